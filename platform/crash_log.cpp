@@ -1,1 +1,215 @@
-// placeholder
+#include "platform/crash_log.h"
+
+#include "util/text_convert.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+struct Slot {
+    LogLevel level;
+    std::int64_t unixMillis;
+    std::uint16_t length;
+    char16_t text[CrashLog::kMaxEntryUnits];
+};
+
+std::int64_t nowMillis()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string timeStampText(std::int64_t unixMillis)
+{
+    std::time_t seconds = static_cast<std::time_t>(unixMillis / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[40];
+    std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(text + n, sizeof text - n, ".%03d", static_cast<int>(unixMillis % 1000));
+    return text;
+}
+
+std::string entryLine(LogLevel level, std::int64_t unixMillis, const char16_t* text, std::size_t length)
+{
+    std::string line = timeStampText(unixMillis);
+    line += level == LogLevel::error ? " error: " : " warning: ";
+    line += toUtf8(ustring_view(text, length));
+    line += '\n';
+    return line;
+}
+
+}  // namespace
+
+struct CrashLog::Impl {
+    mutable std::mutex lock;
+    std::unique_ptr<Slot[]> slots{new Slot[kDefaultCapacity]};
+    std::size_t capacity = kDefaultCapacity;
+    std::size_t first = 0;  // index of the oldest entry
+    std::size_t count = 0;
+    std::filesystem::path file;
+    bool echo = false;
+};
+
+CrashLog& CrashLog::instance()
+{
+    static CrashLog log;
+    return log;
+}
+
+CrashLog::CrashLog() : m_impl(new Impl) {}
+
+CrashLog::~CrashLog()
+{
+    delete m_impl;
+}
+
+bool CrashLog::openFile(const std::filesystem::path& path)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    std::lock_guard guard(m_impl->lock);
+    m_impl->file = path;
+    return true;
+}
+
+bool CrashLog::isFileOpen() const
+{
+    std::lock_guard guard(m_impl->lock);
+    return !m_impl->file.empty();
+}
+
+void CrashLog::setCapacity(std::size_t n)
+{
+    n = std::clamp<std::size_t>(n, 1, kDefaultCapacity);
+    std::lock_guard guard(m_impl->lock);
+    // Keep the newest entries, re-based at slot 0.
+    std::size_t keep = std::min(m_impl->count, n);
+    std::unique_ptr<Slot[]> slots(new Slot[kDefaultCapacity]);
+    for (std::size_t i = 0; i < keep; ++i)
+        slots[i] = m_impl->slots[(m_impl->first + m_impl->count - keep + i) % m_impl->capacity];
+    m_impl->slots = std::move(slots);
+    m_impl->first = 0;
+    m_impl->count = keep;
+    m_impl->capacity = n;
+}
+
+void CrashLog::setEchoToStderr(bool on)
+{
+    std::lock_guard guard(m_impl->lock);
+    m_impl->echo = on;
+}
+
+void CrashLog::add(LogLevel level, const char16_t* text, std::size_t length) noexcept
+{
+    if (!text)
+        length = 0;
+    length = std::min(length, kMaxEntryUnits);
+    std::int64_t stamp = nowMillis();
+    bool echo;
+    {
+        std::lock_guard guard(m_impl->lock);
+        Impl& d = *m_impl;
+        std::size_t index;
+        if (d.count < d.capacity) {
+            index = (d.first + d.count) % d.capacity;
+            ++d.count;
+        } else {
+            index = d.first;
+            d.first = (d.first + 1) % d.capacity;
+        }
+        Slot& slot = d.slots[index];
+        slot.level = level;
+        slot.unixMillis = stamp;
+        slot.length = static_cast<std::uint16_t>(length);
+        std::copy(text, text + length, slot.text);
+        echo = d.echo;
+    }
+    if (echo) {
+        try {
+            std::string line = entryLine(level, stamp, text, length);
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        } catch (...) {
+            // Echo is best effort; the entry is stored.
+        }
+    }
+}
+
+std::vector<CrashLogEntry> CrashLog::entries() const
+{
+    std::lock_guard guard(m_impl->lock);
+    std::vector<CrashLogEntry> result;
+    result.reserve(m_impl->count);
+    for (std::size_t i = 0; i < m_impl->count; ++i) {
+        const Slot& slot = m_impl->slots[(m_impl->first + i) % m_impl->capacity];
+        result.push_back({slot.level, slot.unixMillis, std::u16string(slot.text, slot.length)});
+    }
+    return result;
+}
+
+void CrashLog::clear()
+{
+    std::lock_guard guard(m_impl->lock);
+    m_impl->first = 0;
+    m_impl->count = 0;
+}
+
+bool CrashLog::writeFile() const
+{
+    std::filesystem::path target;
+    {
+        std::lock_guard guard(m_impl->lock);
+        target = m_impl->file;
+    }
+    if (target.empty())
+        return false;
+    std::string text;
+    for (const CrashLogEntry& entry : entries())
+        text += entryLine(entry.level, entry.unixMillis, entry.text.data(), entry.text.size());
+
+    // A fresh, unpredictable temporary name beside the target.
+    std::string pattern = target.string() + ".XXXXXX";
+    int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        return false;
+    std::filesystem::path temp = pattern;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0)
+        ok = false;
+    if (!ok) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

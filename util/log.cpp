@@ -1,1 +1,77 @@
-// placeholder
+#include "util/log.h"
+
+#include "platform/crash_log.h"
+#include "util/format.h"
+#include "util/text_convert.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// Read without ordering: a concurrent entry may see the old or the new mask.
+std::atomic<std::int32_t> g_categoryMask{kDefaultLogCategoryMask};
+std::atomic<bool> g_logOpen{false};
+
+constexpr std::size_t kCrashLogEntries = 2000;
+
+void writeCrashLogAtExit()
+{
+    platform::CrashLog::instance().writeFile();
+}
+
+}  // namespace
+
+void setLogCategoryMask(std::int32_t mask)
+{
+    g_categoryMask.store(mask, std::memory_order_relaxed);
+}
+
+bool isLogCategoryEnabled(std::int32_t category)
+{
+    return category == kLogErrors || (category & g_categoryMask.load(std::memory_order_relaxed)) != 0;
+}
+
+void openCrashLog(const char16_t* path)
+{
+    if (!path)
+        return;
+    platform::CrashLog& log = platform::CrashLog::instance();
+    if (!log.openFile(toUtf8(path)))
+        return;  // no file: entries are still kept in memory
+    log.setCapacity(kCrashLogEntries);
+    log.setEchoToStderr(true);
+    if (!g_logOpen.exchange(true))
+        std::atexit(writeCrashLogAtExit);
+}
+
+void logMessage(std::int32_t category, const char16_t* format, ...)
+{
+    if (!isLogCategoryEnabled(category) || !format)
+        return;
+    char16_t text[kLogEntryMaxUnits + 1] = {};
+    std::va_list args;
+    va_start(args, format);
+    vformatWide(text, sizeof text / sizeof text[0], kLogEntryMaxUnits, format, args);
+    va_end(args);
+    std::size_t length = 0;
+    while (length < static_cast<std::size_t>(kLogEntryMaxUnits) && text[length])
+        ++length;
+    platform::CrashLog::instance().add(category == kLogErrors ? platform::LogLevel::error
+                                                              : platform::LogLevel::warning,
+                                       text, length);
+}
+
+void flushLogEcho() {}
+
+void currentDateTimeText(ustring& out)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[40] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    out = utf8StringToWide(text);
+}
