@@ -1,6 +1,7 @@
 #include "util/log.h"
 
 #include "platform/crash_log.h"
+#include "util/format.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,7 @@ TEST_F(LogTest, CategoryMaskDecidesWhatIsRecorded)
         ASSERT_EQ(got.size(), c.recorded ? 1u : 0u) << "mask " << c.mask << " category " << c.category;
         if (c.recorded) {
             EXPECT_EQ(got[0].level, c.level);
-            EXPECT_EQ(got[0].text, u"entry " + std::u16string(std::to_string(c.category).begin(),
-                                                                std::to_string(c.category).end()));
+            EXPECT_EQ(got[0].text, formatWideString(u"entry %d", c.category));
         }
         EXPECT_EQ(isLogCategoryEnabled(c.category), c.recorded);
     }
