@@ -1,0 +1,137 @@
+#include "framework/memory_pool.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace Core {
+
+// The free list of a pool. Each free element keeps the link to the next one
+// in its first 8 bytes.
+// TODO(lead): move onto the framework's atomic stack once framework/threads
+// provides it; until then a short lock guards the two pointer moves.
+class PoolFreeList {
+public:
+    void push(void* element)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        std::memcpy(element, &m_head, sizeof m_head);
+        m_head = element;
+    }
+    void* pop()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        void* element = m_head;
+        if (element != nullptr)
+            std::memcpy(&m_head, element, sizeof m_head);
+        return element;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_head = nullptr;
+    }
+
+private:
+    std::mutex m_lock;
+    void* m_head = nullptr;
+};
+
+namespace {
+
+std::atomic<bool> gPoolsDisabled {false};
+
+constexpr std::int32_t kLinkBytes = 8;
+
+}  // namespace
+
+template <class Policy>
+MemoryPool<Policy>::MemoryPool(std::int32_t elementSize, std::int32_t count, const char* name)
+    : m_freeList(std::make_unique<PoolFreeList>()),
+      m_elementSize((std::max(elementSize, kLinkBytes) + kElementAlignment - 1) / kElementAlignment
+                    * kElementAlignment),
+      m_name(name != nullptr ? name : "")
+{
+    if (count > 0)
+        addBlock(count);
+}
+
+template <class Policy>
+MemoryPool<Policy>::~MemoryPool()
+{
+    m_freeList->clear();
+    for (const Block& block : m_blocks)
+        std::free(block.address);
+    m_blocks.clear();
+    m_total = 0;
+}
+
+template <class Policy>
+bool MemoryPool<Policy>::addBlock(std::int32_t count)
+{
+    if (count <= 0)
+        return false;
+    const std::size_t bytes = std::size_t(count) * std::size_t(m_elementSize) + kElementAlignment;
+    void* address = std::malloc(bytes);
+    if (address == nullptr)
+        return false;
+    auto first = reinterpret_cast<std::uintptr_t>(address);
+    first = (first + kElementAlignment - 1) & ~std::uintptr_t(kElementAlignment - 1);
+    for (std::int32_t i = 0; i < count; ++i) {
+        void* element = reinterpret_cast<void*>(first + std::uintptr_t(i) * std::uintptr_t(m_elementSize));
+        std::memset(element, 0, kLinkBytes);
+        m_freeList->push(element);
+    }
+    m_blocks.push_back({address, count});
+    m_total += count;
+    return true;
+}
+
+template <class Policy>
+void* MemoryPool<Policy>::take()
+{
+    void* element = m_freeList->pop();
+    if (element != nullptr)
+        m_inUse.fetch_add(1, std::memory_order_relaxed);
+    return element;
+}
+
+template <class Policy>
+void MemoryPool<Policy>::giveBack(void* element)
+{
+    if (element == nullptr)
+        return;
+    std::memset(element, 0, kLinkBytes);
+    m_freeList->push(element);
+    m_inUse.fetch_sub(1, std::memory_order_relaxed);
+}
+
+template <class Policy>
+bool MemoryPool<Policy>::owns(const void* element) const
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(element);
+    for (const Block& block : m_blocks) {
+        const auto start = reinterpret_cast<std::uintptr_t>(block.address);
+        if (address >= start && address < start + std::uintptr_t(block.count) * std::uintptr_t(m_elementSize)
+                + kElementAlignment)
+            return true;
+    }
+    return false;
+}
+
+template <class Policy>
+bool MemoryPool<Policy>::setPoolsDisabled(bool disabled)
+{
+    return gPoolsDisabled.exchange(disabled);
+}
+
+template <class Policy>
+bool MemoryPool<Policy>::arePoolsDisabled()
+{
+    return gPoolsDisabled.load(std::memory_order_relaxed);
+}
+
+template class MemoryPool<Portable::AtomicPolicy>;
+
+}  // namespace Core
