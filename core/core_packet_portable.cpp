@@ -1,0 +1,234 @@
+// Core_packet: portable bytes of single values, as binary packet records and
+// archives carry them. Numbers are big-endian, enums their four-character
+// program value, strings UTF-8 with a 0 byte, numeric lists a count and
+// their elements. The bytes read here come from files: every count and
+// length is checked against the bytes that remain.
+#include "core/core_packet.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+static_assert(std::endian::native == std::endian::little, "packed values are stored little-endian");
+
+namespace {
+
+constexpr std::size_t kEnumPortableBytes = 4;
+constexpr std::size_t kListCountBytes = 4;
+constexpr std::size_t kOldListCountBytes = 2;
+const std::uint8_t kEmptyListMarker = 0;
+
+void appendReversed(std::vector<std::uint8_t>& out, const std::uint8_t* element, std::size_t size)
+{
+    for (std::size_t i = size; i > 0; --i)
+        out.push_back(element[i - 1]);
+}
+
+void appendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+std::uint32_t readBigEndian(const std::uint8_t* at, std::size_t size)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        value = (value << 8) | at[i];
+    return value;
+}
+
+// count big-endian elements into host order.
+std::vector<std::uint8_t> reversedElements(const std::uint8_t* at, std::size_t count, std::size_t element_size)
+{
+    std::vector<std::uint8_t> host(count * element_size);
+    for (std::size_t i = 0; i < count; ++i)
+        std::reverse_copy(at + i * element_size, at + (i + 1) * element_size, host.begin() + i * element_size);
+    return host;
+}
+
+bool isPortableScalar(std::int32_t data_type)
+{
+    return isScalarNumericType(data_type);
+}
+
+}  // namespace
+
+std::int32_t Core_packet::getPortableBytes(std::int32_t property_id, std::vector<std::uint8_t>& out) const
+{
+    out.clear();
+    const Core_property_info* info = propertyInfo(property_id);
+    if (info == nullptr)
+        return checkStatus(kPacketInvalidProperty, 0);
+    const std::int32_t type = info->m_data_type;
+    if (type == kDataTypeEnum) {
+        std::uint32_t program_value = 0;
+        const std::int32_t status = getEnum(property_id, program_value);
+        if (status != kPacketOk)
+            return checkStatus(status, property_id);
+        appendBigEndian32(out, program_value);
+        return kPacketOk;
+    }
+    if (type == kDataTypeString) {
+        std::string utf8;
+        const std::int32_t status = getStringUtf8(property_id, utf8);
+        if (status != kPacketOk)
+            return checkStatus(status, property_id);
+        out.assign(utf8.begin(), utf8.end());
+        out.push_back(0);
+        return kPacketOk;
+    }
+    if (type == kDataTypeAtd || type == kDataTypeAtdList)
+        return kPacketOk;
+    if (!isPortableScalar(type) && !isNumericListType(type))
+        return checkStatus(kPacketTypeMismatch, property_id);
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    std::uint32_t count = 0;
+    const std::int32_t status = getRawList(property_id, begin, end, count);
+    if (status != kPacketOk)
+        return status;
+    const auto element_size = static_cast<std::size_t>(info->m_element_size);
+    if (isNumericListType(type)) {
+        out.reserve(kListCountBytes + count * element_size);
+        appendBigEndian32(out, count);
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        appendReversed(out, begin + i * element_size, element_size);
+    return kPacketOk;
+}
+
+std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int32_t property_id,
+                                               const std::uint8_t* bytes, std::size_t length, std::size_t offset,
+                                               std::size_t& consumed)
+{
+    std::size_t element_size = static_cast<std::size_t>(dataTypeElementSize(data_type));
+    bool store = false;
+    std::int32_t not_stored = kPacketInvalidRelation;
+    if (property_id != 0) {
+        const Core_property_info* info = propertyInfo(property_id);
+        if (info == nullptr)
+            return kPacketInvalidProperty;
+        if (info->m_removed_flag) {
+            not_stored = kPacketRemovedProperty;
+        } else if (info->m_data_type == data_type) {
+            element_size = static_cast<std::size_t>(info->m_element_size);
+            store = validatePacketProperty(m_type, property_id) == kPacketOk;
+        }
+    }
+    if (offset > length || (bytes == nullptr && length != 0))
+        return kPacketBadRepresentation;
+    const std::uint8_t* at = bytes + offset;
+    const std::size_t available = length - offset;
+
+    // Measure first: the consumed count lets a reader step over a value it
+    // cannot store.
+    std::size_t size = 0;
+    std::size_t count = 0;
+    if (data_type == kDataTypeEnum) {
+        size = kEnumPortableBytes;
+    } else if (data_type == kDataTypeString) {
+        const void* zero = available != 0 ? std::memchr(at, 0, available) : nullptr;
+        if (zero == nullptr)
+            return kPacketBadRepresentation;
+        count = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - at);
+        size = count + 1;
+    } else if (isPortableScalar(data_type)) {
+        size = element_size;
+    } else if (isNumericListType(data_type)) {
+        if (available < kListCountBytes)
+            return kPacketBadRepresentation;
+        count = readBigEndian(at, kListCountBytes);
+        if (count > (available - kListCountBytes) / element_size)
+            return kPacketBadRepresentation;
+        size = kListCountBytes + count * element_size;
+    } else {
+        return kPacketBadRepresentation;
+    }
+    if (size > available)
+        return kPacketBadRepresentation;
+    consumed = size;
+    if (!store)
+        return not_stored;
+
+    if (data_type == kDataTypeEnum)
+        return setEnum(property_id, readBigEndian(at, kEnumPortableBytes));
+    if (data_type == kDataTypeString)
+        return setStringUtf8Bytes(property_id, at, count);
+    if (isNumericListType(data_type)) {
+        const std::vector<std::uint8_t> host = reversedElements(at + kListCountBytes, count, element_size);
+        return setRaw(property_id, count != 0 ? host.data() : &kEmptyListMarker, static_cast<std::uint32_t>(count));
+    }
+    const std::vector<std::uint8_t> host = reversedElements(at, 1, element_size);
+    switch (data_type) {
+    case kDataTypeBool:
+        return setInt(property_id, host[0]);
+    case kDataTypeInt8:
+        return setInt8(property_id, static_cast<std::int8_t>(host[0]));
+    case kDataTypeUInt8:
+        return setUInt8(property_id, host[0]);
+    case kDataTypeInt16: {
+        std::int16_t v = 0;
+        std::memcpy(&v, host.data(), sizeof v);
+        return setInt16(property_id, v);
+    }
+    case kDataTypeUInt16: {
+        std::uint16_t v = 0;
+        std::memcpy(&v, host.data(), sizeof v);
+        return setUInt16(property_id, v);
+    }
+    case kDataTypeInt32: {
+        std::int32_t v = 0;
+        std::memcpy(&v, host.data(), sizeof v);
+        return setInt32(property_id, v);
+    }
+    case kDataTypeUInt32: {
+        std::uint32_t v = 0;
+        std::memcpy(&v, host.data(), sizeof v);
+        return setUInt32(property_id, v);
+    }
+    case kDataTypeFloat: {
+        float v = 0;
+        std::memcpy(&v, host.data(), sizeof v);
+        return setFloat(property_id, v);
+    }
+    default: {  // double
+        double v = 0;
+        std::memcpy(&v, host.data(), sizeof v);
+        return setDouble(property_id, v);
+    }
+    }
+}
+
+std::int32_t Core_packet::setListFromPortableBytes(std::int32_t data_type, std::int32_t property_id,
+                                                   const std::uint8_t* bytes, std::size_t length,
+                                                   std::size_t offset, std::size_t& consumed)
+{
+    if (!isNumericListType(data_type))
+        return kPacketBadRepresentation;
+    const auto element_size = static_cast<std::size_t>(dataTypeElementSize(data_type));
+    if (property_id != 0) {
+        const Core_property_info* info = propertyInfo(property_id);
+        if (info == nullptr)
+            return kPacketInvalidProperty;
+        if (info->m_data_type != data_type)
+            return kPacketBadRepresentation;
+    }
+    if (offset > length || (bytes == nullptr && length != 0))
+        return kPacketBadRepresentation;
+    const std::uint8_t* at = bytes + offset;
+    const std::size_t available = length - offset;
+    if (available < kOldListCountBytes)
+        return kPacketBadRepresentation;
+    const std::size_t count = readBigEndian(at, kOldListCountBytes);
+    if (count > (available - kOldListCountBytes) / element_size)
+        return kPacketBadRepresentation;
+    consumed = kOldListCountBytes + count * element_size;
+    if (property_id == 0 || validatePacketProperty(m_type, property_id) != kPacketOk)
+        return kPacketInvalidRelation;
+    if (count == 0)
+        return setRaw(property_id, nullptr, 0);
+    const std::vector<std::uint8_t> host = reversedElements(at + kOldListCountBytes, count, element_size);
+    return setRaw(property_id, host.data(), static_cast<std::uint32_t>(count));
+}
