@@ -1,0 +1,430 @@
+#include "framework/text/json_reader.h"
+
+#include "util/text_convert.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace Core::Text::Json {
+
+// --- TextBuffer ---
+
+void TextBuffer::append(char c)
+{
+    if (m_heap.data() == nullptr) {
+        if (m_length < kInPlaceSize) {
+            m_inPlace[m_length++] = c;
+            return;
+        }
+        if (!m_heap.resize(kFirstHeapSize))
+            return;
+        std::memcpy(m_heap.data(), m_inPlace, m_length);
+    } else if (m_length == m_heap.size()) {
+        if (m_heap.size() > UINT32_MAX - kHeapGrowth || !m_heap.resize(m_heap.size() + kHeapGrowth))
+            return;
+    }
+    m_heap.data()[m_length++] = std::uint8_t(c);
+}
+
+void TextBuffer::append(const char* bytes, std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        append(bytes[i]);
+}
+
+void TextBuffer::reset()
+{
+    m_length = 0;
+    m_heap.resize(0);
+}
+
+const char* TextBuffer::data() const
+{
+    return m_heap.data() != nullptr ? reinterpret_cast<const char*>(m_heap.data()) : m_inPlace;
+}
+
+char* TextBuffer::data()
+{
+    return m_heap.data() != nullptr ? reinterpret_cast<char*>(m_heap.data()) : m_inPlace;
+}
+
+// --- Reader ---
+
+namespace {
+
+bool isWhite(char c)
+{
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Exponents beyond this give 0 or infinity anyway.
+constexpr std::int64_t kMaxExponent = 100000;
+
+constexpr const char* kBadEscapeMessage = "Invalid \\u escape in string.";
+
+}  // namespace
+
+Reader::Reader(IO::Stream& input, AttributeHandler& handler, ErrorHandler& errors)
+    : m_input(input), m_handler(handler), m_errors(errors), m_text(std::make_unique<TextBuffer>())
+{
+}
+
+Reader::~Reader() = default;
+
+void Reader::nextChar()
+{
+    if (m_index >= m_filled) {
+        const std::int32_t n = m_input.readBytes(m_buffer, kReadBlock);
+        m_filled = n > 0 ? n : 0;
+        m_index = 0;
+    }
+    m_current = m_index < m_filled ? m_buffer[m_index++] : 0;
+    ++m_consumed;
+}
+
+void Reader::skipWhite()
+{
+    while (isWhite(m_current))
+        nextChar();
+}
+
+bool Reader::accept(char c)
+{
+    skipWhite();
+    if (m_current != c)
+        return false;
+    nextChar();
+    return true;
+}
+
+void Reader::report(const char* message)
+{
+    m_errors.onError(m_consumed, message);
+}
+
+void Reader::reportUnlessQuiet(const char* message)
+{
+    if (!m_quiet)
+        report(message);
+}
+
+void Reader::abort(const char* message)
+{
+    if (!m_aborted)
+        report(message);
+    m_aborted = true;
+}
+
+TextBuffer& Reader::keyBuffer()
+{
+    while (m_keys.size() < std::size_t(m_depth))
+        m_keys.push_back(std::make_unique<TextBuffer>());
+    return *m_keys[std::size_t(m_depth) - 1];
+}
+
+bool Reader::enterContainer()
+{
+    if (m_depth >= kMaxNestingDepth) {
+        abort(kTooDeepMessage);
+        return false;
+    }
+    ++m_depth;
+    return true;
+}
+
+// Only the container that the first character opens is tried, so a broken
+// object is never read again as an array.
+bool Reader::parse()
+{
+    nextChar();
+    skipWhite();
+    if (m_current == '{')
+        return parseObject(nullptr);
+    if (m_current == '[')
+        return parseArray(nullptr);
+    report("Object or array expected. Btw, UTF-8 BOM is unsupported.");
+    return false;
+}
+
+// A container is empty only when its closing bracket follows at once; a
+// first member that starts but fails fails the container.
+bool Reader::parseObject(const char* key)
+{
+    if (!accept('{'))
+        return false;
+    if (!enterContainer())
+        return false;
+    m_handler.beginObject(key, 0);
+    m_quiet = true;
+    TextBuffer& name = keyBuffer();
+    name.reset();
+    skipWhite();
+    if (m_current != '}') {
+        if (!parseString(name)) {
+            m_quiet = false;
+            return false;
+        }
+        for (;;) {
+            m_quiet = false;
+            skipWhite();
+            if (m_current != ':') {
+                report("\":\" expected for key.");
+                return false;
+            }
+            nextChar();
+            if (!parseValue(name.data()))
+                return false;
+            skipWhite();
+            if (m_current != ',')
+                break;
+            nextChar();
+            name.reset();
+            if (!parseString(name)) {
+                if (!m_aborted)
+                    report("Expected \" after \",\".");
+                return false;
+            }
+        }
+    }
+    m_quiet = false;
+    m_handler.endObject(key, 0);
+    --m_depth;
+    return accept('}') && !m_aborted;
+}
+
+bool Reader::parseArray(const char* key)
+{
+    if (!accept('['))
+        return false;
+    if (!enterContainer())
+        return false;
+    m_handler.beginArray(key, 0);
+    m_quiet = true;
+    skipWhite();
+    if (m_current != ']') {
+        if (!parseValue(nullptr)) {
+            m_quiet = false;
+            return false;
+        }
+        for (;;) {
+            skipWhite();
+            if (m_current != ',')
+                break;
+            nextChar();
+            if (!parseValue(nullptr)) {
+                m_quiet = false;
+                if (!m_aborted)
+                    report("Expected value after \",\".");
+                return false;
+            }
+        }
+    }
+    m_quiet = false;
+    m_handler.endArray(key, 0);
+    --m_depth;
+    return accept(']') && !m_aborted;
+}
+
+bool Reader::parseValue(const char* key)
+{
+    skipWhite();
+    switch (m_current) {
+    case '"':
+        m_text->reset();
+        if (!parseString(*m_text))
+            return false;
+        m_handler.setString(key, m_text->data(), 0);
+        return true;
+    case '[':
+        return parseArray(key);
+    case '{':
+        return parseObject(key);
+    case 'f':
+        if (!parseLiteral("false"))
+            return false;
+        m_handler.setBool(key, false, 0);
+        return true;
+    case 't':
+        if (!parseLiteral("true"))
+            return false;
+        m_handler.setBool(key, true, 0);
+        return true;
+    case 'n':
+        if (!parseLiteral("null"))
+            return false;
+        m_handler.setNull(key, 0);
+        return true;
+    default:
+        return parseNumber(key);
+    }
+}
+
+bool Reader::parseLiteral(const char* word)
+{
+    for (const char* p = word; *p != 0; ++p) {
+        if (m_current != *p)
+            return false;
+        nextChar();
+    }
+    return true;
+}
+
+bool Reader::parseNumber(const char* key)
+{
+    const bool negative = accept('-');
+    if (!isDigit(m_current)) {
+        reportUnlessQuiet("Digit 0..9 expected when reading number.");
+        return false;
+    }
+    // Unsigned arithmetic wraps on overflow like the stored 64-bit integer.
+    std::uint64_t integer = 0;
+    while (isDigit(m_current)) {
+        integer = integer * 10 + std::uint64_t(m_current - '0');
+        nextChar();
+    }
+    bool isDouble = false;
+    double value = double(std::int64_t(integer));
+    if (accept('.')) {
+        isDouble = true;
+        double scale = 0.1;
+        while (isDigit(m_current)) {
+            value += double(m_current - '0') * scale;
+            scale *= 0.1;
+            nextChar();
+        }
+    }
+    if (negative) {
+        integer = 0 - integer;
+        value = -value;
+    }
+    if (accept('e') || accept('E')) {
+        isDouble = true;
+        const bool negativeExponent = accept('-');
+        if (!negativeExponent)
+            accept('+');
+        std::int64_t exponent = 0;
+        bool anyDigit = false;
+        while (isDigit(m_current)) {
+            anyDigit = true;
+            exponent = std::min(exponent * 10 + (m_current - '0'), kMaxExponent);
+            nextChar();
+        }
+        if (anyDigit) {
+            const double power = std::pow(10.0, double(exponent));
+            value = negativeExponent ? value / power : value * power;
+        }
+    }
+    if (isDouble)
+        m_handler.setDouble(key, value, 0);
+    else
+        m_handler.setInt(key, std::int64_t(integer), 0);
+    return true;
+}
+
+bool Reader::readHexUnit(std::uint32_t& unit)
+{
+    unit = 0;
+    for (int i = 0; i < 4; ++i) {
+        nextChar();
+        const char c = m_current;
+        std::uint32_t digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = std::uint32_t(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = std::uint32_t(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = std::uint32_t(c - 'A' + 10);
+        else
+            return false;
+        unit = unit * 16 + digit;
+    }
+    return true;
+}
+
+// On entry the current character is the 'u'; on success it is the last hex
+// digit. A high surrogate must be followed by an escaped low surrogate.
+// U+0000 is refused: texts are zero-terminated.
+bool Reader::parseUnicodeEscape(TextBuffer& into)
+{
+    std::uint32_t first = 0;
+    if (!readHexUnit(first) || first == 0 || (first >= 0xDC00 && first <= 0xDFFF)) {
+        abort(kBadEscapeMessage);
+        return false;
+    }
+    char16_t units[2] = {char16_t(first), 0};
+    std::size_t count = 1;
+    if (first >= 0xD800 && first <= 0xDBFF) {
+        std::uint32_t second = 0;
+        nextChar();
+        const bool backslash = m_current == '\\';
+        nextChar();
+        if (!backslash || m_current != 'u' || !readHexUnit(second) || second < 0xDC00 || second > 0xDFFF) {
+            abort(kBadEscapeMessage);
+            return false;
+        }
+        units[1] = char16_t(second);
+        count = 2;
+    }
+    std::string utf8;
+    if (!utf16ToUtf8(units, units + count, utf8)) {
+        abort(kBadEscapeMessage);
+        return false;
+    }
+    into.append(utf8.data(), std::uint32_t(utf8.size()));
+    return true;
+}
+
+bool Reader::parseString(TextBuffer& into)
+{
+    if (!accept('"')) {
+        reportUnlessQuiet("'\"' expected when reading string.");
+        return false;
+    }
+    for (;;) {
+        const char c = m_current;
+        if (c == 0) {
+            reportUnlessQuiet("Unexpected end of string.");
+            return false;
+        }
+        if (c == '"') {
+            nextChar();
+            break;
+        }
+        if (c == '\\') {
+            nextChar();
+            switch (m_current) {
+            case '"': into.append('"'); break;
+            case '\'': into.append('\''); break;
+            case '/': into.append('/'); break;
+            case '\\': into.append('\\'); break;
+            case 'b': into.append('\b'); break;
+            case 'f': into.append('\f'); break;
+            case 'n': into.append('\n'); break;
+            case 'r': into.append('\r'); break;
+            case 't': into.append('\t'); break;
+            case 'u':
+                if (!parseUnicodeEscape(into))
+                    return false;
+                break;
+            case 0:
+                continue;  // the end of the input, reported above
+            default:
+                break;  // other escaped characters add nothing
+            }
+            nextChar();
+            continue;
+        }
+        into.append(c);
+        nextChar();
+    }
+    into.terminate();
+    return true;
+}
+
+}  // namespace Core::Text::Json
