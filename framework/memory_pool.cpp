@@ -1,41 +1,24 @@
 #include "framework/memory_pool.h"
 
+#include "framework/threads/atomic_stack.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <new>
 
 namespace Core {
 
-// The free list of a pool. Each free element keeps the link to the next one
-// in its first 8 bytes.
-// TODO(lead): move onto the framework's atomic stack once framework/threads
-// provides it; until then a short lock guards the two pointer moves.
+// The free list of a pool: the framework's lock-free stack, whose entry
+// occupies the first 8 bytes of each free element.
 class PoolFreeList {
 public:
-    void push(void* element)
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        std::memcpy(element, &m_head, sizeof m_head);
-        m_head = element;
-    }
-    void* pop()
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        void* element = m_head;
-        if (element != nullptr)
-            std::memcpy(&m_head, element, sizeof m_head);
-        return element;
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_head = nullptr;
-    }
+    void push(void* element) { m_stack.push(new (element) Platform::AtomicStackEntry()); }
+    void* pop() { return m_stack.pop(); }
+    void clear() { m_stack.popAll(); }
 
 private:
-    std::mutex m_lock;
-    void* m_head = nullptr;
+    Platform::PosixAtomicStack m_stack;
 };
 
 namespace {
@@ -43,6 +26,7 @@ namespace {
 std::atomic<bool> gPoolsDisabled {false};
 
 constexpr std::int32_t kLinkBytes = 8;
+static_assert(sizeof(Platform::AtomicStackEntry) <= std::size_t(kLinkBytes));
 
 }  // namespace
 
