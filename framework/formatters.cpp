@@ -56,7 +56,8 @@ bool parseFloatText(const char* text, float& value)
             *p = '.';
     }
     float number = 0.0f;
-    if (scanNarrow(copy.c_str(), "%f", &number) != 1)
+    // "%f" also reads "inf" and "nan", which no parameter can take.
+    if (scanNarrow(copy.c_str(), "%f", &number) != 1 || !std::isfinite(number))
         return false;
     value = number;
     return true;

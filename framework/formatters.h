@@ -25,7 +25,7 @@ struct FormatterValue {
 void writeFormatterText(FormatterValue& record, const char* text);
 
 // Copies at most 127 bytes of text, reads every ',' as '.', and reads one
-// number with "%f". False when no number is read.
+// number with "%f". False when no finite number is read.
 bool parseFloatText(const char* text, float& value);
 
 class Formatter {

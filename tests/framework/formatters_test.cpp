@@ -74,6 +74,8 @@ TEST(Formatters, ParseFloatText)
     EXPECT_FLOAT_EQ(value, -22.5f);
     EXPECT_FALSE(parseFloatText("dB", value));
     EXPECT_FALSE(parseFloatText(nullptr, value));
+    EXPECT_FALSE(parseFloatText("inf", value));
+    EXPECT_FALSE(parseFloatText("nan", value));
     // Only the first 127 bytes are read.
     EXPECT_FALSE(parseFloatText((std::string(127, ' ') + "5").c_str(), value));
 }
