@@ -191,6 +191,15 @@ bool Core_packet::findSlot(std::int32_t property_id, Slot& slot) const
     return false;
 }
 
+std::int32_t Core_packet::validateAndFind(std::int32_t property_id, Slot& slot) const
+{
+    if (packetTypeInfo(m_type) == nullptr)
+        return kPacketInvalidType;
+    if (propertyInfo(property_id) == nullptr)
+        return kPacketInvalidProperty;
+    return findSlot(property_id, slot) ? kPacketOk : kPacketInvalidRelation;
+}
+
 std::int32_t Core_packet::growHeader(std::uint32_t wanted_length)
 {
     const std::uint32_t header = headerLength();
@@ -272,11 +281,11 @@ bool Core_packet::propertyEquals(const Core_packet& other, std::int32_t property
 
 std::int32_t Core_packet::getRaw(std::int32_t property_id, void* out, std::uint32_t* count_out) const
 {
-    const std::int32_t valid = validatePacketProperty(m_type, property_id);
+    Slot slot;
+    const std::int32_t valid = validateAndFind(property_id, slot);
     if (valid != kPacketOk)
         return checkStatus(valid, property_id);
-    Slot slot;
-    if (!findSlot(property_id, slot) || !slot.m_present)
+    if (!slot.m_present)
         return kPacketNoValue;
     const bool list = slot.m_row->m_list_flag != 0;
     if (out == nullptr || (list && count_out == nullptr))
@@ -289,11 +298,10 @@ std::int32_t Core_packet::getRaw(std::int32_t property_id, void* out, std::uint3
 
 std::int32_t Core_packet::getListElement(std::int32_t property_id, void* out, std::uint32_t index) const
 {
-    const std::int32_t valid = validatePacketProperty(m_type, property_id);
+    Slot slot;
+    const std::int32_t valid = validateAndFind(property_id, slot);
     if (valid != kPacketOk)
         return checkStatus(valid, property_id);
-    Slot slot;
-    findSlot(property_id, slot);
     if (!slot.m_present || index >= slot.m_count)
         return checkStatus(kPacketBadListIndex, property_id);
     if (out == nullptr)
@@ -306,11 +314,11 @@ std::int32_t Core_packet::getListElement(std::int32_t property_id, void* out, st
 std::int32_t Core_packet::getRawList(std::int32_t property_id, const std::uint8_t*& begin,
                                      const std::uint8_t*& end, std::uint32_t& count) const
 {
-    const std::int32_t valid = validatePacketProperty(m_type, property_id);
+    Slot slot;
+    const std::int32_t valid = validateAndFind(property_id, slot);
     if (valid != kPacketOk)
         return checkStatus(valid, property_id);
-    Slot slot;
-    if (!findSlot(property_id, slot) || !slot.m_present)
+    if (!slot.m_present)
         return kPacketNoValue;
     begin = m_data + slot.m_offset + slot.m_prefix;
     end = m_data + slot.m_offset + slot.m_stored;
@@ -332,14 +340,12 @@ std::int32_t Core_packet::getListCount(std::int32_t property_id, std::uint32_t& 
 
 std::int32_t Core_packet::setRaw(std::int32_t property_id, const void* data, std::uint32_t count)
 {
-    const std::int32_t valid = validatePacketProperty(m_type, property_id);
+    Slot slot;
+    const std::int32_t valid = validateAndFind(property_id, slot);
     if (valid != kPacketOk)
         return checkStatus(valid, property_id);
     if (data == nullptr && count != 0)
         return checkStatus(kPacketNullPointer, property_id);
-    Slot slot;
-    if (!findSlot(property_id, slot))
-        return checkStatus(kPacketInvalidRelation, property_id);
     const Core_relation_info* row = slot.m_row;
     const bool list = row->m_list_flag != 0;
     const auto element_size = static_cast<std::uint32_t>(row->m_element_size);

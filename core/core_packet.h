@@ -264,6 +264,8 @@ private:
     std::uint32_t headerLength() const;
     // False when the type does not carry the property.
     bool findSlot(std::int32_t property_id, Slot& slot) const;
+    // 3, 4 or 5 as validatePacketProperty, found in one walk; else 0 with the slot.
+    std::int32_t validateAndFind(std::int32_t property_id, Slot& slot) const;
     std::int32_t growHeader(std::uint32_t wanted_length);
 
     // Typed-accessor preamble: raises 4 (named "null") and 6, returns 2 for
