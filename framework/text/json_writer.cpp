@@ -10,9 +10,9 @@ namespace Core::Text::Json {
 
 namespace {
 
-bool isEmptyName(const char* name)
+const char* orEmpty(const char* name)
 {
-    return name == nullptr || name[0] == 0;
+    return name != nullptr ? name : "";
 }
 
 // "%.1f" of the largest double needs 310 characters.
@@ -53,24 +53,26 @@ void Writer::writeKey(const char* name)
 {
     writeIndent();
     writeChar('"');
-    writeEscaped(name);
+    writeEscaped(orEmpty(name));
     writeText("\": ");
 }
 
-void Writer::beginContainer(const char* name, const char* bracket)
+void Writer::beginContainer(const char* name, const char* bracket, bool isObject)
 {
     separator();
-    if (!isEmptyName(name)) {
+    if (m_keys.hasKey()) {
         writeKey(name);
         writeNewline();
     }
     writeIndentedLine(bracket);
     ++m_level;
     m_first = true;
+    m_keys.push(isObject);
 }
 
 void Writer::endContainer(const char* bracket)
 {
+    m_keys.pop();
     --m_level;
     writeNewline();
     writeIndent();
@@ -80,7 +82,7 @@ void Writer::endContainer(const char* bracket)
 
 void Writer::writeValue(const char* name, const char* text, bool quoted)
 {
-    if (!isEmptyName(name))
+    if (m_keys.hasKey())
         writeKey(name);
     else if (text != nullptr && text[0] != 0)
         writeIndent();
@@ -95,7 +97,7 @@ void Writer::writeValue(const char* name, const char* text, bool quoted)
 
 void Writer::beginObject(const char* name, std::int32_t)
 {
-    beginContainer(name, "{");
+    beginContainer(name, "{", true);
 }
 
 void Writer::endObject(const char*, std::int32_t)
@@ -105,7 +107,7 @@ void Writer::endObject(const char*, std::int32_t)
 
 void Writer::beginArray(const char* name, std::int32_t)
 {
-    beginContainer(name, "[");
+    beginContainer(name, "[", false);
 }
 
 void Writer::endArray(const char*, std::int32_t)
@@ -148,7 +150,7 @@ void Writer::setDouble(const char* name, double value, std::int32_t flags)
 void Writer::setNull(const char* name, std::int32_t)
 {
     separator();
-    if (!isEmptyName(name))
+    if (m_keys.hasKey())
         writeKey(name);
     else
         writeIndent();
@@ -204,8 +206,9 @@ void BinaryWriter::writeLength(std::uint32_t length)
 
 void BinaryWriter::writeKey(const char* name)
 {
-    if (isEmptyName(name))
+    if (!m_keys.hasKey())
         return;
+    name = orEmpty(name);
     const std::size_t length = std::strlen(name);
     writeLength(std::uint32_t(length));
     writeBytes(name, std::int32_t(length));
@@ -215,10 +218,12 @@ void BinaryWriter::beginObject(const char* name, std::int32_t)
 {
     writeKey(name);
     writeMarker('{');
+    m_keys.push(true);
 }
 
 void BinaryWriter::endObject(const char*, std::int32_t)
 {
+    m_keys.pop();
     writeMarker('}');
 }
 
@@ -226,10 +231,12 @@ void BinaryWriter::beginArray(const char* name, std::int32_t)
 {
     writeKey(name);
     writeMarker('[');
+    m_keys.push(false);
 }
 
 void BinaryWriter::endArray(const char*, std::int32_t)
 {
+    m_keys.pop();
     writeMarker(']');
 }
 

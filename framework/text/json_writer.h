@@ -9,8 +9,25 @@
 #include "framework/text/text_writer.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Core::Text::Json {
+
+// Which containers are open: members of an object always carry their key
+// (an empty one too, as ""), elements of an array and the top level never.
+class KeyScope {
+public:
+    void push(bool isObject) { m_inObject.push_back(isObject); }
+    void pop()
+    {
+        if (!m_inObject.empty())
+            m_inObject.pop_back();
+    }
+    bool hasKey() const { return !m_inObject.empty() && m_inObject.back(); }
+
+private:
+    std::vector<bool> m_inObject;
+};
 
 class Writer : public AttributeHandler, public TextWriter {
 public:
@@ -30,13 +47,14 @@ public:
 
 private:
     void separator();
-    void beginContainer(const char* name, const char* bracket);
+    void beginContainer(const char* name, const char* bracket, bool isObject);
     void endContainer(const char* bracket);
     void writeKey(const char* name);
     void writeValue(const char* name, const char* text, bool quoted);
     void writeEscaped(const char* text);
 
     bool m_first = true;
+    KeyScope m_keys;
 };
 
 class BinaryWriter : public AttributeHandler {
@@ -67,6 +85,7 @@ private:
 
     IO::Stream& m_output;
     bool m_status = true;
+    KeyScope m_keys;
 };
 
 }  // namespace Core::Text::Json

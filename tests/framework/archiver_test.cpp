@@ -81,6 +81,22 @@ TEST(Archiver, TopLevelArrayBecomesANamelessAttribute)
     EXPECT_EQ(list.getQueue("")->count(), 2);
 }
 
+TEST(Archiver, EmptyNamesAndTopLevelArraysSurviveARoundTrip)
+{
+    for (const char* text : {"{\"\":1}", "[1,[2]]", "{\"\":{\"\":[]}}"}) {
+        for (Format format : {Format::kJsonFormat, Format::kBinaryFormat}) {
+            Attributes list;
+            ASSERT_TRUE(readJson(list, text)) << text;
+            MemoryStream stream;
+            ASSERT_TRUE(Archiver(stream, format).writeAttributes(list));
+            stream.setPosition(0, 0);
+            Attributes copy;
+            EXPECT_TRUE(Archiver(stream, format).readAttributes(copy)) << text;
+            EXPECT_EQ(writeJson(copy), writeJson(list)) << text;
+        }
+    }
+}
+
 TEST(Archiver, ReadingEmptiesTheTreeAndKeepsWhatCameBeforeAnError)
 {
     Attributes list;

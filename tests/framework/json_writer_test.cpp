@@ -191,15 +191,18 @@ TEST(JsonBinaryWriter, WritesKeysWithTheirLength)
         const std::string key(length, 'k');
         MemoryStream stream;
         BinaryWriter writer(stream);
+        writer.beginObject(nullptr, 0);
         writer.setNull(key.c_str(), 0);
-        std::vector<std::uint8_t> expected;
+        std::vector<std::uint8_t> expected = {'{'};
+        std::vector<std::uint8_t> lengthBytes;
         if (length <= 127) {
-            expected = {'i', std::uint8_t(length)};
+            lengthBytes = {'i', std::uint8_t(length)};
         } else if (length <= 255) {
-            expected = {'U', std::uint8_t(length)};
+            lengthBytes = {'U', std::uint8_t(length)};
         } else {
-            expected = {'I', std::uint8_t(length >> 8), std::uint8_t(length)};
+            lengthBytes = {'I', std::uint8_t(length >> 8), std::uint8_t(length)};
         }
+        expected.insert(expected.end(), lengthBytes.begin(), lengthBytes.end());
         expected.insert(expected.end(), key.begin(), key.end());
         expected.push_back('Z');
         EXPECT_EQ(std::vector<std::uint8_t>(stream.data(), stream.data() + stream.getLength()), expected) << length;
@@ -230,4 +233,26 @@ TEST(JsonBinaryWriter, AnyFailedWriteClearsTheStatus)
     writer.beginObject(nullptr, 0);  // accepted
     writer.setString("s", "text", 0);  // refused
     EXPECT_FALSE(writer.getStatus());
+}
+
+TEST(JsonWriters, EmptyKeysOfObjectMembersAreWritten)
+{
+    const std::string text = writeText(true, [](Writer& w) {
+        w.beginObject(nullptr, 0);
+        w.setInt("", 1, 0);
+        w.beginArray(nullptr, 0);
+        w.setInt("ignored in arrays", 2, 0);
+        w.endArray(nullptr, 0);
+        w.endObject(nullptr, 0);
+    });
+    EXPECT_EQ(text, "{\"\": 1,\"\": [2]}");
+    const auto bytes = writeBinary([](BinaryWriter& w) {
+        w.beginObject(nullptr, 0);
+        w.setInt(nullptr, 1, 0);
+        w.beginArray("a", 0);
+        w.setInt("ignored in arrays", 2, 0);
+        w.endArray(nullptr, 0);
+        w.endObject(nullptr, 0);
+    });
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'{', 'i', 0, 'i', 1, 'i', 1, 'a', '[', 'i', 2, ']', '}'}));
 }
