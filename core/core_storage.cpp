@@ -1,0 +1,136 @@
+// Core_storage: the context's look-up maps, its texts, and the byte sink and
+// writer of the binary form.
+#include "core/core_storage.h"
+
+#include "core/core_property_ids.h"
+#include "core/core_schema.h"
+#include "core/core_storage_internal.h"
+#include "util/text_convert.h"
+
+#include <cstring>
+#include <cwctype>
+#include <stdexcept>
+
+ustring coreStorageText(ustring_view text)
+{
+    return ustring(text);
+}
+
+ustring coreStorageSystemError(ustring_view prefix, int error_number)
+{
+    return coreStorageText(prefix) + u" " + utf8CStringToWide(std::strerror(error_number));
+}
+
+ustring coreKeyText(std::uint32_t key)
+{
+    ustring text;
+    for (const char c : keyToText(key))
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string keyToText(std::uint32_t key)
+{
+    std::string text(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        text[static_cast<std::size_t>(i)] = static_cast<char>((key >> (24 - 8 * i)) & 0xFF);
+    return text;
+}
+
+namespace {
+
+ustring lowered(const char16_t* name)
+{
+    ustring text(name);
+    for (char16_t& unit : text)
+        unit = static_cast<char16_t>(std::towlower(static_cast<std::wint_t>(unit)));
+    return text;
+}
+
+}  // namespace
+
+void Core_file_sink::put(const void* bytes, std::size_t length)
+{
+    if (length != 0 && std::fwrite(bytes, 1, length, m_file) != length)
+        throw std::runtime_error(std::strerror(errno));
+}
+
+void Core_file_sink::endMessage()
+{
+    if (std::fflush(m_file) != 0)
+        throw std::runtime_error(std::strerror(errno));
+}
+
+bool Core_storage::Writer::write(const void* bytes, std::size_t length)
+{
+    if (m_sink == nullptr)
+        return false;
+    m_sink->put(bytes, length);
+    return true;
+}
+
+Core_storage::Core_storage()
+{
+    buildKeyMaps();
+}
+
+void Core_storage::buildKeyMaps()
+{
+    for (std::int32_t id = 1; id <= kMaxPropertyId; ++id) {
+        const Core_property_info* info = propertyInfo(id);
+        if (info == nullptr || info->m_name == nullptr)
+            continue;
+        m_property_names[lowered(info->m_name)] = id;
+        m_property_names[coreKeyText(info->m_key)] = id;
+        m_property_keys[info->m_key] = id;
+    }
+    for (std::int32_t type = 1; type <= kMaxPacketType; ++type) {
+        const Core_packet_type_info* info = packetTypeInfo(type);
+        if (info == nullptr || info->m_name == nullptr)
+            continue;
+        m_packet_names[ustring(info->m_name)] = type;
+        m_packet_names[coreKeyText(info->m_key)] = type;
+        m_packet_keys[info->m_key] = type;
+    }
+}
+
+std::int32_t Core_storage::packetTypeForName(const ustring& name) const
+{
+    const auto found = m_packet_names.find(name);
+    return found != m_packet_names.end() ? found->second : 0;
+}
+
+std::int32_t Core_storage::propertyForName(const ustring& lowered_name) const
+{
+    const auto found = m_property_names.find(lowered_name);
+    return found != m_property_names.end() ? found->second : 0;
+}
+
+std::int32_t Core_storage::packetTypeForKey(std::uint32_t key) const
+{
+    const auto found = m_packet_keys.find(key);
+    return found != m_packet_keys.end() ? found->second : 0;
+}
+
+std::int32_t Core_storage::propertyForKey(std::uint32_t key) const
+{
+    const auto found = m_property_keys.find(key);
+    return found != m_property_keys.end() ? found->second : 0;
+}
+
+void listWrittenRows(const Core_packet& packet, bool for_xml, std::vector<const Core_relation_info*>& rows)
+{
+    std::vector<const Core_relation_info*> present;
+    packet.listPropertyRows(kListPresentRows, present);
+    rows.clear();
+    for (const Core_relation_info* row : present) {
+        const Core_property_info* info = propertyInfo(row->m_property_id);
+        if (info == nullptr || !row->m_stored_flag || info->m_removed_flag)
+            continue;
+        if (info->m_data_type == kDataTypeAtd || info->m_data_type == kDataTypeAtdList)
+            continue;
+        if (for_xml && row->m_property_id == PROP_PICKLE_DATA)
+            continue;
+        rows.push_back(row);
+    }
+}

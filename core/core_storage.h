@@ -1,0 +1,166 @@
+#pragma once
+// Core_storage: the context through which packet lists reach files, memory
+// buffers and score files: look-up maps from names and keys to schema ids,
+// the last error text and the warnings of the readers. Operations return
+// false on failure and leave a translated text in errorText(); packets and
+// properties a reader cannot use are passed over and listed in warnings().
+//
+// Two forms of a packet list:
+//   XML     packet-list files (".tpk" resources, recovery files, scripts),
+//           UTF-8, every line ending in CR LF
+//   binary  chunks: tag, id, packet count, then per packet its key, length
+//           and self-describing property records, big-endian throughout
+//
+// A context is built for one job (one file, buffer or transfer) and belongs
+// to the thread that made it; the schema tables it reads are constant.
+
+#include "core/core_packet.h"
+#include "core/core_packet_list.h"
+#include "core/core_storage_reader.h"
+#include "util/ustring.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class Util_markup;
+
+// Storage format codes: the "Storage format" property and the format
+// arguments of the file operations.
+inline constexpr int kStorageFormatXml = 1;
+inline constexpr int kStorageFormatBinary = 2;
+
+// Limits a chunk reader accepts: at most this many packets, and packet data
+// shorter than kMaxPacketDataLength bytes.
+inline constexpr std::uint32_t kMaxChunkPacketCount = 500000;
+inline constexpr std::uint32_t kMaxPacketDataLength = 0x10000000;
+
+// The four bytes of a key, most significant first, one character each.
+std::string keyToText(std::uint32_t key);
+
+// Where Core_storage::Writer hands its bytes. A sink that cannot take them
+// throws std::runtime_error with the reason.
+class Core_byte_sink {
+public:
+    virtual ~Core_byte_sink() = default;
+    virtual void put(const void* bytes, std::size_t length) = 0;
+    // Pushes everything out (a file sink flushes).
+    virtual void endMessage() = 0;
+};
+
+// Writes to a C stream that the caller opened and closes.
+class Core_file_sink final : public Core_byte_sink {
+public:
+    explicit Core_file_sink(std::FILE* file) : m_file(file) {}
+    void put(const void* bytes, std::size_t length) override;
+    void endMessage() override;
+
+private:
+    std::FILE* m_file;
+};
+
+class Core_storage {
+public:
+    // The destination of a binary chunk. Callers do not look at the result.
+    class IWriter {
+    public:
+        virtual bool write(const void* bytes, std::size_t length) = 0;
+
+    protected:
+        ~IWriter() = default;
+    };
+
+    // IWriter over a byte sink; without a sink it writes nothing and returns
+    // false. Sink errors pass through as exceptions.
+    class Writer final : public IWriter {
+    public:
+        explicit Writer(Core_byte_sink* sink = nullptr) : m_sink(sink) {}
+        void setSink(Core_byte_sink* sink) { m_sink = sink; }
+        bool write(const void* bytes, std::size_t length) override;
+
+    private:
+        Core_byte_sink* m_sink;
+    };
+
+    Core_storage();
+    Core_storage(const Core_storage&) = delete;
+    Core_storage& operator=(const Core_storage&) = delete;
+
+    const ustring& errorText() const { return m_error_text; }
+    void setErrorText(ustring text) { m_error_text = std::move(text); }
+    const std::vector<ustring>& warnings() const { return m_warnings; }
+    void addWarning(ustring text) { m_warnings.push_back(std::move(text)); }
+
+    // Look-ups; 0 when the map has no entry. Packet names and key texts match
+    // exactly; property names must already be lower-cased (key texts are).
+    std::int32_t packetTypeForName(const ustring& name) const;
+    std::int32_t propertyForName(const ustring& lowered_name) const;
+    std::int32_t packetTypeForKey(std::uint32_t key) const;
+    std::int32_t propertyForKey(std::uint32_t key) const;
+
+    // ---- XML form
+    // Only format 1 writes; any other writes nothing and returns true. The
+    // text goes to a temporary file beside the target, which replaces the
+    // target only when it is complete.
+    bool writePacketFileXml(const char16_t* path, int format, const Core_packet_list& list);
+    bool writePacketFile(const ustring& path, int format, const Core_packet_list& list);
+    // Empties the list; any format but 1 returns false with nothing read.
+    bool readPacketFileXml(const char16_t* path, int format, Core_packet_list& list);
+    bool readPacketFile(const ustring& path, int format, Core_packet_list& list);
+    // The file's text in a malloc buffer (length bytes of UTF-8, no zero);
+    // the caller frees it. Both outputs are null/0 on failure.
+    bool packetListToXmlBuffer(std::uint8_t*& bytes, std::int32_t& length, const Core_packet_list& list);
+    // Parses packet-list XML held as length units of wide text.
+    bool readPacketListXmlText(const char16_t* text, std::uint32_t length, Core_packet_list& list);
+
+    // The whole packet-list text (declaration, packetlist element, CR LF).
+    bool writePacketListXml(std::FILE* file, const Core_packet_list& list);
+    // One packet element at the current indent level.
+    bool writePacketXml(std::FILE* file, const Core_packet& packet);
+    // The markup's current element as one packet; false: skip the packet.
+    bool readPacketXml(Util_markup& markup, Core_packet& packet);
+    // The packet children of the markup's current element, appended to list.
+    void readPacketElements(Util_markup& markup, Core_packet_list& list);
+    // Two spaces per indent level.
+    void writeIndent(std::FILE* file) const;
+    std::int32_t indentLevel() const { return m_indent_level; }
+    void setIndentLevel(std::int32_t level) { m_indent_level = level; }
+    // Replaces < & > ' " by their entities; stops at a zero byte.
+    static void escapeXmlText(std::string& text);
+
+    // ---- binary form
+    // tag: four 8-bit characters, written as they are.
+    void writePacketChunk(IWriter& writer, const char* tag, std::uint32_t id, const Core_packet_list& list);
+    // Throws Core_packet_error when a present property's bytes cannot be made.
+    void writePacketBinary(IWriter& writer, const Core_packet& packet);
+    // Reads from the packet count on (the caller has read tag and id) and
+    // appends every accepted packet; version 3 reads 16-bit list counts.
+    bool readPacketChunk(Core_storage_reader& reader, std::uint32_t version, Core_packet_list& list);
+    // One packet; false on an error (the read stops), else accepted says
+    // whether the packet is to be used.
+    bool readPacketBinary(Core_storage_reader& reader, std::uint32_t version, Core_packet& packet, bool& accepted);
+    // Passes over a chunk whose tag the caller does not know, from its count
+    // on, packet by packet by their lengths.
+    bool skipPacketChunk(Core_storage_reader& reader);
+
+private:
+    void buildKeyMaps();
+    bool readPacketLength(Core_storage_reader& reader, std::uint32_t& key, std::uint32_t& length);
+    bool readIntoBuffer(Core_storage_reader& reader, std::uint32_t length);
+    bool readPropertyRecords(std::uint32_t version, Core_packet& packet);
+    bool writePacketListXmlFile(const ustring& path, const Core_packet_list& list);
+    void readMarkupPackets(Util_markup& markup, Core_packet_list& list);
+
+    ustring m_error_text;
+    std::vector<ustring> m_warnings;
+    // Property bytes of the binary packet being read, reused from packet to packet.
+    std::vector<std::uint8_t> m_read_buffer;
+    std::int32_t m_indent_level = 0;
+    std::map<ustring, std::int32_t> m_packet_names;
+    std::map<ustring, std::int32_t> m_property_names;
+    std::map<std::uint32_t, std::int32_t> m_packet_keys;
+    std::map<std::uint32_t, std::int32_t> m_property_keys;
+};

@@ -1,0 +1,225 @@
+// Core_storage: binary packet chunks.
+//   chunk   tag (4 characters), id (u32), packet count (u32), packets
+//   packet  key (u32), data length L (u32), L bytes of property records
+//   record  data type code (u8), property key (u32), the value's portable bytes
+// Everything is big-endian. Files of version 3 give numeric lists a 16-bit
+// count; later versions a 32-bit one.
+#include "core/core_byte_reader.h"
+#include "core/core_storage.h"
+#include "core/core_storage_internal.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kOldListVersion = 3;
+constexpr std::size_t kRecordHeaderBytes = 5;
+// Packet data is read in steps of this size, so a length that the file does
+// not back costs no more memory than the bytes really there.
+constexpr std::size_t kReadStep = 1 << 20;
+
+void appendU32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void writeU32(Core_storage::IWriter& writer, std::uint32_t value)
+{
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+                                   static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    writer.write(bytes, sizeof bytes);
+}
+
+}  // namespace
+
+void Core_storage::writePacketChunk(IWriter& writer, const char* tag, std::uint32_t id, const Core_packet_list& list)
+{
+    writer.write(tag, 4);
+    writeU32(writer, id);
+    writeU32(writer, static_cast<std::uint32_t>(list.count()));
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next)
+        writePacketBinary(writer, node->m_packet);
+}
+
+void Core_storage::writePacketBinary(IWriter& writer, const Core_packet& packet)
+{
+    const Core_packet_type_info* type = packetTypeInfo(packet.type());
+    if (type == nullptr)
+        throw Core_packet_error(kPacketInvalidType);
+    std::vector<const Core_relation_info*> rows;
+    listWrittenRows(packet, false, rows);
+
+    // The whole packet is assembled first; its length is patched in at the end.
+    std::vector<std::uint8_t> out;
+    appendU32(out, type->m_key);
+    appendU32(out, 0);
+    std::vector<std::uint8_t> value;
+    for (const Core_relation_info* row : rows) {
+        const std::int32_t status = packet.getPortableBytes(row->m_property_id, value);
+        if (status != kPacketOk)
+            throw Core_packet_error(status);
+        const Core_property_info* info = propertyInfo(row->m_property_id);
+        out.push_back(static_cast<std::uint8_t>(info->m_data_type));
+        appendU32(out, info->m_key);
+        out.insert(out.end(), value.begin(), value.end());
+    }
+    const std::size_t length = out.size() - 8;
+    // A reader refuses such a packet, so it is never written.
+    if (length >= kMaxPacketDataLength)
+        throw Core_packet_error(kPacketBadListCount);
+    for (int i = 0; i < 4; ++i)
+        out[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+    writer.write(out.data(), out.size());
+}
+
+bool Core_storage::readPacketChunk(Core_storage_reader& reader, std::uint32_t version, Core_packet_list& list)
+{
+    std::uint32_t count = 0;
+    if (!reader.readUInt32(count)) {
+        m_error_text = reader.errorText();
+        return false;
+    }
+    if (count > kMaxChunkPacketCount) {
+        m_error_text = coreStorageText(u"Invalid packet count");
+        return false;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Core_packet packet;
+        bool accepted = false;
+        if (!readPacketBinary(reader, version, packet, accepted))
+            return false;
+        if (accepted)
+            list.pushBack(packet);
+    }
+    return true;
+}
+
+bool Core_storage::readPacketLength(Core_storage_reader& reader, std::uint32_t& key, std::uint32_t& length)
+{
+    if (!reader.readUInt32(key) || !reader.readUInt32(length)) {
+        m_error_text = reader.errorText();
+        return false;
+    }
+    if (length >= kMaxPacketDataLength) {
+        m_error_text = coreStorageText(u"Invalid packet size");
+        return false;
+    }
+    return true;
+}
+
+bool Core_storage::readIntoBuffer(Core_storage_reader& reader, std::uint32_t length)
+{
+    m_read_buffer.clear();
+    std::size_t done = 0;
+    while (done < length) {
+        const std::size_t step = std::min<std::size_t>(length - done, kReadStep);
+        m_read_buffer.resize(done + step);
+        if (!reader.read(m_read_buffer.data() + done, step)) {
+            m_error_text = reader.errorText();
+            return false;
+        }
+        done += step;
+    }
+    return true;
+}
+
+bool Core_storage::readPacketBinary(Core_storage_reader& reader, std::uint32_t version, Core_packet& packet,
+                                    bool& accepted)
+{
+    accepted = false;
+    packet.reset();
+    std::uint32_t key = 0;
+    std::uint32_t length = 0;
+    if (!readPacketLength(reader, key, length) || !readIntoBuffer(reader, length))
+        return false;
+    const std::int32_t type = packetTypeForKey(key);
+    if (type == 0) {
+        m_warnings.push_back(coreStorageText(u"Unrecognized packet key found:") + u" " + coreKeyText(key));
+        return true;
+    }
+    packet = Core_packet(type);
+    if (!readPropertyRecords(version, packet))
+        return false;
+    accepted = true;
+    return true;
+}
+
+bool Core_storage::readPropertyRecords(std::uint32_t version, Core_packet& packet)
+{
+    const std::uint8_t* data = m_read_buffer.data();
+    const std::size_t length = m_read_buffer.size();
+    Core_byte_reader records(data, length);
+    while (!records.atEnd()) {
+        std::uint8_t code = 0;
+        std::uint32_t key = 0;
+        if (records.remaining() < kRecordHeaderBytes) {
+            m_error_text = coreStorageText(u"Invalid property sequence");
+            return false;
+        }
+        records.readU8(code);
+        records.readU32BE(key);
+        const std::int32_t property_id = propertyForKey(key);
+        if (property_id == 0)
+            m_warnings.push_back(coreStorageText(u"Unrecognized property key found") + u": " + coreKeyText(key));
+
+        std::size_t consumed = 0;
+        std::int32_t status = kPacketBadRepresentation;
+        try {
+            if (version == kOldListVersion && isNumericListType(code))
+                status = packet.setListFromPortableBytes(code, property_id, data, length, records.position(), consumed);
+            else
+                status = packet.setFromPortableBytes(code, property_id, data, length, records.position(), consumed);
+        } catch (const Core_packet_error&) {
+            // A value the packet cannot hold (one too large for it, say).
+            status = kPacketBadRepresentation;
+        }
+        switch (status) {
+        case kPacketOk:
+        case kPacketRemovedProperty:
+            break;
+        case kPacketInvalidRelation:
+            m_warnings.push_back(coreStorageText(u"Property data is not valid for this packet:") + u" " +
+                                 coreKeyText(key));
+            break;
+        case kPacketOutOfLimits:
+            m_warnings.push_back(coreStorageText(u"Property data was out of range:") + u" " + coreKeyText(key));
+            break;
+        case kPacketBadIdTranslation:
+            m_warnings.push_back(coreStorageText(u"Property data was not recognized:") + u" " + coreKeyText(key));
+            break;
+        default:
+            m_error_text = coreStorageText(u"Invalid data in the file");
+            return false;
+        }
+        if (consumed == 0 || !records.skip(consumed)) {
+            m_error_text = coreStorageText(u"Invalid data in the file");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Core_storage::skipPacketChunk(Core_storage_reader& reader)
+{
+    std::uint32_t count = 0;
+    if (!reader.readUInt32(count)) {
+        m_error_text = reader.errorText();
+        return false;
+    }
+    if (count > kMaxChunkPacketCount) {
+        m_error_text = coreStorageText(u"Invalid packet count");
+        return false;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t key = 0;
+        std::uint32_t length = 0;
+        if (!readPacketLength(reader, key, length))
+            return false;
+        if (!reader.skip(length)) {
+            m_error_text = reader.errorText();
+            return false;
+        }
+    }
+    return true;
+}
