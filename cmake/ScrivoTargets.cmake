@@ -8,6 +8,12 @@ if(SCRIVO_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(scrivo_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(SCRIVO_FUZZ)
+  # Every library is instrumented for coverage, so the fuzzers see into them.
+  target_compile_options(scrivo_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(scrivo_options INTERFACE -fsanitize=address,undefined)
+endif()
 find_package(Threads REQUIRED)
 target_link_libraries(scrivo_options INTERFACE Threads::Threads)
 
