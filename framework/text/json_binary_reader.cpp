@@ -58,7 +58,7 @@ constexpr std::uint32_t kOneReadLimit = TextBuffer::kInPlaceSize;
 // --- stream reader ---
 
 BinaryReader::BinaryReader(IO::Stream& input, AttributeHandler& handler, ErrorHandler& errors)
-    : m_input(input), m_handler(handler), m_errors(errors), m_text(std::make_unique<TextBuffer>())
+    : m_input(input), m_accessor(input, 1), m_handler(handler), m_errors(errors), m_text(std::make_unique<TextBuffer>())
 {
 }
 
@@ -87,13 +87,47 @@ void BinaryReader::nextMarker()
 
 bool BinaryReader::readBigEndian(int bytes, std::uint64_t& value)
 {
-    std::uint8_t in[8];
-    if (bytes <= 0 || bytes > 8 || m_input.readBytes(in, bytes) != bytes)
+    switch (bytes) {
+    case 1: {
+        std::uint8_t byte = 0;
+        if (m_accessor.readBytes(&byte, 1) != 1)
+            return false;
+        value = byte;
+        return true;
+    }
+    case 2: {
+        std::uint16_t half = 0;
+        if (!m_accessor.readUInt16(half))
+            return false;
+        value = half;
+        return true;
+    }
+    case 4: {
+        std::uint32_t word = 0;
+        if (!m_accessor.readUInt32(word))
+            return false;
+        value = word;
+        return true;
+    }
+    case 8:
+        return m_accessor.readUInt64(value);
+    default:
         return false;
-    value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | in[i];
+    }
+}
+
+bool BinaryReader::readFloat(double& value)
+{
+    float narrow = 0;
+    if (!m_accessor.readFloat(narrow))
+        return false;
+    value = double(narrow);
     return true;
+}
+
+bool BinaryReader::readDouble(double& value)
+{
+    return m_accessor.readDouble(value);
 }
 
 bool BinaryReader::readInteger(char marker, std::int64_t& value)
@@ -206,7 +240,7 @@ bool BinaryReader::parseArray(const char* key)
 
 bool BinaryReader::parseValue(const char* key)
 {
-    std::uint64_t bits = 0;
+    double real = 0;
     switch (m_marker) {
     case 'Z':
         m_handler.setNull(key, 0);
@@ -227,14 +261,14 @@ bool BinaryReader::parseValue(const char* key)
         break;
     }
     case 'd':
-        if (!readBigEndian(4, bits))
+        if (!readFloat(real))
             return false;
-        m_handler.setDouble(key, double(floatFromBits(bits)), 0);
+        m_handler.setDouble(key, real, 0);
         break;
     case 'D':
-        if (!readBigEndian(8, bits))
+        if (!readDouble(real))
             return false;
-        m_handler.setDouble(key, doubleFromBits(bits), 0);
+        m_handler.setDouble(key, real, 0);
         break;
     case 'C': {
         char text[2] = {0, 0};

@@ -7,6 +7,7 @@
 // supported. One thread per document.
 
 #include "framework/attribute_handler.h"
+#include "framework/io/binary_stream_accessor.h"
 #include "framework/io/buffer.h"
 #include "framework/io/stream.h"
 #include "framework/text/json_reader.h"
@@ -31,6 +32,8 @@ private:
     bool readBigEndian(int bytes, std::uint64_t& value);
     bool readInteger(char marker, std::int64_t& value);
     bool readString(TextBuffer& into);
+    bool readFloat(double& value);
+    bool readDouble(double& value);
     bool parseObject(const char* key);
     bool parseArray(const char* key);
     bool parseValue(const char* key);
@@ -38,6 +41,7 @@ private:
     void reportUnlessQuiet(const char* message);
 
     IO::Stream& m_input;
+    IO::BinaryStreamAccessor m_accessor;  // big-endian
     AttributeHandler& m_handler;
     ErrorHandler& m_errors;
     bool m_quiet = false;

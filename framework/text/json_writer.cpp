@@ -173,7 +173,7 @@ constexpr std::int64_t kInt32Max = 2147483647;
 
 void BinaryWriter::writeBytes(const void* data, std::int32_t count)
 {
-    if (count > 0 && m_output.writeBytes(data, count) != count)
+    if (count > 0 && m_accessor.writeBytes(data, count) != count)
         m_status = false;
 }
 
@@ -184,10 +184,19 @@ void BinaryWriter::writeMarker(char marker)
 
 void BinaryWriter::writeBigEndian(std::uint64_t value, int bytes)
 {
-    std::uint8_t out[8];
-    for (int i = 0; i < bytes; ++i)
-        out[i] = std::uint8_t(value >> (8 * (bytes - 1 - i)));
-    writeBytes(out, bytes);
+    bool ok = true;
+    switch (bytes) {
+    case 1: {
+        const auto byte = std::uint8_t(value);
+        ok = m_accessor.writeBytes(&byte, 1) == 1;
+        break;
+    }
+    case 2: ok = m_accessor.writeUInt16(std::uint16_t(value)); break;
+    case 4: ok = m_accessor.writeUInt32(std::uint32_t(value)); break;
+    default: ok = m_accessor.writeUInt64(value); break;
+    }
+    if (!ok)
+        m_status = false;
 }
 
 void BinaryWriter::writeLength(std::uint32_t length)
@@ -296,9 +305,8 @@ void BinaryWriter::setDouble(const char* name, double value, std::int32_t)
     const float narrow = value > kFloatMax ? std::numeric_limits<float>::infinity()
         : value < -kFloatMax              ? -std::numeric_limits<float>::infinity()
                                           : float(value);
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &narrow, sizeof bits);
-    writeBigEndian(bits, 4);
+    if (!m_accessor.writeFloat(narrow))
+        m_status = false;
 }
 
 }  // namespace Core::Text::Json

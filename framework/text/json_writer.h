@@ -5,6 +5,7 @@
 // forms). Both take document events; one thread per document.
 
 #include "framework/attribute_handler.h"
+#include "framework/io/binary_stream_accessor.h"
 #include "framework/io/stream.h"
 #include "framework/text/text_writer.h"
 
@@ -59,7 +60,8 @@ private:
 
 class BinaryWriter : public AttributeHandler {
 public:
-    explicit BinaryWriter(IO::Stream& output) : m_output(output) {}
+    // Every 16-, 32- and 64-bit value goes out big-endian.
+    explicit BinaryWriter(IO::Stream& output) : m_accessor(output, 1) {}
 
     // False once any byte of the document could not be written.
     bool getStatus() const { return m_status; }
@@ -83,7 +85,7 @@ private:
     void writeBytes(const void* data, std::int32_t count);
     void writeBigEndian(std::uint64_t value, int bytes);
 
-    IO::Stream& m_output;
+    IO::BinaryStreamAccessor m_accessor;
     bool m_status = true;
     KeyScope m_keys;
 };
