@@ -160,7 +160,8 @@ ThreadId currentThreadId();
 // The calling thread's full name as given to Thread::start; empty for threads
 // not started through Thread.
 std::string currentThreadName();
-// True while a thread of this process with that id runs.
+// True while a thread of this process with that id exists; an ended thread
+// may still show for a moment after its join returned.
 bool threadExists(ThreadId id);
 // User-mode processor time of a thread of this process in nanoseconds, -1
 // when unknown.

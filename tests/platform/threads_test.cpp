@@ -390,6 +390,10 @@ TEST(ThreadTest, UserTimeIsKnownForLiveThreadsOnly)
     const platform::ThreadId id = thread.id();
     release.set();
     ASSERT_TRUE(thread.join(kPatience));
+    // The kernel may reap the task a moment after join has returned.
+    const std::uint32_t joined = platform::millisecondClock();
+    while (platform::threadExists(id) && std::uint32_t(platform::millisecondClock() - joined) < kPatience)
+        platform::sleepMilliseconds(1);
     EXPECT_FALSE(platform::threadExists(id));
     EXPECT_EQ(platform::threadUserTimeNanos(id), -1);
 }
