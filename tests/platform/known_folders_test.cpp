@@ -1,1 +1,77 @@
-// placeholder
+#include "platform/known_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sets environment variables for one test and puts them back afterwards.
+class KnownFolders : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    void set(const std::string& name, const char* value)
+    {
+        if (saved.find(name) == saved.end()) {
+            const char* old = std::getenv(name.c_str());
+            saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+    std::map<std::string, std::optional<std::string>> saved;
+};
+
+TEST_F(KnownFolders, SupportFoldersLieUnderXdgDataHome)
+{
+    set("XDG_DATA_HOME", "/tmp/xdg-data");
+    EXPECT_EQ(platform::dataHomeFolder(), "/tmp/xdg-data");
+    EXPECT_EQ(platform::userDataFolder(), "/tmp/xdg-data/Scrivo Music");
+    EXPECT_EQ(platform::supportFolder(), "/tmp/xdg-data/Scrivo Music/Support");
+    EXPECT_EQ(platform::localizationFolder(), "/tmp/xdg-data/Scrivo Music/Support/Localization");
+}
+
+TEST_F(KnownFolders, DataHomeDefaultsToLocalShare)
+{
+    set("HOME", "/home/someone");
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/path"}) {
+        set("XDG_DATA_HOME", value);
+        EXPECT_EQ(platform::dataHomeFolder(), "/home/someone/.local/share") << (value ? value : "(unset)");
+    }
+    EXPECT_EQ(platform::localizationFolder(), "/home/someone/.local/share/Scrivo Music/Support/Localization");
+}
+
+TEST_F(KnownFolders, HomeComesFromThePasswordEntryWithoutHome)
+{
+    set("HOME", nullptr);
+    const std::filesystem::path home = platform::homeFolder();
+    if (!home.empty()) {
+        EXPECT_TRUE(home.is_absolute());
+    }
+    set("HOME", "not-absolute");
+    EXPECT_EQ(platform::homeFolder(), home);
+}
+
+TEST_F(KnownFolders, ExecutableFolderHoldsTheTestProgram)
+{
+    const std::filesystem::path folder = platform::executableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::exists(folder / "platform_tests"));
+}
+
+}  // namespace

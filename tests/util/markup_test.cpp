@@ -1,1 +1,1168 @@
-// placeholder
+#include "util/util_markup.h"
+
+#include "util/format.h"
+#include "util/text_convert.h"
+#include "util/util_markup_internal.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string u8(const ustring& text)
+{
+    return toUtf8(text);
+}
+
+ustring w(const char* utf8)
+{
+    return utf8StringToWide(utf8);
+}
+
+// ---------------------------------------------------------------------------
+// Parse results: the result document, offset for offset.
+
+struct ParseCase {
+    const char* name;
+    const char* text;
+    bool wellFormed;
+    const char* results;
+};
+
+const ParseCase kParseCases[] = {
+    {"LoneEndTag", "<a>x</b></a>", false, "<lone_end_tag tagname=\"b\" offset=\"4\"/>"},
+    {"RootWithSibling", "<a/><b/>", false, "<root_has_sibling/>"},
+    {"EmptyText", "", false, ""},
+    {"TextOnly", "just text", false, "<no_root_element/>"},
+    {"DigitAfterLt", "<1a>", false, "<first_tag_syntax offset=\"0\"/><no_root_element/>"},
+    {"UnendedInsideClosed", "<a><b>x</a>", false,
+     "<unended_start_tag tagname=\"b\" offset=\"3\" offset2=\"8\"/>"},
+    {"UnendedAtEnd", "<r>", false, "<unended_start_tag tagname=\"r\" offset=\"0\" offset2=\"3\"/>"},
+    {"UnendedChildBecomesSibling", "<r><b><c/></r>", false,
+     "<unended_start_tag tagname=\"b\" offset=\"3\" offset2=\"11\"/>"},
+    {"ShortestComment", "<r><!--></r>", true, ""},
+    {"ShortestProcessingInstruction", "<r><?></r>", true, ""},
+    {"CommentWithMarkup", "<r><!-- <a> --></r>", true, ""},
+    {"CdataWithMarkup", "<r><![CDATA[<a>]]></r>", true, ""},
+    {"CdataSyntax", "<![X", false,
+     "<cdata_section_syntax offset=\"0\"/><unterminated_tag_syntax type=\"tag\" offset=\"0\"/><no_root_element/>"},
+    {"ExclamationSyntax", "<r><!x></r>", false, "<exclamation_tag_syntax offset=\"3\"/>"},
+    {"CommentSyntax", "<r><!-x></r>", false, "<comment_tag_syntax offset=\"3\"/>"},
+    {"SyntaxErrorEndsBeforeLt", "<r>< <a/></r>", false, "<first_tag_syntax offset=\"3\"/>"},
+    {"UnterminatedStartTag", "<r><a", false,
+     "<unterminated_tag_syntax type=\"start_tag\" offset=\"3\"/>"
+     "<unended_start_tag tagname=\"r\" offset=\"0\" offset2=\"5\"/>"},
+    {"UnterminatedEndTag", "<r></r", false,
+     "<unterminated_tag_syntax type=\"end_tag\" offset=\"3\"/>"
+     "<unended_start_tag tagname=\"r\" offset=\"0\" offset2=\"6\"/>"},
+    {"UnterminatedComment", "<r/><!-- x", false, "<unterminated_tag_syntax type=\"comment\" offset=\"4\"/>"},
+    {"UnterminatedCdata", "<r/><![CDATA[x", false,
+     "<unterminated_tag_syntax type=\"cdata_section\" offset=\"4\"/>"},
+    {"UnterminatedProcessingInstruction", "<r/><?pi x", false,
+     "<unterminated_tag_syntax type=\"processing_instruction\" offset=\"4\"/>"},
+    {"LoneLtAtEnd", "<r/><", false, "<unterminated_tag_syntax type=\"tag\" offset=\"4\"/>"},
+    {"Doctype", "<!DOCTYPE r [<!ENTITY x \"a>b\"><!-- > --><?p > ?>]><r/>", true, ""},
+    {"DoctypeBadDeclaration", "<!DOCTYPE r [<!X>]><r/>", true, "<doctype_tag_syntax offset=\"13\"/>"},
+    {"UnterminatedDoctype", "<!DOCTYPE r [<!ENTITY x \"a", false,
+     "<unterminated_tag_syntax type=\"document_type\" offset=\"0\"/><no_root_element/>"},
+    {"QuotedGreaterThan", "<a b='x>y'>t</a>", true, ""},
+    {"UnquotedValueEndingInSlash", "<a href=x/>", false,
+     "<unended_start_tag tagname=\"a\" offset=\"0\" offset2=\"11\"/>"},
+    {"SlashAfterQuoteIsEmpty", "<a b=\"x\"/>", true, ""},
+    {"EndTagWithSpace", "<a></a >", true, ""},
+    {"EndTagMatchesBracketedName", "<a[1]>x</a>", true, ""},
+    {"NamesAreCaseSensitive", "<A></a>", false,
+     "<lone_end_tag tagname=\"a\" offset=\"3\"/><unended_start_tag tagname=\"A\" offset=\"0\" offset2=\"7\"/>"},
+    {"HtmlBreakIsUnended", "<p>a<br>b</p>", false,
+     "<unended_start_tag tagname=\"br\" offset=\"4\" offset2=\"10\"/>"},
+    {"WhitespaceAroundRoot", " \r\n<r/>\r\n", true, ""},
+    {"ByteOrderMarkBeforeRoot", "\xEF\xBB\xBF<r/>", true, ""},
+};
+
+class ParseResults : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseResults, GivesResultsAndOffsets)
+{
+    const ParseCase& c = GetParam();
+    Util_markup m;
+    const ustring text = w(c.text);
+    EXPECT_EQ(m.setDoc(text.c_str()), c.wellFormed);
+    EXPECT_EQ(u8(m.resultText()), c.results);
+}
+
+INSTANTIATE_TEST_SUITE_P(Markup, ParseResults, testing::ValuesIn(kParseCases),
+                         [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+
+TEST(MarkupParse, FreshObjectIsAnEmptyDocument)
+{
+    Util_markup m;
+    EXPECT_FALSE(m.findElem());
+    EXPECT_FALSE(m.findChildElem());
+    EXPECT_TRUE(m.dataAt(1).empty());
+    EXPECT_TRUE(m.describeResults().empty());
+    EXPECT_TRUE(m.addElem(u"root"));
+    EXPECT_EQ(m.docText(), u"<root/>\r\n");
+
+    Util_markup refused;
+    ustring error;
+    EXPECT_FALSE(decodeMarkupBytes("", 0, refused, error));
+    EXPECT_FALSE(refused.findElem());
+}
+
+TEST(MarkupParse, NullTextEmptiesDocument)
+{
+    Util_markup m;
+    m.setDoc(u"<a/>");
+    EXPECT_FALSE(m.setDoc(nullptr));
+    EXPECT_TRUE(m.docText().empty());
+    EXPECT_EQ(m.elemCount(), 1);
+    EXPECT_FALSE(m.findElem());
+}
+
+TEST(MarkupParse, RepairMovesChildrenOfUnendedElement)
+{
+    Util_markup m;
+    m.setDoc(u"<r><b><c/></r>");
+    ASSERT_TRUE(m.findElem(u"r"));
+    ASSERT_TRUE(m.findChildElem(u"b"));
+    const std::int32_t b = m.currentChild();
+    const Util_markup_elem rb = m.elemAt(b);
+    EXPECT_EQ(rb.firstChild, 0);
+    EXPECT_EQ(rb.length, 3);
+    EXPECT_EQ(rb.endTagLength(), 0);
+    EXPECT_NE(rb.flags & kMarkupElemNoEndTag, 0u);
+    ASSERT_TRUE(m.findChildElem());
+    EXPECT_EQ(m.nodeName(), u"r");
+    EXPECT_EQ(m.tagNameAt(m.currentChild()), u"c");
+    EXPECT_EQ(m.elemAt(m.currentChild()).parent, m.currentElem());
+    EXPECT_NE(m.elemAt(0).flags & kMarkupDocIllFormed, 0u);
+}
+
+// The children of a run of unended elements follow each of them in turn, as
+// if every element were repaired on its own, innermost first.
+TEST(MarkupParse, RunOfUnendedElementsHandsChildrenToTheClosedAncestor)
+{
+    const struct {
+        const char16_t* text;
+        const char* results;
+        bool underRoot;                         // the closed ancestor is the root "r", else the document
+        std::vector<const char16_t*> topLevel;  // children of the closed ancestor, in order
+    } cases[] = {
+        {u"<r><a><b><c/></r>",
+         "<unended_start_tag tagname=\"b\" offset=\"6\" offset2=\"14\"/>"
+         "<unended_start_tag tagname=\"a\" offset=\"3\" offset2=\"14\"/>",
+         true, {u"a", u"b", u"c"}},
+        {u"<r><a><x/><b><y/><z/></r>", nullptr, true, {u"a", u"x", u"b", u"y", u"z"}},
+        {u"<a><x/><b><y/>", nullptr, false, {u"a", u"x", u"b", u"y"}},
+    };
+    for (const auto& c : cases) {
+        Util_markup m;
+        EXPECT_FALSE(m.setDoc(c.text));
+        if (c.results != nullptr) {
+            EXPECT_EQ(u8(m.resultText()), c.results);
+        }
+        std::vector<ustring> seen;
+        if (c.underRoot) {
+            ASSERT_TRUE(m.findElem(u"r"));
+            while (m.findChildElem())
+                seen.push_back(m.tagNameAt(m.currentChild()));
+        } else {
+            while (m.findElem())
+                seen.push_back(m.nodeName());
+        }
+        ASSERT_EQ(seen.size(), c.topLevel.size()) << u8(c.text);
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i], c.topLevel[i]) << u8(c.text);
+        for (std::int32_t e = 1; e < m.elemCount(); ++e) {
+            const Util_markup_elem r = m.elemAt(e);
+            if (r.flags & kMarkupElemNoEndTag) {
+                EXPECT_EQ(r.firstChild, 0) << u8(c.text);
+            }
+        }
+    }
+}
+
+TEST(MarkupParse, UnendedElementInsideClosedOneStaysItsChild)
+{
+    Util_markup m;
+    m.setDoc(u"<a><b>x</a>");
+    ASSERT_TRUE(m.findElem(u"a"));
+    ASSERT_TRUE(m.findChildElem(u"b"));
+    EXPECT_EQ(m.elemAt(m.currentElem()).length, 11);
+    EXPECT_EQ(m.elemAt(m.currentChild()).length, 3);
+    EXPECT_TRUE(m.dataAt(m.currentChild()).empty());
+}
+
+TEST(MarkupParse, ElementRecordsDescribeTags)
+{
+    Util_markup m;
+    ASSERT_TRUE(m.setDoc(u"<root a=\"1\">\r\n<x/>\r\n</root>"));
+    const Util_markup_elem doc = m.elemAt(0);
+    EXPECT_EQ(doc.length, 27);
+    ASSERT_TRUE(m.findElem());
+    const Util_markup_elem root = m.elemAt(m.currentElem());
+    EXPECT_EQ(root.start, 0);
+    EXPECT_EQ(root.length, 27);
+    EXPECT_EQ(root.startTagLength(), 12);
+    EXPECT_EQ(root.endTagLength(), 7);
+    ASSERT_TRUE(m.findChildElem());
+    const Util_markup_elem x = m.elemAt(m.currentChild());
+    EXPECT_EQ(x.start, 14);
+    EXPECT_EQ(x.length, 4);
+    EXPECT_EQ(x.prevSibling, m.currentChild());  // a first child alone points back to itself
+}
+
+// ---------------------------------------------------------------------------
+// Limits on untrusted input.
+
+TEST(MarkupLimits, NestingPastTheLimitIsAnError)
+{
+    ustring text;
+    for (int i = 0; i < kMarkupMaxDepth + 1; ++i)
+        text += u"<d>";
+    text += u"<leaf/>";
+    for (int i = 0; i < kMarkupMaxDepth + 1; ++i)
+        text += u"</d>";
+    Util_markup m;
+    EXPECT_FALSE(m.setDoc(text.c_str()));
+    const ustring expected = u"<nesting_too_deep offset=\"" + formatWideString(u"%d", kMarkupMaxDepth * 3) + u"\"/>";
+    EXPECT_EQ(u8(m.resultText().substr(0, expected.size())), u8(expected));
+    EXPECT_EQ(u8(m.describeResults()), "elements nested too deeply at offset " + std::to_string(kMarkupMaxDepth * 3));
+}
+
+TEST(MarkupLimits, NestingAtTheLimitIsAccepted)
+{
+    ustring text;
+    for (int i = 0; i < kMarkupMaxDepth; ++i)
+        text += u"<d>";
+    text += u"<leaf/>";
+    for (int i = 0; i < kMarkupMaxDepth; ++i)
+        text += u"</d>";
+    Util_markup m;
+    EXPECT_TRUE(m.setDoc(text.c_str()));
+}
+
+TEST(MarkupLimits, EndTagLongerThanItsFieldIsAnError)
+{
+    const ustring name(kMarkupMaxEndTagUnits, u'n');  // "</" name ">" is 3 units longer than the field
+    const ustring text = u"<" + name + u">" + u"</" + name + u">";
+    Util_markup m;
+    EXPECT_FALSE(m.setDoc(text.c_str()));
+    const std::string expected = "<tag_too_long type=\"end_tag\" offset=\"1025\"/>";
+    EXPECT_EQ(u8(m.resultText().substr(0, expected.size())), expected);
+    ASSERT_TRUE(m.findElem());
+    EXPECT_EQ(m.elemAt(m.currentElem()).endTagLength(), 0);
+}
+
+TEST(MarkupLimits, EndTagThatFitsItsFieldCloses)
+{
+    const ustring name(kMarkupMaxEndTagUnits - 3, u'n');
+    const ustring text = u"<" + name + u">" + u"</" + name + u">";
+    Util_markup m;
+    EXPECT_TRUE(m.setDoc(text.c_str()));
+    ASSERT_TRUE(m.findElem());
+    EXPECT_EQ(m.elemAt(m.currentElem()).endTagLength(), kMarkupMaxEndTagUnits);
+}
+
+TEST(MarkupLimits, StartTagLongerThanItsFieldIsAnError)
+{
+    ustring text = u"<r><a v=\"";
+    text.append(kMarkupMaxStartTagUnits, u'x');
+    text += u"\"/></r>";
+    Util_markup m;
+    EXPECT_FALSE(m.setDoc(text.c_str()));
+    EXPECT_EQ(u8(m.resultText()), "<tag_too_long type=\"start_tag\" offset=\"3\"/>");
+    ASSERT_TRUE(m.findElem());
+    EXPECT_FALSE(m.findChildElem());
+}
+
+TEST(MarkupLimits, EditsThatOutgrowATagFieldAreRefused)
+{
+    Util_markup m;
+    m.setDoc(u"<r/>");
+    ASSERT_TRUE(m.findElem());
+    const ustring longValue(kMarkupMaxStartTagUnits, u'v');
+    const ustring before = m.docText();
+    EXPECT_FALSE(m.setAttribAt(m.currentElem(), u"a", longValue.c_str()));
+    EXPECT_EQ(m.docText(), before);
+    EXPECT_FALSE(m.addElem(longValue.c_str()));
+    EXPECT_EQ(m.docText(), before);
+
+    // A parent whose end tag would not fit is not opened.
+    const ustring longName(kMarkupMaxEndTagUnits, u'p');
+    m.setDoc((u"<" + longName + u"/>").c_str());
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.intoElem());
+    const ustring unchanged = m.docText();
+    EXPECT_FALSE(m.addElem(u"c"));
+    EXPECT_EQ(m.docText(), unchanged);
+}
+
+TEST(MarkupLimits, ResultTextStopsGrowing)
+{
+    ustring text = u"<r>";
+    for (int i = 0; i < 500; ++i)
+        text += u"</x>";
+    text += u"</r>";
+    Util_markup m;
+    EXPECT_FALSE(m.setDoc(text.c_str()));
+    EXPECT_LT(m.resultText().size(), kMarkupMaxResultUnits + 64);
+    EXPECT_EQ(u8(m.describeResults()), "lone end tag 'x' at offset 3");
+}
+
+// ---------------------------------------------------------------------------
+// Navigation.
+
+class MarkupNavigation : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m.setDoc(u"<score v=\"1\">\r\n<part id=\"p1\"><n/></part>\r\n<part id=\"p2\"/>\r\n<meta/>\r\n</score>"));
+    }
+    Util_markup m;
+};
+
+TEST_F(MarkupNavigation, FindsRootAndChildrenByName)
+{
+    ASSERT_TRUE(m.findElem(u"score"));
+    EXPECT_EQ(m.parentElem(), 0);
+    ASSERT_TRUE(m.findChildElem(u"part"));
+    EXPECT_EQ(m.attribAt(m.currentChild(), u"id"), u"p1");
+    ASSERT_TRUE(m.findChildElem(u"part"));
+    EXPECT_EQ(m.attribAt(m.currentChild(), u"id"), u"p2");
+    EXPECT_FALSE(m.findChildElem(u"part"));
+    EXPECT_EQ(m.attribAt(m.currentChild(), u"id"), u"p2");
+    ASSERT_TRUE(m.findChildElem(u"meta"));
+}
+
+TEST_F(MarkupNavigation, PathArgumentsUseTheirFirstName)
+{
+    ASSERT_TRUE(m.findElem());
+    EXPECT_TRUE(m.findChildElem(u"part[2]"));
+    EXPECT_EQ(m.attribAt(m.currentChild(), u"id"), u"p1");
+    EXPECT_TRUE(m.findChildElem(u"part/n"));
+    EXPECT_EQ(m.attribAt(m.currentChild(), u"id"), u"p2");
+    EXPECT_TRUE(m.findChildElem(u"meta[@x='a]']/@y"));
+    m.setDoc(m.docText().c_str());
+    EXPECT_FALSE(m.findElem(u"/score"));
+    EXPECT_FALSE(m.findElem(u"score//part"));
+    EXPECT_FALSE(m.findElem(u"score[a b]"));
+    EXPECT_FALSE(m.findElem(u"sco"));
+    EXPECT_TRUE(m.findElem(u"score"));
+}
+
+TEST_F(MarkupNavigation, FailedFindKeepsPositions)
+{
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.findChildElem(u"meta"));
+    const std::int32_t child = m.currentChild();
+    EXPECT_FALSE(m.findChildElem());
+    EXPECT_EQ(m.currentChild(), child);
+    EXPECT_FALSE(m.findElem());  // no sibling after the root
+    EXPECT_EQ(m.currentChild(), child);
+    EXPECT_EQ(m.nodeName(), u"score");
+}
+
+TEST_F(MarkupNavigation, FindChildMovesToFirstElementEvenWhenNoChildMatches)
+{
+    EXPECT_FALSE(m.findChildElem(u"nothing"));
+    EXPECT_EQ(m.nodeName(), u"score");
+    EXPECT_EQ(m.currentChild(), 0);
+}
+
+TEST_F(MarkupNavigation, IntoAndOutOf)
+{
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.findChildElem(u"part"));
+    ASSERT_TRUE(m.intoElem());
+    EXPECT_EQ(m.nodeName(), u"part");
+    EXPECT_EQ(m.currentChild(), 0);
+    ASSERT_TRUE(m.findChildElem(u"n"));
+    ASSERT_TRUE(m.intoElem());
+    EXPECT_EQ(m.nodeName(), u"n");
+    ASSERT_TRUE(m.outOfElem());
+    EXPECT_EQ(m.nodeName(), u"part");
+    EXPECT_EQ(m.tagNameAt(m.currentChild()), u"n");
+    ASSERT_TRUE(m.outOfElem());
+    EXPECT_EQ(m.nodeName(), u"score");
+    EXPECT_EQ(m.parentElem(), 0);
+    EXPECT_FALSE(m.outOfElem());
+}
+
+TEST_F(MarkupNavigation, IntoWithoutChildLeavesNoCurrentElement)
+{
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.intoElem());
+    EXPECT_EQ(m.currentElem(), 0);
+    EXPECT_TRUE(m.nodeName().empty());
+    const std::int32_t score = m.parentElem();
+    EXPECT_TRUE(m.attribAt(score, u"v").empty());  // node kind is 0
+    EXPECT_FALSE(m.intoElem());
+    ASSERT_TRUE(m.findElem(u"part"));
+    EXPECT_EQ(m.attribAt(score, u"v"), u"1");
+}
+
+TEST_F(MarkupNavigation, SavedPositionsRestoreEachKind)
+{
+    EXPECT_FALSE(m.savePos(nullptr));
+    EXPECT_TRUE(m.savePos(u"top"));  // parent position 0
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.savePos(u"elem"));
+    ASSERT_TRUE(m.findChildElem(u"part"));
+    ASSERT_TRUE(m.findChildElem(u"part"));
+    ASSERT_TRUE(m.savePos(u"child"));
+    const std::int32_t p2 = m.currentChild();
+    ASSERT_TRUE(m.savePos(u"elem", 1));
+
+    ASSERT_TRUE(m.restorePos(u"elem"));
+    EXPECT_EQ(m.nodeName(), u"score");
+    EXPECT_EQ(m.currentChild(), 0);
+    ASSERT_TRUE(m.restorePos(u"child"));
+    EXPECT_EQ(m.currentChild(), p2);
+    EXPECT_EQ(m.nodeName(), u"score");
+    EXPECT_EQ(m.parentElem(), 0);
+    ASSERT_TRUE(m.restorePos(u"top"));
+    EXPECT_EQ(m.currentElem(), 0);
+    EXPECT_EQ(m.parentElem(), 0);
+    ASSERT_TRUE(m.restorePos(u"elem", 1));  // maps are independent
+    EXPECT_EQ(m.currentChild(), p2);
+
+    EXPECT_FALSE(m.restorePos(u"unknown"));
+    EXPECT_EQ(m.currentChild(), p2);
+    EXPECT_FALSE(m.restorePos(nullptr));
+}
+
+TEST_F(MarkupNavigation, SavePosUnderAnExistingNameReplacesIt)
+{
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.savePos(u"here"));
+    ASSERT_TRUE(m.findChildElem(u"meta"));
+    ASSERT_TRUE(m.savePos(u"here"));
+    ASSERT_TRUE(m.intoElem());
+    ASSERT_TRUE(m.restorePos(u"here"));
+    EXPECT_EQ(m.tagNameAt(m.currentChild()), u"meta");
+}
+
+TEST_F(MarkupNavigation, SetDocClearsSavedPositions)
+{
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.savePos(u"here"));
+    m.setDoc(m.docText().c_str());
+    EXPECT_FALSE(m.restorePos(u"here"));
+}
+
+TEST(MarkupNames, TagNameStopsAtDelimiters)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {u"<a b='1'/>", u"a"}, {u"<a;b/>", u"a"}, {u"<a?b/>", u"a"}, {u"<x:y\r\n/>", u"x:y"},
+        {u"<a[1]/>", u"a[1]"}, {u"<\u00E9t\u00E9/>", u"\u00E9t\u00E9"},
+    };
+    for (const Case& c : cases) {
+        Util_markup m;
+        m.setDoc(c.text);
+        ASSERT_TRUE(m.findElem()) << u8(c.text);
+        EXPECT_EQ(m.nodeName(), c.name) << u8(c.text);
+    }
+    Util_markup m;
+    m.setDoc(u"<a/>");
+    EXPECT_TRUE(m.tagNameAt(0).empty());
+    EXPECT_TRUE(m.tagNameAt(99).empty());
+    EXPECT_TRUE(m.tagNameAt(-1).empty());
+}
+
+// ---------------------------------------------------------------------------
+// Element data and attributes.
+
+struct DataCase {
+    const char16_t* text;
+    const char16_t* data;
+};
+
+TEST(MarkupData, ReadsLeafContent)
+{
+    const DataCase cases[] = {
+        {u"<a>x&amp;y<!-- c --><![CDATA[<z>]]></a>", u"x&y<z>"},
+        {u"<a>x</b></a>", u"x"},
+        {u"<a>plain &lt;text&gt;</a>", u"plain <text>"},
+        {u"<a> <?p?> t </a>", u" t "},
+        {u"<a>   </a>", u"   "},
+        {u"<a></a>", u""},
+        {u"<a/>", u""},
+        {u"<a><b/>x</a>", u""},
+        {u"<a b='x>y'>t</a>", u"t"},
+        {u"<a><![CDATA[]]></a>", u""},
+    };
+    for (const DataCase& c : cases) {
+        Util_markup m;
+        m.setDoc(c.text);
+        ASSERT_TRUE(m.findElem()) << u8(c.text);
+        EXPECT_EQ(u8(m.dataAt(m.currentElem())), u8(c.data)) << u8(c.text);
+    }
+    Util_markup m;
+    m.setDoc(u"<a>x</a>");
+    EXPECT_TRUE(m.dataAt(0).empty());
+}
+
+struct AttribCase {
+    const char16_t* text;
+    const char16_t* name;
+    const char16_t* value;
+};
+
+TEST(MarkupAttributes, ReadsValues)
+{
+    const AttribCase cases[] = {
+        {u"<a b='x>y'>t</a>", u"b", u"x>y"},
+        {u"<a href=x/>", u"href", u"x/"},
+        {u"<input checked>", u"checked", u"checked"},
+        {u"<input checked disabled>", u"checked", u"checked"},
+        {u"<a b=\"1\" c=\"2\"/>", u"c", u"2"},
+        {u"<a b = \"1\"/>", u"b", u"1"},
+        {u"<a b=>", u"b", u""},
+        {u"<a b=\"&lt;&#65;&#x42;\"/>", u"b", u"<AB"},
+        {u"<a b=\"1\" b=\"2\"/>", u"b", u"1"},
+        {u"<a bc=\"1\"/>", u"b", u""},
+        {u"<a b=\"1\"/>", u"b[0]", u"1"},
+        {u"<a b \"q\"/>", u"b", u"b"},
+        {u"<a x=\"b\"/>", u"b", u""},
+        {u"<a b='it\"s'/>", u"b", u"it\"s"},
+    };
+    for (const AttribCase& c : cases) {
+        Util_markup m;
+        m.setDoc(c.text);
+        ASSERT_TRUE(m.findElem()) << u8(c.text);
+        EXPECT_EQ(u8(m.attribAt(m.currentElem(), c.name)), u8(c.value)) << u8(c.text);
+    }
+    Util_markup m;
+    m.setDoc(u"<a b=\"1\"/>");
+    ASSERT_TRUE(m.findElem());
+    EXPECT_TRUE(m.attribAt(m.currentElem(), nullptr).empty());
+    EXPECT_TRUE(m.attribAt(0, u"b").empty());
+}
+
+// ---------------------------------------------------------------------------
+// Character references.
+
+TEST(MarkupEntities, DecodesReferences)
+{
+    const struct {
+        const char16_t* in;
+        const char16_t* out;
+    } cases[] = {
+        {u"&#x1F600;", u"\U0001F600"},
+        {u"&#0;", u"&#0;"},
+        {u"&bogus;", u"&bogus;"},
+        {u"&toolongname1;", u"&toolongname1;"},
+        {u"&amp", u"&amp"},
+        {u"&eacute;", u"\u00E9"},
+        {u"&Eacute;", u"\u00C9"},
+        {u"&EACUTE;", u"\u00C9"},
+        {u"&AMP;", u"&"},
+        {u"&dArr;&darr;&DARR;", u"\u21D3\u2193\u21D3"},
+        {u"&apos;&quot;&lt;&gt;", u"'\"<>"},
+        {u"&#65;&#X41;&#x41;", u"AAA"},
+        {u"&#65abc;", u"A"},
+        {u"&#;&#x;", u"&#;&#x;"},
+        {u"&#-65;", u"&#-65;"},
+        {u"&#x110000;", u"&#x110000;"},
+        {u"&thetasym;", u"\u03D1"},
+        {u"a&&amp;b", u"a&&b"},
+        {u"&\u00E9;", u"&\u00E9;"},
+        {u"&", u"&"},
+        {u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(u8(decodeMarkupEntities(c.in)), u8(c.out)) << u8(c.in);
+    EXPECT_EQ(decodeMarkupEntities(u"&amp;&amp;", 5), u"&");
+    EXPECT_EQ(decodeMarkupEntities(nullptr), u"");
+}
+
+TEST(MarkupEntities, TableHoldsEveryNameWithItsValue)
+{
+    EXPECT_EQ(markup_detail::markupEntityCount(), 253u);
+    std::size_t caseVariants = 0;
+    for (std::size_t i = 0; i < markup_detail::markupEntityCount(); ++i) {
+        const std::string name = markup_detail::markupEntityName(i);
+        const ustring decoded = decodeMarkupEntities(w(("&" + name + ";").c_str()).c_str());
+        ASSERT_EQ(decoded.size(), 1u) << name;
+        EXPECT_EQ(decoded[0], markup_detail::markupEntityValue(i)) << name;
+        for (std::size_t j = i + 1; j < markup_detail::markupEntityCount(); ++j) {
+            std::string other = markup_detail::markupEntityName(j);
+            if (other.size() == name.size() &&
+                std::equal(name.begin(), name.end(), other.begin(),
+                           [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+                ++caseVariants;
+        }
+    }
+    EXPECT_EQ(caseVariants, 64u);
+    EXPECT_EQ(decodeMarkupEntities(u"&nbsp;&euro;&diams;&yuml;&Yuml;"), u"\u00A0\u20AC\u2666\u00FF\u0178");
+}
+
+TEST(MarkupEntities, EscapesTheFiveCharacters)
+{
+    EXPECT_EQ(escapeMarkupText(u"a<b>&\"c'"), u"a&lt;b&gt;&amp;&quot;c&apos;");
+    EXPECT_EQ(escapeMarkupText(u""), u"");
+    EXPECT_EQ(decodeMarkupEntities(escapeMarkupText(u"<&>\"'x").c_str()), u"<&>\"'x");
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+TEST(MarkupWriting, BuildsDocumentWithCrLfLines)
+{
+    Util_markup m;
+    m.setDoc(u"");
+    ASSERT_TRUE(m.addElem(u"root"));
+    EXPECT_EQ(m.docText(), u"<root/>\r\n");
+    ASSERT_TRUE(m.setAttribAt(m.currentElem(), u"v", u"1"));
+    EXPECT_EQ(m.docText(), u"<root v=\"1\"/>\r\n");
+    ASSERT_TRUE(m.intoElem());
+    ASSERT_TRUE(m.addElem(u"child"));
+    EXPECT_EQ(m.docText(), u"<root v=\"1\">\r\n<child/>\r\n</root>\r\n");
+    ASSERT_TRUE(m.addElem(u"second"));
+    EXPECT_EQ(m.docText(), u"<root v=\"1\">\r\n<child/>\r\n<second/>\r\n</root>\r\n");
+    ASSERT_TRUE(m.outOfElem());
+    ASSERT_TRUE(m.addElem(u"other"));
+    EXPECT_EQ(m.docText(), u"<root v=\"1\">\r\n<child/>\r\n<second/>\r\n</root>\r\n<other/>\r\n");
+    Util_markup fresh;
+    EXPECT_FALSE(fresh.setDoc(m.docText().c_str()));
+    EXPECT_EQ(u8(fresh.resultText()), "<root_has_sibling/>");
+}
+
+TEST(MarkupWriting, OpensElementWithEmptyContentOnItsOwnLine)
+{
+    Util_markup m;
+    m.setDoc(u"<r></r>");
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.intoElem());
+    ASSERT_TRUE(m.addElem(u"c"));
+    EXPECT_EQ(m.docText(), u"<r>\r\n<c/>\r\n</r>");
+}
+
+TEST(MarkupWriting, OpensElementWithoutEndTag)
+{
+    Util_markup m;
+    m.setDoc(u"<r><p><c/></r>");
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.findChildElem(u"p"));
+    ASSERT_TRUE(m.intoElem());
+    ASSERT_TRUE(m.intoElem());
+    ASSERT_TRUE(m.addElem(u"n"));
+    EXPECT_EQ(m.docText(), u"<r><p>\r\n<n/>\r\n</p><c/></r>");
+    const Util_markup_elem p = m.elemAt(m.parentElem());
+    EXPECT_EQ(p.flags & kMarkupElemNoEndTag, 0u);
+    EXPECT_EQ(p.endTagLength(), 4);
+}
+
+// Writing must never produce a text that parses differently from the index.
+TEST(MarkupWriting, OpenedElementKeepsMatchingEndTag)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* result;
+    } cases[] = {
+        {u"<a;b/>", u"<a;b>\r\n<c/>\r\n</a;b>"},  // the end tag carries the whole name
+        {u"<b//>", u"<b>\r\n<c/>\r\n</b>"},       // "<b/>" would still be empty
+        {u"<b x=\"1\" //>", u"<b x=\"1\" >\r\n<c/>\r\n</b>"},
+    };
+    for (const auto& c : cases) {
+        Util_markup m;
+        m.setDoc(c.text);
+        ASSERT_TRUE(m.findElem()) << u8(c.text);
+        ASSERT_TRUE(m.intoElem());
+        ASSERT_TRUE(m.addElem(u"c"));
+        EXPECT_EQ(u8(m.docText()), u8(c.result));
+        Util_markup fresh;
+        EXPECT_TRUE(fresh.setDoc(m.docText().c_str())) << u8(fresh.resultText());
+    }
+}
+
+TEST(MarkupWriting, AttributeNeverSplitsTheElementName)
+{
+    Util_markup m;
+    m.setDoc(u"<r?b/>");
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.setAttribAt(m.currentElem(), u"a", u"v"));
+    EXPECT_EQ(m.docText(), u"<r?b a=\"v\"/>");
+    ASSERT_TRUE(m.intoElem());
+    ASSERT_TRUE(m.addElem(u"c"));
+    Util_markup fresh;
+    EXPECT_TRUE(fresh.setDoc(m.docText().c_str())) << u8(m.docText());
+}
+
+TEST(MarkupWriting, RefusesToNestDeeperThanTheReaderAccepts)
+{
+    Util_markup m;
+    m.setDoc(u"");
+    for (int i = 0; i < kMarkupMaxDepth; ++i) {
+        ASSERT_TRUE(m.addElem(u"d")) << i;
+        ASSERT_TRUE(m.intoElem());
+    }
+    ASSERT_TRUE(m.addElem(u"leaf"));  // a leaf under the deepest open element
+    ASSERT_TRUE(m.intoElem());
+    EXPECT_FALSE(m.addElem(u"deeper"));
+    Util_markup fresh;
+    EXPECT_TRUE(fresh.setDoc(m.docText().c_str())) << u8(fresh.describeResults());
+}
+
+TEST(MarkupWriting, ResultStyleElementsHaveNoLineBreaks)
+{
+    Util_markup m;
+    m.setDoc(u"<r> </r>");
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.intoElem());
+    ASSERT_TRUE(m.addElem(u"a", kMarkupNoLineBreak));
+    ASSERT_TRUE(m.addElem(u"b", kMarkupNoLineBreak));
+    EXPECT_EQ(m.docText(), u"<r> <a/><b/></r>");
+}
+
+TEST(MarkupWriting, SetsAttributes)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* name;
+        const char16_t* value;
+        const char16_t* result;
+        bool readBack = true;
+    } cases[] = {
+        {u"<a/>", u"b", u"1", u"<a b=\"1\"/>"},
+        {u"<a />", u"b", u"1", u"<a b=\"1\" />"},
+        {u"<a x=\"0\" >t</a>", u"b", u"1", u"<a x=\"0\" b=\"1\" >t</a>"},
+        {u"<a b=x/>", u"b", u"y", u"<a b=\"y\">"},  // the value was "x/"
+        {u"<a b=x></a>", u"b", u"y", u"<a b=\"y\"></a>"},
+        {u"<a b='x'/>", u"b", u"a<b", u"<a b=\"a&lt;b\"/>"},
+        {u"<input checked/>", u"checked", u"yes", u"<input checked=\"yes\"/>"},
+        {u"<a b=></a>", u"b", u"1", u"<a b=\"1\"></a>"},
+        {u"<a \"x/>", u"b", u"1", u"<a \"x b=\"1\"/>", false},  // a stray quote stays inside the tag
+    };
+    for (const auto& c : cases) {
+        Util_markup m;
+        m.setDoc(c.text);
+        ASSERT_TRUE(m.findElem()) << u8(c.text);
+        ASSERT_TRUE(m.setAttribAt(m.currentElem(), c.name, c.value)) << u8(c.text);
+        EXPECT_EQ(u8(m.docText()), u8(c.result));
+        if (c.readBack) {
+            EXPECT_EQ(u8(m.attribAt(m.currentElem(), c.name)), u8(c.value)) << u8(c.text);
+        }
+    }
+    Util_markup m;
+    m.setDoc(u"<a/>");
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.setAttribIntAt(m.currentElem(), u"n", -5));
+    EXPECT_EQ(m.docText(), u"<a n=\"-5\"/>");
+    EXPECT_FALSE(m.setAttribAt(0, u"n", u"1"));
+    m.setDoc(m.docText().c_str());
+    EXPECT_FALSE(m.setAttribAt(1, u"n", u"1"));  // no current element
+}
+
+TEST(MarkupWriting, EditsKeepSavedPositions)
+{
+    Util_markup m;
+    m.setDoc(u"<r>\r\n<a/>\r\n<b/>\r\n</r>");
+    ASSERT_TRUE(m.findElem());
+    const std::int32_t a = m.elemAt(m.currentElem()).firstChild;
+    ASSERT_TRUE(m.findChildElem(u"b"));
+    ASSERT_TRUE(m.savePos(u"b"));
+    ASSERT_TRUE(m.setAttribAt(a, u"long", u"value that moves b"));
+    ASSERT_TRUE(m.findElem() == false);
+    ASSERT_TRUE(m.restorePos(u"b"));
+    EXPECT_EQ(m.tagNameAt(m.currentChild()), u"b");
+    EXPECT_EQ(m.elemAt(m.currentChild()).start, 37);
+}
+
+// ---------------------------------------------------------------------------
+// Property: after random edits the index equals a fresh parse of the text.
+
+struct Flat {
+    std::int32_t start, length;
+    std::uint32_t tagLengths, flags;
+    int depth, children;
+    bool operator==(const Flat&) const = default;
+};
+
+// The tree in document order, checking the links on the way.
+std::vector<Flat> flatten(const Util_markup& m, std::string& linkError)
+{
+    std::vector<Flat> out;
+    struct Item {
+        std::int32_t elem;
+        int depth;
+    };
+    std::vector<Item> stack;
+    auto pushChildren = [&](std::int32_t parent, int depth) {
+        std::vector<std::int32_t> kids;
+        const std::int32_t first = m.elemAt(parent).firstChild;
+        std::int32_t last = 0;
+        for (std::int32_t c = first; c != 0; c = m.elemAt(c).nextSibling) {
+            if (m.elemAt(c).parent != parent)
+                linkError = "wrong parent";
+            if (c != first && m.elemAt(c).prevSibling != last)
+                linkError = "wrong previous sibling";
+            last = c;
+            kids.push_back(c);
+            if (kids.size() > 100000)
+                break;
+        }
+        if (first != 0 && m.elemAt(first).prevSibling != last)
+            linkError = "first child does not point to last";
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back({*it, depth});
+        return static_cast<int>(kids.size());
+    };
+    pushChildren(0, 0);
+    while (!stack.empty()) {
+        const Item item = stack.back();
+        stack.pop_back();
+        const Util_markup_elem r = m.elemAt(item.elem);
+        out.push_back({r.start, r.length, r.tagLengths, r.flags, item.depth, 0});
+        const std::size_t at = out.size() - 1;
+        out[at].children = pushChildren(item.elem, item.depth + 1);
+    }
+    return out;
+}
+
+void expectSameAsFreshParse(const Util_markup& edited, const std::string& trace)
+{
+    Util_markup fresh;
+    fresh.setDoc(edited.docText().c_str());
+    std::string linkError;
+    const std::vector<Flat> a = flatten(edited, linkError);
+    EXPECT_TRUE(linkError.empty()) << linkError << "\n" << trace;
+    const std::vector<Flat> b = flatten(fresh, linkError);
+    ASSERT_EQ(a.size(), b.size()) << u8(edited.docText()) << "\n" << trace;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_TRUE(a[i] == b[i]) << "element " << i << " in " << u8(edited.docText()) << "\n" << trace;
+    EXPECT_EQ(edited.elemAt(0).length, fresh.elemAt(0).length);
+}
+
+TEST(MarkupEditing, RandomEditsGiveTheIndexOfAFreshParse)
+{
+    const char16_t* const starts[] = {
+        u"",
+        u"<score>\r\n<part id=\"1\"><n v=1/>text</part>\r\n<!-- note -->\r\n<part/>\r\n</score>\r\n",
+        u"<?xml version=\"1.0\"?>\r\n<r a='1'>  <x></x>  <y/><![CDATA[c]]> tail </r>",
+        u"<r><a><b><c/></b></a><d>x</d></r>",
+    };
+    const char16_t* const names[] = {u"a", u"item", u"x-y", u"p:q"};
+    const char16_t* const attribs[] = {u"id", u"v", u"long-name"};
+    const char16_t* const values[] = {u"", u"1", u"a<b&c\"d'e", u"text with > and spaces"};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        Util_markup m;
+        m.setDoc(starts[seed % std::size(starts)]);
+        std::string trace = "seed " + std::to_string(seed) + ":";
+        for (int step = 0; step < 60; ++step) {
+            const unsigned op = rng() % 10;
+            const auto pick = [&](auto& list) { return list[rng() % std::size(list)]; };
+            switch (op) {
+            case 0: trace += " find"; m.findElem(rng() % 2 ? nullptr : pick(names)); break;
+            case 1: trace += " child"; m.findChildElem(); break;
+            case 2: trace += " into"; m.intoElem(); break;
+            case 3: trace += " out"; m.outOfElem(); break;
+            case 4: trace += " save"; m.savePos(u"p"); break;
+            case 5: trace += " restore"; m.restorePos(u"p"); break;
+            case 6:
+            case 7: {
+                const std::int32_t flags = rng() % 5 == 0 ? kMarkupNoLineBreak : 0;
+                trace += flags ? " add-nb" : " add";
+                EXPECT_TRUE(m.addElem(pick(names), flags));
+                break;
+            }
+            case 8:
+                trace += " attr";
+                m.setAttribAt(rng() % 2 && m.currentChild() ? m.currentChild() : m.currentElem(), pick(attribs),
+                              pick(values));
+                break;
+            default:
+                trace += " int";
+                m.setAttribIntAt(m.currentElem(), pick(attribs), static_cast<std::int32_t>(rng()));
+                break;
+            }
+            if (step % 10 == 9 || step == 59) {
+                expectSameAsFreshParse(m, trace);
+                if (testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+TEST(MarkupEditing, EditedDocumentReadsLikeAFreshOne)
+{
+    Util_markup m;
+    m.setDoc(u"");
+    ASSERT_TRUE(m.savePos(u"top"));
+    m.addElem(u"doc");
+    m.setAttribAt(m.currentElem(), u"title", u"A & B");
+    m.intoElem();
+    for (int i = 0; i < 5; ++i) {
+        m.addElem(u"item");
+        m.setAttribIntAt(m.currentElem(), u"n", i);
+    }
+    ASSERT_TRUE(m.restorePos(u"top"));
+    Util_markup fresh;
+    ASSERT_TRUE(fresh.setDoc(m.docText().c_str()));
+    std::vector<ustring> seen[2];
+    Util_markup* both[] = {&m, &fresh};
+    for (int k = 0; k < 2; ++k) {
+        Util_markup& d = *both[k];
+        ASSERT_TRUE(d.findElem());
+        seen[k].push_back(d.nodeName());
+        seen[k].push_back(d.attribAt(d.currentElem(), u"title"));
+        while (d.findChildElem(u"item"))
+            seen[k].push_back(d.attribAt(d.currentChild(), u"n"));
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[0].size(), 7u);
+    EXPECT_EQ(seen[0][1], u"A & B");
+}
+
+// ---------------------------------------------------------------------------
+// Result messages.
+
+TEST(MarkupResults, DescribesTheFirstProblem)
+{
+    const struct {
+        const char16_t* text;
+        const char* message;
+    } cases[] = {
+        {u"<a/><b/>", "root element has sibling"},
+        {u"text", "no root element"},
+        {u"<a>x</b></a>", "lone end tag 'b' at offset 4"},
+        {u"<a><b>x</a>", "start tag 'b' at offset 3 expecting end tag at offset 8"},
+        {u"<1a>", "tag syntax error at offset 0 expecting tag name / ! or ?"},
+        {u"<r><!x></r>", "tag syntax error at offset 3 expecting 'DOCTYPE' [ or -"},
+        {u"<!DOCTYPE r [<!X>]><r>", "tag syntax error at offset 13 expecting markup declaration"},
+        {u"<r><!-x></r>", "tag syntax error at offset 3 expecting - to begin comment"},
+        {u"<r><![x></r>", "tag syntax error at offset 3 expecting 'CDATA'"},
+        {u"<r/><a", "unterminated tag at offset 4"},
+        {u"<r></x><y>", "lone end tag 'x' at offset 3"},
+        {u"<r/>", ""},
+    };
+    for (const auto& c : cases) {
+        Util_markup m;
+        m.setDoc(c.text);
+        EXPECT_EQ(u8(m.describeResults()), c.message) << u8(c.text);
+    }
+}
+
+TEST(MarkupResults, EscapesNamesInTheResultDocument)
+{
+    Util_markup m;
+    m.setDoc(u"<r></a\"&></r>");
+    EXPECT_EQ(u8(m.resultText()), "<lone_end_tag tagname=\"a&quot;&amp;\" offset=\"3\"/>");
+    EXPECT_EQ(u8(m.describeResults()), "lone end tag 'a\"&' at offset 3");
+}
+
+// ---------------------------------------------------------------------------
+// Bytes and files.
+
+std::string bytesOf(std::initializer_list<int> values)
+{
+    std::string out;
+    for (int v : values)
+        out += static_cast<char>(v);
+    return out;
+}
+
+std::string utf16(const ustring& text, bool little, bool mark)
+{
+    std::string out;
+    if (mark)
+        out += little ? bytesOf({0xFF, 0xFE}) : bytesOf({0xFE, 0xFF});
+    for (char16_t c : text) {
+        const char lo = static_cast<char>(c & 0xFF);
+        const char hi = static_cast<char>(c >> 8);
+        out += little ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return out;
+}
+
+TEST(MarkupBytes, DecodesEveryEncoding)
+{
+    const ustring doc = u"<root a=\"\u00E9\u4E2D\U0001D11E\">text \u00FC</root>";
+    const struct {
+        const char* name;
+        std::string bytes;
+        ustring expected;
+    } cases[] = {
+        {"utf-8", toUtf8(doc), doc},
+        {"utf-8 with mark", "\xEF\xBB\xBF" + toUtf8(doc), u"\uFEFF" + doc},
+        {"utf-16 le with mark", utf16(doc, true, true), doc},
+        {"utf-16 le", utf16(doc, true, false), doc},
+        {"utf-16 be with mark", utf16(doc, false, true), doc},
+        {"utf-16 be", utf16(doc, false, false), doc},
+        {"latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<r>caf\xE9</r>", u"\r\n<r>caf\u00E9</r>"},
+        {"latin-1 with charset suffix", "<?xml encoding=\"Latin1:x\"?><r>\xE9\x80</r>", u"<r>\u00E9\u20AC</r>"},
+        {"single-quoted declaration is utf-8", "<?xml version='1.0' encoding='latin1'?><r>\xC3\xA9</r>",
+         u"<?xml version='1.0' encoding='latin1'?><r>\u00E9</r>"},
+        {"utf-8 ends at a zero byte", std::string("<root>abcdefgh</root>\0<x>", 25), u"<root>abcdefgh</root>"},
+        {"odd last byte ignored", utf16(u"<root>abcdefgh</root>", true, true) + "\x01", u"<root>abcdefgh</root>"},
+    };
+    for (const auto& c : cases) {
+        Util_markup m;
+        ustring error = u"untouched";
+        EXPECT_TRUE(decodeMarkupBytes(c.bytes.data(), c.bytes.size(), m, error)) << c.name << ": " << u8(error);
+        EXPECT_EQ(u8(m.docText()), u8(c.expected)) << c.name;
+        EXPECT_EQ(error, u"untouched") << c.name;
+    }
+}
+
+TEST(MarkupBytes, RefusesTooShortData)
+{
+    Util_markup m;
+    ustring error;
+    const std::string fifteen = "<a>0123456</a>x";
+    ASSERT_EQ(fifteen.size(), 15u);
+    EXPECT_FALSE(decodeMarkupBytes(fifteen.data(), fifteen.size(), m, error));
+    EXPECT_EQ(error, u"The XML data is too short.");
+    const std::string sixteen = "<a>01234567</a> ";
+    EXPECT_TRUE(decodeMarkupBytes(sixteen.data(), sixteen.size(), m, error));
+    EXPECT_FALSE(decodeMarkupBytes(nullptr, 0, m, error));
+}
+
+TEST(MarkupBytes, ReportsInvalidXmlWithTheFirstProblem)
+{
+    Util_markup m;
+    ustring error;
+    const std::string bytes = "<root></x><y></root><z>";
+    EXPECT_FALSE(decodeMarkupBytes(bytes.data(), bytes.size(), m, error));
+    EXPECT_EQ(u8(error), "The file had invalid XML: lone end tag 'x' at offset 6");
+    EXPECT_EQ(m.docText(), utf8StringToWide(bytes));  // the repaired document stays loaded
+}
+
+TEST(MarkupBytes, FindsDeclaredEncoding)
+{
+    const struct {
+        const char* bytes;
+        bool found;
+        const char* name;
+        std::size_t end;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>", true, "utf-8", 38},
+        {"<?xml encoding=Latin1?>", true, "latin1", 23},
+        {"<?xml encoding='x'?>", true, "'x'", 20},
+        {"<?xml version=\"1.0\"?><r encoding=\"x\"/>", false, "", 21},
+        {" <?xml encoding=\"x\"?>", false, "", 0},
+        {"<?xml encoding=\"abc", true, "abc", 19},
+    };
+    for (const auto& c : cases) {
+        std::string name;
+        std::size_t end = 99;
+        EXPECT_EQ(findDeclaredEncoding(c.bytes, std::strlen(c.bytes), name, end), c.found) << c.bytes;
+        if (c.found) {
+            EXPECT_EQ(name, c.name) << c.bytes;
+        }
+        EXPECT_EQ(end, c.end) << c.bytes;
+    }
+}
+
+TEST(MarkupBytes, DecodesUtf8Tolerantly)
+{
+    const struct {
+        std::string bytes;
+        ustring units;
+    } cases[] = {
+        {"a\xC3\xA9z", u"a\u00E9z"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"\xF8z", u"?z"},
+        {"\xC3z", u"?z"},
+        {"\xE4\xB8", u"?"},
+        {"\x80\x80", ustring(1, u'\0')},  // a continuation byte taken as a lead byte
+    };
+    for (const auto& c : cases) {
+        const std::int64_t n = decodeUtf8Units(c.bytes.data(), c.bytes.size(), nullptr);
+        ASSERT_EQ(n, static_cast<std::int64_t>(c.units.size())) << c.bytes;
+        std::vector<char16_t> out(static_cast<std::size_t>(n) + 1, u'#');
+        EXPECT_EQ(decodeUtf8Units(c.bytes.data(), c.bytes.size(), out.data()),
+                  static_cast<std::int64_t>(c.bytes.size()));
+        EXPECT_EQ(ustring(out.data(), static_cast<std::size_t>(n)), c.units) << c.bytes;
+        EXPECT_EQ(out[static_cast<std::size_t>(n)], 0);
+    }
+    const std::string withZero("ab\0cd", 5);
+    EXPECT_EQ(decodeUtf8Units(withZero.data(), withZero.size(), nullptr), 2);
+}
+
+class MarkupFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("scrivo-markup-" + std::to_string(getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(folder, ec);
+    }
+    ustring write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        return utf8StringToWide((folder / name).string());
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(MarkupFiles, LoadsFileAndReportsErrors)
+{
+    Util_markup m;
+    ustring error = u"untouched";
+    EXPECT_TRUE(loadMarkupFile(write("ok.xml", "<root><a>x</a></root>"), m, error));
+    EXPECT_EQ(error, u"untouched");
+    ASSERT_TRUE(m.findElem(u"root"));
+
+    EXPECT_FALSE(loadMarkupFile(write("short.xml", "<a>0123456</a>x"), m, error));
+    EXPECT_EQ(error, u"The XML data is too short.");
+    EXPECT_FALSE(loadMarkupFile(utf8StringToWide((folder / "missing.xml").string()), m, error));
+    EXPECT_EQ(error, u"The file could not be found.");
+    EXPECT_FALSE(loadMarkupFile(u"", m, error));
+    EXPECT_EQ(error, u"The file path is empty.");
+    EXPECT_FALSE(loadMarkupFile(utf8StringToWide(folder.string()), m, error));
+    EXPECT_EQ(error, u"The file could not be opened for reading.");
+    EXPECT_FALSE(loadMarkupFile(write("bad.xml", "<root><a></root>"), m, error));
+    EXPECT_EQ(u8(error), "The file had invalid XML: start tag 'a' at offset 6 expecting end tag at offset 10");
+}
+
+TEST_F(MarkupFiles, UnreadableFileIsDenied)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    const ustring path = write("locked.xml", "<root>0123456789</root>");
+    std::filesystem::permissions(folder / "locked.xml", std::filesystem::perms::none);
+    Util_markup m;
+    ustring error;
+    EXPECT_FALSE(loadMarkupFile(path, m, error));
+    EXPECT_EQ(error, u"Permission to read the file was denied.");
+}
+
+TEST_F(MarkupFiles, LoadsUtf16AndLatin1Files)
+{
+    Util_markup m;
+    ustring error;
+    ASSERT_TRUE(loadMarkupFile(write("le.xml", utf16(u"<r>\u4E2D\u6587 text</r>", true, true)), m, error));
+    ASSERT_TRUE(m.findElem());
+    EXPECT_EQ(m.dataAt(m.currentElem()), u"\u4E2D\u6587 text");
+    ASSERT_TRUE(loadMarkupFile(write("l1.xml", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>\xE9t\xE9</r>"), m, error));
+    ASSERT_TRUE(m.findElem());
+    EXPECT_EQ(m.dataAt(m.currentElem()), u"\u00E9t\u00E9");
+}
+
+}  // namespace

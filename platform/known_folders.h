@@ -1,0 +1,29 @@
+#pragma once
+// The program's per-user folders on Linux, after the XDG base directories:
+// data under $XDG_DATA_HOME (default ~/.local/share) in a "Scrivo Music"
+// folder. Nothing is created here. Each call reads the environment afresh;
+// any thread may call these (none of them changes the environment).
+// An empty path means the folder could not be determined.
+
+#include <filesystem>
+
+namespace platform {
+
+inline constexpr char kUserFolderName[] = "Scrivo Music";
+inline constexpr char kSupportFolderName[] = "Support";
+inline constexpr char kLocalizationFolderName[] = "Localization";
+
+// $HOME, else the home folder of the user's password entry.
+std::filesystem::path homeFolder();
+// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+std::filesystem::path dataHomeFolder();
+// <data home>/Scrivo Music
+std::filesystem::path userDataFolder();
+// <data home>/Scrivo Music/Support
+std::filesystem::path supportFolder();
+// <data home>/Scrivo Music/Support/Localization: one folder per language.
+std::filesystem::path localizationFolder();
+// The folder of the running executable (from /proc/self/exe).
+std::filesystem::path executableFolder();
+
+}  // namespace platform

@@ -1,0 +1,198 @@
+#pragma once
+// Util_markup: the program's tolerant XML and HTML markup document. The text
+// is held once, as UTF-16; beside it an index of element records describes
+// where each element's tags lie. Nothing is copied out while parsing: names,
+// data and attributes are cut out of the text on request.
+//
+// Parsing never fails. Problems go into a small result document (one empty
+// element per problem, see resultText) and the tree is repaired where tags
+// are missing. Editing (addElem, setAttribAt) patches the index in place so
+// that it always equals what a fresh parse of docText() would give, except
+// that records keep their numbers.
+//
+// One thread at a time uses one object; there are no locks. The free
+// functions keep no state and may run on any thread.
+
+#include "util/ustring.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Longest tags a record can describe: the start-tag length has 22 bits of
+// its field, the end-tag length 10. Longer tags are reported as errors.
+inline constexpr std::int32_t kMarkupMaxStartTagUnits = (1 << 22) - 1;
+inline constexpr std::int32_t kMarkupMaxEndTagUnits = (1 << 10) - 1;
+// Open elements deeper than this are refused with "nesting_too_deep"; it also
+// bounds the work of matching an end tag against the open elements.
+inline constexpr std::int32_t kMarkupMaxDepth = 256;
+// Longest document text, in units; offsets are 32-bit.
+inline constexpr std::int32_t kMarkupMaxDocUnits = 0x7FFFFFFE;
+// Results are appended only while the result text is shorter than this.
+inline constexpr std::size_t kMarkupMaxResultUnits = 1000;
+
+// addElem flag: no CR LF and no skipping of white space (the result document).
+inline constexpr std::int32_t kMarkupNoLineBreak = 2;
+
+// Record flags.
+inline constexpr std::uint32_t kMarkupElemNoEndTag = 0x100000;
+inline constexpr std::uint32_t kMarkupDocIllFormed = 0x800000;  // record 0 only
+
+// One element record, eight 32-bit words. Offsets count UTF-16 units from the
+// start of the document text.
+struct Util_markup_elem {
+    std::int32_t start = 0;       // the "<" of the start tag
+    std::int32_t length = 0;      // to the end of the end tag (or of the start tag without one)
+    std::uint32_t tagLengths = 0; // low 22 bits: start-tag length; high 10 bits: end-tag length
+    std::uint32_t flags = 0;
+    std::int32_t parent = 0;
+    std::int32_t firstChild = 0;
+    std::int32_t nextSibling = 0;
+    // For a first child: the LAST child of the same parent (itself when alone).
+    std::int32_t prevSibling = 0;
+
+    std::int32_t startTagLength() const { return static_cast<std::int32_t>(tagLengths & 0x3FFFFF); }
+    std::int32_t endTagLength() const { return static_cast<std::int32_t>(tagLengths >> 22); }
+    // False, and nothing changed, when a length does not fit its field.
+    bool setTagLengths(std::int32_t startTag, std::int32_t endTag);
+};
+
+// One node as the scanner read it. Kinds: -2 end of text, -1 tag with a
+// syntax error (or cut off), 0 end tag, 1 start tag, 2 text, 4 white space
+// before "<" or the end, 8 CDATA, 16 processing instruction, 32 comment,
+// 64 document type declaration.
+struct Util_markup_node {
+    std::int32_t kind = -2;
+    std::int32_t start = 0;
+    std::int32_t length = 0;
+    bool empty = false;  // an empty-element tag ("<a/>")
+    std::int32_t nameStart = 0;
+    std::int32_t nameLength = 0;
+};
+
+class Util_markup {
+public:
+    Util_markup();
+    ~Util_markup();
+    Util_markup(const Util_markup&) = delete;
+    Util_markup& operator=(const Util_markup&) = delete;
+
+    // Replaces the text (null empties it and frees the index), clears results,
+    // saved positions and positions, and parses. True when well formed.
+    bool setDoc(const char16_t* text);
+    const ustring& docText() const { return m_doc; }
+    // The result document of the last parse, e.g. <lone_end_tag tagname="b" offset="4"/>.
+    const ustring& resultText() const { return m_result; }
+    // The message of the first result, empty when there was no problem.
+    ustring describeResults() const;
+
+    std::int32_t currentElem() const { return m_current; }
+    std::int32_t currentChild() const { return m_child; }
+    std::int32_t parentElem() const { return m_parent; }
+
+    // Navigation; each returns true when it moved. A name argument may be a
+    // path ("part/x", "part[2]"); only its first name is compared. Null or
+    // empty matches any element.
+    bool findElem(const char16_t* name = nullptr);
+    bool findChildElem(const char16_t* name = nullptr);
+    bool intoElem();
+    bool outOfElem();
+    bool savePos(const char16_t* name, std::int32_t map = 0);
+    bool restorePos(const char16_t* name, std::int32_t map = 0);
+
+    ustring tagNameAt(std::int32_t elem) const;
+    ustring nodeName() const;
+    // Text content of a leaf element with references decoded; CDATA kept as is.
+    ustring dataAt(std::int32_t elem) const;
+    // Attribute value with references decoded; empty unless an element is current.
+    ustring attribAt(std::int32_t elem, const char16_t* name) const;
+
+    // Editing. addElem writes "<name/>" after the current element (or as the
+    // last child of the parent position) and makes it current. False, with
+    // nothing changed, for a null name, when a tag or the text would outgrow
+    // its limit, or when the parent would be nested deeper than kMarkupMaxDepth.
+    bool addElem(const char16_t* name, std::int32_t flags = 0);
+    bool setAttribAt(std::int32_t elem, const char16_t* name, const char16_t* value, std::int32_t flags = 0);
+    bool setAttribIntAt(std::int32_t elem, const char16_t* name, std::int32_t value, std::int32_t flags = 0);
+
+    // Inspection of the index (tests, diagnostics). Index 0 is the document;
+    // an index outside [0, elemCount()) gives a zeroed record.
+    std::int32_t elemCount() const { return m_count; }
+    Util_markup_elem elemAt(std::int32_t elem) const;
+
+private:
+    struct SavedPos {
+        std::int32_t elem = 0;
+        std::int32_t kind = 0;  // 2 current child, 1 current element, 0 parent position
+    };
+    struct AttribPlace;
+    struct ResultAttrib;
+
+    // Index pages of kPageRecords records; growing never moves a record to a
+    // new number.
+    static constexpr std::int32_t kPageShift = 16;
+    static constexpr std::int32_t kPageRecords = 1 << kPageShift;
+
+    Util_markup_elem& rec(std::int32_t i) { return m_pages[i >> kPageShift][i & (kPageRecords - 1)]; }
+    const Util_markup_elem& rec(std::int32_t i) const { return m_pages[i >> kPageShift][i & (kPageRecords - 1)]; }
+    bool validElem(std::int32_t i) const { return i > 0 && i < m_count; }
+    void reserveRecords(std::int32_t records);
+    std::int32_t newRecord();
+    void releaseIndex();
+
+    void parseDoc();
+    std::int32_t parseElems(std::int32_t parentRec);
+    // results: where problems are reported, or null to scan quietly.
+    Util_markup_node scanNode(std::int32_t offset, std::int32_t end, ustring* results) const;
+    std::int32_t scanDoctypePart(std::int32_t i, std::int32_t end, ustring* results) const;
+    std::int32_t findSibling(std::int32_t from, bool inclusive, const char16_t* name) const;
+    static void addResult(ustring& results, const char16_t* name, const ResultAttrib* attribs, int count);
+    void linkLastChild(std::int32_t parentRec, std::int32_t elem);
+
+    bool scanAttrib(std::int32_t elem, ustring_view name, AttribPlace& place) const;
+    bool insertText(std::int32_t offset, std::int32_t replaced, ustring_view text);
+    void linkElem(std::int32_t elem, std::int32_t after, std::int32_t parentRec);
+    void shiftOffsets(std::int32_t elem, std::int32_t delta, bool withChildren);
+
+    ustring m_doc;
+    ustring m_result;
+    std::int32_t m_parent = 0;
+    std::int32_t m_current = 0;
+    std::int32_t m_child = 0;
+    std::int32_t m_count = 0;
+    std::int32_t m_nodeKind = 0;
+    std::unordered_map<std::int32_t, std::unordered_map<ustring, SavedPos>> m_saved;
+    std::vector<std::unique_ptr<Util_markup_elem[]>> m_pages;
+    std::vector<std::int32_t> m_pageSizes;
+    std::int32_t m_capacity = 0;
+};
+
+// "&" "<" ">" '"' "'" written as references.
+ustring escapeMarkupText(ustring_view text);
+
+// Replaces character references (decimal, hexadecimal and the HTML 4.01 names
+// plus "apos"); anything that is not a reference stays. length -1: up to the
+// first zero unit.
+ustring decodeMarkupEntities(const char16_t* text, std::int32_t length = -1);
+
+// Tolerant UTF-8 decoding: bad sequences give "?". Stops after count bytes or
+// at a zero byte. Without out: the number of UTF-16 units; with out (room for
+// that many units plus a terminating zero): writes them and returns the
+// number of bytes consumed.
+std::int64_t decodeUtf8Units(const char* bytes, std::size_t count, char16_t* out);
+
+// The encoding named in an XML declaration at the very start of bytes, cut at
+// ":" and lower-cased. declEnd: the offset just after the declaration's ">".
+bool findDeclaredEncoding(const char* bytes, std::size_t count, std::string& name, std::size_t& declEnd);
+
+// Converts a file's bytes to text (byte-order marks, UTF-16 either order, the
+// Latin-1 declaration, else UTF-8) and parses it. False with errorText set
+// when the data is too short or the document is not well formed; in the
+// latter case the markup holds the repaired document all the same.
+bool decodeMarkupBytes(const char* bytes, std::size_t count, Util_markup& markup, ustring& errorText);
+
+// Reads a whole file and decodes it as above. errorText is untouched on success.
+bool loadMarkupFile(const ustring& path, Util_markup& markup, ustring& errorText);
