@@ -1,0 +1,11 @@
+#include "score_tools/score_debug_flags.h"
+
+std::uint32_t packDebuggingFlags(const Debug_switches& switches)
+{
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < kDebugSwitchCount; ++i) {
+        if (switches[i])
+            mask |= 1u << i;
+    }
+    return mask;
+}
