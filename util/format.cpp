@@ -37,7 +37,7 @@ struct Sink {
     }
 };
 
-struct Spec {
+struct Conversion {
     char flags[8] = {};
     int flagCount = 0;
     bool leftAlign = false;
@@ -59,15 +59,15 @@ int unitAt(const Ch* p)
 // Parses the part of a conversion after '%'. Returns the position after it,
 // or nullptr for a format this formatter does not take.
 template <class Ch>
-const Ch* parseSpec(const Ch* p, Spec& spec, std::va_list& args)
+const Ch* parseConversion(const Ch* p, Conversion& conv, std::va_list& args)
 {
     for (;; ++p) {
         int c = unitAt(p);
         if (c == '-' || c == '+' || c == ' ' || c == '#' || c == '0') {
             if (c == '-')
-                spec.leftAlign = true;
-            if (spec.flagCount < 7)
-                spec.flags[spec.flagCount++] = static_cast<char>(c);
+                conv.leftAlign = true;
+            if (conv.flagCount < 7)
+                conv.flags[conv.flagCount++] = static_cast<char>(c);
         } else {
             break;
         }
@@ -75,12 +75,12 @@ const Ch* parseSpec(const Ch* p, Spec& spec, std::va_list& args)
     if (unitAt(p) == '*') {
         int w = va_arg(args, int);
         if (w < 0) {
-            spec.leftAlign = true;
-            if (spec.flagCount < 7)
-                spec.flags[spec.flagCount++] = '-';
+            conv.leftAlign = true;
+            if (conv.flagCount < 7)
+                conv.flags[conv.flagCount++] = '-';
             w = w == INT32_MIN ? INT32_MAX : -w;
         }
-        spec.width = w;
+        conv.width = w;
         ++p;
     } else if (unitAt(p) >= '0' && unitAt(p) <= '9') {
         long w = 0;
@@ -90,13 +90,13 @@ const Ch* parseSpec(const Ch* p, Spec& spec, std::va_list& args)
                 return nullptr;
             ++p;
         }
-        spec.width = static_cast<int>(w);
+        conv.width = static_cast<int>(w);
     }
     if (unitAt(p) == '.') {
         ++p;
         if (unitAt(p) == '*') {
             int prec = va_arg(args, int);
-            spec.precision = prec < 0 ? -1 : prec;
+            conv.precision = prec < 0 ? -1 : prec;
             ++p;
         } else {
             long prec = 0;
@@ -106,41 +106,41 @@ const Ch* parseSpec(const Ch* p, Spec& spec, std::va_list& args)
                     return nullptr;
                 ++p;
             }
-            spec.precision = static_cast<int>(prec);
+            conv.precision = static_cast<int>(prec);
         }
     }
-    using L = Spec::Length;
+    using L = Conversion::Length;
     switch (unitAt(p)) {
     case 'h':
         ++p;
-        spec.length = L::h;
+        conv.length = L::h;
         if (unitAt(p) == 'h') {
-            spec.length = L::hh;
+            conv.length = L::hh;
             ++p;
         }
         break;
     case 'l':
         ++p;
-        spec.length = L::l;
+        conv.length = L::l;
         if (unitAt(p) == 'l') {
-            spec.length = L::ll;
+            conv.length = L::ll;
             ++p;
         }
         break;
-    case 'L': spec.length = L::L; ++p; break;
-    case 'z': spec.length = L::z; ++p; break;
-    case 'j': spec.length = L::j; ++p; break;
-    case 't': spec.length = L::t; ++p; break;
+    case 'L': conv.length = L::L; ++p; break;
+    case 'z': conv.length = L::z; ++p; break;
+    case 'j': conv.length = L::j; ++p; break;
+    case 't': conv.length = L::t; ++p; break;
     case 'I':
         // "%I64d", "%I32d", and "%Id" (pointer-sized).
         if (unitAt(p + 1) == '6' && unitAt(p + 2) == '4') {
-            spec.length = L::ll;
+            conv.length = L::ll;
             p += 3;
         } else if (unitAt(p + 1) == '3' && unitAt(p + 2) == '2') {
-            spec.length = L::none;
+            conv.length = L::none;
             p += 3;
         } else {
-            spec.length = L::z;
+            conv.length = L::z;
             ++p;
         }
         break;
@@ -149,7 +149,7 @@ const Ch* parseSpec(const Ch* p, Spec& spec, std::va_list& args)
     int c = unitAt(p);
     if (c == 0 || c > 127)
         return nullptr;
-    spec.conversion = static_cast<char>(c);
+    conv.conversion = static_cast<char>(c);
     return p + 1;
 }
 
@@ -168,38 +168,38 @@ void appendNumber(char* out, std::size_t& pos, int v)
 
 // Builds the narrow C format of one numeric conversion into out (at least 48
 // bytes), without allocating.
-void narrowSpec(const Spec& spec, const char* length, char* out, std::size_t)
+void narrowFormat(const Conversion& conv, const char* length, char* out, std::size_t)
 {
     std::size_t pos = 0;
     out[pos++] = '%';
-    for (int i = 0; i < spec.flagCount; ++i)
-        out[pos++] = spec.flags[i];
-    if (spec.width >= 0)
-        appendNumber(out, pos, spec.width);
-    if (spec.precision >= 0) {
+    for (int i = 0; i < conv.flagCount; ++i)
+        out[pos++] = conv.flags[i];
+    if (conv.width >= 0)
+        appendNumber(out, pos, conv.width);
+    if (conv.precision >= 0) {
         out[pos++] = '.';
-        appendNumber(out, pos, spec.precision);
+        appendNumber(out, pos, conv.precision);
     }
     while (*length)
         out[pos++] = *length++;
-    out[pos++] = spec.conversion;
+    out[pos++] = conv.conversion;
     out[pos] = 0;
 }
 
-// Writes text with the width and precision of spec; precision cuts, width pads.
+// Writes text with the width and precision of conv; precision cuts, width pads.
 template <class Ch, class Unit>
-void putText(Sink<Ch>& sink, const Spec& spec, const Unit* text, std::size_t length)
+void putText(Sink<Ch>& sink, const Conversion& conv, const Unit* text, std::size_t length)
 {
-    if (spec.precision >= 0 && length > static_cast<std::size_t>(spec.precision))
-        length = static_cast<std::size_t>(spec.precision);
-    std::size_t padding = spec.width > 0 && static_cast<std::size_t>(spec.width) > length
-                              ? static_cast<std::size_t>(spec.width) - length
+    if (conv.precision >= 0 && length > static_cast<std::size_t>(conv.precision))
+        length = static_cast<std::size_t>(conv.precision);
+    std::size_t padding = conv.width > 0 && static_cast<std::size_t>(conv.width) > length
+                              ? static_cast<std::size_t>(conv.width) - length
                               : 0;
-    if (!spec.leftAlign)
+    if (!conv.leftAlign)
         sink.pad(padding);
     for (std::size_t i = 0; i < length; ++i)
         sink.put(static_cast<Ch>(text[i]));
-    if (spec.leftAlign)
+    if (conv.leftAlign)
         sink.pad(padding);
 }
 
@@ -215,7 +215,7 @@ std::size_t zeroLength(const Ch* s)
 // The text argument of the other width: "%S" in a wide format, "%s"/"%S"
 // crossing widths in a narrow one.
 template <class Ch>
-void putForeignText(Sink<Ch>& sink, const Spec& spec, const void* arg)
+void putForeignText(Sink<Ch>& sink, const Conversion& conv, const void* arg)
 {
     if constexpr (sizeof(Ch) == 2) {
         const char* s = arg ? static_cast<const char*>(arg) : "(null)";
@@ -225,20 +225,20 @@ void putForeignText(Sink<Ch>& sink, const Spec& spec, const void* arg)
             for (const char* q = s; *q; ++q)
                 wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*q)));
         }
-        putText(sink, spec, wide.data(), wide.size());
+        putText(sink, conv, wide.data(), wide.size());
     } else {
         const char16_t* s = arg ? static_cast<const char16_t*>(arg) : u"(null)";
         std::string narrow = toUtf8(ustring_view(s, zeroLength(s)));
-        putText(sink, spec, narrow.data(), narrow.size());
+        putText(sink, conv, narrow.data(), narrow.size());
     }
 }
 
 template <class Ch>
 bool formatBody(Sink<Ch>& sink, const Ch* format, std::va_list& args)
 {
-    using L = Spec::Length;
+    using L = Conversion::Length;
     const Ch* p = format;
-    char cspec[64];
+    char cformat[64];
     char number[512];
     while (*p) {
         if (unitAt(p) != '%') {
@@ -251,29 +251,29 @@ bool formatBody(Sink<Ch>& sink, const Ch* format, std::va_list& args)
             ++p;
             continue;
         }
-        Spec spec;
-        p = parseSpec(p, spec, args);
+        Conversion conv;
+        p = parseConversion(p, conv, args);
         if (!p)
             return false;
         int written = -1;
-        switch (spec.conversion) {
+        switch (conv.conversion) {
         case 'd':
         case 'i': {
-            switch (spec.length) {
-            case L::ll: narrowSpec(spec, "ll", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, va_arg(args, long long)); break;
-            case L::l: narrowSpec(spec, "l", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, va_arg(args, long)); break;
-            case L::z: case L::t: narrowSpec(spec, "t", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, va_arg(args, std::ptrdiff_t)); break;
-            case L::j: narrowSpec(spec, "j", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, va_arg(args, std::intmax_t)); break;
-            case L::hh: narrowSpec(spec, "", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, static_cast<signed char>(va_arg(args, int))); break;
-            case L::h: narrowSpec(spec, "", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, static_cast<short>(va_arg(args, int))); break;
-            default: narrowSpec(spec, "", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, va_arg(args, int)); break;
+            switch (conv.length) {
+            case L::ll: narrowFormat(conv, "ll", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, long long)); break;
+            case L::l: narrowFormat(conv, "l", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, long)); break;
+            case L::z: case L::t: narrowFormat(conv, "t", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, std::ptrdiff_t)); break;
+            case L::j: narrowFormat(conv, "j", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, std::intmax_t)); break;
+            case L::hh: narrowFormat(conv, "", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, static_cast<signed char>(va_arg(args, int))); break;
+            case L::h: narrowFormat(conv, "", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, static_cast<short>(va_arg(args, int))); break;
+            default: narrowFormat(conv, "", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, int)); break;
             }
             break;
         }
@@ -281,58 +281,58 @@ bool formatBody(Sink<Ch>& sink, const Ch* format, std::va_list& args)
         case 'o':
         case 'x':
         case 'X': {
-            switch (spec.length) {
-            case L::ll: narrowSpec(spec, "ll", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, va_arg(args, unsigned long long)); break;
-            case L::l: narrowSpec(spec, "l", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, va_arg(args, unsigned long)); break;
-            case L::z: case L::t: narrowSpec(spec, "z", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, va_arg(args, std::size_t)); break;
-            case L::j: narrowSpec(spec, "j", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, va_arg(args, std::uintmax_t)); break;
-            case L::hh: narrowSpec(spec, "", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec,
+            switch (conv.length) {
+            case L::ll: narrowFormat(conv, "ll", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, unsigned long long)); break;
+            case L::l: narrowFormat(conv, "l", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, unsigned long)); break;
+            case L::z: case L::t: narrowFormat(conv, "z", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, std::size_t)); break;
+            case L::j: narrowFormat(conv, "j", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, std::uintmax_t)); break;
+            case L::hh: narrowFormat(conv, "", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat,
                                         static_cast<unsigned char>(va_arg(args, unsigned int))); break;
-            case L::h: narrowSpec(spec, "", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec,
+            case L::h: narrowFormat(conv, "", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat,
                                         static_cast<unsigned short>(va_arg(args, unsigned int))); break;
-            default: narrowSpec(spec, "", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, va_arg(args, unsigned int)); break;
+            default: narrowFormat(conv, "", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, unsigned int)); break;
             }
             break;
         }
         case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
-            if (spec.length == L::L) {
-                narrowSpec(spec, "L", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, va_arg(args, long double));
+            if (conv.length == L::L) {
+                narrowFormat(conv, "L", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, long double));
             } else {
-                narrowSpec(spec, "", cspec, sizeof cspec);
-                written = std::snprintf(number, sizeof number, cspec, va_arg(args, double));
+                narrowFormat(conv, "", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, double));
             }
             break;
         case 'p':
-            narrowSpec(spec, "", cspec, sizeof cspec);
-            written = std::snprintf(number, sizeof number, cspec, va_arg(args, void*));
+            narrowFormat(conv, "", cformat, sizeof cformat);
+            written = std::snprintf(number, sizeof number, cformat, va_arg(args, void*));
             break;
         case 'c':
         case 'C': {
             // "%c" is a character of the format's own width; "%C" of the other.
             unsigned int c = va_arg(args, unsigned int);
-            bool own = (spec.conversion == 'c') != (spec.length == L::l && sizeof(Ch) == 1);
+            bool own = (conv.conversion == 'c') != (conv.length == L::l && sizeof(Ch) == 1);
             if (sizeof(Ch) == 2 || own) {
                 Ch unit = static_cast<Ch>(c);
-                putText(sink, spec, &unit, 1);
+                putText(sink, conv, &unit, 1);
             } else {
                 char16_t wide[2] = {static_cast<char16_t>(c), 0};
-                putForeignText(sink, spec, wide);
+                putForeignText(sink, conv, wide);
             }
             continue;
         }
         case 's':
         case 'S': {
             const void* arg = va_arg(args, const void*);
-            bool own = (spec.conversion == 's') && !(spec.length == L::l && sizeof(Ch) == 1);
-            if (sizeof(Ch) == 2 && spec.conversion == 's' && spec.length == L::h)
+            bool own = (conv.conversion == 's') && !(conv.length == L::l && sizeof(Ch) == 1);
+            if (sizeof(Ch) == 2 && conv.conversion == 's' && conv.length == L::h)
                 own = false;  // "%hs": 8-bit text in a wide format
             if (own) {
                 const Ch* s = arg ? static_cast<const Ch*>(arg) : nullptr;
@@ -341,11 +341,11 @@ bool formatBody(Sink<Ch>& sink, const Ch* format, std::va_list& args)
                     s = nullText;
                 }
                 std::size_t n = 0;
-                while (s[n] && (spec.precision < 0 || n < static_cast<std::size_t>(spec.precision)))
+                while (s[n] && (conv.precision < 0 || n < static_cast<std::size_t>(conv.precision)))
                     ++n;
-                putText(sink, spec, s, n);
+                putText(sink, conv, s, n);
             } else {
-                putForeignText(sink, spec, arg);
+                putForeignText(sink, conv, arg);
             }
             continue;
         }
