@@ -1,0 +1,86 @@
+#pragma once
+// Display transposition: concert pitches shown at written pitch for a
+// transposing instrument, at concert pitch, or with only the instrument's
+// octave applied; octave-line shifts; and the interval helpers of the
+// transpose dialog. Pure functions over the values they are given; any thread.
+//
+// The key in force is given as its tonic (spelled note index 1..21) and its
+// "Tonic mode" code, as a key-signature record of the score model holds them.
+// The score model applies the same rules to its note-item lists through
+// Score_display_transposition, item by item.
+
+#include "score/values/score_pitch.h"
+
+#include <cstdint>
+#include <vector>
+
+class Score_instrument;
+
+// "Score transposition" codes of the layout.
+inline constexpr std::int32_t kScoreTranspositionDefault = 1;
+inline constexpr std::int32_t kScoreTranspositionTransposed = 2;
+inline constexpr std::int32_t kScoreTranspositionConcertPitch = 3;
+inline constexpr std::int32_t kScoreTranspositionConcertTuning = 4;
+
+// "Octave type" codes of octave lines.
+inline constexpr std::int32_t kOctaveLine8va = 2;
+inline constexpr std::int32_t kOctaveLine8vb = 3;
+inline constexpr std::int32_t kOctaveLine15ma = 4;
+inline constexpr std::int32_t kOctaveLine15mb = 5;
+
+// What showing a part under a transposition mode does to each pitch, worked
+// out once for a key, an instrument and an optional explicit key.
+class Score_display_transposition {
+public:
+    // explicitKey: a chromatic note number 1..127 that replaces the
+    // instrument's transposition; 0 for none.
+    Score_display_transposition(std::int32_t mode, const Score_instrument& instrument, std::int32_t keyTonic,
+                                std::int32_t keyMode, std::int32_t explicitKey);
+
+    // Concert pitch to the pitch shown.
+    void toWritten(Score_pitch& pitch) const;
+    // The pitch shown back to concert pitch (entry, paste).
+    void toConcert(Score_pitch& pitch) const;
+
+private:
+    std::int32_t m_direction = 1;  // "Sounding direction": 1 none, 2 up, 3 down
+    // Between the key in force and the key that the instrument turns it into.
+    bool m_moves_key = false;
+    std::int32_t m_key_tonic = 2;
+    std::int32_t m_key_mode = 1;
+    std::int32_t m_new_tonic = 2;
+    std::int8_t m_octaves = 0;
+    // Concert tuning: the instrument's octave alone, on C major.
+    bool m_moves_octaves = false;
+    std::int8_t m_c_octaves = 0;
+};
+
+void transposePitchesToWritten(std::int32_t mode, const Score_instrument& instrument,
+                               std::vector<Score_pitch>& pitches, std::int32_t keyTonic, std::int32_t keyMode,
+                               std::int32_t explicitKey);
+void transposePitchesToConcert(std::int32_t mode, const Score_instrument& instrument,
+                               std::vector<Score_pitch>& pitches, std::int32_t keyTonic, std::int32_t keyMode,
+                               std::int32_t explicitKey);
+
+// Rewrites a concert key (tonic and its key-signature fifths) to the
+// instrument's written key; only mode 2 (Transposed) changes anything.
+void transposeKeyToWritten(std::int32_t mode, const Score_instrument& instrument, std::int32_t& keyTonic,
+                           std::int32_t keyMode, std::int32_t& keyFifths);
+
+// An octave line's move from written to sounding pitch (8va up one octave,
+// 8vb down one, 15ma up two, 15mb down two); other kinds leave the pitch.
+void applyOctaveShift(std::int32_t octaveType, Score_pitch& pitch);
+// The opposite move.
+void removeOctaveShift(std::int32_t octaveType, Score_pitch& pitch);
+
+// Interval number 2..8 -> diatonic steps 1..7; 0 otherwise.
+std::int32_t intervalNumberToSteps(std::int32_t number);
+// quality: 0 unspecified, 1 perfect, 2 major, 3 minor, 4 augmented,
+// 5 diminished; number 1 (unison) .. 8 (octave); direction 2 up, else down.
+// The two spelled notes whose transposition is the interval; false, with
+// from and to untouched, when the table has no such interval.
+bool intervalToNotePair(std::int32_t quality, std::int32_t number, std::int32_t direction, std::int32_t& from,
+                        std::int32_t& to);
+// The spelled index of the other common name of a chromatic note (only its
+// pitch class counts).
+std::int32_t enharmonicNoteIndex(std::int32_t chromaticNote);

@@ -1,0 +1,261 @@
+#include "score_tools/score_tables.h"
+
+#include "util/text_convert.h"
+#include "util/util_localization.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+TEST(DynamicNames, TextsAndBack)
+{
+    const char* texts[] = {"?",  "?",   "ppppp", "pppp", "ppp",  "pp",    "p", "mp",
+                           "mf", "f",   "ff",    "fff",  "ffff", "fffff", "?"};  // codes 0..14
+    for (std::int32_t code = 0; code <= 14; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(dynamicTextNarrow(code), texts[code]);
+        EXPECT_EQ(dynamicText(code), utf8StringToWide(texts[code]));
+        if (code >= 2 && code <= 13) {
+            EXPECT_EQ(dynamicFromText(utf8StringToWide(texts[code])), code);
+        }
+    }
+}
+
+TEST(DynamicNames, FromTextNeedsTheWholeTextInItsCase)
+{
+    EXPECT_EQ(dynamicFromText(u"PP"), 1);
+    EXPECT_EQ(dynamicFromText(u"pp "), 1);
+    EXPECT_EQ(dynamicFromText(u""), 1);
+    EXPECT_EQ(dynamicFromText(u"?"), 1);
+    EXPECT_EQ(dynamicFromText(u"fffff"), 13);
+    EXPECT_EQ(dynamicFromText(u"m"), 1);
+}
+
+TEST(OctaveMarks, ByCountAndDirection)
+{
+    struct Case {
+        std::int32_t octaves, direction;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {1, 2, u"8va"},  {2, 2, u"15ma"}, {3, 2, u"22ma"}, {4, 2, u"29ma"}, {1, 3, u"8vb"},
+        {2, 3, u"15vb"}, {3, 3, u"22vb"}, {4, 3, u"29vb"}, {1, 1, u""},     {5, 2, u""},
+        {0, 3, u""},     {1, 4, u""},     {257, 3, u"8vb"}, {258, 2, u"15ma"}, {256, 2, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.octaves << " " << c.direction);
+        EXPECT_EQ(octaveMarkText(c.octaves, c.direction), c.text);
+    }
+}
+
+TEST(RomanNumerals, Greedy)
+{
+    struct Case {
+        std::int32_t n;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {1994, u"MCMXCIV"}, {4, u"IV"},     {9, u"IX"},     {14, u"XIV"},     {40, u"XL"},
+        {90, u"XC"},        {400, u"CD"},   {900, u"CM"},   {3888, u"MMMDCCCLXXXVIII"},
+        {1, u"I"},          {0, u""},       {-2, u""},      {2024, u"MMXXIV"}, {6, u"VI"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(romanNumeral(c.n), c.text) << c.n;
+}
+
+TEST(NoteheadShapes, NamesAndBack)
+{
+    const char* names[] = {"none", "x", "triangle", "slashed", "circle x", "diamond"};
+    for (std::int32_t shape = 0; shape <= 5; ++shape) {
+        EXPECT_EQ(noteheadShapeName(shape), names[shape]);
+        EXPECT_EQ(noteheadShapeFromName(utf8StringToWide(names[shape])), shape);
+    }
+    EXPECT_EQ(noteheadShapeName(6), "?");
+    EXPECT_EQ(noteheadShapeName(9), "?");
+    EXPECT_EQ(noteheadShapeName(-1), "?");
+    EXPECT_EQ(noteheadShapeFromName(u"X"), 0);
+    EXPECT_EQ(noteheadShapeFromName(u"circle"), 0);
+    EXPECT_EQ(noteheadShapeFromName(u""), 0);
+}
+
+TEST(ChordDiagramLabels, Fingerings)
+{
+    const char16_t* labels[] = {u"?", u"", u"T", u"X", u"O", u"1", u"2", u"3", u"4", u"?"};  // -4 .. 5
+    for (std::int32_t fingering = -4; fingering <= 5; ++fingering)
+        EXPECT_EQ(fingeringText(fingering), labels[fingering + 4]) << fingering;
+}
+
+TEST(GlissandoWords, ByType)
+{
+    EXPECT_EQ(glissandoText(1), u"");
+    EXPECT_EQ(glissandoText(2), u"gliss.");
+    EXPECT_EQ(glissandoText(3), u"port.");
+    EXPECT_EQ(glissandoText(4), u"");
+}
+
+TEST(GuitarTechniques, RowsAndFallbacks)
+{
+    struct Case {
+        std::int32_t technique;
+        const char16_t* text;
+        std::int32_t style;
+        std::int32_t offset;
+    };
+    const Case cases[] = {
+        {2, u"P.M.", 27, 1}, {3, u"let ring", 27, 1}, {4, u"slap", 27, 1}, {5, u"rake", 27, 1},
+        {6, u"?", 27, 1},    {7, u"?", 27, 0},        {1, u"?", 27, 0},    {0, u"?", 27, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.technique);
+        EXPECT_EQ(techniqueText(c.technique), c.text);
+        EXPECT_EQ(techniqueStyleId(c.technique), c.style);
+        EXPECT_EQ(techniqueLevelOffset(c.technique), c.offset);
+    }
+}
+
+TEST(GlyphsetFiles, ByIdAndUntouchedOtherwise)
+{
+    ustring name = u"keep";
+    EXPECT_TRUE(glyphsetFileName(1, name));
+    EXPECT_EQ(name, u"QelDidod.tpk");
+    EXPECT_TRUE(glyphsetFileName(2, name));
+    EXPECT_EQ(name, u"QelDidod.tpk");
+    EXPECT_TRUE(glyphsetFileName(3, name));
+    EXPECT_EQ(name, u"QelJazz.tpk");
+    name = u"keep";
+    EXPECT_FALSE(glyphsetFileName(4, name));
+    EXPECT_FALSE(glyphsetFileName(0, name));
+    EXPECT_EQ(name, u"keep");
+}
+
+TEST(KeyNames, EverySymbol)
+{
+    const char16_t* names[] = {
+        u"",            u"?",           u"Spacebar",     u"Escape",      u"Tab",          u"Return/Enter",
+        u"Backspace",   u"Up arrow",    u"Down arrow",   u"Left arrow",  u"Right arrow",  u"Page Up",
+        u"Page Down",   u"Home",        u"End",          u"F1",          u"F2",           u"F3",
+        u"F4",          u"F5",          u"F6",           u"F7",          u"F8",           u"F9",
+        u"F10",         u"F11",         u"F12",          u"Numpad 1",    u"Numpad 2",     u"Numpad 3",
+        u"Numpad 4",    u"Numpad 5",    u"Numpad 6",     u"Numpad 7",    u"Numpad 8",     u"Numpad 9",
+        u"Numpad 0",    u"Numpad dot",  u"Numpad slash", u"Numpad star", u"Numpad minus", u"Numpad plus",
+        u"Numpad enter", u"",
+    };  // codes 0 .. 43
+    for (std::int32_t code = 0; code <= 43; ++code)
+        EXPECT_EQ(keySymbolName(code), names[code]) << code;
+    EXPECT_EQ(keySymbolName(-1), u"");
+}
+
+TEST(PerformanceCommands, NamesOnlyForPerformanceCommands)
+{
+    struct Case {
+        std::int32_t command;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {168, u""},
+        {169, u"Stop"},
+        {170, u""},
+        {171, u"Return"},
+        {172, u"Rewind"},
+        {173, u""},
+        {174, u"Vamp"},
+        {175, u""},
+        {176, u"Next"},
+        {177, u"Cruise"},
+        {178, u"Resume"},
+        {179, u"Vamp"},
+        {180, u"Jump back"},
+        {181, u"Jump out"},
+        {182, u"Fade out"},
+        {183, u"Fade out fast"},
+        {184, u"Fade in"},
+        {185, u"Cut off notes"},
+        {186, u"Sudden vamp 1"},
+        {187, u"Sudden vamp 2"},
+        {188, u"Sudden vamp 3"},
+        {189, u"Sudden vamp 4"},
+        {190, u""},
+        {191, u""},
+        {192, u""},
+        {193, u""},
+        {194, u"Sudden vamp off"},
+        {195, u""},
+        {196, u""},
+        {197, u""},
+        {198, u"Jump stop"},
+        {199, u"Jump beginning"},
+        {200, u"Jump return"},
+        {201, u"Jump piece back"},
+        {202, u"Jump piece next"},
+        {203, u"Jump rehearsal back"},
+        {204, u"Jump rehearsal next"},
+        {205, u""},
+        {206, u"Jump measure back"},
+        {207, u"Jump measure next"},
+        {208, u"Jump trigger back"},
+        {209, u"Jump trigger next"},
+        {210, u"Take next repeat"},
+        {211, u""},
+        {0, u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(performanceCommandName(c.command), c.name) << c.command;
+}
+
+// Names come from the "score_tables" catalogue.
+class TranslatedNames : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = std::filesystem::temp_directory_path() / ("scrivo-tables-" + std::to_string(getpid()) + "-" + test);
+        std::filesystem::remove_all(folder);
+        code = "t-tables-" + test;
+        std::filesystem::create_directories(folder / code);
+        std::ofstream(folder / code / "score_tables.po", std::ios::binary) << "msgid \"Escape\"\n"
+                                                                              "msgstr \"Esc-Taste\"\n"
+                                                                              "msgid \"?\"\n"
+                                                                              "msgstr \"Unbekannt\"\n"
+                                                                              "msgid \"Jump stop\"\n"
+                                                                              "msgstr \"Sprung: Halt\"\n"
+                                                                              "msgid \"8vb\"\n"
+                                                                              "msgstr \"8va bassa\"\n"
+                                                                              "msgid \"slap\"\n"
+                                                                              "msgstr \"Schlag\"\n";
+        setLocalizationFolder(utf8StringToWide(folder.string()));
+        loadLanguageCatalog(utf8StringToWide(code));
+    }
+    void TearDown() override
+    {
+        setLocalizationFolder(u"");
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::filesystem::path folder;
+    std::string code;
+};
+
+TEST_F(TranslatedNames, KeyCommandAndOctaveNamesAreTranslated)
+{
+    EXPECT_EQ(keySymbolName(3), u"Esc-Taste");
+    EXPECT_EQ(keySymbolName(1), u"Unbekannt");
+    EXPECT_EQ(keySymbolName(4), u"Tab");
+    EXPECT_EQ(performanceCommandName(198), u"Sprung: Halt");
+    EXPECT_EQ(octaveMarkText(1, 3), u"8va bassa");
+}
+
+TEST_F(TranslatedNames, MarksAndFallbacksAreNot)
+{
+    EXPECT_EQ(techniqueText(4), u"slap");
+    EXPECT_EQ(techniqueText(9), u"?");
+    EXPECT_EQ(dynamicText(0), u"?");
+    EXPECT_EQ(fingeringText(9), u"?");
+}
+
+}  // namespace
