@@ -1,10 +1,11 @@
 #include "framework/platform/file_system.h"
 
+#include "platform/known_folders.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,31 +20,16 @@ const char* environmentText(const char* name)
     return value != nullptr ? value : "";
 }
 
-void homeFolder(CString256& path)
+void assignPath(CString256& path, const std::filesystem::path& folder)
 {
-    path.assign(environmentText("HOME"));
-    if (path.isEmpty()) {
-        if (const passwd* user = getpwuid(getuid()))
-            path.assign(user->pw_dir);
-    }
-}
-
-// An XDG variable, else the home folder followed by the fallback.
-void xdgFolder(CString256& path, const char* variable, const char* homeRelative)
-{
-    path.assign(environmentText(variable));
-    if (!path.isEmpty())
-        return;
-    homeFolder(path);
-    if (!path.isEmpty())
-        path.appendPathComponent(homeRelative);
+    path.assign(folder.string().c_str());
 }
 
 }  // namespace
 
 // Standard folders on this platform:
 //   temp               $TMPDIR, else /tmp
-//   user data          $XDG_DATA_HOME, else ~/.local/share
+//   user data          $XDG_DATA_HOME when absolute, else ~/.local/share
 //   shared data        the first folder of $XDG_DATA_DIRS, else /usr/local/share
 //   user applications  ~/.local/lib
 //   applications       /usr/local/lib
@@ -60,7 +46,7 @@ void PosixFileSystem::getLocation(CString256& path, FolderType type)
             path.assign("/tmp");
         break;
     case FolderType::kUserDataFolder:
-        xdgFolder(path, "XDG_DATA_HOME", ".local/share");
+        assignPath(path, platform::dataHomeFolder());
         break;
     case FolderType::kSharedDataFolder: {
         const char* dirs = environmentText("XDG_DATA_DIRS");
@@ -74,26 +60,21 @@ void PosixFileSystem::getLocation(CString256& path, FolderType type)
         break;
     }
     case FolderType::kUserApplicationsFolder:
-        homeFolder(path);
+        assignPath(path, platform::homeFolder());
         if (!path.isEmpty())
             path.appendPathComponent(".local/lib");
         break;
     case FolderType::kApplicationsFolder:
         path.assign("/usr/local/lib");
         break;
-    case FolderType::kAppFolder: {
-        char exe[CString256::kMaxLength + 1];
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        exe[n > 0 ? n : 0] = 0;
-        path.assign(exe);
-        path.removeLastComponent();
+    case FolderType::kAppFolder:
+        assignPath(path, platform::executableFolder());
         break;
-    }
     case FolderType::kCommonFilesFolder:
         path.assign("/usr/lib");
         break;
     case FolderType::kUserHomeFolder:
-        homeFolder(path);
+        assignPath(path, platform::homeFolder());
         break;
     case FolderType::kWorkingFolder: {
         char folder[CString256::kMaxLength + 1];

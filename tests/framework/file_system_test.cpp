@@ -62,9 +62,14 @@ TEST(FileSystem, LocationsFollowXdgFolders)
         getFileSystem().getLocation(path, type);
         EXPECT_STREQ(path.c_str(), expected) << int(type);
     }
-    ScopedEnv xdg("XDG_DATA_HOME", "/data");
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", "/data");
+        getFileSystem().getLocation(path, FolderType::kUserDataFolder);
+        EXPECT_STREQ(path.c_str(), "/data");
+    }
+    ScopedEnv relative("XDG_DATA_HOME", "relative/data");  // not absolute: ignored
     getFileSystem().getLocation(path, FolderType::kUserDataFolder);
-    EXPECT_STREQ(path.c_str(), "/data");
+    EXPECT_STREQ(path.c_str(), "/home/x/.local/share");
 }
 
 TEST(FileSystem, UnknownLocationLeavesPathUnchanged)
