@@ -6,6 +6,7 @@
 #include "core/core_schema.h"
 #include "core/core_storage_internal.h"
 #include "util/text_convert.h"
+#include "util/util_localization.h"
 
 #include <cstring>
 #include <cwctype>
@@ -13,7 +14,7 @@
 
 ustring coreStorageText(ustring_view text)
 {
-    return ustring(text);
+    return translate(text, __FILE__);
 }
 
 ustring coreStorageSystemError(ustring_view prefix, int error_number)

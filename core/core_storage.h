@@ -152,7 +152,6 @@ private:
     bool readIntoBuffer(Core_storage_reader& reader, std::uint32_t length);
     bool readPropertyRecords(std::uint32_t version, Core_packet& packet);
     bool writePacketListXmlFile(const ustring& path, const Core_packet_list& list);
-    void readMarkupPackets(Util_markup& markup, Core_packet_list& list);
 
     ustring m_error_text;
     std::vector<ustring> m_warnings;
