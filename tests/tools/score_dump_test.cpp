@@ -1,0 +1,68 @@
+// scrivo-dump's text for the demo files and its refusal of bad files.
+#include "tests/tools/temp_folder.h"
+#include "tools/make-demo/demo_score.h"
+#include "tools/scrivo-dump/score_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+ustring demoFile(const char* name)
+{
+    return Temp_folder::widePath(std::filesystem::path(SCRIVO_DEMO_FOLDER) / name);
+}
+
+TEST(ScoreDump, ShowsBothFormsOfTheDemo)
+{
+    std::string binary;
+    std::string xml;
+    std::vector<ustring> warnings;
+    ustring error;
+    ASSERT_TRUE(dumpFile(demoFile(kDemoBinaryFile), binary, warnings, error));
+    ASSERT_TRUE(dumpFile(demoFile(kDemoXmlFile), xml, warnings, error));
+    EXPECT_TRUE(warnings.empty());
+    for (const std::string* text : {&binary, &xml}) {
+        EXPECT_NE(text->find("Header: 1 packets\n  Document packet\n"), std::string::npos);
+        EXPECT_NE(text->find("Part 1 \"Flute\": "), std::string::npos);
+        EXPECT_NE(text->find("Part 2 \"Cello\": "), std::string::npos);
+        EXPECT_NE(text->find("  Slur packet\n"), std::string::npos);
+        EXPECT_NE(text->find("    Score text: Allegretto\n"), std::string::npos);
+    }
+    EXPECT_NE(binary.find("(binary form)"), std::string::npos);
+    EXPECT_NE(xml.find("(XML form)"), std::string::npos);
+    // Apart from the first line and the recorded form, the two dumps agree.
+    std::string xml_body = xml.substr(xml.find('\n'));
+    const std::size_t format = xml_body.find("Storage format: sxml");
+    ASSERT_NE(format, std::string::npos);
+    xml_body.replace(format, 20, "Storage format: sbnr");
+    EXPECT_EQ(binary.substr(binary.find('\n')), xml_body);
+}
+
+TEST(ScoreDump, ShowsPacketListFiles)
+{
+    std::string out;
+    std::vector<ustring> warnings;
+    ustring error;
+    ASSERT_TRUE(dumpFile(demoFile(kDemoHeaderFile), out, warnings, error));
+    EXPECT_NE(out.find("Packets: 1 packets\n  Document packet\n"), std::string::npos);
+}
+
+TEST(ScoreDump, BadFileGivesTheReaderText)
+{
+    Temp_folder folder;
+    {
+        std::ofstream out(folder.path() / "bad.scrivo", std::ios::binary);
+        out << "qelz, then anything";
+    }
+    std::string out;
+    std::vector<ustring> warnings;
+    ustring error;
+    EXPECT_FALSE(dumpFile(folder.file("bad.scrivo"), out, warnings, error));
+    EXPECT_EQ(error, u"The file format is incorrect.");
+    EXPECT_FALSE(dumpFile(folder.file("none.scrivo"), out, warnings, error));
+    EXPECT_EQ(error.rfind(u"Error reading from '", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The demo piece and the generated benchmark scores.
+#include "tools/make-demo/demo_score.h"
+
+#include "core/core_property_ids.h"
+#include "score/values/score_pitch.h"
+
+#include <vector>
+
+namespace {
+
+// Every measure counts in eighths.
+constexpr std::uint32_t kLcm = 8;
+// A fixed creation time keeps the demo files byte-identical between runs.
+constexpr std::uint32_t kDemoCreation = 1700000000;
+
+constexpr std::uint16_t kClefTreble = 1;
+constexpr std::uint16_t kClefBass = 8;
+constexpr std::uint32_t kTonicG = 0x67202020;     // "g   "
+constexpr std::uint32_t kModeMajor = 0x6D616A20;  // "maj "
+constexpr std::uint32_t kDynamicMf = 0x64796D66;  // "dymf"
+constexpr std::uint32_t kDynamicP = 0x64793170;   // "dy1p"
+constexpr std::uint32_t kSlurStart = 0x73747274;  // "strt"
+constexpr std::uint32_t kSlurEnd = 0x656E6420;    // "end "
+
+// A note or rest: offset and length in eighths; diatone from middle C, or
+// kRest for a rest.
+constexpr int kRest = 99;
+struct Event {
+    std::uint32_t at;
+    std::uint32_t eighths;
+    int diatone;
+};
+
+Core_packet markerPoint(std::uint32_t measure)
+{
+    Core_packet packet(PACKET_MARKER_POINT);
+    packet.setUInt32(PROP_MARKER, measure);
+    packet.setUInt32(PROP_RHYTHMIC_LCM, kLcm);
+    packet.setUInt32(PROP_MEASURE_NUMBER, measure);
+    return packet;
+}
+
+Core_packet atCount(std::int32_t type, std::uint32_t count)
+{
+    Core_packet packet(type);
+    packet.setUInt32(PROP_RHYTHMIC_COUNT, count);
+    return packet;
+}
+
+Core_packet eventPacket(const Event& event)
+{
+    Core_packet packet = atCount(event.diatone == kRest ? PACKET_REST : PACKET_NOTES, event.at);
+    packet.setUInt32(PROP_DURATION_COUNT, event.eighths);
+    packet.setUInt32(PROP_DURATION_DIVIS, kLcm);
+    packet.setUInt8(PROP_VOICE, 1);
+    if (event.diatone != kRest) {
+        const Score_pitch pitch(static_cast<std::int8_t>(event.diatone), 0);
+        packet.setUInt16Vector(PROP_PITCHES, {pitch.toCode()});
+    }
+    return packet;
+}
+
+Core_packet slurPacket(std::uint32_t count, std::uint16_t region, bool start)
+{
+    Core_packet packet = atCount(PACKET_SLUR, count);
+    packet.setUInt16(PROP_REGION_ID, region);
+    packet.setEnum(PROP_START_OR_END, start ? kSlurStart : kSlurEnd);
+    return packet;
+}
+
+Core_packet dynamicPacket(std::uint32_t count, std::uint32_t dynamic)
+{
+    Core_packet packet = atCount(PACKET_DYNAMIC, count);
+    packet.setEnum(PROP_DYNAMIC, dynamic);
+    return packet;
+}
+
+void addPartHeader(Score_part& part, const char16_t* name, const char16_t* abbreviation)
+{
+    Core_packet control(PACKET_PART_CONTROL);
+    control.setString(PROP_PART_NAME, name);
+    control.setString(PROP_PART_ABBR, abbreviation);
+    control.setEnumCode(PROP_PART_TYPE, 2);  // "Notation"
+    control.setUInt8(PROP_NUMBER_OF_STAFFS, 1);
+    part.packetList().pushBack(control);
+    Core_packet staff(PACKET_STAFF_CONTROL);
+    staff.setUInt8(PROP_STAFF, 1);
+    staff.setUInt8(PROP_NUMBER_OF_STAFF_LINES, 5);
+    part.packetList().pushBack(staff);
+}
+
+void addEnd(Core_packet_list& list)
+{
+    list.pushBack(Core_packet(PACKET_END_MARKER));
+    Core_packet final_bar(PACKET_SECTION_BREAK);
+    final_bar.setBool(PROP_FINAL_BAR, true);
+    list.pushBack(final_bar);
+}
+
+void addDocumentHeader(Score_document& document, const char16_t* title)
+{
+    document.wrapperPackets().pushBack(Core_packet(PACKET_WRAPPER));
+    Core_packet header(PACKET_DOCUMENT);
+    header.setUInt32(PROP_FILE_VERSION, 1);
+    header.setUInt32(PROP_FILE_CREATION, kDemoCreation);
+    header.setString(PROP_DOCUMENT_TITLE, title);
+    document.headerPackets().pushBack(header);
+}
+
+// The metapart: one "Marker point" per measure, the signatures and the tempo
+// mark in the first.
+void addMetapart(Score_document& document, std::uint32_t measures, double beats_per_minute, const char16_t* tempo)
+{
+    Core_packet_list& meta = document.metapart().packetList();
+    for (std::uint32_t measure = 1; measure <= measures; ++measure) {
+        meta.pushBack(markerPoint(measure));
+        if (measure != 1)
+            continue;
+        Core_packet key = atCount(PACKET_KEY_SIGNATURE, 0);
+        key.setEnum(PROP_TONIC, kTonicG);
+        key.setEnum(PROP_TONIC_MODE, kModeMajor);
+        meta.pushBack(key);
+        Core_packet meter = atCount(PACKET_TIME_SIGNATURE, 0);
+        meter.setUInt32Vector(PROP_METER_COUNTS, {4});
+        meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
+        meta.pushBack(meter);
+        Core_packet mark = atCount(PACKET_TEMPO, 0);
+        mark.setUInt32(PROP_BEAT_COUNT, 1);
+        mark.setUInt32(PROP_BEAT_DIVIS, 4);
+        mark.setDouble(PROP_BEATS_PER_MIN, beats_per_minute);
+        mark.setString(PROP_SCORE_TEXT, tempo);
+        meta.pushBack(mark);
+    }
+    addEnd(meta);
+}
+
+void addClef(Core_packet_list& list, std::uint16_t clef)
+{
+    Core_packet packet = atCount(PACKET_CLEF, 0);
+    packet.setEnumCode(PROP_CLEF_TYPE, clef);
+    list.pushBack(packet);
+}
+
+}  // namespace
+
+void buildDemoScore(Score_document& document)
+{
+    document.reset();
+    addDocumentHeader(document, u"Étude for Two");
+    addMetapart(document, 4, 96.0, u"Allegretto");
+
+    // Flute: a slurred rise in the first measure, then down to G.
+    const std::vector<std::vector<Event>> flute = {
+        {{0, 2, 4}, {2, 2, 5}, {4, 2, 6}, {6, 2, 8}},
+        {{0, 1, 7}, {1, 1, 6}, {2, 2, 5}, {4, 4, 4}},
+        {{0, 2, kRest}, {2, 2, 6}, {4, 2, 5}, {6, 2, 4}},
+        {{0, 8, 4}},
+    };
+    // Cello: the roots below.
+    const std::vector<std::vector<Event>> cello = {
+        {{0, 4, -10}, {4, 4, -6}},
+        {{0, 8, -10}},
+        {{0, 4, -7}, {4, 4, -6}},
+        {{0, 4, -10}, {4, 4, kRest}},
+    };
+
+    Score_part* part = document.addPart(0);
+    addPartHeader(*part, u"Flute", u"Fl.");
+    for (std::uint32_t m = 0; m < flute.size(); ++m) {
+        part->packetList().pushBack(markerPoint(m + 1));
+        if (m == 0) {
+            addClef(part->packetList(), kClefTreble);
+            part->packetList().pushBack(dynamicPacket(0, kDynamicMf));
+            part->packetList().pushBack(slurPacket(0, 1, true));
+        }
+        for (const Event& event : flute[m])
+            part->packetList().pushBack(eventPacket(event));
+        if (m == 0)
+            part->packetList().pushBack(slurPacket(6, 1, false));
+    }
+    addEnd(part->packetList());
+
+    part = document.addPart(0);
+    addPartHeader(*part, u"Cello", u"Vc.");
+    for (std::uint32_t m = 0; m < cello.size(); ++m) {
+        part->packetList().pushBack(markerPoint(m + 1));
+        if (m == 0) {
+            addClef(part->packetList(), kClefBass);
+            part->packetList().pushBack(dynamicPacket(0, kDynamicP));
+        }
+        for (const Event& event : cello[m])
+            part->packetList().pushBack(eventPacket(event));
+    }
+    addEnd(part->packetList());
+}
+
+void buildGeneratedScore(Score_document& document, std::uint32_t parts, std::uint32_t measures)
+{
+    document.reset();
+    addDocumentHeader(document, u"Generated score");
+    addMetapart(document, measures, 120.0, u"Moderato");
+    for (std::uint32_t p = 0; p < parts; ++p) {
+        Score_part* part = document.addPart(0);
+        addPartHeader(*part, u"Part", u"Pt.");
+        Core_packet_list& list = part->packetList();
+        for (std::uint32_t m = 1; m <= measures; ++m) {
+            list.pushBack(markerPoint(m));
+            if (m == 1) {
+                addClef(list, kClefTreble);
+                list.pushBack(dynamicPacket(0, kDynamicMf));
+            }
+            const auto region = static_cast<std::uint16_t>(m % 60000 + 1);
+            list.pushBack(slurPacket(0, region, true));
+            for (std::uint32_t beat = 0; beat < 4; ++beat)
+                list.pushBack(eventPacket({beat * 2, 2, static_cast<int>((m + beat + p) % 14) - 7}));
+            list.pushBack(slurPacket(6, region, false));
+        }
+        addEnd(list);
+    }
+}

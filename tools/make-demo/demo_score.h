@@ -1,0 +1,27 @@
+#pragma once
+// Scores built in code: the demo piece shipped in resources/demo/ and
+// generated scores of any size for benchmarks. Both go through the same
+// packet builders, so what they hold is what the program itself writes.
+
+#include "score/score_document.h"
+#include "util/ustring.h"
+
+#include <cstdint>
+
+// A short piece for flute and cello: four measures of 4/4 in G major with a
+// tempo mark, clefs, notes, rests, a dynamic and a slur.
+void buildDemoScore(Score_document& document);
+
+// parts x measures of quarter notes, each part with its clef, dynamic and a
+// slur per measure; the metapart with the signatures and a tempo mark.
+void buildGeneratedScore(Score_document& document, std::uint32_t parts, std::uint32_t measures);
+
+// The demo files, by name in resources/demo/, and their forms.
+inline constexpr const char* kDemoXmlFile = "etude-for-two.xml.scrivo";
+inline constexpr const char* kDemoBinaryFile = "etude-for-two.scrivo";
+inline constexpr const char* kDemoHeaderFile = "etude-for-two-header.tpk";
+
+// Writes the demo score in both forms and its header packets as a
+// packet-list file into folder (which must exist). False with the writer's
+// text in error.
+bool writeDemoFiles(const ustring& folder, ustring& error);

@@ -1,0 +1,82 @@
+// scrivo-dump's text: sections and packets in the describe form.
+#include "tools/scrivo-dump/score_dump.h"
+
+#include "core/core_storage.h"
+#include "score/score_storage.h"
+#include "util/format.h"
+#include "util/text_convert.h"
+
+namespace {
+
+const char16_t* const kPacketListExtensions[] = {u".tpk", u".sdocrefs", u".sdelta", u".sscript"};
+
+void appendPackets(std::string& out, const Core_packet_list& list)
+{
+    std::string text;
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        const std::int32_t status = node->m_packet.describe(text, "\n    ", "\n");
+        if (status == kPacketOk) {
+            out += "  " + text;
+            continue;
+        }
+        const Core_packet_type_info* type = packetTypeInfo(node->m_packet.type());
+        out += formatNarrowString("  %S packet (its values cannot be shown: %S)\n",
+                                  type != nullptr ? type->m_name : u"Unknown", packetStatusName(status));
+    }
+}
+
+void appendSection(std::string& out, const std::string& title, const Core_packet_list& list)
+{
+    out += formatNarrowString("%s: %zu packets\n", title.c_str(), list.count());
+    appendPackets(out, list);
+}
+
+}  // namespace
+
+bool isPacketListPath(const ustring& path)
+{
+    for (const char16_t* extension : kPacketListExtensions) {
+        const ustring_view ending(extension);
+        if (path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool dumpFile(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error)
+{
+    out.clear();
+    Core_storage context;
+    bool ok = false;
+    if (isPacketListPath(path)) {
+        Core_packet_list list;
+        ok = context.readPacketFile(path, kStorageFormatXml, list);
+        if (ok) {
+            out += "Packet-list file " + toUtf8(path) + "\n";
+            appendSection(out, "Packets", list);
+        }
+    } else {
+        Score_document document;
+        ok = loadScoreFile(context, path, document);
+        if (ok) {
+            const bool xml = document.storageFormat() == kStorageFormatCodeXml;
+            out += "Score file " + toUtf8(path) + " (" + (xml ? "XML" : "binary") + " form)\n";
+            appendSection(out, "Wrapper", document.wrapperPackets());
+            appendSection(out, "Header", document.headerPackets());
+            appendSection(out, "Metapart", document.metapart().packetList());
+            for (Score_part& part : document.partsVector()) {
+                part.readPartControl();
+                std::string title = formatNarrowString("Part %u", part.partId());
+                if (!part.partName().empty())
+                    title += " \"" + toUtf8(part.partName()) + "\"";
+                appendSection(out, title, part.packetList());
+                if (!part.timelineList().empty())
+                    appendSection(out, formatNarrowString("Part %u timeline", part.partId()), part.timelineList());
+            }
+        }
+    }
+    warnings = context.warnings();
+    if (!ok)
+        error = context.errorText();
+    return ok;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The text that scrivo-dump prints for a score file or a packet-list file:
+// the file's form, then each section (wrapper, header, metapart, parts and
+// their timeline lists) with its packets in the packets' describe form.
+
+#include "util/ustring.h"
+
+#include <string>
+#include <vector>
+
+// Packet-list files go by these extensions; every other file is read as a
+// score file.
+bool isPacketListPath(const ustring& path);
+
+// Reads the file and writes its dump to out (UTF-8). False with the reader's
+// text in error; the readers' warnings go to warnings either way.
+bool dumpFile(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error);
