@@ -1,0 +1,260 @@
+#include "platform/graphics/gfx_canvas.h"
+
+#include "platform/graphics/gfx_internal.h"
+#include "util/text_convert.h"
+
+#include <cmath>
+#include <string>
+
+namespace platform::gfx {
+
+namespace {
+
+constexpr double kMiterLimit = 4.0;
+
+bool finite(double v) { return std::isfinite(v); }
+
+void setSource(cairo_t* cr, Argb color) {
+    cairo_set_source_rgba(cr, redOf(color) / 255.0, greenOf(color) / 255.0, blueOf(color) / 255.0,
+                          alphaOf(color) / 255.0);
+}
+
+cairo_antialias_t textAntialias(const Paint& paint) {
+    if (!paint.antialias) return CAIRO_ANTIALIAS_NONE;
+    return paint.subpixel_text ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_GRAY;
+}
+
+// Linear text: outlines and advances unhinted, so text measures the same at
+// every scale.
+cairo_font_options_t* textOptions(cairo_antialias_t antialias) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, antialias);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    return options;
+}
+
+void appendPath(cairo_t* cr, const Path& path) {
+    cairo_new_path(cr);
+    const double* p = path.points().data();
+    for (Path::Verb verb : path.verbs()) {
+        switch (verb) {
+        case Path::Verb::move:
+            cairo_move_to(cr, p[0], p[1]);
+            p += 2;
+            break;
+        case Path::Verb::line:
+            cairo_line_to(cr, p[0], p[1]);
+            p += 2;
+            break;
+        case Path::Verb::cubic:
+            cairo_curve_to(cr, p[0], p[1], p[2], p[3], p[4], p[5]);
+            p += 6;
+            break;
+        case Path::Verb::close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
+cairo_line_cap_t cairoCap(LineCap cap) {
+    switch (cap) {
+    case LineCap::square: return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::round: return CAIRO_LINE_CAP_ROUND;
+    default: return CAIRO_LINE_CAP_BUTT;
+    }
+}
+
+cairo_line_join_t cairoJoin(LineJoin join) {
+    switch (join) {
+    case LineJoin::bevel: return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::round: return CAIRO_LINE_JOIN_ROUND;
+    default: return CAIRO_LINE_JOIN_MITER;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Canvas> makeCanvas(cairo_t* cr) { return std::make_unique<Canvas>(std::make_unique<Canvas::Impl>(cr)); }
+
+Canvas::Canvas(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+Canvas::~Canvas() = default;
+
+void Canvas::save() {
+    cairo_save(m_impl->cr);
+    ++m_impl->save_depth;
+}
+
+void Canvas::restore() {
+    if (m_impl->save_depth == 0) return;
+    cairo_restore(m_impl->cr);
+    --m_impl->save_depth;
+}
+
+// A singular matrix would put the cairo context into a permanent error
+// state, so degenerate transforms are refused.
+void Canvas::translate(double dx, double dy) {
+    if (finite(dx) && finite(dy)) cairo_translate(m_impl->cr, dx, dy);
+}
+
+void Canvas::scale(double sx, double sy) {
+    if (finite(sx) && finite(sy) && sx != 0 && sy != 0) cairo_scale(m_impl->cr, sx, sy);
+}
+
+void Canvas::rotate(double radians) {
+    if (finite(radians)) cairo_rotate(m_impl->cr, radians);
+}
+
+void Canvas::setMatrix(const Matrix& m) {
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    if (!finite(det) || det == 0 || !finite(m.x0) || !finite(m.y0)) return;
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
+    cairo_set_matrix(m_impl->cr, &cm);
+}
+
+Matrix Canvas::matrix() const {
+    cairo_matrix_t cm;
+    cairo_get_matrix(m_impl->cr, &cm);
+    return Matrix{cm.xx, cm.yx, cm.xy, cm.yy, cm.x0, cm.y0};
+}
+
+void Canvas::clipRect(double x, double y, double w, double h) {
+    if (!finite(x) || !finite(y) || !finite(w) || !finite(h)) return;
+    cairo_t* cr = m_impl->cr;
+    const cairo_antialias_t before = cairo_get_antialias(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_set_antialias(cr, before);
+}
+
+void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style) {
+    if (path.empty()) return;
+    cairo_t* cr = m_impl->cr;
+    cairo_save(cr);
+    setSource(cr, paint.color);
+    cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    appendPath(cr, path);
+    if (style == PaintStyle::fill) {
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+    } else if (finite(paint.stroke_width) && paint.stroke_width >= 0) {
+        cairo_set_line_width(cr, paint.stroke_width);
+        cairo_set_line_cap(cr, cairoCap(paint.cap));
+        cairo_set_line_join(cr, cairoJoin(paint.join));
+        cairo_set_miter_limit(cr, kMiterLimit);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+void Canvas::clear(Argb color) {
+    cairo_t* cr = m_impl->cr;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    setSource(cr, color);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void Canvas::drawImage(const Image& image, double x, double y, double w, double h, Filter filter) {
+    if (!finite(x) || !finite(y) || !finite(w) || !finite(h) || w == 0 || h == 0) return;
+    cairo_surface_t* source = image.impl().surface;
+    cairo_t* cr = m_impl->cr;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, w / image.width(), h / image.height());
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, filter == Filter::best   ? CAIRO_FILTER_BEST
+                                      : filter == Filter::good ? CAIRO_FILTER_GOOD
+                                                               : CAIRO_FILTER_FAST);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, image.width(), image.height());
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void Canvas::drawText(const Typeface& face, double size, std::u16string_view text, double x, double y,
+                      const Paint& paint) {
+    if (text.empty() || !finite(size) || size <= 0 || !finite(x) || !finite(y)) return;
+    const std::string utf8 = toUtf8(text);
+    if (utf8.empty()) return;
+    cairo_t* cr = m_impl->cr;
+    cairo_save(cr);
+    setSource(cr, paint.color);
+    cairo_set_font_face(cr, face.impl().face);
+    cairo_set_font_size(cr, size);
+    cairo_font_options_t* options = textOptions(textAntialias(paint));
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
+    cairo_glyph_t* glyphs = nullptr;
+    int glyph_count = 0;
+    cairo_text_cluster_t* clusters = nullptr;
+    int cluster_count = 0;
+    cairo_text_cluster_flags_t flags{};
+    if (cairo_scaled_font_text_to_glyphs(scaled, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+                                         &glyph_count, &clusters, &cluster_count, &flags) == CAIRO_STATUS_SUCCESS) {
+        // The clusters carry the text into PDF output, so it can be searched and copied.
+        cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyph_count, clusters,
+                               cluster_count, flags);
+        cairo_glyph_free(glyphs);
+        cairo_text_cluster_free(clusters);
+    }
+    cairo_restore(cr);
+}
+
+TextExtents measureText(const Typeface& face, double size, std::u16string_view text) {
+    TextExtents result;
+    if (text.empty() || !finite(size) || size <= 0) return result;
+    const std::string utf8 = toUtf8(text);
+    if (utf8.empty()) return result;
+    cairo_matrix_t font_matrix, ctm;
+    cairo_matrix_init_scale(&font_matrix, size, size);
+    cairo_matrix_init_identity(&ctm);
+    cairo_font_options_t* options = textOptions(CAIRO_ANTIALIAS_GRAY);
+    cairo_scaled_font_t* scaled = cairo_scaled_font_create(face.impl().face, &font_matrix, &ctm, options);
+    cairo_font_options_destroy(options);
+    cairo_glyph_t* glyphs = nullptr;
+    int glyph_count = 0;
+    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+                                         &glyph_count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+        cairo_text_extents_t extents;
+        cairo_scaled_font_glyph_extents(scaled, glyphs, glyph_count, &extents);
+        if (extents.width > 0 || extents.height > 0) {
+            result.ink = Box{extents.x_bearing, extents.y_bearing, extents.x_bearing + extents.width,
+                             extents.y_bearing + extents.height};
+        }
+        result.advance = extents.x_advance;
+        cairo_glyph_free(glyphs);
+    }
+    cairo_scaled_font_destroy(scaled);
+    return result;
+}
+
+std::vector<CodePoint> codePointsOf(std::u16string_view text) {
+    std::vector<CodePoint> result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char16_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            const char32_t value = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            result.push_back({value, i, 2});
+            i += 2;
+        } else {
+            const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+            result.push_back({surrogate ? char32_t{0xFFFD} : char32_t{unit}, i, 1});
+            ++i;
+        }
+    }
+    return result;
+}
+
+}  // namespace platform::gfx

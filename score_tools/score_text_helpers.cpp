@@ -1,0 +1,164 @@
+#include "score_tools/score_text_helpers.h"
+
+#include "core/core_property_ids.h"
+
+namespace {
+
+// "Apply to voice" codes.
+constexpr std::int32_t kApplyAll = 2;
+constexpr std::int32_t kApplySingleStaff = 3;
+constexpr std::int32_t kApplyStaffVoice1 = 4;
+constexpr std::int32_t kApplyStaffVoice4 = 7;
+
+constexpr std::uint8_t kVoicesPerStaff = 4;
+constexpr std::uint8_t kSecondStaff = 2;
+
+bool isVowel(char16_t c) {
+    switch (c) {
+    case u'A': case u'a': case u'E': case u'e': case u'I': case u'i':
+    case u'O': case u'o': case u'U': case u'u':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isLyricTail(char16_t c) { return c == u' ' || c == u'_' || c == u'-'; }
+
+}  // namespace
+
+bool fontspecLess(const Canvas_fontspec& a, const Canvas_fontspec& b) {
+    if (a.m_font_family != b.m_font_family) return a.m_font_family < b.m_font_family;
+    if (a.m_font_variant != b.m_font_variant) return a.m_font_variant < b.m_font_variant;
+    if (a.m_font_size != b.m_font_size) return a.m_font_size < b.m_font_size;
+    if (a.m_font_bold != b.m_font_bold) return !a.m_font_bold;
+    return !a.m_font_italic && b.m_font_italic;
+}
+
+bool fontspecIsValid(const Canvas_fontspec& spec) { return !spec.m_font_family.empty() && spec.m_font_size > 0; }
+
+void readFontFromPacket(Canvas_fontspec& spec, const Core_packet& packet) {
+    packet.checkStatus(packet.getString(PROP_FONT_FAMILY, spec.m_font_family), PROP_FONT_FAMILY);
+    packet.checkStatus(packet.getString(PROP_FONT_VARIANT, spec.m_font_variant), PROP_FONT_VARIANT);
+    packet.checkStatus(packet.getFloat(PROP_FONT_SIZE, spec.m_font_size), PROP_FONT_SIZE);
+    packet.checkStatus(packet.getBool(PROP_FONT_BOLD_OLD, spec.m_font_bold), PROP_FONT_BOLD_OLD);
+    packet.checkStatus(packet.getBool(PROP_FONT_ITALIC_OLD, spec.m_font_italic), PROP_FONT_ITALIC_OLD);
+}
+
+std::int32_t metadataToStyleId(std::int32_t metadata_id) {
+    switch (metadata_id) {
+    case kMetadataTitle: return kStyleTitle;
+    case kMetadataSubtitle: return kStyleSubtitle;
+    case kMetadataCredit: return kStyleCredit;
+    case kMetadataDedication: return kStyleDedication;
+    case kMetadataCopyright: return kStyleCopyright;
+    case kMetadataDate: return kStyleDate;
+    case kMetadataPageNumber: return kStylePageNumbers;
+    case kMetadataPartName: return kStylePartName;
+    default: return kStyleNone;
+    }
+}
+
+std::int32_t styleIdToMetadata(std::int32_t style_id) {
+    switch (style_id) {
+    case kStyleTitle: return kMetadataTitle;
+    case kStyleSubtitle: return kMetadataSubtitle;
+    case kStyleDedication: return kMetadataDedication;
+    case kStyleCredit: return kMetadataCredit;
+    case kStylePartName: return kMetadataPartName;
+    case kStyleCopyright: return kMetadataCopyright;
+    case kStyleDate: return kMetadataDate;
+    case kStylePageNumbers: return kMetadataPageNumber;
+    default: return kMetadataNone;
+    }
+}
+
+bool packetHasTextStyle(const Core_packet& packet) {
+    switch (packet.type()) {
+    case PACKET_PAGE_TEXT:
+    case PACKET_REHEARSAL:
+    case PACKET_TEXT:
+    case PACKET_LYRIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void splitLyricSyllable(Core_packet& packet, const ustring& text) {
+    if (packet.type() != PACKET_LYRIC) return;
+    std::size_t syllable_end = text.size();
+    while (syllable_end > 0 && isLyricTail(text[syllable_end - 1])) --syllable_end;
+    std::uint16_t underscores = 0;
+    bool hyphen = false;
+    for (std::size_t i = syllable_end; i < text.size(); ++i) {
+        if (text[i] == u'_') ++underscores;
+        if (text[i] == u'-') hyphen = true;
+    }
+    packet.checkStatus(packet.setUInt16(PROP_MELISMA_COUNT, underscores), PROP_MELISMA_COUNT);
+    packet.checkStatus(packet.setBool(PROP_WORD_CONTINUES, hyphen), PROP_WORD_CONTINUES);
+    if (syllable_end == 0) {
+        packet.checkStatus(packet.removeProperty(PROP_LYRIC_TEXT), PROP_LYRIC_TEXT);
+    } else {
+        packet.checkStatus(packet.setString(PROP_LYRIC_TEXT, ustring_view(text).substr(0, syllable_end)),
+                           PROP_LYRIC_TEXT);
+    }
+}
+
+ustring abbreviateName(const ustring& text, std::size_t max) {
+    if (max >= text.size()) return text;
+    ustring result;
+    bool after_kept_blank = false;
+    for (std::size_t i = 0; i < text.size() && result.size() < max + 1; ++i) {
+        const char16_t c = text[i];
+        bool keep;
+        if (i == 0) {
+            keep = true;
+        } else if (c >= u'0' && c <= u'9') {
+            keep = false;
+        } else if (after_kept_blank) {
+            keep = true;
+        } else if (isVowel(c)) {
+            // Roman numerals survive: II, VI.
+            keep = c == u'I' && !result.empty() && (result.back() == u'I' || result.back() == u'V');
+        } else {
+            keep = true;
+        }
+        if (keep) result += c;
+        after_kept_blank = keep && c == u' ';
+    }
+    return result;
+}
+
+void voiceListForFilter(std::int32_t code, std::int32_t staff, std::vector<std::uint8_t>& voices) {
+    voices.clear();
+    const bool second_staff = static_cast<std::uint8_t>(staff & 0xFF) == kSecondStaff;
+    if (code == kApplyAll) {
+        for (std::uint8_t v = 1; v <= 2 * kVoicesPerStaff; ++v) voices.push_back(v);
+    } else if (code == kApplySingleStaff) {
+        const std::uint8_t first = second_staff ? kVoicesPerStaff + 1 : 1;
+        for (std::uint8_t v = first; v < first + kVoicesPerStaff; ++v) voices.push_back(v);
+    } else if (code >= kApplyStaffVoice1 && code <= kApplyStaffVoice4) {
+        voices.push_back(static_cast<std::uint8_t>(code - 3 + (second_staff ? kVoicesPerStaff : 0)));
+    }
+}
+
+bool isItemPacketType(const Core_packet& packet) {
+    switch (packet.type()) {
+    case PACKET_MARKER_WIDTH:
+    case PACKET_END_MARKER:
+    case PACKET_SYSTEM_BREAK:
+    case PACKET_LINK_TO_NEXT_MEASURE:
+    case PACKET_REST:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void makeUseInstrumentPacket(Core_packet& packet, std::int32_t track_reference) {
+    packet = Core_packet(PACKET_USE_INSTRUMENT);
+    // The schema stores the list as uint32; references are never negative.
+    const std::vector<std::uint32_t> refs{static_cast<std::uint32_t>(track_reference)};
+    packet.checkStatus(packet.setUInt32Vector(PROP_TRACK_REFS, refs), PROP_TRACK_REFS);
+}

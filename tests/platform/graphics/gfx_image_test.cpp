@@ -1,0 +1,185 @@
+// Image decoding: every format from bytes made here with the formats' own
+// encoders, and the classic bad inputs.
+
+#include "platform/graphics/gfx_image.h"
+#include "platform/graphics/gfx_surfaces.h"
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <webp/encode.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace gfx = platform::gfx;
+
+namespace {
+
+constexpr int kWidth = 6, kHeight = 4;
+
+// A red left half and a blue right half; BGRA bytes.
+std::vector<std::uint8_t> testBgra(std::uint8_t alpha = 255) {
+    std::vector<std::uint8_t> bgra;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool left = x < kWidth / 2;
+            bgra.insert(bgra.end(), {std::uint8_t(left ? 0 : 255), 0, std::uint8_t(left ? 255 : 0), alpha});
+        }
+    }
+    return bgra;
+}
+
+std::vector<std::uint8_t> pngBytes() {
+    auto surface = gfx::RasterSurface::create(kWidth, kHeight);
+    gfx::Paint paint;
+    paint.antialias = false;
+    gfx::Path half;
+    half.addRect(0, 0, kWidth / 2, kHeight);
+    paint.color = 0xFFFF0000u;
+    surface->canvas().drawPath(half, paint, gfx::PaintStyle::fill);
+    half.reset();
+    half.addRect(kWidth / 2, 0, kWidth / 2, kHeight);
+    paint.color = 0xFF0000FFu;
+    surface->canvas().drawPath(half, paint, gfx::PaintStyle::fill);
+    const auto path = std::filesystem::temp_directory_path() / "scrivo-gfx-test.png";
+    EXPECT_TRUE(surface->writePng(path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+std::vector<std::uint8_t> jpegBytes() {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_BGRA;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<std::uint8_t> bgra = testBgra();
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = bgra.data() + cinfo.next_scanline * kWidth * 4;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return bytes;
+}
+
+std::vector<std::uint8_t> webpBytes(std::uint8_t alpha) {
+    std::vector<std::uint8_t> bgra = testBgra(alpha);
+    std::uint8_t* output = nullptr;
+    const std::size_t size = WebPEncodeLosslessBGRA(bgra.data(), kWidth, kHeight, kWidth * 4, &output);
+    std::vector<std::uint8_t> bytes(output, output + size);
+    WebPFree(output);
+    return bytes;
+}
+
+struct Gif_sink {
+    std::vector<std::uint8_t> bytes;
+};
+
+int gifWrite(GifFileType* gif, const GifByteType* data, int length) {
+    auto* sink = static_cast<Gif_sink*>(gif->UserData);
+    sink->bytes.insert(sink->bytes.end(), data, data + length);
+    return length;
+}
+
+// Palette red, blue, and a transparent third colour in the last column.
+std::vector<std::uint8_t> gifBytes() {
+    Gif_sink sink;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&sink, gifWrite, &error);
+    GifColorType colors[4] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colors);
+    EGifPutScreenDesc(gif, kWidth, kHeight, 2, 0, map);
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = 2;
+    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+    GifByteType extension[4];
+    const std::size_t length = EGifGCBToExtension(&gcb, extension);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension);
+    EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, false, nullptr);
+    for (int y = 0; y < kHeight; ++y) {
+        GifPixelType row[kWidth];
+        for (int x = 0; x < kWidth; ++x) row[x] = x == kWidth - 1 ? 2 : (x < kWidth / 2 ? 0 : 1);
+        EGifPutLine(gif, row, kWidth);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return sink.bytes;
+}
+
+void expectRedLeftBlueRight(const gfx::ImagePtr& image, int tolerance) {
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->width(), kWidth);
+    ASSERT_EQ(image->height(), kHeight);
+    auto near = [tolerance](std::uint32_t pixel, std::uint32_t want) {
+        for (int shift : {0, 8, 16, 24}) {
+            if (std::abs(int((pixel >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(near(image->pixels()[0], 0xFFFF0000u)) << std::hex << image->pixels()[0];
+    EXPECT_TRUE(near(image->pixels()[kWidth - 2], 0xFF0000FFu)) << std::hex << image->pixels()[kWidth - 2];
+}
+
+TEST(DecodeImage, ReadsEveryFormat) {
+    const auto png = pngBytes();
+    expectRedLeftBlueRight(gfx::decodeImage(png.data(), png.size()), 0);
+    const auto jpeg = jpegBytes();
+    expectRedLeftBlueRight(gfx::decodeImage(jpeg.data(), jpeg.size()), 40);
+    const auto webp = webpBytes(255);
+    expectRedLeftBlueRight(gfx::decodeImage(webp.data(), webp.size()), 0);
+    const auto gif = gifBytes();
+    gfx::ImagePtr image = gfx::decodeImage(gif.data(), gif.size());
+    expectRedLeftBlueRight(image, 0);
+    EXPECT_EQ(image->pixels()[kWidth - 1], 0u) << "the transparent colour index";
+}
+
+TEST(DecodeImage, PremultipliesAlpha) {
+    const auto webp = webpBytes(128);
+    gfx::ImagePtr image = gfx::decodeImage(webp.data(), webp.size());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixels()[0], 0x80800000u);
+}
+
+TEST(DecodeImage, RefusesEmptyUnknownAndTruncatedData) {
+    std::string error;
+    EXPECT_EQ(gfx::decodeImage(nullptr, 0, &error), nullptr);
+    EXPECT_EQ(error, "no image data");
+    const std::uint8_t text[] = "not an image";
+    EXPECT_EQ(gfx::decodeImage(text, sizeof text, &error), nullptr);
+    EXPECT_EQ(error, "unknown image format");
+    for (const auto& bytes : {pngBytes(), jpegBytes(), webpBytes(255), gifBytes()}) {
+        for (std::size_t keep : {bytes.size() / 2, std::size_t(12)}) {
+            error.clear();
+            EXPECT_EQ(gfx::decodeImage(bytes.data(), keep, &error), nullptr) << keep << " of " << bytes.size();
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+TEST(ImageFromPixels, RefusesWrongCountsAndSizes) {
+    EXPECT_EQ(gfx::Image::fromPixels(2, 2, std::vector<std::uint32_t>(3)), nullptr);
+    EXPECT_EQ(gfx::Image::fromPixels(0, 2, {}), nullptr);
+    EXPECT_EQ(gfx::Image::fromPixels(gfx::kMaxImageSide + 1, 1, std::vector<std::uint32_t>(gfx::kMaxImageSide + 1)),
+              nullptr);
+    EXPECT_NE(gfx::Image::fromPixels(1, 1, {0xFFFFFFFFu}), nullptr);
+}
+
+}  // namespace
