@@ -91,6 +91,60 @@ bool decodeUtf8(std::string_view in, Unit* dest, std::size_t& written)
     return true;
 }
 
+// Tolerant decoding for markup files: a bad or cut sequence gives "?" and
+// decoding goes on at the byte that broke it; a zero byte ends the text.
+template <typename Emit>
+std::size_t decodeUtf8Tolerant(const unsigned char* bytes, std::size_t count, Emit emit)
+{
+    std::size_t i = 0;
+    while (i < count) {
+        const unsigned char lead = bytes[i];
+        if (lead == 0)
+            break;
+        if (lead < 0x80) {
+            emit(lead);
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        std::uint32_t c = 0;
+        if ((lead & 0x20) == 0) {
+            extra = 1;
+            c = lead & 0x1F;
+        } else if ((lead & 0x10) == 0) {
+            extra = 2;
+            c = lead & 0x0F;
+        } else if ((lead & 0x08) == 0) {
+            extra = 3;
+            c = lead & 0x07;
+        } else {
+            emit(u'?');
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        bool complete = true;
+        for (int k = 0; k < extra; ++k, ++j) {
+            if (j >= count || bytes[j] < 0x80) {
+                complete = false;
+                break;
+            }
+            c = (c << 6) | (bytes[j] & 0x3F);
+        }
+        i = j;  // after a missing continuation byte, decoding goes on at that byte
+        if (!complete) {
+            emit(u'?');
+        } else if (c >= 0x10000) {
+            emit(static_cast<char16_t>(0xD800 + (((c - 0x10000) >> 10) & 0x3FF)));
+            emit(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            emit(static_cast<char16_t>(c));
+        }
+    }
+    return i;
+}
+
+
 // ---- UTF-16 -> UTF-8 -------------------------------------------------------
 
 enum class InvalidUnits { fail, drop };
@@ -621,4 +675,12 @@ void setTwoPartMessage(ustring& target, ustring_view first, ustring_view second)
     message += u' ';
     message += second;
     target.swap(message);
+}
+
+std::size_t utf8ToWideTolerant(std::string_view in, ustring& out)
+{
+    out.clear();
+    out.reserve(in.size());
+    return decodeUtf8Tolerant(reinterpret_cast<const unsigned char*>(in.data()), in.size(),
+                              [&out](char16_t c) { out.push_back(c); });
 }

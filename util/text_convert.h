@@ -15,6 +15,9 @@ bool utf8ToWide(std::string_view in, ustring& out);
 ustring utf8StringToWide(std::string_view in);
 ustring utf8CStringToWide(const char* in);
 bool utf8ToUtf16Units(std::string_view in, unit_vector& out);
+// Tolerant decoding (markup files): a bad or cut sequence gives "?", a zero
+// byte ends the text. Returns the bytes consumed.
+std::size_t utf8ToWideTolerant(std::string_view in, ustring& out);
 
 // UTF-16 -> UTF-8. out is cleared first; on failure it holds what was encoded so far.
 bool utf16ToUtf8(const char16_t* begin, const char16_t* end, std::string& out);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -45,74 +46,18 @@ bool isLatin1Name(const std::string& name)
     return false;
 }
 
-// The encoder shared by the counting and the writing pass, so that both
-// agree unit for unit.
-template <typename Emit>
-std::size_t decodeUtf8(const unsigned char* bytes, std::size_t count, Emit emit)
-{
-    std::size_t i = 0;
-    while (i < count) {
-        const unsigned char lead = bytes[i];
-        if (lead == 0)
-            break;
-        if (lead < 0x80) {
-            emit(lead);
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        std::uint32_t c = 0;
-        if ((lead & 0x20) == 0) {
-            extra = 1;
-            c = lead & 0x1F;
-        } else if ((lead & 0x10) == 0) {
-            extra = 2;
-            c = lead & 0x0F;
-        } else if ((lead & 0x08) == 0) {
-            extra = 3;
-            c = lead & 0x07;
-        } else {
-            emit(u'?');
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool complete = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= count || bytes[j] < 0x80) {
-                complete = false;
-                break;
-            }
-            c = (c << 6) | (bytes[j] & 0x3F);
-        }
-        i = j;  // after a missing continuation byte, decoding goes on at that byte
-        if (!complete) {
-            emit(u'?');
-        } else if (c >= 0x10000) {
-            emit(static_cast<char16_t>(0xD800 + (((c - 0x10000) >> 10) & 0x3FF)));
-            emit(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            emit(static_cast<char16_t>(c));
-        }
-    }
-    return i;
-}
-
 }  // namespace
 
 std::int64_t decodeUtf8Units(const char* bytes, std::size_t count, char16_t* out)
 {
     if (bytes == nullptr)
         return 0;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes);
-    if (out == nullptr) {
-        std::int64_t units = 0;
-        decodeUtf8(data, count, [&units](char16_t) { ++units; });
-        return units;
-    }
-    char16_t* at = out;
-    const std::size_t consumed = decodeUtf8(data, count, [&at](char16_t c) { *at++ = c; });
-    *at = 0;
+    ustring text;
+    const std::size_t consumed = utf8ToWideTolerant(std::string_view(bytes, count), text);
+    if (out == nullptr)
+        return static_cast<std::int64_t>(text.size());
+    std::copy(text.begin(), text.end(), out);
+    out[text.size()] = 0;
     return static_cast<std::int64_t>(consumed);
 }
 

@@ -591,3 +591,30 @@ TEST(SetTwoPartMessage, JoinsPartsWithOneBlank)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Utf8ToWideTolerant, BadSequencesBecomeQuestionMarks)
+{
+    struct Case {
+        std::string in;
+        std::u16string want;
+        std::size_t consumed;
+    };
+    const Case cases[] = {
+        {"plain", u"plain", 5},
+        {"caf\xc3\xa9", u"caf\u00e9", 5},
+        {"\xf0\x9f\x8e\xb5", u"\U0001F3B5", 4},
+        {"a\xf8z", u"a?z", 3},                // no 5- or 6-byte forms
+        {"a\xc3", u"a?", 2},                  // cut at the end
+        {"a\xe2\x82z", u"a?z", 4},            // cut before z; decoding goes on at z
+        {std::string("ab\0cd", 5), u"ab", 2}, // a zero byte ends the text
+    };
+    for (const Case& c : cases) {
+        std::u16string out = u"stale";
+        EXPECT_EQ(utf8ToWideTolerant(c.in, out), c.consumed) << c.in;
+        EXPECT_EQ(out, c.want) << c.in;
+    }
+}
+
+}  // namespace
