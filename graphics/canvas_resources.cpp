@@ -31,7 +31,7 @@ void Canvas_resources::release() {
 Canvas_section* Canvas_resources::sectionMapping(std::int32_t size) {
     if (size <= 0) return nullptr;
     if (m_section.m_bytes && m_section.m_size >= size) return &m_section;
-    m_section.m_bytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(size));
+    m_section.m_bytes = std::shared_ptr<std::uint8_t[]>(new std::uint8_t[static_cast<std::size_t>(size)]());
     m_section.m_size = size;
     return &m_section;
 }

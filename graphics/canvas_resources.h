@@ -48,8 +48,10 @@ private:
 };
 
 // The memory that backs raster surfaces (in place of a page-file mapping).
+// Shared, so a raster surface keeps its pixels when the cache replaces the
+// section for a larger surface.
 struct Canvas_section {
-    std::unique_ptr<std::uint8_t[]> m_bytes;
+    std::shared_ptr<std::uint8_t[]> m_bytes;
     std::int32_t m_size = 0;
 };
 

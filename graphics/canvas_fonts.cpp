@@ -1,0 +1,142 @@
+#include "graphics/canvas_fonts.h"
+
+#include "util/text_convert.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace gfx = platform::gfx;
+
+namespace {
+
+// The bundle's leading bytes that are not read, then the sizes of its three fonts.
+constexpr std::size_t kBundleSkipBytes = 860;
+constexpr std::size_t kBundleFontSizes[] = {137400, 150280, 136456};
+
+constexpr const char16_t* kMusicFontNames[] = {u"QelJazzText", u"QelJazzText Extended", u"QelJazzPerc",
+                                               u"QelJazzChord"};
+
+struct Private_fonts {
+    std::mutex mutex;
+    std::filesystem::path data_folder = SCRIVO_DEFAULT_DATA_FOLDER;
+    std::vector<gfx::TypefacePtr> typefaces;
+};
+
+Private_fonts& privateFonts() {
+    static Private_fonts fonts;
+    return fonts;
+}
+
+Canvas_font_style styleEntry(const char16_t* name, std::int32_t weight, std::int32_t style) {
+    return Canvas_font_style{name, weight, style, gfx::kWidthNormal};
+}
+
+}  // namespace
+
+std::filesystem::path graphicsDataFolder() {
+    std::lock_guard<std::mutex> lock(privateFonts().mutex);
+    return privateFonts().data_folder;
+}
+
+void setGraphicsDataFolder(const std::filesystem::path& folder) {
+    std::lock_guard<std::mutex> lock(privateFonts().mutex);
+    privateFonts().data_folder = folder;
+}
+
+bool fontExists(const ustring& family) {
+    return gfx::familyInstalled(toUtf8(ustring_view(family).substr(0, kFontLookupChars)));
+}
+
+void listSystemFonts(std::vector<ustring>& families) {
+    families.clear();
+    std::vector<std::string> names = gfx::installedFamilies();
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        ustring wide = utf8StringToWide(name);
+        if (wide.empty() || wide.front() == u'@') continue;
+        if (!families.empty() && families.back() == wide) continue;
+        families.push_back(std::move(wide));
+    }
+}
+
+void addMusicFontNames(std::vector<ustring>& families) {
+    for (const char16_t* name : kMusicFontNames) families.emplace_back(name);
+}
+
+bool listFamilyFonts(const ustring& family, std::vector<Canvas_font_style>& fonts) {
+    fonts.clear();
+    for (const gfx::FaceInfo& face : gfx::familyFaces(toUtf8(family))) {
+        Canvas_font_style entry;
+        entry.m_face_name = utf8StringToWide(face.style_name).substr(0, kFaceNameMaxChars);
+        entry.m_weight = face.style.weight;
+        entry.m_style = face.style.slant == gfx::Slant::italic ? 2 : 0;
+        entry.m_stretch = face.style.width;
+        fonts.push_back(std::move(entry));
+    }
+    return !fonts.empty();
+}
+
+void listFontStyles(const std::vector<Canvas_font_style>& fonts, std::vector<Canvas_font_style>& entries) {
+    if (!fonts.empty()) {
+        entries = fonts;
+        return;
+    }
+    entries = {styleEntry(u"Regular", 400, 0), styleEntry(u"Bold", 700, 0), styleEntry(u"Italic", 400, 2),
+               styleEntry(u"Bold Italic", 700, 2)};
+}
+
+int addPrivateFontFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file(error) && (extension == ".ttf" || extension == ".otf")) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    int added = 0;
+    for (const auto& file : files) added += gfx::addApplicationFontFile(file) ? 1 : 0;
+    return added;
+}
+
+int loadGlyphStyleFonts(const std::filesystem::path& bundle_file) {
+    std::ifstream in(bundle_file, std::ios::binary);
+    if (!in) return 0;
+    const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    std::size_t needed = kBundleSkipBytes;
+    for (std::size_t size : kBundleFontSizes) needed += size;
+    if (bytes.size() < needed) return 0;
+    std::vector<gfx::TypefacePtr> made;
+    std::size_t offset = kBundleSkipBytes;
+    for (std::size_t size : kBundleFontSizes) {
+        if (auto typeface = gfx::typefaceFromData(std::vector<std::uint8_t>(bytes.begin() + offset,
+                                                                            bytes.begin() + offset + size))) {
+            made.push_back(std::move(typeface));
+        }
+        offset += size;
+    }
+    std::lock_guard<std::mutex> lock(privateFonts().mutex);
+    auto& list = privateFonts().typefaces;
+    list.insert(list.end(), made.begin(), made.end());
+    return static_cast<int>(made.size());
+}
+
+void clearPrivateTypefaces() {
+    std::vector<gfx::TypefacePtr> old;
+    std::lock_guard<std::mutex> lock(privateFonts().mutex);
+    old.swap(privateFonts().typefaces);
+}
+
+gfx::TypefacePtr findPrivateTypeface(const std::string& family, const gfx::FontStyle& style) {
+    std::lock_guard<std::mutex> lock(privateFonts().mutex);
+    for (const auto& typeface : privateFonts().typefaces) {
+        if (typeface->familyName() == family && typeface->style() == style) return typeface;
+    }
+    return nullptr;
+}
+
+std::filesystem::path skiaFontFile(const ustring& family) {
+    const ustring stem = family == u"QelJazzText Extended" ? ustring(u"QelJazzTextExt") : family;
+    return graphicsDataFolder() / kFontsFolderName / (toUtf8(stem) + ".ttf");
+}
