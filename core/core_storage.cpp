@@ -9,6 +9,7 @@
 #include "util/util_localization.h"
 
 #include <cstring>
+#include <map>
 #include <cwctype>
 #include <stdexcept>
 
@@ -70,53 +71,71 @@ bool Core_storage::Writer::write(const void* bytes, std::size_t length)
     return true;
 }
 
-Core_storage::Core_storage()
-{
-    buildKeyMaps();
-}
+struct Core_storage_maps {
+    std::map<ustring, std::int32_t> packet_names;    // schema name and key text
+    std::map<ustring, std::int32_t> property_names;  // lower-cased name and key text
+    std::map<std::uint32_t, std::int32_t> packet_keys;
+    std::map<std::uint32_t, std::int32_t> property_keys;
+};
 
-void Core_storage::buildKeyMaps()
+namespace {
+
+// Properties first, then packet types, each in id order; a later entry for
+// the same name or key replaces an earlier one.
+Core_storage_maps buildKeyMaps()
 {
+    Core_storage_maps maps;
     for (std::int32_t id = 1; id <= kMaxPropertyId; ++id) {
         const Core_property_info* info = propertyInfo(id);
         if (info == nullptr || info->m_name == nullptr)
             continue;
-        m_property_names[lowered(info->m_name)] = id;
-        m_property_names[coreKeyText(info->m_key)] = id;
-        m_property_keys[info->m_key] = id;
+        maps.property_names[lowered(info->m_name)] = id;
+        maps.property_names[coreKeyText(info->m_key)] = id;
+        maps.property_keys[info->m_key] = id;
     }
     for (std::int32_t type = 1; type <= kMaxPacketType; ++type) {
         const Core_packet_type_info* info = packetTypeInfo(type);
         if (info == nullptr || info->m_name == nullptr)
             continue;
-        m_packet_names[ustring(info->m_name)] = type;
-        m_packet_names[coreKeyText(info->m_key)] = type;
-        m_packet_keys[info->m_key] = type;
+        maps.packet_names[ustring(info->m_name)] = type;
+        maps.packet_names[coreKeyText(info->m_key)] = type;
+        maps.packet_keys[info->m_key] = type;
     }
+    return maps;
 }
+
+const Core_storage_maps& sharedKeyMaps()
+{
+    static const Core_storage_maps maps = buildKeyMaps();
+    return maps;
+}
+
+}  // namespace
+
+Core_storage::Core_storage() : m_maps(sharedKeyMaps()) {}
 
 std::int32_t Core_storage::packetTypeForName(const ustring& name) const
 {
-    const auto found = m_packet_names.find(name);
-    return found != m_packet_names.end() ? found->second : 0;
+    const auto found = m_maps.packet_names.find(name);
+    return found != m_maps.packet_names.end() ? found->second : 0;
 }
 
 std::int32_t Core_storage::propertyForName(const ustring& lowered_name) const
 {
-    const auto found = m_property_names.find(lowered_name);
-    return found != m_property_names.end() ? found->second : 0;
+    const auto found = m_maps.property_names.find(lowered_name);
+    return found != m_maps.property_names.end() ? found->second : 0;
 }
 
 std::int32_t Core_storage::packetTypeForKey(std::uint32_t key) const
 {
-    const auto found = m_packet_keys.find(key);
-    return found != m_packet_keys.end() ? found->second : 0;
+    const auto found = m_maps.packet_keys.find(key);
+    return found != m_maps.packet_keys.end() ? found->second : 0;
 }
 
 std::int32_t Core_storage::propertyForKey(std::uint32_t key) const
 {
-    const auto found = m_property_keys.find(key);
-    return found != m_property_keys.end() ? found->second : 0;
+    const auto found = m_maps.property_keys.find(key);
+    return found != m_maps.property_keys.end() ? found->second : 0;
 }
 
 void listWrittenRows(const Core_packet& packet, bool for_xml, std::vector<const Core_relation_info*>& rows)

@@ -12,7 +12,8 @@
 //           and self-describing property records, big-endian throughout
 //
 // A context is built for one job (one file, buffer or transfer) and belongs
-// to the thread that made it; the schema tables it reads are constant.
+// to the thread that made it. The schema tables and the look-up maps built
+// from them (once per process, on first use) are constant and shared.
 
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
@@ -22,7 +23,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -61,6 +61,9 @@ public:
 private:
     std::FILE* m_file;
 };
+
+// The storage context's look-up maps (defined in core_storage.cpp).
+struct Core_storage_maps;
 
 class Core_storage {
 public:
@@ -147,7 +150,6 @@ public:
     bool skipPacketChunk(Core_storage_reader& reader);
 
 private:
-    void buildKeyMaps();
     bool readPacketLength(Core_storage_reader& reader, std::uint32_t& key, std::uint32_t& length);
     bool readIntoBuffer(Core_storage_reader& reader, std::uint32_t length);
     bool readPropertyRecords(std::uint32_t version, Core_packet& packet);
@@ -158,8 +160,7 @@ private:
     // Property bytes of the binary packet being read, reused from packet to packet.
     std::vector<std::uint8_t> m_read_buffer;
     std::int32_t m_indent_level = 0;
-    std::map<ustring, std::int32_t> m_packet_names;
-    std::map<ustring, std::int32_t> m_property_names;
-    std::map<std::uint32_t, std::int32_t> m_packet_keys;
-    std::map<std::uint32_t, std::int32_t> m_property_keys;
+    // Built from the constant schema once per process and shared by every
+    // context; never changed after that.
+    const Core_storage_maps& m_maps;
 };

@@ -29,8 +29,9 @@ std::size_t Core_file_source::pull(void* out, std::size_t n)
 bool Core_file_source::exhausted()
 {
     const int c = std::fgetc(m_file);
+    // A stream in error is not at its end: the next read reports the error.
     if (c == EOF)
-        return true;
+        return !std::ferror(m_file);
     std::ungetc(c, m_file);
     return false;
 }
