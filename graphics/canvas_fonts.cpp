@@ -1,5 +1,6 @@
 #include "graphics/canvas_fonts.h"
 
+#include "score_tools/app_data_folder.h"
 #include "util/text_convert.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@ constexpr const char16_t* kMusicFontNames[] = {u"QelJazzText", u"QelJazzText Ext
 
 struct Private_fonts {
     std::mutex mutex;
-    std::filesystem::path data_folder = SCRIVO_DEFAULT_DATA_FOLDER;
     std::vector<gfx::TypefacePtr> typefaces;
 };
 
@@ -36,13 +36,8 @@ Canvas_font_style styleEntry(const char16_t* name, std::int32_t weight, std::int
 }  // namespace
 
 std::filesystem::path graphicsDataFolder() {
-    std::lock_guard<std::mutex> lock(privateFonts().mutex);
-    return privateFonts().data_folder;
-}
-
-void setGraphicsDataFolder(const std::filesystem::path& folder) {
-    std::lock_guard<std::mutex> lock(privateFonts().mutex);
-    privateFonts().data_folder = folder;
+    const ustring folder = appDataFolder();
+    return folder.empty() ? std::filesystem::path(SCRIVO_DEFAULT_DATA_FOLDER) : std::filesystem::path(toUtf8(folder));
 }
 
 bool fontExists(const ustring& family) {

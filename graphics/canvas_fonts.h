@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-// The program's data folder (its "Fonts", "Glyphsets" and "Lists" folders).
-// Set at start-up; until then the resources folder of the source tree.
+// The program's data folder (appDataFolder, with its "Fonts" and "Glyphsets"
+// folders); while none is set, the resources folder of the source tree.
 std::filesystem::path graphicsDataFolder();
-void setGraphicsDataFolder(const std::filesystem::path& folder);
 
 inline constexpr char kFontsFolderName[] = "Fonts";
 inline constexpr char kGlyphsetsFolderName[] = "Glyphsets";

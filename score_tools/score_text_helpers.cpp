@@ -1,6 +1,7 @@
 #include "score_tools/score_text_helpers.h"
 
 #include "core/core_property_ids.h"
+#include "score_tools/score_expression.h"
 
 namespace {
 
@@ -83,6 +84,38 @@ bool packetHasTextStyle(const Core_packet& packet) {
     default:
         return false;
     }
+}
+
+std::int32_t defaultStyleIdForPacket(const Core_packet& packet) {
+    std::int32_t style = kStyleText;
+    switch (packet.type()) {
+    case PACKET_MARKER_POINT: style = kStyleMeasureNumbers; break;
+    case PACKET_TEMPO:
+    case PACKET_SWING: style = kStyleTempoMarkings; break;
+    case PACKET_REHEARSAL: style = kStyleRehearsal; break;
+    case PACKET_SECTION_REPEAT: style = kStyleEndingNumbers; break;
+    case PACKET_FLOW: style = kStyleFlowDirections; break;
+    case PACKET_USE_INSTRUMENT: style = kStyleInstrumentChanges; break;
+    case PACKET_NOTES: style = kStyleTabNumbers; break;
+    case PACKET_LYRIC: style = kStyleLyrics; break;
+    case PACKET_GLISS: style = kStyleGliss; break;
+    case PACKET_EXPRESSION: {
+        style = kStyleExpressions;
+        ustring ident;
+        Score_expression_def definition;
+        if (packet.checkStatus(packet.getString(PROP_EXPRESSION_IDENT, ident), PROP_EXPRESSION_IDENT) == kPacketOk &&
+            findExpressionDef(ident, definition) && definition.m_style_id != kStyleNone) {
+            style = definition.m_style_id;
+        }
+        break;
+    }
+    default: break;
+    }
+    if (packet.canHaveProperty(PROP_STYLE_ID)) {
+        std::uint16_t stored = 0;
+        if (packet.checkStatus(packet.getEnumCode(PROP_STYLE_ID, stored), PROP_STYLE_ID) == kPacketOk) return stored;
+    }
+    return style;
 }
 
 void splitLyricSyllable(Core_packet& packet, const ustring& text) {

@@ -5,6 +5,7 @@
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_pdf.h"
 #include "graphics/canvas_skia_win.h"
+#include "score_tools/app_data_folder.h"
 #include "util/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -225,17 +226,18 @@ TEST_F(Image_folder, AdjustedImageWithNeutralSettingsKeepsThePixels) {
 class Font_files : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = graphicsDataFolder();
+        saved = appDataFolder();
         folder = fs::temp_directory_path() / ("scrivo-fonts-" + std::to_string(getpid()));
         fs::create_directories(folder / kFontsFolderName);
-        setGraphicsDataFolder(folder);
+        setAppDataFolder(utf8StringToWide(folder.string()));
     }
     void TearDown() override {
-        setGraphicsDataFolder(saved);
+        setAppDataFolder(saved);
         clearPrivateTypefaces();
         fs::remove_all(folder);
     }
-    fs::path saved, folder;
+    ustring saved;
+    fs::path folder;
 };
 
 TEST_F(Font_files, AProgramFamilyComesFromTheFontsFolder) {

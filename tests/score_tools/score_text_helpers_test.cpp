@@ -73,6 +73,29 @@ TEST(TextStylePackets, AreTheFourTextCarriers) {
     EXPECT_FALSE(packetHasTextStyle(Core_packet(PACKET_TEMPO)));
 }
 
+TEST(DefaultStyle, ComesFromTheTypeUnlessThePacketStoresOne) {
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {PACKET_MARKER_POINT, kStyleMeasureNumbers}, {PACKET_TEMPO, kStyleTempoMarkings},
+        {PACKET_SWING, kStyleTempoMarkings},        {PACKET_REHEARSAL, kStyleRehearsal},
+        {PACKET_SECTION_REPEAT, kStyleEndingNumbers}, {PACKET_FLOW, kStyleFlowDirections},
+        {PACKET_USE_INSTRUMENT, kStyleInstrumentChanges}, {PACKET_NOTES, kStyleTabNumbers},
+        {PACKET_LYRIC, kStyleLyrics},                {PACKET_GLISS, kStyleGliss},
+        {PACKET_TEXT, kStyleText},                   {PACKET_CLEF, kStyleText},
+    };
+    for (auto [type, style] : cases) EXPECT_EQ(defaultStyleIdForPacket(Core_packet(type)), style) << type;
+
+    Core_packet text(PACKET_TEXT);
+    ASSERT_EQ(text.setEnumCode(PROP_STYLE_ID, kStyleNone), kPacketOk);
+    EXPECT_EQ(defaultStyleIdForPacket(text), kStyleNone) << "a stored None is kept";
+}
+
+TEST(DefaultStyle, ExpressionWithoutADefinitionUsesExpressions) {
+    Core_packet expression(PACKET_EXPRESSION);
+    ASSERT_EQ(expression.setString(PROP_EXPRESSION_IDENT, u"zq#9"), kPacketOk);
+    EXPECT_EQ(defaultStyleIdForPacket(expression), kStyleExpressions);
+    EXPECT_EQ(defaultStyleIdForPacket(Core_packet(PACKET_EXPRESSION)), kStyleExpressions);
+}
+
 struct Lyric_case {
     const char16_t* typed;
     const char16_t* text;  // null: "Lyric text" removed
