@@ -1,0 +1,336 @@
+#include "framework/portable/zip_package.h"
+
+#include "framework/io/binary_stream_accessor.h"
+#include "framework/io/memory_stream.h"
+#include "framework/platform/file_stream.h"
+#include "framework/portable/file_storage_context.h"
+#include "framework/portable/zip_records.h"
+#include "framework/portable/zlib_streams.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace Core::Portable {
+
+namespace {
+
+constexpr std::int32_t kMaxStoredName = CString256::kMaxLength;
+// Bytes looked at per step of the end-record search: one record's length
+// plus the first bytes of the next step's window, so that a signature
+// crossing the boundary between two windows is found.
+constexpr std::int32_t kSignatureLength = 4;
+constexpr std::int32_t kSearchWindow = ZipEndRecord::kSize + kSignatureLength;
+
+unsigned char lowerAscii(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+int compareIgnoringCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        const unsigned char ca = lowerAscii(*a);
+        const unsigned char cb = lowerAscii(*b);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == 0)
+            return 0;
+    }
+}
+
+std::uint32_t readLittleEndian32(const std::uint8_t* bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
+        | std::uint32_t(bytes[3]) << 24;
+}
+
+std::uint32_t crcOf(const std::uint8_t* data, std::uint32_t size)
+{
+    const uLong initial = crc32(0L, Z_NULL, 0);
+    return std::uint32_t(size == 0 ? initial : crc32(initial, data, uInt(size)));
+}
+
+}  // namespace
+
+ZipPackage::~ZipPackage() = default;
+
+const char* ZipPackage::getErrorText(Error error)
+{
+    switch (error) {
+    case Error::kNone: return "no error";
+    case Error::kNotOpen: return "the archive is not open";
+    case Error::kNoEndRecord: return "no end of central directory record";
+    case Error::kCorruptDirectory: return "the central directory lies outside the archive";
+    case Error::kNotFound: return "no member of that name";
+    case Error::kCorruptEntry: return "the member's header or sizes do not fit the archive";
+    case Error::kEncrypted: return "encrypted members are not supported";
+    case Error::kUnsupportedMethod: return "the member's compression method is not supported";
+    case Error::kCorruptData: return "the member's compressed data is damaged";
+    case Error::kCrcMismatch: return "the member's CRC-32 does not match";
+    case Error::kReadFailed: return "the archive could not be read";
+    }
+    return "unknown error";
+}
+
+bool ZipPackage::fail(Error error)
+{
+    m_lastError = error;
+    return false;
+}
+
+std::unique_ptr<IO::Stream> ZipPackage::failEntry(Error error)
+{
+    m_lastError = error;
+    return nullptr;
+}
+
+bool ZipPackage::seekSource(std::int64_t offset)
+{
+    return offset >= 0 && m_source->setPosition(offset, IO::kSeekFromStart) == offset;
+}
+
+bool ZipPackage::openFile(const char* path, bool intoMemory)
+{
+    close();
+    if (intoMemory) {
+        m_source = FileStorageContext::loadFileToMemory(path);
+    } else {
+        auto file = std::make_unique<Platform::PosixFileStream>();
+        if (file->open(path, 0))
+            m_source = std::move(file);
+    }
+    if (m_source == nullptr)
+        return fail(Error::kNotOpen);
+    return readDirectory();
+}
+
+bool ZipPackage::openMemory(void* data, std::int32_t length)
+{
+    close();
+    if (data == nullptr || length < 0)
+        return fail(Error::kNotOpen);
+    m_source = std::make_unique<IO::MemoryStream>(data, length);
+    IO::Buffer view(data, std::uint32_t(length), false);
+    m_data.take(view);
+    return readDirectory();
+}
+
+void ZipPackage::close()
+{
+    m_source.reset();
+    m_data.resize(0);
+    m_entries.setCapacity(0);
+    m_archiveSize = 0;
+    m_lastError = Error::kNotOpen;
+}
+
+// Walks back from the end in windows of one record's length, each window
+// tested from its first byte on, until a window starts within
+// kEndSearchSpan bytes of the start of the search.
+bool ZipPackage::findEndRecord(ZipEndRecord& record, std::int64_t& position)
+{
+    m_archiveSize = m_source->setPosition(0, IO::kSeekFromEnd);
+    if (m_archiveSize < ZipEndRecord::kSize)
+        return false;
+    const std::int64_t limit = std::max<std::int64_t>(m_archiveSize - kEndSearchSpan, 0);
+    std::uint8_t window[kSearchWindow];
+    std::int64_t start = m_archiveSize - ZipEndRecord::kSize;
+    for (;;) {
+        if (!seekSource(start))
+            return false;
+        const std::int32_t got = m_source->readBytes(window, kSearchWindow);
+        if (got < ZipEndRecord::kSize)
+            return false;
+        for (std::int32_t p = 0; p + kSignatureLength <= got && p < ZipEndRecord::kSize; ++p) {
+            if (readLittleEndian32(window + p) == ZipEndRecord::kSignature) {
+                position = start + p;
+                IO::BinaryStreamAccessor in(*m_source, 0);
+                return seekSource(position) && record.read(in);
+            }
+        }
+        if (start <= limit)
+            return false;
+        start = std::max<std::int64_t>(start - ZipEndRecord::kSize, 0);
+    }
+}
+
+bool ZipPackage::readDirectory()
+{
+    m_entries.setCapacity(0);
+    if (m_source == nullptr)
+        return fail(Error::kNotOpen);
+    ZipEndRecord end;
+    std::int64_t endPosition = 0;
+    if (!findEndRecord(end, endPosition))
+        return fail(Error::kNoEndRecord);
+    // The directory lies before its end record; checked before anything is
+    // reserved for it.
+    if (std::uint64_t(end.directoryOffset) + end.directorySize > std::uint64_t(endPosition)
+        || end.directorySize > std::uint32_t(INT32_MAX))
+        return fail(Error::kCorruptDirectory);
+
+    std::unique_ptr<IO::MemoryStream> directory;
+    if (m_data.data() != nullptr) {
+        directory = std::make_unique<IO::MemoryStream>(m_data.data() + end.directoryOffset,
+                                                       std::int32_t(end.directorySize));
+    } else {
+        directory = std::make_unique<IO::MemoryStream>(0);
+        const auto size = std::int32_t(end.directorySize);
+        if (!directory->allocate(end.directorySize) || !seekSource(end.directoryOffset)
+            || (size > 0 && m_source->readBytes(directory->data(), size) != size) || !directory->setLength(size))
+            return fail(Error::kReadFailed);
+    }
+
+    // A count beyond what the directory's size can hold reserves no more
+    // than fits; the walk then stops at the first header that is missing.
+    const std::int32_t count = end.entriesOnDisk;
+    const auto fitting = std::int32_t(end.directorySize / ZipCentralHeader::kSize);
+    if (!m_entries.setCapacity(std::min(count, fitting)))
+        return fail(Error::kReadFailed);
+    IO::BinaryStreamAccessor in(*directory, 0);
+    char name[kMaxStoredName + 1];
+    for (std::int32_t i = 0; i < count; ++i) {
+        ZipCentralHeader header;
+        if (!header.read(in))
+            break;
+        const std::int32_t kept = std::min<std::int32_t>(header.nameLength, kMaxStoredName);
+        if (directory->readBytes(name, kept) != kept)
+            break;
+        name[kept] = 0;
+        if (header.compressedSize != 0) {
+            Entry entry;
+            entry.name.assign(name);
+            entry.name.replaceChar('\\', '/');
+            entry.localHeaderOffset = header.localHeaderOffset;
+            entry.compressedSize = header.compressedSize;
+            entry.uncompressedSize = header.uncompressedSize;
+            entry.crc32 = header.crc32;
+            entry.flags = header.flags;
+            if (!m_entries.append(entry))
+                return fail(Error::kReadFailed);
+        }
+        const std::int64_t rest = std::int64_t(header.nameLength - kept) + header.extraLength + header.commentLength;
+        directory->setPosition(rest, IO::kSeekFromCurrent);
+    }
+    // Stable: equal names keep their directory order.
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+        return compareIgnoringCase(a.name.c_str(), b.name.c_str()) < 0;
+    });
+    m_lastError = Error::kNone;
+    return true;
+}
+
+// The platform's separator is '/', the one member names use, so a name
+// is looked up as it is given.
+const ZipPackage::Entry* ZipPackage::findEntry(const char* name) const
+{
+    if (!isValidName(name))
+        return nullptr;
+    const Entry* first = m_entries.begin();
+    const Entry* last = m_entries.end();
+    const Entry* found = std::lower_bound(first, last, name, [](const Entry& entry, const char* key) {
+        return compareIgnoringCase(entry.name.c_str(), key) < 0;
+    });
+    return found != last && compareIgnoringCase(found->name.c_str(), name) == 0 ? found : nullptr;
+}
+
+bool ZipPackage::exists(const char* name)
+{
+    return findEntry(name) != nullptr;
+}
+
+std::unique_ptr<IO::Stream> ZipPackage::openStream(const char* name)
+{
+    const Entry* entry = findEntry(name);
+    if (entry == nullptr)
+        return failEntry(Error::kNotFound);
+    return openEntry(*entry);
+}
+
+std::uint32_t ZipPackage::getFileSize(const char* name) const
+{
+    const Entry* entry = findEntry(name);
+    return entry != nullptr ? entry->uncompressedSize : 0;
+}
+
+std::unique_ptr<IO::Stream> ZipPackage::openFirstEntry(std::uint32_t& size)
+{
+    if (m_entries.isEmpty())
+        return failEntry(Error::kNotFound);
+    const Entry& first = *m_entries.begin();
+    size = first.uncompressedSize;
+    return openEntry(first);
+}
+
+std::unique_ptr<IO::Stream> ZipPackage::openEntry(const Entry& entry)
+{
+    if (m_source == nullptr)
+        return failEntry(Error::kNotOpen);
+    const std::uint64_t archiveSize = std::uint64_t(m_archiveSize);
+    if (std::uint64_t(entry.localHeaderOffset) + ZipLocalHeader::kSize > archiveSize)
+        return failEntry(Error::kCorruptEntry);
+    ZipLocalHeader local;
+    IO::BinaryStreamAccessor in(*m_source, 0);
+    if (!seekSource(entry.localHeaderOffset) || !local.read(in))
+        return failEntry(Error::kCorruptEntry);
+    // The data's sizes are the central directory's, not the local header's.
+    const std::uint64_t dataStart =
+        std::uint64_t(entry.localHeaderOffset) + ZipLocalHeader::kSize + local.nameLength + local.extraLength;
+    const std::uint32_t size = entry.compressedSize;
+    if (dataStart + size > archiveSize || size > std::uint32_t(INT32_MAX))
+        return failEntry(Error::kCorruptEntry);
+    if (((local.flags | entry.flags) & kZipEncryptedFlag) != 0)
+        return failEntry(Error::kEncrypted);
+    if (local.method != kZipStored && local.method != kZipDeflated)
+        return failEntry(Error::kUnsupportedMethod);
+    const bool sizesFit = local.method == kZipStored
+        ? entry.uncompressedSize == size
+        : std::uint64_t(entry.uncompressedSize) <= std::uint64_t(size) * kMaxDeflateRatio
+            && entry.uncompressedSize <= std::uint32_t(INT32_MAX);
+    if (!sizesFit)
+        return failEntry(Error::kCorruptEntry);
+
+    // The member's bytes as they lie in the archive: a view of the caller's
+    // memory, or read from the source.
+    const std::uint8_t* bytes = nullptr;
+    std::unique_ptr<IO::MemoryStream> raw;
+    if (m_data.data() != nullptr) {
+        bytes = m_data.data() + dataStart;
+    } else {
+        raw = std::make_unique<IO::MemoryStream>(IO::kDefaultMemoryBlockSize);
+        if (!raw->allocate(size) || !seekSource(std::int64_t(dataStart))
+            || m_source->readBytes(raw->data(), std::int32_t(size)) != std::int32_t(size)
+            || !raw->setLength(std::int32_t(size)))
+            return failEntry(Error::kReadFailed);
+        bytes = raw->data();
+    }
+
+    std::unique_ptr<IO::MemoryStream> result;
+    if (local.method == kZipStored) {
+        result = raw != nullptr
+            ? std::move(raw)
+            : std::make_unique<IO::MemoryStream>(const_cast<std::uint8_t*>(bytes), std::int32_t(size));
+    } else {
+        // The output can never grow past the size the directory gives, so a
+        // member that lies about its size costs no more than that.
+        result = std::make_unique<IO::MemoryStream>(0);
+        if (!result->allocate(entry.uncompressedSize))
+            return failEntry(Error::kReadFailed);
+        ZlibDecompressorStream inflater(result.get(), kRawDeflateWindowBits);
+        const bool inflated = inflater.writeBytes(bytes, std::int32_t(size)) == std::int32_t(size) && inflater.finish();
+        inflater.setTarget(nullptr);
+        if (!inflated || std::uint32_t(result->getLength()) != entry.uncompressedSize)
+            return failEntry(Error::kCorruptData);
+    }
+    if (crcOf(result->data(), std::uint32_t(result->getLength())) != entry.crc32)
+        return failEntry(Error::kCrcMismatch);
+    result->setPosition(0, IO::kSeekFromStart);
+    m_lastError = Error::kNone;
+    return result;
+}
+
+}  // namespace Core::Portable
