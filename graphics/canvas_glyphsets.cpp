@@ -1,0 +1,227 @@
+#include "graphics/canvas_glyphsets.h"
+
+#include "core/core_property_ids.h"
+#include "core/core_storage.h"
+#include "graphics/canvas_fonts.h"
+#include "score_tools/score_tables.h"
+#include "score_tools/score_text_helpers.h"
+#include "util/text_convert.h"
+
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+
+namespace {
+
+constexpr std::int32_t kBuiltinGlyphsets[] = {kGlyphsetDefault, kGlyphsetDidod, kGlyphsetJazz};
+
+// The fallback glyph every record starts with.
+constexpr char16_t kFallbackFamily[] = u"Times New Roman";
+constexpr float kFallbackSize = 8.0f;
+constexpr char16_t kFallbackText[] = u"?";
+constexpr float kFallbackExtent = 3.0f;
+
+struct Metric {
+    std::int32_t property;
+    float Canvas_glyphset::*member;
+    bool scaled;
+};
+
+constexpr Metric kMetrics[] = {
+    {PROP_MEAS_START_SPACE, &Canvas_glyphset::m_meas_start_space, false},
+    {PROP_MEAS_END_SPACE, &Canvas_glyphset::m_meas_end_space, false},
+    {PROP_EMPTY_MEASURE_WIDTH, &Canvas_glyphset::m_empty_measure_width, false},
+    {PROP_MINIMUM_TAB_WIDTH, &Canvas_glyphset::m_minimum_tab_width, false},
+    {PROP_SYSTEM_START_SPACE, &Canvas_glyphset::m_system_start_space, false},
+    {PROP_STAFFLINE_THICKNESS, &Canvas_glyphset::m_staffline_thickness, true},
+    {PROP_TABLINE_THICKNESS, &Canvas_glyphset::m_tabline_thickness, true},
+    {PROP_BARLINE_THICKNESS, &Canvas_glyphset::m_barline_thickness, true},
+    {PROP_THICKLINE_THICKNESS, &Canvas_glyphset::m_thickline_thickness, true},
+    {PROP_THICKLINE_GAP, &Canvas_glyphset::m_thickline_gap, true},
+    {PROP_REPEAT_DOT_GAP, &Canvas_glyphset::m_repeat_dot_gap, true},
+    {PROP_REPEAT_DOT_THICKNESS, &Canvas_glyphset::m_repeat_dot_thickness, true},
+    {PROP_ENDING_THICKNESS, &Canvas_glyphset::m_ending_thickness, true},
+    {PROP_STEM_THICKNESS, &Canvas_glyphset::m_stem_thickness, true},
+    {PROP_LEDGER_LINE_LEFT, &Canvas_glyphset::m_ledger_line_left, true},
+    {PROP_LEDGER_LINE_RIGHT, &Canvas_glyphset::m_ledger_line_right, true},
+    {PROP_DOT_X_FROM_NOTE, &Canvas_glyphset::m_dot_x_from_note, true},
+    {PROP_DOT_X_FROM_DOT, &Canvas_glyphset::m_dot_x_from_dot, true},
+    {PROP_DOT_Y_FROM_LINE, &Canvas_glyphset::m_dot_y_from_line, true},
+    {PROP_DOT_Y_FROM_SPACE, &Canvas_glyphset::m_dot_y_from_space, true},
+    {PROP_DOT_DIAMETER, &Canvas_glyphset::m_dot_diameter, true},
+    {PROP_BEAM_THICKNESS, &Canvas_glyphset::m_beam_thickness, true},
+    {PROP_BEAM_SPACING, &Canvas_glyphset::m_beam_spacing, true},
+    {PROP_FLAG_EXTENSION, &Canvas_glyphset::m_flag_extension, true},
+    {PROP_TUPLET_THICKNESS, &Canvas_glyphset::m_tuplet_thickness, false},
+    {PROP_TUPLET_NOTCH, &Canvas_glyphset::m_tuplet_notch, false},
+    {PROP_TUPLET_DISTANCE, &Canvas_glyphset::m_tuplet_distance, false},
+    {PROP_ENDING_NOTCH, &Canvas_glyphset::m_ending_notch, false},
+    {PROP_HAIRPIN_THICKNESS, &Canvas_glyphset::m_hairpin_thickness, false},
+    {PROP_HAIRPIN_MIN_HEIGHT, &Canvas_glyphset::m_hairpin_min_height, false},
+    {PROP_HAIRPIN_MAX_HEIGHT, &Canvas_glyphset::m_hairpin_max_height, false},
+    {PROP_TEXT_BORDER_THICKNESS, &Canvas_glyphset::m_text_border_thickness, false},
+    {PROP_TEXT_BORDER_PADDING, &Canvas_glyphset::m_text_border_padding, false},
+    {PROP_SLIDE_THICKNESS, &Canvas_glyphset::m_slide_thickness, false},
+    {PROP_BEND_THICKNESS, &Canvas_glyphset::m_bend_thickness, false},
+};
+
+struct Glyph_metric {
+    std::int32_t property;
+    float Canvas_glyph_define::*member;
+};
+
+constexpr Glyph_metric kGlyphMetrics[] = {
+    {PROP_X_OFFSET, &Canvas_glyph_define::m_x_offset},
+    {PROP_Y_OFFSET, &Canvas_glyph_define::m_y_offset},
+    {PROP_LEFT_EXTENT, &Canvas_glyph_define::m_left_extent},
+    {PROP_RIGHT_EXTENT, &Canvas_glyph_define::m_right_extent},
+    {PROP_ABOVE_EXTENT, &Canvas_glyph_define::m_above_extent},
+    {PROP_BELOW_EXTENT, &Canvas_glyph_define::m_below_extent},
+    {PROP_X_TO_CENTER, &Canvas_glyph_define::m_x_to_center},
+    {PROP_X_TO_RIGHT, &Canvas_glyph_define::m_x_to_right},
+    {PROP_X_TO_TUCKED, &Canvas_glyph_define::m_x_to_tucked},
+    {PROP_Y_TO_STEM, &Canvas_glyph_define::m_y_to_stem},
+};
+
+using Shared_list = std::shared_ptr<const Core_packet_list>;
+
+// The process-wide map of built-in sets: read by any thread (the layouts of
+// every window), written when a set is first loaded.
+struct Loaded_glyphsets {
+    std::shared_mutex mutex;
+    std::map<std::int32_t, Shared_list> lists;
+};
+
+Loaded_glyphsets& loaded() {
+    static Loaded_glyphsets sets;
+    return sets;
+}
+
+// Null for an id without a file; an empty list when the file cannot be read.
+Shared_list readGlyphsetFile(std::int32_t glyphset_id) {
+    ustring name;
+    if (!glyphsetFileName(glyphset_id, name)) return nullptr;
+    const std::filesystem::path path = graphicsDataFolder() / kGlyphsetsFolderName / toUtf8(name);
+    auto list = std::make_shared<Core_packet_list>();
+    Core_storage storage;
+    storage.readPacketFile(utf8StringToWide(path.string()), kStorageFormatXml, *list);
+    return list;
+}
+
+// The list of the id, reading and storing it on first use.
+Shared_list glyphsetList(std::int32_t glyphset_id) {
+    Loaded_glyphsets& sets = loaded();
+    {
+        std::shared_lock<std::shared_mutex> lock(sets.mutex);
+        if (auto it = sets.lists.find(glyphset_id); it != sets.lists.end()) return it->second;
+    }
+    Shared_list list = readGlyphsetFile(glyphset_id);
+    if (!list) return nullptr;
+    std::unique_lock<std::shared_mutex> lock(sets.mutex);
+    // Another thread may have stored it meanwhile; the first one stays.
+    return sets.lists.emplace(glyphset_id, std::move(list)).first->second;
+}
+
+bool smallFlagOf(const Core_packet& packet) {
+    bool small = false;
+    packet.checkStatus(packet.getBool(PROP_SMALL_GLYPHSET, small), PROP_SMALL_GLYPHSET);
+    return small;
+}
+
+void readControl(Canvas_glyphset& set, const Core_packet& packet) {
+    std::vector<float> table;
+    if (packet.checkStatus(packet.getFloatVector(PROP_SPACING_TABLE, table), PROP_SPACING_TABLE) == kPacketOk) {
+        set.m_spacing_table = std::move(table);
+    }
+    for (const Metric& metric : kMetrics) {
+        packet.checkStatus(packet.getFloat(metric.property, set.*metric.member), metric.property);
+    }
+    packet.checkStatus(packet.getBool(PROP_STEM_ROUNDED, set.m_stem_rounded), PROP_STEM_ROUNDED);
+}
+
+void readDefine(Canvas_glyphset& set, const Core_packet& packet, float factor) {
+    std::uint16_t id = 0;
+    if (packet.checkStatus(packet.getEnumCode(PROP_GLYPH_ID, id), PROP_GLYPH_ID) != kPacketOk) return;
+    Canvas_glyph_define glyph;
+    glyph.m_glyph_id = id;
+    packet.checkStatus(packet.getString(PROP_GLYPH_TEXT, glyph.m_glyph_text), PROP_GLYPH_TEXT);
+    readFontFromPacket(glyph.m_font, packet);
+    glyph.m_font.m_font_size *= factor;
+    for (const Glyph_metric& metric : kGlyphMetrics) {
+        packet.checkStatus(packet.getFloat(metric.property, glyph.*metric.member), metric.property);
+        glyph.*metric.member *= factor;
+    }
+    set.m_glyphs[id] = std::move(glyph);
+}
+
+}  // namespace
+
+int loadAllGlyphsets() {
+    int read = 0;
+    for (std::int32_t id : kBuiltinGlyphsets) {
+        Shared_list list = readGlyphsetFile(id);
+        if (!list || list->empty()) continue;
+        std::unique_lock<std::shared_mutex> lock(loaded().mutex);
+        loaded().lists[id] = std::move(list);
+        ++read;
+    }
+    return read;
+}
+
+bool loadGlyphset(std::int32_t glyphset_id, Core_packet_list& out) {
+    Shared_list list = glyphsetList(glyphset_id);
+    if (!list) return false;
+    const Core_packet_node* end = list->endNode();
+    for (const Core_packet_node* node = list->firstNode(); node != end; node = node->m_next) {
+        if (node->m_packet.type() == PACKET_TEXT_STYLE) out.pushBack(node->m_packet);
+    }
+    return true;
+}
+
+void clearLoadedGlyphsets() {
+    std::map<std::int32_t, Shared_list> old;
+    std::unique_lock<std::shared_mutex> lock(loaded().mutex);
+    old.swap(loaded().lists);
+}
+
+void initGlyphset(Canvas_glyphset& set) { set = Canvas_glyphset{}; }
+
+void readGlyphset(Canvas_glyphset& set, float space, bool small, std::int32_t glyphset_id,
+                  const Core_packet_list& document_packets) {
+    initGlyphset(set);
+    Canvas_glyph_define& fallback = set.m_glyphs[kGlyphFallbackId];
+    fallback.m_glyph_id = kGlyphFallbackId;
+    fallback.m_glyph_text = kFallbackText;
+    fallback.m_font.m_font_family = kFallbackFamily;
+    fallback.m_font.m_font_size = kFallbackSize;
+    fallback.m_left_extent = kFallbackExtent;
+    fallback.m_right_extent = kFallbackExtent;
+
+    const float factor = space / kGlyphsetDesignSpace;
+    auto walk = [&](const Core_packet_list& list) {
+        const Core_packet_node* end = list.endNode();
+        for (const Core_packet_node* node = list.firstNode(); node != end; node = node->m_next) {
+            const Core_packet& packet = node->m_packet;
+            if (packet.type() != PACKET_GLYPHSET_CONTROL && packet.type() != PACKET_GLYPH_DEFINE) continue;
+            if (smallFlagOf(packet) != small) continue;
+            if (packet.type() == PACKET_GLYPHSET_CONTROL) {
+                readControl(set, packet);
+            } else {
+                readDefine(set, packet, factor);
+            }
+        }
+    };
+    // The shared list is walked in place: it never changes once stored.
+    if (Shared_list builtin = glyphsetList(glyphset_id)) walk(*builtin);
+    walk(document_packets);
+    for (const Metric& metric : kMetrics) {
+        if (metric.scaled) set.*metric.member *= factor;
+    }
+}
+
+const Canvas_glyph_define& glyphDefinition(const Canvas_glyphset& set, std::int32_t glyph_id) {
+    if (auto it = set.m_glyphs.find(glyph_id); it != set.m_glyphs.end()) return it->second;
+    static const Canvas_glyph_define kEmpty;
+    auto fallback = set.m_glyphs.find(kGlyphFallbackId);
+    return fallback != set.m_glyphs.end() ? fallback->second : kEmpty;
+}

@@ -1,0 +1,179 @@
+#include "graphics/canvas_glyphsets.h"
+
+#include "core/core_property_ids.h"
+#include "core/core_storage.h"
+#include "graphics/canvas_fonts.h"
+#include "score_tools/app_data_folder.h"
+#include "tools/glyphset-gen/glyphset_build.h"
+#include "util/text_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Core_packet glyphDefine(std::uint16_t id, const char16_t* text, float x_offset, float right_extent,
+                        bool small = false) {
+    Core_packet packet(PACKET_GLYPH_DEFINE);
+    EXPECT_EQ(packet.setEnumCode(PROP_GLYPH_ID, id), kPacketOk);
+    EXPECT_EQ(packet.setBool(PROP_SMALL_GLYPHSET, small), kPacketOk);
+    EXPECT_EQ(packet.setString(PROP_FONT_FAMILY, u"Bravura"), kPacketOk);
+    EXPECT_EQ(packet.setFloat(PROP_FONT_SIZE, 20), kPacketOk);
+    EXPECT_EQ(packet.setString(PROP_GLYPH_TEXT, text), kPacketOk);
+    EXPECT_EQ(packet.setFloat(PROP_X_OFFSET, x_offset), kPacketOk);
+    EXPECT_EQ(packet.setFloat(PROP_RIGHT_EXTENT, right_extent), kPacketOk);
+    return packet;
+}
+
+// A data folder of the test's own with a small "QelDidod.tpk".
+class Glyphset_files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = appDataFolder();
+        folder = fs::temp_directory_path() / ("scrivo-glyphsets-" + std::to_string(getpid()));
+        fs::create_directories(folder / kGlyphsetsFolderName);
+        setAppDataFolder(utf8StringToWide(folder.string()));
+        clearLoadedGlyphsets();
+
+        Core_packet_list list;
+        Core_packet control(PACKET_GLYPHSET_CONTROL);
+        EXPECT_EQ(control.setFloat(PROP_BARLINE_THICKNESS, 0.8f), kPacketOk);
+        EXPECT_EQ(control.setFloat(PROP_HAIRPIN_THICKNESS, 1.5f), kPacketOk);
+        list.pushBack(control);
+        list.pushBack(glyphDefine(3, u"\ue050", 1.0f, 13.0f));
+        list.pushBack(glyphDefine(3, u"\ue051", 0.0f, 6.0f, true));
+        Core_packet style(PACKET_TEXT_STYLE);
+        EXPECT_EQ(style.setEnumCode(PROP_STYLE_ID, 2), kPacketOk);
+        list.pushBack(style);
+        Core_storage storage;
+        ASSERT_TRUE(storage.writePacketFile(utf8StringToWide((folder / kGlyphsetsFolderName / "QelDidod.tpk").string()),
+                                            kStorageFormatXml, list));
+    }
+    void TearDown() override {
+        clearLoadedGlyphsets();
+        setAppDataFolder(saved);
+        fs::remove_all(folder);
+    }
+
+    ustring saved;
+    fs::path folder;
+};
+
+TEST_F(Glyphset_files, AGlyphWithoutADefinitionIsTheFallback) {
+    Canvas_glyphset set;
+    readGlyphset(set, 5, false, kGlyphsetDefault, Core_packet_list());
+    const Canvas_glyph_define& glyph = glyphDefinition(set, 26);
+    EXPECT_EQ(glyph.m_glyph_text, u"?");
+    EXPECT_EQ(glyph.m_font.m_font_family, u"Times New Roman");
+    EXPECT_EQ(glyph.m_font.m_font_size, 8);
+    EXPECT_EQ(glyph.m_left_extent, 3);
+    EXPECT_EQ(glyphDefinition(set, 3).m_glyph_text, u"\ue050");
+}
+
+TEST_F(Glyphset_files, ScalesByTheStaffSpaceAndKeepsUnscaledMetrics) {
+    Canvas_glyphset set;
+    readGlyphset(set, 10, false, kGlyphsetDefault, Core_packet_list());
+    EXPECT_FLOAT_EQ(set.m_staffline_thickness, 1.0f) << "default 0.5, scaled";
+    EXPECT_FLOAT_EQ(set.m_barline_thickness, 1.6f);
+    EXPECT_FLOAT_EQ(set.m_empty_measure_width, 20.0f) << "not scaled";
+    EXPECT_FLOAT_EQ(set.m_hairpin_thickness, 1.5f) << "not scaled";
+    const Canvas_glyph_define& clef = glyphDefinition(set, 3);
+    EXPECT_FLOAT_EQ(clef.m_font.m_font_size, 40.0f);
+    EXPECT_FLOAT_EQ(clef.m_x_offset, 2.0f);
+    EXPECT_FLOAT_EQ(clef.m_right_extent, 26.0f);
+}
+
+TEST_F(Glyphset_files, TheSmallRecordTakesOnlySmallPackets) {
+    Canvas_glyphset small;
+    readGlyphset(small, 5, true, kGlyphsetDefault, Core_packet_list());
+    EXPECT_EQ(glyphDefinition(small, 3).m_glyph_text, u"\ue051");
+    EXPECT_FLOAT_EQ(small.m_barline_thickness, 0.5f) << "the control packet is for the normal record";
+}
+
+TEST_F(Glyphset_files, ADocumentDefinitionOverridesTheBuiltInOne) {
+    Core_packet_list document;
+    document.pushBack(glyphDefine(3, u"G", 0, 4));
+    Canvas_glyphset set;
+    readGlyphset(set, 5, false, kGlyphsetDefault, document);
+    EXPECT_EQ(glyphDefinition(set, 3).m_glyph_text, u"G");
+}
+
+TEST_F(Glyphset_files, LoadsTextStylesAndRefusesIdsWithoutAFile) {
+    Core_packet_list styles;
+    EXPECT_TRUE(loadGlyphset(kGlyphsetDidod, styles));
+    ASSERT_EQ(styles.count(), 1u);
+    EXPECT_EQ(styles.packetAt(0).type(), PACKET_TEXT_STYLE);
+    Core_packet_list none;
+    EXPECT_FALSE(loadGlyphset(4, none));
+    EXPECT_EQ(none.count(), 0u);
+    EXPECT_TRUE(loadGlyphset(kGlyphsetJazz, none)) << "a missing file is no error";
+    EXPECT_EQ(none.count(), 0u);
+}
+
+TEST_F(Glyphset_files, ConcurrentReadersSeeOneLoadedSet) {
+    // Window threads read while others load on first use: the map is guarded.
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&wrong, t] {
+            for (int round = 0; round < 40; ++round) {
+                Core_packet_list styles;
+                const std::int32_t id = (t + round) % 2 == 0 ? kGlyphsetDefault : kGlyphsetDidod;
+                if (!loadGlyphset(id, styles) || styles.count() != 1) ++wrong;
+                Canvas_glyphset set;
+                readGlyphset(set, 5, false, id, Core_packet_list());
+                if (glyphDefinition(set, 3).m_glyph_text != u"\ue050") ++wrong;
+                if (t == 0 && round % 10 == 0) clearLoadedGlyphsets();
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(BuiltinGlyphsets, MapEveryGlyphToTheMusicFont) {
+    clearLoadedGlyphsets();
+    ASSERT_EQ(loadAllGlyphsets(), 3) << "resources/Glyphsets holds the built-in sets";
+    for (std::int32_t id : {kGlyphsetDefault, kGlyphsetDidod, kGlyphsetJazz}) {
+        Canvas_glyphset set;
+        readGlyphset(set, 5, false, id, Core_packet_list());
+        EXPECT_EQ(set.m_glyphs.size(), 236u) << "every id but the fallback, plus the fallback";
+        const Canvas_glyph_define& clef = glyphDefinition(set, 3);
+        EXPECT_EQ(clef.m_font.m_font_family, u"Bravura");
+        EXPECT_EQ(clef.m_glyph_text, u"\ue050");
+        EXPECT_GT(clef.m_above_extent, 20);
+        EXPECT_EQ(glyphDefinition(set, 1).m_glyph_text, u"") << "None draws nothing";
+        Core_packet_list styles;
+        ASSERT_TRUE(loadGlyphset(id, styles));
+        EXPECT_EQ(styles.count(), 35u);
+    }
+    clearLoadedGlyphsets();
+}
+
+TEST(BuiltinGlyphsets, AreWhatTheGeneratorWrites) {
+    const fs::path bravura = fs::path(SCRIVO_SOURCE_DIR) / ".cache/npm/node_modules/@vexflow-fonts/bravura";
+    ASSERT_TRUE(fs::exists(bravura / "metadata.json")) << "run tools/setup to fetch the music font";
+    const fs::path out = fs::temp_directory_path() / ("scrivo-glyphset-gen-" + std::to_string(getpid()));
+    fs::create_directories(out);
+    std::string error;
+    ASSERT_TRUE(buildGlyphsetFiles(bravura / "metadata.json", bravura / "bravura.otf", out, error)) << error;
+    for (const char* name : {"QelDidod.tpk", "QelJazz.tpk"}) {
+        auto read = [](const fs::path& path) {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        EXPECT_EQ(read(out / name), read(fs::path(SCRIVO_SOURCE_DIR) / "resources/Glyphsets" / name))
+            << name << " was edited by hand or not rebuilt (cmake --build <dir> --target glyphsets)";
+    }
+    fs::remove_all(out);
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// What each "Glyph ID" draws in the built-in glyph sets: one or more SMuFL
+// glyphs of the music font set side by side, or a short text in a text font.
+
+#include <cstdint>
+#include <vector>
+
+struct Smufl_glyph {
+    const char* name;  // the glyph's name in the font's metadata
+    char32_t code_point;
+};
+
+struct Glyph_source {
+    std::int32_t glyph_id;
+    std::vector<Smufl_glyph> glyphs;  // empty for a text glyph
+    const char16_t* text = nullptr;   // text glyphs: the characters
+    const char16_t* family = nullptr; // text glyphs: the text font
+    float text_size = 0;              // text glyphs: points at a staff space of 5
+    float scale = 1.0f;               // music glyphs drawn smaller (clef changes)
+};
+
+const std::vector<Glyph_source>& glyphSources();
