@@ -1,0 +1,125 @@
+// Score files: writing and reading a generated score of 100 parts x 500
+// measures in both forms. Bytes processed are the file's size, so the
+// figures are MB/s of file. Baseline in the same run: the same bytes written
+// and read with plain stdio.
+#include "score/score_storage.h"
+#include "tools/make-demo/demo_score.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kParts = 100;
+constexpr std::uint32_t kMeasures = 500;
+
+const Score_document& generatedScore()
+{
+    static const Score_document document = [] {
+        Score_document built;
+        buildGeneratedScore(built, kParts, kMeasures);
+        return built;
+    }();
+    return document;
+}
+
+// A file of this process under the temporary folder, removed at exit.
+class Bench_file {
+public:
+    explicit Bench_file(const char* stem)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd >= 0)
+            close(fd);
+        m_path = pattern;
+    }
+    ~Bench_file() { std::remove(m_path.c_str()); }
+    ustring wide() const { return ustring(m_path.begin(), m_path.end()); }
+    std::int64_t size() const { return static_cast<std::int64_t>(std::filesystem::file_size(m_path)); }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+void writeForm(benchmark::State& state, int format)
+{
+    Bench_file file("score-bench-write");
+    const Score_document& document = generatedScore();
+    for (auto _ : state) {
+        Core_storage context;
+        const bool ok = format == kStorageFormatXml ? writeScoreXml(context, file.wide(), document)
+                                                    : writeScoreBinary(context, file.wide(), document, format);
+        if (!ok)
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * file.size());
+}
+
+void readForm(benchmark::State& state, int format)
+{
+    Bench_file file("score-bench-read");
+    {
+        Core_storage context;
+        Score_document copy = generatedScore();
+        writeScoreFileDirect(context, file.wide(), format, copy);
+    }
+    for (auto _ : state) {
+        Core_storage context;
+        Score_document document;
+        if (!loadScoreFile(context, file.wide(), document))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(document.partCount());
+    }
+    state.SetBytesProcessed(state.iterations() * file.size());
+}
+
+void BM_WriteBinary(benchmark::State& state) { writeForm(state, kStorageFormatBinary); }
+void BM_ReadBinary(benchmark::State& state) { readForm(state, kStorageFormatBinary); }
+void BM_WriteXml(benchmark::State& state) { writeForm(state, kStorageFormatXml); }
+void BM_ReadXml(benchmark::State& state) { readForm(state, kStorageFormatXml); }
+
+// The binary file's bytes through plain fwrite and fread.
+void BM_BaselineStdioWrite(benchmark::State& state)
+{
+    Bench_file file("score-bench-raw");
+    Core_storage context;
+    writeScoreBinary(context, file.wide(), generatedScore(), kStorageFormatBinary);
+    std::vector<char> bytes(static_cast<std::size_t>(file.size()));
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(file.path().c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+void BM_BaselineStdioRead(benchmark::State& state)
+{
+    Bench_file file("score-bench-raw");
+    Core_storage context;
+    writeScoreBinary(context, file.wide(), generatedScore(), kStorageFormatBinary);
+    std::vector<char> bytes(static_cast<std::size_t>(file.size()));
+    for (auto _ : state) {
+        std::FILE* in = std::fopen(file.path().c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), in));
+        std::fclose(in);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+BENCHMARK(BM_WriteBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineStdioWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineStdioRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
