@@ -1,0 +1,80 @@
+#pragma once
+// Canvas_skia_makepdf: writes a laid-out score as a PDF file on its own
+// worker thread, "GeneratePDF", so the window stays responsive. The file is
+// written through a temporary beside it and takes its name only when
+// complete. The owner configures the job on its window thread, starts it,
+// and may delete it only after the thread has ended (stop waits for that).
+
+#include "graphics/canvas_output.h"
+#include "graphics/canvas_resources.h"
+#include "util/app_thread_win.h"
+#include "util/ustring.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform::gfx {
+class PdfDocument;
+}
+
+// Bounds of one page of a layout, in units with y up.
+struct Canvas_page_bounds {
+    float m_top = 0, m_bottom = 0, m_left = 0, m_right = 0;
+};
+
+// A laid-out score as the PDF job sees it: its pages, and the document's
+// routine that draws one of them. Read on the job's thread.
+class Canvas_pdf_layout {
+public:
+    virtual ~Canvas_pdf_layout() = default;
+    virtual std::vector<Canvas_page_bounds> pages() const = 0;
+    // Draws page `index` onto the surface, whose page rectangle is `page`.
+    virtual void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) = 0;
+};
+
+// The document: lays out each of its parts for the PDF with the measuring
+// surface (copies of the parts' layouts, pages one under the other).
+class Canvas_pdf_document {
+public:
+    virtual ~Canvas_pdf_document() = default;
+    virtual std::vector<std::unique_ptr<Canvas_pdf_layout>> layOutParts(Canvas_output& measuring_surface) = 0;
+};
+
+class Canvas_skia_makepdf : public App_thread_win {
+public:
+    static constexpr const char16_t* kThreadName = u"GeneratePDF";
+
+    Canvas_skia_makepdf();
+    ~Canvas_skia_makepdf() override;
+
+    // Owner thread, before start. The file is folder/name.pdf.
+    void setOutputPath(const ustring& folder, const ustring& name);
+    void setLayout(Canvas_pdf_layout* layout);
+    void setMeasureSurface(std::unique_ptr<Canvas_output> surface);
+    // Owner thread: starts "GeneratePDF"; the document (may be null) stays
+    // valid until the thread has ended.
+    bool start(Canvas_pdf_document* document);
+
+    // After the thread has ended: whether the file was written.
+    bool succeeded() const { return m_succeeded; }
+    Canvas_resources& resources() { return m_resources; }
+    // The UTF-8 path the job writes.
+    std::string outputPath() const;
+
+protected:
+    bool onThreadStart() override;
+    bool run() override;
+    void cleanup() override;
+
+private:
+    // Draws the pages of one layout; stops at a page that cannot be begun.
+    void drawPages(platform::gfx::PdfDocument& pdf, Canvas_pdf_layout& layout);
+
+    ustring m_folder;
+    ustring m_name;
+    Canvas_resources m_resources;
+    Canvas_pdf_layout* m_layout = nullptr;
+    std::unique_ptr<Canvas_output> m_measure_surface;
+    Canvas_pdf_document* m_document = nullptr;
+    bool m_succeeded = false;
+};
