@@ -1,0 +1,50 @@
+#include "tools/make-resources/shipped_resources.h"
+
+#include "core/core_storage.h"
+#include "util/text_convert.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool makeFolder(const std::filesystem::path& folder, ustring& error)
+{
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+        error = utf8StringToWide(folder.string() + ": " + failure.message());
+        return false;
+    }
+    return true;
+}
+
+bool writeList(const std::filesystem::path& path, const Core_packet_list& packets, ustring& error)
+{
+    Core_storage storage;
+    if (!storage.writePacketFile(utf8StringToWide(path.string()), kStorageFormatXml, packets)) {
+        error = storage.errorText();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeShippedResources(const ustring& folder, ustring& error)
+{
+    const std::filesystem::path root(toUtf8(folder));
+    const std::filesystem::path lists = root / "Lists";
+    const std::filesystem::path chords = root / "Chordlib";
+    if (!makeFolder(lists, error) || !makeFolder(chords, error))
+        return false;
+
+    Core_packet_list packets;
+    if (!buildExpressionListPackets(packets, error) || !writeList(lists / "ExpressionList.tpk", packets, error))
+        return false;
+    if (!buildChordLibraryPackets(Chord_instrument::guitar, packets, error) ||
+        !writeList(chords / "GuitarChords.tpk", packets, error))
+        return false;
+    return buildChordLibraryPackets(Chord_instrument::ukulele, packets, error) &&
+           writeList(chords / "UkuleleChords.tpk", packets, error);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The data files the program ships, built from tables in code so they can be
+// rebuilt: the expression list ("Lists/ExpressionList.tpk") and the guitar
+// and ukulele chord-diagram libraries ("Chordlib/GuitarChords.tpk",
+// "Chordlib/UkuleleChords.tpk"). make-resources writes them into resources/.
+
+#include "core/core_packet_list.h"
+#include "util/ustring.h"
+
+// The "Expression define" packets of the expression list, in table order.
+// False with the first bad table value named in error.
+bool buildExpressionListPackets(Core_packet_list& packets, ustring& error);
+
+enum class Chord_instrument { guitar, ukulele };
+// The "Chord symbol" packets of a chord library: per root, per chord, the
+// voicings from the lowest position up.
+bool buildChordLibraryPackets(Chord_instrument instrument, Core_packet_list& packets, ustring& error);
+
+// Writes the three files under folder (creating its "Lists" and "Chordlib"
+// folders). False with the reason in error.
+bool writeShippedResources(const ustring& folder, ustring& error);
