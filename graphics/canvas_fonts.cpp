@@ -120,7 +120,8 @@ int loadGlyphStyleFonts(const std::filesystem::path& bundle_file) {
 void clearPrivateTypefaces() {
     std::vector<gfx::TypefacePtr> old;
     std::lock_guard<std::mutex> lock(privateFonts().mutex);
-    old.swap(privateFonts().typefaces);
+    old = std::move(privateFonts().typefaces);
+    privateFonts().typefaces.clear();
 }
 
 gfx::TypefacePtr findPrivateTypeface(const std::string& family, const gfx::FontStyle& style) {

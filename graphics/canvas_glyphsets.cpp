@@ -179,9 +179,8 @@ bool loadGlyphset(std::int32_t glyphset_id, Core_packet_list& out) {
 }
 
 void clearLoadedGlyphsets() {
-    std::map<std::int32_t, Shared_list> old;
     std::unique_lock<std::shared_mutex> lock(loaded().mutex);
-    old.swap(loaded().lists);
+    loaded().lists.clear();
 }
 
 void initGlyphset(Canvas_glyphset& set) { set = Canvas_glyphset{}; }

@@ -256,8 +256,10 @@ bool addApplicationFontFile(const std::filesystem::path& path) {
     if (!config) return false;
     const bool added = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
     if (added) {
-        old_styles.swap(styleCache());
-        old_characters.swap(characterCache());
+        old_styles = std::move(styleCache());
+        old_characters = std::move(characterCache());
+        styleCache().clear();
+        characterCache().clear();
     }
     return added;
 }
