@@ -23,7 +23,9 @@ Score_part::Score_part(const Score_part& other)
       m_part_name(other.m_part_name),
       m_part_abbr(other.m_part_abbr),
       m_packets(other.m_packets),
-      m_timeline(other.m_timeline)
+      m_timeline(other.m_timeline),
+      m_staves(other.m_staves),
+      m_seq_links(other.m_seq_links)
 {
     if (!other.m_marker_cache.empty())
         rebuildMarkerCache();
@@ -43,6 +45,8 @@ void Score_part::makeScratch()
     m_part_id = kScratchPartId;
     m_staff_count = 1;
     m_staff_numbers.assign(1, 1);
+    m_staves.assign(1, Score_sys_staff());
+    m_staves[0].setLineCount(1);
 }
 
 void Score_part::readPartControl()

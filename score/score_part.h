@@ -16,6 +16,8 @@
 
 #include "core/core_packet_list.h"
 #include "score/score_part_cursor.h"
+#include "score/score_seq_links.h"
+#include "score/score_sys_staff.h"
 #include "util/ustring.h"
 
 #include <cstdint>
@@ -74,6 +76,16 @@ public:
     std::uint32_t firstMarker() const;
     std::uint32_t lastMarker() const;
     bool hasMarker(std::uint32_t marker) const { return m_marker_cache.count(marker) != 0; }
+    const std::map<std::uint32_t, Core_packet_node*>& markerCache() const { return m_marker_cache; }
+
+    // Staff layout records, index staff - 1, and the tablature staff: set by
+    // the staff set-up scan (score_staff_setup.h).
+    std::vector<Score_sys_staff>& staves() { return m_staves; }
+    const std::vector<Score_sys_staff>& staves() const { return m_staves; }
+    void setTabStaff(std::uint32_t staff) { m_tab_staff = staff; }
+    // Timeline items to score objects (score_marker_queries.h).
+    Score_seq_link_map& seqLinks() { return m_seq_links; }
+    const Score_seq_link_map& seqLinks() const { return m_seq_links; }
 
     // Cursors over the main list, from its first packet or from a measure's
     // "Marker point" (marker 0: the first packet; kEndMarker: the "End
@@ -110,4 +122,6 @@ private:
     ustring m_part_abbr;
     Core_packet_list m_packets;
     Core_packet_list m_timeline;
+    std::vector<Score_sys_staff> m_staves = std::vector<Score_sys_staff>(1);
+    Score_seq_link_map m_seq_links;
 };

@@ -1,0 +1,46 @@
+#pragma once
+// Score_selection: what the editing state records for each selected or
+// targeted object; the document resolves kinds 1 (a packet of a part), 2 (a
+// header packet) and 5 (a measure of the metapart) to a packet or a cursor
+// (score_header.h). TBox_locator places an object on the page. Plain values.
+
+#include "score/values/score_pos.h"
+
+#include <cstdint>
+
+// Selection kinds the document understands.
+inline constexpr std::int32_t kSelectionPartPacket = 1;
+inline constexpr std::int32_t kSelectionHeaderPacket = 2;
+inline constexpr std::int32_t kSelectionMeasure = 5;
+
+struct TBox_locator {
+    std::int32_t m_system = 0;
+    std::int32_t m_frame = 0;
+    std::int32_t m_staff = 0;
+    bool m_valid = false;
+};
+
+struct Score_selection {
+    std::int32_t m_sel_type = 0;
+    // For kind 5 the measure is m_from_pos's marker.
+    Score_pos m_from_pos;
+    Score_pos m_to_pos;
+    // Seconds.
+    double m_from_rtime = 0.0;
+    double m_to_rtime = 0.0;
+    TBox_locator m_lox;
+    // 0 the metapart, -3 the scratch part.
+    std::int32_t m_part_id = 0;
+    std::uint8_t m_staff_num = 0;
+    std::uint8_t m_data_staff_num = 0;
+    // The packet lives in the part's timeline list.
+    bool m_part_tm = false;
+    // "Score objnum" of the selected packet; 0 for none.
+    std::uint32_t m_packet_objnum = 0;
+    std::uint16_t m_packet_objsub = 0;
+    std::uint32_t m_screen_objnum = 0;
+    std::uint16_t m_screen_objsub = 0;
+    std::int32_t m_score_obj_type = 0;
+    bool m_mapped_object = false;
+    std::uint32_t m_page_idx = 0;
+};

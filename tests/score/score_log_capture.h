@@ -1,0 +1,21 @@
+#pragma once
+// Reads what the code under test logged: clears the log on construction and
+// answers the entries since then.
+
+#include "platform/crash_log.h"
+
+#include <string>
+#include <vector>
+
+class Score_log_capture {
+public:
+    Score_log_capture() { platform::CrashLog::instance().clear(); }
+
+    std::vector<std::u16string> texts() const
+    {
+        std::vector<std::u16string> out;
+        for (const platform::CrashLogEntry& entry : platform::CrashLog::instance().entries())
+            out.push_back(entry.text);
+        return out;
+    }
+};
