@@ -373,6 +373,18 @@ bool formatInto(Sink<Ch>& sink, const Ch* format, std::va_list argsIn)
     return ok;
 }
 
+template <class Ch>
+std::basic_string<Ch> formatToString(const Ch* format, std::va_list args)
+{
+    std::basic_string<Ch> text;
+    if (!format)
+        return text;
+    Sink<Ch> sink;
+    sink.text = &text;
+    formatInto(sink, format, args);
+    return text;
+}
+
 }  // namespace
 
 int vformatWide(char16_t* buffer, std::size_t capacity, std::size_t maxCount, const char16_t* format,
@@ -388,10 +400,7 @@ int vformatWide(char16_t* buffer, std::size_t capacity, std::size_t maxCount, co
     sink.limit = capacity - 1;
     if (maxCount != kFormatTruncate && maxCount < sink.limit)
         sink.limit = maxCount;
-    std::va_list copy;
-    va_copy(copy, args);
-    bool ok = formatInto(sink, format, copy);
-    va_end(copy);
+    bool ok = formatInto(sink, format, args);
     std::size_t end = sink.total < sink.limit ? sink.total : sink.limit;
     buffer[end] = 0;
     if (!ok || sink.total > sink.limit)
@@ -410,16 +419,7 @@ int formatWide(char16_t* buffer, std::size_t capacity, std::size_t maxCount, con
 
 ustring vformatWideString(const char16_t* format, std::va_list args)
 {
-    ustring text;
-    if (!format)
-        return text;
-    Sink<char16_t> sink;
-    sink.text = &text;
-    std::va_list copy;
-    va_copy(copy, args);
-    formatInto(sink, format, copy);
-    va_end(copy);
-    return text;
+    return formatToString(format, args);
 }
 
 ustring formatWideString(const char16_t* format, ...)
@@ -438,10 +438,7 @@ int vformatNarrow(char* buffer, std::size_t capacity, const char* format, std::v
     Sink<char> sink;
     sink.buffer = buffer;
     sink.limit = capacity > 0 ? capacity - 1 : 0;
-    std::va_list copy;
-    va_copy(copy, args);
-    bool ok = formatInto(sink, format, copy);
-    va_end(copy);
+    bool ok = formatInto(sink, format, args);
     if (buffer && capacity > 0)
         buffer[sink.total < sink.limit ? sink.total : sink.limit] = 0;
     return ok ? static_cast<int>(sink.total) : -1;
@@ -458,16 +455,7 @@ int formatNarrow(char* buffer, std::size_t capacity, const char* format, ...)
 
 std::string vformatNarrowString(const char* format, std::va_list args)
 {
-    std::string text;
-    if (!format)
-        return text;
-    Sink<char> sink;
-    sink.text = &text;
-    std::va_list copy;
-    va_copy(copy, args);
-    formatInto(sink, format, copy);
-    va_end(copy);
-    return text;
+    return formatToString(format, args);
 }
 
 std::string formatNarrowString(const char* format, ...)
