@@ -37,6 +37,8 @@ void Score_document::reset()
     m_metapart.packetList().clear();
     m_metapart.clearMarkerCache();
     m_parts.clear();
+    m_track_tables.clear();
+    m_time_maps.clear();
     m_scratch_part.makeScratch();
 }
 

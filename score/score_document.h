@@ -13,7 +13,10 @@
 #include "core/core_packet_list.h"
 #include "score/score_part.h"
 #include "score/score_part_cursor.h"
+#include "score/score_time_maps.h"
+#include "score/score_track_tables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +71,8 @@ public:
     std::uint32_t partIdCounter() const { return m_next_part_id; }
     std::uint32_t objnumCounter() const { return m_next_objnum; }
     std::uint32_t trackReferenceCounter() const { return m_next_track_ref; }
+    // The instrument table keeps the counter past every reference it reads.
+    void raiseTrackReferenceCounter(std::uint32_t next) { m_next_track_ref = std::max(m_next_track_ref, next); }
     // The first of 300..395 that no "Channel" header packet uses as its
     // "Track reference"; 0 when all are taken.
     std::uint32_t nextAuxChannelRef() const;
@@ -97,6 +102,12 @@ public:
     std::uint32_t debuggingFlags() const { return m_debugging_flags; }
     bool muteHiddenParts() const { return m_mute_hidden_parts; }
 
+    // ---- derived tables (score_instruments.h, score_time.h)
+    Score_track_tables& trackTables() { return m_track_tables; }
+    const Score_track_tables& trackTables() const { return m_track_tables; }
+    Score_time_maps& timeMaps() { return m_time_maps; }
+    const Score_time_maps& timeMaps() const { return m_time_maps; }
+
 private:
     Core_packet* documentPacket();
 
@@ -115,4 +126,6 @@ private:
     Core_packet_list m_header_packets;
     Score_part m_metapart;
     std::vector<Score_part> m_parts;
+    Score_track_tables m_track_tables;
+    Score_time_maps m_time_maps;
 };

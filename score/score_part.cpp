@@ -25,7 +25,8 @@ Score_part::Score_part(const Score_part& other)
       m_packets(other.m_packets),
       m_timeline(other.m_timeline),
       m_staves(other.m_staves),
-      m_seq_links(other.m_seq_links)
+      m_seq_links(other.m_seq_links),
+      m_maps(other.m_maps)
 {
     if (!other.m_marker_cache.empty())
         rebuildMarkerCache();

@@ -16,6 +16,7 @@
 
 #include "core/core_packet_list.h"
 #include "score/score_part_cursor.h"
+#include "score/score_part_maps.h"
 #include "score/score_seq_links.h"
 #include "score/score_sys_staff.h"
 #include "util/ustring.h"
@@ -86,6 +87,9 @@ public:
     // Timeline items to score objects (score_marker_queries.h).
     Score_seq_link_map& seqLinks() { return m_seq_links; }
     const Score_seq_link_map& seqLinks() const { return m_seq_links; }
+    // The score maps and region lists (score_part_maps.h).
+    Score_part_maps& maps() { return m_maps; }
+    const Score_part_maps& maps() const { return m_maps; }
 
     // Cursors over the main list, from its first packet or from a measure's
     // "Marker point" (marker 0: the first packet; kEndMarker: the "End
@@ -124,4 +128,5 @@ private:
     Core_packet_list m_timeline;
     std::vector<Score_sys_staff> m_staves = std::vector<Score_sys_staff>(1);
     Score_seq_link_map m_seq_links;
+    Score_part_maps m_maps;
 };

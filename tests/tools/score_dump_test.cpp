@@ -27,7 +27,10 @@ TEST(ScoreDump, ShowsBothFormsOfTheDemo)
         EXPECT_NE(text->find("Header: 1 packets\n  Document packet\n"), std::string::npos);
         EXPECT_NE(text->find("Part 1 \"Flute\": "), std::string::npos);
         EXPECT_NE(text->find("Part 2 \"Cello\": "), std::string::npos);
-        EXPECT_NE(text->find("  Slur packet\n"), std::string::npos);
+        // Packets with a summary show it beside their type name.
+        EXPECT_NE(text->find("  Slur packet [Slur 1 start]\n"), std::string::npos);
+        EXPECT_NE(text->find("  Notes packet [Notes v1 1/4 G4]\n"), std::string::npos);
+        EXPECT_NE(text->find("  Marker point packet [Marker 1]\n"), std::string::npos);
         EXPECT_NE(text->find("    Score text: Allegretto\n"), std::string::npos);
     }
     EXPECT_NE(binary.find("(binary form)"), std::string::npos);

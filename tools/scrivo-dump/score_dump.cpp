@@ -3,12 +3,30 @@
 
 #include "core/core_storage.h"
 #include "score/score_storage.h"
+#include "score_tools/score_packet_text.h"
 #include "util/format.h"
 #include "util/text_convert.h"
+
+#include <algorithm>
 
 namespace {
 
 const char16_t* const kPacketListExtensions[] = {u".tpk", u".sdocrefs", u".sdelta", u".sscript"};
+
+// The packet editor's one-line summary ("Marker 12(2)", "Notes v1 1/4 G4"),
+// or empty where it says no more than the type name.
+std::string summaryLine(const Core_packet& packet)
+{
+    const Core_packet_type_info* type = packetTypeInfo(packet.type());
+    try {
+        const ustring summary = describePacket(packet);
+        if (summary.empty() || (type != nullptr && summary == type->m_name))
+            return std::string();
+        return toUtf8(summary);
+    } catch (const Core_packet_error&) {
+        return std::string();  // values the schema refuses: the generic lines show them
+    }
+}
 
 void appendPackets(std::string& out, const Core_packet_list& list)
 {
@@ -16,6 +34,9 @@ void appendPackets(std::string& out, const Core_packet_list& list)
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
         const std::int32_t status = node->m_packet.describe(text, "\n    ", "\n");
         if (status == kPacketOk) {
+            const std::string summary = summaryLine(node->m_packet);
+            if (!summary.empty())
+                text.insert(std::min(text.find('\n'), text.size()), " [" + summary + "]");
             out += "  " + text;
             continue;
         }

@@ -1,0 +1,61 @@
+#pragma once
+// Begin-end regions of a part (slurs, hairpins, lines, bends, tempo changes,
+// endings, cuts, resting runs, multi-measure rests) and the list that holds
+// them. Plain values; used on the thread that owns the document.
+
+#include "core/core_packet.h"
+#include "score/values/score_pos.h"
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <set>
+
+// "Staff side" codes.
+inline constexpr std::int32_t kStaffSideNone = 1;
+inline constexpr std::int32_t kStaffSideAbove = 2;
+inline constexpr std::int32_t kStaffSideBelow = 3;
+
+inline constexpr std::size_t kRegionVoiceCount = 8;
+
+struct TRegion_pair {
+    Score_pos m_start_pos{0, 0, 1, 0};
+    Score_pos m_end_pos{0, 0, 1, 0};
+    // The end, or the next measure's start when the end lies on its bound.
+    Score_pos m_next_pos{0, 0, 1, 0};
+    std::uint16_t m_region_id = 0;
+    std::uint32_t m_objnum = 0;
+    std::uint8_t m_staff = 0;
+    std::int32_t m_staff_side = kStaffSideNone;
+    std::int32_t m_rendered_staff_side = kStaffSideNone;
+    // Element v - 1: the region applies to voice v (slurs only).
+    std::array<bool, kRegionVoiceCount> m_voices{};
+    bool m_ends_on_note = false;
+    std::uint32_t m_link_back = 0;
+    std::uint32_t m_link_forw = 0;
+    std::uint32_t m_dyn_back = 0;
+    std::uint32_t m_dyn_forw = 0;
+    Core_packet m_start_pkt;
+    Core_packet m_end_pkt;
+};
+
+// Field by field: start, end (a position decides only when strictly less or
+// greater), region id, objnum, staff, staff side, rendered side, then the
+// two packets. The next position, voices, note flag and links take no part.
+bool operator<(const TRegion_pair& a, const TRegion_pair& b);
+
+using TRegion_set = std::set<TRegion_pair>;
+
+struct Score_region_list {
+    std::list<TRegion_pair> m_pairs;
+    std::set<std::uint16_t> m_region_ids;
+
+    void clear()
+    {
+        m_pairs.clear();
+        m_region_ids.clear();
+    }
+    bool empty() const { return m_pairs.empty(); }
+    // Stable, by the TRegion_pair order.
+    void sort() { m_pairs.sort(); }
+};
