@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -281,6 +282,31 @@ private:
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Expression_list_environment);
+
+// Threads that ask at once all see the one list, loaded once.
+TEST(ExpressionList, ThreadsAskingAtOnceSeeOneLoadedList)
+{
+    constexpr int kThreads = 8;
+    std::vector<std::size_t> counts(kThreads);
+    std::vector<const void*> shortcutLists(kThreads);
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&counts, &shortcutLists, i] {
+                Score_expression_def found;
+                findExpressionDefById(code(u"pizz"), found);
+                counts[i] = getExpressionList().size();
+                shortcutLists[i] = &expressionShortcuts();
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+    }
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(counts[i], 8u);
+        EXPECT_EQ(shortcutLists[i], shortcutLists[0]);
+    }
+}
 
 TEST(ExpressionList, LooksUpByIdentTextXrefAndCommand)
 {
