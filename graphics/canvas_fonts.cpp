@@ -1,6 +1,6 @@
 #include "graphics/canvas_fonts.h"
 
-#include "score_tools/app_data_folder.h"
+#include "util/app_data_folder.h"
 #include "util/text_convert.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "core/core_storage.h"
 #include "score/score_tab_tuning.h"
 #include "score/values/key_spelling.h"
-#include "score_tools/app_data_folder.h"
+#include "util/app_data_folder.h"
 #include "util/log.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
-#include "score_tools/app_data_folder.h"
+#include "util/app_data_folder.h"
 #include "util/log.h"
 #include "util/text_convert.h"
 #include "util/util_localization.h"

@@ -1,4 +1,4 @@
-#include "score_tools/app_data_folder.h"
+#include "util/app_data_folder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_fonts.h"
-#include "score_tools/app_data_folder.h"
+#include "util/app_data_folder.h"
 #include "tools/glyphset-gen/glyphset_build.h"
 #include "util/text_convert.h"
 

@@ -5,7 +5,7 @@
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_pdf.h"
 #include "graphics/canvas_skia_win.h"
-#include "score_tools/app_data_folder.h"
+#include "util/app_data_folder.h"
 #include "util/text_convert.h"
 
 #include <gtest/gtest.h>

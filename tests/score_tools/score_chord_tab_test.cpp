@@ -4,7 +4,7 @@
 #include "core/core_property_ids.h"
 #include "graphics/chord_library.h"
 #include "score/score_tab_tuning.h"
-#include "score_tools/app_data_folder.h"
+#include "util/app_data_folder.h"
 #include "score_tools/score_chord_entry.h"
 #include "util/text_convert.h"
 

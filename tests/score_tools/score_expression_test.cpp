@@ -5,7 +5,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
-#include "score_tools/app_data_folder.h"
+#include "util/app_data_folder.h"
 #include "util/text_convert.h"
 
 #include <gtest/gtest.h>
