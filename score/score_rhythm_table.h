@@ -221,6 +221,21 @@ public:
     std::int32_t m_octave_type = 1;
 };
 
+// Reads the part's score maps (score_part_maps.h) and its octave lines.
+class Score_rhythm_part_env : public Score_rhythm_env {
+public:
+    explicit Score_rhythm_part_env(const Score_part& part) : m_part(part) {}
+    bool timesigAt(std::uint8_t staff, const Score_pos& pos, Score_timesig& out) const override;
+    std::int8_t clefOffsetAt(std::uint8_t staff, const Score_pos& pos) const override;
+    bool keyAt(std::uint8_t staff, const Score_pos& pos, std::int32_t& tonic, std::int32_t& mode) const override;
+    bool instrumentAt(std::uint8_t voice, const Score_pos& pos, Score_instrument& out) const override;
+    bool tabTuningAt(const Score_pos& pos, Score_tab_tuning& out) const override;
+    std::int32_t octaveTypeAt(std::uint8_t staff, const Score_pos& pos) const override;
+
+private:
+    const Score_part& m_part;
+};
+
 class Score_rhythm_table {
 public:
     void setStaff(const Score_sys_staff& staff);
@@ -231,10 +246,15 @@ public:
     // count.
     void build(const Score_rhythm_env& env, Score_part& part, std::uint8_t voiceFilter, std::uint8_t dataStaff,
                std::uint32_t marker, std::int32_t transpositionMode, bool octaveForFrets, bool octaveForDisplay);
+    // The same from the part's own score maps.
+    void build(Score_part& part, std::uint8_t voiceFilter, std::uint8_t dataStaff, std::uint32_t marker,
+               std::int32_t transpositionMode, bool octaveForFrets, bool octaveForDisplay);
     // Stems, shifts, rest merging, ties of several voices; tuplet and beam groups.
     void resolveItems(const Score_part& part, std::uint8_t dataStaff, std::uint32_t marker);
     void computeAccidentals(const Score_rhythm_env& env, const Score_part& part, std::uint8_t dataStaff,
                             std::uint32_t marker, std::int32_t transpositionMode);
+    void computeAccidentals(const Score_part& part, std::uint8_t dataStaff, std::uint32_t marker,
+                            std::int32_t transpositionMode);
 
     // Look-ups; counts in LCM units. Null when nothing matches.
     const Score_rhythm_item* findItem(std::uint32_t count, std::uint32_t graceNum, std::uint8_t voice) const;

@@ -261,3 +261,47 @@ TEST(RhythmTableStems, TiesOfTwoVoicesFollowTheVoice)
     EXPECT_TRUE(m.m_table.m_items[0].m_notes[0].m_tie_out_up);
     EXPECT_FALSE(m.m_table.m_items[1].m_notes[0].m_tie_out_up);
 }
+
+TEST(RhythmTablePartMaps, ClefKeyMeterAndOctaveLineComeFromThePartMaps)
+{
+    Measure m(4);
+    Score_part& part = m.m_part;
+    Score_part_maps& maps = part.maps();
+    maps.sizeForStaffs(1);
+    const Score_pos start(kMarker, 0, 1);
+    TClef_info bass;
+    bass.m_clef_offset = 6;  // D3 on the middle line
+    maps.clefMap(1).setValue(start, bass);
+    TKeysig_info gMajor;
+    gMajor.m_tonic = 14;
+    maps.keysigMap(1).setValue(start, gMajor);
+    maps.timesigMap(1).setValue(start, meter({3}, {4}));
+    TRegion_pair line;
+    line.m_start_pos = Score_pos(kMarker, 2, 4);
+    line.m_end_pos = Score_pos(kMarker, 3, 4);
+    line.m_staff = 1;
+    line.m_start_pkt = Core_packet(PACKET_OCTAVE);
+    line.m_start_pkt.setEnumCode(PROP_OCTAVE_TYPE, 2);
+    maps.octave_map.m_pairs.push_back(line);
+
+    m.add(chord(0, 1, 1, 4, 1, {4400}))   // D3
+        .add(chord(1, 1, 1, 4, 1, {4610}))  // F#3, in the key
+        .add(chord(2, 2, 1, 2, 1, {4400}));  // under the 8va line, ends past 3/4
+    score_test::addEnd(part.packetList());
+    part.rebuildMarkerCache();
+    Score_sys_staff staff;
+    staff.m_part_id = kPartId;
+    staff.m_staff_num = 1;
+    Score_rhythm_table& table = m.m_table;
+    table.setStaff(staff);
+    table.build(part, 0, 1, kMarker, 1, false, true);
+    table.resolveItems(part, 1, kMarker);
+    table.computeAccidentals(part, 1, kMarker, 1);
+    ASSERT_EQ(table.m_items.size(), 3u);
+    EXPECT_TRUE(table.m_timesig_known);
+    EXPECT_EQ(table.m_items[0].m_notes[0].m_staff_pos, 0);
+    EXPECT_FALSE(table.m_items[1].m_notes[0].m_show_accidental);
+    EXPECT_EQ(table.m_items[2].m_notes[0].m_display_pitch, Score_pitch(1, 0));  // D4
+    EXPECT_EQ(table.m_items[2].m_notes[0].m_staff_pos, 7);
+    EXPECT_TRUE(table.m_items[2].m_overflow);
+}
