@@ -6,6 +6,7 @@
 // addresses the lists in the reverse order of the delta.
 
 #include "core/core_property_ids.h"
+#include "score/score_document_check.h"
 #include "score/score_model.h"
 #include "util/log.h"
 
@@ -43,13 +44,6 @@ Core_packet compacted(const Core_packet& packet)
     for (const Core_relation_info* row : rows)
         copyStored(out, row->m_property_id, packet);
     return out;
-}
-
-void refreshPartMarkerCaches(Score_document& document)
-{
-    document.metapart().rebuildMarkerCache();
-    for (Score_part& part : document.partsVector())
-        part.rebuildMarkerCache();
 }
 
 std::uint32_t markerOf(const Core_packet& packet, bool& found)
@@ -119,7 +113,7 @@ private:
 
     void documentWideChange()
     {
-        refreshPartMarkerCaches(m_model);
+        rebuildMarkerCaches(m_model);
         m_changes.m_layout_views = true;
         m_changes.m_relayout_all = true;
         m_changes.m_parts_counter = true;

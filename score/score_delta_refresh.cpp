@@ -2,7 +2,10 @@
 // names, in the order in which later data read earlier data.
 
 #include "score/score_change_set.h"
+#include "score/score_instruments.h"
+#include "score/score_map_builders.h"
 #include "score/score_model.h"
+#include "score/score_time.h"
 
 namespace {
 
@@ -13,13 +16,64 @@ void forEachPart(Score_model& model, const Score_change_set::Part_set& parts, vo
             action(*part);
 }
 
-// The document settings, the instrument table, the per-measure values and
-// the score and time maps. Their builders live with the document check and
-// the score maps; this is the one place where the refresh calls them.
+// Clear, then build, each part's maps of one kind.
+template <typename Action>
+void rebuildParts(Score_model& model, const Score_change_set::Part_set& parts, Action action)
+{
+    for (const std::uint32_t id : parts)
+        if (Score_part* part = model.findPart(static_cast<std::int32_t>(id)))
+            action(*part);
+}
+
+// The derived data that the score model's builders keep. Still to join
+// here as their builders arrive: the document settings, the measure
+// numbers, the per-measure values (LCM, bounds, grace numbers, objnums, tie
+// links, beam sides, item counts), the region lists with their comparison,
+// the sequence items and the layouts.
 void refreshScoreMaps(Score_model& model, const Score_change_set& changes)
 {
-    static_cast<void>(model);
-    static_cast<void>(changes);
+    if (changes.m_instruments)
+        rebuildInstrumentTable(model);
+    Score_part& meta = model.metapart();
+    // Meters and keys first read the metapart's packets, then the part's own.
+    rebuildParts(model, changes.m_timesig_parts, [&](Score_part& part) {
+        part.maps().clearTimesigMaps();
+        buildTimesigMaps(model, part, &meta);
+        if (&part != &meta)
+            buildTimesigMaps(model, part, nullptr);
+    });
+    if (changes.m_tempo_maps)
+        buildTempoMap(model);
+    if (changes.m_time_maps) {
+        buildMarkerTimeMaps(model);
+        buildRealTimeMaps(model);
+    }
+    rebuildParts(model, changes.m_instrument_parts, [&](Score_part& part) {
+        part.maps().clearInstrumentMaps();
+        buildInstrumentMaps(model, part);
+    });
+    rebuildParts(model, changes.m_rules_parts, [&](Score_part& part) {
+        part.maps().clearRulesInfoMaps();
+        buildRulesInfoMaps(model, part);
+    });
+    rebuildParts(model, changes.m_expression_parts, [&](Score_part& part) {
+        part.maps().clearTechniquesMaps();
+        buildTechniquesMaps(model, part);
+    });
+    rebuildParts(model, changes.m_clef_parts, [&](Score_part& part) {
+        part.maps().clearClefMaps();
+        buildClefMaps(model, part);
+    });
+    rebuildParts(model, changes.m_keysig_parts, [&](Score_part& part) {
+        part.maps().clearKeysigMaps();
+        buildKeysigMaps(model, part, &meta);
+        if (&part != &meta)
+            buildKeysigMaps(model, part, nullptr);
+    });
+    rebuildParts(model, changes.m_guitartuning_parts, [&](Score_part& part) {
+        part.maps().clearGuitartuningMap();
+        buildGuitartuningMap(model, part);
+    });
 }
 
 }  // namespace

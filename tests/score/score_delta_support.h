@@ -79,6 +79,10 @@ inline Core_packet randomPacket(std::mt19937& rng, std::int32_t type)
     const int count = 1 + static_cast<int>(rng() % 3);
     for (int i = 0; i < count && !ids.empty(); ++i)
         packet.setUInt32(ids[rng() % ids.size()], rng() % 1000);
+    // Builders number packets that lack an objnum, which a replayed copy
+    // would not repeat.
+    if (packet.canHaveProperty(PROP_SCORE_OBJNUM) && !packet.hasProperty(PROP_SCORE_OBJNUM))
+        packet.setUInt32(PROP_SCORE_OBJNUM, 1 + rng() % 1000);
     return packet;
 }
 
@@ -111,6 +115,19 @@ inline void fillDocument(Score_document& document, std::uint32_t part_count, std
         part->rebuildMarkerCache();
     }
     document.metapart().rebuildMarkerCache();
+}
+
+// Every derived structure rebuilt, as after the check that follows a load.
+inline void refreshEverything(Score_model& model)
+{
+    Score_change_set all;
+    Score_model::markPartForAllMaps(0, all);
+    for (const Score_part& part : model.partsVector())
+        Score_model::markPartForAllMaps(part.partId(), all);
+    all.m_instruments = true;
+    all.m_tempo_maps = true;
+    all.m_time_maps = true;
+    model.refreshAfterDelta(all);
 }
 
 // A random delta that is valid on model: selections of any list, moves,

@@ -250,6 +250,7 @@ TEST(DeltaPropertyTest, RandomDeltaThenInverseRestoresDocument)
         std::mt19937 rng(seed);
         Score_model model;
         fillDocument(model, 1 + rng() % 3, 1 + rng() % 3, rng() % 4, rng);
+        refreshEverything(model);
         const Score_model before = model;
         const Core_packet_list delta = randomDelta(model, rng);
         Core_packet_list inverse;
