@@ -5,6 +5,8 @@
 #include "core/core_property_ids.h"
 #include "score_test_packets.h"
 #include "score_tools/score_expression.h"
+#include "util/app_data_folder.h"
+#include "util/text_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,8 @@ TEST_F(Part_fixture, UseInstrumentOnSecondStaffVoicesAndSoundingChain)
 
 TEST_F(Part_fixture, TechniquesCarryOverUntilNorm)
 {
+    // The shipped list; it loads once per process, on first use.
+    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
     loadExpressionListOnce();
     std::vector<Score_expression_def> starting;
     for (const Score_expression_def& definition : getExpressionList()) {

@@ -21,6 +21,7 @@ constexpr std::uint32_t kDynamicMf = 0x64796D66;  // "dymf"
 constexpr std::uint32_t kDynamicP = 0x64793170;   // "dy1p"
 constexpr std::uint32_t kSlurStart = 0x73747274;  // "strt"
 constexpr std::uint32_t kSlurEnd = 0x656E6420;    // "end "
+constexpr std::uint32_t kRitardando = 0x72697420;  // "rit "
 
 // A note or rest: offset and length in eighths; diatone from middle C, or
 // kRest for a rest.
@@ -149,6 +150,40 @@ void buildDemoScore(Score_document& document)
     addDocumentHeader(document, u"Étude for Two");
     addMetapart(document, 4, 96.0, u"Allegretto");
 
+    // Quicker from measure 3 (quarter = 120), and a ritardando over the last
+    // measure to three quarters of that tempo (quarter = 90).
+    Core_packet_list& meta = document.metapart().packetList();
+    auto addToMeasureStart = [&meta](std::uint32_t measure, const Core_packet& packet) {
+        for (Core_packet_node* node = meta.firstNode(); node != meta.endNode(); node = node->m_next) {
+            std::uint32_t marker = 0;
+            if (node->m_packet.type() == PACKET_MARKER_POINT && node->m_packet.getUInt32(PROP_MARKER, marker) == 0
+                && marker == measure) {
+                meta.insertBefore(node->m_next, packet);
+                return;
+            }
+        }
+    };
+    Core_packet quicker = atCount(PACKET_TEMPO, 0);
+    quicker.setUInt32(PROP_BEAT_COUNT, 1);
+    quicker.setUInt32(PROP_BEAT_DIVIS, 4);
+    quicker.setDouble(PROP_BEATS_PER_MIN, 120.0);
+    quicker.setString(PROP_SCORE_TEXT, u"Più mosso");
+    addToMeasureStart(3, quicker);
+    Core_packet ritardando = atCount(PACKET_TEMPO_CHANGE, 0);
+    ritardando.setUInt32(PROP_SPECIFIC_COUNT, 0);
+    ritardando.setUInt32(PROP_SPECIFIC_DIVIS, kLcm);
+    ritardando.setEnum(PROP_TEMPO_CHANGE_TYPE, kRitardando);
+    ritardando.setDouble(PROP_ADJUST_BPM, 0.75);
+    ritardando.setString(PROP_SCORE_TEXT, u"rit.");
+    addToMeasureStart(4, ritardando);
+    // Region packets carry the position they were entered at.
+    auto demoSlur = [](std::uint32_t count, bool start) {
+        Core_packet packet = slurPacket(count, 1, start);
+        packet.setUInt32(PROP_SPECIFIC_COUNT, count);
+        packet.setUInt32(PROP_SPECIFIC_DIVIS, kLcm);
+        return packet;
+    };
+
     // Flute: a slurred rise in the first measure, then down to G.
     const std::vector<std::vector<Event>> flute = {
         {{0, 2, 4}, {2, 2, 5}, {4, 2, 6}, {6, 2, 8}},
@@ -171,12 +206,12 @@ void buildDemoScore(Score_document& document)
         if (m == 0) {
             addClef(part->packetList(), kClefTreble);
             part->packetList().pushBack(dynamicPacket(0, kDynamicMf));
-            part->packetList().pushBack(slurPacket(0, 1, true));
+            part->packetList().pushBack(demoSlur(0, true));
         }
         for (const Event& event : flute[m])
             part->packetList().pushBack(eventPacket(event));
         if (m == 0)
-            part->packetList().pushBack(slurPacket(6, 1, false));
+            part->packetList().pushBack(demoSlur(6, false));
     }
     addEnd(part->packetList());
 

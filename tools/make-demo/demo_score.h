@@ -9,7 +9,8 @@
 #include <cstdint>
 
 // A short piece for flute and cello: four measures of 4/4 in G major with a
-// tempo mark, clefs, notes, rests, a dynamic and a slur.
+// tempo mark, a quicker one in measure 3 and a ritardando over measure 4,
+// clefs, notes, rests, a dynamic and a slur.
 void buildDemoScore(Score_document& document);
 
 // parts x measures of quarter notes, each part with its clef, dynamic and a
