@@ -32,7 +32,7 @@ struct Attachment {
 // Both leave out as it was when the property is absent or unreadable.
 bool readInt(const Core_packet& packet, std::int32_t property, std::int32_t& out)
 {
-    if (!packet.canHaveProperty(property) || !packet.hasProperty(property))
+    if (!packet.canHaveProperty(property))
         return false;
     try {
         return packet.getInt(property, out) == 0;
@@ -43,7 +43,7 @@ bool readInt(const Core_packet& packet, std::int32_t property, std::int32_t& out
 
 bool readEnum(const Core_packet& packet, std::int32_t property, std::int32_t& out)
 {
-    if (!packet.canHaveProperty(property) || !packet.hasProperty(property))
+    if (!packet.canHaveProperty(property))
         return false;
     try {
         std::uint16_t code = 0;
@@ -58,7 +58,7 @@ bool readEnum(const Core_packet& packet, std::int32_t property, std::int32_t& ou
 
 bool readU32(const Core_packet& packet, std::int32_t property, std::uint32_t& out)
 {
-    if (!packet.canHaveProperty(property) || !packet.hasProperty(property))
+    if (!packet.canHaveProperty(property))
         return false;
     try {
         return packet.getUInt32(property, out) == 0;
@@ -69,7 +69,7 @@ bool readU32(const Core_packet& packet, std::int32_t property, std::uint32_t& ou
 
 bool readBool(const Core_packet& packet, std::int32_t property, bool fallback)
 {
-    if (!packet.canHaveProperty(property) || !packet.hasProperty(property))
+    if (!packet.canHaveProperty(property))
         return fallback;
     bool value = fallback;
     try {
