@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
+#include <thread>
 
 using namespace delta_test;
 
@@ -84,6 +86,47 @@ TEST_F(DeltaTest, RemovingAnAbsentPropertyChangesNothingAndAddsNoStep)
     EXPECT_FALSE(part3().packetAt(0).hasProperty(PROP_RHYTHMIC_COUNT));
     // Only the objnum that was there comes back.
     EXPECT_EQ(inverse, listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), item(1)}));
+}
+
+// Cases where inverse steps taken as the delta gave them would not undo it.
+TEST_F(DeltaTest, InverseUndoesStepsThatDoNotCommute)
+{
+    Core_packet first_change(PACKET_TEXT);
+    first_change.setUInt32(PROP_SCORE_OBJNUM, 50);
+    Core_packet second_change(PACKET_TEXT);
+    second_change.setUInt32(PROP_SCORE_OBJNUM, 60);
+    second_change.setUInt32(PROP_RHYTHMIC_COUNT, 2);
+    const struct {
+        const char* name;
+        Core_packet_list delta;
+    } cases[] = {
+        // A move clipped at the end, then an insertion there.
+        {"clipped move", listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 9), item(99)})},
+        // A packet changed, then deleted.
+        {"change then delete", listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1),
+                                       first_change, control(PROP_DELTA_DELETE, 2)})},
+        // Two changes of one packet.
+        {"two changes", listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 2), first_change,
+                                second_change})},
+        // A change, an insertion before the changed packet, a removal.
+        {"change insert remove", listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 1),
+                                         control(PROP_DELTA_PROPSET, 1), second_change, item(98),
+                                         control(PROP_DELTA_PROPDEL, 1), first_change})},
+    };
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        const Core_packet_list original = part3();
+        Core_packet_list inverse;
+        model.applyDelta(test_case.delta, inverse, true);
+        const Core_packet_list changed = part3();
+        Core_packet_list redo;
+        model.applyDelta(inverse, redo, true);
+        EXPECT_EQ(part3(), original);
+        Core_packet_list unused;
+        model.applyDelta(redo, unused, true);
+        EXPECT_EQ(part3(), changed);
+        model.applyDelta(unused, inverse, false);
+    }
 }
 
 TEST_F(DeltaTest, SecondSelectionHeadsTheInverse)
@@ -232,6 +275,56 @@ TEST(DeltaRecordTest, MarkerPointAndTimeSignatureRecordTheirNeeds)
     EXPECT_TRUE(flow.m_cuts);
 }
 
+TEST(DeltaRecordTest, TextInPartInvalidatesFromItsMeasureAndRebuildsNoMap)
+{
+    Score_model model;
+    model.addPart(1);
+    Score_change_set changes;
+    model.recordChange(item(1), 1, 4, changes);
+    EXPECT_EQ(changes.m_invalidate_from, Score_change_set::Marker_set{4});
+    EXPECT_TRUE(changes.m_clef_parts.empty());
+    EXPECT_TRUE(changes.m_timesig_parts.empty());
+    EXPECT_TRUE(changes.m_slur_parts.empty());
+    EXPECT_FALSE(changes.m_time_maps);
+    EXPECT_EQ(changes.m_changed_parts, Score_change_set::Part_set{1});
+}
+
+TEST(DeltaRecordTest, LastMeasureAndPartOrderEditsRecordTheirNeeds)
+{
+    Score_model model;
+    for (std::uint32_t m = 1; m <= 3; ++m) {
+        Core_packet marker(PACKET_MARKER_POINT);
+        marker.setUInt32(PROP_MARKER, m);
+        model.metapart().packetList().pushBack(marker);
+    }
+    model.metapart().rebuildMarkerCache();
+    Core_packet last(PACKET_MARKER_POINT);
+    last.setUInt32(PROP_MARKER, 3);
+    Score_change_set changes;
+    model.recordChange(last, 0, 3, changes);
+    EXPECT_TRUE(changes.m_last_measure);
+
+    Core_packet layout(PACKET_LAYOUT_CONTROL);
+    layout.setUInt32Vector(PROP_PART_ORDER, {2, 1});
+    model.headerPackets().pushBack(Core_packet(PACKET_LAYOUT_CONTROL));
+    const std::int32_t instruments = model.instrumentsRevision();
+    Core_packet_list inverse;
+    model.applyDelta(listOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_PROPSET, 1), layout}), inverse,
+                     true);
+    EXPECT_EQ(model.instrumentsRevision(), instruments + 1);
+}
+
+TEST(DeltaRecordTest, DeletingAnUnknownPartStillAsksForPartWork)
+{
+    Score_model model;
+    model.addPart(1);
+    const std::int32_t parts = model.partsRevision();
+    Core_packet_list inverse;
+    model.applyDelta(listOf({control(PROP_DELTA_DELETE_PART, 9)}), inverse, true);
+    EXPECT_EQ(model.partsRevision(), parts + 1);
+    EXPECT_TRUE(inverse.empty());
+}
+
 TEST(DeltaRecordTest, MoveOnlyDeltaRecordsNothing)
 {
     Score_model model;
@@ -272,6 +365,26 @@ TEST(ScoreModelTest, ModelsTakeConsecutiveDocumentIds)
     EXPECT_EQ(second.documentId(), first.documentId() + 1);
     Score_model copy = first;
     EXPECT_EQ(copy.documentId(), first.documentId());
+}
+
+// Score windows create models on threads of their own.
+TEST(ScoreModelTest, ModelsMadeOnSeveralThreadsGetDistinctIds)
+{
+    constexpr int kThreads = 4;
+    constexpr int kModels = 200;
+    std::vector<std::vector<std::int32_t>> ids(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&ids, t] {
+            for (int i = 0; i < kModels; ++i)
+                ids[static_cast<std::size_t>(t)].push_back(Score_model().documentId());
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<std::int32_t> all;
+    for (const auto& list : ids)
+        all.insert(list.begin(), list.end());
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads * kModels));
 }
 
 TEST(ScoreModelTest, FilePathKeepsTheParentFolder)
