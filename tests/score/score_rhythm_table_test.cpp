@@ -305,3 +305,24 @@ TEST(RhythmTablePartMaps, ClefKeyMeterAndOctaveLineComeFromThePartMaps)
     EXPECT_EQ(table.m_items[2].m_notes[0].m_staff_pos, 7);
     EXPECT_TRUE(table.m_items[2].m_overflow);
 }
+
+TEST(RhythmTableBuild, MeasureWithoutLcmGivesAnEmptyTableAndALogEntry)
+{
+    Measure m(0);
+    m.add(chord(0, 1, 1, 4, 1, {kC4}));
+    Score_log_capture capture;
+    m.run();
+    EXPECT_TRUE(m.m_table.m_items.empty());
+    EXPECT_EQ(m.m_table.m_note_item_count, 0u);
+    EXPECT_FALSE(capture.texts().empty());
+}
+
+TEST(RhythmTableStems, SecondApartIsUpperUpLowerDownInEveryMode)
+{
+    for (std::int32_t mode : {kVoiceStemJoined, kVoiceStemSeparatePerMeasure, kVoiceStemSeparate}) {
+        Measure m(4);
+        m.add(chord(0, 4, 1, 1, 1, {kA4})).add(chord(0, 4, 1, 1, 2, {kG4})).run(mode);
+        EXPECT_EQ(m.m_table.m_items[0].m_stem_code, kStemUpperVoice) << mode;
+        EXPECT_EQ(m.m_table.m_items[1].m_stem_code, kStemLowerVoice) << mode;
+    }
+}
