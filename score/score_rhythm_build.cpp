@@ -7,6 +7,7 @@
 #include "score/score_part.h"
 #include "score/score_sys_staff.h"
 #include "score/values/score_dur.h"
+#include "score_tools/score_transposition.h"
 #include "util/log.h"
 
 #include <algorithm>
@@ -377,22 +378,35 @@ void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, st
 
             Score_note_items written;
             written.readFromPacket(packet);
-            Score_note_items display = written;
-            Score_note_items frets = written;
-            Score_instrument instrument;
-            const bool hasInstrument = env.instrumentAt(voice, pos, instrument);
             Score_tab_tuning tuning;
             const bool hasTuning = env.tabTuningAt(pos, tuning);
-            std::int32_t tonic = 2, mode = 1;
-            env.keyAt(dataStaff, pos, tonic, mode);
-            if (hasInstrument)
-                displayTransposeNoteItems(transpositionMode, instrument, display, tonic, mode,
-                                          hasTuning ? tuning.capo() : 0);
+            const std::int32_t capo = hasTuning ? tuning.capo() : 0;
+            // Only these modes, or a capo, move the display pitches.
+            const bool transposes = capo != 0 || transpositionMode == kScoreTranspositionTransposed ||
+                                    transpositionMode == kScoreTranspositionConcertTuning;
             const std::int32_t octaveType = env.octaveTypeAt(dataStaff, pos);
+            Score_note_items display;
+            const Score_note_items* displayList = &written;
+            if (transposes || octaveForDisplay) {
+                display = written;
+                displayList = &display;
+            }
+            if (transposes) {
+                Score_instrument instrument;
+                env.instrumentAt(voice, pos, instrument);
+                std::int32_t tonic = 2, mode = 1;
+                env.keyAt(dataStaff, pos, tonic, mode);
+                displayTransposeNoteItems(transpositionMode, instrument, display, tonic, mode, capo);
+            }
             if (octaveForDisplay)
                 octaveShiftNoteItems(octaveType, display);
-            if (octaveForFrets)
+            Score_note_items frets;
+            const Score_note_items* fretList = &written;
+            if (octaveForFrets) {
+                frets = written;
                 octaveShiftNoteItems(octaveType, frets);
+                fretList = &frets;
+            }
 
             const std::vector<Score_pitch> tieIn = readPitches(packet, PROP_TIE_IN_PITCHES);
             const std::vector<Score_pitch> tieOut = readPitches(packet, PROP_TIE_OUT_PITCHES);
@@ -410,8 +424,8 @@ void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, st
                 return a.m_tab_string < b.m_tab_string;
             });
 
-            auto displayIt = display.begin();
-            auto fretIt = frets.begin();
+            auto displayIt = displayList->begin();
+            auto fretIt = fretList->begin();
             std::int16_t index = 0;
             for (const Score_note_item& source : written) {
                 Score_rhythm_note note;

@@ -1,5 +1,7 @@
 #include "score_rhythm_fixture.h"
 
+#include "score_tools/score_transposition.h"
+
 #include <gtest/gtest.h>
 
 using namespace rhythm_test;
@@ -325,4 +327,21 @@ TEST(RhythmTableStems, SecondApartIsUpperUpLowerDownInEveryMode)
         EXPECT_EQ(m.m_table.m_items[0].m_stem_code, kStemUpperVoice) << mode;
         EXPECT_EQ(m.m_table.m_items[1].m_stem_code, kStemLowerVoice) << mode;
     }
+}
+
+TEST(RhythmTableBuild, DisplayPitchIsTransposedForATransposingInstrument)
+{
+    Measure m(4);
+    m.m_env.m_has_instrument = true;
+    m.m_env.m_instrument.m_sounding_direction = 3;
+    m.m_env.m_instrument.m_sounding_pitch = 19;  // B flat: written a tone above concert
+    m.add(chord(0, 1, 1, 4, 1, {kC4}));
+    score_test::addEnd(m.m_part.packetList());
+    m.m_part.rebuildMarkerCache();
+    m.m_table.build(m.m_env, m.m_part, 0, 1, kMarker, kScoreTranspositionTransposed, false, false);
+    const Score_rhythm_note& note = m.m_table.m_items[0].m_notes[0];
+    EXPECT_EQ(note.m_written_pitch, Score_pitch(0, 0));
+    EXPECT_EQ(note.m_display_pitch, Score_pitch(1, 0));
+    EXPECT_EQ(note.m_fret_pitch, Score_pitch(0, 0));
+    EXPECT_EQ(note.m_staff_pos, -5);
 }
