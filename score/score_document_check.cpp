@@ -4,6 +4,7 @@
 #include "core/core_property_ids.h"
 #include "score/score_bookkeeping.h"
 #include "score/score_instruments.h"
+#include "score/score_map_builders.h"
 #include "score/score_recount.h"
 #include "score/score_repair.h"
 #include "score/score_staff_setup.h"
@@ -129,6 +130,41 @@ void rebuildMarkerCaches(Score_document& document)
         part.rebuildMarkerCache();
 }
 
+void rebuildTimesigMaps(Score_document& document)
+{
+    Score_part& metapart = document.metapart();
+    metapart.maps().clearTimesigMaps();
+    buildTimesigMaps(document, metapart, &metapart);
+    for (Score_part& part : document.partsVector()) {
+        part.maps().clearTimesigMaps();
+        buildTimesigMaps(document, part, &metapart);
+        buildTimesigMaps(document, part, nullptr);
+    }
+}
+
+void rebuildKeysigMaps(Score_document& document)
+{
+    Score_part& metapart = document.metapart();
+    metapart.maps().clearKeysigMaps();
+    buildKeysigMaps(document, metapart, &metapart);
+    for (Score_part& part : document.partsVector()) {
+        part.maps().clearKeysigMaps();
+        buildKeysigMaps(document, part, &metapart);
+        buildKeysigMaps(document, part, nullptr);
+    }
+}
+
+void rebuildPartMaps(Score_document& document)
+{
+    for (Score_part& part : document.partsVector()) {
+        buildInstrumentMaps(document, part);
+        buildRulesInfoMaps(document, part);
+        buildTechniquesMaps(document, part);
+        buildClefMaps(document, part);
+        buildGuitartuningMap(document, part);
+    }
+}
+
 void checkDocument(Score_document& document, bool quick, std::vector<ustring>& messages)
 {
     // Cursors at markers read the caches, so they are made current first.
@@ -150,11 +186,16 @@ void checkDocument(Score_document& document, bool quick, std::vector<ustring>& m
     stampFileCreation(document);
     readStaffSetupsOfParts(document);
     rebuildMarkerCaches(document);
+    rebuildTimesigMaps(document);
     if (document.forceRecount() || !quick)
         fullRecount(document);
     buildMarkerTimeMaps(document);
     buildRealTimeMaps(document);
+    rebuildKeysigMaps(document);
     buildTempoMap(document);
+    if (quick)
+        return;
+    rebuildPartMaps(document);
 }
 
 void repairQuietly(Score_document& document, bool quick)

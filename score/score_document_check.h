@@ -33,3 +33,10 @@ void stripObjnums(Score_document& document);
 void dropPickles(Score_document& document);
 void readStaffSetupsOfParts(Score_document& document);
 void rebuildMarkerCaches(Score_document& document);
+// Map-rebuild groups: each map emptied, then built again from the packets.
+// Meters and keys: the metapart from itself, then every part from the
+// metapart and from its own packets.
+void rebuildTimesigMaps(Score_document& document);
+void rebuildKeysigMaps(Score_document& document);
+// The segment maps of every part, in parts order.
+void rebuildPartMaps(Score_document& document);

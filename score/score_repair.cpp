@@ -196,6 +196,12 @@ void upgradeLayoutNames(Score_document& document)
         makeIpadLayout(added);
     if (!has_iphone)
         makeIphoneLayout(added);
+    // The new page texts get the identifiers the earlier step gives the
+    // document's own, so the next load finds nothing left to upgrade.
+    for (Core_packet_node* node = added.firstNode(); node != added.endNode(); node = node->m_next) {
+        if (node->m_packet.type() == PACKET_PAGE_TEXT)
+            upgradeMetadataId(node->m_packet);
+    }
     header.appendList(added);
 }
 
@@ -542,8 +548,11 @@ bool upgradeDocumentPackets(Score_document& document, std::vector<ustring>& /*me
         if (packet.type() == PACKET_INSTRUMENT)
             upgradeInstrumentId(packet);
     }
-    const bool pickles_current = upgradePickles(document);
+    // The pickle check follows the layout steps (not precedes them) so that
+    // it counts the layouts those add; otherwise a second load would add
+    // their pickles and change the file again.
     upgradeLayoutNames(document);
+    const bool pickles_current = upgradePickles(document);
     rebuildChannelTable(document);
     ensurePluginSlots(document);
     Score_meta_lists lists;

@@ -2,6 +2,7 @@
 // and the helpers the two forms share.
 #include "score/score_storage.h"
 
+#include "score/score_document_check.h"
 #include "score/score_storage_internal.h"
 #include "util/format.h"
 #include "util/log.h"
@@ -210,6 +211,17 @@ bool readScoreFile(Core_storage& context, const ustring& path, Score_document& d
 bool loadScoreFile(Core_storage& context, const ustring& path, Score_document& document)
 {
     return readScoreFile(context, path, document, false);
+}
+
+bool openScoreFile(Core_storage& context, const ustring& path, Score_document& document)
+{
+    if (!loadScoreFile(context, path, document))
+        return false;
+    std::vector<ustring> messages;
+    checkDocument(document, false, messages);
+    for (ustring& message : messages)
+        context.addWarning(std::move(message));
+    return true;
 }
 
 bool readScoreWrapper(Core_storage& context, const ustring& path, Score_document& document)

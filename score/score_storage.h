@@ -28,9 +28,11 @@ inline constexpr std::size_t kMinScoreFileBytes = 16;
 // Recognises the form and reads the file; with wrapper_only set only the
 // wrapper packets are read.
 bool readScoreFile(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only);
-// readScoreFile of the whole document: the entry point of everything that
-// opens a score.
+// readScoreFile of the whole document; the reader only reads.
 bool loadScoreFile(Core_storage& context, const ustring& path, Score_document& document);
+// loadScoreFile, then the full document check (its messages join the
+// context's warnings): the entry point of everything that opens a score.
+bool openScoreFile(Core_storage& context, const ustring& path, Score_document& document);
 bool readScoreWrapper(Core_storage& context, const ustring& path, Score_document& document);
 
 bool readScoreXml(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only);
