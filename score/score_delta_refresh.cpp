@@ -5,6 +5,8 @@
 #include "score/score_instruments.h"
 #include "score/score_map_builders.h"
 #include "score/score_model.h"
+#include "score/score_range_maps.h"
+#include "score/score_region_builders.h"
 #include "score/score_time.h"
 
 namespace {
@@ -25,11 +27,11 @@ void rebuildParts(Score_model& model, const Score_change_set::Part_set& parts, A
             action(*part);
 }
 
-// The derived data that the score model's builders keep. Still to join
-// here as their builders arrive: the document settings, the measure
-// numbers, the per-measure values (LCM, bounds, grace numbers, objnums, tie
-// links, beam sides, item counts), the region lists with their comparison,
-// the sequence items and the layouts.
+// The derived data that the score model's builders keep. Not joined here
+// yet: the document settings, the measure numbers and the per-measure
+// values written into packets (LCM, bounds, grace numbers, objnums, tie
+// links, beam sides, item counts), the sequence items, and the old-new map
+// comparisons, which only narrow the layouts' invalidation.
 void refreshScoreMaps(Score_model& model, const Score_change_set& changes)
 {
     if (changes.m_instruments)
@@ -73,6 +75,62 @@ void refreshScoreMaps(Score_model& model, const Score_change_set& changes)
     rebuildParts(model, changes.m_guitartuning_parts, [&](Score_part& part) {
         part.maps().clearGuitartuningMap();
         buildGuitartuningMap(model, part);
+    });
+
+    // Measure-range maps: the metapart's tempo changes, repeat endings and
+    // cuts, and the rest runs of every part named.
+    if (changes.m_tempo_maps) {
+        meta.maps().clearTempochgMap();
+        buildTempochgMap(model, meta);
+    }
+    if (changes.m_tempo_maps || changes.m_cuts) {
+        meta.maps().clearCutsMap();
+        buildCutsMap(model, meta);
+    }
+    if (changes.m_repeat_endings) {
+        meta.maps().clearRepeatEndingMap();
+        buildRepeatEndingMap(model, meta);
+    }
+    rebuildParts(model, changes.m_resting_parts, [&](Score_part& part) {
+        part.maps().clearRestingMap();
+        buildRestingMap(model, part);
+        part.maps().clearMbarRestMap();
+        buildMbarRestMap(model, part);
+    });
+    if (changes.m_tempo_maps && changes.m_resting_parts.count(0) == 0) {
+        meta.maps().clearRestingMap();
+        buildRestingMap(model, meta);
+    }
+
+    // Region lists.
+    rebuildParts(model, changes.m_slur_parts, [&](Score_part& part) {
+        part.maps().clearSlurMaps();
+        buildSlurMaps(model, part);
+    });
+    rebuildParts(model, changes.m_hairpin_parts, [&](Score_part& part) {
+        part.maps().clearHairpinMaps();
+        buildHairpinMaps(model, part);
+        linkHairpins(part);
+    });
+    rebuildParts(model, changes.m_octave_parts, [&](Score_part& part) {
+        part.maps().clearOctaveMap();
+        buildOctaveMap(model, part);
+    });
+    rebuildParts(model, changes.m_trill_parts, [&](Score_part& part) {
+        part.maps().clearTrillMap();
+        buildTrillMap(model, part);
+    });
+    rebuildParts(model, changes.m_phrase_parts, [&](Score_part& part) {
+        part.maps().clearPhraseMaps();
+        buildPhraseMaps(model, part);
+    });
+    rebuildParts(model, changes.m_guitartech_parts, [&](Score_part& part) {
+        part.maps().clearGuitartechMaps();
+        buildGuitartechMaps(model, part);
+    });
+    rebuildParts(model, changes.m_bend_parts, [&](Score_part& part) {
+        part.maps().clearBendMap();
+        updateBendMaps(model, part);
     });
 }
 
