@@ -5,6 +5,8 @@
 #include "score/score_bookkeeping.h"
 #include "score/score_instruments.h"
 #include "score/score_map_builders.h"
+#include "score/score_range_maps.h"
+#include "score/score_region_builders.h"
 #include "score/score_recount.h"
 #include "score/score_repair.h"
 #include "score/score_staff_setup.h"
@@ -154,14 +156,57 @@ void rebuildKeysigMaps(Score_document& document)
     }
 }
 
+void rebuildMetapartTempoMaps(Score_document& document)
+{
+    buildTempoMap(document);
+    Score_part& metapart = document.metapart();
+    metapart.maps().clearTempochgMap();
+    buildTempochgMap(document, metapart);
+    metapart.maps().clearCutsMap();
+    buildCutsMap(document, metapart);
+    metapart.maps().clearRestingMap();
+    buildRestingMap(document, metapart);
+}
+
+void rebuildRepeatMaps(Score_document& document)
+{
+    document.metapart().maps().clearRepeatEndingMap();
+    buildRepeatEndingMap(document, document.metapart());
+}
+
 void rebuildPartMaps(Score_document& document)
 {
     for (Score_part& part : document.partsVector()) {
+        Score_part_maps& maps = part.maps();
+        maps.clearInstrumentMaps();
         buildInstrumentMaps(document, part);
+        maps.clearRulesInfoMaps();
         buildRulesInfoMaps(document, part);
+        maps.clearTechniquesMaps();
         buildTechniquesMaps(document, part);
+        maps.clearClefMaps();
         buildClefMaps(document, part);
+        maps.clearSlurMaps();
+        buildSlurMaps(document, part);
+        maps.clearHairpinMaps();
+        buildHairpinMaps(document, part);
+        linkHairpins(part);
+        maps.clearOctaveMap();
+        buildOctaveMap(document, part);
+        maps.clearTrillMap();
+        buildTrillMap(document, part);
+        maps.clearPhraseMaps();
+        buildPhraseMaps(document, part);
+        maps.clearGuitartechMaps();
+        buildGuitartechMaps(document, part);
+        maps.clearBendMap();
+        updateBendMaps(document, part);
+        maps.clearGuitartuningMap();
         buildGuitartuningMap(document, part);
+        maps.clearRestingMap();
+        buildRestingMap(document, part);
+        maps.clearMbarRestMap();
+        buildMbarRestMap(document, part);
     }
 }
 
@@ -192,7 +237,8 @@ void checkDocument(Score_document& document, bool quick, std::vector<ustring>& m
     buildMarkerTimeMaps(document);
     buildRealTimeMaps(document);
     rebuildKeysigMaps(document);
-    buildTempoMap(document);
+    rebuildMetapartTempoMaps(document);
+    rebuildRepeatMaps(document);
     if (quick)
         return;
     rebuildPartMaps(document);

@@ -38,5 +38,8 @@ void rebuildMarkerCaches(Score_document& document);
 // metapart and from its own packets.
 void rebuildTimesigMaps(Score_document& document);
 void rebuildKeysigMaps(Score_document& document);
-// The segment maps of every part, in parts order.
+// The tempo map, then the metapart's tempo-change, cuts and rest maps.
+void rebuildMetapartTempoMaps(Score_document& document);
+void rebuildRepeatMaps(Score_document& document);
+// The segment maps and region lists of every part, in parts order.
 void rebuildPartMaps(Score_document& document);
