@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -203,6 +204,90 @@ void upgradeLayoutNames(Score_document& document)
             upgradeMetadataId(node->m_packet);
     }
     header.appendList(added);
+}
+
+struct Ipad_title {
+    std::uint32_t m_style;
+    const char16_t* m_default_text;
+    float m_padding;
+    float m_font_size;
+};
+
+// Page texts of the iPad layout that still show a default title take the
+// Full Score's text, at the iPad's paddings and sizes.
+void upgradeIpadTitles(Score_document& document)
+{
+    static const Ipad_title kTitles[] = {{fcc("titl"), u"Title", 40.0F, 33.0F},
+                                         {fcc("sbtl"), u"Subtitle", 75.0F, 22.0F},
+                                         {fcc("cred"), u"Composer", 102.0F, 15.0F},
+                                         {fcc("date"), u"Date", 119.0F, 15.0F}};
+    Core_packet_list& header = document.headerPackets();
+    std::map<const Core_packet_node*, std::size_t> index;
+    std::size_t full = SIZE_MAX;
+    std::size_t parts = SIZE_MAX;
+    std::size_t ipad = SIZE_MAX;
+    Core_packet_node* ipad_node = nullptr;
+    std::size_t n = 0;
+    for (Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next, ++n) {
+        index[node] = n;
+        if (node->m_packet.type() != PACKET_LAYOUT_CONTROL)
+            continue;
+        const ustring name = stringValue(node->m_packet, PROP_LAYOUT_NAME);
+        if (name == u"Full Score" && full == SIZE_MAX)
+            full = n;
+        else if (name == u"Parts" && parts == SIZE_MAX)
+            parts = n;
+        else if (name == u"iPad" && ipad == SIZE_MAX) {
+            ipad = n;
+            ipad_node = node;
+        }
+    }
+    if (ipad_node == nullptr || full == SIZE_MAX)
+        return;
+    const std::size_t range_end = std::min(ipad, parts);
+    std::set<std::uint32_t> done;
+    for (Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        if (node->m_packet.type() != PACKET_PAGE_TEXT)
+            continue;
+        if (index[node] <= full || index[node] >= range_end)
+            break;
+        const Core_packet& source = node->m_packet;
+        const std::uint32_t style = enumValue(source, PROP_STYLE_ID);
+        const Ipad_title* title = nullptr;
+        for (const Ipad_title& t : kTitles)
+            title = t.m_style == style ? &t : title;
+        if (title == nullptr || !done.insert(style).second)
+            continue;
+        Core_packet_node* first_text = nullptr;
+        Core_packet_node* match = nullptr;
+        for (Core_packet_node* after = ipad_node->m_next;
+             after != header.endNode() && after->m_packet.type() != PACKET_LAYOUT_CONTROL; after = after->m_next) {
+            if (after->m_packet.type() != PACKET_PAGE_TEXT)
+                continue;
+            first_text = first_text != nullptr ? first_text : after;
+            if (enumValue(after->m_packet, PROP_STYLE_ID) == style) {
+                match = after;
+                break;
+            }
+        }
+        const ustring text = stringValue(source, PROP_PAGE_TEXT);
+        if (match != nullptr) {
+            Core_packet& target = match->m_packet;
+            const ustring current = stringValue(target, PROP_PAGE_TEXT);
+            if (current != text && current == title->m_default_text) {
+                target.setString(PROP_PAGE_TEXT, text);
+                target.copyPropertyFrom(PROP_FONT_BOLD_OLD, source);
+                target.copyPropertyFrom(PROP_FONT_ITALIC_OLD, source);
+                target.setFloat(PROP_PADDING_VERTICAL, title->m_padding);
+                target.setFloat(PROP_FONT_SIZE, title->m_font_size);
+            }
+        } else if (style == fcc("sbtl") && first_text != nullptr) {
+            Core_packet copy = source;
+            copy.setFloat(PROP_PADDING_VERTICAL, title->m_padding);
+            copy.setFloat(PROP_FONT_SIZE, title->m_font_size);
+            header.insertBefore(first_text->m_next, copy);
+        }
+    }
 }
 
 void setWhereAbsent(Core_packet& packet, std::int32_t property_id, std::uint32_t program_value)
@@ -552,6 +637,7 @@ bool upgradeDocumentPackets(Score_document& document, std::vector<ustring>& /*me
     // it counts the layouts those add; otherwise a second load would add
     // their pickles and change the file again.
     upgradeLayoutNames(document);
+    upgradeIpadTitles(document);
     const bool pickles_current = upgradePickles(document);
     rebuildChannelTable(document);
     ensurePluginSlots(document);

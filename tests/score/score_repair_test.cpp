@@ -265,3 +265,49 @@ TEST_F(LoadedDocumentTest, PartInstrumentKeepsItsPluginSettings)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScoreRepair, IpadLayoutTakesTheFullScoreSubtitle)
+{
+    Score_document document;
+    Core_packet_list& header = document.headerPackets();
+    header.pushBack(Core_packet(PACKET_DOCUMENT));
+    Core_packet full(PACKET_LAYOUT_CONTROL);
+    full.setString(PROP_LAYOUT_NAME, u"Full Score");
+    header.pushBack(full);
+    Core_packet subtitle(PACKET_PAGE_TEXT);
+    subtitle.setFromText(PROP_STYLE_ID, u"sbtl");
+    subtitle.setString(PROP_PAGE_TEXT, u"Second line");
+    header.pushBack(subtitle);
+    std::vector<ustring> messages;
+    upgradeDocumentPackets(document, messages);
+
+    bool in_ipad = false;
+    bool found = false;
+    for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        ustring text;
+        if (packet.type() == PACKET_LAYOUT_CONTROL) {
+            packet.getString(PROP_LAYOUT_NAME, text);
+            in_ipad = text == u"iPad";
+            continue;
+        }
+        std::uint32_t style = 0;
+        if (!in_ipad || packet.type() != PACKET_PAGE_TEXT || packet.getEnum(PROP_STYLE_ID, style) != kPacketOk ||
+            style != 0x7362746Cu)
+            continue;
+        packet.getString(PROP_PAGE_TEXT, text);
+        EXPECT_EQ(text, u"Second line");
+        float padding = 0;
+        float size = 0;
+        packet.getFloat(PROP_PADDING_VERTICAL, padding);
+        packet.getFloat(PROP_FONT_SIZE, size);
+        EXPECT_FLOAT_EQ(padding, 75);
+        EXPECT_FLOAT_EQ(size, 22);
+        found = true;
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
