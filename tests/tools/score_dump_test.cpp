@@ -68,4 +68,32 @@ TEST(ScoreDump, BadFileGivesTheReaderText)
     EXPECT_EQ(error.rfind(u"Error reading from '", 0), 0u);
 }
 
+TEST(ScoreDump, ShowsTheRecountOfTheDemoMeasures)
+{
+    std::string binary;
+    std::string xml;
+    std::vector<ustring> warnings;
+    ustring error;
+    ASSERT_TRUE(dumpMeasures(demoFile(kDemoBinaryFile), binary, warnings, error));
+    ASSERT_TRUE(dumpMeasures(demoFile(kDemoXmlFile), xml, warnings, error));
+    // Four 4/4 measures on a grid of 8, each 8 units long and full.
+    for (const std::string* text : {&binary, &xml}) {
+        EXPECT_EQ(text->rfind("Measures of ", 0), 0u);
+        EXPECT_NE(text->find("\n  Marker 1: number \"1\", LCM 8, bound 8, total 8\n"), std::string::npos);
+        EXPECT_NE(text->find("\n  Marker 4: number \"4\", LCM 8, bound 8, total 8\n"), std::string::npos);
+        EXPECT_EQ(text->find("Marker 5:"), std::string::npos);
+    }
+    EXPECT_EQ(binary.substr(binary.find('\n')), xml.substr(xml.find('\n')));
+}
+
+TEST(ScoreDump, MeasuresOfABadFileGiveTheReaderText)
+{
+    std::string out;
+    std::vector<ustring> warnings;
+    ustring error;
+    EXPECT_FALSE(dumpMeasures(demoFile(kDemoHeaderFile), out, warnings, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(out.empty());
+}
+
 }  // namespace

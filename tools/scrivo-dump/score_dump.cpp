@@ -1,6 +1,7 @@
 // scrivo-dump's text: sections and packets in the describe form.
 #include "tools/scrivo-dump/score_dump.h"
 
+#include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "score/score_storage.h"
 #include "score_tools/score_packet_text.h"
@@ -52,6 +53,14 @@ void appendSection(std::string& out, const std::string& title, const Core_packet
     appendPackets(out, list);
 }
 
+std::uint32_t uint32Or(const Core_packet& packet, std::int32_t property_id, std::uint32_t fallback)
+{
+    std::uint32_t value = fallback;
+    if (packet.getUInt32(property_id, value) != kPacketOk)
+        return fallback;
+    return value;
+}
+
 }  // namespace
 
 bool isPacketListPath(const ustring& path)
@@ -94,6 +103,33 @@ bool dumpFile(const ustring& path, std::string& out, std::vector<ustring>& warni
                 if (!part.timelineList().empty())
                     appendSection(out, formatNarrowString("Part %u timeline", part.partId()), part.timelineList());
             }
+        }
+    }
+    warnings = context.warnings();
+    if (!ok)
+        error = context.errorText();
+    return ok;
+}
+
+bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error)
+{
+    out.clear();
+    Core_storage context;
+    Score_document document;
+    const bool ok = openScoreFile(context, path, document);
+    if (ok) {
+        out += "Measures of " + toUtf8(path) + " after the document check\n";
+        Score_part_filter filter = Score_part_filter::ofType(PACKET_MARKER_POINT);
+        for (Score_part_cursor cursor = document.metapart().cursorFiltered(filter); cursor.stepForward();) {
+            const Core_packet& point = *cursor.packet();
+            if (!point.hasProperty(PROP_MARKER))
+                continue;
+            ustring text;
+            point.getString(PROP_MEASNUM_TEXT, text);
+            out += formatNarrowString("  Marker %u: number \"%s\", LCM %u, bound %u, total %u\n",
+                                      cursor.currentMarker(), toUtf8(text).c_str(),
+                                      uint32Or(point, PROP_RHYTHMIC_LCM, 0), uint32Or(point, PROP_RHYTHMIC_BOUND, 0),
+                                      uint32Or(point, PROP_RHYTHMIC_TOTAL, 0));
         }
     }
     warnings = context.warnings();

@@ -1,7 +1,8 @@
 #pragma once
 // The text that scrivo-dump prints for a score file or a packet-list file:
 // the file's form, then each section (wrapper, header, metapart, parts and
-// their timeline lists) with its packets in the packets' describe form.
+// their timeline lists) with its packets in the packets' describe form; or,
+// for a score file, its measures after the document check.
 
 #include "util/ustring.h"
 
@@ -15,3 +16,9 @@ bool isPacketListPath(const ustring& path);
 // Reads the file and writes its dump to out (UTF-8). False with the reader's
 // text in error; the readers' warnings go to warnings either way.
 bool dumpFile(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error);
+
+// Opens the score file the way the program does (reader, then the document
+// check) and writes one line per metapart measure: its marker, "Measnum
+// text", "Rhythmic LCM", "Rhythmic bound" and "Rhythmic total". The check's
+// messages join warnings.
+bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error);
