@@ -9,6 +9,7 @@
 #include "score/score_region_builders.h"
 #include "score/score_recount.h"
 #include "score/score_repair.h"
+#include "score/score_seq_items.h"
 #include "score/score_staff_setup.h"
 #include "score/score_time.h"
 #include "util/log.h"
@@ -207,6 +208,7 @@ void rebuildPartMaps(Score_document& document)
         buildRestingMap(document, part);
         maps.clearMbarRestMap();
         buildMbarRestMap(document, part);
+        rebuildSeqItems(document, part);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "core/core_packet_list.h"
 #include "score/score_part_cursor.h"
 #include "score/score_part_maps.h"
+#include "score/score_seq_items.h"
 #include "score/score_seq_links.h"
 #include "score/score_sys_staff.h"
 #include "util/ustring.h"
@@ -87,6 +88,9 @@ public:
     // Timeline items to score objects (score_marker_queries.h).
     Score_seq_link_map& seqLinks() { return m_seq_links; }
     const Score_seq_link_map& seqLinks() const { return m_seq_links; }
+    // Timeline items, rebuilt by rebuildSeqItems (score_seq_items.h).
+    std::vector<Score_seq_item>& seqItems() { return m_seq_items; }
+    const std::vector<Score_seq_item>& seqItems() const { return m_seq_items; }
     // The score maps and region lists (score_part_maps.h).
     Score_part_maps& maps() { return m_maps; }
     const Score_part_maps& maps() const { return m_maps; }
@@ -127,6 +131,7 @@ private:
     Core_packet_list m_packets;
     Core_packet_list m_timeline;
     std::vector<Score_sys_staff> m_staves = std::vector<Score_sys_staff>(1);
+    std::vector<Score_seq_item> m_seq_items;
     Score_seq_link_map m_seq_links;
     Score_part_maps m_maps;
 };
