@@ -4,16 +4,15 @@
 #include "core/core_property_ids.h"
 #include "score/score_header.h"
 #include "score/score_part_maps.h"
+#include "score/score_uuid.h"
 #include "score_tools/score_effect.h"
 #include "util/log.h"
 
 #include <algorithm>
-#include <random>
 
 namespace {
 
 constexpr std::uint32_t kDistortionInstrumentId = 2800;
-constexpr std::size_t kUuidBytes = 16;
 
 unit_vector unitsOf(ustring_view text)
 {
@@ -33,18 +32,6 @@ std::uint32_t trackRefOf(const Core_packet& packet)
     std::uint32_t ref = 0;
     packet.getUInt32(PROP_TRACK_REFERENCE, ref);
     return ref;
-}
-
-// A random version-4 UUID (RFC 4122).
-std::vector<std::uint8_t> makeRandomUuid()
-{
-    std::random_device device;
-    std::vector<std::uint8_t> uuid(kUuidBytes);
-    for (std::uint8_t& byte : uuid)
-        byte = static_cast<std::uint8_t>(device() & 0xFFu);
-    uuid[6] = static_cast<std::uint8_t>((uuid[6] & 0x0Fu) | 0x40u);
-    uuid[8] = static_cast<std::uint8_t>((uuid[8] & 0x3Fu) | 0x80u);
-    return uuid;
 }
 
 // The new channel n goes before the earlier channel e (source-fed channels

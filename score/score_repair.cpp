@@ -9,6 +9,7 @@
 #include "score/score_layout_defaults.h"
 #include "score/score_meta_lists.h"
 #include "score/score_plugins.h"
+#include "score/score_uuid.h"
 #include "score_tools/score_text_helpers.h"
 #include "util/format.h"
 
@@ -333,6 +334,12 @@ void upgradeMetaLists(Score_meta_lists& lists)
     for (std::vector<Score_meta_track>* tracks : {&lists.m_channels, &lists.m_instruments})
         for (Score_meta_track& track : *tracks)
             upgradeTrackPan(track.m_packet);
+    for (Score_meta_track& track : lists.m_instruments) {
+        std::vector<std::uint8_t> uuid;
+        track.m_packet.getUInt8Vector(PROP_TRACK_UUID, uuid);
+        if (uuid.size() != kUuidBytes)
+            track.m_packet.setUInt8Vector(PROP_TRACK_UUID, makeRandomUuid());
+    }
 }
 
 // ---- B. metapart
