@@ -9,16 +9,12 @@
 // thread that owns the document.
 
 #include "score/score_document.h"
+#include "score/score_measure_queries.h"  // the "Marker type" codes
 #include "score/values/score_pos.h"
 #include "util/ustring.h"
 
 #include <cstdint>
 #include <vector>
-
-// Codes of the "Marker type" enumeration.
-inline constexpr std::uint16_t kMarkerTypeMeasure = 1;
-inline constexpr std::uint16_t kMarkerTypePickup = 2;
-inline constexpr std::uint16_t kMarkerTypePartial = 3;
 
 // Writes "Measure number", "Numbering section", "Measnum text" and
 // "Continuation measure" of every metapart "Marker point"; appends the
