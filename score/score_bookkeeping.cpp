@@ -183,6 +183,7 @@ std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
                                          static_cast<std::uint32_t>(seen.size()));
         }
     }
+    part.setMaxVoiceSeen(max_voice);
     return max_voice;
 }
 

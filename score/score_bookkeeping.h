@@ -20,7 +20,8 @@ inline constexpr std::uint8_t kMaxVoiceNumber = 8;
 // each measure's "Rhythmic LCM", then the measure's "Rhythmic total",
 // "Rhythmic voice totals" and "Voices seen". A packet whose "Specific divis"
 // or "Duration divis" is 0 is passed over with a logged warning. Returns the
-// highest voice seen (at least 1).
+// highest voice seen (at least 1), which also becomes the part's
+// maxVoiceSeen.
 std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker);
 
 // Grace notes count across voices in list order up to the next regular note

@@ -169,6 +169,16 @@ void Score_document::setStorageFormat(std::uint32_t format)
     m_storage_format = format;
 }
 
+void Score_document::setDocumentFields(const Score_document_fields& fields)
+{
+    m_file_creation = fields.m_file_creation;
+    m_file_version = fields.m_file_version;
+    m_debugging_flags = fields.m_debugging_flags;
+    m_storage_format = fields.m_storage_format;
+    m_mute_hidden_parts = fields.m_mute_hidden_parts;
+    m_is_template = fields.m_is_template;
+}
+
 void Score_document::setIsTemplate(bool is_template)
 {
     if (Core_packet* document = documentPacket()) {

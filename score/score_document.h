@@ -24,6 +24,16 @@
 inline constexpr std::uint32_t kStorageFormatCodeXml = 1;
 inline constexpr std::uint32_t kStorageFormatCodeBinary = 2;
 
+// The settings of the "Document" packet as the document keeps them.
+struct Score_document_fields {
+    std::uint32_t m_file_creation = 0;
+    std::uint32_t m_file_version = 1;
+    std::uint32_t m_debugging_flags = 0;
+    std::uint32_t m_storage_format = kStorageFormatCodeBinary;
+    bool m_mute_hidden_parts = false;
+    bool m_is_template = false;
+};
+
 class Score_document {
 public:
     Score_document();
@@ -71,6 +81,8 @@ public:
     std::uint32_t partIdCounter() const { return m_next_part_id; }
     std::uint32_t objnumCounter() const { return m_next_objnum; }
     std::uint32_t trackReferenceCounter() const { return m_next_track_ref; }
+    // Numbering starts again from 1 (the check strips every objnum first).
+    void resetObjnumCounter() { m_next_objnum = 1; }
     // The instrument table keeps the counter past every reference it reads.
     void raiseTrackReferenceCounter(std::uint32_t next) { m_next_track_ref = std::max(m_next_track_ref, next); }
     // The first of 300..395 that no "Channel" header packet uses as its
@@ -101,6 +113,8 @@ public:
     std::uint32_t fileVersion() const { return m_file_version; }
     std::uint32_t debuggingFlags() const { return m_debugging_flags; }
     bool muteHiddenParts() const { return m_mute_hidden_parts; }
+    // Sets the six fields above and leaves the packets alone.
+    void setDocumentFields(const Score_document_fields& fields);
 
     // ---- derived tables (score_instruments.h, score_time.h)
     Score_track_tables& trackTables() { return m_track_tables; }

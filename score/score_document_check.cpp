@@ -97,8 +97,30 @@ void stampFileCreation(Score_document& document)
     }
 }
 
+void readDocumentPacket(Score_document& document)
+{
+    Score_document_fields fields;
+    Core_packet_list& header = document.headerPackets();
+    for (Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() != PACKET_DOCUMENT)
+            continue;
+        packet.getUInt32(PROP_FILE_CREATION, fields.m_file_creation);
+        packet.getUInt32(PROP_FILE_VERSION, fields.m_file_version);
+        packet.getUInt32(PROP_DEBUGGING_FLAGS, fields.m_debugging_flags);
+        std::uint16_t format = 0;
+        if (packet.getEnumCode(PROP_STORAGE_FORMAT, format) == kPacketOk)
+            fields.m_storage_format = format;
+        packet.getBool(PROP_MUTE_HIDDEN_PARTS, fields.m_mute_hidden_parts);
+        packet.getBool(PROP_IS_TEMPLATE, fields.m_is_template);
+        break;
+    }
+    document.setDocumentFields(fields);
+}
+
 void stripObjnums(Score_document& document)
 {
+    document.resetObjnumCounter();
     Core_packet_list& header = document.headerPackets();
     for (Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
         if (node->m_packet.canHaveProperty(PROP_SCORE_OBJNUM))
@@ -231,6 +253,7 @@ void checkDocument(Score_document& document, bool quick, std::vector<ustring>& m
     rebuildInstrumentTable(document);
     rebuildChannelTable(document);
     stampFileCreation(document);
+    readDocumentPacket(document);
     readStaffSetupsOfParts(document);
     rebuildMarkerCaches(document);
     rebuildTimesigMaps(document);

@@ -26,8 +26,11 @@ bool validateMarkers(Score_document& document);
 // Writes the current time as "File creation" into the first "Document"
 // packet when it has none (or 0).
 void stampFileCreation(Score_document& document);
+// The document's settings from the first "Document" header packet; the
+// defaults where there is none or a property is absent.
+void readDocumentPacket(Score_document& document);
 // "Score objnum" removed from the header packets, the metapart and every
-// part. The document's counter runs on, so later numbers stay unique.
+// part (both lists), and the counter back to 1: every number is given anew.
 void stripObjnums(Score_document& document);
 // Removes "Pickle version" and "Pickle data" from every "Pickle" packet.
 void dropPickles(Score_document& document);

@@ -67,6 +67,7 @@ public:
     const ustring& partName() const { return m_part_name; }
     const ustring& partAbbreviation() const { return m_part_abbr; }
     std::uint8_t maxVoiceSeen() const { return m_max_voice_seen; }
+    void setMaxVoiceSeen(std::uint8_t voice) { m_max_voice_seen = voice; }
 
     // Marker cache: marker -> node of the measure's "Marker point"; a later
     // duplicate marker replaces an earlier one. Rebuild after erasing packets.
