@@ -4,6 +4,8 @@
 // over every packet of the same score.
 #include "core/core_property_ids.h"
 #include "score/score_map_builders.h"
+#include "score/score_range_maps.h"
+#include "score/score_region_builders.h"
 #include "score/score_time.h"
 
 #include <benchmark/benchmark.h>
@@ -104,7 +106,20 @@ void BM_BuildEveryMap(benchmark::State& state)
             buildTechniquesMaps(document, part);
             buildClefMaps(document, part);
             buildGuitartuningMap(document, part);
+            buildSlurMaps(document, part);
+            buildHairpinMaps(document, part);
+            linkHairpins(part);
+            buildOctaveMap(document, part);
+            buildTrillMap(document, part);
+            buildPhraseMaps(document, part);
+            buildGuitartechMaps(document, part);
+            updateBendMaps(document, part);
+            buildRestingMap(document, part);
+            buildMbarRestMap(document, part);
         }
+        buildTempochgMap(document, document.metapart());
+        buildRepeatEndingMap(document, document.metapart());
+        buildCutsMap(document, document.metapart());
         benchmark::DoNotOptimize(document.timeMaps().m_rtime_map.size());
     }
 }

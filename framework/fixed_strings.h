@@ -44,9 +44,8 @@ public:
             return;
         int n = 0;
         const int room = kMaxLength - m_length;
-        while (n < room && (count < 0 || n < count) && text[n] != 0)
-            ++n;
-        std::memcpy(m_text + m_length, text, std::size_t(n));
+        for (; n < room && (count < 0 || n < count) && text[n] != 0; ++n)
+            m_text[m_length + n] = text[n];
         m_length += n;
         m_text[m_length] = 0;
     }
