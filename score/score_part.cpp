@@ -25,6 +25,7 @@ Score_part::Score_part(const Score_part& other)
       m_packets(other.m_packets),
       m_timeline(other.m_timeline),
       m_staves(other.m_staves),
+      m_seq_items(other.m_seq_items),
       m_seq_links(other.m_seq_links),
       m_maps(other.m_maps)
 {

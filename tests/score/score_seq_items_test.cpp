@@ -139,6 +139,20 @@ TEST(SeqItems, PacketWithoutObjnumGetsTheNextOne)
     EXPECT_EQ(document.objnumCounter(), next + 1);
 }
 
+TEST(SeqItems, CopiedPartKeepsThem)
+{
+    Score_document document;
+    Score_part* part = document.addPart(0);
+    part->timelineList().pushBack(sequenceNote(0.0, 1.0, 5000, 9));
+    rebuildSeqItems(document, *part);
+    const Score_part copy(*part);
+    ASSERT_EQ(copy.seqItems().size(), 1u);
+    EXPECT_EQ(copy.seqItems()[0].m_objnum, 9u);
+    Score_part assigned;
+    assigned = *part;
+    EXPECT_EQ(assigned.seqItems().size(), 1u);
+}
+
 TEST(SeqItems, FullDocumentCheckRebuildsThem)
 {
     Score_document document;
