@@ -187,8 +187,8 @@ void Canvas_output::showTextString(Canvas_style_ref* ref, const ustring& text) {
     showText(ref, text.data(), text.size());
 }
 
-void Canvas_output::showTextWithFont(const Canvas_fontspec& spec, const ustring& text) {
-    Canvas_style_ref* ref = getStyleRef(spec);
+void Canvas_output::showTextWithFont(const Canvas_fontspec& fontspec, const ustring& text) {
+    Canvas_style_ref* ref = getStyleRef(fontspec);
     if (ref && !text.empty()) showText(ref, text.data(), text.size());
 }
 

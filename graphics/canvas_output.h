@@ -132,7 +132,7 @@ public:
     virtual void bezier(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y) = 0;
     virtual void lineTo3(float x1, float y1, float x2, float y2, float x3, float y3);
     virtual void bezierQuad(float cpx, float cpy, float x, float y) = 0;
-    virtual Canvas_style_ref* getStyleRef(const Canvas_fontspec& spec) = 0;
+    virtual Canvas_style_ref* getStyleRef(const Canvas_fontspec& fontspec) = 0;
     virtual void releaseStyleRefs();
     virtual void textPos(float x, float y, float scale) = 0;
     virtual void showText(Canvas_style_ref* ref, const char16_t* characters, std::size_t count) = 0;
@@ -174,7 +174,7 @@ public:
     float snapToPixelEnd(float x, float* delta = nullptr) const;
     // Nothing for a null reference or an empty text.
     void showTextString(Canvas_style_ref* ref, const ustring& text);
-    void showTextWithFont(const Canvas_fontspec& spec, const ustring& text);
+    void showTextWithFont(const Canvas_fontspec& fontspec, const ustring& text);
     void showGlyph(float x, float y, const Canvas_glyph_define& glyph, float scale);
     // The family that stands in for one missing here; empty for none.
     static ustring substituteFontFamily(const ustring& family);

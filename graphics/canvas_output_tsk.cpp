@@ -126,11 +126,11 @@ void Canvas_output_tsk::bezierQuad(float cpx, float cpy, float x, float y) {
     writeLine("  bezierQuad (cpx=%g,cpy=%g,x=%g,y=%g)", double{cpx}, double{cpy}, double{x}, double{y});
 }
 
-Canvas_style_ref* Canvas_output_tsk::getStyleRef(const Canvas_fontspec& spec) {
+Canvas_style_ref* Canvas_output_tsk::getStyleRef(const Canvas_fontspec& fontspec) {
     writeLine(" getStyleRef");
-    if (Canvas_style_ref* ref = resources()->findStyleRef(spec)) return ref;
-    auto* ref = new Canvas_tsk_style_ref(spec);
-    resources()->addStyleRef(spec, ref);
+    if (Canvas_style_ref* ref = resources()->findStyleRef(fontspec)) return ref;
+    auto* ref = new Canvas_tsk_style_ref(fontspec);
+    resources()->addStyleRef(fontspec, ref);
     return ref;
 }
 

@@ -50,7 +50,7 @@ public:
     void ellipse(const Canvas_rect& rect) override;
     void bezier(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y) override;
     void bezierQuad(float cpx, float cpy, float x, float y) override;
-    Canvas_style_ref* getStyleRef(const Canvas_fontspec& spec) override;
+    Canvas_style_ref* getStyleRef(const Canvas_fontspec& fontspec) override;
     void releaseStyleRefs() override;
     void textPos(float x, float y, float scale) override;
     void showText(Canvas_style_ref* ref, const char16_t* characters, std::size_t count) override;
@@ -75,6 +75,6 @@ private:
 // The style reference of the text-dump surface: a copy of the fontspec.
 class Canvas_tsk_style_ref : public Canvas_style_ref {
 public:
-    explicit Canvas_tsk_style_ref(const Canvas_fontspec& spec) : Canvas_style_ref(spec.m_font_size), m_spec(spec) {}
+    explicit Canvas_tsk_style_ref(const Canvas_fontspec& fontspec) : Canvas_style_ref(fontspec.m_font_size), m_spec(fontspec) {}
     Canvas_fontspec m_spec;
 };

@@ -56,17 +56,17 @@ void Canvas_resources::setThemeColors(std::int32_t element, const Canvas_color& 
     m_theme_colors[element] = Canvas_theme_colors{stroke, fill};
 }
 
-Canvas_style_ref* Canvas_resources::findStyleRef(const Canvas_fontspec& spec) const {
-    auto it = m_style_refs.find(spec);
+Canvas_style_ref* Canvas_resources::findStyleRef(const Canvas_fontspec& fontspec) const {
+    auto it = m_style_refs.find(fontspec);
     return it != m_style_refs.end() ? it->second : nullptr;
 }
 
-void Canvas_resources::addStyleRef(const Canvas_fontspec& spec, Canvas_style_ref* ref) { m_style_refs[spec] = ref; }
+void Canvas_resources::addStyleRef(const Canvas_fontspec& fontspec, Canvas_style_ref* ref) { m_style_refs[fontspec] = ref; }
 
 std::vector<Canvas_style_ref*> Canvas_resources::takeStyleRefs() {
     std::vector<Canvas_style_ref*> refs;
     refs.reserve(m_style_refs.size());
-    for (auto& [spec, ref] : m_style_refs) refs.push_back(ref);
+    for (auto& [fontspec, ref] : m_style_refs) refs.push_back(ref);
     m_style_refs.clear();
     return refs;
 }

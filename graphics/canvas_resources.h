@@ -103,9 +103,9 @@ public:
     const ustring& imageFolder() const { return m_image_folder; }
     void setImageFolder(ustring folder) { m_image_folder = std::move(folder); }
 
-    Canvas_style_ref* findStyleRef(const Canvas_fontspec& spec) const;
+    Canvas_style_ref* findStyleRef(const Canvas_fontspec& fontspec) const;
     // Inserts or replaces (a replaced reference is not freed).
-    void addStyleRef(const Canvas_fontspec& spec, Canvas_style_ref* ref);
+    void addStyleRef(const Canvas_fontspec& fontspec, Canvas_style_ref* ref);
     // Every reference, leaving the map empty; the caller frees them.
     std::vector<Canvas_style_ref*> takeStyleRefs();
     std::size_t styleRefCount() const { return m_style_refs.size(); }

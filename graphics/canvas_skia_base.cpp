@@ -134,13 +134,13 @@ void Canvas_skia_base::bezier(float cp1x, float cp1y, float cp2x, float cp2y, fl
 
 void Canvas_skia_base::bezierQuad(float cpx, float cpy, float x, float y) { m_path.quadTo(cpx, cpy, x, y); }
 
-Canvas_style_ref* Canvas_skia_base::getStyleRef(const Canvas_fontspec& spec) {
-    if (Canvas_style_ref* ref = resources()->findStyleRef(spec)) return ref;
-    ustring family = substituteFontFamily(spec.m_font_family);
-    if (family.empty()) family = spec.m_font_family;
+Canvas_style_ref* Canvas_skia_base::getStyleRef(const Canvas_fontspec& fontspec) {
+    if (Canvas_style_ref* ref = resources()->findStyleRef(fontspec)) return ref;
+    ustring family = substituteFontFamily(fontspec.m_font_family);
+    if (family.empty()) family = fontspec.m_font_family;
     const std::string family_utf8 = toUtf8(family);
-    const bool bold = spec.m_font_bold || spec.m_font_variant == u"Bold" || spec.m_font_variant == u"Bold Italic";
-    const bool italic = spec.m_font_italic || spec.m_font_variant == u"Italic" || spec.m_font_variant == u"Bold Italic";
+    const bool bold = fontspec.m_font_bold || fontspec.m_font_variant == u"Bold" || fontspec.m_font_variant == u"Bold Italic";
+    const bool italic = fontspec.m_font_italic || fontspec.m_font_variant == u"Italic" || fontspec.m_font_variant == u"Bold Italic";
     const gfx::FontStyle style{bold ? gfx::kWeightBold : gfx::kWeightNormal, gfx::kWidthNormal,
                                italic ? gfx::Slant::italic : gfx::Slant::upright};
 
@@ -153,10 +153,10 @@ Canvas_style_ref* Canvas_skia_base::getStyleRef(const Canvas_fontspec& spec) {
     } else if (family.rfind(kProgramFontPrefix, 0) != 0) {
         typeface = gfx::matchFamilyStyle(family_utf8, style);
     } else {
-        typeface = gfx::typefaceFromFile(skiaFontFile(spec.m_font_family));
+        typeface = gfx::typefaceFromFile(skiaFontFile(fontspec.m_font_family));
     }
-    auto* ref = new Canvas_skia_style_ref(std::move(typeface), spec.m_font_size, family_utf8, style);
-    resources()->addStyleRef(spec, ref);
+    auto* ref = new Canvas_skia_style_ref(std::move(typeface), fontspec.m_font_size, family_utf8, style);
+    resources()->addStyleRef(fontspec, ref);
     return ref;
 }
 

@@ -57,7 +57,7 @@ public:
     void ellipse(const Canvas_rect& rect) override;
     void bezier(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y) override;
     void bezierQuad(float cpx, float cpy, float x, float y) override;
-    Canvas_style_ref* getStyleRef(const Canvas_fontspec& spec) override;
+    Canvas_style_ref* getStyleRef(const Canvas_fontspec& fontspec) override;
     void releaseStyleRefs() override;
     void textPos(float x, float y, float scale) override;
     void showText(Canvas_style_ref* ref, const char16_t* characters, std::size_t count) override;

@@ -36,14 +36,14 @@ bool fontspecLess(const Canvas_fontspec& a, const Canvas_fontspec& b) {
     return !a.m_font_italic && b.m_font_italic;
 }
 
-bool fontspecIsValid(const Canvas_fontspec& spec) { return !spec.m_font_family.empty() && spec.m_font_size > 0; }
+bool fontspecIsValid(const Canvas_fontspec& fontspec) { return !fontspec.m_font_family.empty() && fontspec.m_font_size > 0; }
 
-void readFontFromPacket(Canvas_fontspec& spec, const Core_packet& packet) {
-    packet.checkStatus(packet.getString(PROP_FONT_FAMILY, spec.m_font_family), PROP_FONT_FAMILY);
-    packet.checkStatus(packet.getString(PROP_FONT_VARIANT, spec.m_font_variant), PROP_FONT_VARIANT);
-    packet.checkStatus(packet.getFloat(PROP_FONT_SIZE, spec.m_font_size), PROP_FONT_SIZE);
-    packet.checkStatus(packet.getBool(PROP_FONT_BOLD_OLD, spec.m_font_bold), PROP_FONT_BOLD_OLD);
-    packet.checkStatus(packet.getBool(PROP_FONT_ITALIC_OLD, spec.m_font_italic), PROP_FONT_ITALIC_OLD);
+void readFontFromPacket(Canvas_fontspec& fontspec, const Core_packet& packet) {
+    packet.checkStatus(packet.getString(PROP_FONT_FAMILY, fontspec.m_font_family), PROP_FONT_FAMILY);
+    packet.checkStatus(packet.getString(PROP_FONT_VARIANT, fontspec.m_font_variant), PROP_FONT_VARIANT);
+    packet.checkStatus(packet.getFloat(PROP_FONT_SIZE, fontspec.m_font_size), PROP_FONT_SIZE);
+    packet.checkStatus(packet.getBool(PROP_FONT_BOLD_OLD, fontspec.m_font_bold), PROP_FONT_BOLD_OLD);
+    packet.checkStatus(packet.getBool(PROP_FONT_ITALIC_OLD, fontspec.m_font_italic), PROP_FONT_ITALIC_OLD);
 }
 
 std::int32_t metadataToStyleId(std::int32_t metadata_id) {

@@ -49,10 +49,10 @@ inline constexpr std::int32_t kMetadataPartName = 9;
 // first), italic. The key order of the drawing-resource cache's font maps.
 bool fontspecLess(const Canvas_fontspec& a, const Canvas_fontspec& b);
 // A family and a size above 0.
-bool fontspecIsValid(const Canvas_fontspec& spec);
+bool fontspecIsValid(const Canvas_fontspec& fontspec);
 // "Font family", "Font variant", "Font size", "Font bold old", "Font italic
 // old"; an absent property leaves its member as it was.
-void readFontFromPacket(Canvas_fontspec& spec, const Core_packet& packet);
+void readFontFromPacket(Canvas_fontspec& fontspec, const Core_packet& packet);
 
 std::int32_t metadataToStyleId(std::int32_t metadata_id);
 std::int32_t styleIdToMetadata(std::int32_t style_id);

@@ -8,13 +8,13 @@ namespace {
 
 Canvas_fontspec font(const char16_t* family, float size, bool bold = false, bool italic = false,
                      const char16_t* variant = u"") {
-    Canvas_fontspec spec;
-    spec.m_font_family = family;
-    spec.m_font_variant = variant;
-    spec.m_font_size = size;
-    spec.m_font_bold = bold;
-    spec.m_font_italic = italic;
-    return spec;
+    Canvas_fontspec fontspec;
+    fontspec.m_font_family = family;
+    fontspec.m_font_variant = variant;
+    fontspec.m_font_size = size;
+    fontspec.m_font_bold = bold;
+    fontspec.m_font_italic = italic;
+    return fontspec;
 }
 
 TEST(FontspecOrder, ComparesMemberByMemberWithPrefixFirst) {
@@ -45,9 +45,9 @@ TEST(FontFromPacket, AbsentPropertiesKeepTheirMembers) {
     Core_packet packet(PACKET_TEXT_STYLE);
     ASSERT_EQ(packet.setString(PROP_FONT_FAMILY, u"Liberation Serif"), kPacketOk);
     ASSERT_EQ(packet.setFloat(PROP_FONT_SIZE, 14.0f), kPacketOk);
-    Canvas_fontspec spec = font(u"Old", 9, true, true, u"Bold Italic");
-    readFontFromPacket(spec, packet);
-    EXPECT_EQ(spec, font(u"Liberation Serif", 14, true, true, u"Bold Italic"));
+    Canvas_fontspec fontspec = font(u"Old", 9, true, true, u"Bold Italic");
+    readFontFromPacket(fontspec, packet);
+    EXPECT_EQ(fontspec, font(u"Liberation Serif", 14, true, true, u"Bold Italic"));
 }
 
 TEST(MetadataStyles, MapBothWaysAndEverythingElseToNone) {
