@@ -13,53 +13,13 @@ constexpr std::int32_t kNoRank = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kLayoutStyleRank = 8;
 constexpr std::int32_t kLayoutPageTextRank = 9;
 
-// The rank of a packet in the list: by its kind and side of the first
-// "Layout control"; a kind without one there keeps the rank before it.
-std::int32_t listRank(std::int32_t packet_type, bool after_first_layout, std::int32_t previous)
+// The ranks that do not depend on the side of the first "Layout control";
+// kNoRank for the other kinds.
+std::int32_t fixedRank(std::int32_t packet_type)
 {
     switch (packet_type) {
     case PACKET_DOCUMENT:
         return 2;
-    case PACKET_KEYBOARD_MAPPING:
-        return after_first_layout ? previous : 4;
-    case PACKET_THEME_COLOR:
-        return after_first_layout ? previous : 5;
-    case PACKET_TEXT_STYLE:
-        return after_first_layout ? kLayoutStyleRank : 6;
-    case PACKET_LAYOUT_CONTROL:
-        return 7;
-    case PACKET_PAGE_TEXT:
-        return after_first_layout ? kLayoutPageTextRank : previous;
-    case PACKET_RULES:
-        return 10;
-    case PACKET_PICKLE:
-        return 11;
-    case PACKET_CHANNEL:
-        return 12;
-    case PACKET_INSTRUMENT:
-        return 13;
-    case PACKET_HITPOINT:
-        return 14;
-    default:
-        return previous;
-    }
-}
-
-// The rank a new packet of the type asks for; a new layout goes after the
-// page texts of the last one.
-std::int32_t requestedRank(std::int32_t packet_type)
-{
-    switch (packet_type) {
-    case PACKET_DOCUMENT:
-        return 2;
-    case PACKET_KEYBOARD_MAPPING:
-        return 4;
-    case PACKET_THEME_COLOR:
-        return 5;
-    case PACKET_TEXT_STYLE:
-        return 6;
-    case PACKET_LAYOUT_CONTROL:
-        return 9;
     case PACKET_RULES:
         return 10;
     case PACKET_PICKLE:
@@ -72,6 +32,46 @@ std::int32_t requestedRank(std::int32_t packet_type)
         return 14;
     default:
         return kNoRank;
+    }
+}
+
+// The rank of a packet in the list: by its kind and side of the first
+// "Layout control"; a kind without one there keeps the rank before it.
+std::int32_t listRank(std::int32_t packet_type, bool after_first_layout, std::int32_t previous)
+{
+    switch (packet_type) {
+    case PACKET_KEYBOARD_MAPPING:
+        return after_first_layout ? previous : 4;
+    case PACKET_THEME_COLOR:
+        return after_first_layout ? previous : 5;
+    case PACKET_TEXT_STYLE:
+        return after_first_layout ? kLayoutStyleRank : 6;
+    case PACKET_LAYOUT_CONTROL:
+        return 7;
+    case PACKET_PAGE_TEXT:
+        return after_first_layout ? kLayoutPageTextRank : previous;
+    default: {
+        const std::int32_t rank = fixedRank(packet_type);
+        return rank == kNoRank ? previous : rank;
+    }
+    }
+}
+
+// The rank a new packet of the type asks for; a new layout goes after the
+// page texts of the last one.
+std::int32_t requestedRank(std::int32_t packet_type)
+{
+    switch (packet_type) {
+    case PACKET_KEYBOARD_MAPPING:
+        return 4;
+    case PACKET_THEME_COLOR:
+        return 5;
+    case PACKET_TEXT_STYLE:
+        return 6;
+    case PACKET_LAYOUT_CONTROL:
+        return 9;
+    default:
+        return fixedRank(packet_type);
     }
 }
 
