@@ -3,7 +3,7 @@
 // measure), in full and in quick mode. Each run works on a fresh copy, taken
 // outside the timing. Baseline: one plain walk over every packet.
 #include "core/core_property_ids.h"
-#include "score/score_document_check.h"
+#include "score/check/score_document_check.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Markup parsing over a generated 5 MB document (a packet-list-like file),
 // against copying the same text as the baseline.
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 #include "util/util_markup.h"
 
 #include <benchmark/benchmark.h>

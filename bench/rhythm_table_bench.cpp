@@ -3,9 +3,9 @@
 // quarters in voice 2): build, resolve and accidentals, one table reused.
 // Baseline: one plain walk over the same measures' packets.
 #include "core/core_property_ids.h"
-#include "score/score_part.h"
-#include "score/score_rhythm_table.h"
-#include "score/score_sys_staff.h"
+#include "score/document/score_part.h"
+#include "score/rhythm/score_rhythm_table.h"
+#include "score/document/score_sys_staff.h"
 
 #include <benchmark/benchmark.h>
 

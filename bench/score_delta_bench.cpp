@@ -3,7 +3,7 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
-#include "score/score_model.h"
+#include "score/model/score_model.h"
 
 #include <benchmark/benchmark.h>
 

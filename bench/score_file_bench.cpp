@@ -2,7 +2,7 @@
 // measures in both forms. Bytes processed are the file's size, so the
 // figures are MB/s of file. Baseline in the same run: the same bytes written
 // and read with plain stdio.
-#include "score/score_storage.h"
+#include "score/storage/score_storage.h"
 #include "tools/make-demo/demo_score.h"
 
 #include <benchmark/benchmark.h>

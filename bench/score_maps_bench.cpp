@@ -3,10 +3,10 @@
 // ritardando every 50) and each part's segment maps. Baseline: one plain walk
 // over every packet of the same score.
 #include "core/core_property_ids.h"
-#include "score/score_map_builders.h"
-#include "score/score_range_maps.h"
-#include "score/score_region_builders.h"
-#include "score/score_time.h"
+#include "score/maps/score_map_builders.h"
+#include "score/maps/score_range_maps.h"
+#include "score/maps/score_region_builders.h"
+#include "score/maps/score_time.h"
 
 #include <benchmark/benchmark.h>
 

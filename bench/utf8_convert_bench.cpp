@@ -1,7 +1,7 @@
 // UTF-8 -> UTF-16 conversion of a 1 MB text, against a memcpy of the same
 // bytes as the baseline of the run.
 
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,11 +17,67 @@ endif()
 find_package(Threads REQUIRED)
 target_link_libraries(scrivo_options INTERFACE Threads::Threads)
 
-# scrivo_library(name SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# scrivo_layers(row ...): the rows of the layer table, lowest first. Called
+# once, from the top-level CMakeLists.txt, before any scrivo_library.
+function(scrivo_layers)
+  set_property(GLOBAL PROPERTY SCRIVO_LAYER_ROWS ${ARGN})
+endfunction()
+
+# scrivo_library(name ROW row SOURCES ... [HEADERS ...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# HEADERS names headers that share no stem with a source of the target, in a
+# folder that holds more than one target; the layer check needs them.
 function(scrivo_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "ROW" "SOURCES;HEADERS;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  get_property(rows GLOBAL PROPERTY SCRIVO_LAYER_ROWS)
+  list(FIND rows "${ARG_ROW}" row_index)
+  if(row_index EQUAL -1)
+    message(FATAL_ERROR "scrivo_library(${name}): ROW '${ARG_ROW}' is not a row of the layer table")
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES} ${ARG_HEADERS})
   target_link_libraries(${name} PUBLIC scrivo_options ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set_target_properties(${name} PROPERTIES
+    SCRIVO_ROW "${row_index}"
+    SCRIVO_DEPS "${ARG_PUBLIC_DEPS};${ARG_PRIVATE_DEPS}")
+  set_property(GLOBAL APPEND PROPERTY SCRIVO_LIBRARIES ${name})
+endfunction()
+
+# Refuses a dependency on a target that is not on a lower row, and writes the
+# manifest the include check reads: every row, every library with its row and
+# every file it lists. Called once, after every folder is added.
+function(scrivo_check_layers manifest)
+  get_property(rows GLOBAL PROPERTY SCRIVO_LAYER_ROWS)
+  get_property(libraries GLOBAL PROPERTY SCRIVO_LIBRARIES)
+  set(text "")
+  set(index 0)
+  foreach(row IN LISTS rows)
+    string(APPEND text "row ${index} ${row}\n")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  foreach(library IN LISTS libraries)
+    get_target_property(row ${library} SCRIVO_ROW)
+    get_target_property(deps ${library} SCRIVO_DEPS)
+    foreach(dep IN LISTS deps)
+      if(dep IN_LIST libraries)
+        get_target_property(dep_row ${dep} SCRIVO_ROW)
+        if(NOT dep_row LESS row)
+          list(GET rows ${row} row_name)
+          list(GET rows ${dep_row} dep_row_name)
+          message(FATAL_ERROR "Layer table: ${library} (row ${row_name}) may not depend on "
+                              "${dep} (row ${dep_row_name}): not a lower row")
+        endif()
+      endif()
+    endforeach()
+    get_target_property(dir ${library} SOURCE_DIR)
+    file(RELATIVE_PATH rel_dir "${PROJECT_SOURCE_DIR}" "${dir}")
+    string(APPEND text "target ${library} ${row}\n")
+    get_target_property(sources ${library} SOURCES)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE absolute)
+      file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${absolute}")
+      string(APPEND text "file ${library} ${rel}\n")
+    endforeach()
+  endforeach()
+  file(WRITE "${manifest}" "${text}")
 endfunction()
 
 # scrivo_test(name SOURCES ... DEPS ...): one GoogleTest executable, registered with CTest.

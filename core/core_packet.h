@@ -14,7 +14,7 @@
 // Core_packet_error by checkStatus.
 
 #include "core/core_schema.h"
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // copying single properties between packets.
 #include "core/core_packet.h"
 
-#include "util/format.h"
-#include "util/text_convert.h"
+#include "text/format.h"
+#include "text/text_convert.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // value tables. Everything here is immutable and may be read from any thread;
 // no function allocates or throws.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 

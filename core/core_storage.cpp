@@ -5,7 +5,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
 #include "core/core_storage_internal.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 #include "util/util_localization.h"
 
 #include <cstring>

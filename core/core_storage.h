@@ -18,7 +18,7 @@
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
 #include "core/core_storage_reader.h"
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstddef>
 #include <cstdint>

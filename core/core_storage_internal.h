@@ -2,7 +2,7 @@
 // Texts of the storage context for the user, translated under the catalogue
 // "core_storage". Internal to core/.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 ustring coreStorageText(ustring_view text);
 // The translated prefix, a blank and strerror of the error number as wide text.

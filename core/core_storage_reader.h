@@ -4,7 +4,7 @@
 // brings exactly the bytes asked for or fails with a text in errorText().
 // A reader belongs to one thread.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include "core/core_schema.h"
 #include "core/core_storage.h"
 #include "core/core_storage_internal.h"
-#include "util/format.h"
-#include "util/text_convert.h"
+#include "text/format.h"
+#include "text/text_convert.h"
 #include "util/util_markup.h"
 
 #include <cerrno>

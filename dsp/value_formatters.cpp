@@ -1,7 +1,7 @@
 #include "dsp/value_formatters.h"
 
 #include "framework/fixed_strings.h"
-#include "util/format.h"
+#include "text/format.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "framework/fixed_strings.h"
 
-#include "util/format.h"
+#include "text/format.h"
 
 #include <cstring>
 

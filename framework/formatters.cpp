@@ -3,7 +3,7 @@
 #include "framework/threads/lists.h"
 #include "framework/threads/platform_locks.h"
 #include "framework/threads/scoped_lock.h"
-#include "util/format.h"
+#include "text/format.h"
 
 #include <cmath>
 #include <cstring>

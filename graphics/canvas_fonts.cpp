@@ -1,7 +1,7 @@
 #include "graphics/canvas_fonts.h"
 
 #include "util/app_data_folder.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <algorithm>
 #include <fstream>

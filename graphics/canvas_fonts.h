@@ -6,7 +6,7 @@
 // The private lists are filled at start-up and read by any thread after.
 
 #include "platform/graphics/gfx_typeface.h"
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <filesystem>

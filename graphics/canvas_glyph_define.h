@@ -2,8 +2,8 @@
 // One glyph of a glyph set: the characters to draw, their font, and the
 // glyph's metrics in units (already scaled to the staff space it was read for).
 
-#include "graphics/canvas_fontspec.h"
-#include "util/ustring.h"
+#include "score/records/canvas_fontspec.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 

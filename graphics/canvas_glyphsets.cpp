@@ -5,7 +5,7 @@
 #include "graphics/canvas_fonts.h"
 #include "score_tools/score_tables.h"
 #include "score_tools/score_text_helpers.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <memory>
 #include <mutex>

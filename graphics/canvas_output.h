@@ -9,8 +9,8 @@
 // A surface and its cache are used by one thread at a time (the window
 // thread of a view, a print thread, the "GeneratePDF" thread).
 
-#include "graphics/canvas_fontspec.h"
-#include "util/ustring.h"
+#include "score/records/canvas_fontspec.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <deque>

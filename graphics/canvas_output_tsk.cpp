@@ -1,8 +1,8 @@
 #include "graphics/canvas_output_tsk.h"
 
 #include "graphics/canvas_resources.h"
-#include "util/format.h"
-#include "util/text_convert.h"
+#include "text/format.h"
+#include "text/text_convert.h"
 
 #include <cstdarg>
 #include <string>

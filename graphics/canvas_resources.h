@@ -6,10 +6,10 @@
 // cache belongs to one thread at a time.
 
 #include "core/core_packet.h"
-#include "graphics/canvas_fontspec.h"
+#include "score/records/canvas_fontspec.h"
 #include "graphics/canvas_output.h"
 #include "score_tools/score_text_helpers.h"
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <map>

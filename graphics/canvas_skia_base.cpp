@@ -2,7 +2,7 @@
 
 #include "graphics/canvas_fonts.h"
 #include "graphics/canvas_resources.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "graphics/canvas_skia_pdf.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "util/log.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 namespace gfx = platform::gfx;
 

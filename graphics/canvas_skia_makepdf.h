@@ -8,7 +8,7 @@
 #include "graphics/canvas_output.h"
 #include "graphics/canvas_resources.h"
 #include "util/app_thread_win.h"
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "graphics/canvas_skia_win.h"
 
 #include "graphics/canvas_resources.h"
-#include "util/format.h"
-#include "util/text_convert.h"
+#include "text/format.h"
+#include "text/text_convert.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/crash_log.h"
 
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,8 +3,8 @@
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/values/pitch_list.h"
-#include "util/format.h"
-#include "util/text_convert.h"
+#include "text/format.h"
+#include "text/text_convert.h"
 #include "util/util_localization.h"
 
 #include <algorithm>

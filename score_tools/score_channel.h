@@ -10,7 +10,7 @@
 // itself; any other value names an instrument.
 
 #include "score/values/score_pitch.h"
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <string>

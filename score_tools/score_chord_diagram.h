@@ -8,7 +8,7 @@
 // Reading a packet needs the tablature tuning of the instrument
 // (score_tools/score_chord_tab.h); what does not is here.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 // tuning, is in score_tools/score_chord_tab.h.
 
 #include "score_tools/score_chord_diagram.h"
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
-#include "graphics/chord_library.h"
-#include "score/score_tab_tuning.h"
+#include "score_tools/chord_library.h"
+#include "score/records/score_tab_tuning.h"
 #include "score_tools/score_chord_entry.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // packet as "Effect keys" and "Effect values". Values and pure functions; any
 // thread.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <map>

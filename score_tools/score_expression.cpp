@@ -6,7 +6,7 @@
 #include "core/core_storage.h"
 #include "util/app_data_folder.h"
 #include "util/log.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 #include "util/util_localization.h"
 
 #include <atomic>

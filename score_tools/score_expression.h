@@ -11,7 +11,7 @@
 // until the process ends. Set the data folder (appDataFolder) before the
 // first call.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,8 +7,8 @@
 #include "score/values/pitch_list.h"
 #include "score/values/score_dur.h"
 #include "score/values/score_pitch.h"
-#include "util/format.h"
-#include "util/text_convert.h"
+#include "text/format.h"
+#include "text/text_convert.h"
 #include "util/util_localization.h"
 
 #include <cstdint>

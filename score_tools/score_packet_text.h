@@ -3,7 +3,7 @@
 // packet dump, and the words the score shows for a playback change. They
 // read the packet and never change it. Any thread.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 class Core_packet;
 

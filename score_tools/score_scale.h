@@ -6,7 +6,7 @@
 
 #include "score/values/key_spelling.h"
 #include "score/values/score_pitch.h"
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <map>

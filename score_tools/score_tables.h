@@ -11,7 +11,7 @@
 // the fallback that the comment names.
 
 #include "score/values/score_dur.h"
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <span>

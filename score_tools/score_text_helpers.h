@@ -6,8 +6,8 @@
 // any thread.
 
 #include "core/core_packet.h"
-#include "graphics/canvas_fontspec.h"
-#include "util/ustring.h"
+#include "score/records/canvas_fontspec.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <vector>

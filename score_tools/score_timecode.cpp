@@ -2,7 +2,7 @@
 
 #include "core/core_packet.h"
 #include "platform/threads.h"
-#include "util/format.h"
+#include "text/format.h"
 #include "util/util_localization.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 // helpers of the dispatcher and the file writers. Values and pure functions;
 // any thread.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <ctime>

@@ -3,7 +3,7 @@
 // ("Lists", "Chordlib", ...). The application sets it once at start-up,
 // before any other thread runs; after that any thread may read it.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 void setAppDataFolder(const ustring& folder);
 ustring appDataFolder();

@@ -1,8 +1,8 @@
 #include "util/app_thread_win.h"
 
-#include "util/format.h"
+#include "text/format.h"
 #include "util/log.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 // thread again.
 
 #include "platform/threads.h"
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "util/log.h"
 
 #include "platform/crash_log.h"
-#include "util/format.h"
-#include "util/text_convert.h"
+#include "text/format.h"
+#include "text/text_convert.h"
 
 #include <atomic>
 #include <cstdarg>

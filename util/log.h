@@ -4,7 +4,7 @@
 // in the category mask, at the warning level. Category 0 is never recorded.
 // Every function here may be called from any thread.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 

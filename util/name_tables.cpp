@@ -1,6 +1,6 @@
 #include "util/name_tables.h"
 
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 namespace {
 

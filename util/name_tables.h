@@ -4,7 +4,7 @@
 // walk from the first row to that one. Static initialisers of other files must
 // not read them: their order against this file's is not fixed.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstddef>
 #include <cstdint>

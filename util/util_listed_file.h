@@ -2,7 +2,7 @@
 // Lists of the files of one folder with a given extension (themes, key maps),
 // each with a small id, its path, its name and a translated display name.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <vector>

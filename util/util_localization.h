@@ -8,7 +8,7 @@
 // other function only reads it and may then run on any thread. Calling the
 // two loaders while other threads translate is outside the contract.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <vector>
 

@@ -13,7 +13,7 @@
 // One thread at a time uses one object; there are no locks. The free
 // functions keep no state and may run on any thread.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "util/util_markup.h"
 
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 #include "util/util_localization.h"
 
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 
 #include "util/util_markup.h"
 
-#include "util/format.h"
+#include "text/format.h"
 #include "util/util_markup_internal.h"
 
 #include <algorithm>

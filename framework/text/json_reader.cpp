@@ -1,6 +1,6 @@
 #include "framework/text/json_reader.h"
 
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "framework/text/json_writer.h"
 
-#include "util/format.h"
+#include "text/format.h"
 
 #include <cmath>
 #include <cstring>

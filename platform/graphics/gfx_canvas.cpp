@@ -1,7 +1,7 @@
 #include "platform/graphics/gfx_canvas.h"
 
 #include "platform/graphics/gfx_internal.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <cmath>
 #include <string>

@@ -2,7 +2,7 @@
 // Character tests shared by the pitch parsers. Pitch names are ASCII, so
 // lower-casing and white space need no locale tables.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 namespace score_values_text {
 

@@ -4,7 +4,7 @@
 // over the list they are given; any thread.
 
 #include "score/values/score_pitch.h"
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <span>

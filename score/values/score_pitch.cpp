@@ -2,7 +2,7 @@
 
 #include "score/values/ascii_text.h"
 #include "score/values/key_spelling.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <algorithm>
 #include <cerrno>

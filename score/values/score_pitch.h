@@ -5,7 +5,7 @@
 // sharp 3 sorts before C4. All members are cheap; only the text operations
 // allocate.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 

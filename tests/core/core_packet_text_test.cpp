@@ -1,7 +1,7 @@
 // The text form: valueToText, setFromText, describe and trimWhitespace.
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // reader, and to the chunk reader from memory. A binary score that reads must
 // write, and read back to the same packets.
 #include "core/core_storage.h"
-#include "score/score_storage.h"
-#include "util/text_convert.h"
+#include "score/storage/score_storage.h"
+#include "text/text_convert.h"
 
 #include <cstddef>
 #include <cstdint>

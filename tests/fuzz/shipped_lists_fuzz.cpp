@@ -4,12 +4,12 @@
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
-#include "graphics/chord_library.h"
-#include "score/score_tab_tuning.h"
+#include "score_tools/chord_library.h"
+#include "score/records/score_tab_tuning.h"
 #include "score_tools/score_chord_entry.h"
 #include "score_tools/score_chord_tab.h"
 #include "score_tools/score_expression.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <cstddef>
 #include <cstdint>

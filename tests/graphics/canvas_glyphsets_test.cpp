@@ -5,7 +5,7 @@
 #include "graphics/canvas_fonts.h"
 #include "util/app_data_folder.h"
 #include "tools/glyphset-gen/glyphset_build.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "graphics/canvas_output_tsk.h"
 #include "platform/threads.h"
 #include "tests/graphics/run_tool.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

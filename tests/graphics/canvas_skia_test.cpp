@@ -6,7 +6,7 @@
 #include "graphics/canvas_skia_pdf.h"
 #include "graphics/canvas_skia_win.h"
 #include "util/app_data_folder.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
-#include "score/score_part.h"
+#include "score/document/score_part.h"
 
 #include <cstdint>
 #include <vector>

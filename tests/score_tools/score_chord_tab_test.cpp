@@ -2,11 +2,11 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
-#include "graphics/chord_library.h"
-#include "score/score_tab_tuning.h"
+#include "score_tools/chord_library.h"
+#include "score/records/score_tab_tuning.h"
 #include "util/app_data_folder.h"
 #include "score_tools/score_chord_entry.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
 #include "util/app_data_folder.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "score_tools/score_tables.h"
 
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 #include "util/util_localization.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/values/pitch_list.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 #include "util/util_localization.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "score_tools/score_transposition.h"
 
 #include "score_tools/score_channel.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

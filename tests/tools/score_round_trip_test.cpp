@@ -1,7 +1,7 @@
 // Round trips of whole scores: each form written, read back and written
 // again gives the same bytes, and XML -> binary -> XML gives the same text.
 #include "core/core_property_ids.h"
-#include "score/score_storage.h"
+#include "score/storage/score_storage.h"
 #include "tests/tools/temp_folder.h"
 #include "tools/make-demo/demo_score.h"
 

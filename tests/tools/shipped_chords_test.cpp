@@ -2,11 +2,11 @@
 // root and chord the palette offers, and every diagram sounds exactly its
 // chord's notes on the instrument's standard tuning, with a fingering a hand
 // can make.
-#include "graphics/chord_library.h"
+#include "score_tools/chord_library.h"
 #include "platform/crash_log.h"
-#include "score/score_tab_tuning.h"
+#include "score/records/score_tab_tuning.h"
 #include "score/values/key_spelling.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

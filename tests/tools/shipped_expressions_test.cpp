@@ -10,7 +10,7 @@
 #include "score_tools/score_expression.h"
 #include "tests/tools/temp_folder.h"
 #include "tools/make-resources/shipped_resources.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

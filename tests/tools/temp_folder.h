@@ -2,7 +2,7 @@
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when the object goes.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <cstdlib>
 #include <filesystem>

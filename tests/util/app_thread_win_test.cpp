@@ -1,9 +1,9 @@
 #include "util/app_thread_win.h"
 
 #include "platform/crash_log.h"
-#include "util/format.h"
+#include "text/format.h"
 #include "util/log.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

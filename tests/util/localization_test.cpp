@@ -1,6 +1,6 @@
 #include "util/util_localization.h"
 
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 #include "util/util_markup.h"
 
 #include <gtest/gtest.h>

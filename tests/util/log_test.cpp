@@ -1,7 +1,7 @@
 #include "util/log.h"
 
 #include "platform/crash_log.h"
-#include "util/format.h"
+#include "text/format.h"
 
 #include <gtest/gtest.h>
 

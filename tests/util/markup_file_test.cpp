@@ -1,8 +1,8 @@
 // Markup from bytes and files: encodings, declarations, loading.
 #include "util/util_markup.h"
 
-#include "util/format.h"
-#include "util/text_convert.h"
+#include "text/format.h"
+#include "text/text_convert.h"
 #include "util/util_markup_internal.h"
 
 #include <gtest/gtest.h>

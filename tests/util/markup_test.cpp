@@ -1,7 +1,7 @@
 #include "util/util_markup.h"
 
-#include "util/format.h"
-#include "util/text_convert.h"
+#include "text/format.h"
+#include "text/text_convert.h"
 #include "util/util_markup_internal.h"
 
 #include <gtest/gtest.h>

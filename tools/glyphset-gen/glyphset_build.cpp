@@ -8,7 +8,7 @@
 #include "framework/text/json_reader.h"
 #include "platform/graphics/gfx_canvas.h"
 #include "tools/glyphset-gen/glyphset_table.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <cmath>
 #include <cstdio>

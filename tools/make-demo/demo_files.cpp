@@ -1,8 +1,8 @@
 // Writes the demo files from the demo score.
 #include "core/core_storage.h"
-#include "score/score_storage.h"
+#include "score/storage/score_storage.h"
 #include "tools/make-demo/demo_score.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 namespace {
 

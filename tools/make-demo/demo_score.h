@@ -3,8 +3,8 @@
 // generated scores of any size for benchmarks. Both go through the same
 // packet builders, so what they hold is what the program itself writes.
 
-#include "score/score_document.h"
-#include "util/ustring.h"
+#include "score/document/score_document.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // make-demo FOLDER: writes the demo score files into FOLDER (resources/demo/
 // in the source tree). The files are generated, never edited by hand.
 #include "tools/make-demo/demo_score.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // libraries into FOLDER (resources/ in the source tree). The files are
 // generated, never edited by hand.
 #include "tools/make-resources/shipped_resources.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <cstdio>
 

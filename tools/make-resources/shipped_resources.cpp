@@ -1,7 +1,7 @@
 #include "tools/make-resources/shipped_resources.h"
 
 #include "core/core_storage.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <filesystem>
 #include <system_error>

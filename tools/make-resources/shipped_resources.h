@@ -5,7 +5,7 @@
 // "Chordlib/UkuleleChords.tpk"). make-resources writes them into resources/.
 
 #include "core/core_packet_list.h"
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 // The "Expression define" packets of the expression list, in table order.
 // False with the first bad table value named in error.

@@ -3,10 +3,11 @@
 
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
-#include "score/score_storage.h"
+#include "score/check/score_open.h"
+#include "score/storage/score_storage.h"
 #include "score_tools/score_packet_text.h"
-#include "util/format.h"
-#include "util/text_convert.h"
+#include "text/format.h"
+#include "text/text_convert.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // their timeline lists) with its packets in the packets' describe form; or,
 // for a score file, its measures after the document check.
 
-#include "util/ustring.h"
+#include "text/ustring.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // shows each measure's number, grid, bound and total. Exits with 1 and the
 // reader's error text when the file cannot be read.
 #include "tools/scrivo-dump/score_dump.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <cstdio>
 #include <cstring>

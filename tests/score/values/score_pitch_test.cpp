@@ -1,7 +1,7 @@
 #include "score/values/score_pitch.h"
 
 #include "pitch_printing.h"
-#include "util/text_convert.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,286 @@
+// The document check and the maintenance operations around it.
+#include "score/check/score_document_check.h"
+
+#include "core/core_property_ids.h"
+#include "score/check/score_bookkeeping.h"
+#include "score/tracks/score_instruments.h"
+#include "score/maps/score_map_builders.h"
+#include "score/maps/score_range_maps.h"
+#include "score/maps/score_region_builders.h"
+#include "score/check/score_recount.h"
+#include "score/check/score_repair.h"
+#include "score/document/score_seq_items.h"
+#include "score/document/score_staff_setup.h"
+#include "score/maps/score_time.h"
+#include "util/log.h"
+
+#include <ctime>
+#include <set>
+
+namespace {
+
+std::uint32_t secondsSince1970()
+{
+    return static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+}  // namespace
+
+bool validateMarkers(Score_document& document)
+{
+    bool result = true;
+    std::uint32_t previous = 0;
+    bool after_end = false;
+    std::set<std::uint32_t> valid;
+    const Core_packet_list& meta = document.metapart().packetList();
+    for (const Core_packet_node* node = meta.firstNode(); node != meta.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() == PACKET_END_MARKER)
+            after_end = true;
+        if (packet.type() != PACKET_MARKER_POINT)
+            continue;
+        std::uint32_t marker = 0;
+        if (packet.getUInt32(PROP_MARKER, marker) != kPacketOk) {
+            logMessage(kLogErrors, u"Marker packet in metapart has no marker property");
+            continue;
+        }
+        if (after_end) {
+            logMessage(kLogErrors, u"Marker sequence: %u after end marker", marker);
+            result = false;
+            continue;
+        }
+        if (marker <= previous) {
+            logMessage(kLogErrors, u"Marker sequence: %u after %u", marker, previous);
+            result = false;
+        }
+        previous = marker;
+        valid.insert(marker);
+    }
+    for (const Score_part& part : document.partsVector()) {
+        previous = 0;
+        const Core_packet_list& list = part.packetList();
+        for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+            const Core_packet& packet = node->m_packet;
+            if (packet.type() != PACKET_MARKER_POINT)
+                continue;
+            std::uint32_t marker = 0;
+            if (packet.getUInt32(PROP_MARKER, marker) != kPacketOk) {
+                logMessage(kLogErrors, u"Marker packet in part %u has no marker property", part.partId());
+                continue;
+            }
+            if (marker <= previous) {
+                logMessage(kLogErrors, u"Marker sequence: part %u, %u after %u", part.partId(), marker, previous);
+                result = false;
+            }
+            if (valid.count(marker) == 0) {
+                logMessage(kLogErrors, u"Marker %u in part %u is not valid", marker, part.partId());
+                result = false;
+            }
+            previous = marker;
+        }
+    }
+    return result;
+}
+
+void stampFileCreation(Score_document& document)
+{
+    Core_packet_list& header = document.headerPackets();
+    for (Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        Core_packet& packet = node->m_packet;
+        if (packet.type() != PACKET_DOCUMENT)
+            continue;
+        std::uint32_t created = 0;
+        packet.getUInt32(PROP_FILE_CREATION, created);
+        if (created == 0)
+            packet.setUInt32(PROP_FILE_CREATION, secondsSince1970());
+        return;
+    }
+}
+
+void readDocumentPacket(Score_document& document)
+{
+    Score_document_fields fields;
+    Core_packet_list& header = document.headerPackets();
+    for (Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() != PACKET_DOCUMENT)
+            continue;
+        packet.getUInt32(PROP_FILE_CREATION, fields.m_file_creation);
+        packet.getUInt32(PROP_FILE_VERSION, fields.m_file_version);
+        packet.getUInt32(PROP_DEBUGGING_FLAGS, fields.m_debugging_flags);
+        std::uint16_t format = 0;
+        if (packet.getEnumCode(PROP_STORAGE_FORMAT, format) == kPacketOk)
+            fields.m_storage_format = format;
+        packet.getBool(PROP_MUTE_HIDDEN_PARTS, fields.m_mute_hidden_parts);
+        packet.getBool(PROP_IS_TEMPLATE, fields.m_is_template);
+        break;
+    }
+    document.setDocumentFields(fields);
+}
+
+void stripObjnums(Score_document& document)
+{
+    document.resetObjnumCounter();
+    Core_packet_list& header = document.headerPackets();
+    for (Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        if (node->m_packet.canHaveProperty(PROP_SCORE_OBJNUM))
+            node->m_packet.removeProperty(PROP_SCORE_OBJNUM);
+    }
+    stripObjnums(document.metapart());
+    for (Score_part& part : document.partsVector())
+        stripObjnums(part);
+}
+
+void dropPickles(Score_document& document)
+{
+    Core_packet_list& header = document.headerPackets();
+    for (Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        if (node->m_packet.type() != PACKET_PICKLE)
+            continue;
+        node->m_packet.removeProperty(PROP_PICKLE_VERSION);
+        node->m_packet.removeProperty(PROP_PICKLE_DATA);
+    }
+}
+
+void readStaffSetupsOfParts(Score_document& document)
+{
+    for (Score_part& part : document.partsVector())
+        readStaffSetup(part);
+}
+
+void rebuildMarkerCaches(Score_document& document)
+{
+    document.metapart().rebuildMarkerCache();
+    for (Score_part& part : document.partsVector())
+        part.rebuildMarkerCache();
+}
+
+void rebuildTimesigMaps(Score_document& document)
+{
+    Score_part& metapart = document.metapart();
+    metapart.maps().clearTimesigMaps();
+    buildTimesigMaps(document, metapart, &metapart);
+    for (Score_part& part : document.partsVector()) {
+        part.maps().clearTimesigMaps();
+        buildTimesigMaps(document, part, &metapart);
+        buildTimesigMaps(document, part, nullptr);
+    }
+}
+
+void rebuildKeysigMaps(Score_document& document)
+{
+    Score_part& metapart = document.metapart();
+    metapart.maps().clearKeysigMaps();
+    buildKeysigMaps(document, metapart, &metapart);
+    for (Score_part& part : document.partsVector()) {
+        part.maps().clearKeysigMaps();
+        buildKeysigMaps(document, part, &metapart);
+        buildKeysigMaps(document, part, nullptr);
+    }
+}
+
+void rebuildMetapartTempoMaps(Score_document& document)
+{
+    buildTempoMap(document);
+    Score_part& metapart = document.metapart();
+    metapart.maps().clearTempochgMap();
+    buildTempochgMap(document, metapart);
+    metapart.maps().clearCutsMap();
+    buildCutsMap(document, metapart);
+    metapart.maps().clearRestingMap();
+    buildRestingMap(document, metapart);
+}
+
+void rebuildRepeatMaps(Score_document& document)
+{
+    document.metapart().maps().clearRepeatEndingMap();
+    buildRepeatEndingMap(document, document.metapart());
+}
+
+void rebuildPartMaps(Score_document& document)
+{
+    for (Score_part& part : document.partsVector()) {
+        Score_part_maps& maps = part.maps();
+        maps.clearInstrumentMaps();
+        buildInstrumentMaps(document, part);
+        maps.clearRulesInfoMaps();
+        buildRulesInfoMaps(document, part);
+        maps.clearTechniquesMaps();
+        buildTechniquesMaps(document, part);
+        maps.clearClefMaps();
+        buildClefMaps(document, part);
+        maps.clearSlurMaps();
+        buildSlurMaps(document, part);
+        maps.clearHairpinMaps();
+        buildHairpinMaps(document, part);
+        linkHairpins(part);
+        maps.clearOctaveMap();
+        buildOctaveMap(document, part);
+        maps.clearTrillMap();
+        buildTrillMap(document, part);
+        maps.clearPhraseMaps();
+        buildPhraseMaps(document, part);
+        maps.clearGuitartechMaps();
+        buildGuitartechMaps(document, part);
+        maps.clearBendMap();
+        updateBendMaps(document, part);
+        maps.clearGuitartuningMap();
+        buildGuitartuningMap(document, part);
+        maps.clearRestingMap();
+        buildRestingMap(document, part);
+        maps.clearMbarRestMap();
+        buildMbarRestMap(document, part);
+        rebuildSeqItems(document, part);
+    }
+}
+
+void checkDocument(Score_document& document, bool quick, std::vector<ustring>& messages)
+{
+    // Cursors at markers read the caches, so they are made current first.
+    rebuildMarkerCaches(document);
+    if (!validateMarkers(document))
+        messages.emplace_back(kIncorrectMarkersMessage);
+    if (!quick) {
+        stripObjnums(document);
+        numberHeaderPackets(document);
+        assignObjnumsInParts(document, 0);
+    }
+    // The repair is not idempotent (it drops the first opening clef of
+    // each part), so it runs with the full check that follows a load or an
+    // import, never with the quick check after an edit.
+    if (!quick)
+        upgradeLoadedDocument(document, messages);
+    rebuildInstrumentTable(document);
+    rebuildChannelTable(document);
+    stampFileCreation(document);
+    readDocumentPacket(document);
+    readStaffSetupsOfParts(document);
+    rebuildMarkerCaches(document);
+    rebuildTimesigMaps(document);
+    if (document.forceRecount() || !quick)
+        fullRecount(document);
+    buildMarkerTimeMaps(document);
+    buildRealTimeMaps(document);
+    rebuildKeysigMaps(document);
+    rebuildMetapartTempoMaps(document);
+    rebuildRepeatMaps(document);
+    if (quick)
+        return;
+    rebuildPartMaps(document);
+}
+
+void repairQuietly(Score_document& document, bool quick)
+{
+    std::vector<ustring> messages;
+    checkDocument(document, quick, messages);
+}
+
+void rebuildAll(Score_document& document)
+{
+    dropPickles(document);
+    stripObjnums(document);
+    rebuildMarkerCaches(document);
+    fullRecount(document);
+    std::vector<ustring> messages;
+    checkDocument(document, false, messages);
+}

@@ -1,0 +1,197 @@
+// Defaults of new layouts, the device layouts and the named layouts.
+#include "score/document/score_layout_defaults.h"
+
+#include "core/core_property_ids.h"
+#include "score_tools/score_text_helpers.h"
+#include "util/name_tables.h"
+
+#include <array>
+
+namespace {
+
+// Enumeration codes written here.
+constexpr std::uint16_t kGlyphsetDefault = 1;
+constexpr std::uint16_t kGlyphsetDidod = 2;
+constexpr std::uint16_t kGlyphsetJazz = 3;
+constexpr std::uint16_t kPageModeDown = 2;
+constexpr std::uint16_t kNumberEachMeasure = 2;
+constexpr std::uint16_t kNumberSystemStarts = 4;
+constexpr std::uint16_t kMeasnumAbove = 2;
+constexpr std::uint16_t kSystitleNone = 1;
+constexpr std::uint16_t kSystitlePartName = 2;
+constexpr std::uint16_t kSystitlePartAbbr = 3;
+constexpr std::uint16_t kShowNone = 1;
+constexpr std::uint16_t kShowGroups = 3;
+constexpr std::uint16_t kAnchorTop = 1;
+constexpr std::uint16_t kAnchorBottom = 3;
+constexpr std::uint16_t kAnchorCenter = 2;
+constexpr std::uint16_t kAnchorRight = 3;
+constexpr std::uint16_t kFirstPageOnly = 2;
+constexpr std::uint16_t kSkipFirstPage = 3;
+
+// Part counts from which a full layout gets smaller staves, numbers every
+// measure, and takes the larger letter sizes.
+constexpr std::uint32_t kMediumScoreParts = 4;
+constexpr std::uint32_t kLargeScoreParts = 8;
+constexpr std::uint32_t kLegalSizeParts = 10;
+constexpr std::uint32_t kTabloidSizeParts = 15;
+
+constexpr std::uint32_t kLeadsheetSystemMeasures = 4;
+
+struct Device_layout {
+    ustring_view name;
+    float width, height;
+    float space_height, tab_space_height;
+    float left, right, first_page, top, bottom;
+    float system_spacing;
+    const char16_t* title;
+};
+
+constexpr Device_layout kIpad = {layoutNameIPad, 774, 864, 6, 9, 10, 45, 144, 10, 10, 2, u"~Title"};
+constexpr Device_layout kIphone = {layoutNameIPhone, 432, 576, 4, 12, 5, 10, 144, 10, 5, 2, u"Title"};
+
+// One page text of a device layout; a size or horizontal padding of 0 is not set.
+struct Device_text {
+    const char16_t* text;  // null: the device's title
+    float size;
+    std::uint16_t style;
+    std::uint16_t horizontal, vertical;
+    float padding_horizontal, padding_vertical;
+    std::uint16_t first_page;
+    bool page_numbering;
+};
+
+constexpr std::array<Device_text, 4> kDeviceTexts = {{
+    {nullptr, 33, kStyleTitle, kAnchorCenter, kAnchorTop, 0, 40, kFirstPageOnly, false},
+    {u"Subtitle", 22, kStyleSubtitle, kAnchorCenter, kAnchorTop, 0, 76, kFirstPageOnly, false},
+    {u"Composer", 15, kStyleCredit, kAnchorRight, kAnchorTop, 45, 102, kFirstPageOnly, false},
+    {u"#", 0, kStylePageNumbers, kAnchorCenter, kAnchorBottom, 0, 24, kSkipFirstPage, true},
+}};
+
+void setPageSize(Core_packet& packet, float width, float height)
+{
+    packet.setFloat(PROP_PAGE_WIDTH, width);
+    packet.setFloat(PROP_PAGE_HEIGHT, height);
+}
+
+void appendDeviceLayout(Core_packet_list& packets, const Device_layout& device)
+{
+    Core_packet layout(PACKET_LAYOUT_CONTROL);
+    setDefaultLayoutProperties(layout, 1, true, false);
+    layout.setString(PROP_LAYOUT_NAME, device.name);
+    setPageSize(layout, device.width, device.height);
+    layout.setEnumCode(PROP_PAGE_MODE, kPageModeDown);
+    layout.setFloat(PROP_SPACE_HEIGHT, device.space_height);
+    layout.setFloat(PROP_TAB_SPACE_HEIGHT, device.tab_space_height);
+    layout.setFloat(PROP_LEFT_MARGIN, device.left);
+    layout.setFloat(PROP_RIGHT_MARGIN, device.right);
+    layout.setFloat(PROP_FIRST_PAGE_MARGIN, device.first_page);
+    layout.setFloat(PROP_TOP_MARGIN, device.top);
+    layout.setFloat(PROP_BOTTOM_MARGIN, device.bottom);
+    layout.setFloat(PROP_SYSTEM_SPACING, device.system_spacing);
+    layout.setFloat(PROP_STAFF_BOUNDS_PAD, 0.0f);
+    packets.pushBack(layout);
+
+    for (const Device_text& entry : kDeviceTexts) {
+        Core_packet text(PACKET_PAGE_TEXT);
+        text.setString(PROP_PAGE_TEXT, entry.text != nullptr ? entry.text : device.title);
+        if (entry.size != 0)
+            text.setFloat(PROP_FONT_SIZE, entry.size);
+        text.setEnumCode(PROP_STYLE_ID, entry.style);
+        text.setEnumCode(PROP_HORZ_ANCHOR, entry.horizontal);
+        text.setEnumCode(PROP_VERT_ANCHOR, entry.vertical);
+        if (entry.padding_horizontal != 0)
+            text.setFloat(PROP_PADDING_HORIZONTAL, entry.padding_horizontal);
+        text.setFloat(PROP_PADDING_VERTICAL, entry.padding_vertical);
+        text.setEnumCode(PROP_SHOW_ON_FIRST, entry.first_page);
+        if (entry.page_numbering)
+            text.setBool(PROP_IS_PAGE_NUMBERING, true);
+        packets.pushBack(text);
+    }
+}
+
+}  // namespace
+
+void setDefaultLayoutProperties(Core_packet& packet, std::uint32_t part_count, bool letter_sizes, bool parts_layout)
+{
+    const bool full = !parts_layout;
+    packet.setString(PROP_LAYOUT_NAME, full ? layoutNameFullScore : layoutNameParts);
+    float space_height = 5.0f;
+    if (full && part_count >= kLargeScoreParts)
+        space_height = 3.0f;
+    else if (full && part_count >= kMediumScoreParts)
+        space_height = 4.0f;
+    packet.setFloat(PROP_SPACE_HEIGHT, space_height);
+    packet.setFloat(PROP_TAB_SPACE_HEIGHT, 6.0f);
+    packet.setEnumCode(PROP_GLYPHSET_ID, kGlyphsetDidod);
+    packet.setEnumCode(PROP_PAGE_MODE, kPageModeDown);
+    if (!letter_sizes)
+        setPageSize(packet, kA4PageWidth, kA4PageHeight);
+    else if (parts_layout || part_count < kLegalSizeParts)
+        setPageSize(packet, kLetterPageWidth, kLetterPageHeight);
+    else if (part_count < kTabloidSizeParts)
+        setPageSize(packet, kLetterPageWidth, kLegalPageHeight);
+    else
+        setPageSize(packet, kTabloidPageWidth, kTabloidPageHeight);
+    packet.setFloat(PROP_LEFT_MARGIN, 45.0f);
+    packet.setFloat(PROP_RIGHT_MARGIN, 45.0f);
+    packet.setFloat(PROP_FIRST_PAGE_MARGIN, 144.0f);
+    packet.setFloat(PROP_TOP_MARGIN, 54.0f);
+    packet.setFloat(PROP_BOTTOM_MARGIN, 45.0f);
+    packet.setFloat(PROP_SYSTEM_SPACING, 3.0f);
+    packet.setEnumCode(PROP_MEASURE_NUMBERING, part_count < kLargeScoreParts ? kNumberSystemStarts : kNumberEachMeasure);
+    packet.setEnumCode(PROP_MEASNUM_STAFF_SIDE, kMeasnumAbove);
+    packet.setFloat(PROP_MEASNUM_OFFSET, 10.0f);
+    packet.setEnumCode(PROP_SYSTITLE_FIRST, kSystitlePartName);
+    packet.setEnumCode(PROP_SYSTITLE_FOLLOWING, kSystitlePartAbbr);
+    if (parts_layout) {
+        packet.setEnumCode(PROP_SYSTITLE_FIRST, kSystitlePartAbbr);
+        packet.setEnumCode(PROP_SYSTITLE_FOLLOWING, kSystitleNone);
+    }
+    packet.setEnumCode(PROP_SHOW_BRACKETS, full ? kShowGroups : kShowNone);
+    if (full)
+        packet.setEnumCode(PROP_SHOW_BARLINES, kShowGroups);
+    if (parts_layout)
+        packet.setBool(PROP_PART_LAYOUT, true);
+}
+
+void makeIpadLayout(Core_packet_list& packets)
+{
+    appendDeviceLayout(packets, kIpad);
+}
+
+void makeIphoneLayout(Core_packet_list& packets)
+{
+    appendDeviceLayout(packets, kIphone);
+}
+
+void applyNamedLayout(Score_document& document, ustring_view layout_name)
+{
+    if (layout_name != kLeadsheetLayoutName)
+        return;
+    Core_packet_list& header = document.headerPackets();
+    std::size_t layouts_seen = 0;
+    for (Core_packet_node* node = header.firstNode(); node != header.endNode() && layouts_seen < 2;
+         node = node->m_next) {
+        Core_packet& layout = node->m_packet;
+        if (layout.type() != PACKET_LAYOUT_CONTROL)
+            continue;
+        layout.setEnumCode(PROP_GLYPHSET_ID, kGlyphsetJazz);
+        layout.setEnumCode(PROP_MEASURE_NUMBERING, kNumberSystemStarts);
+        layout.setEnumCode(PROP_SYSTITLE_FOLLOWING, kSystitleNone);
+        if (layouts_seen == 0) {
+            layout.setUInt32(PROP_MAX_SYSTEM_MEASURES, kLeadsheetSystemMeasures);
+            layout.setEnumCode(PROP_SYSTITLE_FIRST, document.partCount() > 1 ? kSystitlePartAbbr : kSystitleNone);
+        } else {
+            layout.setEnumCode(PROP_SYSTITLE_FIRST, kSystitleNone);
+        }
+        ++layouts_seen;
+    }
+}
+
+std::int32_t getGlyphsetId(const Core_packet& layout_control)
+{
+    std::uint16_t code = kGlyphsetDefault;
+    layout_control.getEnumCode(PROP_GLYPHSET_ID, code);
+    return code;
+}

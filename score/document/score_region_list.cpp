@@ -1,0 +1,43 @@
+#include "score/document/score_region_list.h"
+
+namespace {
+
+// -1, 0 or 1; positions neither less nor greater (marker 0 among them) tie.
+int comparePositions(const Score_pos& a, const Score_pos& b)
+{
+    if (a < b)
+        return -1;
+    if (a > b)
+        return 1;
+    return 0;
+}
+
+template <typename T>
+int compareValues(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}  // namespace
+
+bool operator<(const TRegion_pair& a, const TRegion_pair& b)
+{
+    int c = comparePositions(a.m_start_pos, b.m_start_pos);
+    if (c == 0)
+        c = comparePositions(a.m_end_pos, b.m_end_pos);
+    if (c == 0)
+        c = compareValues(a.m_region_id, b.m_region_id);
+    if (c == 0)
+        c = compareValues(a.m_objnum, b.m_objnum);
+    if (c == 0)
+        c = compareValues(a.m_staff, b.m_staff);
+    if (c == 0)
+        c = compareValues(a.m_staff_side, b.m_staff_side);
+    if (c == 0)
+        c = compareValues(a.m_rendered_staff_side, b.m_rendered_staff_side);
+    if (c == 0)
+        c = compareValues(a.m_start_pkt, b.m_start_pkt);
+    if (c == 0)
+        c = compareValues(a.m_end_pkt, b.m_end_pkt);
+    return c < 0;
+}

@@ -1,0 +1,147 @@
+#include "score/records/score_chord_notes.h"
+
+#include "core/core_property_ids.h"
+#include "score/records/pitch_list_packets.h"
+#include "score/records/score_note_items.h"
+#include "score/values/key_spelling.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kFlavorNone = 1;
+constexpr std::int32_t kRootA = 17;
+constexpr std::int32_t kRootB = 20;
+
+using Voicing = std::vector<Score_pitch>;
+
+// The chord tones that flavors change and extensions add.
+struct Chord_slots {
+    Score_pitch m_third{2, 0};
+    Score_pitch m_sixth{5, 0};
+    Score_pitch m_seventh{6, -1};
+};
+
+void appendFlavor(Voicing& v, Chord_slots& slots, std::int32_t flavor)
+{
+    switch (flavor) {
+    case 1: v.insert(v.end(), {{4, 0}, {9, 0}}); break;
+    case 2: v.insert(v.end(), {{4, 0}, {2, 0}, {7, 0}}); break;
+    case 3:
+        v.insert(v.end(), {{4, 0}, {7, 0}, {2, -1}});
+        slots.m_third = {2, -1};
+        slots.m_sixth = {5, -1};
+        break;
+    case 4: v.insert(v.end(), {{4, 1}, {9, 0}}); break;
+    case 5:
+        v.insert(v.end(), {{4, -1}, {9, -1}});
+        slots.m_seventh = {6, -2};
+        break;
+    case 6: v.insert(v.end(), {{4, -1}, {9, -1}}); break;
+    case 7: v.insert(v.end(), {{4, 0}, {3, 0}, {7, 0}}); break;
+    case 8: v.insert(v.end(), {{4, 0}, {1, 0}, {7, 0}}); break;
+    case 9: v.insert(v.end(), {{4, 0}}); break;
+    case 10: v.insert(v.end(), {{4, -1}, {2, 0}, {8, -1}, {8, 1}}); break;
+    default: break;
+    }
+}
+
+void removeSteps(Voicing& v, std::initializer_list<std::int32_t> steps)
+{
+    for (std::int32_t step : steps)
+        removeFirstOnStep(v, step);
+}
+
+void applyExtension(Voicing& v, const Chord_slots& s, std::uint8_t code)
+{
+    switch (code) {
+    case 2: removeSteps(v, {1}); v.push_back({1, 0}); break;
+    case 6: v.push_back(s.m_sixth); break;
+    case 7: removeSteps(v, {7, 6}); v.push_back(s.m_seventh); break;
+    case 9: removeSteps(v, {7, 6}); v.insert(v.end(), {s.m_seventh, {8, 0}}); break;
+    case 11: removeSteps(v, {2, 6, 8, 9}); v.insert(v.end(), {s.m_seventh, {8, 0}, {10, 0}}); break;
+    case 13: removeSteps(v, {2, 6, 8, 9}); v.insert(v.end(), {s.m_seventh, {8, 0}, {10, 0}, {12, 0}}); break;
+    case 50: removeSteps(v, {4}); v.push_back({4, -1}); break;
+    case 51: removeSteps(v, {4}); v.push_back({11, 1}); break;
+    case 71: removeSteps(v, {7, 9, 6}); v.insert(v.end(), {s.m_third, {6, 0}}); break;
+    case 90: removeSteps(v, {7, 6}); v.insert(v.end(), {s.m_seventh, {8, -1}}); break;
+    case 91: removeSteps(v, {7, 6, 2, 9}); v.insert(v.end(), {s.m_third, s.m_seventh, {8, 1}}); break;
+    case 92: removeSteps(v, {8}); v.push_back({8, 0}); break;
+    case 93: removeSteps(v, {7, 9, 6}); v.insert(v.end(), {s.m_third, {6, 0}, {8, 0}}); break;
+    case 111: removeSteps(v, {2, 6, 8, 9}); v.insert(v.end(), {s.m_seventh, {8, 0}, {10, 1}}); break;
+    case 112: removeSteps(v, {10}); v.push_back({10, 0}); break;
+    case 130: removeSteps(v, {2, 6, 8, 9}); v.insert(v.end(), {s.m_seventh, {8, 0}, {10, 0}, {12, -1}}); break;
+    case 131: removeSteps(v, {12}); v.push_back({12, 0}); break;
+    default: break;
+    }
+}
+
+bool readEnumCode(const Core_packet& packet, std::int32_t property, std::int32_t& out)
+{
+    if (!packet.canHaveProperty(property) || !packet.hasProperty(property))
+        return false;
+    try {
+        std::uint16_t code = 0;
+        if (packet.getEnumCode(property, code) != 0)
+            return false;
+        out = code;
+        return true;
+    } catch (const Core_packet_error&) {
+        return false;
+    }
+}
+
+void appendItems(Score_note_items& items, const Voicing& pitches)
+{
+    for (const Score_pitch& pitch : pitches) {
+        Score_note_item item;
+        item.m_pitch = pitch;
+        items.push_back(item);
+    }
+}
+
+}  // namespace
+
+bool fillFromChordSymbol(Score_note_items& items, const Core_packet& packet)
+{
+    std::int32_t root = 0;
+    if (!readEnumCode(packet, PROP_CHORD_ROOT, root))
+        return false;
+    std::int32_t flavor = kFlavorNone;
+    readEnumCode(packet, PROP_CHORD_FLAVOR, flavor);
+    std::vector<std::uint8_t> extensions;
+    if (packet.canHaveProperty(PROP_CHORD_EXTENSIONS)) {
+        try {
+            packet.getUInt8Vector(PROP_CHORD_EXTENSIONS, extensions);
+        } catch (const Core_packet_error&) {
+            extensions.clear();
+        }
+    }
+    std::int32_t over = 0;
+    const bool hasOver = readEnumCode(packet, PROP_CHORD_OVER, over);
+
+    Voicing explicitPitches;
+    if (packet.canHaveProperty(PROP_PITCHES))
+        readPitchList(explicitPitches, packet, PROP_PITCHES);
+    if (!explicitPitches.empty()) {
+        appendItems(items, explicitPitches);
+        return true;
+    }
+
+    Voicing voicing{{0, 0}};
+    Chord_slots slots;
+    appendFlavor(voicing, slots, flavor);
+    for (std::uint8_t code : extensions)
+        applyExtension(voicing, slots, code);
+    transposePitchListMajor(voicing, kTransposeUp, kNoteNameC, root, 0);
+    if (hasOver) {
+        Score_pitch bass;
+        bass.fromSpelledIndex(over);
+        transposePitchMajor(bass, kTransposeDown, kNoteNameC, kNoteNameC, 1);
+        voicing.push_back(bass);
+    }
+    const std::int8_t octaves = (root == kRootA || root == kRootB) ? 2 : 1;
+    transposePitchListMajor(voicing, kTransposeDown, kNoteNameC, kNoteNameC, octaves);
+    appendItems(items, voicing);
+    return true;
+}

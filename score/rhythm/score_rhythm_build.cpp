@@ -1,0 +1,512 @@
+#include "score/rhythm/score_rhythm_table.h"
+
+#include "core/core_property_ids.h"
+#include "score/records/pitch_list_packets.h"
+#include "score/records/score_note_items.h"
+#include "score/rhythm/score_note_transpose.h"
+#include "score/document/score_part.h"
+#include "score/document/score_sys_staff.h"
+#include "score/values/score_dur.h"
+#include "score_tools/score_transposition.h"
+#include "util/log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+constexpr std::int16_t kNoteIdBase = 1000;
+constexpr std::uint32_t kAttachNone = 0;
+constexpr std::uint32_t kAttachBend = 1;
+constexpr std::uint32_t kAttachSlide = 2;
+constexpr std::int32_t kTremoloTypeDefault = 1;
+
+struct Attachment {
+    Score_pos m_pos;
+    std::uint8_t m_voice = 1;
+    std::uint16_t m_code = 0;
+    std::uint32_t m_kind = kAttachNone;
+};
+
+// Integer properties up to uint16, widened; enumerations as their code.
+// Both leave out as it was when the property is absent or unreadable.
+bool readInt(const Core_packet& packet, std::int32_t property, std::int32_t& out)
+{
+    if (!packet.canHaveProperty(property))
+        return false;
+    try {
+        return packet.getInt(property, out) == 0;
+    } catch (const Core_packet_error&) {
+        return false;
+    }
+}
+
+bool readEnum(const Core_packet& packet, std::int32_t property, std::int32_t& out)
+{
+    if (!packet.canHaveProperty(property))
+        return false;
+    try {
+        std::uint16_t code = 0;
+        if (packet.getEnumCode(property, code) != 0)
+            return false;
+        out = code;
+        return true;
+    } catch (const Core_packet_error&) {
+        return false;
+    }
+}
+
+bool readU32(const Core_packet& packet, std::int32_t property, std::uint32_t& out)
+{
+    if (!packet.canHaveProperty(property))
+        return false;
+    try {
+        return packet.getUInt32(property, out) == 0;
+    } catch (const Core_packet_error&) {
+        return false;
+    }
+}
+
+bool readBool(const Core_packet& packet, std::int32_t property, bool fallback)
+{
+    if (!packet.canHaveProperty(property))
+        return fallback;
+    bool value = fallback;
+    try {
+        packet.getBool(property, value);
+    } catch (const Core_packet_error&) {
+        return fallback;
+    }
+    return value;
+}
+
+std::vector<Score_pitch> readPitches(const Core_packet& packet, std::int32_t property)
+{
+    std::vector<Score_pitch> pitches;
+    if (packet.canHaveProperty(property))
+        readPitchList(pitches, packet, property);
+    return pitches;
+}
+
+std::vector<std::uint32_t> readU32List(const Core_packet& packet, std::int32_t property)
+{
+    std::vector<std::uint32_t> values;
+    if (packet.canHaveProperty(property))
+        packet.getUInt32Vector(property, values);
+    return values;
+}
+
+// Flags (positive) or -1 for a half note, from the notated value with its
+// dots stripped.
+std::int8_t flagCountOf(std::uint32_t count, std::uint32_t divis)
+{
+    if (count == 0 || divis == 0)
+        return 0;
+    Score_dur value(count, divis);
+    stripDots(value);
+    reduceDuration(value);
+    const std::uint64_t x = 4ull * value.m_divis / value.m_count;
+    if (x == 2 || x == 4 || x == 16)
+        return 0;
+    const double flags = std::log2(static_cast<double>(value.m_divis) / (4.0 * value.m_count));
+    return static_cast<std::int8_t>(std::trunc(flags));
+}
+
+// The data-staff count: distinct data-staff numbers of the part's staves.
+std::uint8_t dataStaffCount(const Score_part& part)
+{
+    std::set<std::uint8_t> numbers;
+    for (const Score_sys_staff& staff : part.staves())
+        if (staff.m_data_staff_num != 0)
+            numbers.insert(staff.m_data_staff_num);
+    return static_cast<std::uint8_t>(std::max<std::size_t>(1, numbers.size()));
+}
+
+// Tie directions of one side: sorted staff positions, the lower half down.
+void setTieDirections(std::vector<Score_rhythm_note>& notes, bool tieIn)
+{
+    std::vector<std::int32_t> positions;
+    for (const Score_rhythm_note& note : notes)
+        if (tieIn ? note.m_tied_in : note.m_tied_out)
+            positions.push_back(note.m_staff_pos);
+    std::sort(positions.begin(), positions.end());
+    const std::size_t c = positions.size();
+    std::set<std::int32_t> up;
+    std::set<std::int32_t> down;
+    for (std::size_t i = 0; i < c; ++i) {
+        const std::int32_t pos = positions[i];
+        bool curvesUp = false;
+        if (c < 2)
+            curvesUp = pos >= 0;
+        else if (i < c / 2)
+            curvesUp = false;
+        else if (i == c / 2 && c % 2 == 1)
+            curvesUp = pos > 0;
+        else
+            curvesUp = true;
+        (curvesUp ? up : down).insert(pos);
+    }
+    for (Score_rhythm_note& note : notes) {
+        bool& flag = tieIn ? note.m_tie_in_up : note.m_tie_out_up;
+        if (up.count(note.m_staff_pos) != 0)
+            flag = true;
+        if (down.count(note.m_staff_pos) != 0)
+            flag = false;
+    }
+}
+
+void setSecondClusters(std::vector<Score_rhythm_note>& notes)
+{
+    std::vector<std::int32_t> positions;
+    for (const Score_rhythm_note& note : notes)
+        positions.push_back(note.m_staff_pos);
+    std::sort(positions.begin(), positions.end());
+    std::set<std::int32_t> cluster;
+    for (std::size_t i = 1; i < positions.size(); ++i)
+        if (positions[i] - positions[i - 1] == 1) {
+            cluster.insert(positions[i]);
+            cluster.insert(positions[i - 1]);
+        }
+    for (Score_rhythm_note& note : notes)
+        note.m_second_cluster = cluster.count(note.m_staff_pos) != 0;
+}
+
+}  // namespace
+
+bool Score_rhythm_fixed_env::timesigAt(std::uint8_t, const Score_pos&, Score_timesig& out) const
+{
+    if (m_has_timesig)
+        out = m_timesig;
+    return m_has_timesig;
+}
+
+std::int8_t Score_rhythm_fixed_env::clefOffsetAt(std::uint8_t staff, const Score_pos&) const
+{
+    return m_clef_offset[staff == 2 ? 1 : 0];
+}
+
+bool Score_rhythm_fixed_env::keyAt(std::uint8_t, const Score_pos&, std::int32_t& tonic, std::int32_t& mode) const
+{
+    if (m_has_key) {
+        tonic = m_tonic;
+        mode = m_tonic_mode;
+    }
+    return m_has_key;
+}
+
+bool Score_rhythm_fixed_env::instrumentAt(std::uint8_t, const Score_pos&, Score_instrument& out) const
+{
+    if (m_has_instrument)
+        out = m_instrument;
+    return m_has_instrument;
+}
+
+bool Score_rhythm_fixed_env::tabTuningAt(const Score_pos&, Score_tab_tuning& out) const
+{
+    if (m_has_tuning)
+        out = m_tuning;
+    return m_has_tuning;
+}
+
+void Score_rhythm_note::placeCrossStaff(std::uint8_t itemStaff, std::int8_t staff1Offset, std::int8_t staff2Offset)
+{
+    m_staff_pos = static_cast<std::int8_t>(m_display_pitch.m_diatone + staff1Offset);
+    if (itemStaff == 2) {
+        m_moved_to_staff1 = true;
+        m_moved_to_staff2 = false;
+    } else if (itemStaff == 1) {
+        m_moved_to_staff2 = true;
+        m_moved_to_staff1 = false;
+        m_staff_pos = static_cast<std::int8_t>(m_display_pitch.m_diatone + staff2Offset);
+    }
+}
+
+void Score_rhythm_table::setStaff(const Score_sys_staff& staff)
+{
+    m_tab_staff = staff.m_staff_type == kStaffTypeTablature;
+    m_tab_stems_above = m_tab_staff && staff.m_tab_stems == kTabStemsAbove;
+    m_center_line_stem = static_cast<std::uint32_t>(staff.m_center_line_stem);
+    m_part_id = staff.m_part_id;
+    m_staff_num = staff.m_staff_num;
+}
+
+void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, std::uint8_t voiceFilter,
+                               std::uint8_t dataStaff, std::uint32_t marker, std::int32_t transpositionMode,
+                               bool octaveForFrets, bool octaveForDisplay)
+{
+    m_items.clear();
+    m_voices_filled.clear();
+    m_note_item_count = 0;
+    m_rest_item_count = 0;
+    m_timesig = Score_timesig();
+    m_timesig_known = env.timesigAt(dataStaff, Score_pos(marker, 0, 1), m_timesig);
+
+    const std::uint8_t staffCount = dataStaffCount(part);
+    const bool manyStaves = part.staffCount() > 1;
+    const bool hasTabStaff = part.tabStaff() != 0;
+    std::vector<Attachment> attachments;
+
+    Score_part_cursor cursor = part.cursorAtMarker(marker);
+    while (cursor.stepForward() && cursor.currentMarker() == marker) {
+        const Core_packet& packet = *cursor.packet();
+        const std::int32_t type = packet.type();
+        if (type != PACKET_TIE) {
+            std::int32_t voice = 1;
+            readInt(packet, PROP_ATTACHED_VOICE, voice);
+            std::int32_t code = 0;
+            if (readInt(packet, PROP_ATTACHED_PITCH, code))
+                attachments.push_back({cursor.position(), static_cast<std::uint8_t>(voice),
+                                       static_cast<std::uint16_t>(code),
+                                       type == PACKET_SLIDE ? kAttachSlide : kAttachNone});
+            if (packet.canHaveProperty(PROP_ATTACHED_PITCHES)) {
+                std::vector<std::uint16_t> codes;
+                packet.getUInt16Vector(PROP_ATTACHED_PITCHES, codes);
+                for (std::uint16_t c : codes)
+                    attachments.push_back({cursor.position(), static_cast<std::uint8_t>(voice), c,
+                                           type == PACKET_BEND ? kAttachBend : kAttachNone});
+            }
+        }
+        if (type != PACKET_NOTES && type != PACKET_REST)
+            continue;
+
+        std::int32_t staffValue = 1;
+        readInt(packet, PROP_STAFF, staffValue);
+        const std::uint8_t staff =
+            static_cast<std::uint8_t>(std::clamp<std::int32_t>(staffValue, 1, staffCount));
+        std::int32_t voiceValue = 1;
+        readInt(packet, PROP_VOICE, voiceValue);
+        const std::uint8_t voice = static_cast<std::uint8_t>(voiceValue);
+        if (voiceFilter != 0 && voiceFilter != voice)
+            continue;
+
+        const std::uint32_t lcm = cursor.currentLcm();
+        if (lcm == 0) {
+            logMessage(kLogErrors, u"Rhythm table: measure %u has no rhythmic LCM", marker);
+            m_items.clear();
+            m_voices_filled.clear();
+            m_note_item_count = m_rest_item_count = 0;
+            return;
+        }
+
+        Score_rhythm_item item;
+        item.m_voice = voice;
+        item.m_staff = staff;
+        item.m_display_staff = staff;
+        readU32(packet, PROP_SCORE_OBJNUM, item.m_objnum);
+        std::uint32_t count = 0;
+        readU32(packet, PROP_RHYTHMIC_COUNT, count);
+        std::uint32_t grace = 0;
+        if (type == PACKET_NOTES)
+            readU32(packet, PROP_GRACE_NUMBER, grace);
+        item.m_start = Score_pos(marker, count, lcm, grace);
+        readU32(packet, PROP_RHYTHMIC_DURATION, item.m_dur_count);
+        item.m_dur_divis = lcm;
+        readU32(packet, PROP_DURATION_COUNT, item.m_ndur_count);
+        readU32(packet, PROP_DURATION_DIVIS, item.m_ndur_divis);
+
+        std::uint32_t fits = 0, into = 0, grpCount = 0, grpDivis = 0;
+        if (readU32(packet, PROP_TUPLET_FITS, fits) && readU32(packet, PROP_TUPLET_INTO, into) &&
+            readU32(packet, PROP_TUPLETGRP_COUNT, grpCount) && readU32(packet, PROP_TUPLETGRP_DIVIS, grpDivis)) {
+            if (fits == 0 || into == 0 || grpDivis == 0) {
+                logMessage(kLogErrors, u"Rhythm table: tuplet with a zero divisor passed over (objnum %u)",
+                           item.m_objnum);
+            } else {
+                item.m_ndur_count *= fits;
+                item.m_ndur_divis *= into;
+                item.m_tuplet_group_length =
+                    static_cast<std::uint32_t>(static_cast<std::uint64_t>(lcm) * grpCount / grpDivis);
+                item.m_tuplet_lcm = lcm;
+                item.m_tuplet_fits = fits;
+                item.m_tuplet_into = into;
+            }
+        }
+        std::int32_t bracketing = 0;
+        bool showRatio = false;
+        if (readEnum(packet, PROP_BRACKETING_TYPE, bracketing) && packet.canHaveProperty(PROP_SHOW_TUPLET_RATIO) &&
+            packet.hasProperty(PROP_SHOW_TUPLET_RATIO)) {
+            showRatio = readBool(packet, PROP_SHOW_TUPLET_RATIO, false);
+            item.m_bracketing_type = static_cast<std::uint32_t>(bracketing);
+            item.m_show_ratio = showRatio;
+        }
+        std::int32_t side = 1;
+        readEnum(packet, PROP_TUPLET_SIDE, side);
+        item.m_tuplet_side = static_cast<std::uint32_t>(side);
+        item.m_cue = readBool(packet, PROP_IS_CUES, false);
+        item.m_tacet = readBool(packet, PROP_IS_TACET, false);
+        if (m_voices_filled.count(voice) == 0)
+            m_voices_filled[voice] = false;
+
+        const Score_pos pos = item.m_start;
+        const std::int8_t clefOffset = env.clefOffsetAt(staff, pos);
+        const std::int8_t clef1 = manyStaves ? env.clefOffsetAt(1, pos) : clefOffset;
+        const std::int8_t clef2 = manyStaves ? env.clefOffsetAt(2, pos) : clefOffset;
+        item.m_clef_offset = clefOffset;
+
+        if (m_timesig_known) {
+            const std::uint64_t e = (static_cast<std::uint64_t>(item.m_start.m_count) + item.m_dur_count) *
+                                    m_timesig.m_measure_length.m_divis;
+            const std::uint64_t limit = static_cast<std::uint64_t>(lcm) * m_timesig.m_measure_length.m_count;
+            if (e > limit && !m_overflow_allowed)
+                item.m_overflow = true;
+            else if (e == limit)
+                m_voices_filled[voice] = true;
+        }
+
+        if (type == PACKET_NOTES) {
+            item.m_allow_joined_stem = readBool(packet, PROP_ALLOW_JOINED_STEM, true);
+            item.m_grace = readBool(packet, PROP_IS_GRACE_NOTE, false);
+            readU32(packet, PROP_GRACE_GROUP_TOTAL, item.m_grace_group_total);
+            std::int32_t value = kForcedStemNone;
+            if (readEnum(packet, PROP_FORCED_STEM, value))
+                item.m_forced_stem = static_cast<std::uint32_t>(value);
+            item.m_show_as_rhythm = readBool(packet, PROP_SHOW_AS_RHYTHM, false);
+            value = kTremoloTypeDefault;
+            if (readEnum(packet, PROP_TREMOLO_TYPE, value))
+                item.m_tremolo_type = static_cast<std::uint32_t>(value);
+            value = 0;
+            if (readInt(packet, PROP_TREMOLO_NUMBER, value))
+                item.m_tremolo_number = static_cast<std::uint8_t>(value);
+            value = 0;
+            if (readInt(packet, PROP_BEAM_OVERRIDES, value))
+                item.m_beam_overrides = static_cast<std::int8_t>(value);
+            value = 1;
+            if (readEnum(packet, PROP_BEAM_SIDE, value))
+                item.m_beam_side = static_cast<std::uint32_t>(value);
+            item.m_small = item.m_cue || item.m_grace;
+            item.m_flag_count = flagCountOf(item.m_ndur_count, item.m_ndur_divis);
+
+            Score_note_items written;
+            written.readFromPacket(packet);
+            Score_tab_tuning tuning;
+            const bool hasTuning = env.tabTuningAt(pos, tuning);
+            const std::int32_t capo = hasTuning ? tuning.capo() : 0;
+            // Only these modes, or a capo, move the display pitches.
+            const bool transposes = capo != 0 || transpositionMode == kScoreTranspositionTransposed ||
+                                    transpositionMode == kScoreTranspositionConcertTuning;
+            const std::int32_t octaveType = env.octaveTypeAt(dataStaff, pos);
+            Score_note_items display;
+            const Score_note_items* displayList = &written;
+            if (transposes || octaveForDisplay) {
+                display = written;
+                displayList = &display;
+            }
+            if (transposes) {
+                Score_instrument instrument;
+                env.instrumentAt(voice, pos, instrument);
+                std::int32_t tonic = 2, mode = 1;
+                env.keyAt(dataStaff, pos, tonic, mode);
+                displayTransposeNoteItems(transpositionMode, instrument, display, tonic, mode, capo);
+            }
+            if (octaveForDisplay)
+                octaveShiftNoteItems(octaveType, display);
+            Score_note_items frets;
+            const Score_note_items* fretList = &written;
+            if (octaveForFrets) {
+                frets = written;
+                octaveShiftNoteItems(octaveType, frets);
+                fretList = &frets;
+            }
+
+            const std::vector<Score_pitch> tieIn = readPitches(packet, PROP_TIE_IN_PITCHES);
+            const std::vector<Score_pitch> tieOut = readPitches(packet, PROP_TIE_OUT_PITCHES);
+            const std::vector<std::uint32_t> tieInObjnums = readU32List(packet, PROP_TIE_IN_OBJNUMS);
+            const std::vector<std::uint32_t> tieOutObjnums = readU32List(packet, PROP_TIE_OUT_OBJNUMS);
+            item.m_has_tie_in = !tieIn.empty();
+            item.m_has_tie_out = !tieOut.empty();
+
+            std::vector<Score_note_item> sorted(written.begin(), written.end());
+            std::stable_sort(sorted.begin(), sorted.end(), [](const Score_note_item& a, const Score_note_item& b) {
+                if (a.m_pitch.m_diatone != b.m_pitch.m_diatone)
+                    return a.m_pitch.m_diatone < b.m_pitch.m_diatone;
+                if (a.m_pitch.m_chromat != b.m_pitch.m_chromat)
+                    return a.m_pitch.m_chromat < b.m_pitch.m_chromat;
+                return a.m_tab_string < b.m_tab_string;
+            });
+
+            auto displayIt = displayList->begin();
+            auto fretIt = fretList->begin();
+            std::int16_t index = 0;
+            for (const Score_note_item& source : written) {
+                Score_rhythm_note note;
+                note.m_written_pitch = source.m_pitch;
+                note.m_display_pitch = displayIt->m_pitch;
+                note.m_fret_pitch = fretIt->m_pitch;
+                note.m_note_id = static_cast<std::int16_t>(kNoteIdBase + index);
+                note.m_tab_string = fretIt->m_tab_string;
+                note.m_note_symbol = source.m_note_symbol;
+                note.m_cautionary = source.m_cautionary;
+                note.m_intensity = source.m_intensity;
+                note.m_seq_start = source.m_seq_start;
+                note.m_seq_stop = source.m_seq_stop;
+                note.m_ghost = source.m_ghost;
+                if (hasTabStaff && hasTuning && note.m_tab_string >= 1 &&
+                    note.m_tab_string <= tuning.stringCount()) {
+                    const std::int32_t fret =
+                        tuning.fretForPitch(note.m_fret_pitch, note.m_tab_string, note.m_note_symbol, false);
+                    note.m_fret = static_cast<std::uint8_t>(std::clamp<std::int32_t>(fret, 0, 255));
+                }
+                note.m_staff_pos = static_cast<std::int8_t>(note.m_display_pitch.m_diatone + clefOffset);
+                if (manyStaves && source.m_cross_staff) {
+                    item.m_has_cross_staff = true;
+                    item.m_display_staff = staff == 1 ? 2 : 1;
+                    item.m_on_own_staff = staff == dataStaff;
+                    note.m_cross_staff = true;
+                    note.placeCrossStaff(staff, clef1, clef2);
+                }
+                for (std::size_t i = 0; i < tieIn.size(); ++i)
+                    if (tieIn[i] == note.m_written_pitch) {
+                        note.m_tied_in = true;
+                        note.m_tie_in_objnum = i < tieInObjnums.size() ? tieInObjnums[i] : 0;
+                        break;
+                    }
+                for (std::size_t i = 0; i < tieOut.size(); ++i)
+                    if (tieOut[i] == note.m_written_pitch) {
+                        note.m_tied_out = true;
+                        note.m_tie_out_objnum = i < tieOutObjnums.size() ? tieOutObjnums[i] : 0;
+                        break;
+                    }
+                const std::uint16_t code = note.m_written_pitch.toCode();
+                for (const Attachment& attachment : attachments)
+                    if (attachment.m_voice == voice && attachment.m_code == code &&
+                        positionsEqual(attachment.m_pos, pos)) {
+                        if (attachment.m_kind == kAttachSlide)
+                            note.m_slide_attached = true;
+                        else if (attachment.m_kind == kAttachBend)
+                            note.m_bend_attached = true;
+                    }
+                if (!sorted.empty()) {
+                    note.m_lowest = note.m_written_pitch == sorted.front().m_pitch;
+                    note.m_highest = note.m_written_pitch == sorted.back().m_pitch;
+                }
+                item.m_notes.push_back(note);
+                ++displayIt;
+                ++fretIt;
+                ++index;
+            }
+            setTieDirections(item.m_notes, true);
+            setTieDirections(item.m_notes, false);
+            setSecondClusters(item.m_notes);
+        } else {
+            item.m_rest = true;
+            item.m_split_rest = readBool(packet, PROP_IS_SPLIT_REST, false);
+            item.m_hidden_rest = readBool(packet, PROP_HIDDEN_REST, false);
+        }
+        if (item.m_rest)
+            ++m_rest_item_count;
+        else
+            ++m_note_item_count;
+        m_items.push_back(std::move(item));
+    }
+    std::stable_sort(m_items.begin(), m_items.end(), [](const Score_rhythm_item& a, const Score_rhythm_item& b) {
+        return a.m_start < b.m_start;
+    });
+}
+
+std::vector<std::uint8_t> Score_rhythm_table::tabStringsOf(const Score_rhythm_item& item)
+{
+    std::vector<std::uint8_t> strings;
+    for (const Score_rhythm_note& note : item.m_notes)
+        strings.push_back(note.m_tab_string);
+    return strings;
+}

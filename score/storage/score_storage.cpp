@@ -1,0 +1,294 @@
+// Score files: recognition, the save through a temporary file and a backup,
+// and the helpers the two forms share.
+#include "score/storage/score_storage.h"
+
+#include "score/storage/score_storage_internal.h"
+#include "text/format.h"
+#include "util/log.h"
+#include "text/text_convert.h"
+#include "util/util_localization.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kCopyBlockBytes = 16384;
+constexpr char16_t kTempMark = u'~';
+constexpr char16_t kBackupMark = u'_';
+
+bool pathToUtf8(const ustring& path, std::string& out)
+{
+    return wideToUtf8Checked(path, out) && !out.empty() && out.find('\0') == std::string::npos;
+}
+
+bool beginsWith(const std::uint8_t* bytes, std::size_t size, const char* text)
+{
+    const std::size_t length = std::strlen(text);
+    return size >= length && std::memcmp(bytes, text, length) == 0;
+}
+
+// The second version wrote its product name in UTF-16 at bytes 4 to 15.
+bool hasLegacySignature(const std::uint8_t* bytes, std::size_t size)
+{
+    static const char kName[] = "Scrivo";
+    if (size < 16)
+        return false;
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (bytes[4 + 2 * i] != static_cast<std::uint8_t>(kName[i]))
+            return false;
+    }
+    return true;
+}
+
+ustring markedName(const ustring& file_name, char16_t mark)
+{
+    if (file_name.empty())
+        return file_name;
+    ustring name = file_name;
+    name.back() = mark;
+    if (name == file_name)
+        name = file_name + mark;
+    return name;
+}
+
+bool fileExists(const ustring& path)
+{
+    std::string name;
+    struct stat info {};
+    return pathToUtf8(path, name) && stat(name.c_str(), &info) == 0;
+}
+
+// Removes a file that the save made; a failure is logged and does not undo
+// the save.
+void removeLeftover(const ustring& path)
+{
+    std::string name;
+    if (!pathToUtf8(path, name) || access(name.c_str(), F_OK) != 0)
+        return;
+    const auto remover = g_score_file_remover != nullptr ? g_score_file_remover : unlink;
+    if (remover(name.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        logMessage(kLogErrors, u"Could not remove '%s' after saving: %S", path.c_str(), reason.c_str());
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+int (*g_score_file_remover)(const char* path) = nullptr;
+
+ustring scoreStorageText(ustring_view text)
+{
+    return translate(text, __FILE__);
+}
+
+ustring scorePathError(ustring_view prefix, const ustring& path, int error_number)
+{
+    return scoreStorageText(prefix) + u" '" + path + u"': " + utf8CStringToWide(std::strerror(error_number));
+}
+
+std::FILE* openScoreFile(const ustring& path, bool for_writing, int& error_number)
+{
+    std::string name;
+    if (!pathToUtf8(path, name)) {
+        error_number = path.empty() ? ENOENT : EINVAL;
+        return nullptr;
+    }
+    if (for_writing) {
+        std::FILE* file = std::fopen(name.c_str(), "wb");
+        error_number = file == nullptr ? errno : 0;
+        return file;
+    }
+    // Non-blocking open, so a FIFO cannot hang it; only regular files are read.
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error_number = errno;
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_number = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        error_number = errno;
+        close(fd);
+    }
+    return file;
+}
+
+Score_part* File_part_ids::addPart(std::uint32_t file_id)
+{
+    const bool taken = file_id != 0 && m_used_ids.count(file_id) != 0;
+    const std::uint32_t id = taken ? 0 : file_id;
+    if (id == 0 && m_document.partIdCounter() > kMaxFilePartId)
+        return nullptr;
+    if (taken) {
+        const ustring format = scoreStorageText(u"Part ID %u occurs twice; the later part gets ID %u.");
+        m_context.addWarning(formatWideString(format.c_str(), file_id, m_document.partIdCounter()));
+    }
+    Score_part* part = m_document.addPart(id);
+    m_used_ids.insert(part->partId());
+    if (file_id != 0)
+        m_named[file_id].parts.push_back(m_document.partCount() - 1);
+    return part;
+}
+
+Score_part* File_part_ids::partForTimeline(std::uint32_t file_id)
+{
+    const auto named = m_named.find(file_id);
+    if (named != m_named.end()) {
+        Named& entry = named->second;
+        const std::size_t n = std::min(entry.timelines, entry.parts.size() - 1);
+        ++entry.timelines;
+        return m_document.partAt(entry.parts[n]);
+    }
+    if (file_id == 0 || m_used_ids.count(file_id) == 0)
+        return nullptr;
+    return m_document.findPartExceptScratch(static_cast<std::int32_t>(file_id));
+}
+
+ustring scoreTempFileName(const ustring& file_name)
+{
+    return markedName(file_name, kTempMark);
+}
+
+ustring scoreBackupFileName(const ustring& file_name)
+{
+    return markedName(file_name, kBackupMark);
+}
+
+// ---------------------------------------------------------------- reading
+
+bool readScoreFile(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only)
+{
+    int error = 0;
+    std::FILE* opened = openScoreFile(path, false, error);
+    if (opened == nullptr) {
+        context.setErrorText(scorePathError(u"Error reading from", path, error));
+        return false;
+    }
+    std::uint8_t head[kRecognitionBytes];
+    std::size_t size = 0;
+    {
+        Scoped_file file(opened);
+        errno = 0;
+        size = std::fread(head, 1, sizeof head, file.get());
+        if (std::ferror(file.get())) {
+            context.setErrorText(scorePathError(u"Error reading from", path, errno != 0 ? errno : EIO));
+            return false;
+        }
+    }
+    if (size == 0) {
+        context.setErrorText(scoreStorageText(u"The file is empty."));
+        return false;
+    }
+    if (size < kMinScoreFileBytes) {
+        context.setErrorText(scoreStorageText(u"The file is too short."));
+        return false;
+    }
+    static const std::uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+    if (beginsWith(head, size, "<?xml") ||
+        (std::memcmp(head, kUtf8Mark, sizeof kUtf8Mark) == 0 && beginsWith(head + 3, size - 3, "<?xml")))
+        return readScoreXml(context, path, document, wrapper_only);
+    if (beginsWith(head, size, "qelb") || beginsWith(head, size, "qelz"))
+        return readScoreBinary(context, path, document, wrapper_only);
+    if (hasLegacySignature(head, size))
+        return rejectLegacyScore(context, path);
+    context.setErrorText(scoreStorageText(u"The data in this file could not be recognized."));
+    return false;
+}
+
+bool loadScoreFile(Core_storage& context, const ustring& path, Score_document& document)
+{
+    return readScoreFile(context, path, document, false);
+}
+
+bool readScoreWrapper(Core_storage& context, const ustring& path, Score_document& document)
+{
+    return readScoreFile(context, path, document, true);
+}
+
+bool rejectLegacyScore(Core_storage& context, [[maybe_unused]] const ustring& path)
+{
+    context.setErrorText(scoreStorageText(u"Scrivo 2 files cannot be opened by this version of Scrivo."));
+    return false;
+}
+
+// ---------------------------------------------------------------- writing
+
+bool writeScoreFileDirect(Core_storage& context, const ustring& path, int format, Score_document& document)
+{
+    const bool xml = format == kStorageFormatXml;
+    document.setStorageFormat(xml ? kStorageFormatCodeXml : kStorageFormatCodeBinary);
+    return xml ? writeScoreXml(context, path, document) : writeScoreBinary(context, path, document, format);
+}
+
+bool writeScoreFile(Core_storage& context, const ustring& path, int format, Score_document& document)
+{
+    const bool xml = format == kStorageFormatXml;
+    document.setStorageFormat(xml ? kStorageFormatCodeXml : kStorageFormatCodeBinary);
+    const std::size_t slash = path.rfind(u'/');
+    const ustring folder = slash == ustring::npos ? ustring() : path.substr(0, slash + 1);
+    const ustring file_name = slash == ustring::npos ? path : path.substr(slash + 1);
+    if (file_name.empty())
+        return false;
+    const ustring temp = folder + scoreTempFileName(file_name);
+    const ustring backup = folder + scoreBackupFileName(file_name);
+
+    const bool written = xml ? writeScoreXml(context, temp, document) : writeScoreBinary(context, temp, document, format);
+    if (!written)
+        return false;
+    if (fileExists(path) && !copyTempToTarget(context, path, backup))
+        return false;
+    if (!copyTempToTarget(context, temp, path))
+        return false;
+    removeLeftover(temp);
+    removeLeftover(backup);
+    return true;
+}
+
+bool copyTempToTarget(Core_storage& context, const ustring& source, const ustring& target)
+{
+    int error = 0;
+    std::FILE* opened = openScoreFile(source, false, error);
+    if (opened == nullptr) {
+        context.setErrorText(scorePathError(u"Error opening", source, error));
+        return false;
+    }
+    Scoped_file in(opened);
+    Scoped_file out(openScoreFile(target, true, error));
+    if (out.get() == nullptr) {
+        context.setErrorText(scorePathError(u"Error copying to", target, error));
+        return false;
+    }
+    std::uint8_t block[kCopyBlockBytes];
+    for (;;) {
+        errno = 0;
+        const std::size_t got = std::fread(block, 1, sizeof block, in.get());
+        if (got < sizeof block && std::ferror(in.get())) {
+            context.setErrorText(scorePathError(u"Error copying to", target, errno != 0 ? errno : EIO));
+            return false;
+        }
+        if (got != 0 && std::fwrite(block, 1, got, out.get()) != got) {
+            context.setErrorText(scorePathError(u"Error copying to", target, errno != 0 ? errno : EIO));
+            return false;
+        }
+        if (got < sizeof block)
+            break;
+    }
+    // Buffered bytes reach the file only here; a failure now is a failed copy.
+    if (!out.close()) {
+        context.setErrorText(scorePathError(u"Error copying to", target, errno != 0 ? errno : EIO));
+        return false;
+    }
+    return true;
+}

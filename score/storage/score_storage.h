@@ -1,0 +1,62 @@
+#pragma once
+// Score files: a score document on disk, in one of two forms.
+//   XML     "<qelscore>" with the sections wrapper, header, metapart, then
+//           per part "<part id=...>" and, when it has timeline packets,
+//           "<part-tm id=...>"; UTF-8, lines ending in CR LF
+//   binary  "qelb", a big-endian version (3 to 5), then packet chunks:
+//           "wrap" (version 5 only), "head", "meta", and per part "part"
+//           and "parm" (timeline packets) with the part id as chunk id
+// The form of a file is recognised from its first bytes. Every function
+// returns false on failure with a translated text in the context's error
+// text; packets and properties a reader cannot use leave warnings there.
+// A read resets the document first, so a failed read leaves it partly
+// filled. Runs on the calling thread; the document must not change while
+// it is written.
+
+#include "core/core_storage.h"
+#include "score/document/score_document.h"
+#include "text/ustring.h"
+
+#include <cstdint>
+
+// Highest part id a score file may give.
+inline constexpr std::uint32_t kMaxFilePartId = 20000;
+// Bytes the recognition looks at, and the fewest a score file has.
+inline constexpr std::size_t kRecognitionBytes = 1024;
+inline constexpr std::size_t kMinScoreFileBytes = 16;
+
+// Recognises the form and reads the file; with wrapper_only set only the
+// wrapper packets are read.
+bool readScoreFile(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only);
+// readScoreFile of the whole document; the reader only reads.
+bool loadScoreFile(Core_storage& context, const ustring& path, Score_document& document);
+bool readScoreWrapper(Core_storage& context, const ustring& path, Score_document& document);
+
+bool readScoreXml(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only);
+bool readScoreBinary(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only);
+// The binary reader's steps, from the chunks on.
+bool readWrapperPackets(Core_storage& context, Core_storage_reader& source, Score_document& document,
+                        std::uint32_t version);
+bool readScoreSections(Core_storage& context, Core_storage_reader& source, Score_document& document,
+                       std::uint32_t version);
+// Files of the format's second version: sets the refusal text, returns false.
+bool rejectLegacyScore(Core_storage& context, const ustring& path);
+
+// Write straight to the path.
+bool writeScoreXml(Core_storage& context, const ustring& path, const Score_document& document);
+bool writeScoreBinary(Core_storage& context, const ustring& path, const Score_document& document, int format);
+// Records the format in the document, then writes format 1 as XML and any
+// other as binary, straight to the path.
+bool writeScoreFileDirect(Core_storage& context, const ustring& path, int format, Score_document& document);
+// The save: records the format, writes a temporary file beside the target,
+// copies the existing target to a backup, copies the temporary file over the
+// target, and removes the temporary and the backup once all that worked. A
+// failed step leaves the files as they are.
+bool writeScoreFile(Core_storage& context, const ustring& path, int format, Score_document& document);
+bool copyTempToTarget(Core_storage& context, const ustring& source, const ustring& target);
+
+// The temporary and backup names of a save: the target's name with its last
+// character replaced by "~" and "_" ("Song.scriv~", "Song.scriv_"), or, where
+// that gives the target's own name, with the character appended.
+ustring scoreTempFileName(const ustring& file_name);
+ustring scoreBackupFileName(const ustring& file_name);

@@ -1,0 +1,151 @@
+// Score files: the XML form.
+//   <?xml version="1.0" encoding="UTF-8"?>
+//   <qelscore>
+//   <wrapper> ... </wrapper>
+//   <header> ... </header>
+//   <metapart> ... </metapart>
+//   <part id="1"> ... </part>
+//   <part-tm id="1"> ... </part-tm>     only for a part with timeline packets
+//   </qelscore>
+// Section tags stand in column 0, packets at indent level 1; every line ends
+// in CR LF. The three first sections are always written.
+#include "score/storage/score_storage.h"
+
+#include "core/core_storage.h"
+#include "score/storage/score_storage_internal.h"
+#include "text/format.h"
+#include "text/text_convert.h"
+#include "util/util_markup.h"
+
+#include <cerrno>
+
+namespace {
+
+// Packets of one section at indent level 1; false (indent restored) when a
+// packet cannot be written.
+bool writeSection(Core_storage& context, std::FILE* file, const char* open_tag, const char* close_tag,
+                  const Core_packet_list& list)
+{
+    std::fputs(open_tag, file);
+    const std::int32_t level = context.indentLevel();
+    context.setIndentLevel(1);
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        if (!context.writePacketXml(file, node->m_packet)) {
+            context.setIndentLevel(level);
+            return false;
+        }
+    }
+    context.setIndentLevel(level);
+    std::fputs(close_tag, file);
+    return true;
+}
+
+// The "id" of a part element as a number from lowest to kMaxFilePartId.
+bool readPartId(const Util_markup& markup, std::int32_t lowest, std::uint32_t& id)
+{
+    std::int32_t value = 0;
+    if (!parseIntInRange(markup.attribAt(markup.currentElem(), u"id"), value, lowest,
+                         static_cast<std::int32_t>(kMaxFilePartId)))
+        return false;
+    id = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+}  // namespace
+
+bool readScoreXml(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only)
+{
+    Util_markup markup;
+    ustring error;
+    if (!loadMarkupFile(path, markup, error)) {
+        context.setErrorText(error);
+        return false;
+    }
+    if (!markup.findElem() || markup.tagNameAt(markup.currentElem()) != u"qelscore") {
+        context.setErrorText(scoreStorageText(u"The document does not start with a valid score node."));
+        return false;
+    }
+    document.reset();
+    markup.intoElem();
+    // Each section is looked for after the one found before it.
+    if (markup.findElem(u"wrapper"))
+        context.readPacketElements(markup, document.wrapperPackets());
+    if (wrapper_only)
+        return true;
+    if (markup.findElem(u"header"))
+        context.readPacketElements(markup, document.headerPackets());
+    document.setStorageFormat(kStorageFormatCodeXml);
+    if (markup.findElem(u"metapart"))
+        context.readPacketElements(markup, document.metapart().packetList());
+
+    // Every part is read before any timeline section, so a "part-tm" may
+    // stand before or after its part.
+    markup.savePos(u"parts");
+    File_part_ids ids(context, document);
+    while (markup.findElem(u"part")) {
+        std::uint32_t id = 0;
+        if (!readPartId(markup, 0, id)) {
+            context.setErrorText(scoreStorageText(u"A part ID is invalid."));
+            return false;
+        }
+        Score_part* part = ids.addPart(id);
+        if (part == nullptr) {
+            context.setErrorText(scoreStorageText(u"A part ID is invalid."));
+            return false;
+        }
+        context.readPacketElements(markup, part->packetList());
+    }
+    markup.restorePos(u"parts");
+    while (markup.findElem(u"part-tm")) {
+        std::uint32_t id = 0;
+        if (!readPartId(markup, 1, id)) {
+            context.setErrorText(scoreStorageText(u"A part ID is invalid."));
+            return false;
+        }
+        Score_part* part = ids.partForTimeline(id);
+        if (part == nullptr) {
+            context.setErrorText(scoreStorageText(u"Timed-part data refers to a non-existent part."));
+            return false;
+        }
+        context.readPacketElements(markup, part->timelineList());
+    }
+    return true;
+}
+
+bool writeScoreXml(Core_storage& context, const ustring& path, const Score_document& document)
+{
+    int error = 0;
+    Scoped_file file(openScoreFile(path, true, error));
+    if (file.get() == nullptr) {
+        context.setErrorText(scorePathError(u"Error writing to", path, error));
+        return false;
+    }
+    std::FILE* out = file.get();
+    std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", out);
+    std::fputs("<qelscore>\r\n", out);
+    if (!writeSection(context, out, "<wrapper>\r\n", "</wrapper>\r\n", document.wrapperPackets()) ||
+        !writeSection(context, out, "<header>\r\n", "</header>\r\n", document.headerPackets()) ||
+        !writeSection(context, out, "<metapart>\r\n", "</metapart>\r\n", document.metapart().packetList()))
+        return false;
+    for (const Score_part& part : document.partsVector()) {
+        const std::string open_part = formatNarrowString("<part id=\"%u\">\r\n", part.partId());
+        if (!writeSection(context, out, open_part.c_str(), "</part>\r\n", part.packetList()))
+            return false;
+        if (part.timelineList().empty())
+            continue;
+        const std::string open_timeline = formatNarrowString("<part-tm id=\"%u\">\r\n", part.partId());
+        if (!writeSection(context, out, open_timeline.c_str(), "</part-tm>\r\n", part.timelineList()))
+            return false;
+    }
+    std::fputs("</qelscore>\r\n", out);
+    // The tags are written unchecked; a stream error shows here or at the close.
+    errno = 0;
+    const bool failed = std::fflush(out) != 0 || std::ferror(out);
+    const int flush_error = errno;
+    if (!file.close() || failed) {
+        context.setErrorText(scorePathError(u"Error writing to", path, failed && flush_error != 0 ? flush_error
+                                                                          : (errno != 0 ? errno : EIO)));
+        return false;
+    }
+    return true;
+}

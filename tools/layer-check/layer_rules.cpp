@@ -1,0 +1,163 @@
+#include "tools/layer-check/layer_rules.h"
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isSourceFile(const fs::path& path)
+{
+    const std::string ext = path.extension().string();
+    return ext == ".h" || ext == ".cpp";
+}
+
+std::string folderOf(const std::string& relative)
+{
+    return fs::path(relative).parent_path().generic_string();
+}
+
+class Target_map {
+public:
+    explicit Target_map(const Layer_manifest& manifest) : m_manifest(manifest)
+    {
+        for (const auto& [file, target] : manifest.listed_files) {
+            m_folder_targets[folderOf(file)].insert(target);
+            const fs::path path(file);
+            if (path.extension() == ".cpp")
+                m_stems[(path.parent_path() / path.stem()).generic_string()] = target;
+        }
+    }
+
+    // The target a file belongs to, or "" when none.
+    std::string targetOf(const std::string& relative) const
+    {
+        if (auto listed = m_manifest.listed_files.find(relative); listed != m_manifest.listed_files.end())
+            return listed->second;
+        const fs::path path(relative);
+        if (path.extension() != ".h")
+            return {};
+        if (auto stem = m_stems.find((path.parent_path() / path.stem()).generic_string()); stem != m_stems.end())
+            return stem->second;
+        auto folder = m_folder_targets.find(folderOf(relative));
+        if (folder != m_folder_targets.end() && folder->second.size() == 1)
+            return *folder->second.begin();
+        return {};
+    }
+
+    bool isLibraryFolder(const std::string& folder) const { return m_folder_targets.count(folder) != 0; }
+
+    const std::map<std::string, std::set<std::string>>& folders() const { return m_folder_targets; }
+
+private:
+    const Layer_manifest& m_manifest;
+    std::map<std::string, std::set<std::string>> m_folder_targets;
+    std::map<std::string, std::string> m_stems;
+};
+
+std::vector<std::string> quotedIncludes(const fs::path& file)
+{
+    static const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<std::string> includes;
+    std::ifstream in(file);
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, match, include_line))
+            includes.push_back(match[1]);
+    }
+    return includes;
+}
+
+}  // namespace
+
+bool readLayerManifest(const fs::path& path, Layer_manifest& manifest, std::string& error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path.string();
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string kind, first, second;
+        words >> kind >> first;
+        std::getline(words >> std::ws, second);
+        if (kind.empty())
+            continue;
+        if (kind == "row" && !second.empty() && first == std::to_string(manifest.rows.size())) {
+            manifest.rows.push_back(second);
+        } else if (kind == "target" && !second.empty()) {
+            const int row = std::atoi(second.c_str());
+            if (row < 0 || row >= int(manifest.rows.size())) {
+                error = path.string() + ":" + std::to_string(number) + ": row out of range";
+                return false;
+            }
+            manifest.target_rows[first] = row;
+        } else if (kind == "file" && !second.empty() && manifest.target_rows.count(first)) {
+            manifest.listed_files[second] = first;
+        } else {
+            error = path.string() + ":" + std::to_string(number) + ": cannot read \"" + line + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> checkLayerIncludes(const Layer_manifest& manifest, const fs::path& source_root)
+{
+    const Target_map targets(manifest);
+    std::vector<std::string> problems;
+    // Every library file: what the targets list, and the headers of their folders.
+    std::set<std::string> files;
+    for (const auto& [file, target] : manifest.listed_files) {
+        if (isSourceFile(file))
+            files.insert(file);
+    }
+    for (const auto& [folder, folder_targets] : targets.folders()) {
+        std::error_code failed;
+        for (const fs::directory_entry& entry : fs::directory_iterator(source_root / folder, failed)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".h")
+                files.insert(fs::relative(entry.path(), source_root).generic_string());
+        }
+    }
+    for (const std::string& file : files) {
+        const std::string target = targets.targetOf(file);
+        if (target.empty()) {
+            problems.push_back(file + ": belongs to no target; list it in its library's HEADERS");
+            continue;
+        }
+        const int row = manifest.target_rows.at(target);
+        for (const std::string& include : quotedIncludes(source_root / file)) {
+            std::string included;
+            const fs::path beside = fs::path(file).parent_path() / include;
+            if (fs::is_regular_file(source_root / beside))
+                included = beside.lexically_normal().generic_string();
+            else if (fs::is_regular_file(source_root / include))
+                included = fs::path(include).lexically_normal().generic_string();
+            if (included.empty()) {
+                problems.push_back(file + ": includes \"" + include + "\", which does not exist");
+                continue;
+            }
+            const std::string other = targets.targetOf(included);
+            if (other == target)
+                continue;
+            if (other.empty()) {
+                problems.push_back(file + " (" + target + "): includes \"" + include + "\", which belongs to no library");
+                continue;
+            }
+            const int other_row = manifest.target_rows.at(other);
+            if (other_row >= row) {
+                problems.push_back(file + " (" + target + ", row " + manifest.rows[row] + "): includes \"" + include +
+                                   "\" of " + other + " (row " + manifest.rows[other_row] + "), not a lower row");
+            }
+        }
+    }
+    return problems;
+}
