@@ -2,9 +2,12 @@
 
 #include "text/text_convert.h"
 
-#include <cmath>
+#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <system_error>
 
 namespace Core::Text::Json {
 
@@ -63,8 +66,32 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Exponents beyond this give 0 or infinity anyway.
-constexpr std::int64_t kMaxExponent = 100000;
+// Exponents are clamped here when an out-of-range number is classed as an
+// overflow or an underflow; far beyond any count of digits a text can hold.
+constexpr std::int64_t kMaxExponent = 1'000'000'000'000;
+
+constexpr const char* kNumberTooLongMessage = "Number too long to read.";
+constexpr const char* kBadNumberMessage = "Malformed number.";
+
+// The characters of one number, collected in a text buffer; complete() is
+// false when the buffer could not grow and dropped some.
+class NumberText {
+public:
+    explicit NumberText(TextBuffer& buffer) : m_buffer(buffer) { m_buffer.reset(); }
+
+    void add(char c)
+    {
+        m_buffer.append(c);
+        ++m_count;
+    }
+    bool complete() const { return m_buffer.length() == m_count; }
+    const char* begin() const { return m_buffer.data(); }
+    const char* end() const { return m_buffer.data() + m_buffer.length(); }
+
+private:
+    TextBuffer& m_buffer;
+    std::uint64_t m_count = 0;
+};
 
 constexpr const char* kBadEscapeMessage = "Invalid \\u escape in string.";
 
@@ -275,55 +302,92 @@ bool Reader::parseLiteral(const char* word)
     return true;
 }
 
+// The number's characters are collected as the grammar accepts them, without
+// the blanks it allows, and converted at once: digit by digit arithmetic
+// rounds, and every double the writer writes must read back bit for bit.
 bool Reader::parseNumber(const char* key)
 {
-    const bool negative = accept('-');
+    NumberText text(*m_text);
+    if (accept('-'))
+        text.add('-');
     if (!isDigit(m_current)) {
         reportUnlessQuiet("Digit 0..9 expected when reading number.");
         return false;
     }
-    // Unsigned arithmetic wraps on overflow like the stored 64-bit integer.
-    std::uint64_t integer = 0;
+    // Where the first significant digit stands, to tell an overflow from an
+    // underflow: integer digits from the first non-zero one, or the zeros
+    // after the point before it.
+    bool significant = false;
+    std::int64_t integerDigits = 0;
+    std::int64_t fractionZeros = 0;
     while (isDigit(m_current)) {
-        integer = integer * 10 + std::uint64_t(m_current - '0');
+        significant = significant || m_current != '0';
+        if (significant)
+            ++integerDigits;
+        text.add(m_current);
         nextChar();
     }
     bool isDouble = false;
-    double value = double(std::int64_t(integer));
     if (accept('.')) {
         isDouble = true;
-        double scale = 0.1;
+        text.add('.');
         while (isDigit(m_current)) {
-            value += double(m_current - '0') * scale;
-            scale *= 0.1;
+            if (!significant && m_current == '0')
+                ++fractionZeros;
+            else
+                significant = true;
+            text.add(m_current);
             nextChar();
         }
     }
-    if (negative) {
-        integer = 0 - integer;
-        value = -value;
-    }
+    std::int64_t exponent = 0;
     if (accept('e') || accept('E')) {
         isDouble = true;
         const bool negativeExponent = accept('-');
         if (!negativeExponent)
             accept('+');
-        std::int64_t exponent = 0;
-        bool anyDigit = false;
+        // An exponent without digits is left out.
+        if (isDigit(m_current)) {
+            text.add('e');
+            if (negativeExponent)
+                text.add('-');
+        }
         while (isDigit(m_current)) {
-            anyDigit = true;
             exponent = std::min(exponent * 10 + (m_current - '0'), kMaxExponent);
+            text.add(m_current);
             nextChar();
         }
-        if (anyDigit) {
-            const double power = std::pow(10.0, double(exponent));
-            value = negativeExponent ? value / power : value * power;
-        }
+        if (negativeExponent)
+            exponent = -exponent;
     }
-    if (isDouble)
-        m_handler.setDouble(key, value, 0);
-    else
-        m_handler.setInt(key, std::int64_t(integer), 0);
+    if (!text.complete()) {
+        abort(kNumberTooLongMessage);
+        return false;
+    }
+    if (!isDouble) {
+        std::int64_t integer = 0;
+        const auto [end, error] = std::from_chars(text.begin(), text.end(), integer);
+        if (error == std::errc() && end == text.end()) {
+            m_handler.setInt(key, integer, 0);
+            return true;
+        }
+        // Beyond 64 bits: read as a double.
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Like strtod: infinity for an overflow, zero for an underflow, signed.
+        // The magnitude is then at least 1e308 or below 1e-324, so the
+        // decimal exponent of the first significant digit tells which.
+        const std::int64_t leading = integerDigits > 0 ? integerDigits - 1 : -(fractionZeros + 1);
+        value = leading + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        if (text.begin()[0] == '-')
+            value = -value;
+    } else if (error != std::errc() || end != text.end()) {
+        abort(kBadNumberMessage);  // the grammar above lets no such text through
+        return false;
+    }
+    m_handler.setDouble(key, value, 0);
     return true;
 }
 

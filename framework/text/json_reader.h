@@ -3,6 +3,13 @@
 // the text accumulator and the nesting limit. Readers never throw; parse
 // answers false for a malformed document, after the handler has received the
 // events up to the failure (open containers are not closed). One thread.
+//
+// The text reader converts numbers exactly (correctly rounded, as
+// std::from_chars does), so every finite double the text writer writes reads
+// back bit for bit. A number with a point or an exponent is a double, any
+// other an int64; an integer beyond 64 bits is read as a double. A double
+// beyond the range reads as an infinity, one too small for a subnormal as
+// zero, each with the number's sign (as strtod gives them).
 
 #include "framework/attribute_handler.h"
 #include "framework/io/buffer.h"

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +23,11 @@ using namespace Core::Portable;
 using Format = Archiver::Format;
 
 namespace {
+
+std::uint64_t bitsOf(double value)
+{
+    return std::bit_cast<std::uint64_t>(value);
+}
 
 bool readJson(Attributes& attributes, const std::string& text)
 {
@@ -120,17 +130,47 @@ TEST(Archiver, WritesEmptyValuesAsNullAndSkipsMissingContainers)
     EXPECT_EQ(writeJson(list), "{\"empty\": null,\"noqueue\": 0,\"s\": \"\"}");
 }
 
+// Text keeps doubles exactly, bit for bit (binary JSON only to float
+// precision, below): a tolerance here once hid a reader that drifted.
 TEST(Archiver, TextRoundTripKeepsEverything)
 {
     Attributes source;
     fillSample(source);
+    const double tricky[] = {0.3, -0.3, 1.0 / 3, -0.0, 1e23, DBL_MAX, DBL_MIN,
+                             std::numeric_limits<double>::denorm_min(), 12345678901234567890.0};
+    AttributeQueue* reals = source.add("reals")->makeQueue();
+    for (double value : tricky)
+        reals->appendFloat(value);
     for (bool compact : {true, false}) {
         Attributes copy;
         ASSERT_TRUE(readJson(copy, writeJson(source, compact)));
         EXPECT_EQ(writeJson(copy), writeJson(source));
-        EXPECT_DOUBLE_EQ(copy.getFloat("real"), 0.1);
+        EXPECT_EQ(bitsOf(copy.getFloat("real")), bitsOf(0.1));
+        EXPECT_EQ(bitsOf(copy.getQueue("queue")->at(2)->queue()->at(0)->floatValue()), bitsOf(2.5));
+        const AttributeQueue* read = copy.getQueue("reals");
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->count(), std::int32_t(std::size(tricky)));
+        for (std::int32_t i = 0; i < read->count(); ++i) {
+            EXPECT_EQ(read->at(i)->kind(), AttributeKind::kFloatValue) << i;
+            EXPECT_EQ(bitsOf(read->at(i)->floatValue()), bitsOf(tricky[i])) << i;
+        }
         EXPECT_STREQ(copy.getAttributes("nested")->getString("k\"ey"), "v");
     }
+}
+
+// Each save and load of a setting gives the same text: nothing drifts.
+TEST(Archiver, TextSavesAndLoadsDoNotDrift)
+{
+    Attributes list;
+    list.add("gain")->setFloat(0.3);
+    const std::string first = writeJson(list);
+    for (int round = 0; round < 5; ++round) {
+        Attributes copy;
+        ASSERT_TRUE(readJson(copy, writeJson(list)));
+        ASSERT_TRUE(readJson(list, writeJson(copy)));
+    }
+    EXPECT_EQ(writeJson(list), first);
+    EXPECT_EQ(bitsOf(list.getFloat("gain")), bitsOf(0.3));
 }
 
 TEST(Archiver, BinaryRoundTripKeepsDoublesOnlyToFloatPrecision)
@@ -145,7 +185,8 @@ TEST(Archiver, BinaryRoundTripKeepsDoublesOnlyToFloatPrecision)
     EXPECT_EQ(copy.getInt("int"), -70000);
     EXPECT_EQ(copy.getInt("big"), 5000000000LL);
     EXPECT_STREQ(copy.getString("text"), "tab\tquote\" \xc3\xa9");
-    // Binary JSON carries doubles as 32-bit floats, which its peers expect.
+    // Binary JSON carries doubles as 32-bit floats, which its peers expect:
+    // the comparison is with the float on purpose, not a tolerance.
     EXPECT_NE(copy.getFloat("real"), 0.1);
     EXPECT_EQ(copy.getFloat("real"), double(0.1f));
     EXPECT_EQ(copy.getQueue("queue")->count(), 4);

@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,6 +63,101 @@ TextResult readBinary(const Bytes& bytes)
         EXPECT_EQ(fromStream.log.events, fromBuffer.log.events);
     }
     return fromStream;
+}
+
+// Each number event exactly, in order: doubles by their bits.
+struct Number {
+    bool isDouble = false;
+    std::int64_t integer = 0;
+    double real = 0;
+};
+
+class NumberLog : public EventLog {
+public:
+    std::vector<Number> numbers;
+
+    void setDouble(const char* name, double value, std::int32_t f) override
+    {
+        numbers.push_back({true, 0, value});
+        EventLog::setDouble(name, value, f);
+    }
+    void setInt(const char* name, std::int64_t value, std::int32_t f) override
+    {
+        numbers.push_back({false, value, 0});
+        EventLog::setInt(name, value, f);
+    }
+};
+
+struct NumberResult {
+    bool ok;
+    NumberLog log;
+};
+
+NumberResult readNumbers(const std::string& text)
+{
+    MemoryStream stream(const_cast<char*>(text.data()), std::int32_t(text.size()));
+    NumberResult result {false, {}};
+    Reader reader(stream, result.log, result.log);
+    result.ok = reader.parse();
+    return result;
+}
+
+std::uint64_t bitsOf(double value)
+{
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+std::string writeDoubles(const std::vector<double>& values)
+{
+    MemoryStream stream;
+    Writer writer(stream);
+    writer.setCompact(true);
+    writer.beginArray(nullptr, 0);
+    for (double value : values)
+        writer.setDouble(nullptr, value, 0);
+    writer.endArray(nullptr, 0);
+    EXPECT_TRUE(writer.flush());
+    return std::string(reinterpret_cast<const char*>(stream.data()), std::size_t(stream.getLength()));
+}
+
+// Finite doubles of every kind: the extremes, subnormals, negative zero,
+// random bit patterns, short decimals such as 0.3 and integral values.
+std::vector<double> sampleDoubles(std::size_t count)
+{
+    using Limits = std::numeric_limits<double>;
+    std::vector<double> values = {
+        0.0, -0.0, 0.1, 0.2, 0.3, -0.3, 1.0 / 3, 2.0 / 3, 1.0, 1e23, 123456.789e300,
+        DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN, DBL_MIN - Limits::denorm_min(),
+        Limits::denorm_min(), -Limits::denorm_min(), DBL_EPSILON, 1 + DBL_EPSILON,
+        9007199254740993.0, 0x1p63, -0x1p63, 0x1p64, 2.2250738585072011e-308};
+    std::mt19937_64 random(20240611);
+    while (values.size() < count) {
+        const std::uint64_t bits = random();
+        double value = 0;
+        switch (values.size() % 5) {
+        case 0:
+        case 1:
+            value = std::bit_cast<double>(bits);  // any finite pattern
+            break;
+        case 2:
+            // a subnormal: exponent bits zero, any mantissa and sign
+            value = std::bit_cast<double>(bits & 0x800F'FFFF'FFFF'FFFFull);
+            break;
+        case 3: {
+            // a short decimal, as settings hold them
+            const auto digits = std::int64_t(bits % 2000001) - 1000000;
+            value = double(digits) / std::pow(10.0, double((bits >> 32) % 8));
+            break;
+        }
+        default:
+            // any magnitude up to the largest double; integral from 2^53 on
+            value = std::ldexp(double(bits >> 11), int((bits & 0x7FF) % 1024) - 53);
+            break;
+        }
+        if (std::isfinite(value))
+            values.push_back(value);
+    }
+    return values;
 }
 
 std::string nested(int depth, const char* open, const char* close)
@@ -135,9 +237,138 @@ TEST(JsonReader, ReadsNumbersAndExponents)
     ASSERT_TRUE(r.ok);
     const std::vector<std::string> expected = {"[",         "d:150.000000", "i:-3",        "d:0.200000",
                                                "d:7.000000", "d:5.250000",  "d:-0.500000", "d:100.000000",
-                                               "i:-6101065172474983726", "]"};
+                                               "d:12345678901234567168.000000", "]"};
     EXPECT_EQ(r.log.events, expected);
     EXPECT_FALSE(readText("[- 1]").ok);
+}
+
+TEST(JsonReader, WrittenDoublesReadBackBitForBit)
+{
+    const std::vector<double> values = sampleDoubles(10000);
+    const std::string text = writeDoubles(values);
+    const NumberResult r = readNumbers(text);
+    ASSERT_TRUE(r.ok) << r.log.firstError();
+    ASSERT_EQ(r.log.numbers.size(), values.size());
+    int wrong = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Number& read = r.log.numbers[i];
+        EXPECT_TRUE(read.isDouble) << i;
+        if (bitsOf(read.real) != bitsOf(values[i]) && ++wrong <= 10) {
+            ADD_FAILURE() << std::hexfloat << values[i] << " read back as " << read.real << " (" << i << ")";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(JsonReader, NegativeZeroKeepsItsSign)
+{
+    EXPECT_EQ(writeDoubles({-0.0, 0.0}), "[-0.0,0.0]");
+    const NumberResult r = readNumbers("[-0.0, 0.0, -0e5, -0]");
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.log.numbers.size(), 4u);
+    EXPECT_EQ(bitsOf(r.log.numbers[0].real), bitsOf(-0.0));
+    EXPECT_EQ(bitsOf(r.log.numbers[1].real), bitsOf(0.0));
+    EXPECT_EQ(bitsOf(r.log.numbers[2].real), bitsOf(-0.0));
+    EXPECT_FALSE(r.log.numbers[3].isDouble);  // an integer has no negative zero
+    EXPECT_EQ(r.log.numbers[3].integer, 0);
+}
+
+TEST(JsonReader, NumberTexts)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const std::string many(400, '0');
+    enum Kind { kInt, kDouble, kFails };
+    const struct {
+        std::string text;
+        Kind kind;
+        std::int64_t integer;
+        double real;
+    } cases[] = {
+        {"0", kInt, 0, 0},
+        {"-7", kInt, -7, 0},
+        {"007", kInt, 7, 0},
+        {"9223372036854775807", kInt, INT64_MAX, 0},
+        {"-9223372036854775808", kInt, INT64_MIN, 0},
+        {"-000009223372036854775808", kInt, INT64_MIN, 0},
+        // integers beyond 64 bits are doubles, never wrapped
+        {"9223372036854775808", kDouble, 0, 9223372036854775808.0},
+        {"-9223372036854775809", kDouble, 0, -9223372036854775809.0},
+        {"12345678901234567890", kDouble, 0, 12345678901234567890.0},
+        {"-12345678901234567890", kDouble, 0, -12345678901234567890.0},
+        {"1" + many, kDouble, 0, kInf},
+        {"0.3", kDouble, 0, 0.3},
+        {"0.1", kDouble, 0, 0.1},
+        {"-0.3", kDouble, 0, -0.3},
+        {"1.", kDouble, 0, 1.0},
+        {"-007.50", kDouble, 0, -7.5},
+        {"5 .25", kDouble, 0, 5.25},
+        {"1.5e2", kDouble, 0, 150.0},
+        {"2E-2", kDouble, 0, 0.02},
+        {"2e+2", kDouble, 0, 200.0},
+        {"1.e5", kDouble, 0, 1e5},
+        {"1 e 2", kDouble, 0, 100.0},
+        {"1e -2", kDouble, 0, 0.01},
+        {"1 E +2", kDouble, 0, 100.0},
+        {"1e0000000000000000000000000005", kDouble, 0, 1e5},
+        // an exponent without digits is left out, the number is still a double
+        {"1e", kDouble, 0, 1.0},
+        {"1e+", kDouble, 0, 1.0},
+        {"-1.5E-", kDouble, 0, -1.5},
+        {"1.7976931348623157e308", kDouble, 0, DBL_MAX},
+        {"2.2250738585072014e-308", kDouble, 0, DBL_MIN},
+        {"4.9406564584124654e-324", kDouble, 0, std::numeric_limits<double>::denorm_min()},
+        {"2.4703282292062328e-324", kDouble, 0, std::numeric_limits<double>::denorm_min()},
+        {"0." + many + "1e400", kDouble, 0, 0.1},
+        {"1" + many + "e-500", kDouble, 0, 1e-100},
+        {"1" + std::string(5000, '0') + "e-5000", kDouble, 0, 1.0},  // past the in-place buffer
+        // out of range: infinities and zeros with the number's sign, as strtod
+        {"1e999", kDouble, 0, kInf},
+        {"-1e999", kDouble, 0, -kInf},
+        {"1.7976931348623159e308", kDouble, 0, kInf},
+        {"1e99999999999999999999999", kDouble, 0, kInf},
+        {"1" + many + "e-90", kDouble, 0, kInf},
+        {"1e-999", kDouble, 0, 0.0},
+        {"-1e-999", kDouble, 0, -0.0},
+        {"2.4703282292062327e-324", kDouble, 0, 0.0},
+        {"-1e-99999999999999999999999", kDouble, 0, -0.0},
+        {"0." + many + many + "1e400", kDouble, 0, 0.0},
+        {"0e999999", kDouble, 0, 0.0},
+        {"-0e-999999", kDouble, 0, -0.0},
+        // no digit after the sign, or a blank between
+        {"-", kFails, 0, 0},
+        {"-x", kFails, 0, 0},
+        {"- 1", kFails, 0, 0},
+        {"-.5", kFails, 0, 0},
+        {"+1", kFails, 0, 0},
+        {".5", kFails, 0, 0},
+        {"x", kFails, 0, 0},
+        // what the grammar does not take ends the number; the object then fails
+        {"1. 5", kFails, 0, 0},
+        {"1e- 2", kFails, 0, 0},
+        {"1 E + 2", kFails, 0, 0},
+        {"1e2.5", kFails, 0, 0},
+        {"1..5", kFails, 0, 0},
+        {"0x10", kFails, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.text.size() > 40 ? c.text.substr(0, 40) + "..." : c.text;
+        const NumberResult r = readNumbers("{\"n\":" + c.text + "}");
+        if (c.kind == kFails) {
+            EXPECT_FALSE(r.ok) << shown;
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << shown << ": " << r.log.firstError();
+        EXPECT_TRUE(r.log.errors.empty()) << shown;
+        ASSERT_EQ(r.log.numbers.size(), 1u) << shown;
+        const Number& n = r.log.numbers[0];
+        EXPECT_EQ(n.isDouble, c.kind == kDouble) << shown;
+        if (c.kind == kInt)
+            EXPECT_EQ(n.integer, c.integer) << shown;
+        else
+            EXPECT_EQ(bitsOf(n.real), bitsOf(c.real)) << shown << ": " << std::hexfloat << n.real;
+    }
+    for (const char* text : {"{\"n\":-}", "{\"n\":-x}", "{\"n\":- 1}", "{\"n\":-.5}"})
+        EXPECT_EQ(readNumbers(text).log.firstError(), "Digit 0..9 expected when reading number.") << text;
 }
 
 TEST(JsonReader, DecodesEscapes)
@@ -201,6 +432,40 @@ TEST(JsonBinaryReader, ReadsEveryMarker)
         "{", "[a", "i:-1", "i:255", "i:-129", "i:-2147483648", "i:-9223372036854775808", "d:0.500000",
         "d:1.500000", "s:x", "s:hi", "true", "false", "null", "]a", "{k", "}k", "}"};
     EXPECT_EQ(r.log.events, expected);
+}
+
+// The binary readers take numbers from their bytes: nothing to drift. 'D'
+// is read bit for bit, 'd' (a float, which the writer uses) widened exactly.
+TEST(JsonBinaryReader, ReadsDoublesBitForBit)
+{
+    const double doubles[] = {0.1, 0.3, -0.0, DBL_MAX, std::numeric_limits<double>::denorm_min()};
+    Bytes doc = {'['};
+    for (double value : doubles) {
+        doc.push_back('D');
+        const std::uint64_t bits = bitsOf(value);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            doc.push_back(std::uint8_t(bits >> shift));
+    }
+    doc.push_back('d');
+    const std::uint32_t floatBits = std::bit_cast<std::uint32_t>(0.1f);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        doc.push_back(std::uint8_t(floatBits >> shift));
+    doc.push_back(']');
+
+    NumberLog fromStream;
+    Bytes copy = doc;
+    MemoryStream stream(copy.data(), std::int32_t(copy.size()));
+    ASSERT_TRUE(BinaryReader(stream, fromStream, fromStream).parse());
+    NumberLog fromBuffer;
+    Bytes inPlace = doc;
+    Core::IO::Buffer buffer(inPlace.data(), std::uint32_t(inPlace.size()), false);
+    ASSERT_TRUE(BinaryBufferReader(buffer, fromBuffer, fromBuffer).parse());
+    for (const NumberLog* log : {&fromStream, &fromBuffer}) {
+        ASSERT_EQ(log->numbers.size(), std::size(doubles) + 1);
+        for (std::size_t i = 0; i < std::size(doubles); ++i)
+            EXPECT_EQ(bitsOf(log->numbers[i].real), bitsOf(doubles[i])) << i;
+        EXPECT_EQ(bitsOf(log->numbers.back().real), bitsOf(double(0.1f)));
+    }
 }
 
 TEST(JsonBinaryReader, MalformedDocumentsFail)
