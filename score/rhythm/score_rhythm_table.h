@@ -290,6 +290,11 @@ public:
     std::map<std::uint8_t, bool> m_voices_filled;
 
 private:
+    // Steps of build.
+    void clearItems();
+    // An item that ends past the measure's length overflows unless that is
+    // allowed; one that ends on it fills its voice.
+    void markMeasureFill(Score_rhythm_item& item, std::uint32_t lcm);
     bool hasNoteOnStaff() const;
     // Part 2 of resolveItems.
     void resolveTuplets(std::uint8_t highestVoice);
