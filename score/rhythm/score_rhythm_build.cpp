@@ -633,7 +633,7 @@ void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, st
 
         // The item's place, durations, tuplet data, cue and tacet flags.
         Score_rhythm_item item = readItem(packet, staff, voice, marker, lcm);
-        // The voice is known, not yet filled.
+        // An entry for the voice in m_voices_filled, not filled, unless it has one.
         if (m_voices_filled.count(voice) == 0)
             m_voices_filled[voice] = false;
         // The clef offsets in force at the item's start.
