@@ -172,6 +172,351 @@ void setSecondClusters(std::vector<Score_rhythm_note>& notes)
         note.m_second_cluster = cluster.count(note.m_staff_pos) != 0;
 }
 
+// What the chords of one build read besides their packets.
+struct Chord_setup {
+    const Score_rhythm_env& m_env;
+    std::uint8_t m_data_staff = 1;
+    std::int32_t m_transposition_mode = 0;
+    bool m_octave_for_frets = false;
+    bool m_octave_for_display = false;
+    bool m_many_staves = false;
+    bool m_has_tab_staff = false;
+};
+
+// Clef step offsets at an item's start: its own staff's, and staves 1 and 2
+// for cross-staff notes.
+struct Item_clefs {
+    std::int8_t m_own = 0;
+    std::int8_t m_staff1 = 0;
+    std::int8_t m_staff2 = 0;
+};
+
+// The written notes of a chord and, where a transposition or an octave line
+// moves them, the copies that display and frets read.
+struct Chord_pitches {
+    Score_note_items m_written;
+    Score_note_items m_display;
+    Score_note_items m_frets;
+    bool m_own_display = false;
+    bool m_own_frets = false;
+    Score_tab_tuning m_tuning;
+    bool m_has_tuning = false;
+
+    const Score_note_items& display() const { return m_own_display ? m_display : m_written; }
+    const Score_note_items& frets() const { return m_own_frets ? m_frets : m_written; }
+};
+
+struct Chord_ties {
+    std::vector<Score_pitch> m_in;
+    std::vector<Score_pitch> m_out;
+    std::vector<std::uint32_t> m_in_objnums;
+    std::vector<std::uint32_t> m_out_objnums;
+};
+
+// The slides and bends a packet other than a tie attaches to pitches of a voice.
+void collectAttachments(const Core_packet& packet, const Score_part_cursor& cursor,
+                        std::vector<Attachment>& attachments)
+{
+    const std::int32_t type = packet.type();
+    if (type == PACKET_TIE)
+        return;
+    std::int32_t voice = 1;
+    readInt(packet, PROP_ATTACHED_VOICE, voice);
+    std::int32_t code = 0;
+    if (readInt(packet, PROP_ATTACHED_PITCH, code))
+        attachments.push_back({cursor.position(), static_cast<std::uint8_t>(voice), static_cast<std::uint16_t>(code),
+                               type == PACKET_SLIDE ? kAttachSlide : kAttachNone});
+    if (packet.canHaveProperty(PROP_ATTACHED_PITCHES)) {
+        std::vector<std::uint16_t> codes;
+        packet.getUInt16Vector(PROP_ATTACHED_PITCHES, codes);
+        for (std::uint16_t c : codes)
+            attachments.push_back({cursor.position(), static_cast<std::uint8_t>(voice), c,
+                                   type == PACKET_BEND ? kAttachBend : kAttachNone});
+    }
+}
+
+// "Staff", clamped to the part's data staves.
+std::uint8_t readStaff(const Core_packet& packet, std::uint8_t staffCount)
+{
+    std::int32_t staffValue = 1;
+    readInt(packet, PROP_STAFF, staffValue);
+    return static_cast<std::uint8_t>(std::clamp<std::int32_t>(staffValue, 1, staffCount));
+}
+
+std::uint8_t readVoice(const Core_packet& packet)
+{
+    std::int32_t voiceValue = 1;
+    readInt(packet, PROP_VOICE, voiceValue);
+    return static_cast<std::uint8_t>(voiceValue);
+}
+
+// Tuplet ratio (applied to the notated value), group length, bracket and
+// side. A tuplet with a zero divisor is logged and passed over.
+void readTuplet(const Core_packet& packet, std::uint32_t lcm, Score_rhythm_item& item)
+{
+    std::uint32_t fits = 0, into = 0, grpCount = 0, grpDivis = 0;
+    if (readU32(packet, PROP_TUPLET_FITS, fits) && readU32(packet, PROP_TUPLET_INTO, into) &&
+        readU32(packet, PROP_TUPLETGRP_COUNT, grpCount) && readU32(packet, PROP_TUPLETGRP_DIVIS, grpDivis)) {
+        if (fits == 0 || into == 0 || grpDivis == 0) {
+            logMessage(kLogErrors, u"Rhythm table: tuplet with a zero divisor passed over (objnum %u)",
+                       item.m_objnum);
+        } else {
+            item.m_ndur_count *= fits;
+            item.m_ndur_divis *= into;
+            item.m_tuplet_group_length =
+                static_cast<std::uint32_t>(static_cast<std::uint64_t>(lcm) * grpCount / grpDivis);
+            item.m_tuplet_lcm = lcm;
+            item.m_tuplet_fits = fits;
+            item.m_tuplet_into = into;
+        }
+    }
+    std::int32_t bracketing = 0;
+    bool showRatio = false;
+    if (readEnum(packet, PROP_BRACKETING_TYPE, bracketing) && packet.canHaveProperty(PROP_SHOW_TUPLET_RATIO) &&
+        packet.hasProperty(PROP_SHOW_TUPLET_RATIO)) {
+        showRatio = readBool(packet, PROP_SHOW_TUPLET_RATIO, false);
+        item.m_bracketing_type = static_cast<std::uint32_t>(bracketing);
+        item.m_show_ratio = showRatio;
+    }
+    std::int32_t side = 1;
+    readEnum(packet, PROP_TUPLET_SIDE, side);
+    item.m_tuplet_side = static_cast<std::uint32_t>(side);
+}
+
+// The item of a "Notes" or "Rest" packet: its place, durations, tuplet
+// data, cue and tacet flags.
+Score_rhythm_item readItem(const Core_packet& packet, std::uint8_t staff, std::uint8_t voice, std::uint32_t marker,
+                           std::uint32_t lcm)
+{
+    Score_rhythm_item item;
+    item.m_voice = voice;
+    item.m_staff = staff;
+    item.m_display_staff = staff;
+    readU32(packet, PROP_SCORE_OBJNUM, item.m_objnum);
+    std::uint32_t count = 0;
+    readU32(packet, PROP_RHYTHMIC_COUNT, count);
+    std::uint32_t grace = 0;
+    if (packet.type() == PACKET_NOTES)
+        readU32(packet, PROP_GRACE_NUMBER, grace);
+    item.m_start = Score_pos(marker, count, lcm, grace);
+    readU32(packet, PROP_RHYTHMIC_DURATION, item.m_dur_count);
+    item.m_dur_divis = lcm;
+    readU32(packet, PROP_DURATION_COUNT, item.m_ndur_count);
+    readU32(packet, PROP_DURATION_DIVIS, item.m_ndur_divis);
+    readTuplet(packet, lcm, item);
+    item.m_cue = readBool(packet, PROP_IS_CUES, false);
+    item.m_tacet = readBool(packet, PROP_IS_TACET, false);
+    return item;
+}
+
+Item_clefs clefsAt(const Score_rhythm_env& env, std::uint8_t staff, const Score_pos& pos, bool manyStaves)
+{
+    Item_clefs clefs;
+    clefs.m_own = env.clefOffsetAt(staff, pos);
+    clefs.m_staff1 = manyStaves ? env.clefOffsetAt(1, pos) : clefs.m_own;
+    clefs.m_staff2 = manyStaves ? env.clefOffsetAt(2, pos) : clefs.m_own;
+    return clefs;
+}
+
+// Stem, grace, tremolo and beam properties of a chord, and its flag count.
+void readChordProperties(const Core_packet& packet, Score_rhythm_item& item)
+{
+    item.m_allow_joined_stem = readBool(packet, PROP_ALLOW_JOINED_STEM, true);
+    item.m_grace = readBool(packet, PROP_IS_GRACE_NOTE, false);
+    readU32(packet, PROP_GRACE_GROUP_TOTAL, item.m_grace_group_total);
+    std::int32_t value = kForcedStemNone;
+    if (readEnum(packet, PROP_FORCED_STEM, value))
+        item.m_forced_stem = static_cast<std::uint32_t>(value);
+    item.m_show_as_rhythm = readBool(packet, PROP_SHOW_AS_RHYTHM, false);
+    value = kTremoloTypeDefault;
+    if (readEnum(packet, PROP_TREMOLO_TYPE, value))
+        item.m_tremolo_type = static_cast<std::uint32_t>(value);
+    value = 0;
+    if (readInt(packet, PROP_TREMOLO_NUMBER, value))
+        item.m_tremolo_number = static_cast<std::uint8_t>(value);
+    value = 0;
+    if (readInt(packet, PROP_BEAM_OVERRIDES, value))
+        item.m_beam_overrides = static_cast<std::int8_t>(value);
+    value = 1;
+    if (readEnum(packet, PROP_BEAM_SIDE, value))
+        item.m_beam_side = static_cast<std::uint32_t>(value);
+    item.m_small = item.m_cue || item.m_grace;
+    item.m_flag_count = flagCountOf(item.m_ndur_count, item.m_ndur_divis);
+}
+
+// Reads the chord's notes into out; the display copy is transposed (by the
+// mode or a capo) and moved by the octave line when asked, the fret copy
+// moved by the octave line when asked.
+void readChordPitches(const Core_packet& packet, const Chord_setup& setup, std::uint8_t voice, const Score_pos& pos,
+                      Chord_pitches& out)
+{
+    const Score_rhythm_env& env = setup.m_env;
+    out.m_written.readFromPacket(packet);
+    out.m_has_tuning = env.tabTuningAt(pos, out.m_tuning);
+    const std::int32_t capo = out.m_has_tuning ? out.m_tuning.capo() : 0;
+    // Only these modes, or a capo, move the display pitches.
+    const bool transposes = capo != 0 || setup.m_transposition_mode == kScoreTranspositionTransposed ||
+                            setup.m_transposition_mode == kScoreTranspositionConcertTuning;
+    const std::int32_t octaveType = env.octaveTypeAt(setup.m_data_staff, pos);
+    if (transposes || setup.m_octave_for_display) {
+        out.m_display = out.m_written;
+        out.m_own_display = true;
+    }
+    if (transposes) {
+        Score_instrument instrument;
+        env.instrumentAt(voice, pos, instrument);
+        std::int32_t tonic = 2, mode = 1;
+        env.keyAt(setup.m_data_staff, pos, tonic, mode);
+        displayTransposeNoteItems(setup.m_transposition_mode, instrument, out.m_display, tonic, mode, capo);
+    }
+    if (setup.m_octave_for_display)
+        octaveShiftNoteItems(octaveType, out.m_display);
+    if (setup.m_octave_for_frets) {
+        out.m_frets = out.m_written;
+        octaveShiftNoteItems(octaveType, out.m_frets);
+        out.m_own_frets = true;
+    }
+}
+
+Chord_ties readTies(const Core_packet& packet)
+{
+    return {readPitches(packet, PROP_TIE_IN_PITCHES), readPitches(packet, PROP_TIE_OUT_PITCHES),
+            readU32List(packet, PROP_TIE_IN_OBJNUMS), readU32List(packet, PROP_TIE_OUT_OBJNUMS)};
+}
+
+// By step, then alteration, then string; the outer notes of the chord are
+// its first and last.
+std::vector<Score_note_item> sortedByPitch(const Score_note_items& written)
+{
+    std::vector<Score_note_item> sorted(written.begin(), written.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Score_note_item& a, const Score_note_item& b) {
+        if (a.m_pitch.m_diatone != b.m_pitch.m_diatone)
+            return a.m_pitch.m_diatone < b.m_pitch.m_diatone;
+        if (a.m_pitch.m_chromat != b.m_pitch.m_chromat)
+            return a.m_pitch.m_chromat < b.m_pitch.m_chromat;
+        return a.m_tab_string < b.m_tab_string;
+    });
+    return sorted;
+}
+
+// A note of the chord from its written, display and fret entries; index is
+// its place in the packet's lists.
+Score_rhythm_note noteOf(const Score_note_item& source, const Score_note_item& display, const Score_note_item& fret,
+                         std::int16_t index)
+{
+    Score_rhythm_note note;
+    note.m_written_pitch = source.m_pitch;
+    note.m_display_pitch = display.m_pitch;
+    note.m_fret_pitch = fret.m_pitch;
+    note.m_note_id = static_cast<std::int16_t>(kNoteIdBase + index);
+    note.m_tab_string = fret.m_tab_string;
+    note.m_note_symbol = source.m_note_symbol;
+    note.m_cautionary = source.m_cautionary;
+    note.m_intensity = source.m_intensity;
+    note.m_seq_start = source.m_seq_start;
+    note.m_seq_stop = source.m_seq_stop;
+    note.m_ghost = source.m_ghost;
+    return note;
+}
+
+// The fret of a note on a string of the tuning.
+void setFret(Score_rhythm_note& note, const Score_tab_tuning& tuning)
+{
+    if (note.m_tab_string < 1 || note.m_tab_string > tuning.stringCount())
+        return;
+    const std::int32_t fret = tuning.fretForPitch(note.m_fret_pitch, note.m_tab_string, note.m_note_symbol, false);
+    note.m_fret = static_cast<std::uint8_t>(std::clamp<std::int32_t>(fret, 0, 255));
+}
+
+// Staff position of the note; a cross-staff note of a part with several
+// staves goes to the other staff and takes the item's display staff along.
+void placeNote(Score_rhythm_note& note, bool crossStaff, const Chord_setup& setup, const Item_clefs& clefs,
+               Score_rhythm_item& item)
+{
+    note.m_staff_pos = static_cast<std::int8_t>(note.m_display_pitch.m_diatone + clefs.m_own);
+    if (setup.m_many_staves && crossStaff) {
+        item.m_has_cross_staff = true;
+        item.m_display_staff = item.m_staff == 1 ? 2 : 1;
+        item.m_on_own_staff = item.m_staff == setup.m_data_staff;
+        note.m_cross_staff = true;
+        note.placeCrossStaff(item.m_staff, clefs.m_staff1, clefs.m_staff2);
+    }
+}
+
+// Ties in and out by written pitch, with their objnums.
+void markTies(Score_rhythm_note& note, const Chord_ties& ties)
+{
+    for (std::size_t i = 0; i < ties.m_in.size(); ++i)
+        if (ties.m_in[i] == note.m_written_pitch) {
+            note.m_tied_in = true;
+            note.m_tie_in_objnum = i < ties.m_in_objnums.size() ? ties.m_in_objnums[i] : 0;
+            break;
+        }
+    for (std::size_t i = 0; i < ties.m_out.size(); ++i)
+        if (ties.m_out[i] == note.m_written_pitch) {
+            note.m_tied_out = true;
+            note.m_tie_out_objnum = i < ties.m_out_objnums.size() ? ties.m_out_objnums[i] : 0;
+            break;
+        }
+}
+
+// Slides and bends attached to the note's written pitch in its voice at its position.
+void markAttachments(Score_rhythm_note& note, const std::vector<Attachment>& attachments, std::uint8_t voice,
+                     const Score_pos& pos)
+{
+    const std::uint16_t code = note.m_written_pitch.toCode();
+    for (const Attachment& attachment : attachments)
+        if (attachment.m_voice == voice && attachment.m_code == code && positionsEqual(attachment.m_pos, pos)) {
+            if (attachment.m_kind == kAttachSlide)
+                note.m_slide_attached = true;
+            else if (attachment.m_kind == kAttachBend)
+                note.m_bend_attached = true;
+        }
+}
+
+// The chord's notes in packet order, then their tie directions and second
+// clusters.
+void readNotes(const Core_packet& packet, const Chord_setup& setup, const Item_clefs& clefs,
+               const std::vector<Attachment>& attachments, Score_rhythm_item& item)
+{
+    Chord_pitches pitches;
+    readChordPitches(packet, setup, item.m_voice, item.m_start, pitches);
+    const Chord_ties ties = readTies(packet);
+    item.m_has_tie_in = !ties.m_in.empty();
+    item.m_has_tie_out = !ties.m_out.empty();
+    const std::vector<Score_note_item> sorted = sortedByPitch(pitches.m_written);
+
+    auto displayIt = pitches.display().begin();
+    auto fretIt = pitches.frets().begin();
+    std::int16_t index = 0;
+    for (const Score_note_item& source : pitches.m_written) {
+        Score_rhythm_note note = noteOf(source, *displayIt, *fretIt, index);
+        if (setup.m_has_tab_staff && pitches.m_has_tuning)
+            setFret(note, pitches.m_tuning);
+        placeNote(note, source.m_cross_staff, setup, clefs, item);
+        markTies(note, ties);
+        markAttachments(note, attachments, item.m_voice, item.m_start);
+        if (!sorted.empty()) {
+            note.m_lowest = note.m_written_pitch == sorted.front().m_pitch;
+            note.m_highest = note.m_written_pitch == sorted.back().m_pitch;
+        }
+        item.m_notes.push_back(note);
+        ++displayIt;
+        ++fretIt;
+        ++index;
+    }
+    setTieDirections(item.m_notes, true);
+    setTieDirections(item.m_notes, false);
+    setSecondClusters(item.m_notes);
+}
+
+void readRest(const Core_packet& packet, Score_rhythm_item& item)
+{
+    item.m_rest = true;
+    item.m_split_rest = readBool(packet, PROP_IS_SPLIT_REST, false);
+    item.m_hidden_rest = readBool(packet, PROP_HIDDEN_REST, false);
+}
+
 }  // namespace
 
 bool Score_rhythm_fixed_env::timesigAt(std::uint8_t, const Score_pos&, Score_timesig& out) const
@@ -231,273 +576,88 @@ void Score_rhythm_table::setStaff(const Score_sys_staff& staff)
     m_staff_num = staff.m_staff_num;
 }
 
-void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, std::uint8_t voiceFilter,
-                               std::uint8_t dataStaff, std::uint32_t marker, std::int32_t transpositionMode,
-                               bool octaveForFrets, bool octaveForDisplay)
+void Score_rhythm_table::clearItems()
 {
     m_items.clear();
     m_voices_filled.clear();
     m_note_item_count = 0;
     m_rest_item_count = 0;
+}
+
+void Score_rhythm_table::markMeasureFill(Score_rhythm_item& item, std::uint32_t lcm)
+{
+    if (!m_timesig_known)
+        return;
+    const std::uint64_t e =
+        (static_cast<std::uint64_t>(item.m_start.m_count) + item.m_dur_count) * m_timesig.m_measure_length.m_divis;
+    const std::uint64_t limit = static_cast<std::uint64_t>(lcm) * m_timesig.m_measure_length.m_count;
+    if (e > limit && !m_overflow_allowed)
+        item.m_overflow = true;
+    else if (e == limit)
+        m_voices_filled[item.m_voice] = true;
+}
+
+void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, std::uint8_t voiceFilter,
+                               std::uint8_t dataStaff, std::uint32_t marker, std::int32_t transpositionMode,
+                               bool octaveForFrets, bool octaveForDisplay)
+{
+    // No items; the data staff's time signature at the start of the measure.
+    clearItems();
     m_timesig = Score_timesig();
     m_timesig_known = env.timesigAt(dataStaff, Score_pos(marker, 0, 1), m_timesig);
 
     const std::uint8_t staffCount = dataStaffCount(part);
-    const bool manyStaves = part.staffCount() > 1;
-    const bool hasTabStaff = part.tabStaff() != 0;
+    const Chord_setup setup{env, dataStaff, transpositionMode, octaveForFrets, octaveForDisplay,
+                            part.staffCount() > 1, part.tabStaff() != 0};
     std::vector<Attachment> attachments;
 
     Score_part_cursor cursor = part.cursorAtMarker(marker);
     while (cursor.stepForward() && cursor.currentMarker() == marker) {
         const Core_packet& packet = *cursor.packet();
+        // The slides and bends of the measure's packets up to this one.
+        collectAttachments(packet, cursor, attachments);
         const std::int32_t type = packet.type();
-        if (type != PACKET_TIE) {
-            std::int32_t voice = 1;
-            readInt(packet, PROP_ATTACHED_VOICE, voice);
-            std::int32_t code = 0;
-            if (readInt(packet, PROP_ATTACHED_PITCH, code))
-                attachments.push_back({cursor.position(), static_cast<std::uint8_t>(voice),
-                                       static_cast<std::uint16_t>(code),
-                                       type == PACKET_SLIDE ? kAttachSlide : kAttachNone});
-            if (packet.canHaveProperty(PROP_ATTACHED_PITCHES)) {
-                std::vector<std::uint16_t> codes;
-                packet.getUInt16Vector(PROP_ATTACHED_PITCHES, codes);
-                for (std::uint16_t c : codes)
-                    attachments.push_back({cursor.position(), static_cast<std::uint8_t>(voice), c,
-                                           type == PACKET_BEND ? kAttachBend : kAttachNone});
-            }
-        }
         if (type != PACKET_NOTES && type != PACKET_REST)
             continue;
-
-        std::int32_t staffValue = 1;
-        readInt(packet, PROP_STAFF, staffValue);
-        const std::uint8_t staff =
-            static_cast<std::uint8_t>(std::clamp<std::int32_t>(staffValue, 1, staffCount));
-        std::int32_t voiceValue = 1;
-        readInt(packet, PROP_VOICE, voiceValue);
-        const std::uint8_t voice = static_cast<std::uint8_t>(voiceValue);
+        const std::uint8_t staff = readStaff(packet, staffCount);
+        const std::uint8_t voice = readVoice(packet);
         if (voiceFilter != 0 && voiceFilter != voice)
             continue;
 
         const std::uint32_t lcm = cursor.currentLcm();
         if (lcm == 0) {
             logMessage(kLogErrors, u"Rhythm table: measure %u has no rhythmic LCM", marker);
-            m_items.clear();
-            m_voices_filled.clear();
-            m_note_item_count = m_rest_item_count = 0;
+            clearItems();
             return;
         }
 
-        Score_rhythm_item item;
-        item.m_voice = voice;
-        item.m_staff = staff;
-        item.m_display_staff = staff;
-        readU32(packet, PROP_SCORE_OBJNUM, item.m_objnum);
-        std::uint32_t count = 0;
-        readU32(packet, PROP_RHYTHMIC_COUNT, count);
-        std::uint32_t grace = 0;
-        if (type == PACKET_NOTES)
-            readU32(packet, PROP_GRACE_NUMBER, grace);
-        item.m_start = Score_pos(marker, count, lcm, grace);
-        readU32(packet, PROP_RHYTHMIC_DURATION, item.m_dur_count);
-        item.m_dur_divis = lcm;
-        readU32(packet, PROP_DURATION_COUNT, item.m_ndur_count);
-        readU32(packet, PROP_DURATION_DIVIS, item.m_ndur_divis);
-
-        std::uint32_t fits = 0, into = 0, grpCount = 0, grpDivis = 0;
-        if (readU32(packet, PROP_TUPLET_FITS, fits) && readU32(packet, PROP_TUPLET_INTO, into) &&
-            readU32(packet, PROP_TUPLETGRP_COUNT, grpCount) && readU32(packet, PROP_TUPLETGRP_DIVIS, grpDivis)) {
-            if (fits == 0 || into == 0 || grpDivis == 0) {
-                logMessage(kLogErrors, u"Rhythm table: tuplet with a zero divisor passed over (objnum %u)",
-                           item.m_objnum);
-            } else {
-                item.m_ndur_count *= fits;
-                item.m_ndur_divis *= into;
-                item.m_tuplet_group_length =
-                    static_cast<std::uint32_t>(static_cast<std::uint64_t>(lcm) * grpCount / grpDivis);
-                item.m_tuplet_lcm = lcm;
-                item.m_tuplet_fits = fits;
-                item.m_tuplet_into = into;
-            }
-        }
-        std::int32_t bracketing = 0;
-        bool showRatio = false;
-        if (readEnum(packet, PROP_BRACKETING_TYPE, bracketing) && packet.canHaveProperty(PROP_SHOW_TUPLET_RATIO) &&
-            packet.hasProperty(PROP_SHOW_TUPLET_RATIO)) {
-            showRatio = readBool(packet, PROP_SHOW_TUPLET_RATIO, false);
-            item.m_bracketing_type = static_cast<std::uint32_t>(bracketing);
-            item.m_show_ratio = showRatio;
-        }
-        std::int32_t side = 1;
-        readEnum(packet, PROP_TUPLET_SIDE, side);
-        item.m_tuplet_side = static_cast<std::uint32_t>(side);
-        item.m_cue = readBool(packet, PROP_IS_CUES, false);
-        item.m_tacet = readBool(packet, PROP_IS_TACET, false);
+        // The item's place, durations, tuplet data, cue and tacet flags.
+        Score_rhythm_item item = readItem(packet, staff, voice, marker, lcm);
+        // An entry for the voice in m_voices_filled, not filled, unless it has one.
         if (m_voices_filled.count(voice) == 0)
             m_voices_filled[voice] = false;
-
-        const Score_pos pos = item.m_start;
-        const std::int8_t clefOffset = env.clefOffsetAt(staff, pos);
-        const std::int8_t clef1 = manyStaves ? env.clefOffsetAt(1, pos) : clefOffset;
-        const std::int8_t clef2 = manyStaves ? env.clefOffsetAt(2, pos) : clefOffset;
-        item.m_clef_offset = clefOffset;
-
-        if (m_timesig_known) {
-            const std::uint64_t e = (static_cast<std::uint64_t>(item.m_start.m_count) + item.m_dur_count) *
-                                    m_timesig.m_measure_length.m_divis;
-            const std::uint64_t limit = static_cast<std::uint64_t>(lcm) * m_timesig.m_measure_length.m_count;
-            if (e > limit && !m_overflow_allowed)
-                item.m_overflow = true;
-            else if (e == limit)
-                m_voices_filled[voice] = true;
-        }
-
+        // The clef offsets in force at the item's start.
+        const Item_clefs clefs = clefsAt(env, staff, item.m_start, setup.m_many_staves);
+        item.m_clef_offset = clefs.m_own;
+        // The item marked as overflowing the measure, or its voice as filled.
+        markMeasureFill(item, lcm);
         if (type == PACKET_NOTES) {
-            item.m_allow_joined_stem = readBool(packet, PROP_ALLOW_JOINED_STEM, true);
-            item.m_grace = readBool(packet, PROP_IS_GRACE_NOTE, false);
-            readU32(packet, PROP_GRACE_GROUP_TOTAL, item.m_grace_group_total);
-            std::int32_t value = kForcedStemNone;
-            if (readEnum(packet, PROP_FORCED_STEM, value))
-                item.m_forced_stem = static_cast<std::uint32_t>(value);
-            item.m_show_as_rhythm = readBool(packet, PROP_SHOW_AS_RHYTHM, false);
-            value = kTremoloTypeDefault;
-            if (readEnum(packet, PROP_TREMOLO_TYPE, value))
-                item.m_tremolo_type = static_cast<std::uint32_t>(value);
-            value = 0;
-            if (readInt(packet, PROP_TREMOLO_NUMBER, value))
-                item.m_tremolo_number = static_cast<std::uint8_t>(value);
-            value = 0;
-            if (readInt(packet, PROP_BEAM_OVERRIDES, value))
-                item.m_beam_overrides = static_cast<std::int8_t>(value);
-            value = 1;
-            if (readEnum(packet, PROP_BEAM_SIDE, value))
-                item.m_beam_side = static_cast<std::uint32_t>(value);
-            item.m_small = item.m_cue || item.m_grace;
-            item.m_flag_count = flagCountOf(item.m_ndur_count, item.m_ndur_divis);
-
-            Score_note_items written;
-            written.readFromPacket(packet);
-            Score_tab_tuning tuning;
-            const bool hasTuning = env.tabTuningAt(pos, tuning);
-            const std::int32_t capo = hasTuning ? tuning.capo() : 0;
-            // Only these modes, or a capo, move the display pitches.
-            const bool transposes = capo != 0 || transpositionMode == kScoreTranspositionTransposed ||
-                                    transpositionMode == kScoreTranspositionConcertTuning;
-            const std::int32_t octaveType = env.octaveTypeAt(dataStaff, pos);
-            Score_note_items display;
-            const Score_note_items* displayList = &written;
-            if (transposes || octaveForDisplay) {
-                display = written;
-                displayList = &display;
-            }
-            if (transposes) {
-                Score_instrument instrument;
-                env.instrumentAt(voice, pos, instrument);
-                std::int32_t tonic = 2, mode = 1;
-                env.keyAt(dataStaff, pos, tonic, mode);
-                displayTransposeNoteItems(transpositionMode, instrument, display, tonic, mode, capo);
-            }
-            if (octaveForDisplay)
-                octaveShiftNoteItems(octaveType, display);
-            Score_note_items frets;
-            const Score_note_items* fretList = &written;
-            if (octaveForFrets) {
-                frets = written;
-                octaveShiftNoteItems(octaveType, frets);
-                fretList = &frets;
-            }
-
-            const std::vector<Score_pitch> tieIn = readPitches(packet, PROP_TIE_IN_PITCHES);
-            const std::vector<Score_pitch> tieOut = readPitches(packet, PROP_TIE_OUT_PITCHES);
-            const std::vector<std::uint32_t> tieInObjnums = readU32List(packet, PROP_TIE_IN_OBJNUMS);
-            const std::vector<std::uint32_t> tieOutObjnums = readU32List(packet, PROP_TIE_OUT_OBJNUMS);
-            item.m_has_tie_in = !tieIn.empty();
-            item.m_has_tie_out = !tieOut.empty();
-
-            std::vector<Score_note_item> sorted(written.begin(), written.end());
-            std::stable_sort(sorted.begin(), sorted.end(), [](const Score_note_item& a, const Score_note_item& b) {
-                if (a.m_pitch.m_diatone != b.m_pitch.m_diatone)
-                    return a.m_pitch.m_diatone < b.m_pitch.m_diatone;
-                if (a.m_pitch.m_chromat != b.m_pitch.m_chromat)
-                    return a.m_pitch.m_chromat < b.m_pitch.m_chromat;
-                return a.m_tab_string < b.m_tab_string;
-            });
-
-            auto displayIt = displayList->begin();
-            auto fretIt = fretList->begin();
-            std::int16_t index = 0;
-            for (const Score_note_item& source : written) {
-                Score_rhythm_note note;
-                note.m_written_pitch = source.m_pitch;
-                note.m_display_pitch = displayIt->m_pitch;
-                note.m_fret_pitch = fretIt->m_pitch;
-                note.m_note_id = static_cast<std::int16_t>(kNoteIdBase + index);
-                note.m_tab_string = fretIt->m_tab_string;
-                note.m_note_symbol = source.m_note_symbol;
-                note.m_cautionary = source.m_cautionary;
-                note.m_intensity = source.m_intensity;
-                note.m_seq_start = source.m_seq_start;
-                note.m_seq_stop = source.m_seq_stop;
-                note.m_ghost = source.m_ghost;
-                if (hasTabStaff && hasTuning && note.m_tab_string >= 1 &&
-                    note.m_tab_string <= tuning.stringCount()) {
-                    const std::int32_t fret =
-                        tuning.fretForPitch(note.m_fret_pitch, note.m_tab_string, note.m_note_symbol, false);
-                    note.m_fret = static_cast<std::uint8_t>(std::clamp<std::int32_t>(fret, 0, 255));
-                }
-                note.m_staff_pos = static_cast<std::int8_t>(note.m_display_pitch.m_diatone + clefOffset);
-                if (manyStaves && source.m_cross_staff) {
-                    item.m_has_cross_staff = true;
-                    item.m_display_staff = staff == 1 ? 2 : 1;
-                    item.m_on_own_staff = staff == dataStaff;
-                    note.m_cross_staff = true;
-                    note.placeCrossStaff(staff, clef1, clef2);
-                }
-                for (std::size_t i = 0; i < tieIn.size(); ++i)
-                    if (tieIn[i] == note.m_written_pitch) {
-                        note.m_tied_in = true;
-                        note.m_tie_in_objnum = i < tieInObjnums.size() ? tieInObjnums[i] : 0;
-                        break;
-                    }
-                for (std::size_t i = 0; i < tieOut.size(); ++i)
-                    if (tieOut[i] == note.m_written_pitch) {
-                        note.m_tied_out = true;
-                        note.m_tie_out_objnum = i < tieOutObjnums.size() ? tieOutObjnums[i] : 0;
-                        break;
-                    }
-                const std::uint16_t code = note.m_written_pitch.toCode();
-                for (const Attachment& attachment : attachments)
-                    if (attachment.m_voice == voice && attachment.m_code == code &&
-                        positionsEqual(attachment.m_pos, pos)) {
-                        if (attachment.m_kind == kAttachSlide)
-                            note.m_slide_attached = true;
-                        else if (attachment.m_kind == kAttachBend)
-                            note.m_bend_attached = true;
-                    }
-                if (!sorted.empty()) {
-                    note.m_lowest = note.m_written_pitch == sorted.front().m_pitch;
-                    note.m_highest = note.m_written_pitch == sorted.back().m_pitch;
-                }
-                item.m_notes.push_back(note);
-                ++displayIt;
-                ++fretIt;
-                ++index;
-            }
-            setTieDirections(item.m_notes, true);
-            setTieDirections(item.m_notes, false);
-            setSecondClusters(item.m_notes);
+            // The chord's stem, grace, tremolo and beam properties.
+            readChordProperties(packet, item);
+            // Its notes with their pitches, frets, staff positions, ties and attachments.
+            readNotes(packet, setup, clefs, attachments, item);
         } else {
-            item.m_rest = true;
-            item.m_split_rest = readBool(packet, PROP_IS_SPLIT_REST, false);
-            item.m_hidden_rest = readBool(packet, PROP_HIDDEN_REST, false);
+            // The rest's split and hidden flags.
+            readRest(packet, item);
         }
+        // The item counted and kept.
         if (item.m_rest)
             ++m_rest_item_count;
         else
             ++m_note_item_count;
         m_items.push_back(std::move(item));
     }
+    // The items in rhythmic order; items at one start keep their packet order.
     std::stable_sort(m_items.begin(), m_items.end(), [](const Score_rhythm_item& a, const Score_rhythm_item& b) {
         return a.m_start < b.m_start;
     });

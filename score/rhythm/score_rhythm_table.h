@@ -290,8 +290,14 @@ public:
     std::map<std::uint8_t, bool> m_voices_filled;
 
 private:
+    // Steps of build.
+    void clearItems();
+    // An item that ends past the measure's length overflows unless that is
+    // allowed; one that ends on it fills its voice.
+    void markMeasureFill(Score_rhythm_item& item, std::uint32_t lcm);
     bool hasNoteOnStaff() const;
-    // Part 2 of resolveItems.
+    // The last steps of resolveItems (score_rhythm_beams.cpp): tuplet states,
+    // then beam groups and their stems.
     void resolveTuplets(std::uint8_t highestVoice);
     void resolveBeams(const Score_part& part, std::uint8_t dataStaff, std::uint8_t highestVoice);
 };
