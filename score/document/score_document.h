@@ -78,6 +78,8 @@ public:
     std::uint32_t nextPartId() { return m_next_part_id++; }
     std::uint32_t nextScoreObjnum() { return m_next_objnum++; }
     std::uint32_t nextTrackReference() { return m_next_track_ref++; }
+    // The packet's "Score objnum"; a packet without one is given the next.
+    std::uint32_t objnumOf(Core_packet& packet);
     std::uint32_t partIdCounter() const { return m_next_part_id; }
     std::uint32_t objnumCounter() const { return m_next_objnum; }
     std::uint32_t trackReferenceCounter() const { return m_next_track_ref; }

@@ -16,16 +16,6 @@ constexpr std::uint16_t kRepeatEnding = 4;
 constexpr std::uint16_t kFlowCutStart = 11;
 constexpr std::uint16_t kFlowCutEnd = 12;
 
-std::uint32_t objnumOf(Score_document& document, Core_packet& packet)
-{
-    std::uint32_t objnum = 0;
-    if (packet.getUInt32(PROP_SCORE_OBJNUM, objnum) != kPacketOk) {
-        objnum = document.nextScoreObjnum();
-        packet.setUInt32(PROP_SCORE_OBJNUM, objnum);
-    }
-    return objnum;
-}
-
 std::uint16_t repeatType(const Core_packet& packet)
 {
     std::uint16_t type = kRepeatNone;
@@ -139,7 +129,7 @@ void buildTempochgMap(Score_document& document, Score_part& metapart)
         Core_packet& packet = *cursor.packet();
         TRegion_pair record;
         record.m_start_pos = record.m_end_pos = cursor.position();
-        record.m_objnum = objnumOf(document, packet);
+        record.m_objnum = document.objnumOf(packet);
         record.m_staff_side = kStaffSideAbove;
         record.m_start_pkt = packet;
         list.m_pairs.push_back(std::move(record));
@@ -156,7 +146,7 @@ bool buildRepeatEndingMap(Score_document& document, Score_part& metapart)
         if (!packet.hasProperty(PROP_REPEAT_TYPE) || repeatType(packet) != kRepeatEnding)
             continue;
         TRegion_pair ending;
-        ending.m_objnum = objnumOf(document, packet);
+        ending.m_objnum = document.objnumOf(packet);
         ending.m_staff_side = kStaffSideAbove;
         ending.m_start_pos = cursor.position();
         ending.m_start_pkt = packet;

@@ -7,8 +7,6 @@
 
 #include <functional>
 #include <optional>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -38,40 +36,38 @@ std::int32_t raisedStatus(const std::function<void()>& op)
     return -1;
 }
 
-Core_packet filledTestPacket()
-{
-    Core_packet test(PACKET_TEST);
-    EXPECT_EQ(test.setBool(PROP_HIDDEN, true), kPacketOk);
-    EXPECT_EQ(test.setUInt8(PROP_INDEX, 200), kPacketOk);
-    EXPECT_EQ(test.setInt32(PROP_AMOUNT, -123456), kPacketOk);
-    EXPECT_EQ(test.setUInt32(PROP_SCORE_OBJNUM, 0xFFFFFFF0u), kPacketOk);
-    EXPECT_EQ(test.setFloat(PROP_X_OFFSET, -2.25f), kPacketOk);
-    EXPECT_EQ(test.setEnumCode(PROP_CLEF_TYPE, 2), kPacketOk);
-    return test;
-}
-
 TEST(CorePacketRead, PresentValuesReadInTheirWidths)
 {
+    Core_packet test(PACKET_TEST);
+    ASSERT_EQ(test.setBool(PROP_HIDDEN, true), kPacketOk);
+    ASSERT_EQ(test.setUInt8(PROP_INDEX, 200), kPacketOk);
+    ASSERT_EQ(test.setUInt16(PROP_BRACE_GROUP, 65535), kPacketOk);
+    ASSERT_EQ(test.setInt32(PROP_AMOUNT, -123456), kPacketOk);
+    ASSERT_EQ(test.setFloat(PROP_X_OFFSET, -2.25f), kPacketOk);
+    ASSERT_EQ(test.setEnumCode(PROP_CLEF_TYPE, 2), kPacketOk);
+    Core_packet notes(PACKET_NOTES);
+    ASSERT_EQ(notes.setUInt32(PROP_SCORE_OBJNUM, 0xFFFFFFF0u), kPacketOk);
     struct Case {
         const char* name;
         Reader read;
+        const Core_packet& packet;
         std::int32_t property_id;
         double expected;
     };
     const Case cases[] = {
-        {"bool", kReadBool, PROP_HIDDEN, 1},
-        {"bool as int", kReadInt, PROP_HIDDEN, 1},
-        {"uint8 zero-extended", kReadInt, PROP_INDEX, 200},
-        {"int32", kReadInt, PROP_AMOUNT, -123456},
-        {"uint32 above int32", kReadUInt32, PROP_SCORE_OBJNUM, 4294967280.0},
-        {"float", kReadFloat, PROP_X_OFFSET, -2.25},
-        {"enum code", kReadCode, PROP_CLEF_TYPE, 2},
-        {"enum program value", kReadValue, PROP_CLEF_TYPE, 0x74722B38},  // "tr+8"
+        {"bool", kReadBool, test, PROP_HIDDEN, 1},
+        {"bool as int", kReadInt, test, PROP_HIDDEN, 1},
+        {"uint8 zero-extended", kReadInt, test, PROP_INDEX, 200},
+        {"uint16 zero-extended", kReadInt, test, PROP_BRACE_GROUP, 65535},
+        {"int32", kReadInt, test, PROP_AMOUNT, -123456},
+        {"uint32 above int32", kReadUInt32, notes, PROP_SCORE_OBJNUM, 4294967280.0},
+        {"float", kReadFloat, test, PROP_X_OFFSET, -2.25},
+        {"enum code", kReadCode, test, PROP_CLEF_TYPE, 2},
+        {"enum program value", kReadValue, test, PROP_CLEF_TYPE, 0x74722B38},  // "tr+8"
     };
-    const Core_packet test = filledTestPacket();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.read(test, c.property_id), c.expected);
+        EXPECT_EQ(c.read(c.packet, c.property_id), c.expected);
     }
 }
 
@@ -86,7 +82,7 @@ TEST(CorePacketRead, AbsentNotCarriedAndRetiredAreNullopt)
     const Case cases[] = {
         {"absent bool", kReadBool, PACKET_TEST, PROP_HIDDEN},
         {"absent int", kReadInt, PACKET_TEST, PROP_AMOUNT},
-        {"absent uint32", kReadUInt32, PACKET_TEST, PROP_SCORE_OBJNUM},
+        {"absent uint32", kReadUInt32, PACKET_NOTES, PROP_SCORE_OBJNUM},
         {"absent float", kReadFloat, PACKET_TEST, PROP_X_OFFSET},
         {"absent enum code", kReadCode, PACKET_TEST, PROP_CLEF_TYPE},
         {"absent enum value", kReadValue, PACKET_TEST, PROP_CLEF_TYPE},
