@@ -1,5 +1,6 @@
 #include "score_tools/score_packet_text.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
@@ -22,11 +23,6 @@ constexpr const char* kCatalogue = "score_tables";
 
 // Pitches named on a Notes line; more are shown as " ...".
 constexpr std::size_t kPitchesShown = 4;
-
-// "Start or end" 1, "Keyboard dir" 2, "Keyboard symbol" 1.
-constexpr std::uint16_t kStart = 1;
-constexpr std::uint16_t kKeyUp = 2;
-constexpr std::uint16_t kKeyNil = 1;
 
 // True when the value was read. Absence is no error; any other status goes
 // through the packet's check, which raises what a caller cannot expect.
@@ -78,16 +74,16 @@ void describeKeyboardMapping(const Core_packet& packet, ustring& text)
     const bool shift = readPacketBool(packet, PROP_KEYBOARD_SHIFT).value_or(false);
     std::uint16_t direction = 1;
     wasRead(packet, packet.getEnumCode(PROP_KEYBOARD_DIR, direction), PROP_KEYBOARD_DIR);
-    std::uint16_t symbol = kKeyNil;
+    std::uint16_t symbol = ENUM_KEYBOARD_SYMBOL_NIL;
     wasRead(packet, packet.getEnumCode(PROP_KEYBOARD_SYMBOL, symbol), PROP_KEYBOARD_SYMBOL);
-    const bool up = direction == kKeyUp;
+    const bool up = direction == ENUM_KEYBOARD_DIR_UP;
     const char16_t* directionText = shift ? (up ? u"UP" : u"DN") : (up ? u"up" : u"dn");
 
     ustring sequence;
     if (readText(packet, PROP_KEYBOARD_SEQUENCE, sequence) && !sequence.empty())
         text = formatWideString(u"Keymap '%s' %s", sequence.c_str(), directionText);
     ustring symbolText;
-    if (symbol != kKeyNil && readEnumText(packet, PROP_KEYBOARD_SYMBOL, symbolText))
+    if (symbol != ENUM_KEYBOARD_SYMBOL_NIL && readEnumText(packet, PROP_KEYBOARD_SYMBOL, symbolText))
         text = formatWideString(u"Keymap '%s' %s", symbolText.c_str(), directionText);
 }
 
@@ -193,7 +189,7 @@ ustring describePacket(const Core_packet& packet)
         std::uint16_t startOrEnd = 0;
         wasRead(packet, packet.getEnumCode(PROP_START_OR_END, startOrEnd), PROP_START_OR_END);
         const std::int32_t region = readPacketInt(packet, PROP_REGION_ID).value_or(0);
-        text += formatWideString(startOrEnd == kStart ? u" %d start" : u" %d end", region);
+        text += formatWideString(startOrEnd == ENUM_START_OR_END_START ? u" %d start" : u" %d end", region);
         break;
     }
     default: break;

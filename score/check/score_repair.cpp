@@ -2,6 +2,7 @@
 // each part, each in the order the steps depend on.
 #include "score/check/score_repair.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/check/score_bookkeeping.h"
@@ -28,11 +29,6 @@ constexpr std::uint32_t fcc(const char (&text)[5])
            (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
 }
 
-constexpr std::uint16_t kPlaybackLinkDefault = 1;
-constexpr std::uint16_t kPlaybackLinkBuiltIn2 = 2;
-constexpr std::uint16_t kPlaybackLinkBuiltIn3 = 3;
-constexpr std::uint16_t kExpressionCompatNone = 1;
-constexpr std::uint16_t kExpressionCompatFermata = 12;
 constexpr float kDefaultTempoBpm = 90.0F;
 
 ustring stringValue(const Core_packet& packet, std::int32_t property_id)
@@ -78,7 +74,7 @@ void upgradeMetadataId(Core_packet& text)
 
 void upgradeInstrumentId(Core_packet& instrument)
 {
-    std::uint16_t link = kPlaybackLinkBuiltIn3;
+    std::uint16_t link = ENUM_PLAYBACK_LINK_BUILT_IN_3;
     instrument.getEnumCode(PROP_PLAYBACK_LINK, link);
     std::uint32_t id = 0;
     const bool has_id = instrument.getUInt32(PROP_INSTRUMENT_ID, id) == kPacketOk;
@@ -89,9 +85,9 @@ void upgradeInstrumentId(Core_packet& instrument)
         id = renamed->second;
         instrument.setUInt32(PROP_INSTRUMENT_ID, id);
     }
-    if (link == kPlaybackLinkDefault || link == kPlaybackLinkBuiltIn2 || link == kPlaybackLinkBuiltIn3) {
+    if (link == ENUM_PLAYBACK_LINK_DEFAULT || link == ENUM_PLAYBACK_LINK_BUILT_IN_2 || link == ENUM_PLAYBACK_LINK_BUILT_IN_3) {
         const bool classic = id >= 100 && id <= 999 && id != 680;
-        instrument.setEnumCode(PROP_PLAYBACK_LINK, classic ? kPlaybackLinkBuiltIn2 : kPlaybackLinkBuiltIn3);
+        instrument.setEnumCode(PROP_PLAYBACK_LINK, classic ? ENUM_PLAYBACK_LINK_BUILT_IN_2 : ENUM_PLAYBACK_LINK_BUILT_IN_3);
     }
 }
 
@@ -410,7 +406,7 @@ void upgradePartInstruments(Score_document& document, Score_part& part)
                 const std::uint32_t new_id = kRaised.count(id) != 0 ? id + 2000 : id == 680 ? 2690 : id;
                 if (new_id != id) {
                     packet.setUInt32(PROP_INSTRUMENT_ID, new_id);
-                    packet.setEnumCode(PROP_PLAYBACK_LINK, kPlaybackLinkBuiltIn3);
+                    packet.setEnumCode(PROP_PLAYBACK_LINK, ENUM_PLAYBACK_LINK_BUILT_IN_3);
                 }
             }
             Score_instrument instrument;
@@ -500,10 +496,10 @@ void upgradeTrackPan(Core_packet& packet)
 
 bool upgradeExpressionPacket(Core_packet& packet, Core_packet& pause)
 {
-    std::uint16_t compat = kExpressionCompatNone;
+    std::uint16_t compat = ENUM_EXPRESSION_COMPAT_NONE;
     packet.getEnumCode(PROP_EXPRESSION_COMPAT, compat);
     const ustring ident = stringValue(packet, PROP_EXPRESSION_IDENT);
-    if (compat == kExpressionCompatFermata || ident == u"ferm") {
+    if (compat == ENUM_EXPRESSION_COMPAT_FERMATA || ident == u"ferm") {
         pause = Core_packet(PACKET_PAUSE);
         pause.copyPropertyFrom(PROP_SPECIFIC_COUNT, packet);
         pause.copyPropertyFrom(PROP_SPECIFIC_DIVIS, packet);

@@ -1,5 +1,6 @@
 #include "score/maps/score_map_builders.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/tracks/score_instruments.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t kApplyAll = 2;
-constexpr std::int32_t kStaffTypePercussionCode = 4;
-constexpr std::int32_t kStaffTypeDrumSetCode = 5;
 constexpr std::size_t kRulesGroupLength = 4;
 constexpr char16_t kNormPrefix[] = u"norm";
 
@@ -40,7 +38,7 @@ Score_pos defaultKey(const Score_part_cursor& cursor)
 std::vector<std::uint8_t> voicesOf(const Core_packet& packet)
 {
     std::vector<std::uint8_t> voices;
-    const std::int32_t apply_to_voice = readPacketEnumCode(packet, PROP_APPLY_TO_VOICE).value_or(kApplyAll);
+    const std::int32_t apply_to_voice = readPacketEnumCode(packet, PROP_APPLY_TO_VOICE).value_or(ENUM_APPLY_TO_VOICE_ALL);
     voiceListForFilter(apply_to_voice, readStaff(packet), voices);
     return voices;
 }
@@ -55,7 +53,7 @@ bool skipsKeys(const Score_part& part)
     if (part.staffCount() == 0)
         return true;
     const std::int32_t type = part.staves().empty() ? 0 : part.staves().front().m_staff_type;
-    return type == kStaffTypePercussionCode || type == kStaffTypeDrumSetCode;
+    return type == ENUM_STAFF_TYPE_PERCUSSION || type == ENUM_STAFF_TYPE_DRUM_SET;
 }
 
 }  // namespace
@@ -168,7 +166,7 @@ void buildTechniquesMaps(Score_document& /*document*/, Score_part& part)
         if (ident.compare(0, 4, kNormPrefix) == 0)
             running.clear();
         std::vector<std::uint8_t> voices;
-        voiceListForFilter(kApplyAll, readStaff(packet), voices);
+        voiceListForFilter(ENUM_APPLY_TO_VOICE_ALL, readStaff(packet), voices);
         for (std::uint8_t voice : voices)
             maps.techniquesMap(voice).setValue(key, running);
     }

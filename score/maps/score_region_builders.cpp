@@ -1,5 +1,6 @@
 #include "score/maps/score_region_builders.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/queries/score_marker_queries.h"
@@ -14,11 +15,6 @@
 
 namespace {
 
-constexpr std::uint16_t kRegionStart = 1;
-constexpr std::uint16_t kRegionEnd = 2;
-// "Apply to voice" codes "Staff voice 1" .. "Staff voice 4".
-constexpr std::uint16_t kStaffVoiceFirst = 4;
-constexpr std::uint16_t kStaffVoiceLast = 7;
 constexpr std::uint8_t kVoicesPerStaff = 4;
 // A bend whose end cannot be placed ends this many whole notes after its start.
 constexpr double kBendFallbackLength = 1.0;
@@ -49,9 +45,9 @@ bool endsOnMeasureBound(Score_document& document, const Score_pos& end)
 void setVoiceBit(const Core_packet& packet, std::uint8_t staff, TRegion_pair& pair)
 {
     const std::uint16_t apply = readPacketEnumCode(packet, PROP_APPLY_TO_VOICE).value_or(0);
-    if (apply < kStaffVoiceFirst || apply > kStaffVoiceLast)
+    if (apply < ENUM_APPLY_TO_VOICE_STAFF_VOICE_1 || apply > ENUM_APPLY_TO_VOICE_STAFF_VOICE_4)
         return;
-    std::size_t voice = apply - (kStaffVoiceFirst - 1u);
+    std::size_t voice = apply - (ENUM_APPLY_TO_VOICE_STAFF_VOICE_1 - 1u);
     if (staff == 2)
         voice += kVoicesPerStaff;
     pair.m_voices[voice - 1] = true;
@@ -137,7 +133,7 @@ void buildRegionList(Score_document& document, Score_part& part, std::int32_t pa
         }
         const auto id = static_cast<std::uint16_t>(region_id);
         const auto staff_number = static_cast<std::uint8_t>(staff);
-        if (*start_or_end == kRegionStart) {
+        if (*start_or_end == ENUM_START_OR_END_START) {
             TRegion_pair pair;
             pair.m_start_pos = cursor.position();
             pair.m_region_id = id;
@@ -149,7 +145,7 @@ void buildRegionList(Score_document& document, Score_part& part, std::int32_t pa
             pair.m_objnum = document.objnumOf(packet);
             pair.m_start_pkt = packet;
             open.push_back(std::move(pair));
-        } else if (*start_or_end == kRegionEnd) {
+        } else if (*start_or_end == ENUM_START_OR_END_END) {
             auto match = open.begin();
             while (match != open.end() && !(match->m_region_id == id && match->m_staff == staff_number))
                 ++match;

@@ -1,5 +1,6 @@
 #include "score/model/score_change_set.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/model/score_model.h"
@@ -7,10 +8,6 @@
 #include <optional>
 
 namespace {
-
-// "Flow direction" codes that open and close a cut.
-constexpr std::uint16_t kFlowCutStart = 11;
-constexpr std::uint16_t kFlowCutEnd = 12;
 
 bool carries(const Core_packet& packet, std::int32_t property_id)
 {
@@ -238,7 +235,7 @@ void Score_model::recordChange(const Core_packet& packet, std::uint32_t part_id,
     }
     const std::uint16_t direction =
         type == PACKET_FLOW ? readPacketEnumCode(packet, PROP_FLOW_DIRECTION).value_or(0) : 0;
-    if (direction == kFlowCutStart || direction == kFlowCutEnd) {
+    if (direction == ENUM_FLOW_DIRECTION_CUT_START || direction == ENUM_FLOW_DIRECTION_CUT_END) {
         invalidateAround(changes, marker);
         changes.m_cuts = true;
     }

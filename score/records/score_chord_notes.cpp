@@ -1,5 +1,6 @@
 #include "score/records/score_chord_notes.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/records/pitch_list_packets.h"
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::int32_t kFlavorNone = 1;
-constexpr std::int32_t kRootA = 17;
-constexpr std::int32_t kRootB = 20;
 
 using Voicing = std::vector<Score_pitch>;
 
@@ -95,7 +92,7 @@ bool fillFromChordSymbol(Score_note_items& items, const Core_packet& packet)
     if (!read_root)
         return false;
     const std::int32_t root = *read_root;
-    const std::int32_t flavor = readPacketEnumCode(packet, PROP_CHORD_FLAVOR).value_or(kFlavorNone);
+    const std::int32_t flavor = readPacketEnumCode(packet, PROP_CHORD_FLAVOR).value_or(ENUM_CHORD_FLAVOR_NONE);
     std::vector<std::uint8_t> extensions;
     if (packet.canHaveProperty(PROP_CHORD_EXTENSIONS)) {
         try {
@@ -126,7 +123,7 @@ bool fillFromChordSymbol(Score_note_items& items, const Core_packet& packet)
         transposePitchMajor(bass, kTransposeDown, kNoteNameC, kNoteNameC, 1);
         voicing.push_back(bass);
     }
-    const std::int8_t octaves = (root == kRootA || root == kRootB) ? 2 : 1;
+    const std::int8_t octaves = (root == ENUM_TONIC_A || root == ENUM_TONIC_B) ? 2 : 1;
     transposePitchListMajor(voicing, kTransposeDown, kNoteNameC, kNoteNameC, octaves);
     appendItems(items, voicing);
     return true;
