@@ -1,6 +1,7 @@
 #include "score_tools/score_channel.h"
 
 #include "core/core_packet.h"
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/values/pitch_list.h"
 #include "text/format.h"
@@ -21,35 +22,6 @@ constexpr std::uint32_t kLastLegacyId = 999;
 // type that does not carry the property) throw Core_packet_error through
 // checkStatus; "no value" leaves the member as it was and "out of limits"
 // stores nothing.
-
-void readBool(const Core_packet& packet, std::int32_t id, bool& member)
-{
-    packet.checkStatus(packet.getBool(id, member), id);
-}
-
-void readUInt32(const Core_packet& packet, std::int32_t id, std::uint32_t& member)
-{
-    packet.checkStatus(packet.getUInt32(id, member), id);
-}
-
-void readUInt8(const Core_packet& packet, std::int32_t id, std::uint8_t& member)
-{
-    std::int32_t value = 0;
-    if (packet.checkStatus(packet.getInt(id, value), id) == kPacketOk)
-        member = static_cast<std::uint8_t>(value);
-}
-
-void readFloat(const Core_packet& packet, std::int32_t id, float& member)
-{
-    packet.checkStatus(packet.getFloat(id, member), id);
-}
-
-void readEnum(const Core_packet& packet, std::int32_t id, std::int32_t& member)
-{
-    std::uint16_t code = 0;
-    if (packet.checkStatus(packet.getEnumCode(id, code), id) == kPacketOk)
-        member = code;
-}
 
 void readUnits(const Core_packet& packet, std::int32_t id, unit_vector& member)
 {
@@ -177,19 +149,19 @@ unit_vector abbreviateSourceName(const unit_vector& name)
 
 bool Score_track::readProperties(const Core_packet& packet)
 {
-    readUInt32(packet, PROP_TRACK_REFERENCE, m_track_ref);
+    m_track_ref = readPacketUInt32(packet, PROP_TRACK_REFERENCE).value_or(m_track_ref);
     readUnits(packet, PROP_TRACK_NAME, m_track_name);
     readUnits(packet, PROP_TRACK_ABBR, m_track_abbr);
-    readBool(packet, PROP_TRACK_SOLO, m_track_solo);
-    readBool(packet, PROP_TRACK_MUTE, m_track_mute);
-    readFloat(packet, PROP_TRACK_GAIN, m_track_gain);
-    readFloat(packet, PROP_TRACK_PAN, m_track_pan);
-    readFloat(packet, PROP_TRACK_PAN_L, m_track_panL);
-    readFloat(packet, PROP_TRACK_PAN_R, m_track_panR);
+    m_track_solo = readPacketBool(packet, PROP_TRACK_SOLO).value_or(m_track_solo);
+    m_track_mute = readPacketBool(packet, PROP_TRACK_MUTE).value_or(m_track_mute);
+    m_track_gain = readPacketFloat(packet, PROP_TRACK_GAIN).value_or(m_track_gain);
+    m_track_pan = readPacketFloat(packet, PROP_TRACK_PAN).value_or(m_track_pan);
+    m_track_panL = readPacketFloat(packet, PROP_TRACK_PAN_L).value_or(m_track_panL);
+    m_track_panR = readPacketFloat(packet, PROP_TRACK_PAN_R).value_or(m_track_panR);
     readUnits(packet, PROP_MIXER_GROUP, m_mixer_group);
     m_audio_outputs = readUInt32List(packet, PROP_AUDIO_OUTPUTS);
     m_master_mute = false;
-    readBool(packet, PROP_MASTER_MUTE, m_master_mute);
+    m_master_mute = readPacketBool(packet, PROP_MASTER_MUTE).value_or(m_master_mute);
 
     const std::vector<std::uint32_t> refs = readUInt32List(packet, PROP_SEND_REFS);
     std::vector<float> gains;
@@ -424,31 +396,31 @@ bool Score_instrument::readProperties(const Core_packet& packet)
     std::vector<std::uint8_t> uuid;
     if (packet.checkStatus(packet.getUInt8Vector(PROP_TRACK_UUID, uuid), PROP_TRACK_UUID) == kPacketOk)
         m_track_uuid = std::move(uuid);
-    readEnum(packet, PROP_PLAYBACK_LINK, m_playback_link);
-    readUInt32(packet, PROP_INSTRUMENT_ID, m_instrument_id);
-    readUInt32(packet, PROP_DRUM_SET_ID, m_drum_set);
-    readEnum(packet, PROP_GLISS_STYLE, m_gliss_style);
+    m_playback_link = readPacketEnumCode(packet, PROP_PLAYBACK_LINK).value_or(m_playback_link);
+    m_instrument_id = readPacketUInt32(packet, PROP_INSTRUMENT_ID).value_or(m_instrument_id);
+    m_drum_set = readPacketUInt32(packet, PROP_DRUM_SET_ID).value_or(m_drum_set);
+    m_gliss_style = readPacketEnumCode(packet, PROP_GLISS_STYLE).value_or(m_gliss_style);
     std::vector<std::uint16_t> pitchCodes;
     if (packet.checkStatus(packet.getUInt16Vector(PROP_FIXED_PITCHES, pitchCodes), PROP_FIXED_PITCHES) == kPacketOk)
         decodePitchList(m_fixed_pitches, pitchCodes);
-    readUInt32(packet, PROP_MIDI_BUS, m_midi_bus);
-    readUInt8(packet, PROP_MIDI_CHANNEL, m_midi_channel);
-    readUInt8(packet, PROP_MIDI_PROGRAM, m_midi_program);
-    readUInt8(packet, PROP_MIDI_BANK_MSB, m_midi_bank_msb);
-    readUInt8(packet, PROP_MIDI_BANK_LSB, m_midi_bank_lsb);
-    readBool(packet, PROP_SEND_MIDI_PROGRAM, m_send_midi_program);
-    readEnum(packet, PROP_SOUNDING_PITCH, m_sounding_pitch);
-    readEnum(packet, PROP_SOUNDING_DIRECTION, m_sounding_direction);
-    readUInt8(packet, PROP_SOUNDING_OCTAVE, m_sounding_octave);
-    readUInt8(packet, PROP_SOUNDING_C_OCTAVE, m_sounding_c_octave);
-    readEnum(packet, PROP_SCORE_TRANSPOSITION, m_score_transposition);
-    readEnum(packet, PROP_CHORD_TRANSPOSITION, m_chord_transposition);
-    readEnum(packet, PROP_SHOW_TRANSPOSITION, m_show_transposition);
+    m_midi_bus = readPacketUInt32(packet, PROP_MIDI_BUS).value_or(m_midi_bus);
+    m_midi_channel = static_cast<std::uint8_t>(readPacketInt(packet, PROP_MIDI_CHANNEL).value_or(m_midi_channel));
+    m_midi_program = static_cast<std::uint8_t>(readPacketInt(packet, PROP_MIDI_PROGRAM).value_or(m_midi_program));
+    m_midi_bank_msb = static_cast<std::uint8_t>(readPacketInt(packet, PROP_MIDI_BANK_MSB).value_or(m_midi_bank_msb));
+    m_midi_bank_lsb = static_cast<std::uint8_t>(readPacketInt(packet, PROP_MIDI_BANK_LSB).value_or(m_midi_bank_lsb));
+    m_send_midi_program = readPacketBool(packet, PROP_SEND_MIDI_PROGRAM).value_or(m_send_midi_program);
+    m_sounding_pitch = readPacketEnumCode(packet, PROP_SOUNDING_PITCH).value_or(m_sounding_pitch);
+    m_sounding_direction = readPacketEnumCode(packet, PROP_SOUNDING_DIRECTION).value_or(m_sounding_direction);
+    m_sounding_octave = static_cast<std::uint8_t>(readPacketInt(packet, PROP_SOUNDING_OCTAVE).value_or(m_sounding_octave));
+    m_sounding_c_octave = static_cast<std::uint8_t>(readPacketInt(packet, PROP_SOUNDING_C_OCTAVE).value_or(m_sounding_c_octave));
+    m_score_transposition = readPacketEnumCode(packet, PROP_SCORE_TRANSPOSITION).value_or(m_score_transposition);
+    m_chord_transposition = readPacketEnumCode(packet, PROP_CHORD_TRANSPOSITION).value_or(m_chord_transposition);
+    m_show_transposition = readPacketEnumCode(packet, PROP_SHOW_TRANSPOSITION).value_or(m_show_transposition);
     readUnits(packet, PROP_SOUNDFONT_FILE, m_soundfont_file);
-    readUInt32(packet, PROP_SOUNDFONT_NUMBER, m_soundfont_number);
-    readUInt32(packet, PROP_PLUGIN_ID, m_plugin_id);
+    m_soundfont_number = readPacketUInt32(packet, PROP_SOUNDFONT_NUMBER).value_or(m_soundfont_number);
+    m_plugin_id = readPacketUInt32(packet, PROP_PLUGIN_ID).value_or(m_plugin_id);
     packet.checkStatus(packet.getString(PROP_PRESET_IDENT, m_preset_ident), PROP_PRESET_IDENT);
-    readBool(packet, PROP_HIDE_IN_MIXER, m_hide_in_mixer);
+    m_hide_in_mixer = readPacketBool(packet, PROP_HIDE_IN_MIXER).value_or(m_hide_in_mixer);
     updateBaseId();
     return true;
 }
@@ -647,9 +619,9 @@ Score_channel::Score_channel()
 bool Score_channel::readProperties(const Core_packet& packet)
 {
     Score_track::readProperties(packet);
-    readEnum(packet, PROP_CHANNEL_SOURCE, m_channel_source);
+    m_channel_source = readPacketEnumCode(packet, PROP_CHANNEL_SOURCE).value_or(m_channel_source);
     m_source_inputs = readUInt32List(packet, PROP_SOURCE_INPUTS);
-    readUInt32(packet, PROP_SOURCE_REF, m_source_ref);
+    m_source_ref = readPacketUInt32(packet, PROP_SOURCE_REF).value_or(m_source_ref);
     std::string device;
     if (packet.checkStatus(packet.getStringUtf8(PROP_SOURCE_DEVICE, device), PROP_SOURCE_DEVICE) == kPacketOk)
         m_source_device = std::move(device);

@@ -1,24 +1,18 @@
 #include "score_tools/score_chord_diagram.h"
 
 #include "core/core_packet.h"
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score_tools/score_chord_entry.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 constexpr std::uint16_t kDefaultChordPitches[] = {4300, 4700, 4930, 5200, 5400};  // C3 G3 Bb3 E4 G4
 constexpr std::uint8_t kDefaultChordStrings[] = {5, 4, 3, 2, 1};
 constexpr std::int8_t kDefaultChordFingerings[] = {0, 0, 0, 0, 0};
-
-void readEnum(const Core_packet& packet, std::int32_t id, std::int32_t& member, bool& present)
-{
-    std::uint16_t code = 0;
-    present = packet.checkStatus(packet.getEnumCode(id, code), id) == kPacketOk;
-    if (present)
-        member = code;
-}
 
 void writeEnum(Core_packet& packet, std::int32_t id, std::int32_t code)
 {
@@ -54,18 +48,19 @@ void orderDiagramStrings(std::vector<TChord_diagram_string>& strings)
 
 void readChordSymbolFields(TChord_diagram& chord, const Core_packet& packet)
 {
-    bool present = false;
-    readEnum(packet, PROP_CHORD_ROOT, chord.m_root, present);
-    chord.m_root_missing = !present;
-    readEnum(packet, PROP_CHORD_OVER, chord.m_over, present);
-    if (present)
+    const std::optional<std::uint16_t> root = readPacketEnumCode(packet, PROP_CHORD_ROOT);
+    chord.m_root = root.value_or(chord.m_root);
+    chord.m_root_missing = !root;
+    if (const std::optional<std::uint16_t> over = readPacketEnumCode(packet, PROP_CHORD_OVER)) {
+        chord.m_over = *over;
         chord.m_has_over = true;
+    }
 
     ustring label;
     if (packet.checkStatus(packet.getString(PROP_CHORD_LABEL, label), PROP_CHORD_LABEL) == kPacketOk)
         chord.m_label = std::move(label);
-    readEnum(packet, PROP_CHORD_FLAVOR, chord.m_flavor, present);
-    readEnum(packet, PROP_CHORD_DISPLAY_OPTIONS, chord.m_options, present);
+    chord.m_flavor = readPacketEnumCode(packet, PROP_CHORD_FLAVOR).value_or(chord.m_flavor);
+    chord.m_options = readPacketEnumCode(packet, PROP_CHORD_DISPLAY_OPTIONS).value_or(chord.m_options);
 
     std::vector<std::uint8_t> extensions;
     packet.checkStatus(packet.getUInt8Vector(PROP_CHORD_EXTENSIONS, extensions), PROP_CHORD_EXTENSIONS);

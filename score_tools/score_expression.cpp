@@ -2,6 +2,7 @@
 
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "util/app_data_folder.h"
@@ -29,23 +30,6 @@ struct Command_range {
 constexpr Command_range kCommandRanges[] = {{1146, 1193, 564}, {1194, 1296, 620}};
 
 // ---- packet fields; "no value" keeps the default, unexpected statuses throw.
-
-void readEnum(const Core_packet& packet, std::int32_t id, std::int32_t& member)
-{
-    std::uint16_t code = 0;
-    if (packet.checkStatus(packet.getEnumCode(id, code), id) == kPacketOk)
-        member = code;
-}
-
-void readBool(const Core_packet& packet, std::int32_t id, bool& member)
-{
-    packet.checkStatus(packet.getBool(id, member), id);
-}
-
-void readUInt32(const Core_packet& packet, std::int32_t id, std::uint32_t& member)
-{
-    packet.checkStatus(packet.getUInt32(id, member), id);
-}
 
 // Empty when absent.
 ustring readText(const Core_packet& packet, std::int32_t id)
@@ -101,20 +85,20 @@ bool readDefinition(const Core_packet& packet, std::int32_t n, Score_expression_
     }
     d.m_ident_num = static_cast<std::int32_t>(fourCharCodeFromText(d.m_ident_str));
 
-    readEnum(packet, PROP_GLYPH_ID, d.m_glyph_id);
+    d.m_glyph_id = readPacketEnumCode(packet, PROP_GLYPH_ID).value_or(d.m_glyph_id);
     d.m_text = translate(readText(packet, PROP_EXPRESSION_TEXT), kCatalogue);
     d.m_name = translate(readText(packet, PROP_EXPRESSION_NAME), kCatalogue);
-    readEnum(packet, PROP_STYLE_ID, d.m_style_id);
-    readUInt32(packet, PROP_EXPRESSION_LEVEL, d.m_level);
+    d.m_style_id = readPacketEnumCode(packet, PROP_STYLE_ID).value_or(d.m_style_id);
+    d.m_level = readPacketUInt32(packet, PROP_EXPRESSION_LEVEL).value_or(d.m_level);
     d.m_conflict = readText(packet, PROP_EXPRESSION_CONFLICT);
-    readBool(packet, PROP_EXPRESSION_BOTH_SIDES, d.m_both_sides);
-    readBool(packet, PROP_METAPART_ENTRY, d.m_metapart_entry);
-    readEnum(packet, PROP_EXPRESSION_COMPAT, d.m_compat_id);
-    readEnum(packet, PROP_STAFF_SIDE, d.m_staff_side);
-    readBool(packet, PROP_MOVES_WITH_VOICE, d.m_moves_with_voice);
-    readEnum(packet, PROP_ALIGNMENT, d.m_alignment);
-    readEnum(packet, PROP_UI_COMMAND, d.m_ui_command);
-    readUInt32(packet, PROP_EXPRESSION_XREFSYM, d.m_compat_xrefsym);
+    d.m_both_sides = readPacketBool(packet, PROP_EXPRESSION_BOTH_SIDES).value_or(d.m_both_sides);
+    d.m_metapart_entry = readPacketBool(packet, PROP_METAPART_ENTRY).value_or(d.m_metapart_entry);
+    d.m_compat_id = readPacketEnumCode(packet, PROP_EXPRESSION_COMPAT).value_or(d.m_compat_id);
+    d.m_staff_side = readPacketEnumCode(packet, PROP_STAFF_SIDE).value_or(d.m_staff_side);
+    d.m_moves_with_voice = readPacketBool(packet, PROP_MOVES_WITH_VOICE).value_or(d.m_moves_with_voice);
+    d.m_alignment = readPacketEnumCode(packet, PROP_ALIGNMENT).value_or(d.m_alignment);
+    d.m_ui_command = readPacketEnumCode(packet, PROP_UI_COMMAND).value_or(d.m_ui_command);
+    d.m_compat_xrefsym = readPacketUInt32(packet, PROP_EXPRESSION_XREFSYM).value_or(d.m_compat_xrefsym);
 
     d.m_note_technique = static_cast<std::int32_t>(fourCharCodeFromText(readText(packet, PROP_NOTE_TECHNIQUE)));
     d.m_start_technique = static_cast<std::int32_t>(fourCharCodeFromText(readText(packet, PROP_START_TECHNIQUE)));

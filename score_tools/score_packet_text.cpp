@@ -1,6 +1,8 @@
 #include "score_tools/score_packet_text.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
 #include "score/values/key_spelling.h"
@@ -21,11 +23,6 @@ constexpr const char* kCatalogue = "score_tables";
 
 // Pitches named on a Notes line; more are shown as " ...".
 constexpr std::size_t kPitchesShown = 4;
-
-// "Start or end" 1, "Keyboard dir" 2, "Keyboard symbol" 1.
-constexpr std::uint16_t kStart = 1;
-constexpr std::uint16_t kKeyUp = 2;
-constexpr std::uint16_t kKeyNil = 1;
 
 // True when the value was read. Absence is no error; any other status goes
 // through the packet's check, which raises what a caller cannot expect.
@@ -59,59 +56,41 @@ bool readEnumText(const Core_packet& packet, std::int32_t property_id, ustring& 
     return true;
 }
 
-std::uint32_t uint32Or0(const Core_packet& packet, std::int32_t property_id)
-{
-    std::uint32_t value = 0;
-    return wasRead(packet, packet.getUInt32(property_id, value), property_id) ? value : 0;
-}
-
-std::int32_t intOr0(const Core_packet& packet, std::int32_t property_id)
-{
-    std::int32_t value = 0;
-    return wasRead(packet, packet.getInt(property_id, value), property_id) ? value : 0;
-}
-
-bool boolOrFalse(const Core_packet& packet, std::int32_t property_id)
-{
-    bool value = false;
-    return wasRead(packet, packet.getBool(property_id, value), property_id) && value;
-}
-
 void describeMarkerPoint(const Core_packet& packet, ustring& text)
 {
-    const std::uint32_t marker = uint32Or0(packet, PROP_MARKER);
+    const std::uint32_t marker = readPacketUInt32(packet, PROP_MARKER).value_or(0);
     if (marker != 0)
         text = formatWideString(u"Marker %u", marker);
     ustring measureText;
     if (readText(packet, PROP_MEASNUM_TEXT, measureText) && !measureText.empty())
         text += formatWideString(u" m%s", measureText.c_str());
-    const std::uint32_t section = uint32Or0(packet, PROP_NUMBERING_SECTION);
+    const std::uint32_t section = readPacketUInt32(packet, PROP_NUMBERING_SECTION).value_or(0);
     if (section != 0)
         text += formatWideString(u"(%d)", static_cast<std::int32_t>(section));
 }
 
 void describeKeyboardMapping(const Core_packet& packet, ustring& text)
 {
-    const bool shift = boolOrFalse(packet, PROP_KEYBOARD_SHIFT);
+    const bool shift = readPacketBool(packet, PROP_KEYBOARD_SHIFT).value_or(false);
     std::uint16_t direction = 1;
     wasRead(packet, packet.getEnumCode(PROP_KEYBOARD_DIR, direction), PROP_KEYBOARD_DIR);
-    std::uint16_t symbol = kKeyNil;
+    std::uint16_t symbol = ENUM_KEYBOARD_SYMBOL_NIL;
     wasRead(packet, packet.getEnumCode(PROP_KEYBOARD_SYMBOL, symbol), PROP_KEYBOARD_SYMBOL);
-    const bool up = direction == kKeyUp;
+    const bool up = direction == ENUM_KEYBOARD_DIR_UP;
     const char16_t* directionText = shift ? (up ? u"UP" : u"DN") : (up ? u"up" : u"dn");
 
     ustring sequence;
     if (readText(packet, PROP_KEYBOARD_SEQUENCE, sequence) && !sequence.empty())
         text = formatWideString(u"Keymap '%s' %s", sequence.c_str(), directionText);
     ustring symbolText;
-    if (symbol != kKeyNil && readEnumText(packet, PROP_KEYBOARD_SYMBOL, symbolText))
+    if (symbol != ENUM_KEYBOARD_SYMBOL_NIL && readEnumText(packet, PROP_KEYBOARD_SYMBOL, symbolText))
         text = formatWideString(u"Keymap '%s' %s", symbolText.c_str(), directionText);
 }
 
 // Voice and reduced duration.
 void appendVoiceAndDuration(const Core_packet& packet, ustring& text)
 {
-    const std::int32_t voice = intOr0(packet, PROP_VOICE);
+    const std::int32_t voice = readPacketInt(packet, PROP_VOICE).value_or(0);
     if (voice != 0)
         text += formatWideString(u" v%d", voice);
     Score_dur duration;
@@ -157,13 +136,14 @@ ustring describePacket(const Core_packet& packet)
     case PACKET_MARKER_POINT: describeMarkerPoint(packet, text); break;
     case PACKET_LIST_INSTRUMENT:
         if (readText(packet, PROP_TRACK_ABBR, value))
-            text = formatWideString(u"%d %s", static_cast<std::int32_t>(uint32Or0(packet, PROP_INSTRUMENT_ID)),
-                                    value.c_str());
+            text = formatWideString(
+                u"%d %s", static_cast<std::int32_t>(readPacketUInt32(packet, PROP_INSTRUMENT_ID).value_or(0)),
+                value.c_str());
         break;
     case PACKET_GLYPH_DEFINE:
         if (readText(packet, PROP_GLYPH_ID, value)) {
             text = u"Glyph " + value;
-            if (boolOrFalse(packet, PROP_SMALL_GLYPHSET))
+            if (readPacketBool(packet, PROP_SMALL_GLYPHSET).value_or(false))
                 text += u" (s)";
         }
         break;
@@ -192,7 +172,7 @@ ustring describePacket(const Core_packet& packet)
         break;
     }
     case PACKET_NOTES:
-        if (boolOrFalse(packet, PROP_IS_GRACE_NOTE))
+        if (readPacketBool(packet, PROP_IS_GRACE_NOTE).value_or(false))
             text += u"-g";
         appendVoiceAndDuration(packet, text);
         appendPitches(packet, text);
@@ -201,14 +181,15 @@ ustring describePacket(const Core_packet& packet)
     case PACKET_INSTRUMENT:
         value.clear();
         readText(packet, PROP_TRACK_ABBR, value);
-        text = formatWideString(u"Inst %u (%s)", uint32Or0(packet, PROP_INSTRUMENT_ID), value.c_str());
+        text = formatWideString(u"Inst %u (%s)", readPacketUInt32(packet, PROP_INSTRUMENT_ID).value_or(0), value.c_str());
         break;
     case PACKET_TRILL:
     case PACKET_SLUR:
     case PACKET_HAIRPIN: {
         std::uint16_t startOrEnd = 0;
         wasRead(packet, packet.getEnumCode(PROP_START_OR_END, startOrEnd), PROP_START_OR_END);
-        text += formatWideString(startOrEnd == kStart ? u" %d start" : u" %d end", intOr0(packet, PROP_REGION_ID));
+        const std::int32_t region = readPacketInt(packet, PROP_REGION_ID).value_or(0);
+        text += formatWideString(startOrEnd == ENUM_START_OR_END_START ? u" %d start" : u" %d end", region);
         break;
     }
     default: break;
@@ -238,9 +219,9 @@ ustring fillPattern(const ustring& pattern, const ustring& number)
 
 ustring describePitchChange(const Core_packet& packet)
 {
-    if (boolOrFalse(packet, PROP_ADJUST_RESET))
+    if (readPacketBool(packet, PROP_ADJUST_RESET).value_or(false))
         return u"end transpose";
-    const std::int32_t steps = intOr0(packet, PROP_ADJUST_HALF_STEPS);
+    const std::int32_t steps = readPacketInt(packet, PROP_ADJUST_HALF_STEPS).value_or(0);
     const char16_t* format = steps >= 2    ? u"transpose up (%d half steps)"
                              : steps == 1  ? u"transpose up (%d half step)"
                              : steps == 0  ? u"transpose %d half steps"
@@ -251,7 +232,7 @@ ustring describePitchChange(const Core_packet& packet)
 
 ustring describeVolumeChange(const Core_packet& packet)
 {
-    if (boolOrFalse(packet, PROP_ADJUST_RESET))
+    if (readPacketBool(packet, PROP_ADJUST_RESET).value_or(false))
         return translate(u"default vol.", kCatalogue);
     float decibels = 0.0f;
     wasRead(packet, packet.getFloat(PROP_ADJUST_DECIBELS, decibels), PROP_ADJUST_DECIBELS);
@@ -264,7 +245,7 @@ ustring describeTempoChange(const Core_packet& packet)
 {
     double ratio = 0.0;
     wasRead(packet, packet.getDouble(PROP_ADJUST_TEMPO, ratio), PROP_ADJUST_TEMPO);
-    if (boolOrFalse(packet, PROP_ADJUST_RESET) || ratio == 1.0)
+    if (readPacketBool(packet, PROP_ADJUST_RESET).value_or(false) || ratio == 1.0)
         return translate(u"[notated tempo]", kCatalogue);
     const double percent = ratioToPercentChange(ratio);
     if (percent >= 0.0)

@@ -1,5 +1,6 @@
 #include "score_tools/score_tables.h"
 
+#include "core/core_enum_codes.h"
 #include "score/values/key_spelling.h"
 #include "score_tools/score_glyph_ids.h"
 #include "score_tools/score_tables_data.h"
@@ -14,27 +15,6 @@ namespace {
 
 // The catalogue the tables' texts are translated from.
 constexpr const char* kCatalogue = "score_tables";
-
-// "Articulation" codes.
-constexpr std::int32_t kArticulationNone = 1;
-constexpr std::int32_t kArticulationDash = 2;
-constexpr std::int32_t kArticulationStaccato = 3;
-constexpr std::int32_t kArticulationStaccatissimo = 4;
-constexpr std::int32_t kArticulationLast = 14;  // Soft start
-
-// "Articulation place" codes.
-constexpr std::int32_t kPlaceInStaff = 2;
-constexpr std::int32_t kPlaceInSpaces = 3;
-constexpr std::int32_t kPlaceOutsideStaff = 4;
-
-// "Dynamic" codes with a glyph and a text.
-constexpr std::int32_t kDynamicFirst = 2;   // PPPPP
-constexpr std::int32_t kDynamicLast = 13;   // FFFFF
-constexpr std::int32_t kDynamicNone = 1;
-
-// "Jazz bend type" codes.
-constexpr std::int32_t kJazzBendRip = 5;
-constexpr std::int32_t kJazzBendScoop = 7;
 
 constexpr std::uint32_t kDefaultObjectLevel = 100;
 constexpr std::uint32_t kLyricBandFirst = 7150;
@@ -123,21 +103,21 @@ std::int32_t textAccidentalGlyph(std::int32_t alteration)
 
 std::int32_t articulationGlyph(std::int32_t articulation, bool above)
 {
-    if (articulation < kArticulationNone || articulation > kArticulationLast)
+    if (articulation < ENUM_ARTICULATION_NONE || articulation > ENUM_ARTICULATION_SOFT_START)
         return kGlyphFallback;
-    if (articulation == kArticulationNone)
+    if (articulation == ENUM_ARTICULATION_NONE)
         return kGlyphNone;
-    const std::int32_t pair = 2 * (articulation - kArticulationDash);
+    const std::int32_t pair = 2 * (articulation - ENUM_ARTICULATION_DASH);
     return above ? kGlyphDashAbove + pair : kGlyphDashBelow + pair;
 }
 
 std::int32_t defaultArticulationPlace(std::int32_t articulation)
 {
     switch (articulation) {
-    case kArticulationDash:
-    case kArticulationStaccato: return kPlaceInSpaces;
-    case kArticulationStaccatissimo: return kPlaceInStaff;
-    default: return kPlaceOutsideStaff;
+    case ENUM_ARTICULATION_DASH:
+    case ENUM_ARTICULATION_STACCATO: return ENUM_ARTICULATION_PLACE_IN_SPACES;
+    case ENUM_ARTICULATION_STACCATISSIMO: return ENUM_ARTICULATION_PLACE_IN_STAFF;
+    default: return ENUM_ARTICULATION_PLACE_OUTSIDE_STAFF;
     }
 }
 
@@ -180,9 +160,9 @@ void digitGlyphs(std::uint32_t n, std::vector<std::int32_t>& glyphs)
 
 std::int32_t dynamicGlyph(std::int32_t dynamic)
 {
-    if (dynamic < kDynamicFirst || dynamic > kDynamicLast)
+    if (dynamic < ENUM_DYNAMIC_PPPPP || dynamic > ENUM_DYNAMIC_FFFFF)
         return kGlyphFallback;
-    return kGlyphDynamicPPPPP + (dynamic - kDynamicFirst);
+    return kGlyphDynamicPPPPP + (dynamic - ENUM_DYNAMIC_PPPPP);
 }
 
 std::int32_t noteheadGlyph(std::int32_t shape, std::int32_t plainGlyph, bool stemUp)
@@ -232,7 +212,7 @@ std::int32_t jazzBendGlyph(std::int32_t bendType)
 
 bool isJazzBendBeforeNote(std::int32_t bendType)
 {
-    return bendType == kJazzBendRip || bendType == kJazzBendScoop;
+    return bendType == ENUM_JAZZ_BEND_TYPE_RIP || bendType == ENUM_JAZZ_BEND_TYPE_SCOOP;
 }
 
 void flagGlyphs(std::int32_t count, bool stemUp, std::vector<std::int32_t>& glyphs)
@@ -319,9 +299,9 @@ ustring dynamicText(std::int32_t dynamic)
 
 std::string dynamicTextNarrow(std::int32_t dynamic)
 {
-    if (dynamic < kDynamicFirst || dynamic > kDynamicLast)
+    if (dynamic < ENUM_DYNAMIC_PPPPP || dynamic > ENUM_DYNAMIC_FFFFF)
         return "?";
-    return kDynamicTexts[dynamic - kDynamicFirst];
+    return kDynamicTexts[dynamic - ENUM_DYNAMIC_PPPPP];
 }
 
 std::int32_t dynamicFromText(ustring_view text)
@@ -329,9 +309,9 @@ std::int32_t dynamicFromText(ustring_view text)
     for (std::size_t i = 0; i < kDynamicTextCount; ++i) {
         const std::string_view candidate = kDynamicTexts[i];
         if (text.size() == candidate.size() && std::equal(candidate.begin(), candidate.end(), text.begin()))
-            return kDynamicFirst + static_cast<std::int32_t>(i);
+            return ENUM_DYNAMIC_PPPPP + static_cast<std::int32_t>(i);
     }
-    return kDynamicNone;
+    return ENUM_DYNAMIC_NONE;
 }
 
 ustring octaveMarkText(std::int32_t octaves, std::int32_t direction)

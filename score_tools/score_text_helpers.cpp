@@ -1,15 +1,10 @@
 #include "score_tools/score_text_helpers.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score_tools/score_expression.h"
 
 namespace {
-
-// "Apply to voice" codes.
-constexpr std::int32_t kApplyAll = 2;
-constexpr std::int32_t kApplySingleStaff = 3;
-constexpr std::int32_t kApplyStaffVoice1 = 4;
-constexpr std::int32_t kApplyStaffVoice4 = 7;
 
 constexpr std::uint8_t kVoicesPerStaff = 4;
 constexpr std::uint8_t kSecondStaff = 2;
@@ -166,12 +161,12 @@ ustring abbreviateName(const ustring& text, std::size_t max) {
 void voiceListForFilter(std::int32_t code, std::int32_t staff, std::vector<std::uint8_t>& voices) {
     voices.clear();
     const bool second_staff = static_cast<std::uint8_t>(staff & 0xFF) == kSecondStaff;
-    if (code == kApplyAll) {
+    if (code == ENUM_APPLY_TO_VOICE_ALL) {
         for (std::uint8_t v = 1; v <= 2 * kVoicesPerStaff; ++v) voices.push_back(v);
-    } else if (code == kApplySingleStaff) {
+    } else if (code == ENUM_APPLY_TO_VOICE_SINGLE_STAFF) {
         const std::uint8_t first = second_staff ? kVoicesPerStaff + 1 : 1;
         for (std::uint8_t v = first; v < first + kVoicesPerStaff; ++v) voices.push_back(v);
-    } else if (code >= kApplyStaffVoice1 && code <= kApplyStaffVoice4) {
+    } else if (code >= ENUM_APPLY_TO_VOICE_STAFF_VOICE_1 && code <= ENUM_APPLY_TO_VOICE_STAFF_VOICE_4) {
         voices.push_back(static_cast<std::uint8_t>(code - 3 + (second_staff ? kVoicesPerStaff : 0)));
     }
 }

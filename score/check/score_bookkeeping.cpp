@@ -2,6 +2,7 @@
 // beam sides and item counts.
 #include "score/check/score_bookkeeping.h"
 
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/values/score_dur.h"
 #include "util/log.h"
@@ -27,19 +28,6 @@ Score_part_cursor measureCursor(Score_part& part, std::uint32_t marker, std::int
         return part.cursorFiltered(filter);
     filter.setMarker(marker);
     return part.cursorAtMarkerFiltered(marker, filter);
-}
-
-std::uint32_t readUInt32(const Core_packet& packet, std::int32_t property_id, std::uint32_t fallback)
-{
-    std::uint32_t value = fallback;
-    packet.getUInt32(property_id, value);
-    return value;
-}
-
-bool readFlag(const Core_packet& packet, std::int32_t property_id)
-{
-    bool value = false;
-    return packet.canHaveProperty(property_id) && packet.getBool(property_id, value) == kPacketOk && value;
 }
 
 std::uint8_t voiceOf(const Core_packet& packet, std::int32_t property_id)
@@ -118,7 +106,7 @@ std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
     for (Score_part_cursor cursor = measureCursor(part, marker); cursor.stepForward();) {
         Core_packet& packet = *cursor.packet();
         if (packet.type() == PACKET_MARKER_POINT) {
-            const std::uint32_t lcm_read = readUInt32(packet, PROP_RHYTHMIC_LCM, lcm_units);
+            const std::uint32_t lcm_read = readPacketUInt32(packet, PROP_RHYTHMIC_LCM).value_or(lcm_units);
             if (lcm_read == 0)
                 logMessage(kLogErrors, u"Rhythmic LCM 0 in measure %u ignored", cursor.currentMarker());
             else
@@ -165,8 +153,8 @@ std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
             if (duration_divis == 0) {
                 logMessage(kLogErrors, u"Packet with Duration divis 0 skipped in measure %u", cursor.currentMarker());
             } else {
-                const std::uint32_t units =
-                    readFlag(packet, PROP_IS_GRACE_NOTE) ? 0 : (lcm_units / duration_divis) * duration_count;
+                const bool grace = readPacketBool(packet, PROP_IS_GRACE_NOTE).value_or(false);
+                const std::uint32_t units = grace ? 0 : (lcm_units / duration_divis) * duration_count;
                 totals[voice - 1u] += units;
                 if (packet.canHaveProperty(PROP_RHYTHMIC_DURATION))
                     packet.setUInt32(PROP_RHYTHMIC_DURATION, units);
@@ -192,7 +180,7 @@ void renumberGraceNotes(Score_part& part, std::uint32_t marker)
     std::vector<Core_packet*> pending;
     for (Score_part_cursor cursor = measureCursor(part, marker, PACKET_NOTES); cursor.stepForward();) {
         Core_packet& note = *cursor.packet();
-        const bool grace = readFlag(note, PROP_IS_GRACE_NOTE);
+        const bool grace = readPacketBool(note, PROP_IS_GRACE_NOTE).value_or(false);
         if (grace) {
             pending.push_back(&note);
         } else {
@@ -255,8 +243,8 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
             tie_id = document.nextScoreObjnum();
             tie.setUInt32(PROP_SCORE_OBJNUM, tie_id);
         }
-        const Score_pos start(marker, readUInt32(tie, PROP_SPECIFIC_COUNT, 0), readUInt32(tie, PROP_SPECIFIC_DIVIS, 1),
-                              0);
+        const Score_pos start(marker, readPacketUInt32(tie, PROP_SPECIFIC_COUNT).value_or(0),
+                              readPacketUInt32(tie, PROP_SPECIFIC_DIVIS).value_or(1), 0);
         std::int32_t pitch_value = 0;
         tie.getInt(PROP_ATTACHED_PITCH, pitch_value);
         const auto pitch = static_cast<std::uint16_t>(pitch_value);
@@ -271,8 +259,8 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
             addTiePair(note, PROP_TIE_OUT_PITCHES, PROP_TIE_OUT_OBJNUMS, pitch, tie_id);
             const Score_dur end_offset =
                 addDurations(Score_dur(start.m_count, start.m_divis),
-                             Score_dur(readUInt32(note, PROP_RHYTHMIC_DURATION, 0),
-                                       readUInt32(note, PROP_RHYTHMIC_DIVIS, 1)));
+                             Score_dur(readPacketUInt32(note, PROP_RHYTHMIC_DURATION).value_or(0),
+                                       readPacketUInt32(note, PROP_RHYTHMIC_DIVIS).value_or(1)));
             const Score_pos end(marker, end_offset.m_count, end_offset.m_divis, 0);
             for (Score_part_cursor after = measureCursor(part, marker, PACKET_NOTES); after.stepForward();) {
                 Core_packet& target = *after.packet();
@@ -289,7 +277,7 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
     if (previous == 0 || first_note == nullptr)
         return;
     // Only a note that starts the measure continues a tie over the barline.
-    if (readUInt32(*first_note, PROP_RHYTHMIC_COUNT, 0) != 0)
+    if (readPacketUInt32(*first_note, PROP_RHYTHMIC_COUNT).value_or(0) != 0)
         return;
     Core_packet* last_note = nullptr;
     for (Score_part_cursor cursor = measureCursor(part, previous, PACKET_NOTES); cursor.stepForward();) {
@@ -299,9 +287,9 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
     const Core_packet_node* previous_node = part.cachedMarkerNode(previous);
     if (last_note == nullptr || previous_node == nullptr)
         return;
-    const std::uint32_t bound = readUInt32(previous_node->m_packet, PROP_RHYTHMIC_BOUND, 0);
-    const std::uint64_t last_end = std::uint64_t{readUInt32(*last_note, PROP_RHYTHMIC_COUNT, 0)} +
-                                   readUInt32(*last_note, PROP_RHYTHMIC_DURATION, 0);
+    const std::uint32_t bound = readPacketUInt32(previous_node->m_packet, PROP_RHYTHMIC_BOUND).value_or(0);
+    const std::uint64_t last_end = std::uint64_t{readPacketUInt32(*last_note, PROP_RHYTHMIC_COUNT).value_or(0)} +
+                                   readPacketUInt32(*last_note, PROP_RHYTHMIC_DURATION).value_or(0);
     const std::vector<std::uint16_t> out_pitches = pitchList(*last_note, PROP_TIE_OUT_PITCHES);
     if (bound == 0 || last_end < bound || out_pitches.empty())
         return;
@@ -341,8 +329,8 @@ void relinkBeamSides(Score_part& part, std::uint32_t marker, std::uint8_t voice)
         std::uint16_t side = 0;
         if (voiceOf(beam, PROP_ATTACHED_VOICE) != voice || beam.getEnumCode(PROP_BEAM_SIDE, side) != kPacketOk)
             continue;
-        const Score_pos start(beams.currentMarker(), readUInt32(beam, PROP_SPECIFIC_COUNT, 0),
-                              readUInt32(beam, PROP_SPECIFIC_DIVIS, 1), 0);
+        const Score_pos start(beams.currentMarker(), readPacketUInt32(beam, PROP_SPECIFIC_COUNT).value_or(0),
+                              readPacketUInt32(beam, PROP_SPECIFIC_DIVIS).value_or(1), 0);
         for (Score_part_cursor notes = measureCursor(part, beams.currentMarker(), PACKET_NOTES);
              notes.stepForward();) {
             if (notes.noteVoice() == voice && positionsEqual(notes.position(), start))
@@ -390,7 +378,7 @@ void countNonResting(Score_part& part, std::uint32_t marker)
         default:
             break;
         }
-        if (readFlag(packet, PROP_HIDDEN))
+        if (readPacketBool(packet, PROP_HIDDEN).value_or(false))
             ++hidden;
         else
             ++visible;

@@ -1,6 +1,7 @@
 // Measure numbering, grid and length of every measure, and the full recount.
 #include "score/check/score_recount.h"
 
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/check/score_bookkeeping.h"
 #include "score/queries/score_marker_queries.h"
@@ -13,13 +14,6 @@
 #include <limits>
 
 namespace {
-
-std::uint32_t readUInt32(const Core_packet& packet, std::int32_t property_id, std::uint32_t fallback)
-{
-    std::uint32_t value = fallback;
-    packet.getUInt32(property_id, value);
-    return value;
-}
 
 std::uint16_t markerTypeOf(const Core_packet& marker_point)
 {
@@ -63,7 +57,7 @@ struct Grid_walk {
     Core_packet_node* m_end = nullptr;
 
     bool atEnd() const { return m_node == m_end; }
-    std::uint32_t marker() const { return readUInt32(m_node->m_packet, PROP_MARKER, 0); }
+    std::uint32_t marker() const { return readPacketUInt32(m_node->m_packet, PROP_MARKER).value_or(0); }
     void seekMarkerPoint()
     {
         while (m_node != m_end && !isMarkerPointWithMarker(m_node->m_packet))
@@ -140,7 +134,7 @@ void renumberMeasures(Score_document& document, std::vector<std::uint32_t>& chan
         point.setString(PROP_MEASNUM_TEXT, text);
         point.setBool(PROP_CONTINUATION_MEASURE, continuation);
         if (!unchanged)
-            changed.push_back(readUInt32(point, PROP_MARKER, 0));
+            changed.push_back(readPacketUInt32(point, PROP_MARKER).value_or(0));
 
         previous_number = number;
         if (type == kMarkerTypeMeasure)
@@ -222,7 +216,7 @@ void recomputeMeasureBounds(Score_document& document, std::uint32_t marker)
         const std::uint32_t current = cursor.currentMarker();
         if (marker != 0 && current != marker)
             break;
-        const std::uint32_t grid = readUInt32(point, PROP_RHYTHMIC_LCM, 1);
+        const std::uint32_t grid = readPacketUInt32(point, PROP_RHYTHMIC_LCM).value_or(1);
         const std::uint16_t type = markerTypeOf(point);
         bool continuation = false;
         point.getBool(PROP_CONTINUATION_MEASURE, continuation);
@@ -230,8 +224,8 @@ void recomputeMeasureBounds(Score_document& document, std::uint32_t marker)
         std::uint32_t content = 0;
         forEachPart(document, [&](Score_part& part) {
             const Core_packet_node* node = part.cachedMarkerNode(current);
-            if (node != nullptr && readUInt32(node->m_packet, PROP_MARKER, 0) == current)
-                content = std::max(content, readUInt32(node->m_packet, PROP_RHYTHMIC_TOTAL, 0));
+            if (node != nullptr && readPacketUInt32(node->m_packet, PROP_MARKER).value_or(0) == current)
+                content = std::max(content, readPacketUInt32(node->m_packet, PROP_RHYTHMIC_TOTAL).value_or(0));
         });
         std::uint32_t bound = content;
         if (content == 0 || (type == kMarkerTypeMeasure && !continuation)) {

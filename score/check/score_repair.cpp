@@ -2,6 +2,8 @@
 // each part, each in the order the steps depend on.
 #include "score/check/score_repair.h"
 
+#include "core/core_enum_codes.h"
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/check/score_bookkeeping.h"
 #include "score/document/score_header.h"
@@ -27,34 +29,7 @@ constexpr std::uint32_t fcc(const char (&text)[5])
            (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
 }
 
-constexpr std::uint16_t kPlaybackLinkDefault = 1;
-constexpr std::uint16_t kPlaybackLinkBuiltIn2 = 2;
-constexpr std::uint16_t kPlaybackLinkBuiltIn3 = 3;
-constexpr std::uint16_t kExpressionCompatNone = 1;
-constexpr std::uint16_t kExpressionCompatFermata = 12;
 constexpr float kDefaultTempoBpm = 90.0F;
-
-std::uint32_t enumValue(const Core_packet& packet, std::int32_t property_id, std::uint32_t fallback = 0)
-{
-    std::uint32_t value = fallback;
-    if (packet.canHaveProperty(property_id))
-        packet.getEnum(property_id, value);
-    return value;
-}
-
-float floatValue(const Core_packet& packet, std::int32_t property_id)
-{
-    float value = 0.0F;
-    packet.getFloat(property_id, value);
-    return value;
-}
-
-bool boolValue(const Core_packet& packet, std::int32_t property_id)
-{
-    bool value = false;
-    packet.getBool(property_id, value);
-    return value;
-}
 
 ustring stringValue(const Core_packet& packet, std::int32_t property_id)
 {
@@ -71,10 +46,10 @@ void upgradePagePadding(Core_packet& text)
         return;
     if (text.hasProperty(PROP_PADDING_VERTICAL) && text.hasProperty(PROP_PADDING_HORIZONTAL))
         return;
-    const float vertical = floatValue(text, enumValue(text, PROP_VERT_ANCHOR) == fcc("bttm") ? PROP_PADDING_BOTTOM
-                                                                                              : PROP_PADDING_TOP);
-    const float horizontal = floatValue(text, enumValue(text, PROP_HORZ_ANCHOR) == fcc("rght") ? PROP_PADDING_RIGHT
-                                                                                                : PROP_PADDING_LEFT);
+    const bool bottom = readPacketEnumValue(text, PROP_VERT_ANCHOR) == fcc("bttm");
+    const bool right = readPacketEnumValue(text, PROP_HORZ_ANCHOR) == fcc("rght");
+    const float vertical = readPacketFloat(text, bottom ? PROP_PADDING_BOTTOM : PROP_PADDING_TOP).value_or(0.0F);
+    const float horizontal = readPacketFloat(text, right ? PROP_PADDING_RIGHT : PROP_PADDING_LEFT).value_or(0.0F);
     if (vertical != 0.0F)
         text.setFloat(PROP_PADDING_VERTICAL, vertical);
     if (horizontal != 0.0F)
@@ -92,14 +67,14 @@ void upgradeMetadataId(Core_packet& text)
         {fcc("titl"), fcc("titl")}, {fcc("sbtl"), fcc("sbtl")}, {fcc("dedi"), fcc("dedi")},
         {fcc("cred"), fcc("cred")}, {fcc("ptnm"), fcc("ptnm")}, {fcc("cprt"), fcc("cprt")},
         {fcc("date"), fcc("date")}, {fcc("pgnm"), fcc("page")}};
-    const auto found = kStyleToMetadata.find(enumValue(text, PROP_STYLE_ID));
+    const auto found = kStyleToMetadata.find(readPacketEnumValue(text, PROP_STYLE_ID).value_or(0));
     if (found != kStyleToMetadata.end())
         text.setEnum(PROP_METADATA_ID, found->second);
 }
 
 void upgradeInstrumentId(Core_packet& instrument)
 {
-    std::uint16_t link = kPlaybackLinkBuiltIn3;
+    std::uint16_t link = ENUM_PLAYBACK_LINK_BUILT_IN_3;
     instrument.getEnumCode(PROP_PLAYBACK_LINK, link);
     std::uint32_t id = 0;
     const bool has_id = instrument.getUInt32(PROP_INSTRUMENT_ID, id) == kPacketOk;
@@ -110,9 +85,9 @@ void upgradeInstrumentId(Core_packet& instrument)
         id = renamed->second;
         instrument.setUInt32(PROP_INSTRUMENT_ID, id);
     }
-    if (link == kPlaybackLinkDefault || link == kPlaybackLinkBuiltIn2 || link == kPlaybackLinkBuiltIn3) {
+    if (link == ENUM_PLAYBACK_LINK_DEFAULT || link == ENUM_PLAYBACK_LINK_BUILT_IN_2 || link == ENUM_PLAYBACK_LINK_BUILT_IN_3) {
         const bool classic = id >= 100 && id <= 999 && id != 680;
-        instrument.setEnumCode(PROP_PLAYBACK_LINK, classic ? kPlaybackLinkBuiltIn2 : kPlaybackLinkBuiltIn3);
+        instrument.setEnumCode(PROP_PLAYBACK_LINK, classic ? ENUM_PLAYBACK_LINK_BUILT_IN_2 : ENUM_PLAYBACK_LINK_BUILT_IN_3);
     }
 }
 
@@ -129,7 +104,7 @@ bool upgradePickles(Score_document& document)
             ++layouts;
         if (packet.type() != PACKET_PICKLE)
             continue;
-        const std::uint32_t type = enumValue(packet, PROP_PICKLE_TYPE);
+        const std::uint32_t type = readPacketEnumValue(packet, PROP_PICKLE_TYPE).value_or(0);
         if (type == fcc("layt")) {
             std::uint32_t id = 0;
             packet.getUInt32(PROP_PICKLE_ID, id);
@@ -253,7 +228,7 @@ void upgradeIpadTitles(Score_document& document)
         if (index[node] <= full || index[node] >= range_end)
             break;
         const Core_packet& source = node->m_packet;
-        const std::uint32_t style = enumValue(source, PROP_STYLE_ID);
+        const std::uint32_t style = readPacketEnumValue(source, PROP_STYLE_ID).value_or(0);
         const Ipad_title* title = nullptr;
         for (const Ipad_title& t : kTitles)
             title = t.m_style == style ? &t : title;
@@ -266,7 +241,7 @@ void upgradeIpadTitles(Score_document& document)
             if (after->m_packet.type() != PACKET_PAGE_TEXT)
                 continue;
             first_text = first_text != nullptr ? first_text : after;
-            if (enumValue(after->m_packet, PROP_STYLE_ID) == style) {
+            if (readPacketEnumValue(after->m_packet, PROP_STYLE_ID).value_or(0) == style) {
                 match = after;
                 break;
             }
@@ -302,7 +277,7 @@ void upgradeMetaLists(Score_meta_lists& lists)
     bool full_score_seen = false;
     for (Score_meta_layout& layout : lists.m_layouts) {
         Core_packet& control = layout.m_layout_control;
-        if (enumValue(control, PROP_PAGE_MODE) == fcc("pgsy"))
+        if (readPacketEnumValue(control, PROP_PAGE_MODE).value_or(0) == fcc("pgsy"))
             control.setEnum(PROP_PAGE_MODE, fcc("cont"));
         const ustring name = stringValue(control, PROP_LAYOUT_NAME);
         if (name == u"iPad") {
@@ -352,7 +327,7 @@ void upgradeDeprecatedBreaks(Core_packet_list& list)
             continue;
         Core_packet_node* after = node->m_next;
         if (point.hasProperty(PROP_FORCE_BREAK_DEPR)) {
-            const std::uint32_t value = enumValue(point, PROP_FORCE_BREAK_DEPR, fcc("none"));
+            const std::uint32_t value = readPacketEnumValue(point, PROP_FORCE_BREAK_DEPR).value_or(fcc("none"));
             if (value != fcc("none")) {
                 Core_packet brk(PACKET_SYSTEM_BREAK);
                 brk.setEnum(PROP_FORCE_BREAK, value);
@@ -362,7 +337,7 @@ void upgradeDeprecatedBreaks(Core_packet_list& list)
             point.removeProperty(PROP_FORCE_BREAK_DEPR);
         }
         if (point.hasProperty(PROP_LINK_TO_NEXT_DEPR)) {
-            if (boolValue(point, PROP_LINK_TO_NEXT_DEPR)) {
+            if (readPacketBool(point, PROP_LINK_TO_NEXT_DEPR).value_or(false)) {
                 Core_packet link(PACKET_LINK_TO_NEXT_MEASURE);
                 link.setUInt32(PROP_LAYOUT_ID, 0);
                 list.insertBefore(node->m_next, link);
@@ -431,7 +406,7 @@ void upgradePartInstruments(Score_document& document, Score_part& part)
                 const std::uint32_t new_id = kRaised.count(id) != 0 ? id + 2000 : id == 680 ? 2690 : id;
                 if (new_id != id) {
                     packet.setUInt32(PROP_INSTRUMENT_ID, new_id);
-                    packet.setEnumCode(PROP_PLAYBACK_LINK, kPlaybackLinkBuiltIn3);
+                    packet.setEnumCode(PROP_PLAYBACK_LINK, ENUM_PLAYBACK_LINK_BUILT_IN_3);
                 }
             }
             Score_instrument instrument;
@@ -489,8 +464,8 @@ void upgradeFontVariant(Core_packet& packet)
 {
     if (!stringValue(packet, PROP_FONT_VARIANT).empty())
         return;
-    const bool bold = boolValue(packet, PROP_FONT_BOLD_OLD);
-    const bool italic = boolValue(packet, PROP_FONT_ITALIC_OLD);
+    const bool bold = readPacketBool(packet, PROP_FONT_BOLD_OLD).value_or(false);
+    const bool italic = readPacketBool(packet, PROP_FONT_ITALIC_OLD).value_or(false);
     if (bold && italic)
         packet.setString(PROP_FONT_VARIANT, u"Bold Italic");
     else if (bold)
@@ -506,7 +481,7 @@ void upgradeTrackPan(Core_packet& packet)
     if (packet.type() != PACKET_CHANNEL && packet.type() != PACKET_INSTRUMENT)
         return;
     if (!packet.hasProperty(PROP_TRACK_PAN_L) || !packet.hasProperty(PROP_TRACK_PAN_R)) {
-        const float pan = floatValue(packet, PROP_TRACK_PAN);
+        const float pan = readPacketFloat(packet, PROP_TRACK_PAN).value_or(0.0F);
         float left = -1.0F;
         float right = 1.0F;
         if (pan > 0.0F)
@@ -521,10 +496,10 @@ void upgradeTrackPan(Core_packet& packet)
 
 bool upgradeExpressionPacket(Core_packet& packet, Core_packet& pause)
 {
-    std::uint16_t compat = kExpressionCompatNone;
+    std::uint16_t compat = ENUM_EXPRESSION_COMPAT_NONE;
     packet.getEnumCode(PROP_EXPRESSION_COMPAT, compat);
     const ustring ident = stringValue(packet, PROP_EXPRESSION_IDENT);
-    if (compat == kExpressionCompatFermata || ident == u"ferm") {
+    if (compat == ENUM_EXPRESSION_COMPAT_FERMATA || ident == u"ferm") {
         pause = Core_packet(PACKET_PAUSE);
         pause.copyPropertyFrom(PROP_SPECIFIC_COUNT, packet);
         pause.copyPropertyFrom(PROP_SPECIFIC_DIVIS, packet);

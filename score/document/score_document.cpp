@@ -117,6 +117,16 @@ std::vector<std::uint32_t> Score_document::partIdsInOrder(std::size_t layout_ind
     return ids;
 }
 
+std::uint32_t Score_document::objnumOf(Core_packet& packet)
+{
+    std::uint32_t objnum = 0;
+    if (packet.getUInt32(PROP_SCORE_OBJNUM, objnum) != kPacketOk) {
+        objnum = nextScoreObjnum();
+        packet.setUInt32(PROP_SCORE_OBJNUM, objnum);
+    }
+    return objnum;
+}
+
 std::uint32_t Score_document::nextAuxChannelRef() const
 {
     std::set<std::uint32_t> used;

@@ -10,6 +10,7 @@
 // channels) are built by their own modules beside these members.
 // A document and everything reached through it belong to one thread.
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
 #include "score/document/score_part.h"
 #include "score/document/score_part_cursor.h"
@@ -21,8 +22,8 @@
 #include <vector>
 
 // Codes of the "Storage format" enumeration.
-inline constexpr std::uint32_t kStorageFormatCodeXml = 1;
-inline constexpr std::uint32_t kStorageFormatCodeBinary = 2;
+inline constexpr std::uint32_t kStorageFormatCodeXml = ENUM_STORAGE_FORMAT_XML;
+inline constexpr std::uint32_t kStorageFormatCodeBinary = ENUM_STORAGE_FORMAT_BINARY;
 
 // The settings of the "Document" packet as the document keeps them.
 struct Score_document_fields {
@@ -78,6 +79,8 @@ public:
     std::uint32_t nextPartId() { return m_next_part_id++; }
     std::uint32_t nextScoreObjnum() { return m_next_objnum++; }
     std::uint32_t nextTrackReference() { return m_next_track_ref++; }
+    // The packet's "Score objnum"; a packet without one is given the next.
+    std::uint32_t objnumOf(Core_packet& packet);
     std::uint32_t partIdCounter() const { return m_next_part_id; }
     std::uint32_t objnumCounter() const { return m_next_objnum; }
     std::uint32_t trackReferenceCounter() const { return m_next_track_ref; }

@@ -1,6 +1,7 @@
 // Header-list placement and searches, selection look-ups, video settings.
 #include "score/document/score_header.h"
 
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 
 #include <limits>
@@ -75,18 +76,9 @@ std::int32_t requestedRank(std::int32_t packet_type)
     }
 }
 
-std::uint32_t readU32(const Core_packet& packet, std::int32_t property_id)
-{
-    std::uint32_t value = 0;
-    packet.getUInt32(property_id, value);
-    return value;
-}
-
 bool hasObjnum(const Core_packet& packet, std::uint32_t objnum)
 {
-    std::uint32_t value = 0;
-    return packet.canHaveProperty(PROP_SCORE_OBJNUM) && packet.getUInt32(PROP_SCORE_OBJNUM, value) == kPacketOk &&
-           value == objnum;
+    return readPacketUInt32(packet, PROP_SCORE_OBJNUM) == objnum;
 }
 
 // The formatting search of both kinds; staff 0 for "System formatting".
@@ -99,9 +91,9 @@ bool findFormattingPacket(const Score_document& document, std::int32_t packet_ty
         const Core_packet& packet = node->m_packet;
         if (packet.type() != packet_type)
             continue;
-        const std::uint32_t system = readU32(packet, PROP_SYSTEM_INDEX);
-        bool same = system == system_index && readU32(packet, PROP_LAYOUT_ID) == layout_id &&
-                    readU32(packet, PROP_PART_ID) == part_id;
+        const std::uint32_t system = readPacketUInt32(packet, PROP_SYSTEM_INDEX).value_or(0);
+        bool same = system == system_index && readPacketUInt32(packet, PROP_LAYOUT_ID).value_or(0) == layout_id &&
+                    readPacketUInt32(packet, PROP_PART_ID).value_or(0) == part_id;
         if (packet_type == PACKET_STAFF_FORMATTING) {
             std::int32_t own_staff = 0;
             packet.getInt(PROP_STAFF, own_staff);

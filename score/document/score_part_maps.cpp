@@ -1,10 +1,9 @@
 #include "score/document/score_part_maps.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 
 namespace {
-
-constexpr std::int32_t kGuitarTechniqueNone = 1;
 
 // The region reaches into measure marker: it starts at or before the
 // measure's end and ends inside it or later (an end at the very start of the
@@ -76,7 +75,7 @@ void Score_part_maps::guitarTechniqueRegions(Score_region_list& out, std::uint32
         for (const TRegion_pair& pair : guitartechMap(staff).m_pairs) {
             if (marker != kNoMarker && !reachesInto(pair, marker))
                 continue;
-            std::uint16_t code = kGuitarTechniqueNone;
+            std::uint16_t code = ENUM_GUITAR_TECHNIQUE_NONE;
             if (pair.m_start_pkt.canHaveProperty(PROP_GUITAR_TECHNIQUE))
                 pair.m_start_pkt.getEnumCode(PROP_GUITAR_TECHNIQUE, code);
             if (code == technique)

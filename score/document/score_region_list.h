@@ -3,6 +3,7 @@
 // endings, cuts, resting runs, multi-measure rests) and the list that holds
 // them. Plain values; used on the thread that owns the document.
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "score/values/score_pos.h"
 
@@ -12,9 +13,9 @@
 #include <set>
 
 // "Staff side" codes.
-inline constexpr std::int32_t kStaffSideNone = 1;
-inline constexpr std::int32_t kStaffSideAbove = 2;
-inline constexpr std::int32_t kStaffSideBelow = 3;
+inline constexpr std::int32_t kStaffSideNone = ENUM_MEASNUM_STAFF_SIDE_NONE;
+inline constexpr std::int32_t kStaffSideAbove = ENUM_MEASNUM_STAFF_SIDE_ABOVE;
+inline constexpr std::int32_t kStaffSideBelow = ENUM_MEASNUM_STAFF_SIDE_BELOW;
 
 inline constexpr std::size_t kRegionVoiceCount = 8;
 

@@ -1,6 +1,7 @@
 // Timeline items from the "Sequence note" and "Sequence MIDI" packets.
 #include "score/document/score_seq_items.h"
 
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_document.h"
 #include "score/document/score_part.h"
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::int32_t enumCodeOr(const Core_packet& packet, std::int32_t property_id, std::int32_t fallback)
-{
-    std::uint16_t code = 0;
-    if (!packet.canHaveProperty(property_id) || packet.getEnumCode(property_id, code) != kPacketOk)
-        return fallback;
-    return code;
-}
 
 // False for a note the items leave out.
 bool readNote(const Core_packet& packet, Score_seq_item& item)
@@ -32,7 +25,7 @@ bool readNote(const Core_packet& packet, Score_seq_item& item)
     if (pitches.empty())
         return false;
     item.m_pitch.fromCode(pitches.front());
-    item.m_articulation = enumCodeOr(packet, PROP_ARTICULATION, kSeqCodeNone);
+    item.m_articulation = readPacketEnumCode(packet, PROP_ARTICULATION).value_or(kSeqCodeNone);
     std::vector<std::uint8_t> symbols;
     packet.getUInt8Vector(PROP_NOTE_SYMBOLS, symbols);
     if (!symbols.empty())
@@ -46,7 +39,7 @@ bool readNote(const Core_packet& packet, Score_seq_item& item)
 
 void readMidi(const Core_packet& packet, Score_seq_item& item)
 {
-    item.m_midi_opcode = enumCodeOr(packet, PROP_MIDI_OPCODE, kSeqCodeNone);
+    item.m_midi_opcode = readPacketEnumCode(packet, PROP_MIDI_OPCODE).value_or(kSeqCodeNone);
     std::int32_t value = 0;
     if (packet.getInt(PROP_MIDI_CC, value) == kPacketOk)
         item.m_midi_cc = static_cast<std::uint8_t>(value);

@@ -5,26 +5,27 @@
 // place. This holds what the score model reads and sets; the layout adds its
 // geometry. A plain value; used on the thread that owns the document.
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 
 #include <cstdint>
 
 // "Staff type" codes.
-inline constexpr std::int32_t kStaffTypeStandard = 1;
-inline constexpr std::int32_t kStaffTypeRhythm = 2;
-inline constexpr std::int32_t kStaffTypeTablature = 3;
-inline constexpr std::int32_t kStaffTypePercussion = 4;
-inline constexpr std::int32_t kStaffTypeDrumSet = 5;
+inline constexpr std::int32_t kStaffTypeStandard = ENUM_STAFF_TYPE_STANDARD;
+inline constexpr std::int32_t kStaffTypeRhythm = ENUM_STAFF_TYPE_RHYTHM;
+inline constexpr std::int32_t kStaffTypeTablature = ENUM_STAFF_TYPE_TABLATURE;
+inline constexpr std::int32_t kStaffTypePercussion = ENUM_STAFF_TYPE_PERCUSSION;
+inline constexpr std::int32_t kStaffTypeDrumSet = ENUM_STAFF_TYPE_DRUM_SET;
 
 // "Center line stem" codes.
-inline constexpr std::int32_t kCenterLineStemNone = 1;
-inline constexpr std::int32_t kCenterLineStemUp = 2;
-inline constexpr std::int32_t kCenterLineStemDown = 3;
+inline constexpr std::int32_t kCenterLineStemNone = ENUM_FORCED_STEM_STEM_NONE;
+inline constexpr std::int32_t kCenterLineStemUp = ENUM_FORCED_STEM_STEM_UP;
+inline constexpr std::int32_t kCenterLineStemDown = ENUM_FORCED_STEM_STEM_DOWN;
 
 // "Tab stems" codes.
-inline constexpr std::int32_t kTabStemsNone = 1;
-inline constexpr std::int32_t kTabStemsAbove = 2;
-inline constexpr std::int32_t kTabStemsBelow = 3;
+inline constexpr std::int32_t kTabStemsNone = ENUM_TAB_STEMS_NONE;
+inline constexpr std::int32_t kTabStemsAbove = ENUM_TAB_STEMS_ABOVE;
+inline constexpr std::int32_t kTabStemsBelow = ENUM_TAB_STEMS_BELOW;
 
 inline constexpr std::int32_t kDefaultStaffLines = 5;
 

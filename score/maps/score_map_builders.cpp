@@ -1,5 +1,7 @@
 #include "score/maps/score_map_builders.h"
 
+#include "core/core_enum_codes.h"
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/tracks/score_instruments.h"
 #include "score/tracks/score_plugins.h"
@@ -14,25 +16,8 @@
 
 namespace {
 
-constexpr std::int32_t kApplyAll = 2;
-constexpr std::int32_t kStaffTypePercussionCode = 4;
-constexpr std::int32_t kStaffTypeDrumSetCode = 5;
 constexpr std::size_t kRulesGroupLength = 4;
 constexpr char16_t kNormPrefix[] = u"norm";
-
-std::uint32_t readUInt32(const Core_packet& packet, std::int32_t id, std::uint32_t fallback)
-{
-    std::uint32_t value = fallback;
-    packet.getUInt32(id, value);
-    return value;
-}
-
-std::int32_t readEnum(const Core_packet& packet, std::int32_t id, std::int32_t fallback)
-{
-    std::uint16_t code = static_cast<std::uint16_t>(fallback);
-    packet.getEnumCode(id, code);
-    return code;
-}
 
 std::uint8_t readStaff(const Core_packet& packet)
 {
@@ -46,24 +31,15 @@ Score_pos defaultKey(const Score_part_cursor& cursor)
 {
     const Core_packet& packet = *cursor.packet();
     const std::uint32_t marker = cursor.currentMarker() != kNoMarker ? cursor.currentMarker() : 1;
-    return Score_pos(marker, readUInt32(packet, PROP_RHYTHMIC_COUNT, 0), readUInt32(packet, PROP_RHYTHMIC_DIVIS, 1),
-                     1);
-}
-
-std::uint32_t objnumOf(Score_document& document, Core_packet& packet)
-{
-    std::uint32_t objnum = 0;
-    if (packet.getUInt32(PROP_SCORE_OBJNUM, objnum) != kPacketOk) {
-        objnum = document.nextScoreObjnum();
-        packet.setUInt32(PROP_SCORE_OBJNUM, objnum);
-    }
-    return objnum;
+    return Score_pos(marker, readPacketUInt32(packet, PROP_RHYTHMIC_COUNT).value_or(0),
+                     readPacketUInt32(packet, PROP_RHYTHMIC_DIVIS).value_or(1), 1);
 }
 
 std::vector<std::uint8_t> voicesOf(const Core_packet& packet)
 {
     std::vector<std::uint8_t> voices;
-    voiceListForFilter(readEnum(packet, PROP_APPLY_TO_VOICE, kApplyAll), readStaff(packet), voices);
+    const std::int32_t apply_to_voice = readPacketEnumCode(packet, PROP_APPLY_TO_VOICE).value_or(ENUM_APPLY_TO_VOICE_ALL);
+    voiceListForFilter(apply_to_voice, readStaff(packet), voices);
     return voices;
 }
 
@@ -77,7 +53,7 @@ bool skipsKeys(const Score_part& part)
     if (part.staffCount() == 0)
         return true;
     const std::int32_t type = part.staves().empty() ? 0 : part.staves().front().m_staff_type;
-    return type == kStaffTypePercussionCode || type == kStaffTypeDrumSetCode;
+    return type == ENUM_STAFF_TYPE_PERCUSSION || type == ENUM_STAFF_TYPE_DRUM_SET;
 }
 
 }  // namespace
@@ -120,7 +96,7 @@ void buildInstrumentMaps(Score_document& document, Score_part& part)
             continue;
         Score_instrument instrument;
         getInstrument(document, refs.front(), instrument);
-        instrument.m_instrument_channel = readUInt32(packet, PROP_INSTRUMENT_CHANNEL, 0);
+        instrument.m_instrument_channel = readPacketUInt32(packet, PROP_INSTRUMENT_CHANNEL).value_or(0);
         unit_vector text;
         if (packet.getStringUnits(PROP_SCORE_TEXT, text) == kPacketOk && !text.empty())
             instrument.m_score_text = text;
@@ -190,7 +166,7 @@ void buildTechniquesMaps(Score_document& /*document*/, Score_part& part)
         if (ident.compare(0, 4, kNormPrefix) == 0)
             running.clear();
         std::vector<std::uint8_t> voices;
-        voiceListForFilter(kApplyAll, readStaff(packet), voices);
+        voiceListForFilter(ENUM_APPLY_TO_VOICE_ALL, readStaff(packet), voices);
         for (std::uint8_t voice : voices)
             maps.techniquesMap(voice).setValue(key, running);
     }
@@ -206,7 +182,7 @@ void buildClefMaps(Score_document& document, Score_part& part)
         std::uint16_t type = 0;
         if (packet.getEnumCode(PROP_CLEF_TYPE, type) != kPacketOk)
             continue;
-        const std::uint32_t objnum = objnumOf(document, packet);
+        const std::uint32_t objnum = document.objnumOf(packet);
         std::int32_t position = clefStaffPosition(type);
         packet.getInt(PROP_CLEF_STAFF_POS, position);
         const std::int32_t offset = clefPitchOffset(type) + position - clefStaffPosition(type);
@@ -228,7 +204,7 @@ void buildKeysigMaps(Score_document& document, Score_part& part, Score_part* sou
     Score_part& from = source != nullptr ? *source : part;
     for (Score_part_cursor cursor = typeCursor(from, PACKET_KEY_SIGNATURE); cursor.stepForward();) {
         Core_packet& packet = *cursor.packet();
-        const std::uint32_t objnum = objnumOf(document, packet);
+        const std::uint32_t objnum = document.objnumOf(packet);
         std::uint16_t tonic = 0;
         if (packet.getEnumCode(PROP_TONIC, tonic) != kPacketOk)
             continue;
@@ -238,7 +214,7 @@ void buildKeysigMaps(Score_document& document, Score_part& part, Score_part* sou
         info.m_from_metapart = source != nullptr;
         packet.getBool(PROP_SHOW_CANCEL_KEYSIG, info.m_show_cancel);
         info.m_tonic = tonic;
-        info.m_tonic_mode = readEnum(packet, PROP_TONIC_MODE, 1);
+        info.m_tonic_mode = readPacketEnumCode(packet, PROP_TONIC_MODE).value_or(1);
         info.m_fifths = keyFifthsForMode(info.m_tonic, info.m_tonic_mode);
         std::uint8_t first = 1;
         std::uint8_t last = part.staffCount();
@@ -269,7 +245,7 @@ void buildTimesigMaps(Score_document& document, Score_part& part, Score_part* so
     Score_part& from = source != nullptr ? *source : part;
     for (Score_part_cursor cursor = typeCursor(from, PACKET_TIME_SIGNATURE); cursor.stepForward();) {
         Core_packet& packet = *cursor.packet();
-        objnumOf(document, packet);
+        document.objnumOf(packet);
         if (!packet.hasProperty(PROP_RHYTHMIC_COUNT)) {
             packet.setUInt32(PROP_RHYTHMIC_COUNT, 0);
             packet.setUInt32(PROP_RHYTHMIC_DIVIS, 1);

@@ -1,5 +1,6 @@
 #include "score/maps/score_range_maps.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_measure_queries.h"
@@ -9,26 +10,9 @@
 
 namespace {
 
-constexpr std::uint16_t kRepeatNone = 1;
-constexpr std::uint16_t kRepeatStart = 2;
-constexpr std::uint16_t kRepeatEnd = 3;
-constexpr std::uint16_t kRepeatEnding = 4;
-constexpr std::uint16_t kFlowCutStart = 11;
-constexpr std::uint16_t kFlowCutEnd = 12;
-
-std::uint32_t objnumOf(Score_document& document, Core_packet& packet)
-{
-    std::uint32_t objnum = 0;
-    if (packet.getUInt32(PROP_SCORE_OBJNUM, objnum) != kPacketOk) {
-        objnum = document.nextScoreObjnum();
-        packet.setUInt32(PROP_SCORE_OBJNUM, objnum);
-    }
-    return objnum;
-}
-
 std::uint16_t repeatType(const Core_packet& packet)
 {
-    std::uint16_t type = kRepeatNone;
+    std::uint16_t type = ENUM_REPEAT_TYPE_NONE;
     packet.getEnumCode(PROP_REPEAT_TYPE, type);
     return type;
 }
@@ -107,12 +91,12 @@ void flowMark(Cut_walk& walk, const Score_part_cursor& cursor, Score_region_list
         logMessage(kLogErrors, u"%s packet without PROP_FLOW_DIRECTION", name);
         return;
     }
-    if (direction != kFlowCutStart && direction != kFlowCutEnd)
+    if (direction != ENUM_FLOW_DIRECTION_CUT_START && direction != ENUM_FLOW_DIRECTION_CUT_END)
         return;
     if (!cutMarkIsComplete(packet, name, cursor.currentMarker()))
         return;
     const std::uint32_t marker = cursor.currentMarker() != kNoMarker ? cursor.currentMarker() : 1;
-    if (direction == kFlowCutStart) {
+    if (direction == ENUM_FLOW_DIRECTION_CUT_START) {
         Score_pos start = walk.m_start;
         start.m_marker = marker;
         packet.getUInt32(PROP_RHYTHMIC_COUNT, start.m_count);
@@ -139,7 +123,7 @@ void buildTempochgMap(Score_document& document, Score_part& metapart)
         Core_packet& packet = *cursor.packet();
         TRegion_pair record;
         record.m_start_pos = record.m_end_pos = cursor.position();
-        record.m_objnum = objnumOf(document, packet);
+        record.m_objnum = document.objnumOf(packet);
         record.m_staff_side = kStaffSideAbove;
         record.m_start_pkt = packet;
         list.m_pairs.push_back(std::move(record));
@@ -153,10 +137,10 @@ bool buildRepeatEndingMap(Score_document& document, Score_part& metapart)
     const Score_part_filter repeats = Score_part_filter::ofType(PACKET_SECTION_REPEAT);
     for (Score_part_cursor cursor = metapart.cursorFiltered(repeats); cursor.stepForward();) {
         Core_packet& packet = *cursor.packet();
-        if (!packet.hasProperty(PROP_REPEAT_TYPE) || repeatType(packet) != kRepeatEnding)
+        if (!packet.hasProperty(PROP_REPEAT_TYPE) || repeatType(packet) != ENUM_REPEAT_TYPE_REPEAT_ENDING)
             continue;
         TRegion_pair ending;
-        ending.m_objnum = objnumOf(document, packet);
+        ending.m_objnum = document.objnumOf(packet);
         ending.m_staff_side = kStaffSideAbove;
         ending.m_start_pos = cursor.position();
         ending.m_start_pkt = packet;
@@ -166,7 +150,7 @@ bool buildRepeatEndingMap(Score_document& document, Score_part& metapart)
             if (atOrBefore(later.position(), ending.m_start_pos))
                 continue;
             const std::uint16_t type = repeatType(*later.packet());
-            if (type != kRepeatEnd && type != kRepeatStart)
+            if (type != ENUM_REPEAT_TYPE_REPEAT_END && type != ENUM_REPEAT_TYPE_REPEAT_START)
                 continue;
             const std::uint32_t closing = later.currentMarker();
             const std::uint32_t before = findPreviousMarker(metapart, closing);

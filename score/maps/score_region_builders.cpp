@@ -1,5 +1,7 @@
 #include "score/maps/score_region_builders.h"
 
+#include "core/core_enum_codes.h"
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/maps/score_time.h"
@@ -9,14 +11,10 @@
 #include <cmath>
 #include <list>
 #include <map>
+#include <optional>
 
 namespace {
 
-constexpr std::uint16_t kRegionStart = 1;
-constexpr std::uint16_t kRegionEnd = 2;
-// "Apply to voice" codes "Staff voice 1" .. "Staff voice 4".
-constexpr std::uint16_t kStaffVoiceFirst = 4;
-constexpr std::uint16_t kStaffVoiceLast = 7;
 constexpr std::uint8_t kVoicesPerStaff = 4;
 // A bend whose end cannot be placed ends this many whole notes after its start.
 constexpr double kBendFallbackLength = 1.0;
@@ -29,21 +27,6 @@ const char16_t* typeName(std::int32_t packet_type)
 {
     const Core_packet_type_info* info = packetTypeInfo(packet_type);
     return info != nullptr ? info->m_name : u"";
-}
-
-std::uint32_t objnumOf(Score_document& document, Core_packet& packet)
-{
-    std::uint32_t objnum = 0;
-    if (packet.getUInt32(PROP_SCORE_OBJNUM, objnum) != kPacketOk) {
-        objnum = document.nextScoreObjnum();
-        packet.setUInt32(PROP_SCORE_OBJNUM, objnum);
-    }
-    return objnum;
-}
-
-bool readEnum(const Core_packet& packet, std::int32_t property_id, std::uint16_t& out)
-{
-    return packet.canHaveProperty(property_id) && packet.getEnumCode(property_id, out) == kPacketOk;
 }
 
 // The end lies on its measure's bound (count / divis = bound / LCM of the
@@ -61,10 +44,10 @@ bool endsOnMeasureBound(Score_document& document, const Score_pos& end)
 
 void setVoiceBit(const Core_packet& packet, std::uint8_t staff, TRegion_pair& pair)
 {
-    std::uint16_t apply = 0;
-    if (!readEnum(packet, PROP_APPLY_TO_VOICE, apply) || apply < kStaffVoiceFirst || apply > kStaffVoiceLast)
+    const std::uint16_t apply = readPacketEnumCode(packet, PROP_APPLY_TO_VOICE).value_or(0);
+    if (apply < ENUM_APPLY_TO_VOICE_STAFF_VOICE_1 || apply > ENUM_APPLY_TO_VOICE_STAFF_VOICE_4)
         return;
-    std::size_t voice = apply - (kStaffVoiceFirst - 1u);
+    std::size_t voice = apply - (ENUM_APPLY_TO_VOICE_STAFF_VOICE_1 - 1u);
     if (staff == 2)
         voice += kVoicesPerStaff;
     pair.m_voices[voice - 1] = true;
@@ -121,8 +104,8 @@ void buildRegionList(Score_document& document, Score_part& part, std::int32_t pa
     for (Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(packet_type)); cursor.stepForward();) {
         Core_packet& packet = *cursor.packet();
         const int marker = static_cast<int>(cursor.currentMarker());
-        std::uint16_t start_or_end = 0;
-        if (!readEnum(packet, PROP_START_OR_END, start_or_end)) {
+        const std::optional<std::uint16_t> start_or_end = readPacketEnumCode(packet, PROP_START_OR_END);
+        if (!start_or_end) {
             logMessage(kLogErrors, u"%s packet without PROP_START_OR_END", name);
             continue;
         }
@@ -150,20 +133,19 @@ void buildRegionList(Score_document& document, Score_part& part, std::int32_t pa
         }
         const auto id = static_cast<std::uint16_t>(region_id);
         const auto staff_number = static_cast<std::uint8_t>(staff);
-        if (start_or_end == kRegionStart) {
+        if (*start_or_end == ENUM_START_OR_END_START) {
             TRegion_pair pair;
             pair.m_start_pos = cursor.position();
             pair.m_region_id = id;
             pair.m_staff = staff_number;
-            std::uint16_t side = 0;
-            if (readEnum(packet, PROP_STAFF_SIDE, side))
-                pair.m_staff_side = side;
+            if (const std::optional<std::uint16_t> side = readPacketEnumCode(packet, PROP_STAFF_SIDE))
+                pair.m_staff_side = *side;
             if (packet_type == PACKET_SLUR)
                 setVoiceBit(packet, staff_number, pair);
-            pair.m_objnum = objnumOf(document, packet);
+            pair.m_objnum = document.objnumOf(packet);
             pair.m_start_pkt = packet;
             open.push_back(std::move(pair));
-        } else if (start_or_end == kRegionEnd) {
+        } else if (*start_or_end == ENUM_START_OR_END_END) {
             auto match = open.begin();
             while (match != open.end() && !(match->m_region_id == id && match->m_staff == staff_number))
                 ++match;
@@ -308,7 +290,7 @@ void updateBendMaps(Score_document& document, Score_part& part)
         pair.m_start_pos = cursor.position();
         pair.m_staff = 0;
         // Numbered before the copy, so that a second rebuild gives equal pairs.
-        pair.m_objnum = objnumOf(document, packet);
+        pair.m_objnum = document.objnumOf(packet);
         pair.m_start_pkt = packet;
         std::vector<double> wtimes;
         packet.getDoubleVector(PROP_BEND_WTIMES, wtimes);

@@ -1,5 +1,6 @@
 #include "score/maps/score_tempo_points.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/queries/score_measure_queries.h"
 #include "score/maps/score_time.h"
@@ -15,7 +16,6 @@ constexpr std::uint32_t kCodeTempoReset = 0x746F6E72;   // 'tonr'
 constexpr std::uint32_t kCodeSaveTempo = 0x73636170;    // 'scap'
 constexpr std::uint32_t kCodeRestoreTempo = 0x72636170;  // 'rcap'
 constexpr std::uint32_t kCodeVamp = 0x6D767561;         // 'mvua'
-constexpr std::uint16_t kReplayAdjustTempo = 2;
 
 // The Score_pos order with marker 0 (no measure) first, a strict weak order
 // for sorting.
@@ -187,7 +187,7 @@ void buildPlaybackChanges(Score_document& document, std::uint32_t part_id, std::
             if (packet.type() == PACKET_REPLAY) {
                 std::uint16_t command = 0;
                 packet.getEnumCode(PROP_REPLAY_COMMAND, command);
-                change.m_kind = command == kReplayAdjustTempo ? kChangeAdjustTempo : kChangeReplay;
+                change.m_kind = command == ENUM_REPLAY_COMMAND_ADJUST_TEMPO ? kChangeAdjustTempo : kChangeReplay;
                 packet.getDouble(PROP_TEMPO_CHANGE, change.m_value);
                 packet.getDoubleVector(PROP_TEMPO_CHANGES, change.m_tempo_list);
                 if (change.m_tempo_list.empty())

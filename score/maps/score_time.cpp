@@ -1,5 +1,6 @@
 #include "score/maps/score_time.h"
 
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/tracks/score_instruments.h"
 #include "score/queries/score_marker_queries.h"
@@ -53,13 +54,6 @@ bool operator<(const Rational& a, const Rational& b)
     return a.num * b.den < b.num * a.den;
 }
 
-std::uint32_t readUInt32(const Core_packet& packet, std::int32_t property_id, std::uint32_t fallback)
-{
-    std::uint32_t value = fallback;
-    packet.getUInt32(property_id, value);
-    return value;
-}
-
 Core_packet* markerPointPacket(Score_document& document, std::uint32_t marker)
 {
     Score_part_cursor cursor = document.metapart().cursorAtMarkerFiltered(marker,
@@ -107,7 +101,7 @@ bool durationBetween(Score_document& document, const Score_pos& from, const Scor
         const std::uint32_t lcm = cursor.currentLcm();
         if (lcm == 0)
             return false;
-        const Rational length = makeRational(readUInt32(*cursor.packet(), PROP_RHYTHMIC_BOUND, 0), lcm);
+        const Rational length = makeRational(readPacketUInt32(*cursor.packet(), PROP_RHYTHMIC_BOUND).value_or(0), lcm);
         if (to.m_marker != kNoMarker && to.m_marker < m)
             break;
         if (m == from.m_marker) {
@@ -143,9 +137,9 @@ void buildMarkerTimeMaps(Score_document& document)
     for (Score_part_cursor cursor = document.metapart().cursorFiltered(Score_part_filter::ofType(PACKET_MARKER_POINT));
          cursor.stepForward();) {
         const Core_packet& packet = *cursor.packet();
-        const std::uint32_t marker = readUInt32(packet, PROP_MARKER, 0);
-        const std::uint32_t bound = readUInt32(packet, PROP_RHYTHMIC_BOUND, 0);
-        const std::uint32_t lcm = readUInt32(packet, PROP_RHYTHMIC_LCM, 1);
+        const std::uint32_t marker = readPacketUInt32(packet, PROP_MARKER).value_or(0);
+        const std::uint32_t bound = readPacketUInt32(packet, PROP_RHYTHMIC_BOUND).value_or(0);
+        const std::uint32_t lcm = readPacketUInt32(packet, PROP_RHYTHMIC_LCM).value_or(1);
         if (lcm == 0) {
             logMessage(kLogErrors, u"Marker point %d with a zero rhythmic LCM skipped", static_cast<int>(marker));
             continue;
@@ -173,10 +167,10 @@ double scoreTimeAtPos(Score_document& document, const Score_pos& pos)
     const Core_packet* packet = markerPointPacket(document, pos.m_marker);
     if (packet == nullptr)
         return 0.0;
-    const std::uint32_t lcm = readUInt32(*packet, PROP_RHYTHMIC_LCM, 1);
+    const std::uint32_t lcm = readPacketUInt32(*packet, PROP_RHYTHMIC_LCM).value_or(1);
     if (lcm == 0)
         return start;
-    return start + static_cast<double>(readUInt32(*packet, PROP_RHYTHMIC_BOUND, 0)) / lcm;
+    return start + static_cast<double>(readPacketUInt32(*packet, PROP_RHYTHMIC_BOUND).value_or(0)) / lcm;
 }
 
 bool posAtScoreTime(Score_document& document, double time, TPosition_tween& out, bool to_measure_end)
@@ -391,11 +385,11 @@ Score_dur firstMeasureGraceLength(Score_document& document)
         Score_dur run(0, 1);
         for (Score_part_cursor cursor = part.cursorAtMarkerFiltered(first, filter); cursor.stepForward();) {
             const Core_packet& packet = *cursor.packet();
-            const std::uint32_t grace = readUInt32(packet, PROP_GRACE_NUMBER, 0);
+            const std::uint32_t grace = readPacketUInt32(packet, PROP_GRACE_NUMBER).value_or(0);
             if (grace == 0)
                 continue;
-            const Score_dur duration(readUInt32(packet, PROP_GRACE_DUR_COUNT, 0),
-                                     readUInt32(packet, PROP_GRACE_DUR_DIVIS, 1));
+            const Score_dur duration(readPacketUInt32(packet, PROP_GRACE_DUR_COUNT).value_or(0),
+                                     readPacketUInt32(packet, PROP_GRACE_DUR_DIVIS).value_or(1));
             if (duration.m_divis == 0) {
                 logMessage(kLogErrors, u"Grace note with a zero duration divisor skipped, part %d",
                            static_cast<int>(part.partId()));

@@ -1,23 +1,13 @@
 #include "score/model/score_change_set.h"
 
+#include "core/core_enum_codes.h"
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/model/score_model.h"
 
+#include <optional>
+
 namespace {
-
-// "Flow direction" codes that open and close a cut.
-constexpr std::uint16_t kFlowCutStart = 11;
-constexpr std::uint16_t kFlowCutEnd = 12;
-
-bool readUInt32(const Core_packet& packet, std::int32_t property_id, std::uint32_t& out)
-{
-    return packet.canHaveProperty(property_id) && packet.getUInt32(property_id, out) == kPacketOk;
-}
-
-bool readEnumCode(const Core_packet& packet, std::int32_t property_id, std::uint16_t& out)
-{
-    return packet.canHaveProperty(property_id) && packet.getEnumCode(property_id, out) == kPacketOk;
-}
 
 bool carries(const Core_packet& packet, std::int32_t property_id)
 {
@@ -62,17 +52,15 @@ void recordMarkerPoint(const Core_packet& packet, std::uint32_t part, std::uint3
         changes.m_item_count_measures.insert({part, marker});
         changes.m_invalidate_from.insert(marker);
     }
-    std::uint32_t own = 0;
-    if (readUInt32(packet, PROP_MARKER, own)) {
-        changes.m_lcm_measures.insert(own);
-        changes.m_bound_measures.insert(own);
-        changes.m_grace_measures.insert({part, own});
-        changes.m_tie_measures.insert({part, own});
+    if (const std::optional<std::uint32_t> own = readPacketUInt32(packet, PROP_MARKER)) {
+        changes.m_lcm_measures.insert(*own);
+        changes.m_bound_measures.insert(*own);
+        changes.m_grace_measures.insert({part, *own});
+        changes.m_tie_measures.insert({part, *own});
         changes.m_item_count_measures.insert({part, marker});
-        changes.m_invalidate_from.insert(own);
+        changes.m_invalidate_from.insert(*own);
     }
-    std::uint16_t marker_type = 0;
-    if (readEnumCode(packet, PROP_MARKER_TYPE, marker_type)) {
+    if (readPacketEnumCode(packet, PROP_MARKER_TYPE)) {
         changes.m_invalidate_after.insert(marker);
         changes.m_all_bounds = true;
     }
@@ -234,10 +222,10 @@ void Score_model::recordChange(const Core_packet& packet, std::uint32_t part_id,
     if (type == PACKET_MARKER_POINT)
         recordMarkerPoint(packet, part_id, marker, changes);
     if (type == PACKET_SYSTEM_FORMATTING || type == PACKET_STAFF_FORMATTING) {
-        std::uint32_t layout = 0;
-        std::uint32_t system = 0;
-        if (readUInt32(packet, PROP_LAYOUT_ID, layout) && readUInt32(packet, PROP_SYSTEM_INDEX, system))
-            changes.m_dirty_systems.insert({layout, system});
+        const std::optional<std::uint32_t> layout = readPacketUInt32(packet, PROP_LAYOUT_ID);
+        const std::optional<std::uint32_t> system = readPacketUInt32(packet, PROP_SYSTEM_INDEX);
+        if (layout && system)
+            changes.m_dirty_systems.insert({*layout, *system});
     }
     if (isOneOf(type, {PACKET_MARKER_WIDTH, PACKET_SYSTEM_BREAK, PACKET_LINK_TO_NEXT_MEASURE}))
         invalidateAround(changes, marker);
@@ -245,9 +233,9 @@ void Score_model::recordChange(const Core_packet& packet, std::uint32_t part_id,
         invalidateAround(changes, marker);
         changes.m_repeat_endings = true;
     }
-    std::uint16_t direction = 0;
-    if (type == PACKET_FLOW && readEnumCode(packet, PROP_FLOW_DIRECTION, direction) &&
-        (direction == kFlowCutStart || direction == kFlowCutEnd)) {
+    const std::uint16_t direction =
+        type == PACKET_FLOW ? readPacketEnumCode(packet, PROP_FLOW_DIRECTION).value_or(0) : 0;
+    if (direction == ENUM_FLOW_DIRECTION_CUT_START || direction == ENUM_FLOW_DIRECTION_CUT_END) {
         invalidateAround(changes, marker);
         changes.m_cuts = true;
     }
@@ -301,7 +289,6 @@ void Score_model::recordChange(const Core_packet& packet, std::uint32_t part_id,
         changes.m_video_counter = true;
         changes.m_relayout_all = true;
     }
-    std::uint32_t own = 0;
-    if (type == PACKET_MARKER_POINT && readUInt32(packet, PROP_MARKER, own) && own == metapart().lastMarker())
+    if (type == PACKET_MARKER_POINT && readPacketUInt32(packet, PROP_MARKER) == metapart().lastMarker())
         changes.m_last_measure = true;
 }

@@ -2,6 +2,7 @@
 // measure numbers and rehearsal marks.
 #include "score/queries/score_measure_queries.h"
 
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "text/text_convert.h"
 
@@ -13,16 +14,9 @@ namespace {
 constexpr std::uint8_t kRehearsalMain = 1;
 constexpr std::uint8_t kRehearsalSub = 2;
 
-std::uint32_t readU32(const Core_packet& packet, std::int32_t property_id, std::uint32_t fallback)
-{
-    std::uint32_t value = fallback;
-    packet.getUInt32(property_id, value);
-    return value;
-}
-
 bool belongsToView(const Core_packet& packet, const Score_layout_view& view)
 {
-    if (readU32(packet, PROP_LAYOUT_ID, 0) != view.m_layout_id)
+    if (readPacketUInt32(packet, PROP_LAYOUT_ID).value_or(0) != view.m_layout_id)
         return false;
     if (!view.m_part_layout)
         return true;
@@ -71,8 +65,8 @@ Score_pos endPos(const Score_part& part)
     if (cache.empty())
         return Score_pos();
     const Core_packet& last = cache.rbegin()->second->m_packet;
-    return Score_pos(cache.rbegin()->first, readU32(last, PROP_RHYTHMIC_BOUND, 0), readU32(last, PROP_RHYTHMIC_LCM, 1),
-                     0);
+    return Score_pos(cache.rbegin()->first, readPacketUInt32(last, PROP_RHYTHMIC_BOUND).value_or(0),
+                     readPacketUInt32(last, PROP_RHYTHMIC_LCM).value_or(1), 0);
 }
 
 std::int32_t forcedBreakAt(Score_part& part, std::uint32_t marker, const Score_layout_view& view)
@@ -122,9 +116,9 @@ std::uint32_t findMeasureByNumber(Score_part& part, std::uint32_t excluded_marke
         if (marker == excluded_marker)
             continue;
         const Core_packet& packet = *cursor.packet();
-        if (readU32(packet, PROP_MEASURE_NUMBER, 0) != number)
+        if (readPacketUInt32(packet, PROP_MEASURE_NUMBER).value_or(0) != number)
             continue;
-        const std::uint32_t section = readU32(packet, PROP_NUMBERING_SECTION, 0);
+        const std::uint32_t section = readPacketUInt32(packet, PROP_NUMBERING_SECTION).value_or(0);
         if (number != 0) {
             if (first == 0)
                 first = marker;

@@ -4,6 +4,7 @@
 // rehearsal marks with their full names. They change nothing.
 // Document thread.
 
+#include "core/core_enum_codes.h"
 #include "score/document/score_part.h"
 #include "score/values/score_pos.h"
 #include "text/ustring.h"
@@ -12,14 +13,14 @@
 #include <vector>
 
 // "Force break" codes.
-inline constexpr std::int32_t kForceBreakNone = 1;
-inline constexpr std::int32_t kForceBreakSystem = 2;
-inline constexpr std::int32_t kForceBreakPage = 3;
+inline constexpr std::int32_t kForceBreakNone = ENUM_FORCE_BREAK_NONE;
+inline constexpr std::int32_t kForceBreakSystem = ENUM_FORCE_BREAK_SYSTEM;
+inline constexpr std::int32_t kForceBreakPage = ENUM_FORCE_BREAK_PAGE;
 
 // "Marker type" codes.
-inline constexpr std::int32_t kMarkerTypeMeasure = 1;
-inline constexpr std::int32_t kMarkerTypePickup = 2;
-inline constexpr std::int32_t kMarkerTypePartial = 3;
+inline constexpr std::int32_t kMarkerTypeMeasure = ENUM_MARKER_TYPE_MEASURE;
+inline constexpr std::int32_t kMarkerTypePickup = ENUM_MARKER_TYPE_PICKUP;
+inline constexpr std::int32_t kMarkerTypePartial = ENUM_MARKER_TYPE_PARTIAL;
 
 // What the break and link look-ups need of a layout: a packet belongs to it
 // when its "Layout id" (0 when absent) is the layout's and, in a part

@@ -1,6 +1,7 @@
 // Part queries over positions, measure contents and list indexes.
 #include "score/queries/score_part_queries.h"
 
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_staff_setup.h"
 
@@ -54,22 +55,6 @@ Exact_ratio minus(const Exact_ratio& a, const Exact_ratio& b)
     return left <= right ? Exact_ratio{} : makeRatio(left - right, a.m_den * b.m_den);
 }
 
-std::uint32_t readU32(const Core_packet& packet, std::int32_t property_id, std::uint32_t fallback)
-{
-    std::uint32_t value = fallback;
-    if (packet.canHaveProperty(property_id))
-        packet.getUInt32(property_id, value);
-    return value;
-}
-
-std::int32_t readSmall(const Core_packet& packet, std::int32_t property_id, std::int32_t fallback)
-{
-    std::int32_t value = fallback;
-    if (packet.canHaveProperty(property_id))
-        packet.getInt(property_id, value);
-    return value;
-}
-
 bool isGraceNote(const Core_packet& packet)
 {
     bool grace = false;
@@ -86,8 +71,8 @@ bool isRhythmicItem(const Score_part_cursor& cursor)
 // The measure length "Rhythmic bound" / "Rhythmic LCM"; 0 for an LCM of 0.
 Score_dur measureLengthOf(const Core_packet& marker_point)
 {
-    const std::uint32_t lcm = readU32(marker_point, PROP_RHYTHMIC_LCM, 1);
-    return lcm == 0 ? Score_dur() : Score_dur(readU32(marker_point, PROP_RHYTHMIC_BOUND, 0), lcm);
+    const std::uint32_t lcm = readPacketUInt32(marker_point, PROP_RHYTHMIC_LCM).value_or(1);
+    return lcm == 0 ? Score_dur() : Score_dur(readPacketUInt32(marker_point, PROP_RHYTHMIC_BOUND).value_or(0), lcm);
 }
 
 // The measure's "Marker point"; null for marker 0 or a measure not in the part.
@@ -143,10 +128,11 @@ Score_pos latestEnd(Score_part& part, std::uint8_t staff, const Score_pos& pos, 
         const Score_pos at = cursor.position();
         if (at > pos)
             continue;
-        if (staff != 0 && packet.canHaveProperty(PROP_STAFF) && readSmall(packet, PROP_STAFF, 1) != staff)
+        if (staff != 0 && packet.canHaveProperty(PROP_STAFF) &&
+            readPacketInt(packet, PROP_STAFF).value_or(1) != staff)
             continue;
         const bool has_voice = packet.canHaveProperty(PROP_VOICE);
-        const auto voice = static_cast<std::uint8_t>(readSmall(packet, PROP_VOICE, 1));
+        const auto voice = static_cast<std::uint8_t>(readPacketInt(packet, PROP_VOICE).value_or(1));
         if (voices == nullptr) {
             if (!has_voice || voice != one_voice)
                 continue;
@@ -158,8 +144,8 @@ Score_pos latestEnd(Score_part& part, std::uint8_t staff, const Score_pos& pos, 
             continue;
         if (positionsEqual(at, pos))
             return pos;
-        const Score_dur length(readU32(packet, PROP_RHYTHMIC_DURATION, 0),
-                               readU32(packet, PROP_RHYTHMIC_DIVIS, cursor.currentLcm()));
+        const Score_dur length(readPacketUInt32(packet, PROP_RHYTHMIC_DURATION).value_or(0),
+                               readPacketUInt32(packet, PROP_RHYTHMIC_DIVIS).value_or(cursor.currentLcm()));
         const Score_dur end = addDurations(Score_dur(at.m_count, at.m_divis), length);
         const Score_pos end_pos(pos.m_marker, end.m_count, end.m_divis, 0);
         if (end_pos > result)
@@ -204,7 +190,7 @@ Score_pos posAfterDuration(Score_part& part, const Score_pos& start, std::uint32
     while (cursor.stepForward()) {
         const std::uint32_t marker = cursor.currentMarker();
         const std::uint32_t lcm = cursor.currentLcm();
-        const Exact_ratio length = makeRatio(readU32(*cursor.packet(), PROP_RHYTHMIC_BOUND, 0), lcm);
+        const Exact_ratio length = makeRatio(readPacketUInt32(*cursor.packet(), PROP_RHYTHMIC_BOUND).value_or(0), lcm);
         Exact_ratio offset;
         if (marker == start.m_marker && start.m_count != kMeasureEndCount)
             offset = makeRatio(start.m_count, start.m_divis);
@@ -304,7 +290,7 @@ std::uint32_t firstMarkerInList(const Score_part& part)
     const Core_packet_list& list = part.packetList();
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
         if (node->m_packet.type() == PACKET_MARKER_POINT)
-            return readU32(node->m_packet, PROP_MARKER, 0);
+            return readPacketUInt32(node->m_packet, PROP_MARKER).value_or(0);
     }
     return 0;
 }
@@ -316,8 +302,8 @@ Score_dur measureRhythmicTotal(Score_part& part, std::uint32_t marker)
     const Core_packet* point = markerPointOf(part, marker);
     if (point == nullptr)
         return Score_dur();
-    const std::uint32_t lcm = readU32(*point, PROP_RHYTHMIC_LCM, 1);
-    return lcm == 0 ? Score_dur() : Score_dur(readU32(*point, PROP_RHYTHMIC_TOTAL, 0), lcm);
+    const std::uint32_t lcm = readPacketUInt32(*point, PROP_RHYTHMIC_LCM).value_or(1);
+    return lcm == 0 ? Score_dur() : Score_dur(readPacketUInt32(*point, PROP_RHYTHMIC_TOTAL).value_or(0), lcm);
 }
 
 std::array<Score_dur, kVoiceCount> voiceTotals(Score_part& part, std::uint32_t marker)
@@ -326,7 +312,7 @@ std::array<Score_dur, kVoiceCount> voiceTotals(Score_part& part, std::uint32_t m
     const Core_packet* point = markerPointOf(part, marker);
     if (point == nullptr)
         return totals;
-    const std::uint32_t lcm = readU32(*point, PROP_RHYTHMIC_LCM, 1);
+    const std::uint32_t lcm = readPacketUInt32(*point, PROP_RHYTHMIC_LCM).value_or(1);
     std::vector<std::uint32_t> values;
     point->getUInt32Vector(PROP_RHYTHMIC_VOICE_TOTALS, values);
     for (std::size_t i = 0; i < kVoiceCount && i < values.size() && lcm != 0; ++i)
@@ -344,10 +330,10 @@ void collectStaffPitches(Score_part& part, std::uint32_t marker, std::uint8_t st
     Score_part_cursor cursor = measureCursor(part, marker, Score_part_filter::ofType(PACKET_NOTES));
     while (cursor.stepForward()) {
         const Core_packet& packet = *cursor.packet();
-        const std::int32_t own_staff = readSmall(packet, PROP_STAFF, 1);
+        const std::int32_t own_staff = readPacketInt(packet, PROP_STAFF).value_or(1);
         if (!two_data_staffs && own_staff != staff && own_staff <= part.staffCount())
             continue;
-        const auto voice = static_cast<std::uint8_t>(readSmall(packet, PROP_VOICE, 1));
+        const auto voice = static_cast<std::uint8_t>(readPacketInt(packet, PROP_VOICE).value_or(1));
         std::vector<std::uint16_t> codes;
         packet.getUInt16Vector(PROP_PITCHES, codes);
         std::vector<std::uint8_t> cross;
@@ -407,7 +393,7 @@ bool findPacketIndex(Score_part& part, const Score_pos& pos, bool exact, std::in
                 ++index;
                 continue;
             }
-            const std::int32_t own_voice = readSmall(packet, PROP_VOICE, 1);
+            const std::int32_t own_voice = readPacketInt(packet, PROP_VOICE).value_or(1);
             if (own_voice > voice)
                 return false;
             if (own_voice < voice) {
@@ -477,7 +463,8 @@ bool indexOfMarker(const Score_part& part, std::uint32_t marker, std::size_t& in
     index = 0;
     const Core_packet_list& list = part.packetList();
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next, ++index) {
-        if (node->m_packet.type() == PACKET_MARKER_POINT && readU32(node->m_packet, PROP_MARKER, 0) == marker)
+        if (node->m_packet.type() == PACKET_MARKER_POINT &&
+            readPacketUInt32(node->m_packet, PROP_MARKER).value_or(0) == marker)
             return true;
     }
     return false;
@@ -506,11 +493,12 @@ bool indexOfMarkerWidth(const Score_part& part, std::uint32_t marker, std::uint3
         if (in_measure && measure_start)
             return false;
         if (!in_measure) {
-            in_measure = packet.type() == PACKET_MARKER_POINT && readU32(packet, PROP_MARKER, 0) == marker;
+            in_measure =
+                packet.type() == PACKET_MARKER_POINT && readPacketUInt32(packet, PROP_MARKER).value_or(0) == marker;
             continue;
         }
-        if (packet.type() == PACKET_MARKER_WIDTH && readU32(packet, PROP_LAYOUT_ID, 0) == layout_id &&
-            readU32(packet, PROP_PART_ID, 0) == part_id)
+        if (packet.type() == PACKET_MARKER_WIDTH && readPacketUInt32(packet, PROP_LAYOUT_ID).value_or(0) == layout_id &&
+            readPacketUInt32(packet, PROP_PART_ID).value_or(0) == part_id)
             return true;
     }
     return false;

@@ -1,17 +1,16 @@
 #include "score/records/score_chord_notes.h"
 
+#include "core/core_enum_codes.h"
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/records/pitch_list_packets.h"
 #include "score/records/score_note_items.h"
 #include "score/values/key_spelling.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
-
-constexpr std::int32_t kFlavorNone = 1;
-constexpr std::int32_t kRootA = 17;
-constexpr std::int32_t kRootB = 20;
 
 using Voicing = std::vector<Score_pitch>;
 
@@ -76,21 +75,6 @@ void applyExtension(Voicing& v, const Chord_slots& s, std::uint8_t code)
     }
 }
 
-bool readEnumCode(const Core_packet& packet, std::int32_t property, std::int32_t& out)
-{
-    if (!packet.canHaveProperty(property) || !packet.hasProperty(property))
-        return false;
-    try {
-        std::uint16_t code = 0;
-        if (packet.getEnumCode(property, code) != 0)
-            return false;
-        out = code;
-        return true;
-    } catch (const Core_packet_error&) {
-        return false;
-    }
-}
-
 void appendItems(Score_note_items& items, const Voicing& pitches)
 {
     for (const Score_pitch& pitch : pitches) {
@@ -104,11 +88,11 @@ void appendItems(Score_note_items& items, const Voicing& pitches)
 
 bool fillFromChordSymbol(Score_note_items& items, const Core_packet& packet)
 {
-    std::int32_t root = 0;
-    if (!readEnumCode(packet, PROP_CHORD_ROOT, root))
+    const std::optional<std::uint16_t> read_root = readPacketEnumCode(packet, PROP_CHORD_ROOT);
+    if (!read_root)
         return false;
-    std::int32_t flavor = kFlavorNone;
-    readEnumCode(packet, PROP_CHORD_FLAVOR, flavor);
+    const std::int32_t root = *read_root;
+    const std::int32_t flavor = readPacketEnumCode(packet, PROP_CHORD_FLAVOR).value_or(ENUM_CHORD_FLAVOR_NONE);
     std::vector<std::uint8_t> extensions;
     if (packet.canHaveProperty(PROP_CHORD_EXTENSIONS)) {
         try {
@@ -117,8 +101,7 @@ bool fillFromChordSymbol(Score_note_items& items, const Core_packet& packet)
             extensions.clear();
         }
     }
-    std::int32_t over = 0;
-    const bool hasOver = readEnumCode(packet, PROP_CHORD_OVER, over);
+    const std::optional<std::uint16_t> over = readPacketEnumCode(packet, PROP_CHORD_OVER);
 
     Voicing explicitPitches;
     if (packet.canHaveProperty(PROP_PITCHES))
@@ -134,13 +117,13 @@ bool fillFromChordSymbol(Score_note_items& items, const Core_packet& packet)
     for (std::uint8_t code : extensions)
         applyExtension(voicing, slots, code);
     transposePitchListMajor(voicing, kTransposeUp, kNoteNameC, root, 0);
-    if (hasOver) {
+    if (over) {
         Score_pitch bass;
-        bass.fromSpelledIndex(over);
+        bass.fromSpelledIndex(*over);
         transposePitchMajor(bass, kTransposeDown, kNoteNameC, kNoteNameC, 1);
         voicing.push_back(bass);
     }
-    const std::int8_t octaves = (root == kRootA || root == kRootB) ? 2 : 1;
+    const std::int8_t octaves = (root == ENUM_TONIC_A || root == ENUM_TONIC_B) ? 2 : 1;
     transposePitchListMajor(voicing, kTransposeDown, kNoteNameC, kNoteNameC, octaves);
     appendItems(items, voicing);
     return true;

@@ -1,12 +1,12 @@
 #include "score/records/score_theme.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 
 #include <vector>
 
 namespace {
 
-constexpr std::uint16_t kOutputElementDefault = 1;
 constexpr std::size_t kColorComponents = 4;
 
 bool readColor(const Core_packet& packet, std::int32_t property_id, Score_theme_rgba& out)
@@ -25,7 +25,7 @@ void readThemeColor(Score_theme& theme, const Core_packet& packet)
 {
     if (packet.type() != PACKET_THEME_COLOR)
         return;
-    std::uint16_t element = kOutputElementDefault;
+    std::uint16_t element = ENUM_OUTPUT_ELEMENT_DEFAULT;
     try {
         const std::int32_t status = packet.getEnumCode(PROP_OUTPUT_ELEMENT, element);
         if (status != kPacketOk && status != kPacketNoValue)

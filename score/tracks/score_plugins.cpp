@@ -1,6 +1,7 @@
 // Plug-in slots, rules names and theme packets of the document's header list.
 #include "score/tracks/score_plugins.h"
 
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
 
@@ -23,13 +24,6 @@ std::int32_t builtinEffectOf(const Core_packet& packet)
     std::uint16_t code = static_cast<std::uint16_t>(kEffectNone);
     packet.getEnumCode(PROP_BUILTIN_EFFECT, code);
     return code;
-}
-
-bool readBool(const Core_packet& packet, std::int32_t property_id)
-{
-    bool value = false;
-    packet.getBool(property_id, value);
-    return value;
 }
 
 void removeEach(Core_packet& packet, std::initializer_list<std::int32_t> property_ids)
@@ -149,13 +143,13 @@ void ensurePluginSlots(Score_document& document)
 bool isPluginEnabled(Score_document& document, std::uint32_t ref, std::uint32_t slot)
 {
     const Core_packet* packet = findPluginSlot(document, ref, slot);
-    return packet != nullptr && readBool(*packet, PROP_PLUGIN_ENABLED);
+    return packet != nullptr && readPacketBool(*packet, PROP_PLUGIN_ENABLED).value_or(false);
 }
 
 bool isPluginBypassed(Score_document& document, std::uint32_t ref, std::uint32_t slot)
 {
     const Core_packet* packet = findPluginSlot(document, ref, slot);
-    return packet != nullptr && readBool(*packet, PROP_PLUGIN_BYPASS);
+    return packet != nullptr && readPacketBool(*packet, PROP_PLUGIN_BYPASS).value_or(false);
 }
 
 bool hasBuiltinEffect(Score_document& document, std::uint32_t ref, std::uint32_t slot)
