@@ -378,6 +378,25 @@ TEST(DeltaRefreshTest, NumbersMetersThenTemposThenClefsThenKeys)
     EXPECT_LT(clef_number, objnum(model.metapart(), PACKET_KEY_SIGNATURE));
 }
 
+// Each per-part row of the map table reads a part set that marking a part
+// for all maps fills; a row naming the wrong member would never run.
+TEST(DeltaRefreshTest, EveryPartRowOfTheMapTableIsAskedForByMarkingAllMaps)
+{
+    Score_change_set all;
+    Score_model::markPartForAllMaps(7, all);
+    // The marker caches are asked for by "Marker point" edits alone.
+    all.m_marker_cache_parts.insert(7);
+    for (const Score_map_kind_row& row : scoreMapKinds()) {
+        if (row.m_flag == Score_map_flag::None || row.m_scope == Score_map_scope::Document ||
+            row.m_scope == Score_map_scope::Metapart)
+            continue;
+        EXPECT_EQ(all.partsFor(row.m_flag), Score_change_set::Part_set{7}) << static_cast<int>(row.m_kind);
+        EXPECT_TRUE(all.asksFor(row.m_flag));
+    }
+    EXPECT_FALSE(Score_change_set().asksFor(Score_map_flag::Tempo_maps));
+    EXPECT_TRUE(all.partsFor(Score_map_flag::Tempo_maps).empty());
+}
+
 // A random delta followed by its inverse gives back the document, and the
 // inverse's inverse gives the changed document again.
 TEST(DeltaPropertyTest, RandomDeltaThenInverseRestoresDocument)
