@@ -11,15 +11,12 @@
 
 #include "core/core_packet_list.h"
 #include "graphics/canvas_glyph_define.h"
+#include "score_tools/score_glyphset_ids.h"
 
 #include <cstdint>
 #include <map>
 #include <vector>
 
-// The built-in "Glyphset ID" codes.
-inline constexpr std::int32_t kGlyphsetDefault = 1;
-inline constexpr std::int32_t kGlyphsetDidod = 2;
-inline constexpr std::int32_t kGlyphsetJazz = 3;
 // The staff space the files' metrics are given for.
 inline constexpr float kGlyphsetDesignSpace = 5.0f;
 inline constexpr std::int32_t kGlyphFallbackId = 2;

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr const char* kSourceFile = "score_channel.cpp";
-constexpr std::size_t kUuidBytes = 16;
 constexpr std::uint32_t kSoleLegacyIdOfCurrentSet = 680;
 constexpr std::uint32_t kFirstLegacyId = 100;
 constexpr std::uint32_t kLastLegacyId = 999;

@@ -12,6 +12,7 @@
 #include "score/values/score_pitch.h"
 #include "text/ustring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ inline constexpr std::uint32_t kLastBusRef = 232;
 inline constexpr std::uint32_t kFirstSourceChannelRef = 300;
 inline constexpr std::uint32_t kLastSourceChannelRef = 428;
 inline constexpr std::uint32_t kMadeUpInstrumentRef = 9999;
+
+// The length of a track UUID (RFC 4122).
+inline constexpr std::size_t kUuidBytes = 16;
 
 // Levels in dB.
 inline constexpr float kSilentGain = -60.0f;
@@ -131,7 +135,7 @@ public:
     std::uint32_t m_track_ref = 0;
     unit_vector m_track_name;
     unit_vector m_track_abbr;
-    std::vector<std::uint8_t> m_track_uuid;  // 16 bytes or empty; instruments only
+    std::vector<std::uint8_t> m_track_uuid;  // kUuidBytes bytes or empty; instruments only
     bool m_track_solo = false;
     bool m_track_mute = false;
     float m_track_gain = 0.0f;

@@ -5,6 +5,7 @@
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/values/score_dur.h"
+#include "score/values/score_pos.h"
 #include "util/log.h"
 
 #include <algorithm>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-// "Specific count" -2: the item stands at the end of its measure.
-constexpr std::uint32_t kSpecificCountAtEnd = 0xFFFFFFFEu;
 
 // A cursor over one measure (marker 0: the whole part), optionally of one type.
 Score_part_cursor measureCursor(Score_part& part, std::uint32_t marker, std::int32_t packet_type = 0)
@@ -133,8 +131,8 @@ std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
         if (packet.canHaveProperty(PROP_SPECIFIC_COUNT) &&
             packet.getUInt32(PROP_SPECIFIC_COUNT, specific_count) == kPacketOk &&
             packet.getUInt32(PROP_SPECIFIC_DIVIS, specific_divis) == kPacketOk) {
-            if (specific_count == kSpecificCountAtEnd) {
-                packet.setUInt32(PROP_RHYTHMIC_COUNT, kSpecificCountAtEnd);
+            if (specific_count == kMeasureEndCount) {
+                packet.setUInt32(PROP_RHYTHMIC_COUNT, kMeasureEndCount);
             } else if (specific_divis == 0) {
                 logMessage(kLogErrors, u"Packet with Specific divis 0 skipped in measure %u", cursor.currentMarker());
                 skipped = true;

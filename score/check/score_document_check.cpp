@@ -3,15 +3,11 @@
 
 #include "core/core_property_ids.h"
 #include "score/check/score_bookkeeping.h"
-#include "score/tracks/score_instruments.h"
-#include "score/maps/score_map_builders.h"
-#include "score/maps/score_range_maps.h"
-#include "score/maps/score_region_builders.h"
 #include "score/check/score_recount.h"
 #include "score/check/score_repair.h"
-#include "score/document/score_seq_items.h"
 #include "score/document/score_staff_setup.h"
-#include "score/maps/score_time.h"
+#include "score/maps/score_map_kinds.h"
+#include "score/tracks/score_instruments.h"
 #include "util/log.h"
 
 #include <ctime>
@@ -155,83 +151,30 @@ void rebuildMarkerCaches(Score_document& document)
         part.rebuildMarkerCache();
 }
 
-void rebuildTimesigMaps(Score_document& document)
+void rebuildMapPass(Score_document& document, Score_check_pass pass)
 {
     Score_part& metapart = document.metapart();
-    metapart.maps().clearTimesigMaps();
-    buildTimesigMaps(document, metapart, &metapart);
-    for (Score_part& part : document.partsVector()) {
-        part.maps().clearTimesigMaps();
-        buildTimesigMaps(document, part, &metapart);
-        buildTimesigMaps(document, part, nullptr);
+    for (const Score_map_kind_row& row : scoreMapKinds()) {
+        if (row.m_check_pass != pass)
+            continue;
+        if (row.m_scope == Score_map_scope::Parts) {
+            for (Score_part& part : document.partsVector())
+                rebuildMapKind(row, document, part);
+            continue;
+        }
+        rebuildMapKind(row, document, metapart);
+        if (row.m_scope == Score_map_scope::Metapart_and_parts)
+            for (Score_part& part : document.partsVector())
+                rebuildMapKind(row, document, part);
     }
-}
-
-void rebuildKeysigMaps(Score_document& document)
-{
-    Score_part& metapart = document.metapart();
-    metapart.maps().clearKeysigMaps();
-    buildKeysigMaps(document, metapart, &metapart);
-    for (Score_part& part : document.partsVector()) {
-        part.maps().clearKeysigMaps();
-        buildKeysigMaps(document, part, &metapart);
-        buildKeysigMaps(document, part, nullptr);
-    }
-}
-
-void rebuildMetapartTempoMaps(Score_document& document)
-{
-    buildTempoMap(document);
-    Score_part& metapart = document.metapart();
-    metapart.maps().clearTempochgMap();
-    buildTempochgMap(document, metapart);
-    metapart.maps().clearCutsMap();
-    buildCutsMap(document, metapart);
-    metapart.maps().clearRestingMap();
-    buildRestingMap(document, metapart);
-}
-
-void rebuildRepeatMaps(Score_document& document)
-{
-    document.metapart().maps().clearRepeatEndingMap();
-    buildRepeatEndingMap(document, document.metapart());
 }
 
 void rebuildPartMaps(Score_document& document)
 {
-    for (Score_part& part : document.partsVector()) {
-        Score_part_maps& maps = part.maps();
-        maps.clearInstrumentMaps();
-        buildInstrumentMaps(document, part);
-        maps.clearRulesInfoMaps();
-        buildRulesInfoMaps(document, part);
-        maps.clearTechniquesMaps();
-        buildTechniquesMaps(document, part);
-        maps.clearClefMaps();
-        buildClefMaps(document, part);
-        maps.clearSlurMaps();
-        buildSlurMaps(document, part);
-        maps.clearHairpinMaps();
-        buildHairpinMaps(document, part);
-        linkHairpins(part);
-        maps.clearOctaveMap();
-        buildOctaveMap(document, part);
-        maps.clearTrillMap();
-        buildTrillMap(document, part);
-        maps.clearPhraseMaps();
-        buildPhraseMaps(document, part);
-        maps.clearGuitartechMaps();
-        buildGuitartechMaps(document, part);
-        maps.clearBendMap();
-        updateBendMaps(document, part);
-        maps.clearGuitartuningMap();
-        buildGuitartuningMap(document, part);
-        maps.clearRestingMap();
-        buildRestingMap(document, part);
-        maps.clearMbarRestMap();
-        buildMbarRestMap(document, part);
-        rebuildSeqItems(document, part);
-    }
+    for (Score_part& part : document.partsVector())
+        for (const Score_map_kind_row& row : scoreMapKinds())
+            if (row.m_check_pass == Score_check_pass::Parts)
+                rebuildMapKind(row, document, part);
 }
 
 void checkDocument(Score_document& document, bool quick, std::vector<ustring>& messages)
@@ -255,15 +198,11 @@ void checkDocument(Score_document& document, bool quick, std::vector<ustring>& m
     stampFileCreation(document);
     readDocumentPacket(document);
     readStaffSetupsOfParts(document);
-    rebuildMarkerCaches(document);
-    rebuildTimesigMaps(document);
+    rebuildMapPass(document, Score_check_pass::Meters);
     if (document.forceRecount() || !quick)
         fullRecount(document);
-    buildMarkerTimeMaps(document);
-    buildRealTimeMaps(document);
-    rebuildKeysigMaps(document);
-    rebuildMetapartTempoMaps(document);
-    rebuildRepeatMaps(document);
+    rebuildMapPass(document, Score_check_pass::Times_and_keys);
+    rebuildMapPass(document, Score_check_pass::Tempo_and_ranges);
     if (quick)
         return;
     rebuildPartMaps(document);

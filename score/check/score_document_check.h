@@ -4,11 +4,12 @@
 // item numbers, runs the repair and upgrade after loading, rebuilds the
 // track tables, re-reads every part's staff set-up and marker cache,
 // recounts the measures and rebuilds the score maps and time structures in
-// a fixed order (later maps read earlier ones). Quick mode skips the item
+// the order of the map table (score_map_kinds.h). Quick mode skips the item
 // renumbering, the repair after loading, the full recount (unless the
 // document asks for it) and the per-part maps. Used on the thread that owns the document.
 
 #include "score/document/score_document.h"
+#include "score/maps/score_map_kinds.h"
 #include "text/ustring.h"
 
 #include <vector>
@@ -36,13 +37,8 @@ void stripObjnums(Score_document& document);
 void dropPickles(Score_document& document);
 void readStaffSetupsOfParts(Score_document& document);
 void rebuildMarkerCaches(Score_document& document);
-// Map-rebuild groups: each map emptied, then built again from the packets.
-// Meters and keys: the metapart from itself, then every part from the
-// metapart and from its own packets.
-void rebuildTimesigMaps(Score_document& document);
-void rebuildKeysigMaps(Score_document& document);
-// The tempo map, then the metapart's tempo-change, cuts and rest maps.
-void rebuildMetapartTempoMaps(Score_document& document);
-void rebuildRepeatMaps(Score_document& document);
-// The segment maps and region lists of every part, in parts order.
+// The rows of the map table (score_map_kinds.h) that the check runs in one
+// pass, each map emptied, then built again from the packets.
+void rebuildMapPass(Score_document& document, Score_check_pass pass);
+// The rows of the Parts pass, part by part in parts order.
 void rebuildPartMaps(Score_document& document);

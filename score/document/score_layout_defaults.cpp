@@ -2,6 +2,7 @@
 #include "score/document/score_layout_defaults.h"
 
 #include "core/core_property_ids.h"
+#include "score_tools/score_glyphset_ids.h"
 #include "score_tools/score_text_helpers.h"
 #include "util/name_tables.h"
 
@@ -10,9 +11,6 @@
 namespace {
 
 // Enumeration codes written here.
-constexpr std::uint16_t kGlyphsetDefault = 1;
-constexpr std::uint16_t kGlyphsetDidod = 2;
-constexpr std::uint16_t kGlyphsetJazz = 3;
 constexpr std::uint16_t kPageModeDown = 2;
 constexpr std::uint16_t kNumberEachMeasure = 2;
 constexpr std::uint16_t kNumberSystemStarts = 4;
@@ -191,7 +189,7 @@ void applyNamedLayout(Score_document& document, ustring_view layout_name)
 
 std::int32_t getGlyphsetId(const Core_packet& layout_control)
 {
-    std::uint16_t code = kGlyphsetDefault;
+    std::uint16_t code = static_cast<std::uint16_t>(kGlyphsetDefault);
     layout_control.getEnumCode(PROP_GLYPHSET_ID, code);
     return code;
 }

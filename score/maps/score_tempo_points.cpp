@@ -4,6 +4,7 @@
 #include "core/core_property_ids.h"
 #include "score/queries/score_measure_queries.h"
 #include "score/maps/score_time.h"
+#include "score/maps/score_vamp_sections.h"
 #include "util/log.h"
 #include "text/text_convert.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr std::uint32_t kCodeTempoReset = 0x746F6E72;   // 'tonr'
 constexpr std::uint32_t kCodeSaveTempo = 0x73636170;    // 'scap'
 constexpr std::uint32_t kCodeRestoreTempo = 0x72636170;  // 'rcap'
-constexpr std::uint32_t kCodeVamp = 0x6D767561;         // 'mvua'
 
 // The Score_pos order with marker 0 (no measure) first, a strict weak order
 // for sorting.

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCodeVamp = 0x6D767561;  // 'mvua'
-
 Score_part* vampPart(Score_document& document, std::uint32_t part_id)
 {
     Score_part* part = part_id != kMetapartId ? document.findPartExceptScratch(static_cast<std::int32_t>(part_id))

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+// The four-character code of the vamp expression.
+inline constexpr std::uint32_t kCodeVamp = 0x6D767561;  // 'mvua'
+
 // One place where playback leaves the written order and where it goes on.
 struct Ply_flow_record {
     std::uint32_t m_section_number = 0;  // from 1; 0 for the live loop record

@@ -201,6 +201,47 @@ bool Score_change_set::empty() const
     return *this == Score_change_set();
 }
 
+bool Score_change_set::asksFor(Score_map_flag flag) const
+{
+    switch (flag) {
+    case Score_map_flag::None: return false;
+    case Score_map_flag::Tempo_maps: return m_tempo_maps;
+    case Score_map_flag::Time_maps: return m_time_maps;
+    case Score_map_flag::Cuts: return m_cuts;
+    case Score_map_flag::Repeat_endings: return m_repeat_endings;
+    default: return !partsFor(flag).empty();
+    }
+}
+
+const Score_change_set::Part_set& Score_change_set::partsFor(Score_map_flag flag) const
+{
+    static const Part_set kNoParts;
+    switch (flag) {
+    case Score_map_flag::Marker_cache_parts: return m_marker_cache_parts;
+    case Score_map_flag::Timesig_parts: return m_timesig_parts;
+    case Score_map_flag::Instrument_parts: return m_instrument_parts;
+    case Score_map_flag::Rules_parts: return m_rules_parts;
+    case Score_map_flag::Expression_parts: return m_expression_parts;
+    case Score_map_flag::Clef_parts: return m_clef_parts;
+    case Score_map_flag::Keysig_parts: return m_keysig_parts;
+    case Score_map_flag::Guitartuning_parts: return m_guitartuning_parts;
+    case Score_map_flag::Resting_parts: return m_resting_parts;
+    case Score_map_flag::Slur_parts: return m_slur_parts;
+    case Score_map_flag::Hairpin_parts: return m_hairpin_parts;
+    case Score_map_flag::Octave_parts: return m_octave_parts;
+    case Score_map_flag::Trill_parts: return m_trill_parts;
+    case Score_map_flag::Phrase_parts: return m_phrase_parts;
+    case Score_map_flag::Guitartech_parts: return m_guitartech_parts;
+    case Score_map_flag::Bend_parts: return m_bend_parts;
+    case Score_map_flag::None:
+    case Score_map_flag::Tempo_maps:
+    case Score_map_flag::Time_maps:
+    case Score_map_flag::Cuts:
+    case Score_map_flag::Repeat_endings: break;
+    }
+    return kNoParts;
+}
+
 void Score_model::markPartForAllMaps(std::uint32_t part_id, Score_change_set& changes)
 {
     for (Score_change_set::Part_set* set :

@@ -5,6 +5,8 @@
 // named by their markers, parts by their ids (0: the metapart, which stands
 // for the header and wrapper lists too). Lives for one applyDelta call.
 
+#include "score/maps/score_map_kinds.h"
+
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -75,4 +77,9 @@ struct Score_change_set {
     bool operator==(const Score_change_set& other) const = default;
     // True when nothing was recorded.
     bool empty() const;
+    // The member that a map-table row's flag names: whether it is set (a
+    // part set: not empty), and the part ids it holds (none for a flag that
+    // is not a part set, and for None).
+    bool asksFor(Score_map_flag flag) const;
+    const Part_set& partsFor(Score_map_flag flag) const;
 };

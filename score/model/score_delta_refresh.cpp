@@ -1,13 +1,12 @@
 // The refresh after a delta: rebuilds the derived data that the change set
 // names, in the order in which later data read earlier data.
 
+#include "score/maps/score_map_kinds.h"
 #include "score/model/score_change_set.h"
-#include "score/tracks/score_instruments.h"
-#include "score/maps/score_map_builders.h"
 #include "score/model/score_model.h"
-#include "score/maps/score_range_maps.h"
-#include "score/maps/score_region_builders.h"
-#include "score/maps/score_time.h"
+#include "score/tracks/score_instruments.h"
+
+#include <set>
 
 namespace {
 
@@ -18,120 +17,40 @@ void forEachPart(Score_model& model, const Score_change_set::Part_set& parts, vo
             action(*part);
 }
 
-// Clear, then build, each part's maps of one kind.
-template <typename Action>
-void rebuildParts(Score_model& model, const Score_change_set::Part_set& parts, Action action)
-{
-    for (const std::uint32_t id : parts)
-        if (Score_part* part = model.findPart(static_cast<std::int32_t>(id)))
-            action(*part);
-}
-
-// The derived data that the score model's builders keep. Not joined here
-// yet: the document settings, the measure numbers and the per-measure
-// values written into packets (LCM, bounds, grace numbers, objnums, tie
-// links, beam sides, item counts), the sequence items, and the old-new map
-// comparisons, which only narrow the layouts' invalidation.
+// The derived data that the score model's builders keep, in the order of
+// the map table. Not joined here yet: the document settings, the measure
+// numbers and the per-measure values written into packets (LCM, bounds,
+// grace numbers, objnums, tie links, beam sides, item counts), the sequence
+// items, and the old-new map comparisons, which only narrow the layouts'
+// invalidation.
 void refreshScoreMaps(Score_model& model, const Score_change_set& changes)
 {
     if (changes.m_instruments)
         rebuildInstrumentTable(model);
     Score_part& meta = model.metapart();
-    // Meters and keys first read the metapart's packets, then the part's own.
-    rebuildParts(model, changes.m_timesig_parts, [&](Score_part& part) {
-        part.maps().clearTimesigMaps();
-        buildTimesigMaps(model, part, &meta);
-        if (&part != &meta)
-            buildTimesigMaps(model, part, nullptr);
-    });
-    if (changes.m_tempo_maps)
-        buildTempoMap(model);
-    if (changes.m_time_maps) {
-        buildMarkerTimeMaps(model);
-        buildRealTimeMaps(model);
+    // Kinds whose metapart maps a part row has rebuilt already.
+    std::set<Score_map_kind> metapart_done;
+    for (const Score_map_kind_row& row : scoreMapKinds()) {
+        const bool asked = changes.asksFor(row.m_flag) || changes.asksFor(row.m_also_flag);
+        switch (row.m_scope) {
+        case Score_map_scope::Document: if (asked) rebuildMapKind(row, model, meta); break;
+        case Score_map_scope::Metapart:
+            if (asked && metapart_done.count(row.m_kind) == 0)
+                rebuildMapKind(row, model, meta);
+            break;
+        case Score_map_scope::Metapart_and_parts:
+        case Score_map_scope::Parts:
+            for (const std::uint32_t id : changes.partsFor(row.m_flag)) {
+                Score_part* part = model.findPart(static_cast<std::int32_t>(id));
+                if (part == nullptr)
+                    continue;
+                rebuildMapKind(row, model, *part);
+                if (part == &meta)
+                    metapart_done.insert(row.m_kind);
+            }
+            break;
+        }
     }
-    rebuildParts(model, changes.m_instrument_parts, [&](Score_part& part) {
-        part.maps().clearInstrumentMaps();
-        buildInstrumentMaps(model, part);
-    });
-    rebuildParts(model, changes.m_rules_parts, [&](Score_part& part) {
-        part.maps().clearRulesInfoMaps();
-        buildRulesInfoMaps(model, part);
-    });
-    rebuildParts(model, changes.m_expression_parts, [&](Score_part& part) {
-        part.maps().clearTechniquesMaps();
-        buildTechniquesMaps(model, part);
-    });
-    rebuildParts(model, changes.m_clef_parts, [&](Score_part& part) {
-        part.maps().clearClefMaps();
-        buildClefMaps(model, part);
-    });
-    rebuildParts(model, changes.m_keysig_parts, [&](Score_part& part) {
-        part.maps().clearKeysigMaps();
-        buildKeysigMaps(model, part, &meta);
-        if (&part != &meta)
-            buildKeysigMaps(model, part, nullptr);
-    });
-    rebuildParts(model, changes.m_guitartuning_parts, [&](Score_part& part) {
-        part.maps().clearGuitartuningMap();
-        buildGuitartuningMap(model, part);
-    });
-
-    // Measure-range maps: the metapart's tempo changes, repeat endings and
-    // cuts, and the rest runs of every part named.
-    if (changes.m_tempo_maps) {
-        meta.maps().clearTempochgMap();
-        buildTempochgMap(model, meta);
-    }
-    if (changes.m_tempo_maps || changes.m_cuts) {
-        meta.maps().clearCutsMap();
-        buildCutsMap(model, meta);
-    }
-    if (changes.m_repeat_endings) {
-        meta.maps().clearRepeatEndingMap();
-        buildRepeatEndingMap(model, meta);
-    }
-    rebuildParts(model, changes.m_resting_parts, [&](Score_part& part) {
-        part.maps().clearRestingMap();
-        buildRestingMap(model, part);
-        part.maps().clearMbarRestMap();
-        buildMbarRestMap(model, part);
-    });
-    if (changes.m_tempo_maps && changes.m_resting_parts.count(0) == 0) {
-        meta.maps().clearRestingMap();
-        buildRestingMap(model, meta);
-    }
-
-    // Region lists.
-    rebuildParts(model, changes.m_slur_parts, [&](Score_part& part) {
-        part.maps().clearSlurMaps();
-        buildSlurMaps(model, part);
-    });
-    rebuildParts(model, changes.m_hairpin_parts, [&](Score_part& part) {
-        part.maps().clearHairpinMaps();
-        buildHairpinMaps(model, part);
-        linkHairpins(part);
-    });
-    rebuildParts(model, changes.m_octave_parts, [&](Score_part& part) {
-        part.maps().clearOctaveMap();
-        buildOctaveMap(model, part);
-    });
-    rebuildParts(model, changes.m_trill_parts, [&](Score_part& part) {
-        part.maps().clearTrillMap();
-        buildTrillMap(model, part);
-    });
-    rebuildParts(model, changes.m_phrase_parts, [&](Score_part& part) {
-        part.maps().clearPhraseMaps();
-        buildPhraseMaps(model, part);
-    });
-    rebuildParts(model, changes.m_guitartech_parts, [&](Score_part& part) {
-        part.maps().clearGuitartechMaps();
-        buildGuitartechMaps(model, part);
-    });
-    rebuildParts(model, changes.m_bend_parts, [&](Score_part& part) {
-        part.maps().clearBendMap();
-        updateBendMaps(model, part);
-    });
 }
 
 }  // namespace
@@ -139,8 +58,6 @@ void refreshScoreMaps(Score_model& model, const Score_change_set& changes)
 void Score_model::refreshAfterDelta(const Score_change_set& changes)
 {
     forEachPart(*this, changes.m_part_control_parts, [](Score_part& part) { part.readPartControl(); });
-    // An erased "Marker point" leaves its node in the cache until this runs.
-    forEachPart(*this, changes.m_marker_cache_parts, [](Score_part& part) { part.rebuildMarkerCache(); });
 
     if (changes.m_instruments || changes.m_part_order)
         bumpInstrumentsRevision();
@@ -157,5 +74,7 @@ void Score_model::refreshAfterDelta(const Score_change_set& changes)
     if (changes.m_chords_counter)
         bumpChordsRevision();
 
+    // The marker caches are the table's first row: an erased "Marker point"
+    // leaves its node in the cache until it runs.
     refreshScoreMaps(*this, changes);
 }

@@ -1,6 +1,7 @@
 #include "score/check/score_bookkeeping.h"
 
 #include "core/core_property_ids.h"
+#include "score/values/score_pos.h"
 #include "tests/score/score_log_capture.h"
 
 #include <gtest/gtest.h>
@@ -114,11 +115,11 @@ TEST_F(BookkeepingTest, RecountPlacesVoicesInTheMeasureGrid)
 
 TEST_F(BookkeepingTest, RecountPlacesSpecificOffsets)
 {
-    Core_packet at_end = attached(PACKET_TIE, 0xFFFFFFFEu, 2, 1);
+    Core_packet at_end = attached(PACKET_TIE, kMeasureEndCount, 2, 1);
     build({{markerPoint(1, 8), attached(PACKET_TIE, 1, 2, 1), at_end}});
     recountMeasure(part, 0);
     EXPECT_EQ(u32(1, PROP_RHYTHMIC_COUNT), 4u);
-    EXPECT_EQ(u32(2, PROP_RHYTHMIC_COUNT), 0xFFFFFFFEu);
+    EXPECT_EQ(u32(2, PROP_RHYTHMIC_COUNT), kMeasureEndCount);
 }
 
 TEST_F(BookkeepingTest, EmptyMeasureGetsZeroTotals)

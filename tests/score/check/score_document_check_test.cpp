@@ -102,6 +102,32 @@ TEST(DocumentCheck, QuickModeKeepsItemNumbersAndFullModeNumbersHeaderFirst)
     }
 }
 
+// The builders number packets that have none in the order the check runs
+// them; the metapart holds them in the opposite order.
+TEST(DocumentCheck, QuickCheckNumbersMetersThenKeysThenTempos)
+{
+    Score_document document = documentWith({1, 2, kEnd}, {{1, 2}});
+    Core_packet_list& meta = document.metapart().packetList();
+    Core_packet key(PACKET_KEY_SIGNATURE);
+    key.setEnumCode(PROP_TONIC, 14);
+    for (const Core_packet& packet : {Core_packet(PACKET_TEMPO), key, Core_packet(PACKET_TIME_SIGNATURE)})
+        meta.insertBefore(meta.firstNode()->m_next, packet);
+    std::vector<ustring> messages;
+    Score_log_capture log;
+    checkDocument(document, true, messages);
+    auto objnum = [&](std::int32_t type) {
+        std::uint32_t value = 0;
+        for (const Core_packet_node* node = meta.firstNode(); node != meta.endNode(); node = node->m_next)
+            if (node->m_packet.type() == type)
+                node->m_packet.getUInt32(PROP_SCORE_OBJNUM, value);
+        return value;
+    };
+    const std::uint32_t meter = objnum(PACKET_TIME_SIGNATURE);
+    ASSERT_NE(meter, 0u);
+    EXPECT_LT(meter, objnum(PACKET_KEY_SIGNATURE));
+    EXPECT_LT(objnum(PACKET_KEY_SIGNATURE), objnum(PACKET_TEMPO));
+}
+
 TEST(DocumentCheck, DocumentWithoutCreationTimeGetsTheTimeOfTheCheck)
 {
     Score_document document = documentWith({1, kEnd}, {});

@@ -1,5 +1,6 @@
 #include "score/model/score_model.h"
 #include "score_delta_support.h"
+#include "tests/score/score_log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,67 @@ TEST(DeltaRecordTest, MoveOnlyDeltaRecordsNothing)
     Core_packet_list inverse;
     model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 1)}), inverse, true);
     EXPECT_EQ(model.measuresRevision(), measures);
+}
+
+// The builders number packets that have none in the order the refresh runs
+// them: the tempo map before the clefs, the clefs before the keys. The
+// metapart holds them in the opposite order.
+TEST(DeltaRefreshTest, NumbersMetersThenTemposThenClefsThenKeys)
+{
+    Score_model model;
+    Core_packet_list& meta = model.metapart().packetList();
+    Score_part* part = model.addPart(1);
+    for (std::uint32_t m = 1; m <= 2; ++m) {
+        Core_packet marker(PACKET_MARKER_POINT);
+        marker.setUInt32(PROP_MARKER, m);
+        meta.pushBack(marker);
+        part->packetList().pushBack(marker);
+    }
+    Core_packet key(PACKET_KEY_SIGNATURE);
+    key.setEnumCode(PROP_TONIC, 14);
+    for (const Core_packet& packet : {key, Core_packet(PACKET_TEMPO), Core_packet(PACKET_TIME_SIGNATURE)})
+        meta.insertBefore(meta.firstNode()->m_next, packet);
+    Core_packet clef(PACKET_CLEF);
+    clef.setEnumCode(PROP_CLEF_TYPE, 1);
+    part->packetList().insertBefore(part->packetList().firstNode()->m_next, clef);
+    model.metapart().rebuildMarkerCache();
+    part->rebuildMarkerCache();
+    Score_log_capture log;
+    refreshEverything(model);
+    auto objnum = [](const Score_part& in, std::int32_t type) {
+        std::uint32_t value = 0;
+        const Core_packet_list& list = in.packetList();
+        for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next)
+            if (node->m_packet.type() == type)
+                node->m_packet.getUInt32(PROP_SCORE_OBJNUM, value);
+        return value;
+    };
+    const std::uint32_t meter = objnum(model.metapart(), PACKET_TIME_SIGNATURE);
+    const std::uint32_t tempo = objnum(model.metapart(), PACKET_TEMPO);
+    const std::uint32_t clef_number = objnum(*part, PACKET_CLEF);
+    ASSERT_NE(meter, 0u);
+    EXPECT_LT(meter, tempo);
+    EXPECT_LT(tempo, clef_number);
+    EXPECT_LT(clef_number, objnum(model.metapart(), PACKET_KEY_SIGNATURE));
+}
+
+// Each per-part row of the map table reads a part set that marking a part
+// for all maps fills; a row naming the wrong member would never run.
+TEST(DeltaRefreshTest, EveryPartRowOfTheMapTableIsAskedForByMarkingAllMaps)
+{
+    Score_change_set all;
+    Score_model::markPartForAllMaps(7, all);
+    // The marker caches are asked for by "Marker point" edits alone.
+    all.m_marker_cache_parts.insert(7);
+    for (const Score_map_kind_row& row : scoreMapKinds()) {
+        if (row.m_flag == Score_map_flag::None || row.m_scope == Score_map_scope::Document ||
+            row.m_scope == Score_map_scope::Metapart)
+            continue;
+        EXPECT_EQ(all.partsFor(row.m_flag), Score_change_set::Part_set{7}) << static_cast<int>(row.m_kind);
+        EXPECT_TRUE(all.asksFor(row.m_flag));
+    }
+    EXPECT_FALSE(Score_change_set().asksFor(Score_map_flag::Tempo_maps));
+    EXPECT_TRUE(all.partsFor(Score_map_flag::Tempo_maps).empty());
 }
 
 // A random delta followed by its inverse gives back the document, and the

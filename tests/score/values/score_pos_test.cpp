@@ -50,9 +50,9 @@ TEST(ScorePos, OrderTable)
         {{6, 0, 1, 0}, {5, 7, 8, 0}, false, true, false},
         // The measure end (-2) comes after every offset of its measure, and
         // before the next measure.
-        {{5, 0xFFFFFFFEu, 1, 0}, {5, 7, 8, 0}, false, true, false},
-        {{5, 0xFFFFFFFEu, 1, 0}, {6, 0, 1, 0}, true, false, false},
-        {{5, 0xFFFFFFFEu, 1, 0}, {5, 0xFFFFFFFEu, 1, 0}, false, false, true},
+        {{5, kMeasureEndCount, 1, 0}, {5, 7, 8, 0}, false, true, false},
+        {{5, kMeasureEndCount, 1, 0}, {6, 0, 1, 0}, true, false, false},
+        {{5, kMeasureEndCount, 1, 0}, {5, kMeasureEndCount, 1, 0}, false, false, true},
         // Grace notes stand before the regular position, in number order.
         {{5, 1, 4, 2}, {5, 1, 4, 0}, true, false, false},
         {{5, 1, 4, 0}, {5, 1, 4, 2}, false, true, false},
@@ -63,7 +63,7 @@ TEST(ScorePos, OrderTable)
         {{5, 1, 2, 1}, {5, 1, 4, 0}, false, true, false},
         // The end marker comes after every real measure.
         {{kMax32, 0, 1, 0}, {kMax32 - 1, kMax32, 1, 0}, false, true, false},
-        {{7, 0xFFFFFFFEu, 1, 0}, {kMax32, 0, 1, 0}, true, false, false},
+        {{7, kMeasureEndCount, 1, 0}, {kMax32, 0, 1, 0}, true, false, false},
         // Products of 32-bit fields would overflow in 32 bits: (2^32-1)/(2^32-1)
         // is 1 and (2^32-2)/(2^32-1) is just below.
         {{5, kMax32, kMax32, 0}, {5, 1, 1, 0}, false, false, true},
