@@ -1,5 +1,6 @@
 #include "score/rhythm/score_rhythm_table.h"
 
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/records/pitch_list_packets.h"
 #include "score/records/score_note_items.h"
@@ -20,7 +21,6 @@ constexpr std::int16_t kNoteIdBase = 1000;
 constexpr std::uint32_t kAttachNone = 0;
 constexpr std::uint32_t kAttachBend = 1;
 constexpr std::uint32_t kAttachSlide = 2;
-constexpr std::int32_t kTremoloTypeDefault = 1;
 
 struct Attachment {
     Score_pos m_pos;
@@ -28,58 +28,6 @@ struct Attachment {
     std::uint16_t m_code = 0;
     std::uint32_t m_kind = kAttachNone;
 };
-
-// Integer properties up to uint16, widened; enumerations as their code.
-// Both leave out as it was when the property is absent or unreadable.
-bool readInt(const Core_packet& packet, std::int32_t property, std::int32_t& out)
-{
-    if (!packet.canHaveProperty(property))
-        return false;
-    try {
-        return packet.getInt(property, out) == 0;
-    } catch (const Core_packet_error&) {
-        return false;
-    }
-}
-
-bool readEnum(const Core_packet& packet, std::int32_t property, std::int32_t& out)
-{
-    if (!packet.canHaveProperty(property))
-        return false;
-    try {
-        std::uint16_t code = 0;
-        if (packet.getEnumCode(property, code) != 0)
-            return false;
-        out = code;
-        return true;
-    } catch (const Core_packet_error&) {
-        return false;
-    }
-}
-
-bool readU32(const Core_packet& packet, std::int32_t property, std::uint32_t& out)
-{
-    if (!packet.canHaveProperty(property))
-        return false;
-    try {
-        return packet.getUInt32(property, out) == 0;
-    } catch (const Core_packet_error&) {
-        return false;
-    }
-}
-
-bool readBool(const Core_packet& packet, std::int32_t property, bool fallback)
-{
-    if (!packet.canHaveProperty(property))
-        return fallback;
-    bool value = fallback;
-    try {
-        packet.getBool(property, value);
-    } catch (const Core_packet_error&) {
-        return fallback;
-    }
-    return value;
-}
 
 std::vector<Score_pitch> readPitches(const Core_packet& packet, std::int32_t property)
 {
@@ -220,11 +168,9 @@ void collectAttachments(const Core_packet& packet, const Score_part_cursor& curs
     const std::int32_t type = packet.type();
     if (type == PACKET_TIE)
         return;
-    std::int32_t voice = 1;
-    readInt(packet, PROP_ATTACHED_VOICE, voice);
-    std::int32_t code = 0;
-    if (readInt(packet, PROP_ATTACHED_PITCH, code))
-        attachments.push_back({cursor.position(), static_cast<std::uint8_t>(voice), static_cast<std::uint16_t>(code),
+    const std::int32_t voice = readPacketInt(packet, PROP_ATTACHED_VOICE).value_or(1);
+    if (const std::optional<std::int32_t> code = readPacketInt(packet, PROP_ATTACHED_PITCH))
+        attachments.push_back({cursor.position(), static_cast<std::uint8_t>(voice), static_cast<std::uint16_t>(*code),
                                type == PACKET_SLIDE ? kAttachSlide : kAttachNone});
     if (packet.canHaveProperty(PROP_ATTACHED_PITCHES)) {
         std::vector<std::uint16_t> codes;
@@ -238,25 +184,25 @@ void collectAttachments(const Core_packet& packet, const Score_part_cursor& curs
 // "Staff", clamped to the part's data staves.
 std::uint8_t readStaff(const Core_packet& packet, std::uint8_t staffCount)
 {
-    std::int32_t staffValue = 1;
-    readInt(packet, PROP_STAFF, staffValue);
+    const std::int32_t staffValue = readPacketInt(packet, PROP_STAFF).value_or(1);
     return static_cast<std::uint8_t>(std::clamp<std::int32_t>(staffValue, 1, staffCount));
 }
 
 std::uint8_t readVoice(const Core_packet& packet)
 {
-    std::int32_t voiceValue = 1;
-    readInt(packet, PROP_VOICE, voiceValue);
-    return static_cast<std::uint8_t>(voiceValue);
+    return static_cast<std::uint8_t>(readPacketInt(packet, PROP_VOICE).value_or(1));
 }
 
 // Tuplet ratio (applied to the notated value), group length, bracket and
 // side. A tuplet with a zero divisor is logged and passed over.
 void readTuplet(const Core_packet& packet, std::uint32_t lcm, Score_rhythm_item& item)
 {
-    std::uint32_t fits = 0, into = 0, grpCount = 0, grpDivis = 0;
-    if (readU32(packet, PROP_TUPLET_FITS, fits) && readU32(packet, PROP_TUPLET_INTO, into) &&
-        readU32(packet, PROP_TUPLETGRP_COUNT, grpCount) && readU32(packet, PROP_TUPLETGRP_DIVIS, grpDivis)) {
+    const std::optional<std::uint32_t> readFits = readPacketUInt32(packet, PROP_TUPLET_FITS);
+    const std::optional<std::uint32_t> readInto = readPacketUInt32(packet, PROP_TUPLET_INTO);
+    const std::optional<std::uint32_t> readGrpCount = readPacketUInt32(packet, PROP_TUPLETGRP_COUNT);
+    const std::optional<std::uint32_t> readGrpDivis = readPacketUInt32(packet, PROP_TUPLETGRP_DIVIS);
+    if (readFits && readInto && readGrpCount && readGrpDivis) {
+        const std::uint32_t fits = *readFits, into = *readInto, grpCount = *readGrpCount, grpDivis = *readGrpDivis;
         if (fits == 0 || into == 0 || grpDivis == 0) {
             logMessage(kLogErrors, u"Rhythm table: tuplet with a zero divisor passed over (objnum %u)",
                        item.m_objnum);
@@ -270,17 +216,12 @@ void readTuplet(const Core_packet& packet, std::uint32_t lcm, Score_rhythm_item&
             item.m_tuplet_into = into;
         }
     }
-    std::int32_t bracketing = 0;
-    bool showRatio = false;
-    if (readEnum(packet, PROP_BRACKETING_TYPE, bracketing) && packet.canHaveProperty(PROP_SHOW_TUPLET_RATIO) &&
-        packet.hasProperty(PROP_SHOW_TUPLET_RATIO)) {
-        showRatio = readBool(packet, PROP_SHOW_TUPLET_RATIO, false);
-        item.m_bracketing_type = static_cast<std::uint32_t>(bracketing);
-        item.m_show_ratio = showRatio;
+    const std::optional<std::uint16_t> bracketing = readPacketEnumCode(packet, PROP_BRACKETING_TYPE);
+    if (bracketing && packet.canHaveProperty(PROP_SHOW_TUPLET_RATIO) && packet.hasProperty(PROP_SHOW_TUPLET_RATIO)) {
+        item.m_bracketing_type = *bracketing;
+        item.m_show_ratio = readPacketBool(packet, PROP_SHOW_TUPLET_RATIO).value_or(false);
     }
-    std::int32_t side = 1;
-    readEnum(packet, PROP_TUPLET_SIDE, side);
-    item.m_tuplet_side = static_cast<std::uint32_t>(side);
+    item.m_tuplet_side = readPacketEnumCode(packet, PROP_TUPLET_SIDE).value_or(1);
 }
 
 // The item of a "Notes" or "Rest" packet: its place, durations, tuplet
@@ -292,20 +233,18 @@ Score_rhythm_item readItem(const Core_packet& packet, std::uint8_t staff, std::u
     item.m_voice = voice;
     item.m_staff = staff;
     item.m_display_staff = staff;
-    readU32(packet, PROP_SCORE_OBJNUM, item.m_objnum);
-    std::uint32_t count = 0;
-    readU32(packet, PROP_RHYTHMIC_COUNT, count);
-    std::uint32_t grace = 0;
-    if (packet.type() == PACKET_NOTES)
-        readU32(packet, PROP_GRACE_NUMBER, grace);
+    item.m_objnum = readPacketUInt32(packet, PROP_SCORE_OBJNUM).value_or(item.m_objnum);
+    const std::uint32_t count = readPacketUInt32(packet, PROP_RHYTHMIC_COUNT).value_or(0);
+    const std::uint32_t grace =
+        packet.type() == PACKET_NOTES ? readPacketUInt32(packet, PROP_GRACE_NUMBER).value_or(0) : 0;
     item.m_start = Score_pos(marker, count, lcm, grace);
-    readU32(packet, PROP_RHYTHMIC_DURATION, item.m_dur_count);
+    item.m_dur_count = readPacketUInt32(packet, PROP_RHYTHMIC_DURATION).value_or(item.m_dur_count);
     item.m_dur_divis = lcm;
-    readU32(packet, PROP_DURATION_COUNT, item.m_ndur_count);
-    readU32(packet, PROP_DURATION_DIVIS, item.m_ndur_divis);
+    item.m_ndur_count = readPacketUInt32(packet, PROP_DURATION_COUNT).value_or(item.m_ndur_count);
+    item.m_ndur_divis = readPacketUInt32(packet, PROP_DURATION_DIVIS).value_or(item.m_ndur_divis);
     readTuplet(packet, lcm, item);
-    item.m_cue = readBool(packet, PROP_IS_CUES, false);
-    item.m_tacet = readBool(packet, PROP_IS_TACET, false);
+    item.m_cue = readPacketBool(packet, PROP_IS_CUES).value_or(false);
+    item.m_tacet = readPacketBool(packet, PROP_IS_TACET).value_or(false);
     return item;
 }
 
@@ -321,25 +260,20 @@ Item_clefs clefsAt(const Score_rhythm_env& env, std::uint8_t staff, const Score_
 // Stem, grace, tremolo and beam properties of a chord, and its flag count.
 void readChordProperties(const Core_packet& packet, Score_rhythm_item& item)
 {
-    item.m_allow_joined_stem = readBool(packet, PROP_ALLOW_JOINED_STEM, true);
-    item.m_grace = readBool(packet, PROP_IS_GRACE_NOTE, false);
-    readU32(packet, PROP_GRACE_GROUP_TOTAL, item.m_grace_group_total);
-    std::int32_t value = kForcedStemNone;
-    if (readEnum(packet, PROP_FORCED_STEM, value))
-        item.m_forced_stem = static_cast<std::uint32_t>(value);
-    item.m_show_as_rhythm = readBool(packet, PROP_SHOW_AS_RHYTHM, false);
-    value = kTremoloTypeDefault;
-    if (readEnum(packet, PROP_TREMOLO_TYPE, value))
-        item.m_tremolo_type = static_cast<std::uint32_t>(value);
-    value = 0;
-    if (readInt(packet, PROP_TREMOLO_NUMBER, value))
-        item.m_tremolo_number = static_cast<std::uint8_t>(value);
-    value = 0;
-    if (readInt(packet, PROP_BEAM_OVERRIDES, value))
-        item.m_beam_overrides = static_cast<std::int8_t>(value);
-    value = 1;
-    if (readEnum(packet, PROP_BEAM_SIDE, value))
-        item.m_beam_side = static_cast<std::uint32_t>(value);
+    item.m_allow_joined_stem = readPacketBool(packet, PROP_ALLOW_JOINED_STEM).value_or(true);
+    item.m_grace = readPacketBool(packet, PROP_IS_GRACE_NOTE).value_or(false);
+    item.m_grace_group_total = readPacketUInt32(packet, PROP_GRACE_GROUP_TOTAL).value_or(item.m_grace_group_total);
+    if (const std::optional<std::uint16_t> stem = readPacketEnumCode(packet, PROP_FORCED_STEM))
+        item.m_forced_stem = *stem;
+    item.m_show_as_rhythm = readPacketBool(packet, PROP_SHOW_AS_RHYTHM).value_or(false);
+    if (const std::optional<std::uint16_t> tremolo = readPacketEnumCode(packet, PROP_TREMOLO_TYPE))
+        item.m_tremolo_type = *tremolo;
+    if (const std::optional<std::int32_t> number = readPacketInt(packet, PROP_TREMOLO_NUMBER))
+        item.m_tremolo_number = static_cast<std::uint8_t>(*number);
+    if (const std::optional<std::int32_t> overrides = readPacketInt(packet, PROP_BEAM_OVERRIDES))
+        item.m_beam_overrides = static_cast<std::int8_t>(*overrides);
+    if (const std::optional<std::uint16_t> side = readPacketEnumCode(packet, PROP_BEAM_SIDE))
+        item.m_beam_side = *side;
     item.m_small = item.m_cue || item.m_grace;
     item.m_flag_count = flagCountOf(item.m_ndur_count, item.m_ndur_divis);
 }
@@ -513,8 +447,8 @@ void readNotes(const Core_packet& packet, const Chord_setup& setup, const Item_c
 void readRest(const Core_packet& packet, Score_rhythm_item& item)
 {
     item.m_rest = true;
-    item.m_split_rest = readBool(packet, PROP_IS_SPLIT_REST, false);
-    item.m_hidden_rest = readBool(packet, PROP_HIDDEN_REST, false);
+    item.m_split_rest = readPacketBool(packet, PROP_IS_SPLIT_REST).value_or(false);
+    item.m_hidden_rest = readPacketBool(packet, PROP_HIDDEN_REST).value_or(false);
 }
 
 }  // namespace
