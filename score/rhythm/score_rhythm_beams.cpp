@@ -3,6 +3,7 @@
 // beaming groups, grace-note beams, the per-note beam overrides, and the
 // stem direction of every beam group.
 
+#include "core/core_enum_codes.h"
 #include "score/document/score_part.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "score/document/score_sys_staff.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kTremoloBeams = 3;
 // Subdivision levels tried before giving up (each at least halves the length).
 constexpr std::int32_t kMaxBeamLevels = 40;
 
@@ -231,7 +231,7 @@ void tremoloBeams(Items& items, std::uint8_t voice)
     const Index_list list = voiceItems(items, voice, true);
     for (std::size_t k = 0; k + 1 < list.size(); ++k) {
         Score_rhythm_item& item = items[list[k]];
-        if (item.m_rest || item.m_tremolo_type != kTremoloBeams || item.m_notes.empty())
+        if (item.m_rest || item.m_tremolo_type != ENUM_TREMOLO_TYPE_BEAMS || item.m_notes.empty())
             continue;
         Score_rhythm_item& next = items[list[k + 1]];
         std::vector<std::int32_t> outer{item.m_notes.front().m_staff_pos, item.m_notes.back().m_staff_pos};
@@ -417,7 +417,7 @@ void beamStems(Items& items, std::uint8_t voice, bool grace, const Score_rhythm_
         else if (hi != lo)
             up = std::abs(hi) < std::abs(lo);
         else if (hi == 0)
-            up = table.m_center_line_stem == 2;
+            up = table.m_center_line_stem == ENUM_FORCED_STEM_STEM_UP;
         else
             up = hi < 0;
         if (useSide) {

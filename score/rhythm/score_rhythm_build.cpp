@@ -1,5 +1,6 @@
 #include "score/rhythm/score_rhythm_table.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/records/pitch_list_packets.h"
@@ -221,7 +222,7 @@ void readTuplet(const Core_packet& packet, std::uint32_t lcm, Score_rhythm_item&
         item.m_bracketing_type = *bracketing;
         item.m_show_ratio = readPacketBool(packet, PROP_SHOW_TUPLET_RATIO).value_or(false);
     }
-    item.m_tuplet_side = readPacketEnumCode(packet, PROP_TUPLET_SIDE).value_or(1);
+    item.m_tuplet_side = readPacketEnumCode(packet, PROP_TUPLET_SIDE).value_or(ENUM_TUPLET_SIDE_DEFAULT);
 }
 
 // The item of a "Notes" or "Rest" packet: its place, durations, tuplet
@@ -299,7 +300,7 @@ void readChordPitches(const Core_packet& packet, const Chord_setup& setup, std::
     if (transposes) {
         Score_instrument instrument;
         env.instrumentAt(voice, pos, instrument);
-        std::int32_t tonic = 2, mode = 1;
+        std::int32_t tonic = ENUM_TONIC_C, mode = ENUM_TONIC_MODE_MAJOR;
         env.keyAt(setup.m_data_staff, pos, tonic, mode);
         displayTransposeNoteItems(setup.m_transposition_mode, instrument, out.m_display, tonic, mode, capo);
     }

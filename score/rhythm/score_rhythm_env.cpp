@@ -1,16 +1,10 @@
 // The score-map look-ups of a rhythm table, from a part's maps.
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/maps/score_map_builders.h"
 #include "score/document/score_part.h"
 #include "score/rhythm/score_rhythm_table.h"
-
-namespace {
-
-constexpr std::int32_t kTrebleClef = 1;
-constexpr std::int32_t kNoOctaveLine = 1;
-
-}  // namespace
 
 bool Score_rhythm_part_env::timesigAt(std::uint8_t staff, const Score_pos& pos, Score_timesig& out) const
 {
@@ -26,7 +20,7 @@ std::int8_t Score_rhythm_part_env::clefOffsetAt(std::uint8_t staff, const Score_
     TClef_info clef;
     if (staff >= 1 && staff <= maps.clef_maps.size() && maps.clefMap(staff).valueAt(pos, clef))
         return clef.m_clef_offset;
-    return static_cast<std::int8_t>(clefPitchOffset(kTrebleClef));
+    return static_cast<std::int8_t>(clefPitchOffset(ENUM_CLEF_TYPE_TREBLE));
 }
 
 bool Score_rhythm_part_env::keyAt(std::uint8_t staff, const Score_pos& pos, std::int32_t& tonic,
@@ -65,13 +59,13 @@ std::int32_t Score_rhythm_part_env::octaveTypeAt(std::uint8_t staff, const Score
             continue;
         if (pos < region.m_start_pos || region.m_end_pos < pos)
             continue;
-        std::uint16_t type = kNoOctaveLine;
+        std::uint16_t type = ENUM_OCTAVE_TYPE_NONE;
         const Core_packet& packet = region.m_start_pkt;
         if (packet.canHaveProperty(PROP_OCTAVE_TYPE) && packet.hasProperty(PROP_OCTAVE_TYPE) &&
             packet.getEnumCode(PROP_OCTAVE_TYPE, type) == 0)
             return type;
     }
-    return kNoOctaveLine;
+    return ENUM_OCTAVE_TYPE_NONE;
 }
 
 void Score_rhythm_table::build(Score_part& part, std::uint8_t voiceFilter, std::uint8_t dataStaff,

@@ -14,6 +14,7 @@
 // that wants them stored applies them through the edit path.
 // Used on the thread that owns the document.
 
+#include "core/core_enum_codes.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/records/score_timesig.h"
 #include "score/values/score_pitch.h"
@@ -58,15 +59,15 @@ inline constexpr std::uint32_t kTupletEnd = 4;
 inline constexpr std::uint32_t kTupletIncompleteEnd = 5;
 
 // "Forced stem" and "Beam side" codes.
-inline constexpr std::uint32_t kForcedStemNone = 1;
-inline constexpr std::uint32_t kForcedStemUp = 2;
-inline constexpr std::uint32_t kBeamSideAbove = 2;
-inline constexpr std::uint32_t kBeamSideBelow = 3;
+inline constexpr std::uint32_t kForcedStemNone = ENUM_FORCED_STEM_STEM_NONE;
+inline constexpr std::uint32_t kForcedStemUp = ENUM_FORCED_STEM_STEM_UP;
+inline constexpr std::uint32_t kBeamSideAbove = ENUM_BEAM_SIDE_ABOVE;
+inline constexpr std::uint32_t kBeamSideBelow = ENUM_BEAM_SIDE_BELOW;
 
 // "Voice stem mode" codes.
-inline constexpr std::int32_t kVoiceStemJoined = 1;
-inline constexpr std::int32_t kVoiceStemSeparatePerMeasure = 2;
-inline constexpr std::int32_t kVoiceStemSeparate = 3;
+inline constexpr std::int32_t kVoiceStemJoined = ENUM_VOICE_STEM_MODE_JOINED_STEMS;
+inline constexpr std::int32_t kVoiceStemSeparatePerMeasure = ENUM_VOICE_STEM_MODE_SEPARATE_PER_MEASURE;
+inline constexpr std::int32_t kVoiceStemSeparate = ENUM_VOICE_STEM_MODE_SEPARATE_UP_DOWN;
 
 // Accidental glyph of a note before computeAccidentals ("None").
 inline constexpr std::int32_t kAccidentalUnset = 1;
@@ -151,7 +152,7 @@ struct Score_rhythm_item {
     std::int8_t m_joined_stem_offset = 0;
     bool m_on_own_staff = false;
     std::int8_t m_clef_offset = 0;
-    std::uint32_t m_tremolo_type = 1;
+    std::uint32_t m_tremolo_type = ENUM_TREMOLO_TYPE_NONE;
     std::uint8_t m_tremolo_number = 0;
     bool m_second_shift = false;
     bool m_unison_shift = false;
@@ -166,15 +167,15 @@ struct Score_rhythm_item {
     std::uint32_t m_tuplet_lcm = 0;
     std::uint32_t m_tuplet_fits = 0;
     std::uint32_t m_tuplet_into = 0;
-    std::uint32_t m_bracketing_type = 3;
+    std::uint32_t m_bracketing_type = ENUM_BRACKETING_TYPE_AUTO;
     bool m_show_ratio = false;
-    std::uint32_t m_tuplet_side = 1;
+    std::uint32_t m_tuplet_side = ENUM_TUPLET_SIDE_DEFAULT;
     bool m_beam_stem_up = false;
     std::uint32_t m_beam_mode = kBeamNone;
     // The beam mode before the beam overrides were applied.
     std::uint32_t m_auto_beam_mode = kBeamNone;
     std::int8_t m_beam_overrides = 0;
-    std::uint32_t m_beam_side = 1;
+    std::uint32_t m_beam_side = ENUM_BEAM_SIDE_DEFAULT;
     std::uint32_t m_beam_reason = kBeamReasonNone;
 
     // Notated value below a quarter note.
@@ -212,13 +213,13 @@ public:
     // Staves 1 and 2; further staves read staff 1's.
     std::int8_t m_clef_offset[2] = {-6, -6};
     bool m_has_key = false;
-    std::int32_t m_tonic = 2;
-    std::int32_t m_tonic_mode = 1;
+    std::int32_t m_tonic = ENUM_TONIC_C;
+    std::int32_t m_tonic_mode = ENUM_TONIC_MODE_MAJOR;
     bool m_has_instrument = false;
     Score_instrument m_instrument;
     bool m_has_tuning = false;
     Score_tab_tuning m_tuning;
-    std::int32_t m_octave_type = 1;
+    std::int32_t m_octave_type = ENUM_OCTAVE_TYPE_NONE;
 };
 
 // Reads the part's score maps (score_part_maps.h) and its octave lines.
@@ -282,7 +283,7 @@ public:
     bool m_overflow_allowed = false;
     bool m_tab_staff = false;
     bool m_tab_stems_above = false;
-    std::uint32_t m_center_line_stem = 3;
+    std::uint32_t m_center_line_stem = ENUM_FORCED_STEM_STEM_DOWN;
     std::uint32_t m_part_id = 0;
     std::uint8_t m_staff_num = 1;
     std::uint32_t m_note_item_count = 0;
