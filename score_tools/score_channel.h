@@ -9,6 +9,7 @@
 // by a plug-in or ReWire source, 9999 the instruments the program makes up
 // itself; any other value names an instrument.
 
+#include "core/core_enum_codes.h"
 #include "score/values/score_pitch.h"
 #include "text/ustring.h"
 
@@ -35,22 +36,22 @@ inline constexpr float kMaxSendGain = 0.0f;
 inline constexpr float kMaxTrackGain = 12.0f;
 
 // "Playback link" codes.
-inline constexpr std::int32_t kLinkDefault = 1;
-inline constexpr std::int32_t kLinkBuiltIn2 = 2;
-inline constexpr std::int32_t kLinkBuiltIn3 = 3;
-inline constexpr std::int32_t kLinkVsti = 5;
-inline constexpr std::int32_t kLinkTestVsti = 14;
-inline constexpr std::int32_t kLinkSoundFont = 15;
-inline constexpr std::int32_t kLinkRewireMidi = 17;
-inline constexpr std::int32_t kLinkExternalMidiA = 18;
-inline constexpr std::int32_t kLinkExternalMidiD = 21;
-inline constexpr std::int32_t kLinkMidiExport = 22;
+inline constexpr std::int32_t kLinkDefault = ENUM_PLAYBACK_LINK_DEFAULT;
+inline constexpr std::int32_t kLinkBuiltIn2 = ENUM_PLAYBACK_LINK_BUILT_IN_2;
+inline constexpr std::int32_t kLinkBuiltIn3 = ENUM_PLAYBACK_LINK_BUILT_IN_3;
+inline constexpr std::int32_t kLinkVsti = ENUM_PLAYBACK_LINK_VSTI;
+inline constexpr std::int32_t kLinkTestVsti = ENUM_PLAYBACK_LINK_TESTVSTI;
+inline constexpr std::int32_t kLinkSoundFont = ENUM_PLAYBACK_LINK_SOUNDFONT;
+inline constexpr std::int32_t kLinkRewireMidi = ENUM_PLAYBACK_LINK_REWIRE_MIDI;
+inline constexpr std::int32_t kLinkExternalMidiA = ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_A;
+inline constexpr std::int32_t kLinkExternalMidiD = ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_D;
+inline constexpr std::int32_t kLinkMidiExport = ENUM_PLAYBACK_LINK_MIDI_EXPORT;
 
 // "Channel source" codes.
-inline constexpr std::int32_t kChannelSourceNone = 1;
-inline constexpr std::int32_t kChannelSourceBus = 2;
-inline constexpr std::int32_t kChannelSourcePlugin = 3;
-inline constexpr std::int32_t kChannelSourceRewire = 4;
+inline constexpr std::int32_t kChannelSourceNone = ENUM_CHANNEL_SOURCE_NONE;
+inline constexpr std::int32_t kChannelSourceBus = ENUM_CHANNEL_SOURCE_BUS;
+inline constexpr std::int32_t kChannelSourcePlugin = ENUM_CHANNEL_SOURCE_PLUGIN;
+inline constexpr std::int32_t kChannelSourceRewire = ENUM_CHANNEL_SOURCE_REWIRE;
 
 // One send to a bus.
 struct Score_send {

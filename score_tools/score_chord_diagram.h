@@ -8,6 +8,7 @@
 // Reading a packet needs the tablature tuning of the instrument
 // (score_tools/score_chord_tab.h); what does not is here.
 
+#include "core/core_enum_codes.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -16,22 +17,22 @@
 class Core_packet;
 
 // "Chord flavor" codes.
-inline constexpr std::int32_t kChordFlavorNone = 1;
-inline constexpr std::int32_t kChordFlavorMaj = 2;
-inline constexpr std::int32_t kChordFlavorMin = 3;
-inline constexpr std::int32_t kChordFlavorAug = 4;
-inline constexpr std::int32_t kChordFlavorDim = 5;
-inline constexpr std::int32_t kChordFlavorHdim = 6;
-inline constexpr std::int32_t kChordFlavorSus4 = 7;
-inline constexpr std::int32_t kChordFlavorSus2 = 8;
-inline constexpr std::int32_t kChordFlavorFifth = 9;
-inline constexpr std::int32_t kChordFlavorAlt = 10;
+inline constexpr std::int32_t kChordFlavorNone = ENUM_CHORD_FLAVOR_NONE;
+inline constexpr std::int32_t kChordFlavorMaj = ENUM_CHORD_FLAVOR_MAJ;
+inline constexpr std::int32_t kChordFlavorMin = ENUM_CHORD_FLAVOR_MIN;
+inline constexpr std::int32_t kChordFlavorAug = ENUM_CHORD_FLAVOR_AUG;
+inline constexpr std::int32_t kChordFlavorDim = ENUM_CHORD_FLAVOR_DIM;
+inline constexpr std::int32_t kChordFlavorHdim = ENUM_CHORD_FLAVOR_HDIM;
+inline constexpr std::int32_t kChordFlavorSus4 = ENUM_CHORD_FLAVOR_SUS4;
+inline constexpr std::int32_t kChordFlavorSus2 = ENUM_CHORD_FLAVOR_SUS2;
+inline constexpr std::int32_t kChordFlavorFifth = ENUM_CHORD_FLAVOR_FIFTH;
+inline constexpr std::int32_t kChordFlavorAlt = ENUM_CHORD_FLAVOR_ALT;
 
 // "Chord display options" codes.
-inline constexpr std::int32_t kChordOptionsDefault = 1;
-inline constexpr std::int32_t kChordOptionsSymbol = 2;
-inline constexpr std::int32_t kChordOptionsSmallcaps = 3;
-inline constexpr std::int32_t kChordOptionsMinimal = 4;
+inline constexpr std::int32_t kChordOptionsDefault = ENUM_CHORD_DISPLAY_OPTIONS_DEFAULT;
+inline constexpr std::int32_t kChordOptionsSymbol = ENUM_CHORD_DISPLAY_OPTIONS_SYMBOL;
+inline constexpr std::int32_t kChordOptionsSmallcaps = ENUM_CHORD_DISPLAY_OPTIONS_SMALLCAPS;
+inline constexpr std::int32_t kChordOptionsMinimal = ENUM_CHORD_DISPLAY_OPTIONS_MINIMAL;
 
 // Extension codes, as stored in "Chord extensions".
 inline constexpr std::int32_t kChordExt2 = 2;

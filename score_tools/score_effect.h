@@ -4,6 +4,7 @@
 // packet as "Effect keys" and "Effect values". Values and pure functions; any
 // thread.
 
+#include "core/core_enum_codes.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -12,13 +13,13 @@
 class Core_packet;
 
 // "Builtin effect" codes.
-inline constexpr std::int32_t kEffectNone = 1;
-inline constexpr std::int32_t kEffectDistortion = 2;
-inline constexpr std::int32_t kEffectReverb = 3;
-inline constexpr std::int32_t kEffectAmpSimulator = 4;
-inline constexpr std::int32_t kEffectEqualizer = 5;
-inline constexpr std::int32_t kEffectCompressor = 6;
-inline constexpr std::int32_t kEffectLimiter = 7;
+inline constexpr std::int32_t kEffectNone = ENUM_BUILTIN_EFFECT_NONE;
+inline constexpr std::int32_t kEffectDistortion = ENUM_BUILTIN_EFFECT_DISTORTION;
+inline constexpr std::int32_t kEffectReverb = ENUM_BUILTIN_EFFECT_REVERB;
+inline constexpr std::int32_t kEffectAmpSimulator = ENUM_BUILTIN_EFFECT_AMPSIM;
+inline constexpr std::int32_t kEffectEqualizer = ENUM_BUILTIN_EFFECT_QFX_EQ;
+inline constexpr std::int32_t kEffectCompressor = ENUM_BUILTIN_EFFECT_QFX_COMPRESSOR;
+inline constexpr std::int32_t kEffectLimiter = ENUM_BUILTIN_EFFECT_QFX_LIMITER;
 
 // Parameter ids; the equaliser band b (1..4) uses 210 + 10 b + k, k from
 // kEqBandType to kEqBandOption.

@@ -5,6 +5,7 @@
 // of a voice filter, and two packet helpers. Free functions without state;
 // any thread.
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "score/records/canvas_fontspec.h"
 #include "text/ustring.h"
@@ -13,37 +14,37 @@
 #include <vector>
 
 // "Style ID" codes.
-inline constexpr std::int32_t kStyleNone = 1;
-inline constexpr std::int32_t kStyleTitle = 2;
-inline constexpr std::int32_t kStyleSubtitle = 3;
-inline constexpr std::int32_t kStyleDedication = 4;
-inline constexpr std::int32_t kStyleCredit = 5;
-inline constexpr std::int32_t kStylePartName = 6;
-inline constexpr std::int32_t kStyleCopyright = 7;
-inline constexpr std::int32_t kStyleDate = 8;
-inline constexpr std::int32_t kStyleMeasureNumbers = 10;
-inline constexpr std::int32_t kStylePageNumbers = 11;
-inline constexpr std::int32_t kStyleText = 12;
-inline constexpr std::int32_t kStyleLyrics = 13;
-inline constexpr std::int32_t kStyleTempoMarkings = 14;
-inline constexpr std::int32_t kStyleInstrumentChanges = 17;
-inline constexpr std::int32_t kStyleEndingNumbers = 19;
-inline constexpr std::int32_t kStyleRehearsal = 23;
-inline constexpr std::int32_t kStyleExpressions = 24;
-inline constexpr std::int32_t kStyleFlowDirections = 25;
-inline constexpr std::int32_t kStyleTabNumbers = 26;
-inline constexpr std::int32_t kStyleGliss = 32;
+inline constexpr std::int32_t kStyleNone = ENUM_STYLE_ID_NONE;
+inline constexpr std::int32_t kStyleTitle = ENUM_STYLE_ID_TITLE;
+inline constexpr std::int32_t kStyleSubtitle = ENUM_STYLE_ID_SUBTITLE;
+inline constexpr std::int32_t kStyleDedication = ENUM_STYLE_ID_DEDICATION;
+inline constexpr std::int32_t kStyleCredit = ENUM_STYLE_ID_CREDIT;
+inline constexpr std::int32_t kStylePartName = ENUM_STYLE_ID_PART_NAME;
+inline constexpr std::int32_t kStyleCopyright = ENUM_STYLE_ID_COPYRIGHT;
+inline constexpr std::int32_t kStyleDate = ENUM_STYLE_ID_DATE;
+inline constexpr std::int32_t kStyleMeasureNumbers = ENUM_STYLE_ID_MEASURE_NUMBERS;
+inline constexpr std::int32_t kStylePageNumbers = ENUM_STYLE_ID_PAGE_NUMBERS;
+inline constexpr std::int32_t kStyleText = ENUM_STYLE_ID_TEXT;
+inline constexpr std::int32_t kStyleLyrics = ENUM_STYLE_ID_LYRICS;
+inline constexpr std::int32_t kStyleTempoMarkings = ENUM_STYLE_ID_TEMPO_MARKINGS;
+inline constexpr std::int32_t kStyleInstrumentChanges = ENUM_STYLE_ID_INSTRUMENT_CHANGES;
+inline constexpr std::int32_t kStyleEndingNumbers = ENUM_STYLE_ID_ENDING_NUMBERS;
+inline constexpr std::int32_t kStyleRehearsal = ENUM_STYLE_ID_REHEARSAL;
+inline constexpr std::int32_t kStyleExpressions = ENUM_STYLE_ID_EXPRESSIONS;
+inline constexpr std::int32_t kStyleFlowDirections = ENUM_STYLE_ID_FLOW_DIRECTIONS;
+inline constexpr std::int32_t kStyleTabNumbers = ENUM_STYLE_ID_TAB_NUMBERS;
+inline constexpr std::int32_t kStyleGliss = ENUM_STYLE_ID_GLISS;
 
 // "Metadata ID" codes.
-inline constexpr std::int32_t kMetadataNone = 1;
-inline constexpr std::int32_t kMetadataTitle = 2;
-inline constexpr std::int32_t kMetadataSubtitle = 3;
-inline constexpr std::int32_t kMetadataCredit = 4;
-inline constexpr std::int32_t kMetadataDedication = 5;
-inline constexpr std::int32_t kMetadataCopyright = 6;
-inline constexpr std::int32_t kMetadataDate = 7;
-inline constexpr std::int32_t kMetadataPageNumber = 8;
-inline constexpr std::int32_t kMetadataPartName = 9;
+inline constexpr std::int32_t kMetadataNone = ENUM_METADATA_ID_NONE;
+inline constexpr std::int32_t kMetadataTitle = ENUM_METADATA_ID_TITLE;
+inline constexpr std::int32_t kMetadataSubtitle = ENUM_METADATA_ID_SUBTITLE;
+inline constexpr std::int32_t kMetadataCredit = ENUM_METADATA_ID_CREDIT;
+inline constexpr std::int32_t kMetadataDedication = ENUM_METADATA_ID_DEDICATION;
+inline constexpr std::int32_t kMetadataCopyright = ENUM_METADATA_ID_COPYRIGHT;
+inline constexpr std::int32_t kMetadataDate = ENUM_METADATA_ID_DATE;
+inline constexpr std::int32_t kMetadataPageNumber = ENUM_METADATA_ID_PAGE_NUMBER;
+inline constexpr std::int32_t kMetadataPartName = ENUM_METADATA_ID_PART_NAME;
 
 // Families (as 16-bit units, a prefix first), variants, size, bold (false
 // first), italic. The key order of the drawing-resource cache's font maps.

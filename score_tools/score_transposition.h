@@ -9,6 +9,7 @@
 // The score model applies the same rules to its note-item lists through
 // Score_display_transposition, item by item.
 
+#include "core/core_enum_codes.h"
 #include "score/values/score_pitch.h"
 
 #include <cstdint>
@@ -17,16 +18,16 @@
 class Score_instrument;
 
 // "Score transposition" codes of the layout.
-inline constexpr std::int32_t kScoreTranspositionDefault = 1;
-inline constexpr std::int32_t kScoreTranspositionTransposed = 2;
-inline constexpr std::int32_t kScoreTranspositionConcertPitch = 3;
-inline constexpr std::int32_t kScoreTranspositionConcertTuning = 4;
+inline constexpr std::int32_t kScoreTranspositionDefault = ENUM_SCORE_TRANSPOSITION_DEFAULT;
+inline constexpr std::int32_t kScoreTranspositionTransposed = ENUM_SCORE_TRANSPOSITION_TRANSPOSED;
+inline constexpr std::int32_t kScoreTranspositionConcertPitch = ENUM_SCORE_TRANSPOSITION_CONCERT_PITCH;
+inline constexpr std::int32_t kScoreTranspositionConcertTuning = ENUM_SCORE_TRANSPOSITION_CONCERT_TUNING;
 
 // "Octave type" codes of octave lines.
-inline constexpr std::int32_t kOctaveLine8va = 2;
-inline constexpr std::int32_t kOctaveLine8vb = 3;
-inline constexpr std::int32_t kOctaveLine15ma = 4;
-inline constexpr std::int32_t kOctaveLine15mb = 5;
+inline constexpr std::int32_t kOctaveLine8va = ENUM_OCTAVE_TYPE_8VA;
+inline constexpr std::int32_t kOctaveLine8vb = ENUM_OCTAVE_TYPE_8VB;
+inline constexpr std::int32_t kOctaveLine15ma = ENUM_OCTAVE_TYPE_15MA;
+inline constexpr std::int32_t kOctaveLine15mb = ENUM_OCTAVE_TYPE_15MB;
 
 // What showing a part under a transposition mode does to each pitch, worked
 // out once for a key, an instrument and an optional explicit key.

@@ -1,6 +1,7 @@
 // Defaults of new layouts, the device layouts and the named layouts.
 #include "score/document/score_layout_defaults.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score_tools/score_glyphset_ids.h"
 #include "score_tools/score_text_helpers.h"
@@ -9,23 +10,6 @@
 #include <array>
 
 namespace {
-
-// Enumeration codes written here.
-constexpr std::uint16_t kPageModeDown = 2;
-constexpr std::uint16_t kNumberEachMeasure = 2;
-constexpr std::uint16_t kNumberSystemStarts = 4;
-constexpr std::uint16_t kMeasnumAbove = 2;
-constexpr std::uint16_t kSystitleNone = 1;
-constexpr std::uint16_t kSystitlePartName = 2;
-constexpr std::uint16_t kSystitlePartAbbr = 3;
-constexpr std::uint16_t kShowNone = 1;
-constexpr std::uint16_t kShowGroups = 3;
-constexpr std::uint16_t kAnchorTop = 1;
-constexpr std::uint16_t kAnchorBottom = 3;
-constexpr std::uint16_t kAnchorCenter = 2;
-constexpr std::uint16_t kAnchorRight = 3;
-constexpr std::uint16_t kFirstPageOnly = 2;
-constexpr std::uint16_t kSkipFirstPage = 3;
 
 // Part counts from which a full layout gets smaller staves, numbers every
 // measure, and takes the larger letter sizes.
@@ -60,10 +44,14 @@ struct Device_text {
 };
 
 constexpr std::array<Device_text, 4> kDeviceTexts = {{
-    {nullptr, 33, kStyleTitle, kAnchorCenter, kAnchorTop, 0, 40, kFirstPageOnly, false},
-    {u"Subtitle", 22, kStyleSubtitle, kAnchorCenter, kAnchorTop, 0, 76, kFirstPageOnly, false},
-    {u"Composer", 15, kStyleCredit, kAnchorRight, kAnchorTop, 45, 102, kFirstPageOnly, false},
-    {u"#", 0, kStylePageNumbers, kAnchorCenter, kAnchorBottom, 0, 24, kSkipFirstPage, true},
+    {nullptr, 33, kStyleTitle, ENUM_HORZ_ANCHOR_CENTER, ENUM_VERT_ANCHOR_TOP, 0, 40,
+     ENUM_SHOW_ON_FIRST_FIRST_PAGE_ONLY, false},
+    {u"Subtitle", 22, kStyleSubtitle, ENUM_HORZ_ANCHOR_CENTER, ENUM_VERT_ANCHOR_TOP, 0, 76,
+     ENUM_SHOW_ON_FIRST_FIRST_PAGE_ONLY, false},
+    {u"Composer", 15, kStyleCredit, ENUM_HORZ_ANCHOR_RIGHT, ENUM_VERT_ANCHOR_TOP, 45, 102,
+     ENUM_SHOW_ON_FIRST_FIRST_PAGE_ONLY, false},
+    {u"#", 0, kStylePageNumbers, ENUM_HORZ_ANCHOR_CENTER, ENUM_VERT_ANCHOR_BOTTOM, 0, 24,
+     ENUM_SHOW_ON_FIRST_SKIP_FIRST_PAGE, true},
 }};
 
 void setPageSize(Core_packet& packet, float width, float height)
@@ -78,7 +66,7 @@ void appendDeviceLayout(Core_packet_list& packets, const Device_layout& device)
     setDefaultLayoutProperties(layout, 1, true, false);
     layout.setString(PROP_LAYOUT_NAME, device.name);
     setPageSize(layout, device.width, device.height);
-    layout.setEnumCode(PROP_PAGE_MODE, kPageModeDown);
+    layout.setEnumCode(PROP_PAGE_MODE, ENUM_PAGE_MODE_DOWN);
     layout.setFloat(PROP_SPACE_HEIGHT, device.space_height);
     layout.setFloat(PROP_TAB_SPACE_HEIGHT, device.tab_space_height);
     layout.setFloat(PROP_LEFT_MARGIN, device.left);
@@ -122,7 +110,7 @@ void setDefaultLayoutProperties(Core_packet& packet, std::uint32_t part_count, b
     packet.setFloat(PROP_SPACE_HEIGHT, space_height);
     packet.setFloat(PROP_TAB_SPACE_HEIGHT, 6.0f);
     packet.setEnumCode(PROP_GLYPHSET_ID, kGlyphsetDidod);
-    packet.setEnumCode(PROP_PAGE_MODE, kPageModeDown);
+    packet.setEnumCode(PROP_PAGE_MODE, ENUM_PAGE_MODE_DOWN);
     if (!letter_sizes)
         setPageSize(packet, kA4PageWidth, kA4PageHeight);
     else if (parts_layout || part_count < kLegalSizeParts)
@@ -137,18 +125,19 @@ void setDefaultLayoutProperties(Core_packet& packet, std::uint32_t part_count, b
     packet.setFloat(PROP_TOP_MARGIN, 54.0f);
     packet.setFloat(PROP_BOTTOM_MARGIN, 45.0f);
     packet.setFloat(PROP_SYSTEM_SPACING, 3.0f);
-    packet.setEnumCode(PROP_MEASURE_NUMBERING, part_count < kLargeScoreParts ? kNumberSystemStarts : kNumberEachMeasure);
-    packet.setEnumCode(PROP_MEASNUM_STAFF_SIDE, kMeasnumAbove);
+    packet.setEnumCode(PROP_MEASURE_NUMBERING, part_count < kLargeScoreParts ? ENUM_MEASURE_NUMBERING_START_OF_SYSTEMS
+                                                                              : ENUM_MEASURE_NUMBERING_EACH_MEASURE);
+    packet.setEnumCode(PROP_MEASNUM_STAFF_SIDE, ENUM_MEASNUM_STAFF_SIDE_ABOVE);
     packet.setFloat(PROP_MEASNUM_OFFSET, 10.0f);
-    packet.setEnumCode(PROP_SYSTITLE_FIRST, kSystitlePartName);
-    packet.setEnumCode(PROP_SYSTITLE_FOLLOWING, kSystitlePartAbbr);
+    packet.setEnumCode(PROP_SYSTITLE_FIRST, ENUM_SYSTITLE_FIRST_PART_NAME);
+    packet.setEnumCode(PROP_SYSTITLE_FOLLOWING, ENUM_SYSTITLE_FIRST_PART_ABBR);
     if (parts_layout) {
-        packet.setEnumCode(PROP_SYSTITLE_FIRST, kSystitlePartAbbr);
-        packet.setEnumCode(PROP_SYSTITLE_FOLLOWING, kSystitleNone);
+        packet.setEnumCode(PROP_SYSTITLE_FIRST, ENUM_SYSTITLE_FIRST_PART_ABBR);
+        packet.setEnumCode(PROP_SYSTITLE_FOLLOWING, ENUM_SYSTITLE_FIRST_NONE);
     }
-    packet.setEnumCode(PROP_SHOW_BRACKETS, full ? kShowGroups : kShowNone);
+    packet.setEnumCode(PROP_SHOW_BRACKETS, full ? ENUM_SHOW_BRACKETS_GROUPS : ENUM_SHOW_BRACKETS_NONE);
     if (full)
-        packet.setEnumCode(PROP_SHOW_BARLINES, kShowGroups);
+        packet.setEnumCode(PROP_SHOW_BARLINES, ENUM_SHOW_BARLINES_GROUPS);
     if (parts_layout)
         packet.setBool(PROP_PART_LAYOUT, true);
 }
@@ -175,13 +164,14 @@ void applyNamedLayout(Score_document& document, ustring_view layout_name)
         if (layout.type() != PACKET_LAYOUT_CONTROL)
             continue;
         layout.setEnumCode(PROP_GLYPHSET_ID, kGlyphsetJazz);
-        layout.setEnumCode(PROP_MEASURE_NUMBERING, kNumberSystemStarts);
-        layout.setEnumCode(PROP_SYSTITLE_FOLLOWING, kSystitleNone);
+        layout.setEnumCode(PROP_MEASURE_NUMBERING, ENUM_MEASURE_NUMBERING_START_OF_SYSTEMS);
+        layout.setEnumCode(PROP_SYSTITLE_FOLLOWING, ENUM_SYSTITLE_FIRST_NONE);
         if (layouts_seen == 0) {
             layout.setUInt32(PROP_MAX_SYSTEM_MEASURES, kLeadsheetSystemMeasures);
-            layout.setEnumCode(PROP_SYSTITLE_FIRST, document.partCount() > 1 ? kSystitlePartAbbr : kSystitleNone);
+            layout.setEnumCode(PROP_SYSTITLE_FIRST,
+                               document.partCount() > 1 ? ENUM_SYSTITLE_FIRST_PART_ABBR : ENUM_SYSTITLE_FIRST_NONE);
         } else {
-            layout.setEnumCode(PROP_SYSTITLE_FIRST, kSystitleNone);
+            layout.setEnumCode(PROP_SYSTITLE_FIRST, ENUM_SYSTITLE_FIRST_NONE);
         }
         ++layouts_seen;
     }

@@ -14,6 +14,7 @@
 // derived data that their own builders add beside these members.
 // A part belongs to its document and is used on the document's thread.
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
 #include "score/document/score_part_cursor.h"
 #include "score/document/score_part_maps.h"
@@ -30,9 +31,9 @@ inline constexpr std::uint32_t kMetapartId = 0;
 inline constexpr std::uint32_t kScratchPartId = static_cast<std::uint32_t>(-3);
 
 // Codes of the "Part type" enumeration.
-inline constexpr std::uint32_t kPartTypeNone = 1;
-inline constexpr std::uint32_t kPartTypeNotation = 2;
-inline constexpr std::uint32_t kPartTypeSequence = 3;
+inline constexpr std::uint32_t kPartTypeNone = ENUM_PART_TYPE_NONE;
+inline constexpr std::uint32_t kPartTypeNotation = ENUM_PART_TYPE_NOTATION;
+inline constexpr std::uint32_t kPartTypeSequence = ENUM_PART_TYPE_SEQUENCE;
 
 class Score_part {
 public:

@@ -6,6 +6,7 @@
 // act while the score plays. They live with the score model because the
 // document's own real-time maps are built from them. Document thread.
 
+#include "core/core_enum_codes.h"
 #include "score/document/score_document.h"
 #include "score/values/score_pos.h"
 
@@ -17,9 +18,9 @@
 inline constexpr double kDefaultPace = 60.0 / 90.0 * 4.0;
 
 // "Tempo change type" codes.
-inline constexpr std::uint32_t kRampNone = 1;
-inline constexpr std::uint32_t kRampAccelerando = 2;
-inline constexpr std::uint32_t kRampRitardando = 3;
+inline constexpr std::uint32_t kRampNone = ENUM_TEMPO_CHANGE_TYPE_NONE;
+inline constexpr std::uint32_t kRampAccelerando = ENUM_TEMPO_CHANGE_TYPE_ACCEL;
+inline constexpr std::uint32_t kRampRitardando = ENUM_TEMPO_CHANGE_TYPE_RITARD;
 
 struct Ply_tempo_point {
     std::uint32_t m_beat_count = 1;
