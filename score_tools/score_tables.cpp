@@ -189,10 +189,10 @@ std::int32_t noteheadGlyph(std::int32_t shape, std::int32_t plainGlyph, bool ste
 std::int32_t octaveGlyph(std::int32_t octaveType)
 {
     switch (octaveType) {
-    case 2: return kGlyphOctave8va;
-    case 3: return kGlyphOctave8vb;
-    case 4: return kGlyphOctave15ma;
-    case 5: return kGlyphOctave15mb;
+    case ENUM_OCTAVE_TYPE_8VA: return kGlyphOctave8va;
+    case ENUM_OCTAVE_TYPE_8VB: return kGlyphOctave8vb;
+    case ENUM_OCTAVE_TYPE_15MA: return kGlyphOctave15ma;
+    case ENUM_OCTAVE_TYPE_15MB: return kGlyphOctave15mb;
     default: return kGlyphNone;
     }
 }
@@ -200,12 +200,12 @@ std::int32_t octaveGlyph(std::int32_t octaveType)
 std::int32_t jazzBendGlyph(std::int32_t bendType)
 {
     switch (bendType) {
-    case 2: return kGlyphDoit;
-    case 3: return kGlyphShortFall;
-    case 4: return kGlyphLongFall;
-    case 5: return kGlyphRip;
-    case 6: return kGlyphShake;
-    case 7: return kGlyphScoop;
+    case ENUM_JAZZ_BEND_TYPE_DOIT: return kGlyphDoit;
+    case ENUM_JAZZ_BEND_TYPE_SHORT_FALL: return kGlyphShortFall;
+    case ENUM_JAZZ_BEND_TYPE_LONG_FALL: return kGlyphLongFall;
+    case ENUM_JAZZ_BEND_TYPE_RIP: return kGlyphRip;
+    case ENUM_JAZZ_BEND_TYPE_SHAKE: return kGlyphShake;
+    case ENUM_JAZZ_BEND_TYPE_SCOOP: return kGlyphScoop;
     default: return kGlyphNone;
     }
 }
@@ -373,16 +373,15 @@ ustring fingeringText(std::int32_t fingering)
 ustring glissandoText(std::int32_t glissType)
 {
     switch (glissType) {
-    case 2: return u"gliss.";
-    case 3: return u"port.";
+    case ENUM_GLISS_TYPE_GLISS: return u"gliss.";
+    case ENUM_GLISS_TYPE_PORTAMENTO: return u"port.";
     default: return ustring();
     }
 }
 
 namespace {
 
-constexpr std::int32_t kTechniqueTableEnd = 1;
-constexpr std::int32_t kStyleGuitarTechniques = 27;
+constexpr std::int32_t kTechniqueTableEnd = ENUM_GUITAR_TECHNIQUE_NONE;
 
 const Score_technique_row* findTechnique(std::int32_t technique)
 {
@@ -404,7 +403,7 @@ ustring techniqueText(std::int32_t technique)
 std::int32_t techniqueStyleId(std::int32_t technique)
 {
     const Score_technique_row* row = findTechnique(technique);
-    return row != nullptr ? row->m_style_id : kStyleGuitarTechniques;
+    return row != nullptr ? row->m_style_id : ENUM_STYLE_ID_GUITAR_TECHNIQUES;
 }
 
 std::int32_t techniqueLevelOffset(std::int32_t technique)
@@ -416,11 +415,11 @@ std::int32_t techniqueLevelOffset(std::int32_t technique)
 bool glyphsetFileName(std::int32_t glyphset, ustring& fileName)
 {
     switch (glyphset) {
-    case 1:  // Default
-    case 2:  // Didod
+    case ENUM_GLYPHSET_ID_DEFAULT:
+    case ENUM_GLYPHSET_ID_DIDOD:
         fileName = u"QelDidod.tpk";
         return true;
-    case 3:  // Jazz
+    case ENUM_GLYPHSET_ID_JAZZ:
         fileName = u"QelJazz.tpk";
         return true;
     default: return false;

@@ -47,7 +47,7 @@ struct Score_sys_staff {
     bool m_show_circles_in_tab = false;
     std::int32_t m_part_staff_count = 1;
     std::int32_t m_data_staff_count = 1;
-    std::int32_t m_voice_stem_mode = 1;
+    std::int32_t m_voice_stem_mode = ENUM_VOICE_STEM_MODE_JOINED_STEMS;
     bool m_no_beaming = false;
     std::uint16_t m_bracket_group = 0;
     std::uint16_t m_brace_group = 0;

@@ -61,23 +61,23 @@ bool skipsKeys(const Score_part& part)
 std::int32_t clefPitchOffset(std::int32_t clef_type)
 {
     switch (clef_type) {
-    case 1:
-    case 10:
-    case 11:
+    case ENUM_CLEF_TYPE_TREBLE:
+    case ENUM_CLEF_TYPE_PERCUSSION:
+    case ENUM_CLEF_TYPE_BLOCK:
         return -6;
-    case 2:
+    case ENUM_CLEF_TYPE_TREBLE_8VA:
         return -13;
-    case 3:
+    case ENUM_CLEF_TYPE_TREBLE_8VB:
         return 1;
-    case 4:
+    case ENUM_CLEF_TYPE_TREBLE_15MA:
         return -20;
-    case 5:
+    case ENUM_CLEF_TYPE_SOPRANO:
         return -2;
-    case 7:
+    case ENUM_CLEF_TYPE_TENOR:
         return 2;
-    case 8:
+    case ENUM_CLEF_TYPE_BASS:
         return 6;
-    case 9:
+    case ENUM_CLEF_TYPE_BASS_8VB:
         return 13;
     default:
         return 0;
@@ -214,7 +214,7 @@ void buildKeysigMaps(Score_document& document, Score_part& part, Score_part* sou
         info.m_from_metapart = source != nullptr;
         packet.getBool(PROP_SHOW_CANCEL_KEYSIG, info.m_show_cancel);
         info.m_tonic = tonic;
-        info.m_tonic_mode = readPacketEnumCode(packet, PROP_TONIC_MODE).value_or(1);
+        info.m_tonic_mode = readPacketEnumCode(packet, PROP_TONIC_MODE).value_or(ENUM_TONIC_MODE_MAJOR);
         info.m_fifths = keyFifthsForMode(info.m_tonic, info.m_tonic_mode);
         std::uint8_t first = 1;
         std::uint8_t last = part.staffCount();

@@ -1,6 +1,7 @@
 // Part queries over positions, measure contents and list indexes.
 #include "score/queries/score_part_queries.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_staff_setup.h"
@@ -167,7 +168,7 @@ bool objnumIndex(const Core_packet_list& list, std::uint32_t objnum, std::size_t
         if (region_end) {
             std::uint16_t side = 0;
             if (!packet.canHaveProperty(PROP_START_OR_END) ||
-                packet.getEnumCode(PROP_START_OR_END, side) != kPacketOk || side != 2)
+                packet.getEnumCode(PROP_START_OR_END, side) != kPacketOk || side != ENUM_START_OR_END_END)
                 continue;
         }
         return true;

@@ -24,23 +24,23 @@ struct Chord_slots {
 void appendFlavor(Voicing& v, Chord_slots& slots, std::int32_t flavor)
 {
     switch (flavor) {
-    case 1: v.insert(v.end(), {{4, 0}, {9, 0}}); break;
-    case 2: v.insert(v.end(), {{4, 0}, {2, 0}, {7, 0}}); break;
-    case 3:
+    case ENUM_CHORD_FLAVOR_NONE: v.insert(v.end(), {{4, 0}, {9, 0}}); break;
+    case ENUM_CHORD_FLAVOR_MAJ: v.insert(v.end(), {{4, 0}, {2, 0}, {7, 0}}); break;
+    case ENUM_CHORD_FLAVOR_MIN:
         v.insert(v.end(), {{4, 0}, {7, 0}, {2, -1}});
         slots.m_third = {2, -1};
         slots.m_sixth = {5, -1};
         break;
-    case 4: v.insert(v.end(), {{4, 1}, {9, 0}}); break;
-    case 5:
+    case ENUM_CHORD_FLAVOR_AUG: v.insert(v.end(), {{4, 1}, {9, 0}}); break;
+    case ENUM_CHORD_FLAVOR_DIM:
         v.insert(v.end(), {{4, -1}, {9, -1}});
         slots.m_seventh = {6, -2};
         break;
-    case 6: v.insert(v.end(), {{4, -1}, {9, -1}}); break;
-    case 7: v.insert(v.end(), {{4, 0}, {3, 0}, {7, 0}}); break;
-    case 8: v.insert(v.end(), {{4, 0}, {1, 0}, {7, 0}}); break;
-    case 9: v.insert(v.end(), {{4, 0}}); break;
-    case 10: v.insert(v.end(), {{4, -1}, {2, 0}, {8, -1}, {8, 1}}); break;
+    case ENUM_CHORD_FLAVOR_HDIM: v.insert(v.end(), {{4, -1}, {9, -1}}); break;
+    case ENUM_CHORD_FLAVOR_SUS4: v.insert(v.end(), {{4, 0}, {3, 0}, {7, 0}}); break;
+    case ENUM_CHORD_FLAVOR_SUS2: v.insert(v.end(), {{4, 0}, {1, 0}, {7, 0}}); break;
+    case ENUM_CHORD_FLAVOR_FIFTH: v.insert(v.end(), {{4, 0}}); break;
+    case ENUM_CHORD_FLAVOR_ALT: v.insert(v.end(), {{4, -1}, {2, 0}, {8, -1}, {8, 1}}); break;
     default: break;
     }
 }

@@ -5,6 +5,7 @@
 #include "score/rhythm/score_rhythm_table.h"
 #include "score_tools/score_scale.h"
 #include "score_tools/score_tables.h"
+#include "score_tools/score_transposition.h"
 
 #include <algorithm>
 #include <array>
@@ -111,7 +112,7 @@ void Score_rhythm_table::computeAccidentals(const Score_rhythm_env& env, const S
     const bool hasKey = env.keyAt(dataStaff, measureStart, tonic, mode);
     std::int32_t reference = kNoteNameC;
     Score_instrument instrument;
-    if (transpositionMode == 2 && env.instrumentAt(1, measureStart, instrument))
+    if (transpositionMode == kScoreTranspositionTransposed && env.instrumentAt(1, measureStart, instrument))
         reference = instrument.m_sounding_pitch;
     std::array<std::int32_t, kLetterCount> keyAlterations{};
     if (hasKey) {
