@@ -230,7 +230,7 @@ public:
     std::uint32_t m_instrument_id = 0;
     std::uint32_t m_base_id = 0;  // derived, never stored
     std::uint32_t m_drum_set = 0;
-    std::int32_t m_gliss_style = 1;
+    std::int32_t m_gliss_style = ENUM_GLISS_STYLE_NONE;
     std::vector<Score_pitch> m_fixed_pitches;
     std::uint32_t m_midi_bus = 0;  // for link 17 the ReWire bus
     std::uint8_t m_midi_channel = 0;
@@ -242,13 +242,13 @@ public:
     std::uint32_t m_soundfont_number = 0;
     std::uint32_t m_plugin_id = 0;  // four characters, first in the top byte
     ustring m_preset_ident;
-    std::int32_t m_sounding_direction = 1;
+    std::int32_t m_sounding_direction = ENUM_SOUNDING_DIRECTION_NONE;
     std::int32_t m_sounding_pitch = 2;  // a spelled note name: the sounding pitch of written C
     std::uint8_t m_sounding_octave = 0;
     std::uint8_t m_sounding_c_octave = 0;
-    std::int32_t m_score_transposition = 1;
-    std::int32_t m_chord_transposition = 1;
-    std::int32_t m_show_transposition = 1;
+    std::int32_t m_score_transposition = ENUM_SCORE_TRANSPOSITION_DEFAULT;
+    std::int32_t m_chord_transposition = ENUM_CHORD_TRANSPOSITION_TRANSPOSED;
+    std::int32_t m_show_transposition = ENUM_SHOW_TRANSPOSITION_NONE;
     bool m_hide_in_mixer = false;
     // Set from a "Use instrument" packet, never read or written here.
     unit_vector m_score_text;

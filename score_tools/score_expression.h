@@ -11,6 +11,7 @@
 // until the process ends. Set the data folder (appDataFolder) before the
 // first call.
 
+#include "core/core_enum_codes.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -23,11 +24,11 @@ inline constexpr char16_t kExpressionListFolder[] = u"Lists";
 inline constexpr char16_t kExpressionListFile[] = u"ExpressionList.tpk";
 
 // "Staff side" and "Alignment" codes of a definition.
-inline constexpr std::int32_t kExpressionSideNone = 1;
-inline constexpr std::int32_t kExpressionSideAbove = 2;
-inline constexpr std::int32_t kExpressionSideBelow = 3;
-inline constexpr std::int32_t kExpressionAlignLeft = 1;
-inline constexpr std::int32_t kExpressionAlignCenter = 2;
+inline constexpr std::int32_t kExpressionSideNone = ENUM_MEASNUM_STAFF_SIDE_NONE;
+inline constexpr std::int32_t kExpressionSideAbove = ENUM_MEASNUM_STAFF_SIDE_ABOVE;
+inline constexpr std::int32_t kExpressionSideBelow = ENUM_MEASNUM_STAFF_SIDE_BELOW;
+inline constexpr std::int32_t kExpressionAlignLeft = ENUM_ALIGNMENT_LEFT;
+inline constexpr std::int32_t kExpressionAlignCenter = ENUM_ALIGNMENT_CENTER;
 inline constexpr std::int32_t kExpressionAlignRight = 3;
 inline constexpr std::int32_t kExpressionAlignTucked = 4;
 
@@ -39,7 +40,7 @@ struct Score_expression_def {
     std::int32_t m_glyph_id = 1;  // "Glyph ID"; 1 draws nothing
     ustring m_text;               // translated
     ustring m_name;               // translated
-    std::int32_t m_style_id = 1;  // "Style ID"
+    std::int32_t m_style_id = ENUM_STYLE_ID_NONE;
     std::uint32_t m_level = 0;    // 0..900
     ustring m_conflict;           // definitions of one group exclude each other
     bool m_both_sides = false;    // may stand above and below at once
@@ -52,7 +53,7 @@ struct Score_expression_def {
     std::int32_t m_staff_side = kExpressionSideNone;
     bool m_moves_with_voice = false;
     std::int32_t m_alignment = kExpressionAlignTucked;
-    std::int32_t m_ui_command = 1;  // "UI command"; 1: none
+    std::int32_t m_ui_command = ENUM_UI_COMMAND_NONE;
 
     bool operator==(const Score_expression_def&) const = default;
 };

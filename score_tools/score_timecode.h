@@ -5,6 +5,7 @@
 // helpers of the dispatcher and the file writers. Values and pure functions;
 // any thread.
 
+#include "core/core_enum_codes.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -14,12 +15,12 @@
 class Core_packet;
 
 // Frame-rate kinds.
-inline constexpr std::int32_t kTimecode23976 = 1;
-inline constexpr std::int32_t kTimecode24 = 2;
-inline constexpr std::int32_t kTimecode25 = 3;
-inline constexpr std::int32_t kTimecode2997NonDrop = 4;
-inline constexpr std::int32_t kTimecode2997Drop = 5;  // the one drop-frame kind
-inline constexpr std::int32_t kTimecode30 = 6;
+inline constexpr std::int32_t kTimecode23976 = ENUM_FRAMERATE_23_976;
+inline constexpr std::int32_t kTimecode24 = ENUM_FRAMERATE_24;
+inline constexpr std::int32_t kTimecode25 = ENUM_FRAMERATE_25;
+inline constexpr std::int32_t kTimecode2997NonDrop = ENUM_FRAMERATE_29_97_NDF;
+inline constexpr std::int32_t kTimecode2997Drop = ENUM_FRAMERATE_29_97_DF;  // the one drop-frame kind
+inline constexpr std::int32_t kTimecode30 = ENUM_FRAMERATE_30;
 
 // Largest field values a packet may hold.
 inline constexpr std::uint32_t kTimecodeMaxHours = 99;

@@ -11,6 +11,7 @@
 // of the second staff) keep element 0 empty. Vectors grow, never shrink.
 // Used on the thread that owns the document.
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "score/document/score_region_list.h"
 #include "score/document/score_segment_map.h"
@@ -37,11 +38,11 @@ struct TKeysig_info {
     std::uint32_t m_objnum = 0;
     bool m_from_metapart = false;
     bool m_show_cancel = false;
-    std::int32_t m_tonic = 2;       // spelled index, 2 = C
-    std::int32_t m_tonic_mode = 1;  // 1 = major
+    std::int32_t m_tonic = ENUM_TONIC_C;
+    std::int32_t m_tonic_mode = ENUM_TONIC_MODE_MAJOR;
     std::int32_t m_fifths = 0;      // negative for flats
-    std::int32_t m_tonic_prev = 2;
-    std::int32_t m_tonic_mode_prev = 1;
+    std::int32_t m_tonic_prev = ENUM_TONIC_C;
+    std::int32_t m_tonic_mode_prev = ENUM_TONIC_MODE_MAJOR;
     std::int32_t m_fifths_prev = 0;
     bool m_has_prev = false;
 };

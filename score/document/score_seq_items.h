@@ -3,6 +3,7 @@
 // MIDI" packet of its timeline list, in time order, for playback and the
 // sequence bars. Used on the thread that owns the document.
 
+#include "core/core_enum_codes.h"
 #include "score/values/score_pitch.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ inline constexpr std::int32_t kSeqItemMidi = 2;
 // Velocity of a note without "Intensities".
 inline constexpr float kDefaultSeqVelocity = 0.5f;
 // "MIDI opcode" and "Articulation" code of "None".
-inline constexpr std::int32_t kSeqCodeNone = 1;
+inline constexpr std::int32_t kSeqCodeNone = ENUM_MIDI_OPCODE_NONE;  // and ENUM_ARTICULATION_NONE
 
 struct Score_seq_item {
     std::int32_t m_kind = kSeqItemNote;
