@@ -89,11 +89,11 @@ function(scrivo_test name)
     PROPERTIES ENVIRONMENT "SCRIVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
 endfunction()
 
-# scrivo_fuzz_target(name SOURCE file.cpp CORPUS dir DEPS ...):
+# scrivo_fuzz_target(name SOURCE file.cpp CORPUS dir... DEPS ...):
 # with SCRIVO_FUZZ (clang) a libFuzzer binary; otherwise a replay test that feeds
-# every file of the seed corpus to LLVMFuzzerTestOneInput.
+# every file of the seed corpus folders to LLVMFuzzerTestOneInput.
 function(scrivo_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE" "CORPUS;DEPS" ${ARGN})
   if(SCRIVO_FUZZ)
     add_executable(${name} ${ARG_SOURCE})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)

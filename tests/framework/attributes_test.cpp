@@ -231,19 +231,44 @@ TEST(MemoryPool, TakesUntilEmptyAndCountsUse)
 
 TEST(MemoryPool, PooledTreesOnManyThreads)
 {
+    // 4 x 200 trees of 10 short texts each: far more texts than the
+    // small-string pool holds, so every one comes from the pool only when the
+    // texts of the trees before it were given back.
+    constexpr int kThreads = 4;
+    constexpr int kTrees = 200;
+    constexpr int kTexts = 10;
+    std::vector<int> faults(kThreads, 0);
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([] {
-            for (int i = 0; i < 200; ++i) {
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &faults] {
+            int& fault = faults[std::size_t(t)];
+            for (int i = 0; i < kTrees; ++i) {
                 Attributes list;
                 AttributeQueue* queue = list.add("q")->makeQueue();
-                for (int j = 0; j < 10; ++j)
-                    queue->appendString("short");
-                list.add("n")->makeAttributes(nullptr)->add("x")->setInt(i);
+                for (int j = 0; j < kTexts; ++j)
+                    queue->appendString(("t" + std::to_string(t) + "." + std::to_string(j)).c_str());
+                list.add("n")->makeAttributes(nullptr)->add("x")->setInt(t * 1000 + i);
+
+                const AttributeQueue* read = list.getQueue("q");
+                if (read == nullptr || read->count() != kTexts) {
+                    ++fault;
+                    continue;
+                }
+                for (int j = 0; j < kTexts; ++j) {
+                    const AttributeValue* value = read->at(j);
+                    const std::string expected = "t" + std::to_string(t) + "." + std::to_string(j);
+                    if (value->stringValue() == nullptr || value->stringValue() != expected ||
+                        (value->type() & AttributeValue::kPooledText) == 0)
+                        ++fault;
+                }
+                const Attributes* nested = list.getAttributes("n");
+                if (nested == nullptr || nested->getInt("x") != t * 1000 + i)
+                    ++fault;
             }
         });
     }
     for (std::thread& thread : threads)
         thread.join();
-    SUCCEED();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(faults[std::size_t(t)], 0) << "thread " << t;
 }

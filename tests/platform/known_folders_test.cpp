@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -57,13 +60,19 @@ TEST_F(KnownFolders, DataHomeDefaultsToLocalShare)
 
 TEST_F(KnownFolders, HomeComesFromThePasswordEntryWithoutHome)
 {
+    const passwd* entry = getpwuid(geteuid());
+    if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] != '/')
+        GTEST_SKIP() << "this user's password entry has no absolute home folder";
+    const std::filesystem::path expected = entry->pw_dir;
+
     set("HOME", nullptr);
     const std::filesystem::path home = platform::homeFolder();
-    if (!home.empty()) {
-        EXPECT_TRUE(home.is_absolute());
+    EXPECT_TRUE(home.is_absolute()) << home;
+    EXPECT_EQ(home, expected);
+    for (const char* ignored : {"", "not-absolute"}) {
+        set("HOME", ignored);
+        EXPECT_EQ(platform::homeFolder(), expected) << "HOME=\"" << ignored << "\"";
     }
-    set("HOME", "not-absolute");
-    EXPECT_EQ(platform::homeFolder(), home);
 }
 
 TEST_F(KnownFolders, ExecutableFolderHoldsTheTestProgram)

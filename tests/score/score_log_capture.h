@@ -18,4 +18,12 @@ public:
             out.push_back(entry.text);
         return out;
     }
+    // Category 1 (errors) enters at the error level, every other at the warning level.
+    std::vector<platform::LogLevel> levels() const
+    {
+        std::vector<platform::LogLevel> out;
+        for (const platform::CrashLogEntry& entry : platform::CrashLog::instance().entries())
+            out.push_back(entry.level);
+        return out;
+    }
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(DebuggingFlags, PacksSwitchIAsBitI)
@@ -19,16 +21,49 @@ TEST(DebuggingFlags, PacksSwitchIAsBitI)
     EXPECT_EQ(packDebuggingFlags(switches), 65535u);
 }
 
+// The mask as a score file gives it back: the "Document" packet through its
+// portable bytes (binary files) or its text form (XML files).
+std::uint32_t maskReadBack(std::uint32_t mask, bool text_form)
+{
+    Core_packet packet(PACKET_DOCUMENT);
+    EXPECT_EQ(packet.setUInt32(PROP_DEBUGGING_FLAGS, mask), kPacketOk);
+    Core_packet read(PACKET_DOCUMENT);
+    if (text_form) {
+        read = throughTextForm(packet);
+    } else {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_EQ(packet.getPortableBytes(PROP_DEBUGGING_FLAGS, bytes), kPacketOk);
+        std::size_t consumed = 0;
+        EXPECT_EQ(read.setFromPortableBytes(propertyInfo(PROP_DEBUGGING_FLAGS)->m_data_type, PROP_DEBUGGING_FLAGS,
+                                            bytes.data(), bytes.size(), 0, consumed),
+                  kPacketOk);
+    }
+    std::uint32_t out = 0xDEADBEEF;
+    EXPECT_EQ(read.getUInt32(PROP_DEBUGGING_FLAGS, out), kPacketOk);
+    return out;
+}
+
 TEST(DebuggingFlags, UnpackingTheMaskGivesTheSameSwitches)
 {
-    for (std::uint32_t pattern : {0x0001u, 0x8000u, 0xA5A5u, 0x1234u, 0xFFFEu}) {
+    std::vector<std::uint32_t> patterns = {0x0000u, 0xFFFFu, 0xA5A5u, 0x5A5Au, 0x1234u};
+    for (std::size_t i = 0; i < kDebugSwitchCount; ++i)
+        patterns.push_back(1u << i);
+    for (const std::uint32_t pattern : patterns) {
+        SCOPED_TRACE(testing::Message() << "pattern 0x" << std::hex << pattern);
         Debug_switches switches{};
         for (std::size_t i = 0; i < kDebugSwitchCount; ++i)
-            switches[i] = (pattern >> i) & 1u;
-        const std::uint32_t mask = packDebuggingFlags(switches);
-        EXPECT_EQ(mask, pattern);
-        for (std::size_t i = 0; i < kDebugSwitchCount; ++i)
-            EXPECT_EQ(((mask >> i) & 1u) != 0, switches[i]) << i;
+            switches[i] = ((pattern >> i) & 1u) != 0;
+        const std::uint32_t packed = packDebuggingFlags(switches);
+        EXPECT_EQ(packed, pattern);
+        for (const bool text_form : {false, true}) {
+            const std::uint32_t mask = maskReadBack(packed, text_form);
+            Debug_switches unpacked{};
+            for (std::size_t i = 0; i < kDebugSwitchCount; ++i)
+                unpacked[i] = ((mask >> i) & 1u) != 0;
+            EXPECT_EQ(unpacked, switches) << (text_form ? "text form" : "portable bytes");
+            EXPECT_EQ(packDebuggingFlags(unpacked), mask);
+            EXPECT_EQ(mask, pattern);
+        }
     }
 }
 

@@ -1,8 +1,11 @@
-// Writes the demo files from the demo score.
+// Writes the demo files from the demo score and the score-file fuzz seeds
+// from the every-packet-type score.
 #include "core/core_storage.h"
 #include "score/storage/score_storage.h"
 #include "tools/make-demo/demo_score.h"
 #include "text/text_convert.h"
+
+#include <utility>
 
 namespace {
 
@@ -35,6 +38,21 @@ bool writeDemoFiles(const ustring& folder, ustring& error)
     if (!context.writePacketFile(inFolder(folder, kDemoHeaderFile), kStorageFormatXml, binary.headerPackets())) {
         error = context.errorText();
         return false;
+    }
+    return true;
+}
+
+bool writeFuzzSeeds(const ustring& folder, ustring& error)
+{
+    Core_storage context;
+    for (const auto& [name, format] : {std::pair(kEveryTypeXmlFile, kStorageFormatXml),
+                                       std::pair(kEveryTypeBinaryFile, kStorageFormatBinary)}) {
+        Score_document document;
+        buildEveryPacketTypeScore(document);
+        if (!writeScoreFileDirect(context, inFolder(folder, name), format, document)) {
+            error = context.errorText();
+            return false;
+        }
     }
     return true;
 }

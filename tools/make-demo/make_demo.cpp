@@ -1,5 +1,7 @@
-// make-demo FOLDER: writes the demo score files into FOLDER (resources/demo/
-// in the source tree). The files are generated, never edited by hand.
+// make-demo FOLDER [SEED_FOLDER]: writes the demo score files into FOLDER
+// (resources/demo/ in the source tree) and, with SEED_FOLDER, the score-file
+// fuzz seeds there (tests/fuzz/corpus/score_file/). The files are generated,
+// never edited by hand.
 #include "tools/make-demo/demo_score.h"
 #include "text/text_convert.h"
 
@@ -7,12 +9,13 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-demo FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make-demo FOLDER [SEED_FOLDER]\n");
         return 2;
     }
     ustring error;
-    if (!writeDemoFiles(utf8CStringToWide(argv[1]), error)) {
+    if (!writeDemoFiles(utf8CStringToWide(argv[1]), error) ||
+        (argc == 3 && !writeFuzzSeeds(utf8CStringToWide(argv[2]), error))) {
         std::fprintf(stderr, "make-demo: %s\n", toUtf8(error).c_str());
         return 1;
     }

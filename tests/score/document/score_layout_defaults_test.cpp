@@ -3,7 +3,6 @@
 #include "score/document/score_layout_defaults.h"
 
 #include "core/core_property_ids.h"
-#include "score_tools/score_text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +38,13 @@ TEST(LayoutDefaults, PageSizeSpacingAndNumberingByPartCount)
         float width, height, space;
         std::int32_t numbering;
     };
+    // A4 (210 x 297 mm) in points as new layouts store it; the height is one
+    // float step above the float nearest 297 mm.
     const Case cases[] = {
-        {1, false, false, kA4PageWidth, kA4PageHeight, 5.0f, 4},
-        {20, false, false, kA4PageWidth, kA4PageHeight, 3.0f, 2},
-        {3, false, false, kA4PageWidth, kA4PageHeight, 5.0f, 4},
-        {4, false, false, kA4PageWidth, kA4PageHeight, 4.0f, 4},
+        {1, false, false, 595.2756f, 841.88983f, 5.0f, 4},
+        {20, false, false, 595.2756f, 841.88983f, 3.0f, 2},
+        {3, false, false, 595.2756f, 841.88983f, 5.0f, 4},
+        {4, false, false, 595.2756f, 841.88983f, 4.0f, 4},
         {7, true, false, 612, 792, 4.0f, 4},
         {8, true, false, 612, 792, 3.0f, 2},
         {9, true, false, 612, 792, 3.0f, 2},
@@ -53,7 +54,7 @@ TEST(LayoutDefaults, PageSizeSpacingAndNumberingByPartCount)
         {15, true, false, 792, 1224, 3.0f, 2},
         {20, true, false, 792, 1224, 3.0f, 2},
         {20, true, true, 612, 792, 5.0f, 2},   // a parts layout: letter, normal staves
-        {20, false, true, kA4PageWidth, kA4PageHeight, 5.0f, 2},
+        {20, false, true, 595.2756f, 841.88983f, 5.0f, 2},
     };
     for (const Case& c : cases) {
         Core_packet packet(PACKET_LAYOUT_CONTROL);
@@ -134,7 +135,7 @@ TEST(LayoutDefaults, DeviceLayouts)
         const Core_packet& title = packets.packetAt(2);
         EXPECT_EQ(textOf(title, PROP_PAGE_TEXT), c.title);
         EXPECT_EQ(floatOf(title, PROP_FONT_SIZE), 33.0f);
-        EXPECT_EQ(codeOf(title, PROP_STYLE_ID), kStyleTitle);
+        EXPECT_EQ(codeOf(title, PROP_STYLE_ID), 2);  // "Title"
         EXPECT_EQ(floatOf(title, PROP_PADDING_VERTICAL), 40.0f);
         EXPECT_FALSE(title.hasProperty(PROP_PADDING_HORIZONTAL));
         const Core_packet& subtitle = packets.packetAt(3);
@@ -145,7 +146,7 @@ TEST(LayoutDefaults, DeviceLayouts)
         EXPECT_EQ(codeOf(composer, PROP_HORZ_ANCHOR), 3);
         EXPECT_EQ(floatOf(composer, PROP_PADDING_HORIZONTAL), 45.0f);
         EXPECT_EQ(floatOf(composer, PROP_PADDING_VERTICAL), 102.0f);
-        EXPECT_EQ(codeOf(composer, PROP_STYLE_ID), kStyleCredit);
+        EXPECT_EQ(codeOf(composer, PROP_STYLE_ID), 5);  // "Credit"
         const Core_packet& number = packets.packetAt(5);
         EXPECT_EQ(textOf(number, PROP_PAGE_TEXT), u"#");
         EXPECT_FALSE(number.hasProperty(PROP_FONT_SIZE));
