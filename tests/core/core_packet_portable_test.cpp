@@ -2,6 +2,7 @@
 // short, damaged and unexpected input.
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "tests/core/raised_status.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,6 @@ Bytes portable(const Core_packet& packet, std::int32_t property)
     Bytes out{0xEE};
     EXPECT_EQ(packet.getPortableBytes(property, out), kPacketOk);
     return out;
-}
-
-std::int32_t raisedStatus(const std::function<void()>& op)
-{
-    try {
-        op();
-    } catch (const Core_packet_error& error) {
-        return error.status();
-    }
-    return -1;
 }
 
 Core_packet filledTestPacket()

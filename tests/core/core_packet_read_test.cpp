@@ -2,6 +2,7 @@
 // enum codes outside the table.
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
+#include "tests/core/raised_status.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,6 @@ const Reader kReadUInt32 = [](const Core_packet& p, std::int32_t id) { return wi
 const Reader kReadFloat = [](const Core_packet& p, std::int32_t id) { return widened(readPacketFloat(p, id)); };
 const Reader kReadCode = [](const Core_packet& p, std::int32_t id) { return widened(readPacketEnumCode(p, id)); };
 const Reader kReadValue = [](const Core_packet& p, std::int32_t id) { return widened(readPacketEnumValue(p, id)); };
-
-std::int32_t raisedStatus(const std::function<void()>& op)
-{
-    try {
-        op();
-    } catch (const Core_packet_error& error) {
-        return error.status();
-    }
-    return -1;
-}
 
 TEST(CorePacketRead, PresentValuesReadInTheirWidths)
 {

@@ -3,6 +3,7 @@
 #include "core/core_property_ids.h"
 
 #include "platform/crash_log.h"
+#include "tests/core/raised_status.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::int32_t raisedStatus(const std::function<void()>& op)
-{
-    try {
-        op();
-    } catch (const Core_packet_error& error) {
-        return error.status();
-    }
-    return -1;
-}
 
 std::u16string lastLogged()
 {
