@@ -237,7 +237,8 @@ public:
     std::int32_t describe(std::string& out, const char* separator = nullptr, const char* terminator = nullptr) const;
 
     // ---- portable bytes (big-endian; enums as program values; strings as
-    // UTF-8 with a 0 byte; lists with a 32-bit count)
+    // UTF-8 with a 0 byte, a zero unit as C0 80 and a lone surrogate in its
+    // three-byte form; lists with a 32-bit count)
     std::int32_t getPortableBytes(std::int32_t property_id, std::vector<std::uint8_t>& out) const;
     // Reads one value of data_type at offset within length bytes. consumed
     // is set whenever the value could be measured, also when it is not

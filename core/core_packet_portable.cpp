@@ -1,9 +1,12 @@
 // Core_packet: portable bytes of single values, as binary packet records and
 // archives carry them. Numbers are big-endian, enums their four-character
-// program value, strings UTF-8 with a 0 byte, numeric lists a count and
-// their elements. The bytes read here come from files: every count and
-// length is checked against the bytes that remain.
+// program value, strings UTF-8 with a 0 byte (a zero unit as C0 80, a lone
+// surrogate as its three-byte form), numeric lists a count and their
+// elements. The bytes read here come from files: every count and length is
+// checked against the bytes that remain.
 #include "core/core_packet.h"
+
+#include "text/text_convert.h"
 
 #include <algorithm>
 #include <bit>
@@ -71,10 +74,13 @@ std::int32_t Core_packet::getPortableBytes(std::int32_t property_id, std::vector
         return kPacketOk;
     }
     if (type == kDataTypeString) {
-        std::string utf8;
-        const std::int32_t status = getStringUtf8(property_id, utf8);
+        // Every unit must come back: a zero unit cannot end the string early
+        // and a lone surrogate cannot make the save fail.
+        ustring text;
+        const std::int32_t status = getString(property_id, text);
         if (status != kPacketOk)
             return checkStatus(status, property_id);
+        const std::string utf8 = wideToUtf8Portable(text);
         out.assign(utf8.begin(), utf8.end());
         out.push_back(0);
         return kPacketOk;

@@ -107,6 +107,38 @@ TEST(CorePacketPortable, EveryValueRoundTrips)
     EXPECT_TRUE(copy.hasProperty(PROP_TEST_DOUBLES));  // an empty list stays present
 }
 
+TEST(CorePacketPortable, StringsWithZeroOrLoneSurrogateReadBackUnitForUnit)
+{
+    struct Case {
+        const char* m_what;
+        ustring m_text;
+        Bytes m_bytes;
+    };
+    const Case cases[] = {
+        {"zero unit inside", ustring(u"A\0B", 3), {0x41, 0xC0, 0x80, 0x42, 0}},
+        {"only a zero unit", ustring(1, u'\0'), {0xC0, 0x80, 0}},
+        {"lone high surrogate", ustring{0xD800, u'x'}, {0xED, 0xA0, 0x80, 'x', 0}},
+        {"lone low surrogate at the end", ustring{u'x', 0xDC00}, {'x', 0xED, 0xB0, 0x80, 0}},
+        {"pair after a lone high", ustring{0xD800, 0xD834, 0xDD1E}, {0xED, 0xA0, 0x80, 0xF0, 0x9D, 0x84, 0x9E, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        Core_packet test(PACKET_TEST);
+        ASSERT_EQ(test.setString(PROP_SCORE_TEXT, c.m_text), kPacketOk);
+        EXPECT_EQ(portable(test, PROP_SCORE_TEXT), c.m_bytes);
+
+        Bytes stream = c.m_bytes;
+        stream.push_back(0x77);  // the next record's first byte
+        Core_packet copy(PACKET_TEST);
+        std::size_t consumed = 0;
+        ASSERT_EQ(copy.setFromPortableBytes(kDataTypeString, PROP_SCORE_TEXT, stream.data(), stream.size(), 0,
+                                            consumed),
+                  kPacketOk);
+        EXPECT_EQ(consumed, c.m_bytes.size());
+        EXPECT_TRUE(copy.propertyEquals(test, PROP_SCORE_TEXT));
+    }
+}
+
 TEST(CorePacketPortable, MeasuresWhatItCannotStore)
 {
     struct Case {

@@ -188,6 +188,24 @@ TEST(CoreStorageBinary, ReadsBackWhatItWrites)
     EXPECT_TRUE(read.warnings.empty());
 }
 
+TEST(CoreStorageBinary, StringsWithZeroOrLoneSurrogateSaveAndReadBack)
+{
+    Core_packet_list list;
+    Core_packet test(PACKET_TEST);
+    ASSERT_EQ(test.setString(PROP_SCORE_TEXT, ustring{u'A', 0, u'B', 0xD800, u'C', 0xDC00}), kPacketOk);
+    ASSERT_EQ(test.setUInt16Vector(PROP_PITCHES, {60, 64}), kPacketOk);
+    ASSERT_EQ(test.setInt32Vector(PROP_ENVELOPE_POINTS, {-2}), kPacketOk);
+    list.pushBack(test);
+    Core_packet after(PACKET_TEST);
+    ASSERT_EQ(after.setString(PROP_SCORE_TEXT, u"next"), kPacketOk);
+    list.pushBack(after);
+    const Bytes chunk = writeChunk("part", 1, list);
+    const Read_result read = readChunk(Bytes(chunk.begin() + 8, chunk.end()));
+    ASSERT_TRUE(read.ok) << std::string(read.error.begin(), read.error.end());
+    EXPECT_EQ(read.list, list);
+    EXPECT_TRUE(read.warnings.empty());
+}
+
 TEST(CoreStorageBinary, UnknownEnumValueIsWarningAndPacketKept)
 {
     const Bytes body = chunkBody(1, packetBytes(keyToText(packetTypeInfo(PACKET_TEST)->m_key).c_str(),
