@@ -237,15 +237,19 @@ public:
     std::int32_t describe(std::string& out, const char* separator = nullptr, const char* terminator = nullptr) const;
 
     // ---- portable bytes (big-endian; enums as program values; strings as
-    // UTF-8 with a 0 byte; lists with a 32-bit count)
+    // UTF-8 with a 0 byte, a zero unit as C0 80 and a lone surrogate in its
+    // three-byte form; lists with a 32-bit count)
     std::int32_t getPortableBytes(std::int32_t property_id, std::vector<std::uint8_t>& out) const;
     // Reads one value of data_type at offset within length bytes. consumed
     // is set whenever the value could be measured, also when it is not
     // stored (2: retired, 5: property 0, another type, or not carried); 15
-    // for too few bytes, a missing 0 byte or an unsupported type.
+    // for too few bytes, a missing 0 byte or an unsupported type. Numbers
+    // are range-checked, list elements as single values: one refused
+    // element refuses the whole list with 7.
     std::int32_t setFromPortableBytes(std::int32_t data_type, std::int32_t property_id, const std::uint8_t* bytes,
                                       std::size_t length, std::size_t offset, std::size_t& consumed);
     // The older numeric list form with a 16-bit count; an empty list removes.
+    // Elements are range-checked as above.
     std::int32_t setListFromPortableBytes(std::int32_t data_type, std::int32_t property_id,
                                           const std::uint8_t* bytes, std::size_t length, std::size_t offset,
                                           std::size_t& consumed);

@@ -1,9 +1,12 @@
 // Core_packet: portable bytes of single values, as binary packet records and
 // archives carry them. Numbers are big-endian, enums their four-character
-// program value, strings UTF-8 with a 0 byte, numeric lists a count and
-// their elements. The bytes read here come from files: every count and
-// length is checked against the bytes that remain.
+// program value, strings UTF-8 with a 0 byte (a zero unit as C0 80, a lone
+// surrogate as its three-byte form), numeric lists a count and their
+// elements. The bytes read here come from files: every count and length is
+// checked against the bytes that remain.
 #include "core/core_packet.h"
+
+#include "text/text_convert.h"
 
 #include <algorithm>
 #include <bit>
@@ -53,6 +56,51 @@ bool isPortableScalar(std::int32_t data_type)
     return isScalarNumericType(data_type);
 }
 
+template <typename T>
+double storedAs(const std::uint8_t* at)
+{
+    T v{};
+    std::memcpy(&v, at, sizeof v);
+    return static_cast<double>(v);
+}
+
+// One host-order list element, widened.
+double listElementValue(std::int32_t data_type, const std::uint8_t* at)
+{
+    switch (data_type) {
+    case kDataTypeInt8List:
+        return storedAs<std::int8_t>(at);
+    case kDataTypeInt16List:
+        return storedAs<std::int16_t>(at);
+    case kDataTypeInt32List:
+        return storedAs<std::int32_t>(at);
+    case kDataTypeUInt8List:
+        return storedAs<std::uint8_t>(at);
+    case kDataTypeUInt16List:
+        return storedAs<std::uint16_t>(at);
+    case kDataTypeUInt32List:
+        return storedAs<std::uint32_t>(at);
+    case kDataTypeFloatList:
+        return storedAs<float>(at);
+    default:  // double list
+        return storedAs<double>(at);
+    }
+}
+
+// 0, or the status of the first element the single-value setters would
+// refuse (7: outside the property's limits, NaN or infinite), so that a list
+// read from a file holds only what its text form can hold too.
+std::int32_t checkListElements(std::int32_t property_id, std::int32_t data_type, const std::vector<std::uint8_t>& host,
+                               std::size_t element_size)
+{
+    for (std::size_t at = 0; at + element_size <= host.size(); at += element_size) {
+        const std::int32_t status = checkPropertyRange(property_id, listElementValue(data_type, host.data() + at));
+        if (status != kPacketOk)
+            return status;
+    }
+    return kPacketOk;
+}
+
 }  // namespace
 
 std::int32_t Core_packet::getPortableBytes(std::int32_t property_id, std::vector<std::uint8_t>& out) const
@@ -71,10 +119,13 @@ std::int32_t Core_packet::getPortableBytes(std::int32_t property_id, std::vector
         return kPacketOk;
     }
     if (type == kDataTypeString) {
-        std::string utf8;
-        const std::int32_t status = getStringUtf8(property_id, utf8);
+        // Every unit must come back: a zero unit cannot end the string early
+        // and a lone surrogate cannot make the save fail.
+        ustring text;
+        const std::int32_t status = getString(property_id, text);
         if (status != kPacketOk)
             return checkStatus(status, property_id);
+        const std::string utf8 = wideToUtf8Portable(text);
         out.assign(utf8.begin(), utf8.end());
         out.push_back(0);
         return kPacketOk;
@@ -158,6 +209,9 @@ std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int3
         return setStringUtf8Bytes(property_id, at, count);
     if (isNumericListType(data_type)) {
         const std::vector<std::uint8_t> host = reversedElements(at + kListCountBytes, count, element_size);
+        const std::int32_t range = checkListElements(property_id, data_type, host, element_size);
+        if (range != kPacketOk)
+            return range;
         return setRaw(property_id, count != 0 ? host.data() : &kEmptyListMarker, static_cast<std::uint32_t>(count));
     }
     const std::vector<std::uint8_t> host = reversedElements(at, 1, element_size);
@@ -230,5 +284,8 @@ std::int32_t Core_packet::setListFromPortableBytes(std::int32_t data_type, std::
     if (count == 0)
         return setRaw(property_id, nullptr, 0);
     const std::vector<std::uint8_t> host = reversedElements(at + kOldListCountBytes, count, element_size);
+    const std::int32_t range = checkListElements(property_id, data_type, host, element_size);
+    if (range != kPacketOk)
+        return range;
     return setRaw(property_id, host.data(), static_cast<std::uint32_t>(count));
 }

@@ -147,7 +147,11 @@ std::size_t decodeUtf8Tolerant(const unsigned char* bytes, std::size_t count, Em
 
 // ---- UTF-16 -> UTF-8 -------------------------------------------------------
 
-enum class InvalidUnits { fail, drop };
+// What the encoder does with a unit strict UTF-8 cannot carry: fail, drop
+// it, or (keep) write a lone surrogate as its own three-byte form and a zero
+// unit as the overlong C0 80, both of which decodeUtf8 reads back as the
+// same unit.
+enum class InvalidUnits { fail, drop, keep };
 
 // Appends the UTF-8 form of [p, end) to out. On failure out holds the bytes
 // of the units before the bad one.
@@ -166,19 +170,25 @@ bool encodeUtf16(const Unit* p, const Unit* end, std::string& out, InvalidUnits 
         if (unit >= kLowSurrogateFirst && unit <= kLowSurrogateLast) {
             if (invalid == InvalidUnits::drop)
                 continue;
-            ok = false;
-            break;
-        }
-        if (unit >= kHighSurrogateFirst && unit < kLowSurrogateFirst) {
-            const char32_t next = p < end ? static_cast<char16_t>(*p) : 0;
-            if (next < kLowSurrogateFirst || next > kLowSurrogateLast) {
-                if (invalid == InvalidUnits::drop)
-                    continue;
+            if (invalid == InvalidUnits::fail) {
                 ok = false;
                 break;
             }
-            ++p;
-            code = 0x10000 + ((unit - kHighSurrogateFirst) << 10) + (next - kLowSurrogateFirst);
+        } else if (unit >= kHighSurrogateFirst && unit < kLowSurrogateFirst) {
+            const char32_t next = p < end ? static_cast<char16_t>(*p) : 0;
+            if (next >= kLowSurrogateFirst && next <= kLowSurrogateLast) {
+                ++p;
+                code = 0x10000 + ((unit - kHighSurrogateFirst) << 10) + (next - kLowSurrogateFirst);
+            } else if (invalid == InvalidUnits::drop) {
+                continue;
+            } else if (invalid == InvalidUnits::fail) {
+                ok = false;
+                break;
+            }
+        } else if (unit == 0 && invalid == InvalidUnits::keep) {
+            *d++ = static_cast<char>(0xC0);
+            *d++ = static_cast<char>(0x80);
+            continue;
         }
 
         if (code < 0x80) {
@@ -416,6 +426,13 @@ std::string toUtf8(ustring_view in)
 {
     std::string out;
     encodeUtf16(in.data(), in.data() + in.size(), out, InvalidUnits::drop);
+    return out;
+}
+
+std::string wideToUtf8Portable(ustring_view in)
+{
+    std::string out;
+    encodeUtf16(in.data(), in.data() + in.size(), out, InvalidUnits::keep);
     return out;
 }
 

@@ -27,6 +27,11 @@ bool wideToUtf8Checked(ustring_view in, std::string& out);   // whole string, ze
 // Best-effort UTF-8 of a wide string for the operating system and libraries;
 // invalid units are dropped.
 std::string toUtf8(ustring_view in);
+// Lossless UTF-8 for stored text that must read back unit for unit through
+// utf8ToWide: a zero unit becomes the overlong C0 80 and a lone surrogate
+// its own three-byte form (ED A0 80 for U+D800). The result holds no zero
+// byte. Not for text handed to the operating system or other programs.
+std::string wideToUtf8Portable(ustring_view in);
 
 bool wideToUnits(ustring_view in, unit_vector& out);
 unit_vector wideToUnits(ustring_view in);

@@ -98,6 +98,99 @@ TEST(CorePacketPortable, EveryValueRoundTrips)
     EXPECT_TRUE(copy.hasProperty(PROP_TEST_DOUBLES));  // an empty list stays present
 }
 
+TEST(CorePacketPortable, StringsWithZeroOrLoneSurrogateReadBackUnitForUnit)
+{
+    struct Case {
+        const char* m_what;
+        ustring m_text;
+        Bytes m_bytes;
+    };
+    const Case cases[] = {
+        {"zero unit inside", ustring(u"A\0B", 3), {0x41, 0xC0, 0x80, 0x42, 0}},
+        {"only a zero unit", ustring(1, u'\0'), {0xC0, 0x80, 0}},
+        {"lone high surrogate", ustring{0xD800, u'x'}, {0xED, 0xA0, 0x80, 'x', 0}},
+        {"lone low surrogate at the end", ustring{u'x', 0xDC00}, {'x', 0xED, 0xB0, 0x80, 0}},
+        {"pair after a lone high", ustring{0xD800, 0xD834, 0xDD1E}, {0xED, 0xA0, 0x80, 0xF0, 0x9D, 0x84, 0x9E, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        Core_packet test(PACKET_TEST);
+        ASSERT_EQ(test.setString(PROP_SCORE_TEXT, c.m_text), kPacketOk);
+        EXPECT_EQ(portable(test, PROP_SCORE_TEXT), c.m_bytes);
+
+        Bytes stream = c.m_bytes;
+        stream.push_back(0x77);  // the next record's first byte
+        Core_packet copy(PACKET_TEST);
+        std::size_t consumed = 0;
+        ASSERT_EQ(copy.setFromPortableBytes(kDataTypeString, PROP_SCORE_TEXT, stream.data(), stream.size(), 0,
+                                            consumed),
+                  kPacketOk);
+        EXPECT_EQ(consumed, c.m_bytes.size());
+        EXPECT_TRUE(copy.propertyEquals(test, PROP_SCORE_TEXT));
+    }
+}
+
+TEST(CorePacketPortable, ListElementsAreRangeCheckedAsSingleValues)
+{
+    struct Case {
+        const char* m_what;
+        std::int32_t m_type;
+        std::int32_t m_data_type;
+        std::int32_t m_property;
+        bool m_old_form;  // 16-bit count
+        Bytes m_bytes;
+        std::int32_t m_status;
+    };
+    constexpr std::int32_t refs = PROP_SEND_REFS;    // 200 to 300
+    constexpr std::int32_t gains = PROP_SEND_GAINS;  // -60 to 0
+    constexpr std::int32_t doubles = PROP_TEST_DOUBLES;  // no limits of its own
+    constexpr std::int32_t u32 = kDataTypeUInt32List;
+    constexpr std::int32_t f32 = kDataTypeFloatList;
+    constexpr std::int32_t f64 = kDataTypeDoubleList;
+    const Case cases[] = {
+        {"refs at both limits", PACKET_CHANNEL, u32, refs, false, {0, 0, 0, 2, 0, 0, 0, 200, 0, 0, 1, 0x2C}, 0},
+        {"ref below the limits", PACKET_CHANNEL, u32, refs, false, {0, 0, 0, 1, 0, 0, 0, 5}, 7},
+        {"one ref above among good ones", PACKET_CHANNEL, u32, refs, false,
+         {0, 0, 0, 3, 0, 0, 0, 250, 0, 0, 1, 0x2D, 0, 0, 0, 250}, 7},
+        {"empty refs", PACKET_CHANNEL, u32, refs, false, {0, 0, 0, 0}, 0},
+        {"old form ref within", PACKET_CHANNEL, u32, refs, true, {0, 1, 0, 0, 0, 250}, 0},
+        {"old form ref below", PACKET_CHANNEL, u32, refs, true, {0, 1, 0, 0, 0, 5}, 7},
+        {"gain within", PACKET_CHANNEL, f32, gains, false, {0, 0, 0, 1, 0xC0, 0x40, 0, 0}, 0},  // -3
+        {"gain above", PACKET_CHANNEL, f32, gains, false, {0, 0, 0, 1, 0x3F, 0x80, 0, 0}, 7},   // 1
+        {"gain NaN", PACKET_CHANNEL, f32, gains, false, {0, 0, 0, 1, 0x7F, 0xC0, 0, 0}, 7},
+        {"double", PACKET_TEST, f64, doubles, false, {0, 0, 0, 1, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0}, 0},  // 1.5
+        {"double NaN", PACKET_TEST, f64, doubles, false, {0, 0, 0, 1, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0}, 7},
+        {"double infinity", PACKET_TEST, f64, doubles, false, {0, 0, 0, 1, 0x7F, 0xF0, 0, 0, 0, 0, 0, 0}, 7},
+        {"double minus infinity after a good one", PACKET_TEST, f64, doubles, false,
+         {0, 0, 0, 2, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0, 0xFF, 0xF0, 0, 0, 0, 0, 0, 0}, 7},
+        {"old form double NaN", PACKET_TEST, f64, doubles, true, {0, 1, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        Core_packet packet(c.m_type);
+        std::size_t consumed = 0;
+        const std::int32_t status =
+            c.m_old_form
+                ? packet.setListFromPortableBytes(c.m_data_type, c.m_property, c.m_bytes.data(), c.m_bytes.size(), 0,
+                                                  consumed)
+                : packet.setFromPortableBytes(c.m_data_type, c.m_property, c.m_bytes.data(), c.m_bytes.size(), 0,
+                                              consumed);
+        EXPECT_EQ(status, c.m_status);
+        EXPECT_EQ(consumed, c.m_bytes.size());  // a refused list is still stepped over
+        if (c.m_status != kPacketOk) {
+            EXPECT_EQ(packet.size(), 0u);
+            continue;
+        }
+        // What was stored reads back from its text, as a packet-list file carries it.
+        ustring text;
+        if (packet.valueToText(c.m_property, text) == kPacketOk) {
+            Core_packet from_text(c.m_type);
+            EXPECT_EQ(from_text.setFromText(c.m_property, text), kPacketOk);
+            EXPECT_TRUE(from_text.propertyEquals(packet, c.m_property));
+        }
+    }
+}
+
 TEST(CorePacketPortable, MeasuresWhatItCannotStore)
 {
     struct Case {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -186,6 +187,48 @@ TEST(CoreStorageBinary, ReadsBackWhatItWrites)
     ASSERT_TRUE(read.ok) << std::string(read.error.begin(), read.error.end());
     EXPECT_EQ(read.list, list);
     EXPECT_TRUE(read.warnings.empty());
+}
+
+TEST(CoreStorageBinary, StringsWithZeroOrLoneSurrogateSaveAndReadBack)
+{
+    Core_packet_list list;
+    Core_packet test(PACKET_TEST);
+    ASSERT_EQ(test.setString(PROP_SCORE_TEXT, ustring{u'A', 0, u'B', 0xD800, u'C', 0xDC00}), kPacketOk);
+    ASSERT_EQ(test.setUInt16Vector(PROP_PITCHES, {60, 64}), kPacketOk);
+    ASSERT_EQ(test.setInt32Vector(PROP_ENVELOPE_POINTS, {-2}), kPacketOk);
+    list.pushBack(test);
+    Core_packet after(PACKET_TEST);
+    ASSERT_EQ(after.setString(PROP_SCORE_TEXT, u"next"), kPacketOk);
+    list.pushBack(after);
+    const Bytes chunk = writeChunk("part", 1, list);
+    const Read_result read = readChunk(Bytes(chunk.begin() + 8, chunk.end()));
+    ASSERT_TRUE(read.ok) << std::string(read.error.begin(), read.error.end());
+    EXPECT_EQ(read.list, list);
+    EXPECT_TRUE(read.warnings.empty());
+}
+
+TEST(CoreStorageBinary, RefusedListElementIsWarningAndRestKept)
+{
+    const std::string channel_key = keyToText(packetTypeInfo(PACKET_CHANNEL)->m_key);
+    const std::string refs = keyOf(PROP_SEND_REFS);
+    const std::string gains = keyOf(PROP_SEND_GAINS);
+    const Bytes current = concat({record(45, refs.c_str(), {0, 0, 0, 1, 0, 0, 0, 5}),
+                                  record(46, gains.c_str(), {0, 0, 0, 1, 0xC0, 0x40, 0, 0})});
+    const Bytes old = concat({record(45, refs.c_str(), {0, 1, 0, 0, 0, 5}),
+                              record(46, gains.c_str(), {0, 1, 0xC0, 0x40, 0, 0})});
+    for (const auto& [version, records] : {std::pair{4u, current}, std::pair{3u, old}}) {
+        SCOPED_TRACE(version);
+        const Read_result read = readChunk(chunkBody(1, packetBytes(channel_key.c_str(), records)), version);
+        ASSERT_TRUE(read.ok) << std::string(read.error.begin(), read.error.end());
+        ASSERT_EQ(read.list.count(), 1u);
+        const Core_packet& channel = read.list.packetAt(0);
+        EXPECT_FALSE(channel.hasProperty(PROP_SEND_REFS));
+        std::vector<float> values;
+        EXPECT_EQ(channel.getFloatVector(PROP_SEND_GAINS, values), kPacketOk);
+        EXPECT_EQ(values, std::vector<float>{-3.0f});
+        ASSERT_EQ(read.warnings.size(), 1u);
+        EXPECT_EQ(read.warnings[0], u"Property data was out of range: " + wide(refs));
+    }
 }
 
 TEST(CoreStorageBinary, UnknownEnumValueIsWarningAndPacketKept)

@@ -220,6 +220,54 @@ TEST(Utf16Encoding, RoundTripsEveryCodePoint)
     EXPECT_TRUE(back == wide);
 }
 
+// ---- Lossless form of stored text -------------------------------------------------
+
+class Utf8Portable : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(Utf8Portable, WritesEveryUnitAsBytesThatDecodeBackToIt)
+{
+    const EncodeCase& c = GetParam();
+    const std::string bytes = wideToUtf8Portable(c.wide);
+    EXPECT_EQ(hexOf(bytes), hexOf(c.expected));
+    EXPECT_EQ(bytes.find('\0'), std::string::npos);
+    ustring back;
+    ASSERT_TRUE(utf8ToWide(bytes, back));
+    EXPECT_EQ(hexOf(back), hexOf(c.wide));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryUnit, Utf8Portable,
+    ::testing::Values(
+        EncodeCase{"Empty", u"", ""},
+        EncodeCase{"Ascii", u"perf", "perf"},
+        EncodeCase{"Bmp", units({0xE9, 0x20AC, 0xFFFF}), "\xC3\xA9\xE2\x82\xAC\xEF\xBF\xBF"},
+        EncodeCase{"SurrogatePair", units({0xD83C, 0xDFB5}), "\xF0\x9F\x8E\xB5"},
+        EncodeCase{"LoneHigh", units({u'a', 0xD800, u'b'}), "a\xED\xA0\x80" "b"},
+        EncodeCase{"LoneHighAtEnd", units({0xD83C}), "\xED\xA0\xBC"},
+        EncodeCase{"LoneLow", units({0xDC00, u'x'}), "\xED\xB0\x80" "x"},
+        EncodeCase{"ReversedPair", units({0xDFB5, 0xD83C}), "\xED\xBE\xB5\xED\xA0\xBC"},
+        EncodeCase{"LoneHighBeforePair", units({0xD800, 0xD83C, 0xDFB5}), "\xED\xA0\x80\xF0\x9F\x8E\xB5"},
+        EncodeCase{"ZeroUnit", units({u'a', 0, u'b'}), "a\xC0\x80" "b"},
+        EncodeCase{"OnlyZeros", units({0, 0}), "\xC0\x80\xC0\x80"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf8Portable, ValidTextWithoutZerosIsPlainUtf8)
+{
+    ustring wide;
+    for (char32_t code = 1; code <= 0x10FFFF; code += 7) {
+        if (code >= 0xD800 && code <= 0xDFFF)
+            continue;
+        if (code < 0x10000) {
+            wide += static_cast<char16_t>(code);
+        } else {
+            wide += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            wide += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+    }
+    std::string strict;
+    ASSERT_TRUE(wideToUtf8Checked(wide, strict));
+    EXPECT_TRUE(wideToUtf8Portable(wide) == strict);
+}
+
 TEST(WideToUtf8, StopsAtFirstZeroWhileCheckedFormTakesWholeString)
 {
     const ustring wide(u"ab\0\xDC00", 4);
