@@ -1,6 +1,8 @@
 // Generated once from the schema tables; from now on ordinary source,
 // corrected by hand.
 // Enum value tables: row n carries code n; each ends with an all-zero row.
+// The rows keep their hand-made layout.
+// clang-format off
 
 #include "core/core_schema_tables.h"
 

@@ -2,6 +2,8 @@
 // corrected by hand.
 // The property table, indexed by property id; ids without a property hold
 // an all-zero row.
+// The rows keep their hand-made layout.
+// clang-format off
 
 #include "core/core_schema_tables.h"
 

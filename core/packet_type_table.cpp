@@ -2,6 +2,8 @@
 // corrected by hand.
 // Packet types and their properties in packing order. Flag bytes, masks
 // and each type's first relation index are derived at compile time.
+// The rows keep their hand-made layout.
+// clang-format off
 
 #include "core/core_schema_build.h"
 #include "core/core_schema_tables.h"

@@ -1,5 +1,7 @@
 // The point tables of the polyline interpolators: {normalized position,
 // value in dB}.
+// The rows keep their hand-made layout.
+// clang-format off
 #include "dsp/value_interpolators_table.h"
 
 namespace Korvanta::Dsp {

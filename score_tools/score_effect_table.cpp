@@ -1,3 +1,5 @@
+// The rows keep their hand-made layout.
+// clang-format off
 #include "score_tools/score_effect.h"
 #include "score_tools/score_effect_table.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // The transcribed rows behind score_tables.h and score_transposition.h, for
 // their own .cpp files only. Read-only after static initialisation.
+// The rows keep their hand-made layout.
+// clang-format off
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Transcribed once; from now on ordinary source, corrected by hand.
 // The rows behind the notation tables, the name tables, the interval helper
 // and the bend shapes.
+// The rows keep their hand-made layout.
+// clang-format off
 
 #include "score_tools/score_glyph_ids.h"
 #include "score_tools/score_tables_data.h"

@@ -1,5 +1,7 @@
 // The character entity names of HTML 4.01 with their code points, plus
 // "apos", and their look-up with letter case folded.
+// The rows keep their hand-made layout.
+// clang-format off
 
 #include "util/util_markup_internal.h"
 

@@ -1,6 +1,8 @@
 // The glyph ids of the "Glyph ID" enumeration mapped to SMuFL glyphs. Ids
 // whose symbol has no SMuFL glyph use a text font. Transcribed once; corrected
 // by hand.
+// The rows keep their hand-made layout.
+// clang-format off
 
 #include "tools/glyphset-gen/glyphset_table.h"
 

@@ -1,6 +1,8 @@
 // Guitar (E A D G B E) and ukulele (G C E A, re-entrant) voicings: the
 // barre shapes rooted on the sixth and fifth guitar strings and on the first
 // ukulele string, plus the open-position chords players reach for first.
+// The rows keep their hand-made layout.
+// clang-format off
 #include "tools/make-resources/chord_shapes.h"
 
 #include <iterator>

@@ -5,6 +5,8 @@
 //
 // Columns: ident, command, glyph, text, name, kind, conflict group, start
 // technique, end techniques, note technique, shortcuts, imports.
+// The rows keep their hand-made layout.
+// clang-format off
 #include "tools/make-resources/expression_table.h"
 
 #include <cstddef>
