@@ -22,7 +22,8 @@ constexpr float kScale = 2;
 // Noteheads, accidentals, rests, clef: a mix of small and large glyphs.
 constexpr std::int32_t kGlyphIds[] = {26, 25, 50, 49, 42, 43, 3, 99};
 
-const Canvas_glyphset& glyphset() {
+const Canvas_glyphset& glyphset()
+{
     static const Canvas_glyphset set = [] {
         addPrivateFontFiles(graphicsDataFolder() / kFontsFolderName);
         Canvas_glyphset s;
@@ -32,7 +33,8 @@ const Canvas_glyphset& glyphset() {
     return set;
 }
 
-void drawGlyphs(Canvas_output& out) {
+void drawGlyphs(Canvas_output& out)
+{
     const Canvas_glyphset& set = glyphset();
     out.setFillGrey(0, 1);
     for (int i = 0; i < kGlyphs; ++i) {
@@ -41,7 +43,8 @@ void drawGlyphs(Canvas_output& out) {
     }
 }
 
-void drawCurves(Canvas_output& out) {
+void drawCurves(Canvas_output& out)
+{
     out.setStrokeGrey(0, 1);
     out.setLineWidth(0.8f);
     for (int i = 0; i < kCurves; ++i) {
@@ -54,23 +57,27 @@ void drawCurves(Canvas_output& out) {
     }
 }
 
-Canvas_device_rect pageRect() {
+Canvas_device_rect pageRect()
+{
     return Canvas_device_rect{0, static_cast<std::int32_t>(-kPageHeight * kScale),
                               static_cast<std::int32_t>(kPageWidth * kScale), 0};
 }
 
-void BM_RasterRectsBaseline(benchmark::State& state) {
+void BM_RasterRectsBaseline(benchmark::State& state)
+{
     Canvas_resources resources;
     Canvas_skia_win surface(&resources, nullptr, pageRect(), kScale);
     for (auto _ : state) {
         surface.setFillGrey(0, 1);
-        for (int i = 0; i < kGlyphs; ++i) surface.fillRect(20 + (i * 13) % 550, 30 + (i * 7) % 780, 6, 5);
+        for (int i = 0; i < kGlyphs; ++i)
+            surface.fillRect(20 + (i * 13) % 550, 30 + (i * 7) % 780, 6, 5);
         benchmark::DoNotOptimize(surface.raster().pixels());
     }
 }
 BENCHMARK(BM_RasterRectsBaseline)->Unit(benchmark::kMillisecond);
 
-void BM_RasterGlyphs(benchmark::State& state) {
+void BM_RasterGlyphs(benchmark::State& state)
+{
     Canvas_resources resources;
     Canvas_skia_win surface(&resources, nullptr, pageRect(), kScale);
     for (auto _ : state) {
@@ -80,7 +87,8 @@ void BM_RasterGlyphs(benchmark::State& state) {
 }
 BENCHMARK(BM_RasterGlyphs)->Unit(benchmark::kMillisecond);
 
-void BM_RasterCurves(benchmark::State& state) {
+void BM_RasterCurves(benchmark::State& state)
+{
     Canvas_resources resources;
     Canvas_skia_win surface(&resources, nullptr, pageRect(), kScale);
     for (auto _ : state) {
@@ -90,7 +98,8 @@ void BM_RasterCurves(benchmark::State& state) {
 }
 BENCHMARK(BM_RasterCurves)->Unit(benchmark::kMillisecond);
 
-void BM_PdfGlyphsAndCurves(benchmark::State& state) {
+void BM_PdfGlyphsAndCurves(benchmark::State& state)
+{
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("scrivo-bench-" + std::to_string(getpid()) + ".pdf");
     for (auto _ : state) {

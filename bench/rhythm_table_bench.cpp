@@ -4,8 +4,8 @@
 // Baseline: one plain walk over the same measures' packets.
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
-#include "score/rhythm/score_rhythm_table.h"
 #include "score/document/score_sys_staff.h"
+#include "score/rhythm/score_rhythm_table.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,8 +50,9 @@ std::vector<Score_part>& generatedParts()
             for (std::uint32_t m = 1; m <= kMeasures; ++m) {
                 list.pushBack(markerPoint(m));
                 for (std::uint32_t i = 0; i < 8; ++i)
-                    list.pushBack(notes(i, 1, 1, {static_cast<std::uint16_t>(5700 + 100 * (i % 4)),
-                                                  static_cast<std::uint16_t>(i % 3 == 0 ? 6010 : 6100)}));
+                    list.pushBack(notes(i, 1, 1,
+                                        {static_cast<std::uint16_t>(5700 + 100 * (i % 4)),
+                                         static_cast<std::uint16_t>(i % 3 == 0 ? 6010 : 6100)}));
                 for (std::uint32_t i = 0; i < 4; ++i)
                     list.pushBack(notes(2 * i, 2, 2, {static_cast<std::uint16_t>(5000 + 100 * i)}));
             }

@@ -59,8 +59,8 @@ std::vector<Edit> makeEdits()
     while (edits.size() < static_cast<std::size_t>(kDeltas)) {
         const auto index = static_cast<std::uint32_t>(rng() % per_part);
         if (index % (kNotesPerMeasure + 1) != 0)
-            edits.push_back({static_cast<std::uint32_t>(1 + rng() % kParts), index,
-                             static_cast<std::uint32_t>(rng() % 100000)});
+            edits.push_back(
+                {static_cast<std::uint32_t>(1 + rng() % kParts), index, static_cast<std::uint32_t>(rng() % 100000)});
     }
     return edits;
 }

@@ -81,10 +81,22 @@ void readForm(benchmark::State& state, int format)
     state.SetBytesProcessed(state.iterations() * file.size());
 }
 
-void BM_WriteBinary(benchmark::State& state) { writeForm(state, kStorageFormatBinary); }
-void BM_ReadBinary(benchmark::State& state) { readForm(state, kStorageFormatBinary); }
-void BM_WriteXml(benchmark::State& state) { writeForm(state, kStorageFormatXml); }
-void BM_ReadXml(benchmark::State& state) { readForm(state, kStorageFormatXml); }
+void BM_WriteBinary(benchmark::State& state)
+{
+    writeForm(state, kStorageFormatBinary);
+}
+void BM_ReadBinary(benchmark::State& state)
+{
+    readForm(state, kStorageFormatBinary);
+}
+void BM_WriteXml(benchmark::State& state)
+{
+    writeForm(state, kStorageFormatXml);
+}
+void BM_ReadXml(benchmark::State& state)
+{
+    readForm(state, kStorageFormatXml);
+}
 
 // The binary file's bytes through plain fwrite and fread.
 void BM_BaselineStdioWrite(benchmark::State& state)

@@ -20,8 +20,9 @@ const std::string& mixedText()
 {
     static const std::string text = [] {
         const std::vector<std::string> pieces = {
-            "Allegro ", "ma non troppo ", "Violin I ", "Pno. ", "rit. ", "\xC3\xA9t\xC3\xA9 ",
-            "Fl\xC3\xBCgelhorn ", "\xE6\xAD\x8C\xE8\xA9\x9E ", "\xE2\x99\xAF ", "\xF0\x9D\x84\x9E ",
+            "Allegro ",      "ma non troppo ",     "Violin I ",          "Pno. ",
+            "rit. ",         "\xC3\xA9t\xC3\xA9 ", "Fl\xC3\xBCgelhorn ", "\xE6\xAD\x8C\xE8\xA9\x9E ",
+            "\xE2\x99\xAF ", "\xF0\x9D\x84\x9E ",
         };
         std::mt19937 random(1234);
         std::discrete_distribution<std::size_t> pick({20, 20, 20, 20, 10, 4, 4, 2, 2, 1});

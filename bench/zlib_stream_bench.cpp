@@ -45,7 +45,7 @@ const std::vector<std::uint8_t>& packed()
 template <bool Deflate>
 std::size_t plainZlib(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& out)
 {
-    z_stream zs {};
+    z_stream zs{};
     if (Deflate)
         deflateInit2(&zs, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
     else

@@ -19,10 +19,7 @@ public:
     bool atEnd() const { return m_position == m_size; }
 
     // The next n bytes without moving; null when fewer remain.
-    const std::uint8_t* peek(std::size_t n) const
-    {
-        return n <= remaining() ? m_data + m_position : nullptr;
-    }
+    const std::uint8_t* peek(std::size_t n) const { return n <= remaining() ? m_data + m_position : nullptr; }
     bool skip(std::size_t n)
     {
         if (n > remaining())

@@ -33,10 +33,7 @@ const Core_relation_info* relationRun(std::int32_t packet_type)
 
 }  // namespace
 
-Core_packet_error::Core_packet_error(std::int32_t status)
-    : std::runtime_error("Core packet error"), m_status(status)
-{
-}
+Core_packet_error::Core_packet_error(std::int32_t status) : std::runtime_error("Core packet error"), m_status(status) {}
 
 bool isPassThroughPacketStatus(std::int32_t status)
 {
@@ -311,8 +308,8 @@ std::int32_t Core_packet::getListElement(std::int32_t property_id, void* out, st
     return kPacketOk;
 }
 
-std::int32_t Core_packet::getRawList(std::int32_t property_id, const std::uint8_t*& begin,
-                                     const std::uint8_t*& end, std::uint32_t& count) const
+std::int32_t Core_packet::getRawList(std::int32_t property_id, const std::uint8_t*& begin, const std::uint8_t*& end,
+                                     std::uint32_t& count) const
 {
     Slot slot;
     const std::int32_t valid = validateAndFind(property_id, slot);

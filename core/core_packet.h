@@ -39,13 +39,13 @@ bool isPassThroughPacketStatus(std::int32_t status);
 inline constexpr std::uint32_t kPacketSizeLimit = 0x0FFFFFFF;
 
 // Modes of Core_packet::locateProperty.
-inline constexpr int kLocatePresent = 0;         // 1 when present
-inline constexpr int kLocateCount = 1;           // element count (1 for a scalar)
-inline constexpr int kLocateValueOffset = 2;     // offset of the stored value, count prefix included
+inline constexpr int kLocatePresent = 0;  // 1 when present
+inline constexpr int kLocateCount = 1;  // element count (1 for a scalar)
+inline constexpr int kLocateValueOffset = 2;  // offset of the stored value, count prefix included
 inline constexpr int kLocateElementsOffset = 3;  // offset of the first element
-inline constexpr int kLocateStoredLength = 4;    // stored length with the count prefix
+inline constexpr int kLocateStoredLength = 4;  // stored length with the count prefix
 inline constexpr int kLocateElementsLength = 5;  // length of the elements alone
-inline constexpr int kLocateSlotOffset = 6;      // offset where it is or would be stored
+inline constexpr int kLocateSlotOffset = 6;  // offset where it is or would be stored
 inline constexpr int kLocateElementsAndCount = 7;  // as 3, and the count to the count out
 
 // Row selection of Core_packet::listPropertyIds; any matching flag selects.
@@ -56,8 +56,8 @@ inline constexpr std::uint32_t kListEditableRows = 8;
 
 // Flags of Core_packet::valueToText.
 inline constexpr std::uint32_t kTextCountLongLists = 2;  // "[%u items]" above 100 elements
-inline constexpr std::uint32_t kTextListCountOnly = 4;   // a numeric list as its count
-inline constexpr std::uint32_t kTextDescribeAtd = 8;     // "ATD, %d bytes"
+inline constexpr std::uint32_t kTextListCountOnly = 4;  // a numeric list as its count
+inline constexpr std::uint32_t kTextDescribeAtd = 8;  // "ATD, %d bytes"
 
 // Copy of text without leading and trailing blanks, tabs, CR and LF; a text
 // made only of those is returned unchanged.
@@ -250,9 +250,8 @@ public:
                                       std::size_t length, std::size_t offset, std::size_t& consumed);
     // The older numeric list form with a 16-bit count; an empty list removes.
     // Elements are range-checked as above.
-    std::int32_t setListFromPortableBytes(std::int32_t data_type, std::int32_t property_id,
-                                          const std::uint8_t* bytes, std::size_t length, std::size_t offset,
-                                          std::size_t& consumed);
+    std::int32_t setListFromPortableBytes(std::int32_t data_type, std::int32_t property_id, const std::uint8_t* bytes,
+                                          std::size_t length, std::size_t offset, std::size_t& consumed);
 
 private:
     // Where a property's value is, or would be, in the packed bytes.
@@ -260,7 +259,7 @@ private:
         const Core_relation_info* m_row = nullptr;
         std::uint32_t m_offset = 0;  // start of the stored value (count prefix included)
         std::uint32_t m_prefix = 0;  // count prefix width: 0, 1 or 4
-        std::uint32_t m_count = 0;   // element count
+        std::uint32_t m_count = 0;  // element count
         std::uint32_t m_stored = 0;  // stored length, prefix included; 0 when absent
         bool m_present = false;
     };

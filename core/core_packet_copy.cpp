@@ -41,19 +41,20 @@ std::int32_t Core_packet::copyPropertyFrom(std::int32_t property_id, const Core_
     case kDataTypeInt32:
     case kDataTypeUInt8:
     case kDataTypeUInt16:
-        status = copyVia<std::int32_t>([&](auto& v) { return source.getInt(id, v); },
-                                       [&](auto v) { return setInt(id, v); });
+        status =
+            copyVia<std::int32_t>([&](auto& v) { return source.getInt(id, v); }, [&](auto v) { return setInt(id, v); });
         break;
     case kDataTypeUInt32:
         status = copyVia<std::uint32_t>([&](auto& v) { return source.getUInt32(id, v); },
                                         [&](auto v) { return setUInt32(id, v); });
         break;
     case kDataTypeFloat:
-        status = copyVia<float>([&](auto& v) { return source.getFloat(id, v); }, [&](auto v) { return setFloat(id, v); });
+        status =
+            copyVia<float>([&](auto& v) { return source.getFloat(id, v); }, [&](auto v) { return setFloat(id, v); });
         break;
     case kDataTypeDouble:
-        status = copyVia<double>([&](auto& v) { return source.getDouble(id, v); },
-                                 [&](auto v) { return setDouble(id, v); });
+        status =
+            copyVia<double>([&](auto& v) { return source.getDouble(id, v); }, [&](auto v) { return setDouble(id, v); });
         break;
     case kDataTypeInt8List:
         status = copyVia<std::vector<std::int8_t>>([&](auto& v) { return source.getInt8Vector(id, v); },

@@ -6,8 +6,7 @@
 
 Core_packet_cursor::Core_packet_cursor(Core_packet_node* start, Core_packet_node* end)
     : m_current(start), m_start(start), m_end(end), m_pending(true)
-{
-}
+{}
 
 void Core_packet_cursor::initEmpty()
 {

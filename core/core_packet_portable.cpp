@@ -256,8 +256,8 @@ std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int3
 }
 
 std::int32_t Core_packet::setListFromPortableBytes(std::int32_t data_type, std::int32_t property_id,
-                                                   const std::uint8_t* bytes, std::size_t length,
-                                                   std::size_t offset, std::size_t& consumed)
+                                                   const std::uint8_t* bytes, std::size_t length, std::size_t offset,
+                                                   std::size_t& consumed)
 {
     if (!isNumericListType(data_type))
         return kPacketBadRepresentation;

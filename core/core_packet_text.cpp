@@ -238,8 +238,7 @@ std::int32_t Core_packet::valueToUtf8(std::int32_t property_id, std::string& out
     return status;
 }
 
-std::int32_t Core_packet::setNumberFromText(std::int32_t property_id, const Core_property_info& info,
-                                            ustring_view text)
+std::int32_t Core_packet::setNumberFromText(std::int32_t property_id, const Core_property_info& info, ustring_view text)
 {
     std::string narrow;
     if (!wideToUtf8Checked(text, narrow))
@@ -273,8 +272,7 @@ std::int32_t Core_packet::setNumberFromText(std::int32_t property_id, const Core
     }
 }
 
-std::int32_t Core_packet::setListFromText(std::int32_t property_id, const Core_property_info& info,
-                                          ustring_view text)
+std::int32_t Core_packet::setListFromText(std::int32_t property_id, const Core_property_info& info, ustring_view text)
 {
     std::string narrow;
     if (!wideToUtf8Checked(trimWhitespace(text), narrow))

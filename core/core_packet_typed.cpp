@@ -490,8 +490,7 @@ std::int32_t Core_packet::getUInt8ListElement(std::int32_t property_id, std::uin
     return getElement(property_id, kDataTypeUInt8List, out, index);
 }
 
-std::int32_t Core_packet::getUInt16ListElement(std::int32_t property_id, std::uint16_t& out,
-                                               std::uint32_t index) const
+std::int32_t Core_packet::getUInt16ListElement(std::int32_t property_id, std::uint16_t& out, std::uint32_t index) const
 {
     return getElement(property_id, kDataTypeUInt16List, out, index);
 }

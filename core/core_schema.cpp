@@ -113,8 +113,8 @@ const Core_relation_info* packetRelationRow(std::int32_t packet_type, std::int32
     const Core_packet_type_info* type = packetTypeInfo(packet_type);
     if (type == nullptr)
         return nullptr;
-    for (const Core_relation_info* row = kRelationTable + type->m_first_relation;
-         row->m_packet_type == packet_type; ++row) {
+    for (const Core_relation_info* row = kRelationTable + type->m_first_relation; row->m_packet_type == packet_type;
+         ++row) {
         if (row->m_property_id == property_id)
             return row;
     }
@@ -132,8 +132,7 @@ std::int32_t validatePacketProperty(std::int32_t packet_type, std::int32_t prope
     return kPacketOk;
 }
 
-std::int32_t validatePacketPropertyType(std::int32_t packet_type, std::int32_t property_id,
-                                        std::int32_t data_type)
+std::int32_t validatePacketPropertyType(std::int32_t packet_type, std::int32_t property_id, std::int32_t data_type)
 {
     if (packetTypeInfo(packet_type) == nullptr)
         return kPacketInvalidType;

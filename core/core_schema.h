@@ -51,9 +51,9 @@ inline constexpr std::int32_t kPacketBadRepresentation = 15;
 
 // One row of an enum value table; a table ends with an all-zero row.
 struct Core_enum_value {
-    std::uint16_t m_code;           // 1, 2, 3 ... in row order; 0 is never valid
+    std::uint16_t m_code;  // 1, 2, 3 ... in row order; 0 is never valid
     std::uint32_t m_program_value;  // four characters, first in the top byte
-    const char16_t* m_value_text;   // program value without trailing blanks
+    const char16_t* m_value_text;  // program value without trailing blanks
     const char16_t* m_display_text;
 };
 
@@ -65,7 +65,7 @@ struct Core_property_info {
     std::int32_t m_element_size;  // bytes; 2 per UTF-16 unit for strings, 1 for ATD
     std::uint8_t m_list_flag;
     std::uint8_t m_removed_flag;  // retired; no packet type carries it
-    double m_minimum;             // limits apply only when they differ
+    double m_minimum;  // limits apply only when they differ
     double m_maximum;
     const Core_enum_value* m_values;  // enum properties only; may be shared
 };
@@ -84,11 +84,11 @@ struct Core_relation_info {
     std::int32_t m_data_type;
     std::int32_t m_element_size;
     std::uint8_t m_list_flag;
-    std::uint8_t m_stored_flag;    // written to packet files when set
+    std::uint8_t m_stored_flag;  // written to packet files when set
     std::uint8_t m_editable_flag;  // clear for values the program maintains
-    std::int32_t m_flag_byte;      // index of the presence-flag byte
+    std::int32_t m_flag_byte;  // index of the presence-flag byte
     std::int32_t m_presence_mask;  // P bit within that byte
-    std::int32_t m_count_mask;     // C bit (lists only; 0 for scalars)
+    std::int32_t m_count_mask;  // C bit (lists only; 0 for scalars)
 };
 
 // Highest ids that can have a row.
@@ -103,8 +103,7 @@ const Core_relation_info* packetRelationRow(std::int32_t packet_type, std::int32
 std::int32_t validatePacketProperty(std::int32_t packet_type, std::int32_t property_id);
 // As validatePacketProperty, with 6 when the property's data type differs
 // (checked after the property, before the relation).
-std::int32_t validatePacketPropertyType(std::int32_t packet_type, std::int32_t property_id,
-                                        std::int32_t data_type);
+std::int32_t validatePacketPropertyType(std::int32_t packet_type, std::int32_t property_id, std::int32_t data_type);
 
 // 4 for an unknown property, 6 for a type without a numeric range, 7 when the
 // value lies outside the type's range or (all types but enum) outside the
@@ -123,10 +122,10 @@ const Core_enum_value* enumRowForProgramValue(std::int32_t property_id, std::uin
 
 // Element size of the fixed-size types; 0 for strings, ATD and unknown codes.
 std::int32_t dataTypeElementSize(std::int32_t data_type);
-bool isIntPropertyType(std::int32_t data_type);    // bool, int8 .. uint16
+bool isIntPropertyType(std::int32_t data_type);  // bool, int8 .. uint16
 bool isScalarNumericType(std::int32_t data_type);  // bool, int8 .. double
-bool isIntListType(std::int32_t data_type);        // int8 list .. uint16 list
-bool isNumericListType(std::int32_t data_type);    // int8 list .. double list
+bool isIntListType(std::int32_t data_type);  // int8 list .. uint16 list
+bool isNumericListType(std::int32_t data_type);  // int8 list .. double list
 
 // "no error", "no value", ...; "status code out of range" outside 0 to 15.
 const char16_t* packetStatusName(std::int32_t status);

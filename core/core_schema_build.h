@@ -49,8 +49,8 @@ constexpr std::array<Core_relation_info, N> assignFlagBits(std::array<Core_relat
 // index of the first row of a later type (or of the end row), so its run is
 // empty.
 template <std::size_t T, std::size_t R>
-constexpr std::array<Core_packet_type_info, T> assignFirstRelations(
-    std::array<Core_packet_type_info, T> types, const std::array<Core_relation_info, R>& rows)
+constexpr std::array<Core_packet_type_info, T> assignFirstRelations(std::array<Core_packet_type_info, T> types,
+                                                                    const std::array<Core_relation_info, R>& rows)
 {
     for (auto& type : types) {
         if (type.m_id == 0)

@@ -9,7 +9,7 @@
 struct Core_enum_table_info {
     const char16_t* m_name;  // after the first property that uses the table
     const Core_enum_value* m_rows;
-    std::int32_t m_count;    // rows before the all-zero end row
+    std::int32_t m_count;  // rows before the all-zero end row
 };
 
 // Indexed by property id; ids without a property (0 included) hold a zero row.

@@ -9,8 +9,8 @@
 #include "util/util_localization.h"
 
 #include <cstring>
-#include <map>
 #include <cwctype>
+#include <map>
 #include <stdexcept>
 
 ustring coreStorageText(ustring_view text)
@@ -72,7 +72,7 @@ bool Core_storage::Writer::write(const void* bytes, std::size_t length)
 }
 
 struct Core_storage_maps {
-    std::map<ustring, std::int32_t> packet_names;    // schema name and key text
+    std::map<ustring, std::int32_t> packet_names;  // schema name and key text
     std::map<ustring, std::int32_t> property_names;  // lower-cased name and key text
     std::map<std::uint32_t, std::int32_t> packet_keys;
     std::map<std::uint32_t, std::int32_t> property_keys;

@@ -29,7 +29,7 @@ Core::Interpolator* makeSkew()
 
 void registerValueClasses()
 {
-    static std::atomic<bool> registered {false};
+    static std::atomic<bool> registered{false};
     if (registered.exchange(true))
         return;
 
@@ -54,10 +54,9 @@ void registerValueClasses()
     static BPMFormatter bpm("bpm", true);
     static BPMFormatter bpmValue("bpm.value", false);
     static CounterFormatter count("count", kCounterDigits);
-    Core::Formatter* const formatters[] = {&freq,  &freqCoarse, &eqq,   &gain,       &gain0,       &gain1,
-                                           &gain0Value, &gain1Value, &gainValue, &gainDb, &gainDbValue, &time,
-                                           &ms,    &msFine,     &ratio, &pan,        &pan100,      &bpm,
-                                           &bpmValue,   &count};
+    Core::Formatter* const formatters[] = {
+        &freq,        &freqCoarse, &eqq, &gain,   &gain0, &gain1, &gain0Value, &gain1Value, &gainValue, &gainDb,
+        &gainDbValue, &time,       &ms,  &msFine, &ratio, &pan,   &pan100,     &bpm,        &bpmValue,  &count};
     for (Core::Formatter* formatter : formatters)
         Core::registerFormatter(formatter);
 

@@ -92,9 +92,12 @@ bool EQQFormatter::scan(FormatterValue& record) const
 const char* GainFormatter::getName(std::int32_t decimals, bool unit)
 {
     switch (decimals) {
-    case 0: return unit ? "gain.0" : "gain.0.value";
-    case 1: return unit ? "gain.1" : "gain.1.value";
-    default: return unit ? "gain" : "gain.value";
+    case 0:
+        return unit ? "gain.0" : "gain.0.value";
+    case 1:
+        return unit ? "gain.1" : "gain.1.value";
+    default:
+        return unit ? "gain" : "gain.value";
     }
 }
 

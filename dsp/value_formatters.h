@@ -33,8 +33,7 @@ class GainFormatter : public Core::Formatter {
 public:
     GainFormatter(std::int32_t decimals, bool unit)
         : Formatter(getName(decimals, unit)), m_decimals(decimals), m_unit(unit)
-    {
-    }
+    {}
     // "gain.0", "gain.1" or "gain", then ".value" without the unit.
     static const char* getName(std::int32_t decimals, bool unit);
     void print(Core::FormatterValue& record) const override;

@@ -104,14 +104,9 @@ constexpr float kExpMadeScale = 0.0125f;
 }  // namespace
 
 ExpInterpolator::ExpInterpolator()
-    : Interpolator(0.0f, 1.0f, 0.1f),
-      m_offset(kExpMadeOffset),
-      m_scale(kExpMadeScale),
-      m_inverseScale(1.0f / kExpMadeScale),
-      m_k(std::log(81.0f)),
-      m_inverseK(1.0f / std::log(81.0f))
-{
-}
+    : Interpolator(0.0f, 1.0f, 0.1f), m_offset(kExpMadeOffset), m_scale(kExpMadeScale),
+      m_inverseScale(1.0f / kExpMadeScale), m_k(std::log(81.0f)), m_inverseK(1.0f / std::log(81.0f))
+{}
 
 void ExpInterpolator::setRange(float min, float max, float middle)
 {

@@ -277,8 +277,8 @@ private:
     Formatter* find(const char* name) const { return m_formatters.at(indexOf(name)); }
 
     Platform::PosixLock m_lock;
-    Vector<Formatter*> m_formatters {kRegistryGrowth};
-    Vector<RangeFormatter*> m_created {kRegistryGrowth};
+    Vector<Formatter*> m_formatters{kRegistryGrowth};
+    Vector<RangeFormatter*> m_created{kRegistryGrowth};
 };
 
 FormatterRegistryList& registry()

@@ -13,9 +13,9 @@ namespace Core {
 
 // The argument of print and scan.
 struct FormatterValue {
-    std::int64_t reserved = 0;    // never read by formatters
-    char* text = nullptr;         // 8-bit text
-    std::int32_t capacity = 0;    // bytes including the terminator
+    std::int64_t reserved = 0;  // never read by formatters
+    char* text = nullptr;  // 8-bit text
+    std::int32_t capacity = 0;  // bytes including the terminator
     float value = 0.0f;
     const float* range = nullptr;  // min and max, or none
 };
@@ -84,8 +84,7 @@ class StringListFormatter : public Formatter {
 public:
     StringListFormatter(const char* name, const char* const* texts, std::int32_t count)
         : Formatter(name), m_texts(texts), m_count(count)
-    {
-    }
+    {}
     void print(FormatterValue& record) const override;
     // A text equal to an entry ignoring case, or an index from 0 to count - 1.
     bool scan(FormatterValue& record) const override;

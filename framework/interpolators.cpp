@@ -89,8 +89,7 @@ float LogInterpolator::toNormalized(float value) const
 
 ZoomInterpolator::ZoomInterpolator(float min, float max, float exponent)
     : Interpolator(min, max, exponent), m_reciprocal(1.0f / exponent)
-{
-}
+{}
 
 void ZoomInterpolator::setRange(float min, float max, float shape)
 {
@@ -169,7 +168,7 @@ Interpolator* makeUnit()
 
 // The process-wide class list, with the framework's four classes first.
 struct ClassList {
-    Vector<InterpolatorClass> classes {kClassListGrowth};
+    Vector<InterpolatorClass> classes{kClassListGrowth};
 
     ClassList()
     {

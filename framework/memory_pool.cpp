@@ -23,7 +23,7 @@ private:
 
 namespace {
 
-std::atomic<bool> gPoolsDisabled {false};
+std::atomic<bool> gPoolsDisabled{false};
 
 constexpr std::int32_t kLinkBytes = 8;
 static_assert(sizeof(Platform::AtomicStackEntry) <= std::size_t(kLinkBytes));
@@ -33,8 +33,8 @@ static_assert(sizeof(Platform::AtomicStackEntry) <= std::size_t(kLinkBytes));
 template <class Policy>
 MemoryPool<Policy>::MemoryPool(std::int32_t elementSize, std::int32_t count, const char* name)
     : m_freeList(std::make_unique<PoolFreeList>()),
-      m_elementSize((std::max(elementSize, kLinkBytes) + kElementAlignment - 1) / kElementAlignment
-                    * kElementAlignment),
+      m_elementSize((std::max(elementSize, kLinkBytes) + kElementAlignment - 1) / kElementAlignment *
+                    kElementAlignment),
       m_name(name != nullptr ? name : "")
 {
     if (count > 0)
@@ -97,8 +97,8 @@ bool MemoryPool<Policy>::owns(const void* element) const
     const auto address = reinterpret_cast<std::uintptr_t>(element);
     for (const Block& block : m_blocks) {
         const auto start = reinterpret_cast<std::uintptr_t>(block.address);
-        if (address >= start && address < start + std::uintptr_t(block.count) * std::uintptr_t(m_elementSize)
-                + kElementAlignment)
+        if (address >= start &&
+            address < start + std::uintptr_t(block.count) * std::uintptr_t(m_elementSize) + kElementAlignment)
             return true;
     }
     return false;

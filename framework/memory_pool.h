@@ -58,7 +58,7 @@ private:
 
     std::unique_ptr<PoolFreeList> m_freeList;
     std::int32_t m_elementSize;
-    std::atomic<std::int32_t> m_inUse {0};
+    std::atomic<std::int32_t> m_inUse{0};
     std::int64_t m_total = 0;
     const char* m_name;
     std::vector<Block> m_blocks;

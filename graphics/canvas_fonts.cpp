@@ -1,7 +1,7 @@
 #include "graphics/canvas_fonts.h"
 
-#include "util/app_data_folder.h"
 #include "text/text_convert.h"
+#include "util/app_data_folder.h"
 
 #include <algorithm>
 #include <fstream>
@@ -24,43 +24,53 @@ struct Private_fonts {
     std::vector<gfx::TypefacePtr> typefaces;
 };
 
-Private_fonts& privateFonts() {
+Private_fonts& privateFonts()
+{
     static Private_fonts fonts;
     return fonts;
 }
 
-Canvas_font_style styleEntry(const char16_t* name, std::int32_t weight, std::int32_t style) {
+Canvas_font_style styleEntry(const char16_t* name, std::int32_t weight, std::int32_t style)
+{
     return Canvas_font_style{name, weight, style, gfx::kWidthNormal};
 }
 
 }  // namespace
 
-std::filesystem::path graphicsDataFolder() {
+std::filesystem::path graphicsDataFolder()
+{
     const ustring folder = appDataFolder();
     return folder.empty() ? std::filesystem::path(SCRIVO_DEFAULT_DATA_FOLDER) : std::filesystem::path(toUtf8(folder));
 }
 
-bool fontExists(const ustring& family) {
+bool fontExists(const ustring& family)
+{
     return gfx::familyInstalled(toUtf8(ustring_view(family).substr(0, kFontLookupChars)));
 }
 
-void listSystemFonts(std::vector<ustring>& families) {
+void listSystemFonts(std::vector<ustring>& families)
+{
     families.clear();
     std::vector<std::string> names = gfx::installedFamilies();
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         ustring wide = utf8StringToWide(name);
-        if (wide.empty() || wide.front() == u'@') continue;
-        if (!families.empty() && families.back() == wide) continue;
+        if (wide.empty() || wide.front() == u'@')
+            continue;
+        if (!families.empty() && families.back() == wide)
+            continue;
         families.push_back(std::move(wide));
     }
 }
 
-void addMusicFontNames(std::vector<ustring>& families) {
-    for (const char16_t* name : kMusicFontNames) families.emplace_back(name);
+void addMusicFontNames(std::vector<ustring>& families)
+{
+    for (const char16_t* name : kMusicFontNames)
+        families.emplace_back(name);
 }
 
-bool listFamilyFonts(const ustring& family, std::vector<Canvas_font_style>& fonts) {
+bool listFamilyFonts(const ustring& family, std::vector<Canvas_font_style>& fonts)
+{
     fonts.clear();
     for (const gfx::FaceInfo& face : gfx::familyFaces(toUtf8(family))) {
         Canvas_font_style entry;
@@ -73,7 +83,8 @@ bool listFamilyFonts(const ustring& family, std::vector<Canvas_font_style>& font
     return !fonts.empty();
 }
 
-void listFontStyles(const std::vector<Canvas_font_style>& fonts, std::vector<Canvas_font_style>& entries) {
+void listFontStyles(const std::vector<Canvas_font_style>& fonts, std::vector<Canvas_font_style>& entries)
+{
     if (!fonts.empty()) {
         entries = fonts;
         return;
@@ -82,31 +93,38 @@ void listFontStyles(const std::vector<Canvas_font_style>& fonts, std::vector<Can
                styleEntry(u"Bold Italic", 700, 2)};
 }
 
-int addPrivateFontFiles(const std::filesystem::path& folder) {
+int addPrivateFontFiles(const std::filesystem::path& folder)
+{
     std::error_code error;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string extension = entry.path().extension().string();
-        if (entry.is_regular_file(error) && (extension == ".ttf" || extension == ".otf")) files.push_back(entry.path());
+        if (entry.is_regular_file(error) && (extension == ".ttf" || extension == ".otf"))
+            files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     int added = 0;
-    for (const auto& file : files) added += gfx::addApplicationFontFile(file) ? 1 : 0;
+    for (const auto& file : files)
+        added += gfx::addApplicationFontFile(file) ? 1 : 0;
     return added;
 }
 
-int loadGlyphStyleFonts(const std::filesystem::path& bundle_file) {
+int loadGlyphStyleFonts(const std::filesystem::path& bundle_file)
+{
     std::ifstream in(bundle_file, std::ios::binary);
-    if (!in) return 0;
+    if (!in)
+        return 0;
     const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
     std::size_t needed = kBundleSkipBytes;
-    for (std::size_t size : kBundleFontSizes) needed += size;
-    if (bytes.size() < needed) return 0;
+    for (std::size_t size : kBundleFontSizes)
+        needed += size;
+    if (bytes.size() < needed)
+        return 0;
     std::vector<gfx::TypefacePtr> made;
     std::size_t offset = kBundleSkipBytes;
     for (std::size_t size : kBundleFontSizes) {
-        if (auto typeface = gfx::typefaceFromData(std::vector<std::uint8_t>(bytes.begin() + offset,
-                                                                            bytes.begin() + offset + size))) {
+        if (auto typeface = gfx::typefaceFromData(
+                std::vector<std::uint8_t>(bytes.begin() + offset, bytes.begin() + offset + size))) {
             made.push_back(std::move(typeface));
         }
         offset += size;
@@ -117,22 +135,26 @@ int loadGlyphStyleFonts(const std::filesystem::path& bundle_file) {
     return static_cast<int>(made.size());
 }
 
-void clearPrivateTypefaces() {
+void clearPrivateTypefaces()
+{
     std::vector<gfx::TypefacePtr> old;
     std::lock_guard<std::mutex> lock(privateFonts().mutex);
     old = std::move(privateFonts().typefaces);
     privateFonts().typefaces.clear();
 }
 
-gfx::TypefacePtr findPrivateTypeface(const std::string& family, const gfx::FontStyle& style) {
+gfx::TypefacePtr findPrivateTypeface(const std::string& family, const gfx::FontStyle& style)
+{
     std::lock_guard<std::mutex> lock(privateFonts().mutex);
     for (const auto& typeface : privateFonts().typefaces) {
-        if (typeface->familyName() == family && typeface->style() == style) return typeface;
+        if (typeface->familyName() == family && typeface->style() == style)
+            return typeface;
     }
     return nullptr;
 }
 
-std::filesystem::path skiaFontFile(const ustring& family) {
+std::filesystem::path skiaFontFile(const ustring& family)
+{
     const ustring stem = family == u"QelJazzText Extended" ? ustring(u"QelJazzTextExt") : family;
     return graphicsDataFolder() / kFontsFolderName / (toUtf8(stem) + ".ttf");
 }

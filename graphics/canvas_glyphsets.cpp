@@ -92,15 +92,18 @@ struct Loaded_glyphsets {
     std::map<std::int32_t, Shared_list> lists;
 };
 
-Loaded_glyphsets& loaded() {
+Loaded_glyphsets& loaded()
+{
     static Loaded_glyphsets sets;
     return sets;
 }
 
 // Null for an id without a file; an empty list when the file cannot be read.
-Shared_list readGlyphsetFile(std::int32_t glyphset_id) {
+Shared_list readGlyphsetFile(std::int32_t glyphset_id)
+{
     ustring name;
-    if (!glyphsetFileName(glyphset_id, name)) return nullptr;
+    if (!glyphsetFileName(glyphset_id, name))
+        return nullptr;
     const std::filesystem::path path = graphicsDataFolder() / kGlyphsetsFolderName / toUtf8(name);
     auto list = std::make_shared<Core_packet_list>();
     Core_storage storage;
@@ -109,26 +112,31 @@ Shared_list readGlyphsetFile(std::int32_t glyphset_id) {
 }
 
 // The list of the id, reading and storing it on first use.
-Shared_list glyphsetList(std::int32_t glyphset_id) {
+Shared_list glyphsetList(std::int32_t glyphset_id)
+{
     Loaded_glyphsets& sets = loaded();
     {
         std::shared_lock<std::shared_mutex> lock(sets.mutex);
-        if (auto it = sets.lists.find(glyphset_id); it != sets.lists.end()) return it->second;
+        if (auto it = sets.lists.find(glyphset_id); it != sets.lists.end())
+            return it->second;
     }
     Shared_list list = readGlyphsetFile(glyphset_id);
-    if (!list) return nullptr;
+    if (!list)
+        return nullptr;
     std::unique_lock<std::shared_mutex> lock(sets.mutex);
     // Another thread may have stored it meanwhile; the first one stays.
     return sets.lists.emplace(glyphset_id, std::move(list)).first->second;
 }
 
-bool smallFlagOf(const Core_packet& packet) {
+bool smallFlagOf(const Core_packet& packet)
+{
     bool small = false;
     packet.checkStatus(packet.getBool(PROP_SMALL_GLYPHSET, small), PROP_SMALL_GLYPHSET);
     return small;
 }
 
-void readControl(Canvas_glyphset& set, const Core_packet& packet) {
+void readControl(Canvas_glyphset& set, const Core_packet& packet)
+{
     std::vector<float> table;
     if (packet.checkStatus(packet.getFloatVector(PROP_SPACING_TABLE, table), PROP_SPACING_TABLE) == kPacketOk) {
         set.m_spacing_table = std::move(table);
@@ -139,9 +147,11 @@ void readControl(Canvas_glyphset& set, const Core_packet& packet) {
     packet.checkStatus(packet.getBool(PROP_STEM_ROUNDED, set.m_stem_rounded), PROP_STEM_ROUNDED);
 }
 
-void readDefine(Canvas_glyphset& set, const Core_packet& packet, float factor) {
+void readDefine(Canvas_glyphset& set, const Core_packet& packet, float factor)
+{
     std::uint16_t id = 0;
-    if (packet.checkStatus(packet.getEnumCode(PROP_GLYPH_ID, id), PROP_GLYPH_ID) != kPacketOk) return;
+    if (packet.checkStatus(packet.getEnumCode(PROP_GLYPH_ID, id), PROP_GLYPH_ID) != kPacketOk)
+        return;
     Canvas_glyph_define glyph;
     glyph.m_glyph_id = id;
     packet.checkStatus(packet.getString(PROP_GLYPH_TEXT, glyph.m_glyph_text), PROP_GLYPH_TEXT);
@@ -156,11 +166,13 @@ void readDefine(Canvas_glyphset& set, const Core_packet& packet, float factor) {
 
 }  // namespace
 
-int loadAllGlyphsets() {
+int loadAllGlyphsets()
+{
     int read = 0;
     for (std::int32_t id : kBuiltinGlyphsets) {
         Shared_list list = readGlyphsetFile(id);
-        if (!list || list->empty()) continue;
+        if (!list || list->empty())
+            continue;
         std::unique_lock<std::shared_mutex> lock(loaded().mutex);
         loaded().lists[id] = std::move(list);
         ++read;
@@ -168,25 +180,33 @@ int loadAllGlyphsets() {
     return read;
 }
 
-bool loadGlyphset(std::int32_t glyphset_id, Core_packet_list& out) {
+bool loadGlyphset(std::int32_t glyphset_id, Core_packet_list& out)
+{
     Shared_list list = glyphsetList(glyphset_id);
-    if (!list) return false;
+    if (!list)
+        return false;
     const Core_packet_node* end = list->endNode();
     for (const Core_packet_node* node = list->firstNode(); node != end; node = node->m_next) {
-        if (node->m_packet.type() == PACKET_TEXT_STYLE) out.pushBack(node->m_packet);
+        if (node->m_packet.type() == PACKET_TEXT_STYLE)
+            out.pushBack(node->m_packet);
     }
     return true;
 }
 
-void clearLoadedGlyphsets() {
+void clearLoadedGlyphsets()
+{
     std::unique_lock<std::shared_mutex> lock(loaded().mutex);
     loaded().lists.clear();
 }
 
-void initGlyphset(Canvas_glyphset& set) { set = Canvas_glyphset{}; }
+void initGlyphset(Canvas_glyphset& set)
+{
+    set = Canvas_glyphset{};
+}
 
 void readGlyphset(Canvas_glyphset& set, float space, bool small, std::int32_t glyphset_id,
-                  const Core_packet_list& document_packets) {
+                  const Core_packet_list& document_packets)
+{
     initGlyphset(set);
     Canvas_glyph_define& fallback = set.m_glyphs[kGlyphFallbackId];
     fallback.m_glyph_id = kGlyphFallbackId;
@@ -201,8 +221,10 @@ void readGlyphset(Canvas_glyphset& set, float space, bool small, std::int32_t gl
         const Core_packet_node* end = list.endNode();
         for (const Core_packet_node* node = list.firstNode(); node != end; node = node->m_next) {
             const Core_packet& packet = node->m_packet;
-            if (packet.type() != PACKET_GLYPHSET_CONTROL && packet.type() != PACKET_GLYPH_DEFINE) continue;
-            if (smallFlagOf(packet) != small) continue;
+            if (packet.type() != PACKET_GLYPHSET_CONTROL && packet.type() != PACKET_GLYPH_DEFINE)
+                continue;
+            if (smallFlagOf(packet) != small)
+                continue;
             if (packet.type() == PACKET_GLYPHSET_CONTROL) {
                 readControl(set, packet);
             } else {
@@ -211,15 +233,19 @@ void readGlyphset(Canvas_glyphset& set, float space, bool small, std::int32_t gl
         }
     };
     // The shared list is walked in place: it never changes once stored.
-    if (Shared_list builtin = glyphsetList(glyphset_id)) walk(*builtin);
+    if (Shared_list builtin = glyphsetList(glyphset_id))
+        walk(*builtin);
     walk(document_packets);
     for (const Metric& metric : kMetrics) {
-        if (metric.scaled) set.*metric.member *= factor;
+        if (metric.scaled)
+            set.*metric.member *= factor;
     }
 }
 
-const Canvas_glyph_define& glyphDefinition(const Canvas_glyphset& set, std::int32_t glyph_id) {
-    if (auto it = set.m_glyphs.find(glyph_id); it != set.m_glyphs.end()) return it->second;
+const Canvas_glyph_define& glyphDefinition(const Canvas_glyphset& set, std::int32_t glyph_id)
+{
+    if (auto it = set.m_glyphs.find(glyph_id); it != set.m_glyphs.end())
+        return it->second;
     static const Canvas_glyph_define kEmpty;
     auto fallback = set.m_glyphs.find(kGlyphFallbackId);
     return fallback != set.m_glyphs.end() ? fallback->second : kEmpty;

@@ -49,7 +49,7 @@ public:
 struct Canvas_image_record {
     std::int32_t m_image_id = 0;
     ustring m_name;
-    float m_width = 0;   // display size in units
+    float m_width = 0;  // display size in units
     float m_height = 0;
 };
 
@@ -202,7 +202,8 @@ public:
 
 protected:
     // After every showText and image draw.
-    void resetTextAngle() {
+    void resetTextAngle()
+    {
         m_text_angle = 0.0f;
         m_text_factor = 1.0f;
     }

@@ -75,6 +75,8 @@ private:
 // The style reference of the text-dump surface: a copy of the fontspec.
 class Canvas_tsk_style_ref : public Canvas_style_ref {
 public:
-    explicit Canvas_tsk_style_ref(const Canvas_fontspec& fontspec) : Canvas_style_ref(fontspec.m_font_size), m_spec(fontspec) {}
+    explicit Canvas_tsk_style_ref(const Canvas_fontspec& fontspec)
+        : Canvas_style_ref(fontspec.m_font_size), m_spec(fontspec)
+    {}
     Canvas_fontspec m_spec;
 };

@@ -6,8 +6,8 @@
 // cache belongs to one thread at a time.
 
 #include "core/core_packet.h"
-#include "score/records/canvas_fontspec.h"
 #include "graphics/canvas_output.h"
+#include "score/records/canvas_fontspec.h"
 #include "score_tools/score_text_helpers.h"
 #include "text/ustring.h"
 

@@ -15,15 +15,18 @@ constexpr float kNoAngle = 0.0f;
 constexpr char16_t kProgramFontPrefix[] = u"Qel";
 constexpr int kSyntheticBoldFromWeight = 600;
 
-bool hasEveryCharacter(const gfx::Typeface& face, std::u16string_view text) {
+bool hasEveryCharacter(const gfx::Typeface& face, std::u16string_view text)
+{
     for (const gfx::CodePoint& point : gfx::codePointsOf(text)) {
-        if (!face.hasCharacter(point.value)) return false;
+        if (!face.hasCharacter(point.value))
+            return false;
     }
     return true;
 }
 
 // A face of the family, else a substitute chosen by the system.
-const gfx::Typeface& defaultFace() {
+const gfx::Typeface& defaultFace()
+{
     static const gfx::TypefacePtr face = gfx::matchFamilyStyle("", gfx::FontStyle{});
     return *face;
 }
@@ -33,7 +36,8 @@ const gfx::Typeface& defaultFace() {
 Canvas_skia_base::Canvas_skia_base(Canvas_resources* resources) : Canvas_output(resources) {}
 Canvas_skia_base::~Canvas_skia_base() = default;
 
-gfx::Paint Canvas_skia_base::effective(const gfx::Paint& paint) const {
+gfx::Paint Canvas_skia_base::effective(const gfx::Paint& paint) const
+{
     gfx::Paint drawn = paint;
     if (pickMode()) {
         drawn.antialias = false;
@@ -42,81 +46,149 @@ gfx::Paint Canvas_skia_base::effective(const gfx::Paint& paint) const {
     return drawn;
 }
 
-const gfx::Typeface& Canvas_skia_base::faceOf(Canvas_style_ref* ref) const {
+const gfx::Typeface& Canvas_skia_base::faceOf(Canvas_style_ref* ref) const
+{
     auto* skia_ref = static_cast<Canvas_skia_style_ref*>(ref);
     return skia_ref && skia_ref->m_typeface ? *skia_ref->m_typeface : defaultFace();
 }
 
-void Canvas_skia_base::saveState() {
+void Canvas_skia_base::saveState()
+{
     m_canvas->save();
     Canvas_output::saveState();
 }
 
-void Canvas_skia_base::restoreState() {
+void Canvas_skia_base::restoreState()
+{
     m_canvas->restore();
     Canvas_output::restoreState();
 }
 
-void Canvas_skia_base::translateOrigin(float dx, float dy) { m_canvas->translate(dx, dy); }
-void Canvas_skia_base::applyScale(float sx, float sy) { m_canvas->scale(sx, sy); }
+void Canvas_skia_base::translateOrigin(float dx, float dy)
+{
+    m_canvas->translate(dx, dy);
+}
+void Canvas_skia_base::applyScale(float sx, float sy)
+{
+    m_canvas->scale(sx, sy);
+}
 
-void Canvas_skia_base::setClippingRect(const Canvas_rect& r) {
+void Canvas_skia_base::setClippingRect(const Canvas_rect& r)
+{
     m_canvas->clipRect(r.x, r.y, std::ceil(r.x + r.width) - r.x, r.height);
 }
 
-void Canvas_skia_base::beginPath() { m_path.reset(); }
-void Canvas_skia_base::closePath() { m_path.close(); }
-void Canvas_skia_base::fill() { m_canvas->drawPath(m_path, effective(m_fill_paint), gfx::PaintStyle::fill); }
-void Canvas_skia_base::stroke() { m_canvas->drawPath(m_path, effective(m_stroke_paint), gfx::PaintStyle::stroke); }
+void Canvas_skia_base::beginPath()
+{
+    m_path.reset();
+}
+void Canvas_skia_base::closePath()
+{
+    m_path.close();
+}
+void Canvas_skia_base::fill()
+{
+    m_canvas->drawPath(m_path, effective(m_fill_paint), gfx::PaintStyle::fill);
+}
+void Canvas_skia_base::stroke()
+{
+    m_canvas->drawPath(m_path, effective(m_stroke_paint), gfx::PaintStyle::stroke);
+}
 
-void Canvas_skia_base::fillstroke() {
+void Canvas_skia_base::fillstroke()
+{
     fill();
     stroke();
 }
 
-void Canvas_skia_base::setLineWidth(float width) { m_stroke_paint.stroke_width = width; }
+void Canvas_skia_base::setLineWidth(float width)
+{
+    m_stroke_paint.stroke_width = width;
+}
 
-void Canvas_skia_base::setOption(std::uint32_t option) {
+void Canvas_skia_base::setOption(std::uint32_t option)
+{
     switch (option) {
-    case kOptionButtCaps: m_stroke_paint.cap = gfx::LineCap::butt; break;
-    case kOptionSquareCaps: m_stroke_paint.cap = gfx::LineCap::square; break;
-    case kOptionRoundCaps: m_stroke_paint.cap = gfx::LineCap::round; break;
-    case kOptionBevelJoins: m_stroke_paint.join = gfx::LineJoin::bevel; break;
-    case kOptionMiterJoins: m_stroke_paint.join = gfx::LineJoin::miter; break;
-    case kOptionRoundJoins: m_stroke_paint.join = gfx::LineJoin::round; break;
-    default: break;
+    case kOptionButtCaps:
+        m_stroke_paint.cap = gfx::LineCap::butt;
+        break;
+    case kOptionSquareCaps:
+        m_stroke_paint.cap = gfx::LineCap::square;
+        break;
+    case kOptionRoundCaps:
+        m_stroke_paint.cap = gfx::LineCap::round;
+        break;
+    case kOptionBevelJoins:
+        m_stroke_paint.join = gfx::LineJoin::bevel;
+        break;
+    case kOptionMiterJoins:
+        m_stroke_paint.join = gfx::LineJoin::miter;
+        break;
+    case kOptionRoundJoins:
+        m_stroke_paint.join = gfx::LineJoin::round;
+        break;
+    default:
+        break;
     }
 }
 
-void Canvas_skia_base::setAntialias(bool on) {
+void Canvas_skia_base::setAntialias(bool on)
+{
     m_stroke_paint.antialias = on;
     m_fill_paint.antialias = on;
 }
 
-void Canvas_skia_base::setTextSmoothing(bool on) {
+void Canvas_skia_base::setTextSmoothing(bool on)
+{
     m_stroke_paint.subpixel_text = on;
     m_fill_paint.subpixel_text = on;
 }
 
 void Canvas_skia_base::setTextStroke(bool) {}
 
-void Canvas_skia_base::setStrokeColor(float r, float g, float b, float a) { m_stroke_paint.color = deviceColorOf(r, g, b, a); }
-void Canvas_skia_base::setFillColor(float r, float g, float b, float a) { m_fill_paint.color = deviceColorOf(r, g, b, a); }
-void Canvas_skia_base::setStrokeGrey(float k, float a) { setStrokeColor(k, k, k, a); }
-void Canvas_skia_base::setFillGrey(float k, float a) { setFillColor(k, k, k, a); }
+void Canvas_skia_base::setStrokeColor(float r, float g, float b, float a)
+{
+    m_stroke_paint.color = deviceColorOf(r, g, b, a);
+}
+void Canvas_skia_base::setFillColor(float r, float g, float b, float a)
+{
+    m_fill_paint.color = deviceColorOf(r, g, b, a);
+}
+void Canvas_skia_base::setStrokeGrey(float k, float a)
+{
+    setStrokeColor(k, k, k, a);
+}
+void Canvas_skia_base::setFillGrey(float k, float a)
+{
+    setFillColor(k, k, k, a);
+}
 
-void Canvas_skia_base::moveTo(float x, float y) { m_path.moveTo(x, y); }
-void Canvas_skia_base::moveRel(float dx, float dy) { m_path.relativeMoveTo(dx, dy); }
-void Canvas_skia_base::lineTo(float x, float y) { m_path.lineTo(x, y); }
-void Canvas_skia_base::lineRel(float dx, float dy) { m_path.relativeLineTo(dx, dy); }
+void Canvas_skia_base::moveTo(float x, float y)
+{
+    m_path.moveTo(x, y);
+}
+void Canvas_skia_base::moveRel(float dx, float dy)
+{
+    m_path.relativeMoveTo(dx, dy);
+}
+void Canvas_skia_base::lineTo(float x, float y)
+{
+    m_path.lineTo(x, y);
+}
+void Canvas_skia_base::lineRel(float dx, float dy)
+{
+    m_path.relativeLineTo(dx, dy);
+}
 
-void Canvas_skia_base::fillRect(float x, float y, float w, float h) {
+void Canvas_skia_base::fillRect(float x, float y, float w, float h)
+{
     beginPath();
     rectangle(x, y, w, h);
     fill();
 }
 
-void Canvas_skia_base::rectangle(float x, float y, float w, float h) {
+void Canvas_skia_base::rectangle(float x, float y, float w, float h)
+{
     m_path.moveTo(x, y);
     m_path.relativeLineTo(w, 0);
     m_path.relativeLineTo(0, h);
@@ -124,32 +196,52 @@ void Canvas_skia_base::rectangle(float x, float y, float w, float h) {
     m_path.close();
 }
 
-void Canvas_skia_base::rectangle(const Canvas_rect& r) { rectangle(r.x, r.y, r.width, r.height); }
-void Canvas_skia_base::ellipse(float x, float y, float w, float h) { m_path.addOval(x, y, w, h); }
-void Canvas_skia_base::ellipse(const Canvas_rect& r) { ellipse(r.x, r.y, r.width, r.height); }
+void Canvas_skia_base::rectangle(const Canvas_rect& r)
+{
+    rectangle(r.x, r.y, r.width, r.height);
+}
+void Canvas_skia_base::ellipse(float x, float y, float w, float h)
+{
+    m_path.addOval(x, y, w, h);
+}
+void Canvas_skia_base::ellipse(const Canvas_rect& r)
+{
+    ellipse(r.x, r.y, r.width, r.height);
+}
 
-void Canvas_skia_base::bezier(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y) {
+void Canvas_skia_base::bezier(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y)
+{
     m_path.cubicTo(cp1x, cp1y, cp2x, cp2y, x, y);
 }
 
-void Canvas_skia_base::bezierQuad(float cpx, float cpy, float x, float y) { m_path.quadTo(cpx, cpy, x, y); }
+void Canvas_skia_base::bezierQuad(float cpx, float cpy, float x, float y)
+{
+    m_path.quadTo(cpx, cpy, x, y);
+}
 
-Canvas_style_ref* Canvas_skia_base::getStyleRef(const Canvas_fontspec& fontspec) {
-    if (Canvas_style_ref* ref = resources()->findStyleRef(fontspec)) return ref;
+Canvas_style_ref* Canvas_skia_base::getStyleRef(const Canvas_fontspec& fontspec)
+{
+    if (Canvas_style_ref* ref = resources()->findStyleRef(fontspec))
+        return ref;
     ustring family = substituteFontFamily(fontspec.m_font_family);
-    if (family.empty()) family = fontspec.m_font_family;
+    if (family.empty())
+        family = fontspec.m_font_family;
     const std::string family_utf8 = toUtf8(family);
-    const bool bold = fontspec.m_font_bold || fontspec.m_font_variant == u"Bold" || fontspec.m_font_variant == u"Bold Italic";
-    const bool italic = fontspec.m_font_italic || fontspec.m_font_variant == u"Italic" || fontspec.m_font_variant == u"Bold Italic";
+    const bool bold =
+        fontspec.m_font_bold || fontspec.m_font_variant == u"Bold" || fontspec.m_font_variant == u"Bold Italic";
+    const bool italic =
+        fontspec.m_font_italic || fontspec.m_font_variant == u"Italic" || fontspec.m_font_variant == u"Bold Italic";
     const gfx::FontStyle style{bold ? gfx::kWeightBold : gfx::kWeightNormal, gfx::kWidthNormal,
                                italic ? gfx::Slant::italic : gfx::Slant::upright};
 
     gfx::TypefacePtr typeface = findPrivateTypeface(family_utf8, style);
     if (typeface) {
         // Only what the face itself lacks is synthesized.
-        const bool fake_bold = style.weight >= kSyntheticBoldFromWeight && typeface->style().weight < kSyntheticBoldFromWeight;
+        const bool fake_bold =
+            style.weight >= kSyntheticBoldFromWeight && typeface->style().weight < kSyntheticBoldFromWeight;
         const bool fake_italic = italic && typeface->style().slant == gfx::Slant::upright;
-        if (auto synthesized = typeface->synthesized(fake_bold, fake_italic)) typeface = synthesized;
+        if (auto synthesized = typeface->synthesized(fake_bold, fake_italic))
+            typeface = synthesized;
     } else if (family.rfind(kProgramFontPrefix, 0) != 0) {
         typeface = gfx::matchFamilyStyle(family_utf8, style);
     } else {
@@ -160,17 +252,21 @@ Canvas_style_ref* Canvas_skia_base::getStyleRef(const Canvas_fontspec& fontspec)
     return ref;
 }
 
-void Canvas_skia_base::releaseStyleRefs() {
-    for (Canvas_style_ref* ref : resources()->takeStyleRefs()) delete ref;
+void Canvas_skia_base::releaseStyleRefs()
+{
+    for (Canvas_style_ref* ref : resources()->takeStyleRefs())
+        delete ref;
 }
 
-void Canvas_skia_base::textPos(float x, float y, float scale) {
+void Canvas_skia_base::textPos(float x, float y, float scale)
+{
     m_text_x = x;
     m_text_y = y;
     m_text_scale = scale;
 }
 
-void Canvas_skia_base::showText(Canvas_style_ref* ref, const char16_t* characters, std::size_t count) {
+void Canvas_skia_base::showText(Canvas_style_ref* ref, const char16_t* characters, std::size_t count)
+{
     const std::u16string_view text(characters, count);
     const gfx::Typeface& face = faceOf(ref);
     if (!hasEveryCharacter(face, text)) {
@@ -180,7 +276,8 @@ void Canvas_skia_base::showText(Canvas_style_ref* ref, const char16_t* character
         m_canvas->save();
         m_canvas->translate(m_text_x, m_text_y);
         // y grows upwards here: a positive angle turns the baseline anticlockwise.
-        if (textAngle() != kNoAngle) m_canvas->rotate(textAngle());
+        if (textAngle() != kNoAngle)
+            m_canvas->rotate(textAngle());
         m_canvas->scale(1, -1);
         m_canvas->drawText(face, size, text, 0, 0, effective(m_fill_paint));
         m_canvas->restore();
@@ -188,8 +285,10 @@ void Canvas_skia_base::showText(Canvas_style_ref* ref, const char16_t* character
     resetTextAngle();
 }
 
-void Canvas_skia_base::showTextFallback(Canvas_style_ref* ref, const char16_t* characters, std::size_t count) {
-    if (count == 0 || !ref) return;
+void Canvas_skia_base::showTextFallback(Canvas_style_ref* ref, const char16_t* characters, std::size_t count)
+{
+    if (count == 0 || !ref)
+        return;
     auto* skia_ref = static_cast<Canvas_skia_style_ref*>(ref);
     const std::u16string_view text(characters, count);
     const double size = double{m_text_scale} * ref->m_font_size;
@@ -208,17 +307,22 @@ void Canvas_skia_base::showTextFallback(Canvas_style_ref* ref, const char16_t* c
     m_canvas->restore();
 }
 
-Canvas_text_bounds Canvas_skia_base::measureTextImage(Canvas_style_ref* ref, const ustring& text) {
-    if (text.empty() || !ref) return {};
+Canvas_text_bounds Canvas_skia_base::measureTextImage(Canvas_style_ref* ref, const ustring& text)
+{
+    if (text.empty() || !ref)
+        return {};
     const gfx::Typeface& face = faceOf(ref);
-    if (!hasEveryCharacter(face, text)) return measureTextFallback(ref, text);
+    if (!hasEveryCharacter(face, text))
+        return measureTextFallback(ref, text);
     const gfx::TextExtents extents = gfx::measureText(face, ref->m_font_size, text);
     return Canvas_text_bounds{static_cast<float>(extents.ink.left), static_cast<float>(extents.ink.right),
                               static_cast<float>(-extents.ink.top), static_cast<float>(-extents.ink.bottom)};
 }
 
-Canvas_text_bounds Canvas_skia_base::measureTextFallback(Canvas_style_ref* ref, const ustring& text) {
-    if (text.empty() || !ref) return {};
+Canvas_text_bounds Canvas_skia_base::measureTextFallback(Canvas_style_ref* ref, const ustring& text)
+{
+    if (text.empty() || !ref)
+        return {};
     auto* skia_ref = static_cast<Canvas_skia_style_ref*>(ref);
     gfx::Box total;
     bool any = false;

@@ -14,7 +14,8 @@ class Canvas_skia_style_ref : public Canvas_style_ref {
 public:
     Canvas_skia_style_ref(platform::gfx::TypefacePtr typeface, float size, std::string family,
                           const platform::gfx::FontStyle& style)
-        : Canvas_style_ref(size), m_typeface(std::move(typeface)), m_family(std::move(family)), m_style(style) {}
+        : Canvas_style_ref(size), m_typeface(std::move(typeface)), m_family(std::move(family)), m_style(style)
+    {}
 
     // Null when no source had the font: text then draws in the default face.
     platform::gfx::TypefacePtr m_typeface;

@@ -7,8 +7,8 @@
 
 #include "graphics/canvas_output.h"
 #include "graphics/canvas_resources.h"
-#include "util/app_thread_win.h"
 #include "text/ustring.h"
+#include "util/app_thread_win.h"
 
 #include <memory>
 #include <vector>

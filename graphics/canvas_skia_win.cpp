@@ -22,37 +22,47 @@ constexpr std::uint32_t kBmpInfoHeaderBytes = 40;
 constexpr float kHighResolutionFactor = 0.5f;
 constexpr char16_t kHighResolutionSuffix[] = u"@2x";
 
-void putLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+void putLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
+{
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     bytes.assign(std::istreambuf_iterator<char>(in), {});
     return !bytes.empty();
 }
 
 // A plain file name: no folder part, so it cannot reach outside the image folder.
-bool isPlainFileName(const ustring& name) {
+bool isPlainFileName(const ustring& name)
+{
     return !name.empty() && name != u"." && name != u".." && name.find(u'/') == ustring::npos &&
            name.find(u'\\') == ustring::npos;
 }
 
-std::uint8_t clampByte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
+std::uint8_t clampByte(double v)
+{
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
+}
 
 }  // namespace
 
 Canvas_skia_win::Canvas_skia_win(Canvas_resources* resources, gfx::Canvas* target, const Canvas_device_rect& rect,
                                  float scale)
-    : Canvas_skia_base(resources), m_target(target), m_rect(rect), m_scale(scale) {
+    : Canvas_skia_base(resources), m_target(target), m_rect(rect), m_scale(scale)
+{
     const std::int64_t width = std::int64_t{rect.right} - rect.left;
     const std::int64_t height = std::int64_t{rect.bottom} - rect.top;
     const std::int64_t bytes = width * height * 4;
     if (width > 0 && height > 0 && bytes <= std::numeric_limits<std::int32_t>::max()) {
         if (Canvas_section* section = resources->sectionMapping(static_cast<std::int32_t>(bytes))) {
             m_pixels = section->m_bytes;
-            m_raster = gfx::RasterSurface::createOver(m_pixels.get(), static_cast<int>(width), static_cast<int>(height));
+            m_raster =
+                gfx::RasterSurface::createOver(m_pixels.get(), static_cast<int>(width), static_cast<int>(height));
         }
     }
     if (!m_raster) {
@@ -63,46 +73,60 @@ Canvas_skia_win::Canvas_skia_win(Canvas_resources* resources, gfx::Canvas* targe
     setDefaultLineWidth(1.0f / scale);
     setAntialias(true);
     setTextSmoothing(true);
-    m_raster->canvas().setMatrix(gfx::Matrix{scale, 0, 0, -double{scale}, -static_cast<double>(rect.left), -static_cast<double>(rect.top)});
+    m_raster->canvas().setMatrix(
+        gfx::Matrix{scale, 0, 0, -double{scale}, -static_cast<double>(rect.left), -static_cast<double>(rect.top)});
 }
 
-Canvas_skia_win::~Canvas_skia_win() {
+Canvas_skia_win::~Canvas_skia_win()
+{
     setCanvas(nullptr);
     m_raster.reset();
 }
 
-int Canvas_skia_win::pixelWidth() const { return m_raster->width(); }
-int Canvas_skia_win::pixelHeight() const { return m_raster->height(); }
+int Canvas_skia_win::pixelWidth() const
+{
+    return m_raster->width();
+}
+int Canvas_skia_win::pixelHeight() const
+{
+    return m_raster->height();
+}
 
-void Canvas_skia_win::resetOutelemColors() {
+void Canvas_skia_win::resetOutelemColors()
+{
     for (std::int32_t element = 1; element <= kOutputElementCount; ++element) {
         const Canvas_theme_colors& theme = resources()->themeColors(element);
         resources()->setElementDeviceColors(element, deviceColorOf(theme.m_fill), deviceColorOf(theme.m_stroke));
     }
 }
 
-void Canvas_skia_win::setScreenColor(std::int32_t element) {
+void Canvas_skia_win::setScreenColor(std::int32_t element)
+{
     const Canvas_device_colors colors = resources()->elementDeviceColors(element);
     setFillArgb(colors.m_fill);
     setStrokeArgb(colors.m_stroke);
 }
 
-void Canvas_skia_win::clearToColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+void Canvas_skia_win::clearToColor(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
     canvas()->clear(gfx::makeArgb(255, r, g, b));
 }
 
-std::uint16_t Canvas_skia_win::pickIdAt(float x, float y) {
+std::uint16_t Canvas_skia_win::pickIdAt(float x, float y)
+{
     double px = x, py = y;
     canvas()->matrix().map(px, py);
     px = std::floor(px);
     py = std::floor(py);
-    if (!(px >= 0 && py >= 0 && px < m_raster->width() && py < m_raster->height())) return 0;
+    if (!(px >= 0 && py >= 0 && px < m_raster->width() && py < m_raster->height()))
+        return 0;
     const std::uint32_t pixel =
         m_raster->pixels()[static_cast<std::size_t>(py) * m_raster->width() + static_cast<std::size_t>(px)];
     return pickIdOfColor(gfx::redOf(pixel), gfx::greenOf(pixel), gfx::blueOf(pixel));
 }
 
-void Canvas_skia_win::saveBitmapFile(const ustring& path) {
+void Canvas_skia_win::saveBitmapFile(const ustring& path)
+{
     const std::uint32_t width = static_cast<std::uint32_t>(m_raster->width());
     const std::uint32_t height = static_cast<std::uint32_t>(m_raster->height());
     const std::uint32_t pixel_bytes = width * height * 4;
@@ -131,34 +155,47 @@ void Canvas_skia_win::saveBitmapFile(const ustring& path) {
     const std::filesystem::path target = toUtf8(path);
     const std::filesystem::path temporary = target.string() + ".tmp";
     std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return;
+    if (!out)
+        return;
     bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
     ok = std::fclose(out) == 0 && ok;
     std::error_code error;
-    if (ok) std::filesystem::rename(temporary, target, error);
-    if (!ok || error) std::filesystem::remove(temporary, error);
+    if (ok)
+        std::filesystem::rename(temporary, target, error);
+    if (!ok || error)
+        std::filesystem::remove(temporary, error);
 }
 
-void Canvas_skia_win::blitToTarget() {
-    if (m_target) blitTo(*m_target);
+void Canvas_skia_win::blitToTarget()
+{
+    if (m_target)
+        blitTo(*m_target);
 }
 
-void Canvas_skia_win::blitTo(gfx::Canvas& target) { m_raster->copyInto(target, m_rect.left, m_rect.top); }
+void Canvas_skia_win::blitTo(gfx::Canvas& target)
+{
+    m_raster->copyInto(target, m_rect.left, m_rect.top);
+}
 
-void Canvas_skia_win::setIndexedColor(std::int32_t index, const Canvas_color& color) {
+void Canvas_skia_win::setIndexedColor(std::int32_t index, const Canvas_color& color)
+{
     resources()->setIndexedColor(index, deviceColorOf(color));
 }
 
-bool Canvas_skia_win::useIndexedFillColor(std::int32_t index) {
+bool Canvas_skia_win::useIndexedFillColor(std::int32_t index)
+{
     setFillArgb(resources()->indexedColor(index));
     return true;
 }
 
-void Canvas_skia_win::fillRectIndexed(std::int32_t index, float x, float y, float w, float h) {
-    if (useIndexedFillColor(index)) fillRect(x, y, w, h);
+void Canvas_skia_win::fillRectIndexed(std::int32_t index, float x, float y, float w, float h)
+{
+    if (useIndexedFillColor(index))
+        fillRect(x, y, w, h);
 }
 
-void Canvas_skia_win::drawImage(float x, float y, float w, float h, const Canvas_image_record* record) {
+void Canvas_skia_win::drawImage(float x, float y, float w, float h, const Canvas_image_record* record)
+{
     if (gfx::Image* image = resources()->imageById(record)) {
         gfx::Canvas& c = *canvas();
         c.save();
@@ -171,32 +208,42 @@ void Canvas_skia_win::drawImage(float x, float y, float w, float h, const Canvas
     resetTextAngle();
 }
 
-void Canvas_skia_win::drawImageNatural(float x, float y, const Canvas_image_record* record) {
-    if (record) drawImage(x, y, record->m_width, record->m_height, record);
+void Canvas_skia_win::drawImageNatural(float x, float y, const Canvas_image_record* record)
+{
+    if (record)
+        drawImage(x, y, record->m_width, record->m_height, record);
 }
 
-const Canvas_image_record* Canvas_skia_win::imageNamed(const ustring& name) {
-    if (const Canvas_image_record* cached = resources()->imageNamed(name)) return cached;
-    if (!isPlainFileName(name)) return nullptr;
+const Canvas_image_record* Canvas_skia_win::imageNamed(const ustring& name)
+{
+    if (const Canvas_image_record* cached = resources()->imageNamed(name))
+        return cached;
+    if (!isPlainFileName(name))
+        return nullptr;
     const std::filesystem::path folder = toUtf8(resources()->imageFolder());
     const std::filesystem::path plain = toUtf8(name);
-    const std::filesystem::path high = plain.stem().string() + toUtf8(kHighResolutionSuffix) + plain.extension().string();
+    const std::filesystem::path high =
+        plain.stem().string() + toUtf8(kHighResolutionSuffix) + plain.extension().string();
     std::vector<std::uint8_t> bytes;
     float factor = kHighResolutionFactor;
     if (!readFile(folder / high, bytes)) {
         factor = 1.0f;
-        if (!readFile(folder / plain, bytes)) return nullptr;
+        if (!readFile(folder / plain, bytes))
+            return nullptr;
     }
     gfx::ImagePtr image = gfx::decodeImage(bytes.data(), bytes.size());
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     const float width = image->width() * factor, height = image->height() * factor;
     return resources()->addImage(std::make_unique<Container_skimage>(std::move(image)), width, height, name);
 }
 
 const Canvas_image_record* Canvas_skia_win::adjustedImage(const Canvas_image_record* record, double brightness,
-                                                          double contrast, double alpha) {
+                                                          double contrast, double alpha)
+{
     const gfx::Image* image = resources()->imageById(record);
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     std::vector<std::uint32_t> pixels = image->pixels();
     for (std::uint32_t& pixel : pixels) {
         auto channel = [&](int shift) {
@@ -209,10 +256,14 @@ const Canvas_image_record* Canvas_skia_win::adjustedImage(const Canvas_image_rec
         pixel = gfx::makeArgb(a, r, g, b);
     }
     gfx::ImagePtr adjusted = gfx::Image::fromPixels(image->width(), image->height(), std::move(pixels));
-    if (!adjusted) return nullptr;
+    if (!adjusted)
+        return nullptr;
     const ustring name = record->m_name + formatWideString(u"_b%3.2f_c%4.2f", brightness, contrast);
     const float width = static_cast<float>(adjusted->width()), height = static_cast<float>(adjusted->height());
     return resources()->addImage(std::make_unique<Container_skimage>(std::move(adjusted)), width, height, name);
 }
 
-void Canvas_skia_win::yieldTime() { std::this_thread::yield(); }
+void Canvas_skia_win::yieldTime()
+{
+    std::this_thread::yield();
+}

@@ -356,23 +356,29 @@ std::string cutUtf8(std::string_view text, std::size_t maxChars, std::size_t max
 int niceOf(ThreadPriority priority)
 {
     switch (priority) {
-    case ThreadPriority::idle: return 19;
-    case ThreadPriority::lowest: return 10;
-    case ThreadPriority::belowNormal: return 5;
-    case ThreadPriority::normal: return 0;
-    case ThreadPriority::aboveNormal: return -5;
-    case ThreadPriority::highest: return -10;
-    case ThreadPriority::timeCritical: return -15;
+    case ThreadPriority::idle:
+        return 19;
+    case ThreadPriority::lowest:
+        return 10;
+    case ThreadPriority::belowNormal:
+        return 5;
+    case ThreadPriority::normal:
+        return 0;
+    case ThreadPriority::aboveNormal:
+        return -5;
+    case ThreadPriority::highest:
+        return -10;
+    case ThreadPriority::timeCritical:
+        return -15;
     }
     return 0;
 }
 
 ThreadPriority priorityOfNice(int nice)
 {
-    static constexpr ThreadPriority kLevels[] = {ThreadPriority::timeCritical, ThreadPriority::highest,
-                                                 ThreadPriority::aboveNormal,  ThreadPriority::normal,
-                                                 ThreadPriority::belowNormal,  ThreadPriority::lowest,
-                                                 ThreadPriority::idle};
+    static constexpr ThreadPriority kLevels[] = {
+        ThreadPriority::timeCritical, ThreadPriority::highest, ThreadPriority::aboveNormal, ThreadPriority::normal,
+        ThreadPriority::belowNormal,  ThreadPriority::lowest,  ThreadPriority::idle};
     // The first level (most favoured) whose nice value the thread reaches.
     for (ThreadPriority level : kLevels) {
         if (nice <= niceOf(level))

@@ -61,7 +61,7 @@ struct WaitLink {
 
 enum class EventReset : std::uint8_t {
     automatic,  // a wait that ends on the event clears it; one waiter wins
-    manual      // stays set until reset; every waiter sees it
+    manual  // stays set until reset; every waiter sees it
 };
 
 class Event {

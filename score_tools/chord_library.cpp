@@ -161,7 +161,8 @@ void findChordDiagrams(const Chord_library& library, const TChord_diagram& chord
     out.clear();
     for (const TChord_diagram& entry : library) {
         // A chord without a bass keeps a leftover m_over; only a given bass counts.
-        const bool sameBass = entry.m_has_over == chord.m_has_over && (!chord.m_has_over || entry.m_over == chord.m_over);
+        const bool sameBass =
+            entry.m_has_over == chord.m_has_over && (!chord.m_has_over || entry.m_over == chord.m_over);
         if (entry.m_root == chord.m_root && entry.m_flavor == chord.m_flavor &&
             entry.m_extensions == chord.m_extensions && sameBass)
             out.push_back(entry);

@@ -93,9 +93,9 @@ struct Base_id_alias {
 };
 
 constexpr Base_id_alias kBaseIdAliases[] = {
-    {98, 98, 2100},     {201, 201, 200},    {660, 669, 2690},   {2201, 2201, 2200}, {2700, 2703, 2100},
-    {2705, 2705, 2704}, {2707, 2707, 2706}, {2710, 2710, 2100}, {2900, 2901, 2100}, {2809, 2809, 2800},
-    {2832, 2833, 2830},
+    {98, 98, 2100},     {201, 201, 200},    {660, 669, 2690},   {2201, 2201, 2200},
+    {2700, 2703, 2100}, {2705, 2705, 2704}, {2707, 2707, 2706}, {2710, 2710, 2100},
+    {2900, 2901, 2100}, {2809, 2809, 2800}, {2832, 2833, 2830},
 };
 
 // The plug-in id's four characters, top byte first, zero bytes skipped.
@@ -113,8 +113,16 @@ ustring pluginIdText(std::uint32_t pluginId)
 bool isVowel(std::uint16_t c)
 {
     switch (c) {
-    case u'A': case u'E': case u'I': case u'O': case u'U':
-    case u'a': case u'e': case u'i': case u'o': case u'u':
+    case u'A':
+    case u'E':
+    case u'I':
+    case u'O':
+    case u'U':
+    case u'a':
+    case u'e':
+    case u'i':
+    case u'o':
+    case u'u':
         return true;
     default:
         return false;
@@ -213,13 +221,13 @@ void Score_track::writeTrackProperties(Core_packet& packet) const
 
 bool Score_track::operator==(const Score_track& other) const
 {
-    return m_track_ref == other.m_track_ref && m_track_name == other.m_track_name
-           && m_track_abbr == other.m_track_abbr && m_track_uuid == other.m_track_uuid
-           && m_track_solo == other.m_track_solo && m_track_mute == other.m_track_mute
-           && m_track_gain == other.m_track_gain && m_track_pan == other.m_track_pan
-           && m_track_panL == other.m_track_panL && m_track_panR == other.m_track_panR
-           && m_mixer_group == other.m_mixer_group && m_audio_outputs == other.m_audio_outputs
-           && m_sends == other.m_sends && m_master_mute == other.m_master_mute;
+    return m_track_ref == other.m_track_ref && m_track_name == other.m_track_name &&
+           m_track_abbr == other.m_track_abbr && m_track_uuid == other.m_track_uuid &&
+           m_track_solo == other.m_track_solo && m_track_mute == other.m_track_mute &&
+           m_track_gain == other.m_track_gain && m_track_pan == other.m_track_pan &&
+           m_track_panL == other.m_track_panL && m_track_panR == other.m_track_panR &&
+           m_mixer_group == other.m_mixer_group && m_audio_outputs == other.m_audio_outputs &&
+           m_sends == other.m_sends && m_master_mute == other.m_master_mute;
 }
 
 void Score_track::setGain(float gain)
@@ -252,8 +260,8 @@ bool Score_track::hasNeutralLevels() const
 
 bool Score_track::isNonInstrumentTrack() const
 {
-    return m_track_ref == kMasterTrackRef || inRange(m_track_ref, kFirstBusRef, kLastBusRef)
-           || inRange(m_track_ref, kFirstSourceChannelRef, kLastSourceChannelRef);
+    return m_track_ref == kMasterTrackRef || inRange(m_track_ref, kFirstBusRef, kLastBusRef) ||
+           inRange(m_track_ref, kFirstSourceChannelRef, kLastSourceChannelRef);
 }
 
 bool Score_track::hasOutput(std::uint32_t output) const
@@ -410,8 +418,10 @@ bool Score_instrument::readProperties(const Core_packet& packet)
     m_send_midi_program = readPacketBool(packet, PROP_SEND_MIDI_PROGRAM).value_or(m_send_midi_program);
     m_sounding_pitch = readPacketEnumCode(packet, PROP_SOUNDING_PITCH).value_or(m_sounding_pitch);
     m_sounding_direction = readPacketEnumCode(packet, PROP_SOUNDING_DIRECTION).value_or(m_sounding_direction);
-    m_sounding_octave = static_cast<std::uint8_t>(readPacketInt(packet, PROP_SOUNDING_OCTAVE).value_or(m_sounding_octave));
-    m_sounding_c_octave = static_cast<std::uint8_t>(readPacketInt(packet, PROP_SOUNDING_C_OCTAVE).value_or(m_sounding_c_octave));
+    m_sounding_octave =
+        static_cast<std::uint8_t>(readPacketInt(packet, PROP_SOUNDING_OCTAVE).value_or(m_sounding_octave));
+    m_sounding_c_octave =
+        static_cast<std::uint8_t>(readPacketInt(packet, PROP_SOUNDING_C_OCTAVE).value_or(m_sounding_c_octave));
     m_score_transposition = readPacketEnumCode(packet, PROP_SCORE_TRANSPOSITION).value_or(m_score_transposition);
     m_chord_transposition = readPacketEnumCode(packet, PROP_CHORD_TRANSPOSITION).value_or(m_chord_transposition);
     m_show_transposition = readPacketEnumCode(packet, PROP_SHOW_TRANSPOSITION).value_or(m_show_transposition);
@@ -474,21 +484,20 @@ void Score_instrument::writeInstrumentProperties(Core_packet& packet) const
 
 bool Score_instrument::operator==(const Score_instrument& other) const
 {
-    return Score_track::operator==(other) && m_playback_link == other.m_playback_link
-           && m_instrument_id == other.m_instrument_id && m_base_id == other.m_base_id
-           && m_drum_set == other.m_drum_set && m_gliss_style == other.m_gliss_style
-           && m_fixed_pitches == other.m_fixed_pitches && m_midi_bus == other.m_midi_bus
-           && m_midi_channel == other.m_midi_channel && m_midi_program == other.m_midi_program
-           && m_midi_bank_msb == other.m_midi_bank_msb && m_midi_bank_lsb == other.m_midi_bank_lsb
-           && m_send_midi_program == other.m_send_midi_program && m_soundfont_file == other.m_soundfont_file
-           && m_soundfont_number == other.m_soundfont_number && m_plugin_id == other.m_plugin_id
-           && m_preset_ident == other.m_preset_ident && m_sounding_direction == other.m_sounding_direction
-           && m_sounding_pitch == other.m_sounding_pitch && m_sounding_octave == other.m_sounding_octave
-           && m_sounding_c_octave == other.m_sounding_c_octave
-           && m_score_transposition == other.m_score_transposition
-           && m_chord_transposition == other.m_chord_transposition
-           && m_show_transposition == other.m_show_transposition && m_hide_in_mixer == other.m_hide_in_mixer
-           && m_score_text == other.m_score_text && m_instrument_channel == other.m_instrument_channel;
+    return Score_track::operator==(other) && m_playback_link == other.m_playback_link &&
+           m_instrument_id == other.m_instrument_id && m_base_id == other.m_base_id && m_drum_set == other.m_drum_set &&
+           m_gliss_style == other.m_gliss_style && m_fixed_pitches == other.m_fixed_pitches &&
+           m_midi_bus == other.m_midi_bus && m_midi_channel == other.m_midi_channel &&
+           m_midi_program == other.m_midi_program && m_midi_bank_msb == other.m_midi_bank_msb &&
+           m_midi_bank_lsb == other.m_midi_bank_lsb && m_send_midi_program == other.m_send_midi_program &&
+           m_soundfont_file == other.m_soundfont_file && m_soundfont_number == other.m_soundfont_number &&
+           m_plugin_id == other.m_plugin_id && m_preset_ident == other.m_preset_ident &&
+           m_sounding_direction == other.m_sounding_direction && m_sounding_pitch == other.m_sounding_pitch &&
+           m_sounding_octave == other.m_sounding_octave && m_sounding_c_octave == other.m_sounding_c_octave &&
+           m_score_transposition == other.m_score_transposition &&
+           m_chord_transposition == other.m_chord_transposition && m_show_transposition == other.m_show_transposition &&
+           m_hide_in_mixer == other.m_hide_in_mixer && m_score_text == other.m_score_text &&
+           m_instrument_channel == other.m_instrument_channel;
 }
 
 ustring Score_instrument::label() const
@@ -641,15 +650,15 @@ void Score_channel::writeProperties(Core_packet& packet) const
 
 bool Score_channel::operator==(const Score_channel& other) const
 {
-    return Score_track::operator==(other) && m_channel_source == other.m_channel_source
-           && m_source_inputs == other.m_source_inputs && m_source_ref == other.m_source_ref
-           && m_source_device == other.m_source_device;
+    return Score_track::operator==(other) && m_channel_source == other.m_channel_source &&
+           m_source_inputs == other.m_source_inputs && m_source_ref == other.m_source_ref &&
+           m_source_device == other.m_source_device;
 }
 
 bool Score_channel::isBus() const
 {
-    return (m_track_ref != kMasterTrackRef && inRange(m_track_ref, kFirstBusRef, kLastBusRef))
-           || m_channel_source == kChannelSourceBus;
+    return (m_track_ref != kMasterTrackRef && inRange(m_track_ref, kFirstBusRef, kLastBusRef)) ||
+           m_channel_source == kChannelSourceBus;
 }
 
 bool Score_channel::takesPluginInput(std::uint32_t source_ref) const

@@ -303,6 +303,6 @@ public:
 
     std::int32_t m_channel_source = kChannelSourceNone;
     std::vector<std::uint32_t> m_source_inputs;  // 0-based outputs of the source; a pair for stereo
-    std::uint32_t m_source_ref = 0;              // the plug-in's instrument track
-    std::string m_source_device;                 // ReWire device name, UTF-8
+    std::uint32_t m_source_ref = 0;  // the plug-in's instrument track
+    std::string m_source_device;  // ReWire device name, UTF-8
 };

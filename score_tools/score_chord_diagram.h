@@ -61,9 +61,9 @@ inline constexpr std::int32_t kChordFingerOpen = 0;
 inline constexpr std::uint8_t kChordNutFrets = 5;
 
 struct TChord_diagram_string {
-    std::uint8_t m_tabstring = 0;    // string number from 1
-    std::uint16_t m_pitch = 0;       // packet pitch code of the sounding note; 0: not played
-    std::uint8_t m_fret = 0;         // derived from the pitch, not stored
+    std::uint8_t m_tabstring = 0;  // string number from 1
+    std::uint16_t m_pitch = 0;  // packet pitch code of the sounding note; 0: not played
+    std::uint8_t m_fret = 0;  // derived from the pitch, not stored
     std::uint8_t m_fret_offset = 0;  // fret before the first one shown; not stored
     std::int32_t m_fingering = kChordFingerOpen;
 

@@ -75,9 +75,9 @@ static_assert(std::size(kExtensionActions) == kChordActionExtensionLast - kChord
 
 // The order chordExtensionsText walks.
 constexpr std::int32_t kExtensionTextOrder[] = {
-    kChordExt7,     kChordExtMaj7, kChordExt6,       kChordExt2,     kChordExtFlat5,   kChordExtSharp5,
-    kChordExt9,     kChordExtFlat9, kChordExtSharp9, kChordExtAdd9,  kChordExtMaj9,    kChordExt11,
-    kChordExtSharp11, kChordExtAdd11, kChordExtFlat13, kChordExt13,  kChordExtAdd13,
+    kChordExt7,       kChordExtMaj7,  kChordExt6,      kChordExt2,    kChordExtFlat5, kChordExtSharp5,
+    kChordExt9,       kChordExtFlat9, kChordExtSharp9, kChordExtAdd9, kChordExtMaj9,  kChordExt11,
+    kChordExtSharp11, kChordExtAdd11, kChordExtFlat13, kChordExt13,   kChordExtAdd13,
 };
 
 constexpr char16_t kDegreeSign = u'\u00B0';

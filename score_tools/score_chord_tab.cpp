@@ -2,8 +2,8 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
-#include "score_tools/chord_library.h"
 #include "score/records/score_tab_tuning.h"
+#include "score_tools/chord_library.h"
 #include "score_tools/score_chord_entry.h"
 
 #include <algorithm>
@@ -65,8 +65,7 @@ void readChordSymbol(TChord_diagram& chord, const Core_packet& packet, Score_tab
     orderDiagramStrings(chord.m_diagram_strings);
 }
 
-void chordFromActions(TChord_diagram& chord, const std::vector<std::int32_t>& actions,
-                      const Score_tab_tuning& tuning)
+void chordFromActions(TChord_diagram& chord, const std::vector<std::int32_t>& actions, const Score_tab_tuning& tuning)
 {
     if (!chordRecordFromActions(chord, actions))
         return;

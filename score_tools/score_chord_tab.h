@@ -26,5 +26,4 @@ void readChordSymbol(TChord_diagram& chord, const Core_packet& packet, Score_tab
 // The record that chord entry actions describe; when they ask for a diagram,
 // the first matching diagram of the ukulele library (for the standard
 // ukulele tuning) or the guitar library (any other tuning).
-void chordFromActions(TChord_diagram& chord, const std::vector<std::int32_t>& actions,
-                      const Score_tab_tuning& tuning);
+void chordFromActions(TChord_diagram& chord, const std::vector<std::int32_t>& actions, const Score_tab_tuning& tuning);

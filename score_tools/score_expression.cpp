@@ -5,9 +5,9 @@
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
+#include "text/text_convert.h"
 #include "util/app_data_folder.h"
 #include "util/log.h"
-#include "text/text_convert.h"
 #include "util/util_localization.h"
 
 #include <atomic>

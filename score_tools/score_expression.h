@@ -35,15 +35,15 @@ inline constexpr std::int32_t kExpressionAlignTucked = 4;
 // One "Expression define" packet; codes are schema enumeration codes.
 struct Score_expression_def {
     std::int32_t m_ident_num = 0;  // m_ident_str as a four-character code
-    ustring m_ident_str;           // exactly four characters
+    ustring m_ident_str;  // exactly four characters
     std::vector<ustring> m_categories;
     std::int32_t m_glyph_id = 1;  // "Glyph ID"; 1 draws nothing
-    ustring m_text;               // translated
-    ustring m_name;               // translated
+    ustring m_text;  // translated
+    ustring m_name;  // translated
     std::int32_t m_style_id = ENUM_STYLE_ID_NONE;
-    std::uint32_t m_level = 0;    // 0..900
-    ustring m_conflict;           // definitions of one group exclude each other
-    bool m_both_sides = false;    // may stand above and below at once
+    std::uint32_t m_level = 0;  // 0..900
+    ustring m_conflict;  // definitions of one group exclude each other
+    bool m_both_sides = false;  // may stand above and below at once
     std::int32_t m_compat_id = 1;  // "Expression compat"
     std::uint32_t m_compat_xrefsym = 0;
     std::int32_t m_note_technique = 0;  // four-character codes

@@ -94,8 +94,7 @@ void appendVoiceAndDuration(const Core_packet& packet, ustring& text)
     if (voice != 0)
         text += formatWideString(u" v%d", voice);
     Score_dur duration;
-    const bool hasCount =
-        wasRead(packet, packet.getUInt32(PROP_DURATION_COUNT, duration.m_count), PROP_DURATION_COUNT);
+    const bool hasCount = wasRead(packet, packet.getUInt32(PROP_DURATION_COUNT, duration.m_count), PROP_DURATION_COUNT);
     const bool hasDivisor =
         wasRead(packet, packet.getUInt32(PROP_DURATION_DIVIS, duration.m_divis), PROP_DURATION_DIVIS);
     if (hasCount && hasDivisor) {
@@ -133,12 +132,14 @@ ustring describePacket(const Core_packet& packet)
     ustring text = type->m_name;
     ustring value;
     switch (packet.type()) {
-    case PACKET_MARKER_POINT: describeMarkerPoint(packet, text); break;
+    case PACKET_MARKER_POINT:
+        describeMarkerPoint(packet, text);
+        break;
     case PACKET_LIST_INSTRUMENT:
         if (readText(packet, PROP_TRACK_ABBR, value))
-            text = formatWideString(
-                u"%d %s", static_cast<std::int32_t>(readPacketUInt32(packet, PROP_INSTRUMENT_ID).value_or(0)),
-                value.c_str());
+            text = formatWideString(u"%d %s",
+                                    static_cast<std::int32_t>(readPacketUInt32(packet, PROP_INSTRUMENT_ID).value_or(0)),
+                                    value.c_str());
         break;
     case PACKET_GLYPH_DEFINE:
         if (readText(packet, PROP_GLYPH_ID, value)) {
@@ -161,7 +162,9 @@ ustring describePacket(const Core_packet& packet)
         if (readText(packet, PROP_EXPRESSION_IDENT, value))
             text = u"Expr " + value;
         break;
-    case PACKET_KEYBOARD_MAPPING: describeKeyboardMapping(packet, text); break;
+    case PACKET_KEYBOARD_MAPPING:
+        describeKeyboardMapping(packet, text);
+        break;
     case PACKET_CONTROLLER_ACTION: {
         std::int32_t note = 0;
         if (wasRead(packet, packet.getInt(PROP_CONTROLLER_NOTE, note), PROP_CONTROLLER_NOTE)) {
@@ -177,11 +180,14 @@ ustring describePacket(const Core_packet& packet)
         appendVoiceAndDuration(packet, text);
         appendPitches(packet, text);
         break;
-    case PACKET_REST: appendVoiceAndDuration(packet, text); break;
+    case PACKET_REST:
+        appendVoiceAndDuration(packet, text);
+        break;
     case PACKET_INSTRUMENT:
         value.clear();
         readText(packet, PROP_TRACK_ABBR, value);
-        text = formatWideString(u"Inst %u (%s)", readPacketUInt32(packet, PROP_INSTRUMENT_ID).value_or(0), value.c_str());
+        text =
+            formatWideString(u"Inst %u (%s)", readPacketUInt32(packet, PROP_INSTRUMENT_ID).value_or(0), value.c_str());
         break;
     case PACKET_TRILL:
     case PACKET_SLUR:
@@ -192,7 +198,8 @@ ustring describePacket(const Core_packet& packet)
         text += formatWideString(startOrEnd == ENUM_START_OR_END_START ? u" %d start" : u" %d end", region);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return text;
 }
@@ -260,9 +267,13 @@ ustring describePlaybackChange(const Core_packet* packet)
     if (packet == nullptr)
         return u"?";
     switch (packet->type()) {
-    case PACKET_ADJUST_PITCH: return describePitchChange(*packet);
-    case PACKET_ADJUST_VOLUME: return describeVolumeChange(*packet);
-    case PACKET_ADJUST_TEMPO: return describeTempoChange(*packet);
-    default: return u"?";
+    case PACKET_ADJUST_PITCH:
+        return describePitchChange(*packet);
+    case PACKET_ADJUST_VOLUME:
+        return describeVolumeChange(*packet);
+    case PACKET_ADJUST_TEMPO:
+        return describeTempoChange(*packet);
+    default:
+        return u"?";
     }
 }

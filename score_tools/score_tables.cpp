@@ -92,12 +92,18 @@ std::int32_t textSymbolAccidentalGlyph(std::int32_t noteIndex)
 std::int32_t textAccidentalGlyph(std::int32_t alteration)
 {
     switch (alteration) {
-    case -2: return kGlyphTextaccidDblFlat;
-    case -1: return kGlyphTextaccidFlat;
-    case 0: return kGlyphTextaccidNatural;
-    case 1: return kGlyphTextaccidSharp;
-    case 2: return kGlyphTextaccidDblSharp;
-    default: return kGlyphFallback;
+    case -2:
+        return kGlyphTextaccidDblFlat;
+    case -1:
+        return kGlyphTextaccidFlat;
+    case 0:
+        return kGlyphTextaccidNatural;
+    case 1:
+        return kGlyphTextaccidSharp;
+    case 2:
+        return kGlyphTextaccidDblSharp;
+    default:
+        return kGlyphFallback;
     }
 }
 
@@ -115,9 +121,12 @@ std::int32_t defaultArticulationPlace(std::int32_t articulation)
 {
     switch (articulation) {
     case ENUM_ARTICULATION_DASH:
-    case ENUM_ARTICULATION_STACCATO: return ENUM_ARTICULATION_PLACE_IN_SPACES;
-    case ENUM_ARTICULATION_STACCATISSIMO: return ENUM_ARTICULATION_PLACE_IN_STAFF;
-    default: return ENUM_ARTICULATION_PLACE_OUTSIDE_STAFF;
+    case ENUM_ARTICULATION_STACCATO:
+        return ENUM_ARTICULATION_PLACE_IN_SPACES;
+    case ENUM_ARTICULATION_STACCATISSIMO:
+        return ENUM_ARTICULATION_PLACE_IN_STAFF;
+    default:
+        return ENUM_ARTICULATION_PLACE_OUTSIDE_STAFF;
     }
 }
 
@@ -129,8 +138,10 @@ std::int32_t articulationGlyphHeight(std::int32_t glyph)
     case kGlyphAccent2Above:
     case kGlyphAccent2Below:
     case kGlyphSoftStartAbove:
-    case kGlyphSoftStartBelow: return 3;
-    default: return 2;
+    case kGlyphSoftStartBelow:
+        return 3;
+    default:
+        return 2;
     }
 }
 
@@ -167,11 +178,13 @@ std::int32_t dynamicGlyph(std::int32_t dynamic)
 
 std::int32_t noteheadGlyph(std::int32_t shape, std::int32_t plainGlyph, bool stemUp)
 {
-    const bool hollow = plainGlyph == kGlyphDblWholeNotehead || plainGlyph == kGlyphWholeNotehead ||
-                        plainGlyph == kGlyphHalfNotehead;
+    const bool hollow =
+        plainGlyph == kGlyphDblWholeNotehead || plainGlyph == kGlyphWholeNotehead || plainGlyph == kGlyphHalfNotehead;
     switch (shape) {
-    case kNoteheadShapeX: return kGlyphXNotehead;
-    case kNoteheadShapeTriangle: return stemUp ? kGlyphTriangleUpNotehead : kGlyphTriangleDnNotehead;
+    case kNoteheadShapeX:
+        return kGlyphXNotehead;
+    case kNoteheadShapeTriangle:
+        return stemUp ? kGlyphTriangleUpNotehead : kGlyphTriangleDnNotehead;
     case kNoteheadShapeSlashed:
         if (plainGlyph == kGlyphDblWholeNotehead)
             return kGlyphSlashedDblWholeNotehead;
@@ -180,33 +193,48 @@ std::int32_t noteheadGlyph(std::int32_t shape, std::int32_t plainGlyph, bool ste
         if (plainGlyph == kGlyphHalfNotehead)
             return kGlyphSlashedHalfNotehead;
         return kGlyphSlashedQuarterNotehead;
-    case kNoteheadShapeCircleX: return kGlyphCircleXNotehead;
-    case kNoteheadShapeDiamond: return hollow ? kGlyphDiamondHollowNotehead : kGlyphDiamondFilledNotehead;
-    default: return kGlyphNone;
+    case kNoteheadShapeCircleX:
+        return kGlyphCircleXNotehead;
+    case kNoteheadShapeDiamond:
+        return hollow ? kGlyphDiamondHollowNotehead : kGlyphDiamondFilledNotehead;
+    default:
+        return kGlyphNone;
     }
 }
 
 std::int32_t octaveGlyph(std::int32_t octaveType)
 {
     switch (octaveType) {
-    case ENUM_OCTAVE_TYPE_8VA: return kGlyphOctave8va;
-    case ENUM_OCTAVE_TYPE_8VB: return kGlyphOctave8vb;
-    case ENUM_OCTAVE_TYPE_15MA: return kGlyphOctave15ma;
-    case ENUM_OCTAVE_TYPE_15MB: return kGlyphOctave15mb;
-    default: return kGlyphNone;
+    case ENUM_OCTAVE_TYPE_8VA:
+        return kGlyphOctave8va;
+    case ENUM_OCTAVE_TYPE_8VB:
+        return kGlyphOctave8vb;
+    case ENUM_OCTAVE_TYPE_15MA:
+        return kGlyphOctave15ma;
+    case ENUM_OCTAVE_TYPE_15MB:
+        return kGlyphOctave15mb;
+    default:
+        return kGlyphNone;
     }
 }
 
 std::int32_t jazzBendGlyph(std::int32_t bendType)
 {
     switch (bendType) {
-    case ENUM_JAZZ_BEND_TYPE_DOIT: return kGlyphDoit;
-    case ENUM_JAZZ_BEND_TYPE_SHORT_FALL: return kGlyphShortFall;
-    case ENUM_JAZZ_BEND_TYPE_LONG_FALL: return kGlyphLongFall;
-    case ENUM_JAZZ_BEND_TYPE_RIP: return kGlyphRip;
-    case ENUM_JAZZ_BEND_TYPE_SHAKE: return kGlyphShake;
-    case ENUM_JAZZ_BEND_TYPE_SCOOP: return kGlyphScoop;
-    default: return kGlyphNone;
+    case ENUM_JAZZ_BEND_TYPE_DOIT:
+        return kGlyphDoit;
+    case ENUM_JAZZ_BEND_TYPE_SHORT_FALL:
+        return kGlyphShortFall;
+    case ENUM_JAZZ_BEND_TYPE_LONG_FALL:
+        return kGlyphLongFall;
+    case ENUM_JAZZ_BEND_TYPE_RIP:
+        return kGlyphRip;
+    case ENUM_JAZZ_BEND_TYPE_SHAKE:
+        return kGlyphShake;
+    case ENUM_JAZZ_BEND_TYPE_SCOOP:
+        return kGlyphScoop;
+    default:
+        return kGlyphNone;
     }
 }
 
@@ -268,10 +296,14 @@ std::int32_t beamRise(std::int32_t interval, std::int32_t span)
     const std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(interval));
     std::int32_t rise = magnitude < 7 ? kRiseByInterval[magnitude] : 7;
     switch (span) {
-    case 1: return rise != 0 ? 1 : 0;
-    case 2: return rise < 3 ? rise : 3;
-    case 3: return rise < 5 ? rise : 5;
-    default: return rise;
+    case 1:
+        return rise != 0 ? 1 : 0;
+    case 2:
+        return rise < 3 ? rise : 3;
+    case 3:
+        return rise < 5 ? rise : 5;
+    default:
+        return rise;
     }
 }
 
@@ -280,12 +312,18 @@ std::int32_t flagCountForDuration(Score_dur duration)
     stripDivisorTupletFactor(duration);
     reduceDuration(duration);
     switch (duration.m_divis) {
-    case 8: return 1;
-    case 16: return 2;
-    case 32: return 3;
-    case 64: return 4;
-    case 128: return 5;
-    default: return 0;
+    case 8:
+        return 1;
+    case 16:
+        return 2;
+    case 32:
+        return 3;
+    case 64:
+        return 4;
+    case 128:
+        return 5;
+    default:
+        return 0;
     }
 }
 
@@ -358,24 +396,33 @@ std::string noteheadShapeName(std::int32_t shape)
 ustring fingeringText(std::int32_t fingering)
 {
     switch (fingering) {
-    case -3: return ustring();
-    case -2: return u"T";
-    case -1: return u"X";
-    case 0: return u"O";
+    case -3:
+        return ustring();
+    case -2:
+        return u"T";
+    case -1:
+        return u"X";
+    case 0:
+        return u"O";
     case 1:
     case 2:
     case 3:
-    case 4: return ustring(1, static_cast<char16_t>(u'0' + fingering));
-    default: return u"?";
+    case 4:
+        return ustring(1, static_cast<char16_t>(u'0' + fingering));
+    default:
+        return u"?";
     }
 }
 
 ustring glissandoText(std::int32_t glissType)
 {
     switch (glissType) {
-    case ENUM_GLISS_TYPE_GLISS: return u"gliss.";
-    case ENUM_GLISS_TYPE_PORTAMENTO: return u"port.";
-    default: return ustring();
+    case ENUM_GLISS_TYPE_GLISS:
+        return u"gliss.";
+    case ENUM_GLISS_TYPE_PORTAMENTO:
+        return u"port.";
+    default:
+        return ustring();
     }
 }
 
@@ -422,7 +469,8 @@ bool glyphsetFileName(std::int32_t glyphset, ustring& fileName)
     case ENUM_GLYPHSET_ID_JAZZ:
         fileName = u"QelJazz.tpk";
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

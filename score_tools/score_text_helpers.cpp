@@ -9,31 +9,52 @@ namespace {
 constexpr std::uint8_t kVoicesPerStaff = 4;
 constexpr std::uint8_t kSecondStaff = 2;
 
-bool isVowel(char16_t c) {
+bool isVowel(char16_t c)
+{
     switch (c) {
-    case u'A': case u'a': case u'E': case u'e': case u'I': case u'i':
-    case u'O': case u'o': case u'U': case u'u':
+    case u'A':
+    case u'a':
+    case u'E':
+    case u'e':
+    case u'I':
+    case u'i':
+    case u'O':
+    case u'o':
+    case u'U':
+    case u'u':
         return true;
     default:
         return false;
     }
 }
 
-bool isLyricTail(char16_t c) { return c == u' ' || c == u'_' || c == u'-'; }
+bool isLyricTail(char16_t c)
+{
+    return c == u' ' || c == u'_' || c == u'-';
+}
 
 }  // namespace
 
-bool fontspecLess(const Canvas_fontspec& a, const Canvas_fontspec& b) {
-    if (a.m_font_family != b.m_font_family) return a.m_font_family < b.m_font_family;
-    if (a.m_font_variant != b.m_font_variant) return a.m_font_variant < b.m_font_variant;
-    if (a.m_font_size != b.m_font_size) return a.m_font_size < b.m_font_size;
-    if (a.m_font_bold != b.m_font_bold) return !a.m_font_bold;
+bool fontspecLess(const Canvas_fontspec& a, const Canvas_fontspec& b)
+{
+    if (a.m_font_family != b.m_font_family)
+        return a.m_font_family < b.m_font_family;
+    if (a.m_font_variant != b.m_font_variant)
+        return a.m_font_variant < b.m_font_variant;
+    if (a.m_font_size != b.m_font_size)
+        return a.m_font_size < b.m_font_size;
+    if (a.m_font_bold != b.m_font_bold)
+        return !a.m_font_bold;
     return !a.m_font_italic && b.m_font_italic;
 }
 
-bool fontspecIsValid(const Canvas_fontspec& fontspec) { return !fontspec.m_font_family.empty() && fontspec.m_font_size > 0; }
+bool fontspecIsValid(const Canvas_fontspec& fontspec)
+{
+    return !fontspec.m_font_family.empty() && fontspec.m_font_size > 0;
+}
 
-void readFontFromPacket(Canvas_fontspec& fontspec, const Core_packet& packet) {
+void readFontFromPacket(Canvas_fontspec& fontspec, const Core_packet& packet)
+{
     packet.checkStatus(packet.getString(PROP_FONT_FAMILY, fontspec.m_font_family), PROP_FONT_FAMILY);
     packet.checkStatus(packet.getString(PROP_FONT_VARIANT, fontspec.m_font_variant), PROP_FONT_VARIANT);
     packet.checkStatus(packet.getFloat(PROP_FONT_SIZE, fontspec.m_font_size), PROP_FONT_SIZE);
@@ -41,35 +62,56 @@ void readFontFromPacket(Canvas_fontspec& fontspec, const Core_packet& packet) {
     packet.checkStatus(packet.getBool(PROP_FONT_ITALIC_OLD, fontspec.m_font_italic), PROP_FONT_ITALIC_OLD);
 }
 
-std::int32_t metadataToStyleId(std::int32_t metadata_id) {
+std::int32_t metadataToStyleId(std::int32_t metadata_id)
+{
     switch (metadata_id) {
-    case kMetadataTitle: return kStyleTitle;
-    case kMetadataSubtitle: return kStyleSubtitle;
-    case kMetadataCredit: return kStyleCredit;
-    case kMetadataDedication: return kStyleDedication;
-    case kMetadataCopyright: return kStyleCopyright;
-    case kMetadataDate: return kStyleDate;
-    case kMetadataPageNumber: return kStylePageNumbers;
-    case kMetadataPartName: return kStylePartName;
-    default: return kStyleNone;
+    case kMetadataTitle:
+        return kStyleTitle;
+    case kMetadataSubtitle:
+        return kStyleSubtitle;
+    case kMetadataCredit:
+        return kStyleCredit;
+    case kMetadataDedication:
+        return kStyleDedication;
+    case kMetadataCopyright:
+        return kStyleCopyright;
+    case kMetadataDate:
+        return kStyleDate;
+    case kMetadataPageNumber:
+        return kStylePageNumbers;
+    case kMetadataPartName:
+        return kStylePartName;
+    default:
+        return kStyleNone;
     }
 }
 
-std::int32_t styleIdToMetadata(std::int32_t style_id) {
+std::int32_t styleIdToMetadata(std::int32_t style_id)
+{
     switch (style_id) {
-    case kStyleTitle: return kMetadataTitle;
-    case kStyleSubtitle: return kMetadataSubtitle;
-    case kStyleDedication: return kMetadataDedication;
-    case kStyleCredit: return kMetadataCredit;
-    case kStylePartName: return kMetadataPartName;
-    case kStyleCopyright: return kMetadataCopyright;
-    case kStyleDate: return kMetadataDate;
-    case kStylePageNumbers: return kMetadataPageNumber;
-    default: return kMetadataNone;
+    case kStyleTitle:
+        return kMetadataTitle;
+    case kStyleSubtitle:
+        return kMetadataSubtitle;
+    case kStyleDedication:
+        return kMetadataDedication;
+    case kStyleCredit:
+        return kMetadataCredit;
+    case kStylePartName:
+        return kMetadataPartName;
+    case kStyleCopyright:
+        return kMetadataCopyright;
+    case kStyleDate:
+        return kMetadataDate;
+    case kStylePageNumbers:
+        return kMetadataPageNumber;
+    default:
+        return kMetadataNone;
     }
 }
 
-bool packetHasTextStyle(const Core_packet& packet) {
+bool packetHasTextStyle(const Core_packet& packet)
+{
     switch (packet.type()) {
     case PACKET_PAGE_TEXT:
     case PACKET_REHEARSAL:
@@ -81,19 +123,38 @@ bool packetHasTextStyle(const Core_packet& packet) {
     }
 }
 
-std::int32_t defaultStyleIdForPacket(const Core_packet& packet) {
+std::int32_t defaultStyleIdForPacket(const Core_packet& packet)
+{
     std::int32_t style = kStyleText;
     switch (packet.type()) {
-    case PACKET_MARKER_POINT: style = kStyleMeasureNumbers; break;
+    case PACKET_MARKER_POINT:
+        style = kStyleMeasureNumbers;
+        break;
     case PACKET_TEMPO:
-    case PACKET_SWING: style = kStyleTempoMarkings; break;
-    case PACKET_REHEARSAL: style = kStyleRehearsal; break;
-    case PACKET_SECTION_REPEAT: style = kStyleEndingNumbers; break;
-    case PACKET_FLOW: style = kStyleFlowDirections; break;
-    case PACKET_USE_INSTRUMENT: style = kStyleInstrumentChanges; break;
-    case PACKET_NOTES: style = kStyleTabNumbers; break;
-    case PACKET_LYRIC: style = kStyleLyrics; break;
-    case PACKET_GLISS: style = kStyleGliss; break;
+    case PACKET_SWING:
+        style = kStyleTempoMarkings;
+        break;
+    case PACKET_REHEARSAL:
+        style = kStyleRehearsal;
+        break;
+    case PACKET_SECTION_REPEAT:
+        style = kStyleEndingNumbers;
+        break;
+    case PACKET_FLOW:
+        style = kStyleFlowDirections;
+        break;
+    case PACKET_USE_INSTRUMENT:
+        style = kStyleInstrumentChanges;
+        break;
+    case PACKET_NOTES:
+        style = kStyleTabNumbers;
+        break;
+    case PACKET_LYRIC:
+        style = kStyleLyrics;
+        break;
+    case PACKET_GLISS:
+        style = kStyleGliss;
+        break;
     case PACKET_EXPRESSION: {
         style = kStyleExpressions;
         ustring ident;
@@ -104,24 +165,31 @@ std::int32_t defaultStyleIdForPacket(const Core_packet& packet) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (packet.canHaveProperty(PROP_STYLE_ID)) {
         std::uint16_t stored = 0;
-        if (packet.checkStatus(packet.getEnumCode(PROP_STYLE_ID, stored), PROP_STYLE_ID) == kPacketOk) return stored;
+        if (packet.checkStatus(packet.getEnumCode(PROP_STYLE_ID, stored), PROP_STYLE_ID) == kPacketOk)
+            return stored;
     }
     return style;
 }
 
-void splitLyricSyllable(Core_packet& packet, const ustring& text) {
-    if (packet.type() != PACKET_LYRIC) return;
+void splitLyricSyllable(Core_packet& packet, const ustring& text)
+{
+    if (packet.type() != PACKET_LYRIC)
+        return;
     std::size_t syllable_end = text.size();
-    while (syllable_end > 0 && isLyricTail(text[syllable_end - 1])) --syllable_end;
+    while (syllable_end > 0 && isLyricTail(text[syllable_end - 1]))
+        --syllable_end;
     std::uint16_t underscores = 0;
     bool hyphen = false;
     for (std::size_t i = syllable_end; i < text.size(); ++i) {
-        if (text[i] == u'_') ++underscores;
-        if (text[i] == u'-') hyphen = true;
+        if (text[i] == u'_')
+            ++underscores;
+        if (text[i] == u'-')
+            hyphen = true;
     }
     packet.checkStatus(packet.setUInt16(PROP_MELISMA_COUNT, underscores), PROP_MELISMA_COUNT);
     packet.checkStatus(packet.setBool(PROP_WORD_CONTINUES, hyphen), PROP_WORD_CONTINUES);
@@ -133,8 +201,10 @@ void splitLyricSyllable(Core_packet& packet, const ustring& text) {
     }
 }
 
-ustring abbreviateName(const ustring& text, std::size_t max) {
-    if (max >= text.size()) return text;
+ustring abbreviateName(const ustring& text, std::size_t max)
+{
+    if (max >= text.size())
+        return text;
     ustring result;
     bool after_kept_blank = false;
     for (std::size_t i = 0; i < text.size() && result.size() < max + 1; ++i) {
@@ -152,26 +222,31 @@ ustring abbreviateName(const ustring& text, std::size_t max) {
         } else {
             keep = true;
         }
-        if (keep) result += c;
+        if (keep)
+            result += c;
         after_kept_blank = keep && c == u' ';
     }
     return result;
 }
 
-void voiceListForFilter(std::int32_t code, std::int32_t staff, std::vector<std::uint8_t>& voices) {
+void voiceListForFilter(std::int32_t code, std::int32_t staff, std::vector<std::uint8_t>& voices)
+{
     voices.clear();
     const bool second_staff = static_cast<std::uint8_t>(staff & 0xFF) == kSecondStaff;
     if (code == ENUM_APPLY_TO_VOICE_ALL) {
-        for (std::uint8_t v = 1; v <= 2 * kVoicesPerStaff; ++v) voices.push_back(v);
+        for (std::uint8_t v = 1; v <= 2 * kVoicesPerStaff; ++v)
+            voices.push_back(v);
     } else if (code == ENUM_APPLY_TO_VOICE_SINGLE_STAFF) {
         const std::uint8_t first = second_staff ? kVoicesPerStaff + 1 : 1;
-        for (std::uint8_t v = first; v < first + kVoicesPerStaff; ++v) voices.push_back(v);
+        for (std::uint8_t v = first; v < first + kVoicesPerStaff; ++v)
+            voices.push_back(v);
     } else if (code >= ENUM_APPLY_TO_VOICE_STAFF_VOICE_1 && code <= ENUM_APPLY_TO_VOICE_STAFF_VOICE_4) {
         voices.push_back(static_cast<std::uint8_t>(code - 3 + (second_staff ? kVoicesPerStaff : 0)));
     }
 }
 
-bool isItemPacketType(const Core_packet& packet) {
+bool isItemPacketType(const Core_packet& packet)
+{
     switch (packet.type()) {
     case PACKET_MARKER_WIDTH:
     case PACKET_END_MARKER:
@@ -184,7 +259,8 @@ bool isItemPacketType(const Core_packet& packet) {
     }
 }
 
-void makeUseInstrumentPacket(Core_packet& packet, std::int32_t track_reference) {
+void makeUseInstrumentPacket(Core_packet& packet, std::int32_t track_reference)
+{
     packet = Core_packet(PACKET_USE_INSTRUMENT);
     // The schema stores the list as uint32; references are never negative.
     const std::vector<std::uint32_t> refs{static_cast<std::uint32_t>(track_reference)};

@@ -129,8 +129,8 @@ std::vector<std::uint32_t> Score_timecode::toList() const
 
 bool Score_timecode::fromList(const std::vector<std::uint32_t>& list)
 {
-    if (list.size() != kTimecodeFieldCount || list[0] > kTimecodeMaxHours || list[1] > kTimecodeMaxMinutes
-        || list[2] > kTimecodeMaxSeconds || list[3] > kTimecodeMaxPacketFrames)
+    if (list.size() != kTimecodeFieldCount || list[0] > kTimecodeMaxHours || list[1] > kTimecodeMaxMinutes ||
+        list[2] > kTimecodeMaxSeconds || list[3] > kTimecodeMaxPacketFrames)
         return false;
     set(list[0], list[1], list[2], list[3]);
     return true;
@@ -224,8 +224,8 @@ bool parseTimecode(Score_timecode& timecode, ustring_view text, std::int32_t kin
         ++at;
     if (at != text.size())
         return false;
-    if (fields[0] > kTimecodeMaxHours || fields[1] > kTimecodeMaxMinutes || fields[2] > kTimecodeMaxSeconds
-        || fields[3] > timecodeFramesPerSecond(kind))
+    if (fields[0] > kTimecodeMaxHours || fields[1] > kTimecodeMaxMinutes || fields[2] > kTimecodeMaxSeconds ||
+        fields[3] > timecodeFramesPerSecond(kind))
         return false;
     timecode.set(fields[0], fields[1], fields[2], fields[3]);
     return true;

@@ -36,8 +36,7 @@ void shiftOctaves(Score_pitch& pitch, std::int32_t direction, std::int8_t octave
 Score_display_transposition::Score_display_transposition(std::int32_t mode, const Score_instrument& instrument,
                                                          std::int32_t keyTonic, std::int32_t keyMode,
                                                          std::int32_t explicitKey)
-    : m_direction(instrument.m_sounding_direction), m_key_tonic(keyTonic), m_key_mode(keyMode),
-      m_new_tonic(keyTonic)
+    : m_direction(instrument.m_sounding_direction), m_key_tonic(keyTonic), m_key_mode(keyMode), m_new_tonic(keyTonic)
 {
     const bool hasExplicitKey = explicitKey != 0;
     if (mode == kScoreTranspositionConcertPitch && !hasExplicitKey)
@@ -77,18 +76,16 @@ void Score_display_transposition::toConcert(Score_pitch& pitch) const
         shiftOctaves(pitch, m_direction, m_c_octaves);
 }
 
-void transposePitchesToWritten(std::int32_t mode, const Score_instrument& instrument,
-                               std::vector<Score_pitch>& pitches, std::int32_t keyTonic, std::int32_t keyMode,
-                               std::int32_t explicitKey)
+void transposePitchesToWritten(std::int32_t mode, const Score_instrument& instrument, std::vector<Score_pitch>& pitches,
+                               std::int32_t keyTonic, std::int32_t keyMode, std::int32_t explicitKey)
 {
     const Score_display_transposition transposition(mode, instrument, keyTonic, keyMode, explicitKey);
     for (Score_pitch& pitch : pitches)
         transposition.toWritten(pitch);
 }
 
-void transposePitchesToConcert(std::int32_t mode, const Score_instrument& instrument,
-                               std::vector<Score_pitch>& pitches, std::int32_t keyTonic, std::int32_t keyMode,
-                               std::int32_t explicitKey)
+void transposePitchesToConcert(std::int32_t mode, const Score_instrument& instrument, std::vector<Score_pitch>& pitches,
+                               std::int32_t keyTonic, std::int32_t keyMode, std::int32_t explicitKey)
 {
     const Score_display_transposition transposition(mode, instrument, keyTonic, keyMode, explicitKey);
     for (Score_pitch& pitch : pitches)
@@ -111,11 +108,24 @@ namespace {
 bool octaveLineMove(std::int32_t octaveType, std::int32_t& direction, std::int8_t& octaves)
 {
     switch (octaveType) {
-    case kOctaveLine8va: direction = kTransposeUp; octaves = 1; return true;
-    case kOctaveLine8vb: direction = kTransposeDown; octaves = 1; return true;
-    case kOctaveLine15ma: direction = kTransposeUp; octaves = 2; return true;
-    case kOctaveLine15mb: direction = kTransposeDown; octaves = 2; return true;
-    default: return false;
+    case kOctaveLine8va:
+        direction = kTransposeUp;
+        octaves = 1;
+        return true;
+    case kOctaveLine8vb:
+        direction = kTransposeDown;
+        octaves = 1;
+        return true;
+    case kOctaveLine15ma:
+        direction = kTransposeUp;
+        octaves = 2;
+        return true;
+    case kOctaveLine15mb:
+        direction = kTransposeDown;
+        octaves = 2;
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -56,12 +56,10 @@ private:
     std::int8_t m_c_octaves = 0;
 };
 
-void transposePitchesToWritten(std::int32_t mode, const Score_instrument& instrument,
-                               std::vector<Score_pitch>& pitches, std::int32_t keyTonic, std::int32_t keyMode,
-                               std::int32_t explicitKey);
-void transposePitchesToConcert(std::int32_t mode, const Score_instrument& instrument,
-                               std::vector<Score_pitch>& pitches, std::int32_t keyTonic, std::int32_t keyMode,
-                               std::int32_t explicitKey);
+void transposePitchesToWritten(std::int32_t mode, const Score_instrument& instrument, std::vector<Score_pitch>& pitches,
+                               std::int32_t keyTonic, std::int32_t keyMode, std::int32_t explicitKey);
+void transposePitchesToConcert(std::int32_t mode, const Score_instrument& instrument, std::vector<Score_pitch>& pitches,
+                               std::int32_t keyTonic, std::int32_t keyMode, std::int32_t explicitKey);
 
 // Rewrites a concert key (tonic and its key-signature fifths) to the
 // instrument's written key; only mode 2 (Transposed) changes anything.

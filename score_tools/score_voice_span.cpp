@@ -109,8 +109,8 @@ void insertVoiceSpan(Voice_span_list& list, Score_voice_span& span)
         }
         if (before(existing.m_start, inserted.m_start))
             pieces.push_back(withRange(existing, existing.m_start, inserted.m_start));
-        Score_voice_span overlap = withRange(existing, later(existing.m_start, inserted.m_start),
-                                             earlier(existing.m_end, inserted.m_end));
+        Score_voice_span overlap =
+            withRange(existing, later(existing.m_start, inserted.m_start), earlier(existing.m_end, inserted.m_end));
         mergeVoiceSpan(overlap, inserted);
         pieces.push_back(overlap);
         span = overlap;

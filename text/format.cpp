@@ -127,10 +127,22 @@ const Ch* parseConversion(const Ch* p, Conversion& conv, std::va_list& args)
             ++p;
         }
         break;
-    case 'L': conv.length = L::L; ++p; break;
-    case 'z': conv.length = L::z; ++p; break;
-    case 'j': conv.length = L::j; ++p; break;
-    case 't': conv.length = L::t; ++p; break;
+    case 'L':
+        conv.length = L::L;
+        ++p;
+        break;
+    case 'z':
+        conv.length = L::z;
+        ++p;
+        break;
+    case 'j':
+        conv.length = L::j;
+        ++p;
+        break;
+    case 't':
+        conv.length = L::t;
+        ++p;
+        break;
     case 'I':
         // "%I64d", "%I32d", and "%Id" (pointer-sized).
         if (unitAt(p + 1) == '6' && unitAt(p + 2) == '4') {
@@ -144,7 +156,8 @@ const Ch* parseConversion(const Ch* p, Conversion& conv, std::va_list& args)
             ++p;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     int c = unitAt(p);
     if (c == 0 || c > 127)
@@ -260,20 +273,35 @@ bool formatBody(Sink<Ch>& sink, const Ch* format, std::va_list& args)
         case 'd':
         case 'i': {
             switch (conv.length) {
-            case L::ll: narrowFormat(conv, "ll", cformat, sizeof cformat);
-                written = std::snprintf(number, sizeof number, cformat, va_arg(args, long long)); break;
-            case L::l: narrowFormat(conv, "l", cformat, sizeof cformat);
-                written = std::snprintf(number, sizeof number, cformat, va_arg(args, long)); break;
-            case L::z: case L::t: narrowFormat(conv, "t", cformat, sizeof cformat);
-                written = std::snprintf(number, sizeof number, cformat, va_arg(args, std::ptrdiff_t)); break;
-            case L::j: narrowFormat(conv, "j", cformat, sizeof cformat);
-                written = std::snprintf(number, sizeof number, cformat, va_arg(args, std::intmax_t)); break;
-            case L::hh: narrowFormat(conv, "", cformat, sizeof cformat);
-                written = std::snprintf(number, sizeof number, cformat, static_cast<signed char>(va_arg(args, int))); break;
-            case L::h: narrowFormat(conv, "", cformat, sizeof cformat);
-                written = std::snprintf(number, sizeof number, cformat, static_cast<short>(va_arg(args, int))); break;
-            default: narrowFormat(conv, "", cformat, sizeof cformat);
-                written = std::snprintf(number, sizeof number, cformat, va_arg(args, int)); break;
+            case L::ll:
+                narrowFormat(conv, "ll", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, long long));
+                break;
+            case L::l:
+                narrowFormat(conv, "l", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, long));
+                break;
+            case L::z:
+            case L::t:
+                narrowFormat(conv, "t", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, std::ptrdiff_t));
+                break;
+            case L::j:
+                narrowFormat(conv, "j", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, std::intmax_t));
+                break;
+            case L::hh:
+                narrowFormat(conv, "", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, static_cast<signed char>(va_arg(args, int)));
+                break;
+            case L::h:
+                narrowFormat(conv, "", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, static_cast<short>(va_arg(args, int)));
+                break;
+            default:
+                narrowFormat(conv, "", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, int));
+                break;
             }
             break;
         }
@@ -282,26 +310,48 @@ bool formatBody(Sink<Ch>& sink, const Ch* format, std::va_list& args)
         case 'x':
         case 'X': {
             switch (conv.length) {
-            case L::ll: narrowFormat(conv, "ll", cformat, sizeof cformat);
-                written = std::snprintf(number, sizeof number, cformat, va_arg(args, unsigned long long)); break;
-            case L::l: narrowFormat(conv, "l", cformat, sizeof cformat);
-                written = std::snprintf(number, sizeof number, cformat, va_arg(args, unsigned long)); break;
-            case L::z: case L::t: narrowFormat(conv, "z", cformat, sizeof cformat);
-                written = std::snprintf(number, sizeof number, cformat, va_arg(args, std::size_t)); break;
-            case L::j: narrowFormat(conv, "j", cformat, sizeof cformat);
-                written = std::snprintf(number, sizeof number, cformat, va_arg(args, std::uintmax_t)); break;
-            case L::hh: narrowFormat(conv, "", cformat, sizeof cformat);
+            case L::ll:
+                narrowFormat(conv, "ll", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, unsigned long long));
+                break;
+            case L::l:
+                narrowFormat(conv, "l", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, unsigned long));
+                break;
+            case L::z:
+            case L::t:
+                narrowFormat(conv, "z", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, std::size_t));
+                break;
+            case L::j:
+                narrowFormat(conv, "j", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, std::uintmax_t));
+                break;
+            case L::hh:
+                narrowFormat(conv, "", cformat, sizeof cformat);
                 written = std::snprintf(number, sizeof number, cformat,
-                                        static_cast<unsigned char>(va_arg(args, unsigned int))); break;
-            case L::h: narrowFormat(conv, "", cformat, sizeof cformat);
+                                        static_cast<unsigned char>(va_arg(args, unsigned int)));
+                break;
+            case L::h:
+                narrowFormat(conv, "", cformat, sizeof cformat);
                 written = std::snprintf(number, sizeof number, cformat,
-                                        static_cast<unsigned short>(va_arg(args, unsigned int))); break;
-            default: narrowFormat(conv, "", cformat, sizeof cformat);
-                written = std::snprintf(number, sizeof number, cformat, va_arg(args, unsigned int)); break;
+                                        static_cast<unsigned short>(va_arg(args, unsigned int)));
+                break;
+            default:
+                narrowFormat(conv, "", cformat, sizeof cformat);
+                written = std::snprintf(number, sizeof number, cformat, va_arg(args, unsigned int));
+                break;
             }
             break;
         }
-        case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'F':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
             if (conv.length == L::L) {
                 narrowFormat(conv, "L", cformat, sizeof cformat);
                 written = std::snprintf(number, sizeof number, cformat, va_arg(args, long double));
@@ -354,8 +404,8 @@ bool formatBody(Sink<Ch>& sink, const Ch* format, std::va_list& args)
         }
         if (written < 0)
             return false;
-        std::size_t n = static_cast<std::size_t>(written) < sizeof number ? static_cast<std::size_t>(written)
-                                                                          : sizeof number - 1;
+        std::size_t n =
+            static_cast<std::size_t>(written) < sizeof number ? static_cast<std::size_t>(written) : sizeof number - 1;
         for (std::size_t i = 0; i < n; ++i)
             sink.put(static_cast<Ch>(static_cast<unsigned char>(number[i])));
     }
@@ -387,8 +437,7 @@ std::basic_string<Ch> formatToString(const Ch* format, std::va_list args)
 
 }  // namespace
 
-int vformatWide(char16_t* buffer, std::size_t capacity, std::size_t maxCount, const char16_t* format,
-                std::va_list args)
+int vformatWide(char16_t* buffer, std::size_t capacity, std::size_t maxCount, const char16_t* format, std::va_list args)
 {
     if (!buffer || capacity == 0)
         return -1;

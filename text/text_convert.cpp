@@ -144,7 +144,6 @@ std::size_t decodeUtf8Tolerant(const unsigned char* bytes, std::size_t count, Em
     return i;
 }
 
-
 // ---- UTF-16 -> UTF-8 -------------------------------------------------------
 
 // What the encoder does with a unit strict UTF-8 cannot carry: fail, drop
@@ -222,10 +221,9 @@ ustring_view upToZero(ustring_view text)
 // 0x80..0x9F; every other byte is the code point of the same number. The five
 // unassigned bytes map to the control characters of their own number.
 constexpr std::array<char16_t, 32> kCp1252HighBlock = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 // ---- Numbers -----------------------------------------------------------------
@@ -250,9 +248,9 @@ std::size_t skipSpace(ustring_view text)
 }
 
 struct ScannedDecimal {
-    bool used = false;       // at least one digit taken
+    bool used = false;  // at least one digit taken
     bool negative = false;
-    bool tooLarge = false;   // magnitude beyond the unsigned 32-bit range
+    bool tooLarge = false;  // magnitude beyond the unsigned 32-bit range
     std::uint64_t magnitude = 0;
 };
 
@@ -280,8 +278,8 @@ ScannedDecimal scanDecimal(ustring_view text)
 // exponents, hex digits and the letters and brackets of "inf" and "nan(...)".
 bool mayBelongToNumber(char16_t c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'+'
-        || c == u'-' || c == u'.' || c == u'_' || c == u'(' || c == u')';
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'+' || c == u'-' ||
+           c == u'.' || c == u'_' || c == u'(' || c == u')';
 }
 
 locale_t cLocale()

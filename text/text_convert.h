@@ -22,8 +22,8 @@ std::size_t utf8ToWideTolerant(std::string_view in, ustring& out);
 // UTF-16 -> UTF-8. out is cleared first; on failure it holds what was encoded so far.
 bool utf16ToUtf8(const char16_t* begin, const char16_t* end, std::string& out);
 bool utf16ToUtf8(const unit_vector& in, std::string& out);
-bool wideToUtf8(ustring_view in, std::string& out);          // up to the first zero unit
-bool wideToUtf8Checked(ustring_view in, std::string& out);   // whole string, zeros included
+bool wideToUtf8(ustring_view in, std::string& out);  // up to the first zero unit
+bool wideToUtf8Checked(ustring_view in, std::string& out);  // whole string, zeros included
 // Best-effort UTF-8 of a wide string for the operating system and libraries;
 // invalid units are dropped.
 std::string toUtf8(ustring_view in);

@@ -1,8 +1,8 @@
 #include "util/app_thread_win.h"
 
 #include "text/format.h"
-#include "util/log.h"
 #include "text/text_convert.h"
+#include "util/log.h"
 
 #include <cstring>
 
@@ -122,8 +122,9 @@ bool App_thread_win::runIntervalLoop()
             const double requested = previousInterval / kMillisecondsPerSecond;
             const double waited = std::uint32_t(passStart - previousStart) / kMillisecondsPerSecond;
             char16_t line[kTraceLineUnits];
-            formatWide(line, kTraceLineUnits, kFormatTruncate, u"%s interval call %4u, requested:%g, waited:%g, diff:%g",
-                       m_name, unsigned(pass), requested, waited, waited - requested);
+            formatWide(line, kTraceLineUnits, kFormatTruncate,
+                       u"%s interval call %4u, requested:%g, waited:%g, diff:%g", m_name, unsigned(pass), requested,
+                       waited, waited - requested);
             logMessage(kLogThreading, u"%s", line);
         }
 

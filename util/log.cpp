@@ -59,8 +59,7 @@ void logMessage(std::int32_t category, const char16_t* format, ...)
     std::size_t length = 0;
     while (length < static_cast<std::size_t>(kLogEntryMaxUnits) && text[length])
         ++length;
-    platform::CrashLog::instance().add(category == kLogErrors ? platform::LogLevel::error
-                                                              : platform::LogLevel::warning,
+    platform::CrashLog::instance().add(category == kLogErrors ? platform::LogLevel::error : platform::LogLevel::warning,
                                        text, length);
 }
 

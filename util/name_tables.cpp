@@ -90,8 +90,8 @@ const TBool_preference uiBoolPreferenceTable[] = {
 
 // Settings of the audio-export panel.
 const TCode_preference uiCodePreferenceTable[] = {
-    {1, units(u"BounceFormat"), 0x77763136},   // wv16
-    {2, units(u"BounceMode"), 0x6F66666C},     // offl
+    {1, units(u"BounceFormat"), 0x77763136},  // wv16
+    {2, units(u"BounceMode"), 0x6F66666C},  // offl
     {3, units(u"BounceTargets"), 0x6D617374},  // mast
     {0, {}, 0},
 };

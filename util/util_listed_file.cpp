@@ -1,7 +1,7 @@
 #include "util/util_listed_file.h"
 
-#include "util/log.h"
 #include "text/text_convert.h"
+#include "util/log.h"
 #include "util/util_localization.h"
 
 #include <cwctype>

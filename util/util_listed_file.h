@@ -9,8 +9,8 @@
 
 struct Util_listed_file {
     std::int32_t id = 0;
-    ustring path;          // folder path joined with the file name
-    ustring name;          // the file name without its last extension
+    ustring path;  // folder path joined with the file name
+    ustring name;  // the file name without its last extension
     ustring display_name;  // name passed through translate
 
     // A copy of the name at index; empty when index is past the end.

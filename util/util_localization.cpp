@@ -16,9 +16,9 @@
 
 namespace {
 
-using MessageTable = std::unordered_map<ustring, ustring>;   // English text -> translation
+using MessageTable = std::unordered_map<ustring, ustring>;  // English text -> translation
 using ContextTable = std::unordered_map<ustring, MessageTable>;
-using Catalogue = std::unordered_map<ustring, ContextTable>; // catalogue name -> contexts
+using Catalogue = std::unordered_map<ustring, ContextTable>;  // catalogue name -> contexts
 
 constexpr char16_t kSourceLanguage[] = u"en-US";
 
@@ -28,15 +28,9 @@ struct Language {
 };
 
 constexpr Language kLanguages[] = {
-    {u"en-US", u"English (US)"},
-    {u"en-GB", u"English (GB)"},
-    {u"de", u"Deutsch"},
-    {u"es", u"Espa\u00F1ol"},
-    {u"fr", u"Fran\u00E7ais"},
-    {u"it", u"Italiano"},
-    {u"ja", u"\u65E5\u672C\u8A9E"},
-    {u"ko", u"\uD55C\uAD6D\uC5B4"},
-    {u"zh-Hans", u"\u7B80\u4F53\u4E2D\u6587"},
+    {u"en-US", u"English (US)"},    {u"en-GB", u"English (GB)"},    {u"de", u"Deutsch"},
+    {u"es", u"Espa\u00F1ol"},       {u"fr", u"Fran\u00E7ais"},      {u"it", u"Italiano"},
+    {u"ja", u"\u65E5\u672C\u8A9E"}, {u"ko", u"\uD55C\uAD6D\uC5B4"}, {u"zh-Hans", u"\u7B80\u4F53\u4E2D\u6587"},
 };
 
 struct Store {
@@ -275,8 +269,8 @@ ustring translate(ustring_view message, const char* sourceFile, ustring_view con
     if (s.currentCode == kSourceLanguage || s.active == nullptr)
         return ustring(text);
 
-    const ustring catalogueName = (text == u"OK" || text == u"Cancel") ? ustring(u"scorewindow")
-                                                                       : catalogueNameOf(sourceFile);
+    const ustring catalogueName =
+        (text == u"OK" || text == u"Cancel") ? ustring(u"scorewindow") : catalogueNameOf(sourceFile);
     const auto catalogue = s.active->find(catalogueName);
     if (catalogue == s.active->end())
         return ustring(text);

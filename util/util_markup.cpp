@@ -28,8 +28,8 @@ constexpr std::int32_t kIndexSlack = 8;
 
 bool isBadFirstTagChar(char16_t c)
 {
-    return c < u':' || c == u';' || c == u'<' || c == u'=' || c == u'>' || c == u'@' || c == u'[' ||
-           c == u'\\' || c == u']' || c == u'^' || c == u'`';
+    return c < u':' || c == u';' || c == u'<' || c == u'=' || c == u'>' || c == u'@' || c == u'[' || c == u'\\' ||
+           c == u']' || c == u'^' || c == u'`';
 }
 
 // End of the name of a start tag, end tag or processing instruction.
@@ -64,8 +64,8 @@ enum class BodyEnd { closed, beforeLt, endOfText };
 
 struct BodyScan {
     BodyEnd how;
-    std::int32_t at;          // the closing ">", the "<" stopped at, or end
-    bool unquotedOpen;        // closed while an unquoted value was open
+    std::int32_t at;  // the closing ">", the "<" stopped at, or end
+    bool unquotedOpen;  // closed while an unquoted value was open
 };
 
 // Runs over the rest of a start tag (or of a tag after a syntax error, which
@@ -151,9 +151,8 @@ void Util_markup::reserveRecords(std::int32_t records)
         return;
     const std::int64_t pagesNeeded = (static_cast<std::int64_t>(records) + kPageRecords - 1) / kPageRecords;
     for (std::int64_t p = 0; p < pagesNeeded; ++p) {
-        const std::int32_t want = p + 1 < pagesNeeded
-                                      ? kPageRecords
-                                      : static_cast<std::int32_t>(records - p * kPageRecords);
+        const std::int32_t want =
+            p + 1 < pagesNeeded ? kPageRecords : static_cast<std::int32_t>(records - p * kPageRecords);
         if (p < static_cast<std::int64_t>(m_pages.size())) {
             const std::int32_t have = m_pageSizes[p];
             if (have >= want)
@@ -545,8 +544,7 @@ Util_markup_node Util_markup::scanNode(std::int32_t offset, std::int32_t end, us
         return unterminated(u"start_tag");
     const std::int32_t gt = body.at;
     const char16_t before = t[gt - 2];
-    n.empty = t[gt - 1] == u'/' &&
-              !(body.unquotedOpen && !isSpace(before) && before != u'"' && before != u'\'');
+    n.empty = t[gt - 1] == u'/' && !(body.unquotedOpen && !isSpace(before) && before != u'"' && before != u'\'');
     return closedAt(1, gt);
 }
 

@@ -44,9 +44,9 @@ inline constexpr std::uint32_t kMarkupDocIllFormed = 0x800000;  // record 0 only
 // One element record, eight 32-bit words. Offsets count UTF-16 units from the
 // start of the document text.
 struct Util_markup_elem {
-    std::int32_t start = 0;       // the "<" of the start tag
-    std::int32_t length = 0;      // to the end of the end tag (or of the start tag without one)
-    std::uint32_t tagLengths = 0; // low 22 bits: start-tag length; high 10 bits: end-tag length
+    std::int32_t start = 0;  // the "<" of the start tag
+    std::int32_t length = 0;  // to the end of the end tag (or of the start tag without one)
+    std::uint32_t tagLengths = 0;  // low 22 bits: start-tag length; high 10 bits: end-tag length
     std::uint32_t flags = 0;
     std::int32_t parent = 0;
     std::int32_t firstChild = 0;

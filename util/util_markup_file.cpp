@@ -66,7 +66,8 @@ bool findDeclaredEncoding(const char* bytes, std::size_t count, std::string& nam
     constexpr std::string_view kDeclaration = "<?xml";
     constexpr std::string_view kEncoding = "encoding=";
     declEnd = 0;
-    if (bytes == nullptr || count < kDeclaration.size() || std::memcmp(bytes, kDeclaration.data(), kDeclaration.size()) != 0)
+    if (bytes == nullptr || count < kDeclaration.size() ||
+        std::memcmp(bytes, kDeclaration.data(), kDeclaration.size()) != 0)
         return false;
     const std::string_view text(bytes, count);
     const std::size_t gt = text.find('>');
@@ -159,10 +160,18 @@ bool loadMarkupFile(const ustring& path, Util_markup& markup, ustring& error)
     }
     if (access(name.c_str(), R_OK) != 0) {
         switch (errno) {
-        case EPERM: error = errorText(u"The operation is not permitted."); break;
-        case ENOENT: error = errorText(u"The file could not be found."); break;
-        case EACCES: error = errorText(u"Permission to read the file was denied."); break;
-        default: error = errorText(u"An unknown error occurred."); break;
+        case EPERM:
+            error = errorText(u"The operation is not permitted.");
+            break;
+        case ENOENT:
+            error = errorText(u"The file could not be found.");
+            break;
+        case EACCES:
+            error = errorText(u"Permission to read the file was denied.");
+            break;
+        default:
+            error = errorText(u"An unknown error occurred.");
+            break;
         }
         return false;
     }

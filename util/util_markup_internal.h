@@ -48,12 +48,12 @@ std::uint16_t markupEntityValue(std::size_t i);
 
 // Where scanAttrib found an attribute, or where a new one would go.
 struct Util_markup::AttribPlace {
-    bool hasValue = false;         // found with "=" and a value
-    std::int32_t nameStart = 0;    // found: the attribute's name
+    bool hasValue = false;  // found with "=" and a value
+    std::int32_t nameStart = 0;  // found: the attribute's name
     std::int32_t nameEnd = 0;
-    std::int32_t valueStart = 0;   // hasValue: the value itself, without quotes
+    std::int32_t valueStart = 0;  // hasValue: the value itself, without quotes
     std::int32_t valueEnd = 0;
-    std::int32_t placeStart = 0;   // hasValue: the value with its quotes
+    std::int32_t placeStart = 0;  // hasValue: the value with its quotes
     std::int32_t placeEnd = 0;
-    std::int32_t insertAt = 0;     // not found: right after the last token before the tag's end
+    std::int32_t insertAt = 0;  // not found: right after the last token before the tag's end
 };

@@ -18,8 +18,20 @@ namespace {
 bool isTagNameStop(char16_t c)
 {
     switch (c) {
-    case u'\t': case u'\n': case u'\r': case u' ': case u'!': case u'"': case u'\'': case u'/':
-    case u';': case u'<': case u'=': case u'>': case u'?': case u'\\':
+    case u'\t':
+    case u'\n':
+    case u'\r':
+    case u' ':
+    case u'!':
+    case u'"':
+    case u'\'':
+    case u'/':
+    case u';':
+    case u'<':
+    case u'=':
+    case u'>':
+    case u'?':
+    case u'\\':
         return true;
     default:
         return false;

@@ -25,12 +25,24 @@ ustring escapeMarkupText(ustring_view text)
     out.reserve(text.size() + text.size() / 10 + 7);
     for (const char16_t c : text) {
         switch (c) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\'': out += u"&apos;"; break;
-        default: out += c; break;
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += u"&quot;";
+            break;
+        case u'\'':
+            out += u"&apos;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -40,7 +52,8 @@ ustring escapeMarkupText(ustring_view text)
 // when the document would outgrow its limit.
 bool Util_markup::insertText(std::int32_t offset, std::int32_t replaced, ustring_view text)
 {
-    const std::int64_t newLength = static_cast<std::int64_t>(m_doc.size()) - replaced + static_cast<std::int64_t>(text.size());
+    const std::int64_t newLength =
+        static_cast<std::int64_t>(m_doc.size()) - replaced + static_cast<std::int64_t>(text.size());
     if (newLength > kMarkupMaxDocUnits)
         return false;
     const std::size_t length = static_cast<std::size_t>(newLength);
@@ -159,7 +172,8 @@ bool Util_markup::addElem(const char16_t* name, std::int32_t flags)
         std::int32_t nameEnd = nameStart;
         while (nameEnd < docUnits && !isSpace(m_doc[nameEnd]) && m_doc[nameEnd] != u'/' && m_doc[nameEnd] != u'>')
             ++nameEnd;
-        const ustring parentName = m_doc.substr(static_cast<std::size_t>(nameStart), static_cast<std::size_t>(nameEnd - nameStart));
+        const ustring parentName =
+            m_doc.substr(static_cast<std::size_t>(nameStart), static_cast<std::size_t>(nameEnd - nameStart));
         parentEndTag = static_cast<std::int32_t>(parentName.size()) + 3;
         if (parentEndTag > kMarkupMaxEndTagUnits)
             return false;
@@ -192,8 +206,8 @@ bool Util_markup::addElem(const char16_t* name, std::int32_t flags)
             if (i == docUnits || m_doc[i] == u'<')
                 offset = i;
         }
-        if (after == 0 && parentRec != 0 && p.endTagLength() > 0 &&
-            p.length - p.endTagLength() == p.startTagLength() && lineBreaks) {
+        if (after == 0 && parentRec != 0 && p.endTagLength() > 0 && p.length - p.endTagLength() == p.startTagLength() &&
+            lineBreaks) {
             // An element with an end tag and nothing inside: the child goes on its own line.
             offset = p.start + p.startTagLength();
             written = kLineEnd;
@@ -206,7 +220,8 @@ bool Util_markup::addElem(const char16_t* name, std::int32_t flags)
             written += kLineEnd;
     }
 
-    const std::int64_t newLength = static_cast<std::int64_t>(docUnits) - replaced + static_cast<std::int64_t>(written.size());
+    const std::int64_t newLength =
+        static_cast<std::int64_t>(docUnits) - replaced + static_cast<std::int64_t>(written.size());
     if (newLength > kMarkupMaxDocUnits)
         return false;
     const std::int32_t e = newRecord();

@@ -69,10 +69,7 @@ public:
         return m_file.setPosition(offset, mode);
     }
     std::int32_t readBytes(void* buffer, std::int32_t count) override { return m_file.readBytes(buffer, count); }
-    std::int32_t writeBytes(const void* data, std::int32_t count) override
-    {
-        return m_file.writeBytes(data, count);
-    }
+    std::int32_t writeBytes(const void* data, std::int32_t count) override { return m_file.writeBytes(data, count); }
 
 private:
     Platform::PosixFileStream m_file;

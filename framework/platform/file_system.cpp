@@ -201,7 +201,7 @@ double ticksToSeconds(std::int64_t ticks)
 
 std::int64_t readPerformanceCounter()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }

@@ -25,8 +25,7 @@ public:
     AttributesDataPromise(std::unique_ptr<ArchiveUtils::AttributesPromise> promise, Archiver::Format format,
                           std::int32_t sizeHint)
         : m_promise(std::move(promise)), m_format(format), m_sizeHint(sizeHint)
-    {
-    }
+    {}
 
     std::unique_ptr<IO::MemoryStream> createData() override
     {
@@ -61,9 +60,12 @@ private:
 const char* ArchiveUtils::getFormatName(std::int32_t format)
 {
     switch (format) {
-    case 0: return "json";
-    case 1: return "ubj";
-    default: return nullptr;
+    case 0:
+        return "json";
+    case 1:
+        return "ubj";
+    default:
+        return nullptr;
     }
 }
 
@@ -112,11 +114,9 @@ std::unique_ptr<IO::MemoryStream> ArchiveUtils::saveToMemory(const Attributes& a
     return compressed;
 }
 
-FileIOManager::NotifyEntry* ArchiveUtils::saveInBackground(const char* path,
-                                                           std::unique_ptr<AttributesPromise> promise,
+FileIOManager::NotifyEntry* ArchiveUtils::saveInBackground(const char* path, std::unique_ptr<AttributesPromise> promise,
                                                            std::unique_ptr<FileIOCompletionHandler> handler,
-                                                           Format format, std::int32_t transform,
-                                                           std::int32_t sizeHint)
+                                                           Format format, std::int32_t transform, std::int32_t sizeHint)
 {
     auto data = std::make_unique<AttributesDataPromise>(std::move(promise), format, sizeHint);
     return FileIOManager::instance().savePromise(path, std::move(data), std::move(handler), transform);
@@ -175,12 +175,12 @@ bool ArchiveUtils::loadFromStream(Attributes& attributes, IO::MemoryStream& stre
     return Archiver(*source, format, 0).readAttributes(attributes);
 }
 
-bool ArchiveUtils::loadFromFile(Attributes& attributes, const char* path, Format format,
-                                FileStorageContext* context, std::int32_t sizeHint, bool inPlace)
+bool ArchiveUtils::loadFromFile(Attributes& attributes, const char* path, Format format, FileStorageContext* context,
+                                std::int32_t sizeHint, bool inPlace)
 {
     std::unique_ptr<IO::MemoryStream> stream = context != nullptr
-        ? context->loadFile(path, kTransformDecompress, sizeHint)
-        : FileStorageContext::loadFileToMemory(path);
+                                                   ? context->loadFile(path, kTransformDecompress, sizeHint)
+                                                   : FileStorageContext::loadFileToMemory(path);
     if (stream == nullptr)
         return false;
     return loadFromStream(attributes, *stream, format, nullptr, sizeHint, inPlace);

@@ -38,25 +38,23 @@ public:
     static bool writeToStream(IO::MemoryStream& stream, const Attributes& attributes, Format format,
                               std::int32_t sizeHint);
     // Through the context's compressing save when one is given.
-    static bool saveToFile(const char* path, const Attributes& attributes, Format format,
-                           FileStorageContext* context, std::int32_t sizeHint);
+    static bool saveToFile(const char* path, const Attributes& attributes, Format format, FileStorageContext* context,
+                           std::int32_t sizeHint);
     // The document in a new stream, compressed by the transformer when one is
     // given; null when writing or compressing failed.
     static std::unique_ptr<IO::MemoryStream> saveToMemory(const Attributes& attributes, Format format,
                                                           std::int32_t sizeHint, FileStorageContext* transformer);
     // The promise writes the document on the worker thread.
     static FileIOManager::NotifyEntry* saveInBackground(const char* path, std::unique_ptr<AttributesPromise> promise,
-                                                        std::unique_ptr<FileIOCompletionHandler> handler,
-                                                        Format format, std::int32_t transform,
-                                                        std::int32_t sizeHint);
+                                                        std::unique_ptr<FileIOCompletionHandler> handler, Format format,
+                                                        std::int32_t transform, std::int32_t sizeHint);
     // Writes the document now and saves it in the background.
     static FileIOManager::NotifyEntry* saveDataInBackground(const char* path, const Attributes& attributes,
                                                             std::unique_ptr<FileIOCompletionHandler> handler,
                                                             Format format, std::int32_t transform,
                                                             std::int32_t sizeHint);
-    static FileIOManager::NotifyEntry* loadInBackground(const char* path,
-                                                        std::unique_ptr<FileIOCompletionHandler> handler,
-                                                        std::int32_t transform);
+    static FileIOManager::NotifyEntry*
+    loadInBackground(const char* path, std::unique_ptr<FileIOCompletionHandler> handler, std::int32_t transform);
 
     // Through the context's decompressing load when one is given. inPlace
     // (binary JSON only) parses the loaded bytes where they are.
@@ -77,8 +75,7 @@ class AttributesLoadHandler : public FileIOCompletionHandler {
 public:
     AttributesLoadHandler(Archiver::Format format, std::int32_t preallocate, bool inPlace, bool parseInBackground)
         : m_format(format), m_preallocate(preallocate), m_inPlace(inPlace), m_parseInBackground(parseInBackground)
-    {
-    }
+    {}
 
     void onLoadCompleted(IO::MemoryStream* stream, const char* path) override;
     void onLoadedInBackground(IO::MemoryStream* stream, const char* path) override;
@@ -99,8 +96,8 @@ private:
     std::int32_t m_preallocate;
     bool m_inPlace;
     bool m_parseInBackground;
-    std::atomic<bool> m_cancelled {false};
-    std::atomic<bool> m_delivered {false};  // the notification comes once
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_delivered{false};  // the notification comes once
 };
 
 }  // namespace Core::Portable

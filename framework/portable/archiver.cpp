@@ -47,8 +47,7 @@ bool Archiver::writeAttributes(const Attributes& attributes)
     return writer.flush();
 }
 
-void Archiver::writeValue(AttributeHandler& handler, const char* name, const AttributeValue& value,
-                          std::int32_t flags)
+void Archiver::writeValue(AttributeHandler& handler, const char* name, const AttributeValue& value, std::int32_t flags)
 {
     switch (value.kind()) {
     case AttributeKind::kEmptyValue:

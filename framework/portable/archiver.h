@@ -30,8 +30,7 @@ public:
 
     Archiver(IO::Stream& stream, Format format, std::int32_t flags = 0)
         : m_stream(stream), m_format(format), m_flags(flags)
-    {
-    }
+    {}
 
     // Empties the tree first; on failure it keeps what was read until the error.
     bool readAttributes(Attributes& attributes);

@@ -359,8 +359,7 @@ AttributeAllocator* AttributeAllocator::getDefault()
 AttributeBufferAllocator::AttributeBufferAllocator(std::int32_t capacity)
     : m_block(std::uint32_t(capacity > 0 ? capacity : 0) * sizeof(BufferAttribute), false),
       m_capacity(m_block.size() > 0 ? capacity : 0)
-{
-}
+{}
 
 bool AttributeBufferAllocator::contains(const Attribute* attribute) const
 {
@@ -393,8 +392,7 @@ void AttributeBufferAllocator::release(Attribute* attribute)
 
 Attributes::Attributes(AttributeAllocator* allocator)
     : m_allocator(allocator != nullptr ? allocator : AttributeAllocator::getDefault())
-{
-}
+{}
 
 Attributes::Attributes(const Attributes& other) : m_allocator(other.m_allocator)
 {
@@ -634,8 +632,7 @@ void AttributeQueue::makeOwned()
 
 PreAllocatedAttributes::PreAllocatedAttributes(std::int32_t count)
     : Attributes(&m_bufferAllocator), m_bufferAllocator(count)
-{
-}
+{}
 
 PreAllocatedAttributes::~PreAllocatedAttributes()
 {

@@ -6,9 +6,9 @@
 // lock-free pools (see attributes.cpp). A tree belongs to one thread at a
 // time; look-ups of absent names answer 0, none or -1.
 
-#include "framework/threads/lists.h"
 #include "framework/fixed_strings.h"
 #include "framework/io/buffer.h"
+#include "framework/threads/lists.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +33,7 @@ class AttributeValue {
 public:
     // Bits of the type word beside the kind (bits 0 to 6).
     static constexpr std::int16_t kKindMask = 0x7F;
-    static constexpr std::int16_t kSharedText = 0x80;   // the text is borrowed
+    static constexpr std::int16_t kSharedText = 0x80;  // the text is borrowed
     static constexpr std::int16_t kCallerFlags = 0x300;  // kept and copied, never read here
     static constexpr std::int16_t kPooledText = 0x400;  // the text lives in the small-string pool
 
@@ -45,7 +45,10 @@ public:
     AttributeKind kind() const { return AttributeKind(m_type & kKindMask); }
     std::int16_t type() const { return m_type; }
     // Sets bits 8 and 9 of the type word.
-    void setCallerFlags(std::int16_t flags) { m_type = std::int16_t((m_type & ~kCallerFlags) | (flags & kCallerFlags)); }
+    void setCallerFlags(std::int16_t flags)
+    {
+        m_type = std::int16_t((m_type & ~kCallerFlags) | (flags & kCallerFlags));
+    }
 
     std::int64_t intValue() const { return kind() == AttributeKind::kIntValue ? m_payload.integer : 0; }
     double floatValue() const { return kind() == AttributeKind::kFloatValue ? m_payload.real : 0.0; }
@@ -80,7 +83,7 @@ private:
     };
 
     std::int16_t m_type = 0;
-    Payload m_payload {0};
+    Payload m_payload{0};
 };
 
 // A value with its name: held inline (at most 31 characters), borrowed from
@@ -176,7 +179,7 @@ public:
 private:
     std::unique_ptr<IO::Buffer> m_inputBlock;
     AttributeAllocator* m_allocator;
-    Vector<Attribute*> m_attributes {kGrowthStep};
+    Vector<Attribute*> m_attributes{kGrowthStep};
 };
 
 class AttributeQueue {
@@ -207,7 +210,7 @@ public:
     void makeOwned();
 
 private:
-    Vector<AttributeValue*> m_values {kGrowthStep};
+    Vector<AttributeValue*> m_values{kGrowthStep};
 };
 
 // A list whose first attributes live in one preallocated block.

@@ -22,9 +22,9 @@ AttributesBuilder::AttributesBuilder(Attributes& root, bool openRoot) : m_root(r
 
 void AttributesBuilder::push(bool isObject, void* target)
 {
-    if (target == nullptr || !m_states.append(State {isObject, target})) {
+    if (target == nullptr || !m_states.append(State{isObject, target})) {
         // A container that could not be made: its members go nowhere.
-        m_states.append(State {isObject, nullptr});
+        m_states.append(State{isObject, nullptr});
     }
     m_current = m_states.count() > 0 ? m_states.end() - 1 : nullptr;
 }

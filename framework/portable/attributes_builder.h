@@ -43,7 +43,7 @@ private:
     Attributes* currentList() const;
     AttributeQueue* currentQueue() const;
 
-    Vector<State> m_states {kStateGrowth};
+    Vector<State> m_states{kStateGrowth};
     State* m_current = nullptr;
     Attributes& m_root;
 };

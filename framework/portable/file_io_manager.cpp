@@ -44,8 +44,7 @@ private:
 
 class SaveTask : public BackgroundTask {
 public:
-    SaveTask(FileStorageContext& context, const char* path, std::int32_t transform,
-             FileIOManager::NotifyEntry* entry)
+    SaveTask(FileStorageContext& context, const char* path, std::int32_t transform, FileIOManager::NotifyEntry* entry)
         : m_context(context), m_path(path), m_transform(transform), m_entry(entry)
     {
         setNotifyCookie(entry);
@@ -72,8 +71,7 @@ public:
     DataSaveTask(FileStorageContext& context, const char* path, std::int32_t transform,
                  FileIOManager::NotifyEntry* entry, std::unique_ptr<IO::MemoryStream> stream)
         : SaveTask(context, path, transform, entry), m_stream(std::move(stream))
-    {
-    }
+    {}
 
     void perform() override { save(m_stream.get()); }
 
@@ -86,8 +84,7 @@ public:
     PromiseSaveTask(FileStorageContext& context, const char* path, std::int32_t transform,
                     FileIOManager::NotifyEntry* entry, std::unique_ptr<FileDataPromise> promise)
         : SaveTask(context, path, transform, entry), m_promise(std::move(promise))
-    {
-    }
+    {}
 
     void perform() override
     {

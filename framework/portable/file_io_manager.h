@@ -51,7 +51,7 @@ public:
         CString256 path;
         std::unique_ptr<FileIOCompletionHandler> handler;
         std::unique_ptr<IO::MemoryStream> result;
-        std::atomic<bool> done {false};
+        std::atomic<bool> done{false};
         bool cancelled = false;
         // Cancelled while its task was running: delivered once the task is done.
         bool cancelledWhileRunning = false;

@@ -81,10 +81,9 @@ std::unique_ptr<IO::Stream> FolderPackage::openStream(const char* name)
 
 SubPackage::SubPackage(FilePackage& parent, const char* prefix)
     : m_parent(parent), m_prefix(prefix),
-      m_validPrefix(prefix != nullptr && std::strlen(prefix) <= std::size_t(CString256::kMaxLength)
-                    && !isAbsolute(prefix) && hasNoParentComponent(prefix))
-{
-}
+      m_validPrefix(prefix != nullptr && std::strlen(prefix) <= std::size_t(CString256::kMaxLength) &&
+                    !isAbsolute(prefix) && hasNoParentComponent(prefix))
+{}
 
 bool SubPackage::joinName(const char* name, CString256& joined) const
 {

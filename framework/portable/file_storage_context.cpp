@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +22,9 @@ bool saveThroughTemporary(const char* path, Write&& write)
 {
     if (path == nullptr || path[0] == 0)
         return false;
-    static std::atomic<unsigned> counter {0};
-    const std::string temporary = std::string(path) + ".tmp-" + std::to_string(getpid()) + "-"
-        + std::to_string(counter.fetch_add(1));
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary =
+        std::string(path) + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
     // 0666 less the umask, as for any new file.
     const int descriptor = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0)
@@ -113,9 +113,7 @@ bool FileStorageContext::removeFolderTree(const char* path)
     return fileSystem.removeDirectory(path);
 }
 
-FileStorageContext::Implementation::Implementation(float level, std::int32_t windowBits) : m_codec(level, windowBits)
-{
-}
+FileStorageContext::Implementation::Implementation(float level, std::int32_t windowBits) : m_codec(level, windowBits) {}
 
 bool FileStorageContext::Implementation::compress(IO::Stream& output, IO::MemoryStream& input)
 {
@@ -127,8 +125,7 @@ bool FileStorageContext::Implementation::decompress(IO::Stream& output, IO::Memo
     return m_codec.decompress(output, input.data(), input.getLength());
 }
 
-std::unique_ptr<IO::MemoryStream> FileStorageContext::Implementation::loadFile(const char* path,
-                                                                               std::int32_t transform,
+std::unique_ptr<IO::MemoryStream> FileStorageContext::Implementation::loadFile(const char* path, std::int32_t transform,
                                                                                std::int32_t sizeHint)
 {
     if (transform != kTransformNone && transform != kTransformCompress && transform != kTransformDecompress)

@@ -99,7 +99,7 @@ private:
     std::int32_t m_sizeHint = 0;
     // The worker's own codec: tasks run one after another on one thread.
     FileStorageContext::Implementation m_context;
-    std::atomic<bool> m_cancelled {false};
+    std::atomic<bool> m_cancelled{false};
     std::shared_ptr<std::atomic<bool>> m_saved = std::make_shared<std::atomic<bool>>(false);
 };
 
@@ -110,8 +110,7 @@ public:
     SaveCompletion(std::shared_ptr<SettingFileHandler*> owner, std::shared_ptr<std::atomic<bool>> saved,
                    std::unique_ptr<FileIOCompletionHandler> handler)
         : m_owner(std::move(owner)), m_saved(std::move(saved)), m_handler(std::move(handler))
-    {
-    }
+    {}
 
     void onSaveCompleted(const char* path) override
     {
@@ -173,8 +172,8 @@ void SettingFileHandler::setLocation(const char* folder, const char* subfolder, 
     CString256 alternate(path.c_str());
     const char* extension = format == Archiver::Format::kBinaryFormat ? kBinaryExtension : kTextExtension;
     const bool compressed = (flags & kCompressed) != 0;
-    if (!appendText(alternate, kAlternateSuffix) || !appendText(path, extension) || !appendText(alternate, extension)
-        || (compressed && (!appendText(path, kCompressedExtension) || !appendText(alternate, kCompressedExtension))))
+    if (!appendText(alternate, kAlternateSuffix) || !appendText(path, extension) || !appendText(alternate, extension) ||
+        (compressed && (!appendText(path, kCompressedExtension) || !appendText(alternate, kCompressedExtension))))
         return;
     m_primaryPath.assign(path.c_str());
     m_alternatePath.assign(alternate.c_str());
@@ -236,8 +235,8 @@ bool SettingFileHandler::saveNow(IO::MemoryStream& stream)
 {
     const char* path = getCurrentPath();
     const bool saved = (m_flags & kCompressed) != 0
-        ? FileStorageContext::instance().saveFile(path, stream, kTransformCompress)
-        : FileStorageContext::saveMemoryToFile(path, stream);
+                           ? FileStorageContext::instance().saveFile(path, stream, kTransformCompress)
+                           : FileStorageContext::saveMemoryToFile(path, stream);
     if (saved)
         fileSaved(path);
     return saved;
@@ -252,16 +251,17 @@ FileIOManager::NotifyEntry* SettingFileHandler::queueSave(std::unique_ptr<SaveTa
                                                  FileIOManager::kSaveKind);
 }
 
-FileIOManager::NotifyEntry* SettingFileHandler::saveStreamInBackground(
-    std::unique_ptr<IO::MemoryStream> stream, std::unique_ptr<FileIOCompletionHandler> handler)
+FileIOManager::NotifyEntry* SettingFileHandler::saveStreamInBackground(std::unique_ptr<IO::MemoryStream> stream,
+                                                                       std::unique_ptr<FileIOCompletionHandler> handler)
 {
     auto task = std::make_unique<SaveTask>(getCurrentPath(), getStorageTransform(true));
     task->setData(std::move(stream));
     return queueSave(std::move(task), std::move(handler));
 }
 
-FileIOManager::NotifyEntry* SettingFileHandler::saveInBackground(
-    std::unique_ptr<ArchiveUtils::AttributesPromise> promise, std::unique_ptr<FileIOCompletionHandler> handler)
+FileIOManager::NotifyEntry*
+SettingFileHandler::saveInBackground(std::unique_ptr<ArchiveUtils::AttributesPromise> promise,
+                                     std::unique_ptr<FileIOCompletionHandler> handler)
 {
     auto task = std::make_unique<SaveTask>(getCurrentPath(), getStorageTransform(true));
     task->setPromise(std::move(promise), m_format, m_sizeHint);

@@ -44,8 +44,8 @@ int compareIgnoringCase(const char* a, const char* b)
 
 std::uint32_t readLittleEndian32(const std::uint8_t* bytes)
 {
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
-        | std::uint32_t(bytes[3]) << 24;
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
 }
 
 std::uint32_t crcOf(const std::uint8_t* data, std::uint32_t size)
@@ -61,17 +61,28 @@ ZipPackage::~ZipPackage() = default;
 const char* ZipPackage::getErrorText(Error error)
 {
     switch (error) {
-    case Error::kNone: return "no error";
-    case Error::kNotOpen: return "the archive is not open";
-    case Error::kNoEndRecord: return "no end of central directory record";
-    case Error::kCorruptDirectory: return "the central directory lies outside the archive";
-    case Error::kNotFound: return "no member of that name";
-    case Error::kCorruptEntry: return "the member's header or sizes do not fit the archive";
-    case Error::kEncrypted: return "encrypted members are not supported";
-    case Error::kUnsupportedMethod: return "the member's compression method is not supported";
-    case Error::kCorruptData: return "the member's compressed data is damaged";
-    case Error::kCrcMismatch: return "the member's CRC-32 does not match";
-    case Error::kReadFailed: return "the archive could not be read";
+    case Error::kNone:
+        return "no error";
+    case Error::kNotOpen:
+        return "the archive is not open";
+    case Error::kNoEndRecord:
+        return "no end of central directory record";
+    case Error::kCorruptDirectory:
+        return "the central directory lies outside the archive";
+    case Error::kNotFound:
+        return "no member of that name";
+    case Error::kCorruptEntry:
+        return "the member's header or sizes do not fit the archive";
+    case Error::kEncrypted:
+        return "encrypted members are not supported";
+    case Error::kUnsupportedMethod:
+        return "the member's compression method is not supported";
+    case Error::kCorruptData:
+        return "the member's compressed data is damaged";
+    case Error::kCrcMismatch:
+        return "the member's CRC-32 does not match";
+    case Error::kReadFailed:
+        return "the archive could not be read";
     }
     return "unknown error";
 }
@@ -169,19 +180,19 @@ bool ZipPackage::readDirectory()
         return fail(Error::kNoEndRecord);
     // The directory lies before its end record; checked before anything is
     // reserved for it.
-    if (std::uint64_t(end.directoryOffset) + end.directorySize > std::uint64_t(endPosition)
-        || end.directorySize > std::uint32_t(INT32_MAX))
+    if (std::uint64_t(end.directoryOffset) + end.directorySize > std::uint64_t(endPosition) ||
+        end.directorySize > std::uint32_t(INT32_MAX))
         return fail(Error::kCorruptDirectory);
 
     std::unique_ptr<IO::MemoryStream> directory;
     if (m_data.data() != nullptr) {
-        directory = std::make_unique<IO::MemoryStream>(m_data.data() + end.directoryOffset,
-                                                       std::int32_t(end.directorySize));
+        directory =
+            std::make_unique<IO::MemoryStream>(m_data.data() + end.directoryOffset, std::int32_t(end.directorySize));
     } else {
         directory = std::make_unique<IO::MemoryStream>(0);
         const auto size = std::int32_t(end.directorySize);
-        if (!directory->allocate(end.directorySize) || !seekSource(end.directoryOffset)
-            || (size > 0 && m_source->readBytes(directory->data(), size) != size) || !directory->setLength(size))
+        if (!directory->allocate(end.directorySize) || !seekSource(end.directoryOffset) ||
+            (size > 0 && m_source->readBytes(directory->data(), size) != size) || !directory->setLength(size))
             return fail(Error::kReadFailed);
     }
 
@@ -288,9 +299,9 @@ std::unique_ptr<IO::Stream> ZipPackage::openEntry(const Entry& entry)
     if (local.method != kZipStored && local.method != kZipDeflated)
         return failEntry(Error::kUnsupportedMethod);
     const bool sizesFit = local.method == kZipStored
-        ? entry.uncompressedSize == size
-        : std::uint64_t(entry.uncompressedSize) <= std::uint64_t(size) * kMaxDeflateRatio
-            && entry.uncompressedSize <= std::uint32_t(INT32_MAX);
+                              ? entry.uncompressedSize == size
+                              : std::uint64_t(entry.uncompressedSize) <= std::uint64_t(size) * kMaxDeflateRatio &&
+                                    entry.uncompressedSize <= std::uint32_t(INT32_MAX);
     if (!sizesFit)
         return failEntry(Error::kCorruptEntry);
 
@@ -302,9 +313,9 @@ std::unique_ptr<IO::Stream> ZipPackage::openEntry(const Entry& entry)
         bytes = m_data.data() + dataStart;
     } else {
         raw = std::make_unique<IO::MemoryStream>(IO::kDefaultMemoryBlockSize);
-        if (!raw->allocate(size) || !seekSource(std::int64_t(dataStart))
-            || m_source->readBytes(raw->data(), std::int32_t(size)) != std::int32_t(size)
-            || !raw->setLength(std::int32_t(size)))
+        if (!raw->allocate(size) || !seekSource(std::int64_t(dataStart)) ||
+            m_source->readBytes(raw->data(), std::int32_t(size)) != std::int32_t(size) ||
+            !raw->setLength(std::int32_t(size)))
             return failEntry(Error::kReadFailed);
         bytes = raw->data();
     }
@@ -312,8 +323,8 @@ std::unique_ptr<IO::Stream> ZipPackage::openEntry(const Entry& entry)
     std::unique_ptr<IO::MemoryStream> result;
     if (local.method == kZipStored) {
         result = raw != nullptr
-            ? std::move(raw)
-            : std::make_unique<IO::MemoryStream>(const_cast<std::uint8_t*>(bytes), std::int32_t(size));
+                     ? std::move(raw)
+                     : std::make_unique<IO::MemoryStream>(const_cast<std::uint8_t*>(bytes), std::int32_t(size));
     } else {
         // The output can never grow past the size the directory gives, so a
         // member that lies about its size costs no more than that.

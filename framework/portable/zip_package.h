@@ -32,16 +32,16 @@ public:
 
     enum class Error : std::int32_t {
         kNone = 0,
-        kNotOpen,             // no archive, or it could not be opened
-        kNoEndRecord,         // no end-of-central-directory record near the end
-        kCorruptDirectory,    // the central directory lies outside the archive
-        kNotFound,            // no member of that name
-        kCorruptEntry,        // a local header or a member's sizes do not fit the archive
-        kEncrypted,           // encrypted members are not supported
-        kUnsupportedMethod,   // only stored and deflated members are served
-        kCorruptData,         // the deflate data is damaged or inflates to another size
-        kCrcMismatch,         // the member's bytes do not match its CRC-32
-        kReadFailed,          // reading the source or reserving memory failed
+        kNotOpen,  // no archive, or it could not be opened
+        kNoEndRecord,  // no end-of-central-directory record near the end
+        kCorruptDirectory,  // the central directory lies outside the archive
+        kNotFound,  // no member of that name
+        kCorruptEntry,  // a local header or a member's sizes do not fit the archive
+        kEncrypted,  // encrypted members are not supported
+        kUnsupportedMethod,  // only stored and deflated members are served
+        kCorruptData,  // the deflate data is damaged or inflates to another size
+        kCrcMismatch,  // the member's bytes do not match its CRC-32
+        kReadFailed,  // reading the source or reserving memory failed
     };
 
     static constexpr std::int32_t kEntryGrowth = 5;
@@ -91,7 +91,7 @@ private:
 
     std::unique_ptr<IO::Stream> m_source;
     IO::Buffer m_data;  // views the archive when it lies in the caller's memory
-    Vector<Entry> m_entries {kEntryGrowth};
+    Vector<Entry> m_entries{kEntryGrowth};
     std::int64_t m_archiveSize = 0;
     Error m_lastError = Error::kNotOpen;
 };

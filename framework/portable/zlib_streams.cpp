@@ -21,15 +21,14 @@ int zlibLevelFromFraction(float fraction)
 }
 
 struct ZlibTransformStream::Codec {
-    z_stream stream {};
+    z_stream stream{};
     bool ready = false;  // init succeeded
     Bytef output[kZlibOutputChunk];
 };
 
 ZlibTransformStream::ZlibTransformStream(IO::Stream* target, bool deflating)
     : m_codec(std::make_unique<Codec>()), m_target(target), m_deflating(deflating)
-{
-}
+{}
 
 ZlibTransformStream::~ZlibTransformStream() = default;
 
@@ -98,8 +97,8 @@ bool ZlibTransformStream::process(const void* data, std::int32_t count, bool fin
 ZlibCompressorStream::ZlibCompressorStream(IO::Stream* target, float level, std::int32_t windowBits)
     : ZlibTransformStream(target, true)
 {
-    m_codec->ready = deflateInit2(&m_codec->stream, zlibLevelFromFraction(level), Z_DEFLATED, windowBits,
-                                  kMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+    m_codec->ready = deflateInit2(&m_codec->stream, zlibLevelFromFraction(level), Z_DEFLATED, windowBits, kMemoryLevel,
+                                  Z_DEFAULT_STRATEGY) == Z_OK;
 }
 
 ZlibCompressorStream::~ZlibCompressorStream()
@@ -136,8 +135,7 @@ void ZlibDecompressorStream::reset()
 
 ZlibReadStream::ZlibReadStream(std::int32_t windowBits)
     : m_windowBits(windowBits), m_decoded(IO::kDefaultMemoryBlockSize)
-{
-}
+{}
 
 void ZlibReadStream::setData(const void* data, std::uint32_t size)
 {
@@ -152,8 +150,8 @@ void ZlibReadStream::decode()
     m_isDecoded = true;
     if (m_expectedSize > 0)
         m_decoded.allocate(std::uint32_t(m_expectedSize));
-    const bool ok = m_compressed.size() <= std::uint32_t(INT32_MAX)
-        && zlibDecompress(m_decoded, m_compressed.data(), std::int32_t(m_compressed.size()), m_windowBits);
+    const bool ok = m_compressed.size() <= std::uint32_t(INT32_MAX) &&
+                    zlibDecompress(m_decoded, m_compressed.data(), std::int32_t(m_compressed.size()), m_windowBits);
     m_compressed.resize(0);
     if (!ok) {
         // Partial output of a corrupt block is never delivered.
@@ -241,8 +239,8 @@ bool runTemporary(ZlibTransformStream& codec, IO::Stream& target, const void* da
 // initialisation, so the thread that runs it becomes the owner.
 struct BlockCodecs {
     std::thread::id owner = std::this_thread::get_id();
-    ZlibCodec zlib {kDefaultZlibLevel, kZlibWindowBits};
-    ZlibCodec raw {kDefaultZlibLevel, kRawDeflateWindowBits};
+    ZlibCodec zlib{kDefaultZlibLevel, kZlibWindowBits};
+    ZlibCodec raw{kDefaultZlibLevel, kRawDeflateWindowBits};
 
     ZlibCodec* forCaller(std::int32_t windowBits)
     {

@@ -16,11 +16,16 @@ int integerBytes(char marker)
 {
     switch (marker) {
     case 'i':
-    case 'U': return 1;
-    case 'I': return 2;
-    case 'l': return 4;
-    case 'L': return 8;
-    default: return 0;
+    case 'U':
+        return 1;
+    case 'I':
+        return 2;
+    case 'l':
+        return 4;
+    case 'L':
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -28,11 +33,16 @@ int integerBytes(char marker)
 std::int64_t integerValue(char marker, std::uint64_t bits)
 {
     switch (marker) {
-    case 'i': return std::int8_t(bits);
-    case 'U': return std::uint8_t(bits);
-    case 'I': return std::int16_t(bits);
-    case 'l': return std::int32_t(bits);
-    default: return std::int64_t(bits);
+    case 'i':
+        return std::int8_t(bits);
+    case 'U':
+        return std::uint8_t(bits);
+    case 'I':
+        return std::int16_t(bits);
+    case 'l':
+        return std::int32_t(bits);
+    default:
+        return std::int64_t(bits);
     }
 }
 
@@ -59,8 +69,7 @@ constexpr std::uint32_t kOneReadLimit = TextBuffer::kInPlaceSize;
 
 BinaryReader::BinaryReader(IO::Stream& input, AttributeHandler& handler, ErrorHandler& errors)
     : m_input(input), m_accessor(input, 1), m_handler(handler), m_errors(errors), m_text(std::make_unique<TextBuffer>())
-{
-}
+{}
 
 BinaryReader::~BinaryReader() = default;
 
@@ -308,8 +317,7 @@ constexpr std::int32_t kBorrowedBoth = AttributeHandler::kBorrowedName | Attribu
 
 BinaryBufferReader::BinaryBufferReader(IO::Buffer& input, AttributeHandler& handler, ErrorHandler& errors)
     : m_input(input), m_handler(handler), m_errors(errors)
-{
-}
+{}
 
 void BinaryBufferReader::report(const char* message)
 {

@@ -99,8 +99,7 @@ constexpr const char* kBadEscapeMessage = "Invalid \\u escape in string.";
 
 Reader::Reader(IO::Stream& input, AttributeHandler& handler, ErrorHandler& errors)
     : m_input(input), m_handler(handler), m_errors(errors), m_text(std::make_unique<TextBuffer>())
-{
-}
+{}
 
 Reader::~Reader() = default;
 
@@ -463,15 +462,33 @@ bool Reader::parseString(TextBuffer& into)
         if (c == '\\') {
             nextChar();
             switch (m_current) {
-            case '"': into.append('"'); break;
-            case '\'': into.append('\''); break;
-            case '/': into.append('/'); break;
-            case '\\': into.append('\\'); break;
-            case 'b': into.append('\b'); break;
-            case 'f': into.append('\f'); break;
-            case 'n': into.append('\n'); break;
-            case 'r': into.append('\r'); break;
-            case 't': into.append('\t'); break;
+            case '"':
+                into.append('"');
+                break;
+            case '\'':
+                into.append('\'');
+                break;
+            case '/':
+                into.append('/');
+                break;
+            case '\\':
+                into.append('\\');
+                break;
+            case 'b':
+                into.append('\b');
+                break;
+            case 'f':
+                into.append('\f');
+                break;
+            case 'n':
+                into.append('\n');
+                break;
+            case 'r':
+                into.append('\r');
+                break;
+            case 't':
+                into.append('\t');
+                break;
             case 'u':
                 if (!parseUnicodeEscape(into))
                     return false;

@@ -36,14 +36,30 @@ void Writer::writeEscaped(const char* text)
         return;
     for (const char* p = text; *p != 0; ++p) {
         switch (*p) {
-        case '\b': writeText("\\b"); break;
-        case '\t': writeText("\\t"); break;
-        case '\n': writeText("\\n"); break;
-        case '\f': writeText("\\f"); break;
-        case '\r': writeText("\\r"); break;
-        case '"': writeText("\\\""); break;
-        case '\\': writeText("\\\\"); break;
-        default: writeChar(*p); break;
+        case '\b':
+            writeText("\\b");
+            break;
+        case '\t':
+            writeText("\\t");
+            break;
+        case '\n':
+            writeText("\\n");
+            break;
+        case '\f':
+            writeText("\\f");
+            break;
+        case '\r':
+            writeText("\\r");
+            break;
+        case '"':
+            writeText("\\\"");
+            break;
+        case '\\':
+            writeText("\\\\");
+            break;
+        default:
+            writeChar(*p);
+            break;
         }
     }
 }
@@ -191,9 +207,15 @@ void BinaryWriter::writeBigEndian(std::uint64_t value, int bytes)
         ok = m_accessor.writeBytes(&byte, 1) == 1;
         break;
     }
-    case 2: ok = m_accessor.writeUInt16(std::uint16_t(value)); break;
-    case 4: ok = m_accessor.writeUInt32(std::uint32_t(value)); break;
-    default: ok = m_accessor.writeUInt64(value); break;
+    case 2:
+        ok = m_accessor.writeUInt16(std::uint16_t(value));
+        break;
+    case 4:
+        ok = m_accessor.writeUInt32(std::uint32_t(value));
+        break;
+    default:
+        ok = m_accessor.writeUInt64(value);
+        break;
     }
     if (!ok)
         m_status = false;
@@ -302,9 +324,9 @@ void BinaryWriter::setDouble(const char* name, double value, std::int32_t)
     writeMarker('d');
     // Out-of-range values become infinities rather than undefined conversions.
     constexpr double kFloatMax = std::numeric_limits<float>::max();
-    const float narrow = value > kFloatMax ? std::numeric_limits<float>::infinity()
-        : value < -kFloatMax              ? -std::numeric_limits<float>::infinity()
-                                          : float(value);
+    const float narrow = value > kFloatMax    ? std::numeric_limits<float>::infinity()
+                         : value < -kFloatMax ? -std::numeric_limits<float>::infinity()
+                                              : float(value);
     if (!m_accessor.writeFloat(narrow))
         m_status = false;
 }

@@ -70,8 +70,7 @@ private:
 };
 
 BackgroundWorker::BackgroundWorker() : m_priority(Core::Platform::kPriorityLowest), m_shared(std::make_shared<Shared>())
-{
-}
+{}
 
 BackgroundWorker::~BackgroundWorker()
 {

@@ -19,8 +19,7 @@ private:
 
 PosixSignal::PosixSignal(bool manualReset)
     : m_event(manualReset ? platform::EventReset::manual : platform::EventReset::automatic)
-{
-}
+{}
 
 void PosixSignal::signal()
 {
@@ -38,11 +37,9 @@ bool PosixSignal::wait(std::uint32_t milliseconds)
 }
 
 PosixReadWriteLock::PosixReadWriteLock()
-    : m_noReaders(platform::EventReset::manual, true),
-      m_readersActive(platform::EventReset::manual),
+    : m_noReaders(platform::EventReset::manual, true), m_readersActive(platform::EventReset::manual),
       m_writerWaiting(platform::EventReset::manual)
-{
-}
+{}
 
 void PosixReadWriteLock::lockRead()
 {

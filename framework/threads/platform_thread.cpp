@@ -90,7 +90,8 @@ bool PosixThread::join(std::uint32_t milliseconds)
     for (;;) {
         if (!platform::threadExists(m_id))
             return true;
-        if (milliseconds != platform::kWaitForever && std::uint32_t(platform::millisecondClock() - start) >= milliseconds)
+        if (milliseconds != platform::kWaitForever &&
+            std::uint32_t(platform::millisecondClock() - start) >= milliseconds)
             return false;
         platform::sleepMilliseconds(kOpenedJoinPollMs);
     }

@@ -12,21 +12,28 @@ namespace {
 
 constexpr double kMiterLimit = 4.0;
 
-bool finite(double v) { return std::isfinite(v); }
+bool finite(double v)
+{
+    return std::isfinite(v);
+}
 
-void setSource(cairo_t* cr, Argb color) {
+void setSource(cairo_t* cr, Argb color)
+{
     cairo_set_source_rgba(cr, redOf(color) / 255.0, greenOf(color) / 255.0, blueOf(color) / 255.0,
                           alphaOf(color) / 255.0);
 }
 
-cairo_antialias_t textAntialias(const Paint& paint) {
-    if (!paint.antialias) return CAIRO_ANTIALIAS_NONE;
+cairo_antialias_t textAntialias(const Paint& paint)
+{
+    if (!paint.antialias)
+        return CAIRO_ANTIALIAS_NONE;
     return paint.subpixel_text ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_GRAY;
 }
 
 // Linear text: outlines and advances unhinted, so text measures the same at
 // every scale.
-cairo_font_options_t* textOptions(cairo_antialias_t antialias) {
+cairo_font_options_t* textOptions(cairo_antialias_t antialias)
+{
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, antialias);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -34,7 +41,8 @@ cairo_font_options_t* textOptions(cairo_antialias_t antialias) {
     return options;
 }
 
-void appendPath(cairo_t* cr, const Path& path) {
+void appendPath(cairo_t* cr, const Path& path)
+{
     cairo_new_path(cr);
     const double* p = path.points().data();
     for (Path::Verb verb : path.verbs()) {
@@ -58,70 +66,95 @@ void appendPath(cairo_t* cr, const Path& path) {
     }
 }
 
-cairo_line_cap_t cairoCap(LineCap cap) {
+cairo_line_cap_t cairoCap(LineCap cap)
+{
     switch (cap) {
-    case LineCap::square: return CAIRO_LINE_CAP_SQUARE;
-    case LineCap::round: return CAIRO_LINE_CAP_ROUND;
-    default: return CAIRO_LINE_CAP_BUTT;
+    case LineCap::square:
+        return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::round:
+        return CAIRO_LINE_CAP_ROUND;
+    default:
+        return CAIRO_LINE_CAP_BUTT;
     }
 }
 
-cairo_line_join_t cairoJoin(LineJoin join) {
+cairo_line_join_t cairoJoin(LineJoin join)
+{
     switch (join) {
-    case LineJoin::bevel: return CAIRO_LINE_JOIN_BEVEL;
-    case LineJoin::round: return CAIRO_LINE_JOIN_ROUND;
-    default: return CAIRO_LINE_JOIN_MITER;
+    case LineJoin::bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::round:
+        return CAIRO_LINE_JOIN_ROUND;
+    default:
+        return CAIRO_LINE_JOIN_MITER;
     }
 }
 
 }  // namespace
 
-std::unique_ptr<Canvas> makeCanvas(cairo_t* cr) { return std::make_unique<Canvas>(std::make_unique<Canvas::Impl>(cr)); }
+std::unique_ptr<Canvas> makeCanvas(cairo_t* cr)
+{
+    return std::make_unique<Canvas>(std::make_unique<Canvas::Impl>(cr));
+}
 
 Canvas::Canvas(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 Canvas::~Canvas() = default;
 
-void Canvas::save() {
+void Canvas::save()
+{
     cairo_save(m_impl->cr);
     ++m_impl->save_depth;
 }
 
-void Canvas::restore() {
-    if (m_impl->save_depth == 0) return;
+void Canvas::restore()
+{
+    if (m_impl->save_depth == 0)
+        return;
     cairo_restore(m_impl->cr);
     --m_impl->save_depth;
 }
 
 // A singular matrix would put the cairo context into a permanent error
 // state, so degenerate transforms are refused.
-void Canvas::translate(double dx, double dy) {
-    if (finite(dx) && finite(dy)) cairo_translate(m_impl->cr, dx, dy);
+void Canvas::translate(double dx, double dy)
+{
+    if (finite(dx) && finite(dy))
+        cairo_translate(m_impl->cr, dx, dy);
 }
 
-void Canvas::scale(double sx, double sy) {
-    if (finite(sx) && finite(sy) && sx != 0 && sy != 0) cairo_scale(m_impl->cr, sx, sy);
+void Canvas::scale(double sx, double sy)
+{
+    if (finite(sx) && finite(sy) && sx != 0 && sy != 0)
+        cairo_scale(m_impl->cr, sx, sy);
 }
 
-void Canvas::rotate(double radians) {
-    if (finite(radians)) cairo_rotate(m_impl->cr, radians);
+void Canvas::rotate(double radians)
+{
+    if (finite(radians))
+        cairo_rotate(m_impl->cr, radians);
 }
 
-void Canvas::setMatrix(const Matrix& m) {
+void Canvas::setMatrix(const Matrix& m)
+{
     const double det = m.xx * m.yy - m.xy * m.yx;
-    if (!finite(det) || det == 0 || !finite(m.x0) || !finite(m.y0)) return;
+    if (!finite(det) || det == 0 || !finite(m.x0) || !finite(m.y0))
+        return;
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
     cairo_set_matrix(m_impl->cr, &cm);
 }
 
-Matrix Canvas::matrix() const {
+Matrix Canvas::matrix() const
+{
     cairo_matrix_t cm;
     cairo_get_matrix(m_impl->cr, &cm);
     return Matrix{cm.xx, cm.yx, cm.xy, cm.yy, cm.x0, cm.y0};
 }
 
-void Canvas::clipRect(double x, double y, double w, double h) {
-    if (!finite(x) || !finite(y) || !finite(w) || !finite(h)) return;
+void Canvas::clipRect(double x, double y, double w, double h)
+{
+    if (!finite(x) || !finite(y) || !finite(w) || !finite(h))
+        return;
     cairo_t* cr = m_impl->cr;
     const cairo_antialias_t before = cairo_get_antialias(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -131,8 +164,10 @@ void Canvas::clipRect(double x, double y, double w, double h) {
     cairo_set_antialias(cr, before);
 }
 
-void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style) {
-    if (path.empty()) return;
+void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
+{
+    if (path.empty())
+        return;
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     setSource(cr, paint.color);
@@ -152,7 +187,8 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style) {
     cairo_restore(cr);
 }
 
-void Canvas::clear(Argb color) {
+void Canvas::clear(Argb color)
+{
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -161,8 +197,10 @@ void Canvas::clear(Argb color) {
     cairo_restore(cr);
 }
 
-void Canvas::drawImage(const Image& image, double x, double y, double w, double h, Filter filter) {
-    if (!finite(x) || !finite(y) || !finite(w) || !finite(h) || w == 0 || h == 0) return;
+void Canvas::drawImage(const Image& image, double x, double y, double w, double h, Filter filter)
+{
+    if (!finite(x) || !finite(y) || !finite(w) || !finite(h) || w == 0 || h == 0)
+        return;
     cairo_surface_t* source = image.impl().surface;
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
@@ -181,10 +219,13 @@ void Canvas::drawImage(const Image& image, double x, double y, double w, double 
 }
 
 void Canvas::drawText(const Typeface& face, double size, std::u16string_view text, double x, double y,
-                      const Paint& paint) {
-    if (text.empty() || !finite(size) || size <= 0 || !finite(x) || !finite(y)) return;
+                      const Paint& paint)
+{
+    if (text.empty() || !finite(size) || size <= 0 || !finite(x) || !finite(y))
+        return;
     const std::string utf8 = toUtf8(text);
-    if (utf8.empty()) return;
+    if (utf8.empty())
+        return;
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     setSource(cr, paint.color);
@@ -210,11 +251,14 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
     cairo_restore(cr);
 }
 
-TextExtents measureText(const Typeface& face, double size, std::u16string_view text) {
+TextExtents measureText(const Typeface& face, double size, std::u16string_view text)
+{
     TextExtents result;
-    if (text.empty() || !finite(size) || size <= 0) return result;
+    if (text.empty() || !finite(size) || size <= 0)
+        return result;
     const std::string utf8 = toUtf8(text);
-    if (utf8.empty()) return result;
+    if (utf8.empty())
+        return result;
     cairo_matrix_t font_matrix, ctm;
     cairo_matrix_init_scale(&font_matrix, size, size);
     cairo_matrix_init_identity(&ctm);
@@ -238,13 +282,13 @@ TextExtents measureText(const Typeface& face, double size, std::u16string_view t
     return result;
 }
 
-std::vector<CodePoint> codePointsOf(std::u16string_view text) {
+std::vector<CodePoint> codePointsOf(std::u16string_view text)
+{
     std::vector<CodePoint> result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             const char32_t value = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
             result.push_back({value, i, 2});
             i += 2;

@@ -42,8 +42,7 @@ public:
     // UTF-16 text with its left end of the baseline at (x, y), upright in user
     // space, in the paint's colour. Characters the face lacks show as its
     // missing glyph.
-    void drawText(const Typeface& face, double size, std::u16string_view text, double x, double y,
-                  const Paint& paint);
+    void drawText(const Typeface& face, double size, std::u16string_view text, double x, double y, const Paint& paint);
 
     Impl& impl() const { return *m_impl; }
 

@@ -14,7 +14,8 @@
 
 namespace platform::gfx {
 
-bool decodePng(const std::uint8_t* bytes, std::size_t length, DecodedPixels& out, std::string& error) {
+bool decodePng(const std::uint8_t* bytes, std::size_t length, DecodedPixels& out, std::string& error)
+{
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -49,20 +50,24 @@ struct JpegErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
-void jpegErrorExit(j_common_ptr cinfo) {
+void jpegErrorExit(j_common_ptr cinfo)
+{
     auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     manager->base.format_message(cinfo, manager->message);
     std::longjmp(manager->jump, 1);
 }
 
 // Warnings (a truncated or corrupt stream) are counted, not printed.
-void jpegEmitMessage(j_common_ptr cinfo, int level) {
-    if (level < 0) ++cinfo->err->num_warnings;
+void jpegEmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0)
+        ++cinfo->err->num_warnings;
 }
 
 }  // namespace
 
-bool decodeJpeg(const std::uint8_t* bytes, std::size_t length, DecodedPixels& out, std::string& error) {
+bool decodeJpeg(const std::uint8_t* bytes, std::size_t length, DecodedPixels& out, std::string& error)
+{
     jpeg_decompress_struct cinfo;
     JpegErrorManager manager;
     std::vector<std::uint8_t> bgra;
@@ -104,7 +109,8 @@ bool decodeJpeg(const std::uint8_t* bytes, std::size_t length, DecodedPixels& ou
     return true;
 }
 
-bool decodeWebp(const std::uint8_t* bytes, std::size_t length, DecodedPixels& out, std::string& error) {
+bool decodeWebp(const std::uint8_t* bytes, std::size_t length, DecodedPixels& out, std::string& error)
+{
     int width = 0, height = 0;
     if (!WebPGetInfo(bytes, length, &width, &height)) {
         error = "WebP: not a valid image";
@@ -134,9 +140,11 @@ struct GifSource {
     std::size_t offset;
 };
 
-int gifRead(GifFileType* gif, GifByteType* buffer, int count) {
+int gifRead(GifFileType* gif, GifByteType* buffer, int count)
+{
     auto* source = static_cast<GifSource*>(gif->UserData);
-    if (count <= 0) return 0;
+    if (count <= 0)
+        return 0;
     const std::size_t n = std::min(static_cast<std::size_t>(count), source->length - source->offset);
     std::memcpy(buffer, source->bytes + source->offset, n);
     source->offset += n;
@@ -145,7 +153,8 @@ int gifRead(GifFileType* gif, GifByteType* buffer, int count) {
 
 }  // namespace
 
-bool decodeGif(const std::uint8_t* bytes, std::size_t length, DecodedPixels& out, std::string& error) {
+bool decodeGif(const std::uint8_t* bytes, std::size_t length, DecodedPixels& out, std::string& error)
+{
     GifSource source{bytes, length, 0};
     int code = 0;
     GifFileType* gif = DGifOpen(&source, gifRead, &code);
@@ -158,28 +167,36 @@ bool decodeGif(const std::uint8_t* bytes, std::size_t length, DecodedPixels& out
         DGifCloseFile(gif, &code);
         return false;
     };
-    if (!imageSizeAllowed(gif->SWidth, gif->SHeight)) return fail("image too large");
-    if (DGifSlurp(gif) != GIF_OK) return fail(GifErrorString(gif->Error));
-    if (gif->ImageCount < 1) return fail("no image");
+    if (!imageSizeAllowed(gif->SWidth, gif->SHeight))
+        return fail("image too large");
+    if (DGifSlurp(gif) != GIF_OK)
+        return fail(GifErrorString(gif->Error));
+    if (gif->ImageCount < 1)
+        return fail("no image");
     const SavedImage& frame = gif->SavedImages[0];
     const GifImageDesc& desc = frame.ImageDesc;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (!map || !frame.RasterBits) return fail("no colour table");
+    if (!map || !frame.RasterBits)
+        return fail("no colour table");
     int transparent = NO_TRANSPARENT_COLOR;
     GraphicsControlBlock gcb;
-    if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
+    if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK)
+        transparent = gcb.TransparentColor;
 
     out.width = gif->SWidth;
     out.height = gif->SHeight;
     out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
     for (int y = 0; y < desc.Height; ++y) {
         const int py = desc.Top + y;
-        if (py < 0 || py >= out.height) continue;
+        if (py < 0 || py >= out.height)
+            continue;
         for (int x = 0; x < desc.Width; ++x) {
             const int px = desc.Left + x;
-            if (px < 0 || px >= out.width) continue;
+            if (px < 0 || px >= out.width)
+                continue;
             const int index = frame.RasterBits[static_cast<std::size_t>(y) * desc.Width + x];
-            if (index == transparent || index >= map->ColorCount) continue;
+            if (index == transparent || index >= map->ColorCount)
+                continue;
             const GifColorType& c = map->Colors[index];
             out.pixels[static_cast<std::size_t>(py) * out.width + px] =
                 0xFF000000u | (std::uint32_t{c.Red} << 16) | (std::uint32_t{c.Green} << 8) | c.Blue;

@@ -8,16 +8,18 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace platform::gfx {
 
 struct RasterSurface::Impl {
-    ~Impl() {
+    ~Impl()
+    {
         canvas.reset();
-        if (surface) cairo_surface_destroy(surface);
+        if (surface)
+            cairo_surface_destroy(surface);
     }
     std::vector<std::uint32_t> owned;
     cairo_surface_t* surface = nullptr;
@@ -28,10 +30,12 @@ struct RasterSurface::Impl {
 
 namespace {
 
-std::unique_ptr<RasterSurface> rasterOver(std::unique_ptr<RasterSurface::Impl> impl, void* pixels) {
+std::unique_ptr<RasterSurface> rasterOver(std::unique_ptr<RasterSurface::Impl> impl, void* pixels)
+{
     impl->surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
                                                         impl->width, impl->height, impl->width * 4);
-    if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
     cairo_t* cr = cairo_create(impl->surface);
     impl->canvas = makeCanvas(cr);
     cairo_destroy(cr);
@@ -40,8 +44,10 @@ std::unique_ptr<RasterSurface> rasterOver(std::unique_ptr<RasterSurface::Impl> i
 
 }  // namespace
 
-std::unique_ptr<RasterSurface> RasterSurface::create(int width, int height) {
-    if (!imageSizeAllowed(width, height)) return nullptr;
+std::unique_ptr<RasterSurface> RasterSurface::create(int width, int height)
+{
+    if (!imageSizeAllowed(width, height))
+        return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->width = width;
     impl->height = height;
@@ -50,8 +56,10 @@ std::unique_ptr<RasterSurface> RasterSurface::create(int width, int height) {
     return rasterOver(std::move(impl), pixels);
 }
 
-std::unique_ptr<RasterSurface> RasterSurface::createOver(void* pixels, int width, int height) {
-    if (!pixels || !imageSizeAllowed(width, height)) return nullptr;
+std::unique_ptr<RasterSurface> RasterSurface::createOver(void* pixels, int width, int height)
+{
+    if (!pixels || !imageSizeAllowed(width, height))
+        return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->width = width;
     impl->height = height;
@@ -61,31 +69,47 @@ std::unique_ptr<RasterSurface> RasterSurface::createOver(void* pixels, int width
 RasterSurface::RasterSurface(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 RasterSurface::~RasterSurface() = default;
 
-int RasterSurface::width() const { return m_impl->width; }
-int RasterSurface::height() const { return m_impl->height; }
-Canvas& RasterSurface::canvas() { return *m_impl->canvas; }
+int RasterSurface::width() const
+{
+    return m_impl->width;
+}
+int RasterSurface::height() const
+{
+    return m_impl->height;
+}
+Canvas& RasterSurface::canvas()
+{
+    return *m_impl->canvas;
+}
 
-const std::uint32_t* RasterSurface::pixels() {
+const std::uint32_t* RasterSurface::pixels()
+{
     cairo_surface_flush(m_impl->surface);
     return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(m_impl->surface));
 }
 
-Argb RasterSurface::pixelAt(int x, int y) {
-    if (x < 0 || y < 0 || x >= m_impl->width || y >= m_impl->height) return 0;
+Argb RasterSurface::pixelAt(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= m_impl->width || y >= m_impl->height)
+        return 0;
     const std::uint32_t p = pixels()[static_cast<std::size_t>(y) * m_impl->width + x];
     const std::uint32_t a = p >> 24;
-    if (a == 0) return 0;
-    if (a == 255) return p;
+    if (a == 0)
+        return 0;
+    if (a == 255)
+        return p;
     auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
     return (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
 }
 
-bool RasterSurface::writePng(const std::filesystem::path& path) {
+bool RasterSurface::writePng(const std::filesystem::path& path)
+{
     cairo_surface_flush(m_impl->surface);
     return cairo_surface_write_to_png(m_impl->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-void RasterSurface::copyInto(Canvas& target, double x, double y) {
+void RasterSurface::copyInto(Canvas& target, double x, double y)
+{
     cairo_surface_flush(m_impl->surface);
     cairo_t* cr = target.impl().cr;
     cairo_save(cr);
@@ -105,7 +129,8 @@ struct PdfDocument::Impl {
     cairo_surface_t* surface = nullptr;
     std::unique_ptr<Canvas> page;
 
-    void abandon() {
+    void abandon()
+    {
         page.reset();
         if (surface) {
             cairo_surface_destroy(surface);
@@ -125,7 +150,8 @@ struct PdfDocument::Impl {
 
 namespace {
 
-cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
+cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length)
+{
     auto* impl = static_cast<PdfDocument::Impl*>(closure);
     if (std::fwrite(data, 1, length, impl->file) != length) {
         impl->write_failed = true;
@@ -135,7 +161,8 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
 }
 
 // A valid document with an empty page tree, which cairo cannot write.
-bool writeEmptyPdf(std::FILE* file) {
+bool writeEmptyPdf(std::FILE* file)
+{
     std::string text = "%PDF-1.4\n";
     const std::size_t catalog = text.size();
     text += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
@@ -154,15 +181,20 @@ bool writeEmptyPdf(std::FILE* file) {
 
 PdfDocument::PdfDocument() : m_impl(std::make_unique<Impl>()) {}
 
-PdfDocument::~PdfDocument() { m_impl->abandon(); }
+PdfDocument::~PdfDocument()
+{
+    m_impl->abandon();
+}
 
-bool PdfDocument::open(const std::filesystem::path& path) {
+bool PdfDocument::open(const std::filesystem::path& path)
+{
     m_impl->abandon();
     m_page_count = 0;
     m_impl->write_failed = false;
     std::string pattern = path.string() + ".tmp-XXXXXX";
     const int fd = mkstemp(pattern.data());
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     // mkstemp makes the file private to the user; a written PDF is an ordinary document.
     fchmod(fd, 0644);
     m_impl->file = fdopen(fd, "wb");
@@ -177,14 +209,15 @@ bool PdfDocument::open(const std::filesystem::path& path) {
     return true;
 }
 
-Canvas* PdfDocument::beginPage(double width, double height) {
-    if (!m_impl->file || m_impl->page || !std::isfinite(width) || !std::isfinite(height) || width <= 0 ||
-        height <= 0) {
+Canvas* PdfDocument::beginPage(double width, double height)
+{
+    if (!m_impl->file || m_impl->page || !std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
         return nullptr;
     }
     if (!m_impl->surface) {
         m_impl->surface = cairo_pdf_surface_create_for_stream(writeToFile, m_impl.get(), width, height);
-        if (cairo_surface_status(m_impl->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+        if (cairo_surface_status(m_impl->surface) != CAIRO_STATUS_SUCCESS)
+            return nullptr;
     } else {
         cairo_pdf_surface_set_size(m_impl->surface, width, height);
     }
@@ -194,15 +227,19 @@ Canvas* PdfDocument::beginPage(double width, double height) {
     return m_impl->page.get();
 }
 
-void PdfDocument::endPage() {
-    if (!m_impl->page) return;
+void PdfDocument::endPage()
+{
+    if (!m_impl->page)
+        return;
     cairo_show_page(m_impl->page->impl().cr);
     m_impl->page.reset();
     ++m_page_count;
 }
 
-bool PdfDocument::close() {
-    if (!m_impl->file) return false;
+bool PdfDocument::close()
+{
+    if (!m_impl->file)
+        return false;
     endPage();
     bool ok = true;
     if (m_impl->surface) {

@@ -24,7 +24,8 @@ struct FaceHolder {
 
 const cairo_user_data_key_t kFaceHolderKey{};
 
-void destroyFaceHolder(void* data) {
+void destroyFaceHolder(void* data)
+{
     auto* holder = static_cast<FaceHolder*>(data);
     {
         std::lock_guard<std::mutex> lock(fontMutex());
@@ -34,30 +35,38 @@ void destroyFaceHolder(void* data) {
 }
 
 // Caller holds fontMutex.
-FT_Library library() {
-    if (!g_library && FT_Init_FreeType(&g_library) != 0) g_library = nullptr;
+FT_Library library()
+{
+    if (!g_library && FT_Init_FreeType(&g_library) != 0)
+        g_library = nullptr;
     return g_library;
 }
 
 // fontconfig widths (50 .. 200) on the 1 .. 9 scale of font files.
-int widthClassFromFontconfig(int fc_width) {
+int widthClassFromFontconfig(int fc_width)
+{
     static constexpr int kBounds[] = {56, 69, 81, 94, 106, 119, 137, 175};
     int width_class = 1;
     for (int bound : kBounds) {
-        if (fc_width >= bound) ++width_class;
+        if (fc_width >= bound)
+            ++width_class;
     }
     return width_class;
 }
 
-int fontconfigWidth(int width_class) {
+int fontconfigWidth(int width_class)
+{
     static constexpr int kWidths[] = {50, 63, 75, 87, 100, 113, 125, 150, 200};
-    if (width_class < 1) width_class = 1;
-    if (width_class > 9) width_class = 9;
+    if (width_class < 1)
+        width_class = 1;
+    if (width_class > 9)
+        width_class = 9;
     return kWidths[width_class - 1];
 }
 
 TypefacePtr typefaceFromFtFace(FT_Face ft, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
-                               const std::filesystem::path& file, int index, bool bold, bool italic) {
+                               const std::filesystem::path& file, int index, bool bold, bool italic)
+{
     auto* holder = new FaceHolder{ft, bytes};
     cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, 0);
     if (cairo_font_face_set_user_data(face, &kFaceHolderKey, holder, destroyFaceHolder) != CAIRO_STATUS_SUCCESS) {
@@ -66,7 +75,8 @@ TypefacePtr typefaceFromFtFace(FT_Face ft, std::shared_ptr<const std::vector<std
         return nullptr;
     }
     unsigned int synth = (bold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) | (italic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
-    if (synth != 0) cairo_ft_font_face_set_synthesize(face, synth);
+    if (synth != 0)
+        cairo_ft_font_face_set_synthesize(face, synth);
 
     auto impl = std::make_unique<Typeface::Impl>();
     impl->face = face;
@@ -78,8 +88,10 @@ TypefacePtr typefaceFromFtFace(FT_Face ft, std::shared_ptr<const std::vector<std
     impl->style.slant = (ft->style_flags & FT_STYLE_FLAG_ITALIC) ? Slant::italic : Slant::upright;
     impl->style.weight = (ft->style_flags & FT_STYLE_FLAG_BOLD) ? kWeightBold : kWeightNormal;
     if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
-        if (os2->usWeightClass >= 1 && os2->usWeightClass <= 1000) impl->style.weight = os2->usWeightClass;
-        if (os2->usWidthClass >= 1 && os2->usWidthClass <= 9) impl->style.width = os2->usWidthClass;
+        if (os2->usWeightClass >= 1 && os2->usWeightClass <= 1000)
+            impl->style.weight = os2->usWeightClass;
+        if (os2->usWidthClass >= 1 && os2->usWidthClass <= 9)
+            impl->style.width = os2->usWidthClass;
     }
     impl->file = file;
     impl->bytes = std::move(bytes);
@@ -88,15 +100,18 @@ TypefacePtr typefaceFromFtFace(FT_Face ft, std::shared_ptr<const std::vector<std
 }
 
 TypefacePtr openFace(const std::filesystem::path& file, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
-                     int index, bool bold, bool italic) {
+                     int index, bool bold, bool italic)
+{
     FT_Face ft = nullptr;
     {
         std::lock_guard<std::mutex> lock(fontMutex());
         FT_Library lib = library();
-        if (!lib) return nullptr;
+        if (!lib)
+            return nullptr;
         FT_Error error = bytes ? FT_New_Memory_Face(lib, bytes->data(), static_cast<FT_Long>(bytes->size()), index, &ft)
                                : FT_New_Face(lib, file.c_str(), index, &ft);
-        if (error != 0) return nullptr;
+        if (error != 0)
+            return nullptr;
         if (!(ft->face_flags & FT_FACE_FLAG_SCALABLE)) {
             FT_Done_Face(ft);
             return nullptr;
@@ -106,7 +121,8 @@ TypefacePtr openFace(const std::filesystem::path& file, std::shared_ptr<const st
 }
 
 // Caller holds fontMutex. Takes ownership of the matched pattern.
-TypefacePtr typefaceFromPattern(FcPattern* match) {
+TypefacePtr typefaceFromPattern(FcPattern* match)
+{
     auto impl = std::make_unique<Typeface::Impl>();
     impl->face = cairo_ft_font_face_create_for_pattern(match);
     FcChar8* family = nullptr;
@@ -124,9 +140,11 @@ TypefacePtr typefaceFromPattern(FcPattern* match) {
         impl->style.width = widthClassFromFontconfig(value);
     }
     FcCharSet* charset = nullptr;
-    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch) impl->charset = FcCharSetCopy(charset);
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch)
+        impl->charset = FcCharSetCopy(charset);
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) impl->file = reinterpret_cast<char*>(file);
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+        impl->file = reinterpret_cast<char*>(file);
     FcPatternGetInteger(match, FC_INDEX, 0, &impl->index);
     impl->from_pattern = true;
     FcPatternDestroy(match);
@@ -134,7 +152,8 @@ TypefacePtr typefaceFromPattern(FcPattern* match) {
 }
 
 // Caller holds fontMutex.
-FcPattern* requestPattern(const std::string& family, const FontStyle& style) {
+FcPattern* requestPattern(const std::string& family, const FontStyle& style)
+{
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(style.weight));
@@ -144,7 +163,8 @@ FcPattern* requestPattern(const std::string& family, const FontStyle& style) {
 }
 
 // Caller holds fontMutex. Null when nothing matched.
-FcPattern* matchPattern(FcPattern* pattern) {
+FcPattern* matchPattern(FcPattern* pattern)
+{
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -156,75 +176,101 @@ FcPattern* matchPattern(FcPattern* pattern) {
 using StyleKey = std::tuple<std::string, int, int, int>;
 using CharacterKey = std::tuple<std::string, int, int, int, char32_t>;
 
-StyleKey styleKey(const std::string& family, const FontStyle& style) {
+StyleKey styleKey(const std::string& family, const FontStyle& style)
+{
     return {family, style.weight, style.width, static_cast<int>(style.slant)};
 }
 
 // Guarded by fontMutex.
-std::map<StyleKey, TypefacePtr>& styleCache() {
+std::map<StyleKey, TypefacePtr>& styleCache()
+{
     static std::map<StyleKey, TypefacePtr> cache;
     return cache;
 }
-std::map<CharacterKey, TypefacePtr>& characterCache() {
+std::map<CharacterKey, TypefacePtr>& characterCache()
+{
     static std::map<CharacterKey, TypefacePtr> cache;
     return cache;
 }
 
 }  // namespace
 
-std::mutex& fontMutex() {
+std::mutex& fontMutex()
+{
     static std::mutex mutex;
     return mutex;
 }
 
-Typeface::Impl::~Impl() {
-    if (face) cairo_font_face_destroy(face);
-    if (charset) FcCharSetDestroy(charset);
+Typeface::Impl::~Impl()
+{
+    if (face)
+        cairo_font_face_destroy(face);
+    if (charset)
+        FcCharSetDestroy(charset);
 }
 
 Typeface::Typeface(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 Typeface::~Typeface() = default;
 
-const std::string& Typeface::familyName() const { return m_impl->family; }
-FontStyle Typeface::style() const { return m_impl->style; }
+const std::string& Typeface::familyName() const
+{
+    return m_impl->family;
+}
+FontStyle Typeface::style() const
+{
+    return m_impl->style;
+}
 
-bool Typeface::hasCharacter(char32_t code_point) const {
+bool Typeface::hasCharacter(char32_t code_point) const
+{
     return m_impl->charset && FcCharSetHasChar(m_impl->charset, code_point);
 }
 
-TypefacePtr Typeface::synthesized(bool bold, bool italic) const {
-    if (!bold && !italic) return nullptr;
-    if (m_impl->bytes) return openFace({}, m_impl->bytes, m_impl->index, bold, italic);
-    if (!m_impl->file.empty()) return openFace(m_impl->file, nullptr, m_impl->index, bold, italic);
+TypefacePtr Typeface::synthesized(bool bold, bool italic) const
+{
+    if (!bold && !italic)
+        return nullptr;
+    if (m_impl->bytes)
+        return openFace({}, m_impl->bytes, m_impl->index, bold, italic);
+    if (!m_impl->file.empty())
+        return openFace(m_impl->file, nullptr, m_impl->index, bold, italic);
     return nullptr;
 }
 
-TypefacePtr typefaceFromFile(const std::filesystem::path& path, int index) {
+TypefacePtr typefaceFromFile(const std::filesystem::path& path, int index)
+{
     return openFace(path, nullptr, index, false, false);
 }
 
-TypefacePtr typefaceFromData(std::vector<std::uint8_t> bytes, int index) {
-    if (bytes.empty()) return nullptr;
+TypefacePtr typefaceFromData(std::vector<std::uint8_t> bytes, int index)
+{
+    if (bytes.empty())
+        return nullptr;
     return openFace({}, std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), index, false, false);
 }
 
-TypefacePtr matchFamilyStyle(const std::string& family, const FontStyle& style) {
+TypefacePtr matchFamilyStyle(const std::string& family, const FontStyle& style)
+{
     std::lock_guard<std::mutex> lock(fontMutex());
     auto& cache = styleCache();
     const StyleKey key = styleKey(family, style);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
     FcPattern* match = matchPattern(requestPattern(family, style));
-    if (!match) return nullptr;
+    if (!match)
+        return nullptr;
     TypefacePtr typeface = typefaceFromPattern(match);
     cache.emplace(key, typeface);
     return typeface;
 }
 
-TypefacePtr matchFamilyStyleCharacter(const std::string& family, const FontStyle& style, char32_t code_point) {
+TypefacePtr matchFamilyStyleCharacter(const std::string& family, const FontStyle& style, char32_t code_point)
+{
     std::lock_guard<std::mutex> lock(fontMutex());
     auto& cache = characterCache();
     const CharacterKey key{family, style.weight, style.width, static_cast<int>(style.slant), code_point};
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
     FcPattern* pattern = requestPattern(family, style);
     FcCharSet* wanted = FcCharSetCreate();
     FcCharSetAddChar(wanted, code_point);
@@ -246,14 +292,16 @@ TypefacePtr matchFamilyStyleCharacter(const std::string& family, const FontStyle
     return typeface;
 }
 
-bool addApplicationFontFile(const std::filesystem::path& path) {
+bool addApplicationFontFile(const std::filesystem::path& path)
+{
     // Matches made before may have been answered by another face; the old
     // entries are dropped after the lock is released.
     std::map<StyleKey, TypefacePtr> old_styles;
     std::map<CharacterKey, TypefacePtr> old_characters;
     std::lock_guard<std::mutex> lock(fontMutex());
     FcConfig* config = FcConfigGetCurrent();
-    if (!config) return false;
+    if (!config)
+        return false;
     const bool added = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
     if (added) {
         old_styles = std::move(styleCache());
@@ -264,7 +312,8 @@ bool addApplicationFontFile(const std::filesystem::path& path) {
     return added;
 }
 
-std::vector<std::string> installedFamilies() {
+std::vector<std::string> installedFamilies()
+{
     std::lock_guard<std::mutex> lock(fontMutex());
     std::vector<std::string> families;
     FcPattern* pattern = FcPatternCreate();
@@ -283,7 +332,8 @@ std::vector<std::string> installedFamilies() {
     return families;
 }
 
-std::vector<FaceInfo> familyFaces(const std::string& family) {
+std::vector<FaceInfo> familyFaces(const std::string& family)
+{
     std::lock_guard<std::mutex> lock(fontMutex());
     std::vector<FaceInfo> faces;
     FcPattern* pattern = FcPatternCreate();
@@ -315,6 +365,9 @@ std::vector<FaceInfo> familyFaces(const std::string& family) {
     return faces;
 }
 
-bool familyInstalled(const std::string& family) { return !familyFaces(family).empty(); }
+bool familyInstalled(const std::string& family)
+{
+    return !familyFaces(family).empty();
+}
 
 }  // namespace platform::gfx

@@ -13,11 +13,24 @@ using Argb = std::uint32_t;
 inline constexpr Argb kOpaqueBlack = 0xFF000000u;
 inline constexpr Argb kOpaqueWhite = 0xFFFFFFFFu;
 
-inline constexpr std::uint8_t alphaOf(Argb c) { return static_cast<std::uint8_t>(c >> 24); }
-inline constexpr std::uint8_t redOf(Argb c) { return static_cast<std::uint8_t>(c >> 16); }
-inline constexpr std::uint8_t greenOf(Argb c) { return static_cast<std::uint8_t>(c >> 8); }
-inline constexpr std::uint8_t blueOf(Argb c) { return static_cast<std::uint8_t>(c); }
-inline constexpr Argb makeArgb(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+inline constexpr std::uint8_t alphaOf(Argb c)
+{
+    return static_cast<std::uint8_t>(c >> 24);
+}
+inline constexpr std::uint8_t redOf(Argb c)
+{
+    return static_cast<std::uint8_t>(c >> 16);
+}
+inline constexpr std::uint8_t greenOf(Argb c)
+{
+    return static_cast<std::uint8_t>(c >> 8);
+}
+inline constexpr std::uint8_t blueOf(Argb c)
+{
+    return static_cast<std::uint8_t>(c);
+}
+inline constexpr Argb makeArgb(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
     return (Argb{a} << 24) | (Argb{r} << 16) | (Argb{g} << 8) | Argb{b};
 }
 
@@ -25,7 +38,8 @@ inline constexpr Argb makeArgb(std::uint8_t a, std::uint8_t r, std::uint8_t g, s
 struct Matrix {
     double xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;
 
-    void map(double& x, double& y) const {
+    void map(double& x, double& y) const
+    {
         const double nx = xx * x + xy * y + x0;
         y = yx * x + yy * y + y0;
         x = nx;

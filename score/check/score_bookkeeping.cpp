@@ -60,8 +60,7 @@ void addTiePair(Core_packet& note, std::int32_t pitches_id, std::int32_t objnums
     for (std::size_t i = 0; i < pitches.size(); ++i)
         pairs.emplace_back(pitches[i], objnums[i]);
     pairs.emplace_back(pitch, objnum);
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     pitches.clear();
     objnums.clear();
     for (const auto& [p, t] : pairs) {
@@ -225,8 +224,8 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
         if (cursor.noteVoice() != voice)
             continue;
         Core_packet& note = *cursor.packet();
-        for (const std::int32_t id : {PROP_TIE_OUT_PITCHES, PROP_TIE_IN_PITCHES, PROP_TIE_OUT_OBJNUMS,
-                                      PROP_TIE_IN_OBJNUMS})
+        for (const std::int32_t id :
+             {PROP_TIE_OUT_PITCHES, PROP_TIE_IN_PITCHES, PROP_TIE_OUT_OBJNUMS, PROP_TIE_IN_OBJNUMS})
             note.removeProperty(id);
         if (first_note == nullptr)
             first_note = &note;
@@ -329,8 +328,7 @@ void relinkBeamSides(Score_part& part, std::uint32_t marker, std::uint8_t voice)
             continue;
         const Score_pos start(beams.currentMarker(), readPacketUInt32(beam, PROP_SPECIFIC_COUNT).value_or(0),
                               readPacketUInt32(beam, PROP_SPECIFIC_DIVIS).value_or(1), 0);
-        for (Score_part_cursor notes = measureCursor(part, beams.currentMarker(), PACKET_NOTES);
-             notes.stepForward();) {
+        for (Score_part_cursor notes = measureCursor(part, beams.currentMarker(), PACKET_NOTES); notes.stepForward();) {
             if (notes.noteVoice() == voice && positionsEqual(notes.position(), start))
                 notes.packet()->setEnumCode(PROP_BEAM_SIDE, side);
         }

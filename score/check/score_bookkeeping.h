@@ -41,8 +41,7 @@ void stripObjnums(Score_part& part);
 // note starts the measure.
 void relinkTies(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker,
                 std::uint8_t voice);
-void relinkTiesAllVoices(Score_part& part, Score_document& document, std::uint32_t previous,
-                         std::uint32_t marker);
+void relinkTiesAllVoices(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker);
 
 // Copies each "Beam" packet's "Beam side" onto the notes of its voice it
 // starts on.

@@ -118,12 +118,10 @@ void renumberMeasures(Score_document& document, std::vector<std::uint32_t>& chan
         std::uint32_t old_number = 0;
         std::uint32_t old_section = 0;
         bool old_continuation = false;
-        const bool unchanged = point.getUInt32(PROP_MEASURE_NUMBER, old_number) == kPacketOk &&
-                               old_number == number &&
-                               point.getUInt32(PROP_NUMBERING_SECTION, old_section) == kPacketOk &&
-                               old_section == section &&
-                               point.getBool(PROP_CONTINUATION_MEASURE, old_continuation) == kPacketOk &&
-                               old_continuation == continuation;
+        const bool unchanged =
+            point.getUInt32(PROP_MEASURE_NUMBER, old_number) == kPacketOk && old_number == number &&
+            point.getUInt32(PROP_NUMBERING_SECTION, old_section) == kPacketOk && old_section == section &&
+            point.getBool(PROP_CONTINUATION_MEASURE, old_continuation) == kPacketOk && old_continuation == continuation;
 
         ustring text = formatWideString(u"%u", number);
         ustring suffix;
@@ -175,9 +173,8 @@ void recomputeMeasureLcm(Score_document& document, std::uint32_t marker)
 
         std::uint32_t grid = first_grid;
         bool fits = foldDivisor(grid, timesigGrid(document.metapart(), current), current);
-        forEachPart(document, [&](Score_part& part) {
-            fits = fits && foldDivisor(grid, timesigGrid(part, current), current);
-        });
+        forEachPart(document,
+                    [&](Score_part& part) { fits = fits && foldDivisor(grid, timesigGrid(part, current), current); });
         std::vector<Core_packet*> points;
         for (Grid_walk& walk : walks) {
             if (walk.atEnd() || walk.marker() != current)
@@ -235,8 +232,8 @@ void recomputeMeasureBounds(Score_document& document, std::uint32_t marker)
                 if (length.m_divis == 0)
                     logMessage(kLogErrors, u"Meter of measure %u with a divisor of 0 passed over", current);
                 else
-                    bound = std::max(content, static_cast<std::uint32_t>(std::uint64_t{grid} * length.m_count /
-                                                                         length.m_divis));
+                    bound = std::max(content,
+                                     static_cast<std::uint32_t>(std::uint64_t{grid} * length.m_count / length.m_divis));
             }
         }
         point.setUInt32(PROP_RHYTHMIC_BOUND, bound);
@@ -314,8 +311,7 @@ void measureNumberTexts(Score_document& document, std::vector<std::uint32_t>& ma
 bool measureNumberText(Score_document& document, std::uint32_t marker, ustring& text)
 {
     Score_part_filter filter = Score_part_filter::ofType(PACKET_MARKER_POINT);
-    for (Score_part_cursor cursor = document.metapart().cursorAtMarkerFiltered(marker, filter);
-         cursor.stepForward();) {
+    for (Score_part_cursor cursor = document.metapart().cursorAtMarkerFiltered(marker, filter); cursor.stepForward();) {
         if (cursor.currentMarker() < marker)
             continue;
         if (cursor.currentMarker() > marker)

@@ -7,11 +7,11 @@
 #include "core/core_property_ids.h"
 #include "score/check/score_bookkeeping.h"
 #include "score/document/score_header.h"
-#include "score/tracks/score_instruments.h"
 #include "score/document/score_layout_defaults.h"
 #include "score/document/score_meta_lists.h"
-#include "score/tracks/score_plugins.h"
 #include "score/document/score_uuid.h"
+#include "score/tracks/score_instruments.h"
+#include "score/tracks/score_plugins.h"
 #include "score_tools/score_text_helpers.h"
 #include "text/format.h"
 
@@ -64,9 +64,8 @@ void upgradeMetadataId(Core_packet& text)
     if (text.hasProperty(PROP_METADATA_ID))
         return;
     static const std::map<std::uint32_t, std::uint32_t> kStyleToMetadata = {
-        {fcc("titl"), fcc("titl")}, {fcc("sbtl"), fcc("sbtl")}, {fcc("dedi"), fcc("dedi")},
-        {fcc("cred"), fcc("cred")}, {fcc("ptnm"), fcc("ptnm")}, {fcc("cprt"), fcc("cprt")},
-        {fcc("date"), fcc("date")}, {fcc("pgnm"), fcc("page")}};
+        {fcc("titl"), fcc("titl")}, {fcc("sbtl"), fcc("sbtl")}, {fcc("dedi"), fcc("dedi")}, {fcc("cred"), fcc("cred")},
+        {fcc("ptnm"), fcc("ptnm")}, {fcc("cprt"), fcc("cprt")}, {fcc("date"), fcc("date")}, {fcc("pgnm"), fcc("page")}};
     const auto found = kStyleToMetadata.find(readPacketEnumValue(text, PROP_STYLE_ID).value_or(0));
     if (found != kStyleToMetadata.end())
         text.setEnum(PROP_METADATA_ID, found->second);
@@ -85,9 +84,11 @@ void upgradeInstrumentId(Core_packet& instrument)
         id = renamed->second;
         instrument.setUInt32(PROP_INSTRUMENT_ID, id);
     }
-    if (link == ENUM_PLAYBACK_LINK_DEFAULT || link == ENUM_PLAYBACK_LINK_BUILT_IN_2 || link == ENUM_PLAYBACK_LINK_BUILT_IN_3) {
+    if (link == ENUM_PLAYBACK_LINK_DEFAULT || link == ENUM_PLAYBACK_LINK_BUILT_IN_2 ||
+        link == ENUM_PLAYBACK_LINK_BUILT_IN_3) {
         const bool classic = id >= 100 && id <= 999 && id != 680;
-        instrument.setEnumCode(PROP_PLAYBACK_LINK, classic ? ENUM_PLAYBACK_LINK_BUILT_IN_2 : ENUM_PLAYBACK_LINK_BUILT_IN_3);
+        instrument.setEnumCode(PROP_PLAYBACK_LINK,
+                               classic ? ENUM_PLAYBACK_LINK_BUILT_IN_2 : ENUM_PLAYBACK_LINK_BUILT_IN_3);
     }
 }
 
@@ -134,8 +135,8 @@ bool upgradePickles(Score_document& document)
     if (missing.empty())
         return false;
     Core_packet_node* before = header.firstNode();
-    for (std::size_t i = documentPacketInsertIndex(document, PACKET_PICKLE, false, 0); i > 0 && before != header.endNode();
-         --i)
+    for (std::size_t i = documentPacketInsertIndex(document, PACKET_PICKLE, false, 0);
+         i > 0 && before != header.endNode(); --i)
         before = before->m_next;
     for (Core_packet_node* node = missing.firstNode(); node != missing.endNode(); node = node->m_next)
         header.insertBefore(before, node->m_packet);
@@ -364,8 +365,7 @@ void recountMissingItemCounts(Score_part& part)
     for (Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
         const Core_packet& packet = node->m_packet;
         std::uint32_t marker = 0;
-        if (packet.type() == PACKET_MARKER_POINT && packet.getUInt32(PROP_MARKER, marker) == kPacketOk &&
-            marker != 0 &&
+        if (packet.type() == PACKET_MARKER_POINT && packet.getUInt32(PROP_MARKER, marker) == kPacketOk && marker != 0 &&
             (!packet.hasProperty(PROP_NON_RESTING_ITEM_COUNT) ||
              !packet.hasProperty(PROP_NON_RESTING_HIDDEN_ITEM_COUNT)))
             markers.push_back(marker);
@@ -507,10 +507,10 @@ bool upgradeExpressionPacket(Core_packet& packet, Core_packet& pause)
         return true;
     }
     static const char16_t* const kCompatIdents[] = {
-        u"dnbw", u"upbw", u"pddn", u"pdup", u"hmon", u"plof", u"gtap", u"circ", u"ccir", u"plus", nullptr,
-        u"pckp", u"pcki", u"pckm", u"pcka", u"pckc", u"fng1", u"fng2", u"fng3", u"fng4", u"fng5", u"fngt",
-        u"gts0", u"gts1", u"gts2", u"gts3", u"gts4", u"gts5", u"gts6", u"gts7", u"x001", u"x002", u"x003",
-        u"x004", u"x005", u"x006", u"x007", u"x008", u"x009"};
+        u"dnbw", u"upbw", u"pddn", u"pdup", u"hmon", u"plof", u"gtap", u"circ", u"ccir", u"plus",
+        nullptr, u"pckp", u"pcki", u"pckm", u"pcka", u"pckc", u"fng1", u"fng2", u"fng3", u"fng4",
+        u"fng5", u"fngt", u"gts0", u"gts1", u"gts2", u"gts3", u"gts4", u"gts5", u"gts6", u"gts7",
+        u"x001", u"x002", u"x003", u"x004", u"x005", u"x006", u"x007", u"x008", u"x009"};
     if (compat >= 2 && compat <= 40) {
         packet.setString(PROP_EXPRESSION_IDENT, kCompatIdents[compat - 2]);
         packet.removeProperty(PROP_EXPRESSION_COMPAT);
@@ -522,9 +522,8 @@ bool upgradeExpressionPacket(Core_packet& packet, Core_packet& pause)
                                               {u"vib", u"vibe"}};
         for (int n = 1; n <= 20; ++n)
             renamed[formatWideString(u"x%02d", n)] = formatWideString(u"x%03d", n);
-        const std::pair<const char16_t*, const char16_t*> kShort[] = {{u"nr", u"rnot"}, {u"2a", u"a2vc"},
-                                                                      {u"3a", u"a3vc"}, {u"fs", u"sfdo"},
-                                                                      {u"pf", u"fpno"}, {u"zf", u"fzdo"}};
+        const std::pair<const char16_t*, const char16_t*> kShort[] = {
+            {u"nr", u"rnot"}, {u"2a", u"a2vc"}, {u"3a", u"a3vc"}, {u"fs", u"sfdo"}, {u"pf", u"fpno"}, {u"zf", u"fzdo"}};
         for (const auto& [from, to] : kShort) {
             renamed[ustring(from)] = to;
             renamed[ustring(from) + ustring(2, u'\0')] = to;
@@ -553,14 +552,16 @@ void removeErroneousRegions(Score_part& part, std::int32_t region_type, std::vec
             continue;
         std::uint32_t side = 0;
         std::int32_t region_id = 0;
-        if (packet.getEnum(PROP_START_OR_END, side) != kPacketOk || packet.getInt(PROP_REGION_ID, region_id) != kPacketOk ||
-            !packet.hasProperty(PROP_SPECIFIC_COUNT) || !packet.hasProperty(PROP_SPECIFIC_DIVIS)) {
+        if (packet.getEnum(PROP_START_OR_END, side) != kPacketOk ||
+            packet.getInt(PROP_REGION_ID, region_id) != kPacketOk || !packet.hasProperty(PROP_SPECIFIC_COUNT) ||
+            !packet.hasProperty(PROP_SPECIFIC_DIVIS)) {
             erroneous.insert(node);
             continue;
         }
         std::int32_t staff = 1;
         packet.getInt(PROP_STAFF, staff);
-        Open_region region{node, static_cast<std::uint16_t>(region_id), static_cast<std::uint8_t>(staff), marker, 0, 1, 0};
+        Open_region region{node, static_cast<std::uint16_t>(region_id), static_cast<std::uint8_t>(staff), marker, 0, 1,
+                           0};
         packet.getUInt32(PROP_SPECIFIC_COUNT, region.m_count);
         packet.getUInt32(PROP_SPECIFIC_DIVIS, region.m_divis);
         packet.getUInt32(PROP_SPECIFIC_GRACE, region.m_grace);

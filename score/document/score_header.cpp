@@ -122,9 +122,9 @@ std::size_t documentPacketInsertIndex(const Score_document& document, std::int32
                                       std::int32_t layout_index)
 {
     per_layout = per_layout && (packet_type == PACKET_TEXT_STYLE || packet_type == PACKET_PAGE_TEXT);
-    const std::int32_t stop_above =
-        per_layout ? (packet_type == PACKET_TEXT_STYLE ? kLayoutStyleRank : kLayoutPageTextRank)
-                   : requestedRank(packet_type);
+    const std::int32_t stop_above = per_layout
+                                        ? (packet_type == PACKET_TEXT_STYLE ? kLayoutStyleRank : kLayoutPageTextRank)
+                                        : requestedRank(packet_type);
     const Core_packet_list& list = document.headerPackets();
     std::int32_t rank = kFirstRank;
     std::int32_t layout = -1;

@@ -44,8 +44,8 @@ struct Device_text {
 };
 
 constexpr std::array<Device_text, 4> kDeviceTexts = {{
-    {nullptr, 33, kStyleTitle, ENUM_HORZ_ANCHOR_CENTER, ENUM_VERT_ANCHOR_TOP, 0, 40,
-     ENUM_SHOW_ON_FIRST_FIRST_PAGE_ONLY, false},
+    {nullptr, 33, kStyleTitle, ENUM_HORZ_ANCHOR_CENTER, ENUM_VERT_ANCHOR_TOP, 0, 40, ENUM_SHOW_ON_FIRST_FIRST_PAGE_ONLY,
+     false},
     {u"Subtitle", 22, kStyleSubtitle, ENUM_HORZ_ANCHOR_CENTER, ENUM_VERT_ANCHOR_TOP, 0, 76,
      ENUM_SHOW_ON_FIRST_FIRST_PAGE_ONLY, false},
     {u"Composer", 15, kStyleCredit, ENUM_HORZ_ANCHOR_RIGHT, ENUM_VERT_ANCHOR_TOP, 45, 102,
@@ -126,7 +126,7 @@ void setDefaultLayoutProperties(Core_packet& packet, std::uint32_t part_count, b
     packet.setFloat(PROP_BOTTOM_MARGIN, 45.0f);
     packet.setFloat(PROP_SYSTEM_SPACING, 3.0f);
     packet.setEnumCode(PROP_MEASURE_NUMBERING, part_count < kLargeScoreParts ? ENUM_MEASURE_NUMBERING_START_OF_SYSTEMS
-                                                                              : ENUM_MEASURE_NUMBERING_EACH_MEASURE);
+                                                                             : ENUM_MEASURE_NUMBERING_EACH_MEASURE);
     packet.setEnumCode(PROP_MEASNUM_STAFF_SIDE, ENUM_MEASNUM_STAFF_SIDE_ABOVE);
     packet.setFloat(PROP_MEASNUM_OFFSET, 10.0f);
     packet.setEnumCode(PROP_SYSTITLE_FIRST, ENUM_SYSTITLE_FIRST_PART_NAME);

@@ -13,21 +13,11 @@ constexpr std::uint8_t kMaxStaffCount = 4;
 }  // namespace
 
 Score_part::Score_part(const Score_part& other)
-    : m_part_id(other.m_part_id),
-      m_is_metapart(other.m_is_metapart),
-      m_part_type(other.m_part_type),
-      m_staff_count(other.m_staff_count),
-      m_tab_staff(other.m_tab_staff),
-      m_staff_numbers(other.m_staff_numbers),
-      m_max_voice_seen(other.m_max_voice_seen),
-      m_part_name(other.m_part_name),
-      m_part_abbr(other.m_part_abbr),
-      m_packets(other.m_packets),
-      m_timeline(other.m_timeline),
-      m_staves(other.m_staves),
-      m_seq_items(other.m_seq_items),
-      m_seq_links(other.m_seq_links),
-      m_maps(other.m_maps)
+    : m_part_id(other.m_part_id), m_is_metapart(other.m_is_metapart), m_part_type(other.m_part_type),
+      m_staff_count(other.m_staff_count), m_tab_staff(other.m_tab_staff), m_staff_numbers(other.m_staff_numbers),
+      m_max_voice_seen(other.m_max_voice_seen), m_part_name(other.m_part_name), m_part_abbr(other.m_part_abbr),
+      m_packets(other.m_packets), m_timeline(other.m_timeline), m_staves(other.m_staves),
+      m_seq_items(other.m_seq_items), m_seq_links(other.m_seq_links), m_maps(other.m_maps)
 {
     if (!other.m_marker_cache.empty())
         rebuildMarkerCache();

@@ -102,7 +102,10 @@ public:
     // marker"); a marker that is not in the list gives a cursor at its end.
     Score_part_cursor cursor() { return cursorFiltered(Score_part_filter()); }
     Score_part_cursor cursorFiltered(const Score_part_filter& filter);
-    Score_part_cursor cursorAtMarker(std::uint32_t marker) { return cursorAtMarkerFiltered(marker, Score_part_filter()); }
+    Score_part_cursor cursorAtMarker(std::uint32_t marker)
+    {
+        return cursorAtMarkerFiltered(marker, Score_part_filter());
+    }
     Score_part_cursor cursorAtMarkerFiltered(std::uint32_t marker, const Score_part_filter& filter);
     // Backward from the last packet, or from the packet before a measure's
     // "Marker point", to the first packet.

@@ -13,9 +13,9 @@ bool reachesInto(const TRegion_pair& pair, std::uint32_t marker)
     const Score_pos measure_end(marker, kMeasureEndCount, 1, 0);
     const bool starts_before_end = pair.m_start_pos < measure_end || positionsEqual(pair.m_start_pos, measure_end);
     const Score_pos& end = pair.m_end_pos;
-    const bool ends_inside = end.m_marker != kNoMarker
-                             && (end.m_marker > marker
-                                 || (end.m_marker == marker && (end.m_count != 0 || end.m_grace_num >= 1)));
+    const bool ends_inside =
+        end.m_marker != kNoMarker &&
+        (end.m_marker > marker || (end.m_marker == marker && (end.m_count != 0 || end.m_grace_num >= 1)));
     return starts_before_end && ends_inside;
 }
 

@@ -40,7 +40,7 @@ struct TKeysig_info {
     bool m_show_cancel = false;
     std::int32_t m_tonic = ENUM_TONIC_C;
     std::int32_t m_tonic_mode = ENUM_TONIC_MODE_MAJOR;
-    std::int32_t m_fifths = 0;      // negative for flats
+    std::int32_t m_fifths = 0;  // negative for flats
     std::int32_t m_tonic_prev = ENUM_TONIC_C;
     std::int32_t m_tonic_mode_prev = ENUM_TONIC_MODE_MAJOR;
     std::int32_t m_fifths_prev = 0;
@@ -69,10 +69,7 @@ public:
     Score_segment_map<Score_timesig>& timesigMap(std::uint8_t staff) { return timesig_maps.at(staff - 1u); }
     const Score_segment_map<TClef_info>& clefMap(std::uint8_t staff) const { return clef_maps.at(staff - 1u); }
     const Score_segment_map<TKeysig_info>& keysigMap(std::uint8_t staff) const { return keysig_maps.at(staff - 1u); }
-    const Score_segment_map<Score_timesig>& timesigMap(std::uint8_t staff) const
-    {
-        return timesig_maps.at(staff - 1u);
-    }
+    const Score_segment_map<Score_timesig>& timesigMap(std::uint8_t staff) const { return timesig_maps.at(staff - 1u); }
     Score_segment_map<TKeysig_info>& keysigMaps() { return keysig_maps.front(); }
     Score_segment_map<Score_timesig>& timesigMaps() { return timesig_maps.front(); }
     Score_segment_map<Score_timesig>& timesigMapsBegin() { return timesig_maps.front(); }

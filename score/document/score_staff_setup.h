@@ -23,7 +23,10 @@ void readStaffSetup(Score_part& part);
 // The record of a 1-based staff; null for 0 or above the staff count.
 Score_sys_staff* staffInfo(Score_part& part, std::uint8_t staff);
 const Score_sys_staff* staffInfo(const Score_part& part, std::uint8_t staff);
-inline Score_sys_staff* staffAt(Score_part& part, std::uint8_t staff) { return staffInfo(part, staff); }
+inline Score_sys_staff* staffAt(Score_part& part, std::uint8_t staff)
+{
+    return staffInfo(part, staff);
+}
 // Null when the part has no tablature staff.
 const Score_sys_staff* tabStaffInfo(const Score_part& part);
 // The record's values; the staff must exist.

@@ -36,11 +36,9 @@ void Score_sys_staff::readStaffControl(const Core_packet& packet)
     setLineCount(readPacketInt(packet, PROP_NUMBER_OF_STAFF_LINES).value_or(m_staffline_count));
     const std::int32_t center_line_stem = m_staffline_count == 1 ? kCenterLineStemUp : kCenterLineStemDown;
     m_center_line_stem = readPacketEnumCode(packet, PROP_CENTER_LINE_STEM).value_or(center_line_stem);
-    m_bracket_group = static_cast<std::uint16_t>(
-        readPacketInt(packet, PROP_BRACKET_GROUP).value_or(m_bracket_group));
+    m_bracket_group = static_cast<std::uint16_t>(readPacketInt(packet, PROP_BRACKET_GROUP).value_or(m_bracket_group));
     m_brace_group = static_cast<std::uint16_t>(readPacketInt(packet, PROP_BRACE_GROUP).value_or(m_brace_group));
-    m_barline_group = static_cast<std::uint16_t>(
-        readPacketInt(packet, PROP_BARLINE_GROUP).value_or(m_barline_group));
+    m_barline_group = static_cast<std::uint16_t>(readPacketInt(packet, PROP_BARLINE_GROUP).value_or(m_barline_group));
     m_voice_stem_mode = readPacketEnumCode(packet, PROP_VOICE_STEM_MODE).value_or(m_voice_stem_mode);
     packet.getBool(PROP_NO_BEAMING, m_no_beaming);
     m_tab_stems = readPacketEnumCode(packet, PROP_TAB_STEMS).value_or(m_tab_stems);

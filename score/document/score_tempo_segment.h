@@ -22,10 +22,10 @@
 
 struct Ply_tempo_segment {
     double baseSeconds = 0.0;  // seconds at the segment start (pass 0 / no per-pass vector)
-    double startRtime = 0.0;   // score time at the start, whole notes
-    double endRtime = 0.0;     // score time at the end
-    double startPace = 0.0;    // seconds per whole note at the start
-    double endPace = 0.0;      // seconds per whole note at the end
+    double startRtime = 0.0;  // score time at the start, whole notes
+    double endRtime = 0.0;  // score time at the end
+    double startPace = 0.0;  // seconds per whole note at the start
+    double endPace = 0.0;  // seconds per whole note at the end
     std::vector<double> startPaceByPass;
     std::vector<double> endPaceByPass;
     std::vector<double> baseSecondsByPass;

@@ -38,7 +38,8 @@ Score_pos defaultKey(const Score_part_cursor& cursor)
 std::vector<std::uint8_t> voicesOf(const Core_packet& packet)
 {
     std::vector<std::uint8_t> voices;
-    const std::int32_t apply_to_voice = readPacketEnumCode(packet, PROP_APPLY_TO_VOICE).value_or(ENUM_APPLY_TO_VOICE_ALL);
+    const std::int32_t apply_to_voice =
+        readPacketEnumCode(packet, PROP_APPLY_TO_VOICE).value_or(ENUM_APPLY_TO_VOICE_ALL);
     voiceListForFilter(apply_to_voice, readStaff(packet), voices);
     return voices;
 }
@@ -289,8 +290,8 @@ Score_tab_tuning tabTuningAt(const Score_part& part, const Score_pos& position)
     Score_tab_tuning standard;
     standard.setStandardGuitarTuning();
     Score_tab_tuning tuning;
-    if (part.maps().guitartuning_maps.empty() || !part.maps().guitartuning_maps.valueAt(position, tuning)
-        || tuning.stringCount() == 0)
+    if (part.maps().guitartuning_maps.empty() || !part.maps().guitartuning_maps.valueAt(position, tuning) ||
+        tuning.stringCount() == 0)
         return standard;
     return tuning;
 }

@@ -70,19 +70,19 @@ enum class Score_map_flag : std::uint8_t {
 // Whose maps a row rebuilds. The refresh rebuilds Metapart_and_parts and
 // Parts rows for the part ids its flag names (0 being the metapart).
 enum class Score_map_scope : std::uint8_t {
-    Document,            // the score's time maps; no part
-    Metapart,            // the metapart's alone
+    Document,  // the score's time maps; no part
+    Metapart,  // the metapart's alone
     Metapart_and_parts,  // the check: the metapart's, then every part's
-    Parts,               // the check: every part's, the metapart left out
+    Parts,  // the check: every part's, the metapart left out
 };
 
 // Where the document check rebuilds a row; it runs the passes in this
 // order, each pass's rows in table order.
 enum class Score_check_pass : std::uint8_t {
-    Meters,            // before the recount, which reads the meter maps
-    Times_and_keys,    // after the recount, whose grids the time maps read
+    Meters,  // before the recount, which reads the meter maps
+    Times_and_keys,  // after the recount, whose grids the time maps read
     Tempo_and_ranges,  // the tempo map and the metapart's range maps
-    Parts,             // the full check only, part by part
+    Parts,  // the full check only, part by part
 };
 
 struct Score_map_kind_row {

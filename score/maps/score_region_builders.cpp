@@ -3,8 +3,8 @@
 #include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
-#include "score/queries/score_marker_queries.h"
 #include "score/maps/score_time.h"
+#include "score/queries/score_marker_queries.h"
 #include "score/values/score_dur.h"
 #include "util/log.h"
 
@@ -101,7 +101,8 @@ void buildRegionList(Score_document& document, Score_part& part, std::int32_t pa
     const int part_id = static_cast<int>(part.partId());
     const bool drops_zero_length = packet_type == PACKET_SLUR || packet_type == PACKET_PHRASE;
     std::list<TRegion_pair> open;
-    for (Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(packet_type)); cursor.stepForward();) {
+    for (Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(packet_type));
+         cursor.stepForward();) {
         Core_packet& packet = *cursor.packet();
         const int marker = static_cast<int>(cursor.currentMarker());
         const std::optional<std::uint16_t> start_or_end = readPacketEnumCode(packet, PROP_START_OR_END);
@@ -158,8 +159,7 @@ void buildRegionList(Score_document& document, Score_part& part, std::int32_t pa
             pair.m_end_pos = pair.m_next_pos = cursor.position();
             pair.m_end_pkt = packet;
             if (endsOnMeasureBound(document, pair.m_end_pos))
-                pair.m_next_pos =
-                    Score_pos(findNextMarker(document.metapart(), pair.m_end_pos.m_marker), 0, 1, 0);
+                pair.m_next_pos = Score_pos(findNextMarker(document.metapart(), pair.m_end_pos.m_marker), 0, 1, 0);
             if (drops_zero_length && positionsEqual(pair.m_start_pos, pair.m_end_pos)) {
                 logMessage(kLogErrors, u"%s with zero duration skipped, part %d marker %d", name, part_id, marker);
             } else {
@@ -284,7 +284,8 @@ void updateBendMaps(Score_document& document, Score_part& part)
     Score_region_list& bends = part.maps().bend_map;
     bends.clear();
     std::vector<TRegion_pair> collected;
-    for (Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(PACKET_BEND)); cursor.stepForward();) {
+    for (Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(PACKET_BEND));
+         cursor.stepForward();) {
         Core_packet& packet = *cursor.packet();
         TRegion_pair pair;
         pair.m_start_pos = cursor.position();

@@ -2,19 +2,19 @@
 
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
-#include "score/queries/score_measure_queries.h"
 #include "score/maps/score_time.h"
 #include "score/maps/score_vamp_sections.h"
-#include "util/log.h"
+#include "score/queries/score_measure_queries.h"
 #include "text/text_convert.h"
+#include "util/log.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-constexpr std::uint32_t kCodeTempoReset = 0x746F6E72;   // 'tonr'
-constexpr std::uint32_t kCodeSaveTempo = 0x73636170;    // 'scap'
+constexpr std::uint32_t kCodeTempoReset = 0x746F6E72;  // 'tonr'
+constexpr std::uint32_t kCodeSaveTempo = 0x73636170;  // 'scap'
 constexpr std::uint32_t kCodeRestoreTempo = 0x72636170;  // 'rcap'
 
 // The Score_pos order with marker 0 (no measure) first, a strict weak order
@@ -51,8 +51,8 @@ void addTempo(Score_document& document, Ply_tempo_points& points, const Mark& ma
     std::uint32_t divis = 4;
     double bpm = 90.0;
     const Core_packet& packet = *mark.m_packet;
-    if (!readOk(packet.getUInt32(PROP_BEAT_COUNT, count)) || !readOk(packet.getUInt32(PROP_BEAT_DIVIS, divis))
-        || !readOk(packet.getDouble(PROP_BEATS_PER_MIN, bpm)))
+    if (!readOk(packet.getUInt32(PROP_BEAT_COUNT, count)) || !readOk(packet.getUInt32(PROP_BEAT_DIVIS, divis)) ||
+        !readOk(packet.getDouble(PROP_BEATS_PER_MIN, bpm)))
         return;
     if (count == 0 || !(bpm > 0.0)) {
         logMessage(kLogErrors, u"Tempo packet with a zero beat count or tempo skipped, marker %d",
@@ -177,8 +177,8 @@ void buildPlaybackChanges(Score_document& document, std::uint32_t part_id, std::
             changes.push_back(change);
         }
     }
-    Score_part* part = part_id != kMetapartId ? document.findPartExceptScratch(static_cast<std::int32_t>(part_id))
-                                              : nullptr;
+    Score_part* part =
+        part_id != kMetapartId ? document.findPartExceptScratch(static_cast<std::int32_t>(part_id)) : nullptr;
     if (part != nullptr) {
         for (Score_part_cursor cursor = part->cursor(); cursor.stepForward();) {
             const Core_packet& packet = *cursor.packet();

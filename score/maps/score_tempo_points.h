@@ -28,7 +28,7 @@ struct Ply_tempo_point {
     std::uint32_t m_ramp_kind = kRampNone;
     double m_ramp_ratio = 1.0;  // "Adjust bpm" of a tempo change
     double m_start_time = 0.0;  // score time, whole notes
-    double m_end_time = 0.0;    // where the next point starts; the score's end for the last
+    double m_end_time = 0.0;  // where the next point starts; the score's end for the last
     double m_start_pace = kDefaultPace;  // seconds per whole note
     double m_end_pace = kDefaultPace;
     double m_constant = 1.0;
@@ -47,10 +47,10 @@ void buildTempoPoints(Score_document& document, Ply_tempo_points& points);
 inline constexpr std::uint32_t kChangeReplay = 0;
 inline constexpr std::uint32_t kChangeTempoReset = 1;  // 'tonr'
 inline constexpr std::uint32_t kChangeAdjustTempo = 2;  // "Replay" 'ajtm'
-inline constexpr std::uint32_t kChangeSaveTempo = 3;    // 'scap'
+inline constexpr std::uint32_t kChangeSaveTempo = 3;  // 'scap'
 inline constexpr std::uint32_t kChangeRestoreTempo = 4;  // 'rcap'
-inline constexpr std::uint32_t kChangeVamp = 5;          // 'mvua'
-inline constexpr std::uint32_t kChangeVolume = 6;        // metapart "Adjust volume"
+inline constexpr std::uint32_t kChangeVamp = 5;  // 'mvua'
+inline constexpr std::uint32_t kChangeVolume = 6;  // metapart "Adjust volume"
 
 struct Ply_playback_change {
     std::uint32_t m_kind = kChangeReplay;

@@ -2,9 +2,9 @@
 
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
-#include "score/tracks/score_instruments.h"
-#include "score/queries/score_marker_queries.h"
 #include "score/maps/score_tempo_points.h"
+#include "score/queries/score_marker_queries.h"
+#include "score/tracks/score_instruments.h"
 #include "util/log.h"
 
 #include <algorithm>
@@ -56,8 +56,8 @@ bool operator<(const Rational& a, const Rational& b)
 
 Core_packet* markerPointPacket(Score_document& document, std::uint32_t marker)
 {
-    Score_part_cursor cursor = document.metapart().cursorAtMarkerFiltered(marker,
-                                                                          Score_part_filter::ofType(PACKET_MARKER_POINT));
+    Score_part_cursor cursor =
+        document.metapart().cursorAtMarkerFiltered(marker, Score_part_filter::ofType(PACKET_MARKER_POINT));
     return cursor.stepForward() ? cursor.packet() : nullptr;
 }
 
@@ -84,8 +84,9 @@ bool sortsBefore(const Score_pos& a, const Score_pos& b)
 
 bool durationBetween(Score_document& document, const Score_pos& from, const Score_pos& to, Score_dur& out)
 {
-    if (from.m_marker != kNoMarker && from.m_marker == to.m_marker
-        && static_cast<std::uint64_t>(from.m_count) * to.m_divis == static_cast<std::uint64_t>(to.m_count) * from.m_divis) {
+    if (from.m_marker != kNoMarker && from.m_marker == to.m_marker &&
+        static_cast<std::uint64_t>(from.m_count) * to.m_divis ==
+            static_cast<std::uint64_t>(to.m_count) * from.m_divis) {
         out = Score_dur(0, 1);
         return true;
     }
@@ -120,8 +121,8 @@ bool durationBetween(Score_document& document, const Score_pos& from, const Scor
             sum = sum + length;
         }
     }
-    if (sum.num < 0 || sum.num > std::numeric_limits<std::uint32_t>::max()
-        || sum.den > std::numeric_limits<std::uint32_t>::max())
+    if (sum.num < 0 || sum.num > std::numeric_limits<std::uint32_t>::max() ||
+        sum.den > std::numeric_limits<std::uint32_t>::max())
         sum = Rational{0, 1};
     out = Score_dur(static_cast<std::uint32_t>(sum.num), static_cast<std::uint32_t>(sum.den));
     return true;
@@ -221,9 +222,9 @@ void buildTempoMap(Score_document& document)
         std::uint32_t count = 0;
         std::uint32_t divis = 0;
         double bpm = 0.0;
-        if (packet.getUInt32(PROP_BEAT_COUNT, count) != kPacketOk || count == 0
-            || packet.getUInt32(PROP_BEAT_DIVIS, divis) != kPacketOk
-            || packet.getDouble(PROP_BEATS_PER_MIN, bpm) != kPacketOk)
+        if (packet.getUInt32(PROP_BEAT_COUNT, count) != kPacketOk || count == 0 ||
+            packet.getUInt32(PROP_BEAT_DIVIS, divis) != kPacketOk ||
+            packet.getDouble(PROP_BEATS_PER_MIN, bpm) != kPacketOk)
             continue;
         if (!(bpm > 0.0)) {
             logMessage(kLogErrors, u"Tempo packet with a zero tempo skipped, marker %d",

@@ -7,8 +7,8 @@ namespace {
 
 Score_part* vampPart(Score_document& document, std::uint32_t part_id)
 {
-    Score_part* part = part_id != kMetapartId ? document.findPartExceptScratch(static_cast<std::int32_t>(part_id))
-                                              : nullptr;
+    Score_part* part =
+        part_id != kMetapartId ? document.findPartExceptScratch(static_cast<std::int32_t>(part_id)) : nullptr;
     if (part == nullptr && document.partCount() == 1)
         part = document.partAt(0);
     return part;

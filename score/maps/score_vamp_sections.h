@@ -15,11 +15,11 @@ inline constexpr std::uint32_t kCodeVamp = 0x6D767561;  // 'mvua'
 // One place where playback leaves the written order and where it goes on.
 struct Ply_flow_record {
     std::uint32_t m_section_number = 0;  // from 1; 0 for the live loop record
-    Score_pos m_from;                    // where the jump happens
-    Score_pos m_to;                      // where playback continues
-    Score_pos m_section_start;           // repeat records: the repeat's start
-    Score_pos m_section_end;             // repeat records: the repeat's end
-    double m_span = 0.0;                 // score time, whole notes
+    Score_pos m_from;  // where the jump happens
+    Score_pos m_to;  // where playback continues
+    Score_pos m_section_start;  // repeat records: the repeat's start
+    Score_pos m_section_end;  // repeat records: the repeat's end
+    double m_span = 0.0;  // score time, whole notes
     std::uint32_t m_ending_repeats = 0;
     std::uint32_t m_repeats = 0;
     std::uint8_t m_repeat = 0;

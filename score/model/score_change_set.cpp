@@ -35,8 +35,7 @@ void invalidateAround(Score_change_set& changes, std::uint32_t marker)
     changes.m_invalidate_after.insert(marker);
 }
 
-void recordMarkerPoint(const Core_packet& packet, std::uint32_t part, std::uint32_t marker,
-                       Score_change_set& changes)
+void recordMarkerPoint(const Core_packet& packet, std::uint32_t part, std::uint32_t marker, Score_change_set& changes)
 {
     changes.m_marker_cache_parts.insert(part);
     changes.m_measure_numbers = true;
@@ -80,7 +79,9 @@ void recordPartPacket(const Score_model& model, const Core_packet& packet, std::
         if (type == PACKET_PART_CONTROL)
             changes.m_layout_setup = true;
         break;
-    case PACKET_CLEF: changes.m_clef_parts.insert(part); break;
+    case PACKET_CLEF:
+        changes.m_clef_parts.insert(part);
+        break;
     case PACKET_KEY_SIGNATURE:
         changes.m_keysig_parts.insert(part);
         changes.m_invalidate_before.insert(marker);
@@ -95,14 +96,30 @@ void recordPartPacket(const Score_model& model, const Core_packet& packet, std::
         changes.m_instrument_parts.insert(part);
         changes.m_parts_counter = true;
         break;
-    case PACKET_USE_RULES: changes.m_rules_parts.insert(part); break;
-    case PACKET_EXPRESSION: changes.m_expression_parts.insert(part); break;
-    case PACKET_SLUR: changes.m_slur_parts.insert(part); break;
-    case PACKET_HAIRPIN: changes.m_hairpin_parts.insert(part); break;
-    case PACKET_OCTAVE: changes.m_octave_parts.insert(part); break;
-    case PACKET_TRILL: changes.m_trill_parts.insert(part); break;
-    case PACKET_GUITAR_TECHNIQUE: changes.m_guitartech_parts.insert(part); break;
-    case PACKET_BEND: changes.m_bend_parts.insert(part); break;
+    case PACKET_USE_RULES:
+        changes.m_rules_parts.insert(part);
+        break;
+    case PACKET_EXPRESSION:
+        changes.m_expression_parts.insert(part);
+        break;
+    case PACKET_SLUR:
+        changes.m_slur_parts.insert(part);
+        break;
+    case PACKET_HAIRPIN:
+        changes.m_hairpin_parts.insert(part);
+        break;
+    case PACKET_OCTAVE:
+        changes.m_octave_parts.insert(part);
+        break;
+    case PACKET_TRILL:
+        changes.m_trill_parts.insert(part);
+        break;
+    case PACKET_GUITAR_TECHNIQUE:
+        changes.m_guitartech_parts.insert(part);
+        break;
+    case PACKET_BEND:
+        changes.m_bend_parts.insert(part);
+        break;
     case PACKET_GUITAR_TUNING:
         changes.m_guitartuning_parts.insert(part);
         changes.m_invalidate_after.insert(marker);
@@ -116,7 +133,9 @@ void recordPartPacket(const Score_model& model, const Core_packet& packet, std::
         changes.m_sequence_parts.insert(part);
         changes.m_relayout_all = true;
         break;
-    case PACKET_PHRASE: changes.m_phrase_parts.insert(part); break;
+    case PACKET_PHRASE:
+        changes.m_phrase_parts.insert(part);
+        break;
     case PACKET_TIE: {
         changes.m_tie_measures.insert({part, marker});
         changes.m_invalidate_from.insert(marker);
@@ -140,7 +159,8 @@ void recordPartPacket(const Score_model& model, const Core_packet& packet, std::
         changes.m_invalidate_from.insert(marker);
         changes.m_invalidate_before.insert(marker);
         break;
-    default: break;
+    default:
+        break;
     }
     if (isMeasureContent(type)) {
         changes.m_item_count_measures.insert({part, marker});
@@ -204,12 +224,18 @@ bool Score_change_set::empty() const
 bool Score_change_set::asksFor(Score_map_flag flag) const
 {
     switch (flag) {
-    case Score_map_flag::None: return false;
-    case Score_map_flag::Tempo_maps: return m_tempo_maps;
-    case Score_map_flag::Time_maps: return m_time_maps;
-    case Score_map_flag::Cuts: return m_cuts;
-    case Score_map_flag::Repeat_endings: return m_repeat_endings;
-    default: return !partsFor(flag).empty();
+    case Score_map_flag::None:
+        return false;
+    case Score_map_flag::Tempo_maps:
+        return m_tempo_maps;
+    case Score_map_flag::Time_maps:
+        return m_time_maps;
+    case Score_map_flag::Cuts:
+        return m_cuts;
+    case Score_map_flag::Repeat_endings:
+        return m_repeat_endings;
+    default:
+        return !partsFor(flag).empty();
     }
 }
 
@@ -217,27 +243,44 @@ const Score_change_set::Part_set& Score_change_set::partsFor(Score_map_flag flag
 {
     static const Part_set kNoParts;
     switch (flag) {
-    case Score_map_flag::Marker_cache_parts: return m_marker_cache_parts;
-    case Score_map_flag::Timesig_parts: return m_timesig_parts;
-    case Score_map_flag::Instrument_parts: return m_instrument_parts;
-    case Score_map_flag::Rules_parts: return m_rules_parts;
-    case Score_map_flag::Expression_parts: return m_expression_parts;
-    case Score_map_flag::Clef_parts: return m_clef_parts;
-    case Score_map_flag::Keysig_parts: return m_keysig_parts;
-    case Score_map_flag::Guitartuning_parts: return m_guitartuning_parts;
-    case Score_map_flag::Resting_parts: return m_resting_parts;
-    case Score_map_flag::Slur_parts: return m_slur_parts;
-    case Score_map_flag::Hairpin_parts: return m_hairpin_parts;
-    case Score_map_flag::Octave_parts: return m_octave_parts;
-    case Score_map_flag::Trill_parts: return m_trill_parts;
-    case Score_map_flag::Phrase_parts: return m_phrase_parts;
-    case Score_map_flag::Guitartech_parts: return m_guitartech_parts;
-    case Score_map_flag::Bend_parts: return m_bend_parts;
+    case Score_map_flag::Marker_cache_parts:
+        return m_marker_cache_parts;
+    case Score_map_flag::Timesig_parts:
+        return m_timesig_parts;
+    case Score_map_flag::Instrument_parts:
+        return m_instrument_parts;
+    case Score_map_flag::Rules_parts:
+        return m_rules_parts;
+    case Score_map_flag::Expression_parts:
+        return m_expression_parts;
+    case Score_map_flag::Clef_parts:
+        return m_clef_parts;
+    case Score_map_flag::Keysig_parts:
+        return m_keysig_parts;
+    case Score_map_flag::Guitartuning_parts:
+        return m_guitartuning_parts;
+    case Score_map_flag::Resting_parts:
+        return m_resting_parts;
+    case Score_map_flag::Slur_parts:
+        return m_slur_parts;
+    case Score_map_flag::Hairpin_parts:
+        return m_hairpin_parts;
+    case Score_map_flag::Octave_parts:
+        return m_octave_parts;
+    case Score_map_flag::Trill_parts:
+        return m_trill_parts;
+    case Score_map_flag::Phrase_parts:
+        return m_phrase_parts;
+    case Score_map_flag::Guitartech_parts:
+        return m_guitartech_parts;
+    case Score_map_flag::Bend_parts:
+        return m_bend_parts;
     case Score_map_flag::None:
     case Score_map_flag::Tempo_maps:
     case Score_map_flag::Time_maps:
     case Score_map_flag::Cuts:
-    case Score_map_flag::Repeat_endings: break;
+    case Score_map_flag::Repeat_endings:
+        break;
     }
     return kNoParts;
 }
@@ -248,9 +291,8 @@ void Score_model::markPartForAllMaps(std::uint32_t part_id, Score_change_set& ch
          {&changes.m_part_control_parts, &changes.m_clef_parts, &changes.m_keysig_parts, &changes.m_timesig_parts,
           &changes.m_instrument_parts, &changes.m_rules_parts, &changes.m_expression_parts, &changes.m_slur_parts,
           &changes.m_hairpin_parts, &changes.m_octave_parts, &changes.m_trill_parts, &changes.m_phrase_parts,
-          &changes.m_added_parts, &changes.m_guitartech_parts, &changes.m_bend_parts,
-          &changes.m_guitartuning_parts, &changes.m_chord_parts, &changes.m_sequence_parts,
-          &changes.m_resting_parts})
+          &changes.m_added_parts, &changes.m_guitartech_parts, &changes.m_bend_parts, &changes.m_guitartuning_parts,
+          &changes.m_chord_parts, &changes.m_sequence_parts, &changes.m_resting_parts})
         set->insert(part_id);
 }
 

@@ -57,8 +57,7 @@ class Delta_applier {
 public:
     Delta_applier(Score_model& model, Score_change_set& changes, std::vector<Core_packet_list>& sections)
         : m_model(model), m_changes(changes), m_sections(sections)
-    {
-    }
+    {}
 
     void apply(const Core_packet_list& delta)
     {
@@ -156,9 +155,8 @@ private:
         p.checkStatus(p.getUInt32(PROP_DELTA_DELETE_PART, id), PROP_DELTA_DELETE_PART);
         flushChanges();
         auto& parts = m_model.partsVector();
-        const auto found = std::find_if(parts.begin(), parts.end(), [&](const Score_part& part) {
-            return part.partId() == id;
-        });
+        const auto found =
+            std::find_if(parts.begin(), parts.end(), [&](const Score_part& part) { return part.partId() == id; });
         if (found != parts.end()) {
             // The inverse puts the part back in its place, with its timeline.
             Core_packet add = control(PROP_DELTA_ADD_PART, id);
@@ -199,8 +197,7 @@ private:
             bool found = false;
             if (m_position != m_list->endNode())
                 m_marker_at = markerOf(m_position->m_packet, found);
-            for (const Core_packet_node* node = m_position->m_prev; node != m_list->endNode();
-                 node = node->m_prev) {
+            for (const Core_packet_node* node = m_position->m_prev; node != m_list->endNode(); node = node->m_prev) {
                 const std::uint32_t marker = markerOf(node->m_packet, found);
                 if (found) {
                     m_marker_before = marker;

@@ -33,7 +33,10 @@ void refreshScoreMaps(Score_model& model, const Score_change_set& changes)
     for (const Score_map_kind_row& row : scoreMapKinds()) {
         const bool asked = changes.asksFor(row.m_flag) || changes.asksFor(row.m_also_flag);
         switch (row.m_scope) {
-        case Score_map_scope::Document: if (asked) rebuildMapKind(row, model, meta); break;
+        case Score_map_scope::Document:
+            if (asked)
+                rebuildMapKind(row, model, meta);
+            break;
         case Score_map_scope::Metapart:
             if (asked && metapart_done.count(row.m_kind) == 0)
                 rebuildMapKind(row, model, meta);

@@ -9,8 +9,8 @@
 // Interface thread only: the thread that owns the document's window.
 
 #include "core/core_packet_list.h"
-#include "score/model/score_change_set.h"
 #include "score/document/score_document.h"
+#include "score/model/score_change_set.h"
 #include "text/ustring.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "core/core_storage.h"
 #include "text/format.h"
-#include "util/log.h"
 #include "text/text_convert.h"
+#include "util/log.h"
 
 #include <algorithm>
 #include <cerrno>

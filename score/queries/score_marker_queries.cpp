@@ -23,8 +23,7 @@ std::uint32_t findPreviousMarker(const Score_part& part, std::uint32_t marker)
     const auto& cache = part.markerCache();
     const auto found = cache.find(marker);
     if (found == cache.end()) {
-        logMessage(kLogErrors, u"findPreviousMarker: Marker %d is not in the metapart cache",
-                   static_cast<int>(marker));
+        logMessage(kLogErrors, u"findPreviousMarker: Marker %d is not in the metapart cache", static_cast<int>(marker));
         return 0;
     }
     return found != cache.begin() ? std::prev(found)->first : 0;

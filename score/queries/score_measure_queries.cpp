@@ -188,15 +188,16 @@ void collectRehearsalMarks(Score_part& part, std::vector<Score_rehearsal_entry>&
     }
     // Merge sort: levels read from a file need not order consistently with
     // positions where a marker is 0.
-    std::stable_sort(entries.begin(), entries.end(), [](const Score_rehearsal_entry& a, const Score_rehearsal_entry& b) {
-        if (a.m_position.m_marker != 0 && b.m_position.m_marker != 0) {
-            if (a.m_position < b.m_position)
-                return true;
-            if (b.m_position < a.m_position)
-                return false;
-        }
-        return a.m_level < b.m_level;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Score_rehearsal_entry& a, const Score_rehearsal_entry& b) {
+                         if (a.m_position.m_marker != 0 && b.m_position.m_marker != 0) {
+                             if (a.m_position < b.m_position)
+                                 return true;
+                             if (b.m_position < a.m_position)
+                                 return false;
+                         }
+                         return a.m_level < b.m_level;
+                     });
 
     ustring main_text;
     for (Score_rehearsal_entry& entry : entries) {

@@ -129,8 +129,7 @@ Score_pos latestEnd(Score_part& part, std::uint8_t staff, const Score_pos& pos, 
         const Score_pos at = cursor.position();
         if (at > pos)
             continue;
-        if (staff != 0 && packet.canHaveProperty(PROP_STAFF) &&
-            readPacketInt(packet, PROP_STAFF).value_or(1) != staff)
+        if (staff != 0 && packet.canHaveProperty(PROP_STAFF) && readPacketInt(packet, PROP_STAFF).value_or(1) != staff)
             continue;
         const bool has_voice = packet.canHaveProperty(PROP_VOICE);
         const auto voice = static_cast<std::uint8_t>(readPacketInt(packet, PROP_VOICE).value_or(1));
@@ -357,8 +356,8 @@ void collectStaffPitches(Score_part& part, std::uint32_t marker, std::uint8_t st
 
 // ---------------------------------------------------------------- list indexes
 
-bool findPacketIndex(Score_part& part, const Score_pos& pos, bool exact, std::int32_t packet_type,
-                     std::uint8_t voice, std::size_t& index, bool& measure_missing)
+bool findPacketIndex(Score_part& part, const Score_pos& pos, bool exact, std::int32_t packet_type, std::uint8_t voice,
+                     std::size_t& index, bool& measure_missing)
 {
     index = 0;
     measure_missing = true;
@@ -386,9 +385,8 @@ bool findPacketIndex(Score_part& part, const Score_pos& pos, bool exact, std::in
             ++index;
             continue;
         }
-        const Score_pos at = packet.canHaveProperty(PROP_RHYTHMIC_COUNT)
-                                 ? cursor.position()
-                                 : Score_pos(cursor.currentMarker(), 0, 1, 0);
+        const Score_pos at = packet.canHaveProperty(PROP_RHYTHMIC_COUNT) ? cursor.position()
+                                                                         : Score_pos(cursor.currentMarker(), 0, 1, 0);
         if (voice != 0) {
             if (!cursor.isEitherType(PACKET_NOTES, PACKET_REST)) {
                 ++index;
@@ -402,8 +400,7 @@ bool findPacketIndex(Score_part& part, const Score_pos& pos, bool exact, std::in
                 continue;
             }
         }
-        if (exact && (packet_type == 0 || packet_type == packet.type()) &&
-            (positionsEqual(at, pos) || header_search))
+        if (exact && (packet_type == 0 || packet_type == packet.type()) && (positionsEqual(at, pos) || header_search))
             return true;
         if (at > pos)
             return false;
@@ -413,8 +410,7 @@ bool findPacketIndex(Score_part& part, const Score_pos& pos, bool exact, std::in
     return false;
 }
 
-bool indexAtPos(Score_part& part, const Score_pos& pos, std::uint8_t voice, std::size_t& index,
-                bool& measure_missing)
+bool indexAtPos(Score_part& part, const Score_pos& pos, std::uint8_t voice, std::size_t& index, bool& measure_missing)
 {
     return findPacketIndex(part, pos, true, 0, voice, index, measure_missing);
 }

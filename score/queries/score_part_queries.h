@@ -71,10 +71,9 @@ void collectStaffPitches(Score_part& part, std::uint32_t marker, std::uint8_t st
 // voice ends the search. True when an existing packet matched; the index is
 // the packet's, or the insertion place. measure_missing tells that pos's
 // measure is not in the list.
-bool findPacketIndex(Score_part& part, const Score_pos& pos, bool exact, std::int32_t packet_type,
-                     std::uint8_t voice, std::size_t& index, bool& measure_missing);
-bool indexAtPos(Score_part& part, const Score_pos& pos, std::uint8_t voice, std::size_t& index,
-                bool& measure_missing);
+bool findPacketIndex(Score_part& part, const Score_pos& pos, bool exact, std::int32_t packet_type, std::uint8_t voice,
+                     std::size_t& index, bool& measure_missing);
+bool indexAtPos(Score_part& part, const Score_pos& pos, std::uint8_t voice, std::size_t& index, bool& measure_missing);
 bool insertIndexAt(Score_part& part, const Score_pos& pos, std::uint8_t voice, std::size_t& index,
                    bool& measure_missing);
 bool indexOfTypeAtPos(Score_part& part, const Score_pos& pos, std::uint8_t voice, std::int32_t packet_type,

@@ -24,24 +24,41 @@ struct Chord_slots {
 void appendFlavor(Voicing& v, Chord_slots& slots, std::int32_t flavor)
 {
     switch (flavor) {
-    case ENUM_CHORD_FLAVOR_NONE: v.insert(v.end(), {{4, 0}, {9, 0}}); break;
-    case ENUM_CHORD_FLAVOR_MAJ: v.insert(v.end(), {{4, 0}, {2, 0}, {7, 0}}); break;
+    case ENUM_CHORD_FLAVOR_NONE:
+        v.insert(v.end(), {{4, 0}, {9, 0}});
+        break;
+    case ENUM_CHORD_FLAVOR_MAJ:
+        v.insert(v.end(), {{4, 0}, {2, 0}, {7, 0}});
+        break;
     case ENUM_CHORD_FLAVOR_MIN:
         v.insert(v.end(), {{4, 0}, {7, 0}, {2, -1}});
         slots.m_third = {2, -1};
         slots.m_sixth = {5, -1};
         break;
-    case ENUM_CHORD_FLAVOR_AUG: v.insert(v.end(), {{4, 1}, {9, 0}}); break;
+    case ENUM_CHORD_FLAVOR_AUG:
+        v.insert(v.end(), {{4, 1}, {9, 0}});
+        break;
     case ENUM_CHORD_FLAVOR_DIM:
         v.insert(v.end(), {{4, -1}, {9, -1}});
         slots.m_seventh = {6, -2};
         break;
-    case ENUM_CHORD_FLAVOR_HDIM: v.insert(v.end(), {{4, -1}, {9, -1}}); break;
-    case ENUM_CHORD_FLAVOR_SUS4: v.insert(v.end(), {{4, 0}, {3, 0}, {7, 0}}); break;
-    case ENUM_CHORD_FLAVOR_SUS2: v.insert(v.end(), {{4, 0}, {1, 0}, {7, 0}}); break;
-    case ENUM_CHORD_FLAVOR_FIFTH: v.insert(v.end(), {{4, 0}}); break;
-    case ENUM_CHORD_FLAVOR_ALT: v.insert(v.end(), {{4, -1}, {2, 0}, {8, -1}, {8, 1}}); break;
-    default: break;
+    case ENUM_CHORD_FLAVOR_HDIM:
+        v.insert(v.end(), {{4, -1}, {9, -1}});
+        break;
+    case ENUM_CHORD_FLAVOR_SUS4:
+        v.insert(v.end(), {{4, 0}, {3, 0}, {7, 0}});
+        break;
+    case ENUM_CHORD_FLAVOR_SUS2:
+        v.insert(v.end(), {{4, 0}, {1, 0}, {7, 0}});
+        break;
+    case ENUM_CHORD_FLAVOR_FIFTH:
+        v.insert(v.end(), {{4, 0}});
+        break;
+    case ENUM_CHORD_FLAVOR_ALT:
+        v.insert(v.end(), {{4, -1}, {2, 0}, {8, -1}, {8, 1}});
+        break;
+    default:
+        break;
     }
 }
 
@@ -54,24 +71,75 @@ void removeSteps(Voicing& v, std::initializer_list<std::int32_t> steps)
 void applyExtension(Voicing& v, const Chord_slots& s, std::uint8_t code)
 {
     switch (code) {
-    case 2: removeSteps(v, {1}); v.push_back({1, 0}); break;
-    case 6: v.push_back(s.m_sixth); break;
-    case 7: removeSteps(v, {7, 6}); v.push_back(s.m_seventh); break;
-    case 9: removeSteps(v, {7, 6}); v.insert(v.end(), {s.m_seventh, {8, 0}}); break;
-    case 11: removeSteps(v, {2, 6, 8, 9}); v.insert(v.end(), {s.m_seventh, {8, 0}, {10, 0}}); break;
-    case 13: removeSteps(v, {2, 6, 8, 9}); v.insert(v.end(), {s.m_seventh, {8, 0}, {10, 0}, {12, 0}}); break;
-    case 50: removeSteps(v, {4}); v.push_back({4, -1}); break;
-    case 51: removeSteps(v, {4}); v.push_back({11, 1}); break;
-    case 71: removeSteps(v, {7, 9, 6}); v.insert(v.end(), {s.m_third, {6, 0}}); break;
-    case 90: removeSteps(v, {7, 6}); v.insert(v.end(), {s.m_seventh, {8, -1}}); break;
-    case 91: removeSteps(v, {7, 6, 2, 9}); v.insert(v.end(), {s.m_third, s.m_seventh, {8, 1}}); break;
-    case 92: removeSteps(v, {8}); v.push_back({8, 0}); break;
-    case 93: removeSteps(v, {7, 9, 6}); v.insert(v.end(), {s.m_third, {6, 0}, {8, 0}}); break;
-    case 111: removeSteps(v, {2, 6, 8, 9}); v.insert(v.end(), {s.m_seventh, {8, 0}, {10, 1}}); break;
-    case 112: removeSteps(v, {10}); v.push_back({10, 0}); break;
-    case 130: removeSteps(v, {2, 6, 8, 9}); v.insert(v.end(), {s.m_seventh, {8, 0}, {10, 0}, {12, -1}}); break;
-    case 131: removeSteps(v, {12}); v.push_back({12, 0}); break;
-    default: break;
+    case 2:
+        removeSteps(v, {1});
+        v.push_back({1, 0});
+        break;
+    case 6:
+        v.push_back(s.m_sixth);
+        break;
+    case 7:
+        removeSteps(v, {7, 6});
+        v.push_back(s.m_seventh);
+        break;
+    case 9:
+        removeSteps(v, {7, 6});
+        v.insert(v.end(), {s.m_seventh, {8, 0}});
+        break;
+    case 11:
+        removeSteps(v, {2, 6, 8, 9});
+        v.insert(v.end(), {s.m_seventh, {8, 0}, {10, 0}});
+        break;
+    case 13:
+        removeSteps(v, {2, 6, 8, 9});
+        v.insert(v.end(), {s.m_seventh, {8, 0}, {10, 0}, {12, 0}});
+        break;
+    case 50:
+        removeSteps(v, {4});
+        v.push_back({4, -1});
+        break;
+    case 51:
+        removeSteps(v, {4});
+        v.push_back({11, 1});
+        break;
+    case 71:
+        removeSteps(v, {7, 9, 6});
+        v.insert(v.end(), {s.m_third, {6, 0}});
+        break;
+    case 90:
+        removeSteps(v, {7, 6});
+        v.insert(v.end(), {s.m_seventh, {8, -1}});
+        break;
+    case 91:
+        removeSteps(v, {7, 6, 2, 9});
+        v.insert(v.end(), {s.m_third, s.m_seventh, {8, 1}});
+        break;
+    case 92:
+        removeSteps(v, {8});
+        v.push_back({8, 0});
+        break;
+    case 93:
+        removeSteps(v, {7, 9, 6});
+        v.insert(v.end(), {s.m_third, {6, 0}, {8, 0}});
+        break;
+    case 111:
+        removeSteps(v, {2, 6, 8, 9});
+        v.insert(v.end(), {s.m_seventh, {8, 0}, {10, 1}});
+        break;
+    case 112:
+        removeSteps(v, {10});
+        v.push_back({10, 0});
+        break;
+    case 130:
+        removeSteps(v, {2, 6, 8, 9});
+        v.insert(v.end(), {s.m_seventh, {8, 0}, {10, 0}, {12, -1}});
+        break;
+    case 131:
+        removeSteps(v, {12});
+        v.push_back({12, 0});
+        break;
+    default:
+        break;
     }
 }
 

@@ -73,8 +73,8 @@ public:
     // Score_pitch::transposeInterval / transposeIntervalBack on every pitch.
     void transpose(std::int32_t direction, std::int32_t from_tonic, std::int32_t from_mode, std::int32_t to_tonic,
                    std::int32_t to_mode, std::int8_t octaves);
-    void transposeBack(std::int32_t direction, std::int32_t from_tonic, std::int32_t from_mode,
-                       std::int32_t to_tonic, std::int32_t to_mode, std::int8_t octaves);
+    void transposeBack(std::int32_t direction, std::int32_t from_tonic, std::int32_t from_mode, std::int32_t to_tonic,
+                       std::int32_t to_mode, std::int8_t octaves);
 
     bool hasItems() const { return !m_items.empty(); }
     std::size_t size() const { return m_items.size(); }

@@ -25,7 +25,14 @@ struct Harmonic {
     std::int32_t semitones;
 };
 constexpr std::array<Harmonic, 8> kHarmonics = {{
-    {12, 12}, {7, 19}, {5, 24}, {4, 28}, {3, 31}, {2, 38}, {2, 36}, {2, 40},
+    {12, 12},
+    {7, 19},
+    {5, 24},
+    {4, 28},
+    {3, 31},
+    {2, 38},
+    {2, 36},
+    {2, 40},
 }};
 // The order harmonicStringForPitch tries the intervals in.
 constexpr std::array<std::int32_t, 8> kHarmonicIntervals = {12, 19, 24, 28, 31, 36, 38, 40};
@@ -161,8 +168,7 @@ std::int32_t Score_tab_tuning::fretForPitch(const Score_pitch& pitch, std::int32
     const std::int32_t open = tabPitch(used).semitones();
     if (note_symbol != kNoteSymbolDiamond || touched) {
         std::int32_t fret = pitch.semitones() - m_tab_capo - open;
-        if (used >= 1 && static_cast<std::size_t>(used) <= m_shortning.size() && m_shortning[used - 1] != 0 &&
-            fret > 0)
+        if (used >= 1 && static_cast<std::size_t>(used) <= m_shortning.size() && m_shortning[used - 1] != 0 && fret > 0)
             fret += m_shortning[used - 1];
         return fret;
     }

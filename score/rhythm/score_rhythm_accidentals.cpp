@@ -52,8 +52,7 @@ void stackFew(std::vector<Score_rhythm_note*>& notes)
     } else if (mid.m_staff_pos == low.m_staff_pos) {
         mid.m_accidental_offset = low.m_accidental_offset;
     } else {
-        const std::int32_t m =
-            std::min(high.m_staff_pos - mid.m_staff_pos, mid.m_staff_pos - low.m_staff_pos);
+        const std::int32_t m = std::min(high.m_staff_pos - mid.m_staff_pos, mid.m_staff_pos - low.m_staff_pos);
         if (m == 5)
             mid.m_accidental_offset = low.m_accidental_offset + 4;
         else if (m < 5)

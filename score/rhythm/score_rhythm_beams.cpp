@@ -5,8 +5,8 @@
 
 #include "core/core_enum_codes.h"
 #include "score/document/score_part.h"
-#include "score/rhythm/score_rhythm_table.h"
 #include "score/document/score_sys_staff.h"
+#include "score/rhythm/score_rhythm_table.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,8 +19,14 @@ constexpr std::int32_t kMaxBeamLevels = 40;
 using Items = std::vector<Score_rhythm_item>;
 using Index_list = std::vector<std::size_t>;
 
-bool isTremoloMode(std::uint32_t mode) { return mode == kBeamTremoloBegin || mode == kBeamTremoloEnd; }
-bool beamOpen(std::uint32_t mode) { return mode == kBeamBegin || mode == kBeamContinue; }
+bool isTremoloMode(std::uint32_t mode)
+{
+    return mode == kBeamTremoloBegin || mode == kBeamTremoloEnd;
+}
+bool beamOpen(std::uint32_t mode)
+{
+    return mode == kBeamBegin || mode == kBeamContinue;
+}
 
 // Indexes of the voice's items, optionally only the non-grace ones.
 Index_list voiceItems(const Items& items, std::uint8_t voice, bool nonGraceOnly)
@@ -49,8 +55,7 @@ void markBeamGroup(Items& items, std::uint8_t voice, std::size_t q, std::size_t 
     auto close = [&] {
         if (run.size() >= 2) {
             for (std::size_t k = 0; k < run.size(); ++k) {
-                const std::uint32_t mode =
-                    k == 0 ? kBeamBegin : (k + 1 == run.size() ? kBeamEnd : kBeamContinue);
+                const std::uint32_t mode = k == 0 ? kBeamBegin : (k + 1 == run.size() ? kBeamEnd : kBeamContinue);
                 setMode(items[run[k]], mode, reason);
             }
         }
@@ -105,7 +110,10 @@ bool isEighth(const Score_rhythm_item& item)
 }
 
 // a/b < c/d for non-negative fractions with non-zero divisors.
-bool lessThan(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) { return a * d < c * b; }
+bool lessThan(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d)
+{
+    return a * d < c * b;
+}
 
 struct Beam_context {
     Items& m_items;
@@ -299,8 +307,7 @@ void beatGroupBeams(const Beam_context& ctx)
     std::uint64_t l = 0;
     for (std::size_t j = 0; j < ts.m_meter_beaming_counts.size(); ++j) {
         const std::uint32_t count = ts.m_meter_beaming_counts[j];
-        const std::uint32_t divisor =
-            ts.m_meter_beaming_divisors[ts.m_meter_beaming_divisors.size() == 1 ? 0 : j];
+        const std::uint32_t divisor = ts.m_meter_beaming_divisors[ts.m_meter_beaming_divisors.size() == 1 ? 0 : j];
         if (divisor == 0)
             return;
         const std::uint64_t g = l + ctx.m_lcm * count / divisor;
@@ -319,8 +326,9 @@ void beatGroupBeams(const Beam_context& ctx)
         if (within == 1)
             end = list.size();
         if (first < end)
-            subdivide(ctx, Index_list(list.begin() + static_cast<std::ptrdiff_t>(first),
-                                      list.begin() + static_cast<std::ptrdiff_t>(end)),
+            subdivide(ctx,
+                      Index_list(list.begin() + static_cast<std::ptrdiff_t>(first),
+                                 list.begin() + static_cast<std::ptrdiff_t>(end)),
                       count, divisor);
         l = g;
     }
@@ -490,10 +498,9 @@ void Score_rhythm_table::resolveTuplets(std::uint8_t highestVoice)
             Score_rhythm_item& item = m_items[i];
             if (item.m_voice != voice)
                 continue;
-            if (open && (item.m_tuplet_group_length == 0 ||
-                         item.m_tuplet_group_length != opener->m_tuplet_group_length ||
-                         item.m_tuplet_fits != opener->m_tuplet_fits ||
-                         item.m_tuplet_into != opener->m_tuplet_into)) {
+            if (open &&
+                (item.m_tuplet_group_length == 0 || item.m_tuplet_group_length != opener->m_tuplet_group_length ||
+                 item.m_tuplet_fits != opener->m_tuplet_fits || item.m_tuplet_into != opener->m_tuplet_into)) {
                 m_items[last].m_tuplet_state = kTupletIncompleteEnd;
                 open = false;
             }

@@ -3,11 +3,11 @@
 #include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
+#include "score/document/score_part.h"
+#include "score/document/score_sys_staff.h"
 #include "score/records/pitch_list_packets.h"
 #include "score/records/score_note_items.h"
 #include "score/rhythm/score_note_transpose.h"
-#include "score/document/score_part.h"
-#include "score/document/score_sys_staff.h"
 #include "score/values/score_dur.h"
 #include "score_tools/score_transposition.h"
 #include "util/log.h"
@@ -205,8 +205,7 @@ void readTuplet(const Core_packet& packet, std::uint32_t lcm, Score_rhythm_item&
     if (readFits && readInto && readGrpCount && readGrpDivis) {
         const std::uint32_t fits = *readFits, into = *readInto, grpCount = *readGrpCount, grpDivis = *readGrpDivis;
         if (fits == 0 || into == 0 || grpDivis == 0) {
-            logMessage(kLogErrors, u"Rhythm table: tuplet with a zero divisor passed over (objnum %u)",
-                       item.m_objnum);
+            logMessage(kLogErrors, u"Rhythm table: tuplet with a zero divisor passed over (objnum %u)", item.m_objnum);
         } else {
             item.m_ndur_count *= fits;
             item.m_ndur_divis *= into;
@@ -542,8 +541,13 @@ void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, st
     m_timesig_known = env.timesigAt(dataStaff, Score_pos(marker, 0, 1), m_timesig);
 
     const std::uint8_t staffCount = dataStaffCount(part);
-    const Chord_setup setup{env, dataStaff, transpositionMode, octaveForFrets, octaveForDisplay,
-                            part.staffCount() > 1, part.tabStaff() != 0};
+    const Chord_setup setup{env,
+                            dataStaff,
+                            transpositionMode,
+                            octaveForFrets,
+                            octaveForDisplay,
+                            part.staffCount() > 1,
+                            part.tabStaff() != 0};
     std::vector<Attachment> attachments;
 
     Score_part_cursor cursor = part.cursorAtMarker(marker);
@@ -593,9 +597,8 @@ void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, st
         m_items.push_back(std::move(item));
     }
     // The items in rhythmic order; items at one start keep their packet order.
-    std::stable_sort(m_items.begin(), m_items.end(), [](const Score_rhythm_item& a, const Score_rhythm_item& b) {
-        return a.m_start < b.m_start;
-    });
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](const Score_rhythm_item& a, const Score_rhythm_item& b) { return a.m_start < b.m_start; });
 }
 
 std::vector<std::uint8_t> Score_rhythm_table::tabStringsOf(const Score_rhythm_item& item)

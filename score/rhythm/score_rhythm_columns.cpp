@@ -1,8 +1,8 @@
 #include "score/rhythm/score_rhythm_columns.h"
 
 #include "score/document/score_part.h"
-#include "score/rhythm/score_rhythm_table.h"
 #include "score/document/score_sys_staff.h"
+#include "score/rhythm/score_rhythm_table.h"
 #include "score/values/score_dur.h"
 
 #include <algorithm>
@@ -11,9 +11,15 @@
 
 namespace {
 
-bool notAfter(const Score_pos& a, const Score_pos& b) { return !(b < a); }
+bool notAfter(const Score_pos& a, const Score_pos& b)
+{
+    return !(b < a);
+}
 
-const Score_pos& minPos(const Score_pos& a, const Score_pos& b) { return b < a ? b : a; }
+const Score_pos& minPos(const Score_pos& a, const Score_pos& b)
+{
+    return b < a ? b : a;
+}
 
 std::uint32_t smallerNonZero(std::uint32_t a, std::uint32_t b)
 {
@@ -32,7 +38,10 @@ std::int32_t dotsOf(std::uint32_t count, std::uint32_t divis)
     return std::max(0, stripDots(value));
 }
 
-bool validVoice(std::uint8_t voice) { return voice >= 1 && voice <= kRhythmVoiceCount; }
+bool validVoice(std::uint8_t voice)
+{
+    return voice >= 1 && voice <= kRhythmVoiceCount;
+}
 
 // Grace items of one count share one column.
 Score_pos columnKey(const Score_rhythm_item& item)
@@ -100,8 +109,8 @@ std::vector<Score_rhythm_columns> buildColumns(const std::vector<Score_rhythm_it
                 continue;
             Score_rhythm_column record;
             record.m_start = columnKey(item);
-            record.m_end = Score_pos(item.m_start.m_marker, item.m_start.m_count + item.m_dur_count,
-                                     item.m_start.m_divis, 0);
+            record.m_end =
+                Score_pos(item.m_start.m_marker, item.m_start.m_count + item.m_dur_count, item.m_start.m_divis, 0);
             record.m_shortest = record.m_longest = item.m_dur_count;
             record.m_most_dots = record.m_fewest_dots = dotsOf(item.m_dur_count, item.m_dur_divis);
             record.m_no_joined_stem = !item.m_allow_joined_stem;
@@ -292,8 +301,8 @@ void assignStems(std::vector<Score_rhythm_item>& items, const std::vector<Score_
         item.m_leading_mark = choice.m_leading[own];
         item.m_joining_mark = choice.m_joining[own];
         if (choice.m_joining[own]) {
-            const std::int32_t offset = own == lv ? column.m_highest[lv] - column.m_highest[hv]
-                                                  : column.m_lowest[lv] - column.m_lowest[hv];
+            const std::int32_t offset =
+                own == lv ? column.m_highest[lv] - column.m_highest[hv] : column.m_lowest[lv] - column.m_lowest[hv];
             item.m_joined_stem_offset = static_cast<std::int8_t>(std::clamp(offset, -128, 127));
         }
     }
@@ -316,9 +325,8 @@ void assignShifts(std::vector<Score_rhythm_item>& items, const std::vector<Score
             if (bottom == top) {
                 const std::uint64_t whole = item.m_start.m_divis;
                 if (column.m_most_dots == column.m_fewest_dots) {
-                    const bool longEnough =
-                        column.m_longest >= whole ||
-                        (column.m_shortest != column.m_longest && 2ull * column.m_longest >= whole);
+                    const bool longEnough = column.m_longest >= whole ||
+                                            (column.m_shortest != column.m_longest && 2ull * column.m_longest >= whole);
                     if (item.m_stem_code == kStemLowerVoice && longEnough)
                         item.m_unison_shift = true;
                 } else if (dotsOf(item.m_dur_count, item.m_dur_divis) == column.m_most_dots) {
@@ -452,9 +460,8 @@ void Score_rhythm_columns::insert(const Score_rhythm_column& record)
         cur = piece.m_end;
     }
     gap(cur, record.m_end);
-    std::stable_sort(out.begin(), out.end(), [](const Score_rhythm_column& a, const Score_rhythm_column& b) {
-        return a.m_start < b.m_start;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Score_rhythm_column& a, const Score_rhythm_column& b) { return a.m_start < b.m_start; });
     m_columns = std::move(out);
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
-#include "score/maps/score_map_builders.h"
 #include "score/document/score_part.h"
+#include "score/maps/score_map_builders.h"
 #include "score/rhythm/score_rhythm_table.h"
 
 bool Score_rhythm_part_env::timesigAt(std::uint8_t staff, const Score_pos& pos, Score_timesig& out) const
@@ -68,9 +68,8 @@ std::int32_t Score_rhythm_part_env::octaveTypeAt(std::uint8_t staff, const Score
     return ENUM_OCTAVE_TYPE_NONE;
 }
 
-void Score_rhythm_table::build(Score_part& part, std::uint8_t voiceFilter, std::uint8_t dataStaff,
-                               std::uint32_t marker, std::int32_t transpositionMode, bool octaveForFrets,
-                               bool octaveForDisplay)
+void Score_rhythm_table::build(Score_part& part, std::uint8_t voiceFilter, std::uint8_t dataStaff, std::uint32_t marker,
+                               std::int32_t transpositionMode, bool octaveForFrets, bool octaveForDisplay)
 {
     build(Score_rhythm_part_env(part), part, voiceFilter, dataStaff, marker, transpositionMode, octaveForFrets,
           octaveForDisplay);

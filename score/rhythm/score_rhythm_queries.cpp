@@ -51,8 +51,8 @@ const Score_rhythm_item* Score_rhythm_table::findOtherVoiceItem(std::uint32_t co
 
 std::uint32_t Score_rhythm_table::voiceItemCount(std::uint8_t voice) const
 {
-    return static_cast<std::uint32_t>(std::count_if(m_items.begin(), m_items.end(),
-                                                    [voice](const Score_rhythm_item& i) { return i.m_voice == voice; }));
+    return static_cast<std::uint32_t>(std::count_if(
+        m_items.begin(), m_items.end(), [voice](const Score_rhythm_item& i) { return i.m_voice == voice; }));
 }
 
 std::uint32_t Score_rhythm_table::noteCountAt(std::uint32_t count, std::uint32_t graceNum) const
@@ -141,8 +141,8 @@ void Score_rhythm_table::dump() const
 namespace {
 
 template <typename Find>
-const Score_rhythm_item* findInMeasure(const Score_rhythm_measure& measure, std::uint32_t partId,
-                                       std::uint8_t staffNum, const Score_pos& pos, Find find)
+const Score_rhythm_item* findInMeasure(const Score_rhythm_measure& measure, std::uint32_t partId, std::uint8_t staffNum,
+                                       const Score_pos& pos, Find find)
 {
     if (pos.m_marker != measure.m_marker)
         return nullptr;
@@ -170,8 +170,8 @@ const Score_rhythm_item* Score_rhythm_measure::findGraceItem(std::uint32_t partI
                          [&](const Score_rhythm_table& table) { return table.findGraceItem(pos.m_count, voice); });
 }
 
-const Score_rhythm_item* Score_rhythm_index::findItem(std::uint32_t partId, std::uint8_t staffNum,
-                                                      const Score_pos& pos, std::uint8_t voice) const
+const Score_rhythm_item* Score_rhythm_index::findItem(std::uint32_t partId, std::uint8_t staffNum, const Score_pos& pos,
+                                                      std::uint8_t voice) const
 {
     for (const Score_rhythm_measure& measure : m_measures)
         if (const Score_rhythm_item* item = measure.findItem(partId, staffNum, pos, voice))

@@ -4,8 +4,8 @@
 
 #include "score/storage/score_storage_internal.h"
 #include "text/format.h"
-#include "util/log.h"
 #include "text/text_convert.h"
+#include "util/log.h"
 #include "util/util_localization.h"
 
 #include <cerrno>
@@ -244,7 +244,8 @@ bool writeScoreFile(Core_storage& context, const ustring& path, int format, Scor
     const ustring temp = folder + scoreTempFileName(file_name);
     const ustring backup = folder + scoreBackupFileName(file_name);
 
-    const bool written = xml ? writeScoreXml(context, temp, document) : writeScoreBinary(context, temp, document, format);
+    const bool written =
+        xml ? writeScoreXml(context, temp, document) : writeScoreBinary(context, temp, document, format);
     if (!written)
         return false;
     if (fileExists(path) && !copyTempToTarget(context, path, backup))

@@ -94,8 +94,8 @@ bool readScoreSections(Core_storage& context, Core_storage_reader& source, Score
         }
         Score_part* target = part ? ids.addPart(header.id) : ids.partForTimeline(header.id);
         if (target == nullptr) {
-            context.setErrorText(scoreStorageText(part ? u"Invalid part ID."
-                                                       : u"Timed-part data refers to a non-existent part."));
+            context.setErrorText(
+                scoreStorageText(part ? u"Invalid part ID." : u"Timed-part data refers to a non-existent part."));
             return false;
         }
         if (!context.readPacketChunk(source, version, part ? target->packetList() : target->timelineList()))

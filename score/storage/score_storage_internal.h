@@ -64,7 +64,7 @@ public:
 private:
     struct Named {
         std::vector<std::size_t> parts;  // indexes in the parts vector
-        std::size_t timelines = 0;       // timeline sections met so far
+        std::size_t timelines = 0;  // timeline sections met so far
     };
 
     Core_storage& m_context;

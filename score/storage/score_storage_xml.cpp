@@ -143,8 +143,8 @@ bool writeScoreXml(Core_storage& context, const ustring& path, const Score_docum
     const bool failed = std::fflush(out) != 0 || std::ferror(out);
     const int flush_error = errno;
     if (!file.close() || failed) {
-        context.setErrorText(scorePathError(u"Error writing to", path, failed && flush_error != 0 ? flush_error
-                                                                          : (errno != 0 ? errno : EIO)));
+        context.setErrorText(scorePathError(u"Error writing to", path,
+                                            failed && flush_error != 0 ? flush_error : (errno != 0 ? errno : EIO)));
         return false;
     }
     return true;

@@ -51,8 +51,7 @@ bool goesBefore(const Score_channel& n, const Score_channel& e)
     return !n.m_source_inputs.empty() && !e.m_source_inputs.empty() && n.m_source_inputs[0] < e.m_source_inputs[0];
 }
 
-void addDefaultChannel(Score_document& document, std::uint32_t ref, ustring_view name,
-                       const Core_packet_list& settings)
+void addDefaultChannel(Score_document& document, std::uint32_t ref, ustring_view name, const Core_packet_list& settings)
 {
     Score_channel channel;
     channel.m_track_ref = ref;
@@ -246,8 +245,8 @@ bool updateTrackPacket(Score_document& document, const Score_track& track)
     Core_packet_list& list = document.headerPackets();
     for (Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
         Core_packet& packet = node->m_packet;
-        if ((packet.type() != PACKET_INSTRUMENT && packet.type() != PACKET_CHANNEL)
-            || trackRefOf(packet) != track.m_track_ref)
+        if ((packet.type() != PACKET_INSTRUMENT && packet.type() != PACKET_CHANNEL) ||
+            trackRefOf(packet) != track.m_track_ref)
             continue;
         track.writeProperties(packet);
         rebuildInstrumentTable(document);
@@ -304,8 +303,7 @@ std::uint32_t addInstrument(Score_document& document, const Score_instrument& in
     return ref;
 }
 
-std::uint32_t addChannelPacket(Score_document& document, const Core_packet& packet,
-                               const Core_packet_list& settings)
+std::uint32_t addChannelPacket(Score_document& document, const Core_packet& packet, const Core_packet_list& settings)
 {
     if (packet.type() != PACKET_CHANNEL)
         return 0;

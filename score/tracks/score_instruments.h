@@ -56,8 +56,7 @@ bool updateChannelPacket(Score_document& document, const Score_channel& channel)
 std::uint32_t addInstrument(Score_document& document, const Score_instrument& instrument, std::uint32_t ref);
 // Inserts a "Channel" (channels fed by a source go before the others, in
 // source order) with its settings; 0 for a packet of another type.
-std::uint32_t addChannelPacket(Score_document& document, const Core_packet& packet,
-                               const Core_packet_list& settings);
+std::uint32_t addChannelPacket(Score_document& document, const Core_packet& packet, const Core_packet_list& settings);
 // 0, with nothing changed, when references 300..395 are all taken.
 std::uint32_t addAuxChannel(Score_document& document, const Score_channel& channel);
 void addTableInstrument(Score_document& document, const Score_instrument& instrument);

@@ -14,9 +14,8 @@ bool readsKey(const Core_packet& packet, std::uint32_t ref, std::uint32_t slot)
 {
     std::uint32_t packet_ref = 0;
     std::uint32_t packet_slot = 0;
-    return packet.type() == PACKET_PLUGIN_SETTING && packet.getUInt32(PROP_TRACK_REFERENCE, packet_ref) == kPacketOk
-           && packet.getUInt32(PROP_PLUGIN_SLOT, packet_slot) == kPacketOk && packet_ref == ref
-           && packet_slot == slot;
+    return packet.type() == PACKET_PLUGIN_SETTING && packet.getUInt32(PROP_TRACK_REFERENCE, packet_ref) == kPacketOk &&
+           packet.getUInt32(PROP_PLUGIN_SLOT, packet_slot) == kPacketOk && packet_ref == ref && packet_slot == slot;
 }
 
 std::int32_t builtinEffectOf(const Core_packet& packet)
@@ -158,8 +157,7 @@ bool hasBuiltinEffect(Score_document& document, std::uint32_t ref, std::uint32_t
     return packet != nullptr && builtinEffectOf(*packet) != kEffectNone;
 }
 
-bool getPluginSetting(Score_document& document, std::uint32_t ref, std::uint32_t slot,
-                      Score_effect_settings& effect)
+bool getPluginSetting(Score_document& document, std::uint32_t ref, std::uint32_t slot, Score_effect_settings& effect)
 {
     const Core_packet* packet = findPluginSlot(document, ref, slot);
     if (packet == nullptr || builtinEffectOf(*packet) == kEffectNone)

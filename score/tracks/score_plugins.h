@@ -33,8 +33,7 @@ bool isPluginEnabled(Score_document& document, std::uint32_t ref, std::uint32_t 
 bool isPluginBypassed(Score_document& document, std::uint32_t ref, std::uint32_t slot);
 bool hasBuiltinEffect(Score_document& document, std::uint32_t ref, std::uint32_t slot);
 // True with the effect read when the slot holds a built-in effect.
-bool getPluginSetting(Score_document& document, std::uint32_t ref, std::uint32_t slot,
-                      Score_effect_settings& effect);
+bool getPluginSetting(Score_document& document, std::uint32_t ref, std::uint32_t slot, Score_effect_settings& effect);
 // The effect's name (or abbreviation), replaced by "Plugin display name"
 // when present; out stays as it is without a slot.
 void pluginDisplayName(Score_document& document, std::uint32_t ref, std::uint32_t slot, ustring& out);

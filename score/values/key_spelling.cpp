@@ -4,13 +4,13 @@ namespace {
 
 // Fifths of the note names 1..21, flat, natural and sharp per letter C..B.
 constexpr std::int32_t kNoteNameFifths[kNoteNameLast] = {
-    -7, 0, 7,    // C flat, C, C sharp
-    -5, 2, 9,    // D
-    -3, 4, 11,   // E
-    -8, -1, 6,   // F
-    -6, 1, 8,    // G
-    -4, 3, 10,   // A
-    -2, 5, 12,   // B
+    -7, 0,  7,  // C flat, C, C sharp
+    -5, 2,  9,  // D
+    -3, 4,  11,  // E
+    -8, -1, 6,  // F
+    -6, 1,  8,  // G
+    -4, 3,  10,  // A
+    -2, 5,  12,  // B
 };
 
 constexpr std::int32_t kSmallestNameFifths = -8;
@@ -24,7 +24,7 @@ constexpr std::int32_t kModeFifthsOffsets[] = {0, -3, 0, -2, -4, 1, -1, -3, -5};
 
 // The order in which sharps and flats enter a key signature, as letter indexes.
 constexpr std::int32_t kSharpOrder[kLetterCount] = {3, 0, 4, 1, 5, 2, 6};  // F C G D A E B
-constexpr std::int32_t kFlatOrder[kLetterCount] = {6, 2, 5, 1, 4, 0, 3};   // B E A D G C F
+constexpr std::int32_t kFlatOrder[kLetterCount] = {6, 2, 5, 1, 4, 0, 3};  // B E A D G C F
 
 // Beyond two rounds of the order an alteration would pass double sharp or flat.
 constexpr std::int32_t kMostSignatureFifths = 2 * kLetterCount;

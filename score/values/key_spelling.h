@@ -61,5 +61,4 @@ void alterationsFromFifths(std::int32_t fifths, Letter_alterations& alterations)
 
 // The letter alterations of the key (tonic, mode) measured against reference:
 // relativeKeyFifths, then alterationsFromFifths.
-Letter_alterations keyLetterAlterations(std::int32_t tonic, std::int32_t mode,
-                                        std::int32_t reference = kNoteNameC);
+Letter_alterations keyLetterAlterations(std::int32_t tonic, std::int32_t mode, std::int32_t reference = kNoteNameC);

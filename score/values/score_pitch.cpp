@@ -114,11 +114,20 @@ std::uint16_t Score_pitch::toCode() const
     const std::int32_t diatone = std::clamp<std::int32_t>(m_diatone, kPitchDiatoneMin, kPitchDiatoneMax);
     std::int32_t tens = 0;
     switch (m_chromat) {
-    case 1: tens = 1; break;
-    case 2: tens = 2; break;
-    case -1: tens = 3; break;
-    case -2: tens = 4; break;
-    default: break;
+    case 1:
+        tens = 1;
+        break;
+    case 2:
+        tens = 2;
+        break;
+    case -1:
+        tens = 3;
+        break;
+    case -2:
+        tens = 4;
+        break;
+    default:
+        break;
     }
     const std::int32_t units = m_quarter == 1 ? 1 : m_quarter == -1 ? 2 : 0;
     return static_cast<std::uint16_t>((diatone + 50) * 100 + tens * 10 + units);
@@ -128,18 +137,36 @@ void Score_pitch::fromCode(std::uint16_t code)
 {
     m_diatone = static_cast<std::int8_t>(std::clamp<std::int32_t>(code / 100 - 50, kPitchDiatoneMin, kPitchDiatoneMax));
     switch (code / 10 % 10) {
-    case 0: m_chromat = 0; break;
-    case 1: m_chromat = 1; break;
-    case 2: m_chromat = 2; break;
-    case 3: m_chromat = -1; break;
-    case 4: m_chromat = -2; break;
-    default: break;
+    case 0:
+        m_chromat = 0;
+        break;
+    case 1:
+        m_chromat = 1;
+        break;
+    case 2:
+        m_chromat = 2;
+        break;
+    case 3:
+        m_chromat = -1;
+        break;
+    case 4:
+        m_chromat = -2;
+        break;
+    default:
+        break;
     }
     switch (code % 10) {
-    case 0: m_quarter = 0; break;
-    case 1: m_quarter = 1; break;
-    case 2: m_quarter = -1; break;
-    default: break;
+    case 0:
+        m_quarter = 0;
+        break;
+    case 1:
+        m_quarter = 1;
+        break;
+    case 2:
+        m_quarter = -1;
+        break;
+    default:
+        break;
     }
 }
 

@@ -32,8 +32,7 @@ struct Score_pitch {
     constexpr Score_pitch() = default;
     constexpr Score_pitch(std::int8_t diatone, std::int8_t chromat, std::int8_t quarter = 0)
         : m_diatone(diatone), m_chromat(chromat), m_quarter(quarter)
-    {
-    }
+    {}
 
     void set(std::int8_t diatone, std::int8_t chromat);
     // The letter and alteration of a spelled index 1..21 in octave 4; C4 for
@@ -98,8 +97,8 @@ struct Score_pitch {
     // kTransposeDown) plus whole octaves, keeping its alteration's distance from
     // each key's scale. The alteration is not limited. A pitch whose diatone
     // would leave -49..49 stays as it is.
-    void transposeInterval(std::int32_t direction, std::int32_t fromTonic, std::int32_t fromMode,
-                           std::int32_t toTonic, std::int32_t toMode, std::int8_t octaves);
+    void transposeInterval(std::int32_t direction, std::int32_t fromTonic, std::int32_t fromMode, std::int32_t toTonic,
+                           std::int32_t toMode, std::int8_t octaves);
     // The reverse: up and down exchanged, the two keys exchanged.
     void transposeIntervalBack(std::int32_t direction, std::int32_t fromTonic, std::int32_t fromMode,
                                std::int32_t toTonic, std::int32_t toMode, std::int8_t octaves);

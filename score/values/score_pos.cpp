@@ -42,6 +42,6 @@ bool operator>(const Score_pos& a, const Score_pos& b)
 
 bool positionsEqual(const Score_pos& a, const Score_pos& b)
 {
-    return a.m_marker != kNoMarker && b.m_marker != kNoMarker && a.m_marker == b.m_marker
-           && crossProduct(a, b) == crossProduct(b, a) && a.m_grace_num == b.m_grace_num;
+    return a.m_marker != kNoMarker && b.m_marker != kNoMarker && a.m_marker == b.m_marker &&
+           crossProduct(a, b) == crossProduct(b, a) && a.m_grace_num == b.m_grace_num;
 }

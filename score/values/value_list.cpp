@@ -23,17 +23,15 @@ void sortByReferenceOrder(std::vector<std::int32_t>& values, const std::vector<s
     keyed.reserve(values.size());
     for (std::int32_t value : values)
         keyed.emplace_back(keyOf(value), value);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = keyed[i].second;
 }
 
 void removeListedValues(std::vector<std::int32_t>& values, const std::vector<std::int32_t>& other)
 {
-    std::erase_if(values, [&other](std::int32_t value) {
-        return std::find(other.begin(), other.end(), value) != other.end();
-    });
+    std::erase_if(values,
+                  [&other](std::int32_t value) { return std::find(other.begin(), other.end(), value) != other.end(); });
 }
 
 void appendPair(Value_pair_list& pairs, std::int32_t first, std::int32_t second)

@@ -89,8 +89,7 @@ TEST(CorePacketPortable, EveryValueRoundTrips)
         bytes.insert(bytes.begin(), {0x55, 0x55});  // read at an offset
         bytes.push_back(0x77);
         std::size_t consumed = 0;
-        ASSERT_EQ(copy.setFromPortableBytes(propertyInfo(id)->m_data_type, id, bytes.data(), bytes.size(), 2,
-                                            consumed),
+        ASSERT_EQ(copy.setFromPortableBytes(propertyInfo(id)->m_data_type, id, bytes.data(), bytes.size(), 2, consumed),
                   kPacketOk);
         EXPECT_EQ(consumed, bytes.size() - 3);
         EXPECT_TRUE(copy.propertyEquals(source, id));
@@ -122,9 +121,9 @@ TEST(CorePacketPortable, StringsWithZeroOrLoneSurrogateReadBackUnitForUnit)
         stream.push_back(0x77);  // the next record's first byte
         Core_packet copy(PACKET_TEST);
         std::size_t consumed = 0;
-        ASSERT_EQ(copy.setFromPortableBytes(kDataTypeString, PROP_SCORE_TEXT, stream.data(), stream.size(), 0,
-                                            consumed),
-                  kPacketOk);
+        ASSERT_EQ(
+            copy.setFromPortableBytes(kDataTypeString, PROP_SCORE_TEXT, stream.data(), stream.size(), 0, consumed),
+            kPacketOk);
         EXPECT_EQ(consumed, c.m_bytes.size());
         EXPECT_TRUE(copy.propertyEquals(test, PROP_SCORE_TEXT));
     }
@@ -141,7 +140,7 @@ TEST(CorePacketPortable, ListElementsAreRangeCheckedAsSingleValues)
         Bytes m_bytes;
         std::int32_t m_status;
     };
-    constexpr std::int32_t refs = PROP_SEND_REFS;    // 200 to 300
+    constexpr std::int32_t refs = PROP_SEND_REFS;  // 200 to 300
     constexpr std::int32_t gains = PROP_SEND_GAINS;  // -60 to 0
     constexpr std::int32_t doubles = PROP_TEST_DOUBLES;  // no limits of its own
     constexpr std::int32_t u32 = kDataTypeUInt32List;
@@ -150,31 +149,40 @@ TEST(CorePacketPortable, ListElementsAreRangeCheckedAsSingleValues)
     const Case cases[] = {
         {"refs at both limits", PACKET_CHANNEL, u32, refs, false, {0, 0, 0, 2, 0, 0, 0, 200, 0, 0, 1, 0x2C}, 0},
         {"ref below the limits", PACKET_CHANNEL, u32, refs, false, {0, 0, 0, 1, 0, 0, 0, 5}, 7},
-        {"one ref above among good ones", PACKET_CHANNEL, u32, refs, false,
-         {0, 0, 0, 3, 0, 0, 0, 250, 0, 0, 1, 0x2D, 0, 0, 0, 250}, 7},
+        {"one ref above among good ones",
+         PACKET_CHANNEL,
+         u32,
+         refs,
+         false,
+         {0, 0, 0, 3, 0, 0, 0, 250, 0, 0, 1, 0x2D, 0, 0, 0, 250},
+         7},
         {"empty refs", PACKET_CHANNEL, u32, refs, false, {0, 0, 0, 0}, 0},
         {"old form ref within", PACKET_CHANNEL, u32, refs, true, {0, 1, 0, 0, 0, 250}, 0},
         {"old form ref below", PACKET_CHANNEL, u32, refs, true, {0, 1, 0, 0, 0, 5}, 7},
         {"gain within", PACKET_CHANNEL, f32, gains, false, {0, 0, 0, 1, 0xC0, 0x40, 0, 0}, 0},  // -3
-        {"gain above", PACKET_CHANNEL, f32, gains, false, {0, 0, 0, 1, 0x3F, 0x80, 0, 0}, 7},   // 1
+        {"gain above", PACKET_CHANNEL, f32, gains, false, {0, 0, 0, 1, 0x3F, 0x80, 0, 0}, 7},  // 1
         {"gain NaN", PACKET_CHANNEL, f32, gains, false, {0, 0, 0, 1, 0x7F, 0xC0, 0, 0}, 7},
         {"double", PACKET_TEST, f64, doubles, false, {0, 0, 0, 1, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0}, 0},  // 1.5
         {"double NaN", PACKET_TEST, f64, doubles, false, {0, 0, 0, 1, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0}, 7},
         {"double infinity", PACKET_TEST, f64, doubles, false, {0, 0, 0, 1, 0x7F, 0xF0, 0, 0, 0, 0, 0, 0}, 7},
-        {"double minus infinity after a good one", PACKET_TEST, f64, doubles, false,
-         {0, 0, 0, 2, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0, 0xFF, 0xF0, 0, 0, 0, 0, 0, 0}, 7},
+        {"double minus infinity after a good one",
+         PACKET_TEST,
+         f64,
+         doubles,
+         false,
+         {0, 0, 0, 2, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0, 0xFF, 0xF0, 0, 0, 0, 0, 0, 0},
+         7},
         {"old form double NaN", PACKET_TEST, f64, doubles, true, {0, 1, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0}, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_what);
         Core_packet packet(c.m_type);
         std::size_t consumed = 0;
-        const std::int32_t status =
-            c.m_old_form
-                ? packet.setListFromPortableBytes(c.m_data_type, c.m_property, c.m_bytes.data(), c.m_bytes.size(), 0,
-                                                  consumed)
-                : packet.setFromPortableBytes(c.m_data_type, c.m_property, c.m_bytes.data(), c.m_bytes.size(), 0,
-                                              consumed);
+        const std::int32_t status = c.m_old_form
+                                        ? packet.setListFromPortableBytes(c.m_data_type, c.m_property, c.m_bytes.data(),
+                                                                          c.m_bytes.size(), 0, consumed)
+                                        : packet.setFromPortableBytes(c.m_data_type, c.m_property, c.m_bytes.data(),
+                                                                      c.m_bytes.size(), 0, consumed);
         EXPECT_EQ(status, c.m_status);
         EXPECT_EQ(consumed, c.m_bytes.size());  // a refused list is still stepped over
         if (c.m_status != kPacketOk) {
@@ -212,7 +220,13 @@ TEST(CorePacketPortable, MeasuresWhatItCannotStore)
         {"short enum", PACKET_TEST, kDataTypeEnum, PROP_CLEF_TYPE, {'t', 'r', ' '}, 15, 0},
         {"string without its 0 byte", PACKET_TEST, kDataTypeString, PROP_SCORE_TEXT, {'A', 'b'}, 15, 0},
         {"empty input", PACKET_TEST, kDataTypeString, PROP_SCORE_TEXT, {}, 15, 0},
-        {"list count beyond the bytes", PACKET_TEST, kDataTypeUInt16List, PROP_PITCHES, {0, 0, 0, 3, 0, 1, 0, 2}, 15, 0},
+        {"list count beyond the bytes",
+         PACKET_TEST,
+         kDataTypeUInt16List,
+         PROP_PITCHES,
+         {0, 0, 0, 3, 0, 1, 0, 2},
+         15,
+         0},
         {"huge list count", PACKET_TEST, kDataTypeDoubleList, PROP_TEST_DOUBLES, {0xFF, 0xFF, 0xFF, 0xFF, 0}, 15, 0},
         {"short list count", PACKET_TEST, kDataTypeUInt16List, PROP_PITCHES, {0, 0, 0}, 15, 0},
         {"ATD has no portable form", PACKET_TEST, kDataTypeAtd, PROP_STATUS, {1, 2}, 15, 0},
@@ -226,9 +240,9 @@ TEST(CorePacketPortable, MeasuresWhatItCannotStore)
         SCOPED_TRACE(c.m_what);
         Core_packet packet(c.m_type);
         std::size_t consumed = 0;
-        EXPECT_EQ(packet.setFromPortableBytes(c.m_data_type, c.m_property, c.m_bytes.data(), c.m_bytes.size(), 0,
-                                              consumed),
-                  c.m_status);
+        EXPECT_EQ(
+            packet.setFromPortableBytes(c.m_data_type, c.m_property, c.m_bytes.data(), c.m_bytes.size(), 0, consumed),
+            c.m_status);
         EXPECT_EQ(consumed, c.m_consumed);
         EXPECT_EQ(packet.size(), 0u);
     }
@@ -253,9 +267,9 @@ TEST(CorePacketPortable, OlderListFormHasASixteenBitCount)
     Core_packet notes(PACKET_NOTES);
     std::size_t consumed = 0;
     const Bytes pitches{0, 2, 0, 60, 0, 64, 0xFF};
-    ASSERT_EQ(notes.setListFromPortableBytes(kDataTypeUInt16List, PROP_PITCHES, pitches.data(), pitches.size(), 0,
-                                             consumed),
-              kPacketOk);
+    ASSERT_EQ(
+        notes.setListFromPortableBytes(kDataTypeUInt16List, PROP_PITCHES, pitches.data(), pitches.size(), 0, consumed),
+        kPacketOk);
     EXPECT_EQ(consumed, 6u);
     std::vector<std::uint16_t> back;
     ASSERT_EQ(notes.getUInt16Vector(PROP_PITCHES, back), kPacketOk);
@@ -270,11 +284,10 @@ TEST(CorePacketPortable, OlderListFormHasASixteenBitCount)
               kPacketInvalidRelation);
     EXPECT_EQ(consumed, 6u);
     consumed = 0;
-    EXPECT_EQ(notes.setListFromPortableBytes(kDataTypeUInt8List, PROP_PITCHES, pitches.data(), pitches.size(), 0,
-                                             consumed),
-              kPacketBadRepresentation);
-    EXPECT_EQ(notes.setListFromPortableBytes(kDataTypeUInt16, PROP_STAFF, pitches.data(), pitches.size(), 0,
-                                             consumed),
+    EXPECT_EQ(
+        notes.setListFromPortableBytes(kDataTypeUInt8List, PROP_PITCHES, pitches.data(), pitches.size(), 0, consumed),
+        kPacketBadRepresentation);
+    EXPECT_EQ(notes.setListFromPortableBytes(kDataTypeUInt16, PROP_STAFF, pitches.data(), pitches.size(), 0, consumed),
               kPacketBadRepresentation);
     EXPECT_EQ(notes.setListFromPortableBytes(kDataTypeUInt16List, PROP_PITCHES, pitches.data(), 5, 0, consumed),
               kPacketBadRepresentation);

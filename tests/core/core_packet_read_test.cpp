@@ -107,10 +107,8 @@ TEST(CorePacketRead, WrongDataTypeStillRaises)
         std::int32_t property_id;
     };
     const Case cases[] = {
-        {"int as bool", kReadBool, PROP_STAFF},
-        {"uint32 as int", kReadInt, PROP_SCORE_OBJNUM},
-        {"int as enum", kReadCode, PROP_STAFF},
-        {"list as int", kReadInt, PROP_PITCHES},
+        {"int as bool", kReadBool, PROP_STAFF},        {"uint32 as int", kReadInt, PROP_SCORE_OBJNUM},
+        {"int as enum", kReadCode, PROP_STAFF},        {"list as int", kReadInt, PROP_PITCHES},
         {"list as uint32", kReadUInt32, PROP_PITCHES},
     };
     Core_packet notes(PACKET_NOTES);

@@ -80,7 +80,7 @@ TEST_F(CorePacketTest, ListCountWidthFollowsElementCount)
         bool m_c;
     };
     const Case cases[] = {
-        {0, 1, false, true}, {1, 0, true, false},   {2, 1, false, true},
+        {0, 1, false, true},   {1, 0, true, false},  {2, 1, false, true},
         {255, 1, false, true}, {256, 4, true, true}, {1000, 4, true, true},
     };
     const Core_relation_info* row = packetRelationRow(PACKET_TEST, PROP_CACHE_ITEMS);
@@ -91,9 +91,9 @@ TEST_F(CorePacketTest, ListCountWidthFollowsElementCount)
         Core_packet packet(PACKET_TEST);
         const auto values = sequence(c.m_count);
         const std::uint8_t dummy = 0;
-        ASSERT_EQ(packet.setRaw(PROP_CACHE_ITEMS, c.m_count ? values.data() : &dummy,
-                                static_cast<std::uint32_t>(c.m_count)),
-                  kPacketOk);
+        ASSERT_EQ(
+            packet.setRaw(PROP_CACHE_ITEMS, c.m_count ? values.data() : &dummy, static_cast<std::uint32_t>(c.m_count)),
+            kPacketOk);
         EXPECT_TRUE(packet.hasProperty(PROP_CACHE_ITEMS));
         std::uint32_t count = 99;
         ASSERT_EQ(packet.getListCount(PROP_CACHE_ITEMS, count), kPacketOk);
@@ -213,9 +213,15 @@ TEST_F(CorePacketTest, LocateModesReportOffsetsAndLengths)
         std::uint32_t m_result;
     };
     const Case cases[] = {
-        {kLocatePresent, 1},        {kLocateCount, 2},         {kLocateValueOffset, 6},
-        {kLocateElementsOffset, 7}, {kLocateStoredLength, 5},  {kLocateElementsLength, 4},
-        {kLocateSlotOffset, 6},     {kLocateElementsAndCount, 7}, {42, 0},
+        {kLocatePresent, 1},
+        {kLocateCount, 2},
+        {kLocateValueOffset, 6},
+        {kLocateElementsOffset, 7},
+        {kLocateStoredLength, 5},
+        {kLocateElementsLength, 4},
+        {kLocateSlotOffset, 6},
+        {kLocateElementsAndCount, 7},
+        {42, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(packet.locateProperty(PROP_PITCHES, c.m_mode), c.m_result) << c.m_mode;
@@ -331,8 +337,8 @@ TEST_F(CorePacketTest, ListPropertyIdsSelectsRowsByFlags)
     packet.listPropertyIds(kListStoredRows, ids);
     EXPECT_EQ(ids.size(), 10u);
     packet.listPropertyIds(kListEditableRows, ids);
-    EXPECT_EQ(ids, (std::vector<std::int32_t>{PROP_STAFF, PROP_SPECIFIC_COUNT, PROP_SPECIFIC_DIVIS,
-                                              PROP_SPECIFIC_GRACE, PROP_CLEF_TYPE, PROP_CLEF_STAFF_POS}));
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{PROP_STAFF, PROP_SPECIFIC_COUNT, PROP_SPECIFIC_DIVIS, PROP_SPECIFIC_GRACE,
+                                              PROP_CLEF_TYPE, PROP_CLEF_STAFF_POS}));
     std::vector<const Core_relation_info*> rows;
     packet.listPropertyRows(kListPresentRows | kListEditableRows, rows);
     EXPECT_EQ(rows.size(), 7u);

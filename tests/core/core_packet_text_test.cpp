@@ -40,8 +40,8 @@ TEST(CorePacketText, ValuesAsText)
     EXPECT_EQ(textOf(test, PROP_STATUS), u"");
     EXPECT_EQ(textOf(test, PROP_STATUS, kTextDescribeAtd), u"ATD, 3 bytes");
     EXPECT_EQ(textOf(test, PROP_CACHE_ITEMS, kTextDescribeAtd), u"ATD list, 2 bytes");
-    EXPECT_EQ(textOf(test, PROP_INDEX), u"<status 1>");        // absent
-    EXPECT_EQ(textOf(test, 9999), u"<status 1>");              // no row
+    EXPECT_EQ(textOf(test, PROP_INDEX), u"<status 1>");  // absent
+    EXPECT_EQ(textOf(test, 9999), u"<status 1>");  // no row
     EXPECT_EQ(textOf(test, PROP_TEMPO_CHANGE), u"<status 1>");  // not carried
 
     Core_packet meter(PACKET_TIME_SIGNATURE);
@@ -169,7 +169,8 @@ TEST(CorePacketText, DescribeListsPresentPropertiesInOrder)
     ASSERT_EQ(test.setRaw(PROP_STATUS, atd, 2), kPacketOk);
     ASSERT_EQ(test.setString(PROP_SCORE_TEXT, u"\u00e9t\u00e9"), kPacketOk);
     ASSERT_EQ(test.describe(out), kPacketOk);
-    EXPECT_EQ(out, "Test packet\n  Hidden: True\n  Clef type: tr\n  Score text: \xC3\xA9t\xC3\xA9\n  Status: ATD, 2 bytes\n");
+    EXPECT_EQ(
+        out, "Test packet\n  Hidden: True\n  Clef type: tr\n  Score text: \xC3\xA9t\xC3\xA9\n  Status: ATD, 2 bytes\n");
     ASSERT_EQ(test.describe(out, "; ", "."), kPacketOk);
     EXPECT_EQ(out, "Test packet; Hidden: True; Clef type: tr; Score text: \xC3\xA9t\xC3\xA9; Status: ATD, 2 bytes.");
 

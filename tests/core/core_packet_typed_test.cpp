@@ -125,7 +125,10 @@ TEST(CorePacketTyped, RangeChecksRefuseWithoutStoring)
          [&](Core_packet& p) { return p.setFloat(PROP_NOTATION_SCALING, std::nextafter(scaling, 0.0f)); }, 7},
         {"float NaN", PACKET_INSTRUMENT, [](Core_packet& p) { return p.setFloat(PROP_TRACK_GAIN, std::nanf("")); }, 7},
         {"list elements are not range-checked", PACKET_INSTRUMENT,
-         [](Core_packet& p) { return p.setUInt8Vector(PROP_TRACK_UUID, {1, 2}); }, 0},
+         [](Core_packet& p) {
+             return p.setUInt8Vector(PROP_TRACK_UUID, {1, 2});
+         },
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_what);
@@ -260,9 +263,8 @@ TEST(CorePacketTyped, CopyPropertyFromCopiesEveryKindOfValue)
     ASSERT_EQ(source.setInt32Vector(PROP_ENVELOPE_POINTS, {5}), kPacketOk);
     ASSERT_EQ(source.setDoubleVector(PROP_TEST_DOUBLES, {0.25}), kPacketOk);
     Core_packet target(PACKET_TEST);
-    for (std::int32_t id : {PROP_HIDDEN, PROP_INDEX, PROP_AMOUNT, PROP_BRACE_GROUP, PROP_X_OFFSET,
-                            PROP_BEATS_PER_MIN, PROP_CLEF_TYPE, PROP_SCORE_TEXT, PROP_PITCHES,
-                            PROP_ENVELOPE_POINTS, PROP_TEST_DOUBLES}) {
+    for (std::int32_t id : {PROP_HIDDEN, PROP_INDEX, PROP_AMOUNT, PROP_BRACE_GROUP, PROP_X_OFFSET, PROP_BEATS_PER_MIN,
+                            PROP_CLEF_TYPE, PROP_SCORE_TEXT, PROP_PITCHES, PROP_ENVELOPE_POINTS, PROP_TEST_DOUBLES}) {
         SCOPED_TRACE(id);
         ASSERT_EQ(target.copyPropertyFrom(id, source), kPacketOk);
         EXPECT_TRUE(target.propertyEquals(source, id));

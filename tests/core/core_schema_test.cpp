@@ -19,17 +19,14 @@ struct Stated_count {
 
 // Property counts per packet type as the type list states them.
 const Stated_count kStatedPropertyCounts[] = {
-    {1, 0}, {2, 11}, {4, 52}, {5, 7}, {6, 24}, {7, 6}, {8, 3}, {9, 41},
-    {10, 19}, {11, 3}, {12, 5}, {13, 6}, {14, 5}, {15, 5}, {16, 24}, {17, 3},
-    {18, 9}, {19, 12}, {20, 22}, {21, 0}, {22, 23}, {23, 21}, {24, 5}, {25, 3},
-    {26, 10}, {27, 26}, {28, 15}, {29, 15}, {30, 15}, {31, 3}, {32, 2}, {33, 16},
-    {34, 5}, {35, 18}, {36, 14}, {37, 16}, {38, 16}, {39, 55}, {40, 23}, {41, 10},
-    {42, 25}, {43, 20}, {44, 17}, {45, 16}, {46, 21}, {47, 9}, {48, 26}, {49, 11},
-    {50, 7}, {51, 4}, {52, 10}, {53, 12}, {54, 7}, {55, 9}, {56, 17}, {57, 11},
-    {58, 13}, {59, 10}, {60, 14}, {61, 11}, {62, 12}, {63, 9}, {64, 14}, {65, 9},
-    {66, 17}, {67, 21}, {68, 14}, {69, 15}, {70, 16}, {71, 13}, {72, 11}, {73, 38},
-    {74, 18}, {75, 21}, {76, 40}, {77, 45}, {78, 16}, {79, 6}, {80, 2}, {81, 6},
-    {82, 3}, {83, 4}, {84, 2}, {85, 13},
+    {1, 0},   {2, 11},  {4, 52},  {5, 7},   {6, 24},  {7, 6},   {8, 3},   {9, 41},  {10, 19}, {11, 3},  {12, 5},
+    {13, 6},  {14, 5},  {15, 5},  {16, 24}, {17, 3},  {18, 9},  {19, 12}, {20, 22}, {21, 0},  {22, 23}, {23, 21},
+    {24, 5},  {25, 3},  {26, 10}, {27, 26}, {28, 15}, {29, 15}, {30, 15}, {31, 3},  {32, 2},  {33, 16}, {34, 5},
+    {35, 18}, {36, 14}, {37, 16}, {38, 16}, {39, 55}, {40, 23}, {41, 10}, {42, 25}, {43, 20}, {44, 17}, {45, 16},
+    {46, 21}, {47, 9},  {48, 26}, {49, 11}, {50, 7},  {51, 4},  {52, 10}, {53, 12}, {54, 7},  {55, 9},  {56, 17},
+    {57, 11}, {58, 13}, {59, 10}, {60, 14}, {61, 11}, {62, 12}, {63, 9},  {64, 14}, {65, 9},  {66, 17}, {67, 21},
+    {68, 14}, {69, 15}, {70, 16}, {71, 13}, {72, 11}, {73, 38}, {74, 18}, {75, 21}, {76, 40}, {77, 45}, {78, 16},
+    {79, 6},  {80, 2},  {81, 6},  {82, 3},  {83, 4},  {84, 2},  {85, 13},
 };
 
 struct Stated_rows {
@@ -39,37 +36,99 @@ struct Stated_rows {
 
 // Row counts per enum table as the value tables state them.
 const Stated_rows kStatedEnumRows[] = {
-    {u"Clef type", 12}, {u"Gutter start side", 2}, {u"Staff type", 5},
-    {u"Path units", 3}, {u"Path 1 type", 10}, {u"Measure numbering", 4},
-    {u"Measnum staff side", 3}, {u"Glyphset ID", 3}, {u"Show on staffs", 4},
-    {u"Alignment", 4}, {u"Vert anchor", 3}, {u"Horz anchor", 3},
-    {u"Show on pages", 4}, {u"Show on first", 3}, {u"Part type", 3},
-    {u"Systitle first", 3}, {u"Tonic", 21}, {u"Tonic mode", 9},
-    {u"Storage format", 2}, {u"Sounding direction", 3}, {u"Style ID", 36},
-    {u"Vertical align", 3}, {u"MIDI hairpin command", 5}, {u"MIDI opcode", 6},
-    {u"Forced stem", 3}, {u"Voice stem mode", 3}, {u"Articulation", 14},
-    {u"Note marking", 1}, {u"Dynamic", 13}, {u"Page mode", 5},
-    {u"Start or end", 2}, {u"Into outof", 2}, {u"Score transposition", 4},
-    {u"Chord transposition", 2}, {u"Show transposition", 2}, {u"Chord flavor", 10},
-    {u"Chord display options", 4}, {u"Measure repeat", 3}, {u"Expression compat", 40},
-    {u"Articulation place", 4}, {u"Articulation side", 3}, {u"Force break", 3},
-    {u"Marker type", 3}, {u"Show on system", 3}, {u"Playback link", 22},
-    {u"Part setup type", 7}, {u"Tab stems", 3}, {u"Show brackets", 3},
-    {u"Show barlines", 3}, {u"Hairpin direction", 2}, {u"Text border", 3},
-    {u"Repeat type", 4}, {u"Keyboard symbol", 42}, {u"Keyboard dir", 2},
-    {u"Gamma type", 3}, {u"UI object type", 6}, {u"Slide direction", 2},
-    {u"Guitar technique", 6}, {u"Guitar tie technique", 4}, {u"Swing division", 3},
-    {u"Flow direction", 12}, {u"Arpeggio", 4}, {u"Octave type", 5},
-    {u"Show summary chords", 5}, {u"Show system breaks", 2}, {u"Import genre", 6},
-    {u"Ornament", 1}, {u"Ornament accidental", 4}, {u"Replay command", 2},
-    {u"Tempo change type", 3}, {u"Shape limits", 2}, {u"Tremolo type", 3},
-    {u"Pause units", 6}, {u"Pause type", 5}, {u"Show measure num", 3},
-    {u"Gliss type", 3}, {u"Gliss style", 5}, {u"Beam side", 3},
-    {u"Pickle type", 4}, {u"Pickle architecture", 5}, {u"Apply to voice", 7},
-    {u"Bracketing type", 3}, {u"Tuplet side", 3}, {u"Channel source", 4},
-    {u"Notation mode", 3}, {u"Builtin effect", 7}, {u"Jazz bend type", 7},
-    {u"Framerate", 6}, {u"Video staff views", 4}, {u"Video staff side", 2},
-    {u"Metadata ID", 9}, {u"Glyph ID", 236}, {u"UI command", 1349},
+    {u"Clef type", 12},
+    {u"Gutter start side", 2},
+    {u"Staff type", 5},
+    {u"Path units", 3},
+    {u"Path 1 type", 10},
+    {u"Measure numbering", 4},
+    {u"Measnum staff side", 3},
+    {u"Glyphset ID", 3},
+    {u"Show on staffs", 4},
+    {u"Alignment", 4},
+    {u"Vert anchor", 3},
+    {u"Horz anchor", 3},
+    {u"Show on pages", 4},
+    {u"Show on first", 3},
+    {u"Part type", 3},
+    {u"Systitle first", 3},
+    {u"Tonic", 21},
+    {u"Tonic mode", 9},
+    {u"Storage format", 2},
+    {u"Sounding direction", 3},
+    {u"Style ID", 36},
+    {u"Vertical align", 3},
+    {u"MIDI hairpin command", 5},
+    {u"MIDI opcode", 6},
+    {u"Forced stem", 3},
+    {u"Voice stem mode", 3},
+    {u"Articulation", 14},
+    {u"Note marking", 1},
+    {u"Dynamic", 13},
+    {u"Page mode", 5},
+    {u"Start or end", 2},
+    {u"Into outof", 2},
+    {u"Score transposition", 4},
+    {u"Chord transposition", 2},
+    {u"Show transposition", 2},
+    {u"Chord flavor", 10},
+    {u"Chord display options", 4},
+    {u"Measure repeat", 3},
+    {u"Expression compat", 40},
+    {u"Articulation place", 4},
+    {u"Articulation side", 3},
+    {u"Force break", 3},
+    {u"Marker type", 3},
+    {u"Show on system", 3},
+    {u"Playback link", 22},
+    {u"Part setup type", 7},
+    {u"Tab stems", 3},
+    {u"Show brackets", 3},
+    {u"Show barlines", 3},
+    {u"Hairpin direction", 2},
+    {u"Text border", 3},
+    {u"Repeat type", 4},
+    {u"Keyboard symbol", 42},
+    {u"Keyboard dir", 2},
+    {u"Gamma type", 3},
+    {u"UI object type", 6},
+    {u"Slide direction", 2},
+    {u"Guitar technique", 6},
+    {u"Guitar tie technique", 4},
+    {u"Swing division", 3},
+    {u"Flow direction", 12},
+    {u"Arpeggio", 4},
+    {u"Octave type", 5},
+    {u"Show summary chords", 5},
+    {u"Show system breaks", 2},
+    {u"Import genre", 6},
+    {u"Ornament", 1},
+    {u"Ornament accidental", 4},
+    {u"Replay command", 2},
+    {u"Tempo change type", 3},
+    {u"Shape limits", 2},
+    {u"Tremolo type", 3},
+    {u"Pause units", 6},
+    {u"Pause type", 5},
+    {u"Show measure num", 3},
+    {u"Gliss type", 3},
+    {u"Gliss style", 5},
+    {u"Beam side", 3},
+    {u"Pickle type", 4},
+    {u"Pickle architecture", 5},
+    {u"Apply to voice", 7},
+    {u"Bracketing type", 3},
+    {u"Tuplet side", 3},
+    {u"Channel source", 4},
+    {u"Notation mode", 3},
+    {u"Builtin effect", 7},
+    {u"Jazz bend type", 7},
+    {u"Framerate", 6},
+    {u"Video staff views", 4},
+    {u"Video staff side", 2},
+    {u"Metadata ID", 9},
+    {u"Glyph ID", 236},
+    {u"UI command", 1349},
     {u"Output element", 131},
 };
 
@@ -111,8 +170,8 @@ std::int32_t runLength(std::int32_t packet_type)
 {
     const Core_packet_type_info* type = packetTypeInfo(packet_type);
     std::int32_t count = 0;
-    for (const Core_relation_info* row = kRelationTable + type->m_first_relation;
-         row->m_packet_type == packet_type; ++row)
+    for (const Core_relation_info* row = kRelationTable + type->m_first_relation; row->m_packet_type == packet_type;
+         ++row)
         ++count;
     return count;
 }
@@ -367,11 +426,11 @@ TEST(CoreSchema, LayoutControlFlagBitsFollowTheWorkedExample)
         std::int32_t m_count;
     };
     const Expected_bits cases[] = {
-        {PROP_LAYOUT_NAME, 0, 0x01, 0x02},       {PROP_SPACE_HEIGHT, 0, 0x04, 0},
-        {PROP_TAB_SPACE_HEIGHT, 0, 0x08, 0},     {PROP_SCREEN_VIEW_FACTOR, 0, 0x10, 0},
-        {PROP_GLYPHSET_ID, 0, 0x20, 0},          {PROP_PART_ORDER, 1, 0x01, 0x02},
-        {PROP_PART_HIDDEN, 1, 0x04, 0x08},       {PROP_SYSTITLE_FIRST, 1, 0x10, 0},
-        {PROP_SYSTITLE_FOLLOWING, 1, 0x20, 0},   {PROP_SYSTITLE_ALIGNMENT, 1, 0x40, 0},
+        {PROP_LAYOUT_NAME, 0, 0x01, 0x02},     {PROP_SPACE_HEIGHT, 0, 0x04, 0},
+        {PROP_TAB_SPACE_HEIGHT, 0, 0x08, 0},   {PROP_SCREEN_VIEW_FACTOR, 0, 0x10, 0},
+        {PROP_GLYPHSET_ID, 0, 0x20, 0},        {PROP_PART_ORDER, 1, 0x01, 0x02},
+        {PROP_PART_HIDDEN, 1, 0x04, 0x08},     {PROP_SYSTITLE_FIRST, 1, 0x10, 0},
+        {PROP_SYSTITLE_FOLLOWING, 1, 0x20, 0}, {PROP_SYSTITLE_ALIGNMENT, 1, 0x40, 0},
         {PROP_MEASURE_NUMBERING, 2, 0x01, 0},
     };
     for (const auto& c : cases) {
@@ -392,9 +451,11 @@ TEST(CoreSchema, ValidationChecksTypeThenPropertyThenRelation)
         std::int32_t m_status;
     };
     const Case cases[] = {
-        {3, 9999, kPacketInvalidType},  {0, PROP_PITCHES, kPacketInvalidType},
+        {3, 9999, kPacketInvalidType},
+        {0, PROP_PITCHES, kPacketInvalidType},
         {86, PROP_PITCHES, kPacketInvalidType},
-        {PACKET_NOTES, 513, kPacketInvalidProperty}, {PACKET_NOTES, 0, kPacketInvalidProperty},
+        {PACKET_NOTES, 513, kPacketInvalidProperty},
+        {PACKET_NOTES, 0, kPacketInvalidProperty},
         {PACKET_NOTES, PROP_TEMPO_CHANGE, kPacketInvalidRelation},
         {PACKET_NOTES, PROP_PERCENT_DURATIONS_REMOVED, kPacketInvalidRelation},
         {PACKET_WRAPPER, PROP_HIDDEN, kPacketInvalidRelation},
@@ -472,7 +533,7 @@ TEST(CoreSchema, EnumLookupsUseValueTextsExactly)
     EXPECT_EQ(enumValueText(PROP_CLEF_TYPE, 13), nullptr);
     EXPECT_EQ(enumValueText(PROP_HIDDEN, 1), nullptr);
     EXPECT_EQ(enumRowForProgramValue(PROP_CLEF_TYPE, 0x74722B38u)->m_code, 2);  // "tr+8"
-    EXPECT_EQ(enumRowForProgramValue(PROP_CLEF_TYPE, 0x74720000u), nullptr);     // "tr" padded with zeros
+    EXPECT_EQ(enumRowForProgramValue(PROP_CLEF_TYPE, 0x74720000u), nullptr);  // "tr" padded with zeros
 }
 
 TEST(CoreSchema, DataTypeHelpers)
@@ -486,17 +547,28 @@ TEST(CoreSchema, DataTypeHelpers)
         bool m_numeric_list;
     };
     const Case cases[] = {
-        {kDataTypeEnum, 2, false, false, false, false},  {kDataTypeBool, 1, true, true, false, false},
-        {kDataTypeString, 0, false, false, false, false}, {kDataTypeInt8, 1, true, true, false, false},
-        {kDataTypeInt16, 2, true, true, false, false},    {kDataTypeInt32, 4, true, true, false, false},
-        {kDataTypeUInt8, 1, true, true, false, false},    {kDataTypeUInt16, 2, true, true, false, false},
-        {kDataTypeUInt32, 4, false, true, false, false},  {kDataTypeFloat, 4, false, true, false, false},
-        {kDataTypeDouble, 8, false, true, false, false},  {kDataTypeInt8List, 1, false, false, true, true},
-        {kDataTypeInt16List, 2, false, false, true, true}, {kDataTypeInt32List, 4, false, false, true, true},
-        {kDataTypeUInt8List, 1, false, false, true, true}, {kDataTypeUInt16List, 2, false, false, true, true},
-        {kDataTypeUInt32List, 4, false, false, false, true}, {kDataTypeFloatList, 4, false, false, false, true},
-        {kDataTypeDoubleList, 8, false, false, false, true}, {kDataTypeAtd, 0, false, false, false, false},
-        {kDataTypeAtdList, 0, false, false, false, false}, {0, 0, false, false, false, false},
+        {kDataTypeEnum, 2, false, false, false, false},
+        {kDataTypeBool, 1, true, true, false, false},
+        {kDataTypeString, 0, false, false, false, false},
+        {kDataTypeInt8, 1, true, true, false, false},
+        {kDataTypeInt16, 2, true, true, false, false},
+        {kDataTypeInt32, 4, true, true, false, false},
+        {kDataTypeUInt8, 1, true, true, false, false},
+        {kDataTypeUInt16, 2, true, true, false, false},
+        {kDataTypeUInt32, 4, false, true, false, false},
+        {kDataTypeFloat, 4, false, true, false, false},
+        {kDataTypeDouble, 8, false, true, false, false},
+        {kDataTypeInt8List, 1, false, false, true, true},
+        {kDataTypeInt16List, 2, false, false, true, true},
+        {kDataTypeInt32List, 4, false, false, true, true},
+        {kDataTypeUInt8List, 1, false, false, true, true},
+        {kDataTypeUInt16List, 2, false, false, true, true},
+        {kDataTypeUInt32List, 4, false, false, false, true},
+        {kDataTypeFloatList, 4, false, false, false, true},
+        {kDataTypeDoubleList, 8, false, false, false, true},
+        {kDataTypeAtd, 0, false, false, false, false},
+        {kDataTypeAtdList, 0, false, false, false, false},
+        {0, 0, false, false, false, false},
         {28, 0, false, false, false, false},
     };
     for (const auto& c : cases) {

@@ -34,8 +34,14 @@ void* operator new(std::size_t size)
 }
 // Kept out of line: inlined into callers, the pairing of this operator new with
 // free() is not visible to the compiler's new/delete matching.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -166,10 +172,9 @@ TEST(CoreStorageBinary, WritesEnumAsProgramValueAndLeavesOutAtd)
     ASSERT_EQ(test.setRaw(PROP_STATUS, atd, 3), kPacketOk);
     list.pushBack(test);
     const Bytes chunk = writeChunk("head", 0, list);
-    const Bytes expected =
-        concat({{'h', 'e', 'a', 'd', 0, 0, 0, 0, 0, 0, 0, 1},
-                packetBytes(keyToText(packetTypeInfo(PACKET_TEST)->m_key).c_str(),
-                            record(1, keyOf(PROP_CLEF_TYPE).c_str(), {'t', 'r', '+', '8'}))});
+    const Bytes expected = concat({{'h', 'e', 'a', 'd', 0, 0, 0, 0, 0, 0, 0, 1},
+                                   packetBytes(keyToText(packetTypeInfo(PACKET_TEST)->m_key).c_str(),
+                                               record(1, keyOf(PROP_CLEF_TYPE).c_str(), {'t', 'r', '+', '8'}))});
     EXPECT_EQ(chunk, expected);
 }
 
@@ -214,8 +219,8 @@ TEST(CoreStorageBinary, RefusedListElementIsWarningAndRestKept)
     const std::string gains = keyOf(PROP_SEND_GAINS);
     const Bytes current = concat({record(45, refs.c_str(), {0, 0, 0, 1, 0, 0, 0, 5}),
                                   record(46, gains.c_str(), {0, 0, 0, 1, 0xC0, 0x40, 0, 0})});
-    const Bytes old = concat({record(45, refs.c_str(), {0, 1, 0, 0, 0, 5}),
-                              record(46, gains.c_str(), {0, 1, 0xC0, 0x40, 0, 0})});
+    const Bytes old =
+        concat({record(45, refs.c_str(), {0, 1, 0, 0, 0, 5}), record(46, gains.c_str(), {0, 1, 0xC0, 0x40, 0, 0})});
     for (const auto& [version, records] : {std::pair{4u, current}, std::pair{3u, old}}) {
         SCOPED_TRACE(version);
         const Read_result read = readChunk(chunkBody(1, packetBytes(channel_key.c_str(), records)), version);
@@ -258,9 +263,9 @@ TEST(CoreStorageBinary, UnknownPacketKeyIsSkippedWhole)
 TEST(CoreStorageBinary, UnknownPropertyKeyGivesTwoWarnings)
 {
     const std::string text_key = keyOf(PROP_SCORE_TEXT);
-    const Bytes body = chunkBody(1, packetBytes(keyToText(packetTypeInfo(PACKET_TEST)->m_key).c_str(),
-                                                concat({record(25, "qqqq", {0, 0, 0, 9}),
-                                                        record(3, text_key.c_str(), {'o', 'k', 0})})));
+    const Bytes body = chunkBody(
+        1, packetBytes(keyToText(packetTypeInfo(PACKET_TEST)->m_key).c_str(),
+                       concat({record(25, "qqqq", {0, 0, 0, 9}), record(3, text_key.c_str(), {'o', 'k', 0})})));
     const Read_result read = readChunk(body);
     ASSERT_TRUE(read.ok);
     ASSERT_EQ(read.list.count(), 1u);
@@ -295,8 +300,7 @@ TEST(CoreStorageBinary, BadChunksEndTheReadWithTheirText)
         {"fewer packets than counted", chunkBody(2, packetBytes(test_key.c_str(), {})), u"No data left to read."},
         {"length at the limit", chunkBody(1, huge_length), u"Invalid packet size"},
         {"data shorter than its length", chunkBody(1, short_data), u"No data left to read."},
-        {"record header cut", chunkBody(1, packetBytes(test_key.c_str(), {3, 's', 'c'})),
-         u"Invalid property sequence"},
+        {"record header cut", chunkBody(1, packetBytes(test_key.c_str(), {3, 's', 'c'})), u"Invalid property sequence"},
         {"ATD record", chunkBody(1, packetBytes(test_key.c_str(), record(60, text_key.c_str(), {1, 2}))),
          u"Invalid data in the file"},
         {"unknown type code", chunkBody(1, packetBytes(test_key.c_str(), record(99, "qqqq", {1}))),

@@ -57,19 +57,44 @@ struct PrintCase {
 TEST_F(DspFormatters, Print)
 {
     const PrintCase cases[] = {
-        {"freq", 440, "440.0 Hz"},       {"freq", 44, "44.00 Hz"},        {"freq", 2600, "2.60 kHz"},
-        {"freq.0", 440, "440 Hz"},       {"freq.0", 44, "44 Hz"},         {"freq.0", 2600, "3 kHz"},
-        {"eqq", 0.35f, "0.70"},          {"gain", -12, "-12.00 dB"},      {"gain.0.value", -12, "-12"},
-        {"gain.1", 3.14f, "3.1 dB"},     {"gain.value", 1, "1.00"},       {"gain.db", 1e-9f, "-oo dB"},
-        {"gain.db.value", 1e-9f, "-oo"}, {"gain.db", 0.0000631f, "-84.0 dB"}, {"gain.db", 0.5f, "-6.0 dB"},
-        {"gain.db", 2, "+6.0 dB"},       {"gain.db", 1, "0 dB"},          {"gain.db.value", 1, "0 dB"},
-        {"time", 0.005f, "5.00 ms"},     {"time", 0.02f, "20.0 ms"},      {"time", 0.15f, "150 ms"},
-        {"time", 1.5f, "1.50 s"},        {"ms", 0.35f, "0.3 ms"},         {"ms", 12.34f, "12.3 ms"},
-        {"ms.fine", 2, "2.000 ms"},      {"ms.fine", 12.5f, "12.50 ms"},  {"pan", 0, "L 50"},
-        {"pan", 0.5f, "< C >"},          {"pan", 1, "R 50"},              {"pan.100", 0, "< L >"},
-        {"pan.100", 0.005f, "L 99"},     {"pan.100", 0.995f, "R 99"},     {"pan.100", 1, "< R >"},
-        {"bpm", 120, "120.00 BPM"},      {"bpm", 96.125f, "96.125 BPM"},  {"bpm.value", 60.5f, "60.50"},
-        {"count", 7, "0007"},            {"count", 12345, "12345"},
+        {"freq", 440, "440.0 Hz"},
+        {"freq", 44, "44.00 Hz"},
+        {"freq", 2600, "2.60 kHz"},
+        {"freq.0", 440, "440 Hz"},
+        {"freq.0", 44, "44 Hz"},
+        {"freq.0", 2600, "3 kHz"},
+        {"eqq", 0.35f, "0.70"},
+        {"gain", -12, "-12.00 dB"},
+        {"gain.0.value", -12, "-12"},
+        {"gain.1", 3.14f, "3.1 dB"},
+        {"gain.value", 1, "1.00"},
+        {"gain.db", 1e-9f, "-oo dB"},
+        {"gain.db.value", 1e-9f, "-oo"},
+        {"gain.db", 0.0000631f, "-84.0 dB"},
+        {"gain.db", 0.5f, "-6.0 dB"},
+        {"gain.db", 2, "+6.0 dB"},
+        {"gain.db", 1, "0 dB"},
+        {"gain.db.value", 1, "0 dB"},
+        {"time", 0.005f, "5.00 ms"},
+        {"time", 0.02f, "20.0 ms"},
+        {"time", 0.15f, "150 ms"},
+        {"time", 1.5f, "1.50 s"},
+        {"ms", 0.35f, "0.3 ms"},
+        {"ms", 12.34f, "12.3 ms"},
+        {"ms.fine", 2, "2.000 ms"},
+        {"ms.fine", 12.5f, "12.50 ms"},
+        {"pan", 0, "L 50"},
+        {"pan", 0.5f, "< C >"},
+        {"pan", 1, "R 50"},
+        {"pan.100", 0, "< L >"},
+        {"pan.100", 0.005f, "L 99"},
+        {"pan.100", 0.995f, "R 99"},
+        {"pan.100", 1, "< R >"},
+        {"bpm", 120, "120.00 BPM"},
+        {"bpm", 96.125f, "96.125 BPM"},
+        {"bpm.value", 60.5f, "60.50"},
+        {"count", 7, "0007"},
+        {"count", 12345, "12345"},
     };
     for (const PrintCase& c : cases)
         EXPECT_EQ(print(c.name, c.value), c.text) << c.name << " " << c.value;
@@ -99,9 +124,9 @@ TEST_F(DspFormatters, Scan)
         const char* text;
         float value;
     } cases[] = {
-        {"freq", "2.5k", 2500}, {"freq", "2,5 k", 2500}, {"freq", "440", 440},    {"eqq", "1.4", 0.7f},
-        {"time", "20 ms", 0.02f}, {"time", "1.5 s", 1.5f}, {"time", "20", 0.02f},  {"gain", "-6", -6},
-        {"gain.db", "-6.0206", 0.5f}, {"gain.db", "-200", 6.309573e-8f}, {"count", "42", 42}, {"bpm", "96,5", 96.5f},
+        {"freq", "2.5k", 2500},       {"freq", "2,5 k", 2500},           {"freq", "440", 440},  {"eqq", "1.4", 0.7f},
+        {"time", "20 ms", 0.02f},     {"time", "1.5 s", 1.5f},           {"time", "20", 0.02f}, {"gain", "-6", -6},
+        {"gain.db", "-6.0206", 0.5f}, {"gain.db", "-200", 6.309573e-8f}, {"count", "42", 42},   {"bpm", "96,5", 96.5f},
     };
     for (const auto& c : cases) {
         float value = -1;

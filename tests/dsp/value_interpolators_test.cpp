@@ -24,8 +24,8 @@ protected:
 
 TEST_F(DspInterpolators, AllNamesAreRegisteredAfterTheFramework)
 {
-    for (const char* name : {"skew", "exp", "ratio", "bilinear", "fader", "fadergain", "gaterange", "fadercurve",
-                             "metercurve"}) {
+    for (const char* name :
+         {"skew", "exp", "ratio", "bilinear", "fader", "fadergain", "gaterange", "fadercurve", "metercurve"}) {
         auto made = make(name);
         ASSERT_NE(made, nullptr);
         EXPECT_STREQ(made->getClassName(), name);

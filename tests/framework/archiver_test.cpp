@@ -38,7 +38,8 @@ bool readJson(Attributes& attributes, const std::string& text)
 std::string writeJson(const Attributes& attributes, bool compact = true)
 {
     MemoryStream stream;
-    EXPECT_TRUE(Archiver(stream, Format::kJsonFormat, compact ? Archiver::kCompactFlag : 0).writeAttributes(attributes));
+    EXPECT_TRUE(
+        Archiver(stream, Format::kJsonFormat, compact ? Archiver::kCompactFlag : 0).writeAttributes(attributes));
     return std::string(reinterpret_cast<const char*>(stream.data()), std::size_t(stream.getLength()));
 }
 
@@ -136,8 +137,15 @@ TEST(Archiver, TextRoundTripKeepsEverything)
 {
     Attributes source;
     fillSample(source);
-    const double tricky[] = {0.3, -0.3, 1.0 / 3, -0.0, 1e23, DBL_MAX, DBL_MIN,
-                             std::numeric_limits<double>::denorm_min(), 12345678901234567890.0};
+    const double tricky[] = {0.3,
+                             -0.3,
+                             1.0 / 3,
+                             -0.0,
+                             1e23,
+                             DBL_MAX,
+                             DBL_MIN,
+                             std::numeric_limits<double>::denorm_min(),
+                             12345678901234567890.0};
     AttributeQueue* reals = source.add("reals")->makeQueue();
     for (double value : tricky)
         reals->appendFloat(value);
@@ -198,8 +206,8 @@ TEST(Archiver, FormatNames)
     EXPECT_STREQ(ArchiveUtils::getFormatName(0), "json");
     EXPECT_STREQ(ArchiveUtils::getFormatName(1), "ubj");
     EXPECT_EQ(ArchiveUtils::getFormatName(2), nullptr);
-    const std::pair<const char*, int> cases[] = {
-        {"settings.json", 0}, {"a.b.ubj", 1}, {"settings.JSON", -1}, {"settings", -1}, {"json", -1}, {"x.", -1}};
+    const std::pair<const char*, int> cases[] = {{"settings.json", 0}, {"a.b.ubj", 1}, {"settings.JSON", -1},
+                                                 {"settings", -1},     {"json", -1},   {"x.", -1}};
     for (const auto& [name, format] : cases)
         EXPECT_EQ(ArchiveUtils::getFormatFromFileName(name), format) << name;
 }
@@ -245,8 +253,8 @@ TEST(Archiver, FilesWithAndWithoutCompression)
     Attributes source;
     fillSample(source);
     FileStorageContext::Implementation context;
-    for (FileStorageContext* through : {static_cast<FileStorageContext*>(nullptr),
-                                        static_cast<FileStorageContext*>(&context)}) {
+    for (FileStorageContext* through :
+         {static_cast<FileStorageContext*>(nullptr), static_cast<FileStorageContext*>(&context)}) {
         for (Format format : {Format::kJsonFormat, Format::kBinaryFormat}) {
             const std::string path = folder.file("doc");
             ASSERT_TRUE(ArchiveUtils::saveToFile(path.c_str(), source, format, through, 100));
@@ -261,8 +269,8 @@ TEST(Archiver, FilesWithAndWithoutCompression)
         }
     }
     Attributes missing;
-    EXPECT_FALSE(ArchiveUtils::loadFromFile(missing, folder.file("none").c_str(), Format::kJsonFormat, nullptr, 0,
-                                            false));
+    EXPECT_FALSE(
+        ArchiveUtils::loadFromFile(missing, folder.file("none").c_str(), Format::kJsonFormat, nullptr, 0, false));
 }
 
 TEST(Archiver, SaveToMemoryWithTransformerCompresses)
@@ -308,8 +316,7 @@ public:
     KeepingLoadHandler(std::unique_ptr<Attributes>& kept, int& calls, Format format, int preallocate, bool inPlace,
                        bool background)
         : AttributesLoadHandler(format, preallocate, inPlace, background), m_kept(kept), m_calls(calls)
-    {
-    }
+    {}
 
 protected:
     bool onAttributesLoaded(Attributes* attributes, const char*) override

@@ -202,7 +202,7 @@ TEST(Attributes, QueueMoveFromLeavesOtherEmpty)
 TEST(Attributes, EstimateSize)
 {
     Attributes list;
-    list.add("ab")->setInt(1);      // 2 + 8 + 4
+    list.add("ab")->setInt(1);  // 2 + 8 + 4
     list.add("s")->setString("xyz");  // 1 + 5 + 4
     Attributes* nested = list.add("n")->makeAttributes(nullptr);
     nested->add("k")->setFloat(1);  // nested: 1 + 8 + 4

@@ -170,8 +170,8 @@ TEST(FileStorageContext, TransformsOnTheWay)
     const std::string written = folder.read("out");
     std::string back(text.size(), '\0');
     uLongf length = uLongf(back.size());
-    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &length,
-                         reinterpret_cast<const Bytef*>(written.data()), uLong(written.size())),
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &length, reinterpret_cast<const Bytef*>(written.data()),
+                         uLong(written.size())),
               Z_OK);
     EXPECT_EQ(back, text);
     EXPECT_EQ(textOf(*source), text);  // the stream stays the caller's
@@ -191,8 +191,8 @@ TEST(FileStorageContext, FailedSaveKeepsTheOldFile)
     TempFolder folder;
     folder.write("target", "old contents");
     auto notZlib = streamOf("this is not zlib data");
-    EXPECT_FALSE(FileStorageContext::instance().saveFile(folder.file("target").c_str(), *notZlib,
-                                                          kTransformDecompress));
+    EXPECT_FALSE(
+        FileStorageContext::instance().saveFile(folder.file("target").c_str(), *notZlib, kTransformDecompress));
     EXPECT_EQ(folder.read("target"), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);  // no temporary left
     auto data = streamOf("x");
@@ -223,8 +223,8 @@ TEST(FileIOManager, MissingFileGivesDoneEntryWithNullStream)
     TempFolder folder;
     CallLog log;
     FileIOManager manager;
-    Entry* entry = manager.loadFile(folder.file("missing").c_str(), std::make_unique<RecordingHandler>(log, "m"),
-                                    kTransformNone);
+    Entry* entry =
+        manager.loadFile(folder.file("missing").c_str(), std::make_unique<RecordingHandler>(log, "m"), kTransformNone);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->kind, FileIOManager::kLoadKind);
     ASSERT_TRUE(waitDone(entry));
@@ -245,8 +245,7 @@ TEST(FileIOManager, LoadsCompleteInTheOrderQueued)
         const std::string name = "f" + std::to_string(i);
         folder.write(name, name);
         entries.push_back(manager.loadFile(folder.file(name).c_str(),
-                                           std::make_unique<RecordingHandler>(log, std::to_string(i)),
-                                           kTransformNone));
+                                           std::make_unique<RecordingHandler>(log, std::to_string(i)), kTransformNone));
     }
     ASSERT_TRUE(waitDone(entries.back()));
     const std::vector<std::string> background = log.snapshot();
@@ -331,10 +330,11 @@ TEST(FileIOManager, CancelBeforeStartNeverPerformsTheTask)
     CallLog log;
     FileIOManager manager;
     GateTask::Gate gate;
-    Entry* blocker = manager.runExternal(std::make_unique<GateTask>(gate), "", std::make_unique<RecordingHandler>(log, "gate"), 5);
+    Entry* blocker =
+        manager.runExternal(std::make_unique<GateTask>(gate), "", std::make_unique<RecordingHandler>(log, "gate"), 5);
     waitStarted(gate);
-    Entry* load = manager.loadFile(folder.file("f").c_str(), std::make_unique<RecordingHandler>(log, "load"),
-                                   kTransformNone);
+    Entry* load =
+        manager.loadFile(folder.file("f").c_str(), std::make_unique<RecordingHandler>(log, "load"), kTransformNone);
     manager.cancel(load);
     EXPECT_TRUE(load->cancelled);
     manager.dispatchNotifications();  // the cancelled load is delivered at once
@@ -354,8 +354,8 @@ TEST(FileIOManager, CancelWhileRunningWaitsForTheTask)
     CallLog log;
     FileIOManager manager;
     GateTask::Gate gate;
-    Entry* running = manager.runExternal(std::make_unique<GateTask>(gate), "", std::make_unique<RecordingHandler>(log, "run"),
-                                         FileIOManager::kSaveKind);
+    Entry* running = manager.runExternal(std::make_unique<GateTask>(gate), "",
+                                         std::make_unique<RecordingHandler>(log, "run"), FileIOManager::kSaveKind);
     waitStarted(gate);
     manager.cancel(running);
     {
@@ -375,8 +375,8 @@ TEST(FileIOManager, TerminateFreesEntriesNeverDelivered)
     TempFolder folder;
     CallLog log;
     FileIOManager manager;
-    Entry* entry = manager.loadFile(folder.file("x").c_str(), std::make_unique<RecordingHandler>(log, "t"),
-                                    kTransformNone);
+    Entry* entry =
+        manager.loadFile(folder.file("x").c_str(), std::make_unique<RecordingHandler>(log, "t"), kTransformNone);
     ASSERT_TRUE(waitDone(entry));
     manager.terminate();
     EXPECT_FALSE(manager.hasNotifyEntries());

@@ -135,10 +135,9 @@ TEST(FilePackageNames, ValidNamesAreRelativeAndStayInside)
         bool valid;
     };
     const Case cases[] = {
-        {"a", true},           {"a/b/c.txt", true}, {"...", true},      {"a..b", true},
-        {"./a", true},         {"", false},         {"/a", false},      {"\\a", false},
-        {"..", false},         {"../a", false},     {"a/../b", false},  {"a/..", false},
-        {"a\\..\\b", false},   {nullptr, false},
+        {"a", true},       {"a/b/c.txt", true}, {"...", true},       {"a..b", true},   {"./a", true},
+        {"", false},       {"/a", false},       {"\\a", false},      {"..", false},    {"../a", false},
+        {"a/../b", false}, {"a/..", false},     {"a\\..\\b", false}, {nullptr, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilePackage::isValidName(c.name), c.valid) << (c.name != nullptr ? c.name : "(null)");

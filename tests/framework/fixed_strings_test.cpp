@@ -113,8 +113,8 @@ TEST(FixedStrings, Substring)
 TEST(FixedStrings, IsRelativePath)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"", true},     {".", true},     {"..", true},    {"./x", true},
-        {"../x", true}, {"x/y", false},  {"/x", false},   {".\\x", false},
+        {"", true},     {".", true},    {"..", true},  {"./x", true},
+        {"../x", true}, {"x/y", false}, {"/x", false}, {".\\x", false},
     };
     for (const auto& [text, relative] : cases)
         EXPECT_EQ(CString256(text).isRelativePath(), relative) << text;

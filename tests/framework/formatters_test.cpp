@@ -40,7 +40,7 @@ TEST(Formatters, BuiltInsPrint)
         float value;
         const char* text;
     } cases[] = {
-        {"int", -3.7f, "-3"},       {"float", 1.005f, "1.00"},     {"float", -2.5f, "-2.50"},
+        {"int", -3.7f, "-3"},          {"float", 1.005f, "1.00"},         {"float", -2.5f, "-2.50"},
         {"percent", 0.12345f, "12 %"}, {"percent.1", 0.12345f, "12.3 %"}, {"percent.2", 0.12345f, "12.30 %"},
         {"percent", 1.0f, "100 %"},
     };

@@ -93,8 +93,8 @@ TEST(Interpolators, SegmentFollowsThePolyline)
 
 TEST(Interpolators, RegisteredClassesComeAfterTheBuiltIns)
 {
-    registerInterpolatorClass("test.linear", [] () -> Interpolator* { return new LinearInterpolator(); });
-    registerInterpolatorClass("linear", [] () -> Interpolator* { return new LogInterpolator(); });
+    registerInterpolatorClass("test.linear", []() -> Interpolator* { return new LinearInterpolator(); });
+    registerInterpolatorClass("linear", []() -> Interpolator* { return new LogInterpolator(); });
     auto linear = make("linear", 10, 20);
     EXPECT_FLOAT_EQ(linear->toValue(0.5f), 15.0f);  // the first "linear" wins
     auto added = make("test.linear", 0, 2);

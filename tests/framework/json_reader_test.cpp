@@ -29,7 +29,7 @@ struct TextResult {
 TextResult readText(const std::string& text)
 {
     MemoryStream stream(const_cast<char*>(text.data()), std::int32_t(text.size()));
-    TextResult result {false, {}};
+    TextResult result{false, {}};
     Reader reader(stream, result.log, result.log);
     result.ok = reader.parse();
     return result;
@@ -49,13 +49,13 @@ TextResult readBinary(const Bytes& bytes)
 {
     Bytes copy = bytes;
     MemoryStream stream(copy.data(), std::int32_t(copy.size()));
-    TextResult fromStream {false, {}};
+    TextResult fromStream{false, {}};
     BinaryReader reader(stream, fromStream.log, fromStream.log);
     fromStream.ok = reader.parse();
 
     Bytes inPlace = bytes;
     Core::IO::Buffer buffer(inPlace.data(), std::uint32_t(inPlace.size()), false);
-    TextResult fromBuffer {false, {}};
+    TextResult fromBuffer{false, {}};
     BinaryBufferReader bufferReader(buffer, fromBuffer.log, fromBuffer.log);
     fromBuffer.ok = bufferReader.parse();
     EXPECT_EQ(fromStream.ok, fromBuffer.ok);
@@ -96,7 +96,7 @@ struct NumberResult {
 NumberResult readNumbers(const std::string& text)
 {
     MemoryStream stream(const_cast<char*>(text.data()), std::int32_t(text.size()));
-    NumberResult result {false, {}};
+    NumberResult result{false, {}};
     Reader reader(stream, result.log, result.log);
     result.ok = reader.parse();
     return result;
@@ -125,11 +125,31 @@ std::string writeDoubles(const std::vector<double>& values)
 std::vector<double> sampleDoubles(std::size_t count)
 {
     using Limits = std::numeric_limits<double>;
-    std::vector<double> values = {
-        0.0, -0.0, 0.1, 0.2, 0.3, -0.3, 1.0 / 3, 2.0 / 3, 1.0, 1e23, 123456.789e300,
-        DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN, DBL_MIN - Limits::denorm_min(),
-        Limits::denorm_min(), -Limits::denorm_min(), DBL_EPSILON, 1 + DBL_EPSILON,
-        9007199254740993.0, 0x1p63, -0x1p63, 0x1p64, 2.2250738585072011e-308};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.1,
+                                  0.2,
+                                  0.3,
+                                  -0.3,
+                                  1.0 / 3,
+                                  2.0 / 3,
+                                  1.0,
+                                  1e23,
+                                  123456.789e300,
+                                  DBL_MAX,
+                                  -DBL_MAX,
+                                  DBL_MIN,
+                                  -DBL_MIN,
+                                  DBL_MIN - Limits::denorm_min(),
+                                  Limits::denorm_min(),
+                                  -Limits::denorm_min(),
+                                  DBL_EPSILON,
+                                  1 + DBL_EPSILON,
+                                  9007199254740993.0,
+                                  0x1p63,
+                                  -0x1p63,
+                                  0x1p64,
+                                  2.2250738585072011e-308};
     std::mt19937_64 random(20240611);
     while (values.size() < count) {
         const std::uint64_t bits = random();
@@ -186,8 +206,8 @@ TEST(JsonReader, ReadsNestedDocument)
 {
     const TextResult r = readText("{\"a\": {\"b\": 1}, \"c\": [true, false, null, \"x\"], \"d\": -7}");
     ASSERT_TRUE(r.ok);
-    const std::vector<std::string> expected = {"{", "{a", "b=i:1", "}a", "[c", "true", "false", "null", "s:x", "]c",
-                                               "d=i:-7", "}"};
+    const std::vector<std::string> expected = {"{",     "{a",   "b=i:1", "}a", "[c",     "true",
+                                               "false", "null", "s:x",   "]c", "d=i:-7", "}"};
     EXPECT_EQ(r.log.events, expected);
 }
 
@@ -235,9 +255,16 @@ TEST(JsonReader, ReadsNumbersAndExponents)
 {
     const TextResult r = readText("[1.5e2, -3, 2E-1, 7e, 5 .25, -0.5, 1e+2, 12345678901234567890]");
     ASSERT_TRUE(r.ok);
-    const std::vector<std::string> expected = {"[",         "d:150.000000", "i:-3",        "d:0.200000",
-                                               "d:7.000000", "d:5.250000",  "d:-0.500000", "d:100.000000",
-                                               "d:12345678901234567168.000000", "]"};
+    const std::vector<std::string> expected = {"[",
+                                               "d:150.000000",
+                                               "i:-3",
+                                               "d:0.200000",
+                                               "d:7.000000",
+                                               "d:5.250000",
+                                               "d:-0.500000",
+                                               "d:100.000000",
+                                               "d:12345678901234567168.000000",
+                                               "]"};
     EXPECT_EQ(r.log.events, expected);
     EXPECT_FALSE(readText("[- 1]").ok);
 }
@@ -373,11 +400,11 @@ TEST(JsonReader, NumberTexts)
 
 TEST(JsonReader, DecodesEscapes)
 {
-    const TextResult r = readText(
-        "[\"\\\"\\'\\/\\\\\\b\\f\\n\\r\\t\", \"\\u0041\\u00e9\", \"\\ud83c\\udfb5\", \"a\\qb\"]");
+    const TextResult r =
+        readText("[\"\\\"\\'\\/\\\\\\b\\f\\n\\r\\t\", \"\\u0041\\u00e9\", \"\\ud83c\\udfb5\", \"a\\qb\"]");
     ASSERT_TRUE(r.ok) << r.log.firstError();
-    const std::vector<std::string> expected = {"[", "s:\"'/\\\b\f\n\r\t", "s:A\xc3\xa9", "s:\xf0\x9f\x8e\xb5",
-                                               "s:ab", "]"};
+    const std::vector<std::string> expected = {"[", "s:\"'/\\\b\f\n\r\t", "s:A\xc3\xa9", "s:\xf0\x9f\x8e\xb5", "s:ab",
+                                               "]"};
     EXPECT_EQ(r.log.events, expected);
 }
 
@@ -422,15 +449,16 @@ TEST(JsonBinaryReader, EmptyContainersAndNoOps)
 
 TEST(JsonBinaryReader, ReadsEveryMarker)
 {
-    const Bytes doc = {'{', 'i', 1, 'a', '[', 'i', 0xFF, 'U', 0xFF, 'I', 0xFF, 0x7F, 'l', 0x80, 0, 0, 0,
-                       'L', 0x80, 0, 0, 0, 0, 0, 0, 0, 'd', 0x3F, 0, 0, 0,
-                       'D', 0x3F, 0xF8, 0, 0, 0, 0, 0, 0, 'C', 'x', 'S', 'U', 2, 'h', 'i', 'T', 'F', 'Z', ']',
-                       'S', 'i', 1, 'k', '{', '}', '}'};
+    const Bytes doc = {'{', 'i', 1,    'a',  '[', 'i', 0xFF, 'U', 0xFF, 'I', 0xFF, 0x7F, 'l',  0x80, 0,
+                       0,   0,   'L',  0x80, 0,   0,   0,    0,   0,    0,   0,    'd',  0x3F, 0,    0,
+                       0,   'D', 0x3F, 0xF8, 0,   0,   0,    0,   0,    0,   'C',  'x',  'S',  'U',  2,
+                       'h', 'i', 'T',  'F',  'Z', ']', 'S',  'i', 1,    'k', '{',  '}',  '}'};
     const TextResult r = readBinary(doc);
     ASSERT_TRUE(r.ok) << r.log.firstError();
     const std::vector<std::string> expected = {
-        "{", "[a", "i:-1", "i:255", "i:-129", "i:-2147483648", "i:-9223372036854775808", "d:0.500000",
-        "d:1.500000", "s:x", "s:hi", "true", "false", "null", "]a", "{k", "}k", "}"};
+        "{",          "[a",         "i:-1", "i:255", "i:-129", "i:-2147483648", "i:-9223372036854775808",
+        "d:0.500000", "d:1.500000", "s:x",  "s:hi",  "true",   "false",         "null",
+        "]a",         "{k",         "}k",   "}"};
     EXPECT_EQ(r.log.events, expected);
 }
 
@@ -517,7 +545,7 @@ TEST(JsonBinaryReader, BufferReaderPassesTextsInPlace)
     EXPECT_EQ(log.events, (std::vector<std::string>{"{", "key=s:hi", "c=s:z", "}"}));
     const std::int32_t both = Core::AttributeHandler::kBorrowedName | Core::AttributeHandler::kBorrowedText;
     EXPECT_EQ(log.flags, (std::vector<std::int32_t>{1, both, both, 1}));
-    EXPECT_EQ(doc[6], 0);   // the marker after "key" became its terminator
+    EXPECT_EQ(doc[6], 0);  // the marker after "key" became its terminator
     EXPECT_EQ(doc[11], 0);  // and the one after "hi"
 }
 

@@ -80,18 +80,17 @@ private:
 TEST(JsonWriter, WritesTheIndentedExampleLineForLine)
 {
     const std::string text = writeText(false, [](Writer& w) { writeExample(w); });
-    EXPECT_EQ(text,
-              "{\r\n"
-              "\t\"a\": \r\n"
-              "\t{\r\n"
-              "\t\t\"b\": 1\r\n"
-              "\t},\r\n"
-              "\t\"c\": \r\n"
-              "\t[\r\n"
-              "\t\ttrue,\r\n"
-              "\t\tnull\r\n"
-              "\t]\r\n"
-              "}");
+    EXPECT_EQ(text, "{\r\n"
+                    "\t\"a\": \r\n"
+                    "\t{\r\n"
+                    "\t\t\"b\": 1\r\n"
+                    "\t},\r\n"
+                    "\t\"c\": \r\n"
+                    "\t[\r\n"
+                    "\t\ttrue,\r\n"
+                    "\t\tnull\r\n"
+                    "\t]\r\n"
+                    "}");
 }
 
 TEST(JsonWriter, WritesTheCompactExampleOnOneLine)
@@ -170,8 +169,7 @@ TEST(JsonBinaryWriter, WritesIntegersInTheirSmallestForm)
         MemoryStream stream;
         BinaryWriter writer(stream);
         writer.setInt(nullptr, c.value, 0);
-        EXPECT_EQ(std::vector<std::uint8_t>(stream.data(), stream.data() + stream.getLength()), c.bytes)
-            << c.value;
+        EXPECT_EQ(std::vector<std::uint8_t>(stream.data(), stream.data() + stream.getLength()), c.bytes) << c.value;
     }
 }
 
@@ -221,8 +219,8 @@ TEST(JsonBinaryWriter, WritesContainersStringsAndLiterals)
         w.endArray(nullptr, 0);
         w.endObject(nullptr, 0);
     });
-    const std::vector<std::uint8_t> expected = {'{', 'i', 1, 's', 'S', 'i', 2, 'a', 'b', 'i', 1, 'e', 'S', 'i', 0,
-                                                'i', 1, 'a', '[', 'T', 'F', ']', '}'};
+    const std::vector<std::uint8_t> expected = {'{', 'i', 1, 's', 'S', 'i', 2,   'a', 'b', 'i', 1,  'e',
+                                                'S', 'i', 0, 'i', 1,   'a', '[', 'T', 'F', ']', '}'};
     EXPECT_EQ(bytes, expected);
 }
 

@@ -18,8 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using Core::Portable::ArchiveUtils;
 using Core::Portable::Archiver;
+using Core::Portable::ArchiveUtils;
 using Core::Portable::DevelopmentSettings;
 using Core::Portable::FileIOCompletionHandler;
 using Core::Portable::FileIOManager;
@@ -80,8 +80,8 @@ std::int64_t generationOf(const SettingFile& settings)
     const std::int64_t generation = settings.getInt("generation");
     const char* payload = settings.getString("payload");
     const Core::Portable::Attributes* window = settings.getAttributes("window");
-    if (payload == nullptr || payload != payloadFor(generation) || window == nullptr
-        || window->getInt("x") != 10 + generation)
+    if (payload == nullptr || payload != payloadFor(generation) || window == nullptr ||
+        window->getInt("x") != 10 + generation)
         return -1;
     return generation;
 }
@@ -189,8 +189,8 @@ TEST_F(SettingsFileTest, NewerFileIsCurrentEvenWithinOneSecond)
         setModifiedTime(writer.getAlternatePath().c_str(), c.alternateNs);
         SettingFile settings;
         settings.setLocation("A", "B", "", Format::kJsonFormat, kAlternating);
-        EXPECT_STREQ(settings.getCurrentPath(), c.alternateCurrent ? settings.getAlternatePath().c_str()
-                                                                   : settings.getPrimaryPath().c_str());
+        EXPECT_STREQ(settings.getCurrentPath(),
+                     c.alternateCurrent ? settings.getAlternatePath().c_str() : settings.getPrimaryPath().c_str());
     }
 }
 
@@ -484,11 +484,9 @@ TEST_F(SettingsFileTest, DevelopmentSettingsReadPathsFromTheHomeFolder)
         std::optional<std::string> path;
     };
     const Case cases[] = {
-        {"absolute", "/opt/tools"},
-        {"dotted", m_temp.file("./tools")},
+        {"absolute", "/opt/tools"}, {"dotted", m_temp.file("./tools")},
         {"plain", "bin/tools"},  // only "." and ".." starts count as relative
-        {"empty", std::nullopt},
-        {"missing", std::nullopt},
+        {"empty", std::nullopt},    {"missing", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,8 @@
+#include "framework/io/binary_stream_accessor.h"
 #include "framework/io/memory_stream.h"
 #include "framework/portable/file_package.h"
 #include "framework/portable/zip_package.h"
 #include "framework/portable/zip_records.h"
-#include "framework/io/binary_stream_accessor.h"
 #include "tests/framework/temp_folder.h"
 #include "tests/framework/zip_writer.h"
 
@@ -23,9 +23,12 @@ enum class Source { kMemory, kFile, kFileIntoMemory };
 const char* sourceName(Source source)
 {
     switch (source) {
-    case Source::kMemory: return "memory";
-    case Source::kFile: return "file";
-    case Source::kFileIntoMemory: return "file into memory";
+    case Source::kMemory:
+        return "memory";
+    case Source::kFile:
+        return "file";
+    case Source::kFileIntoMemory:
+        return "file into memory";
     }
     return "";
 }
@@ -61,9 +64,12 @@ public:
     bool open(ZipPackage& package)
     {
         switch (m_source) {
-        case Source::kMemory: return package.openMemory(m_bytes.data(), std::int32_t(m_bytes.size()));
-        case Source::kFile: return package.openFile(m_folder.file("archive.zip").c_str(), false);
-        case Source::kFileIntoMemory: return package.openFile(m_folder.file("archive.zip").c_str(), true);
+        case Source::kMemory:
+            return package.openMemory(m_bytes.data(), std::int32_t(m_bytes.size()));
+        case Source::kFile:
+            return package.openFile(m_folder.file("archive.zip").c_str(), false);
+        case Source::kFileIntoMemory:
+            return package.openFile(m_folder.file("archive.zip").c_str(), true);
         }
         return false;
     }
@@ -83,10 +89,8 @@ TEST(ZipPackage, ReadsStoredAndDeflatedMembersFromEverySource)
     for (int i = 0; i < 70000; ++i)
         binary.push_back(char((i * 7919) >> 3));
     const std::vector<Member> members = {
-        {"stored.txt", "plain stored bytes", testzip::kStored},
-        {"deflated.txt", big, testzip::kDeflated},
-        {"empty-deflated.txt", "", testzip::kDeflated},
-        {"dir/binary.bin", binary, testzip::kDeflated},
+        {"stored.txt", "plain stored bytes", testzip::kStored}, {"deflated.txt", big, testzip::kDeflated},
+        {"empty-deflated.txt", "", testzip::kDeflated},         {"dir/binary.bin", binary, testzip::kDeflated},
         {"dir/binary-stored.bin", binary, testzip::kStored},
     };
     const testzip::Archive archive = testzip::makeZip(members);
@@ -169,7 +173,7 @@ TEST(ZipPackage, LooksUpNamesIgnoringAsciiCase)
     std::vector<std::string> order;
     for (const ZipPackage::Entry& entry : package.getEntries())
         order.emplace_back(entry.name.c_str());
-    EXPECT_EQ(order, (std::vector<std::string> {"alpha.txt", "Beta.txt", "data.xml", "Images/Logo.PNG"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"alpha.txt", "Beta.txt", "data.xml", "Images/Logo.PNG"}));
     std::uint32_t size = 0;
     auto first = package.openFirstEntry(size);
     ASSERT_NE(first, nullptr);
@@ -300,8 +304,8 @@ TEST(ZipPackage, ChecksDirectoryAgainstArchiveSize)
          Error::kCorruptDirectory},
         {"directory size past the end", end + testzip::kEndDirectorySize, 0x7FFFFFF0u, true, false,
          Error::kCorruptDirectory},
-        {"directory overlapping its end record", end + testzip::kEndDirectorySize,
-         end - good.directoryOffset + 1, true, false, Error::kCorruptDirectory},
+        {"directory overlapping its end record", end + testzip::kEndDirectorySize, end - good.directoryOffset + 1, true,
+         false, Error::kCorruptDirectory},
         {"count far above the directory", end + testzip::kEndEntriesOnDisk, 0xFFFF, false, true, Error::kNone},
         {"local header past the end", central + testzip::kCentralLocalOffset, 0xFFFFFFF0u, true, true,
          Error::kCorruptEntry},
@@ -438,7 +442,7 @@ TEST(ZipRecords, WriteTheLayoutTheReaderReads)
     Zip64ExtendedInfo info;
     info.compressedSize = 5000000000ull;
     info.diskNumberStart = 3;
-    ZipExtraFieldHeader extra {Zip64ExtendedInfo::kId, 28};
+    ZipExtraFieldHeader extra{Zip64ExtendedInfo::kId, 28};
     ASSERT_TRUE(end64.write(out) && locator.write(out) && extra.write(out) && info.write(out, true));
     EXPECT_EQ(zip64.getLength(), Zip64EndRecord::kSize + Zip64EndLocator::kSize + ZipExtraFieldHeader::kSize + 28);
     zip64.setPosition(0, Core::IO::kSeekFromStart);

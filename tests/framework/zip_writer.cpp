@@ -28,7 +28,7 @@ constexpr std::uint16_t kDosDate = 0x5821;  // 2024-01-01
 
 std::string rawDeflate(const std::string& data)
 {
-    z_stream zs {};
+    z_stream zs{};
     if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2");
     std::string out(deflateBound(&zs, uLong(data.size())), '\0');
@@ -73,8 +73,8 @@ Archive makeZip(const std::vector<Member>& members, const std::string& comment)
     std::vector<Written> written;
     for (const Member& member : members) {
         const std::string body = member.method == kDeflated ? rawDeflate(member.data) : member.data;
-        const Written w {crcOf(member.data) ^ member.crcXor, std::uint32_t(body.size()),
-                         std::uint32_t(std::int64_t(member.data.size()) + member.uncompressedSizeDelta)};
+        const Written w{crcOf(member.data) ^ member.crcXor, std::uint32_t(body.size()),
+                        std::uint32_t(std::int64_t(member.data.size()) + member.uncompressedSizeDelta)};
         archive.localOffsets.push_back(std::uint32_t(out.size()));
         append32(out, 0x04034b50);
         append16(out, kVersion);

@@ -43,8 +43,8 @@ bool roundTrip(const std::vector<std::uint8_t>& input, std::int32_t windowBits)
 {
     MemoryStream packed;
     MemoryStream unpacked;
-    return zlibCompress(packed, input.data(), std::int32_t(input.size()), windowBits)
-        && zlibDecompress(unpacked, packed.data(), packed.getLength(), windowBits) && contentOf(unpacked) == input;
+    return zlibCompress(packed, input.data(), std::int32_t(input.size()), windowBits) &&
+           zlibDecompress(unpacked, packed.data(), packed.getLength(), windowBits) && contentOf(unpacked) == input;
 }
 
 }  // namespace

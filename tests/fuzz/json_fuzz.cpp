@@ -24,8 +24,8 @@ namespace {
 // document cannot read back, and rightly so.
 bool isTopLevelArray(const Attributes& tree)
 {
-    return tree.count() == 1 && tree.nameAt(0)[0] == 0
-        && tree.at(0)->kind() == Core::Portable::AttributeKind::kQueueValue;
+    return tree.count() == 1 && tree.nameAt(0)[0] == 0 &&
+           tree.at(0)->kind() == Core::Portable::AttributeKind::kQueueValue;
 }
 
 void requireRoundTrip(const Attributes& tree, Archiver::Format format)

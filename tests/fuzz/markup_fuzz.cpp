@@ -27,17 +27,39 @@ void exercise(Util_markup& m, const std::uint8_t* data, std::size_t size)
     // A bounded walk through the navigation operations, steered by the input.
     for (std::size_t i = 0; i < size && i < kMaxSteps; ++i) {
         switch (data[i] % 11) {
-        case 0: m.findElem(); break;
-        case 1: m.findChildElem(); break;
-        case 2: m.intoElem(); break;
-        case 3: m.outOfElem(); break;
-        case 4: m.savePos(u"p", data[i] >> 6); break;
-        case 5: m.restorePos(u"p", data[i] >> 6); break;
-        case 6: m.addElem(u"n", (data[i] & 0x20) ? kMarkupNoLineBreak : 0); break;
-        case 7: m.setAttribAt(m.currentElem(), u"a", u"v<&\"'"); break;
-        case 8: m.setAttribIntAt(m.currentChild(), u"n", data[i]); break;
-        case 9: m.findChildElem(u"a[@b='c']/@d"); break;
-        default: (void)m.dataAt(m.currentChild()); break;
+        case 0:
+            m.findElem();
+            break;
+        case 1:
+            m.findChildElem();
+            break;
+        case 2:
+            m.intoElem();
+            break;
+        case 3:
+            m.outOfElem();
+            break;
+        case 4:
+            m.savePos(u"p", data[i] >> 6);
+            break;
+        case 5:
+            m.restorePos(u"p", data[i] >> 6);
+            break;
+        case 6:
+            m.addElem(u"n", (data[i] & 0x20) ? kMarkupNoLineBreak : 0);
+            break;
+        case 7:
+            m.setAttribAt(m.currentElem(), u"a", u"v<&\"'");
+            break;
+        case 8:
+            m.setAttribIntAt(m.currentChild(), u"n", data[i]);
+            break;
+        case 9:
+            m.findChildElem(u"a[@b='c']/@d");
+            break;
+        default:
+            (void)m.dataAt(m.currentChild());
+            break;
         }
     }
     Util_markup fresh;

@@ -65,8 +65,7 @@ bool sameLists(const Score_document& a, const Score_document& b)
     for (std::size_t i = 0; i < a.partCount(); ++i) {
         const Score_part& pa = *a.partAt(i);
         const Score_part& pb = *b.partAt(i);
-        if (pa.partId() != pb.partId() || pa.packetList() != pb.packetList() ||
-            pa.timelineList() != pb.timelineList())
+        if (pa.partId() != pb.partId() || pa.packetList() != pb.packetList() || pa.timelineList() != pb.timelineList())
             return false;
     }
     return true;

@@ -72,8 +72,8 @@ Outcome walk(ZipPackage& package, bool opened)
         outcome.contents.push_back(readAll(*stream));
         if (outcome.contents.back().size() != entry.uncompressedSize)
             failWith("a member delivered another size than its entry gives");
-        if (package.exists(entry.name.c_str()) != Core::Portable::FilePackage::isValidName(entry.name.c_str())
-            || package.exists(flippedCase(entry.name.c_str()).c_str()) != package.exists(entry.name.c_str()))
+        if (package.exists(entry.name.c_str()) != Core::Portable::FilePackage::isValidName(entry.name.c_str()) ||
+            package.exists(flippedCase(entry.name.c_str()).c_str()) != package.exists(entry.name.c_str()))
             failWith("look-up disagrees with the directory");
     }
     std::uint32_t size = 0;
@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome memory = walk(inMemory, inMemory.openMemory(bytes.data(), std::int32_t(bytes.size())));
 
     const int descriptor = archiveFile();
-    if (descriptor < 0 || ftruncate(descriptor, 0) != 0
-        || (size > 0 && pwrite(descriptor, data, size, 0) != ssize_t(size)))
+    if (descriptor < 0 || ftruncate(descriptor, 0) != 0 ||
+        (size > 0 && pwrite(descriptor, data, size, 0) != ssize_t(size)))
         failWith("cannot write the archive file");
     const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
     for (bool intoMemory : {false, true}) {

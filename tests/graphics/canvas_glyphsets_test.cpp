@@ -3,9 +3,9 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_fonts.h"
-#include "util/app_data_folder.h"
-#include "tools/glyphset-gen/glyphset_build.h"
 #include "text/text_convert.h"
+#include "tools/glyphset-gen/glyphset_build.h"
+#include "util/app_data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Core_packet glyphDefine(std::uint16_t id, const char16_t* text, float x_offset, float right_extent,
-                        bool small = false) {
+Core_packet glyphDefine(std::uint16_t id, const char16_t* text, float x_offset, float right_extent, bool small = false)
+{
     Core_packet packet(PACKET_GLYPH_DEFINE);
     EXPECT_EQ(packet.setEnumCode(PROP_GLYPH_ID, id), kPacketOk);
     EXPECT_EQ(packet.setBool(PROP_SMALL_GLYPHSET, small), kPacketOk);
@@ -36,7 +36,8 @@ Core_packet glyphDefine(std::uint16_t id, const char16_t* text, float x_offset, 
 // A data folder of the test's own with a small "QelDidod.tpk".
 class Glyphset_files : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         saved = appDataFolder();
         folder = fs::temp_directory_path() / ("scrivo-glyphsets-" + std::to_string(getpid()));
         fs::create_directories(folder / kGlyphsetsFolderName);
@@ -57,7 +58,8 @@ protected:
         ASSERT_TRUE(storage.writePacketFile(utf8StringToWide((folder / kGlyphsetsFolderName / "QelDidod.tpk").string()),
                                             kStorageFormatXml, list));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         clearLoadedGlyphsets();
         setAppDataFolder(saved);
         fs::remove_all(folder);
@@ -67,7 +69,8 @@ protected:
     fs::path folder;
 };
 
-TEST_F(Glyphset_files, AGlyphWithoutADefinitionIsTheFallback) {
+TEST_F(Glyphset_files, AGlyphWithoutADefinitionIsTheFallback)
+{
     Canvas_glyphset set;
     readGlyphset(set, 5, false, kGlyphsetDefault, Core_packet_list());
     const Canvas_glyph_define& glyph = glyphDefinition(set, 26);
@@ -78,7 +81,8 @@ TEST_F(Glyphset_files, AGlyphWithoutADefinitionIsTheFallback) {
     EXPECT_EQ(glyphDefinition(set, 3).m_glyph_text, u"\ue050");
 }
 
-TEST_F(Glyphset_files, ScalesByTheStaffSpaceAndKeepsUnscaledMetrics) {
+TEST_F(Glyphset_files, ScalesByTheStaffSpaceAndKeepsUnscaledMetrics)
+{
     Canvas_glyphset set;
     readGlyphset(set, 10, false, kGlyphsetDefault, Core_packet_list());
     EXPECT_FLOAT_EQ(set.m_staffline_thickness, 1.0f) << "default 0.5, scaled";
@@ -91,14 +95,16 @@ TEST_F(Glyphset_files, ScalesByTheStaffSpaceAndKeepsUnscaledMetrics) {
     EXPECT_FLOAT_EQ(clef.m_right_extent, 26.0f);
 }
 
-TEST_F(Glyphset_files, TheSmallRecordTakesOnlySmallPackets) {
+TEST_F(Glyphset_files, TheSmallRecordTakesOnlySmallPackets)
+{
     Canvas_glyphset small;
     readGlyphset(small, 5, true, kGlyphsetDefault, Core_packet_list());
     EXPECT_EQ(glyphDefinition(small, 3).m_glyph_text, u"\ue051");
     EXPECT_FLOAT_EQ(small.m_barline_thickness, 0.5f) << "the control packet is for the normal record";
 }
 
-TEST_F(Glyphset_files, ADocumentDefinitionOverridesTheBuiltInOne) {
+TEST_F(Glyphset_files, ADocumentDefinitionOverridesTheBuiltInOne)
+{
     Core_packet_list document;
     document.pushBack(glyphDefine(3, u"G", 0, 4));
     Canvas_glyphset set;
@@ -106,7 +112,8 @@ TEST_F(Glyphset_files, ADocumentDefinitionOverridesTheBuiltInOne) {
     EXPECT_EQ(glyphDefinition(set, 3).m_glyph_text, u"G");
 }
 
-TEST_F(Glyphset_files, LoadsTextStylesAndRefusesIdsWithoutAFile) {
+TEST_F(Glyphset_files, LoadsTextStylesAndRefusesIdsWithoutAFile)
+{
     Core_packet_list styles;
     EXPECT_TRUE(loadGlyphset(kGlyphsetDidod, styles));
     ASSERT_EQ(styles.count(), 1u);
@@ -118,7 +125,8 @@ TEST_F(Glyphset_files, LoadsTextStylesAndRefusesIdsWithoutAFile) {
     EXPECT_EQ(none.count(), 0u);
 }
 
-TEST_F(Glyphset_files, ConcurrentReadersSeeOneLoadedSet) {
+TEST_F(Glyphset_files, ConcurrentReadersSeeOneLoadedSet)
+{
     // Window threads read while others load on first use: the map is guarded.
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
@@ -127,19 +135,24 @@ TEST_F(Glyphset_files, ConcurrentReadersSeeOneLoadedSet) {
             for (int round = 0; round < 40; ++round) {
                 Core_packet_list styles;
                 const std::int32_t id = (t + round) % 2 == 0 ? kGlyphsetDefault : kGlyphsetDidod;
-                if (!loadGlyphset(id, styles) || styles.count() != 1) ++wrong;
+                if (!loadGlyphset(id, styles) || styles.count() != 1)
+                    ++wrong;
                 Canvas_glyphset set;
                 readGlyphset(set, 5, false, id, Core_packet_list());
-                if (glyphDefinition(set, 3).m_glyph_text != u"\ue050") ++wrong;
-                if (t == 0 && round % 10 == 0) clearLoadedGlyphsets();
+                if (glyphDefinition(set, 3).m_glyph_text != u"\ue050")
+                    ++wrong;
+                if (t == 0 && round % 10 == 0)
+                    clearLoadedGlyphsets();
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(wrong.load(), 0);
 }
 
-TEST(BuiltinGlyphsets, MapEveryGlyphToTheMusicFont) {
+TEST(BuiltinGlyphsets, MapEveryGlyphToTheMusicFont)
+{
     clearLoadedGlyphsets();
     ASSERT_EQ(loadAllGlyphsets(), 3) << "resources/Glyphsets holds the built-in sets";
     for (std::int32_t id : {kGlyphsetDefault, kGlyphsetDidod, kGlyphsetJazz}) {
@@ -158,7 +171,8 @@ TEST(BuiltinGlyphsets, MapEveryGlyphToTheMusicFont) {
     clearLoadedGlyphsets();
 }
 
-TEST(BuiltinGlyphsets, AreWhatTheGeneratorWrites) {
+TEST(BuiltinGlyphsets, AreWhatTheGeneratorWrites)
+{
     const fs::path bravura = fs::path(SCRIVO_SOURCE_DIR) / ".cache/npm/node_modules/@vexflow-fonts/bravura";
     ASSERT_TRUE(fs::exists(bravura / "metadata.json")) << "run tools/setup to fetch the music font";
     const fs::path out = fs::temp_directory_path() / ("scrivo-glyphset-gen-" + std::to_string(getpid()));

@@ -9,7 +9,8 @@
 
 namespace {
 
-TEST(ElementColor, SequenceNoteOffScreenSetsOnlyTheStroke) {
+TEST(ElementColor, SequenceNoteOffScreenSetsOnlyTheStroke)
+{
     EXPECT_EQ(dumpDrawing([](Canvas_output& out) { out.setElementColor(kElementSequenceNote); }),
               " setStrokeGrey (k=0.85,a=1)\n");
     EXPECT_EQ(dumpDrawing([](Canvas_output& out) { out.setElementColor(kElementPageBackground); }),
@@ -29,7 +30,8 @@ protected:
     Canvas_output_tsk surface{&resources, stdout};
 };
 
-TEST_F(Snapping, ReturnsInputWithoutDevicePixelOrOffScreen) {
+TEST_F(Snapping, ReturnsInputWithoutDevicePixelOrOffScreen)
+{
     float delta = 5;
     EXPECT_EQ(surface.snapToPixel(3.3f, &delta), 3.3f);
     EXPECT_EQ(delta, 0.0f);
@@ -41,7 +43,8 @@ TEST_F(Snapping, ReturnsInputWithoutDevicePixelOrOffScreen) {
     EXPECT_EQ(delta, 0.0f);
 }
 
-TEST_F(Snapping, PutsCoordinatesOnTheDeviceGrid) {
+TEST_F(Snapping, PutsCoordinatesOnTheDeviceGrid)
+{
     surface.setDevicePixel(0.5f);
     float delta = 0;
     EXPECT_FLOAT_EQ(surface.snapToPixel(3.3f, &delta), 3.0f);
@@ -52,7 +55,8 @@ TEST_F(Snapping, PutsCoordinatesOnTheDeviceGrid) {
     EXPECT_FLOAT_EQ(surface.snapToPixel(-0.2f), -0.5f);
 }
 
-TEST(PageTransform, ScalesLineWidthAndDevicePixel) {
+TEST(PageTransform, ScalesLineWidthAndDevicePixel)
+{
     std::string dump = dumpDrawing([](Canvas_output& out) {
         out.setDefaultLineWidth(1.0f);
         out.setDevicePixel(0.5f);
@@ -66,7 +70,8 @@ TEST(PageTransform, ScalesLineWidthAndDevicePixel) {
     EXPECT_EQ(dump.substr(0, 56), " translateOrigin (x=10,y=220)\n applyScale (x=0.5,y=0.5)\n");
 }
 
-TEST(SavedStates, RestoreWithNothingSavedChangesNothing) {
+TEST(SavedStates, RestoreWithNothingSavedChangesNothing)
+{
     Canvas_resources resources;
     Canvas_output_tsk surface(&resources, stdout);
     surface.setDefaultLineWidth(3);
@@ -87,14 +92,16 @@ TEST(SavedStates, RestoreWithNothingSavedChangesNothing) {
     EXPECT_EQ(surface.defaultLineWidth(), 3.0f);
 }
 
-TEST(PickColors, ReadBackOnlyWithRed94) {
+TEST(PickColors, ReadBackOnlyWithRed94)
+{
     EXPECT_EQ(Canvas_output::pickIdOfColor(std::uint8_t{94}, 1, 2), 258);
     EXPECT_EQ(Canvas_output::pickIdOfColor(std::uint8_t{95}, 1, 2), 0);
     EXPECT_EQ(Canvas_output::pickIdOfColor(94 / 255.0f, 1 / 255.0f, 2 / 255.0f), 258);
     EXPECT_EQ(Canvas_output::pickIdOfColor(94 / 255.0f, 1.0f, 1.0f), 65535);
 }
 
-TEST(PickColors, Rgb24PaintsAPickIdInPickMode) {
+TEST(PickColors, Rgb24PaintsAPickIdInPickMode)
+{
     EXPECT_EQ(dumpDrawing([](Canvas_output& out) { out.setColorRGB24(0x102030); }),
               " setFillColor (r=0.0627451,g=0.12549,b=0.188235,a=1)\n"
               " setStrokeColor (r=0.0627451,g=0.12549,b=0.188235,a=1)\n");
@@ -111,7 +118,8 @@ TEST(PickColors, Rgb24PaintsAPickIdInPickMode) {
               dumpDrawing([](Canvas_output& out) { out.setPickColor(0x0102); }));
 }
 
-TEST(ColorInit, PicksTheFirstFlaggedElement) {
+TEST(ColorInit, PicksTheFirstFlaggedElement)
+{
     EXPECT_EQ(dumpDrawing([](Canvas_output& out) {
                   out.setPickMode(true);
                   out.colorInit(Canvas_draw_flags{});
@@ -124,7 +132,8 @@ TEST(ColorInit, PicksTheFirstFlaggedElement) {
               "*** color init ***\n setStrokeGrey (k=0,a=1)\n setFillGrey (k=0,a=1)\n");
 }
 
-TEST(PlainDraw, IsFalseInPickModeOrForMarkedObjects) {
+TEST(PlainDraw, IsFalseInPickModeOrForMarkedObjects)
+{
     Canvas_resources resources;
     Canvas_output_tsk surface(&resources, stdout);
     Canvas_draw_flags flags;
@@ -137,7 +146,8 @@ TEST(PlainDraw, IsFalseInPickModeOrForMarkedObjects) {
     EXPECT_FALSE(surface.isPlainDraw(Canvas_draw_flags{}));
 }
 
-TEST(ShowText, EmptyTextOrNoReferenceDrawsNothing) {
+TEST(ShowText, EmptyTextOrNoReferenceDrawsNothing)
+{
     EXPECT_EQ(dumpDrawing([](Canvas_output& out) {
                   Canvas_style_ref* ref = out.getStyleRef(Canvas_fontspec{u"Serif", u"", 10, false, false});
                   out.showTextString(ref, u"");
@@ -147,7 +157,8 @@ TEST(ShowText, EmptyTextOrNoReferenceDrawsNothing) {
               " getStyleRef\n getStyleRef\n");
 }
 
-TEST(FontSubstitutes, NameTheStandIns) {
+TEST(FontSubstitutes, NameTheStandIns)
+{
     EXPECT_EQ(Canvas_output::substituteFontFamily(u"Baskerville"), u"Palatino Linotype");
     EXPECT_EQ(Canvas_output::substituteFontFamily(u"Lucida Grande"), u"Lucida Sans Unicode");
     EXPECT_EQ(Canvas_output::substituteFontFamily(u"baskerville"), u"");

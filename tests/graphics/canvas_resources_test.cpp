@@ -6,13 +6,15 @@
 
 namespace {
 
-std::unique_ptr<Container_IMAGEREF> holderOf(int width, int height) {
-    auto image = platform::gfx::Image::fromPixels(width, height,
-                                                  std::vector<std::uint32_t>(std::size_t(width) * height, 0));
+std::unique_ptr<Container_IMAGEREF> holderOf(int width, int height)
+{
+    auto image =
+        platform::gfx::Image::fromPixels(width, height, std::vector<std::uint32_t>(std::size_t(width) * height, 0));
     return std::make_unique<Container_skimage>(image);
 }
 
-TEST(IndexedColors, OutsideTheSixtyFourSlotsAreIgnored) {
+TEST(IndexedColors, OutsideTheSixtyFourSlotsAreIgnored)
+{
     Canvas_resources cache;
     cache.setIndexedColor(63, 0xFF112233u);
     cache.setIndexedColor(64, 0xFFFFFFFFu);
@@ -23,7 +25,8 @@ TEST(IndexedColors, OutsideTheSixtyFourSlotsAreIgnored) {
     EXPECT_EQ(cache.indexedColor(0), 0u);
 }
 
-TEST(SectionMapping, GrowsOnlyWhenTooSmall) {
+TEST(SectionMapping, GrowsOnlyWhenTooSmall)
+{
     Canvas_resources cache;
     Canvas_section* first = cache.sectionMapping(4000);
     ASSERT_NE(first, nullptr);
@@ -34,7 +37,8 @@ TEST(SectionMapping, GrowsOnlyWhenTooSmall) {
     EXPECT_EQ(cache.sectionMapping(0), nullptr);
 }
 
-TEST(ThemeColors, AnUnsetElementGetsTheMissingColourAndKeepsIt) {
+TEST(ThemeColors, AnUnsetElementGetsTheMissingColourAndKeepsIt)
+{
     Canvas_resources cache;
     Canvas_theme_colors& colors = cache.themeColors(77);
     EXPECT_EQ(colors.m_stroke, kMissingThemeColor);
@@ -43,7 +47,8 @@ TEST(ThemeColors, AnUnsetElementGetsTheMissingColourAndKeepsIt) {
     EXPECT_EQ(cache.themeColors(77).m_fill, (Canvas_color{0, 0, 0, 1}));
 }
 
-TEST(DeviceColors, ClampAndTruncateChannels) {
+TEST(DeviceColors, ClampAndTruncateChannels)
+{
     EXPECT_EQ(deviceColorOf(1.0f, 0.4f, 0.4f, 1.0f), 0xFFFF6666u);
     EXPECT_EQ(deviceColorOf(2.0f, -1.0f, 0.999f, 0.5f), 0x7FFF00FEu);
     Canvas_resources cache;
@@ -52,7 +57,8 @@ TEST(DeviceColors, ClampAndTruncateChannels) {
     EXPECT_EQ(cache.elementDeviceColors(5).m_stroke, 2u);
 }
 
-TEST(Images, TwoUnderOneNameGetDifferentIdsAndTheNameFindsTheSecond) {
+TEST(Images, TwoUnderOneNameGetDifferentIdsAndTheNameFindsTheSecond)
+{
     Canvas_resources cache;
     const Canvas_image_record* first = cache.addImage(holderOf(2, 2), 2, 2, u"icon.png");
     const Canvas_image_record* second = cache.addImage(holderOf(4, 4), 4, 4, u"icon.png");
@@ -67,7 +73,8 @@ TEST(Images, TwoUnderOneNameGetDifferentIdsAndTheNameFindsTheSecond) {
     EXPECT_EQ(cache.imageNamed(u"none"), nullptr);
 }
 
-TEST(StyleRefs, AreOrderedByFontspecAndTakenAllAtOnce) {
+TEST(StyleRefs, AreOrderedByFontspecAndTakenAllAtOnce)
+{
     Canvas_resources cache;
     Canvas_fontspec a{u"A", u"", 10, false, false}, b{u"A", u"", 10, false, true};
     auto* ref_a = new Canvas_style_ref(10);
@@ -80,7 +87,8 @@ TEST(StyleRefs, AreOrderedByFontspecAndTakenAllAtOnce) {
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_EQ(taken[0], ref_a);
     EXPECT_EQ(cache.styleRefCount(), 0u);
-    for (auto* ref : taken) delete ref;
+    for (auto* ref : taken)
+        delete ref;
     // Left in the cache, a reference is freed by release (no leak).
     cache.addStyleRef(a, new Canvas_style_ref(10));
     cache.release();

@@ -21,9 +21,11 @@ namespace {
 class Test_layout : public Canvas_pdf_layout {
 public:
     explicit Test_layout(std::vector<Canvas_page_bounds> pages, std::string label = "Page")
-        : m_pages(std::move(pages)), m_label(std::move(label)) {}
+        : m_pages(std::move(pages)), m_label(std::move(label))
+    {}
     std::vector<Canvas_page_bounds> pages() const override { return m_pages; }
-    void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) override {
+    void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) override
+    {
         drawn_on = std::this_thread::get_id();
         surface.setFillGrey(0, 1);
         surface.fillRect(page.x + 10, page.y + 10, 20, 20);
@@ -42,7 +44,8 @@ private:
 
 class Parts_document : public Canvas_pdf_document {
 public:
-    std::vector<std::unique_ptr<Canvas_pdf_layout>> layOutParts(Canvas_output&) override {
+    std::vector<std::unique_ptr<Canvas_pdf_layout>> layOutParts(Canvas_output&) override
+    {
         std::vector<std::unique_ptr<Canvas_pdf_layout>> parts;
         parts.push_back(std::make_unique<Test_layout>(std::vector<Canvas_page_bounds>{{100, 0, 0, 200}}, "Flute"));
         parts.push_back(std::make_unique<Test_layout>(std::vector<Canvas_page_bounds>{{100, 0, 0, 200}}, "Cello"));
@@ -54,26 +57,31 @@ constexpr Canvas_page_bounds kA4{842, 0, 0, 595};
 
 class Pdf_job : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         folder = fs::temp_directory_path() / ("scrivo-makepdf-" + std::to_string(getpid()));
         fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
-    std::string info(const fs::path& pdf) {
+    std::string info(const fs::path& pdf)
+    {
         std::string output;
         EXPECT_TRUE(runTool({"pdfinfo", pdf.string()}, output)) << "pdfinfo (poppler-utils) failed on " << pdf;
         return output;
     }
-    bool runJob(Canvas_skia_makepdf& job, Canvas_pdf_document* document = nullptr) {
+    bool runJob(Canvas_skia_makepdf& job, Canvas_pdf_document* document = nullptr)
+    {
         job.setOutputPath(utf8StringToWide(folder.string()), u"score");
-        if (!job.start(document)) return false;
+        if (!job.start(document))
+            return false;
         job.stop();
         return job.succeeded();
     }
     fs::path folder;
 };
 
-TEST_F(Pdf_job, WithNothingToDrawWritesAnEmptyPdf) {
+TEST_F(Pdf_job, WithNothingToDrawWritesAnEmptyPdf)
+{
     Canvas_skia_makepdf job;
     ASSERT_TRUE(runJob(job));
     EXPECT_EQ(std::u16string(job.name()), u"GeneratePDF");
@@ -84,7 +92,8 @@ TEST_F(Pdf_job, WithNothingToDrawWritesAnEmptyPdf) {
     EXPECT_NE(bytes.find("/Count 0"), std::string::npos);
 }
 
-TEST_F(Pdf_job, DrawsEveryPageOfTheLayoutOnItsOwnThread) {
+TEST_F(Pdf_job, DrawsEveryPageOfTheLayoutOnItsOwnThread)
+{
     Test_layout layout({kA4, {500, 100, 50, 350}});
     Canvas_skia_makepdf job;
     job.setLayout(&layout);
@@ -99,13 +108,15 @@ TEST_F(Pdf_job, DrawsEveryPageOfTheLayoutOnItsOwnThread) {
     EXPECT_NE(words.find("Page 2"), std::string::npos) << words;
 }
 
-TEST_F(Pdf_job, AppendsTheExtensionToTheGivenName) {
+TEST_F(Pdf_job, AppendsTheExtensionToTheGivenName)
+{
     Canvas_skia_makepdf job;
     job.setOutputPath(u"/some/folder", u"My Score");
     EXPECT_EQ(job.outputPath(), "/some/folder/My Score.pdf");
 }
 
-TEST_F(Pdf_job, StopsALayoutAtAPageThatCannotBegin) {
+TEST_F(Pdf_job, StopsALayoutAtAPageThatCannotBegin)
+{
     Test_layout layout({kA4, {0, 0, 0, 595}, kA4});
     Canvas_skia_makepdf job;
     job.setLayout(&layout);
@@ -114,7 +125,8 @@ TEST_F(Pdf_job, StopsALayoutAtAPageThatCannotBegin) {
     EXPECT_EQ(pdfinfoField(info(folder / "score.pdf"), "Pages"), "1");
 }
 
-TEST_F(Pdf_job, DrawsThePartsAfterTheScoreWithAMeasuringSurface) {
+TEST_F(Pdf_job, DrawsThePartsAfterTheScoreWithAMeasuringSurface)
+{
     Test_layout layout({kA4});
     Parts_document document;
     Canvas_skia_makepdf job;
@@ -127,7 +139,8 @@ TEST_F(Pdf_job, DrawsThePartsAfterTheScoreWithAMeasuringSurface) {
     EXPECT_LT(words.find("Flute 1"), words.find("Cello 1"));
 }
 
-TEST_F(Pdf_job, AFolderThatCannotTakeTheFileGivesFalseAndNoFile) {
+TEST_F(Pdf_job, AFolderThatCannotTakeTheFileGivesFalseAndNoFile)
+{
     Test_layout layout({kA4});
     Canvas_skia_makepdf job;
     job.setLayout(&layout);

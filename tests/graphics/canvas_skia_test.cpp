@@ -5,8 +5,8 @@
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_pdf.h"
 #include "graphics/canvas_skia_win.h"
-#include "util/app_data_folder.h"
 #include "text/text_convert.h"
+#include "util/app_data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ protected:
     Canvas_skia_win surface{&resources, nullptr, Canvas_device_rect{0, 0, kSide, kSide}, 1.0f};
 };
 
-TEST_F(Raster, ReadsBackEveryPickIdItPainted) {
+TEST_F(Raster, ReadsBackEveryPickIdItPainted)
+{
     surface.setPickMode(true);
     surface.clearToColor(255, 255, 255);
     for (std::uint32_t id = 1; id <= 0xFFFF; ++id) {
@@ -44,13 +45,15 @@ TEST_F(Raster, ReadsBackEveryPickIdItPainted) {
     int wrong = 0;
     for (std::uint32_t id = 1; id <= 0xFFFF; ++id) {
         const float x = id % kSide + 0.5f, y = -(id / kSide + 0.5f);
-        if (surface.pickIdAt(x, y) != id) ++wrong;
+        if (surface.pickIdAt(x, y) != id)
+            ++wrong;
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(surface.pickIdAt(0.5f, -0.5f), 0) << "white is no id";
 }
 
-TEST_F(Raster, PickModeDrawsWithoutAntialiasingSoIdsDoNotBlur) {
+TEST_F(Raster, PickModeDrawsWithoutAntialiasingSoIdsDoNotBlur)
+{
     surface.setAntialias(true);
     surface.setPickMode(true);
     surface.setPickColor(0x0102);
@@ -68,11 +71,13 @@ TEST_F(Raster, PickModeDrawsWithoutAntialiasingSoIdsDoNotBlur) {
     surface.showTextString(ref, u"Allegro");
     std::set<std::uint32_t> colours;
     const std::uint32_t* pixels = surface.raster().pixels();
-    for (int i = 0; i < kSide * kSide; ++i) colours.insert(pixels[i]);
+    for (int i = 0; i < kSide * kSide; ++i)
+        colours.insert(pixels[i]);
     EXPECT_EQ(colours, (std::set<std::uint32_t>{0u, 0xFF5E0102u, 0xFF5E0304u}));
 }
 
-TEST_F(Raster, PickIdOutsideTheBitmapIsZero) {
+TEST_F(Raster, PickIdOutsideTheBitmapIsZero)
+{
     surface.clearToColor(94, 1, 2);
     EXPECT_EQ(surface.pickIdAt(10, -10), 258);
     EXPECT_EQ(surface.pickIdAt(-1, -10), 0);
@@ -80,7 +85,8 @@ TEST_F(Raster, PickIdOutsideTheBitmapIsZero) {
     EXPECT_EQ(surface.pickIdAt(kSide, -10), 0);
 }
 
-TEST_F(Raster, MeasuresTextWithoutTheTextScale) {
+TEST_F(Raster, MeasuresTextWithoutTheTextScale)
+{
     Canvas_style_ref* ref = surface.getStyleRef(Canvas_fontspec{u"Liberation Serif", u"", 20, false, false});
     ASSERT_NE(ref, nullptr);
     EXPECT_EQ(surface.getStyleRef(Canvas_fontspec{u"Liberation Serif", u"", 20, false, false}), ref);
@@ -88,14 +94,15 @@ TEST_F(Raster, MeasuresTextWithoutTheTextScale) {
     surface.textPos(0, 0, 3);
     const Canvas_text_bounds scaled = surface.measureTextImage(ref, u"Hg");
     EXPECT_EQ(plain.right, scaled.right);
-    EXPECT_GT(plain.top, 10);     // cap height above the baseline
-    EXPECT_LT(plain.bottom, 0);   // the descender of g
+    EXPECT_GT(plain.top, 10);  // cap height above the baseline
+    EXPECT_LT(plain.bottom, 0);  // the descender of g
     EXPECT_GT(plain.right, 20);
     const Canvas_text_bounds none = surface.measureTextImage(ref, u"");
     EXPECT_EQ(none.right, 0);
 }
 
-TEST_F(Raster, FallsBackPerCharacterForGlyphsTheFontLacks) {
+TEST_F(Raster, FallsBackPerCharacterForGlyphsTheFontLacks)
+{
     // U+21C4 is not in Liberation Serif; another installed face has it.
     Canvas_style_ref* ref = surface.getStyleRef(Canvas_fontspec{u"Liberation Serif", u"", 40, false, false});
     const Canvas_text_bounds bounds = surface.measureTextImage(ref, u"A\u21c4");
@@ -106,12 +113,14 @@ TEST_F(Raster, FallsBackPerCharacterForGlyphsTheFontLacks) {
     surface.showTextString(ref, u"A\u21c4");
     int ink_right_of_a = 0;
     for (int y = 50; y < 110; ++y) {
-        for (int x = 45; x < 120; ++x) ink_right_of_a += gfx::alphaOf(surface.raster().pixelAt(x, y)) > 128;
+        for (int x = 45; x < 120; ++x)
+            ink_right_of_a += gfx::alphaOf(surface.raster().pixelAt(x, y)) > 128;
     }
     EXPECT_GT(ink_right_of_a, 30);
 }
 
-TEST_F(Raster, DrawsTextAtAnAngleAndThenResetsIt) {
+TEST_F(Raster, DrawsTextAtAnAngleAndThenResetsIt)
+{
     Canvas_style_ref* ref = surface.getStyleRef(Canvas_fontspec{u"Liberation Sans", u"", 24, false, false});
     surface.setFillGrey(0, 1);
     surface.textPos(128, -200, 1);
@@ -121,14 +130,17 @@ TEST_F(Raster, DrawsTextAtAnAngleAndThenResetsIt) {
     // Upwards from (128, 200) in pixels: ink above the start, none to its right.
     int above = 0, right = 0;
     for (int y = 100; y < 200; ++y) {
-        for (int x = 100; x < 130; ++x) above += gfx::alphaOf(surface.raster().pixelAt(x, y)) > 128;
+        for (int x = 100; x < 130; ++x)
+            above += gfx::alphaOf(surface.raster().pixelAt(x, y)) > 128;
     }
-    for (int x = 140; x < 250; ++x) right += gfx::alphaOf(surface.raster().pixelAt(x, 195)) > 128;
+    for (int x = 140; x < 250; ++x)
+        right += gfx::alphaOf(surface.raster().pixelAt(x, 195)) > 128;
     EXPECT_GT(above, 100);
     EXPECT_EQ(right, 0);
 }
 
-TEST_F(Raster, WritesABitmapFileWithTopDownRows) {
+TEST_F(Raster, WritesABitmapFileWithTopDownRows)
+{
     surface.clearToColor(10, 20, 30);
     const fs::path path = fs::temp_directory_path() / ("scrivo-bmp-" + std::to_string(getpid()) + ".bmp");
     surface.saveBitmapFile(utf8StringToWide(path.string()));
@@ -151,7 +163,8 @@ TEST_F(Raster, WritesABitmapFileWithTopDownRows) {
     EXPECT_EQ(bytes[56], 10);
 }
 
-TEST_F(Raster, CopiesToItsTarget) {
+TEST_F(Raster, CopiesToItsTarget)
+{
     auto window = gfx::RasterSurface::create(300, 300);
     Canvas_skia_win small(&resources, &window->canvas(), Canvas_device_rect{20, 30, 40, 50}, 1.0f);
     small.clearToColor(1, 2, 3);
@@ -161,7 +174,8 @@ TEST_F(Raster, CopiesToItsTarget) {
     EXPECT_EQ(window->pixelAt(40, 50), 0u);
 }
 
-TEST_F(Raster, SetsScreenColoursFromTheTheme) {
+TEST_F(Raster, SetsScreenColoursFromTheTheme)
+{
     resources.setThemeColors(3, Canvas_color{0, 0, 1, 1}, Canvas_color{1, 0, 0, 1});
     surface.resetOutelemColors();
     surface.setScreenColor(3);
@@ -173,13 +187,15 @@ TEST_F(Raster, SetsScreenColoursFromTheTheme) {
 
 class Image_folder : public Raster {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         folder = fs::temp_directory_path() / ("scrivo-images-" + std::to_string(getpid()));
         fs::create_directories(folder);
         resources.setImageFolder(utf8StringToWide(folder.string()));
     }
     void TearDown() override { fs::remove_all(folder); }
-    void writePng(const std::string& name, int width, int height, gfx::Argb color) {
+    void writePng(const std::string& name, int width, int height, gfx::Argb color)
+    {
         auto image = gfx::RasterSurface::create(width, height);
         image->canvas().clear(color);
         ASSERT_TRUE(image->writePng(folder / name));
@@ -187,7 +203,8 @@ protected:
     fs::path folder;
 };
 
-TEST_F(Image_folder, PrefersTheHighResolutionFileAtHalfSize) {
+TEST_F(Image_folder, PrefersTheHighResolutionFileAtHalfSize)
+{
     writePng("note.png", 50, 20, 0xFF00FF00u);
     writePng("note@2x.png", 200, 100, 0xFFFF0000u);
     const Canvas_image_record* record = surface.imageNamed(u"note.png");
@@ -207,7 +224,8 @@ TEST_F(Image_folder, PrefersTheHighResolutionFileAtHalfSize) {
     EXPECT_EQ(surface.raster().pixelAt(25, 45), 0u);
 }
 
-TEST_F(Image_folder, AdjustedImageWithNeutralSettingsKeepsThePixels) {
+TEST_F(Image_folder, AdjustedImageWithNeutralSettingsKeepsThePixels)
+{
     writePng("icon.png", 8, 8, 0x80402010u);
     const Canvas_image_record* record = surface.imageNamed(u"icon.png");
     ASSERT_NE(record, nullptr);
@@ -225,13 +243,15 @@ TEST_F(Image_folder, AdjustedImageWithNeutralSettingsKeepsThePixels) {
 
 class Font_files : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         saved = appDataFolder();
         folder = fs::temp_directory_path() / ("scrivo-fonts-" + std::to_string(getpid()));
         fs::create_directories(folder / kFontsFolderName);
         setAppDataFolder(utf8StringToWide(folder.string()));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         setAppDataFolder(saved);
         clearPrivateTypefaces();
         fs::remove_all(folder);
@@ -240,7 +260,8 @@ protected:
     fs::path folder;
 };
 
-TEST_F(Font_files, AProgramFamilyComesFromTheFontsFolder) {
+TEST_F(Font_files, AProgramFamilyComesFromTheFontsFolder)
+{
     fs::copy_file(kMonoFont, folder / kFontsFolderName / "QelTestMono.ttf");
     Canvas_resources resources;
     Canvas_skia_win surface(&resources, nullptr, Canvas_device_rect{0, 0, 8, 8}, 1.0f);
@@ -248,13 +269,14 @@ TEST_F(Font_files, AProgramFamilyComesFromTheFontsFolder) {
         surface.getStyleRef(Canvas_fontspec{u"QelTestMono", u"", 12, false, false}));
     ASSERT_NE(ref->m_typeface, nullptr);
     EXPECT_EQ(ref->m_typeface->familyName(), "Liberation Mono");
-    auto* missing = static_cast<Canvas_skia_style_ref*>(
-        surface.getStyleRef(Canvas_fontspec{u"QelMissing", u"", 12, false, false}));
+    auto* missing =
+        static_cast<Canvas_skia_style_ref*>(surface.getStyleRef(Canvas_fontspec{u"QelMissing", u"", 12, false, false}));
     EXPECT_EQ(missing->m_typeface, nullptr) << "not looked for among the system's fonts";
     EXPECT_EQ(skiaFontFile(u"QelJazzText Extended").filename(), "QelJazzTextExt.ttf");
 }
 
-TEST_F(Font_files, GlyphStyleBundleGivesPrivateTypefacesSearchedFirst) {
+TEST_F(Font_files, GlyphStyleBundleGivesPrivateTypefacesSearchedFirst)
+{
     auto font = [](const fs::path& file, std::size_t size) {
         std::ifstream in(file, std::ios::binary);
         std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
@@ -265,9 +287,9 @@ TEST_F(Font_files, GlyphStyleBundleGivesPrivateTypefacesSearchedFirst) {
     {
         std::ofstream out(bundle, std::ios::binary);
         out << std::string(860, 'x');
-        for (const auto& part : {font(kMonoFont, 137400),
-                                 font("/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf", 150280),
-                                 std::vector<char>(136456, 7)}) {
+        for (const auto& part :
+             {font(kMonoFont, 137400), font("/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf", 150280),
+              std::vector<char>(136456, 7)}) {
             out.write(part.data(), static_cast<std::streamsize>(part.size()));
         }
     }
@@ -287,7 +309,8 @@ TEST_F(Font_files, GlyphStyleBundleGivesPrivateTypefacesSearchedFirst) {
     EXPECT_EQ(findPrivateTypeface("Liberation Mono", gfx::FontStyle{}), nullptr);
 }
 
-TEST(FontLists, AreSortedAndStylesHaveDefaults) {
+TEST(FontLists, AreSortedAndStylesHaveDefaults)
+{
     std::vector<ustring> families;
     listSystemFonts(families);
     ASSERT_FALSE(families.empty());
@@ -310,7 +333,8 @@ TEST(FontLists, AreSortedAndStylesHaveDefaults) {
     EXPECT_EQ(fonts.size(), 4u);
 }
 
-TEST(PdfSurface, HasNoImagesOrIndexedColours) {
+TEST(PdfSurface, HasNoImagesOrIndexedColours)
+{
     Canvas_resources resources;
     gfx::PdfDocument document;
     const fs::path path = fs::temp_directory_path() / ("scrivo-page-" + std::to_string(getpid()) + ".pdf");

@@ -12,25 +12,30 @@
 
 namespace {
 
-std::vector<std::string> splitLines(const std::string& text) {
+std::vector<std::string> splitLines(const std::string& text)
+{
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
-std::filesystem::path dataFolder() {
+std::filesystem::path dataFolder()
+{
     const char* folder = std::getenv("SCRIVO_TEST_DATA");
     return folder ? folder : "data";
 }
 
 }  // namespace
 
-std::string dumpDrawing(const std::function<void(Canvas_output&)>& draw) {
+std::string dumpDrawing(const std::function<void(Canvas_output&)>& draw)
+{
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* file = open_memstream(&buffer, &size);
-    if (!file) return {};
+    if (!file)
+        return {};
     {
         Canvas_resources resources;
         Canvas_output_tsk surface(&resources, file);
@@ -43,10 +48,12 @@ std::string dumpDrawing(const std::function<void(Canvas_output&)>& draw) {
     return text;
 }
 
-::testing::AssertionResult matchesGolden(const std::string& name, const std::string& dump) {
+::testing::AssertionResult matchesGolden(const std::string& name, const std::string& dump)
+{
     const std::filesystem::path golden = dataFolder() / (name + ".golden");
     std::ifstream in(golden, std::ios::binary);
-    if (!in) return ::testing::AssertionFailure() << "no golden file " << golden;
+    if (!in)
+        return ::testing::AssertionFailure() << "no golden file " << golden;
     std::string header;
     std::getline(in, header);
     if (header.rfind("# ", 0) != 0) {
@@ -55,7 +62,8 @@ std::string dumpDrawing(const std::function<void(Canvas_output&)>& draw) {
     std::stringstream rest;
     rest << in.rdbuf();
     const std::string expected = rest.str();
-    if (expected == dump) return ::testing::AssertionSuccess();
+    if (expected == dump)
+        return ::testing::AssertionSuccess();
 
     if (const char* update = std::getenv("SCRIVO_UPDATE_GOLDENS"); update && std::string(update) == "1") {
         std::ofstream out(golden, std::ios::binary | std::ios::trunc);
@@ -69,7 +77,8 @@ std::string dumpDrawing(const std::function<void(Canvas_output&)>& draw) {
 
     const std::vector<std::string> want = splitLines(expected), got = splitLines(dump);
     std::size_t line = 0;
-    while (line < want.size() && line < got.size() && want[line] == got[line]) ++line;
+    while (line < want.size() && line < got.size() && want[line] == got[line])
+        ++line;
     auto at = [line](const std::vector<std::string>& lines) {
         return line < lines.size() ? "\"" + lines[line] + "\"" : std::string("(end of dump)");
     };

@@ -37,9 +37,13 @@ constexpr int kChannelTolerance = 48;
 constexpr double kMaxDifferentShare = 0.01;
 
 // y of a staff position (0 the bottom line, 8 the top line).
-float staffY(int position) { return kStaffBottom + position * kSpace / 2; }
+float staffY(int position)
+{
+    return kStaffBottom + position * kSpace / 2;
+}
 
-void drawNote(Canvas_output& out, const Canvas_glyphset& set, float x, int position, bool stem_up) {
+void drawNote(Canvas_output& out, const Canvas_glyphset& set, float x, int position, bool stem_up)
+{
     const Canvas_glyph_define& head = glyphDefinition(set, 26);
     out.setFillGrey(0, 1);
     out.showGlyph(x, staffY(position), head, 1);
@@ -52,7 +56,8 @@ void drawNote(Canvas_output& out, const Canvas_glyphset& set, float x, int posit
     out.stroke();
 }
 
-void drawTestPage(Canvas_output& out, const Canvas_glyphset& set) {
+void drawTestPage(Canvas_output& out, const Canvas_glyphset& set)
+{
     out.setElementColor(kElementPageBackground);
     out.fillRect(0, 0, kPageWidth, kPageHeight);
     out.setStrokeGrey(0, 1);
@@ -64,8 +69,8 @@ void drawTestPage(Canvas_output& out, const Canvas_glyphset& set) {
     }
     out.stroke();
     out.setFillGrey(0, 1);
-    out.showGlyph(kStaffLeft + 3, staffY(2), glyphDefinition(set, 3), 1);   // G clef on the G line
-    out.showGlyph(55, staffY(3), glyphDefinition(set, 50), 1);              // sharp before the F
+    out.showGlyph(kStaffLeft + 3, staffY(2), glyphDefinition(set, 3), 1);  // G clef on the G line
+    out.showGlyph(55, staffY(3), glyphDefinition(set, 50), 1);  // sharp before the F
     drawNote(out, set, 63, 3, true);
     drawNote(out, set, 90, 5, true);
     drawNote(out, set, 117, 7, false);
@@ -79,11 +84,13 @@ void drawTestPage(Canvas_output& out, const Canvas_glyphset& set) {
 
 class Page : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         addPrivateFontFiles(graphicsDataFolder() / kFontsFolderName);
         clearLoadedGlyphsets();
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         gfx::TypefacePtr music = gfx::matchFamilyStyle("Bravura", gfx::FontStyle{});
         ASSERT_TRUE(music && music->familyName() == "Bravura") << "run tools/setup to install the music font";
         readGlyphset(set, kSpace, false, kGlyphsetDefault, Core_packet_list());
@@ -97,7 +104,8 @@ protected:
     fs::path folder;
 };
 
-TEST_F(Page, RendersToPngLikeTheReference) {
+TEST_F(Page, RendersToPngLikeTheReference)
+{
     Canvas_resources resources;
     const Canvas_device_rect rect{0, static_cast<std::int32_t>(-kPageHeight * kPixelsPerUnit),
                                   static_cast<std::int32_t>(kPageWidth * kPixelsPerUnit), 0};
@@ -107,8 +115,8 @@ TEST_F(Page, RendersToPngLikeTheReference) {
     const fs::path actual = fs::current_path() / "page_actual.png";
     ASSERT_TRUE(surface.raster().writePng(actual));
 
-    const fs::path reference = fs::path(std::getenv("SCRIVO_TEST_DATA") ? std::getenv("SCRIVO_TEST_DATA") : "data") /
-                               "page_reference.png";
+    const fs::path reference =
+        fs::path(std::getenv("SCRIVO_TEST_DATA") ? std::getenv("SCRIVO_TEST_DATA") : "data") / "page_reference.png";
     if (const char* update = std::getenv("SCRIVO_UPDATE_GOLDENS"); update && std::string(update) == "1") {
         fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
     }
@@ -134,7 +142,8 @@ TEST_F(Page, RendersToPngLikeTheReference) {
     EXPECT_GT(inked, 2000u) << "the page has staff lines, glyphs and text";
 }
 
-TEST_F(Page, RendersToPdfWithItsSizeAndText) {
+TEST_F(Page, RendersToPdfWithItsSizeAndText)
+{
     const fs::path pdf_path = folder / "page.pdf";
     {
         Canvas_resources resources;
@@ -159,8 +168,8 @@ TEST_F(Page, RendersToPdfWithItsSizeAndText) {
     ASSERT_TRUE(runTool({"pdffonts", pdf_path.string()}, fonts));
     EXPECT_NE(fonts.find("Bravura"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("LiberationSerif-Italic"), std::string::npos) << fonts;
-    if (std::getenv("SCRIVO_KEEP_PAGE")) fs::copy_file(pdf_path, fs::current_path() / "page_actual.pdf",
-                                                       fs::copy_options::overwrite_existing);
+    if (std::getenv("SCRIVO_KEEP_PAGE"))
+        fs::copy_file(pdf_path, fs::current_path() / "page_actual.pdf", fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

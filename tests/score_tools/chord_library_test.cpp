@@ -184,13 +184,13 @@ TEST(FindChordDiagrams, MatchesRootFlavorExtensionsInOrderAndBass)
         return c;
     };
     const Chord_library library = {
-        record(kC, kChordFlavorMaj, {}, 0),         // 0
-        record(kC, kChordFlavorMaj, {7, 9}, 0),     // 1
-        record(kC, kChordFlavorMaj, {9, 7}, 0),     // 2
-        record(kC, kChordFlavorMaj, {}, kG),        // 3
-        record(kC, kChordFlavorMin, {}, 0),         // 4
-        record(kC, kChordFlavorMaj, {}, 0),         // 5
-        record(kA, kChordFlavorMaj, {}, 0),         // 6
+        record(kC, kChordFlavorMaj, {}, 0),  // 0
+        record(kC, kChordFlavorMaj, {7, 9}, 0),  // 1
+        record(kC, kChordFlavorMaj, {9, 7}, 0),  // 2
+        record(kC, kChordFlavorMaj, {}, kG),  // 3
+        record(kC, kChordFlavorMin, {}, 0),  // 4
+        record(kC, kChordFlavorMaj, {}, 0),  // 5
+        record(kA, kChordFlavorMaj, {}, 0),  // 6
     };
     struct Case {
         const char* what;

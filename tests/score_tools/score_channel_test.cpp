@@ -224,10 +224,9 @@ TEST(TrackRefs, KindsOfReference)
         bool high;
     };
     const Case cases[] = {
-        {100, true, true, false},   {200, false, true, false},  {232, false, true, false},
-        {233, false, false, false}, {300, false, true, false},  {428, false, true, false},
-        {429, false, false, false}, {9999, false, false, false}, {10000, false, false, true},
-        {12, false, false, false},
+        {100, true, true, false},    {200, false, true, false}, {232, false, true, false},  {233, false, false, false},
+        {300, false, true, false},   {428, false, true, false}, {429, false, false, false}, {9999, false, false, false},
+        {10000, false, false, true}, {12, false, false, false},
     };
     for (const Case& c : cases) {
         Score_track track;
@@ -375,10 +374,10 @@ TEST(InstrumentPacket, EnumCodeOutsideItsTableIsAPacketErrorAndChangesNothing)
     Core_packet packet(PACKET_INSTRUMENT);
     sampleInstrument().writeProperties(packet);
     const Core_packet before = packet;
-    for (auto spoil : {+[](Score_instrument& in) { in.m_playback_link = 23; },
-                       +[](Score_instrument& in) { in.m_gliss_style = 0; },
-                       +[](Score_instrument& in) { in.m_sounding_pitch = 22; },
-                       +[](Score_instrument& in) { in.m_show_transposition = 70000; }}) {
+    for (auto spoil :
+         {+[](Score_instrument& in) { in.m_playback_link = 23; }, +[](Score_instrument& in) { in.m_gliss_style = 0; },
+          +[](Score_instrument& in) { in.m_sounding_pitch = 22; },
+          +[](Score_instrument& in) { in.m_show_transposition = 70000; }}) {
         Score_instrument in;
         spoil(in);
         EXPECT_THROW(in.writeProperties(packet), Core_packet_error);
@@ -517,10 +516,10 @@ TEST(InstrumentQueries, TestTheBaseIdAndTheLink)
         bool sampler, vst, rewire, external;
     };
     const Link_case links[] = {
-        {1, false, false, false, false}, {2, true, false, false, false},  {3, true, false, false, false},
-        {4, false, false, false, false}, {5, false, true, false, false},  {14, false, true, false, false},
-        {15, false, false, false, false}, {17, false, false, true, false}, {18, false, false, false, true},
-        {21, false, false, false, true}, {22, false, false, false, false},
+        {1, false, false, false, false},  {2, true, false, false, false},   {3, true, false, false, false},
+        {4, false, false, false, false},  {5, false, true, false, false},   {14, false, true, false, false},
+        {15, false, false, false, false}, {17, false, false, true, false},  {18, false, false, false, true},
+        {21, false, false, false, true},  {22, false, false, false, false},
     };
     for (const Link_case& c : links) {
         Score_instrument in;
@@ -702,7 +701,7 @@ TEST(ChannelNaming, NamesFromSources)
         {kChannelSourcePlugin, 99, "", {0, 1}, u"Unknwn 1-2"},  // no such track: "Unknown VSTi"
         {kChannelSourcePlugin, 13, "", {0, 1}, u"Bss Or 1-2"},  // a vowel after a space stays
         {kChannelSourcePlugin, 14, "", {0, 1}, u" 1-2"},
-        {kChannelSourcePlugin, 15, "", {0, 1}, u"Ab 1-2"},      // the first character is always taken
+        {kChannelSourcePlugin, 15, "", {0, 1}, u"Ab 1-2"},  // the first character is always taken
         {kChannelSourceRewire, 0, "ReWire 1", {4}, u"RWr 5"},
     };
     for (const Case& c : cases) {

@@ -43,18 +43,50 @@ TEST(ChordFromActions, BuildsTheRecordTheButtonsDescribe)
     const Case cases[] = {
         {"sharp pressed twice is off", {773, 780, 780}, kC, false, kChordFlavorMaj, 1, {}, false, 2, false},
         {"flat", {774, 781}, kDFlat, false, kChordFlavorMaj, 1, {}, false, 2, false},
-        {"the toggle applies to a letter before it", {781, 774}, kDFlat, false, kChordFlavorMaj, 1, {}, false, 2,
+        {"the toggle applies to a letter before it",
+         {781, 774},
+         kDFlat,
+         false,
+         kChordFlavorMaj,
+         1,
+         {},
+         false,
+         2,
          false},
         {"no letter leaves the root missing", {788}, kC, true, kChordFlavorMin, 1, {}, false, 2, false},
         {"second bass press removes the bass", {773, 826, 826}, kC, false, kChordFlavorMaj, 1, {}, false, kC, false},
         {"bass with its own flat", {776, 780, 827, 834}, kFSharp, false, kChordFlavorMaj, 1, {}, true, 4, false},
         {"extension pressed twice is dropped", {773, 812, 812}, kC, false, kChordFlavorMaj, 1, {}, false, 2, false},
         {"implied and pressed seventh once", {773, 802, 812}, kC, false, kChordFlavorMaj, 1, {7}, false, 2, false},
-        {"pressed twice also cancels the implied one", {773, 802, 812, 812}, kC, false, kChordFlavorMaj, 1, {}, false,
-         2, false},
-        {"extensions sorted, display options from the flavor", {779, 781, 801, 816, 809}, kBFlat, false,
-         kChordFlavorMin, 2, {7, 50, 90}, false, 2, false},
-        {"triangle ninth sets the symbol options", {777, 823, 841}, kG, false, kChordFlavorMaj, 2, {93}, false, 2,
+        {"pressed twice also cancels the implied one",
+         {773, 802, 812, 812},
+         kC,
+         false,
+         kChordFlavorMaj,
+         1,
+         {},
+         false,
+         2,
+         false},
+        {"extensions sorted, display options from the flavor",
+         {779, 781, 801, 816, 809},
+         kBFlat,
+         false,
+         kChordFlavorMin,
+         2,
+         {7, 50, 90},
+         false,
+         2,
+         false},
+        {"triangle ninth sets the symbol options",
+         {777, 823, 841},
+         kG,
+         false,
+         kChordFlavorMaj,
+         2,
+         {93},
+         false,
+         2,
          true},
         {"unknown actions are ignored", {775, 100, 9999, 842}, kE, false, kChordFlavorMaj, 1, {}, false, 2, false},
     };
@@ -176,15 +208,12 @@ TEST(ChordExtensionsText, WalksTheFixedOrderWithBlankThenCommas)
         const char16_t* text;
     };
     const Case cases[] = {
-        {{9, 7, 13}, u"7 9,13"},
-        {{}, u""},
-        {{131, 112, 2}, u"2 add11,add13"},
-        {{51, 50, 91, 90, 130, 111}, u"b5 #5,b9,#9,#11,b13"},
+        {{9, 7, 13}, u"7 9,13"},           {{}, u""},
+        {{131, 112, 2}, u"2 add11,add13"}, {{51, 50, 91, 90, 130, 111}, u"b5 #5,b9,#9,#11,b13"},
         {{11, 11, 1, 200}, u"11"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(chordExtensionsText(chord(kC, kChordFlavorMaj, 1, c.extensions)), ustring(c.text))
-            << narrow(c.text);
+        EXPECT_EQ(chordExtensionsText(chord(kC, kChordFlavorMaj, 1, c.extensions)), ustring(c.text)) << narrow(c.text);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
-#include "score_tools/chord_library.h"
 #include "score/records/score_tab_tuning.h"
-#include "util/app_data_folder.h"
+#include "score_tools/chord_library.h"
 #include "score_tools/score_chord_entry.h"
 #include "text/text_convert.h"
+#include "util/app_data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +93,7 @@ TEST(ReadChordSymbol, CompletesTheStringsOfTheTuning)
     EXPECT_EQ(onString(chord, 3)->m_fret, 2);
     EXPECT_EQ(onString(chord, 4)->m_fret, 0);
     EXPECT_EQ(onString(chord, 4)->m_fingering, kChordFingerOpen);
-    EXPECT_TRUE(std::is_sorted(chord.m_diagram_strings.begin(), chord.m_diagram_strings.end(),
-                               diagramStringFretLess));
+    EXPECT_TRUE(std::is_sorted(chord.m_diagram_strings.begin(), chord.m_diagram_strings.end(), diagramStringFretLess));
     for (const TChord_diagram_string& s : chord.m_diagram_strings)
         EXPECT_EQ(s.m_fret_offset, 0);
 }

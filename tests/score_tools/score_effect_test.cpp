@@ -77,8 +77,8 @@ TEST(EffectParameters, KeysAndKinds)
 TEST(EffectDefaults, EqualizerHoldsSeventeenEntries)
 {
     const Score_effect_settings eq(kEffectEqualizer);
-    EXPECT_EQ(keysOf(eq), (std::vector<std::uint32_t>{220, 222, 223, 224, 225, 232, 233, 234, 235, 242, 243, 244,
-                                                      245, 252, 253, 254, 255}));
+    EXPECT_EQ(keysOf(eq), (std::vector<std::uint32_t>{220, 222, 223, 224, 225, 232, 233, 234, 235, 242, 243, 244, 245,
+                                                      252, 253, 254, 255}));
     EXPECT_FLOAT_EQ(eq.getParameter(eqBandParameter(2, kEqBandFreq)), 320.0f);
     EXPECT_FLOAT_EQ(eq.getParameter(eqBandParameter(4, kEqBandQ)), 0.6f);
 

@@ -5,8 +5,8 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
-#include "util/app_data_folder.h"
 #include "text/text_convert.h"
+#include "util/app_data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -149,8 +149,8 @@ TEST(ReadExpressionPackets, ReadsEveryFieldAndKeepsDefaultsOfAbsentOnes)
     EXPECT_EQ(d.m_note_technique, static_cast<std::int32_t>(code(u"sulp")));
     EXPECT_EQ(d.m_start_technique, static_cast<std::int32_t>(code(u"pont")));
     EXPECT_EQ(d.m_end_techniques, (std::vector<std::int32_t>{static_cast<std::int32_t>(code(u"abcd")),
-                                                              static_cast<std::int32_t>(code(u"efgh")),
-                                                              static_cast<std::int32_t>(code(u"ijkl"))}));
+                                                             static_cast<std::int32_t>(code(u"efgh")),
+                                                             static_cast<std::int32_t>(code(u"ijkl"))}));
     EXPECT_EQ(d.m_categories, (std::vector<ustring>{u"Dynamics", u" Tempo"}));
     EXPECT_TRUE(d.m_metapart_entry);
     EXPECT_EQ(d.m_staff_side, kExpressionSideAbove);
@@ -242,8 +242,8 @@ class Expression_list_environment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("scrivo-expr-" + std::to_string(static_cast<long>(::getpid())));
+        m_folder =
+            std::filesystem::temp_directory_path() / ("scrivo-expr-" + std::to_string(static_cast<long>(::getpid())));
         std::filesystem::create_directories(m_folder / "Lists");
         Core_packet_list list = listOf({
             Definition(u"pizz").text(PROP_EXPRESSION_TEXT, u"pizz.").text(PROP_EXPRESSION_CONFLICT, u"bowing"),
@@ -347,13 +347,11 @@ TEST(ExpressionList, ConflictsFollowGroupsAndBothSides)
         bool conflict;
     };
     const Case cases[] = {
-        {u"pizz", u"arco", false, true},   // neither may stand on both sides
-        {u"pizz", u"arco", true, true},
-        {u"upbw", u"dnbw", false, false},  // both may: only on the same side
-        {u"upbw", u"dnbw", true, true},
-        {u"pizz", u"upbw", true, false},   // different groups
-        {u"free", u"free", true, false},   // empty group
-        {u"pizz", u"none", true, false},   // unknown ident
+        {u"pizz", u"arco", false, true},  // neither may stand on both sides
+        {u"pizz", u"arco", true, true},  {u"upbw", u"dnbw", false, false},  // both may: only on the same side
+        {u"upbw", u"dnbw", true, true},  {u"pizz", u"upbw", true, false},  // different groups
+        {u"free", u"free", true, false},  // empty group
+        {u"pizz", u"none", true, false},  // unknown ident
     };
     for (const Case& c : cases) {
         EXPECT_EQ(expressionsConflictByText(c.a, c.b, c.sameSide), c.conflict)

@@ -15,8 +15,8 @@ namespace {
 
 TEST(DynamicNames, TextsAndBack)
 {
-    const char* texts[] = {"?",  "?",   "ppppp", "pppp", "ppp",  "pp",    "p", "mp",
-                           "mf", "f",   "ff",    "fff",  "ffff", "fffff", "?"};  // codes 0..14
+    const char* texts[] = {"?",  "?", "ppppp", "pppp", "ppp",  "pp",    "p", "mp",
+                           "mf", "f", "ff",    "fff",  "ffff", "fffff", "?"};  // codes 0..14
     for (std::int32_t code = 0; code <= 14; ++code) {
         SCOPED_TRACE(code);
         EXPECT_EQ(dynamicTextNarrow(code), texts[code]);
@@ -44,8 +44,8 @@ TEST(OctaveMarks, ByCountAndDirection)
         const char16_t* text;
     };
     const Case cases[] = {
-        {1, 2, u"8va"},  {2, 2, u"15ma"}, {3, 2, u"22ma"}, {4, 2, u"29ma"}, {1, 3, u"8vb"},
-        {2, 3, u"15vb"}, {3, 3, u"22vb"}, {4, 3, u"29vb"}, {1, 1, u""},     {5, 2, u""},
+        {1, 2, u"8va"},  {2, 2, u"15ma"}, {3, 2, u"22ma"},  {4, 2, u"29ma"},   {1, 3, u"8vb"},
+        {2, 3, u"15vb"}, {3, 3, u"22vb"}, {4, 3, u"29vb"},  {1, 1, u""},       {5, 2, u""},
         {0, 3, u""},     {1, 4, u""},     {257, 3, u"8vb"}, {258, 2, u"15ma"}, {256, 2, u""},
     };
     for (const Case& c : cases) {
@@ -61,9 +61,11 @@ TEST(RomanNumerals, Greedy)
         const char16_t* text;
     };
     const Case cases[] = {
-        {1994, u"MCMXCIV"}, {4, u"IV"},     {9, u"IX"},     {14, u"XIV"},     {40, u"XL"},
-        {90, u"XC"},        {400, u"CD"},   {900, u"CM"},   {3888, u"MMMDCCCLXXXVIII"},
-        {1, u"I"},          {0, u""},       {-2, u""},      {2024, u"MMXXIV"}, {6, u"VI"},
+        {1994, u"MCMXCIV"}, {4, u"IV"},   {9, u"IX"},
+        {14, u"XIV"},       {40, u"XL"},  {90, u"XC"},
+        {400, u"CD"},       {900, u"CM"}, {3888, u"MMMDCCCLXXXVIII"},
+        {1, u"I"},          {0, u""},     {-2, u""},
+        {2024, u"MMXXIV"},  {6, u"VI"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(romanNumeral(c.n), c.text) << c.n;
@@ -137,14 +139,50 @@ TEST(GlyphsetFiles, ByIdAndUntouchedOtherwise)
 TEST(KeyNames, EverySymbol)
 {
     const char16_t* names[] = {
-        u"",            u"?",           u"Spacebar",     u"Escape",      u"Tab",          u"Return/Enter",
-        u"Backspace",   u"Up arrow",    u"Down arrow",   u"Left arrow",  u"Right arrow",  u"Page Up",
-        u"Page Down",   u"Home",        u"End",          u"F1",          u"F2",           u"F3",
-        u"F4",          u"F5",          u"F6",           u"F7",          u"F8",           u"F9",
-        u"F10",         u"F11",         u"F12",          u"Numpad 1",    u"Numpad 2",     u"Numpad 3",
-        u"Numpad 4",    u"Numpad 5",    u"Numpad 6",     u"Numpad 7",    u"Numpad 8",     u"Numpad 9",
-        u"Numpad 0",    u"Numpad dot",  u"Numpad slash", u"Numpad star", u"Numpad minus", u"Numpad plus",
-        u"Numpad enter", u"",
+        u"",
+        u"?",
+        u"Spacebar",
+        u"Escape",
+        u"Tab",
+        u"Return/Enter",
+        u"Backspace",
+        u"Up arrow",
+        u"Down arrow",
+        u"Left arrow",
+        u"Right arrow",
+        u"Page Up",
+        u"Page Down",
+        u"Home",
+        u"End",
+        u"F1",
+        u"F2",
+        u"F3",
+        u"F4",
+        u"F5",
+        u"F6",
+        u"F7",
+        u"F8",
+        u"F9",
+        u"F10",
+        u"F11",
+        u"F12",
+        u"Numpad 1",
+        u"Numpad 2",
+        u"Numpad 3",
+        u"Numpad 4",
+        u"Numpad 5",
+        u"Numpad 6",
+        u"Numpad 7",
+        u"Numpad 8",
+        u"Numpad 9",
+        u"Numpad 0",
+        u"Numpad dot",
+        u"Numpad slash",
+        u"Numpad star",
+        u"Numpad minus",
+        u"Numpad plus",
+        u"Numpad enter",
+        u"",
     };  // codes 0 .. 43
     for (std::int32_t code = 0; code <= 43; ++code)
         EXPECT_EQ(keySymbolName(code), names[code]) << code;

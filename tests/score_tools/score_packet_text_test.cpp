@@ -82,8 +82,7 @@ TEST(DescribePacket, SummariesByPacketType)
          "Glyph define"},
         {"theme color", PACKET_THEME_COLOR, [](Core_packet& p) { p.setEnumCode(PROP_OUTPUT_ELEMENT, 2); },
          "OE: Barline"},
-        {"text style", PACKET_TEXT_STYLE, [](Core_packet& p) { p.setEnumCode(PROP_STYLE_ID, 2); },
-         "Text style titl"},
+        {"text style", PACKET_TEXT_STYLE, [](Core_packet& p) { p.setEnumCode(PROP_STYLE_ID, 2); }, "Text style titl"},
         {"text style without id", PACKET_TEXT_STYLE, [](Core_packet&) {}, "Text style"},
         {"expression", PACKET_EXPRESSION_DEFINE, [](Core_packet& p) { p.setString(PROP_EXPRESSION_IDENT, u"tonr"); },
          "Expr tonr"},
@@ -118,8 +117,8 @@ TEST(DescribePacket, SummariesByPacketType)
          "Keyboard mapping"},
         {"controller note", PACKET_CONTROLLER_ACTION, [](Core_packet& p) { p.setUInt8(PROP_CONTROLLER_NOTE, 60); },
          "Controller C4"},
-        {"controller black key", PACKET_CONTROLLER_ACTION,
-         [](Core_packet& p) { p.setUInt8(PROP_CONTROLLER_NOTE, 70); }, "Controller Bb4"},
+        {"controller black key", PACKET_CONTROLLER_ACTION, [](Core_packet& p) { p.setUInt8(PROP_CONTROLLER_NOTE, 70); },
+         "Controller Bb4"},
         {"controller without note", PACKET_CONTROLLER_ACTION, [](Core_packet&) {}, "Controller action"},
         {"notes", PACKET_NOTES,
          [](Core_packet& p) {
@@ -234,10 +233,13 @@ TEST(DescribePlaybackChange, PitchVolumeAndTempo)
         const char* words;
     };
     const Case cases[] = {
-        {"pitch reset", adjust(PACKET_ADJUST_PITCH, [](Core_packet& p) {
-             p.setBool(PROP_ADJUST_RESET, true);
-             p.setInt8(PROP_ADJUST_HALF_STEPS, 3);
-         }), "end transpose"},
+        {"pitch reset",
+         adjust(PACKET_ADJUST_PITCH,
+                [](Core_packet& p) {
+                    p.setBool(PROP_ADJUST_RESET, true);
+                    p.setInt8(PROP_ADJUST_HALF_STEPS, 3);
+                }),
+         "end transpose"},
         {"up 12", adjust(PACKET_ADJUST_PITCH, [](Core_packet& p) { p.setInt8(PROP_ADJUST_HALF_STEPS, 12); }),
          "transpose up (12 half steps)"},
         {"up 2", adjust(PACKET_ADJUST_PITCH, [](Core_packet& p) { p.setInt8(PROP_ADJUST_HALF_STEPS, 2); }),
@@ -251,15 +253,19 @@ TEST(DescribePlaybackChange, PitchVolumeAndTempo)
          "transpose down (-1 half step)"},
         {"down 3", adjust(PACKET_ADJUST_PITCH, [](Core_packet& p) { p.setInt8(PROP_ADJUST_HALF_STEPS, -3); }),
          "transpose down (-3 half steps)"},
-        {"volume reset", adjust(PACKET_ADJUST_VOLUME, [](Core_packet& p) {
-             p.setBool(PROP_ADJUST_RESET, true);
-             p.setFloat(PROP_ADJUST_DECIBELS, -6);
-         }), "default vol."},
+        {"volume reset",
+         adjust(PACKET_ADJUST_VOLUME,
+                [](Core_packet& p) {
+                    p.setBool(PROP_ADJUST_RESET, true);
+                    p.setFloat(PROP_ADJUST_DECIBELS, -6);
+                }),
+         "default vol."},
         {"+0 dB", adjust(PACKET_ADJUST_VOLUME, [](Core_packet& p) { p.setFloat(PROP_ADJUST_DECIBELS, 0); }),
          "louder (+0 dB)"},
-        {"-0 dB reads as +0", adjust(PACKET_ADJUST_VOLUME, [](Core_packet& p) {
-             p.setFloat(PROP_ADJUST_DECIBELS, std::copysign(0.0f, -1.0f));
-         }), "louder (+0 dB)"},
+        {"-0 dB reads as +0",
+         adjust(PACKET_ADJUST_VOLUME,
+                [](Core_packet& p) { p.setFloat(PROP_ADJUST_DECIBELS, std::copysign(0.0f, -1.0f)); }),
+         "louder (+0 dB)"},
         {"absent dB", adjust(PACKET_ADJUST_VOLUME, [](Core_packet&) {}), "louder (+0 dB)"},
         {"+3.5 dB", adjust(PACKET_ADJUST_VOLUME, [](Core_packet& p) { p.setFloat(PROP_ADJUST_DECIBELS, 3.5f); }),
          "louder (+3.5 dB)"},
@@ -267,10 +273,13 @@ TEST(DescribePlaybackChange, PitchVolumeAndTempo)
          "softer (-0.5 dB)"},
         {"-6 dB", adjust(PACKET_ADJUST_VOLUME, [](Core_packet& p) { p.setFloat(PROP_ADJUST_DECIBELS, -6); }),
          "softer (-6 dB)"},
-        {"tempo reset", adjust(PACKET_ADJUST_TEMPO, [](Core_packet& p) {
-             p.setBool(PROP_ADJUST_RESET, true);
-             p.setDouble(PROP_ADJUST_TEMPO, 2.0);
-         }), "[notated tempo]"},
+        {"tempo reset",
+         adjust(PACKET_ADJUST_TEMPO,
+                [](Core_packet& p) {
+                    p.setBool(PROP_ADJUST_RESET, true);
+                    p.setDouble(PROP_ADJUST_TEMPO, 2.0);
+                }),
+         "[notated tempo]"},
         {"ratio 1", adjust(PACKET_ADJUST_TEMPO, [](Core_packet& p) { p.setDouble(PROP_ADJUST_TEMPO, 1.0); }),
          "[notated tempo]"},
         {"absent ratio", adjust(PACKET_ADJUST_TEMPO, [](Core_packet&) {}), "[100% slower]"},

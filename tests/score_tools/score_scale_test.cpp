@@ -7,8 +7,8 @@
 namespace {
 
 // Spelled note names used below.
-constexpr std::int32_t kCSharp = 3, kDFlat = 4, kD = 5, kEFlat = 7, kE = 8, kFSharp = 12, kG = 14,
-                       kGSharp = 15, kAFlat = 16, kBFlat = 19, kB = 20;
+constexpr std::int32_t kCSharp = 3, kDFlat = 4, kD = 5, kEFlat = 7, kE = 8, kFSharp = 12, kG = 14, kGSharp = 15,
+                       kAFlat = 16, kBFlat = 19, kB = 20;
 
 // The seven alterations C..B: '#' sharp, 'x' double sharp, 'b' flat, '.' none.
 std::string alterations(const Score_scale& scale)
@@ -95,9 +95,9 @@ TEST(ScoreScale, LetterIndexOutsideTheScaleReadsZeroAndWritesNothing)
 TEST(ScoreScale, AlterationForPitchUsesTheLetterInAnyOctave)
 {
     const Score_scale scale(kB, kModeMajor, kNoteNameC);  // F C G D A sharp
-    EXPECT_EQ(scale.scaleAlterationForPitch(Score_pitch(3, 0)), 1);    // F4
-    EXPECT_EQ(scale.scaleAlterationForPitch(Score_pitch(-4, 0)), 1);   // F3
-    EXPECT_EQ(scale.scaleAlterationForPitch(Score_pitch(-1, 0)), 0);   // B3
+    EXPECT_EQ(scale.scaleAlterationForPitch(Score_pitch(3, 0)), 1);  // F4
+    EXPECT_EQ(scale.scaleAlterationForPitch(Score_pitch(-4, 0)), 1);  // F3
+    EXPECT_EQ(scale.scaleAlterationForPitch(Score_pitch(-1, 0)), 0);  // B3
     EXPECT_EQ(scale.scaleAlterationForPitch(Score_pitch(13, -1)), 0);  // B5 flat: still the letter's 0
 }
 
@@ -108,7 +108,7 @@ TEST(ScoreScale, StepAccidentalsAreKeptPerDiatonicStep)
     EXPECT_EQ(scale.stepAccidental(Score_pitch(3, 1)), 0);
     EXPECT_FALSE(scale.hasStepAccidental(Score_pitch(3, 1)));
 
-    scale.setStepAccidental(Score_pitch(3, 0));   // F natural 4
+    scale.setStepAccidental(Score_pitch(3, 0));  // F natural 4
     scale.setStepAccidental(Score_pitch(-4, -1));  // F flat 3
     EXPECT_TRUE(scale.hasStepAccidental(Score_pitch(3, 1)));
     EXPECT_EQ(scale.stepAccidental(Score_pitch(3, 1)), 0);
@@ -150,11 +150,11 @@ TEST(NoteNames, TransposeUpAddsTheIntervalFromCToTheTonic)
         std::int32_t up;
     };
     const Case cases[] = {
-        {kD, kNoteNameC, kD},          // a major second up
+        {kD, kNoteNameC, kD},  // a major second up
         {kD, kFSharp, kGSharp},
-        {kBFlat, kD, kNoteNameC},      // a minor seventh up
-        {kEFlat, kG, kBFlat},          // a minor third up
-        {kE, kB, kDSharp},             // a major third up
+        {kBFlat, kD, kNoteNameC},  // a minor seventh up
+        {kEFlat, kG, kBFlat},  // a minor third up
+        {kE, kB, kDSharp},  // a major third up
         {kNoteNameC, kAFlat, kAFlat},  // unison
         {kDFlat, kNoteNameC, kDFlat},  // a minor second up
     };

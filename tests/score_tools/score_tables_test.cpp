@@ -20,9 +20,8 @@ TEST(ClefTable, GivesStaffPositionAndMiddleC)
         std::int32_t middleC;
     };
     const Case cases[] = {
-        {1, -2, -6}, {2, -2, -13}, {3, -2, 1}, {4, -2, -20}, {5, -2, -2}, {6, 0, 0},  {7, 2, 2},
-        {8, 2, 6},   {9, 2, 13},   {10, 0, -6}, {11, 0, -6}, {12, 0, 0},  {0, 0, 0}, {13, 0, 0},
-        {-1, 0, 0},
+        {1, -2, -6}, {2, -2, -13}, {3, -2, 1},  {4, -2, -20}, {5, -2, -2}, {6, 0, 0},  {7, 2, 2},  {8, 2, 6},
+        {9, 2, 13},  {10, 0, -6},  {11, 0, -6}, {12, 0, 0},   {0, 0, 0},   {13, 0, 0}, {-1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clef);
@@ -35,16 +34,12 @@ TEST(AccidentalGlyph, CoversEveryAlterationAndQuarterTone)
 {
     struct Case {
         std::int32_t alteration;
-        std::int32_t down, none, up;               // quarter -1, 0, +1
+        std::int32_t down, none, up;  // quarter -1, 0, +1
         std::int32_t parenDown, parenNone, parenUp;
     };
     const Case cases[] = {
-        {0, 54, 48, 53, 66, 62, 65},
-        {1, 58, 50, 57, 70, 64, 69},
-        {-1, 56, 49, 55, 68, 63, 67},
-        {2, 52, 52, 52, 72, 72, 72},
-        {-2, 51, 51, 51, 71, 71, 71},
-        {3, 2, 2, 2, 2, 2, 2},
+        {0, 54, 48, 53, 66, 62, 65}, {1, 58, 50, 57, 70, 64, 69},  {-1, 56, 49, 55, 68, 63, 67},
+        {2, 52, 52, 52, 72, 72, 72}, {-2, 51, 51, 51, 71, 71, 71}, {3, 2, 2, 2, 2, 2, 2},
         {-3, 2, 2, 2, 2, 2, 2},
     };
     for (const Case& c : cases) {
@@ -99,10 +94,10 @@ TEST(ArticulationTable, GlyphsPlacesAndHeights)
         std::int32_t height;  // of both glyphs
     };
     const Case cases[] = {
-        {0, 2, 2, 4, 2},       {1, 1, 1, 4, 2},       {2, 115, 116, 3, 2},   {3, 117, 118, 3, 2},
-        {4, 119, 120, 2, 2},   {5, 121, 122, 4, 2},   {6, 123, 124, 4, 3},   {7, 125, 126, 4, 2},
-        {8, 127, 128, 4, 2},   {9, 129, 130, 4, 2},   {10, 131, 132, 4, 3},  {11, 133, 134, 4, 2},
-        {12, 135, 136, 4, 2},  {13, 137, 138, 4, 2},  {14, 139, 140, 4, 3},  {15, 2, 2, 4, 2},
+        {0, 2, 2, 4, 2},      {1, 1, 1, 4, 2},      {2, 115, 116, 3, 2},  {3, 117, 118, 3, 2},
+        {4, 119, 120, 2, 2},  {5, 121, 122, 4, 2},  {6, 123, 124, 4, 3},  {7, 125, 126, 4, 2},
+        {8, 127, 128, 4, 2},  {9, 129, 130, 4, 2},  {10, 131, 132, 4, 3}, {11, 133, 134, 4, 2},
+        {12, 135, 136, 4, 2}, {13, 137, 138, 4, 2}, {14, 139, 140, 4, 3}, {15, 2, 2, 4, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -178,11 +173,10 @@ TEST(NoteheadGlyph, ShapesByPlainHeadAndStem)
         std::int32_t glyph;
     };
     const Case cases[] = {
-        {0, 26, true, 1},    {1, 26, true, 29},   {1, 24, false, 29},  {2, 26, true, 31},
-        {2, 26, false, 32},  {3, 23, true, 33},   {3, 24, true, 34},   {3, 25, false, 35},
-        {3, 26, true, 36},   {3, 27, true, 36},   {4, 25, true, 30},   {5, 23, true, 38},
-        {5, 24, false, 38},  {5, 25, true, 38},   {5, 26, true, 37},   {5, 28, false, 37},
-        {6, 26, true, 1},    {-1, 26, true, 1},
+        {0, 26, true, 1},   {1, 26, true, 29}, {1, 24, false, 29}, {2, 26, true, 31}, {2, 26, false, 32},
+        {3, 23, true, 33},  {3, 24, true, 34}, {3, 25, false, 35}, {3, 26, true, 36}, {3, 27, true, 36},
+        {4, 25, true, 30},  {5, 23, true, 38}, {5, 24, false, 38}, {5, 25, true, 38}, {5, 26, true, 37},
+        {5, 28, false, 37}, {6, 26, true, 1},  {-1, 26, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.shape << " " << c.plain << " " << c.stemUp);
@@ -211,15 +205,9 @@ TEST(FlagGlyphs, StackFromTheDoubleFlag)
         Glyphs glyphs;
     };
     const Case cases[] = {
-        {-1, true, {}},
-        {0, false, {}},
-        {1, true, {73}},
-        {1, false, {74}},
-        {2, true, {75}},
-        {2, false, {76}},
-        {3, true, {75, 77}},
-        {4, false, {76, 78, 78}},
-        {5, true, {75, 77, 77, 77}},
+        {-1, true, {}},      {0, false, {}},           {1, true, {73}},
+        {1, false, {74}},    {2, true, {75}},          {2, false, {76}},
+        {3, true, {75, 77}}, {4, false, {76, 78, 78}}, {5, true, {75, 77, 77, 77}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " " << c.stemUp);
@@ -236,7 +224,7 @@ TEST(ObjectLevels, EveryKind)
         7800, 7500, 7199, 7150, 7120, 7110, 7100, 7030, 7020, 8600,  // 10..19
         7000, 6600, 6500, 6400, 6350, 6300, 6300, 5999, 5000, 4999,  // 20..29
         4000, 3200, 3150, 3100, 3000, 2600, 2500, 2460, 2440, 2450,  // 30..39
-        2430, 2400, 2300, 1999, 1500, 1000, 1000, 100, 99,           // 40..48
+        2430, 2400, 2300, 1999, 1500, 1000, 1000, 100,  99,  // 40..48
     };
     for (std::int32_t kind = 0; kind <= 48; ++kind)
         EXPECT_EQ(defaultObjectLevel(kind), levels[kind]) << kind;
@@ -251,8 +239,8 @@ TEST(ObjectLevels, LyricBand)
         std::uint32_t level;
         bool lyric;
     };
-    const Case cases[] = {{7149, false}, {7150, true},  {7170, true},  {7199, true}, {7200, false},
-                          {7239, false}, {7240, true},  {7241, false}, {0, false},   {4294967295u, false}};
+    const Case cases[] = {{7149, false}, {7150, true}, {7170, true},  {7199, true}, {7200, false},
+                          {7239, false}, {7240, true}, {7241, false}, {0, false},   {4294967295u, false}};
     for (const Case& c : cases)
         EXPECT_EQ(isLyricBandLevel(c.level), c.lyric) << c.level;
 }
@@ -265,8 +253,8 @@ TEST(DurationSpacing, PicksTheEntryOfTheNoteValue)
         float spacing;
     };
     const Case cases[] = {
-        {0.0f, 0}, {2.0f, 10}, {1.0f, 10}, {0.75f, 11}, {0.5f, 11}, {0.25f, 12}, {0.2f, 13},
-        {0.125f, 13}, {0.0625f, 14}, {0.05f, 15}, {-0.5f, 15},
+        {0.0f, 0},  {2.0f, 10},   {1.0f, 10},    {0.75f, 11}, {0.5f, 11},  {0.25f, 12},
+        {0.2f, 13}, {0.125f, 13}, {0.0625f, 14}, {0.05f, 15}, {-0.5f, 15},
     };
     for (const Case& c : cases)
         EXPECT_EQ(durationSpacing(c.fraction, six), c.spacing) << c.fraction;
@@ -310,11 +298,11 @@ TEST(FlagCount, ByDivisorWithoutTupletFactor)
         std::int32_t flags;
     };
     const Case cases[] = {
-        {1, 8, 1},  {1, 16, 2}, {1, 32, 3}, {1, 64, 4}, {1, 128, 5}, {1, 256, 0},
-        {1, 4, 0},  {1, 2, 0},  {1, 1, 0},  {2, 16, 1}, {3, 16, 2},  // dots are not recognised
-        {1, 12, 1}, {1, 24, 2}, {2, 24, 1}, {1, 40, 0},              // 40 = 8 x 5: no tuplet factor
+        {1, 8, 1},   {1, 16, 2}, {1, 32, 3},  {1, 64, 4}, {1, 128, 5}, {1, 256, 0},
+        {1, 4, 0},   {1, 2, 0},  {1, 1, 0},   {2, 16, 1}, {3, 16, 2},  // dots are not recognised
+        {1, 12, 1},  {1, 24, 2}, {2, 24, 1},  {1, 40, 0},  // 40 = 8 x 5: no tuplet factor
         {1, 120, 4},  // the factor 15 is tried before 3: 120 becomes 64, not 80
-        {1, 28, 2}, {1, 62, 3}, {1, 248, 5}, {0, 8, 0}, {0, 0, 0}, {5, 0, 0},
+        {1, 28, 2},  {1, 62, 3}, {1, 248, 5}, {0, 8, 0},  {0, 0, 0},   {5, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << "/" << c.divis);
@@ -326,7 +314,7 @@ TEST(FlagCount, ByDivisorWithoutTupletFactor)
 // reference for the direct computation.
 std::uint32_t scannedNormalCount(std::uint32_t a)
 {
-    const double ratios[] = {2.0 / 3, 3.0 / 2, 4.0 / 3, 5.0 / 4, 3.0 / 2, 7.0 / 4,
+    const double ratios[] = {2.0 / 3, 3.0 / 2, 4.0 / 3, 5.0 / 4,  3.0 / 2, 7.0 / 4,
                              4.0 / 3, 9.0 / 8, 5.0 / 4, 11.0 / 6, 2.0,     13.0 / 12};
     auto inTable = [&](std::uint32_t n) {
         for (double r : ratios) {
@@ -356,8 +344,8 @@ TEST(TupletNormalCount, WorkedExamples)
     struct Case {
         std::uint32_t actual, normal;
     };
-    const Case cases[] = {{3, 2}, {5, 4},  {6, 4},  {7, 4}, {9, 8}, {11, 6}, {13, 12}, {4, 3},
-                          {8, 6}, {10, 8}, {2, 1},  {17, 16}, {1, 0}, {0, 0}, {19, 10}, {23, 12}};
+    const Case cases[] = {{3, 2}, {5, 4},  {6, 4}, {7, 4},   {9, 8}, {11, 6}, {13, 12}, {4, 3},
+                          {8, 6}, {10, 8}, {2, 1}, {17, 16}, {1, 0}, {0, 0},  {19, 10}, {23, 12}};
     for (const Case& c : cases)
         EXPECT_EQ(tupletNormalCount(c.actual), c.normal) << c.actual;
 }

@@ -7,7 +7,8 @@
 namespace {
 
 Canvas_fontspec font(const char16_t* family, float size, bool bold = false, bool italic = false,
-                     const char16_t* variant = u"") {
+                     const char16_t* variant = u"")
+{
     Canvas_fontspec fontspec;
     fontspec.m_font_family = family;
     fontspec.m_font_variant = variant;
@@ -17,16 +18,17 @@ Canvas_fontspec font(const char16_t* family, float size, bool bold = false, bool
     return fontspec;
 }
 
-TEST(FontspecOrder, ComparesMemberByMemberWithPrefixFirst) {
+TEST(FontspecOrder, ComparesMemberByMemberWithPrefixFirst)
+{
     struct Case {
         Canvas_fontspec less, more;
     };
     const Case cases[] = {
-        {font(u"Arial", 20), font(u"Arial Black", 8)},             // prefix family first
+        {font(u"Arial", 20), font(u"Arial Black", 8)},  // prefix family first
         {font(u"Arial", 8, false, false, u"Bold"), font(u"Arial", 8, false, false, u"Italic")},
         {font(u"Arial", 8), font(u"Arial", 9)},
         {font(u"Arial", 8, false, true), font(u"Arial", 8, true, false)},  // bold before italic
-        {font(u"Arial", 8, true, false), font(u"Arial", 8, true, true)},   // only italic differs
+        {font(u"Arial", 8, true, false), font(u"Arial", 8, true, true)},  // only italic differs
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(fontspecLess(c.less, c.more));
@@ -35,13 +37,15 @@ TEST(FontspecOrder, ComparesMemberByMemberWithPrefixFirst) {
     EXPECT_FALSE(fontspecLess(font(u"Arial", 8), font(u"Arial", 8)));
 }
 
-TEST(FontspecValidity, NeedsFamilyAndPositiveSize) {
+TEST(FontspecValidity, NeedsFamilyAndPositiveSize)
+{
     EXPECT_TRUE(fontspecIsValid(font(u"Times", 12)));
     EXPECT_FALSE(fontspecIsValid(font(u"", 12)));
     EXPECT_FALSE(fontspecIsValid(font(u"Times", 0)));
 }
 
-TEST(FontFromPacket, AbsentPropertiesKeepTheirMembers) {
+TEST(FontFromPacket, AbsentPropertiesKeepTheirMembers)
+{
     Core_packet packet(PACKET_TEXT_STYLE);
     ASSERT_EQ(packet.setString(PROP_FONT_FAMILY, u"Liberation Serif"), kPacketOk);
     ASSERT_EQ(packet.setFloat(PROP_FONT_SIZE, 14.0f), kPacketOk);
@@ -50,12 +54,17 @@ TEST(FontFromPacket, AbsentPropertiesKeepTheirMembers) {
     EXPECT_EQ(fontspec, font(u"Liberation Serif", 14, true, true, u"Bold Italic"));
 }
 
-TEST(MetadataStyles, MapBothWaysAndEverythingElseToNone) {
+TEST(MetadataStyles, MapBothWaysAndEverythingElseToNone)
+{
     const std::pair<std::int32_t, std::int32_t> pairs[] = {
-        {kMetadataTitle, kStyleTitle},        {kMetadataSubtitle, kStyleSubtitle},
-        {kMetadataCredit, kStyleCredit},      {kMetadataDedication, kStyleDedication},
-        {kMetadataCopyright, kStyleCopyright}, {kMetadataDate, kStyleDate},
-        {kMetadataPageNumber, kStylePageNumbers}, {kMetadataPartName, kStylePartName},
+        {kMetadataTitle, kStyleTitle},
+        {kMetadataSubtitle, kStyleSubtitle},
+        {kMetadataCredit, kStyleCredit},
+        {kMetadataDedication, kStyleDedication},
+        {kMetadataCopyright, kStyleCopyright},
+        {kMetadataDate, kStyleDate},
+        {kMetadataPageNumber, kStylePageNumbers},
+        {kMetadataPartName, kStylePartName},
     };
     for (auto [metadata, style] : pairs) {
         EXPECT_EQ(metadataToStyleId(metadata), style);
@@ -66,30 +75,40 @@ TEST(MetadataStyles, MapBothWaysAndEverythingElseToNone) {
     EXPECT_EQ(styleIdToMetadata(kStyleText), kMetadataNone);
 }
 
-TEST(TextStylePackets, AreTheFourTextCarriers) {
+TEST(TextStylePackets, AreTheFourTextCarriers)
+{
     for (std::int32_t type : {PACKET_PAGE_TEXT, PACKET_REHEARSAL, PACKET_TEXT, PACKET_LYRIC}) {
         EXPECT_TRUE(packetHasTextStyle(Core_packet(type))) << type;
     }
     EXPECT_FALSE(packetHasTextStyle(Core_packet(PACKET_TEMPO)));
 }
 
-TEST(DefaultStyle, ComesFromTheTypeUnlessThePacketStoresOne) {
+TEST(DefaultStyle, ComesFromTheTypeUnlessThePacketStoresOne)
+{
     const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {PACKET_MARKER_POINT, kStyleMeasureNumbers}, {PACKET_TEMPO, kStyleTempoMarkings},
-        {PACKET_SWING, kStyleTempoMarkings},        {PACKET_REHEARSAL, kStyleRehearsal},
-        {PACKET_SECTION_REPEAT, kStyleEndingNumbers}, {PACKET_FLOW, kStyleFlowDirections},
-        {PACKET_USE_INSTRUMENT, kStyleInstrumentChanges}, {PACKET_NOTES, kStyleTabNumbers},
-        {PACKET_LYRIC, kStyleLyrics},                {PACKET_GLISS, kStyleGliss},
-        {PACKET_TEXT, kStyleText},                   {PACKET_CLEF, kStyleText},
+        {PACKET_MARKER_POINT, kStyleMeasureNumbers},
+        {PACKET_TEMPO, kStyleTempoMarkings},
+        {PACKET_SWING, kStyleTempoMarkings},
+        {PACKET_REHEARSAL, kStyleRehearsal},
+        {PACKET_SECTION_REPEAT, kStyleEndingNumbers},
+        {PACKET_FLOW, kStyleFlowDirections},
+        {PACKET_USE_INSTRUMENT, kStyleInstrumentChanges},
+        {PACKET_NOTES, kStyleTabNumbers},
+        {PACKET_LYRIC, kStyleLyrics},
+        {PACKET_GLISS, kStyleGliss},
+        {PACKET_TEXT, kStyleText},
+        {PACKET_CLEF, kStyleText},
     };
-    for (auto [type, style] : cases) EXPECT_EQ(defaultStyleIdForPacket(Core_packet(type)), style) << type;
+    for (auto [type, style] : cases)
+        EXPECT_EQ(defaultStyleIdForPacket(Core_packet(type)), style) << type;
 
     Core_packet text(PACKET_TEXT);
     ASSERT_EQ(text.setEnumCode(PROP_STYLE_ID, kStyleNone), kPacketOk);
     EXPECT_EQ(defaultStyleIdForPacket(text), kStyleNone) << "a stored None is kept";
 }
 
-TEST(DefaultStyle, ExpressionWithoutADefinitionUsesExpressions) {
+TEST(DefaultStyle, ExpressionWithoutADefinitionUsesExpressions)
+{
     Core_packet expression(PACKET_EXPRESSION);
     ASSERT_EQ(expression.setString(PROP_EXPRESSION_IDENT, u"zq#9"), kPacketOk);
     EXPECT_EQ(defaultStyleIdForPacket(expression), kStyleExpressions);
@@ -103,14 +122,11 @@ struct Lyric_case {
     std::uint16_t melisma;
 };
 
-TEST(LyricSyllable, SplitsTheTrailingRunIntoProperties) {
+TEST(LyricSyllable, SplitsTheTrailingRunIntoProperties)
+{
     const Lyric_case cases[] = {
-        {u"a - _", u"a", true, 1},
-        {u"la-", u"la", true, 0},
-        {u"oh__", u"oh", false, 2},
-        {u"-", nullptr, true, 0},
-        {u"", nullptr, false, 0},
-        {u"to-day", u"to-day", false, 0},  // inner hyphens stay
+        {u"a - _", u"a", true, 1}, {u"la-", u"la", true, 0}, {u"oh__", u"oh", false, 2},
+        {u"-", nullptr, true, 0},  {u"", nullptr, false, 0}, {u"to-day", u"to-day", false, 0},  // inner hyphens stay
     };
     for (const Lyric_case& c : cases) {
         Core_packet lyric(PACKET_LYRIC);
@@ -132,30 +148,31 @@ TEST(LyricSyllable, SplitsTheTrailingRunIntoProperties) {
     }
 }
 
-TEST(LyricSyllable, LeavesOtherPacketsAlone) {
+TEST(LyricSyllable, LeavesOtherPacketsAlone)
+{
     Core_packet text(PACKET_TEXT);
     splitLyricSyllable(text, u"a-");
     EXPECT_EQ(text, Core_packet(PACKET_TEXT));
 }
 
-TEST(AbbreviateName, DropsVowelsAndDigitsAndMayGiveOneMore) {
+TEST(AbbreviateName, DropsVowelsAndDigitsAndMayGiveOneMore)
+{
     struct Case {
         const char16_t* name;
         std::size_t max;
         const char16_t* expected;
     };
     const Case cases[] = {
-        {u"Oboe", 4, u"Oboe"},
-        {u"Trumpet 2", 7, u"Trmpt "},
-        {u"Alto Sax", 3, u"Alt "},
-        {u"Violin II", 4, u"Vln I"},  // five characters for a maximum of four
-        {u"Violin VI", 7, u"Vln VI"},
-        {u"Horn in F", 6, u"Hrn in "}  // kept after a kept blank,
+        {u"Oboe", 4, u"Oboe"},        {u"Trumpet 2", 7, u"Trmpt "},
+        {u"Alto Sax", 3, u"Alt "},    {u"Violin II", 4, u"Vln I"},  // five characters for a maximum of four
+        {u"Violin VI", 7, u"Vln VI"}, {u"Horn in F", 6, u"Hrn in "}  // kept after a kept blank,
     };
-    for (const Case& c : cases) EXPECT_EQ(abbreviateName(c.name, c.max), c.expected) << c.max;
+    for (const Case& c : cases)
+        EXPECT_EQ(abbreviateName(c.name, c.max), c.expected) << c.max;
 }
 
-TEST(VoiceFilter, ListsTheVoicesOfACode) {
+TEST(VoiceFilter, ListsTheVoicesOfACode)
+{
     struct Case {
         std::int32_t code, staff;
         std::vector<std::uint8_t> voices;
@@ -178,15 +195,17 @@ TEST(VoiceFilter, ListsTheVoicesOfACode) {
     }
 }
 
-TEST(ItemPackets, ExcludeStructureAndRests) {
-    for (std::int32_t type : {PACKET_MARKER_WIDTH, PACKET_END_MARKER, PACKET_SYSTEM_BREAK,
-                              PACKET_LINK_TO_NEXT_MEASURE, PACKET_REST}) {
+TEST(ItemPackets, ExcludeStructureAndRests)
+{
+    for (std::int32_t type :
+         {PACKET_MARKER_WIDTH, PACKET_END_MARKER, PACKET_SYSTEM_BREAK, PACKET_LINK_TO_NEXT_MEASURE, PACKET_REST}) {
         EXPECT_FALSE(isItemPacketType(Core_packet(type))) << type;
     }
     EXPECT_TRUE(isItemPacketType(Core_packet(PACKET_NOTES)));
 }
 
-TEST(UseInstrumentPacket, HoldsTheOneTrackReference) {
+TEST(UseInstrumentPacket, HoldsTheOneTrackReference)
+{
     Core_packet packet(PACKET_NOTES);
     makeUseInstrumentPacket(packet, 305);
     EXPECT_EQ(packet.type(), PACKET_USE_INSTRUMENT);

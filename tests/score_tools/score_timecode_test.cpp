@@ -32,8 +32,14 @@ TEST(Timecode, RateTable)
         double rate;
     };
     const Case cases[] = {
-        {1, 24, 24000.0 / 1001.0}, {2, 24, 24.0}, {3, 25, 25.0}, {4, 30, 29.97},
-        {5, 30, 29.97},            {6, 30, 30.0}, {0, 0, 0.0},   {7, 0, 0.0},
+        {1, 24, 24000.0 / 1001.0},
+        {2, 24, 24.0},
+        {3, 25, 25.0},
+        {4, 30, 29.97},
+        {5, 30, 29.97},
+        {6, 30, 30.0},
+        {0, 0, 0.0},
+        {7, 0, 0.0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(timecodeFramesPerSecond(c.kind), c.fps) << c.kind;
@@ -208,8 +214,8 @@ TEST(Timecode, ListForm)
         bool ok;
     };
     const Case cases[] = {
-        {{99, 59, 59, 200}, true}, {{0, 0, 0, 201}, false}, {{100, 0, 0, 0}, false}, {{0, 60, 0, 0}, false},
-        {{0, 0, 60, 0}, false},    {{1, 2, 3, 4, 5}, false}, {{1, 2, 3}, false},     {{}, false},
+        {{99, 59, 59, 200}, true}, {{0, 0, 0, 201}, false},  {{100, 0, 0, 0}, false}, {{0, 60, 0, 0}, false},
+        {{0, 0, 60, 0}, false},    {{1, 2, 3, 4, 5}, false}, {{1, 2, 3}, false},      {{}, false},
     };
     for (const Case& c : cases) {
         Score_timecode read = timecode(7, 7, 7, 7);

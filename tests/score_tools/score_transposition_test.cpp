@@ -80,8 +80,7 @@ TEST(DisplayTransposition, ConcertToWrittenAndBack)
         {"default mode with a key", 1, instrument(kDown, kBFlat), kC, kMajor, 74, "C4", "D4"},
         // With Transposed the explicit key moves the instrument's own target.
         {"transposed with an explicit key", 2, instrument(kDown, kBFlat), kC, kMajor, 62, "C4", "E4"},
-        {"concert tuning: the octave alone", 4, instrument(kDown, kBFlat, 0, 1), kC, kMajor, 0, "E3 Bb2",
-         "E4 Bb3"},
+        {"concert tuning: the octave alone", 4, instrument(kDown, kBFlat, 0, 1), kC, kMajor, 0, "E3 Bb2", "E4 Bb3"},
         {"concert tuning without an octave", 4, instrument(kDown, kBFlat, 1, 0), kC, kMajor, 0, "E3", "E3"},
         {"concert tuning with a key", 4, instrument(kDown, kBFlat, 0, 1), kC, kMajor, 62, "C3", "D4"},
     };
@@ -94,8 +93,7 @@ TEST(DisplayTransposition, ConcertToWrittenAndBack)
         EXPECT_EQ(names(list), names(parsed(c.concert)));
 
         // One pitch at a time, as the score model transposes its note items.
-        const Score_display_transposition transposition(c.mode, c.instrument, c.keyTonic, c.keyMode,
-                                                        c.explicitKey);
+        const Score_display_transposition transposition(c.mode, c.instrument, c.keyTonic, c.keyMode, c.explicitKey);
         std::vector<Score_pitch> single = parsed(c.concert);
         for (Score_pitch& pitch : single)
             transposition.toWritten(pitch);
@@ -168,12 +166,11 @@ TEST(Intervals, NotePairsOfEveryQualityAndNumber)
         std::int32_t quality, number, first, second;
     };
     const Row rows[] = {
-        {4, 1, 2, 3},  {5, 2, 3, 4},  {2, 2, 2, 5},  {3, 2, 2, 4},  {4, 2, 2, 6},  {2, 3, 2, 8},
-        {3, 3, 2, 7},  {5, 3, 3, 7},  {1, 4, 2, 11}, {2, 4, 2, 11}, {3, 4, 2, 11}, {4, 4, 2, 12},
-        {5, 4, 3, 11}, {1, 5, 2, 14}, {2, 5, 2, 14}, {3, 5, 2, 14}, {4, 5, 2, 15}, {5, 5, 3, 14},
-        {2, 6, 2, 17}, {3, 6, 2, 16}, {4, 6, 2, 18}, {2, 7, 2, 20}, {3, 7, 2, 19}, {5, 7, 3, 19},
-        {2, 8, 2, 2},  {3, 8, 2, 2},  {1, 8, 2, 2},  {5, 8, 3, 2},  {0, 2, 2, 5},  {0, 3, 2, 8},
-        {0, 4, 2, 11}, {0, 5, 2, 14}, {0, 6, 2, 17}, {0, 7, 2, 20}, {0, 8, 2, 2},
+        {4, 1, 2, 3},  {5, 2, 3, 4},  {2, 2, 2, 5},  {3, 2, 2, 4},  {4, 2, 2, 6},  {2, 3, 2, 8},  {3, 3, 2, 7},
+        {5, 3, 3, 7},  {1, 4, 2, 11}, {2, 4, 2, 11}, {3, 4, 2, 11}, {4, 4, 2, 12}, {5, 4, 3, 11}, {1, 5, 2, 14},
+        {2, 5, 2, 14}, {3, 5, 2, 14}, {4, 5, 2, 15}, {5, 5, 3, 14}, {2, 6, 2, 17}, {3, 6, 2, 16}, {4, 6, 2, 18},
+        {2, 7, 2, 20}, {3, 7, 2, 19}, {5, 7, 3, 19}, {2, 8, 2, 2},  {3, 8, 2, 2},  {1, 8, 2, 2},  {5, 8, 3, 2},
+        {0, 2, 2, 5},  {0, 3, 2, 8},  {0, 4, 2, 11}, {0, 5, 2, 14}, {0, 6, 2, 17}, {0, 7, 2, 20}, {0, 8, 2, 2},
     };
     for (std::int32_t quality = -1; quality <= 7; ++quality) {
         for (std::int32_t number = -1; number <= 9; ++number) {

@@ -31,10 +31,10 @@ Score_voice_span span(const Score_pos& start, const Score_pos& end, std::uint32_
 // "[c/d, c/d) low-high notes lo..hi" for one span.
 std::string describe(const Score_voice_span& s)
 {
-    return "[" + std::to_string(s.m_start.m_count) + "/" + std::to_string(s.m_start.m_divis) + ","
-           + std::to_string(s.m_end.m_count) + "/" + std::to_string(s.m_end.m_divis) + ") "
-           + std::to_string(s.m_count_low) + "-" + std::to_string(s.m_count_high) + " notes "
-           + std::to_string(s.m_voice_low[0]) + ".." + std::to_string(s.m_voice_high[0]);
+    return "[" + std::to_string(s.m_start.m_count) + "/" + std::to_string(s.m_start.m_divis) + "," +
+           std::to_string(s.m_end.m_count) + "/" + std::to_string(s.m_end.m_divis) + ") " +
+           std::to_string(s.m_count_low) + "-" + std::to_string(s.m_count_high) + " notes " +
+           std::to_string(s.m_voice_low[0]) + ".." + std::to_string(s.m_voice_high[0]);
 }
 
 std::string describe(const Voice_span_list& list)
@@ -141,9 +141,8 @@ TEST(VoiceSpanInsert, EveryFreeStretchOfTheSpanIsCovered)
     Voice_span_list list{span(at(0, 1), at(1, 4), 4, 60), span(at(1, 2), at(3, 4), 4, 62)};
     Score_voice_span r = span(at(0, 1), at(1, 1), 1, 40);
     insertVoiceSpan(list, r);
-    EXPECT_EQ(describe(list),
-              "[0/1,1/4) 1-4 notes 40..60; [1/4,1/2) 1-1 notes 40..40; [1/2,3/4) 1-4 notes 40..62; "
-              "[3/4,1/1) 1-1 notes 40..40");
+    EXPECT_EQ(describe(list), "[0/1,1/4) 1-4 notes 40..60; [1/4,1/2) 1-1 notes 40..40; [1/2,3/4) 1-4 notes 40..62; "
+                              "[3/4,1/1) 1-1 notes 40..40");
     EXPECT_EQ(describe(r), "[1/2,3/4) 1-4 notes 40..62");
 }
 

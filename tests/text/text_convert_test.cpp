@@ -66,20 +66,20 @@ TEST_P(Utf8Decoding, DecodesToExpectedUnitsInEveryForm)
 
 const std::string kLongAscii = "0123456789abcdefghij";
 
-INSTANTIATE_TEST_SUITE_P(Valid, Utf8Decoding,
-    ::testing::Values(
-        DecodeCase{"Empty", "", u""},
-        DecodeCase{"Ascii", "step", u"step"},
-        DecodeCase{"TwoBytes", "\xC3\xA9", u"\u00E9"},
-        DecodeCase{"ThreeBytes", "\xE2\x82\xAC", u"\u20AC"},
-        DecodeCase{"FourBytesGiveSurrogatePair", "\xF0\x9F\x8E\xB5", units({0xD83C, 0xDFB5})},
-        DecodeCase{"HighestCodePoint", "\xF4\x8F\xBF\xBF", units({0xDBFF, 0xDFFF})},
-        DecodeCase{"EmbeddedZero", std::string("a\0b", 3), ustring(u"a\0b", 3)},
-        DecodeCase{"OverlongTwoByteZeroAccepted", "\xC0\x80", ustring(1, u'\0')},
-        DecodeCase{"OverlongThreeByteSlashAccepted", "\xE0\x80\xAF", u"/"},
-        DecodeCase{"ContinuationSecondBitNotExamined", "\xC3\xE9", u"\u00E9"},
-        DecodeCase{"LongAsciiRunsAroundMultibyte", kLongAscii + "\xC3\xA9" + kLongAscii + "\xF0\x9F\x8E\xB5" + kLongAscii,
-                   u"0123456789abcdefghij\u00E90123456789abcdefghij\U0001F3B50123456789abcdefghij"}),
+INSTANTIATE_TEST_SUITE_P(
+    Valid, Utf8Decoding,
+    ::testing::Values(DecodeCase{"Empty", "", u""}, DecodeCase{"Ascii", "step", u"step"},
+                      DecodeCase{"TwoBytes", "\xC3\xA9", u"\u00E9"},
+                      DecodeCase{"ThreeBytes", "\xE2\x82\xAC", u"\u20AC"},
+                      DecodeCase{"FourBytesGiveSurrogatePair", "\xF0\x9F\x8E\xB5", units({0xD83C, 0xDFB5})},
+                      DecodeCase{"HighestCodePoint", "\xF4\x8F\xBF\xBF", units({0xDBFF, 0xDFFF})},
+                      DecodeCase{"EmbeddedZero", std::string("a\0b", 3), ustring(u"a\0b", 3)},
+                      DecodeCase{"OverlongTwoByteZeroAccepted", "\xC0\x80", ustring(1, u'\0')},
+                      DecodeCase{"OverlongThreeByteSlashAccepted", "\xE0\x80\xAF", u"/"},
+                      DecodeCase{"ContinuationSecondBitNotExamined", "\xC3\xE9", u"\u00E9"},
+                      DecodeCase{"LongAsciiRunsAroundMultibyte",
+                                 kLongAscii + "\xC3\xA9" + kLongAscii + "\xF0\x9F\x8E\xB5" + kLongAscii,
+                                 u"0123456789abcdefghij\u00E90123456789abcdefghij\U0001F3B50123456789abcdefghij"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadBytesCase {
@@ -100,21 +100,18 @@ TEST_P(Utf8DecodingFailure, FailsAndLeavesOutputUnchanged)
     EXPECT_FALSE(utf8ToUtf16Units(c.bytes, list));
 }
 
-INSTANTIATE_TEST_SUITE_P(Invalid, Utf8DecodingFailure,
-    ::testing::Values(
-        BadBytesCase{"LoneContinuationByte", "\x80"},
-        BadBytesCase{"ContinuationAfterAscii", "ab\xBF"},
-        BadBytesCase{"TruncatedTwoByte", "\xC3"},
-        BadBytesCase{"TruncatedThreeByte", "x\xE2\x82"},
-        BadBytesCase{"TruncatedFourByte", "\xF0\x9F\x8E"},
-        BadBytesCase{"ZeroInsideSequence", std::string("\xC3\0", 2)},
-        BadBytesCase{"AsciiWhereContinuationBelongs", "\xE2\x41\x82"},
-        BadBytesCase{"AboveHighestCodePoint", "\xF4\x90\x80\x80"},
-        BadBytesCase{"HighestFourByteLead", "\xF7\xBF\xBF\xBF"},
-        BadBytesCase{"FiveByteLead", "\xF8\x88\x80\x80\x80"},
-        BadBytesCase{"SixByteLead", "\xFC\x84\x80\x80\x80\x80"},
-        BadBytesCase{"ByteFF", "\xFF"},
-        BadBytesCase{"BadByteAfterLongAsciiRun", kLongAscii + "\x80" + kLongAscii}),
+INSTANTIATE_TEST_SUITE_P(
+    Invalid, Utf8DecodingFailure,
+    ::testing::Values(BadBytesCase{"LoneContinuationByte", "\x80"}, BadBytesCase{"ContinuationAfterAscii", "ab\xBF"},
+                      BadBytesCase{"TruncatedTwoByte", "\xC3"}, BadBytesCase{"TruncatedThreeByte", "x\xE2\x82"},
+                      BadBytesCase{"TruncatedFourByte", "\xF0\x9F\x8E"},
+                      BadBytesCase{"ZeroInsideSequence", std::string("\xC3\0", 2)},
+                      BadBytesCase{"AsciiWhereContinuationBelongs", "\xE2\x41\x82"},
+                      BadBytesCase{"AboveHighestCodePoint", "\xF4\x90\x80\x80"},
+                      BadBytesCase{"HighestFourByteLead", "\xF7\xBF\xBF\xBF"},
+                      BadBytesCase{"FiveByteLead", "\xF8\x88\x80\x80\x80"},
+                      BadBytesCase{"SixByteLead", "\xFC\x84\x80\x80\x80\x80"}, BadBytesCase{"ByteFF", "\xFF"},
+                      BadBytesCase{"BadByteAfterLongAsciiRun", kLongAscii + "\x80" + kLongAscii}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Utf8CString, DecodesZeroTerminatedTextAndGivesEmptyOnFailure)
@@ -151,20 +148,18 @@ TEST_P(Utf16Encoding, EncodesAndDecodesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Valid, Utf16Encoding,
-    ::testing::Values(
-        EncodeCase{"Empty", u"", ""},
-        EncodeCase{"Ascii", u"perf", "perf"},
-        EncodeCase{"Zero", ustring(1, u'\0'), std::string(1, '\0')},
-        EncodeCase{"LastOneByte", units({0x7F}), "\x7F"},
-        EncodeCase{"FirstTwoByte", units({0x80}), "\xC2\x80"},
-        EncodeCase{"EAcute", units({0xE9}), "\xC3\xA9"},
-        EncodeCase{"LastTwoByte", units({0x7FF}), "\xDF\xBF"},
-        EncodeCase{"FirstThreeByte", units({0x800}), "\xE0\xA0\x80"},
-        EncodeCase{"Euro", units({0x20AC}), "\xE2\x82\xAC"},
-        EncodeCase{"LastThreeByte", units({0xFFFF}), "\xEF\xBF\xBF"},
-        EncodeCase{"SurrogatePair", units({0xD83C, 0xDFB5}), "\xF0\x9F\x8E\xB5"},
-        EncodeCase{"HighestPair", units({0xDBFF, 0xDFFF}), "\xF4\x8F\xBF\xBF"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(EncodeCase{"Empty", u"", ""}, EncodeCase{"Ascii", u"perf", "perf"},
+                                           EncodeCase{"Zero", ustring(1, u'\0'), std::string(1, '\0')},
+                                           EncodeCase{"LastOneByte", units({0x7F}), "\x7F"},
+                                           EncodeCase{"FirstTwoByte", units({0x80}), "\xC2\x80"},
+                                           EncodeCase{"EAcute", units({0xE9}), "\xC3\xA9"},
+                                           EncodeCase{"LastTwoByte", units({0x7FF}), "\xDF\xBF"},
+                                           EncodeCase{"FirstThreeByte", units({0x800}), "\xE0\xA0\x80"},
+                                           EncodeCase{"Euro", units({0x20AC}), "\xE2\x82\xAC"},
+                                           EncodeCase{"LastThreeByte", units({0xFFFF}), "\xEF\xBF\xBF"},
+                                           EncodeCase{"SurrogatePair", units({0xD83C, 0xDFB5}), "\xF0\x9F\x8E\xB5"},
+                                           EncodeCase{"HighestPair", units({0xDBFF, 0xDFFF}), "\xF4\x8F\xBF\xBF"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BadUnitsCase {
     const char* name;
@@ -187,14 +182,14 @@ TEST_P(Utf16EncodingFailure, FailsKeepingBytesEncodedSoFar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Invalid, Utf16EncodingFailure,
-    ::testing::Values(
-        BadUnitsCase{"LoneLowSurrogate", units({0xDFB5}), ""},
-        BadUnitsCase{"LowSurrogateAfterText", units({u'a', 0xDC00, u'b'}), "a"},
-        BadUnitsCase{"HighSurrogateAtEnd", units({u'a', 0xE9, 0xD83C}), "a\xC3\xA9"},
-        BadUnitsCase{"HighSurrogateBeforeText", units({0xD83C, u'x'}), ""},
-        BadUnitsCase{"TwoHighSurrogates", units({u'a', u'b', 0xD800, 0xD800, 0xDC00}), "ab"},
-        BadUnitsCase{"ReversedPair", units({0xDFB5, 0xD83C}), ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(BadUnitsCase{"LoneLowSurrogate", units({0xDFB5}), ""},
+                                           BadUnitsCase{"LowSurrogateAfterText", units({u'a', 0xDC00, u'b'}), "a"},
+                                           BadUnitsCase{"HighSurrogateAtEnd", units({u'a', 0xE9, 0xD83C}), "a\xC3\xA9"},
+                                           BadUnitsCase{"HighSurrogateBeforeText", units({0xD83C, u'x'}), ""},
+                                           BadUnitsCase{"TwoHighSurrogates",
+                                                        units({u'a', u'b', 0xD800, 0xD800, 0xDC00}), "ab"},
+                                           BadUnitsCase{"ReversedPair", units({0xDFB5, 0xD83C}), ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Utf16Encoding, RoundTripsEveryCodePoint)
 {
@@ -235,19 +230,24 @@ TEST_P(Utf8Portable, WritesEveryUnitAsBytesThatDecodeBackToIt)
     EXPECT_EQ(hexOf(back), hexOf(c.wide));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryUnit, Utf8Portable,
-    ::testing::Values(
-        EncodeCase{"Empty", u"", ""},
-        EncodeCase{"Ascii", u"perf", "perf"},
-        EncodeCase{"Bmp", units({0xE9, 0x20AC, 0xFFFF}), "\xC3\xA9\xE2\x82\xAC\xEF\xBF\xBF"},
-        EncodeCase{"SurrogatePair", units({0xD83C, 0xDFB5}), "\xF0\x9F\x8E\xB5"},
-        EncodeCase{"LoneHigh", units({u'a', 0xD800, u'b'}), "a\xED\xA0\x80" "b"},
-        EncodeCase{"LoneHighAtEnd", units({0xD83C}), "\xED\xA0\xBC"},
-        EncodeCase{"LoneLow", units({0xDC00, u'x'}), "\xED\xB0\x80" "x"},
-        EncodeCase{"ReversedPair", units({0xDFB5, 0xD83C}), "\xED\xBE\xB5\xED\xA0\xBC"},
-        EncodeCase{"LoneHighBeforePair", units({0xD800, 0xD83C, 0xDFB5}), "\xED\xA0\x80\xF0\x9F\x8E\xB5"},
-        EncodeCase{"ZeroUnit", units({u'a', 0, u'b'}), "a\xC0\x80" "b"},
-        EncodeCase{"OnlyZeros", units({0, 0}), "\xC0\x80\xC0\x80"}),
+INSTANTIATE_TEST_SUITE_P(
+    EveryUnit, Utf8Portable,
+    ::testing::Values(EncodeCase{"Empty", u"", ""}, EncodeCase{"Ascii", u"perf", "perf"},
+                      EncodeCase{"Bmp", units({0xE9, 0x20AC, 0xFFFF}), "\xC3\xA9\xE2\x82\xAC\xEF\xBF\xBF"},
+                      EncodeCase{"SurrogatePair", units({0xD83C, 0xDFB5}), "\xF0\x9F\x8E\xB5"},
+                      EncodeCase{"LoneHigh", units({u'a', 0xD800, u'b'}),
+                                 "a\xED\xA0\x80"
+                                 "b"},
+                      EncodeCase{"LoneHighAtEnd", units({0xD83C}), "\xED\xA0\xBC"},
+                      EncodeCase{"LoneLow", units({0xDC00, u'x'}),
+                                 "\xED\xB0\x80"
+                                 "x"},
+                      EncodeCase{"ReversedPair", units({0xDFB5, 0xD83C}), "\xED\xBE\xB5\xED\xA0\xBC"},
+                      EncodeCase{"LoneHighBeforePair", units({0xD800, 0xD83C, 0xDFB5}), "\xED\xA0\x80\xF0\x9F\x8E\xB5"},
+                      EncodeCase{"ZeroUnit", units({u'a', 0, u'b'}),
+                                 "a\xC0\x80"
+                                 "b"},
+                      EncodeCase{"OnlyZeros", units({0, 0}), "\xC0\x80\xC0\x80"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Utf8Portable, ValidTextWithoutZerosIsPlainUtf8)
@@ -311,17 +311,12 @@ struct Cp1252Case {
 TEST(Cp1252ToUtf8, MapsBytesThroughWindows1252)
 {
     const std::vector<Cp1252Case> cases = {
-        {'A', "A"},
-        {0x80, "\xE2\x82\xAC"},  // euro sign
-        {0x81, "\xC2\x81"},      // unassigned: same-numbered control
-        {0x8D, "\xC2\x8D"},
-        {0x8F, "\xC2\x8F"},
-        {0x90, "\xC2\x90"},
-        {0x92, "\xE2\x80\x99"},  // right single quotation mark
-        {0x9D, "\xC2\x9D"},
-        {0x9F, "\xC5\xB8"},  // Y with diaeresis
-        {0xA0, "\xC2\xA0"},
-        {0xE9, "\xC3\xA9"},
+        {'A', "A"},         {0x80, "\xE2\x82\xAC"},  // euro sign
+        {0x81, "\xC2\x81"},  // unassigned: same-numbered control
+        {0x8D, "\xC2\x8D"}, {0x8F, "\xC2\x8F"},
+        {0x90, "\xC2\x90"}, {0x92, "\xE2\x80\x99"},  // right single quotation mark
+        {0x9D, "\xC2\x9D"}, {0x9F, "\xC5\xB8"},  // Y with diaeresis
+        {0xA0, "\xC2\xA0"}, {0xE9, "\xC3\xA9"},
         {0xFF, "\xC3\xBF"},
     };
     for (const Cp1252Case& c : cases) {
@@ -351,12 +346,8 @@ TEST(Cp1252ToUtf8, StopsAtLengthOrFirstZero)
 TEST(FourCharCode, BuildsKeyFromLowBytesOfFirstFourCharacters)
 {
     const std::vector<std::pair<ustring, std::uint32_t>> cases = {
-        {u"step", 0x73746570},
-        {u"perf", 0x70657266},
-        {u"ab", 0x6162},
-        {u"", 0},
-        {u"stepx", 0x73746570},
-        {u"\u0173tep", 0x73746570},  // only the low byte counts
+        {u"step", 0x73746570},  {u"perf", 0x70657266},      {u"ab", 0x6162}, {u"", 0},
+        {u"stepx", 0x73746570}, {u"\u0173tep", 0x73746570},  // only the low byte counts
     };
     for (const auto& [text, key] : cases)
         EXPECT_EQ(fourCharCodeFromText(text), key) << hexOf(text);
@@ -365,11 +356,7 @@ TEST(FourCharCode, BuildsKeyFromLowBytesOfFirstFourCharacters)
 TEST(FourCharCode, WritesNonZeroBytesAsCharacters)
 {
     const std::vector<std::pair<std::uint32_t, ustring>> cases = {
-        {0x73746570, u"step"},
-        {0x61006200, u"ab"},
-        {0x00006162, u"ab"},
-        {0, u""},
-        {0x77763136, u"wv16"},
+        {0x73746570, u"step"}, {0x61006200, u"ab"}, {0x00006162, u"ab"}, {0, u""}, {0x77763136, u"wv16"},
     };
     for (const auto& [key, text] : cases)
         EXPECT_EQ(fourCharCodeToText(key), text) << std::hex << key;
@@ -475,21 +462,10 @@ TEST(ParseDouble, ReadsLeadingNumberWithDecimalPoint)
     constexpr double kKeep = -123.25;
     const double infinity = std::numeric_limits<double>::infinity();
     const std::vector<DoubleCase> cases = {
-        {u"  2.5e3", true, 2500},
-        {u"", false, kKeep},
-        {u"   ", false, kKeep},
-        {u"abc", false, kKeep},
-        {u".", false, kKeep},
-        {u"-", false, kKeep},
-        {u"-0.5", true, -0.5},
-        {u"+3", true, 3},
-        {u".5", true, 0.5},
-        {u"1.5xyz", true, 1.5},
-        {u"3,5", true, 3},  // the comma is no decimal point
-        {u"1e", true, 1},
-        {u"7\u00E9", true, 7},
-        {u"\t\n12", true, 12},
-        {u"1e400", true, infinity},
+        {u"  2.5e3", true, 2500}, {u"", false, kKeep},    {u"   ", false, kKeep}, {u"abc", false, kKeep},
+        {u".", false, kKeep},     {u"-", false, kKeep},   {u"-0.5", true, -0.5},  {u"+3", true, 3},
+        {u".5", true, 0.5},       {u"1.5xyz", true, 1.5}, {u"3,5", true, 3},  // the comma is no decimal point
+        {u"1e", true, 1},         {u"7\u00E9", true, 7},  {u"\t\n12", true, 12},  {u"1e400", true, infinity},
         {u"0x1p3", true, 8},
     };
     for (const DoubleCase& c : cases) {
@@ -542,10 +518,10 @@ TEST(ParseBool, ReadsWordsWithoutRegardToCase)
         bool value;
     };
     const std::vector<BoolCase> cases = {
-        {u"YES", true, true},   {u"yes", true, true},    {u"True", true, true},  {u"1", true, true},
-        {u"false", true, false}, {u"No", true, false},    {u"FALSE", true, false}, {u"0", true, false},
-        {u"on", false, false},  {u"", false, false},     {u" yes", false, false}, {u"yes ", false, false},
-        {u"2", false, false},   {u"truex", false, false}, {u"n", false, false},
+        {u"YES", true, true},    {u"yes", true, true},     {u"True", true, true},   {u"1", true, true},
+        {u"false", true, false}, {u"No", true, false},     {u"FALSE", true, false}, {u"0", true, false},
+        {u"on", false, false},   {u"", false, false},      {u" yes", false, false}, {u"yes ", false, false},
+        {u"2", false, false},    {u"truex", false, false}, {u"n", false, false},
     };
     for (const BoolCase& c : cases) {
         for (const bool initial : {false, true}) {
@@ -582,17 +558,11 @@ struct RelativeCase {
 TEST(MakeRelativePath, StepsUpFromBaseAndDownIntoPath)
 {
     const std::vector<RelativeCase> cases = {
-        {u"a/c/d", u"a/b", u"../c/d"},
-        {u"a/b", u"a/b", u""},
-        {u"a/b/c", u"a/b", u"c"},
-        {u"a", u"a/b/c", u"../.."},
-        {u"x/y", u"", u"x/y"},
-        {u"", u"", u""},
+        {u"a/c/d", u"a/b", u"../c/d"},   {u"a/b", u"a/b", u""}, {u"a/b/c", u"a/b", u"c"},
+        {u"a", u"a/b/c", u"../.."},      {u"x/y", u"", u"x/y"}, {u"", u"", u""},
         {u"A/x", u"a/x", u"../../A/x"},  // case-sensitive
-        {u"a//c/", u"a/b/", u"../c"},    // repeated and trailing separators make no element
-        {u"/a/c/d", u"/a/b", u"../c/d"},
-        {u"/x", u"/", u"x"},
-        {u"/", u"/a", u".."},
+        {u"a//c/", u"a/b/", u"../c"},  // repeated and trailing separators make no element
+        {u"/a/c/d", u"/a/b", u"../c/d"}, {u"/x", u"/", u"x"},   {u"/", u"/a", u".."},
         {u"/a/b", u"c/d", u"/a/b"},  // different roots: path unchanged
     };
     for (const RelativeCase& c : cases)
@@ -653,10 +623,10 @@ TEST(Utf8ToWideTolerant, BadSequencesBecomeQuestionMarks)
         {"plain", u"plain", 5},
         {"caf\xc3\xa9", u"caf\u00e9", 5},
         {"\xf0\x9f\x8e\xb5", u"\U0001F3B5", 4},
-        {"a\xf8z", u"a?z", 3},                // no 5- or 6-byte forms
-        {"a\xc3", u"a?", 2},                  // cut at the end
-        {"a\xe2\x82z", u"a?z", 4},            // cut before z; decoding goes on at z
-        {std::string("ab\0cd", 5), u"ab", 2}, // a zero byte ends the text
+        {"a\xf8z", u"a?z", 3},  // no 5- or 6-byte forms
+        {"a\xc3", u"a?", 2},  // cut at the end
+        {"a\xe2\x82z", u"a?z", 4},  // cut before z; decoding goes on at z
+        {std::string("ab\0cd", 5), u"ab", 2},  // a zero byte ends the text
     };
     for (const Case& c : cases) {
         std::u16string out = u"stale";

@@ -35,13 +35,12 @@ protected:
 
     void writeManifest(const std::string& extra)
     {
-        write("layers.manifest",
-              "row 0 low\nrow 1 mid\nrow 2 high\n"
-              "target lib_low 0\nfile lib_low low/low.cpp\n"
-              "target lib_a 1\nfile lib_a mid/a.cpp\n"
-              "target lib_b 1\nfile lib_b mid/b.cpp\nfile lib_b mid/b_only.h\n"
-              "target lib_high 2\nfile lib_high high/high.cpp\n" +
-                  extra);
+        write("layers.manifest", "row 0 low\nrow 1 mid\nrow 2 high\n"
+                                 "target lib_low 0\nfile lib_low low/low.cpp\n"
+                                 "target lib_a 1\nfile lib_a mid/a.cpp\n"
+                                 "target lib_b 1\nfile lib_b mid/b.cpp\nfile lib_b mid/b_only.h\n"
+                                 "target lib_high 2\nfile lib_high high/high.cpp\n" +
+                                     extra);
     }
 
     std::vector<std::string> check()
@@ -94,7 +93,8 @@ TEST_F(LayerRules, HeaderOfASharedFolderMustBeListed)
 
 TEST_F(LayerRules, RefusesAMalformedManifest)
 {
-    for (const char* text : {"row 1 skipped\n", "row 0 low\ntarget t 3\n", "row 0 low\nfile unknown x.cpp\n", "rows\n"}) {
+    for (const char* text :
+         {"row 1 skipped\n", "row 0 low\ntarget t 3\n", "row 0 low\nfile unknown x.cpp\n", "rows\n"}) {
         write("layers.manifest", text);
         Layer_manifest manifest;
         std::string error;

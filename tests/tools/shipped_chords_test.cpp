@@ -2,10 +2,10 @@
 // root and chord the palette offers, and every diagram sounds exactly its
 // chord's notes on the instrument's standard tuning, with a fingering a hand
 // can make.
-#include "score_tools/chord_library.h"
 #include "platform/crash_log.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/values/key_spelling.h"
+#include "score_tools/chord_library.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +38,8 @@ Score_tab_tuning tuningOf(const Instrument& instrument)
 Chord_library load(const Instrument& instrument)
 {
     Chord_library library;
-    EXPECT_TRUE(readChordLibrary(library, tuningOf(instrument),
-                                 utf8StringToWide((kChordlib / instrument.m_file).string())));
+    EXPECT_TRUE(
+        readChordLibrary(library, tuningOf(instrument), utf8StringToWide((kChordlib / instrument.m_file).string())));
     return library;
 }
 
@@ -48,13 +48,27 @@ std::set<int> chordTones(const TChord_diagram& chord)
 {
     std::set<int> tones;
     switch (chord.m_flavor) {
-    case kChordFlavorMin: tones = {0, 3, 7}; break;
-    case kChordFlavorDim: tones = {0, 3, 6}; break;
-    case kChordFlavorHdim: tones = {0, 3, 6, 10}; break;
-    case kChordFlavorAug: tones = {0, 4, 8}; break;
-    case kChordFlavorSus2: tones = {0, 2, 7}; break;
-    case kChordFlavorSus4: tones = {0, 5, 7}; break;
-    default: tones = {0, 4, 7}; break;
+    case kChordFlavorMin:
+        tones = {0, 3, 7};
+        break;
+    case kChordFlavorDim:
+        tones = {0, 3, 6};
+        break;
+    case kChordFlavorHdim:
+        tones = {0, 3, 6, 10};
+        break;
+    case kChordFlavorAug:
+        tones = {0, 4, 8};
+        break;
+    case kChordFlavorSus2:
+        tones = {0, 2, 7};
+        break;
+    case kChordFlavorSus4:
+        tones = {0, 5, 7};
+        break;
+    default:
+        tones = {0, 4, 7};
+        break;
     }
     for (std::int32_t e : chord.m_extensions) {
         switch (e) {
@@ -62,15 +76,25 @@ std::set<int> chordTones(const TChord_diagram& chord)
             // A diminished seventh is a diminished third above the fifth.
             tones.insert(chord.m_flavor == kChordFlavorDim ? 9 : 10);
             break;
-        case kChordExtMaj7: tones.insert(11); break;
-        case kChordExt6: tones.insert(9); break;
-        case kChordExt9: tones.insert({10, 2}); break;
-        case kChordExtAdd9: tones.insert(2); break;
+        case kChordExtMaj7:
+            tones.insert(11);
+            break;
+        case kChordExt6:
+            tones.insert(9);
+            break;
+        case kChordExt9:
+            tones.insert({10, 2});
+            break;
+        case kChordExtAdd9:
+            tones.insert(2);
+            break;
         case kChordExtFlat5:
             tones.erase(7);
             tones.insert(6);
             break;
-        default: tones.insert(-1); break;  // no shipped chord uses other extensions
+        default:
+            tones.insert(-1);
+            break;  // no shipped chord uses other extensions
         }
     }
     return tones;
@@ -171,10 +195,10 @@ TEST(ShippedChords, EveryRootHasEveryChord)
         std::vector<std::int32_t> m_extensions;
     };
     const Chord_kind kinds[] = {
-        {kChordFlavorMaj, {}},      {kChordFlavorMin, {}},     {kChordFlavorMaj, {7}},  {kChordFlavorMaj, {71}},
-        {kChordFlavorMin, {7}},     {kChordFlavorDim, {}},     {kChordFlavorDim, {7}},  {kChordFlavorAug, {}},
-        {kChordFlavorSus2, {}},     {kChordFlavorSus4, {}},    {kChordFlavorMaj, {6}},  {kChordFlavorMin, {6}},
-        {kChordFlavorMaj, {9}},     {kChordFlavorMin, {7, 50}}, {kChordFlavorHdim, {7}}, {kChordFlavorMaj, {92}},
+        {kChordFlavorMaj, {}},  {kChordFlavorMin, {}},      {kChordFlavorMaj, {7}},  {kChordFlavorMaj, {71}},
+        {kChordFlavorMin, {7}}, {kChordFlavorDim, {}},      {kChordFlavorDim, {7}},  {kChordFlavorAug, {}},
+        {kChordFlavorSus2, {}}, {kChordFlavorSus4, {}},     {kChordFlavorMaj, {6}},  {kChordFlavorMin, {6}},
+        {kChordFlavorMaj, {9}}, {kChordFlavorMin, {7, 50}}, {kChordFlavorHdim, {7}}, {kChordFlavorMaj, {92}},
     };
     // Both spellings of the black keys.
     const std::int32_t roots[] = {2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};

@@ -9,8 +9,8 @@
 #include "platform/crash_log.h"
 #include "score_tools/score_expression.h"
 #include "tests/tools/temp_folder.h"
-#include "tools/make-resources/shipped_resources.h"
 #include "text/text_convert.h"
+#include "tools/make-resources/shipped_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -88,11 +88,11 @@ TEST(ShippedExpressions, HoldTheMarksOtherPartsAskFor)
         idents.insert(d.m_ident_str);
     // Playback, the converters and the layout look these up by ident.
     for (const char16_t* ident :
-         {u"tonr", u"scap", u"rcap", u"mvua", u"rnot", u"norm", u"pddn", u"pdup", u"atta", u"lvib", u"hmon", u"plof",
-          u"dnbw", u"upbw", u"plus", u"circ", u"snap", u"fng1", u"fng5", u"stir", u"nstr", u"fing", u"solo", u"pizz",
-          u"arco", u"stra", u"cupm", u"hmop", u"hrmn", u"buck", u"pgcd", u"ston", u"fzdo", u"sfzo", u"sffz", u"sfdo",
-          u"sfpo", u"fpno", u"rfzo", u"dy4p", u"dy4f", u"crsc", u"dimn", u"allg", u"ritd", u"sord", u"snsd", u"legt",
-          u"stac", u"trem", u"palm", u"lrng"})
+         {u"tonr", u"scap", u"rcap", u"mvua", u"rnot", u"norm", u"pddn", u"pdup", u"atta", u"lvib", u"hmon",
+          u"plof", u"dnbw", u"upbw", u"plus", u"circ", u"snap", u"fng1", u"fng5", u"stir", u"nstr", u"fing",
+          u"solo", u"pizz", u"arco", u"stra", u"cupm", u"hmop", u"hrmn", u"buck", u"pgcd", u"ston", u"fzdo",
+          u"sfzo", u"sffz", u"sfdo", u"sfpo", u"fpno", u"rfzo", u"dy4p", u"dy4f", u"crsc", u"dimn", u"allg",
+          u"ritd", u"sord", u"snsd", u"legt", u"stac", u"trem", u"palm", u"lrng"})
         EXPECT_EQ(idents.count(ident), 1u) << toUtf8(ident);
 }
 

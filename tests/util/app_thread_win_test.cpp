@@ -2,8 +2,8 @@
 
 #include "platform/crash_log.h"
 #include "text/format.h"
-#include "util/log.h"
 #include "text/text_convert.h"
+#include "util/log.h"
 
 #include <gtest/gtest.h>
 

@@ -75,10 +75,17 @@ TEST(LateBoundSystemTest, EveryWin32LookUpIsAbsentOnLinux)
 {
     using LookUp = void* (*)();
     const LookUp lookUps[] = {
-        &loadAvSetMmThreadCharacteristics, &loadDwmIsCompositionEnabled, &loadDwmExtendFrameIntoClientArea,
-        &loadSetGestureConfig,             &loadGetGestureInfo,          &loadCloseGestureInfoHandle,
-        &loadGetPointerInfo,               &loadGetPointerPenInfo,       &loadGetPointerTouchInfo,
-        &loadSetProcessDpiAwareness,       &loadGetDpiForMonitor,
+        &loadAvSetMmThreadCharacteristics,
+        &loadDwmIsCompositionEnabled,
+        &loadDwmExtendFrameIntoClientArea,
+        &loadSetGestureConfig,
+        &loadGetGestureInfo,
+        &loadCloseGestureInfoHandle,
+        &loadGetPointerInfo,
+        &loadGetPointerPenInfo,
+        &loadGetPointerTouchInfo,
+        &loadSetProcessDpiAwareness,
+        &loadGetDpiForMonitor,
     };
     for (LookUp lookUp : lookUps) {
         EXPECT_EQ(lookUp(), nullptr);
@@ -132,8 +139,7 @@ TEST_F(LateBoundTest, SetGestureConfigIsKeptEvenAfterRelease)
         const bool othersLookAgain = loadGetPointerInfo() == nullptr && opens("User32.dll") == 2;
         std::exit(kept && othersLookAgain ? 0 : 1);
     };
-    EXPECT_EXIT(child(),
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

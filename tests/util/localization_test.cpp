@@ -20,9 +20,9 @@ class Localization : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("scrivo-po-" + std::to_string(getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("scrivo-po-" + std::to_string(getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         code = utf8StringToWide(std::string("t-") + testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -53,18 +53,17 @@ constexpr const char* kActions = "/src/ui/actions.cpp";
 
 TEST_F(Localization, TranslatesPlainEntries)
 {
-    writeCatalogue("actions.po",
-                   "# comment\n"
-                   "msgid \"\"\n"
-                   "msgstr \"\"\n"
-                   "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                   "\n"
-                   "msgid \"Play\"\n"
-                   "msgstr \"Abspielen\"\r\n"
-                   "msgid \"  Stop  \"\n"
-                   "msgstr \"Anhalten\"\n"
-                   "msgid \"Tom & Jerry &amp; co\"\n"
-                   "msgstr \"T &amp; J\"\n");
+    writeCatalogue("actions.po", "# comment\n"
+                                 "msgid \"\"\n"
+                                 "msgstr \"\"\n"
+                                 "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                 "\n"
+                                 "msgid \"Play\"\n"
+                                 "msgstr \"Abspielen\"\r\n"
+                                 "msgid \"  Stop  \"\n"
+                                 "msgstr \"Anhalten\"\n"
+                                 "msgid \"Tom & Jerry &amp; co\"\n"
+                                 "msgstr \"T &amp; J\"\n");
     load();
     EXPECT_EQ(translate(u"Play", kActions), u"Abspielen");
     EXPECT_EQ(translate(u"Stop", kActions), u"Anhalten");
@@ -77,13 +76,12 @@ TEST_F(Localization, TranslatesPlainEntries)
 
 TEST_F(Localization, ContextsTellVariantsApart)
 {
-    writeCatalogue("actions.po",
-                   "msgid \"[abbr]Comp\"\n"
-                   "msgstr \"Komp.\"\n"
-                   "msgid \"[name] Comp\"\n"
-                   "msgstr \"Kompressor\"\n"
-                   "msgid \"[a]b]Reverb\"\n"
-                   "msgstr \"Hall\"\n");
+    writeCatalogue("actions.po", "msgid \"[abbr]Comp\"\n"
+                                 "msgstr \"Komp.\"\n"
+                                 "msgid \"[name] Comp\"\n"
+                                 "msgstr \"Kompressor\"\n"
+                                 "msgid \"[a]b]Reverb\"\n"
+                                 "msgstr \"Hall\"\n");
     load();
     EXPECT_EQ(translate(u"[abbr]Comp", kActions), u"Komp.");
     EXPECT_EQ(translate(u"[name]Comp", kActions), u"Kompressor");
@@ -108,24 +106,23 @@ TEST_F(Localization, ContextPrefixIsRemovedWithoutCatalogue)
 
 TEST_F(Localization, JoinsContinuationLines)
 {
-    writeCatalogue("actions.po",
-                   "msgid \"\"\n"
-                   "\"Open the \"\n"
-                   "\"[ignored] score\"\n"
-                   "msgstr \"\"\n"
-                   "\"Die Partitur \"\n"
-                   "\"\xC3\xB6" "ffnen\"\n");
+    writeCatalogue("actions.po", "msgid \"\"\n"
+                                 "\"Open the \"\n"
+                                 "\"[ignored] score\"\n"
+                                 "msgstr \"\"\n"
+                                 "\"Die Partitur \"\n"
+                                 "\"\xC3\xB6"
+                                 "ffnen\"\n");
     load();
     EXPECT_EQ(translate(u"Open the score", kActions), u"Die Partitur \u00F6ffnen");
 }
 
 TEST_F(Localization, EmptyTranslationGivesEnglish)
 {
-    writeCatalogue("actions.po",
-                   "msgid \"Save\"\n"
-                   "msgstr \"\"\n"
-                   "msgid \"[ctx]Save\"\n"
-                   "msgstr \"\"\n");
+    writeCatalogue("actions.po", "msgid \"Save\"\n"
+                                 "msgstr \"\"\n"
+                                 "msgid \"[ctx]Save\"\n"
+                                 "msgstr \"\"\n");
     load();
     EXPECT_EQ(translate(u"Save", kActions), u"Save");
     EXPECT_EQ(translate(u"[ctx]Save", kActions), u"Save");
@@ -133,14 +130,13 @@ TEST_F(Localization, EmptyTranslationGivesEnglish)
 
 TEST_F(Localization, LaterEntryReplacesEarlierOne)
 {
-    writeCatalogue("actions.po",
-                   "msgid \"Play\"\n"
-                   "msgstr \"Eins\"\n"
-                   "msgid \"Play\"\n"
-                   "msgstr \"Zwei\"\n"
-                   "msgid \"Orphan\"\n"
-                   "msgid_plural \"Orphans\"\n"
-                   "msgstr[0] \"Waise\"\n");
+    writeCatalogue("actions.po", "msgid \"Play\"\n"
+                                 "msgstr \"Eins\"\n"
+                                 "msgid \"Play\"\n"
+                                 "msgstr \"Zwei\"\n"
+                                 "msgid \"Orphan\"\n"
+                                 "msgid_plural \"Orphans\"\n"
+                                 "msgstr[0] \"Waise\"\n");
     load();
     EXPECT_EQ(translate(u"Play", kActions), u"Zwei");
     EXPECT_EQ(translate(u"Orphan", kActions), u"Orphan");
@@ -157,7 +153,8 @@ TEST_F(Localization, OkAndCancelShareTheScoreWindowCatalogue)
 
 TEST_F(Localization, CatalogueNamesAreLowerCaseStems)
 {
-    writeCatalogue("ScoreView.PO", "msgid \"Zoom\"\nmsgstr \"Vergr\xC3\xB6\xC3\x9F" "ern\"\n");
+    writeCatalogue("ScoreView.PO", "msgid \"Zoom\"\nmsgstr \"Vergr\xC3\xB6\xC3\x9F"
+                                   "ern\"\n");
     writeCatalogue("notes.txt", "msgid \"Zoom\"\nmsgstr \"Falsch\"\n");
     load();
     EXPECT_EQ(translate(u"Zoom", "/src/ui-win32/ScoreView.cpp"), u"Vergr\u00F6\u00DFern");
@@ -170,7 +167,7 @@ TEST_F(Localization, InvalidUtf8KeepsThePreviousValue)
     writeCatalogue("actions.po",
                    "msgid \"Play\"\n"
                    "msgstr \"Abspielen\"\n"
-                   "msgid \"Bad\xFF\"\n"      // the message stays "Play"
+                   "msgid \"Bad\xFF\"\n"  // the message stays "Play"
                    "msgstr \"Spielen\"\n");
     load();
     EXPECT_EQ(translate(u"Play", kActions), u"Spielen");
@@ -216,8 +213,7 @@ TEST(LocalizationLanguages, ListsTheNineLanguages)
 {
     std::vector<ustring> codes = {u"stale"};
     supportedLanguageCodes(codes);
-    const std::vector<ustring> expected = {u"en-US", u"en-GB", u"de", u"es", u"fr",
-                                           u"it",    u"ja",    u"ko", u"zh-Hans"};
+    const std::vector<ustring> expected = {u"en-US", u"en-GB", u"de", u"es", u"fr", u"it", u"ja", u"ko", u"zh-Hans"};
     EXPECT_EQ(codes, expected);
     EXPECT_EQ(languageDisplayName(u"es"), u"Espa\u00F1ol");
     EXPECT_EQ(languageDisplayName(u"fr"), u"Fran\u00E7ais");

@@ -31,11 +31,11 @@ TEST_F(LogTest, CategoryMaskDecidesWhatIsRecorded)
     };
     using platform::LogLevel;
     const Case cases[] = {
-        {0, 1, true, LogLevel::error},        // errors whatever the mask
+        {0, 1, true, LogLevel::error},  // errors whatever the mask
         {0, 2, false, LogLevel::warning},
-        {-1, 0, false, LogLevel::warning},    // category 0 never
+        {-1, 0, false, LogLevel::warning},  // category 0 never
         {0xFFFF, 0, false, LogLevel::warning},
-        {4, 6, true, LogLevel::warning},      // any bit of a several-bit category
+        {4, 6, true, LogLevel::warning},  // any bit of a several-bit category
         {2, 4, false, LogLevel::warning},
         {kDefaultLogCategoryMask, 32768, true, LogLevel::warning},
         {kDefaultLogCategoryMask, 65536, false, LogLevel::warning},

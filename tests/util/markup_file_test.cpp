@@ -134,12 +134,8 @@ TEST(MarkupBytes, DecodesUtf8Tolerantly)
         std::string bytes;
         ustring units;
     } cases[] = {
-        {"a\xC3\xA9z", u"a\u00E9z"},
-        {"\xF0\x9F\x98\x80", u"\U0001F600"},
-        {"\xF8z", u"?z"},
-        {"\xC3z", u"?z"},
-        {"\xE4\xB8", u"?"},
-        {"\x80\x80", ustring(1, u'\0')},  // a continuation byte taken as a lead byte
+        {"a\xC3\xA9z", u"a\u00E9z"}, {"\xF0\x9F\x98\x80", u"\U0001F600"}, {"\xF8z", u"?z"}, {"\xC3z", u"?z"},
+        {"\xE4\xB8", u"?"},          {"\x80\x80", ustring(1, u'\0')},  // a continuation byte taken as a lead byte
     };
     for (const auto& c : cases) {
         const std::int64_t n = decodeUtf8Units(c.bytes.data(), c.bytes.size(), nullptr);
@@ -158,9 +154,9 @@ class MarkupFiles : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("scrivo-markup-" + std::to_string(getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("scrivo-markup-" + std::to_string(getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
@@ -217,7 +213,8 @@ TEST_F(MarkupFiles, LoadsUtf16AndLatin1Files)
     ASSERT_TRUE(loadMarkupFile(write("le.xml", utf16(u"<r>\u4E2D\u6587 text</r>", true, true)), m, error));
     ASSERT_TRUE(m.findElem());
     EXPECT_EQ(m.dataAt(m.currentElem()), u"\u4E2D\u6587 text");
-    ASSERT_TRUE(loadMarkupFile(write("l1.xml", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>\xE9t\xE9</r>"), m, error));
+    ASSERT_TRUE(
+        loadMarkupFile(write("l1.xml", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>\xE9t\xE9</r>"), m, error));
     ASSERT_TRUE(m.findElem());
     EXPECT_EQ(m.dataAt(m.currentElem()), u"\u00E9t\u00E9");
 }

@@ -45,8 +45,7 @@ const ParseCase kParseCases[] = {
     {"EmptyText", "", false, ""},
     {"TextOnly", "just text", false, "<no_root_element/>"},
     {"DigitAfterLt", "<1a>", false, "<first_tag_syntax offset=\"0\"/><no_root_element/>"},
-    {"UnendedInsideClosed", "<a><b>x</a>", false,
-     "<unended_start_tag tagname=\"b\" offset=\"3\" offset2=\"8\"/>"},
+    {"UnendedInsideClosed", "<a><b>x</a>", false, "<unended_start_tag tagname=\"b\" offset=\"3\" offset2=\"8\"/>"},
     {"UnendedAtEnd", "<r>", false, "<unended_start_tag tagname=\"r\" offset=\"0\" offset2=\"3\"/>"},
     {"UnendedChildBecomesSibling", "<r><b><c/></r>", false,
      "<unended_start_tag tagname=\"b\" offset=\"3\" offset2=\"11\"/>"},
@@ -66,8 +65,7 @@ const ParseCase kParseCases[] = {
      "<unterminated_tag_syntax type=\"end_tag\" offset=\"3\"/>"
      "<unended_start_tag tagname=\"r\" offset=\"0\" offset2=\"6\"/>"},
     {"UnterminatedComment", "<r/><!-- x", false, "<unterminated_tag_syntax type=\"comment\" offset=\"4\"/>"},
-    {"UnterminatedCdata", "<r/><![CDATA[x", false,
-     "<unterminated_tag_syntax type=\"cdata_section\" offset=\"4\"/>"},
+    {"UnterminatedCdata", "<r/><![CDATA[x", false, "<unterminated_tag_syntax type=\"cdata_section\" offset=\"4\"/>"},
     {"UnterminatedProcessingInstruction", "<r/><?pi x", false,
      "<unterminated_tag_syntax type=\"processing_instruction\" offset=\"4\"/>"},
     {"LoneLtAtEnd", "<r/><", false, "<unterminated_tag_syntax type=\"tag\" offset=\"4\"/>"},
@@ -83,8 +81,7 @@ const ParseCase kParseCases[] = {
     {"EndTagMatchesBracketedName", "<a[1]>x</a>", true, ""},
     {"NamesAreCaseSensitive", "<A></a>", false,
      "<lone_end_tag tagname=\"a\" offset=\"3\"/><unended_start_tag tagname=\"A\" offset=\"0\" offset2=\"7\"/>"},
-    {"HtmlBreakIsUnended", "<p>a<br>b</p>", false,
-     "<unended_start_tag tagname=\"br\" offset=\"4\" offset2=\"10\"/>"},
+    {"HtmlBreakIsUnended", "<p>a<br>b</p>", false, "<unended_start_tag tagname=\"br\" offset=\"4\" offset2=\"10\"/>"},
     {"WhitespaceAroundRoot", " \r\n<r/>\r\n", true, ""},
     {"ByteOrderMarkBeforeRoot", "\xEF\xBB\xBF<r/>", true, ""},
 };
@@ -155,13 +152,14 @@ TEST(MarkupParse, RunOfUnendedElementsHandsChildrenToTheClosedAncestor)
     const struct {
         const char16_t* text;
         const char* results;
-        bool underRoot;                         // the closed ancestor is the root "r", else the document
+        bool underRoot;  // the closed ancestor is the root "r", else the document
         std::vector<const char16_t*> topLevel;  // children of the closed ancestor, in order
     } cases[] = {
         {u"<r><a><b><c/></r>",
          "<unended_start_tag tagname=\"b\" offset=\"6\" offset2=\"14\"/>"
          "<unended_start_tag tagname=\"a\" offset=\"3\" offset2=\"14\"/>",
-         true, {u"a", u"b", u"c"}},
+         true,
+         {u"a", u"b", u"c"}},
         {u"<r><a><x/><b><y/><z/></r>", nullptr, true, {u"a", u"x", u"b", u"y", u"z"}},
         {u"<a><x/><b><y/>", nullptr, false, {u"a", u"x", u"b", u"y"}},
     };
@@ -327,7 +325,8 @@ class MarkupNavigation : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m.setDoc(u"<score v=\"1\">\r\n<part id=\"p1\"><n/></part>\r\n<part id=\"p2\"/>\r\n<meta/>\r\n</score>"));
+        ASSERT_TRUE(
+            m.setDoc(u"<score v=\"1\">\r\n<part id=\"p1\"><n/></part>\r\n<part id=\"p2\"/>\r\n<meta/>\r\n</score>"));
     }
     Util_markup m;
 };
@@ -468,8 +467,8 @@ TEST(MarkupNames, TagNameStopsAtDelimiters)
         const char16_t* name;
     };
     const Case cases[] = {
-        {u"<a b='1'/>", u"a"}, {u"<a;b/>", u"a"}, {u"<a?b/>", u"a"}, {u"<x:y\r\n/>", u"x:y"},
-        {u"<a[1]/>", u"a[1]"}, {u"<\u00E9t\u00E9/>", u"\u00E9t\u00E9"},
+        {u"<a b='1'/>", u"a"},   {u"<a;b/>", u"a"},     {u"<a?b/>", u"a"},
+        {u"<x:y\r\n/>", u"x:y"}, {u"<a[1]/>", u"a[1]"}, {u"<\u00E9t\u00E9/>", u"\u00E9t\u00E9"},
     };
     for (const Case& c : cases) {
         Util_markup m;
@@ -602,9 +601,9 @@ TEST(MarkupEntities, TableHoldsEveryNameWithItsValue)
         EXPECT_EQ(decoded[0], markup_detail::markupEntityValue(i)) << name;
         for (std::size_t j = i + 1; j < markup_detail::markupEntityCount(); ++j) {
             std::string other = markup_detail::markupEntityName(j);
-            if (other.size() == name.size() &&
-                std::equal(name.begin(), name.end(), other.begin(),
-                           [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            if (other.size() == name.size() && std::equal(name.begin(), name.end(), other.begin(), [](char a, char b) {
+                    return std::tolower(a) == std::tolower(b);
+                }))
                 ++caseVariants;
         }
     }
@@ -676,7 +675,7 @@ TEST(MarkupWriting, OpenedElementKeepsMatchingEndTag)
         const char16_t* result;
     } cases[] = {
         {u"<a;b/>", u"<a;b>\r\n<c/>\r\n</a;b>"},  // the end tag carries the whole name
-        {u"<b//>", u"<b>\r\n<c/>\r\n</b>"},       // "<b/>" would still be empty
+        {u"<b//>", u"<b>\r\n<c/>\r\n</b>"},  // "<b/>" would still be empty
         {u"<b x=\"1\" //>", u"<b x=\"1\" >\r\n<c/>\r\n</b>"},
     };
     for (const auto& c : cases) {
@@ -869,12 +868,30 @@ TEST(MarkupEditing, RandomEditsGiveTheIndexOfAFreshParse)
             const unsigned op = rng() % 10;
             const auto pick = [&](auto& list) { return list[rng() % std::size(list)]; };
             switch (op) {
-            case 0: trace += " find"; m.findElem(rng() % 2 ? nullptr : pick(names)); break;
-            case 1: trace += " child"; m.findChildElem(); break;
-            case 2: trace += " into"; m.intoElem(); break;
-            case 3: trace += " out"; m.outOfElem(); break;
-            case 4: trace += " save"; m.savePos(u"p"); break;
-            case 5: trace += " restore"; m.restorePos(u"p"); break;
+            case 0:
+                trace += " find";
+                m.findElem(rng() % 2 ? nullptr : pick(names));
+                break;
+            case 1:
+                trace += " child";
+                m.findChildElem();
+                break;
+            case 2:
+                trace += " into";
+                m.intoElem();
+                break;
+            case 3:
+                trace += " out";
+                m.outOfElem();
+                break;
+            case 4:
+                trace += " save";
+                m.savePos(u"p");
+                break;
+            case 5:
+                trace += " restore";
+                m.restorePos(u"p");
+                break;
             case 6:
             case 7: {
                 const std::int32_t flags = rng() % 5 == 0 ? kMarkupNoLineBreak : 0;

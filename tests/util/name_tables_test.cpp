@@ -42,8 +42,16 @@ std::vector<SoundGroup> expectedPercussion()
         {{2613}, toms},
         {{2572}, toms},
         {{2690},
-         {{65, u"Kick"}, {72, u"Snare"}, {79, u"Hi-Hat"}, {77, u"Ride "}, {81, u"Crash 1"}, {76, u"Tom 1"},
-          {74, u"Tom 2"}, {69, u"Tom 3"}, {67, u"Tom 4"}, {83, u"Crash 2"}}},
+         {{65, u"Kick"},
+          {72, u"Snare"},
+          {79, u"Hi-Hat"},
+          {77, u"Ride "},
+          {81, u"Crash 1"},
+          {76, u"Tom 1"},
+          {74, u"Tom 2"},
+          {69, u"Tom 3"},
+          {67, u"Tom 4"},
+          {83, u"Crash 2"}}},
     };
 }
 

@@ -7,8 +7,8 @@
 #include "framework/platform/file_stream.h"
 #include "framework/text/json_reader.h"
 #include "platform/graphics/gfx_canvas.h"
-#include "tools/glyphset-gen/glyphset_table.h"
 #include "text/text_convert.h"
+#include "tools/glyphset-gen/glyphset_table.h"
 
 #include <cmath>
 #include <cstdio>
@@ -48,13 +48,17 @@ public:
     void setString(const char*, const char*, std::int32_t) override {}
     void setBool(const char*, bool, std::int32_t) override {}
     void setNull(const char*, std::int32_t) override {}
-    void setInt(const char* name, std::int64_t value, std::int32_t flags) override {
+    void setInt(const char* name, std::int64_t value, std::int32_t flags) override
+    {
         setDouble(name, static_cast<double>(value), flags);
     }
-    void setDouble(const char* name, double value, std::int32_t) override {
+    void setDouble(const char* name, double value, std::int32_t) override
+    {
         const std::size_t depth = m_path.size();
-        if (depth == 2 && m_path[1] == "engravingDefaults" && name) m_out.defaults[name] = value;
-        if (depth == 2 && m_path[1] == "glyphAdvanceWidths" && name) m_out.advances[name] = value;
+        if (depth == 2 && m_path[1] == "engravingDefaults" && name)
+            m_out.defaults[name] = value;
+        if (depth == 2 && m_path[1] == "glyphAdvanceWidths" && name)
+            m_out.advances[name] = value;
         if (depth == 4 && m_path[1] == "glyphBBoxes") {
             auto& box = m_path[3] == "bBoxNE" ? m_out.ne : m_out.sw;
             box[m_path[2]].push_back(value);
@@ -63,7 +67,8 @@ public:
             m_out.stem_up_se[m_path[2]].push_back(value);
         }
     }
-    void onError(std::int64_t position, const char* message) override {
+    void onError(std::int64_t position, const char* message) override
+    {
         error = "metadata: " + std::string(message) + " at " + std::to_string(position);
     }
 
@@ -76,7 +81,8 @@ struct Box {
     double left, right, top, bottom, advance;  // staff spaces, y up
 };
 
-bool glyphBox(const Metadata& meta, const Smufl_glyph& glyph, Box& box, std::string& error) {
+bool glyphBox(const Metadata& meta, const Smufl_glyph& glyph, Box& box, std::string& error)
+{
     auto ne = meta.ne.find(glyph.name), sw = meta.sw.find(glyph.name);
     auto advance = meta.advances.find(glyph.name);
     if (ne == meta.ne.end() || sw == meta.sw.end() || ne->second.size() != 2 || sw->second.size() != 2 ||
@@ -89,7 +95,8 @@ bool glyphBox(const Metadata& meta, const Smufl_glyph& glyph, Box& box, std::str
 }
 
 // The outline of the code point in the font must have the metadata's box.
-bool checkCodePoint(const gfx::Typeface& font, const Smufl_glyph& glyph, const Box& box, std::string& error) {
+bool checkCodePoint(const gfx::Typeface& font, const Smufl_glyph& glyph, const Box& box, std::string& error)
+{
     const std::u16string text(1, static_cast<char16_t>(glyph.code_point));
     if (!font.hasCharacter(glyph.code_point)) {
         error = std::string("the font lacks ") + glyph.name;
@@ -97,8 +104,8 @@ bool checkCodePoint(const gfx::Typeface& font, const Smufl_glyph& glyph, const B
     }
     // Measured large, so the outline's grid does not blur the comparison.
     const gfx::TextExtents ink = gfx::measureText(font, 4.0 * kMeasureScale, text);
-    const double found[] = {ink.ink.left / kMeasureScale, ink.ink.right / kMeasureScale,
-                            -ink.ink.top / kMeasureScale, -ink.ink.bottom / kMeasureScale};
+    const double found[] = {ink.ink.left / kMeasureScale, ink.ink.right / kMeasureScale, -ink.ink.top / kMeasureScale,
+                            -ink.ink.bottom / kMeasureScale};
     const double wanted[] = {box.left, box.right, box.top, box.bottom};
     for (int i = 0; i < 4; ++i) {
         if (std::fabs(found[i] - wanted[i]) > kBoxTolerance) {
@@ -113,12 +120,14 @@ bool checkCodePoint(const gfx::Typeface& font, const Smufl_glyph& glyph, const B
 }
 
 // Rounded to thousandths of a unit; never a negative zero.
-void setFloat(Core_packet& packet, std::int32_t property, double value) {
+void setFloat(Core_packet& packet, std::int32_t property, double value)
+{
     const double rounded = std::round(value * 1000.0) / 1000.0 + 0.0;
     packet.checkStatus(packet.setFloat(property, static_cast<float>(rounded)), property);
 }
 
-void setFont(Core_packet& packet, const char16_t* family, float size, bool bold, bool italic) {
+void setFont(Core_packet& packet, const char16_t* family, float size, bool bold, bool italic)
+{
     packet.checkStatus(packet.setString(PROP_FONT_FAMILY, family), PROP_FONT_FAMILY);
     const char16_t* variant = bold && italic ? u"Bold Italic" : bold ? u"Bold" : italic ? u"Italic" : u"";
     packet.checkStatus(packet.setString(PROP_FONT_VARIANT, variant), PROP_FONT_VARIANT);
@@ -128,7 +137,8 @@ void setFont(Core_packet& packet, const char16_t* family, float size, bool bold,
 }
 
 // Extents (units at a space of 5) of one glyph definition, y up.
-void setExtents(Core_packet& packet, double left, double right, double top, double bottom, double stem_y) {
+void setExtents(Core_packet& packet, double left, double right, double top, double bottom, double stem_y)
+{
     setFloat(packet, PROP_X_OFFSET, 0);
     setFloat(packet, PROP_Y_OFFSET, 0);
     setFloat(packet, PROP_LEFT_EXTENT, -left);
@@ -143,7 +153,8 @@ void setExtents(Core_packet& packet, double left, double right, double top, doub
 }
 
 bool glyphPacket(const Metadata& meta, const gfx::Typeface& font, const Glyph_source& source, Core_packet& packet,
-                 std::string& error) {
+                 std::string& error)
+{
     packet = Core_packet(PACKET_GLYPH_DEFINE);
     packet.checkStatus(packet.setEnumCode(PROP_GLYPH_ID, static_cast<std::uint16_t>(source.glyph_id)), PROP_GLYPH_ID);
     packet.checkStatus(packet.setBool(PROP_SMALL_GLYPHSET, false), PROP_SMALL_GLYPHSET);
@@ -160,7 +171,8 @@ bool glyphPacket(const Metadata& meta, const gfx::Typeface& font, const Glyph_so
     bool first = true;
     for (const Smufl_glyph& glyph : source.glyphs) {
         Box box;
-        if (!glyphBox(meta, glyph, box, error) || !checkCodePoint(font, glyph, box, error)) return false;
+        if (!glyphBox(meta, glyph, box, error) || !checkCodePoint(font, glyph, box, error))
+            return false;
         text += static_cast<char16_t>(glyph.code_point);
         const double l = pen + box.left, r = pen + box.right;
         left = first ? l : std::min(left, l);
@@ -182,13 +194,15 @@ bool glyphPacket(const Metadata& meta, const gfx::Typeface& font, const Glyph_so
     return true;
 }
 
-double defaultOf(const Metadata& meta, const char* name, double fallback) {
+double defaultOf(const Metadata& meta, const char* name, double fallback)
+{
     auto it = meta.defaults.find(name);
     return it != meta.defaults.end() ? it->second : fallback;
 }
 
 // Engraving settings from the font's defaults; `weight` thickens lines (jazz).
-Core_packet controlPacket(const Metadata& meta, double weight) {
+Core_packet controlPacket(const Metadata& meta, double weight)
+{
     Core_packet packet(PACKET_GLYPHSET_CONTROL);
     packet.checkStatus(packet.setBool(PROP_SMALL_GLYPHSET, false), PROP_SMALL_GLYPHSET);
     // Space per note value, whole to 32nd, in units.
@@ -223,23 +237,25 @@ struct Text_style {
 };
 
 constexpr Text_style kTextStyles[] = {
-    {2, 24, true, false},  {3, 16, false, false}, {4, 10, false, true},  {5, 10, false, false},
-    {6, 12, false, false}, {7, 8, false, false},  {8, 8, false, false},  {9, 10, false, false},
-    {10, 8, false, true},  {11, 10, false, false}, {12, 10, false, false}, {13, 10, false, false},
-    {14, 11, true, false}, {15, 10, false, true}, {16, 10, false, true}, {17, 10, false, false},
-    {18, 9, false, true},  {19, 9, false, false}, {20, 8, false, false}, {21, 12, false, false},
-    {22, 10, false, false}, {23, 12, true, false}, {24, 10, false, true}, {25, 10, true, true},
-    {26, 8, false, false}, {27, 8, false, false}, {28, 9, false, true},  {29, 8, false, false},
-    {30, 8, false, false}, {31, 8, false, false}, {32, 8, false, true},  {33, 8, false, false},
-    {34, 8, false, false}, {35, 8, false, false}, {36, 8, false, false},
+    {2, 24, true, false},   {3, 16, false, false},  {4, 10, false, true},   {5, 10, false, false},
+    {6, 12, false, false},  {7, 8, false, false},   {8, 8, false, false},   {9, 10, false, false},
+    {10, 8, false, true},   {11, 10, false, false}, {12, 10, false, false}, {13, 10, false, false},
+    {14, 11, true, false},  {15, 10, false, true},  {16, 10, false, true},  {17, 10, false, false},
+    {18, 9, false, true},   {19, 9, false, false},  {20, 8, false, false},  {21, 12, false, false},
+    {22, 10, false, false}, {23, 12, true, false},  {24, 10, false, true},  {25, 10, true, true},
+    {26, 8, false, false},  {27, 8, false, false},  {28, 9, false, true},   {29, 8, false, false},
+    {30, 8, false, false},  {31, 8, false, false},  {32, 8, false, true},   {33, 8, false, false},
+    {34, 8, false, false},  {35, 8, false, false},  {36, 8, false, false},
 };
 
 bool buildSet(const Metadata& meta, const gfx::Typeface& font, const char16_t* text_family, double weight,
-              Core_packet_list& list, std::string& error) {
+              Core_packet_list& list, std::string& error)
+{
     list.pushBack(controlPacket(meta, weight));
     for (const Glyph_source& source : glyphSources()) {
         Core_packet packet;
-        if (!glyphPacket(meta, font, source, packet, error)) return false;
+        if (!glyphPacket(meta, font, source, packet, error))
+            return false;
         list.pushBack(packet);
     }
     for (const Text_style& style : kTextStyles) {
@@ -254,7 +270,8 @@ bool buildSet(const Metadata& meta, const gfx::Typeface& font, const char16_t* t
 }  // namespace
 
 bool buildGlyphsetFiles(const std::filesystem::path& metadata_json, const std::filesystem::path& font_file,
-                        const std::filesystem::path& out_folder, std::string& error) {
+                        const std::filesystem::path& out_folder, std::string& error)
+{
     Metadata meta;
     {
         std::FILE* file = std::fopen(metadata_json.c_str(), "rb");
@@ -283,7 +300,8 @@ bool buildGlyphsetFiles(const std::filesystem::path& metadata_json, const std::f
     const Output outputs[] = {{"QelDidod.tpk", u"Liberation Serif", 1.0}, {"QelJazz.tpk", u"Liberation Sans", 1.4}};
     for (const Output& output : outputs) {
         Core_packet_list list;
-        if (!buildSet(meta, *font, output.text_family, output.weight, list, error)) return false;
+        if (!buildSet(meta, *font, output.text_family, output.weight, list, error))
+            return false;
         Core_storage storage;
         const std::filesystem::path path = out_folder / output.file;
         if (!storage.writePacketFile(utf8StringToWide(path.string()), kStorageFormatXml, list)) {

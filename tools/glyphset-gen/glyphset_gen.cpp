@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s METADATA_JSON FONT_FILE OUT_FOLDER\n", argv[0]);
         return 2;

@@ -13,10 +13,10 @@ struct Smufl_glyph {
 struct Glyph_source {
     std::int32_t glyph_id;
     std::vector<Smufl_glyph> glyphs;  // empty for a text glyph
-    const char16_t* text = nullptr;   // text glyphs: the characters
-    const char16_t* family = nullptr; // text glyphs: the text font
-    float text_size = 0;              // text glyphs: points at a staff space of 5
-    float scale = 1.0f;               // music glyphs drawn smaller (clef changes)
+    const char16_t* text = nullptr;  // text glyphs: the characters
+    const char16_t* family = nullptr;  // text glyphs: the text font
+    float text_size = 0;  // text glyphs: points at a staff space of 5
+    float scale = 1.0f;  // music glyphs drawn smaller (clef changes)
 };
 
 const std::vector<Glyph_source>& glyphSources();

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> problems = checkLayerIncludes(manifest, argv[2]);
     for (const std::string& problem : problems)
         std::fprintf(stderr, "%s\n", problem.c_str());
-    std::printf("%zu libraries on %zu rows checked, %zu problems\n", manifest.target_rows.size(),
-                manifest.rows.size(), problems.size());
+    std::printf("%zu libraries on %zu rows checked, %zu problems\n", manifest.target_rows.size(), manifest.rows.size(),
+                problems.size());
     return problems.empty() ? 0 : 1;
 }

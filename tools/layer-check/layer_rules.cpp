@@ -149,7 +149,8 @@ std::vector<std::string> checkLayerIncludes(const Layer_manifest& manifest, cons
             if (other == target)
                 continue;
             if (other.empty()) {
-                problems.push_back(file + " (" + target + "): includes \"" + include + "\", which belongs to no library");
+                problems.push_back(file + " (" + target + "): includes \"" + include +
+                                   "\", which belongs to no library");
                 continue;
             }
             const int other_row = manifest.target_rows.at(other);

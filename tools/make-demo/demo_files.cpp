@@ -2,8 +2,8 @@
 // from the every-packet-type score.
 #include "core/core_storage.h"
 #include "score/storage/score_storage.h"
-#include "tools/make-demo/demo_score.h"
 #include "text/text_convert.h"
+#include "tools/make-demo/demo_score.h"
 
 #include <utility>
 
@@ -45,8 +45,8 @@ bool writeDemoFiles(const ustring& folder, ustring& error)
 bool writeFuzzSeeds(const ustring& folder, ustring& error)
 {
     Core_storage context;
-    for (const auto& [name, format] : {std::pair(kEveryTypeXmlFile, kStorageFormatXml),
-                                       std::pair(kEveryTypeBinaryFile, kStorageFormatBinary)}) {
+    for (const auto& [name, format] :
+         {std::pair(kEveryTypeXmlFile, kStorageFormatXml), std::pair(kEveryTypeBinaryFile, kStorageFormatBinary)}) {
         Score_document document;
         buildEveryPacketTypeScore(document);
         if (!writeScoreFileDirect(context, inFolder(folder, name), format, document)) {

@@ -15,12 +15,12 @@ constexpr std::uint32_t kDemoCreation = 1700000000;
 
 constexpr std::uint16_t kClefTreble = 1;
 constexpr std::uint16_t kClefBass = 8;
-constexpr std::uint32_t kTonicG = 0x67202020;     // "g   "
+constexpr std::uint32_t kTonicG = 0x67202020;  // "g   "
 constexpr std::uint32_t kModeMajor = 0x6D616A20;  // "maj "
 constexpr std::uint32_t kDynamicMf = 0x64796D66;  // "dymf"
-constexpr std::uint32_t kDynamicP = 0x64793170;   // "dy1p"
+constexpr std::uint32_t kDynamicP = 0x64793170;  // "dy1p"
 constexpr std::uint32_t kSlurStart = 0x73747274;  // "strt"
-constexpr std::uint32_t kSlurEnd = 0x656E6420;    // "end "
+constexpr std::uint32_t kSlurEnd = 0x656E6420;  // "end "
 constexpr std::uint32_t kRitardando = 0x72697420;  // "rit "
 
 // A note or rest: offset and length in eighths; diatone from middle C, or
@@ -156,8 +156,8 @@ void buildDemoScore(Score_document& document)
     auto addToMeasureStart = [&meta](std::uint32_t measure, const Core_packet& packet) {
         for (Core_packet_node* node = meta.firstNode(); node != meta.endNode(); node = node->m_next) {
             std::uint32_t marker = 0;
-            if (node->m_packet.type() == PACKET_MARKER_POINT && node->m_packet.getUInt32(PROP_MARKER, marker) == 0
-                && marker == measure) {
+            if (node->m_packet.type() == PACKET_MARKER_POINT && node->m_packet.getUInt32(PROP_MARKER, marker) == 0 &&
+                marker == measure) {
                 meta.insertBefore(node->m_next, packet);
                 return;
             }

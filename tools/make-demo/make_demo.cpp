@@ -2,8 +2,8 @@
 // (resources/demo/ in the source tree) and, with SEED_FOLDER, the score-file
 // fuzz seeds there (tests/fuzz/corpus/score_file/). The files are generated,
 // never edited by hand.
-#include "tools/make-demo/demo_score.h"
 #include "text/text_convert.h"
+#include "tools/make-demo/demo_score.h"
 
 #include <cstdio>
 

@@ -8,8 +8,21 @@
 
 // The chords every root gets, in file order.
 enum class Chord_quality : std::uint8_t {
-    major, minor, seventh, major_seventh, minor_seventh, diminished, diminished_seventh, augmented,
-    suspended_second, suspended_fourth, sixth, minor_sixth, ninth, minor_seventh_flat_five, added_ninth,
+    major,
+    minor,
+    seventh,
+    major_seventh,
+    minor_seventh,
+    diminished,
+    diminished_seventh,
+    augmented,
+    suspended_second,
+    suspended_fourth,
+    sixth,
+    minor_sixth,
+    ninth,
+    minor_seventh_flat_five,
+    added_ninth,
 };
 
 inline constexpr int kMaxChordStrings = 6;

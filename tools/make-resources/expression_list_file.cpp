@@ -56,8 +56,7 @@ class Row_writer {
 public:
     Row_writer(Core_packet& packet, const Expression_row& row, ustring& error)
         : m_packet(packet), m_row(row), m_error(error)
-    {
-    }
+    {}
 
     bool text(std::int32_t id, const char16_t* value)
     {
@@ -107,14 +106,12 @@ bool buildRow(const Expression_row& row, Core_packet& packet, ustring& error)
     packet = Core_packet(PACKET_EXPRESSION_DEFINE);
     Row_writer w(packet, row, error);
     return w.text(PROP_EXPRESSION_IDENT, row.m_ident) && w.number(PROP_EXPRESSION_LEVEL, kind->m_level) &&
-           w.text(PROP_EXPRESSION_CONFLICT, row.m_conflict) &&
-           w.text(PROP_NOTE_TECHNIQUE, row.m_note_technique) &&
-           w.text(PROP_START_TECHNIQUE, row.m_start_technique) &&
-           w.text(PROP_END_TECHNIQUES, row.m_end_techniques) && w.enumValue(PROP_UI_COMMAND, row.m_command) &&
-           w.text(PROP_EXPRESSION_CATEGORIES, kind->m_categories) && w.enumValue(PROP_GLYPH_ID, row.m_glyph) &&
-           w.enumValue(PROP_STYLE_ID, kind->m_style) && w.text(PROP_EXPRESSION_TEXT, row.m_text) &&
-           w.text(PROP_EXPRESSION_NAME, row.m_name) && w.text(PROP_EXPRESSION_IMPORTS, row.m_imports) &&
-           w.text(PROP_EXPRESSION_SHORTCUTS, row.m_shortcuts) &&
+           w.text(PROP_EXPRESSION_CONFLICT, row.m_conflict) && w.text(PROP_NOTE_TECHNIQUE, row.m_note_technique) &&
+           w.text(PROP_START_TECHNIQUE, row.m_start_technique) && w.text(PROP_END_TECHNIQUES, row.m_end_techniques) &&
+           w.enumValue(PROP_UI_COMMAND, row.m_command) && w.text(PROP_EXPRESSION_CATEGORIES, kind->m_categories) &&
+           w.enumValue(PROP_GLYPH_ID, row.m_glyph) && w.enumValue(PROP_STYLE_ID, kind->m_style) &&
+           w.text(PROP_EXPRESSION_TEXT, row.m_text) && w.text(PROP_EXPRESSION_NAME, row.m_name) &&
+           w.text(PROP_EXPRESSION_IMPORTS, row.m_imports) && w.text(PROP_EXPRESSION_SHORTCUTS, row.m_shortcuts) &&
            w.flag(PROP_EXPRESSION_BOTH_SIDES, kind->m_both_sides) &&
            w.flag(PROP_MOVES_WITH_VOICE, kind->m_moves_with_voice) &&
            w.flag(PROP_METAPART_ENTRY, kind->m_metapart_entry) && w.enumValue(PROP_STAFF_SIDE, kind->m_side) &&

@@ -8,14 +8,14 @@
 // What kind of mark a definition is: its placement, text style, stacking
 // level, categories and flags come from the kind.
 enum class Expression_kind : std::uint8_t {
-    mark,         // a symbol at the note
+    mark,  // a symbol at the note
     ornament,
     bowing,
     fingering,
     plucking,
-    string,       // string number in a circle
+    string,  // string number in a circle
     pedal,
-    technique,    // a playing-technique word that lasts until cancelled
+    technique,  // a playing-technique word that lasts until cancelled
     note_technique,  // a word for one note
     mute,
     percussion,
@@ -24,14 +24,14 @@ enum class Expression_kind : std::uint8_t {
     tempo,
     tempo_change,
     character,
-    playback,     // performance and tempo-memory marks, for all parts
+    playback,  // performance and tempo-memory marks, for all parts
     other,
 };
 
 struct Expression_row {
-    const char16_t* m_ident;    // exactly four characters
+    const char16_t* m_ident;  // exactly four characters
     const char16_t* m_command;  // "UI command" value text
-    const char16_t* m_glyph;    // "Glyph ID" value text; nullptr: drawn as text
+    const char16_t* m_glyph;  // "Glyph ID" value text; nullptr: drawn as text
     const char16_t* m_text;
     const char16_t* m_name;
     Expression_kind m_kind;

@@ -1,8 +1,8 @@
 // make-resources FOLDER: writes the shipped expression list and chord
 // libraries into FOLDER (resources/ in the source tree). The files are
 // generated, never edited by hand.
-#include "tools/make-resources/shipped_resources.h"
 #include "text/text_convert.h"
+#include "tools/make-resources/shipped_resources.h"
 
 #include <cstdio>
 

@@ -127,10 +127,10 @@ bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& w
                 continue;
             ustring text;
             point.getString(PROP_MEASNUM_TEXT, text);
-            out += formatNarrowString("  Marker %u: number \"%s\", LCM %u, bound %u, total %u\n",
-                                      cursor.currentMarker(), toUtf8(text).c_str(),
-                                      uint32Or(point, PROP_RHYTHMIC_LCM, 0), uint32Or(point, PROP_RHYTHMIC_BOUND, 0),
-                                      uint32Or(point, PROP_RHYTHMIC_TOTAL, 0));
+            out +=
+                formatNarrowString("  Marker %u: number \"%s\", LCM %u, bound %u, total %u\n", cursor.currentMarker(),
+                                   toUtf8(text).c_str(), uint32Or(point, PROP_RHYTHMIC_LCM, 0),
+                                   uint32Or(point, PROP_RHYTHMIC_BOUND, 0), uint32Or(point, PROP_RHYTHMIC_TOTAL, 0));
         }
     }
     warnings = context.warnings();

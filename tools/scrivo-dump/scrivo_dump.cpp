@@ -2,8 +2,8 @@
 // scrivo-dump --measures FILE: opens a score file with the document check and
 // shows each measure's number, grid, bound and total. Exits with 1 and the
 // reader's error text when the file cannot be read.
-#include "tools/scrivo-dump/score_dump.h"
 #include "text/text_convert.h"
+#include "tools/scrivo-dump/score_dump.h"
 
 #include <cstdio>
 #include <cstring>

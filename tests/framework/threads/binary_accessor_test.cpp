@@ -12,8 +12,7 @@ class MemoryAccessor : public Core::IO::BinaryAccessor {
 public:
     explicit MemoryAccessor(std::int32_t byteSwap, std::vector<std::uint8_t> bytes = {})
         : BinaryAccessor(byteSwap), m_bytes(std::move(bytes))
-    {
-    }
+    {}
     std::int32_t readBytes(void* destination, std::int32_t count) override
     {
         if (count < 0)

@@ -198,8 +198,7 @@ class CountedThread : public Core::Threads::Thread {
 public:
     CountedThread(platform::Event& release, std::atomic<int>& destroyed)
         : Thread("counted"), m_release(release), m_destroyed(destroyed)
-    {
-    }
+    {}
     ~CountedThread() override { ++m_destroyed; }
     std::int32_t run() override
     {

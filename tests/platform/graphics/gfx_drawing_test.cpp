@@ -6,24 +6,26 @@
 
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace gfx = platform::gfx;
 namespace fs = std::filesystem;
 
 namespace {
 
-gfx::Paint solid(gfx::Argb color, bool antialias = false) {
+gfx::Paint solid(gfx::Argb color, bool antialias = false)
+{
     gfx::Paint paint;
     paint.color = color;
     paint.antialias = antialias;
     return paint;
 }
 
-TEST(RasterCanvas, FillsStrokesAndClipsWithHardEdges) {
+TEST(RasterCanvas, FillsStrokesAndClipsWithHardEdges)
+{
     auto surface = gfx::RasterSurface::create(20, 20);
     ASSERT_NE(surface, nullptr);
     gfx::Canvas& canvas = surface->canvas();
@@ -54,7 +56,8 @@ TEST(RasterCanvas, FillsStrokesAndClipsWithHardEdges) {
     EXPECT_EQ(surface->pixelAt(20, 18), 0u);
 }
 
-TEST(RasterCanvas, RefusesSingularTransformsAndKeepsDrawing) {
+TEST(RasterCanvas, RefusesSingularTransformsAndKeepsDrawing)
+{
     auto surface = gfx::RasterSurface::create(4, 4);
     gfx::Canvas& canvas = surface->canvas();
     canvas.scale(0, 1);
@@ -64,7 +67,8 @@ TEST(RasterCanvas, RefusesSingularTransformsAndKeepsDrawing) {
     EXPECT_EQ(surface->pixelAt(3, 3), 0xFFFFFFFFu);
 }
 
-TEST(RasterCanvas, CopiesPixelsIntoAnotherCanvas) {
+TEST(RasterCanvas, CopiesPixelsIntoAnotherCanvas)
+{
     auto source = gfx::RasterSurface::create(2, 2);
     source->canvas().clear(0xFF102030u);
     auto target = gfx::RasterSurface::create(6, 6);
@@ -74,7 +78,8 @@ TEST(RasterCanvas, CopiesPixelsIntoAnotherCanvas) {
     EXPECT_EQ(target->pixelAt(2, 1), 0u);
 }
 
-TEST(Typefaces, MatchInstalledFamiliesAndFindCharacters) {
+TEST(Typefaces, MatchInstalledFamiliesAndFindCharacters)
+{
     gfx::TypefacePtr serif = gfx::matchFamilyStyle("Liberation Serif", gfx::FontStyle{});
     ASSERT_NE(serif, nullptr);
     EXPECT_EQ(serif->familyName(), "Liberation Serif");
@@ -94,7 +99,8 @@ TEST(Typefaces, MatchInstalledFamiliesAndFindCharacters) {
     EXPECT_FALSE(gfx::familyInstalled("No Such Family 42"));
 }
 
-TEST(Typefaces, LoadFromFilesAndBytes) {
+TEST(Typefaces, LoadFromFilesAndBytes)
+{
     const fs::path file = "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf";
     gfx::TypefacePtr mono = gfx::typefaceFromFile(file);
     ASSERT_NE(mono, nullptr);
@@ -109,7 +115,8 @@ TEST(Typefaces, LoadFromFilesAndBytes) {
     EXPECT_EQ(gfx::typefaceFromFile("/nonexistent.ttf"), nullptr);
 }
 
-TEST(Text, MeasuresWithoutHintingAndDrawsInk) {
+TEST(Text, MeasuresWithoutHintingAndDrawsInk)
+{
     gfx::TypefacePtr sans = gfx::matchFamilyStyle("Liberation Sans", gfx::FontStyle{});
     const gfx::TextExtents small = gfx::measureText(*sans, 10, u"Hello");
     const gfx::TextExtents big = gfx::measureText(*sans, 20, u"Hello");
@@ -122,12 +129,14 @@ TEST(Text, MeasuresWithoutHintingAndDrawsInk) {
     surface->canvas().drawText(*sans, 20, u"HH", 2, 22, solid(0xFF000000u, true));
     int dark = 0;
     for (int y = 0; y < 30; ++y) {
-        for (int x = 0; x < 60; ++x) dark += gfx::alphaOf(surface->pixelAt(x, y)) > 128;
+        for (int x = 0; x < 60; ++x)
+            dark += gfx::alphaOf(surface->pixelAt(x, y)) > 128;
     }
     EXPECT_GT(dark, 40);
 }
 
-TEST(CodePoints, JoinSurrogatePairsAndReplaceLoneOnes) {
+TEST(CodePoints, JoinSurrogatePairsAndReplaceLoneOnes)
+{
     const std::u16string text = u"a\U0001D11E" + std::u16string(1, char16_t(0xD800)) + u"b";
     const auto points = gfx::codePointsOf(text);
     ASSERT_EQ(points.size(), 4u);
@@ -139,14 +148,16 @@ TEST(CodePoints, JoinSurrogatePairsAndReplaceLoneOnes) {
 
 class PdfFile : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         folder = fs::temp_directory_path() / ("scrivo-pdf-" + std::to_string(::getpid()));
         fs::create_directories(folder);
         target = folder / "out.pdf";
     }
     void TearDown() override { fs::remove_all(folder); }
     std::size_t fileCount() const { return std::distance(fs::directory_iterator(folder), fs::directory_iterator{}); }
-    std::string head() const {
+    std::string head() const
+    {
         std::ifstream in(target, std::ios::binary);
         std::string text(8, '\0');
         in.read(text.data(), 8);
@@ -156,7 +167,8 @@ protected:
     fs::path folder, target;
 };
 
-TEST_F(PdfFile, WritesPagesThroughATemporaryFile) {
+TEST_F(PdfFile, WritesPagesThroughATemporaryFile)
+{
     gfx::PdfDocument document;
     ASSERT_TRUE(document.open(target));
     EXPECT_FALSE(fs::exists(target)) << "nothing at the target until the document is complete";
@@ -176,14 +188,16 @@ TEST_F(PdfFile, WritesPagesThroughATemporaryFile) {
     EXPECT_EQ(fileCount(), 1u) << "the temporary file was moved into place";
 }
 
-TEST_F(PdfFile, WithoutPagesIsAnEmptyDocument) {
+TEST_F(PdfFile, WithoutPagesIsAnEmptyDocument)
+{
     gfx::PdfDocument document;
     ASSERT_TRUE(document.open(target));
     ASSERT_TRUE(document.close());
     EXPECT_EQ(head(), "%PDF-1.4");
 }
 
-TEST_F(PdfFile, AbandonedDocumentLeavesTheOldFile) {
+TEST_F(PdfFile, AbandonedDocumentLeavesTheOldFile)
+{
     std::ofstream(target) << "old";
     {
         gfx::PdfDocument document;
@@ -194,7 +208,8 @@ TEST_F(PdfFile, AbandonedDocumentLeavesTheOldFile) {
     EXPECT_EQ(fileCount(), 1u);
 }
 
-TEST_F(PdfFile, CannotOpenInAMissingFolder) {
+TEST_F(PdfFile, CannotOpenInAMissingFolder)
+{
     gfx::PdfDocument document;
     EXPECT_FALSE(document.open(folder / "missing" / "out.pdf"));
     EXPECT_EQ(document.beginPage(10, 10), nullptr);

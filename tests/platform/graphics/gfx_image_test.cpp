@@ -22,7 +22,8 @@ namespace {
 constexpr int kWidth = 6, kHeight = 4;
 
 // A red left half and a blue right half; BGRA bytes.
-std::vector<std::uint8_t> testBgra(std::uint8_t alpha = 255) {
+std::vector<std::uint8_t> testBgra(std::uint8_t alpha = 255)
+{
     std::vector<std::uint8_t> bgra;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
@@ -33,7 +34,8 @@ std::vector<std::uint8_t> testBgra(std::uint8_t alpha = 255) {
     return bgra;
 }
 
-std::vector<std::uint8_t> pngBytes() {
+std::vector<std::uint8_t> pngBytes()
+{
     auto surface = gfx::RasterSurface::create(kWidth, kHeight);
     gfx::Paint paint;
     paint.antialias = false;
@@ -53,7 +55,8 @@ std::vector<std::uint8_t> pngBytes() {
     return bytes;
 }
 
-std::vector<std::uint8_t> jpegBytes() {
+std::vector<std::uint8_t> jpegBytes()
+{
     jpeg_compress_struct cinfo;
     jpeg_error_mgr error;
     cinfo.err = jpeg_std_error(&error);
@@ -80,7 +83,8 @@ std::vector<std::uint8_t> jpegBytes() {
     return bytes;
 }
 
-std::vector<std::uint8_t> webpBytes(std::uint8_t alpha) {
+std::vector<std::uint8_t> webpBytes(std::uint8_t alpha)
+{
     std::vector<std::uint8_t> bgra = testBgra(alpha);
     std::uint8_t* output = nullptr;
     const std::size_t size = WebPEncodeLosslessBGRA(bgra.data(), kWidth, kHeight, kWidth * 4, &output);
@@ -93,14 +97,16 @@ struct Gif_sink {
     std::vector<std::uint8_t> bytes;
 };
 
-int gifWrite(GifFileType* gif, const GifByteType* data, int length) {
+int gifWrite(GifFileType* gif, const GifByteType* data, int length)
+{
     auto* sink = static_cast<Gif_sink*>(gif->UserData);
     sink->bytes.insert(sink->bytes.end(), data, data + length);
     return length;
 }
 
 // Palette red, blue, and a transparent third colour in the last column.
-std::vector<std::uint8_t> gifBytes() {
+std::vector<std::uint8_t> gifBytes()
+{
     Gif_sink sink;
     int error = 0;
     GifFileType* gif = EGifOpen(&sink, gifWrite, &error);
@@ -116,7 +122,8 @@ std::vector<std::uint8_t> gifBytes() {
     EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, false, nullptr);
     for (int y = 0; y < kHeight; ++y) {
         GifPixelType row[kWidth];
-        for (int x = 0; x < kWidth; ++x) row[x] = x == kWidth - 1 ? 2 : (x < kWidth / 2 ? 0 : 1);
+        for (int x = 0; x < kWidth; ++x)
+            row[x] = x == kWidth - 1 ? 2 : (x < kWidth / 2 ? 0 : 1);
         EGifPutLine(gif, row, kWidth);
     }
     EGifCloseFile(gif, &error);
@@ -124,13 +131,15 @@ std::vector<std::uint8_t> gifBytes() {
     return sink.bytes;
 }
 
-void expectRedLeftBlueRight(const gfx::ImagePtr& image, int tolerance) {
+void expectRedLeftBlueRight(const gfx::ImagePtr& image, int tolerance)
+{
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->width(), kWidth);
     ASSERT_EQ(image->height(), kHeight);
     auto near = [tolerance](std::uint32_t pixel, std::uint32_t want) {
         for (int shift : {0, 8, 16, 24}) {
-            if (std::abs(int((pixel >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance) return false;
+            if (std::abs(int((pixel >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance)
+                return false;
         }
         return true;
     };
@@ -138,7 +147,8 @@ void expectRedLeftBlueRight(const gfx::ImagePtr& image, int tolerance) {
     EXPECT_TRUE(near(image->pixels()[kWidth - 2], 0xFF0000FFu)) << std::hex << image->pixels()[kWidth - 2];
 }
 
-TEST(DecodeImage, ReadsEveryFormat) {
+TEST(DecodeImage, ReadsEveryFormat)
+{
     const auto png = pngBytes();
     expectRedLeftBlueRight(gfx::decodeImage(png.data(), png.size()), 0);
     const auto jpeg = jpegBytes();
@@ -151,14 +161,16 @@ TEST(DecodeImage, ReadsEveryFormat) {
     EXPECT_EQ(image->pixels()[kWidth - 1], 0u) << "the transparent colour index";
 }
 
-TEST(DecodeImage, PremultipliesAlpha) {
+TEST(DecodeImage, PremultipliesAlpha)
+{
     const auto webp = webpBytes(128);
     gfx::ImagePtr image = gfx::decodeImage(webp.data(), webp.size());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pixels()[0], 0x80800000u);
 }
 
-TEST(DecodeImage, RefusesEmptyUnknownAndTruncatedData) {
+TEST(DecodeImage, RefusesEmptyUnknownAndTruncatedData)
+{
     std::string error;
     EXPECT_EQ(gfx::decodeImage(nullptr, 0, &error), nullptr);
     EXPECT_EQ(error, "no image data");
@@ -174,7 +186,8 @@ TEST(DecodeImage, RefusesEmptyUnknownAndTruncatedData) {
     }
 }
 
-TEST(ImageFromPixels, RefusesWrongCountsAndSizes) {
+TEST(ImageFromPixels, RefusesWrongCountsAndSizes)
+{
     EXPECT_EQ(gfx::Image::fromPixels(2, 2, std::vector<std::uint32_t>(3)), nullptr);
     EXPECT_EQ(gfx::Image::fromPixels(0, 2, {}), nullptr);
     EXPECT_EQ(gfx::Image::fromPixels(gfx::kMaxImageSide + 1, 1, std::vector<std::uint32_t>(gfx::kMaxImageSide + 1)),

@@ -3,4 +3,7 @@
 // the process. Its frames carry no frame pointers, so the leak checker sees
 // only the allocating library; the hook for built-in suppressions (the name
 // is the sanitizer's) names that one library and nothing of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

@@ -18,8 +18,8 @@ Core_packet markerPoint(std::uint32_t marker, std::uint32_t lcm)
     return packet;
 }
 
-Core_packet note(std::uint32_t count, std::uint32_t divis, std::uint8_t voice, std::vector<std::uint16_t> pitches = {30},
-                 bool grace = false)
+Core_packet note(std::uint32_t count, std::uint32_t divis, std::uint8_t voice,
+                 std::vector<std::uint16_t> pitches = {30}, bool grace = false)
 {
     Core_packet packet(PACKET_NOTES);
     packet.setUInt32(PROP_DURATION_COUNT, count);

@@ -3,11 +3,11 @@
 // ritardando to 90 over the last measure. Its slur and tempo change are in
 // the region lists.
 #include "core/core_property_ids.h"
-#include "score/maps/score_range_maps.h"
 #include "score/check/score_recount.h"
+#include "score/maps/score_range_maps.h"
 #include "score/maps/score_region_builders.h"
-#include "score/storage/score_storage.h"
 #include "score/maps/score_time.h"
+#include "score/storage/score_storage.h"
 
 #include <gtest/gtest.h>
 

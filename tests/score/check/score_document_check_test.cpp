@@ -46,9 +46,14 @@ TEST(DocumentCheck, ValidateMarkersLogsEachProblem)
     };
     const Case cases[] = {
         {{1, 2, 2}, {{1, 2}}, false, {u"Marker sequence: 2 after 2"}},
-        {{1, 2, kEnd, 3}, {{1, 3}}, false, {u"Marker sequence: 3 after end marker", u"Marker 3 in part 1 is not valid"}},
+        {{1, 2, kEnd, 3},
+         {{1, 3}},
+         false,
+         {u"Marker sequence: 3 after end marker", u"Marker 3 in part 1 is not valid"}},
         {{1, 2}, {{1, 3}}, false, {u"Marker 3 in part 1 is not valid"}},
-        {{1, 0, 2}, {{1, 0, 2}}, true,
+        {{1, 0, 2},
+         {{1, 0, 2}},
+         true,
          {u"Marker packet in metapart has no marker property", u"Marker packet in part 1 has no marker property"}},
         {{1, 2}, {{2, 1}}, false, {u"Marker sequence: part 1, 1 after 2"}},
     };
@@ -83,8 +88,8 @@ TEST(DocumentCheck, QuickModeKeepsItemNumbersAndFullModeNumbersHeaderFirst)
         checkDocument(document, quick, messages);
         std::uint32_t header_objnum = 0;
         std::uint32_t part_objnum = 0;
-        for (Core_packet_node* node = document.headerPackets().firstNode();
-             node != document.headerPackets().endNode(); node = node->m_next)
+        for (Core_packet_node* node = document.headerPackets().firstNode(); node != document.headerPackets().endNode();
+             node = node->m_next)
             if (node->m_packet.type() == PACKET_PAGE_TEXT && header_objnum == 0)
                 node->m_packet.getUInt32(PROP_SCORE_OBJNUM, header_objnum);
         for (Core_packet_node* node = document.partAt(0)->packetList().firstNode();

@@ -2,8 +2,8 @@
 // after stripping, and the highest voice a recount has met.
 #include "core/core_property_ids.h"
 #include "score/check/score_bookkeeping.h"
-#include "score/document/score_document.h"
 #include "score/check/score_document_check.h"
+#include "score/document/score_document.h"
 
 #include <gtest/gtest.h>
 

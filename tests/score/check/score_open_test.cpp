@@ -112,12 +112,9 @@ TEST_F(OpenScore, CraftedFileWithZeroDivisorsOpensWithWarnings)
     // The zero meter divisor is met by the metapart's and the part's signature
     // maps, each zero divisor in the part by the recount and by the bookkeeping.
     const std::vector<std::u16string> expected = {
-        u"Time signature skipped: a meter divisor is 0",
-        u"Time signature skipped: a meter divisor is 0",
-        u"Packet with a divisor of 0 passed over in measure 1",
-        u"Packet with a divisor of 0 passed over in measure 1",
-        u"Packet with Duration divis 0 skipped in measure 1",
-        u"Packet with Specific divis 0 skipped in measure 1",
+        u"Time signature skipped: a meter divisor is 0",        u"Time signature skipped: a meter divisor is 0",
+        u"Packet with a divisor of 0 passed over in measure 1", u"Packet with a divisor of 0 passed over in measure 1",
+        u"Packet with Duration divis 0 skipped in measure 1",   u"Packet with Specific divis 0 skipped in measure 1",
     };
     EXPECT_EQ(log.texts(), expected);
     EXPECT_EQ(log.levels(), std::vector<platform::LogLevel>(expected.size(), platform::LogLevel::error));

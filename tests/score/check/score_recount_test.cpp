@@ -145,8 +145,7 @@ TEST_F(RecountTest, GridIsTheLcmOfMeterAndDivisors)
 
 TEST_F(RecountTest, FirstMeasureMeterEntersEveryGrid)
 {
-    build({kMarkerTypeMeasure, kMarkerTypeMeasure, kMarkerTypeMeasure},
-          {{{note(1, 8)}, {note(1, 4)}, {note(1, 4)}}});
+    build({kMarkerTypeMeasure, kMarkerTypeMeasure, kMarkerTypeMeasure}, {{{note(1, 8)}, {note(1, 4)}, {note(1, 4)}}});
     setMeter(1, 6, 8);
     setMeter(2, 4, 4);
     fullRecount(document);

@@ -81,8 +81,8 @@ TEST(ScoreRepair, ExpressionPacketsTakeTheirCurrentIdents)
         ustring ident;
         ustring expected;
     };
-    const Case cases[] = {{2, u"", u"dnbw"},      {40, u"", u"x009"},     {1, u"x09", u"x009"}, {1, u"x20", u"x020"},
-                          {1, u"sfz", u"sfzo"},   {1, u"nr", u"rnot"},    {1, u"pppp", u"pppp"}};
+    const Case cases[] = {{2, u"", u"dnbw"},    {40, u"", u"x009"},  {1, u"x09", u"x009"}, {1, u"x20", u"x020"},
+                          {1, u"sfz", u"sfzo"}, {1, u"nr", u"rnot"}, {1, u"pppp", u"pppp"}};
     for (const Case& c : cases) {
         Core_packet packet(PACKET_EXPRESSION);
         packet.setEnumCode(PROP_EXPRESSION_COMPAT, c.compat);
@@ -246,7 +246,8 @@ TEST_F(LoadedDocumentTest, PartInstrumentKeepsItsPluginSettings)
     upgradeLoadedDocument(document, messages);
 
     const Core_packet_list& list = document.partAt(0)->packetList();
-    EXPECT_EQ(types(list), (std::vector<std::int32_t>{PACKET_PART_CONTROL, PACKET_USE_INSTRUMENT, PACKET_MARKER_POINT}));
+    EXPECT_EQ(types(list),
+              (std::vector<std::int32_t>{PACKET_PART_CONTROL, PACKET_USE_INSTRUMENT, PACKET_MARKER_POINT}));
     rebuildInstrumentTable(document);
     std::uint32_t ref = 0;
     for (const Core_packet_node* node = document.headerPackets().firstNode();

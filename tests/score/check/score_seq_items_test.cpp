@@ -1,8 +1,8 @@
 #include "score/document/score_seq_items.h"
 
 #include "core/core_property_ids.h"
-#include "score/document/score_document.h"
 #include "score/check/score_document_check.h"
+#include "score/document/score_document.h"
 #include "score/document/score_part.h"
 #include "tests/score/score_log_capture.h"
 

@@ -1,8 +1,8 @@
 #include "score/document/score_uuid.h"
 
 #include "core/core_property_ids.h"
-#include "score/document/score_document.h"
 #include "score/check/score_repair.h"
+#include "score/document/score_document.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@ using score_test::withObjnum;
 Score_document sampleDocument()
 {
     Score_document document;
-    for (const std::int32_t type :
-         {PACKET_DOCUMENT, PACKET_LAYOUT_CONTROL, PACKET_TEXT_STYLE, PACKET_PAGE_TEXT, PACKET_CHANNEL, PACKET_INSTRUMENT})
+    for (const std::int32_t type : {PACKET_DOCUMENT, PACKET_LAYOUT_CONTROL, PACKET_TEXT_STYLE, PACKET_PAGE_TEXT,
+                                    PACKET_CHANNEL, PACKET_INSTRUMENT})
         document.headerPackets().pushBack(Core_packet(type));
     return document;
 }
@@ -32,18 +32,18 @@ TEST(HeaderInsertIndex, ByRank)
         std::size_t index;
     };
     const Case cases[] = {
-        {PACKET_RULES, false, 0, 4},           // before the "Channel"
-        {PACKET_HITPOINT, false, 0, 6},        // appended
+        {PACKET_RULES, false, 0, 4},  // before the "Channel"
+        {PACKET_HITPOINT, false, 0, 6},  // appended
         {PACKET_LAYOUT_CONTROL, false, 0, 4},  // after the last layout's page texts
-        {PACKET_TEXT_STYLE, true, 0, 3},       // after the layout's style, before its page text
+        {PACKET_TEXT_STYLE, true, 0, 3},  // after the layout's style, before its page text
         {PACKET_PAGE_TEXT, true, 0, 4},
-        {PACKET_TEXT_STYLE, true, 1, 6},       // no layout 1: the end
-        {PACKET_TEXT_STYLE, false, 0, 1},      // a score-wide style: before the first layout
+        {PACKET_TEXT_STYLE, true, 1, 6},  // no layout 1: the end
+        {PACKET_TEXT_STYLE, false, 0, 1},  // a score-wide style: before the first layout
         {PACKET_DOCUMENT, false, 0, 1},
         {PACKET_THEME_COLOR, false, 0, 1},
         {PACKET_PICKLE, false, 0, 4},
         {PACKET_INSTRUMENT, false, 0, 6},
-        {PACKET_RULES, true, 0, 4},            // the flag counts only for styles and page texts
+        {PACKET_RULES, true, 0, 4},  // the flag counts only for styles and page texts
         {PACKET_STAFF_FORMATTING, false, 0, 6},  // no rank: never stops
         {PACKET_PAGE_TEXT, false, 0, 6},
     };

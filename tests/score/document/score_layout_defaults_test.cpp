@@ -53,7 +53,7 @@ TEST(LayoutDefaults, PageSizeSpacingAndNumberingByPartCount)
         {14, true, false, 612, 1008, 3.0f, 2},
         {15, true, false, 792, 1224, 3.0f, 2},
         {20, true, false, 792, 1224, 3.0f, 2},
-        {20, true, true, 612, 792, 5.0f, 2},   // a parts layout: letter, normal staves
+        {20, true, true, 612, 792, 5.0f, 2},  // a parts layout: letter, normal staves
         {20, false, true, 595.2756f, 841.88983f, 5.0f, 2},
     };
     for (const Case& c : cases) {

@@ -31,9 +31,8 @@ std::vector<const Score_map_kind_row*> checkOrder()
 
 std::ptrdiff_t firstOf(const std::vector<const Score_map_kind_row*>& rows, Kind kind)
 {
-    const auto at = std::find_if(rows.begin(), rows.end(), [&](const Score_map_kind_row* row) {
-        return row->m_kind == kind;
-    });
+    const auto at =
+        std::find_if(rows.begin(), rows.end(), [&](const Score_map_kind_row* row) { return row->m_kind == kind; });
     return at == rows.end() ? -1 : at - rows.begin();
 }
 

@@ -3,10 +3,10 @@
 #include "score/maps/score_map_builders.h"
 
 #include "core/core_property_ids.h"
-#include "tests/score/score_test_packets.h"
 #include "score_tools/score_expression.h"
-#include "util/app_data_folder.h"
+#include "tests/score/score_test_packets.h"
 #include "text/text_convert.h"
+#include "util/app_data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ TEST(SegmentMap, ValueInForceAtPositions)
     };
     const Case cases[] = {
         {{4, 0, 1, 0}, false, 0}, {{5, 0, 1, 0}, true, 1},  // a grace-1 key precedes the main position
-        {{7, 1, 4, 0}, true, 3},  {{7, 1, 8, 0}, true, 1},  {{9, 1, 4, 0}, true, 3},
-        {{0, 0, 1, 0}, true, 1},  // marker 0: the first entry
+        {{7, 1, 4, 0}, true, 3},  {{7, 1, 8, 0}, true, 1},
+        {{9, 1, 4, 0}, true, 3},  {{0, 0, 1, 0}, true, 1},  // marker 0: the first entry
     };
     for (const Case& c : cases) {
         value = 0;

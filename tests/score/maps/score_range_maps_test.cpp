@@ -4,8 +4,8 @@
 #include "score/maps/score_range_maps.h"
 
 #include "score/queries/score_measure_queries.h"
-#include "tests/score/score_log_capture.h"
 #include "score_region_fixture.h"
+#include "tests/score/score_log_capture.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ void expectSpans(const Score_region_list& list, const std::vector<std::pair<Scor
     const auto actual = spans(list);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i) {
-        for (auto [got, want] : {std::pair{actual[i].first, expected[i].first},
-                                 std::pair{actual[i].second, expected[i].second}}) {
+        for (auto [got, want] :
+             {std::pair{actual[i].first, expected[i].first}, std::pair{actual[i].second, expected[i].second}}) {
             EXPECT_EQ(got.m_marker, want.m_marker) << i;
             EXPECT_EQ(std::uint64_t{got.m_count} * want.m_divis, std::uint64_t{want.m_count} * got.m_divis) << i;
             EXPECT_EQ(got.m_grace_num, want.m_grace_num) << i;

@@ -3,8 +3,8 @@
 // inside notes and linked to each other, and bends.
 #include "score/maps/score_region_builders.h"
 
-#include "tests/score/score_log_capture.h"
 #include "score_region_fixture.h"
+#include "tests/score/score_log_capture.h"
 #include "text/format.h"
 
 #include <string>

@@ -85,12 +85,11 @@ TEST(TempoSegment, EvaluatesSteadyAndRampedPaces)
         double seconds;
     };
     const Case cases[] = {
-        {ramp(0, 10, 2, 2), 1.5, 3.0},                  // 120 quarters a minute
-        {ramp(0, 4, 2, 1), 4.0, 6.0},                   // 2*4 + (1-2)/4*0.5*16
-        {ramp(0, 1, 2, 1), 1.0, 1.5},
-        {ramp(0, 4, 2, 1), 9.0, 6.0},                   // past the end: the end's seconds
-        {ramp(1, 4, 2, 1, 7.0), 0.0, 7.0},              // before the start: the base
-        {ramp(2, 2, 2, 1, 5.0), 3.0, 5.0},              // zero length: no quadratic term
+        {ramp(0, 10, 2, 2), 1.5, 3.0},  // 120 quarters a minute
+        {ramp(0, 4, 2, 1), 4.0, 6.0},  // 2*4 + (1-2)/4*0.5*16
+        {ramp(0, 1, 2, 1), 1.0, 1.5},      {ramp(0, 4, 2, 1), 9.0, 6.0},  // past the end: the end's seconds
+        {ramp(1, 4, 2, 1, 7.0), 0.0, 7.0},  // before the start: the base
+        {ramp(2, 2, 2, 1, 5.0), 3.0, 5.0},  // zero length: no quadratic term
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(segmentSeconds(c.segment, c.x, 0), c.seconds) << c.x;
@@ -196,11 +195,11 @@ TEST(ScoreTime, DurationBetweenPositions)
     };
     const Case cases[] = {
         {{2, 1, 4}, {2, 1, 4}, 0, 1},
-        {{2, 0, 1}, {3, 0, 1}, 3, 4},             // the measure's length in lowest terms
+        {{2, 0, 1}, {3, 0, 1}, 3, 4},  // the measure's length in lowest terms
         {{2, kMeasureEndCount, 1}, {3, 0, 1}, 0, 1},
-        {{3, 0, 1}, {2, 1, 8}, 0, 1},             // to before from
-        {{1, 1, 4}, {3, 1, 2}, 2, 1},             // 3/4 + 3/4 + 1/2
-        {{0, 0, 1}, {0, 0, 1}, 11, 4},            // the whole score
+        {{3, 0, 1}, {2, 1, 8}, 0, 1},  // to before from
+        {{1, 1, 4}, {3, 1, 2}, 2, 1},  // 3/4 + 3/4 + 1/2
+        {{0, 0, 1}, {0, 0, 1}, 11, 4},  // the whole score
     };
     for (const Case& c : cases) {
         Score_dur duration(99, 99);
@@ -309,9 +308,8 @@ TEST(RealTime, RandomRampsRoundTripThroughSeconds)
                 marks[m].push_back(tempoMark(static_cast<std::uint32_t>(m % 4), bpm(random)));
                 break;
             case 1:
-                marks[m].push_back(rampMark(static_cast<std::uint32_t>(m % 3), random() % 2 ? kRampAccelerando
-                                                                                          : kRampRitardando,
-                                            ratio(random)));
+                marks[m].push_back(rampMark(static_cast<std::uint32_t>(m % 3),
+                                            random() % 2 ? kRampAccelerando : kRampRitardando, ratio(random)));
                 break;
             default:
                 break;

@@ -62,8 +62,7 @@ TEST_F(DeltaTest, PropertySetKeepsOldValueAndNewPropertyInInverse)
     change.setUInt32(PROP_SCORE_OBJNUM, 50);
     change.setUInt32(PROP_RHYTHMIC_COUNT, 7);
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), change}), inverse,
-                     true);
+    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), change}), inverse, true);
 
     EXPECT_EQ(part3().packetAt(0), change);
     Core_packet new_property(PACKET_TEXT);
@@ -104,15 +103,15 @@ TEST_F(DeltaTest, InverseUndoesStepsThatDoNotCommute)
         // A move clipped at the end, then an insertion there.
         {"clipped move", listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 9), item(99)})},
         // A packet changed, then deleted.
-        {"change then delete", listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1),
-                                       first_change, control(PROP_DELTA_DELETE, 2)})},
+        {"change then delete", listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), first_change,
+                                       control(PROP_DELTA_DELETE, 2)})},
         // Two changes of one packet.
-        {"two changes", listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 2), first_change,
-                                second_change})},
+        {"two changes",
+         listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 2), first_change, second_change})},
         // A change, an insertion before the changed packet, a removal.
-        {"change insert remove", listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 1),
-                                         control(PROP_DELTA_PROPSET, 1), second_change, item(98),
-                                         control(PROP_DELTA_PROPDEL, 1), first_change})},
+        {"change insert remove",
+         listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 1), control(PROP_DELTA_PROPSET, 1),
+                 second_change, item(98), control(PROP_DELTA_PROPDEL, 1), first_change})},
     };
     for (const auto& test_case : cases) {
         SCOPED_TRACE(test_case.name);
@@ -137,8 +136,7 @@ TEST_F(DeltaTest, SecondSelectionHeadsTheInverse)
     model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_DELETE, 1),
                              control(PROP_DELTA_EDIT_METAPART), control(PROP_DELTA_DELETE, 1)}),
                      inverse, true);
-    EXPECT_EQ(inverse, listOf({control(PROP_DELTA_EDIT_METAPART), item(7), control(PROP_DELTA_EDIT_PART, 3),
-                               item(1)}));
+    EXPECT_EQ(inverse, listOf({control(PROP_DELTA_EDIT_METAPART), item(7), control(PROP_DELTA_EDIT_PART, 3), item(1)}));
 }
 
 TEST_F(DeltaTest, UnknownPartAndDeletedPartIgnoreTheirContent)
@@ -310,8 +308,7 @@ TEST(DeltaRecordTest, LastMeasureAndPartOrderEditsRecordTheirNeeds)
     model.headerPackets().pushBack(Core_packet(PACKET_LAYOUT_CONTROL));
     const std::int32_t instruments = model.instrumentsRevision();
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_PROPSET, 1), layout}), inverse,
-                     true);
+    model.applyDelta(listOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_PROPSET, 1), layout}), inverse, true);
     EXPECT_EQ(model.instrumentsRevision(), instruments + 1);
 }
 

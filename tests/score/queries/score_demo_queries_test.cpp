@@ -4,15 +4,15 @@
 #include "core/core_property_ids.h"
 #include "score/document/score_header.h"
 #include "score/document/score_layout_defaults.h"
+#include "score/document/score_meta_lists.h"
+#include "score/document/score_staff_setup.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_measure_queries.h"
-#include "score/document/score_meta_lists.h"
-#include "score/records/score_note_items.h"
 #include "score/queries/score_part_queries.h"
-#include "score/document/score_staff_setup.h"
-#include "score/storage/score_storage.h"
+#include "score/records/score_note_items.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/records/score_timesig.h"
+#include "score/storage/score_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +168,6 @@ TEST_P(DemoScore, HeaderAndLayouts)
     EXPECT_EQ(height, 792.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, DemoScore,
-                         ::testing::Values("etude-for-two.scrivo", "etude-for-two.xml.scrivo"));
+INSTANTIATE_TEST_SUITE_P(BothForms, DemoScore, ::testing::Values("etude-for-two.scrivo", "etude-for-two.xml.scrivo"));
 
 }  // namespace

@@ -56,12 +56,10 @@ TEST(MeasureQueries, FindMeasureByNumberAndSuffix)
         bool exact;
     };
     const Case cases[] = {
-        {12, u"", 0, 2, true},
-        {12, u"a", 0, 3, true},
-        {12, u"b", 0, 4, true},
-        {12, u"B", 0, 4, false},  // the suffix ignoring case
+        {12, u"", 0, 2, true},   {12, u"a", 0, 3, true},
+        {12, u"b", 0, 4, true},  {12, u"B", 0, 4, false},  // the suffix ignoring case
         {12, u"c", 0, 2, false},  // no such suffix: the first 12
-        {12, u"", 2, 3, false},   // 12 itself excluded: the first other 12
+        {12, u"", 2, 3, false},  // 12 itself excluded: the first other 12
         {14, u"", 0, 0, false},
     };
     for (const Case& c : cases) {
@@ -88,8 +86,7 @@ TEST(MeasureQueries, RehearsalFullNames)
 {
     Score_part part = metapartOf({
         markerPoint(1, 4, 4), rehearsal(0, u"intro", 2),  // a sub-mark before any main mark
-        markerPoint(2, 4, 4), rehearsal(0, u"A", 1),
-        markerPoint(3, 4, 4), rehearsal(2, u"1", 2), rehearsal(0, u"", 2),
+        markerPoint(2, 4, 4), rehearsal(0, u"A", 1), markerPoint(3, 4, 4), rehearsal(2, u"1", 2), rehearsal(0, u"", 2),
         markerPoint(4, 4, 4), rehearsal(0, u"old", 2), rehearsal(0, u"B", 1),  // one position
     });
     std::vector<Score_rehearsal_entry> entries;
@@ -118,8 +115,8 @@ TEST(MeasureQueries, RehearsalFullNames)
 
 TEST(MeasureQueries, FindRehearsalByText)
 {
-    Score_part part = metapartOf({markerPoint(1, 4, 4), rehearsal(0, u"Coda", 1), markerPoint(2, 4, 4),
-                                  rehearsal(0, u"coda", 1)});
+    Score_part part =
+        metapartOf({markerPoint(1, 4, 4), rehearsal(0, u"Coda", 1), markerPoint(2, 4, 4), rehearsal(0, u"coda", 1)});
     bool exact = false;
     EXPECT_EQ(findRehearsalByText(part, u"coda", exact), 2u);
     EXPECT_TRUE(exact);

@@ -31,37 +31,37 @@ protected:
         Core_packet_list& list = part.packetList();
         Core_packet control(PACKET_PART_CONTROL);
         control.setUInt8(PROP_NUMBER_OF_STAFFS, 1);
-        list.pushBack(control);                                   // 0
-        list.pushBack(Core_packet(PACKET_STAFF_CONTROL));          // 1
+        list.pushBack(control);  // 0
+        list.pushBack(Core_packet(PACKET_STAFF_CONTROL));  // 1
         Core_packet point = markerPoint(1, 8, 8);
         point.setUInt32(PROP_RHYTHMIC_TOTAL, 8);
         point.setUInt32Vector(PROP_RHYTHMIC_VOICE_TOTALS, {8, 4});
-        list.pushBack(point);                                      // 2
+        list.pushBack(point);  // 2
         list.pushBack(withObjnum(notes(0, 2, 8, 1, {5000}), 11));  // 3
         Core_packet grace = notes(2, 0, 8, 1, {5100});
         grace.setBool(PROP_IS_GRACE_NOTE, true);
         grace.setUInt32(PROP_GRACE_NUMBER, 1);
-        list.pushBack(grace);                                      // 4
-        list.pushBack(notes(2, 2, 8, 1, {5200}));                  // 5
-        list.pushBack(rhythmic(PACKET_REST, 4, 4, 8, 1));          // 6
-        list.pushBack(notes(0, 4, 8, 2, {4000}));                  // 7
-        list.pushBack(notes(4, 4, 8, 2, {4200}));                  // 8
-        list.pushBack(notes(0, 8, 8, 3, {3000}));                  // 9
-        list.pushBack(markerPoint(2, 8, 6));                       // 10
+        list.pushBack(grace);  // 4
+        list.pushBack(notes(2, 2, 8, 1, {5200}));  // 5
+        list.pushBack(rhythmic(PACKET_REST, 4, 4, 8, 1));  // 6
+        list.pushBack(notes(0, 4, 8, 2, {4000}));  // 7
+        list.pushBack(notes(4, 4, 8, 2, {4200}));  // 8
+        list.pushBack(notes(0, 8, 8, 3, {3000}));  // 9
+        list.pushBack(markerPoint(2, 8, 6));  // 10
         Core_packet width(PACKET_MARKER_WIDTH);
         width.setUInt32(PROP_LAYOUT_ID, 2);
-        list.pushBack(width);                                      // 11
-        list.pushBack(notes(0, 6, 8, 1, {5000}));                  // 12
-        list.pushBack(markerPoint(4, 4, 2));                       // 13
+        list.pushBack(width);  // 11
+        list.pushBack(notes(0, 6, 8, 1, {5000}));  // 12
+        list.pushBack(markerPoint(4, 4, 2));  // 13
         Core_packet slur_start(PACKET_SLUR);
         slur_start.setEnumCode(PROP_START_OR_END, 1);
-        list.pushBack(withObjnum(slur_start, 20));                 // 14
-        list.pushBack(notes(0, 2, 4, 1, {5000}));                  // 15
+        list.pushBack(withObjnum(slur_start, 20));  // 14
+        list.pushBack(notes(0, 2, 4, 1, {5000}));  // 15
         Core_packet slur_end(PACKET_SLUR);
         slur_end.setEnumCode(PROP_START_OR_END, 2);
-        list.pushBack(withObjnum(slur_end, 20));                   // 16
-        score_test::addEnd(list);                                  // 17, 18
-        list.pushBack(withObjnum(Core_packet(PACKET_TEXT), 30));   // 19: after the end
+        list.pushBack(withObjnum(slur_end, 20));  // 16
+        score_test::addEnd(list);  // 17, 18
+        list.pushBack(withObjnum(Core_packet(PACKET_TEXT), 30));  // 19: after the end
         part.rebuildMarkerCache();
         readStaffSetup(part);
     }
@@ -77,16 +77,16 @@ TEST_F(PartQueries, PosAfterDurationAcrossBarlines)
         const char* expected;
     };
     const Case cases[] = {
-        {{1, 0, 1}, 1, 1, "2:0/1g0"},       // exactly the measure: the next measure's start
+        {{1, 0, 1}, 1, 1, "2:0/1g0"},  // exactly the measure: the next measure's start
         {{1, 0, 1}, 1, 2, "1:1/2g0"},
-        {{1, 3, 8}, 1, 8, "1:4/8g0"},       // keeps the start's scale
-        {{1, 3, 8, 2}, 1, 8, "1:4/8g2"},    // and its grace number
-        {{1, 0, 1}, 7, 4, "4:0/1g0"},       // 4/4 + 3/4, across the missing measure
+        {{1, 3, 8}, 1, 8, "1:4/8g0"},  // keeps the start's scale
+        {{1, 3, 8, 2}, 1, 8, "1:4/8g2"},  // and its grace number
+        {{1, 0, 1}, 7, 4, "4:0/1g0"},  // 4/4 + 3/4, across the missing measure
         {{1, 0, 1}, 15, 8, "4:1/8g0"},
-        {{4, 0, 1}, 1, 2, "4:-2/1g0"},      // the last measure's end
+        {{4, 0, 1}, 1, 2, "4:-2/1g0"},  // the last measure's end
         {{4, 0, 1}, 5, 1, "4:-2/1g0"},
         {{1, kMeasureEndCount, 1}, 1, 4, "1:1/4g0"},  // a measure-end start counts from 0
-        {{1, 0, 1}, 1, 0, "1:0/1g0"},       // a missing duration
+        {{1, 0, 1}, 1, 0, "1:0/1g0"},  // a missing duration
     };
     for (const Case& c : cases)
         EXPECT_EQ(text(posAfterDuration(part, c.start, c.count, c.divis)), c.expected)

@@ -46,7 +46,7 @@ TEST(PitchListPackets, OutOfRangeDigitsReadAsDefaults)
     ASSERT_EQ(readPitchList(read, notes, PROP_PITCHES), 0);
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0], Score_pitch(-49, 0));
-    EXPECT_EQ(read[1], Score_pitch(49, -1));   // tens digit 3 flat, units 5 leaves the quarter 0
+    EXPECT_EQ(read[1], Score_pitch(49, -1));  // tens digit 3 flat, units 5 leaves the quarter 0
     EXPECT_EQ(read[2], Score_pitch(0, 0, 0));  // tens 5 and units 9 leave the defaults
 }
 

@@ -86,8 +86,8 @@ TEST(NoteItems, UnsetListsAreRemovedOnWriting)
     Score_note_items items;
     ASSERT_EQ(items.readFromPacket(packet), kPacketOk);
     ASSERT_EQ(items.writeToPacket(packet), kPacketOk);
-    for (const std::int32_t property : {PROP_TAB_STRINGS, PROP_NOTE_SYMBOLS, PROP_INTENSITIES, PROP_SEQ_STARTS,
-                                        PROP_CROSS_STAFF_NOTES})
+    for (const std::int32_t property :
+         {PROP_TAB_STRINGS, PROP_NOTE_SYMBOLS, PROP_INTENSITIES, PROP_SEQ_STARTS, PROP_CROSS_STAFF_NOTES})
         EXPECT_FALSE(packet.hasProperty(property)) << property;
     EXPECT_TRUE(packet.hasProperty(PROP_PITCHES));
 

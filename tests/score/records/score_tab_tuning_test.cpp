@@ -54,7 +54,7 @@ TEST(TabTuning, FretPitchOnStandardGuitar)
         {0, 3, 1, 0, u"G4"},
         {0, 12, 6, kNoteSymbolDiamond, u"E3"},  // natural harmonic
         {0, 7, 6, kNoteSymbolDiamond, u"B3"},
-        {0, 6, 6, kNoteSymbolDiamond, u"E2"},   // no harmonic at fret 6: the open string
+        {0, 6, 6, kNoteSymbolDiamond, u"E2"},  // no harmonic at fret 6: the open string
         {2, 0, 1, 0, u"F#4"},
         {2, 12, 6, kNoteSymbolDiamond, u"F#3"},
     };
@@ -85,7 +85,7 @@ TEST(TabTuning, FretForPitchOnStandardGuitar)
         {0, u"E3", 6, kNoteSymbolDiamond, false, 12},
         {0, u"B3", 6, kNoteSymbolDiamond, false, 7},
         {0, u"F3", 6, kNoteSymbolDiamond, false, -1},  // no harmonic of E2
-        {0, u"E3", 6, kNoteSymbolDiamond, true, 12},   // touched: an ordinary fret
+        {0, u"E3", 6, kNoteSymbolDiamond, true, 12},  // touched: an ordinary fret
         {2, u"F#3", 6, kNoteSymbolDiamond, false, 12},
         {2, u"G4", 1, 0, false, 1},
         {0, u"G4", 0, 0, false, 3},  // strings below 2 count as string 1

@@ -102,9 +102,9 @@ TEST(ScoreMidiGuitar, PedalGoesDownOnlyWhenCrossingTheThreshold)
         std::uint8_t value;
         bool down;
     };
-    const Case cases[] = {{64, 0, false},   {64, 127, true}, {64, 127, false}, {64, 0, false}, {64, 121, true},
-                          {64, 0, false},   {64, 119, false}, {67, 127, false}, {70, 127, false},
-                          {66, 120, true},  {68, 0, false},  {68, 125, true}};
+    const Case cases[] = {{64, 0, false},   {64, 127, true}, {64, 127, false}, {64, 0, false},
+                          {64, 121, true},  {64, 0, false},  {64, 119, false}, {67, 127, false},
+                          {70, 127, false}, {66, 120, true}, {68, 0, false},   {68, 125, true}};
     std::uint8_t state = 0;
     for (const Case& c : cases)
         EXPECT_EQ(isPedalDown(state, controller(c.controller, c.value)), c.down)

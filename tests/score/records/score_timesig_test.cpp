@@ -32,7 +32,7 @@ TEST(Timesig, GroupsOverTheCommonDivisor)
     };
     const Case cases[] = {
         {{2, 3}, {4, 8}, 8, {4, 3}, 7, 8},  // 2/4 + 3/8
-        {{3, 2}, {8}, 8, {3, 2}, 5, 8},     // 3+2/8: one divisor serves every count
+        {{3, 2}, {8}, 8, {3, 2}, 5, 8},  // 3+2/8: one divisor serves every count
         {{6}, {8}, 8, {6}, 6, 8},
         {{3, 6}, {4, 8}, 8, {6, 6}, 12, 8},
     };
@@ -130,14 +130,9 @@ TEST(Timesig, BeatsAndGroupings)
         std::int32_t a, b, c;
     };
     const Case cases[] = {
-        {{6}, {8}, 2, true, 2, 3, 0},
-        {{3, 3}, {8, 8}, 6, false, 0, 0, 0},  // divisors sum to 16
-        {{4}, {4}, 4, true, 2, 2, 2},
-        {{3}, {4}, 3, true, 3, 2, 0},
-        {{9}, {8}, 9, true, 3, 3, 0},
-        {{12}, {8}, 12, true, 2, 2, 3},
-        {{5}, {8}, 5, false, 0, 0, 0},
-        {{2, 3}, {8}, 5, false, 0, 0, 0},
+        {{6}, {8}, 2, true, 2, 3, 0},   {{3, 3}, {8, 8}, 6, false, 0, 0, 0},  // divisors sum to 16
+        {{4}, {4}, 4, true, 2, 2, 2},   {{3}, {4}, 3, true, 3, 2, 0},        {{9}, {8}, 9, true, 3, 3, 0},
+        {{12}, {8}, 12, true, 2, 2, 3}, {{5}, {8}, 5, false, 0, 0, 0},       {{2, 3}, {8}, 5, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         Score_timesig timesig;
@@ -165,19 +160,17 @@ TEST(Timesig, NextGroupBoundary)
     const Case cases[] = {
         {{4}, {4}, 0, 1, true, 4, 4},  // the barline lies on the coarsest level
         {{4}, {4}, 1, 4, true, 2, 4},  // on the beat level
-        {{4}, {4}, 1, 8, false, 0, 0}, // an eighth cannot be written in quarters
-        {{4}, {4}, 1, 1, false, 0, 0}, // not inside the measure
+        {{4}, {4}, 1, 8, false, 0, 0},  // an eighth cannot be written in quarters
+        {{4}, {4}, 1, 1, false, 0, 0},  // not inside the measure
         {{6}, {8}, 3, 8, true, 4, 8},  // levels 8, 4, then 4 / 3 = 1
-        {{6}, {8}, 1, 8, true, 2, 8},
-        {{9}, {2}, 1, 2, false, 0, 0}, // 2 / 3 leaves no level
+        {{6}, {8}, 1, 8, true, 2, 8},     {{9}, {2}, 1, 2, false, 0, 0},  // 2 / 3 leaves no level
         {{2, 2}, {4}, 0, 1, false, 0, 0},
     };
     for (const Case& c : cases) {
         Score_timesig timesig;
         ASSERT_TRUE(timesig.readFromPacket(meter(c.counts, c.divisors), false));
         std::uint32_t count = 0, divis = 0;
-        EXPECT_EQ(timesig.nextGroupBoundary(c.count, c.divis, count, divis), c.found)
-            << c.count << "/" << c.divis;
+        EXPECT_EQ(timesig.nextGroupBoundary(c.count, c.divis, count, divis), c.found) << c.count << "/" << c.divis;
         EXPECT_EQ(count, c.next_count);
         EXPECT_EQ(divis, c.next_divis);
     }

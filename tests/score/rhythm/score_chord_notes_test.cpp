@@ -116,8 +116,12 @@ TEST(NoteItemTransposition, OctaveLinesShiftEveryItem)
     struct Case {
         std::int32_t type;
         std::u16string golden;
-    } cases[] = {{kOctaveLine8va, u"C5 E5"}, {kOctaveLine8vb, u"C3 E3"}, {kOctaveLine15ma, u"C6 E6"},
-                 {kOctaveLine15mb, u"C2 E2"}, {1, u"C4 E4"},           {6, u"C4 E4"}};
+    } cases[] = {{kOctaveLine8va, u"C5 E5"},
+                 {kOctaveLine8vb, u"C3 E3"},
+                 {kOctaveLine15ma, u"C6 E6"},
+                 {kOctaveLine15mb, u"C2 E2"},
+                 {1, u"C4 E4"},
+                 {6, u"C4 E4"}};
     for (const Case& c : cases) {
         Score_note_items items;
         items.push_back(Score_note_item{0, Score_pitch(0, 0)});

@@ -28,15 +28,15 @@ TEST(RhythmTableBeams, FourFourEighthsBeamInTwoGroupsOfFour)
     // The measure (1) exceeds the 3/4 limit; each half (1/2) does not.
     Measure m(8);
     EXPECT_EQ(run(m, 8, 1, 8).dumpLines(), Golden({
-            u"start=0/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
-            u"start=1/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=4",
-            u"start=2/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=4",
-            u"start=3/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
-            u"start=4/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
-            u"start=5/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=4",
-            u"start=6/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=4",
-            u"start=7/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
-        }));
+                                               u"start=0/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
+                                               u"start=1/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=4",
+                                               u"start=2/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=4",
+                                               u"start=3/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
+                                               u"start=4/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
+                                               u"start=5/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=4",
+                                               u"start=6/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=4",
+                                               u"start=7/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
+                                           }));
 }
 
 TEST(RhythmTableBeams, FourFourEighthsWithQuarterBeamingBeamInPairs)
@@ -44,15 +44,15 @@ TEST(RhythmTableBeams, FourFourEighthsWithQuarterBeamingBeamInPairs)
     Measure m(8);
     m.m_env.m_timesig = meter({4}, {4}, {1, 1, 1, 1}, {4});
     EXPECT_EQ(run(m, 8, 1, 8).dumpLines(), Golden({
-            u"start=0/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
-            u"start=1/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
-            u"start=2/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
-            u"start=3/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
-            u"start=4/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
-            u"start=5/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
-            u"start=6/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
-            u"start=7/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
-        }));
+                                               u"start=0/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
+                                               u"start=1/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
+                                               u"start=2/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
+                                               u"start=3/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
+                                               u"start=4/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
+                                               u"start=5/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
+                                               u"start=6/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
+                                               u"start=7/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
+                                           }));
 }
 
 TEST(RhythmTableBeams, SixEightEighthsBeamInThrees)
@@ -61,13 +61,13 @@ TEST(RhythmTableBeams, SixEightEighthsBeamInThrees)
     Measure m(8);
     m.m_env.m_timesig = meter({6}, {8});
     EXPECT_EQ(run(m, 6, 1, 8).dumpLines(), Golden({
-            u"start=0/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
-            u"start=1/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=4",
-            u"start=2/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
-            u"start=3/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
-            u"start=4/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=4",
-            u"start=5/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
-        }));
+                                               u"start=0/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
+                                               u"start=1/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=4",
+                                               u"start=2/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
+                                               u"start=3/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
+                                               u"start=4/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=4",
+                                               u"start=5/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
+                                           }));
 }
 
 TEST(RhythmTableBeams, ThreeFourEighthsBeamInPairs)
@@ -76,13 +76,13 @@ TEST(RhythmTableBeams, ThreeFourEighthsBeamInPairs)
     Measure m(8);
     m.m_env.m_timesig = meter({3}, {4});
     EXPECT_EQ(run(m, 6, 1, 8).dumpLines(), Golden({
-            u"start=0/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
-            u"start=1/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
-            u"start=2/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
-            u"start=3/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
-            u"start=4/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
-            u"start=5/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
-        }));
+                                               u"start=0/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
+                                               u"start=1/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
+                                               u"start=2/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
+                                               u"start=3/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
+                                               u"start=4/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
+                                               u"start=5/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
+                                           }));
 }
 
 TEST(RhythmTableBeams, ThreeFourQuarterThenEighthsBeamsOnlyTheEighths)
@@ -95,11 +95,11 @@ TEST(RhythmTableBeams, ThreeFourQuarterThenEighthsBeamsOnlyTheEighths)
         .add(chord(4, 2, 1, 4, 1, {kG4}))
         .run();
     EXPECT_EQ(m.dumpLines(), Golden({
-            u"start=0/8 dur=2/8 ndur=1/4 gc=0 v=1 bm=1",
-            u"start=2/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
-            u"start=3/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
-            u"start=4/8 dur=2/8 ndur=1/4 gc=0 v=1 bm=1",
-        }));
+                                 u"start=0/8 dur=2/8 ndur=1/4 gc=0 v=1 bm=1",
+                                 u"start=2/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=3",
+                                 u"start=3/8 dur=1/8 ndur=1/8 gc=0 v=1 bm=5",
+                                 u"start=4/8 dur=2/8 ndur=1/4 gc=0 v=1 bm=1",
+                             }));
 }
 
 TEST(RhythmTableBeams, FourFourSixteenthsBeamInFours)
@@ -107,23 +107,23 @@ TEST(RhythmTableBeams, FourFourSixteenthsBeamInFours)
     // Beat 3/8 because of the sixteenths: halves too long, quarters fit.
     Measure m(16);
     EXPECT_EQ(run(m, 16, 1, 16).dumpLines(), Golden({
-            u"start=0/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=3",
-            u"start=1/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
-            u"start=2/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
-            u"start=3/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=5",
-            u"start=4/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=3",
-            u"start=5/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
-            u"start=6/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
-            u"start=7/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=5",
-            u"start=8/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=3",
-            u"start=9/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
-            u"start=10/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
-            u"start=11/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=5",
-            u"start=12/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=3",
-            u"start=13/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
-            u"start=14/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
-            u"start=15/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=5",
-        }));
+                                                 u"start=0/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=3",
+                                                 u"start=1/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
+                                                 u"start=2/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
+                                                 u"start=3/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=5",
+                                                 u"start=4/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=3",
+                                                 u"start=5/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
+                                                 u"start=6/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
+                                                 u"start=7/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=5",
+                                                 u"start=8/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=3",
+                                                 u"start=9/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
+                                                 u"start=10/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
+                                                 u"start=11/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=5",
+                                                 u"start=12/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=3",
+                                                 u"start=13/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
+                                                 u"start=14/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=4",
+                                                 u"start=15/16 dur=1/16 ndur=1/16 gc=0 v=1 bm=5",
+                                             }));
 }
 
 TEST(RhythmTableBeams, TripletStatesAndOneBeam)

@@ -5,8 +5,8 @@
 
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
-#include "score/rhythm/score_rhythm_table.h"
 #include "score/document/score_sys_staff.h"
+#include "score/rhythm/score_rhythm_table.h"
 #include "tests/score/score_log_capture.h"
 #include "tests/score/score_test_packets.h"
 

@@ -286,7 +286,7 @@ TEST(RhythmTablePartMaps, ClefKeyMeterAndOctaveLineComeFromThePartMaps)
     line.m_start_pkt.setEnumCode(PROP_OCTAVE_TYPE, 2);
     maps.octave_map.m_pairs.push_back(line);
 
-    m.add(chord(0, 1, 1, 4, 1, {4400}))   // D3
+    m.add(chord(0, 1, 1, 4, 1, {4400}))  // D3
         .add(chord(1, 1, 1, 4, 1, {4610}))  // F#3, in the key
         .add(chord(2, 2, 1, 2, 1, {4400}));  // under the 8va line, ends past 3/4
     score_test::addEnd(part.packetList());

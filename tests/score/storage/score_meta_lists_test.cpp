@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,8 +79,8 @@ Score_document unorderedDocument()
     header.pushBack(Core_packet(PACKET_DOCUMENT));
     header.pushBack(track(PACKET_CHANNEL, 300));
     header.pushBack(track(PACKET_INSTRUMENT, 300));
-    header.pushBack(plugin(300, 2));     // both use 300: kept once
-    header.pushBack(plugin(10001, 3));   // no such track
+    header.pushBack(plugin(300, 2));  // both use 300: kept once
+    header.pushBack(plugin(10001, 3));  // no such track
     header.pushBack(track(PACKET_INSTRUMENT, 10002));
     header.pushBack(Core_packet(PACKET_KEYBOARD_MAPPING));
     header.pushBack(Core_packet(PACKET_RULES));
@@ -111,12 +111,12 @@ TEST(MetaLists, GroupsTheHeaderAndWritesItInOrder)
     Core_packet_list out;
     out.pushBack(Core_packet(PACKET_TEST));  // emptied first
     lists.writeMetaPacketLists(out);
-    EXPECT_EQ(typesOf(out), (std::vector<std::int32_t>{
-                                 PACKET_DOCUMENT, PACKET_TEXT_STYLE, PACKET_PAGE_TEXT, PACKET_STAFF_TITLE,
-                                 PACKET_LAYOUT_CONTROL, PACKET_PAGE_TEXT, PACKET_TEXT_STYLE, PACKET_RULES,
-                                 PACKET_CHANNEL, PACKET_INSTRUMENT, PACKET_PLUGIN_SETTING, PACKET_INSTRUMENT,
-                                 PACKET_PLUGIN_SETTING, PACKET_PLUGIN_SETTING, PACKET_KEYBOARD_MAPPING,
-                                 PACKET_STAFF_FORMATTING}));
+    EXPECT_EQ(typesOf(out),
+              (std::vector<std::int32_t>{PACKET_DOCUMENT, PACKET_TEXT_STYLE, PACKET_PAGE_TEXT, PACKET_STAFF_TITLE,
+                                         PACKET_LAYOUT_CONTROL, PACKET_PAGE_TEXT, PACKET_TEXT_STYLE, PACKET_RULES,
+                                         PACKET_CHANNEL, PACKET_INSTRUMENT, PACKET_PLUGIN_SETTING, PACKET_INSTRUMENT,
+                                         PACKET_PLUGIN_SETTING, PACKET_PLUGIN_SETTING, PACKET_KEYBOARD_MAPPING,
+                                         PACKET_STAFF_FORMATTING}));
     // Every packet read is written exactly once.
     const Score_document original = unorderedDocument();
     for (const Core_packet_node* node = original.headerPackets().firstNode();

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -158,7 +158,8 @@ TEST_F(ScoreStorage, RecognitionRefusesWhatItCannotRead)
     }
     Score_document document;
     EXPECT_FALSE(loadScoreFile(m_context, path("missing.scrivo"), document));
-    EXPECT_EQ(m_context.errorText(), u"Error reading from '" + path("missing.scrivo") + u"': No such file or directory");
+    EXPECT_EQ(m_context.errorText(),
+              u"Error reading from '" + path("missing.scrivo") + u"': No such file or directory");
     fs::create_directory(m_folder / "folder.scrivo");
     EXPECT_FALSE(loadScoreFile(m_context, path("folder.scrivo"), document));
     EXPECT_EQ(m_context.errorText().rfind(u"Error reading from", 0), 0u);
@@ -192,8 +193,8 @@ TEST_F(ScoreStorage, BinaryReadsBackEveryList)
     buildSmallScore(document, true);
     ASSERT_TRUE(writeScoreBinary(m_context, path("b.scrivo"), document, kStorageFormatBinary));
     Score_document back;
-    ASSERT_TRUE(loadScoreFile(m_context, path("b.scrivo"), back)) << std::string(m_context.errorText().begin(),
-                                                                                 m_context.errorText().end());
+    ASSERT_TRUE(loadScoreFile(m_context, path("b.scrivo"), back))
+        << std::string(m_context.errorText().begin(), m_context.errorText().end());
     EXPECT_EQ(back.wrapperPackets(), document.wrapperPackets());
     EXPECT_EQ(back.headerPackets(), document.headerPackets());
     EXPECT_EQ(back.metapart().packetList(), document.metapart().packetList());

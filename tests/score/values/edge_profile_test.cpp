@@ -38,11 +38,11 @@ TEST(EdgeSegments, MaxAndMinYInRange)
         float maxY, minY;
     } cases[] = {
         {{{0, 0, 10, 10}}, 2, 4, true, 4, 2},
-        {{{0, 10, 10, 0}}, 2, 4, true, 8, 6},           // falling slope
-        {{{2, 0, 4, 4}}, 0, 10, true, 4, 0},            // range wider than the segment
-        {{{5, 1, 5, 3}}, 0, 10, true, 3, 1},            // vertical
-        {{{0, 2, 10, 2}}, 3, 4, true, 2, 2},            // horizontal
-        {{{0, 0, 2, 2}}, 2, 5, true, 2, 2},             // touching the range at one end
+        {{{0, 10, 10, 0}}, 2, 4, true, 8, 6},  // falling slope
+        {{{2, 0, 4, 4}}, 0, 10, true, 4, 0},  // range wider than the segment
+        {{{5, 1, 5, 3}}, 0, 10, true, 3, 1},  // vertical
+        {{{0, 2, 10, 2}}, 3, 4, true, 2, 2},  // horizontal
+        {{{0, 0, 2, 2}}, 2, 5, true, 2, 2},  // touching the range at one end
         {{{0, 0, 10, 10}, {0, 20, 10, 20}, {20, 50, 30, 50}}, 2, 4, true, 20, 2},
         {{{0, 0, 1, 1}}, 2, 4, false, 0, 0},
         {{}, 2, 4, false, 0, 0},
@@ -134,9 +134,9 @@ TEST(HeightProfile, Clearance)
     } cases[] = {
         {{{0, 10, 2}}, {{0, 10, 5}}, 3},
         {{{0, 5, 1}, {5, 5, 4}}, {{0, 3, 2}, {3, 7, 3}}, 2},  // spans end at different places
-        {{{0, 5, 1}}, {{0, 5, 1}, {5, 5, 7}}, 7},            // other goes on alone
-        {{{0, 5, 1}, {5, 5, -6}}, {{0, 5, 1}}, 6},           // profile goes on alone
-        {{{0, 10, 5}}, {{0, 10, 2}}, 0},                     // never below 0
+        {{{0, 5, 1}}, {{0, 5, 1}, {5, 5, 7}}, 7},  // other goes on alone
+        {{{0, 5, 1}, {5, 5, -6}}, {{0, 5, 1}}, 6},  // profile goes on alone
+        {{{0, 10, 5}}, {{0, 10, 2}}, 0},  // never below 0
         {{}, {}, 0},
         {{}, {{0, 1, -2}, {1, 1, 3}}, 3},
     };

@@ -16,12 +16,12 @@ TEST(PitchListParse, ParsePitchLetterList)
         bool ok;
         Pitches expected;
     } cases[] = {
-        {u"C#, Eb;g", true, {{0, 1}, {2, -1}, {4, 0}}},       // comma and blank, then a semicolon
-        {u"C# H Eb", false, {{0, 1}, {2, -1}}},                // a bad token is skipped, the rest kept
+        {u"C#, Eb;g", true, {{0, 1}, {2, -1}, {4, 0}}},  // comma and blank, then a semicolon
+        {u"C# H Eb", false, {{0, 1}, {2, -1}}},  // a bad token is skipped, the rest kept
         {u"", true, {}},
         {u" \t\r\n ", true, {}},
-        {u",,;c", true, {{0, 0}}},                              // runs of separators count as one
-        {u"\vbb\f", true, {{6, -1}}},                          // trimmed of all white space first
+        {u",,;c", true, {{0, 0}}},  // runs of separators count as one
+        {u"\vbb\f", true, {{6, -1}}},  // trimmed of all white space first
         {u"Fx\r\nAbb", true, {{3, 2}, {5, -2}}},
     };
     for (const auto& c : cases) {
@@ -41,7 +41,7 @@ TEST(PitchListParse, ParsePitchList)
     } cases[] = {
         {u"C4 Eb3", true, {{0, 0}, {-5, -1}}},
         {u"  c#4;;B-1,\tG5  ", true, {{0, 1}, {-29, 0}, {11, 0}}},
-        {u"C4 C E4", false, {{0, 0}, {2, 0}}},   // a name needs its octave
+        {u"C4 C E4", false, {{0, 0}, {2, 0}}},  // a name needs its octave
         {u"C", false, {}},
         {u"", true, {}},
     };

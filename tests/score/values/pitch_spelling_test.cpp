@@ -21,16 +21,16 @@ TEST(SpellInKey, SpellsKeysInTheirKey)
         bool keep;
         Score_pitch expected;
     } cases[] = {
-        {60, kC, kModeMajor, false, {0, 0, 0}},      // C4
-        {61, kC, kModeMajor, false, {1, -1, 0}},     // D flat 4
-        {66, kC, kModeMajor, false, {3, 1, 0}},      // F sharp 4
-        {66, kC, kModeLocrian, false, {4, -1, 0}},   // G flat 4 in Locrian
-        {59, kCFlat, kModeMajor, false, {0, -1, 0}}, // C flat 4, degree 12 folded to 0
-        {63, kD, kModeMajor, false, {2, -1, 0}},     // D tonic, degree 1: E flat
+        {60, kC, kModeMajor, false, {0, 0, 0}},  // C4
+        {61, kC, kModeMajor, false, {1, -1, 0}},  // D flat 4
+        {66, kC, kModeMajor, false, {3, 1, 0}},  // F sharp 4
+        {66, kC, kModeLocrian, false, {4, -1, 0}},  // G flat 4 in Locrian
+        {59, kCFlat, kModeMajor, false, {0, -1, 0}},  // C flat 4, degree 12 folded to 0
+        {63, kD, kModeMajor, false, {2, -1, 0}},  // D tonic, degree 1: E flat
         {76, kBFlat, kModeMajor, false, {9, 0, 0}},  // B flat tonic, degree 6: E natural
-        {60, kBSharp, kModeMajor, false, {-1, 1, 0}},// B sharp 3
+        {60, kBSharp, kModeMajor, false, {-1, 1, 0}},  // B sharp 3
         {0, kC, kModeMajor, false, {-35, 0, 0}},
-        {127, kC, kModeMajor, false, {39, 0, 0}},    // G9
+        {127, kC, kModeMajor, false, {39, 0, 0}},  // G9
         // D sharp tonic, degree 11: C double sharp, kept or respelled to D.
         {74, kDSharp, kModeMajor, true, {7, 2, 0}},
         {74, kDSharp, kModeMajor, false, {8, 0, 0}},
@@ -72,11 +72,11 @@ TEST(TransposeInterval, MovesBetweenKeys)
         Score_pitch expected;
     } cases[] = {
         {{0, 0, 0}, kTransposeUp, kC, kModeMajor, kD, kModeMajor, 0, {1, 0, 0}},
-        {{3, 0, 0}, kTransposeUp, kC, kModeMajor, kD, kModeMajor, 0, {4, 0, 0}},      // F to G
+        {{3, 0, 0}, kTransposeUp, kC, kModeMajor, kD, kModeMajor, 0, {4, 0, 0}},  // F to G
         {{3, 1, 0}, kTransposeUp, kC, kModeMajor, kEFlat, kModeMajor, 0, {5, 0, 0}},  // F sharp to A
-        {{0, 0, 0}, kTransposeDown, kC, kModeMajor, kA, kModeMajor, 0, {-2, 0, 0}},   // down to A3
-        {{0, 0, 0}, kTransposeUp, kC, kModeMajor, kA, kModeMajor, 0, {5, 0, 0}},      // up to A4
-        {{1, 0, 0}, kTransposeUp, kD, kModeMajor, kC, kModeMajor, 0, {7, 0, 0}},      // D up to C5
+        {{0, 0, 0}, kTransposeDown, kC, kModeMajor, kA, kModeMajor, 0, {-2, 0, 0}},  // down to A3
+        {{0, 0, 0}, kTransposeUp, kC, kModeMajor, kA, kModeMajor, 0, {5, 0, 0}},  // up to A4
+        {{1, 0, 0}, kTransposeUp, kD, kModeMajor, kC, kModeMajor, 0, {7, 0, 0}},  // D up to C5
         {{0, 0, 0}, kTransposeUp, kC, kModeMajor, kC, kModeMajor, 1, {7, 0, 0}},
         {{0, 0, 0}, kTransposeDown, kC, kModeMajor, kC, kModeMajor, 2, {-14, 0, 0}},
         // Same tonic, other mode: the letter stays, the scale's alteration changes.
@@ -109,7 +109,8 @@ TEST(TransposeInterval, BackUndoesTheTransposition)
             for (std::int32_t direction : {kTransposeUp, kTransposeDown}) {
                 for (int diatone = -20; diatone <= 20; diatone += 3) {
                     for (int chromat = -1; chromat <= 1; ++chromat) {
-                        const Score_pitch original(static_cast<std::int8_t>(diatone), static_cast<std::int8_t>(chromat));
+                        const Score_pitch original(static_cast<std::int8_t>(diatone),
+                                                   static_cast<std::int8_t>(chromat));
                         Score_pitch pitch = original;
                         pitch.transposeInterval(direction, from, kModeMajor, to, kModeMinor, 1);
                         pitch.transposeIntervalBack(direction, from, kModeMajor, to, kModeMinor, 1);
@@ -130,18 +131,17 @@ struct RespellCase {
 TEST(Respell, RespellWithinLimits)
 {
     const RespellCase cases[] = {
-        {{0, 2, 0}, 1, 1, {1, 0, 0}},     // C double sharp to D
-        {{2, 1, 0}, 1, 0, {3, 0, 0}},     // E sharp to F
-        {{-1, 1, 0}, 1, 0, {0, 0, 0}},    // B sharp 3 to C4
-        {{3, -1, 0}, 0, 1, {2, 0, 0}},    // F flat to E
-        {{0, -1, 0}, 0, 1, {-1, 0, 0}},   // C flat 4 to B3
-        {{1, -2, 0}, 1, 1, {0, 0, 0}},    // D double flat to C
-        {{0, 1, 0}, 1, 0, {1, -1, 0}},    // C sharp to D flat
-        {{0, 1, 1}, 1, 0, {1, -1, 1}},    // the quarter tone stays
-        {{2, 1, 0}, 0, 0, {2, 1, 0}},     // both limits 0: nothing
-        {{0, 2, 0}, -1, 5, {0, 2, 0}},    // a negative limit: nothing
-        {{0, 2, 0}, 5, -1, {0, 2, 0}},
-        {{0, 1, 0}, 1, 1, {0, 1, 0}},     // already within
+        {{0, 2, 0}, 1, 1, {1, 0, 0}},  // C double sharp to D
+        {{2, 1, 0}, 1, 0, {3, 0, 0}},  // E sharp to F
+        {{-1, 1, 0}, 1, 0, {0, 0, 0}},  // B sharp 3 to C4
+        {{3, -1, 0}, 0, 1, {2, 0, 0}},  // F flat to E
+        {{0, -1, 0}, 0, 1, {-1, 0, 0}},  // C flat 4 to B3
+        {{1, -2, 0}, 1, 1, {0, 0, 0}},  // D double flat to C
+        {{0, 1, 0}, 1, 0, {1, -1, 0}},  // C sharp to D flat
+        {{0, 1, 1}, 1, 0, {1, -1, 1}},  // the quarter tone stays
+        {{2, 1, 0}, 0, 0, {2, 1, 0}},  // both limits 0: nothing
+        {{0, 2, 0}, -1, 5, {0, 2, 0}},  // a negative limit: nothing
+        {{0, 2, 0}, 5, -1, {0, 2, 0}},  {{0, 1, 0}, 1, 1, {0, 1, 0}},  // already within
     };
     for (const RespellCase& c : cases) {
         SCOPED_TRACE(testing::Message() << testing::PrintToString(c.from) << " within " << c.flats << "/" << c.sharps);
@@ -167,16 +167,16 @@ TEST(Respell, SimplifySpelling)
     const struct {
         Score_pitch from, expected;
     } cases[] = {
-        {{1, 1, 0}, {2, -1, 0}},   // D sharp to E flat
+        {{1, 1, 0}, {2, -1, 0}},  // D sharp to E flat
         {{0, -1, 0}, {-1, 0, 0}},  // C flat to B
-        {{2, 1, 0}, {3, 0, 0}},    // E sharp to F
-        {{3, -1, 0}, {2, 0, 0}},   // F flat to E
-        {{-1, 1, 0}, {0, 0, 0}},   // B sharp 3 to C4
-        {{5, 1, 0}, {6, -1, 0}},   // A sharp to B flat
-        {{0, 2, 0}, {1, 0, 0}},    // C double sharp to D
-        {{2, -2, 0}, {1, 0, 0}},   // E double flat to D
-        {{0, 1, 0}, {0, 1, 0}},    // C sharp stays
-        {{3, 1, 0}, {3, 1, 0}},    // F sharp stays
+        {{2, 1, 0}, {3, 0, 0}},  // E sharp to F
+        {{3, -1, 0}, {2, 0, 0}},  // F flat to E
+        {{-1, 1, 0}, {0, 0, 0}},  // B sharp 3 to C4
+        {{5, 1, 0}, {6, -1, 0}},  // A sharp to B flat
+        {{0, 2, 0}, {1, 0, 0}},  // C double sharp to D
+        {{2, -2, 0}, {1, 0, 0}},  // E double flat to D
+        {{0, 1, 0}, {0, 1, 0}},  // C sharp stays
+        {{3, 1, 0}, {3, 1, 0}},  // F sharp stays
         {{1, -1, 0}, {1, -1, 0}},  // D flat stays
         {{4, -1, 0}, {4, -1, 0}},  // G flat stays
     };
@@ -196,10 +196,10 @@ TEST(Respell, RespellPreferring)
     } cases[] = {
         {{1, -1, 0}, kPreferSharps, {0, 1, 0}},  // D flat to C sharp
         {{6, -1, 0}, kPreferSharps, {5, 1, 0}},  // B flat to A sharp
-        {{0, 1, 0}, kPreferFlats, {1, -1, 0}},   // C sharp to D flat
-        {{2, 1, 0}, kPreferFlats, {3, 0, 0}},    // E sharp to F
+        {{0, 1, 0}, kPreferFlats, {1, -1, 0}},  // C sharp to D flat
+        {{2, 1, 0}, kPreferFlats, {3, 0, 0}},  // E sharp to F
         {{0, 1, 0}, kPreferSharps, {0, 1, 0}},
-        {{0, 1, 0}, 5, {0, 1, 0}},               // any other value: nothing
+        {{0, 1, 0}, 5, {0, 1, 0}},  // any other value: nothing
         {{0, 2, 0}, 0, {0, 2, 0}},
     };
     for (const auto& c : cases) {
@@ -214,23 +214,23 @@ TEST(Respell, EnharmonicAlternative)
     const struct {
         Score_pitch from, expected;
     } cases[] = {
-        {{1, 0, 0}, {1, 0, 0}},    // D stays
-        {{4, 0, 0}, {4, 0, 0}},    // G stays
-        {{5, 0, 0}, {5, 0, 0}},    // A stays
-        {{6, 0, 0}, {7, -1, 0}},   // B4 to C flat 5
-        {{2, 0, 0}, {3, -1, 0}},   // E to F flat
-        {{0, 0, 0}, {-1, 1, 0}},   // C4 to B sharp 3
-        {{3, 0, 0}, {2, 1, 0}},    // F to E sharp
+        {{1, 0, 0}, {1, 0, 0}},  // D stays
+        {{4, 0, 0}, {4, 0, 0}},  // G stays
+        {{5, 0, 0}, {5, 0, 0}},  // A stays
+        {{6, 0, 0}, {7, -1, 0}},  // B4 to C flat 5
+        {{2, 0, 0}, {3, -1, 0}},  // E to F flat
+        {{0, 0, 0}, {-1, 1, 0}},  // C4 to B sharp 3
+        {{3, 0, 0}, {2, 1, 0}},  // F to E sharp
         {{0, -1, 0}, {-1, 0, 0}},  // C flat to B
-        {{3, -1, 0}, {2, 0, 0}},   // F flat to E
-        {{2, 1, 0}, {3, 0, 0}},    // E sharp to F
-        {{-1, 1, 0}, {0, 0, 0}},   // B sharp 3 to C4
-        {{0, 1, 0}, {1, -1, 0}},   // C sharp to D flat
-        {{4, 1, 0}, {5, -1, 0}},   // G sharp to A flat
-        {{1, -1, 0}, {0, 1, 0}},   // D flat to C sharp
-        {{6, -1, 0}, {5, 1, 0}},   // B flat to A sharp
-        {{0, 2, 0}, {1, 0, 0}},    // C double sharp: respelled to D first, which stays
-        {{3, 1, 1}, {4, -1, 1}},   // the quarter tone stays
+        {{3, -1, 0}, {2, 0, 0}},  // F flat to E
+        {{2, 1, 0}, {3, 0, 0}},  // E sharp to F
+        {{-1, 1, 0}, {0, 0, 0}},  // B sharp 3 to C4
+        {{0, 1, 0}, {1, -1, 0}},  // C sharp to D flat
+        {{4, 1, 0}, {5, -1, 0}},  // G sharp to A flat
+        {{1, -1, 0}, {0, 1, 0}},  // D flat to C sharp
+        {{6, -1, 0}, {5, 1, 0}},  // B flat to A sharp
+        {{0, 2, 0}, {1, 0, 0}},  // C double sharp: respelled to D first, which stays
+        {{3, 1, 1}, {4, -1, 1}},  // the quarter tone stays
     };
     for (const auto& c : cases) {
         Score_pitch pitch = c.from;

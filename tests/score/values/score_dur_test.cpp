@@ -22,8 +22,8 @@ TEST(Rounding, RoundToIntTakesHalvesAwayFromZero)
         double x;
         std::int32_t expected;
     };
-    const Case cases[] = {{2.5, 3}, {-2.5, -3}, {-2.4, -2}, {0.5, 1}, {-0.5, -1}, {0.49, 0},
-                          {-0.49, 0}, {7.0, 7}, {-7.0, -7}, {-6.5, -7}};
+    const Case cases[] = {{2.5, 3},  {-2.5, -3}, {-2.4, -2}, {0.5, 1},   {-0.5, -1},
+                          {0.49, 0}, {-0.49, 0}, {7.0, 7},   {-7.0, -7}, {-6.5, -7}};
     for (const Case& c : cases) {
         EXPECT_EQ(roundToInt(c.x), c.expected) << c.x;
         EXPECT_EQ(roundToIntF(static_cast<float>(c.x)), c.expected) << c.x;
@@ -77,9 +77,15 @@ TEST(Integers, GcdAndLcm)
         std::uint32_t a, b, gcd, lcm;
     };
     const Case cases[] = {
-        {12, 18, 6, 36}, {4, 6, 2, 12}, {7, 0, 7, 0}, {0, 7, 7, 0}, {0, 0, 0, 0}, {1, 1, 1, 1},
+        {12, 18, 6, 36},
+        {4, 6, 2, 12},
+        {7, 0, 7, 0},
+        {0, 7, 7, 0},
+        {0, 0, 0, 0},
+        {1, 1, 1, 1},
         // The product is formed in 64 bits and taken as 32 bits.
-        {65536, 65536, 65536, 65536}, {65536, 65537, 1, static_cast<std::uint32_t>(65536ull * 65537ull)},
+        {65536, 65536, 65536, 65536},
+        {65536, 65537, 1, static_cast<std::uint32_t>(65536ull * 65537ull)},
         {kMax32, kMax32, kMax32, kMax32},
     };
     for (const Case& c : cases) {
@@ -97,16 +103,14 @@ struct DurCase {
 TEST(Durations, AddDurations)
 {
     const DurCase cases[] = {
-        {{1, 4}, {1, 6}, {5, 12}},
-        {{1, 4}, {1, 4}, {2, 4}},  // not reduced
+        {{1, 4}, {1, 6}, {5, 12}}, {{1, 4}, {1, 4}, {2, 4}},  // not reduced
         {{1, 4}, {3, 0}, {1, 4}},  // a missing duration gives the other operand
-        {{3, 0}, {1, 4}, {1, 4}},
-        {{0, 0}, {0, 0}, {0, 0}},
-        {{3, 8}, {1, 2}, {7, 8}},
-        {{kMax32, 2}, {1, 2}, {0, 2}},  // counts wrap
+        {{3, 0}, {1, 4}, {1, 4}},  {{0, 0}, {0, 0}, {0, 0}},
+        {{3, 8}, {1, 2}, {7, 8}},  {{kMax32, 2}, {1, 2}, {0, 2}},  // counts wrap
     };
     for (const DurCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a.m_count << "/" << c.a.m_divis << " + " << c.b.m_count << "/" << c.b.m_divis);
+        SCOPED_TRACE(testing::Message() << c.a.m_count << "/" << c.a.m_divis << " + " << c.b.m_count << "/"
+                                        << c.b.m_divis);
         expectDur(addDurations(c.a, c.b), c.expected.m_count, c.expected.m_divis);
     }
 }
@@ -114,15 +118,13 @@ TEST(Durations, AddDurations)
 TEST(Durations, SubtractDurationsNeverGoesNegative)
 {
     const DurCase cases[] = {
-        {{1, 4}, {1, 2}, {0, 1}},
-        {{3, 8}, {1, 4}, {1, 8}},
-        {{1, 4}, {0, 0}, {1, 4}},
-        {{0, 0}, {1, 4}, {1, 4}},  // the comparison of 0 and 0 lets the missing rule decide
-        {{1, 4}, {1, 4}, {0, 4}},
-        {{5, 12}, {1, 6}, {3, 12}},
+        {{1, 4}, {1, 2}, {0, 1}}, {{3, 8}, {1, 4}, {1, 8}},
+        {{1, 4}, {0, 0}, {1, 4}}, {{0, 0}, {1, 4}, {1, 4}},  // the comparison of 0 and 0 lets the missing rule decide
+        {{1, 4}, {1, 4}, {0, 4}}, {{5, 12}, {1, 6}, {3, 12}},
     };
     for (const DurCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a.m_count << "/" << c.a.m_divis << " - " << c.b.m_count << "/" << c.b.m_divis);
+        SCOPED_TRACE(testing::Message() << c.a.m_count << "/" << c.a.m_divis << " - " << c.b.m_count << "/"
+                                        << c.b.m_divis);
         expectDur(subtractDurations(c.a, c.b), c.expected.m_count, c.expected.m_divis);
     }
 }
@@ -183,15 +185,12 @@ TEST(Durations, StripDots)
         std::int32_t dots;
         Score_dur out;
     } cases[] = {
-        {{3, 8}, 1, {2, 8}},     // dotted quarter
-        {{7, 16}, 2, {4, 16}},   // double-dotted quarter
-        {{15, 32}, 3, {8, 32}},
-        {{31, 64}, 4, {16, 64}},
-        {{6, 16}, 1, {2, 8}},    // reduced first
-        {{0, 5}, 4, {0, 1}},     // a zero count is divisible by 31
-        {{21, 64}, 2, {12, 64}}, // divisible by 7 and by 3: 7 is tested first
-        {{1, 4}, 0, {1, 4}},
-        {{5, 8}, 0, {5, 8}},
+        {{3, 8}, 1, {2, 8}},  // dotted quarter
+        {{7, 16}, 2, {4, 16}},  // double-dotted quarter
+        {{15, 32}, 3, {8, 32}},  {{31, 64}, 4, {16, 64}}, {{6, 16}, 1, {2, 8}},  // reduced first
+        {{0, 5}, 4, {0, 1}},  // a zero count is divisible by 31
+        {{21, 64}, 2, {12, 64}},  // divisible by 7 and by 3: 7 is tested first
+        {{1, 4}, 0, {1, 4}},     {{5, 8}, 0, {5, 8}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.in.m_count << "/" << c.in.m_divis);

@@ -27,7 +27,7 @@ TEST(ValueList, SortByReferenceOrder)
     } cases[] = {
         {{5, 3, 9}, {3, 5}, {9, 3, 5}},
         {{1, 2, 1, 3}, {2, 1, 2}, {3, 2, 1, 1}},  // a repeated reference value counts at its first place
-        {{8, 9, 7}, {}, {8, 9, 7}},               // nothing listed: order kept
+        {{8, 9, 7}, {}, {8, 9, 7}},  // nothing listed: order kept
         {{6, 4, 5, 4}, {4, 5, 6}, {4, 4, 5, 6}},
         {{}, {1}, {}},
     };
