@@ -13,13 +13,9 @@ namespace Core::Text::Json {
 
 // --- TextBuffer ---
 
-void TextBuffer::append(char c)
+void TextBuffer::appendToHeap(char c)
 {
     if (m_heap.data() == nullptr) {
-        if (m_length < kInPlaceSize) {
-            m_inPlace[m_length++] = c;
-            return;
-        }
         if (!m_heap.resize(kFirstHeapSize))
             return;
         std::memcpy(m_heap.data(), m_inPlace, m_length);
@@ -73,23 +69,39 @@ constexpr std::int64_t kMaxExponent = 1'000'000'000'000;
 constexpr const char* kNumberTooLongMessage = "Number too long to read.";
 constexpr const char* kBadNumberMessage = "Malformed number.";
 
-// The characters of one number, collected in a text buffer; complete() is
-// false when the buffer could not grow and dropped some.
+// The characters of one number, in place while they are few, else in the
+// reader's text buffer; complete() is false when that buffer could not grow
+// and dropped some.
 class NumberText {
 public:
-    explicit NumberText(TextBuffer& buffer) : m_buffer(buffer) { m_buffer.reset(); }
+    explicit NumberText(TextBuffer& spill) : m_spill(spill) {}
 
     void add(char c)
     {
-        m_buffer.append(c);
         ++m_count;
+        if (!m_spilled && m_size < kShort) {
+            m_short[m_size++] = c;
+            return;
+        }
+        if (!m_spilled) {
+            m_spill.reset();
+            m_spill.append(m_short, m_size);
+            m_spilled = true;
+        }
+        m_spill.append(c);
     }
-    bool complete() const { return m_buffer.length() == m_count; }
-    const char* begin() const { return m_buffer.data(); }
-    const char* end() const { return m_buffer.data() + m_buffer.length(); }
+    bool complete() const { return !m_spilled || m_spill.length() == m_count; }
+    const char* begin() const { return m_spilled ? m_spill.data() : m_short; }
+    const char* end() const { return m_spilled ? m_spill.data() + m_spill.length() : m_short + m_size; }
 
 private:
-    TextBuffer& m_buffer;
+    // Longer numbers (whole doubles beyond 1e64 are written with every
+    // digit) are rare enough to take the buffer's slower path.
+    static constexpr std::uint32_t kShort = 64;
+    char m_short[kShort];
+    std::uint32_t m_size = 0;
+    TextBuffer& m_spill;
+    bool m_spilled = false;
     std::uint64_t m_count = 0;
 };
 

@@ -48,7 +48,13 @@ public:
     TextBuffer(const TextBuffer&) = delete;
     TextBuffer& operator=(const TextBuffer&) = delete;
 
-    void append(char c);
+    void append(char c)
+    {
+        if (m_heap.data() == nullptr && m_length < kInPlaceSize)
+            m_inPlace[m_length++] = c;
+        else
+            appendToHeap(c);
+    }
     void append(const char* bytes, std::uint32_t count);
     void terminate() { append(char(0)); }
     void reset();
@@ -57,6 +63,8 @@ public:
     std::uint32_t length() const { return m_length; }
 
 private:
+    void appendToHeap(char c);
+
     char m_inPlace[kInPlaceSize];
     std::uint32_t m_length = 0;
     IO::Buffer m_heap;
