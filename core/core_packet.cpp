@@ -2,33 +2,23 @@
 // packet-error path.
 #include "core/core_packet.h"
 
-#include "core/core_schema_tables.h"
+#include "core/core_packet_slot.h"
 #include "util/log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr std::uint8_t kFlagChainBit = 0x80;
 constexpr std::uint32_t kMaxOneByteCount = 255;
-constexpr std::uint32_t kOneByteCountWidth = 1;
-constexpr std::uint32_t kFourByteCountWidth = 4;
-
-std::uint32_t readCount(const std::uint8_t* at, std::uint32_t width)
-{
-    if (width == kOneByteCountWidth)
-        return at[0];
-    std::uint32_t count = 0;
-    std::memcpy(&count, at, sizeof(count));
-    return count;
-}
+constexpr std::uint64_t kMinCapacity = 16;
 
 const Core_relation_info* relationRun(std::int32_t packet_type)
 {
     const Core_packet_type_info* type = packetTypeInfo(packet_type);
-    return type != nullptr ? kRelationTable + type->m_first_relation : nullptr;
+    return type != nullptr ? kRelationTable + kTypeLayouts[packet_type].m_first_row : nullptr;
 }
 
 }  // namespace
@@ -138,63 +128,46 @@ void Core_packet::clear() noexcept
 
 std::uint32_t Core_packet::headerLength() const
 {
-    std::uint32_t length = 0;
-    while (length < m_size) {
-        if ((m_data[length++] & kFlagChainBit) == 0)
-            break;
-    }
-    return length;
+    return packedHeaderLength(m_data, m_size);
+}
+
+bool Core_packet::findSlotOfRow(const Core_relation_info* row, Slot& slot) const
+{
+    return locatePackedSlot(m_data, m_size, m_type, row, slot);
 }
 
 bool Core_packet::findSlot(std::int32_t property_id, Slot& slot) const
 {
-    const Core_relation_info* row = relationRun(m_type);
-    if (row == nullptr)
-        return false;
-    const std::uint32_t header = headerLength();
-    std::uint32_t offset = header;
-    for (; row->m_packet_type == m_type; ++row) {
-        const std::uint32_t flag_byte = static_cast<std::uint32_t>(row->m_flag_byte);
-        const std::uint8_t flags = flag_byte < header ? m_data[flag_byte] : 0;
-        const bool p = (flags & row->m_presence_mask) != 0;
-        const bool c = (flags & row->m_count_mask) != 0;
-        std::uint32_t prefix = 0;
-        std::uint32_t count = 0;
-        if (row->m_list_flag && c) {
-            prefix = p ? kFourByteCountWidth : kOneByteCountWidth;
-            // The packed bytes are only ever written by setRaw; the guard
-            // keeps a damaged buffer from being read past its end.
-            if (static_cast<std::uint64_t>(offset) + prefix > m_size)
-                return false;
-            count = readCount(m_data + offset, prefix);
-        } else if (p) {
-            count = 1;
-        }
-        const std::uint64_t stored =
-            (p || c) ? prefix + static_cast<std::uint64_t>(count) * static_cast<std::uint32_t>(row->m_element_size) : 0;
-        if (offset + stored > m_size)
-            return false;
-        if (row->m_property_id == property_id) {
-            slot.m_row = row;
-            slot.m_offset = offset;
-            slot.m_prefix = prefix;
-            slot.m_count = count;
-            slot.m_stored = static_cast<std::uint32_t>(stored);
-            slot.m_present = p || c;
-            return true;
-        }
-        offset += static_cast<std::uint32_t>(stored);
-    }
-    return false;
+    const Core_relation_info* row = relationRowOf(m_type, property_id);
+    return row != nullptr && findSlotOfRow(row, slot);
 }
 
 std::int32_t Core_packet::validateAndFind(std::int32_t property_id, Slot& slot) const
 {
-    if (packetTypeInfo(m_type) == nullptr)
-        return kPacketInvalidType;
-    if (propertyInfo(property_id) == nullptr)
-        return kPacketInvalidProperty;
-    return findSlot(property_id, slot) ? kPacketOk : kPacketInvalidRelation;
+    const Core_relation_info* row = relationRowOf(m_type, property_id);
+    if (row == nullptr) {
+        if (packetTypeInfo(m_type) == nullptr)
+            return kPacketInvalidType;
+        if (propertyInfo(property_id) == nullptr)
+            return kPacketInvalidProperty;
+        return kPacketInvalidRelation;
+    }
+    return findSlotOfRow(row, slot) ? kPacketOk : kPacketInvalidRelation;
+}
+
+bool Core_packet::reserve(std::uint32_t wanted)
+{
+    if (wanted <= m_capacity)
+        return true;
+    // Geometric growth: a run of appends costs few reallocations.
+    std::uint64_t capacity = std::max<std::uint64_t>({wanted, kMinCapacity, m_capacity + m_capacity / 2ull});
+    capacity = std::min<std::uint64_t>(capacity, kPacketSizeLimit);
+    auto* grown = static_cast<std::uint8_t*>(std::realloc(m_data, static_cast<std::size_t>(capacity)));
+    if (grown == nullptr)
+        return false;
+    m_data = grown;
+    m_capacity = static_cast<std::uint32_t>(capacity);
+    return true;
 }
 
 std::int32_t Core_packet::growHeader(std::uint32_t wanted_length)
@@ -202,13 +175,8 @@ std::int32_t Core_packet::growHeader(std::uint32_t wanted_length)
     const std::uint32_t header = headerLength();
     const std::uint32_t added = wanted_length - header;
     const std::uint32_t new_size = m_size + added;
-    if (new_size > m_capacity) {
-        auto* grown = static_cast<std::uint8_t*>(std::realloc(m_data, new_size));
-        if (grown == nullptr)
-            return kPacketNoMemory;
-        m_data = grown;
-        m_capacity = new_size;
-    }
+    if (!reserve(new_size))
+        return kPacketNoMemory;
     std::memmove(m_data + wanted_length, m_data + header, m_size - header);
     std::memset(m_data + header, 0, added);
     m_size = new_size;
@@ -222,7 +190,7 @@ std::int32_t Core_packet::growHeader(std::uint32_t wanted_length)
 
 bool Core_packet::canHaveProperty(std::int32_t property_id) const
 {
-    return validatePacketProperty(m_type, property_id) == kPacketOk;
+    return relationRowOf(m_type, property_id) != nullptr;
 }
 
 bool Core_packet::hasProperty(std::int32_t property_id) const
@@ -388,13 +356,8 @@ std::int32_t Core_packet::setRaw(std::int32_t property_id, const void* data, std
     const std::uint32_t tail_from = slot.m_offset + slot.m_stored;
     const std::uint32_t tail_length = m_size - tail_from;
     if (new_stored != slot.m_stored) {
-        if (new_size > m_capacity) {
-            auto* grown = static_cast<std::uint8_t*>(std::realloc(m_data, static_cast<std::size_t>(new_size)));
-            if (grown == nullptr)
-                return checkStatus(kPacketNoMemory, property_id);
-            m_data = grown;
-            m_capacity = static_cast<std::uint32_t>(new_size);
-        }
+        if (!reserve(static_cast<std::uint32_t>(new_size)))
+            return checkStatus(kPacketNoMemory, property_id);
         std::memmove(m_data + slot.m_offset + new_stored, m_data + tail_from, tail_length);
     }
     if (!removing) {

@@ -23,6 +23,8 @@
 #include <vector>
 
 // "Core packet error": a packet status the caller did not expect.
+struct Core_packet_slot;
+
 class Core_packet_error : public std::runtime_error {
 public:
     explicit Core_packet_error(std::int32_t status);
@@ -254,27 +256,27 @@ public:
                                           std::size_t length, std::size_t offset, std::size_t& consumed);
 
 private:
-    // Where a property's value is, or would be, in the packed bytes.
-    struct Slot {
-        const Core_relation_info* m_row = nullptr;
-        std::uint32_t m_offset = 0;  // start of the stored value (count prefix included)
-        std::uint32_t m_prefix = 0;  // count prefix width: 0, 1 or 4
-        std::uint32_t m_count = 0;  // element count
-        std::uint32_t m_stored = 0;  // stored length, prefix included; 0 when absent
-        bool m_present = false;
-    };
+    using Slot = Core_packet_slot;
 
     std::uint32_t headerLength() const;
-    // False when the type does not carry the property.
+    // False when the type does not carry the property, or when a value up to
+    // it reaches past the buffer.
     bool findSlot(std::int32_t property_id, Slot& slot) const;
+    bool findSlotOfRow(const Core_relation_info* row, Slot& slot) const;
     // 3, 4 or 5 as validatePacketProperty, found in one walk; else 0 with the slot.
     std::int32_t validateAndFind(std::int32_t property_id, Slot& slot) const;
     std::int32_t growHeader(std::uint32_t wanted_length);
+    // Room for wanted bytes; false when it cannot be allocated.
+    bool reserve(std::uint32_t wanted);
 
     // Typed-accessor preamble: raises 4 (named "null") and 6, returns 2 for
     // a retired property, else 0 with the row in info.
     std::int32_t checkTyped(std::int32_t property_id, std::int32_t data_type, const Core_property_info*& info) const;
     std::int32_t checkTypedAny(std::int32_t property_id, const Core_property_info*& info) const;
+    // Fast path of the scalar setters: -1 leaves the decision to the
+    // checked path.
+    std::int32_t storeAtRow(const Core_relation_info* row, std::int32_t property_id, const double* value,
+                            const void* element);
     template <typename T>
     std::int32_t getVector(std::int32_t property_id, std::int32_t data_type, std::vector<T>& out) const;
     template <typename T>
@@ -292,7 +294,7 @@ private:
                             std::uint32_t flags) const;
 
     std::int32_t m_type = 0;
-    std::uint8_t* m_data = nullptr;  // C heap; exactly as large as needed
+    std::uint8_t* m_data = nullptr;  // C heap; grows geometrically, copies are exact
     std::uint32_t m_size = 0;
     std::uint32_t m_capacity = 0;
 };

@@ -2,6 +2,8 @@
 // copying single properties between packets.
 #include "core/core_packet.h"
 
+#include "core/core_packet_slot.h"
+
 #include "text/format.h"
 #include "text/text_convert.h"
 
@@ -53,6 +55,84 @@ std::int32_t widenStored(std::int32_t data_type, const std::uint8_t* element)
 
 }  // namespace
 
+// ---------------------------------------------------------------- fast paths
+
+namespace {
+
+// A row of the type the accessor expects implies a known, current property
+// and a valid packet type, so only the value itself needs finding. A damaged
+// buffer falls through to the checked path, which raises.
+inline const Core_relation_info* rowOfType(std::int32_t packet_type, std::int32_t property_id, std::int32_t data_type)
+{
+    const Core_relation_info* row = relationRowOf(packet_type, property_id);
+    return row != nullptr && row->m_data_type == data_type ? row : nullptr;
+}
+
+// kPacketOk with the scalar's stored bytes at at, kPacketNoValue, or -1 when
+// the checked path must decide.
+inline std::int32_t scalarAt(const Core_packet& packet, const Core_relation_info* row, const std::uint8_t*& at)
+{
+    Core_packet_slot slot;
+    if (row == nullptr || !locatePackedSlot(packet.data(), packet.size(), packet.type(), row, slot))
+        return -1;
+    if (!slot.m_present)
+        return kPacketNoValue;
+    at = packet.data() + slot.m_offset;
+    return kPacketOk;
+}
+
+template <typename T>
+inline std::int32_t getScalarFast(const Core_packet& packet, std::int32_t property_id, std::int32_t data_type, T& out)
+{
+    const std::uint8_t* at = nullptr;
+    const std::int32_t fast = scalarAt(packet, rowOfType(packet.type(), property_id, data_type), at);
+    if (fast == kPacketOk)
+        std::memcpy(&out, at, sizeof(T));
+    return fast;
+}
+
+// Copies an element of 1, 2, 4 or 8 bytes with a fixed-size copy each.
+inline void copyElement(std::uint8_t* to, const void* from, std::uint32_t size)
+{
+    switch (size) {
+    case 1:
+        std::memcpy(to, from, 1);
+        break;
+    case 2:
+        std::memcpy(to, from, 2);
+        break;
+    case 4:
+        std::memcpy(to, from, 4);
+        break;
+    default:
+        std::memcpy(to, from, 8);
+        break;
+    }
+}
+
+}  // namespace
+
+// Stores one scalar element in place of the present value, or through
+// setRaw; a value is range-checked first. -1 when the checked path must
+// decide.
+std::int32_t Core_packet::storeAtRow(const Core_relation_info* row, std::int32_t property_id, const double* value,
+                                     const void* element)
+{
+    if (row == nullptr)
+        return -1;
+    if (value != nullptr) {
+        const std::int32_t range = propertyRangeStatus(kPropertyTable[property_id], *value);
+        if (range != kPacketOk)
+            return checkStatus(range, property_id);
+    }
+    Slot slot;
+    if (locatePackedSlot(m_data, m_size, m_type, row, slot) && slot.m_present) {
+        copyElement(m_data + slot.m_offset, element, slot.m_stored);
+        return kPacketOk;
+    }
+    return setRaw(property_id, element, 1);
+}
+
 // ---------------------------------------------------------------- preambles
 
 std::int32_t Core_packet::checkTypedAny(std::int32_t property_id, const Core_property_info*& info) const
@@ -88,6 +168,12 @@ std::int32_t Core_packet::storeChecked(std::int32_t property_id, double value, c
 
 std::int32_t Core_packet::getBool(std::int32_t property_id, bool& out) const
 {
+    std::uint8_t fast_value = 0;
+    if (const std::int32_t fast = getScalarFast(*this, property_id, kDataTypeBool, fast_value); fast >= 0) {
+        if (fast == kPacketOk)
+            out = fast_value != 0;
+        return fast;
+    }
     const Core_property_info* info = nullptr;
     std::int32_t status = checkTyped(property_id, kDataTypeBool, info);
     if (status != kPacketOk)
@@ -101,6 +187,15 @@ std::int32_t Core_packet::getBool(std::int32_t property_id, bool& out) const
 
 std::int32_t Core_packet::getInt(std::int32_t property_id, std::int32_t& out) const
 {
+    if (const Core_relation_info* row = relationRowOf(m_type, property_id);
+        row != nullptr && isGetIntType(row->m_data_type)) {
+        const std::uint8_t* at = nullptr;
+        const std::int32_t fast = scalarAt(*this, row, at);
+        if (fast == kPacketOk)
+            out = widenStored(row->m_data_type, at);
+        if (fast >= 0)
+            return fast;
+    }
     const Core_property_info* info = propertyInfo(property_id);
     if (info == nullptr)
         return checkStatus(kPacketInvalidProperty, 0);
@@ -115,6 +210,8 @@ std::int32_t Core_packet::getInt(std::int32_t property_id, std::int32_t& out) co
 
 std::int32_t Core_packet::getUInt32(std::int32_t property_id, std::uint32_t& out) const
 {
+    if (const std::int32_t fast = getScalarFast(*this, property_id, kDataTypeUInt32, out); fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeUInt32, info);
     return status != kPacketOk ? status : getRaw(property_id, &out);
@@ -122,6 +219,8 @@ std::int32_t Core_packet::getUInt32(std::int32_t property_id, std::uint32_t& out
 
 std::int32_t Core_packet::getFloat(std::int32_t property_id, float& out) const
 {
+    if (const std::int32_t fast = getScalarFast(*this, property_id, kDataTypeFloat, out); fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeFloat, info);
     return status != kPacketOk ? status : getRaw(property_id, &out);
@@ -129,6 +228,8 @@ std::int32_t Core_packet::getFloat(std::int32_t property_id, float& out) const
 
 std::int32_t Core_packet::getDouble(std::int32_t property_id, double& out) const
 {
+    if (const std::int32_t fast = getScalarFast(*this, property_id, kDataTypeDouble, out); fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeDouble, info);
     return status != kPacketOk ? status : getRaw(property_id, &out);
@@ -136,6 +237,8 @@ std::int32_t Core_packet::getDouble(std::int32_t property_id, double& out) const
 
 std::int32_t Core_packet::getEnumCode(std::int32_t property_id, std::uint16_t& out) const
 {
+    if (const std::int32_t fast = getScalarFast(*this, property_id, kDataTypeEnum, out); fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeEnum, info);
     return status != kPacketOk ? status : getRaw(property_id, &out);
@@ -158,6 +261,11 @@ std::int32_t Core_packet::getEnum(std::int32_t property_id, std::uint32_t& out) 
 
 std::int32_t Core_packet::setBool(std::int32_t property_id, bool value)
 {
+    const std::uint8_t fast_value = value ? 1 : 0;
+    if (const std::int32_t fast =
+            storeAtRow(rowOfType(m_type, property_id, kDataTypeBool), property_id, nullptr, &fast_value);
+        fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeBool, info);
     if (status != kPacketOk)
@@ -168,21 +276,31 @@ std::int32_t Core_packet::setBool(std::int32_t property_id, bool value)
 
 std::int32_t Core_packet::setInt(std::int32_t property_id, std::int32_t value)
 {
-    const Core_property_info* info = propertyInfo(property_id);
-    if (info == nullptr)
-        return checkStatus(kPacketInvalidProperty, 0);
-    if (!isSetIntType(info->m_data_type))
-        return checkStatus(kPacketTypeMismatch, property_id);
     // In range, so the narrowing below keeps the value; host byte order puts
     // the low bytes first.
     const auto as_unsigned = static_cast<std::uint32_t>(value);
     std::uint8_t stored[sizeof(as_unsigned)] = {};
     std::memcpy(stored, &as_unsigned, sizeof as_unsigned);
+    if (const Core_relation_info* row = relationRowOf(m_type, property_id);
+        row != nullptr && isSetIntType(row->m_data_type)) {
+        const double checked = value;
+        return storeAtRow(row, property_id, &checked, stored);
+    }
+    const Core_property_info* info = propertyInfo(property_id);
+    if (info == nullptr)
+        return checkStatus(kPacketInvalidProperty, 0);
+    if (!isSetIntType(info->m_data_type))
+        return checkStatus(kPacketTypeMismatch, property_id);
     return storeChecked(property_id, static_cast<double>(value), stored);
 }
 
 std::int32_t Core_packet::setInt8(std::int32_t property_id, std::int8_t value)
 {
+    const double checked = value;
+    if (const std::int32_t fast =
+            storeAtRow(rowOfType(m_type, property_id, kDataTypeInt8), property_id, &checked, &value);
+        fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeInt8, info);
     return status != kPacketOk ? status : storeChecked(property_id, value, &value);
@@ -190,6 +308,11 @@ std::int32_t Core_packet::setInt8(std::int32_t property_id, std::int8_t value)
 
 std::int32_t Core_packet::setInt16(std::int32_t property_id, std::int16_t value)
 {
+    const double checked = value;
+    if (const std::int32_t fast =
+            storeAtRow(rowOfType(m_type, property_id, kDataTypeInt16), property_id, &checked, &value);
+        fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeInt16, info);
     return status != kPacketOk ? status : storeChecked(property_id, value, &value);
@@ -197,6 +320,11 @@ std::int32_t Core_packet::setInt16(std::int32_t property_id, std::int16_t value)
 
 std::int32_t Core_packet::setInt32(std::int32_t property_id, std::int32_t value)
 {
+    const double checked = value;
+    if (const std::int32_t fast =
+            storeAtRow(rowOfType(m_type, property_id, kDataTypeInt32), property_id, &checked, &value);
+        fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeInt32, info);
     return status != kPacketOk ? status : storeChecked(property_id, value, &value);
@@ -204,6 +332,11 @@ std::int32_t Core_packet::setInt32(std::int32_t property_id, std::int32_t value)
 
 std::int32_t Core_packet::setUInt8(std::int32_t property_id, std::uint8_t value)
 {
+    const double checked = value;
+    if (const std::int32_t fast =
+            storeAtRow(rowOfType(m_type, property_id, kDataTypeUInt8), property_id, &checked, &value);
+        fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeUInt8, info);
     return status != kPacketOk ? status : storeChecked(property_id, value, &value);
@@ -211,6 +344,11 @@ std::int32_t Core_packet::setUInt8(std::int32_t property_id, std::uint8_t value)
 
 std::int32_t Core_packet::setUInt16(std::int32_t property_id, std::uint16_t value)
 {
+    const double checked = value;
+    if (const std::int32_t fast =
+            storeAtRow(rowOfType(m_type, property_id, kDataTypeUInt16), property_id, &checked, &value);
+        fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeUInt16, info);
     return status != kPacketOk ? status : storeChecked(property_id, value, &value);
@@ -218,6 +356,11 @@ std::int32_t Core_packet::setUInt16(std::int32_t property_id, std::uint16_t valu
 
 std::int32_t Core_packet::setUInt32(std::int32_t property_id, std::uint32_t value)
 {
+    const double checked = value;
+    if (const std::int32_t fast =
+            storeAtRow(rowOfType(m_type, property_id, kDataTypeUInt32), property_id, &checked, &value);
+        fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeUInt32, info);
     return status != kPacketOk ? status : storeChecked(property_id, value, &value);
@@ -225,6 +368,11 @@ std::int32_t Core_packet::setUInt32(std::int32_t property_id, std::uint32_t valu
 
 std::int32_t Core_packet::setFloat(std::int32_t property_id, float value)
 {
+    const double checked = value;
+    if (const std::int32_t fast =
+            storeAtRow(rowOfType(m_type, property_id, kDataTypeFloat), property_id, &checked, &value);
+        fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeFloat, info);
     return status != kPacketOk ? status : storeChecked(property_id, value, &value);
@@ -232,6 +380,11 @@ std::int32_t Core_packet::setFloat(std::int32_t property_id, float value)
 
 std::int32_t Core_packet::setDouble(std::int32_t property_id, double value)
 {
+    const double checked = value;
+    if (const std::int32_t fast =
+            storeAtRow(rowOfType(m_type, property_id, kDataTypeDouble), property_id, &checked, &value);
+        fast >= 0)
+        return fast;
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeDouble, info);
     return status != kPacketOk ? status : storeChecked(property_id, value, &value);
@@ -239,6 +392,11 @@ std::int32_t Core_packet::setDouble(std::int32_t property_id, double value)
 
 std::int32_t Core_packet::setEnumCode(std::int32_t property_id, std::uint16_t code)
 {
+    if (const Core_relation_info* row = rowOfType(m_type, property_id, kDataTypeEnum); row != nullptr) {
+        if (!isEnumCodeValid(property_id, code))
+            return checkStatus(kPacketBadIdTranslation, property_id);
+        return storeAtRow(row, property_id, nullptr, &code);
+    }
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, kDataTypeEnum, info);
     if (status != kPacketOk)

@@ -1,67 +1,8 @@
 #include "core/core_schema.h"
 
-#include "core/core_schema_tables.h"
-
-#include <limits>
+#include "core/core_schema_index.h"
 
 namespace {
-
-struct Numeric_range {
-    double m_low;
-    double m_high;
-};
-
-// The range a value of a data type must lie in; false for types without one.
-bool dataTypeRange(std::int32_t data_type, Numeric_range& range)
-{
-    switch (data_type) {
-    case kDataTypeEnum:
-    case kDataTypeUInt16:
-    case kDataTypeUInt16List:
-        range = {0.0, 65535.0};
-        return true;
-    case kDataTypeBool:
-        range = {0.0, 1.0};
-        return true;
-    case kDataTypeInt8:
-    case kDataTypeInt8List:
-        range = {-128.0, 127.0};
-        return true;
-    case kDataTypeInt16:
-    case kDataTypeInt16List:
-        range = {-32768.0, 32767.0};
-        return true;
-    case kDataTypeInt32:
-    case kDataTypeInt32List:
-        range = {-2147483648.0, 2147483647.0};
-        return true;
-    case kDataTypeUInt8:
-    case kDataTypeUInt8List:
-        range = {0.0, 255.0};
-        return true;
-    case kDataTypeUInt32:
-    case kDataTypeUInt32List:
-        range = {0.0, 4294967295.0};
-        return true;
-    case kDataTypeFloat:
-    case kDataTypeFloatList:
-        range = {-static_cast<double>(std::numeric_limits<float>::max()),
-                 static_cast<double>(std::numeric_limits<float>::max())};
-        return true;
-    case kDataTypeDouble:
-    case kDataTypeDoubleList:
-        range = {-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
-        return true;
-    default:
-        return false;
-    }
-}
-
-// NaN fails every comparison and so lies outside every range.
-bool inRange(double value, double low, double high)
-{
-    return value >= low && value <= high;
-}
 
 const char16_t* const kStatusNames[] = {
     u"no error",
@@ -102,23 +43,12 @@ const Core_packet_type_info* packetTypeInfo(std::int32_t packet_type)
 
 const Core_property_info* propertyInfo(std::int32_t property_id)
 {
-    if (property_id <= 0 || static_cast<std::size_t>(property_id) >= kPropertyTableSize)
-        return nullptr;
-    const Core_property_info* row = &kPropertyTable[property_id];
-    return row->m_id == property_id ? row : nullptr;
+    return propertyInfoOf(property_id);
 }
 
 const Core_relation_info* packetRelationRow(std::int32_t packet_type, std::int32_t property_id)
 {
-    const Core_packet_type_info* type = packetTypeInfo(packet_type);
-    if (type == nullptr)
-        return nullptr;
-    for (const Core_relation_info* row = kRelationTable + type->m_first_relation; row->m_packet_type == packet_type;
-         ++row) {
-        if (row->m_property_id == property_id)
-            return row;
-    }
-    return nullptr;
+    return relationRowOf(packet_type, property_id);
 }
 
 std::int32_t validatePacketProperty(std::int32_t packet_type, std::int32_t property_id)
@@ -149,24 +79,7 @@ std::int32_t validatePacketPropertyType(std::int32_t packet_type, std::int32_t p
 std::int32_t checkPropertyRange(std::int32_t property_id, double value)
 {
     const Core_property_info* info = propertyInfo(property_id);
-    if (info == nullptr)
-        return kPacketInvalidProperty;
-    Numeric_range range{};
-    if (!dataTypeRange(info->m_data_type, range))
-        return kPacketTypeMismatch;
-    if (!inRange(value, range.m_low, range.m_high))
-        return kPacketOutOfLimits;
-    if (info->m_data_type == kDataTypeEnum || info->m_minimum == info->m_maximum)
-        return kPacketOk;
-    double low = info->m_minimum;
-    double high = info->m_maximum;
-    if (info->m_data_type == kDataTypeFloat || info->m_data_type == kDataTypeFloatList) {
-        // A float value can only be the float nearest a decimal bound (0.99
-        // becomes 0.99000001): compare against the bounds as floats.
-        low = static_cast<float>(low);
-        high = static_cast<float>(high);
-    }
-    return inRange(value, low, high) ? kPacketOk : kPacketOutOfLimits;
+    return info != nullptr ? propertyRangeStatus(*info, value) : kPacketInvalidProperty;
 }
 
 const Core_enum_value* enumRowForCode(std::int32_t property_id, std::uint16_t code)

@@ -1,0 +1,210 @@
+// The indexed look-up and the packet view against a plain walk of every
+// relation row, on random packets of every type: values, absences, counted
+// lists of every count width, and buffers damaged in place (flag bits set
+// without values, counts that reach past the end). Seeded, so every run sees
+// the same packets.
+#include "core/core_packet.h"
+#include "core/core_packet_view.h"
+#include "core/core_property_ids.h"
+#include "core/core_schema_tables.h"
+#include "tests/core/raised_status.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kSeed = 20261216;
+constexpr int kPacketsPerType = 12;
+
+struct Reference_slot {
+    bool m_found = false;  // false: not carried, or damage up to the row
+    std::uint32_t m_offset = 0;
+    std::uint32_t m_prefix = 0;
+    std::uint32_t m_count = 0;
+    std::uint32_t m_stored = 0;
+    bool m_present = false;
+};
+
+std::vector<const Core_relation_info*> rowsOf(std::int32_t type)
+{
+    std::vector<const Core_relation_info*> rows;
+    for (const Core_relation_info* r = kRelationTable + packetTypeInfo(type)->m_first_relation;
+         r->m_packet_type == type; ++r)
+        rows.push_back(r);
+    return rows;
+}
+
+// Every row from the first, absent ones included, as the layout defines it.
+Reference_slot walkRows(const Core_packet& packet, std::int32_t property_id)
+{
+    const std::uint8_t* data = packet.data();
+    const std::uint32_t size = packet.size();
+    std::uint32_t header = 0;
+    while (header < size && (data[header++] & 0x80) != 0) {
+    }
+    std::uint64_t offset = header;
+    for (const Core_relation_info* row : rowsOf(packet.type())) {
+        const auto byte = static_cast<std::uint32_t>(row->m_flag_byte);
+        const std::uint8_t flags = byte < header ? data[byte] : 0;
+        const bool p = (flags & row->m_presence_mask) != 0;
+        const bool c = (flags & row->m_count_mask) != 0;
+        Reference_slot slot;
+        if (row->m_list_flag && c) {
+            slot.m_prefix = p ? 4 : 1;
+            if (offset + slot.m_prefix > size)
+                return {};
+            if (slot.m_prefix == 1)
+                slot.m_count = data[offset];
+            else
+                std::memcpy(&slot.m_count, data + offset, 4);
+        } else if (p) {
+            slot.m_count = 1;
+        }
+        slot.m_present = p || c;
+        const std::uint64_t stored =
+            slot.m_present
+                ? slot.m_prefix + std::uint64_t{slot.m_count} * static_cast<std::uint32_t>(row->m_element_size)
+                : 0;
+        if (offset + stored > size)
+            return {};
+        if (row->m_property_id == property_id) {
+            slot.m_found = true;
+            slot.m_offset = static_cast<std::uint32_t>(offset);
+            slot.m_stored = static_cast<std::uint32_t>(stored);
+            return slot;
+        }
+        offset += stored;
+    }
+    return {};
+}
+
+void expectLookupMatchesWalk(const Core_packet& packet)
+{
+    const Core_packet_view view(packet);
+    for (const Core_relation_info* row : rowsOf(packet.type())) {
+        const std::int32_t id = row->m_property_id;
+        SCOPED_TRACE(testing::Message() << "property " << id);
+        const Reference_slot ref = walkRows(packet, id);
+        const bool present = ref.m_found && ref.m_present;
+        EXPECT_EQ(packet.hasProperty(id), present);
+        EXPECT_EQ(view.hasProperty(id), present);
+        if (packet.size() != 0) {
+            EXPECT_EQ(packet.locateProperty(id, kLocateSlotOffset), ref.m_found ? ref.m_offset : 0u);
+            EXPECT_EQ(packet.locateProperty(id, kLocateCount), present ? ref.m_count : 0u);
+            EXPECT_EQ(packet.locateProperty(id, kLocateStoredLength), present ? ref.m_stored : 0u);
+        }
+        // The checked getters raise 5 where the walk meets damage, and the
+        // view hands those rows to the packet.
+        for (const bool through_view : {false, true}) {
+            const std::uint8_t* begin = nullptr;
+            const std::uint8_t* end = nullptr;
+            std::uint32_t count = 0;
+            std::int32_t status = -1;
+            const std::int32_t raised = raisedStatus([&] {
+                status =
+                    through_view ? view.getRawList(id, begin, end, count) : packet.getRawList(id, begin, end, count);
+            });
+            if (!ref.m_found) {
+                EXPECT_EQ(raised, kPacketInvalidRelation);
+                continue;
+            }
+            ASSERT_EQ(raised, -1);
+            ASSERT_EQ(status, present ? kPacketOk : kPacketNoValue);
+            if (present) {
+                EXPECT_EQ(begin, packet.data() + ref.m_offset + ref.m_prefix);
+                EXPECT_EQ(end, packet.data() + ref.m_offset + ref.m_stored);
+                EXPECT_EQ(count, ref.m_count);
+            }
+        }
+    }
+}
+
+std::uint32_t randomCount(std::mt19937& rng)
+{
+    static const std::uint32_t kCounts[] = {0, 1, 1, 2, 5, 255, 256, 300};
+    return kCounts[std::uniform_int_distribution<std::size_t>(0, std::size(kCounts) - 1)(rng)];
+}
+
+Core_packet randomPacket(std::int32_t type, std::mt19937& rng)
+{
+    Core_packet packet(type);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (const Core_relation_info* row : rowsOf(type)) {
+        if (std::uniform_int_distribution<int>(0, 2)(rng) != 0)
+            continue;
+        const std::uint32_t count = row->m_list_flag ? randomCount(rng) : 1;
+        std::vector<std::uint8_t> elements(std::size_t{count} * static_cast<std::size_t>(row->m_element_size) + 1);
+        for (auto& b : elements)
+            b = static_cast<std::uint8_t>(byte(rng));
+        packet.setRaw(row->m_property_id, elements.data(), count);
+    }
+    return packet;
+}
+
+// Damage in place: the buffer is the packet's own heap block.
+void damage(Core_packet& packet, std::mt19937& rng)
+{
+    if (packet.size() == 0)
+        return;
+    auto* bytes = const_cast<std::uint8_t*>(packet.data());
+    std::uniform_int_distribution<std::uint32_t> at(0, packet.size() - 1);
+    switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
+    case 0:  // a flag bit without its value, or a count prefix appearing
+        bytes[0] |= static_cast<std::uint8_t>(1u << std::uniform_int_distribution<int>(0, 6)(rng));
+        break;
+    case 1:  // any byte, a count among them
+        bytes[at(rng)] = 0xFF;
+        break;
+    default:  // every flag byte chained: the header swallows the values
+        for (std::uint32_t i = 0; i < packet.size(); ++i)
+            bytes[i] |= 0x80;
+        break;
+    }
+}
+
+TEST(CorePacketLookup, IndexedLookupAndViewMatchARowWalkOnEveryType)
+{
+    std::mt19937 rng(kSeed);
+    for (std::int32_t type = 1; type <= kMaxPacketType; ++type) {
+        if (packetTypeInfo(type) == nullptr || rowsOf(type).empty())
+            continue;
+        SCOPED_TRACE(testing::Message() << "type " << type);
+        for (int n = 0; n < kPacketsPerType; ++n) {
+            Core_packet packet = randomPacket(type, rng);
+            ASSERT_NO_FATAL_FAILURE(expectLookupMatchesWalk(packet));
+            damage(packet, rng);
+            ASSERT_NO_FATAL_FAILURE(expectLookupMatchesWalk(packet));
+        }
+    }
+}
+
+TEST(CorePacketLookup, ViewGettersAgreeWithThePacket)
+{
+    Core_packet packet(PACKET_NOTES);
+    packet.setUInt32(PROP_RHYTHMIC_COUNT, 3);
+    packet.setUInt16Vector(PROP_PITCHES, {60, 64, 67});
+    packet.setUInt8(PROP_VOICE, 2);
+    packet.setInt8(PROP_BEAM_OVERRIDES, -3);
+    const Core_packet_view view(packet);
+    std::uint32_t count = 0;
+    std::uint16_t code = 0;
+    EXPECT_EQ(view.getUInt32(PROP_RHYTHMIC_COUNT, count), kPacketOk);
+    EXPECT_EQ(count, 3u);
+    std::int32_t value = 0;
+    EXPECT_EQ(view.getInt(PROP_VOICE, value), kPacketOk);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(view.getInt(PROP_BEAM_OVERRIDES, value), kPacketOk);
+    EXPECT_EQ(value, -3);
+    EXPECT_EQ(view.getInt(PROP_STAFF, value), kPacketNoValue);
+    EXPECT_EQ(value, -3);
+    // Errors are the packet's: a property the type lacks, a wrong getter.
+    EXPECT_EQ(raisedStatus([&] { view.getEnumCode(PROP_TEMPO_CHANGE, code); }),
+              raisedStatus([&] { packet.getEnumCode(PROP_TEMPO_CHANGE, code); }));
+    EXPECT_EQ(raisedStatus([&] { view.getUInt32(PROP_VOICE, count); }), kPacketTypeMismatch);
+}
+
+}  // namespace
