@@ -592,6 +592,17 @@ std::int32_t Core_packet::getElement(std::int32_t property_id, std::int32_t data
 template <typename T>
 std::int32_t Core_packet::getVector(std::int32_t property_id, std::int32_t data_type, std::vector<T>& out) const
 {
+    if (const Core_relation_info* row = rowOfType(m_type, property_id, data_type); row != nullptr) {
+        Slot slot;
+        if (locatePackedSlot(m_data, m_size, m_type, row, slot)) {
+            if (!slot.m_present)
+                return kPacketNoValue;
+            out.resize(slot.m_count);
+            if (slot.m_count != 0)
+                std::memcpy(out.data(), m_data + slot.m_offset + slot.m_prefix, slot.m_stored - slot.m_prefix);
+            return kPacketOk;
+        }
+    }
     const Core_property_info* info = nullptr;
     std::int32_t status = checkTyped(property_id, data_type, info);
     if (status != kPacketOk)
@@ -611,6 +622,16 @@ std::int32_t Core_packet::getVector(std::int32_t property_id, std::int32_t data_
 template <typename T>
 std::int32_t Core_packet::setVector(std::int32_t property_id, std::int32_t data_type, const std::vector<T>& values)
 {
+    // The same number of elements as the present list: the bytes change in place.
+    if (const Core_relation_info* row = rowOfType(m_type, property_id, data_type); row != nullptr && !values.empty()) {
+        Slot slot;
+        if (locatePackedSlot(m_data, m_size, m_type, row, slot) && slot.m_present && slot.m_count == values.size() &&
+            !(values.data() >= static_cast<const void*>(m_data) &&
+              values.data() < static_cast<const void*>(m_data + m_size))) {
+            std::memcpy(m_data + slot.m_offset + slot.m_prefix, values.data(), slot.m_stored - slot.m_prefix);
+            return kPacketOk;
+        }
+    }
     const Core_property_info* info = nullptr;
     const std::int32_t status = checkTyped(property_id, data_type, info);
     if (status != kPacketOk)
