@@ -6,6 +6,7 @@
 // caller's mistake and still raises Core_packet_error, as the getters do.
 
 #include "core/core_packet.h"
+#include "core/core_packet_view.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,3 +19,11 @@ std::optional<float> readPacketFloat(const Core_packet& packet, std::int32_t pro
 std::optional<std::uint16_t> readPacketEnumCode(const Core_packet& packet, std::int32_t property_id);
 // The four-character program value of the stored code.
 std::optional<std::uint32_t> readPacketEnumValue(const Core_packet& packet, std::int32_t property_id);
+
+// The same through a view of the packet.
+std::optional<bool> readPacketBool(const Core_packet_view& view, std::int32_t property_id);
+std::optional<std::int32_t> readPacketInt(const Core_packet_view& view, std::int32_t property_id);
+std::optional<std::uint32_t> readPacketUInt32(const Core_packet_view& view, std::int32_t property_id);
+std::optional<float> readPacketFloat(const Core_packet_view& view, std::int32_t property_id);
+std::optional<std::uint16_t> readPacketEnumCode(const Core_packet_view& view, std::int32_t property_id);
+std::optional<std::uint32_t> readPacketEnumValue(const Core_packet_view& view, std::int32_t property_id);

@@ -183,20 +183,20 @@ void collectAttachments(const Core_packet& packet, const Score_part_cursor& curs
 }
 
 // "Staff", clamped to the part's data staves.
-std::uint8_t readStaff(const Core_packet& packet, std::uint8_t staffCount)
+std::uint8_t readStaff(const Core_packet_view& packet, std::uint8_t staffCount)
 {
     const std::int32_t staffValue = readPacketInt(packet, PROP_STAFF).value_or(1);
     return static_cast<std::uint8_t>(std::clamp<std::int32_t>(staffValue, 1, staffCount));
 }
 
-std::uint8_t readVoice(const Core_packet& packet)
+std::uint8_t readVoice(const Core_packet_view& packet)
 {
     return static_cast<std::uint8_t>(readPacketInt(packet, PROP_VOICE).value_or(1));
 }
 
 // Tuplet ratio (applied to the notated value), group length, bracket and
 // side. A tuplet with a zero divisor is logged and passed over.
-void readTuplet(const Core_packet& packet, std::uint32_t lcm, Score_rhythm_item& item)
+void readTuplet(const Core_packet_view& packet, std::uint32_t lcm, Score_rhythm_item& item)
 {
     const std::optional<std::uint32_t> readFits = readPacketUInt32(packet, PROP_TUPLET_FITS);
     const std::optional<std::uint32_t> readInto = readPacketUInt32(packet, PROP_TUPLET_INTO);
@@ -226,7 +226,7 @@ void readTuplet(const Core_packet& packet, std::uint32_t lcm, Score_rhythm_item&
 
 // The item of a "Notes" or "Rest" packet: its place, durations, tuplet
 // data, cue and tacet flags.
-Score_rhythm_item readItem(const Core_packet& packet, std::uint8_t staff, std::uint8_t voice, std::uint32_t marker,
+Score_rhythm_item readItem(const Core_packet_view& packet, std::uint8_t staff, std::uint8_t voice, std::uint32_t marker,
                            std::uint32_t lcm)
 {
     Score_rhythm_item item;
@@ -258,7 +258,7 @@ Item_clefs clefsAt(const Score_rhythm_env& env, std::uint8_t staff, const Score_
 }
 
 // Stem, grace, tremolo and beam properties of a chord, and its flag count.
-void readChordProperties(const Core_packet& packet, Score_rhythm_item& item)
+void readChordProperties(const Core_packet_view& packet, Score_rhythm_item& item)
 {
     item.m_allow_joined_stem = readPacketBool(packet, PROP_ALLOW_JOINED_STEM).value_or(true);
     item.m_grace = readPacketBool(packet, PROP_IS_GRACE_NOTE).value_or(false);
@@ -444,7 +444,7 @@ void readNotes(const Core_packet& packet, const Chord_setup& setup, const Item_c
     setSecondClusters(item.m_notes);
 }
 
-void readRest(const Core_packet& packet, Score_rhythm_item& item)
+void readRest(const Core_packet_view& packet, Score_rhythm_item& item)
 {
     item.m_rest = true;
     item.m_split_rest = readPacketBool(packet, PROP_IS_SPLIT_REST).value_or(false);
@@ -558,8 +558,9 @@ void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, st
         const std::int32_t type = packet.type();
         if (type != PACKET_NOTES && type != PACKET_REST)
             continue;
-        const std::uint8_t staff = readStaff(packet, staffCount);
-        const std::uint8_t voice = readVoice(packet);
+        const Core_packet_view view(packet);
+        const std::uint8_t staff = readStaff(view, staffCount);
+        const std::uint8_t voice = readVoice(view);
         if (voiceFilter != 0 && voiceFilter != voice)
             continue;
 
@@ -571,7 +572,7 @@ void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, st
         }
 
         // The item's place, durations, tuplet data, cue and tacet flags.
-        Score_rhythm_item item = readItem(packet, staff, voice, marker, lcm);
+        Score_rhythm_item item = readItem(view, staff, voice, marker, lcm);
         // An entry for the voice in m_voices_filled, not filled, unless it has one.
         if (m_voices_filled.count(voice) == 0)
             m_voices_filled[voice] = false;
@@ -582,12 +583,12 @@ void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, st
         markMeasureFill(item, lcm);
         if (type == PACKET_NOTES) {
             // The chord's stem, grace, tremolo and beam properties.
-            readChordProperties(packet, item);
+            readChordProperties(view, item);
             // Its notes with their pitches, frets, staff positions, ties and attachments.
             readNotes(packet, setup, clefs, attachments, item);
         } else {
             // The rest's split and hidden flags.
-            readRest(packet, item);
+            readRest(view, item);
         }
         // The item counted and kept.
         if (item.m_rest)
