@@ -558,14 +558,14 @@ ustring Score_instrument::sourceLabel() const
     } else if (usesVstLink()) {
         source = pluginIdText(m_plugin_id);
         if (source.empty())
-            source = u"?";
+            source.assign(1, u'?');
     } else if (usesRewireMidi()) {
         source = formatWideString(u"ReWire %d:%d", static_cast<int>(m_midi_bus), static_cast<int>(m_midi_channel));
     } else if (usesExternalMidi()) {
         const char16_t port = static_cast<char16_t>(u'A' + (m_playback_link - kLinkExternalMidiA));
         source = formatWideString(u"MIDI %c %d", port, static_cast<int>(m_midi_channel));
     } else {
-        source = u"?";
+        source.assign(1, u'?');
     }
     return formatWideString(u"%s (%s, ref. %d)", name.c_str(), source.c_str(), static_cast<int>(m_track_ref));
 }
