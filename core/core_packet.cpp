@@ -18,7 +18,7 @@ constexpr std::uint64_t kMinCapacity = 16;
 const Core_relation_info* relationRun(std::int32_t packet_type)
 {
     const Core_packet_type_info* type = packetTypeInfo(packet_type);
-    return type != nullptr ? kRelationTable + kTypeLayouts[packet_type].m_first_row : nullptr;
+    return type != nullptr ? kSchemaIndex.m_rows + kSchemaIndex.m_types[packet_type].m_first_row : nullptr;
 }
 
 }  // namespace

@@ -89,12 +89,12 @@ inline bool walkPackedValues(const std::uint8_t* data, std::uint32_t size, const
 inline bool skipPackedValues(const std::uint8_t* data, std::uint32_t size, std::uint32_t flag_byte_index, unsigned bits,
                              std::uint64_t& offset)
 {
-    const std::uint8_t sum = kFlagByteSizes[flag_byte_index].m_of[bits];
+    const std::uint8_t sum = kSchemaIndex.m_sizes[flag_byte_index].m_of[bits];
     if (sum != kCountedValues) {
         offset += sum;
         return true;
     }
-    const Core_flag_byte_layout& layout = kFlagByteLayouts[flag_byte_index];
+    const Core_flag_byte_layout& layout = kSchemaIndex.m_bytes[flag_byte_index];
     return walkPackedValues(data, size, layout, bits & layout.m_used_mask, offset);
 }
 
@@ -133,7 +133,7 @@ inline bool decodePackedSlot(const std::uint8_t* data, std::uint32_t size, const
 inline bool locatePackedSlot(const std::uint8_t* data, std::uint32_t size, std::int32_t packet_type,
                              const Core_relation_info* row, Core_packet_slot& slot)
 {
-    const std::uint32_t first_byte = kTypeLayouts[packet_type].m_first_flag_byte;
+    const std::uint32_t first_byte = kSchemaIndex.m_types[packet_type].m_first_flag_byte;
     const auto target_byte = static_cast<std::uint32_t>(row->m_flag_byte);
     const std::uint32_t header = packedHeaderLength(data, size);
     std::uint64_t offset = header;

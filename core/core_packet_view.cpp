@@ -12,7 +12,7 @@ Core_packet_view::Core_packet_view(const Core_packet& packet) : m_packet(packet)
     const std::int32_t type = packet.type();
     if (packetTypeInfo(type) == nullptr)
         return;
-    const Core_type_layout& layout = kTypeLayouts[type];
+    const Core_type_layout& layout = kSchemaIndex.m_types[type];
     m_first_row = layout.m_first_row;
     const std::uint8_t* data = packet.data();
     const std::uint32_t size = packet.size();
@@ -20,14 +20,14 @@ Core_packet_view::Core_packet_view(const Core_packet& packet) : m_packet(packet)
     const std::uint32_t bytes = header < layout.m_flag_byte_count ? header : layout.m_flag_byte_count;
     std::uint64_t offset = header;
     for (std::uint32_t i = 0; i < bytes; ++i) {
-        const Core_flag_byte_layout& byte = kFlagByteLayouts[layout.m_first_flag_byte + i];
+        const Core_flag_byte_layout& byte = kSchemaIndex.m_bytes[layout.m_first_flag_byte + i];
         unsigned bits = data[i] & byte.m_used_mask;
         while (bits != 0) {
             const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
             const std::uint32_t row = byte.m_row_of_bit[bit];
             Core_packet_slot slot;
             const std::uint8_t flags = data[i];
-            if (offset > size || !decodePackedSlot(data, size, kRelationTable + m_first_row + row, flags,
+            if (offset > size || !decodePackedSlot(data, size, kSchemaIndex.m_rows + m_first_row + row, flags,
                                                    static_cast<std::uint32_t>(offset), slot)) {
                 m_sound_rows = row;
                 return;
@@ -35,8 +35,8 @@ Core_packet_view::Core_packet_view(const Core_packet& packet) : m_packet(packet)
             m_offsets[row] = slot.m_offset;
             m_present |= std::uint64_t{1} << row;
             offset += slot.m_stored;
-            const unsigned own = static_cast<unsigned>(kRelationTable[m_first_row + row].m_presence_mask |
-                                                       kRelationTable[m_first_row + row].m_count_mask);
+            const unsigned own = static_cast<unsigned>(kSchemaIndex.m_rows[m_first_row + row].m_presence_mask |
+                                                       kSchemaIndex.m_rows[m_first_row + row].m_count_mask);
             bits &= ~own;
         }
     }
@@ -48,7 +48,7 @@ int Core_packet_view::placeOf(std::int32_t property_id, std::int32_t data_type) 
     const Core_relation_info* row = relationRowOf(m_packet.type(), property_id);
     if (row == nullptr || (data_type != 0 && row->m_data_type != data_type))
         return -1;
-    const auto place = static_cast<std::uint32_t>(row - kRelationTable) - m_first_row;
+    const auto place = static_cast<std::uint32_t>(row - kSchemaIndex.m_rows) - m_first_row;
     return place < m_sound_rows ? static_cast<int>(place) : -1;
 }
 
@@ -173,7 +173,7 @@ std::int32_t Core_packet_view::getRawList(std::int32_t property_id, const std::u
         return m_packet.getRawList(property_id, begin, end, count);
     if (((m_present >> place) & 1u) == 0)
         return kPacketNoValue;
-    const Core_relation_info* row = kRelationTable + m_first_row + place;
+    const Core_relation_info* row = kSchemaIndex.m_rows + m_first_row + place;
     const std::uint8_t* data = m_packet.data();
     const std::uint32_t header = packedHeaderLength(data, m_packet.size());
     const auto flag_byte = static_cast<std::uint32_t>(row->m_flag_byte);

@@ -66,103 +66,62 @@ constexpr std::array<Core_packet_type_info, T> assignFirstRelations(std::array<C
 
 // ---- look-up tables derived from the relation rows (core_schema_index.h)
 
-// The number of flag bytes each packet type's rows use, summed over types.
-template <std::size_t R>
-constexpr std::size_t countFlagBytes(const std::array<Core_relation_info, R>& rows)
-{
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < R; ++i) {
-        const bool last_of_type = i + 1 == R || rows[i + 1].m_packet_type != rows[i].m_packet_type;
-        if (rows[i].m_packet_type != 0 && last_of_type)
-            total += static_cast<std::size_t>(rows[i].m_flag_byte) + 1;
-    }
-    return total;
-}
-
 template <std::size_t T, std::size_t R>
-constexpr Core_relation_index_table buildRelationIndex(const std::array<Core_packet_type_info, T>& types,
-                                                       const std::array<Core_relation_info, R>& rows)
+constexpr Core_schema_index buildSchemaIndex(const std::array<Core_packet_type_info, T>& types,
+                                             const std::array<Core_relation_info, R>& rows)
 {
-    Core_relation_index_table table{};
-    for (const auto& type : types) {
-        if (type.m_id == 0)
-            continue;
-        for (std::size_t i = static_cast<std::size_t>(type.m_first_relation); rows[i].m_packet_type == type.m_id; ++i) {
-            const std::size_t local = i - static_cast<std::size_t>(type.m_first_relation);
-            // The index is one byte per entry, 0 meaning no row.
-            if (local + 1 > 255)
-                throw "a packet type has more than 254 relation rows";
-            table.m_row[type.m_id][rows[i].m_property_id] = static_cast<std::uint8_t>(local + 1);
-        }
-    }
-    return table;
-}
+    static_assert(R <= kMaxRelationRows && T == kMaxPacketType + 1);
+    Core_schema_index index{};
+    for (std::size_t i = 0; i < R; ++i)
+        index.m_rows[i] = rows[i];
 
-template <std::size_t T, std::size_t R>
-constexpr std::array<Core_type_layout, T> buildTypeLayouts(const std::array<Core_packet_type_info, T>& types,
-                                                           const std::array<Core_relation_info, R>& rows)
-{
-    std::array<Core_type_layout, T> layouts{};
     std::size_t next_flag_byte = 0;
     for (const auto& type : types) {
         if (type.m_id == 0)
             continue;
-        Core_type_layout& layout = layouts[static_cast<std::size_t>(type.m_id)];
+        Core_type_layout& layout = index.m_types[static_cast<std::size_t>(type.m_id)];
         layout.m_first_row = static_cast<std::uint16_t>(type.m_first_relation);
         layout.m_first_flag_byte = static_cast<std::uint16_t>(next_flag_byte);
         for (std::size_t i = static_cast<std::size_t>(type.m_first_relation); rows[i].m_packet_type == type.m_id; ++i) {
-            ++layout.m_row_count;
-            layout.m_flag_byte_count = static_cast<std::uint16_t>(rows[i].m_flag_byte + 1);
-        }
-        next_flag_byte += layout.m_flag_byte_count;
-    }
-    return layouts;
-}
+            const Core_relation_info& row = rows[i];
+            const std::size_t place = layout.m_row_count++;
+            if (place >= kMaxRowsPerType)
+                throw "a packet type has more rows than kMaxRowsPerType";
+            index.m_row_of[type.m_id][row.m_property_id] = static_cast<std::uint16_t>(i + 1);
+            layout.m_flag_byte_count = static_cast<std::uint16_t>(row.m_flag_byte + 1);
+            if (next_flag_byte + layout.m_flag_byte_count > kMaxFlagBytes)
+                throw "the packet types use more than kMaxFlagBytes flag bytes";
 
-template <std::size_t F, std::size_t T, std::size_t R>
-constexpr std::array<Core_flag_byte_layout, F> buildFlagByteLayouts(const std::array<Core_type_layout, T>& types,
-                                                                    const std::array<Core_relation_info, R>& rows)
-{
-    std::array<Core_flag_byte_layout, F> bytes{};
-    for (const auto& type : types) {
-        for (std::size_t r = 0; r < type.m_row_count; ++r) {
-            const Core_relation_info& row = rows[type.m_first_row + r];
-            Core_flag_byte_layout& byte = bytes[type.m_first_flag_byte + static_cast<std::size_t>(row.m_flag_byte)];
+            Core_flag_byte_layout& byte = index.m_bytes[next_flag_byte + static_cast<std::size_t>(row.m_flag_byte)];
             const int p_bit = std::countr_zero(static_cast<unsigned>(row.m_presence_mask));
             byte.m_used_mask |= static_cast<std::uint8_t>(row.m_presence_mask | row.m_count_mask);
             byte.m_element_size[p_bit] = static_cast<std::uint8_t>(row.m_element_size);
-            byte.m_row_of_bit[p_bit] = static_cast<std::uint8_t>(r);
-            if (r >= kMaxRowsPerType)
-                throw "a packet type has more rows than kMaxRowsPerType";
+            byte.m_row_of_bit[p_bit] = static_cast<std::uint8_t>(place);
             if (row.m_list_flag) {
-                byte.m_row_of_bit[p_bit + 1] = static_cast<std::uint8_t>(r);
                 byte.m_list_mask |= static_cast<std::uint8_t>(row.m_presence_mask);
                 byte.m_count_mask |= static_cast<std::uint8_t>(row.m_count_mask);
                 byte.m_element_size[p_bit + 1] = static_cast<std::uint8_t>(row.m_element_size);
+                byte.m_row_of_bit[p_bit + 1] = static_cast<std::uint8_t>(place);
             }
         }
+        next_flag_byte += layout.m_flag_byte_count;
     }
-    return bytes;
-}
 
-template <std::size_t F>
-constexpr std::array<Core_flag_byte_sizes, F> buildFlagByteSizes(const std::array<Core_flag_byte_layout, F>& bytes)
-{
-    std::array<Core_flag_byte_sizes, F> sizes{};
-    for (std::size_t i = 0; i < F; ++i) {
+    for (std::size_t i = 0; i < next_flag_byte; ++i) {
+        const Core_flag_byte_layout& byte = index.m_bytes[i];
         for (unsigned bits = 0; bits < 128; ++bits) {
-            const unsigned used = bits & bytes[i].m_used_mask;
-            if (used & bytes[i].m_count_mask) {
-                sizes[i].m_of[bits] = kCountedValues;
+            const unsigned used = bits & byte.m_used_mask;
+            if (used & byte.m_count_mask) {
+                index.m_sizes[i].m_of[bits] = kCountedValues;
                 continue;
             }
             unsigned total = 0;
             for (unsigned bit = 0; bit < 7; ++bit) {
                 if (used & (1u << bit))
-                    total += bytes[i].m_element_size[bit];
+                    total += byte.m_element_size[bit];
             }
-            sizes[i].m_of[bits] = static_cast<std::uint8_t>(total);
+            index.m_sizes[i].m_of[bits] = static_cast<std::uint8_t>(total);
         }
     }
-    return sizes;
+    return index;
 }

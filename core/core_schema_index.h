@@ -7,18 +7,14 @@
 
 #include "core/core_schema_tables.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
-struct Core_relation_index_table {
-    // 1 + the row's place within its type's run; 0 when the type lacks it.
-    std::uint8_t m_row[kMaxPacketType + 1][kMaxPropertyId + 1];
-};
-
 struct Core_type_layout {
-    std::uint16_t m_first_row = 0;  // index into kRelationTable
+    std::uint16_t m_first_row = 0;  // index of its first relation row
     std::uint16_t m_row_count = 0;
-    std::uint16_t m_first_flag_byte = 0;  // index into kFlagByteLayouts
+    std::uint16_t m_first_flag_byte = 0;  // index of its first flag byte layout
     std::uint16_t m_flag_byte_count = 0;  // flag bytes the type's rows use
 };
 
@@ -41,11 +37,21 @@ struct Core_flag_byte_sizes {
 };
 inline constexpr std::uint8_t kCountedValues = 0xFF;
 
-extern const Core_relation_index_table* const kRelationIndex;
-// Indexed by packet type, kPacketTypeTableSize entries; zero for ids without a type.
-extern const Core_type_layout* const kTypeLayouts;
-extern const Core_flag_byte_layout* const kFlagByteLayouts;
-extern const Core_flag_byte_sizes* const kFlagByteSizes;  // parallel to kFlagByteLayouts
+// Bounds of the tables below; the build refuses a schema that exceeds them.
+inline constexpr std::size_t kMaxRelationRows = 2048;
+inline constexpr std::size_t kMaxFlagBytes = 512;
+
+// One object, so that every table is at an address the linker fixes.
+struct Core_schema_index {
+    Core_relation_info m_rows[kMaxRelationRows];  // the relation table itself
+    // 1 + the index of the type's row for the property; 0 when it has none.
+    std::uint16_t m_row_of[kMaxPacketType + 1][kMaxPropertyId + 1];
+    Core_type_layout m_types[kMaxPacketType + 1];  // zero for ids without a type
+    Core_flag_byte_layout m_bytes[kMaxFlagBytes];
+    Core_flag_byte_sizes m_sizes[kMaxFlagBytes];  // parallel to m_bytes
+};
+
+extern const Core_schema_index kSchemaIndex;
 
 // The relation row, or null when the type or property has no row or the
 // type does not carry the property.
@@ -54,8 +60,8 @@ inline const Core_relation_info* relationRowOf(std::int32_t packet_type, std::in
     if (static_cast<std::uint32_t>(packet_type) > static_cast<std::uint32_t>(kMaxPacketType) ||
         static_cast<std::uint32_t>(property_id) > static_cast<std::uint32_t>(kMaxPropertyId))
         return nullptr;
-    const std::uint8_t local = kRelationIndex->m_row[packet_type][property_id];
-    return local != 0 ? kRelationTable + kTypeLayouts[packet_type].m_first_row + (local - 1) : nullptr;
+    const std::uint16_t index = kSchemaIndex.m_row_of[packet_type][property_id];
+    return index != 0 ? &kSchemaIndex.m_rows[index - 1] : nullptr;
 }
 
 inline const Core_property_info* propertyInfoOf(std::int32_t property_id)

@@ -1395,18 +1395,11 @@ constexpr Core_packet_type_info kPacketTypeSource[] = {
 
 constexpr auto kRelations = assignFlagBits(std::to_array(kRelationSource));
 constexpr auto kPacketTypes = assignFirstRelations(std::to_array(kPacketTypeSource), kRelations);
-constexpr Core_relation_index_table kIndex = buildRelationIndex(kPacketTypes, kRelations);
-constexpr auto kLayouts = buildTypeLayouts(kPacketTypes, kRelations);
-constexpr auto kFlagBytes = buildFlagByteLayouts<countFlagBytes(kRelations)>(kLayouts, kRelations);
-constexpr auto kFlagSizes = buildFlagByteSizes(kFlagBytes);
 
 }  // namespace
 
-extern const Core_relation_info* const kRelationTable = kRelations.data();
+extern constinit const Core_schema_index kSchemaIndex = buildSchemaIndex(kPacketTypes, kRelations);
+extern const Core_relation_info* const kRelationTable = kSchemaIndex.m_rows;
 extern const std::size_t kRelationTableSize = kRelations.size();
 extern const Core_packet_type_info* const kPacketTypeTable = kPacketTypes.data();
 extern const std::size_t kPacketTypeTableSize = kPacketTypes.size();
-extern const Core_relation_index_table* const kRelationIndex = &kIndex;
-extern const Core_type_layout* const kTypeLayouts = kLayouts.data();
-extern const Core_flag_byte_layout* const kFlagByteLayouts = kFlagBytes.data();
-extern const Core_flag_byte_sizes* const kFlagByteSizes = kFlagSizes.data();
