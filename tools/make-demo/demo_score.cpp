@@ -253,3 +253,15 @@ void buildGeneratedScore(Score_document& document, std::uint32_t parts, std::uin
         addEnd(list);
     }
 }
+
+void buildEmptyPartsScore(Score_document& document, std::uint32_t parts, std::uint32_t measures)
+{
+    document.reset();
+    addDocumentHeader(document, u"Empty parts");
+    addMetapart(document, measures, 120.0, u"Moderato");
+    for (std::uint32_t p = 0; p < parts; ++p) {
+        Core_packet control(PACKET_PART_CONTROL);
+        control.setUInt8(PROP_NUMBER_OF_STAFFS, 1);
+        document.addPart(0)->packetList().pushBack(control);
+    }
+}
