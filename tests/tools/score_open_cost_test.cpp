@@ -7,6 +7,7 @@
 #include "score/queries/score_measure_queries.h"
 #include "score/storage/score_storage.h"
 #include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,30 @@ TEST(ManyPartsOpen, EmptyPartsOpenWithOneRestRunEach)
             ASSERT_FALSE(rests.m_pairs.empty());
             EXPECT_EQ(rests.m_pairs.back().m_end_pos.m_marker, end.m_marker);
         }
+    }
+}
+
+// The benchmarks' scores must measure a clean open: the repair removes
+// nothing, and every measure keeps its slur.
+TEST(ManyPartsOpen, GeneratedScoreOpensClean)
+{
+    Temp_folder folder;
+    const ustring path = folder.file("generated.scrivo");
+    {
+        Core_storage context;
+        Score_document built;
+        buildGeneratedScore(built, 3, 6);
+        ASSERT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, built));
+    }
+    Core_storage context;
+    Score_document document;
+    ASSERT_TRUE(openScoreFile(context, path, document));
+    EXPECT_TRUE(context.warnings().empty()) << (context.warnings().empty() ? "" : toUtf8(context.warnings()[0]));
+    for (const Score_part& part : document.partsVector()) {
+        std::size_t slurs = 0;
+        for (const Score_region_list& staff : part.maps().slur_maps)
+            slurs += staff.m_pairs.size();
+        EXPECT_EQ(slurs, 6u);
     }
 }
 
