@@ -6,11 +6,15 @@
 #include "score/check/score_recount.h"
 #include "score/check/score_repair.h"
 #include "score/document/score_staff_setup.h"
+#include "score/maps/score_map_builders.h"
 #include "score/maps/score_map_kinds.h"
+#include "score/maps/score_metapart_measures.h"
+#include "score/maps/score_range_maps.h"
 #include "score/tracks/score_instruments.h"
 #include "util/log.h"
 
 #include <ctime>
+#include <optional>
 #include <set>
 
 namespace {
@@ -151,30 +155,91 @@ void rebuildMarkerCaches(Score_document& document)
         part.rebuildMarkerCache();
 }
 
+namespace {
+
+// What the check reads of the metapart once for every part of a pass: the
+// meters and keys each part takes from it, and its measure sequence.
+struct Shared_metapart {
+    std::vector<Score_metapart_packet> m_timesigs;
+    std::vector<Score_metapart_packet> m_keysigs;
+    std::optional<Score_metapart_measures> m_measures;
+};
+
+// rebuildMapKind for a part (never the metapart), with the rows that would
+// step through the metapart for every part reading the shared copy instead.
+void rebuildPartRow(const Score_map_kind_row& row, Score_document& document, Score_part& part,
+                    const Shared_metapart& shared)
+{
+    switch (row.m_kind) {
+    case Score_map_kind::Timesigs:
+        row.m_clear(part.maps());
+        buildTimesigMapsFrom(document, part, shared.m_timesigs);
+        buildTimesigMaps(document, part, nullptr);
+        return;
+    case Score_map_kind::Keysigs:
+        row.m_clear(part.maps());
+        buildKeysigMapsFrom(document, part, shared.m_keysigs);
+        buildKeysigMaps(document, part, nullptr);
+        return;
+    case Score_map_kind::Resting:
+        if (shared.m_measures) {
+            row.m_clear(part.maps());
+            buildRestingMap(part, *shared.m_measures);
+            return;
+        }
+        break;
+    case Score_map_kind::Mbar_rests:
+        if (shared.m_measures) {
+            row.m_clear(part.maps());
+            buildMbarRestMap(part, *shared.m_measures);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    rebuildMapKind(row, document, part);
+}
+
+}  // namespace
+
 void rebuildMapPass(Score_document& document, Score_check_pass pass)
 {
     Score_part& metapart = document.metapart();
+    Shared_metapart shared;
     for (const Score_map_kind_row& row : scoreMapKinds()) {
         if (row.m_check_pass != pass)
             continue;
         if (row.m_scope == Score_map_scope::Parts) {
+            if (!shared.m_measures &&
+                (row.m_kind == Score_map_kind::Resting || row.m_kind == Score_map_kind::Mbar_rests))
+                shared.m_measures.emplace(metapart);
             for (Score_part& part : document.partsVector())
-                rebuildMapKind(row, document, part);
+                rebuildPartRow(row, document, part, shared);
             continue;
         }
         rebuildMapKind(row, document, metapart);
-        if (row.m_scope == Score_map_scope::Metapart_and_parts)
-            for (Score_part& part : document.partsVector())
-                rebuildMapKind(row, document, part);
+        if (row.m_scope != Score_map_scope::Metapart_and_parts)
+            continue;
+        // After the metapart's own run, which numbers and completes its packets.
+        if (row.m_kind == Score_map_kind::Timesigs)
+            shared.m_timesigs = collectMetapartPackets(metapart, PACKET_TIME_SIGNATURE);
+        else if (row.m_kind == Score_map_kind::Keysigs)
+            shared.m_keysigs = collectMetapartPackets(metapart, PACKET_KEY_SIGNATURE);
+        for (Score_part& part : document.partsVector())
+            rebuildPartRow(row, document, part, shared);
     }
 }
 
 void rebuildPartMaps(Score_document& document)
 {
+    // No row of this pass edits the metapart's measures, so one reading serves every part.
+    Shared_metapart shared;
+    shared.m_measures.emplace(document.metapart());
     for (Score_part& part : document.partsVector())
         for (const Score_map_kind_row& row : scoreMapKinds())
             if (row.m_check_pass == Score_check_pass::Parts)
-                rebuildMapKind(row, document, part);
+                rebuildPartRow(row, document, part, shared);
 }
 
 void checkDocument(Score_document& document, bool quick, std::vector<ustring>& messages)

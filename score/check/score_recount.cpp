@@ -11,7 +11,11 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <map>
+#include <queue>
+#include <unordered_map>
 
 namespace {
 
@@ -92,6 +96,255 @@ void forEachPart(Score_document& document, Fn fn)
         fn(part);
 }
 
+// The measure the walk stands on: its "Marker point" joins points and the
+// divisors of its items fold into grid while it fits; the walk ends on the
+// next measure's "Marker point".
+void collectMeasure(Grid_walk& walk, std::uint32_t current, std::uint32_t& grid, bool& fits,
+                    std::vector<Core_packet*>& points)
+{
+    points.push_back(&walk.m_node->m_packet);
+    for (walk.m_node = walk.m_node->m_next;
+         walk.m_node != walk.m_end && walk.m_node->m_packet.type() != PACKET_MARKER_POINT;
+         walk.m_node = walk.m_node->m_next) {
+        const Core_packet& packet = walk.m_node->m_packet;
+        for (const std::int32_t id : {PROP_DURATION_DIVIS, PROP_SPECIFIC_DIVIS, PROP_TUPLETGRP_DIVIS}) {
+            std::uint32_t divisor = 0;
+            if (fits && packet.canHaveProperty(id) && packet.getUInt32(id, divisor) == kPacketOk)
+                fits = foldDivisor(grid, divisor, current);
+        }
+    }
+    walk.seekMarkerPoint();
+}
+
+void writeGrid(const std::vector<Core_packet*>& points, std::uint32_t current, std::uint32_t grid, bool fits)
+{
+    if (!fits) {
+        logMessage(kLogErrors, u"Rhythmic LCM of measure %u does not fit in 32 bits; the measure keeps its grid",
+                   current);
+        return;
+    }
+    for (Core_packet* point : points)
+        point->setUInt32(PROP_RHYTHMIC_LCM, grid);
+}
+
+// The staff-1 meter grids of the metapart and every part, stepped through
+// the measures in rising order: the grids in force are kept as a multiset,
+// so each measure's fold of every part's grid costs the meters that change
+// there, not the number of parts.
+class Meter_grid_sweep {
+public:
+    Meter_grid_sweep(Score_document& document, std::uint32_t first_grid) : m_first_grid(first_grid)
+    {
+        m_parts.push_back(&document.metapart());
+        forEachPart(document, [&](Score_part& part) { m_parts.push_back(&part); });
+        for (std::size_t p = 0; p < m_parts.size(); ++p) {
+            const auto& entries = m_parts[p]->maps().timesigMap(1).entries();
+            bool plain = true;
+            for (const auto& [key, timesig] : entries)
+                plain =
+                    plain && key.m_marker != kNoMarker && key.m_count == 0 && key.m_divis == 1 && key.m_grace_num == 0;
+            if (!plain) {
+                // Keys the builders do not write: asked measure by measure.
+                m_irregular.push_back(p);
+                continue;
+            }
+            for (const auto& [key, timesig] : entries)
+                m_changes.push_back({key.m_marker, static_cast<std::uint32_t>(p), gridOf(timesig)});
+            ++m_in_force[1];
+        }
+        m_current.assign(m_parts.size(), 1);
+        std::stable_sort(m_changes.begin(), m_changes.end(),
+                         [](const Change& a, const Change& b) { return a.m_marker < b.m_marker; });
+    }
+
+    // The fold of the first measure's grid with every grid in force at the
+    // start of measure c; false when it does not fit in 32 bits. Calls rise in c.
+    bool gridAt(std::uint32_t c, std::uint32_t& grid)
+    {
+        if (c == kNoMarker)
+            return directGrid(c, grid);
+        for (; m_next < m_changes.size() && m_changes[m_next].m_marker <= c; ++m_next) {
+            const Change& change = m_changes[m_next];
+            std::uint32_t& current = m_current[change.m_part];
+            if (current == change.m_grid)
+                continue;
+            if (--m_in_force[current] == 0) {
+                m_in_force.erase(current);
+                m_dirty = true;
+            }
+            if (m_in_force[change.m_grid]++ == 0)
+                m_dirty = true;
+            current = change.m_grid;
+        }
+        if (m_dirty) {
+            m_fits = true;
+            m_grid = m_first_grid;
+            for (auto it = m_in_force.begin(); m_fits && it != m_in_force.end(); ++it)
+                m_fits = foldDivisor(m_grid, it->first, c);
+            m_dirty = false;
+        }
+        grid = m_grid;
+        bool fits = m_fits;
+        for (const std::size_t p : m_irregular)
+            fits = fits && foldDivisor(grid, timesigGrid(*m_parts[p], c), c);
+        return fits;
+    }
+
+private:
+    struct Change {
+        std::uint32_t m_marker;
+        std::uint32_t m_part;
+        std::uint32_t m_grid;
+    };
+
+    static std::uint32_t gridOf(const Score_timesig& timesig)
+    {
+        return timesig.m_meter_divisor == 0 ? 1 : timesig.m_meter_divisor;
+    }
+
+    bool directGrid(std::uint32_t c, std::uint32_t& grid) const
+    {
+        grid = m_first_grid;
+        bool fits = true;
+        for (const Score_part* part : m_parts)
+            fits = fits && foldDivisor(grid, timesigGrid(*part, c), c);
+        return fits;
+    }
+
+    std::uint32_t m_first_grid;
+    std::vector<Score_part*> m_parts;
+    std::vector<std::size_t> m_irregular;
+    std::vector<Change> m_changes;
+    std::vector<std::uint32_t> m_current;
+    std::size_t m_next = 0;
+    std::map<std::uint32_t, std::uint32_t> m_in_force;
+    bool m_dirty = true;
+    bool m_fits = true;
+    std::uint32_t m_grid = 1;
+};
+
+// recomputeMeasureLcm over every measure. The walks step together, always
+// on the smallest marker any of them stands on; a heap finds it, and the
+// grids in force come from a sweep over the distinct markers in rising
+// order, so the cost follows the packets, not parts x measures.
+void recomputeEveryMeasureLcm(Score_document& document, std::vector<Grid_walk>& walks, std::uint32_t first_grid)
+{
+    std::vector<std::uint32_t> markers;
+    for (const Grid_walk& walk : walks) {
+        for (const Core_packet_node* node = walk.m_node; node != walk.m_end; node = node->m_next)
+            if (isMarkerPointWithMarker(node->m_packet))
+                markers.push_back(readPacketUInt32(node->m_packet, PROP_MARKER).value_or(0));
+    }
+    std::sort(markers.begin(), markers.end());
+    markers.erase(std::unique(markers.begin(), markers.end()), markers.end());
+    Meter_grid_sweep sweep(document, first_grid);
+    std::vector<std::pair<std::uint32_t, bool>> grids(markers.size());
+    for (std::size_t i = 0; i < markers.size(); ++i)
+        grids[i].second = sweep.gridAt(markers[i], grids[i].first);
+
+    using Head = std::pair<std::uint32_t, std::size_t>;
+    std::priority_queue<Head, std::vector<Head>, std::greater<Head>> heads;
+    for (std::size_t i = 0; i < walks.size(); ++i)
+        if (!walks[i].atEnd())
+            heads.emplace(walks[i].marker(), i);
+    std::vector<std::size_t> standing;
+    std::vector<Core_packet*> points;
+    while (!heads.empty()) {
+        const std::uint32_t current = heads.top().first;
+        standing.clear();
+        while (!heads.empty() && heads.top().first == current) {
+            standing.push_back(heads.top().second);
+            heads.pop();
+        }
+        const auto at = std::lower_bound(markers.begin(), markers.end(), current);
+        auto [grid, fits] = grids[static_cast<std::size_t>(at - markers.begin())];
+        points.clear();
+        // Popped in index order: the heap orders equal markers by index.
+        for (const std::size_t i : standing) {
+            collectMeasure(walks[i], current, grid, fits, points);
+            if (!walks[i].atEnd())
+                heads.emplace(walks[i].marker(), i);
+        }
+        writeGrid(points, current, grid, fits);
+    }
+}
+
+// "Rhythmic bound" and "Rhythmic total" of a metapart "Marker point" from the
+// largest content of the parts and the meter; returns the bound.
+std::uint32_t writeMeasureBound(const Score_part& metapart, Core_packet& point, std::uint32_t current,
+                                std::uint32_t content)
+{
+    const std::uint32_t grid = readPacketUInt32(point, PROP_RHYTHMIC_LCM).value_or(1);
+    const std::uint16_t type = markerTypeOf(point);
+    bool continuation = false;
+    point.getBool(PROP_CONTINUATION_MEASURE, continuation);
+    std::uint32_t bound = content;
+    if (content == 0 || (type == kMarkerTypeMeasure && !continuation)) {
+        Score_timesig timesig;
+        if (timesigAt(metapart, current, timesig)) {
+            const Score_dur length = timesig.m_measure_length;
+            if (length.m_divis == 0)
+                logMessage(kLogErrors, u"Meter of measure %u with a divisor of 0 passed over", current);
+            else
+                bound = std::max(content,
+                                 static_cast<std::uint32_t>(std::uint64_t{grid} * length.m_count / length.m_divis));
+        }
+    }
+    point.setUInt32(PROP_RHYTHMIC_BOUND, bound);
+    point.setUInt32(PROP_RHYTHMIC_TOTAL, content);
+    return bound;
+}
+
+// recomputeMeasureBounds over every measure: each part's own "Marker point"
+// packets are read once for the contents and written once with the bounds,
+// instead of looked up per part for every metapart measure.
+void recomputeEveryMeasureBound(Score_document& document)
+{
+    std::unordered_map<std::uint32_t, std::uint32_t> contents;
+    forEachPart(document, [&](Score_part& part) {
+        for (const auto& [at, node] : part.markerCache()) {
+            if (node == nullptr || readPacketUInt32(node->m_packet, PROP_MARKER).value_or(0) != at)
+                continue;
+            std::uint32_t& content = contents[at];
+            content = std::max(content, readPacketUInt32(node->m_packet, PROP_RHYTHMIC_TOTAL).value_or(0));
+        }
+    });
+    Score_part& metapart = document.metapart();
+    std::unordered_map<std::uint32_t, std::uint32_t> bounds;
+    Score_part_filter filter = Score_part_filter::ofType(PACKET_MARKER_POINT);
+    for (Score_part_cursor cursor = metapart.cursorFiltered(filter); cursor.stepForward();) {
+        Core_packet& point = *cursor.packet();
+        if (!point.hasProperty(PROP_MARKER))
+            continue;
+        const std::uint32_t current = cursor.currentMarker();
+        const auto content = contents.find(current);
+        // A repeated marker is written again; the last bound stands, as in the parts.
+        bounds[current] = writeMeasureBound(metapart, point, current, content != contents.end() ? content->second : 0);
+    }
+    forEachPart(document, [&](Score_part& part) {
+        for (const auto& [at, node] : part.markerCache()) {
+            const auto bound = bounds.find(at);
+            if (node != nullptr && bound != bounds.end())
+                node->m_packet.setUInt32(PROP_RHYTHMIC_BOUND, bound->second);
+        }
+    });
+}
+
+// The metapart's measures in order as (previous marker, marker) pairs by
+// marker, the first with previous 0; empty when the first cached marker is 0.
+std::unordered_map<std::uint32_t, std::uint32_t> previousMarkers(const Score_part& metapart)
+{
+    std::unordered_map<std::uint32_t, std::uint32_t> previous;
+    if (metapart.firstMarker() == kNoMarker)
+        return previous;
+    std::uint32_t before = kNoMarker;
+    for (const auto& entry : metapart.markerCache()) {
+        previous.emplace(entry.first, before);
+        before = entry.first;
+    }
+    return previous;
+}
+
 }  // namespace
 
 void renumberMeasures(Score_document& document, std::vector<std::uint32_t>& changed)
@@ -158,7 +411,10 @@ void recomputeMeasureLcm(Score_document& document, std::uint32_t marker)
     walks.push_back(gridWalk(document.metapart(), marker));
     forEachPart(document, [&](Score_part& part) { walks.push_back(gridWalk(part, marker)); });
     const std::uint32_t first_grid = timesigGrid(document.metapart(), marker != 0 ? marker : 1);
-
+    if (marker == 0) {
+        recomputeEveryMeasureLcm(document, walks, first_grid);
+        return;
+    }
     for (;;) {
         std::uint32_t current = 0;
         bool any = false;
@@ -168,42 +424,26 @@ void recomputeMeasureLcm(Score_document& document, std::uint32_t marker)
                 any = true;
             }
         }
-        if (!any || (marker != 0 && current > marker))
+        if (!any || current > marker)
             break;
-
         std::uint32_t grid = first_grid;
         bool fits = foldDivisor(grid, timesigGrid(document.metapart(), current), current);
         forEachPart(document,
                     [&](Score_part& part) { fits = fits && foldDivisor(grid, timesigGrid(part, current), current); });
         std::vector<Core_packet*> points;
-        for (Grid_walk& walk : walks) {
-            if (walk.atEnd() || walk.marker() != current)
-                continue;
-            points.push_back(&walk.m_node->m_packet);
-            for (walk.m_node = walk.m_node->m_next;
-                 walk.m_node != walk.m_end && walk.m_node->m_packet.type() != PACKET_MARKER_POINT;
-                 walk.m_node = walk.m_node->m_next) {
-                const Core_packet& packet = walk.m_node->m_packet;
-                for (const std::int32_t id : {PROP_DURATION_DIVIS, PROP_SPECIFIC_DIVIS, PROP_TUPLETGRP_DIVIS}) {
-                    std::uint32_t divisor = 0;
-                    if (fits && packet.canHaveProperty(id) && packet.getUInt32(id, divisor) == kPacketOk)
-                        fits = foldDivisor(grid, divisor, current);
-                }
-            }
-            walk.seekMarkerPoint();
-        }
-        if (!fits) {
-            logMessage(kLogErrors, u"Rhythmic LCM of measure %u does not fit in 32 bits; the measure keeps its grid",
-                       current);
-            continue;
-        }
-        for (Core_packet* point : points)
-            point->setUInt32(PROP_RHYTHMIC_LCM, grid);
+        for (Grid_walk& walk : walks)
+            if (!walk.atEnd() && walk.marker() == current)
+                collectMeasure(walk, current, grid, fits, points);
+        writeGrid(points, current, grid, fits);
     }
 }
 
 void recomputeMeasureBounds(Score_document& document, std::uint32_t marker)
 {
+    if (marker == 0) {
+        recomputeEveryMeasureBound(document);
+        return;
+    }
     Score_part& metapart = document.metapart();
     Score_part_filter filter = Score_part_filter::ofType(PACKET_MARKER_POINT);
     for (Score_part_cursor cursor = metapart.cursorAtMarkerFiltered(marker, filter); cursor.stepForward();) {
@@ -211,40 +451,21 @@ void recomputeMeasureBounds(Score_document& document, std::uint32_t marker)
         if (!point.hasProperty(PROP_MARKER))
             continue;
         const std::uint32_t current = cursor.currentMarker();
-        if (marker != 0 && current != marker)
+        if (current != marker)
             break;
-        const std::uint32_t grid = readPacketUInt32(point, PROP_RHYTHMIC_LCM).value_or(1);
-        const std::uint16_t type = markerTypeOf(point);
-        bool continuation = false;
-        point.getBool(PROP_CONTINUATION_MEASURE, continuation);
-
         std::uint32_t content = 0;
         forEachPart(document, [&](Score_part& part) {
             const Core_packet_node* node = part.cachedMarkerNode(current);
             if (node != nullptr && readPacketUInt32(node->m_packet, PROP_MARKER).value_or(0) == current)
                 content = std::max(content, readPacketUInt32(node->m_packet, PROP_RHYTHMIC_TOTAL).value_or(0));
         });
-        std::uint32_t bound = content;
-        if (content == 0 || (type == kMarkerTypeMeasure && !continuation)) {
-            Score_timesig timesig;
-            if (timesigAt(metapart, current, timesig)) {
-                const Score_dur length = timesig.m_measure_length;
-                if (length.m_divis == 0)
-                    logMessage(kLogErrors, u"Meter of measure %u with a divisor of 0 passed over", current);
-                else
-                    bound = std::max(content,
-                                     static_cast<std::uint32_t>(std::uint64_t{grid} * length.m_count / length.m_divis));
-            }
-        }
-        point.setUInt32(PROP_RHYTHMIC_BOUND, bound);
-        point.setUInt32(PROP_RHYTHMIC_TOTAL, content);
+        const std::uint32_t bound = writeMeasureBound(metapart, point, current, content);
         forEachPart(document, [&](Score_part& part) {
             Core_packet_node* node = part.cachedMarkerNode(current);
             if (node != nullptr)
                 node->m_packet.setUInt32(PROP_RHYTHMIC_BOUND, bound);
         });
-        if (marker != 0)
-            break;
+        break;
     }
 }
 
@@ -265,21 +486,30 @@ void assignObjnumsInParts(Score_document& document, std::uint32_t marker)
     forEachPart(document, [&](Score_part& part) { assignObjnums(part, document, marker); });
 }
 
+// Each part relinks its own measures in score order; a metapart measure the
+// part lacks has nothing to link, so parts x measures is never walked. Every
+// tie holds its objnum before the relink (assignObjnums runs first), so the
+// part-major order numbers nothing differently.
 void relinkTiesInParts(Score_document& document)
 {
-    const Score_part& metapart = document.metapart();
-    std::uint32_t previous = 0;
-    for (std::uint32_t m = metapart.firstMarker(); m != 0; m = findNextMarker(metapart, m)) {
-        forEachPart(document, [&](Score_part& part) { relinkTiesAllVoices(part, document, previous, m); });
-        previous = m;
-    }
+    const std::unordered_map<std::uint32_t, std::uint32_t> previous = previousMarkers(document.metapart());
+    forEachPart(document, [&](Score_part& part) {
+        for (const auto& entry : part.markerCache()) {
+            const auto found = previous.find(entry.first);
+            if (found != previous.end())
+                relinkTiesAllVoices(part, document, found->second, entry.first);
+        }
+    });
 }
 
 void relinkBeamSidesInParts(Score_document& document)
 {
-    const Score_part& metapart = document.metapart();
-    for (std::uint32_t m = metapart.firstMarker(); m != 0; m = findNextMarker(metapart, m))
-        forEachPart(document, [&](Score_part& part) { relinkBeamSidesAllVoices(part, m); });
+    const std::unordered_map<std::uint32_t, std::uint32_t> previous = previousMarkers(document.metapart());
+    forEachPart(document, [&](Score_part& part) {
+        for (const auto& entry : part.markerCache())
+            if (previous.count(entry.first) != 0)
+                relinkBeamSidesAllVoices(part, entry.first);
+    });
 }
 
 void fullRecount(Score_document& document)

@@ -196,73 +196,109 @@ void buildClefMaps(Score_document& document, Score_part& part)
     }
 }
 
-void buildKeysigMaps(Score_document& document, Score_part& part, Score_part* source)
+namespace {
+
+// One "Key signature" of source (the metapart when from_metapart) at key.
+void addKeysig(Score_document& document, Score_part& part, Core_packet& packet, const Score_pos& key,
+               bool from_metapart)
 {
     Score_part_maps& maps = part.maps();
-    maps.sizeForStaffs(part.staffCount());
+    const std::uint32_t objnum = document.objnumOf(packet);
+    std::uint16_t tonic = 0;
+    if (packet.getEnumCode(PROP_TONIC, tonic) != kPacketOk)
+        return;
+    TKeysig_info info;
+    info.m_packet = packet;
+    info.m_objnum = objnum;
+    info.m_from_metapart = from_metapart;
+    packet.getBool(PROP_SHOW_CANCEL_KEYSIG, info.m_show_cancel);
+    info.m_tonic = tonic;
+    info.m_tonic_mode = readPacketEnumCode(packet, PROP_TONIC_MODE).value_or(ENUM_TONIC_MODE_MAJOR);
+    info.m_fifths = keyFifthsForMode(info.m_tonic, info.m_tonic_mode);
+    std::uint8_t first = 1;
+    std::uint8_t last = part.staffCount();
+    if (packet.hasProperty(PROP_STAFF))
+        first = last = readStaff(packet);
+    for (std::uint8_t staff = first; staff >= 1 && staff <= last && staff <= part.staffCount(); ++staff) {
+        auto& entries = maps.keysigMap(staff).entries();
+        TKeysig_info& entry = maps.keysigMap(staff).setValue(key, info);
+        auto at = entries.find(key);
+        if (at != entries.begin()) {
+            const TKeysig_info& before = std::prev(at)->second;
+            entry.m_tonic_prev = before.m_tonic;
+            entry.m_tonic_mode_prev = before.m_tonic_mode;
+            entry.m_fifths_prev = before.m_fifths;
+            entry.m_has_prev = true;
+        }
+    }
+}
+
+// One "Time signature" of source, taking effect at the start of measure marker.
+void addTimesig(Score_document& document, Score_part& part, Core_packet& packet, std::uint32_t marker,
+                bool from_metapart)
+{
+    Score_part_maps& maps = part.maps();
+    document.objnumOf(packet);
+    if (!packet.hasProperty(PROP_RHYTHMIC_COUNT)) {
+        packet.setUInt32(PROP_RHYTHMIC_COUNT, 0);
+        packet.setUInt32(PROP_RHYTHMIC_DIVIS, 1);
+    }
+    Score_timesig timesig;
+    // Refuses empty or mismatched lists and a divisor of 0 (logged).
+    if (!timesig.readFromPacket(packet, from_metapart))
+        return;
+    const std::uint8_t first = packet.hasProperty(PROP_STAFF) ? readStaff(packet) : 1;
+    const std::uint8_t last = packet.hasProperty(PROP_STAFF) ? readStaff(packet) : part.staffCount();
+    if (!(first >= 1 && first <= part.staffCount() && first <= last && last <= part.staffCount()))
+        return;
+    for (std::uint8_t staff = first; staff <= last; ++staff)
+        maps.timesigMap(staff).setValue(Score_pos(marker, 0, 1, 0), timesig);
+}
+
+}  // namespace
+
+void buildKeysigMaps(Score_document& document, Score_part& part, Score_part* source)
+{
+    part.maps().sizeForStaffs(part.staffCount());
     if (skipsKeys(part))
         return;
     Score_part& from = source != nullptr ? *source : part;
-    for (Score_part_cursor cursor = typeCursor(from, PACKET_KEY_SIGNATURE); cursor.stepForward();) {
-        Core_packet& packet = *cursor.packet();
-        const std::uint32_t objnum = document.objnumOf(packet);
-        std::uint16_t tonic = 0;
-        if (packet.getEnumCode(PROP_TONIC, tonic) != kPacketOk)
-            continue;
-        TKeysig_info info;
-        info.m_packet = packet;
-        info.m_objnum = objnum;
-        info.m_from_metapart = source != nullptr;
-        packet.getBool(PROP_SHOW_CANCEL_KEYSIG, info.m_show_cancel);
-        info.m_tonic = tonic;
-        info.m_tonic_mode = readPacketEnumCode(packet, PROP_TONIC_MODE).value_or(ENUM_TONIC_MODE_MAJOR);
-        info.m_fifths = keyFifthsForMode(info.m_tonic, info.m_tonic_mode);
-        std::uint8_t first = 1;
-        std::uint8_t last = part.staffCount();
-        if (packet.hasProperty(PROP_STAFF))
-            first = last = readStaff(packet);
-        const Score_pos key = defaultKey(cursor);
-        for (std::uint8_t staff = first; staff >= 1 && staff <= last && staff <= part.staffCount(); ++staff) {
-            auto& entries = maps.keysigMap(staff).entries();
-            TKeysig_info& entry = maps.keysigMap(staff).setValue(key, info);
-            auto at = entries.find(key);
-            if (at != entries.begin()) {
-                const TKeysig_info& before = std::prev(at)->second;
-                entry.m_tonic_prev = before.m_tonic;
-                entry.m_tonic_mode_prev = before.m_tonic_mode;
-                entry.m_fifths_prev = before.m_fifths;
-                entry.m_has_prev = true;
-            }
-        }
+    for (Score_part_cursor cursor = typeCursor(from, PACKET_KEY_SIGNATURE); cursor.stepForward();)
+        addKeysig(document, part, *cursor.packet(), defaultKey(cursor), source != nullptr);
+}
+
+void buildKeysigMapsFrom(Score_document& document, Score_part& part, std::span<const Score_metapart_packet> keysigs)
+{
+    part.maps().sizeForStaffs(part.staffCount());
+    if (skipsKeys(part))
+        return;
+    for (const Score_metapart_packet& keysig : keysigs) {
+        Core_packet& packet = *keysig.m_packet;
+        const Score_pos key(keysig.m_marker, readPacketUInt32(packet, PROP_RHYTHMIC_COUNT).value_or(0),
+                            readPacketUInt32(packet, PROP_RHYTHMIC_DIVIS).value_or(1), 1);
+        addKeysig(document, part, packet, key, true);
     }
 }
 
 void buildTimesigMaps(Score_document& document, Score_part& part, Score_part* source)
 {
-    Score_part_maps& maps = part.maps();
-    maps.sizeForStaffs(part.staffCount());
+    part.maps().sizeForStaffs(part.staffCount());
     if (part.staffCount() == 0)
         return;
     Score_part& from = source != nullptr ? *source : part;
     for (Score_part_cursor cursor = typeCursor(from, PACKET_TIME_SIGNATURE); cursor.stepForward();) {
-        Core_packet& packet = *cursor.packet();
-        document.objnumOf(packet);
-        if (!packet.hasProperty(PROP_RHYTHMIC_COUNT)) {
-            packet.setUInt32(PROP_RHYTHMIC_COUNT, 0);
-            packet.setUInt32(PROP_RHYTHMIC_DIVIS, 1);
-        }
-        Score_timesig timesig;
-        // Refuses empty or mismatched lists and a divisor of 0 (logged).
-        if (!timesig.readFromPacket(packet, source != nullptr))
-            continue;
-        const std::uint8_t first = packet.hasProperty(PROP_STAFF) ? readStaff(packet) : 1;
-        const std::uint8_t last = packet.hasProperty(PROP_STAFF) ? readStaff(packet) : part.staffCount();
-        if (!(first >= 1 && first <= part.staffCount() && first <= last && last <= part.staffCount()))
-            continue;
         const std::uint32_t marker = cursor.currentMarker() != kNoMarker ? cursor.currentMarker() : 1;
-        for (std::uint8_t staff = first; staff <= last; ++staff)
-            maps.timesigMap(staff).setValue(Score_pos(marker, 0, 1, 0), timesig);
+        addTimesig(document, part, *cursor.packet(), marker, source != nullptr);
     }
+}
+
+void buildTimesigMapsFrom(Score_document& document, Score_part& part, std::span<const Score_metapart_packet> timesigs)
+{
+    part.maps().sizeForStaffs(part.staffCount());
+    if (part.staffCount() == 0)
+        return;
+    for (const Score_metapart_packet& timesig : timesigs)
+        addTimesig(document, part, *timesig.m_packet, timesig.m_marker, true);
 }
 
 void buildGuitartuningMap(Score_document& document, Score_part& part)

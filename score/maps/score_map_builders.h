@@ -10,8 +10,11 @@
 
 #include "score/document/score_document.h"
 #include "score/document/score_part.h"
+#include "score/maps/score_metapart_measures.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/values/score_pos.h"
+
+#include <span>
 
 void buildInstrumentMaps(Score_document& document, Score_part& part);
 void buildRulesInfoMaps(Score_document& document, Score_part& part);
@@ -23,6 +26,10 @@ void buildClefMaps(Score_document& document, Score_part& part);
 void buildKeysigMaps(Score_document& document, Score_part& part, Score_part* source);
 // A meter takes effect at the start of its measure.
 void buildTimesigMaps(Score_document& document, Score_part& part, Score_part* source);
+// The metapart-source runs of the two builders above from the metapart's
+// packets of the type collected once (collectMetapartPackets) for every part.
+void buildKeysigMapsFrom(Score_document& document, Score_part& part, std::span<const Score_metapart_packet> keysigs);
+void buildTimesigMapsFrom(Score_document& document, Score_part& part, std::span<const Score_metapart_packet> timesigs);
 void buildGuitartuningMap(Score_document& document, Score_part& part);
 
 // The tuning in force; the standard guitar tuning where none (or one

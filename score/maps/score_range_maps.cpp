@@ -2,10 +2,12 @@
 
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
+#include "score/maps/score_metapart_measures.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_measure_queries.h"
 #include "util/log.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -20,11 +22,6 @@ std::uint16_t repeatType(const Core_packet& packet)
 bool atOrBefore(const Score_pos& a, const Score_pos& b)
 {
     return a < b || positionsEqual(a, b);
-}
-
-Score_part_cursor markerPoints(Score_part& part)
-{
-    return part.cursorFiltered(Score_part_filter::ofType(PACKET_MARKER_POINT));
 }
 
 // "Non resting item count" or "Non resting hidden item count" is not 0.
@@ -211,45 +208,55 @@ void buildCutsMap(Score_document& /*document*/, Score_part& metapart)
 
 void buildRestingMap(Score_document& document, Score_part& part)
 {
+    buildRestingMap(part, Score_metapart_measures(document.metapart()));
+}
+
+void buildRestingMap(Score_part& part, const Score_metapart_measures& metapart)
+{
     Score_region_list& runs = part.maps().resting_map;
     runs.clear();
-    Score_part& metapart = document.metapart();
-    bool open = false;
-    Score_pos start;
-    std::uint32_t previous = kNoMarker;
-    for (Score_part_cursor cursor = markerPoints(metapart); cursor.stepForward();) {
-        std::uint32_t marker = kNoMarker;
-        cursor.packet()->getUInt32(PROP_MARKER, marker);
-        const Core_packet_node* own = part.cachedMarkerNode(marker);
-        const bool has_items = own != nullptr && countsItems(own->m_packet);
-        if (has_items && open) {
-            TRegion_pair run;
-            run.m_start_pos = start;
-            run.m_end_pos = Score_pos(previous, kMeasureEndCount, 1, 0);
-            runs.m_pairs.push_back(std::move(run));
-            open = false;
-        } else if (!has_items && !open) {
-            open = true;
-            start = cursor.position();
-        }
-        previous = marker;
+    const std::vector<Score_metapart_measure>& measures = metapart.measures();
+    // The metapart measures in which the part counts items; every other
+    // measure rests.
+    std::vector<std::size_t> playing;
+    for (const auto& [marker, node] : part.markerCache()) {
+        if (node == nullptr || !countsItems(node->m_packet))
+            continue;
+        for (const auto& entry : metapart.indexesOfMarker(marker))
+            playing.push_back(entry.second);
     }
-    if (open) {
+    std::sort(playing.begin(), playing.end());
+    auto addRun = [&runs](const Score_pos& start, const Score_pos& end) {
         TRegion_pair run;
         run.m_start_pos = start;
-        run.m_end_pos = endPos(metapart);
+        run.m_end_pos = end;
         runs.m_pairs.push_back(std::move(run));
+    };
+    // A run opens at each resting measure that follows a playing one (or
+    // starts the score) and ends with the measure before the next playing one.
+    std::size_t next = 0;
+    for (const std::size_t index : playing) {
+        if (index > next)
+            addRun(measures[next].m_position, Score_pos(measures[index - 1].m_marker, kMeasureEndCount, 1, 0));
+        next = index + 1;
     }
+    if (next < measures.size())
+        addRun(measures[next].m_position, metapart.endPosition());
     runs.sort();
 }
 
 void buildMbarRestMap(Score_document& document, Score_part& part)
 {
+    buildMbarRestMap(part, Score_metapart_measures(document.metapart()));
+}
+
+void buildMbarRestMap(Score_part& part, const Score_metapart_measures& metapart)
+{
     Score_region_list& rests = part.maps().mbar_rest_map;
     rests.clear();
     if (part.isMetapart())
         return;
-    Score_part& metapart = document.metapart();
+    const std::vector<Score_metapart_measure>& measures = metapart.measures();
     enum class Pending { None, Restart, Skip };
     for (const TRegion_pair& run : part.maps().resting_map.m_pairs) {
         const std::uint32_t first = run.m_start_pos.m_marker;
@@ -268,12 +275,20 @@ void buildMbarRestMap(Score_document& document, Score_part& part)
                 rests.m_pairs.push_back(std::move(split));
             }
         };
-        Score_part_cursor cursor =
-            metapart.cursorAtMarkerFiltered(first, Score_part_filter::ofType(PACKET_MARKER_POINT));
-        while (cursor.stepForward()) {
-            const std::uint32_t marker = cursor.currentMarker();
-            if (marker > last)
-                break;
+        std::size_t index = metapart.startIndex(first);
+        const std::size_t stop = metapart.stopIndex(index, last);
+        while (index < stop) {
+            if (pending == Pending::None) {
+                // Plain measures without items change nothing but `previous`.
+                const std::size_t at = std::min(metapart.nextBreak(index), stop);
+                if (at > index)
+                    previous = measures[at - 1].m_position.m_marker;
+                index = at;
+                if (index == stop)
+                    break;
+            }
+            const Score_metapart_measure& measure = measures[index++];
+            const std::uint32_t marker = measure.m_position.m_marker;
             if (pending == Pending::Skip) {
                 // The measure after a partial one is left out too.
                 pending = Pending::Restart;
@@ -285,14 +300,11 @@ void buildMbarRestMap(Score_document& document, Score_part& part)
                 open = true;
                 pending = Pending::None;
             }
-            const Core_packet& point = *cursor.packet();
-            std::uint16_t type = static_cast<std::uint16_t>(kMarkerTypeMeasure);
-            point.getEnumCode(PROP_MARKER_TYPE, type);
-            if (type == kMarkerTypePickup || type == kMarkerTypePartial) {
+            if (measure.m_type == kMarkerTypePickup || measure.m_type == kMarkerTypePartial) {
                 closeBefore(marker);
                 open = false;
-                pending = type == kMarkerTypePickup ? Pending::Restart : Pending::Skip;
-            } else if (countsItems(point)) {
+                pending = measure.m_type == kMarkerTypePickup ? Pending::Restart : Pending::Skip;
+            } else if (measure.m_counts_items) {
                 closeBefore(marker);
                 from = marker;
             }

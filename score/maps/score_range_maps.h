@@ -9,6 +9,8 @@
 #include "score/document/score_document.h"
 #include "score/document/score_part.h"
 
+class Score_metapart_measures;
+
 // One zero-length record (side above) per "Tempo change", in score order.
 void buildTempochgMap(Score_document& document, Score_part& metapart);
 // Each "Repeat ending" runs to the end of the measure before the next
@@ -21,7 +23,10 @@ bool buildRepeatEndingMap(Score_document& document, Score_part& metapart);
 void buildCutsMap(Score_document& document, Score_part& metapart);
 // Runs of measures whose "Marker point" in part counts no items; sorted.
 void buildRestingMap(Score_document& document, Score_part& part);
+// The same from a shared reading of the metapart's measures.
+void buildRestingMap(Score_part& part, const Score_metapart_measures& metapart);
 // The resting runs split before every measure whose metapart "Marker point"
 // counts items, with pickup measures (and the measure after a partial one)
 // left out. Nothing for the metapart.
 void buildMbarRestMap(Score_document& document, Score_part& part);
+void buildMbarRestMap(Score_part& part, const Score_metapart_measures& metapart);

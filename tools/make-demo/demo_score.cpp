@@ -69,6 +69,16 @@ Core_packet slurPacket(std::uint32_t count, std::uint16_t region, bool start)
     return packet;
 }
 
+// Region packets carry the position they were entered at; the repair after
+// loading removes those without it.
+Core_packet enteredSlur(std::uint32_t count, std::uint16_t region, bool start)
+{
+    Core_packet packet = slurPacket(count, region, start);
+    packet.setUInt32(PROP_SPECIFIC_COUNT, count);
+    packet.setUInt32(PROP_SPECIFIC_DIVIS, kLcm);
+    return packet;
+}
+
 Core_packet dynamicPacket(std::uint32_t count, std::uint32_t dynamic)
 {
     Core_packet packet = atCount(PACKET_DYNAMIC, count);
@@ -176,13 +186,7 @@ void buildDemoScore(Score_document& document)
     ritardando.setDouble(PROP_ADJUST_BPM, 0.75);
     ritardando.setString(PROP_SCORE_TEXT, u"rit.");
     addToMeasureStart(4, ritardando);
-    // Region packets carry the position they were entered at.
-    auto demoSlur = [](std::uint32_t count, bool start) {
-        Core_packet packet = slurPacket(count, 1, start);
-        packet.setUInt32(PROP_SPECIFIC_COUNT, count);
-        packet.setUInt32(PROP_SPECIFIC_DIVIS, kLcm);
-        return packet;
-    };
+    auto demoSlur = [](std::uint32_t count, bool start) { return enteredSlur(count, 1, start); };
 
     // Flute: a slurred rise in the first measure, then down to G.
     const std::vector<std::vector<Event>> flute = {
@@ -245,11 +249,23 @@ void buildGeneratedScore(Score_document& document, std::uint32_t parts, std::uin
                 list.pushBack(dynamicPacket(0, kDynamicMf));
             }
             const auto region = static_cast<std::uint16_t>(m % 60000 + 1);
-            list.pushBack(slurPacket(0, region, true));
+            list.pushBack(enteredSlur(0, region, true));
             for (std::uint32_t beat = 0; beat < 4; ++beat)
                 list.pushBack(eventPacket({beat * 2, 2, static_cast<int>((m + beat + p) % 14) - 7}));
-            list.pushBack(slurPacket(6, region, false));
+            list.pushBack(enteredSlur(6, region, false));
         }
         addEnd(list);
+    }
+}
+
+void buildEmptyPartsScore(Score_document& document, std::uint32_t parts, std::uint32_t measures)
+{
+    document.reset();
+    addDocumentHeader(document, u"Empty parts");
+    addMetapart(document, measures, 120.0, u"Moderato");
+    for (std::uint32_t p = 0; p < parts; ++p) {
+        Core_packet control(PACKET_PART_CONTROL);
+        control.setUInt8(PROP_NUMBER_OF_STAFFS, 1);
+        document.addPart(0)->packetList().pushBack(control);
     }
 }

@@ -39,3 +39,6 @@ inline constexpr const char* kEveryTypeBinaryFile = "every-packet-type.scrivo";
 
 // Writes the seeds into folder (which must exist), as writeDemoFiles.
 bool writeFuzzSeeds(const ustring& folder, ustring& error);
+// A crafted score whose cost lies in its shape: the metapart's measures and
+// parts that hold nothing but their "Part control" (one staff), no measures.
+void buildEmptyPartsScore(Score_document& document, std::uint32_t parts, std::uint32_t measures);
