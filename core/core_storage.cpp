@@ -10,8 +10,8 @@
 
 #include <cstring>
 #include <cwctype>
-#include <map>
 #include <stdexcept>
+#include <unordered_map>
 
 ustring coreStorageText(ustring_view text)
 {
@@ -71,11 +71,12 @@ bool Core_storage::Writer::write(const void* bytes, std::size_t length)
     return true;
 }
 
+// Hashed: the readers look a name or key up for every packet and property.
 struct Core_storage_maps {
-    std::map<ustring, std::int32_t> packet_names;  // schema name and key text
-    std::map<ustring, std::int32_t> property_names;  // lower-cased name and key text
-    std::map<std::uint32_t, std::int32_t> packet_keys;
-    std::map<std::uint32_t, std::int32_t> property_keys;
+    std::unordered_map<ustring, std::int32_t> packet_names;  // schema name and key text
+    std::unordered_map<ustring, std::int32_t> property_names;  // lower-cased name and key text
+    std::unordered_map<std::uint32_t, std::int32_t> packet_keys;
+    std::unordered_map<std::uint32_t, std::int32_t> property_keys;
 };
 
 namespace {

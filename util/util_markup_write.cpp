@@ -134,6 +134,7 @@ bool Util_markup::addElem(const char16_t* name, std::int32_t flags)
 {
     if (name == nullptr)
         return false;
+    makeWide();
     const bool lineBreaks = (flags & kMarkupNoLineBreak) == 0;
     if (std::char_traits<char16_t>::length(name) + 3 > static_cast<std::size_t>(kMarkupMaxStartTagUnits))
         return false;
@@ -252,6 +253,7 @@ bool Util_markup::setAttribAt(std::int32_t elem, const char16_t* name, const cha
     (void)flags;  // every caller passes 0
     if (!validElem(elem) || m_nodeKind != 1 || name == nullptr || name[0] == 0)
         return false;
+    makeWide();
     const ustring_view raw = value != nullptr ? ustring_view(value) : ustring_view();
     // Escaping only lengthens the value: refuse early what cannot fit.
     if (raw.size() > static_cast<std::size_t>(kMarkupMaxStartTagUnits - rec(elem).startTagLength()))
