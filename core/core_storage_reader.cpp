@@ -72,7 +72,9 @@ bool Core_storage_reader::failShortRead(int error_number)
 bool Core_storage_reader::read(void* out, std::size_t n)
 {
     if (m_source != nullptr) {
-        if (m_source->pull(out, n) != n)
+        const std::size_t got = m_source->pull(out, n);
+        m_position += got;
+        if (got != n)
             return failShortRead(m_source->lastError());
         return true;
     }

@@ -66,6 +66,8 @@ public:
     bool readString(std::string& out);
 
     const ustring& errorText() const { return m_error; }
+    // Bytes consumed so far (read or skipped), for either kind of source.
+    std::uint64_t position() const { return m_position; }
 
 private:
     bool failShortRead(int error_number);
