@@ -8,10 +8,11 @@
 #include "text/text_convert.h"
 #include "util/util_localization.h"
 
+#include <array>
 #include <cstring>
 #include <cwctype>
-#include <map>
 #include <stdexcept>
+#include <unordered_map>
 
 ustring coreStorageText(ustring_view text)
 {
@@ -71,11 +72,58 @@ bool Core_storage::Writer::write(const void* bytes, std::size_t length)
     return true;
 }
 
+namespace {
+
+// Ids by four-character key: open addressing with linear probing. The
+// schema's keys fill under a third of the slots, so probe runs stay short,
+// and the table stays in the first-level cache while a file is read.
+class Key_table {
+public:
+    // A later assignment to the same key replaces an earlier one.
+    void assign(std::uint32_t key, std::int32_t id)
+    {
+        for (std::uint32_t i = slotOf(key);; i = (i + 1) & kMask) {
+            Slot& slot = m_slots[i];
+            if (slot.id == 0 || slot.key == key) {
+                if (slot.id == 0 && ++m_used > kMaxUsed)
+                    throw std::length_error("too many keys for the key table");
+                slot = {key, id};
+                return;
+            }
+        }
+    }
+    // 0 when the key has no id.
+    std::int32_t find(std::uint32_t key) const
+    {
+        for (std::uint32_t i = slotOf(key);; i = (i + 1) & kMask) {
+            const Slot& slot = m_slots[i];
+            if (slot.id == 0 || slot.key == key)
+                return slot.id;
+        }
+    }
+
+private:
+    static constexpr int kBits = 11;
+    static constexpr std::uint32_t kMask = (1u << kBits) - 1;
+    static constexpr std::size_t kMaxUsed = (std::size_t{1} << kBits) / 2;
+    struct Slot {
+        std::uint32_t key = 0;
+        std::int32_t id = 0;  // 0: empty
+    };
+    static std::uint32_t slotOf(std::uint32_t key) { return (key * 2654435761u) >> (32 - kBits); }
+
+    std::array<Slot, std::size_t{1} << kBits> m_slots{};
+    std::size_t m_used = 0;
+};
+
+}  // namespace
+
+// Hashed: the readers look a name or key up for every packet and property.
 struct Core_storage_maps {
-    std::map<ustring, std::int32_t> packet_names;  // schema name and key text
-    std::map<ustring, std::int32_t> property_names;  // lower-cased name and key text
-    std::map<std::uint32_t, std::int32_t> packet_keys;
-    std::map<std::uint32_t, std::int32_t> property_keys;
+    std::unordered_map<ustring, std::int32_t> packet_names;  // schema name and key text
+    std::unordered_map<ustring, std::int32_t> property_names;  // lower-cased name and key text
+    Key_table packet_keys;
+    Key_table property_keys;
 };
 
 namespace {
@@ -91,7 +139,7 @@ Core_storage_maps buildKeyMaps()
             continue;
         maps.property_names[lowered(info->m_name)] = id;
         maps.property_names[coreKeyText(info->m_key)] = id;
-        maps.property_keys[info->m_key] = id;
+        maps.property_keys.assign(info->m_key, id);
     }
     for (std::int32_t type = 1; type <= kMaxPacketType; ++type) {
         const Core_packet_type_info* info = packetTypeInfo(type);
@@ -99,7 +147,7 @@ Core_storage_maps buildKeyMaps()
             continue;
         maps.packet_names[ustring(info->m_name)] = type;
         maps.packet_names[coreKeyText(info->m_key)] = type;
-        maps.packet_keys[info->m_key] = type;
+        maps.packet_keys.assign(info->m_key, type);
     }
     return maps;
 }
@@ -128,14 +176,12 @@ std::int32_t Core_storage::propertyForName(const ustring& lowered_name) const
 
 std::int32_t Core_storage::packetTypeForKey(std::uint32_t key) const
 {
-    const auto found = m_maps.packet_keys.find(key);
-    return found != m_maps.packet_keys.end() ? found->second : 0;
+    return m_maps.packet_keys.find(key);
 }
 
 std::int32_t Core_storage::propertyForKey(std::uint32_t key) const
 {
-    const auto found = m_maps.property_keys.find(key);
-    return found != m_maps.property_keys.end() ? found->second : 0;
+    return m_maps.property_keys.find(key);
 }
 
 void listWrittenRows(const Core_packet& packet, bool for_xml, std::vector<const Core_relation_info*>& rows)

@@ -84,13 +84,18 @@ bool Core_storage::readPacketChunk(Core_storage_reader& reader, std::uint32_t ve
         m_error_text = coreStorageText(u"Invalid packet count");
         return false;
     }
+    // Each packet is read in place at the end of the list (an empty packet
+    // is appended without copying a buffer); one that is not accepted, or
+    // that fails, leaves again.
     for (std::uint32_t i = 0; i < count; ++i) {
-        Core_packet packet;
+        list.pushBack(Core_packet());
+        Core_packet_node* node = list.endNode()->m_prev;
         bool accepted = false;
-        if (!readPacketBinary(reader, version, packet, accepted))
+        const bool read = readPacketBinary(reader, version, node->m_packet, accepted);
+        if (!read || !accepted)
+            list.erase(node);
+        if (!read)
             return false;
-        if (accepted)
-            list.pushBack(packet);
     }
     return true;
 }
@@ -110,8 +115,10 @@ bool Core_storage::readPacketLength(Core_storage_reader& reader, std::uint32_t& 
 
 bool Core_storage::readIntoBuffer(Core_storage_reader& reader, std::uint32_t length)
 {
-    m_read_buffer.clear();
+    // Resized, not cleared first, so the bytes are not zeroed for every packet.
     std::size_t done = 0;
+    if (length == 0)
+        m_read_buffer.clear();
     while (done < length) {
         const std::size_t step = std::min<std::size_t>(length - done, kReadStep);
         m_read_buffer.resize(done + step);

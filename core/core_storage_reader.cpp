@@ -12,28 +12,53 @@ namespace {
 
 // Skipping a stream source reads through a buffer of this size.
 constexpr std::size_t kSkipStep = 16384;
+// What a file source reads ahead at a time.
+constexpr std::size_t kReadAheadBytes = 1 << 16;
 
 }  // namespace
 
+bool Core_file_source::refill()
+{
+    if (m_buffer.empty())
+        m_buffer.resize(kReadAheadBytes);
+    errno = 0;
+    m_begin = 0;
+    m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+    if (m_end == 0)
+        m_error = std::ferror(m_file) ? (errno != 0 ? errno : EIO) : 0;
+    return m_end != 0;
+}
+
 std::size_t Core_file_source::pull(void* out, std::size_t n)
 {
-    if (n == 0)
-        return 0;
-    errno = 0;
-    const std::size_t got = std::fread(out, 1, n, m_file);
-    if (got < n)
-        m_error = std::ferror(m_file) ? (errno != 0 ? errno : EIO) : 0;
+    auto* to = static_cast<std::uint8_t*>(out);
+    std::size_t got = 0;
+    while (got < n) {
+        if (m_begin == m_end) {
+            // A large read goes straight to its destination.
+            if (n - got >= kReadAheadBytes) {
+                errno = 0;
+                const std::size_t direct = std::fread(to + got, 1, n - got, m_file);
+                got += direct;
+                if (got < n)
+                    m_error = std::ferror(m_file) ? (errno != 0 ? errno : EIO) : 0;
+                return got;
+            }
+            if (!refill())
+                return got;
+        }
+        const std::size_t step = std::min(n - got, m_end - m_begin);
+        std::memcpy(to + got, m_buffer.data() + m_begin, step);
+        m_begin += step;
+        got += step;
+    }
     return got;
 }
 
 bool Core_file_source::exhausted()
 {
-    const int c = std::fgetc(m_file);
     // A stream in error is not at its end: the next read reports the error.
-    if (c == EOF)
-        return !std::ferror(m_file);
-    std::ungetc(c, m_file);
-    return false;
+    return m_begin == m_end && !refill() && m_error == 0;
 }
 
 bool Core_storage_reader::failShortRead(int error_number)
@@ -47,7 +72,9 @@ bool Core_storage_reader::failShortRead(int error_number)
 bool Core_storage_reader::read(void* out, std::size_t n)
 {
     if (m_source != nullptr) {
-        if (m_source->pull(out, n) != n)
+        const std::size_t got = m_source->pull(out, n);
+        m_position += got;
+        if (got != n)
             return failShortRead(m_source->lastError());
         return true;
     }

@@ -25,7 +25,9 @@ public:
     virtual bool exhausted() = 0;
 };
 
-// Pulls from a C stream that the caller opened and closes.
+// Pulls from a C stream that the caller opened and closes. The source reads
+// ahead into a buffer of its own, so the many small reads of a chunk cost no
+// stream call each; the stream is left positioned past what was consumed.
 class Core_file_source final : public Core_storage_source {
 public:
     explicit Core_file_source(std::FILE* file) : m_file(file) {}
@@ -34,8 +36,14 @@ public:
     bool exhausted() override;
 
 private:
+    // False when the stream gave nothing more (m_error tells why).
+    bool refill();
+
     std::FILE* m_file;
     int m_error = 0;
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_begin = 0;  // unread bytes of m_buffer: [m_begin, m_end)
+    std::size_t m_end = 0;
 };
 
 class Core_storage_reader {
@@ -58,6 +66,8 @@ public:
     bool readString(std::string& out);
 
     const ustring& errorText() const { return m_error; }
+    // Bytes consumed so far (read or skipped), for either kind of source.
+    std::uint64_t position() const { return m_position; }
 
 private:
     bool failShortRead(int error_number);

@@ -28,12 +28,18 @@ constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\
 // Mode of a packet file that did not exist before.
 constexpr mode_t kNewFileMode = 0644;
 
-ustring loweredText(const ustring& text)
+// towlower unit by unit. ASCII other than capitals is its own lower case,
+// so the common key text (already lower case) is passed through.
+ustring loweredText(ustring text)
 {
-    ustring out(text);
-    for (char16_t& unit : out)
+    bool plain = true;
+    for (const char16_t unit : text)
+        plain = plain && unit < 0x80 && !(unit >= u'A' && unit <= u'Z');
+    if (plain)
+        return text;
+    for (char16_t& unit : text)
         unit = static_cast<char16_t>(std::towlower(static_cast<std::wint_t>(unit)));
-    return out;
+    return text;
 }
 
 // The attribute, or the fallback attribute when it is empty or missing.

@@ -6,116 +6,23 @@
 #include "util/util_markup.h"
 
 #include "text/format.h"
+#include "text/text_convert.h"
 #include "util/util_markup_internal.h"
+#include "util/util_markup_scan.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-using markup_detail::isSpace;
-using markup_detail::nameMatches;
-
-struct Util_markup::ResultAttrib {
-    const char16_t* name;
-    ustring_view value;
-};
+using markup_detail::addResult;
+using markup_detail::ResultAttrib;
+using markup_detail::unitsOf;
 
 namespace {
 
 // Records made ready before a parse: one per this many units of text, plus kIndexSlack.
 constexpr std::int32_t kUnitsPerRecord = 64;
 constexpr std::int32_t kIndexSlack = 8;
-
-bool isBadFirstTagChar(char16_t c)
-{
-    return c < u':' || c == u';' || c == u'<' || c == u'=' || c == u'>' || c == u'@' || c == u'[' || c == u'\\' ||
-           c == u']' || c == u'^' || c == u'`';
-}
-
-// End of the name of a start tag, end tag or processing instruction.
-std::int32_t scanNameEnd(const char16_t* t, std::int32_t i, std::int32_t end)
-{
-    while (i < end && !isSpace(t[i]) && t[i] != u'/' && t[i] != u'>')
-        ++i;
-    return i;
-}
-
-std::int32_t findChar(const char16_t* t, std::int32_t from, std::int32_t end, char16_t c)
-{
-    if (from >= end)
-        return -1;
-    const char16_t* hit = std::char_traits<char16_t>::find(t + from, static_cast<std::size_t>(end - from), c);
-    return hit ? static_cast<std::int32_t>(hit - t) : -1;
-}
-
-// The first ">" at or after from whose preceding unit is d1 (and the one
-// before that d2, when d2 is not 0). Callers start far enough into the node
-// that the units looked back at belong to it.
-std::int32_t findClose(const char16_t* t, std::int32_t from, std::int32_t end, char16_t d1, char16_t d2)
-{
-    for (std::int32_t i = findChar(t, from, end, u'>'); i >= 0; i = findChar(t, i + 1, end, u'>')) {
-        if (t[i - 1] == d1 && (d2 == 0 || t[i - 2] == d2))
-            return i;
-    }
-    return -1;
-}
-
-enum class BodyEnd { closed, beforeLt, endOfText };
-
-struct BodyScan {
-    BodyEnd how;
-    std::int32_t at;  // the closing ">", the "<" stopped at, or end
-    bool unquotedOpen;  // closed while an unquoted value was open
-};
-
-// Runs over the rest of a start tag (or of a tag after a syntax error, which
-// also stops before any "<"), tracking the quoted values that follow "=".
-BodyScan scanTagBody(const char16_t* t, std::int32_t from, std::int32_t end, bool stopAtLt)
-{
-    enum class Quote { none, afterEquals, dq, sq, unquoted };
-    Quote q = Quote::none;
-    for (std::int32_t i = from; i < end; ++i) {
-        const char16_t c = t[i];
-        if (stopAtLt && c == u'<')
-            return {BodyEnd::beforeLt, i, false};
-        switch (q) {
-        case Quote::none:
-            if (c == u'>')
-                return {BodyEnd::closed, i, false};
-            if (c == u'=')
-                q = Quote::afterEquals;
-            break;
-        case Quote::afterEquals:
-            if (isSpace(c))
-                break;
-            if (c == u'"') {
-                q = Quote::dq;
-                break;
-            }
-            if (c == u'\'') {
-                q = Quote::sq;
-                break;
-            }
-            q = Quote::unquoted;
-            [[fallthrough]];
-        case Quote::unquoted:
-            if (c == u'>')
-                return {BodyEnd::closed, i, true};
-            if (isSpace(c))
-                q = Quote::none;
-            break;
-        case Quote::dq:
-            if (c == u'"')
-                q = Quote::none;
-            break;
-        case Quote::sq:
-            if (c == u'\'')
-                q = Quote::none;
-            break;
-        }
-    }
-    return {BodyEnd::endOfText, end, false};
-}
 
 }  // namespace
 
@@ -143,32 +50,38 @@ void Util_markup::releaseIndex()
     m_capacity = 0;
 }
 
-// Grows the index to at least `records`. Every page but the last is full; a
-// partial last page is reallocated (records copied) before the next opens.
+// Raises the capacity to at least `records`. Pages are opened only when a
+// record on them is handed out (newRecord), each as large as the capacity
+// allows up to a full page, so a capacity that a parse never uses costs no
+// memory. Growing never moves a record to a new number.
 void Util_markup::reserveRecords(std::int32_t records)
 {
-    if (records <= m_capacity)
+    m_capacity = std::max(m_capacity, records);
+}
+
+// Makes the page of record e hold it: a new page, or a partial page grown
+// (records copied) to what the capacity asks of it.
+void Util_markup::openPageFor(std::int32_t e)
+{
+    const std::size_t p = static_cast<std::size_t>(e >> kPageShift);
+    const std::int32_t slot = e & (kPageRecords - 1);
+    if (p < m_pages.size() && slot < m_pageSizes[p])
         return;
-    const std::int64_t pagesNeeded = (static_cast<std::int64_t>(records) + kPageRecords - 1) / kPageRecords;
-    for (std::int64_t p = 0; p < pagesNeeded; ++p) {
-        const std::int32_t want =
-            p + 1 < pagesNeeded ? kPageRecords : static_cast<std::int32_t>(records - p * kPageRecords);
-        if (p < static_cast<std::int64_t>(m_pages.size())) {
-            const std::int32_t have = m_pageSizes[p];
-            if (have >= want)
-                continue;
-            auto page = std::make_unique<Util_markup_elem[]>(want);
-            std::copy(m_pages[p].get(), m_pages[p].get() + have, page.get());
-            m_pages[p] = std::move(page);
-            m_pageSizes[p] = want;
-        } else {
-            if (m_pages.size() == m_pages.capacity())
-                m_pages.reserve(static_cast<std::size_t>(pagesNeeded) * 2 + 4);
-            m_pages.push_back(std::make_unique<Util_markup_elem[]>(want));
-            m_pageSizes.push_back(want);
-        }
+    const std::int64_t fromPage = static_cast<std::int64_t>(m_capacity) - static_cast<std::int64_t>(p) * kPageRecords;
+    const std::int32_t want = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(fromPage, static_cast<std::int64_t>(slot) + 1, kPageRecords));
+    auto page = std::make_unique<Util_markup_elem[]>(static_cast<std::size_t>(want));
+    if (p < m_pages.size()) {
+        std::copy(m_pages[p].get(), m_pages[p].get() + m_pageSizes[p], page.get());
+        m_pages[p] = std::move(page);
+        m_pageSizes[p] = want;
+        return;
     }
-    m_capacity = records;
+    // Every page before this one is full: records are handed out in order.
+    if (m_pages.size() == m_pages.capacity())
+        m_pages.reserve(m_pages.size() * 2 + 4);
+    m_pages.push_back(std::move(page));
+    m_pageSizes.push_back(want);
 }
 
 // A zeroed record, or 0 when the index cannot grow further.
@@ -182,6 +95,7 @@ std::int32_t Util_markup::newRecord()
         reserveRecords(static_cast<std::int32_t>(std::min<std::int64_t>(grown, INT32_MAX)));
     }
     const std::int32_t e = m_count++;
+    openPageFor(e);
     rec(e) = Util_markup_elem{};
     return e;
 }
@@ -195,27 +109,106 @@ Util_markup_elem Util_markup::elemAt(std::int32_t elem) const
 
 bool Util_markup::setDoc(const char16_t* text)
 {
-    m_result.clear();
-    m_saved.clear();
     if (text == nullptr) {
-        m_doc.clear();
+        m_result.clear();
+        m_saved.clear();
+        dropText();
         m_doc.shrink_to_fit();
         releaseIndex();
-    } else {
-        const std::size_t length = std::char_traits<char16_t>::length(text);
-        if (length > static_cast<std::size_t>(kMarkupMaxDocUnits)) {
-            // Offsets are 32-bit: such a text cannot be indexed.
-            m_doc.clear();
-        } else {
-            m_doc.assign(text, length);
-        }
+        parseDoc();
+        return wellFormed();
     }
+    return adoptText(ustring(text));
+}
+
+bool Util_markup::adoptText(ustring text)
+{
+    m_result.clear();
+    m_saved.clear();
+    dropText();
+    // Offsets are 32-bit: a longer text cannot be indexed.
+    if (text.size() <= static_cast<std::size_t>(kMarkupMaxDocUnits))
+        m_doc = std::move(text);
     parseDoc();
+    return wellFormed();
+}
+
+bool Util_markup::setDocUtf8(std::string text)
+{
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        text.resize(zero);
+    if (text.size() <= static_cast<std::size_t>(kMarkupMaxDocUnits) &&
+        markup_detail::isStrictUtf8(text.data(), text.size())) {
+        m_result.clear();
+        m_saved.clear();
+        dropText();
+        m_bytes = std::move(text);
+        m_lean = true;
+        parseDoc();
+        if (wellFormed())
+            return true;
+        // The results must count UTF-16 units: parsed again in that form.
+        text = std::move(m_bytes);
+    }
+    ustring units;
+    utf8ToWideTolerant(text, units);
+    text = std::string();
+    // As setDoc reads it: up to the first zero unit (an overlong form gives one).
+    const std::size_t zeroUnit = units.find(u'\0');
+    if (zeroUnit != ustring::npos)
+        units.resize(zeroUnit);
+    return adoptText(std::move(units));
+}
+
+void Util_markup::dropText()
+{
+    m_doc.clear();
+    m_bytes = std::string();
+    m_wideCopy = ustring();
+    m_lean = false;
+}
+
+bool Util_markup::wellFormed() const
+{
     const Util_markup_elem& doc = rec(0);
     return (doc.flags & kMarkupDocIllFormed) == 0 && doc.firstChild != 0 && rec(doc.firstChild).nextSibling == 0;
 }
 
-void Util_markup::addResult(ustring& results, const char16_t* name, const ResultAttrib* attribs, int count)
+const ustring& Util_markup::docText() const
+{
+    if (!m_lean)
+        return m_doc;
+    if (m_wideCopy.empty())
+        utf8ToWideTolerant(m_bytes, m_wideCopy);
+    return m_wideCopy;
+}
+
+// The lean form turned into UTF-16 for an edit. A lean document is well
+// formed, and both forms give the same tree, so record numbers, positions
+// and saved positions stay as they were.
+void Util_markup::makeWide()
+{
+    if (!m_lean)
+        return;
+    ustring units;
+    utf8ToWideTolerant(m_bytes, units);
+    const std::int32_t parent = m_parent;
+    const std::int32_t current = m_current;
+    const std::int32_t child = m_child;
+    const std::int32_t nodeKind = m_nodeKind;
+    auto saved = std::move(m_saved);
+    dropText();
+    m_doc = std::move(units);
+    parseDoc();
+    m_parent = parent;
+    m_current = current;
+    m_child = child;
+    m_nodeKind = nodeKind;
+    m_saved = std::move(saved);
+}
+
+void markup_detail::addResult(ustring& results, const char16_t* name, const ResultAttrib* attribs, int count)
 {
     if (results.size() >= kMarkupMaxResultUnits)
         return;
@@ -236,11 +229,12 @@ void Util_markup::parseDoc()
     m_parent = m_current = m_child = m_nodeKind = 0;
     m_saved.clear();
     m_count = 1;
-    const std::int32_t length = static_cast<std::int32_t>(m_doc.size());
+    const std::int32_t length = textLength();
     reserveRecords(length / kUnitsPerRecord + kIndexSlack);
+    openPageFor(0);
     rec(0) = Util_markup_elem{};
     if (length > 0) {
-        const std::int32_t first = parseElems(0);
+        const std::int32_t first = withText([this](const auto* t, std::int32_t end) { return parseElems(t, end, 0); });
         Util_markup_elem& doc = rec(0);
         doc.length = length;
         if (first == 0) {
@@ -272,7 +266,8 @@ void Util_markup::linkLastChild(std::int32_t parentRec, std::int32_t elem)
     first.prevSibling = elem;
 }
 
-std::int32_t Util_markup::parseElems(std::int32_t parentRec)
+template <class Ch>
+std::int32_t Util_markup::parseElems(const Ch* t, std::int32_t end, std::int32_t parentRec)
 {
     struct Open {
         std::int32_t elem;
@@ -283,8 +278,6 @@ std::int32_t Util_markup::parseElems(std::int32_t parentRec)
     stack.reserve(7);
     std::int32_t container = parentRec;
     std::int32_t firstCreated = 0;
-    const char16_t* t = m_doc.data();
-    const std::int32_t end = static_cast<std::int32_t>(m_doc.size());
 
     auto markIllFormed = [&]() { rec(parentRec).flags |= kMarkupDocIllFormed; };
     auto offsetText = [](std::int32_t v) { return formatWideString(u"%d", v); };
@@ -309,8 +302,9 @@ std::int32_t Util_markup::parseElems(std::int32_t parentRec)
             if (!resultsFull()) {
                 const ustring offset = offsetText(u.start);
                 const ustring second = offsetText(offset2);
+                const ustring tagname = unitsOf(t + stack[j].nameStart, stack[j].nameLength);
                 const ResultAttrib attribs[] = {
-                    {u"tagname", ustring_view(t + stack[j].nameStart, static_cast<std::size_t>(stack[j].nameLength))},
+                    {u"tagname", tagname},
                     {u"offset", offset},
                     {u"offset2", second},
                 };
@@ -339,7 +333,7 @@ std::int32_t Util_markup::parseElems(std::int32_t parentRec)
 
     std::int32_t pos = 0;
     for (;;) {
-        const Util_markup_node node = scanNode(pos, end, &m_result);
+        const Util_markup_node node = markup_detail::scanNode(t, pos, end, &m_result);
         if (node.kind == -2)
             break;
         pos = node.start + node.length;
@@ -390,7 +384,8 @@ std::int32_t Util_markup::parseElems(std::int32_t parentRec)
             }
             std::int32_t found = -1;
             for (std::int32_t k = static_cast<std::int32_t>(stack.size()) - 1; k >= 0; --k) {
-                if (nameMatches(t + node.nameStart, node.nameLength, t + stack[k].nameStart, stack[k].nameLength)) {
+                if (markup_detail::spanMatches(t + node.nameStart, node.nameLength, t + stack[k].nameStart,
+                                               stack[k].nameLength)) {
                     found = k;
                     break;
                 }
@@ -400,8 +395,9 @@ std::int32_t Util_markup::parseElems(std::int32_t parentRec)
                 if (resultsFull())
                     break;
                 const ustring offset = offsetText(node.start);
+                const ustring tagname = unitsOf(t + node.nameStart, node.nameLength);
                 const ResultAttrib attribs[] = {
-                    {u"tagname", ustring_view(t + node.nameStart, static_cast<std::size_t>(node.nameLength))},
+                    {u"tagname", tagname},
                     {u"offset", offset},
                 };
                 addResult(m_result, u"lone_end_tag", attribs, 2);
@@ -424,196 +420,4 @@ std::int32_t Util_markup::parseElems(std::int32_t parentRec)
     }
     unendAbove(-1, end);
     return firstCreated;
-}
-
-Util_markup_node Util_markup::scanNode(std::int32_t offset, std::int32_t end, ustring* results) const
-{
-    Util_markup_node n;
-    n.start = offset;
-    if (offset >= end) {
-        n.kind = -2;
-        return n;
-    }
-    const char16_t* t = m_doc.data();
-    const char16_t c = t[offset];
-    if (c != u'<') {
-        std::int32_t i = offset;
-        if (isSpace(c)) {
-            while (i < end && isSpace(t[i]))
-                ++i;
-            if (i == end || t[i] == u'<') {
-                n.kind = 4;
-                n.length = i - offset;
-                return n;
-            }
-        }
-        const std::int32_t lt = findChar(t, i, end, u'<');
-        n.kind = 2;
-        n.length = (lt < 0 ? end : lt) - offset;
-        return n;
-    }
-
-    auto offsetText = [&]() { return formatWideString(u"%d", offset); };
-    auto unterminated = [&](const char16_t* type) {
-        if (results != nullptr && results->size() < kMarkupMaxResultUnits) {
-            const ustring at = offsetText();
-            const ResultAttrib attribs[] = {{u"type", type}, {u"offset", at}};
-            addResult(*results, u"unterminated_tag_syntax", attribs, 2);
-        }
-        n.kind = -1;
-        n.length = end - offset;
-        return n;
-    };
-    auto closedAt = [&](std::int32_t kind, std::int32_t gt) {
-        n.kind = kind;
-        n.length = gt + 1 - offset;
-        return n;
-    };
-    // A syntax error: the rest is read as a broken tag from resume on.
-    auto syntaxError = [&](const char16_t* name, std::int32_t resume) {
-        if (results != nullptr && results->size() < kMarkupMaxResultUnits) {
-            const ustring at = offsetText();
-            const ResultAttrib attribs[] = {{u"offset", at}};
-            addResult(*results, name, attribs, 1);
-        }
-        const BodyScan body = scanTagBody(t, resume, end, true);
-        if (body.how == BodyEnd::endOfText)
-            return unterminated(u"tag");
-        n.kind = -1;
-        n.length = (body.how == BodyEnd::closed ? body.at + 1 : body.at) - offset;
-        return n;
-    };
-
-    const std::int32_t p = offset + 1;
-    if (p >= end)
-        return unterminated(u"tag");
-    const char16_t d = t[p];
-    if (d == u'/') {
-        n.nameStart = p + 1;
-        n.nameLength = scanNameEnd(t, p + 1, end) - n.nameStart;
-        const std::int32_t gt = findChar(t, n.nameStart + n.nameLength, end, u'>');
-        return gt < 0 ? unterminated(u"end_tag") : closedAt(0, gt);
-    }
-    if (d == u'?') {
-        n.nameStart = p + 1;
-        n.nameLength = scanNameEnd(t, p + 1, end) - n.nameStart;
-        const std::int32_t gt = findClose(t, p + 1, end, u'?', 0);
-        return gt < 0 ? unterminated(u"processing_instruction") : closedAt(16, gt);
-    }
-    if (d == u'!') {
-        const std::int32_t q = p + 1;
-        if (q >= end)
-            return unterminated(u"tag");
-        const char16_t e = t[q];
-        if (e == u'-') {
-            if (q + 1 >= end)
-                return unterminated(u"tag");
-            if (t[q + 1] != u'-')
-                return syntaxError(u"comment_tag_syntax", q + 1);
-            const std::int32_t gt = findClose(t, q + 2, end, u'-', u'-');
-            return gt < 0 ? unterminated(u"comment") : closedAt(32, gt);
-        }
-        if (e == u'[') {
-            if (q + 1 >= end)
-                return unterminated(u"tag");
-            if (t[q + 1] != u'C')
-                return syntaxError(u"cdata_section_syntax", q + 1);
-            const std::int32_t gt = findClose(t, q + 2, end, u']', u']');
-            return gt < 0 ? unterminated(u"cdata_section") : closedAt(8, gt);
-        }
-        if (e != u'D')
-            return syntaxError(u"exclamation_tag_syntax", q);
-        std::int32_t i = q + 1;
-        while (i < end) {
-            const std::int32_t next = scanDoctypePart(i, end, results);
-            if (next == -2)
-                return closedAt(64, i);
-            if (next < 0)
-                break;
-            i = next;
-        }
-        return unterminated(u"document_type");
-    }
-    if (isBadFirstTagChar(d))
-        return syntaxError(u"first_tag_syntax", p);
-
-    n.nameStart = p;
-    n.nameLength = scanNameEnd(t, p, end) - p;
-    const BodyScan body = scanTagBody(t, p, end, false);
-    if (body.how != BodyEnd::closed)
-        return unterminated(u"start_tag");
-    const std::int32_t gt = body.at;
-    const char16_t before = t[gt - 2];
-    n.empty = t[gt - 1] == u'/' && !(body.unquotedOpen && !isSpace(before) && before != u'"' && before != u'\'');
-    return closedAt(1, gt);
-}
-
-// One step inside a document type declaration at i: -2 when t[i] is the
-// closing ">", -1 when the text ends first, else where to go on.
-std::int32_t Util_markup::scanDoctypePart(std::int32_t i, std::int32_t end, ustring* results) const
-{
-    const char16_t* t = m_doc.data();
-    if (t[i] == u'>')
-        return -2;
-    if (t[i] != u'<')
-        return i + 1;
-    auto error = [&](const char16_t* name) {
-        if (results != nullptr && results->size() < kMarkupMaxResultUnits) {
-            const ustring at = formatWideString(u"%d", i);
-            const ResultAttrib attribs[] = {{u"offset", at}};
-            addResult(*results, name, attribs, 1);
-        }
-    };
-    auto brokenTag = [&](std::int32_t from) {
-        const BodyScan body = scanTagBody(t, from, end, true);
-        if (body.how == BodyEnd::endOfText)
-            return -1;
-        return body.how == BodyEnd::closed ? body.at + 1 : body.at;
-    };
-    auto after = [](std::int32_t gt) { return gt < 0 ? -1 : gt + 1; };
-
-    if (i + 1 >= end)
-        return -1;
-    const char16_t n1 = t[i + 1];
-    if (n1 == u'!') {
-        if (i + 2 >= end)
-            return -1;
-        const char16_t n2 = t[i + 2];
-        if (n2 == u'A' || n2 == u'E' || n2 == u'N') {
-            // A nested markup declaration: to the next ">" outside quotes.
-            char16_t quote = 0;
-            for (std::int32_t j = i + 3; j < end; ++j) {
-                const char16_t c = t[j];
-                if (quote != 0) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == u'"' || c == u'\'') {
-                    quote = c;
-                } else if (c == u'>') {
-                    return j + 1;
-                }
-            }
-            return -1;
-        }
-        if (n2 == u'-') {
-            if (i + 3 >= end)
-                return -1;
-            if (t[i + 3] == u'-')
-                return after(findClose(t, i + 4, end, u'-', u'-'));
-            error(u"comment_tag_syntax");
-            return brokenTag(i + 3);
-        }
-        error(u"doctype_tag_syntax");
-        return after(findChar(t, i + 2, end, u'>'));
-    }
-    if (n1 == u'?')
-        return after(findClose(t, i + 2, end, u'?', 0));
-    if (n1 == u'/')
-        return after(findChar(t, i + 2, end, u'>'));
-    if (isBadFirstTagChar(n1)) {
-        error(u"first_tag_syntax");
-        return brokenTag(i + 1);
-    }
-    const BodyScan body = scanTagBody(t, i + 1, end, false);
-    return body.how == BodyEnd::closed ? body.at + 1 : -1;
 }

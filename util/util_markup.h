@@ -1,7 +1,8 @@
 #pragma once
 // Util_markup: the program's tolerant XML and HTML markup document. The text
-// is held once, as UTF-16; beside it an index of element records describes
-// where each element's tags lie. Nothing is copied out while parsing: names,
+// is held once, as UTF-16 or, in the lean form (setDocUtf8), as the UTF-8
+// bytes of a file; beside it an index of element records describes where
+// each element's tags lie. Nothing is copied out while parsing: names,
 // data and attributes are cut out of the text on request.
 //
 // Parsing never fails. Problems go into a small result document (one empty
@@ -83,7 +84,14 @@ public:
     // Replaces the text (null empties it and frees the index), clears results,
     // saved positions and positions, and parses. True when well formed.
     bool setDoc(const char16_t* text);
-    const ustring& docText() const { return m_doc; }
+    // The same document as setDoc of the text decoded from UTF-8 (up to its
+    // first zero byte), with the same results. A text in valid UTF-8 that
+    // parses well formed is kept as it is (the lean form: offsets then count
+    // bytes, and what is read is decoded on request); any other is decoded
+    // and parsed as UTF-16.
+    bool setDocUtf8(std::string text);
+    // A lean document decodes its text here on request.
+    const ustring& docText() const;
     // The result document of the last parse, e.g. <lone_end_tag tagname="b" offset="4"/>.
     const ustring& resultText() const { return m_result; }
     // The message of the first result, empty when there was no problem.
@@ -129,7 +137,6 @@ private:
         std::int32_t kind = 0;  // 2 current child, 1 current element, 0 parent position
     };
     struct AttribPlace;
-    struct ResultAttrib;
 
     // Index pages of kPageRecords records; growing never moves a record to a
     // new number.
@@ -140,24 +147,43 @@ private:
     const Util_markup_elem& rec(std::int32_t i) const { return m_pages[i >> kPageShift][i & (kPageRecords - 1)]; }
     bool validElem(std::int32_t i) const { return i > 0 && i < m_count; }
     void reserveRecords(std::int32_t records);
+    void openPageFor(std::int32_t e);
     std::int32_t newRecord();
     void releaseIndex();
 
+    // Calls f(text, length) with the text in its form: const char16_t* or,
+    // lean, the bytes as const unsigned char*.
+    template <class F>
+    decltype(auto) withText(F&& f) const
+    {
+        if (m_lean)
+            return f(reinterpret_cast<const unsigned char*>(m_bytes.data()), textLength());
+        return f(m_doc.data(), textLength());
+    }
+    std::int32_t textLength() const { return static_cast<std::int32_t>(m_lean ? m_bytes.size() : m_doc.size()); }
+    bool adoptText(ustring text);
+    void dropText();
+    void makeWide();
+    bool wellFormed() const;
+
     void parseDoc();
-    std::int32_t parseElems(std::int32_t parentRec);
-    // results: where problems are reported, or null to scan quietly.
-    Util_markup_node scanNode(std::int32_t offset, std::int32_t end, ustring* results) const;
-    std::int32_t scanDoctypePart(std::int32_t i, std::int32_t end, ustring* results) const;
+    template <class Ch>
+    std::int32_t parseElems(const Ch* t, std::int32_t end, std::int32_t parentRec);
     std::int32_t findSibling(std::int32_t from, bool inclusive, const char16_t* name) const;
-    static void addResult(ustring& results, const char16_t* name, const ResultAttrib* attribs, int count);
     void linkLastChild(std::int32_t parentRec, std::int32_t elem);
 
+    template <class Ch>
+    bool scanAttribIn(const Ch* t, std::int32_t elem, ustring_view name, AttribPlace& place) const;
     bool scanAttrib(std::int32_t elem, ustring_view name, AttribPlace& place) const;
     bool insertText(std::int32_t offset, std::int32_t replaced, ustring_view text);
     void linkElem(std::int32_t elem, std::int32_t after, std::int32_t parentRec);
     void shiftOffsets(std::int32_t elem, std::int32_t delta, bool withChildren);
 
     ustring m_doc;
+    // The lean form: the UTF-8 text, and its UTF-16 form once docText asked.
+    std::string m_bytes;
+    mutable ustring m_wideCopy;
+    bool m_lean = false;
     ustring m_result;
     std::int32_t m_parent = 0;
     std::int32_t m_current = 0;

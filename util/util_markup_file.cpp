@@ -5,6 +5,7 @@
 
 #include "text/text_convert.h"
 #include "util/util_localization.h"
+#include "util/util_markup_internal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,7 +47,109 @@ bool isLatin1Name(const std::string& name)
     return false;
 }
 
+// The bytes as text: the encoding found from their start, then the parse.
+// owned, when given, holds the same bytes and may be taken over, so that a
+// UTF-8 file is kept once.
+bool decodeBytes(const char* bytes, std::size_t count, std::string* owned, Util_markup& markup, ustring& error)
+{
+    if (bytes == nullptr || count < kMinMarkupBytes) {
+        error = errorText(u"The XML data is too short.");
+        return false;
+    }
+    if (count > kMaxMarkupBytes) {
+        error = errorText(u"Memory allocation failed.");
+        return false;
+    }
+    const auto* u = reinterpret_cast<const unsigned char*>(bytes);
+    const bool markLittle = u[0] == 0xFF && u[1] == 0xFE;
+    const bool markBig = u[0] == 0xFE && u[1] == 0xFF;
+    const bool little = markLittle || (u[0] == '<' && u[1] == 0);
+    const bool big = markBig || (u[0] == 0 && u[1] == '<');
+
+    std::string converted;
+    std::string declared;
+    std::size_t declEnd = 0;
+    if (findDeclaredEncoding(bytes, count, declared, declEnd) && isLatin1Name(declared)) {
+        // The declaration itself is dropped.
+        cp1252ToUtf8(bytes + declEnd, count - declEnd, converted);
+    } else if (little || big) {
+        const std::size_t first = (markLittle || markBig) ? 2 : 0;
+        std::vector<char16_t> units((count - first) / 2);
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const unsigned char a = u[first + 2 * i];
+            const unsigned char b = u[first + 2 * i + 1];
+            units[i] = static_cast<char16_t>(little ? (a | (b << 8)) : ((a << 8) | b));
+        }
+        // A bad surrogate ends the text where it stands.
+        utf16ToUtf8(units.data(), units.data() + units.size(), converted);
+    } else if (owned != nullptr) {
+        converted = std::move(*owned);
+    } else {
+        converted.assign(bytes, count);
+    }
+    // setDocUtf8 reads up to the first zero byte.
+    if (!markup.setDocUtf8(std::move(converted))) {
+        error = errorText(u"The file had invalid XML:") + u" " + markup.describeResults();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool markup_detail::isStrictUtf8(const char* bytes, std::size_t count)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* const end = p + count;
+    while (p < end) {
+        // Mostly ASCII: eight bytes at a time while no byte is zero or above 0x7F.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint64_t zeroBytes = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+            if (((word & 0x8080808080808080u) | zeroBytes) != 0)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned lead = *p;
+        if (lead < 0x80) {
+            if (lead == 0)
+                return false;
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;  // overlong
+            else if (lead == 0xED)
+                high = 0x9F;  // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;  // overlong
+            else if (lead == 0xF4)
+                high = 0x8F;  // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+        }
+        p += length;
+    }
+    return true;
+}
 
 std::int64_t decodeUtf8Units(const char* bytes, std::size_t count, char16_t* out)
 {
@@ -96,55 +199,7 @@ bool findDeclaredEncoding(const char* bytes, std::size_t count, std::string& nam
 
 bool decodeMarkupBytes(const char* bytes, std::size_t count, Util_markup& markup, ustring& error)
 {
-    if (bytes == nullptr || count < kMinMarkupBytes) {
-        error = errorText(u"The XML data is too short.");
-        return false;
-    }
-    if (count > kMaxMarkupBytes) {
-        error = errorText(u"Memory allocation failed.");
-        return false;
-    }
-    const auto* u = reinterpret_cast<const unsigned char*>(bytes);
-    const bool markLittle = u[0] == 0xFF && u[1] == 0xFE;
-    const bool markBig = u[0] == 0xFE && u[1] == 0xFF;
-    const bool little = markLittle || (u[0] == '<' && u[1] == 0);
-    const bool big = markBig || (u[0] == 0 && u[1] == '<');
-
-    std::string converted;
-    const char* utf8 = bytes;
-    std::size_t utf8Length = 0;
-    std::string declared;
-    std::size_t declEnd = 0;
-    if (findDeclaredEncoding(bytes, count, declared, declEnd) && isLatin1Name(declared)) {
-        // The declaration itself is dropped.
-        cp1252ToUtf8(bytes + declEnd, count - declEnd, converted);
-        utf8 = converted.data();
-        utf8Length = converted.size();
-    } else if (little || big) {
-        const std::size_t first = (markLittle || markBig) ? 2 : 0;
-        std::vector<char16_t> units((count - first) / 2);
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            const unsigned char a = u[first + 2 * i];
-            const unsigned char b = u[first + 2 * i + 1];
-            units[i] = static_cast<char16_t>(little ? (a | (b << 8)) : ((a << 8) | b));
-        }
-        // A bad surrogate ends the text where it stands.
-        utf16ToUtf8(units.data(), units.data() + units.size(), converted);
-        utf8 = converted.data();
-        utf8Length = converted.size();
-    } else {
-        const void* zero = std::memchr(bytes, 0, count);
-        utf8Length = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count;
-    }
-
-    const std::int64_t units = decodeUtf8Units(utf8, utf8Length, nullptr);
-    std::vector<char16_t> text(static_cast<std::size_t>(units) + 1);
-    decodeUtf8Units(utf8, utf8Length, text.data());
-    if (!markup.setDoc(text.data())) {
-        error = errorText(u"The file had invalid XML:") + u" " + markup.describeResults();
-        return false;
-    }
-    return true;
+    return decodeBytes(bytes, count, nullptr, markup, error);
 }
 
 bool loadMarkupFile(const ustring& path, Util_markup& markup, ustring& error)
@@ -194,14 +249,16 @@ bool loadMarkupFile(const ustring& path, Util_markup& markup, ustring& error)
         return false;
     }
     const std::size_t size = static_cast<std::size_t>(info.st_size);
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size + 2]);
-    if (!buffer) {
+    std::string buffer;
+    try {
+        buffer.resize(size);
+    } catch (const std::bad_alloc&) {
         error = errorText(u"Memory allocation failed.");
         return false;
     }
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t n = read(fd, buffer.get() + got, size - got);
+        const ssize_t n = read(fd, buffer.data() + got, size - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -212,7 +269,6 @@ bool loadMarkupFile(const ustring& path, Util_markup& markup, ustring& error)
         error = errorText(u"The file could not be read.");
         return false;
     }
-    buffer[size] = 0;
-    buffer[size + 1] = 0;
-    return decodeMarkupBytes(buffer.get(), size, markup, error);
+    const char* bytes = buffer.data();
+    return decodeBytes(bytes, size, &buffer, markup, error);
 }

@@ -34,6 +34,10 @@ inline bool nameMatches(const char16_t* name, std::int32_t nameLength, const cha
     return std::char_traits<char16_t>::compare(pattern, name, static_cast<std::size_t>(nameLength)) == 0;
 }
 
+// Strict UTF-8 (no overlong form, surrogate or value above U+10FFFF) without
+// a zero byte: the texts the lean form of Util_markup may hold.
+bool isStrictUtf8(const char* bytes, std::size_t count);
+
 // The code point of a character entity name (ASCII, as written in the
 // reference), or 0 when it names none. Letter case is folded; of two names
 // that differ only in case an exact spelling wins, else the capitalised one.

@@ -4,13 +4,13 @@
 #include "util/util_markup.h"
 
 #include "util/util_markup_internal.h"
+#include "util/util_markup_scan.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
 using markup_detail::isSpace;
-using markup_detail::nameMatches;
 
 namespace {
 
@@ -39,7 +39,8 @@ bool isTagNameStop(char16_t c)
 }
 
 // Start and end of the name in the start tag at start.
-std::pair<std::int32_t, std::int32_t> tagNameSpan(const char16_t* t, std::int32_t start, std::int32_t end)
+template <class Ch>
+std::pair<std::int32_t, std::int32_t> tagNameSpan(const Ch* t, std::int32_t start, std::int32_t end)
 {
     std::int32_t i = start + 1;
     while (i < end && isSpace(t[i]))
@@ -137,16 +138,16 @@ std::int32_t Util_markup::findSibling(std::int32_t from, bool inclusive, const c
         argLength = static_cast<std::int32_t>(
             std::min<std::size_t>(std::char_traits<char16_t>::length(name), kMarkupMaxDocUnits));
     }
-    const char16_t* t = m_doc.data();
-    const std::int32_t end = static_cast<std::int32_t>(m_doc.size());
-    for (std::int32_t e = inclusive ? from : rec(from).nextSibling; e != 0; e = rec(e).nextSibling) {
-        if (nameLength == 0)
-            return e;
-        const auto [i, j] = tagNameSpan(t, rec(e).start, end);
-        if (nameMatches(t + i, j - i, name, argLength))
-            return e;
-    }
-    return 0;
+    return withText([&](const auto* t, std::int32_t end) {
+        for (std::int32_t e = inclusive ? from : rec(from).nextSibling; e != 0; e = rec(e).nextSibling) {
+            if (nameLength == 0)
+                return e;
+            const auto [i, j] = tagNameSpan(t, rec(e).start, end);
+            if (markup_detail::textNameMatches(t + i, j - i, name, argLength))
+                return e;
+        }
+        return 0;
+    });
 }
 
 bool Util_markup::findElem(const char16_t* name)
@@ -263,10 +264,10 @@ ustring Util_markup::tagNameAt(std::int32_t elem) const
 {
     if (!validElem(elem))
         return ustring();
-    const char16_t* t = m_doc.data();
-    const std::int32_t end = static_cast<std::int32_t>(m_doc.size());
-    const auto [i, j] = tagNameSpan(t, rec(elem).start, end);
-    return ustring(t + i, static_cast<std::size_t>(j - i));
+    return withText([&](const auto* t, std::int32_t end) {
+        const auto [i, j] = tagNameSpan(t, rec(elem).start, end);
+        return markup_detail::unitsOf(t + i, j - i);
+    });
 }
 
 ustring Util_markup::nodeName() const

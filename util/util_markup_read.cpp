@@ -3,11 +3,13 @@
 #include "util/util_markup.h"
 
 #include "util/util_markup_internal.h"
+#include "util/util_markup_scan.h"
 
 #include <cstdlib>
 
 using markup_detail::isSpace;
-using markup_detail::nameMatches;
+using markup_detail::textNameMatches;
+using markup_detail::unitsOf;
 
 namespace {
 
@@ -48,6 +50,28 @@ std::uint32_t referenceValue(const char16_t* name, int length)
         return static_cast<std::uint32_t>(value);
     }
     return markup_detail::lookupMarkupEntity(spelled, static_cast<std::size_t>(length));
+}
+
+// A span of the text with references decoded, appended to out.
+void appendDecoded(ustring& out, const char16_t* text, std::int32_t length)
+{
+    if (std::char_traits<char16_t>::find(text, static_cast<std::size_t>(length), u'&') == nullptr)
+        out.append(text, static_cast<std::size_t>(length));
+    else
+        out += decodeMarkupEntities(text, length);
+}
+
+void appendDecoded(ustring& out, const unsigned char* text, std::int32_t length)
+{
+    if (!out.empty()) {
+        const ustring units = unitsOf(text, length);
+        appendDecoded(out, units.data(), static_cast<std::int32_t>(units.size()));
+        return;
+    }
+    // Decoded straight into out, the common case of a value read whole.
+    utf8ToWideTolerant(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)), out);
+    if (out.find(u'&') != ustring::npos)
+        out = decodeMarkupEntities(out.data(), static_cast<std::int32_t>(out.size()));
 }
 
 // Units of a CDATA section between "<![CDATA[" and "]]>".
@@ -105,33 +129,40 @@ ustring Util_markup::dataAt(std::int32_t elem) const
     const std::int32_t to = r.start + r.length - r.endTagLength();
     if (to <= from)
         return ustring();
-    const char16_t* t = m_doc.data();
-    if (std::char_traits<char16_t>::find(t + from, static_cast<std::size_t>(to - from), u'<') == nullptr)
-        return decodeMarkupEntities(t + from, to - from);
-
-    ustring out;
-    for (std::int32_t pos = from; pos < to;) {
-        const Util_markup_node node = scanNode(pos, to, nullptr);
-        if (node.kind == -2)
-            break;
-        pos = node.start + node.length;
-        if (node.kind == 2) {
-            out += decodeMarkupEntities(t + node.start, node.length);
-        } else if (node.kind == 8 && node.length >= kCdataOpenUnits + kCdataCloseUnits) {
-            out.append(t + node.start + kCdataOpenUnits,
-                       static_cast<std::size_t>(node.length - kCdataOpenUnits - kCdataCloseUnits));
+    return withText([&](const auto* t, std::int32_t) {
+        ustring out;
+        if (markup_detail::findChar(t, from, to, u'<') < 0) {
+            appendDecoded(out, t + from, to - from);
+            return out;
         }
-    }
-    return out;
+        for (std::int32_t pos = from; pos < to;) {
+            const Util_markup_node node = markup_detail::scanNode(t, pos, to, nullptr);
+            if (node.kind == -2)
+                break;
+            pos = node.start + node.length;
+            if (node.kind == 2) {
+                appendDecoded(out, t + node.start, node.length);
+            } else if (node.kind == 8 && node.length >= kCdataOpenUnits + kCdataCloseUnits) {
+                out += unitsOf(t + node.start + kCdataOpenUnits, node.length - kCdataOpenUnits - kCdataCloseUnits);
+            }
+        }
+        return out;
+    });
 }
 
-// Token scan of an element's start tag, from the unit after its "<". Quoted strings run to the same quote; after "=" a
-// value runs to white space or ">"; else a word runs to white space "/" "="
-// ">" or "?" (an empty word is the single unit at hand).
 bool Util_markup::scanAttrib(std::int32_t elem, ustring_view name, AttribPlace& place) const
 {
+    return withText([&](const auto* t, std::int32_t) { return scanAttribIn(t, elem, name, place); });
+}
+
+// Token scan of an element's start tag, from the unit after its "<". Quoted
+// strings run to the same quote; after "=" a value runs to white space or
+// ">"; else a word runs to white space "/" "=" ">" or "?" (an empty word is
+// the single unit at hand).
+template <class Ch>
+bool Util_markup::scanAttribIn(const Ch* t, std::int32_t elem, ustring_view name, AttribPlace& place) const
+{
     const Util_markup_elem& r = rec(elem);
-    const char16_t* t = m_doc.data();
     // The scan stops before the tag's closing ">" (or the "/>" of an empty
     // element), so that a stray quote cannot carry it past the tag's end
     // and an attribute is always inserted inside the tag.
@@ -196,7 +227,7 @@ bool Util_markup::scanAttrib(std::int32_t elem, ustring_view name, AttribPlace& 
             if (pending)
                 return true;  // the matching attribute has no value
             expectValue = false;
-            if (nameMatches(t + contentStart, contentEnd - contentStart, name.data(), nameLength)) {
+            if (textNameMatches(t + contentStart, contentEnd - contentStart, name.data(), nameLength)) {
                 pending = true;
                 place.nameStart = contentStart;
                 place.nameEnd = contentEnd;
@@ -235,8 +266,11 @@ ustring Util_markup::attribAt(std::int32_t elem, const char16_t* name) const
     AttribPlace place;
     if (!scanAttrib(elem, ustring_view(name), place))
         return ustring();
-    const char16_t* t = m_doc.data();
-    if (place.hasValue)
-        return decodeMarkupEntities(t + place.valueStart, place.valueEnd - place.valueStart);
-    return decodeMarkupEntities(t + place.nameStart, place.nameEnd - place.nameStart);
+    const std::int32_t from = place.hasValue ? place.valueStart : place.nameStart;
+    const std::int32_t to = place.hasValue ? place.valueEnd : place.nameEnd;
+    return withText([&](const auto* t, std::int32_t) {
+        ustring out;
+        appendDecoded(out, t + from, to - from);
+        return out;
+    });
 }

@@ -134,6 +134,7 @@ bool Util_markup::addElem(const char16_t* name, std::int32_t flags)
 {
     if (name == nullptr)
         return false;
+    makeWide();
     const bool lineBreaks = (flags & kMarkupNoLineBreak) == 0;
     if (std::char_traits<char16_t>::length(name) + 3 > static_cast<std::size_t>(kMarkupMaxStartTagUnits))
         return false;
@@ -188,7 +189,7 @@ bool Util_markup::addElem(const char16_t* name, std::int32_t flags)
         } else {
             offset = p.start + p.length - 1;  // before the ">"
         }
-        written = u">";
+        written.append(u">");
         if (lineBreaks)
             written += kLineEnd;
         elemStart = offset + static_cast<std::int32_t>(written.size());
@@ -210,7 +211,7 @@ bool Util_markup::addElem(const char16_t* name, std::int32_t flags)
             lineBreaks) {
             // An element with an end tag and nothing inside: the child goes on its own line.
             offset = p.start + p.startTagLength();
-            written = kLineEnd;
+            written.append(kLineEnd);
             elemStart = offset + kLineEndUnits;
         } else {
             elemStart = offset;
@@ -252,6 +253,7 @@ bool Util_markup::setAttribAt(std::int32_t elem, const char16_t* name, const cha
     (void)flags;  // every caller passes 0
     if (!validElem(elem) || m_nodeKind != 1 || name == nullptr || name[0] == 0)
         return false;
+    makeWide();
     const ustring_view raw = value != nullptr ? ustring_view(value) : ustring_view();
     // Escaping only lengthens the value: refuse early what cannot fit.
     if (raw.size() > static_cast<std::size_t>(kMarkupMaxStartTagUnits - rec(elem).startTagLength()))
@@ -265,11 +267,11 @@ bool Util_markup::setAttribAt(std::int32_t elem, const char16_t* name, const cha
         if (place.hasValue) {
             offset = place.placeStart;
             replaced = place.placeEnd - place.placeStart;
-            written = u"\"";
+            written.append(u"\"");
         } else {
             // An attribute written without a value ("<input checked>") gets one after its name.
             offset = place.nameEnd;
-            written = u"=\"";
+            written.append(u"=\"");
         }
     } else {
         // Never inside the name that end tags are matched against ("<r?b/>"
@@ -279,7 +281,7 @@ bool Util_markup::setAttribAt(std::int32_t elem, const char16_t* name, const cha
         while (nameEnd < tagEnd && !isSpace(m_doc[nameEnd]) && m_doc[nameEnd] != u'/' && m_doc[nameEnd] != u'>')
             ++nameEnd;
         offset = std::max(place.insertAt, nameEnd);
-        written = u" ";
+        written.append(u" ");
         written += name;
         written += u"=\"";
     }

@@ -6,6 +6,7 @@
 #include "score/storage/score_storage.h"
 
 #include "score/storage/score_storage_internal.h"
+#include "text/format.h"
 #include "text/text_convert.h"
 
 #include <cstring>
@@ -31,6 +32,20 @@ bool readChunkHeader(Core_storage& context, Core_storage_reader& source, Chunk_h
         return false;
     }
     return true;
+}
+
+// The tag for a message: printable ASCII as it is, other bytes as \xNN.
+ustring tagText(const Chunk_header& header)
+{
+    ustring text;
+    for (const char c : header.tag) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+            text += static_cast<char16_t>(byte);
+        else
+            text += formatWideString(u"\\x%02X", static_cast<unsigned>(byte));
+    }
+    return text;
 }
 
 void writeU32(Core_storage::IWriter& writer, std::uint32_t value)
@@ -59,6 +74,11 @@ bool readScoreSections(Core_storage& context, Core_storage_reader& source, Score
                        std::uint32_t version)
 {
     Chunk_header header;
+    // A file that ends where a section is due is short: the section is missing.
+    if (source.atEnd()) {
+        context.setErrorText(scoreStorageText(u"The file does not begin with header packets."));
+        return false;
+    }
     if (!readChunkHeader(context, source, header))
         return false;
     if (!header.is("head")) {
@@ -67,6 +87,10 @@ bool readScoreSections(Core_storage& context, Core_storage_reader& source, Score
     }
     if (!context.readPacketChunk(source, version, document.headerPackets()))
         return false;
+    if (source.atEnd()) {
+        context.setErrorText(scoreStorageText(u"The file does not have metapart packets."));
+        return false;
+    }
     if (!readChunkHeader(context, source, header))
         return false;
     if (!header.is("meta")) {
@@ -78,14 +102,19 @@ bool readScoreSections(Core_storage& context, Core_storage_reader& source, Score
 
     File_part_ids ids(context, document);
     while (!source.atEnd()) {
+        const std::uint64_t offset = source.position();
         if (!readChunkHeader(context, source, header))
             return false;
         const bool part = header.is("part");
         const bool timeline = header.is("parm");
         if (!part && !timeline) {
-            // A chunk of a later version: passed over whole.
+            // A chunk of a later version (or one whose tag was damaged):
+            // passed over whole, and said so.
             if (!context.skipPacketChunk(source))
                 return false;
+            context.addWarning(formatWideString(
+                scoreStorageText(u"A chunk of unknown kind \"%s\" at offset %llu was skipped.").c_str(),
+                tagText(header).c_str(), static_cast<unsigned long long>(offset)));
             continue;
         }
         if (header.id > kMaxFilePartId) {

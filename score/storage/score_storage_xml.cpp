@@ -17,7 +17,10 @@
 #include "text/text_convert.h"
 #include "util/util_markup.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,38 @@ bool readPartId(const Util_markup& markup, std::int32_t lowest, std::uint32_t& i
     return true;
 }
 
+// One warning for every section of the score element that the reader passed
+// over: one standing before a section named earlier in the file's order (a
+// part before the metapart, a header before the wrapper) or a second copy of
+// a section read once. Other elements are not sections and pass silently.
+void warnUnreadSections(Core_storage& context, Util_markup& markup, const std::vector<std::int32_t>& read_sections)
+{
+    static const char16_t* const kSections[] = {u"wrapper", u"header", u"metapart", u"part", u"part-tm"};
+    markup.restorePos(u"sections");
+    std::int32_t position = 0;
+    while (markup.findElem()) {
+        ++position;
+        const std::int32_t elem = markup.currentElem();
+        if (std::find(read_sections.begin(), read_sections.end(), elem) != read_sections.end())
+            continue;
+        const ustring name = markup.tagNameAt(elem);
+        if (std::none_of(std::begin(kSections), std::end(kSections), [&](const char16_t* s) { return name == s; }))
+            continue;
+        const ustring id = markup.attribAt(elem, u"id");
+        if (id.empty()) {
+            context.addWarning(formatWideString(
+                scoreStorageText(u"The section \"%s\" (element %d of the score) is out of order and was not read.")
+                    .c_str(),
+                name.c_str(), position));
+        } else {
+            context.addWarning(formatWideString(scoreStorageText(u"The section \"%s\" with id %s (element %d of the "
+                                                                 u"score) is out of order and was not read.")
+                                                    .c_str(),
+                                                name.c_str(), id.c_str(), position));
+        }
+    }
+}
+
 }  // namespace
 
 bool readScoreXml(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only)
@@ -67,16 +102,24 @@ bool readScoreXml(Core_storage& context, const ustring& path, Score_document& do
     }
     document.reset();
     markup.intoElem();
+    markup.savePos(u"sections");
+    std::vector<std::int32_t> read_sections;
     // Each section is looked for after the one found before it.
-    if (markup.findElem(u"wrapper"))
+    if (markup.findElem(u"wrapper")) {
+        read_sections.push_back(markup.currentElem());
         context.readPacketElements(markup, document.wrapperPackets());
+    }
     if (wrapper_only)
         return true;
-    if (markup.findElem(u"header"))
+    if (markup.findElem(u"header")) {
+        read_sections.push_back(markup.currentElem());
         context.readPacketElements(markup, document.headerPackets());
+    }
     document.setStorageFormat(kStorageFormatCodeXml);
-    if (markup.findElem(u"metapart"))
+    if (markup.findElem(u"metapart")) {
+        read_sections.push_back(markup.currentElem());
         context.readPacketElements(markup, document.metapart().packetList());
+    }
 
     // Every part is read before any timeline section, so a "part-tm" may
     // stand before or after its part.
@@ -93,6 +136,7 @@ bool readScoreXml(Core_storage& context, const ustring& path, Score_document& do
             context.setErrorText(scoreStorageText(u"A part ID is invalid."));
             return false;
         }
+        read_sections.push_back(markup.currentElem());
         context.readPacketElements(markup, part->packetList());
     }
     markup.restorePos(u"parts");
@@ -107,8 +151,10 @@ bool readScoreXml(Core_storage& context, const ustring& path, Score_document& do
             context.setErrorText(scoreStorageText(u"Timed-part data refers to a non-existent part."));
             return false;
         }
+        read_sections.push_back(markup.currentElem());
         context.readPacketElements(markup, part->timelineList());
     }
+    warnUnreadSections(context, markup, read_sections);
     return true;
 }
 

@@ -1,8 +1,10 @@
-// Feeds arbitrary bytes, as a file, to the score-file readers (through the
-// recognition and to each reader directly) and to the packet-list XML
-// reader, and to the chunk reader from memory. A binary score that reads must
-// write, and read back to the same packets.
+// Feeds arbitrary bytes, as a file, to the open path (the readers, then the
+// document check), to the score-file readers (through the recognition and to
+// each reader directly), to the packet-list XML reader, and to the chunk
+// reader from memory. A binary score that reads must write, and read back to
+// the same packets.
 #include "core/core_storage.h"
+#include "score/check/score_open.h"
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 
@@ -78,6 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeInput(data, size);
     const ustring& input = files().input;
     const ustring& output = files().output;
+    {
+        Core_storage context;
+        Score_document document;
+        openScoreFile(context, input, document);
+    }
     {
         Core_storage context;
         Score_document document;
