@@ -1,95 +1,28 @@
 // Score files: writing and reading a generated score of 100 parts x 500
 // measures in both forms. Bytes processed are the file's size, so the
 // figures are MB/s of file. Baseline in the same run: the same bytes written
-// and read with plain stdio. The reads also report their peak heap use
-// (peak_MB, from the counting operator new below) and that peak over the
-// file's size (peak_per_file_byte).
+// and read with plain stdio. The reads also report their peak memory
+// (peak_MB: the resident growth of a child process that reads the file once,
+// the document it builds included) and that peak over the file's size
+// (peak_per_file_byte). Destroying the document read is not timed.
 #include "score/storage/score_storage.h"
 #include "tools/make-demo/demo_score.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
+#include <fstream>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-namespace {
-
-// Live heap bytes of the process and their high-water mark.
-std::atomic<std::int64_t> g_live_bytes{0};
-std::atomic<std::int64_t> g_peak_bytes{0};
-
-void* countedAlloc(std::size_t size)
-{
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    const std::int64_t live =
-        g_live_bytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p))) + malloc_usable_size(p);
-    std::int64_t peak = g_peak_bytes.load();
-    while (live > peak && !g_peak_bytes.compare_exchange_weak(peak, live)) {
-    }
-    return p;
-}
-
-void countedFree(void* p)
-{
-    if (p == nullptr)
-        return;
-    g_live_bytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)));
-    std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    return countedAlloc(size);
-}
-void* operator new[](std::size_t size)
-{
-    return countedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return countedAlloc(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return countedAlloc(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept
-{
-    countedFree(p);
-}
-void operator delete[](void* p) noexcept
-{
-    countedFree(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    countedFree(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    countedFree(p);
-}
 
 namespace {
 
@@ -140,6 +73,51 @@ void writeForm(benchmark::State& state, int format)
     state.SetBytesProcessed(state.iterations() * file.size());
 }
 
+long residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The peak resident growth, in bytes, of a child process that reads the file
+// once; -1 when it cannot be measured. Free heap is handed back first, so
+// that the read cannot hide in memory the parent left resident.
+long long peakReadGrowth(const ustring& path)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        malloc_trim(0);
+        const long before = residentBytes();
+        long long growth = -1;
+        {
+            Core_storage context;
+            Score_document document;
+            if (loadScoreFile(context, path, document)) {
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
+                growth = usage.ru_maxrss * 1024LL - before;
+            }
+        }
+        const ssize_t written = write(channel[1], &growth, sizeof growth);
+        _exit(written == sizeof growth ? 0 : 1);
+    }
+    close(channel[1]);
+    long long growth = -1;
+    if (child < 0 || read(channel[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    close(channel[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return growth;
+}
+
 void readForm(benchmark::State& state, int format)
 {
     Bench_file file("score-bench-read");
@@ -148,20 +126,17 @@ void readForm(benchmark::State& state, int format)
         Score_document copy = generatedScore();
         writeScoreFileDirect(context, file.wide(), format, copy);
     }
-    std::int64_t peak = 0;
     for (auto _ : state) {
-        const std::int64_t before = g_live_bytes.load();
-        g_peak_bytes.store(before);
-        {
-            // The document read stays alive until the read's peak is taken.
-            Core_storage context;
-            Score_document document;
-            if (!loadScoreFile(context, file.wide(), document))
-                state.SkipWithError("read failed");
-            benchmark::DoNotOptimize(document.partCount());
-        }
-        peak = std::max(peak, g_peak_bytes.load() - before);
+        Core_storage context;
+        auto document = std::make_unique<Score_document>();
+        if (!loadScoreFile(context, file.wide(), *document))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(document->partCount());
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
     }
+    const long long peak = peakReadGrowth(file.wide());
     state.SetBytesProcessed(state.iterations() * file.size());
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["file_MB"] = static_cast<double>(file.size()) / 1e6;

@@ -309,6 +309,11 @@ std::int32_t Core_packet::setRaw(std::int32_t property_id, const void* data, std
     const std::int32_t valid = validateAndFind(property_id, slot);
     if (valid != kPacketOk)
         return checkStatus(valid, property_id);
+    return writeSlot(slot, property_id, data, count);
+}
+
+std::int32_t Core_packet::writeSlot(Slot& slot, std::int32_t property_id, const void* data, std::uint32_t count)
+{
     if (data == nullptr && count != 0)
         return checkStatus(kPacketNullPointer, property_id);
     const Core_relation_info* row = slot.m_row;
@@ -342,11 +347,13 @@ std::int32_t Core_packet::setRaw(std::int32_t property_id, const void* data, std
     }
 
     const auto flag_byte = static_cast<std::uint32_t>(row->m_flag_byte);
-    if (flag_byte >= headerLength()) {
+    if (const std::uint32_t header = headerLength(); flag_byte >= header) {
         const std::int32_t grown = growHeader(flag_byte + 1);
         if (grown != kPacketOk)
             return checkStatus(grown, property_id);
-        findSlot(property_id, slot);
+        // The value was absent (its flag byte did not exist); everything
+        // after the header moved by the bytes added.
+        slot.m_offset += flag_byte + 1 - header;
     }
 
     const std::uint32_t new_stored = removing ? 0 : prefix + count * element_size;

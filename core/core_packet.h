@@ -266,6 +266,8 @@ private:
     // 3, 4 or 5 as validatePacketProperty, found in one walk; else 0 with the slot.
     std::int32_t validateAndFind(std::int32_t property_id, Slot& slot) const;
     std::int32_t growHeader(std::uint32_t wanted_length);
+    // setRaw after validation, at the slot found for the property.
+    std::int32_t writeSlot(Slot& slot, std::int32_t property_id, const void* data, std::uint32_t count);
     // Room for wanted bytes; false when it cannot be allocated.
     bool reserve(std::uint32_t wanted);
 

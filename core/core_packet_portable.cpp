@@ -214,7 +214,11 @@ std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int3
             return range;
         return setRaw(property_id, count != 0 ? host.data() : &kEmptyListMarker, static_cast<std::uint32_t>(count));
     }
-    const std::vector<std::uint8_t> host = reversedElements(at, 1, element_size);
+    // A scalar is at most 8 bytes; no allocation per value.
+    std::uint8_t host[sizeof(double)] = {};
+    if (element_size > sizeof host)
+        return kPacketBadRepresentation;
+    std::reverse_copy(at, at + element_size, host);
     switch (data_type) {
     case kDataTypeBool:
         return setInt(property_id, host[0]);
@@ -224,32 +228,32 @@ std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int3
         return setUInt8(property_id, host[0]);
     case kDataTypeInt16: {
         std::int16_t v = 0;
-        std::memcpy(&v, host.data(), sizeof v);
+        std::memcpy(&v, host, sizeof v);
         return setInt16(property_id, v);
     }
     case kDataTypeUInt16: {
         std::uint16_t v = 0;
-        std::memcpy(&v, host.data(), sizeof v);
+        std::memcpy(&v, host, sizeof v);
         return setUInt16(property_id, v);
     }
     case kDataTypeInt32: {
         std::int32_t v = 0;
-        std::memcpy(&v, host.data(), sizeof v);
+        std::memcpy(&v, host, sizeof v);
         return setInt32(property_id, v);
     }
     case kDataTypeUInt32: {
         std::uint32_t v = 0;
-        std::memcpy(&v, host.data(), sizeof v);
+        std::memcpy(&v, host, sizeof v);
         return setUInt32(property_id, v);
     }
     case kDataTypeFloat: {
         float v = 0;
-        std::memcpy(&v, host.data(), sizeof v);
+        std::memcpy(&v, host, sizeof v);
         return setFloat(property_id, v);
     }
     default: {  // double
         double v = 0;
-        std::memcpy(&v, host.data(), sizeof v);
+        std::memcpy(&v, host, sizeof v);
         return setDouble(property_id, v);
     }
     }

@@ -126,11 +126,12 @@ std::int32_t Core_packet::storeAtRow(const Core_relation_info* row, std::int32_t
             return checkStatus(range, property_id);
     }
     Slot slot;
-    if (locatePackedSlot(m_data, m_size, m_type, row, slot) && slot.m_present) {
-        copyElement(m_data + slot.m_offset, element, slot.m_stored);
-        return kPacketOk;
-    }
-    return setRaw(property_id, element, 1);
+    if (!locatePackedSlot(m_data, m_size, m_type, row, slot))
+        return setRaw(property_id, element, 1);  // raises as the checked path does
+    if (!slot.m_present)
+        return writeSlot(slot, property_id, element, 1);
+    copyElement(m_data + slot.m_offset, element, slot.m_stored);
+    return kPacketOk;
 }
 
 // ---------------------------------------------------------------- preambles
