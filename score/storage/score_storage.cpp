@@ -305,7 +305,8 @@ bool copyTempToTarget(Core_storage& context, const ustring& source, const ustrin
         return false;
     }
     platform::SafeFileWriter writer(target_name);
-    const Save_texts texts{u"Error copying to", target, u"Error copying to", target, ustring()};
+    const ustring no_backup;
+    const Save_texts texts{u"Error copying to", target, u"Error copying to", target, no_backup};
     return saveThrough(context, writer, texts, [&](std::FILE* out) {
         std::uint8_t block[kCopyBlockBytes];
         for (;;) {
@@ -333,6 +334,7 @@ bool replaceScoreFile(Core_storage& context, const ustring& path, const std::fun
         return false;
     }
     platform::SafeFileWriter writer(name);
-    const Save_texts texts{u"Error writing to", path, u"Error writing to", path, ustring()};
+    const ustring no_backup;
+    const Save_texts texts{u"Error writing to", path, u"Error writing to", path, no_backup};
     return saveThrough(context, writer, texts, write);
 }
