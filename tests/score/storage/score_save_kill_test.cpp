@@ -99,36 +99,50 @@ TEST_F(ScoreSaveKilled, TargetAlwaysOpensAsTheOldOrTheNewScore)
         }
         ASSERT_NE(expected[0], expected[1]);
 
-        // The kills fall within about two saves of the child's first one.
+        // The kills fall within about two saves from the child's start.
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < 4; ++i)
             ASSERT_TRUE(writeScoreFile(m_context, wide(target), test.format, versions[i % 2]));
         const auto save_time = std::max<Clock::duration>((Clock::now() - start) / 4, std::chrono::microseconds(50));
         std::uniform_int_distribution<Clock::rep> delay(0, 2 * save_time.count());
 
-        int seen[2] = {0, 0};
+        int held = 1;  // the version the target holds
+        int replaced = 0;
         int leftovers = 0;
         for (int kill = 0; kill < test.kills; ++kill) {
+            // Each child starts with the version the target does not hold,
+            // so every save it finishes changes the target.
+            int ready[2];
+            ASSERT_EQ(pipe(ready), 0);
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
+                close(ready[0]);
                 Core_storage context;
-                for (std::uint32_t n = 0;; ++n) {
+                if (write(ready[1], "r", 1) != 1)
+                    _exit(kSaveFailed);
+                for (int n = held + 1;; ++n) {
                     if (!writeScoreFile(context, wide(target), test.format, versions[n % 2]))
                         _exit(kSaveFailed);
                 }
             }
-            std::this_thread::sleep_for(Clock::duration(delay(random)));
+            close(ready[1]);
+            char byte = 0;
+            const bool started = read(ready[0], &byte, 1) == 1;
+            close(ready[0]);
+            if (started)
+                std::this_thread::sleep_for(Clock::duration(delay(random)));
             ::kill(child, SIGKILL);
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status)) << test.name << ": a save failed on its own, status " << status;
+            ASSERT_TRUE(started && WIFSIGNALED(status)) << test.name << ": a save failed on its own";
 
             const Bytes now = readBytes(target);
-            const bool first = now == expected[0];
-            ASSERT_TRUE(first || now == expected[1])
+            const int version = now == expected[0] ? 0 : 1;
+            ASSERT_TRUE(version == 0 || now == expected[1])
                 << test.name << ", kill " << kill << ": the target holds " << now.size() << " bytes of neither score";
-            ++seen[first ? 0 : 1];
+            replaced += version != held ? 1 : 0;
+            held = version;
             Score_document opened;
             ASSERT_TRUE(loadScoreFile(m_context, wide(target), opened))
                 << test.name << ", kill " << kill << ": " << toUtf8(m_context.errorText());
@@ -138,11 +152,10 @@ TEST_F(ScoreSaveKilled, TargetAlwaysOpensAsTheOldOrTheNewScore)
                 EXPECT_TRUE(kept == expected[0] || kept == expected[1]) << test.name << ": a broken backup";
             }
         }
-        // Both versions came through, so the kills fell while saves went on.
-        EXPECT_GT(seen[0], 0) << test.name;
-        EXPECT_GT(seen[1], 0) << test.name;
-        std::printf("%s: %d kills, target first/second %d/%d, backup left %d times\n", test.name, test.kills, seen[0],
-                    seen[1], leftovers);
+        // Saves went on between the kills.
+        EXPECT_GT(replaced, 0) << test.name;
+        std::printf("%s: %d kills, the target changed after %d, a backup was left after %d\n", test.name, test.kills,
+                    replaced, leftovers);
     }
 }
 
