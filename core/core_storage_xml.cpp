@@ -10,6 +10,7 @@
 #include "core/core_schema.h"
 #include "core/core_storage.h"
 #include "core/core_storage_internal.h"
+#include "platform/safe_file.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/util_markup.h"
@@ -25,8 +26,6 @@
 namespace {
 
 constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-// Mode of a packet file that did not exist before.
-constexpr mode_t kNewFileMode = 0644;
 
 // towlower unit by unit. ASCII other than capitals is its own lower case,
 // so the common key text (already lower case) is passed through.
@@ -154,40 +153,24 @@ bool Core_storage::writePacketListXmlFile(const ustring& path, const Core_packet
         m_error_text = coreStorageSystemError(u"Error opening file for writing:", EINVAL);
         return false;
     }
-    // The text goes to an unpredictable temporary beside the target, which
-    // replaces the target only once it is complete.
-    std::string temp = target + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        m_error_text = coreStorageSystemError(u"Error opening file for writing:", errno);
+    // The text goes to a temporary file beside the target, which replaces
+    // the target only once it is complete and synced.
+    platform::SafeFileWriter writer(target);
+    if (!writer.open()) {
+        m_error_text = coreStorageSystemError(u"Error opening file for writing:", writer.error());
         return false;
     }
-    struct stat existing {};
-    fchmod(fd, stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : kNewFileMode);
-    std::FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int error = errno;
-        close(fd);
-        unlink(temp.c_str());
-        m_error_text = coreStorageSystemError(u"Error opening file for writing:", error);
+    if (!writePacketListXml(writer.file(), list))
+        return false;
+    // The declaration and the tags are written unchecked; a stream error
+    // shows here or in the commit.
+    const bool stream_failed = std::ferror(writer.file()) != 0;
+    const int stream_error = errno != 0 ? errno : EIO;
+    if (stream_failed || !writer.commit()) {
+        m_error_text = coreStorageSystemError(u"Write error:", stream_failed ? stream_error : writer.error());
         return false;
     }
-    bool ok = writePacketListXml(file, list);
-    if (ok && (std::fflush(file) != 0 || std::ferror(file))) {
-        m_error_text = coreStorageSystemError(u"Write error:", errno != 0 ? errno : EIO);
-        ok = false;
-    }
-    if (std::fclose(file) != 0 && ok) {
-        m_error_text = coreStorageSystemError(u"Write error:", errno);
-        ok = false;
-    }
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
-        m_error_text = coreStorageSystemError(u"Write error:", errno);
-        ok = false;
-    }
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
+    return true;
 }
 
 bool Core_storage::writePacketFileXml(const char16_t* path, int format, const Core_packet_list& list)

@@ -1,6 +1,7 @@
 #include "graphics/canvas_skia_win.h"
 
 #include "graphics/canvas_resources.h"
+#include "platform/safe_file.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 
@@ -152,18 +153,7 @@ void Canvas_skia_win::saveBitmapFile(const ustring& path)
     const auto* pixels = reinterpret_cast<const std::uint8_t*>(m_raster->pixels());
     file.insert(file.end(), pixels, pixels + pixel_bytes);
 
-    const std::filesystem::path target = toUtf8(path);
-    const std::filesystem::path temporary = target.string() + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out)
-        return;
-    bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    ok = std::fclose(out) == 0 && ok;
-    std::error_code error;
-    if (ok)
-        std::filesystem::rename(temporary, target, error);
-    if (!ok || error)
-        std::filesystem::remove(temporary, error);
+    platform::replaceFileContents(toUtf8(path), file.data(), file.size());
 }
 
 void Canvas_skia_win::blitToTarget()

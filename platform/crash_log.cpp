@@ -1,5 +1,6 @@
 #include "platform/crash_log.h"
 
+#include "platform/safe_file.h"
 #include "text/text_convert.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <unistd.h>
 
 namespace platform {
 
@@ -177,39 +177,7 @@ bool CrashLog::writeFile() const
     std::string text;
     for (const CrashLogEntry& entry : entries())
         text += entryLine(entry.level, entry.unixMillis, entry.text.data(), entry.text.size());
-
-    // A fresh, unpredictable temporary name beside the target.
-    std::string pattern = target.string() + ".XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-    std::filesystem::path temp = pattern;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0)
-        ok = false;
-    if (!ok) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return replaceFileContents(target, text.data(), text.size());
 }
 
 }  // namespace platform

@@ -265,7 +265,10 @@ private:
             auto next = std::min_element(m_entries.begin(), m_entries.end(),
                                          [](const Entry& a, const Entry& b) { return a.due < b.due; });
             if (next->due > std::chrono::steady_clock::now()) {
-                m_changed.wait_until(lock, next->due);
+                // A copy: the wait reads the time again after an arming may
+                // have moved the entries.
+                const auto due = next->due;
+                m_changed.wait_until(lock, due);
                 continue;
             }
             Event* target = next->target;

@@ -42,6 +42,13 @@ public:
     void close() override;
     bool isOpen() const override { return m_file != nullptr; }
     std::int64_t getSize() override;
+    // Hands the handle back unclosed; the stream is closed afterwards.
+    std::FILE* release()
+    {
+        std::FILE* file = m_file;
+        m_file = nullptr;
+        return file;
+    }
 
 private:
     std::FILE* m_file;

@@ -2,11 +2,10 @@
 
 #include "framework/platform/file_stream.h"
 #include "framework/platform/file_system.h"
+#include "platform/safe_file.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,41 +14,20 @@ namespace Core::Portable {
 
 namespace {
 
-// Writes the file through a temporary file in the same folder (so the
-// rename stays on one file system); the target changes only on success.
+// Writes the file through a temporary file beside the target, which
+// replaces the target only once every byte is written and synced.
 template <class Write>
 bool saveThroughTemporary(const char* path, Write&& write)
 {
     if (path == nullptr || path[0] == 0)
         return false;
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        std::string(path) + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    // 0666 less the umask, as for any new file.
-    const int descriptor = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0)
+    platform::SafeFileWriter writer(path);
+    if (!writer.open())
         return false;
-    std::FILE* file = fdopen(descriptor, "w+b");
-    if (file == nullptr) {
-        close(descriptor);
-        unlink(temporary.c_str());
-        return false;
-    }
-    bool ok = false;
-    {
-        Platform::PosixFileStream stream(file);
-        ok = write(stream);
-        ok = std::fflush(file) == 0 && ok;
-        ok = fsync(fileno(file)) == 0 && ok;
-        // An existing target keeps its permissions.
-        struct stat info {};
-        if (ok && stat(path, &info) == 0)
-            fchmod(fileno(file), info.st_mode & 07777);
-    }
-    if (ok && std::rename(temporary.c_str(), path) == 0)
-        return true;
-    unlink(temporary.c_str());
-    return false;
+    Platform::PosixFileStream stream(writer.file());
+    const bool written = write(stream);
+    stream.release();
+    return written && writer.commit();
 }
 
 bool writeAll(IO::Stream& target, IO::MemoryStream& stream)

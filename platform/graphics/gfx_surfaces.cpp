@@ -1,6 +1,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 
 #include "platform/graphics/gfx_internal.h"
+#include "platform/safe_file.h"
 
 #include <cairo-pdf.h>
 
@@ -105,7 +106,15 @@ Argb RasterSurface::pixelAt(int x, int y)
 bool RasterSurface::writePng(const std::filesystem::path& path)
 {
     cairo_surface_flush(m_impl->surface);
-    return cairo_surface_write_to_png(m_impl->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    SafeFileWriter writer(path);
+    if (!writer.open())
+        return false;
+    const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+        return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
+                                                                                        : CAIRO_STATUS_WRITE_ERROR;
+    };
+    return cairo_surface_write_to_png_stream(m_impl->surface, write, writer.file()) == CAIRO_STATUS_SUCCESS &&
+           writer.commit();
 }
 
 void RasterSurface::copyInto(Canvas& target, double x, double y)
@@ -122,12 +131,12 @@ void RasterSurface::copyInto(Canvas& target, double x, double y)
 }
 
 struct PdfDocument::Impl {
-    std::filesystem::path target;
-    std::filesystem::path temporary;
-    std::FILE* file = nullptr;
+    std::unique_ptr<SafeFileWriter> writer;  // the open document's file
     bool write_failed = false;
     cairo_surface_t* surface = nullptr;
     std::unique_ptr<Canvas> page;
+
+    std::FILE* file() const { return writer ? writer->file() : nullptr; }
 
     void abandon()
     {
@@ -136,15 +145,7 @@ struct PdfDocument::Impl {
             cairo_surface_destroy(surface);
             surface = nullptr;
         }
-        if (file) {
-            std::fclose(file);
-            file = nullptr;
-        }
-        if (!temporary.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            temporary.clear();
-        }
+        writer.reset();
     }
 };
 
@@ -153,7 +154,7 @@ namespace {
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length)
 {
     auto* impl = static_cast<PdfDocument::Impl*>(closure);
-    if (std::fwrite(data, 1, length, impl->file) != length) {
+    if (std::fwrite(data, 1, length, impl->file()) != length) {
         impl->write_failed = true;
         return CAIRO_STATUS_WRITE_ERROR;
     }
@@ -191,27 +192,17 @@ bool PdfDocument::open(const std::filesystem::path& path)
     m_impl->abandon();
     m_page_count = 0;
     m_impl->write_failed = false;
-    std::string pattern = path.string() + ".tmp-XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
+    auto writer = std::make_unique<SafeFileWriter>(path);
+    if (!writer->open())
         return false;
-    // mkstemp makes the file private to the user; a written PDF is an ordinary document.
-    fchmod(fd, 0644);
-    m_impl->file = fdopen(fd, "wb");
-    if (!m_impl->file) {
-        ::close(fd);
-        std::error_code ignored;
-        std::filesystem::remove(pattern, ignored);
-        return false;
-    }
-    m_impl->target = path;
-    m_impl->temporary = pattern;
+    m_impl->writer = std::move(writer);
     return true;
 }
 
 Canvas* PdfDocument::beginPage(double width, double height)
 {
-    if (!m_impl->file || m_impl->page || !std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
+    if (!m_impl->file() || m_impl->page || !std::isfinite(width) || !std::isfinite(height) || width <= 0 ||
+        height <= 0) {
         return nullptr;
     }
     if (!m_impl->surface) {
@@ -238,7 +229,7 @@ void PdfDocument::endPage()
 
 bool PdfDocument::close()
 {
-    if (!m_impl->file)
+    if (!m_impl->file())
         return false;
     endPage();
     bool ok = true;
@@ -248,21 +239,10 @@ bool PdfDocument::close()
         cairo_surface_destroy(m_impl->surface);
         m_impl->surface = nullptr;
     } else {
-        ok = writeEmptyPdf(m_impl->file);
+        ok = writeEmptyPdf(m_impl->file());
     }
-    ok = ok && !m_impl->write_failed && std::fflush(m_impl->file) == 0 && fsync(fileno(m_impl->file)) == 0;
-    ok = std::fclose(m_impl->file) == 0 && ok;
-    m_impl->file = nullptr;
-    if (ok) {
-        std::error_code error;
-        std::filesystem::rename(m_impl->temporary, m_impl->target, error);
-        ok = !error;
-    }
-    if (ok) {
-        m_impl->temporary.clear();
-    } else {
-        m_impl->abandon();
-    }
+    ok = ok && !m_impl->write_failed && m_impl->writer->commit();
+    m_impl->abandon();
     return ok;
 }
 

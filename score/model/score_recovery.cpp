@@ -1,6 +1,7 @@
 #include "score/model/score_recovery.h"
 
 #include "core/core_storage.h"
+#include "platform/safe_file.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
@@ -13,7 +14,6 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -102,18 +102,9 @@ ustring joinRecoveryPath(const ustring& folder, const ustring& name)
 bool writeRecoveryStop(const ustring& folder, std::int32_t failed_number)
 {
     const std::filesystem::path target = toPath(joinRecoveryPath(folder, kRecoveryStopFileName));
-    std::string temp = target.string() + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    bool ok = fd >= 0;
-    if (ok) {
-        char text[kStopFileLimit];
-        const int length = std::snprintf(text, sizeof text, "%d\n", static_cast<int>(failed_number));
-        ok = write(fd, text, static_cast<std::size_t>(length)) == length;
-        ok = close(fd) == 0 && ok;
-        ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-        if (!ok)
-            unlink(temp.c_str());
-    }
+    char text[kStopFileLimit];
+    const int length = std::snprintf(text, sizeof text, "%d\n", static_cast<int>(failed_number));
+    const bool ok = platform::replaceFileContents(target, text, static_cast<std::size_t>(length));
     if (!ok)
         logMessage(1, u"Recovery stop file could not be written in %s", folder.c_str());
     return ok;

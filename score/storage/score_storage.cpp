@@ -2,6 +2,7 @@
 // and the helpers the two forms share.
 #include "score/storage/score_storage.h"
 
+#include "platform/safe_file.h"
 #include "score/storage/score_storage_internal.h"
 #include "text/format.h"
 #include "text/text_convert.h"
@@ -55,13 +56,6 @@ ustring markedName(const ustring& file_name, char16_t mark)
     return name;
 }
 
-bool fileExists(const ustring& path)
-{
-    std::string name;
-    struct stat info {};
-    return pathToUtf8(path, name) && stat(name.c_str(), &info) == 0;
-}
-
 // Removes a file that the save made; a failure is logged and does not undo
 // the save.
 void removeLeftover(const ustring& path)
@@ -74,6 +68,42 @@ void removeLeftover(const ustring& path)
         const std::string reason = std::strerror(errno);
         logMessage(kLogErrors, u"Could not remove '%s' after saving: %S", path.c_str(), reason.c_str());
     }
+}
+
+// The error texts of one replacement: write_prefix and temporary for
+// creating and writing the temporary file, replace_prefix and target for
+// replacing the target, and the backup's name.
+struct Save_texts {
+    ustring_view write_prefix;
+    const ustring& temporary;
+    ustring_view replace_prefix;
+    const ustring& target;
+    const ustring& backup;
+};
+
+bool saveThrough(Core_storage& context, platform::SafeFileWriter& writer, const Save_texts& texts,
+                 const std::function<bool(std::FILE*)>& write)
+{
+    using Step = platform::SafeFileWriter::Step;
+    if (writer.open() && write(writer.file()) && writer.commit())
+        return true;
+    switch (writer.failedStep()) {
+    case Step::none:  // write() set its text
+        return false;
+    case Step::target:
+    case Step::replace:
+    case Step::syncFolder:
+        context.setErrorText(scorePathError(texts.replace_prefix, texts.target, writer.error()));
+        return false;
+    case Step::backup:
+        context.setErrorText(scorePathError(u"Error copying to", texts.backup, writer.error()));
+        return false;
+    case Step::open:
+    case Step::write:
+        break;
+    }
+    context.setErrorText(scorePathError(texts.write_prefix, texts.temporary, writer.error()));
+    return false;
 }
 
 }  // namespace
@@ -243,18 +273,21 @@ bool writeScoreFile(Core_storage& context, const ustring& path, int format, Scor
         return false;
     const ustring temp = folder + scoreTempFileName(file_name);
     const ustring backup = folder + scoreBackupFileName(file_name);
-
-    const bool written =
-        xml ? writeScoreXml(context, temp, document) : writeScoreBinary(context, temp, document, format);
-    if (!written)
+    std::string target_name, temp_name, backup_name;
+    if (!pathToUtf8(path, target_name) || !pathToUtf8(temp, temp_name) || !pathToUtf8(backup, backup_name)) {
+        context.setErrorText(scorePathError(u"Error writing to", temp, EINVAL));
         return false;
-    if (fileExists(path) && !copyTempToTarget(context, path, backup))
-        return false;
-    if (!copyTempToTarget(context, temp, path))
-        return false;
-    removeLeftover(temp);
-    removeLeftover(backup);
-    return true;
+    }
+    // The target is replaced by a rename, never rewritten in place: at every
+    // moment it holds the old score or the new one.
+    platform::SafeFileWriter writer(target_name, temp_name, backup_name);
+    const Save_texts texts{u"Error writing to", temp, u"Error copying to", path, backup};
+    const bool saved = saveThrough(context, writer, texts, [&](std::FILE* out) {
+        return xml ? writeScoreXmlTo(context, out, temp, document) : writeScoreBinaryTo(context, out, document);
+    });
+    if (saved)
+        removeLeftover(backup);
+    return saved;
 }
 
 bool copyTempToTarget(Core_storage& context, const ustring& source, const ustring& target)
@@ -266,30 +299,42 @@ bool copyTempToTarget(Core_storage& context, const ustring& source, const ustrin
         return false;
     }
     Scoped_file in(opened);
-    Scoped_file out(openScoreFile(target, true, error));
-    if (out.get() == nullptr) {
-        context.setErrorText(scorePathError(u"Error copying to", target, error));
+    std::string target_name;
+    if (!pathToUtf8(target, target_name)) {
+        context.setErrorText(scorePathError(u"Error copying to", target, target.empty() ? ENOENT : EINVAL));
         return false;
     }
-    std::uint8_t block[kCopyBlockBytes];
-    for (;;) {
-        errno = 0;
-        const std::size_t got = std::fread(block, 1, sizeof block, in.get());
-        if (got < sizeof block && std::ferror(in.get())) {
-            context.setErrorText(scorePathError(u"Error copying to", target, errno != 0 ? errno : EIO));
-            return false;
+    platform::SafeFileWriter writer(target_name);
+    const ustring no_backup;
+    const Save_texts texts{u"Error copying to", target, u"Error copying to", target, no_backup};
+    return saveThrough(context, writer, texts, [&](std::FILE* out) {
+        std::uint8_t block[kCopyBlockBytes];
+        for (;;) {
+            errno = 0;
+            const std::size_t got = std::fread(block, 1, sizeof block, in.get());
+            if (got < sizeof block && std::ferror(in.get())) {
+                context.setErrorText(scorePathError(u"Error copying to", target, errno != 0 ? errno : EIO));
+                return false;
+            }
+            if (got != 0 && std::fwrite(block, 1, got, out) != got) {
+                context.setErrorText(scorePathError(u"Error copying to", target, errno != 0 ? errno : EIO));
+                return false;
+            }
+            if (got < sizeof block)
+                return true;
         }
-        if (got != 0 && std::fwrite(block, 1, got, out.get()) != got) {
-            context.setErrorText(scorePathError(u"Error copying to", target, errno != 0 ? errno : EIO));
-            return false;
-        }
-        if (got < sizeof block)
-            break;
-    }
-    // Buffered bytes reach the file only here; a failure now is a failed copy.
-    if (!out.close()) {
-        context.setErrorText(scorePathError(u"Error copying to", target, errno != 0 ? errno : EIO));
+    });
+}
+
+bool replaceScoreFile(Core_storage& context, const ustring& path, const std::function<bool(std::FILE*)>& write)
+{
+    std::string name;
+    if (!pathToUtf8(path, name)) {
+        context.setErrorText(scorePathError(u"Error writing to", path, path.empty() ? ENOENT : EINVAL));
         return false;
     }
-    return true;
+    platform::SafeFileWriter writer(name);
+    const ustring no_backup;
+    const Save_texts texts{u"Error writing to", path, u"Error writing to", path, no_backup};
+    return saveThrough(context, writer, texts, write);
 }

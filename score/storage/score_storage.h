@@ -42,17 +42,22 @@ bool readScoreSections(Core_storage& context, Core_storage_reader& source, Score
 // Files of the format's second version: sets the refusal text, returns false.
 bool rejectLegacyScore(Core_storage& context, const ustring& path);
 
-// Write straight to the path.
+// Write the file at the path, which is replaced only once the new file is
+// complete (through a temporary file beside it and a rename).
 bool writeScoreXml(Core_storage& context, const ustring& path, const Score_document& document);
 bool writeScoreBinary(Core_storage& context, const ustring& path, const Score_document& document, int format);
 // Records the format in the document, then writes format 1 as XML and any
-// other as binary, straight to the path.
+// other as binary, at the path.
 bool writeScoreFileDirect(Core_storage& context, const ustring& path, int format, Score_document& document);
-// The save: records the format, writes a temporary file beside the target,
-// copies the existing target to a backup, copies the temporary file over the
-// target, and removes the temporary and the backup once all that worked. A
-// failed step leaves the files as they are.
+// The save: records the format, writes and syncs a temporary file beside the
+// target, keeps the existing target as the backup (a hard link or a checked
+// copy), renames the temporary file over the target, syncs the folder, then
+// removes the backup. The target holds the old score or the new one at every
+// moment. A failed step leaves the files as they are: the temporary file as
+// far as it was written, the backup when it was made. A backup left by an
+// earlier save that did not finish is kept until the target is replaced.
 bool writeScoreFile(Core_storage& context, const ustring& path, int format, Score_document& document);
+// Copies source over target; target is replaced only by a complete copy.
 bool copyTempToTarget(Core_storage& context, const ustring& source, const ustring& target);
 
 // The temporary and backup names of a save: the target's name with its last

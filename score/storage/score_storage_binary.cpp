@@ -167,17 +167,10 @@ bool readScoreBinary(Core_storage& context, const ustring& path, Score_document&
     }
 }
 
-bool writeScoreBinary(Core_storage& context, const ustring& path, const Score_document& document,
-                      [[maybe_unused]] int format)
+bool writeScoreBinaryTo(Core_storage& context, std::FILE* out, const Score_document& document)
 {
-    int error = 0;
-    Scoped_file file(openScoreFile(path, true, error));
-    if (file.get() == nullptr) {
-        context.setErrorText(scorePathError(u"Error writing to", path, error));
-        return false;
-    }
     try {
-        Core_file_sink sink(file.get());
+        Core_file_sink sink(out);
         Core_storage::Writer writer(&sink);
         const bool has_wrapper = !document.wrapperPackets().empty();
         writer.write("qelb", 4);
@@ -196,9 +189,11 @@ bool writeScoreBinary(Core_storage& context, const ustring& path, const Score_do
         context.setErrorText(scoreStorageText(u"Error writing to file:") + u" " + utf8CStringToWide(exception.what()));
         return false;
     }
-    if (!file.close()) {
-        context.setErrorText(scorePathError(u"Error writing to", path, errno));
-        return false;
-    }
     return true;
+}
+
+bool writeScoreBinary(Core_storage& context, const ustring& path, const Score_document& document,
+                      [[maybe_unused]] int format)
+{
+    return replaceScoreFile(context, path, [&](std::FILE* out) { return writeScoreBinaryTo(context, out, document); });
 }

@@ -158,15 +158,8 @@ bool readScoreXml(Core_storage& context, const ustring& path, Score_document& do
     return true;
 }
 
-bool writeScoreXml(Core_storage& context, const ustring& path, const Score_document& document)
+bool writeScoreXmlTo(Core_storage& context, std::FILE* out, const ustring& path, const Score_document& document)
 {
-    int error = 0;
-    Scoped_file file(openScoreFile(path, true, error));
-    if (file.get() == nullptr) {
-        context.setErrorText(scorePathError(u"Error writing to", path, error));
-        return false;
-    }
-    std::FILE* out = file.get();
     std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", out);
     std::fputs("<qelscore>\r\n", out);
     if (!writeSection(context, out, "<wrapper>\r\n", "</wrapper>\r\n", document.wrapperPackets()) ||
@@ -184,14 +177,17 @@ bool writeScoreXml(Core_storage& context, const ustring& path, const Score_docum
             return false;
     }
     std::fputs("</qelscore>\r\n", out);
-    // The tags are written unchecked; a stream error shows here or at the close.
+    // The tags are written unchecked; a stream error shows here.
     errno = 0;
-    const bool failed = std::fflush(out) != 0 || std::ferror(out);
-    const int flush_error = errno;
-    if (!file.close() || failed) {
-        context.setErrorText(scorePathError(u"Error writing to", path,
-                                            failed && flush_error != 0 ? flush_error : (errno != 0 ? errno : EIO)));
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        context.setErrorText(scorePathError(u"Error writing to", path, errno != 0 ? errno : EIO));
         return false;
     }
     return true;
+}
+
+bool writeScoreXml(Core_storage& context, const ustring& path, const Score_document& document)
+{
+    return replaceScoreFile(context, path,
+                            [&](std::FILE* out) { return writeScoreXmlTo(context, out, path, document); });
 }
