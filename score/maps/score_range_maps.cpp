@@ -27,16 +27,6 @@ Score_part_cursor markerPoints(Score_part& part)
     return part.cursorFiltered(Score_part_filter::ofType(PACKET_MARKER_POINT));
 }
 
-// "Non resting item count" or "Non resting hidden item count" is not 0.
-bool countsItems(const Core_packet& marker_point)
-{
-    std::uint32_t visible = 0;
-    std::uint32_t hidden = 0;
-    marker_point.getUInt32(PROP_NON_RESTING_ITEM_COUNT, visible);
-    marker_point.getUInt32(PROP_NON_RESTING_HIDDEN_ITEM_COUNT, hidden);
-    return visible != 0 || hidden != 0;
-}
-
 TRegion_pair cutRecord(const Score_pos& start, const Score_pos& end, const Core_packet& start_packet,
                        const Core_packet& end_packet)
 {
@@ -113,6 +103,15 @@ void flowMark(Cut_walk& walk, const Score_part_cursor& cursor, Score_region_list
 }
 
 }  // namespace
+
+bool countsItems(const Core_packet& marker_point)
+{
+    std::uint32_t visible = 0;
+    std::uint32_t hidden = 0;
+    marker_point.getUInt32(PROP_NON_RESTING_ITEM_COUNT, visible);
+    marker_point.getUInt32(PROP_NON_RESTING_HIDDEN_ITEM_COUNT, hidden);
+    return visible != 0 || hidden != 0;
+}
 
 void buildTempochgMap(Score_document& document, Score_part& metapart)
 {
@@ -249,58 +248,60 @@ void buildMbarRestMap(Score_document& document, Score_part& part)
     rests.clear();
     if (part.isMetapart())
         return;
-    Score_part& metapart = document.metapart();
+    for (const TRegion_pair& run : part.maps().resting_map.m_pairs)
+        appendMbarRestsOfRun(document.metapart(), run, rests.m_pairs);
+}
+
+void appendMbarRestsOfRun(Score_part& metapart, const TRegion_pair& run, std::list<TRegion_pair>& out)
+{
     enum class Pending { None, Restart, Skip };
-    for (const TRegion_pair& run : part.maps().resting_map.m_pairs) {
-        const std::uint32_t first = run.m_start_pos.m_marker;
-        const std::uint32_t last = run.m_end_pos.m_marker;
-        // The piece being collected: from marker `from` through `previous`.
-        TRegion_pair piece = run;
-        std::uint32_t from = first;
-        bool open = true;
-        std::uint32_t previous = first;
-        Pending pending = Pending::None;
-        auto closeBefore = [&](std::uint32_t marker) {
-            if (open && from != marker) {
-                TRegion_pair split = piece;
-                split.m_start_pos.m_marker = from;
-                split.m_end_pos = Score_pos(previous, kMeasureEndCount, 1, 0);
-                rests.m_pairs.push_back(std::move(split));
-            }
-        };
-        Score_part_cursor cursor =
-            metapart.cursorAtMarkerFiltered(first, Score_part_filter::ofType(PACKET_MARKER_POINT));
-        while (cursor.stepForward()) {
-            const std::uint32_t marker = cursor.currentMarker();
-            if (marker > last)
-                break;
-            if (pending == Pending::Skip) {
-                // The measure after a partial one is left out too.
-                pending = Pending::Restart;
-                previous = marker;
-                continue;
-            }
-            if (pending == Pending::Restart) {
-                from = marker;
-                open = true;
-                pending = Pending::None;
-            }
-            const Core_packet& point = *cursor.packet();
-            std::uint16_t type = static_cast<std::uint16_t>(kMarkerTypeMeasure);
-            point.getEnumCode(PROP_MARKER_TYPE, type);
-            if (type == kMarkerTypePickup || type == kMarkerTypePartial) {
-                closeBefore(marker);
-                open = false;
-                pending = type == kMarkerTypePickup ? Pending::Restart : Pending::Skip;
-            } else if (countsItems(point)) {
-                closeBefore(marker);
-                from = marker;
-            }
+    const std::uint32_t first = run.m_start_pos.m_marker;
+    const std::uint32_t last = run.m_end_pos.m_marker;
+    // The piece being collected: from marker `from` through `previous`.
+    TRegion_pair piece = run;
+    std::uint32_t from = first;
+    bool open = true;
+    std::uint32_t previous = first;
+    Pending pending = Pending::None;
+    auto closeBefore = [&](std::uint32_t marker) {
+        if (open && from != marker) {
+            TRegion_pair split = piece;
+            split.m_start_pos.m_marker = from;
+            split.m_end_pos = Score_pos(previous, kMeasureEndCount, 1, 0);
+            out.push_back(std::move(split));
+        }
+    };
+    Score_part_cursor cursor = metapart.cursorAtMarkerFiltered(first, Score_part_filter::ofType(PACKET_MARKER_POINT));
+    while (cursor.stepForward()) {
+        const std::uint32_t marker = cursor.currentMarker();
+        if (marker > last)
+            break;
+        if (pending == Pending::Skip) {
+            // The measure after a partial one is left out too.
+            pending = Pending::Restart;
             previous = marker;
+            continue;
         }
-        if (open) {
-            piece.m_start_pos.m_marker = from;
-            rests.m_pairs.push_back(std::move(piece));
+        if (pending == Pending::Restart) {
+            from = marker;
+            open = true;
+            pending = Pending::None;
         }
+        const Core_packet& point = *cursor.packet();
+        std::uint16_t type = static_cast<std::uint16_t>(kMarkerTypeMeasure);
+        point.getEnumCode(PROP_MARKER_TYPE, type);
+        if (type == kMarkerTypePickup || type == kMarkerTypePartial) {
+            closeBefore(marker);
+            open = false;
+            pending = type == kMarkerTypePickup ? Pending::Restart : Pending::Skip;
+        } else if (countsItems(point)) {
+            closeBefore(marker);
+            from = marker;
+        }
+        previous = marker;
+    }
+    if (open) {
+        piece.m_start_pos.m_marker = from;
+        out.push_back(std::move(piece));
     }
 }

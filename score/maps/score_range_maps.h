@@ -9,6 +9,8 @@
 #include "score/document/score_document.h"
 #include "score/document/score_part.h"
 
+#include <list>
+
 // One zero-length record (side above) per "Tempo change", in score order.
 void buildTempochgMap(Score_document& document, Score_part& metapart);
 // Each "Repeat ending" runs to the end of the measure before the next
@@ -19,9 +21,14 @@ bool buildRepeatEndingMap(Score_document& document, Score_part& metapart);
 // mark to the next plain one (or the end of the score when it is the last
 // rehearsal mark); sorted. A cut left open at the end is dropped.
 void buildCutsMap(Score_document& document, Score_part& metapart);
+// "Non resting item count" or "Non resting hidden item count" of a "Marker
+// point" is not 0: the measure does not rest.
+bool countsItems(const Core_packet& marker_point);
 // Runs of measures whose "Marker point" in part counts no items; sorted.
 void buildRestingMap(Score_document& document, Score_part& part);
 // The resting runs split before every measure whose metapart "Marker point"
 // counts items, with pickup measures (and the measure after a partial one)
 // left out. Nothing for the metapart.
 void buildMbarRestMap(Score_document& document, Score_part& part);
+// The multi-measure rests of one resting run, appended to out.
+void appendMbarRestsOfRun(Score_part& metapart, const TRegion_pair& run, std::list<TRegion_pair>& out);
