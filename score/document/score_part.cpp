@@ -74,17 +74,14 @@ void Score_part::rebuildMarkerCache()
 {
     m_marker_cache.clear();
     m_measures_in_order = true;
-    bool after_end = false;
     std::uint32_t previous = 0;
     for (Core_packet_node* node = m_packets.firstNode(); node != m_packets.endNode(); node = node->m_next) {
-        if (node->m_packet.type() == PACKET_END_MARKER)
-            after_end = true;
         if (node->m_packet.type() != PACKET_MARKER_POINT)
             continue;
         std::uint32_t marker = 0;
         if (node->m_packet.getUInt32(PROP_MARKER, marker) == kPacketOk) {
             m_marker_cache[marker] = node;
-            if (after_end || marker <= previous)
+            if (marker <= previous)
                 m_measures_in_order = false;
             previous = marker;
         } else {

@@ -80,10 +80,9 @@ public:
     std::uint32_t firstMarker() const;
     std::uint32_t lastMarker() const;
     bool hasMarker(std::uint32_t marker) const { return m_marker_cache.count(marker) != 0; }
-    // At the last cache rebuild every "Marker point" had a "Marker", the
-    // markers rose strictly and no "End marker" came before one: a walk from
-    // a measure's "Marker point" then sees its packets as a walk from the
-    // list's head does. False until the cache is first built.
+    // At the last cache rebuild every "Marker point" had a "Marker" and the
+    // markers rose strictly, so each measure's packets follow its cached
+    // node. False until the cache is first built.
     bool measuresInOrder() const { return m_measures_in_order; }
     const std::map<std::uint32_t, Core_packet_node*>& markerCache() const { return m_marker_cache; }
 
