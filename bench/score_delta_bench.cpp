@@ -1,6 +1,8 @@
 // Applying and undoing property deltas on a large generated score, against
-// the same walks and property writes done straight on the packet lists.
+// the same walks and property writes done straight on the packet lists; and
+// the cost of one edit on a short and a long part.
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/model/score_model.h"
@@ -131,5 +133,102 @@ void BM_DirectPropertyWrites(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kDeltas * 2);
 }
 BENCHMARK(BM_DirectPropertyWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One part of `measures` measures as the document check leaves it: measures
+// counted in eighths with their item counts, eight notes in most, a rest
+// stretch now and then, a hairpin every eight measures, and all maps built.
+void buildPart(Score_model& model, std::uint32_t measures)
+{
+    constexpr std::uint32_t kLcm = 8;
+    std::uint32_t objnum = 1;
+    Score_part* part = model.addPart(1);
+    for (std::uint32_t m = 1; m <= measures; ++m) {
+        const bool rests = m % 20 >= 17;
+        Core_packet marker(PACKET_MARKER_POINT);
+        marker.setUInt32(PROP_MARKER, m);
+        marker.setUInt32(PROP_RHYTHMIC_LCM, kLcm);
+        marker.setUInt32(PROP_RHYTHMIC_BOUND, kLcm);
+        model.metapart().packetList().pushBack(marker);
+        if (!rests)
+            marker.setUInt32(PROP_NON_RESTING_ITEM_COUNT, kNotesPerMeasure);
+        part->packetList().pushBack(marker);
+        for (std::uint32_t n = 0; n < kNotesPerMeasure && !rests; ++n) {
+            Core_packet notes(PACKET_NOTES);
+            notes.setUInt32(PROP_SCORE_OBJNUM, objnum++);
+            notes.setUInt32(PROP_RHYTHMIC_COUNT, n);
+            notes.setUInt32(PROP_DURATION_COUNT, 1);
+            notes.setUInt32(PROP_DURATION_DIVIS, kLcm);
+            notes.setUInt8(PROP_VOICE, 1);
+            notes.setUInt16Vector(PROP_PITCHES, {60, 64});
+            part->packetList().pushBack(notes);
+        }
+        if (m % 8 == 1 || m % 8 == 3) {
+            Core_packet hairpin(PACKET_HAIRPIN);
+            hairpin.setUInt32(PROP_RHYTHMIC_COUNT, 4);
+            hairpin.setUInt32(PROP_SPECIFIC_COUNT, 4);
+            hairpin.setUInt32(PROP_SPECIFIC_DIVIS, kLcm);
+            hairpin.setEnumCode(PROP_START_OR_END, m % 8 == 1 ? ENUM_START_OR_END_START : ENUM_START_OR_END_END);
+            hairpin.setUInt16(PROP_REGION_ID, 1);
+            hairpin.setUInt32(PROP_SCORE_OBJNUM, 100000 + m - m % 8);
+            part->packetList().pushBack(hairpin);
+        }
+    }
+    part->rebuildMarkerCache();
+    model.metapart().rebuildMarkerCache();
+    Score_change_set all;
+    Score_model::markPartForAllMaps(0, all);
+    Score_model::markPartForAllMaps(1, all);
+    all.m_tempo_maps = true;
+    all.m_time_maps = true;
+    model.refreshAfterDelta(all);
+}
+
+// The packet that an edit in measure 3 addresses: the same place on every
+// part length, so the delta's walk to it costs the same.
+constexpr std::uint32_t kEditIndex = 2 * (kNotesPerMeasure + 2) + 3;
+
+// A property set on a note in measure 3 and its undo; range(0) measures.
+void BM_OneNotePropertyEdit(benchmark::State& state)
+{
+    Score_model model;
+    buildPart(model, static_cast<std::uint32_t>(state.range(0)));
+    std::uint32_t value = 1;
+    for (auto _ : state) {
+        Core_packet_list inverse;
+        model.applyDelta(deltaFor({1, kEditIndex, value++}), inverse, true);
+        Core_packet_list redo;
+        model.applyDelta(inverse, redo, false);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_OneNotePropertyEdit)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// A note inserted into measure 3 and taken out again; range(0) measures.
+void BM_OneNoteInsertEdit(benchmark::State& state)
+{
+    Score_model model;
+    buildPart(model, static_cast<std::uint32_t>(state.range(0)));
+    Core_packet_list delta;
+    Core_packet select(PACKET_DELTA_CONTROL);
+    select.setUInt32(PROP_DELTA_EDIT_PART, 1);
+    delta.pushBack(select);
+    Core_packet move(PACKET_DELTA_CONTROL);
+    move.setUInt32(PROP_DELTA_MOVE, kEditIndex);
+    delta.pushBack(move);
+    Core_packet notes(PACKET_NOTES);
+    notes.setUInt32(PROP_SCORE_OBJNUM, 900000);
+    notes.setUInt32(PROP_RHYTHMIC_COUNT, 3);
+    notes.setUInt32(PROP_DURATION_COUNT, 1);
+    notes.setUInt32(PROP_DURATION_DIVIS, 8);
+    delta.pushBack(notes);
+    for (auto _ : state) {
+        Core_packet_list inverse;
+        model.applyDelta(delta, inverse, true);
+        Core_packet_list redo;
+        model.applyDelta(inverse, redo, false);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_OneNoteInsertEdit)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

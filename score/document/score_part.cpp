@@ -15,9 +15,10 @@ constexpr std::uint8_t kMaxStaffCount = 4;
 Score_part::Score_part(const Score_part& other)
     : m_part_id(other.m_part_id), m_is_metapart(other.m_is_metapart), m_part_type(other.m_part_type),
       m_staff_count(other.m_staff_count), m_tab_staff(other.m_tab_staff), m_staff_numbers(other.m_staff_numbers),
-      m_max_voice_seen(other.m_max_voice_seen), m_part_name(other.m_part_name), m_part_abbr(other.m_part_abbr),
-      m_packets(other.m_packets), m_timeline(other.m_timeline), m_staves(other.m_staves),
-      m_seq_items(other.m_seq_items), m_seq_links(other.m_seq_links), m_maps(other.m_maps)
+      m_max_voice_seen(other.m_max_voice_seen), m_measures_in_order(other.m_measures_in_order),
+      m_part_name(other.m_part_name), m_part_abbr(other.m_part_abbr), m_packets(other.m_packets),
+      m_timeline(other.m_timeline), m_staves(other.m_staves), m_seq_items(other.m_seq_items),
+      m_seq_links(other.m_seq_links), m_maps(other.m_maps)
 {
     if (!other.m_marker_cache.empty())
         rebuildMarkerCache();
@@ -72,12 +73,20 @@ void Score_part::readPartControl()
 void Score_part::rebuildMarkerCache()
 {
     m_marker_cache.clear();
+    m_measures_in_order = true;
+    std::uint32_t previous = 0;
     for (Core_packet_node* node = m_packets.firstNode(); node != m_packets.endNode(); node = node->m_next) {
         if (node->m_packet.type() != PACKET_MARKER_POINT)
             continue;
         std::uint32_t marker = 0;
-        if (node->m_packet.getUInt32(PROP_MARKER, marker) == kPacketOk)
+        if (node->m_packet.getUInt32(PROP_MARKER, marker) == kPacketOk) {
             m_marker_cache[marker] = node;
+            if (marker <= previous)
+                m_measures_in_order = false;
+            previous = marker;
+        } else {
+            m_measures_in_order = false;
+        }
     }
 }
 

@@ -80,6 +80,10 @@ public:
     std::uint32_t firstMarker() const;
     std::uint32_t lastMarker() const;
     bool hasMarker(std::uint32_t marker) const { return m_marker_cache.count(marker) != 0; }
+    // At the last cache rebuild every "Marker point" had a "Marker" and the
+    // markers rose strictly, so each measure's packets follow its cached
+    // node. False until the cache is first built.
+    bool measuresInOrder() const { return m_measures_in_order; }
     const std::map<std::uint32_t, Core_packet_node*>& markerCache() const { return m_marker_cache; }
 
     // Staff layout records, index staff - 1, and the tablature staff: set by
@@ -131,6 +135,7 @@ private:
     std::vector<std::uint8_t> m_staff_numbers{1};
     std::uint8_t m_max_voice_seen = 1;
     std::map<std::uint32_t, Core_packet_node*> m_marker_cache;
+    bool m_measures_in_order = false;
     ustring m_part_name;
     ustring m_part_abbr;
     Core_packet_list m_packets;

@@ -121,7 +121,11 @@ public:
     void clearRulesInfoMaps() { clearEach(rules_info_map); }
     void clearTechniquesMaps() { clearEach(techniques_maps); }
     void clearSlurMaps() { clearEach(slur_maps); }
-    void clearHairpinMaps() { clearEach(hairpin_maps); }
+    void clearHairpinMaps()
+    {
+        clearEach(hairpin_maps);
+        m_hairpins_settled = false;
+    }
     void clearPhraseMaps() { clearEach(phrase_maps); }
     void clearGuitartechMaps() { clearEach(guitartech_maps); }
     void clearOctaveMap() { octave_map.clear(); }
@@ -178,6 +182,12 @@ public:
     std::vector<Score_segment_map<Score_instrument>> instrument_maps;
     std::vector<Score_segment_map<TRules_info>> rules_info_map;
     std::vector<Score_segment_map<Score_flagset>> techniques_maps;
+
+    // Set by the refresh after a delta when building the hairpin lists again
+    // from unchanged packets would give the same lists (the first build
+    // writes objnums into end packets after copying them). Not archived;
+    // every clear of the hairpin lists resets it.
+    bool m_hairpins_settled = false;
 
 private:
     template <typename V>

@@ -24,16 +24,6 @@ bool atOrBefore(const Score_pos& a, const Score_pos& b)
     return a < b || positionsEqual(a, b);
 }
 
-// "Non resting item count" or "Non resting hidden item count" is not 0.
-bool countsItems(const Core_packet& marker_point)
-{
-    std::uint32_t visible = 0;
-    std::uint32_t hidden = 0;
-    marker_point.getUInt32(PROP_NON_RESTING_ITEM_COUNT, visible);
-    marker_point.getUInt32(PROP_NON_RESTING_HIDDEN_ITEM_COUNT, hidden);
-    return visible != 0 || hidden != 0;
-}
-
 TRegion_pair cutRecord(const Score_pos& start, const Score_pos& end, const Core_packet& start_packet,
                        const Core_packet& end_packet)
 {
@@ -110,6 +100,15 @@ void flowMark(Cut_walk& walk, const Score_part_cursor& cursor, Score_region_list
 }
 
 }  // namespace
+
+bool countsItems(const Core_packet& marker_point)
+{
+    std::uint32_t visible = 0;
+    std::uint32_t hidden = 0;
+    marker_point.getUInt32(PROP_NON_RESTING_ITEM_COUNT, visible);
+    marker_point.getUInt32(PROP_NON_RESTING_HIDDEN_ITEM_COUNT, hidden);
+    return visible != 0 || hidden != 0;
+}
 
 void buildTempochgMap(Score_document& document, Score_part& metapart)
 {
@@ -250,69 +249,149 @@ void buildMbarRestMap(Score_document& document, Score_part& part)
     buildMbarRestMap(part, Score_metapart_measures(document.metapart()));
 }
 
+namespace {
+
+struct Run_measure {
+    std::uint32_t m_marker = 0;
+    std::uint16_t m_type = 0;
+    bool m_counts_items = false;
+};
+
+bool isPlain(const Run_measure& measure)
+{
+    return measure.m_type != kMarkerTypePickup && measure.m_type != kMarkerTypePartial && !measure.m_counts_items;
+}
+
+// The metapart's measures of a run from the shared reading; plain ones are
+// passed over by index, so a long run costs its breaks, not its length.
+class Shared_run_measures {
+public:
+    Shared_run_measures(const Score_metapart_measures& metapart, const TRegion_pair& run)
+        : m_metapart(metapart), m_index(metapart.startIndex(run.m_start_pos.m_marker)),
+          m_stop(metapart.stopIndex(m_index, run.m_end_pos.m_marker))
+    {}
+    bool next(bool skip_plain, std::uint32_t& previous, Run_measure& out)
+    {
+        const std::vector<Score_metapart_measure>& measures = m_metapart.measures();
+        if (skip_plain) {
+            const std::size_t at = std::min(m_metapart.nextBreak(m_index), m_stop);
+            if (at > m_index)
+                previous = measures[at - 1].m_position.m_marker;
+            m_index = at;
+        }
+        if (m_index >= m_stop)
+            return false;
+        const Score_metapart_measure& measure = measures[m_index++];
+        out = {measure.m_position.m_marker, static_cast<std::uint16_t>(measure.m_type), measure.m_counts_items};
+        return true;
+    }
+
+private:
+    const Score_metapart_measures& m_metapart;
+    std::size_t m_index;
+    std::size_t m_stop;
+};
+
+// The same read from the metapart's marker points, for a single run.
+class Cursor_run_measures {
+public:
+    Cursor_run_measures(Score_part& metapart, const TRegion_pair& run)
+        : m_cursor(metapart.cursorAtMarkerFiltered(run.m_start_pos.m_marker,
+                                                   Score_part_filter::ofType(PACKET_MARKER_POINT))),
+          m_last(run.m_end_pos.m_marker)
+    {}
+    bool next(bool skip_plain, std::uint32_t& previous, Run_measure& out)
+    {
+        while (m_cursor.stepForward()) {
+            Run_measure measure;
+            measure.m_marker = m_cursor.currentMarker();
+            if (measure.m_marker > m_last)
+                return false;
+            const Core_packet& point = *m_cursor.packet();
+            measure.m_type = static_cast<std::uint16_t>(kMarkerTypeMeasure);
+            point.getEnumCode(PROP_MARKER_TYPE, measure.m_type);
+            measure.m_counts_items = countsItems(point);
+            if (skip_plain && isPlain(measure)) {
+                previous = measure.m_marker;
+                continue;
+            }
+            out = measure;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Score_part_cursor m_cursor;
+    std::uint32_t m_last;
+};
+
+// Splits one resting run before every measure that counts items and around
+// pickup and partial measures (the measure after a partial one left out).
+template <typename Measures>
+void splitRestingRun(const TRegion_pair& run, Measures& measures, std::list<TRegion_pair>& out)
+{
+    enum class Pending { None, Restart, Skip };
+    // The piece being collected: from marker `from` through `previous`.
+    TRegion_pair piece = run;
+    std::uint32_t from = run.m_start_pos.m_marker;
+    bool open = true;
+    std::uint32_t previous = from;
+    Pending pending = Pending::None;
+    auto closeBefore = [&](std::uint32_t marker) {
+        if (open && from != marker) {
+            TRegion_pair split = piece;
+            split.m_start_pos.m_marker = from;
+            split.m_end_pos = Score_pos(previous, kMeasureEndCount, 1, 0);
+            out.push_back(std::move(split));
+        }
+    };
+    Run_measure measure;
+    // Plain measures change nothing but `previous`.
+    while (measures.next(pending == Pending::None, previous, measure)) {
+        const std::uint32_t marker = measure.m_marker;
+        if (pending == Pending::Skip) {
+            pending = Pending::Restart;
+            previous = marker;
+            continue;
+        }
+        if (pending == Pending::Restart) {
+            from = marker;
+            open = true;
+            pending = Pending::None;
+        }
+        if (measure.m_type == kMarkerTypePickup || measure.m_type == kMarkerTypePartial) {
+            closeBefore(marker);
+            open = false;
+            pending = measure.m_type == kMarkerTypePickup ? Pending::Restart : Pending::Skip;
+        } else if (measure.m_counts_items) {
+            closeBefore(marker);
+            from = marker;
+        }
+        previous = marker;
+    }
+    if (open) {
+        piece.m_start_pos.m_marker = from;
+        out.push_back(std::move(piece));
+    }
+}
+
+}  // namespace
+
 void buildMbarRestMap(Score_part& part, const Score_metapart_measures& metapart)
 {
     Score_region_list& rests = part.maps().mbar_rest_map;
     rests.clear();
     if (part.isMetapart())
         return;
-    const std::vector<Score_metapart_measure>& measures = metapart.measures();
-    enum class Pending { None, Restart, Skip };
     for (const TRegion_pair& run : part.maps().resting_map.m_pairs) {
-        const std::uint32_t first = run.m_start_pos.m_marker;
-        const std::uint32_t last = run.m_end_pos.m_marker;
-        // The piece being collected: from marker `from` through `previous`.
-        TRegion_pair piece = run;
-        std::uint32_t from = first;
-        bool open = true;
-        std::uint32_t previous = first;
-        Pending pending = Pending::None;
-        auto closeBefore = [&](std::uint32_t marker) {
-            if (open && from != marker) {
-                TRegion_pair split = piece;
-                split.m_start_pos.m_marker = from;
-                split.m_end_pos = Score_pos(previous, kMeasureEndCount, 1, 0);
-                rests.m_pairs.push_back(std::move(split));
-            }
-        };
-        std::size_t index = metapart.startIndex(first);
-        const std::size_t stop = metapart.stopIndex(index, last);
-        while (index < stop) {
-            if (pending == Pending::None) {
-                // Plain measures without items change nothing but `previous`.
-                const std::size_t at = std::min(metapart.nextBreak(index), stop);
-                if (at > index)
-                    previous = measures[at - 1].m_position.m_marker;
-                index = at;
-                if (index == stop)
-                    break;
-            }
-            const Score_metapart_measure& measure = measures[index++];
-            const std::uint32_t marker = measure.m_position.m_marker;
-            if (pending == Pending::Skip) {
-                // The measure after a partial one is left out too.
-                pending = Pending::Restart;
-                previous = marker;
-                continue;
-            }
-            if (pending == Pending::Restart) {
-                from = marker;
-                open = true;
-                pending = Pending::None;
-            }
-            if (measure.m_type == kMarkerTypePickup || measure.m_type == kMarkerTypePartial) {
-                closeBefore(marker);
-                open = false;
-                pending = measure.m_type == kMarkerTypePickup ? Pending::Restart : Pending::Skip;
-            } else if (measure.m_counts_items) {
-                closeBefore(marker);
-                from = marker;
-            }
-            previous = marker;
-        }
-        if (open) {
-            piece.m_start_pos.m_marker = from;
-            rests.m_pairs.push_back(std::move(piece));
-        }
+        Shared_run_measures measures(metapart, run);
+        splitRestingRun(run, measures, rests.m_pairs);
     }
+}
+
+void appendMbarRestsOfRun(Score_part& metapart, const TRegion_pair& run, std::list<TRegion_pair>& out)
+{
+    Cursor_run_measures measures(metapart, run);
+    splitRestingRun(run, measures, out);
 }

@@ -10,6 +10,7 @@
 #include "score/document/score_part.h"
 
 class Score_metapart_measures;
+#include <list>
 
 // One zero-length record (side above) per "Tempo change", in score order.
 void buildTempochgMap(Score_document& document, Score_part& metapart);
@@ -21,6 +22,9 @@ bool buildRepeatEndingMap(Score_document& document, Score_part& metapart);
 // mark to the next plain one (or the end of the score when it is the last
 // rehearsal mark); sorted. A cut left open at the end is dropped.
 void buildCutsMap(Score_document& document, Score_part& metapart);
+// "Non resting item count" or "Non resting hidden item count" of a "Marker
+// point" is not 0: the measure does not rest.
+bool countsItems(const Core_packet& marker_point);
 // Runs of measures whose "Marker point" in part counts no items; sorted.
 void buildRestingMap(Score_document& document, Score_part& part);
 // The same from a shared reading of the metapart's measures.
@@ -30,3 +34,5 @@ void buildRestingMap(Score_part& part, const Score_metapart_measures& metapart);
 // left out. Nothing for the metapart.
 void buildMbarRestMap(Score_document& document, Score_part& part);
 void buildMbarRestMap(Score_part& part, const Score_metapart_measures& metapart);
+// The multi-measure rests of one resting run, appended to out.
+void appendMbarRestsOfRun(Score_part& metapart, const TRegion_pair& run, std::list<TRegion_pair>& out);

@@ -18,10 +18,6 @@ namespace {
 constexpr std::uint8_t kVoicesPerStaff = 4;
 // A bend whose end cannot be placed ends this many whole notes after its start.
 constexpr double kBendFallbackLength = 1.0;
-// Hairpins are marked on the lists of these staffs.
-constexpr std::uint8_t kHairpinMarkedStaffs = 2;
-// The part has voices of its second staff.
-constexpr std::uint8_t kFirstSecondStaffVoice = 5;
 
 const char16_t* typeName(std::int32_t packet_type)
 {
@@ -225,6 +221,21 @@ void buildGuitartechMaps(Score_document& document, Score_part& part)
     fileRegions(pairs, kStaffSideAbove, &part.maps().guitartech_maps, nullptr);
 }
 
+Score_pos noteEnd(const Core_packet& notes, const Score_pos& start)
+{
+    Score_dur duration(0, 1);
+    notes.getUInt32(PROP_DURATION_COUNT, duration.m_count);
+    notes.getUInt32(PROP_DURATION_DIVIS, duration.m_divis);
+    // A divisor of 0 is a missing duration: the note ends where it starts.
+    const Score_dur end_offset = addDurations(Score_dur(start.m_count, start.m_divis), duration);
+    return Score_pos(start.m_marker, end_offset.m_count, end_offset.m_divis, start.m_grace_num);
+}
+
+bool liesInNote(const Score_pos& position, const Score_pos& start, const Score_pos& end)
+{
+    return position.m_marker != kNoMarker && !(position < start) && position < end;
+}
+
 void markHairpinsEndingOnNotes(Score_part& part, Score_region_list& list, std::uint8_t staff)
 {
     if (list.empty() || (staff > 1 && part.maxVoiceSeen() < kFirstSecondStaffVoice))
@@ -232,22 +243,15 @@ void markHairpinsEndingOnNotes(Score_part& part, Score_region_list& list, std::u
     Score_part_filter filter = Score_part_filter::ofType(PACKET_NOTES);
     filter.setStaff(staff);
     for (Score_part_cursor cursor = part.cursorFiltered(filter); cursor.stepForward();) {
-        const Core_packet& packet = *cursor.packet();
         const Score_pos start = cursor.position();
-        Score_dur duration(0, 1);
-        packet.getUInt32(PROP_DURATION_COUNT, duration.m_count);
-        packet.getUInt32(PROP_DURATION_DIVIS, duration.m_divis);
-        // A divisor of 0 is a missing duration: the note ends where it starts.
-        const Score_dur end_offset = addDurations(Score_dur(start.m_count, start.m_divis), duration);
-        const Score_pos end(start.m_marker, end_offset.m_count, end_offset.m_divis, start.m_grace_num);
+        const Score_pos end = noteEnd(*cursor.packet(), start);
         for (TRegion_pair& hairpin : list.m_pairs) {
             if (!atOrBefore(hairpin.m_start_pos, start)) {
                 if (hairpin.m_start_pos > start)
                     break;
                 continue;
             }
-            const Score_pos& next = hairpin.m_next_pos;
-            if (next.m_marker != kNoMarker && !(next < start) && next < end)
+            if (liesInNote(hairpin.m_next_pos, start, end))
                 hairpin.m_ends_on_note = true;
         }
     }

@@ -13,6 +13,11 @@
 #include <cstdint>
 #include <vector>
 
+// Hairpins are marked as ending on notes on the lists of these staffs.
+inline constexpr std::uint8_t kHairpinMarkedStaffs = 2;
+// From this voice on the part has voices of its second staff.
+inline constexpr std::uint8_t kFirstSecondStaffVoice = 5;
+
 // Pairs the part's packets of one region type in score order: an end closes
 // the oldest open begin with its region id and staff. Gives begins without a
 // "Score objnum" a new one and writes it into the end packet too. Slurs and
@@ -31,6 +36,10 @@ void buildTrillMap(Score_document& document, Score_part& part);
 void buildPhraseMaps(Score_document& document, Score_part& part);
 void buildGuitartechMaps(Score_document& document, Score_part& part);
 
+// The end of a "Notes" packet that starts at start: its duration added.
+Score_pos noteEnd(const Core_packet& notes, const Score_pos& start);
+// A hairpin's m_next_pos marks it as ending on the note from start to end.
+bool liesInNote(const Score_pos& position, const Score_pos& start, const Score_pos& end);
 // Sets m_ends_on_note on the hairpins of list whose end lies inside the
 // duration of one of the staff's "Notes" packets. The list must be sorted.
 void markHairpinsEndingOnNotes(Score_part& part, Score_region_list& list, std::uint8_t staff);

@@ -107,6 +107,7 @@ void recordPartPacket(const Score_model& model, const Core_packet& packet, std::
         break;
     case PACKET_HAIRPIN:
         changes.m_hairpin_parts.insert(part);
+        changes.m_hairpin_packet_parts.insert(part);
         break;
     case PACKET_OCTAVE:
         changes.m_octave_parts.insert(part);

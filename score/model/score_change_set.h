@@ -73,6 +73,9 @@ struct Score_change_set {
     Part_set m_sequence_parts;
     Part_set m_changed_parts;
     Part_set m_resting_parts;
+    // Parts whose "Hairpin" packets changed; m_hairpin_parts also names the
+    // parts where only "Notes" did, whose hairpins need only their marks.
+    Part_set m_hairpin_packet_parts;
 
     bool operator==(const Score_change_set& other) const = default;
     // True when nothing was recorded.
