@@ -78,6 +78,14 @@ public:
     Core_packet& operator=(Core_packet&& other) noexcept;
     ~Core_packet();
 
+    // An empty packet of packet_type that keeps its buffer for the values
+    // set next (a reader's scratch packet).
+    void restartAs(std::int32_t packet_type) noexcept
+    {
+        m_type = packet_type;
+        m_size = 0;
+    }
+
     // Back to type 0 without a buffer.
     void reset() noexcept;
     // Frees the buffer; the type stays.

@@ -6,6 +6,8 @@
 // checked against the bytes that remain.
 #include "core/core_packet.h"
 
+#include "core/core_schema_index.h"
+
 #include "text/text_convert.h"
 
 #include <algorithm>
@@ -62,6 +64,30 @@ double storedAs(const std::uint8_t* at)
     T v{};
     std::memcpy(&v, at, sizeof v);
     return static_cast<double>(v);
+}
+
+// One host-order scalar of a numeric type, widened.
+double scalarValue(std::int32_t data_type, const std::uint8_t* at)
+{
+    switch (data_type) {
+    case kDataTypeBool:
+    case kDataTypeUInt8:
+        return storedAs<std::uint8_t>(at);
+    case kDataTypeInt8:
+        return storedAs<std::int8_t>(at);
+    case kDataTypeInt16:
+        return storedAs<std::int16_t>(at);
+    case kDataTypeUInt16:
+        return storedAs<std::uint16_t>(at);
+    case kDataTypeInt32:
+        return storedAs<std::int32_t>(at);
+    case kDataTypeUInt32:
+        return storedAs<std::uint32_t>(at);
+    case kDataTypeFloat:
+        return storedAs<float>(at);
+    default:  // double
+        return storedAs<double>(at);
+    }
 }
 
 // One host-order list element, widened.
@@ -158,14 +184,14 @@ std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int3
     bool store = false;
     std::int32_t not_stored = kPacketInvalidRelation;
     if (property_id != 0) {
-        const Core_property_info* info = propertyInfo(property_id);
+        const Core_property_info* info = propertyInfoOf(property_id);
         if (info == nullptr)
             return kPacketInvalidProperty;
         if (info->m_removed_flag) {
             not_stored = kPacketRemovedProperty;
         } else if (info->m_data_type == data_type) {
             element_size = static_cast<std::size_t>(info->m_element_size);
-            store = validatePacketProperty(m_type, property_id) == kPacketOk;
+            store = relationRowOf(m_type, property_id) != nullptr;
         }
     }
     if (offset > length || (bytes == nullptr && length != 0))
@@ -219,44 +245,10 @@ std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int3
     if (element_size > sizeof host)
         return kPacketBadRepresentation;
     std::reverse_copy(at, at + element_size, host);
-    switch (data_type) {
-    case kDataTypeBool:
-        return setInt(property_id, host[0]);
-    case kDataTypeInt8:
-        return setInt8(property_id, static_cast<std::int8_t>(host[0]));
-    case kDataTypeUInt8:
-        return setUInt8(property_id, host[0]);
-    case kDataTypeInt16: {
-        std::int16_t v = 0;
-        std::memcpy(&v, host, sizeof v);
-        return setInt16(property_id, v);
-    }
-    case kDataTypeUInt16: {
-        std::uint16_t v = 0;
-        std::memcpy(&v, host, sizeof v);
-        return setUInt16(property_id, v);
-    }
-    case kDataTypeInt32: {
-        std::int32_t v = 0;
-        std::memcpy(&v, host, sizeof v);
-        return setInt32(property_id, v);
-    }
-    case kDataTypeUInt32: {
-        std::uint32_t v = 0;
-        std::memcpy(&v, host, sizeof v);
-        return setUInt32(property_id, v);
-    }
-    case kDataTypeFloat: {
-        float v = 0;
-        std::memcpy(&v, host, sizeof v);
-        return setFloat(property_id, v);
-    }
-    default: {  // double
-        double v = 0;
-        std::memcpy(&v, host, sizeof v);
-        return setDouble(property_id, v);
-    }
-    }
+    // The typed setters' checks, with the row already known: the value's
+    // range, then the store.
+    const double value = scalarValue(data_type, host);
+    return storeAtRow(relationRowOf(m_type, property_id), property_id, &value, host);
 }
 
 std::int32_t Core_packet::setListFromPortableBytes(std::int32_t data_type, std::int32_t property_id,

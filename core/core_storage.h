@@ -159,6 +159,7 @@ private:
     std::vector<ustring> m_warnings;
     // Property bytes of the binary packet being read, reused from packet to packet.
     std::vector<std::uint8_t> m_read_buffer;
+    Core_packet m_scratch_packet;  // the binary packet being read; keeps its buffer
     std::int32_t m_indent_level = 0;
     // Built from the constant schema once per process and shared by every
     // context; never changed after that.

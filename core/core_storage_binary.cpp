@@ -8,6 +8,8 @@
 #include "core/core_storage.h"
 #include "core/core_storage_internal.h"
 
+#include <new>
+
 #include <algorithm>
 
 namespace {
@@ -145,9 +147,14 @@ bool Core_storage::readPacketBinary(Core_storage_reader& reader, std::uint32_t v
         m_warnings.push_back(coreStorageText(u"Unrecognized packet key found:") + u" " + coreKeyText(key));
         return true;
     }
-    packet = Core_packet(type);
-    if (!readPropertyRecords(version, packet))
+    // Values are set into a scratch packet whose buffer stays from packet
+    // to packet; the packet read is an exact copy of it.
+    m_scratch_packet.restartAs(type);
+    if (!readPropertyRecords(version, m_scratch_packet))
         return false;
+    packet = m_scratch_packet;
+    if (packet.type() != type)
+        throw std::bad_alloc();
     accepted = true;
     return true;
 }
