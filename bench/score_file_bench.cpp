@@ -5,6 +5,7 @@
 // (peak_MB: the resident growth of a child process that reads the file once,
 // the document it builds included) and that peak over the file's size
 // (peak_per_file_byte). Destroying the document read is not timed.
+#include "bench/bench_file.h"
 #include "score/storage/score_storage.h"
 #include "tools/make-demo/demo_score.h"
 
@@ -38,26 +39,6 @@ const Score_document& generatedScore()
     }();
     return document;
 }
-
-// A file of this process under the temporary folder, removed at exit.
-class Bench_file {
-public:
-    explicit Bench_file(const char* stem)
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd >= 0)
-            close(fd);
-        m_path = pattern;
-    }
-    ~Bench_file() { std::remove(m_path.c_str()); }
-    ustring wide() const { return ustring(m_path.begin(), m_path.end()); }
-    std::int64_t size() const { return static_cast<std::int64_t>(std::filesystem::file_size(m_path)); }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 void writeForm(benchmark::State& state, int format)
 {

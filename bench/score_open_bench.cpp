@@ -4,6 +4,7 @@
 // either grows. Baseline in the same run: the same files read without the
 // check. BM_OpenGeneratedScore opens the 100-part x 500-measure benchmark
 // score, which must open clean.
+#include "bench/bench_file.h"
 #include "score/check/score_open.h"
 #include "score/storage/score_storage.h"
 #include "tools/make-demo/demo_score.h"
@@ -16,25 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A file of this process under the temporary folder, removed at exit.
-class Bench_file {
-public:
-    explicit Bench_file(const char* stem)
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd >= 0)
-            close(fd);
-        m_path = pattern;
-    }
-    ~Bench_file() { std::remove(m_path.c_str()); }
-    ustring wide() const { return ustring(m_path.begin(), m_path.end()); }
-    std::int64_t size() const { return static_cast<std::int64_t>(std::filesystem::file_size(m_path)); }
-
-private:
-    std::string m_path;
-};
 
 void writeEmptyParts(const Bench_file& file, std::uint32_t parts, std::uint32_t measures)
 {

@@ -249,13 +249,7 @@ std::int32_t Core_packet::getEnum(std::int32_t property_id, std::uint32_t& out) 
 {
     std::uint16_t code = 0;
     const std::int32_t status = getEnumCode(property_id, code);
-    if (status != kPacketOk)
-        return status;
-    const Core_enum_value* row = enumRowForCode(property_id, code);
-    if (row == nullptr)
-        return kPacketBadIdTranslation;
-    out = row->m_program_value;
-    return kPacketOk;
+    return status != kPacketOk ? status : enumProgramValue(property_id, code, out);
 }
 
 // ---------------------------------------------------------------- scalar setters

@@ -106,6 +106,15 @@ const Core_enum_value* enumRowForProgramValue(std::int32_t property_id, std::uin
     return nullptr;
 }
 
+std::int32_t enumProgramValue(std::int32_t property_id, std::uint16_t code, std::uint32_t& out)
+{
+    const Core_enum_value* row = enumRowForCode(property_id, code);
+    if (row == nullptr)
+        return kPacketBadIdTranslation;
+    out = row->m_program_value;
+    return kPacketOk;
+}
+
 bool isEnumCodeValid(std::int32_t property_id, std::uint16_t code)
 {
     return enumRowForCode(property_id, code) != nullptr;

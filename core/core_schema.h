@@ -119,6 +119,8 @@ std::uint16_t enumCodeFromText(std::int32_t property_id, ustring_view text);
 // The enum row of a code or of a program value; null when the table lacks it.
 const Core_enum_value* enumRowForCode(std::int32_t property_id, std::uint16_t code);
 const Core_enum_value* enumRowForProgramValue(std::int32_t property_id, std::uint32_t program_value);
+// The program value of a stored code: 0, or 14 when the table lacks the code.
+std::int32_t enumProgramValue(std::int32_t property_id, std::uint16_t code, std::uint32_t& out);
 
 // Element size of the fixed-size types; 0 for strings, ATD and unknown codes.
 std::int32_t dataTypeElementSize(std::int32_t data_type);

@@ -1,22 +1,10 @@
 #include "score/maps/score_metapart_measures.h"
 
 #include "core/core_property_ids.h"
+#include "score/maps/score_range_maps.h"
 #include "score/queries/score_measure_queries.h"
 
 #include <algorithm>
-
-namespace {
-
-bool countsItems(const Core_packet& marker_point)
-{
-    std::uint32_t visible = 0;
-    std::uint32_t hidden = 0;
-    marker_point.getUInt32(PROP_NON_RESTING_ITEM_COUNT, visible);
-    marker_point.getUInt32(PROP_NON_RESTING_HIDDEN_ITEM_COUNT, hidden);
-    return visible != 0 || hidden != 0;
-}
-
-}  // namespace
 
 Score_metapart_measures::Score_metapart_measures(Score_part& metapart) : m_metapart(&metapart)
 {

@@ -8,6 +8,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_schema_tables.h"
 #include "tests/core/raised_status.h"
+#include "tests/core/schema_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,6 @@ struct Reference_slot {
     std::uint32_t m_stored = 0;
     bool m_present = false;
 };
-
-std::vector<const Core_relation_info*> rowsOf(std::int32_t type)
-{
-    std::vector<const Core_relation_info*> rows;
-    for (const Core_relation_info* r = kRelationTable + packetTypeInfo(type)->m_first_relation;
-         r->m_packet_type == type; ++r)
-        rows.push_back(r);
-    return rows;
-}
 
 // Every row from the first, absent ones included, as the layout defines it.
 Reference_slot walkRows(const Core_packet& packet, std::int32_t property_id)

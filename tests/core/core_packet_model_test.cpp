@@ -3,6 +3,7 @@
 // rules alone. Seeded and bounded, so every run sees the same sequences.
 #include "core/core_packet.h"
 #include "core/core_schema_tables.h"
+#include "tests/core/schema_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,6 @@ struct Model {
     std::map<std::int32_t, Model_value> m_values;
     std::int32_t m_header_bytes = 0;  // flag bytes stay once added
 };
-
-std::vector<const Core_relation_info*> rowsOf(std::int32_t type)
-{
-    std::vector<const Core_relation_info*> rows;
-    for (const Core_relation_info* r = kRelationTable + packetTypeInfo(type)->m_first_relation;
-         r->m_packet_type == type; ++r)
-        rows.push_back(r);
-    return rows;
-}
 
 // The packed bytes the layout rules give for the model.
 Bytes encode(const Model& model)
