@@ -66,6 +66,33 @@ double storedAs(const std::uint8_t* at)
     return static_cast<double>(v);
 }
 
+// A big-endian element of 1, 2, 4 or 8 bytes in host order, written with one
+// store of its width (byte stores read back wider stall the load).
+void hostElementFromBigEndian(const std::uint8_t* at, std::size_t size, std::uint8_t* host)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        value = (value << 8) | at[i];
+    switch (size) {
+    case 1:
+        host[0] = static_cast<std::uint8_t>(value);
+        break;
+    case 2: {
+        const auto v = static_cast<std::uint16_t>(value);
+        std::memcpy(host, &v, sizeof v);
+        break;
+    }
+    case 4: {
+        const auto v = static_cast<std::uint32_t>(value);
+        std::memcpy(host, &v, sizeof v);
+        break;
+    }
+    default:
+        std::memcpy(host, &value, sizeof value);
+        break;
+    }
+}
+
 // One host-order scalar of a numeric type, widened.
 double scalarValue(std::int32_t data_type, const std::uint8_t* at)
 {
@@ -244,7 +271,7 @@ std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int3
     std::uint8_t host[sizeof(double)] = {};
     if (element_size > sizeof host)
         return kPacketBadRepresentation;
-    std::reverse_copy(at, at + element_size, host);
+    hostElementFromBigEndian(at, element_size, host);
     // The typed setters' checks, with the row already known: the value's
     // range, then the store.
     const double value = scalarValue(data_type, host);
