@@ -4,12 +4,14 @@
 
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
+#include "score/check/score_measure_items.h"
 #include "score/values/score_dur.h"
 #include "score/values/score_pos.h"
 #include "util/log.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -35,9 +37,21 @@ std::uint8_t voiceOf(const Core_packet& packet, std::int32_t property_id)
     return voice >= 1 && voice <= kMaxVoiceNumber ? static_cast<std::uint8_t>(voice) : 1;
 }
 
-bool containsPitch(const std::vector<std::uint16_t>& pitches, std::uint16_t pitch)
+// True when the packet's list of pitches holds the pitch; read in place.
+bool hasPitch(const Core_packet& packet, std::int32_t property_id, std::uint16_t pitch)
 {
-    return std::find(pitches.begin(), pitches.end(), pitch) != pitches.end();
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    std::uint32_t count = 0;
+    if (packet.getRawList(property_id, begin, end, count) != kPacketOk)
+        return false;
+    for (const std::uint8_t* at = begin; at + sizeof(pitch) <= end; at += sizeof(pitch)) {
+        std::uint16_t stored = 0;
+        std::memcpy(&stored, at, sizeof(stored));
+        if (stored == pitch)
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::uint16_t> pitchList(const Core_packet& packet, std::int32_t property_id)
@@ -69,25 +83,6 @@ void addTiePair(Core_packet& note, std::int32_t pitches_id, std::int32_t objnums
     }
     note.setUInt16Vector(pitches_id, pitches);
     note.setUInt32Vector(objnums_id, objnums);
-}
-
-// The highest "Voice" of the notes and "Attached voice" of the ties in the
-// measures, and the part's own record.
-std::uint8_t highestVoice(Score_part& part, std::uint32_t previous, std::uint32_t marker)
-{
-    std::uint8_t highest = std::max<std::uint8_t>(part.maxVoiceSeen(), 1);
-    for (const std::uint32_t m : {previous, marker}) {
-        if (m == 0)
-            continue;
-        for (Score_part_cursor cursor = measureCursor(part, m); cursor.stepForward();) {
-            const Core_packet& packet = *cursor.packet();
-            if (packet.type() == PACKET_NOTES)
-                highest = std::max(highest, voiceOf(packet, PROP_VOICE));
-            else if (packet.type() == PACKET_TIE || packet.type() == PACKET_BEAM)
-                highest = std::max(highest, voiceOf(packet, PROP_ATTACHED_VOICE));
-        }
-    }
-    return highest;
 }
 
 }  // namespace
@@ -216,25 +211,29 @@ void stripObjnums(Score_part& part)
     }
 }
 
-void relinkTies(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker,
-                std::uint8_t voice)
+namespace {
+
+// relinkTies over measures already read: items of the measure and, for
+// previous, of the measure before it.
+void relinkTiesOf(Score_part& part, Score_document& document, const Score_measure_items& before,
+                  const Score_measure_items& items, std::uint32_t previous, std::uint8_t voice)
 {
+    const std::uint32_t marker = items.marker();
     Core_packet* first_note = nullptr;
-    for (Score_part_cursor cursor = measureCursor(part, marker, PACKET_NOTES); cursor.stepForward();) {
-        if (cursor.noteVoice() != voice)
+    for (const Score_measure_item& item : items.items()) {
+        if (item.m_type != PACKET_NOTES || item.m_note_voice != voice)
             continue;
-        Core_packet& note = *cursor.packet();
         for (const std::int32_t id :
              {PROP_TIE_OUT_PITCHES, PROP_TIE_IN_PITCHES, PROP_TIE_OUT_OBJNUMS, PROP_TIE_IN_OBJNUMS})
-            note.removeProperty(id);
+            item.m_packet->removeProperty(id);
         if (first_note == nullptr)
-            first_note = &note;
+            first_note = item.m_packet;
     }
 
-    for (Score_part_cursor ties = measureCursor(part, marker, PACKET_TIE); ties.stepForward();) {
-        Core_packet& tie = *ties.packet();
-        if (voiceOf(tie, PROP_ATTACHED_VOICE) != voice)
+    for (const Score_measure_item& tie_item : items.items()) {
+        if (tie_item.m_type != PACKET_TIE || tie_item.m_voice != voice)
             continue;
+        Core_packet& tie = *tie_item.m_packet;
         std::uint32_t tie_id = 0;
         if (tie.getUInt32(PROP_SCORE_OBJNUM, tie_id) != kPacketOk) {
             tie_id = document.nextScoreObjnum();
@@ -246,12 +245,12 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
         tie.getInt(PROP_ATTACHED_PITCH, pitch_value);
         const auto pitch = static_cast<std::uint16_t>(pitch_value);
 
-        for (Score_part_cursor notes = measureCursor(part, marker, PACKET_NOTES); notes.stepForward();) {
-            Core_packet& note = *notes.packet();
-            if (notes.noteVoice() != voice || !positionsEqual(notes.position(), start))
+        for (const Score_measure_item& note_item : items.items()) {
+            if (note_item.m_type != PACKET_NOTES || note_item.m_note_voice != voice ||
+                !positionsEqual(note_item.m_position, start))
                 continue;
-            if (!containsPitch(pitchList(note, PROP_PITCHES), pitch) ||
-                containsPitch(pitchList(note, PROP_TIE_OUT_PITCHES), pitch))
+            Core_packet& note = *note_item.m_packet;
+            if (!hasPitch(note, PROP_PITCHES, pitch) || hasPitch(note, PROP_TIE_OUT_PITCHES, pitch))
                 continue;
             addTiePair(note, PROP_TIE_OUT_PITCHES, PROP_TIE_OUT_OBJNUMS, pitch, tie_id);
             const Score_dur end_offset =
@@ -259,12 +258,12 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
                              Score_dur(readPacketUInt32(note, PROP_RHYTHMIC_DURATION).value_or(0),
                                        readPacketUInt32(note, PROP_RHYTHMIC_DIVIS).value_or(1)));
             const Score_pos end(marker, end_offset.m_count, end_offset.m_divis, 0);
-            for (Score_part_cursor after = measureCursor(part, marker, PACKET_NOTES); after.stepForward();) {
-                Core_packet& target = *after.packet();
-                if (after.noteVoice() != voice || !positionsEqual(after.position(), end) ||
-                    !containsPitch(pitchList(target, PROP_PITCHES), pitch))
+            for (const Score_measure_item& target_item : items.items()) {
+                Core_packet& target = *target_item.m_packet;
+                if (target_item.m_type != PACKET_NOTES || target_item.m_note_voice != voice ||
+                    !positionsEqual(target_item.m_position, end) || !hasPitch(target, PROP_PITCHES, pitch))
                     continue;
-                if (!containsPitch(pitchList(target, PROP_TIE_IN_PITCHES), pitch))
+                if (!hasPitch(target, PROP_TIE_IN_PITCHES, pitch))
                     addTiePair(target, PROP_TIE_IN_PITCHES, PROP_TIE_IN_OBJNUMS, pitch, tie_id);
                 break;
             }
@@ -277,9 +276,9 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
     if (readPacketUInt32(*first_note, PROP_RHYTHMIC_COUNT).value_or(0) != 0)
         return;
     Core_packet* last_note = nullptr;
-    for (Score_part_cursor cursor = measureCursor(part, previous, PACKET_NOTES); cursor.stepForward();) {
-        if (cursor.noteVoice() == voice)
-            last_note = cursor.packet();
+    for (const Score_measure_item& item : before.items()) {
+        if (item.m_type == PACKET_NOTES && item.m_note_voice == voice)
+            last_note = item.m_packet;
     }
     const Core_packet_node* previous_node = part.cachedMarkerNode(previous);
     if (last_note == nullptr || previous_node == nullptr)
@@ -287,17 +286,18 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
     const std::uint32_t bound = readPacketUInt32(previous_node->m_packet, PROP_RHYTHMIC_BOUND).value_or(0);
     const std::uint64_t last_end = std::uint64_t{readPacketUInt32(*last_note, PROP_RHYTHMIC_COUNT).value_or(0)} +
                                    readPacketUInt32(*last_note, PROP_RHYTHMIC_DURATION).value_or(0);
+    if (bound == 0 || last_end < bound || !last_note->hasProperty(PROP_TIE_OUT_PITCHES))
+        return;
     const std::vector<std::uint16_t> out_pitches = pitchList(*last_note, PROP_TIE_OUT_PITCHES);
-    if (bound == 0 || last_end < bound || out_pitches.empty())
+    if (out_pitches.empty())
         return;
     std::vector<std::uint32_t> out_objnums;
     last_note->getUInt32Vector(PROP_TIE_OUT_OBJNUMS, out_objnums);
     out_objnums.resize(out_pitches.size(), 0);
-    const std::vector<std::uint16_t> first_pitches = pitchList(*first_note, PROP_PITCHES);
     std::vector<std::uint16_t> in_pitches;
     std::vector<std::uint32_t> in_objnums;
     for (std::size_t i = 0; i < out_pitches.size(); ++i) {
-        if (containsPitch(first_pitches, out_pitches[i])) {
+        if (hasPitch(*first_note, PROP_PITCHES, out_pitches[i])) {
             in_pitches.push_back(out_pitches[i]);
             in_objnums.push_back(out_objnums[i]);
         }
@@ -308,38 +308,110 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
     first_note->setUInt32Vector(PROP_TIE_IN_OBJNUMS, in_objnums);
 }
 
-void relinkTiesAllVoices(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker)
+// The items of the previous measure: before itself when it holds them.
+const Score_measure_items& previousItems(Score_part& part, const Score_measure_items& before, std::uint32_t previous,
+                                         Score_measure_items& scratch)
 {
-    const std::uint8_t highest = highestVoice(part, previous, marker);
-    for (std::uint8_t voice = 1; voice <= highest; ++voice)
-        relinkTies(part, document, previous, marker, voice);
+    if (previous == 0 || before.holds(previous))
+        return before;
+    scratch.collect(part, previous);
+    return scratch;
 }
 
-void relinkBeamSides(Score_part& part, std::uint32_t marker, std::uint8_t voice)
+// The highest voice of highestVoice: the part's record and the items of
+// both measures.
+std::uint8_t highestVoiceOf(const Score_part& part, const Score_measure_items& before, const Score_measure_items& items,
+                            std::uint32_t previous)
 {
-    for (Score_part_cursor cursor = measureCursor(part, marker, PACKET_NOTES); cursor.stepForward();) {
-        if (cursor.noteVoice() == voice)
-            cursor.packet()->removeProperty(PROP_BEAM_SIDE);
+    std::uint8_t highest = std::max<std::uint8_t>(part.maxVoiceSeen(), 1);
+    if (previous != 0)
+        highest = std::max(highest, before.highestVoice());
+    if (items.marker() != 0)
+        highest = std::max(highest, items.highestVoice());
+    return highest;
+}
+
+void relinkBeamSidesOf(Score_part& part, const Score_measure_items& items, std::uint8_t voice)
+{
+    for (const Score_measure_item& item : items.items()) {
+        if (item.m_type == PACKET_NOTES && item.m_note_voice == voice)
+            item.m_packet->removeProperty(PROP_BEAM_SIDE);
     }
-    for (Score_part_cursor beams = measureCursor(part, marker, PACKET_BEAM); beams.stepForward();) {
-        const Core_packet& beam = *beams.packet();
+    Score_measure_items other;
+    for (const Score_measure_item& beam_item : items.items()) {
+        const Core_packet& beam = *beam_item.m_packet;
         std::uint16_t side = 0;
-        if (voiceOf(beam, PROP_ATTACHED_VOICE) != voice || beam.getEnumCode(PROP_BEAM_SIDE, side) != kPacketOk)
+        if (beam_item.m_type != PACKET_BEAM || beam_item.m_voice != voice ||
+            beam.getEnumCode(PROP_BEAM_SIDE, side) != kPacketOk)
             continue;
-        const Score_pos start(beams.currentMarker(), readPacketUInt32(beam, PROP_SPECIFIC_COUNT).value_or(0),
+        // Over the whole part (marker 0) a beam reaches the notes of its own measure.
+        const Score_measure_items* notes = &items;
+        if (beam_item.m_marker != items.marker()) {
+            if (!other.holds(beam_item.m_marker))
+                other.collect(part, beam_item.m_marker);
+            notes = &other;
+        }
+        const Score_pos start(beam_item.m_marker, readPacketUInt32(beam, PROP_SPECIFIC_COUNT).value_or(0),
                               readPacketUInt32(beam, PROP_SPECIFIC_DIVIS).value_or(1), 0);
-        for (Score_part_cursor notes = measureCursor(part, beams.currentMarker(), PACKET_NOTES); notes.stepForward();) {
-            if (notes.noteVoice() == voice && positionsEqual(notes.position(), start))
-                notes.packet()->setEnumCode(PROP_BEAM_SIDE, side);
+        for (const Score_measure_item& note_item : notes->items()) {
+            if (note_item.m_type == PACKET_NOTES && note_item.m_note_voice == voice &&
+                positionsEqual(note_item.m_position, start))
+                note_item.m_packet->setEnumCode(PROP_BEAM_SIDE, side);
         }
     }
 }
 
+}  // namespace
+
+void relinkTies(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker,
+                std::uint8_t voice)
+{
+    Score_measure_items items;
+    items.collect(part, marker);
+    Score_measure_items before;
+    if (previous != 0)
+        before.collect(part, previous);
+    relinkTiesOf(part, document, before, items, previous, voice);
+}
+
+void relinkTiesAllVoices(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker)
+{
+    Score_measure_items items;
+    items.collect(part, marker);
+    Score_measure_items before;
+    relinkTiesAllVoices(part, document, before, items, previous);
+}
+
+void relinkTiesAllVoices(Score_part& part, Score_document& document, const Score_measure_items& before,
+                         const Score_measure_items& items, std::uint32_t previous)
+{
+    Score_measure_items scratch;
+    const Score_measure_items& earlier = previousItems(part, before, previous, scratch);
+    const std::uint8_t highest = highestVoiceOf(part, earlier, items, previous);
+    for (std::uint8_t voice = 1; voice <= highest; ++voice)
+        relinkTiesOf(part, document, earlier, items, previous, voice);
+}
+
+void relinkBeamSides(Score_part& part, std::uint32_t marker, std::uint8_t voice)
+{
+    Score_measure_items items;
+    items.collect(part, marker);
+    relinkBeamSidesOf(part, items, voice);
+}
+
 void relinkBeamSidesAllVoices(Score_part& part, std::uint32_t marker)
 {
-    const std::uint8_t highest = highestVoice(part, 0, marker);
+    Score_measure_items items;
+    items.collect(part, marker);
+    relinkBeamSidesAllVoices(part, items);
+}
+
+void relinkBeamSidesAllVoices(Score_part& part, const Score_measure_items& items)
+{
+    const Score_measure_items none;
+    const std::uint8_t highest = highestVoiceOf(part, none, items, 0);
     for (std::uint8_t voice = 1; voice <= highest; ++voice)
-        relinkBeamSides(part, marker, voice);
+        relinkBeamSidesOf(part, items, voice);
 }
 
 void countNonResting(Score_part& part, std::uint32_t marker)
