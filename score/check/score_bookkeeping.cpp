@@ -3,6 +3,7 @@
 #include "score/check/score_bookkeeping.h"
 
 #include "core/core_packet_read.h"
+#include "core/core_packet_view.h"
 #include "core/core_property_ids.h"
 #include "score/check/score_measure_items.h"
 #include "score/values/score_dur.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -30,7 +30,9 @@ Score_part_cursor measureCursor(Score_part& part, std::uint32_t marker, std::int
     return part.cursorAtMarkerFiltered(marker, filter);
 }
 
-std::uint8_t voiceOf(const Core_packet& packet, std::int32_t property_id)
+// Reader: a Core_packet or a Core_packet_view of one.
+template <typename Reader>
+std::uint8_t voiceOf(const Reader& packet, std::int32_t property_id)
 {
     std::int32_t voice = 1;
     packet.getInt(property_id, voice);
@@ -85,68 +87,98 @@ void addTiePair(Core_packet& note, std::int32_t pitches_id, std::int32_t objnums
     note.setUInt32Vector(objnums_id, objnums);
 }
 
+// What recountMeasure reads of one packet, read in one walk of its values
+// before any write.
+struct Packet_counts {
+    std::uint32_t m_lcm = 0;  // of a "Marker point": the grid kept
+    bool m_has_voice = false;
+    std::uint8_t m_voice = 1;
+    bool m_has_specific = false;
+    std::uint32_t m_specific_count = 0;
+    std::uint32_t m_specific_divis = 0;
+    bool m_has_duration = false;
+    std::uint32_t m_duration_count = 0;
+    std::uint32_t m_duration_divis = 0;
+    bool m_grace = false;
+};
+
+Packet_counts readCounts(const Core_packet& packet, std::uint32_t lcm_units)
+{
+    const Core_packet_view view(packet);
+    Packet_counts counts;
+    if (packet.type() == PACKET_MARKER_POINT)
+        counts.m_lcm = readPacketUInt32(view, PROP_RHYTHMIC_LCM).value_or(lcm_units);
+    if (packet.canHaveProperty(PROP_VOICE)) {
+        counts.m_has_voice = true;
+        counts.m_voice = voiceOf(view, PROP_VOICE);
+    }
+    counts.m_has_specific = packet.canHaveProperty(PROP_SPECIFIC_COUNT) &&
+                            view.getUInt32(PROP_SPECIFIC_COUNT, counts.m_specific_count) == kPacketOk &&
+                            view.getUInt32(PROP_SPECIFIC_DIVIS, counts.m_specific_divis) == kPacketOk;
+    // A packet skipped for its offset has no duration read.
+    const bool skipped =
+        counts.m_has_specific && counts.m_specific_count != kMeasureEndCount && counts.m_specific_divis == 0;
+    counts.m_has_duration = !skipped && packet.canHaveProperty(PROP_DURATION_COUNT) &&
+                            view.getUInt32(PROP_DURATION_COUNT, counts.m_duration_count) == kPacketOk &&
+                            view.getUInt32(PROP_DURATION_DIVIS, counts.m_duration_divis) == kPacketOk;
+    if (counts.m_has_duration)
+        counts.m_grace = readPacketBool(view, PROP_IS_GRACE_NOTE).value_or(false);
+    return counts;
+}
+
 }  // namespace
 
 std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
 {
     std::uint32_t lcm_units = 1;
     std::array<std::uint32_t, kMaxVoiceNumber> totals{};
-    std::set<std::uint8_t> voices_seen;
+    std::uint32_t voices_seen = 0;  // bit v: voice v
+    std::vector<std::uint32_t> totals_list;
     std::uint8_t max_voice = std::max<std::uint8_t>(part.maxVoiceSeen(), 1);
     Core_packet* current_marker = nullptr;
 
     for (Score_part_cursor cursor = measureCursor(part, marker); cursor.stepForward();) {
         Core_packet& packet = *cursor.packet();
+        const Packet_counts counts = readCounts(packet, lcm_units);
         if (packet.type() == PACKET_MARKER_POINT) {
-            const std::uint32_t lcm_read = readPacketUInt32(packet, PROP_RHYTHMIC_LCM).value_or(lcm_units);
-            if (lcm_read == 0)
+            if (counts.m_lcm == 0)
                 logMessage(kLogErrors, u"Rhythmic LCM 0 in measure %u ignored", cursor.currentMarker());
             else
-                lcm_units = lcm_read;
+                lcm_units = counts.m_lcm;
             totals.fill(0);
-            voices_seen.clear();
+            voices_seen = 0;
             current_marker = &packet;
         } else if (packet.type() == PACKET_END_MARKER) {
             current_marker = nullptr;
         }
 
         std::uint8_t voice = 1;
-        if (packet.canHaveProperty(PROP_VOICE)) {
-            voice = voiceOf(packet, PROP_VOICE);
+        if (counts.m_has_voice) {
+            voice = counts.m_voice;
             max_voice = std::max(max_voice, voice);
-            voices_seen.insert(voice);
+            voices_seen |= 1u << voice;
         }
         if (packet.canHaveProperty(PROP_RHYTHMIC_DIVIS))
             packet.setUInt32(PROP_RHYTHMIC_DIVIS, lcm_units);
 
-        bool skipped = false;
-        std::uint32_t specific_count = 0;
-        std::uint32_t specific_divis = 0;
-        if (packet.canHaveProperty(PROP_SPECIFIC_COUNT) &&
-            packet.getUInt32(PROP_SPECIFIC_COUNT, specific_count) == kPacketOk &&
-            packet.getUInt32(PROP_SPECIFIC_DIVIS, specific_divis) == kPacketOk) {
-            if (specific_count == kMeasureEndCount) {
+        if (counts.m_has_specific) {
+            if (counts.m_specific_count == kMeasureEndCount) {
                 packet.setUInt32(PROP_RHYTHMIC_COUNT, kMeasureEndCount);
-            } else if (specific_divis == 0) {
+            } else if (counts.m_specific_divis == 0) {
                 logMessage(kLogErrors, u"Packet with Specific divis 0 skipped in measure %u", cursor.currentMarker());
-                skipped = true;
             } else {
-                packet.setUInt32(PROP_RHYTHMIC_COUNT, specific_count * (lcm_units / specific_divis));
+                packet.setUInt32(PROP_RHYTHMIC_COUNT, counts.m_specific_count * (lcm_units / counts.m_specific_divis));
             }
         } else if (packet.canHaveProperty(PROP_RHYTHMIC_COUNT)) {
             packet.setUInt32(PROP_RHYTHMIC_COUNT, totals[voice - 1u]);
         }
 
-        std::uint32_t duration_count = 0;
-        std::uint32_t duration_divis = 0;
-        if (!skipped && packet.canHaveProperty(PROP_DURATION_COUNT) &&
-            packet.getUInt32(PROP_DURATION_COUNT, duration_count) == kPacketOk &&
-            packet.getUInt32(PROP_DURATION_DIVIS, duration_divis) == kPacketOk) {
-            if (duration_divis == 0) {
+        if (counts.m_has_duration) {
+            if (counts.m_duration_divis == 0) {
                 logMessage(kLogErrors, u"Packet with Duration divis 0 skipped in measure %u", cursor.currentMarker());
             } else {
-                const bool grace = readPacketBool(packet, PROP_IS_GRACE_NOTE).value_or(false);
-                const std::uint32_t units = grace ? 0 : (lcm_units / duration_divis) * duration_count;
+                const std::uint32_t units =
+                    counts.m_grace ? 0 : (lcm_units / counts.m_duration_divis) * counts.m_duration_count;
                 totals[voice - 1u] += units;
                 if (packet.canHaveProperty(PROP_RHYTHMIC_DURATION))
                     packet.setUInt32(PROP_RHYTHMIC_DURATION, units);
@@ -155,12 +187,14 @@ std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
 
         if (current_marker != nullptr && cursor.isLastInMeasure()) {
             current_marker->setUInt32(PROP_RHYTHMIC_TOTAL, *std::max_element(totals.begin(), totals.end()));
-            current_marker->setUInt32Vector(PROP_RHYTHMIC_VOICE_TOTALS,
-                                            std::vector<std::uint32_t>(totals.begin(), totals.end()));
-            const std::vector<std::uint8_t> seen(voices_seen.begin(), voices_seen.end());
-            const std::uint8_t none = 0;
-            current_marker->setUInt8List(PROP_VOICES_SEEN, seen.empty() ? &none : seen.data(),
-                                         static_cast<std::uint32_t>(seen.size()));
+            totals_list.assign(totals.begin(), totals.end());
+            current_marker->setUInt32Vector(PROP_RHYTHMIC_VOICE_TOTALS, totals_list);
+            std::array<std::uint8_t, kMaxVoiceNumber> seen{};
+            std::uint32_t seen_count = 0;
+            for (std::uint8_t v = 1; v <= kMaxVoiceNumber; ++v)
+                if ((voices_seen >> v) & 1u)
+                    seen[seen_count++] = v;
+            current_marker->setUInt8List(PROP_VOICES_SEEN, seen.data(), seen_count);
         }
     }
     part.setMaxVoiceSeen(max_voice);
@@ -199,6 +233,57 @@ void assignObjnums(Score_part& part, Score_document& document, std::uint32_t mar
             !packet.hasProperty(PROP_SCORE_OBJNUM))
             packet.setUInt32(PROP_SCORE_OBJNUM, document.nextScoreObjnum());
     }
+}
+
+namespace {
+
+void numberGraceRun(std::vector<Core_packet*>& pending)
+{
+    const auto total = static_cast<std::uint32_t>(pending.size());
+    for (std::uint32_t i = 0; i < total; ++i) {
+        // A number above the schema's limit is not stored; the rest go on.
+        pending[i]->setUInt32(PROP_GRACE_NUMBER, i + 1);
+        pending[i]->setUInt32(PROP_GRACE_GROUP_TOTAL, total);
+    }
+    pending.clear();
+}
+
+}  // namespace
+
+void numberGraceNotesAndObjnums(Score_part& part, Score_document& document)
+{
+    std::vector<Core_packet*> pending;
+    std::uint32_t pending_marker = 0;
+    for (Score_part_cursor cursor = part.cursor(); cursor.stepForward();) {
+        Core_packet& packet = *cursor.packet();
+        const bool numbered = packet.canHaveProperty(PROP_SCORE_OBJNUM) && !packet.canHaveProperty(PROP_START_OR_END);
+        const bool note = packet.type() == PACKET_NOTES;
+        if (!numbered && !note)
+            continue;
+        const Core_packet_view view(packet);
+        const bool needs_objnum = numbered && !view.hasProperty(PROP_SCORE_OBJNUM);
+        const bool grace = note && readPacketBool(view, PROP_IS_GRACE_NOTE).value_or(false);
+        const bool has_number = note && !grace && view.hasProperty(PROP_GRACE_NUMBER);
+        const bool has_total = note && !grace && view.hasProperty(PROP_GRACE_GROUP_TOTAL);
+        if (needs_objnum)
+            packet.setUInt32(PROP_SCORE_OBJNUM, document.nextScoreObjnum());
+        if (!note)
+            continue;
+        // The run before ends with the last note of its measure.
+        if (!pending.empty() && cursor.currentMarker() != pending_marker)
+            numberGraceRun(pending);
+        if (grace) {
+            pending.push_back(&packet);
+            pending_marker = cursor.currentMarker();
+            continue;
+        }
+        if (has_number)
+            packet.removeProperty(PROP_GRACE_NUMBER);
+        if (has_total)
+            packet.removeProperty(PROP_GRACE_GROUP_TOTAL);
+        numberGraceRun(pending);
+    }
+    numberGraceRun(pending);
 }
 
 void stripObjnums(Score_part& part)

@@ -34,6 +34,9 @@ void renumberGraceNotes(Score_part& part, std::uint32_t marker);
 // begin and end packets apart.
 void assignObjnums(Score_part& part, Score_document& document, std::uint32_t marker);
 
+// renumberGraceNotes and assignObjnums over the whole part in one walk.
+void numberGraceNotesAndObjnums(Score_part& part, Score_document& document);
+
 // Removes "Score objnum" from every packet of the main and timeline lists.
 void stripObjnums(Score_part& part);
 

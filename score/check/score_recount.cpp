@@ -539,8 +539,8 @@ void fullRecount(Score_document& document)
     recountMeasure(document.metapart(), 0);
     forEachPart(document, [&](Score_part& part) { recountMeasure(part, 0); });
     recomputeMeasureBounds(document, 0);
-    renumberGraceNotesInParts(document, 0);
-    assignObjnumsInParts(document, 0);
+    // Grace numbers and objnums write nothing the other reads.
+    forEachPart(document, [&](Score_part& part) { numberGraceNotesAndObjnums(part, document); });
     relinkInParts(document, true, true);
 }
 
