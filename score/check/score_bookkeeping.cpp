@@ -308,9 +308,10 @@ void relinkTiesOf(Score_part& part, Score_document& document, const Score_measur
     for (const Score_measure_item& item : items.items()) {
         if (item.m_type != PACKET_NOTES || item.m_note_voice != voice)
             continue;
-        for (const std::int32_t id :
-             {PROP_TIE_OUT_PITCHES, PROP_TIE_IN_PITCHES, PROP_TIE_OUT_OBJNUMS, PROP_TIE_IN_OBJNUMS})
-            item.m_packet->removeProperty(id);
+        if (item.m_tie_lists)
+            for (const std::int32_t id :
+                 {PROP_TIE_OUT_PITCHES, PROP_TIE_IN_PITCHES, PROP_TIE_OUT_OBJNUMS, PROP_TIE_IN_OBJNUMS})
+                item.m_packet->removeProperty(id);
         if (first_note == nullptr)
             first_note = item.m_packet;
     }
@@ -419,7 +420,7 @@ std::uint8_t highestVoiceOf(const Score_part& part, const Score_measure_items& b
 void relinkBeamSidesOf(Score_part& part, const Score_measure_items& items, std::uint8_t voice)
 {
     for (const Score_measure_item& item : items.items()) {
-        if (item.m_type == PACKET_NOTES && item.m_note_voice == voice)
+        if (item.m_type == PACKET_NOTES && item.m_note_voice == voice && item.m_beam_side)
             item.m_packet->removeProperty(PROP_BEAM_SIDE);
     }
     Score_measure_items other;

@@ -47,8 +47,8 @@ void stripObjnums(Score_part& part);
 void relinkTies(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker,
                 std::uint8_t voice);
 void relinkTiesAllVoices(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker);
-// The same over a measure already read (items) and the measure before it
-// (before, read again when it does not hold previous).
+// The same over a measure read since its last relink (items) and the
+// measure before it (before, read again when it does not hold previous).
 void relinkTiesAllVoices(Score_part& part, Score_document& document, const Score_measure_items& before,
                          const Score_measure_items& items, std::uint32_t previous);
 

@@ -44,6 +44,9 @@ void Score_measure_items::collect(Score_part& part, std::uint32_t marker)
             view.getInt(PROP_VOICE, voice);
             item.m_note_voice = static_cast<std::uint8_t>(voice);
             item.m_position = cursor.positionOfView(view);
+            item.m_tie_lists = view.hasProperty(PROP_TIE_OUT_PITCHES) || view.hasProperty(PROP_TIE_IN_PITCHES) ||
+                               view.hasProperty(PROP_TIE_OUT_OBJNUMS) || view.hasProperty(PROP_TIE_IN_OBJNUMS);
+            item.m_beam_side = view.hasProperty(PROP_BEAM_SIDE);
         } else {
             view.getInt(PROP_ATTACHED_VOICE, voice);
         }

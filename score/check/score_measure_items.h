@@ -4,7 +4,9 @@
 // positions, so that the tie and beam relinks of every voice work on one
 // walk of the measure. The items point into the part's list and stay valid
 // while the relinks run: those write tie lists, beam sides and objnums only,
-// never a voice, an offset or a grace number. Used on the thread that owns
+// never a voice, an offset or a grace number. What a note held when read
+// spares the relinks removals of properties it lacks: read the measure
+// again before relinking it a second time. Used on the thread that owns
 // the document.
 
 #include "core/core_packet.h"
@@ -24,8 +26,11 @@ struct Score_measure_item {
     // "Voice" of a note or "Attached voice" of a tie or beam, 1 when absent
     // or outside 1..8.
     std::uint8_t m_voice = 1;
-    // Of a note: the cursor's position of it.
+    // Of a note: the cursor's position of it, and whether it held tie lists
+    // or a "Beam side" when read.
     Score_pos m_position{0, 0, 1, 0};
+    bool m_tie_lists = false;
+    bool m_beam_side = false;
 };
 
 class Score_measure_items {

@@ -680,6 +680,23 @@ TEST(SharedMetapartWalk, MatchesAWalkPerPartOnGeneratedScores)
     }
 }
 
+// Ties move to other pitches and every other beam loses its side, so a
+// second recount must drop links and sides the first one stored.
+void editTiesAndBeams(Score_document& document)
+{
+    bool drop = false;
+    for (Score_part& part : document.partsVector())
+        for (Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
+             node = node->m_next) {
+            Core_packet& packet = node->m_packet;
+            std::int32_t pitch = 0;
+            if (packet.type() == PACKET_TIE && packet.getInt(PROP_ATTACHED_PITCH, pitch) == kPacketOk)
+                packet.setUInt16(PROP_ATTACHED_PITCH, static_cast<std::uint16_t>(pitch == 30 ? 32 : 30));
+            if (packet.type() == PACKET_BEAM && (drop = !drop))
+                packet.removeProperty(PROP_BEAM_SIDE);
+        }
+}
+
 TEST(SharedMetapartWalk, RelinksMatchAWalkPerVoiceOnFullMeasures)
 {
     for (const unsigned seed : {11u, 12u, 13u, 14u}) {
@@ -692,6 +709,13 @@ TEST(SharedMetapartWalk, RelinksMatchAWalkPerVoiceOnFullMeasures)
         EXPECT_GT(countNotes(shared, PROP_TIE_IN_PITCHES), 3u);
         EXPECT_GT(countNotes(shared, PROP_BEAM_SIDE), 20u);
         EXPECT_GT(countNotes(shared, PROP_GRACE_NUMBER), 20u);
+
+        Score_document plain = shared;
+        editTiesAndBeams(shared);
+        editTiesAndBeams(plain);
+        fullRecount(shared);
+        plainFullRecount(plain);
+        expectSameDocuments(shared, plain);
     }
 }
 
