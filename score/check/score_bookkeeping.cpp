@@ -3,14 +3,16 @@
 #include "score/check/score_bookkeeping.h"
 
 #include "core/core_packet_read.h"
+#include "core/core_packet_view.h"
 #include "core/core_property_ids.h"
+#include "score/check/score_measure_items.h"
 #include "score/values/score_dur.h"
 #include "score/values/score_pos.h"
 #include "util/log.h"
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -28,16 +30,30 @@ Score_part_cursor measureCursor(Score_part& part, std::uint32_t marker, std::int
     return part.cursorAtMarkerFiltered(marker, filter);
 }
 
-std::uint8_t voiceOf(const Core_packet& packet, std::int32_t property_id)
+// Reader: a Core_packet or a Core_packet_view of one.
+template <typename Reader>
+std::uint8_t voiceOf(const Reader& packet, std::int32_t property_id)
 {
     std::int32_t voice = 1;
     packet.getInt(property_id, voice);
     return voice >= 1 && voice <= kMaxVoiceNumber ? static_cast<std::uint8_t>(voice) : 1;
 }
 
-bool containsPitch(const std::vector<std::uint16_t>& pitches, std::uint16_t pitch)
+// True when the packet's list of pitches holds the pitch; read in place.
+bool hasPitch(const Core_packet& packet, std::int32_t property_id, std::uint16_t pitch)
 {
-    return std::find(pitches.begin(), pitches.end(), pitch) != pitches.end();
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    std::uint32_t count = 0;
+    if (packet.getRawList(property_id, begin, end, count) != kPacketOk)
+        return false;
+    for (const std::uint8_t* at = begin; at + sizeof(pitch) <= end; at += sizeof(pitch)) {
+        std::uint16_t stored = 0;
+        std::memcpy(&stored, at, sizeof(stored));
+        if (stored == pitch)
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::uint16_t> pitchList(const Core_packet& packet, std::int32_t property_id)
@@ -71,23 +87,43 @@ void addTiePair(Core_packet& note, std::int32_t pitches_id, std::int32_t objnums
     note.setUInt32Vector(objnums_id, objnums);
 }
 
-// The highest "Voice" of the notes and "Attached voice" of the ties in the
-// measures, and the part's own record.
-std::uint8_t highestVoice(Score_part& part, std::uint32_t previous, std::uint32_t marker)
+// What recountMeasure reads of one packet, read in one walk of its values
+// before any write.
+struct Packet_counts {
+    std::uint32_t m_lcm = 0;  // of a "Marker point": the grid kept
+    bool m_has_voice = false;
+    std::uint8_t m_voice = 1;
+    bool m_has_specific = false;
+    std::uint32_t m_specific_count = 0;
+    std::uint32_t m_specific_divis = 0;
+    bool m_has_duration = false;
+    std::uint32_t m_duration_count = 0;
+    std::uint32_t m_duration_divis = 0;
+    bool m_grace = false;
+};
+
+Packet_counts readCounts(const Core_packet& packet, std::uint32_t lcm_units)
 {
-    std::uint8_t highest = std::max<std::uint8_t>(part.maxVoiceSeen(), 1);
-    for (const std::uint32_t m : {previous, marker}) {
-        if (m == 0)
-            continue;
-        for (Score_part_cursor cursor = measureCursor(part, m); cursor.stepForward();) {
-            const Core_packet& packet = *cursor.packet();
-            if (packet.type() == PACKET_NOTES)
-                highest = std::max(highest, voiceOf(packet, PROP_VOICE));
-            else if (packet.type() == PACKET_TIE || packet.type() == PACKET_BEAM)
-                highest = std::max(highest, voiceOf(packet, PROP_ATTACHED_VOICE));
-        }
+    const Core_packet_view view(packet);
+    Packet_counts counts;
+    if (packet.type() == PACKET_MARKER_POINT)
+        counts.m_lcm = readPacketUInt32(view, PROP_RHYTHMIC_LCM).value_or(lcm_units);
+    if (packet.canHaveProperty(PROP_VOICE)) {
+        counts.m_has_voice = true;
+        counts.m_voice = voiceOf(view, PROP_VOICE);
     }
-    return highest;
+    counts.m_has_specific = packet.canHaveProperty(PROP_SPECIFIC_COUNT) &&
+                            view.getUInt32(PROP_SPECIFIC_COUNT, counts.m_specific_count) == kPacketOk &&
+                            view.getUInt32(PROP_SPECIFIC_DIVIS, counts.m_specific_divis) == kPacketOk;
+    // A packet skipped for its offset has no duration read.
+    const bool skipped =
+        counts.m_has_specific && counts.m_specific_count != kMeasureEndCount && counts.m_specific_divis == 0;
+    counts.m_has_duration = !skipped && packet.canHaveProperty(PROP_DURATION_COUNT) &&
+                            view.getUInt32(PROP_DURATION_COUNT, counts.m_duration_count) == kPacketOk &&
+                            view.getUInt32(PROP_DURATION_DIVIS, counts.m_duration_divis) == kPacketOk;
+    if (counts.m_has_duration)
+        counts.m_grace = readPacketBool(view, PROP_IS_GRACE_NOTE).value_or(false);
+    return counts;
 }
 
 }  // namespace
@@ -96,62 +132,53 @@ std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
 {
     std::uint32_t lcm_units = 1;
     std::array<std::uint32_t, kMaxVoiceNumber> totals{};
-    std::set<std::uint8_t> voices_seen;
+    std::uint32_t voices_seen = 0;  // bit v: voice v
+    std::vector<std::uint32_t> totals_list;
     std::uint8_t max_voice = std::max<std::uint8_t>(part.maxVoiceSeen(), 1);
     Core_packet* current_marker = nullptr;
 
     for (Score_part_cursor cursor = measureCursor(part, marker); cursor.stepForward();) {
         Core_packet& packet = *cursor.packet();
+        const Packet_counts counts = readCounts(packet, lcm_units);
         if (packet.type() == PACKET_MARKER_POINT) {
-            const std::uint32_t lcm_read = readPacketUInt32(packet, PROP_RHYTHMIC_LCM).value_or(lcm_units);
-            if (lcm_read == 0)
+            if (counts.m_lcm == 0)
                 logMessage(kLogErrors, u"Rhythmic LCM 0 in measure %u ignored", cursor.currentMarker());
             else
-                lcm_units = lcm_read;
+                lcm_units = counts.m_lcm;
             totals.fill(0);
-            voices_seen.clear();
+            voices_seen = 0;
             current_marker = &packet;
         } else if (packet.type() == PACKET_END_MARKER) {
             current_marker = nullptr;
         }
 
         std::uint8_t voice = 1;
-        if (packet.canHaveProperty(PROP_VOICE)) {
-            voice = voiceOf(packet, PROP_VOICE);
+        if (counts.m_has_voice) {
+            voice = counts.m_voice;
             max_voice = std::max(max_voice, voice);
-            voices_seen.insert(voice);
+            voices_seen |= 1u << voice;
         }
         if (packet.canHaveProperty(PROP_RHYTHMIC_DIVIS))
             packet.setUInt32(PROP_RHYTHMIC_DIVIS, lcm_units);
 
-        bool skipped = false;
-        std::uint32_t specific_count = 0;
-        std::uint32_t specific_divis = 0;
-        if (packet.canHaveProperty(PROP_SPECIFIC_COUNT) &&
-            packet.getUInt32(PROP_SPECIFIC_COUNT, specific_count) == kPacketOk &&
-            packet.getUInt32(PROP_SPECIFIC_DIVIS, specific_divis) == kPacketOk) {
-            if (specific_count == kMeasureEndCount) {
+        if (counts.m_has_specific) {
+            if (counts.m_specific_count == kMeasureEndCount) {
                 packet.setUInt32(PROP_RHYTHMIC_COUNT, kMeasureEndCount);
-            } else if (specific_divis == 0) {
+            } else if (counts.m_specific_divis == 0) {
                 logMessage(kLogErrors, u"Packet with Specific divis 0 skipped in measure %u", cursor.currentMarker());
-                skipped = true;
             } else {
-                packet.setUInt32(PROP_RHYTHMIC_COUNT, specific_count * (lcm_units / specific_divis));
+                packet.setUInt32(PROP_RHYTHMIC_COUNT, counts.m_specific_count * (lcm_units / counts.m_specific_divis));
             }
         } else if (packet.canHaveProperty(PROP_RHYTHMIC_COUNT)) {
             packet.setUInt32(PROP_RHYTHMIC_COUNT, totals[voice - 1u]);
         }
 
-        std::uint32_t duration_count = 0;
-        std::uint32_t duration_divis = 0;
-        if (!skipped && packet.canHaveProperty(PROP_DURATION_COUNT) &&
-            packet.getUInt32(PROP_DURATION_COUNT, duration_count) == kPacketOk &&
-            packet.getUInt32(PROP_DURATION_DIVIS, duration_divis) == kPacketOk) {
-            if (duration_divis == 0) {
+        if (counts.m_has_duration) {
+            if (counts.m_duration_divis == 0) {
                 logMessage(kLogErrors, u"Packet with Duration divis 0 skipped in measure %u", cursor.currentMarker());
             } else {
-                const bool grace = readPacketBool(packet, PROP_IS_GRACE_NOTE).value_or(false);
-                const std::uint32_t units = grace ? 0 : (lcm_units / duration_divis) * duration_count;
+                const std::uint32_t units =
+                    counts.m_grace ? 0 : (lcm_units / counts.m_duration_divis) * counts.m_duration_count;
                 totals[voice - 1u] += units;
                 if (packet.canHaveProperty(PROP_RHYTHMIC_DURATION))
                     packet.setUInt32(PROP_RHYTHMIC_DURATION, units);
@@ -160,12 +187,14 @@ std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
 
         if (current_marker != nullptr && cursor.isLastInMeasure()) {
             current_marker->setUInt32(PROP_RHYTHMIC_TOTAL, *std::max_element(totals.begin(), totals.end()));
-            current_marker->setUInt32Vector(PROP_RHYTHMIC_VOICE_TOTALS,
-                                            std::vector<std::uint32_t>(totals.begin(), totals.end()));
-            const std::vector<std::uint8_t> seen(voices_seen.begin(), voices_seen.end());
-            const std::uint8_t none = 0;
-            current_marker->setUInt8List(PROP_VOICES_SEEN, seen.empty() ? &none : seen.data(),
-                                         static_cast<std::uint32_t>(seen.size()));
+            totals_list.assign(totals.begin(), totals.end());
+            current_marker->setUInt32Vector(PROP_RHYTHMIC_VOICE_TOTALS, totals_list);
+            std::array<std::uint8_t, kMaxVoiceNumber> seen{};
+            std::uint32_t seen_count = 0;
+            for (std::uint8_t v = 1; v <= kMaxVoiceNumber; ++v)
+                if ((voices_seen >> v) & 1u)
+                    seen[seen_count++] = v;
+            current_marker->setUInt8List(PROP_VOICES_SEEN, seen.data(), seen_count);
         }
     }
     part.setMaxVoiceSeen(max_voice);
@@ -206,6 +235,57 @@ void assignObjnums(Score_part& part, Score_document& document, std::uint32_t mar
     }
 }
 
+namespace {
+
+void numberGraceRun(std::vector<Core_packet*>& pending)
+{
+    const auto total = static_cast<std::uint32_t>(pending.size());
+    for (std::uint32_t i = 0; i < total; ++i) {
+        // A number above the schema's limit is not stored; the rest go on.
+        pending[i]->setUInt32(PROP_GRACE_NUMBER, i + 1);
+        pending[i]->setUInt32(PROP_GRACE_GROUP_TOTAL, total);
+    }
+    pending.clear();
+}
+
+}  // namespace
+
+void numberGraceNotesAndObjnums(Score_part& part, Score_document& document)
+{
+    std::vector<Core_packet*> pending;
+    std::uint32_t pending_marker = 0;
+    for (Score_part_cursor cursor = part.cursor(); cursor.stepForward();) {
+        Core_packet& packet = *cursor.packet();
+        const bool numbered = packet.canHaveProperty(PROP_SCORE_OBJNUM) && !packet.canHaveProperty(PROP_START_OR_END);
+        const bool note = packet.type() == PACKET_NOTES;
+        if (!numbered && !note)
+            continue;
+        const Core_packet_view view(packet);
+        const bool needs_objnum = numbered && !view.hasProperty(PROP_SCORE_OBJNUM);
+        const bool grace = note && readPacketBool(view, PROP_IS_GRACE_NOTE).value_or(false);
+        const bool has_number = note && !grace && view.hasProperty(PROP_GRACE_NUMBER);
+        const bool has_total = note && !grace && view.hasProperty(PROP_GRACE_GROUP_TOTAL);
+        if (needs_objnum)
+            packet.setUInt32(PROP_SCORE_OBJNUM, document.nextScoreObjnum());
+        if (!note)
+            continue;
+        // The run before ends with the last note of its measure.
+        if (!pending.empty() && cursor.currentMarker() != pending_marker)
+            numberGraceRun(pending);
+        if (grace) {
+            pending.push_back(&packet);
+            pending_marker = cursor.currentMarker();
+            continue;
+        }
+        if (has_number)
+            packet.removeProperty(PROP_GRACE_NUMBER);
+        if (has_total)
+            packet.removeProperty(PROP_GRACE_GROUP_TOTAL);
+        numberGraceRun(pending);
+    }
+    numberGraceRun(pending);
+}
+
 void stripObjnums(Score_part& part)
 {
     for (Core_packet_list* list : {&part.packetList(), &part.timelineList()}) {
@@ -216,25 +296,30 @@ void stripObjnums(Score_part& part)
     }
 }
 
-void relinkTies(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker,
-                std::uint8_t voice)
+namespace {
+
+// relinkTies over measures already read: items of the measure and, for
+// previous, of the measure before it.
+void relinkTiesOf(Score_part& part, Score_document& document, const Score_measure_items& before,
+                  const Score_measure_items& items, std::uint32_t previous, std::uint8_t voice)
 {
+    const std::uint32_t marker = items.marker();
     Core_packet* first_note = nullptr;
-    for (Score_part_cursor cursor = measureCursor(part, marker, PACKET_NOTES); cursor.stepForward();) {
-        if (cursor.noteVoice() != voice)
+    for (const Score_measure_item& item : items.items()) {
+        if (item.m_type != PACKET_NOTES || item.m_note_voice != voice)
             continue;
-        Core_packet& note = *cursor.packet();
-        for (const std::int32_t id :
-             {PROP_TIE_OUT_PITCHES, PROP_TIE_IN_PITCHES, PROP_TIE_OUT_OBJNUMS, PROP_TIE_IN_OBJNUMS})
-            note.removeProperty(id);
+        if (item.m_tie_lists)
+            for (const std::int32_t id :
+                 {PROP_TIE_OUT_PITCHES, PROP_TIE_IN_PITCHES, PROP_TIE_OUT_OBJNUMS, PROP_TIE_IN_OBJNUMS})
+                item.m_packet->removeProperty(id);
         if (first_note == nullptr)
-            first_note = &note;
+            first_note = item.m_packet;
     }
 
-    for (Score_part_cursor ties = measureCursor(part, marker, PACKET_TIE); ties.stepForward();) {
-        Core_packet& tie = *ties.packet();
-        if (voiceOf(tie, PROP_ATTACHED_VOICE) != voice)
+    for (const Score_measure_item& tie_item : items.items()) {
+        if (tie_item.m_type != PACKET_TIE || tie_item.m_voice != voice)
             continue;
+        Core_packet& tie = *tie_item.m_packet;
         std::uint32_t tie_id = 0;
         if (tie.getUInt32(PROP_SCORE_OBJNUM, tie_id) != kPacketOk) {
             tie_id = document.nextScoreObjnum();
@@ -246,12 +331,12 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
         tie.getInt(PROP_ATTACHED_PITCH, pitch_value);
         const auto pitch = static_cast<std::uint16_t>(pitch_value);
 
-        for (Score_part_cursor notes = measureCursor(part, marker, PACKET_NOTES); notes.stepForward();) {
-            Core_packet& note = *notes.packet();
-            if (notes.noteVoice() != voice || !positionsEqual(notes.position(), start))
+        for (const Score_measure_item& note_item : items.items()) {
+            if (note_item.m_type != PACKET_NOTES || note_item.m_note_voice != voice ||
+                !positionsEqual(note_item.m_position, start))
                 continue;
-            if (!containsPitch(pitchList(note, PROP_PITCHES), pitch) ||
-                containsPitch(pitchList(note, PROP_TIE_OUT_PITCHES), pitch))
+            Core_packet& note = *note_item.m_packet;
+            if (!hasPitch(note, PROP_PITCHES, pitch) || hasPitch(note, PROP_TIE_OUT_PITCHES, pitch))
                 continue;
             addTiePair(note, PROP_TIE_OUT_PITCHES, PROP_TIE_OUT_OBJNUMS, pitch, tie_id);
             const Score_dur end_offset =
@@ -259,12 +344,12 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
                              Score_dur(readPacketUInt32(note, PROP_RHYTHMIC_DURATION).value_or(0),
                                        readPacketUInt32(note, PROP_RHYTHMIC_DIVIS).value_or(1)));
             const Score_pos end(marker, end_offset.m_count, end_offset.m_divis, 0);
-            for (Score_part_cursor after = measureCursor(part, marker, PACKET_NOTES); after.stepForward();) {
-                Core_packet& target = *after.packet();
-                if (after.noteVoice() != voice || !positionsEqual(after.position(), end) ||
-                    !containsPitch(pitchList(target, PROP_PITCHES), pitch))
+            for (const Score_measure_item& target_item : items.items()) {
+                Core_packet& target = *target_item.m_packet;
+                if (target_item.m_type != PACKET_NOTES || target_item.m_note_voice != voice ||
+                    !positionsEqual(target_item.m_position, end) || !hasPitch(target, PROP_PITCHES, pitch))
                     continue;
-                if (!containsPitch(pitchList(target, PROP_TIE_IN_PITCHES), pitch))
+                if (!hasPitch(target, PROP_TIE_IN_PITCHES, pitch))
                     addTiePair(target, PROP_TIE_IN_PITCHES, PROP_TIE_IN_OBJNUMS, pitch, tie_id);
                 break;
             }
@@ -277,9 +362,9 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
     if (readPacketUInt32(*first_note, PROP_RHYTHMIC_COUNT).value_or(0) != 0)
         return;
     Core_packet* last_note = nullptr;
-    for (Score_part_cursor cursor = measureCursor(part, previous, PACKET_NOTES); cursor.stepForward();) {
-        if (cursor.noteVoice() == voice)
-            last_note = cursor.packet();
+    for (const Score_measure_item& item : before.items()) {
+        if (item.m_type == PACKET_NOTES && item.m_note_voice == voice)
+            last_note = item.m_packet;
     }
     const Core_packet_node* previous_node = part.cachedMarkerNode(previous);
     if (last_note == nullptr || previous_node == nullptr)
@@ -287,17 +372,18 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
     const std::uint32_t bound = readPacketUInt32(previous_node->m_packet, PROP_RHYTHMIC_BOUND).value_or(0);
     const std::uint64_t last_end = std::uint64_t{readPacketUInt32(*last_note, PROP_RHYTHMIC_COUNT).value_or(0)} +
                                    readPacketUInt32(*last_note, PROP_RHYTHMIC_DURATION).value_or(0);
+    if (bound == 0 || last_end < bound || !last_note->hasProperty(PROP_TIE_OUT_PITCHES))
+        return;
     const std::vector<std::uint16_t> out_pitches = pitchList(*last_note, PROP_TIE_OUT_PITCHES);
-    if (bound == 0 || last_end < bound || out_pitches.empty())
+    if (out_pitches.empty())
         return;
     std::vector<std::uint32_t> out_objnums;
     last_note->getUInt32Vector(PROP_TIE_OUT_OBJNUMS, out_objnums);
     out_objnums.resize(out_pitches.size(), 0);
-    const std::vector<std::uint16_t> first_pitches = pitchList(*first_note, PROP_PITCHES);
     std::vector<std::uint16_t> in_pitches;
     std::vector<std::uint32_t> in_objnums;
     for (std::size_t i = 0; i < out_pitches.size(); ++i) {
-        if (containsPitch(first_pitches, out_pitches[i])) {
+        if (hasPitch(*first_note, PROP_PITCHES, out_pitches[i])) {
             in_pitches.push_back(out_pitches[i]);
             in_objnums.push_back(out_objnums[i]);
         }
@@ -308,38 +394,110 @@ void relinkTies(Score_part& part, Score_document& document, std::uint32_t previo
     first_note->setUInt32Vector(PROP_TIE_IN_OBJNUMS, in_objnums);
 }
 
-void relinkTiesAllVoices(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker)
+// The items of the previous measure: before itself when it holds them.
+const Score_measure_items& previousItems(Score_part& part, const Score_measure_items& before, std::uint32_t previous,
+                                         Score_measure_items& scratch)
 {
-    const std::uint8_t highest = highestVoice(part, previous, marker);
-    for (std::uint8_t voice = 1; voice <= highest; ++voice)
-        relinkTies(part, document, previous, marker, voice);
+    if (previous == 0 || before.holds(previous))
+        return before;
+    scratch.collect(part, previous);
+    return scratch;
 }
 
-void relinkBeamSides(Score_part& part, std::uint32_t marker, std::uint8_t voice)
+// The highest voice of highestVoice: the part's record and the items of
+// both measures.
+std::uint8_t highestVoiceOf(const Score_part& part, const Score_measure_items& before, const Score_measure_items& items,
+                            std::uint32_t previous)
 {
-    for (Score_part_cursor cursor = measureCursor(part, marker, PACKET_NOTES); cursor.stepForward();) {
-        if (cursor.noteVoice() == voice)
-            cursor.packet()->removeProperty(PROP_BEAM_SIDE);
+    std::uint8_t highest = std::max<std::uint8_t>(part.maxVoiceSeen(), 1);
+    if (previous != 0)
+        highest = std::max(highest, before.highestVoice());
+    if (items.marker() != 0)
+        highest = std::max(highest, items.highestVoice());
+    return highest;
+}
+
+void relinkBeamSidesOf(Score_part& part, const Score_measure_items& items, std::uint8_t voice)
+{
+    for (const Score_measure_item& item : items.items()) {
+        if (item.m_type == PACKET_NOTES && item.m_note_voice == voice && item.m_beam_side)
+            item.m_packet->removeProperty(PROP_BEAM_SIDE);
     }
-    for (Score_part_cursor beams = measureCursor(part, marker, PACKET_BEAM); beams.stepForward();) {
-        const Core_packet& beam = *beams.packet();
+    Score_measure_items other;
+    for (const Score_measure_item& beam_item : items.items()) {
+        const Core_packet& beam = *beam_item.m_packet;
         std::uint16_t side = 0;
-        if (voiceOf(beam, PROP_ATTACHED_VOICE) != voice || beam.getEnumCode(PROP_BEAM_SIDE, side) != kPacketOk)
+        if (beam_item.m_type != PACKET_BEAM || beam_item.m_voice != voice ||
+            beam.getEnumCode(PROP_BEAM_SIDE, side) != kPacketOk)
             continue;
-        const Score_pos start(beams.currentMarker(), readPacketUInt32(beam, PROP_SPECIFIC_COUNT).value_or(0),
+        // Over the whole part (marker 0) a beam reaches the notes of its own measure.
+        const Score_measure_items* notes = &items;
+        if (beam_item.m_marker != items.marker()) {
+            if (!other.holds(beam_item.m_marker))
+                other.collect(part, beam_item.m_marker);
+            notes = &other;
+        }
+        const Score_pos start(beam_item.m_marker, readPacketUInt32(beam, PROP_SPECIFIC_COUNT).value_or(0),
                               readPacketUInt32(beam, PROP_SPECIFIC_DIVIS).value_or(1), 0);
-        for (Score_part_cursor notes = measureCursor(part, beams.currentMarker(), PACKET_NOTES); notes.stepForward();) {
-            if (notes.noteVoice() == voice && positionsEqual(notes.position(), start))
-                notes.packet()->setEnumCode(PROP_BEAM_SIDE, side);
+        for (const Score_measure_item& note_item : notes->items()) {
+            if (note_item.m_type == PACKET_NOTES && note_item.m_note_voice == voice &&
+                positionsEqual(note_item.m_position, start))
+                note_item.m_packet->setEnumCode(PROP_BEAM_SIDE, side);
         }
     }
 }
 
+}  // namespace
+
+void relinkTies(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker,
+                std::uint8_t voice)
+{
+    Score_measure_items items;
+    items.collect(part, marker);
+    Score_measure_items before;
+    if (previous != 0)
+        before.collect(part, previous);
+    relinkTiesOf(part, document, before, items, previous, voice);
+}
+
+void relinkTiesAllVoices(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker)
+{
+    Score_measure_items items;
+    items.collect(part, marker);
+    Score_measure_items before;
+    relinkTiesAllVoices(part, document, before, items, previous);
+}
+
+void relinkTiesAllVoices(Score_part& part, Score_document& document, const Score_measure_items& before,
+                         const Score_measure_items& items, std::uint32_t previous)
+{
+    Score_measure_items scratch;
+    const Score_measure_items& earlier = previousItems(part, before, previous, scratch);
+    const std::uint8_t highest = highestVoiceOf(part, earlier, items, previous);
+    for (std::uint8_t voice = 1; voice <= highest; ++voice)
+        relinkTiesOf(part, document, earlier, items, previous, voice);
+}
+
+void relinkBeamSides(Score_part& part, std::uint32_t marker, std::uint8_t voice)
+{
+    Score_measure_items items;
+    items.collect(part, marker);
+    relinkBeamSidesOf(part, items, voice);
+}
+
 void relinkBeamSidesAllVoices(Score_part& part, std::uint32_t marker)
 {
-    const std::uint8_t highest = highestVoice(part, 0, marker);
+    Score_measure_items items;
+    items.collect(part, marker);
+    relinkBeamSidesAllVoices(part, items);
+}
+
+void relinkBeamSidesAllVoices(Score_part& part, const Score_measure_items& items)
+{
+    const Score_measure_items none;
+    const std::uint8_t highest = highestVoiceOf(part, none, items, 0);
     for (std::uint8_t voice = 1; voice <= highest; ++voice)
-        relinkBeamSides(part, marker, voice);
+        relinkBeamSidesOf(part, items, voice);
 }
 
 void countNonResting(Score_part& part, std::uint32_t marker)

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class Score_measure_items;
+
 // Highest voice number of a part (two staves of four voices).
 inline constexpr std::uint8_t kMaxVoiceNumber = 8;
 
@@ -32,6 +34,9 @@ void renumberGraceNotes(Score_part& part, std::uint32_t marker);
 // begin and end packets apart.
 void assignObjnums(Score_part& part, Score_document& document, std::uint32_t marker);
 
+// renumberGraceNotes and assignObjnums over the whole part in one walk.
+void numberGraceNotesAndObjnums(Score_part& part, Score_document& document);
+
 // Removes "Score objnum" from every packet of the main and timeline lists.
 void stripObjnums(Score_part& part);
 
@@ -42,11 +47,16 @@ void stripObjnums(Score_part& part);
 void relinkTies(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker,
                 std::uint8_t voice);
 void relinkTiesAllVoices(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t marker);
+// The same over a measure read since its last relink (items) and the
+// measure before it (before, read again when it does not hold previous).
+void relinkTiesAllVoices(Score_part& part, Score_document& document, const Score_measure_items& before,
+                         const Score_measure_items& items, std::uint32_t previous);
 
 // Copies each "Beam" packet's "Beam side" onto the notes of its voice it
 // starts on.
 void relinkBeamSides(Score_part& part, std::uint32_t marker, std::uint8_t voice);
 void relinkBeamSidesAllVoices(Score_part& part, std::uint32_t marker);
+void relinkBeamSidesAllVoices(Score_part& part, const Score_measure_items& items);
 
 // "Non resting item count" and "Non resting hidden item count" of the measure.
 void countNonResting(Score_part& part, std::uint32_t marker);

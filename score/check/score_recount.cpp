@@ -4,6 +4,7 @@
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/check/score_bookkeeping.h"
+#include "score/check/score_measure_items.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/records/score_timesig.h"
 #include "score/values/score_dur.h"
@@ -16,6 +17,7 @@
 #include <map>
 #include <queue>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -486,30 +488,46 @@ void assignObjnumsInParts(Score_document& document, std::uint32_t marker)
     forEachPart(document, [&](Score_part& part) { assignObjnums(part, document, marker); });
 }
 
+namespace {
+
 // Each part relinks its own measures in score order; a metapart measure the
 // part lacks has nothing to link, so parts x measures is never walked. Every
 // tie holds its objnum before the relink (assignObjnums runs first), so the
-// part-major order numbers nothing differently.
-void relinkTiesInParts(Score_document& document)
+// part-major order numbers nothing differently. Each measure is read once
+// for both relinks, and again as the previous measure of the next one: the
+// beam sides write nothing the ties read, so they need not wait for every
+// measure's ties.
+void relinkInParts(Score_document& document, bool ties, bool beam_sides)
 {
     const std::unordered_map<std::uint32_t, std::uint32_t> previous = previousMarkers(document.metapart());
+    Score_measure_items before;
+    Score_measure_items items;
     forEachPart(document, [&](Score_part& part) {
+        before.clear();
         for (const auto& entry : part.markerCache()) {
             const auto found = previous.find(entry.first);
-            if (found != previous.end())
-                relinkTiesAllVoices(part, document, found->second, entry.first);
+            if (found == previous.end())
+                continue;
+            items.collect(part, entry.first);
+            if (ties)
+                relinkTiesAllVoices(part, document, before, items, found->second);
+            if (beam_sides)
+                relinkBeamSidesAllVoices(part, items);
+            std::swap(before, items);
         }
     });
 }
 
+}  // namespace
+
+void relinkTiesInParts(Score_document& document)
+{
+    relinkInParts(document, true, false);
+}
+
 void relinkBeamSidesInParts(Score_document& document)
 {
-    const std::unordered_map<std::uint32_t, std::uint32_t> previous = previousMarkers(document.metapart());
-    forEachPart(document, [&](Score_part& part) {
-        for (const auto& entry : part.markerCache())
-            if (previous.count(entry.first) != 0)
-                relinkBeamSidesAllVoices(part, entry.first);
-    });
+    relinkInParts(document, false, true);
 }
 
 void fullRecount(Score_document& document)
@@ -521,10 +539,9 @@ void fullRecount(Score_document& document)
     recountMeasure(document.metapart(), 0);
     forEachPart(document, [&](Score_part& part) { recountMeasure(part, 0); });
     recomputeMeasureBounds(document, 0);
-    renumberGraceNotesInParts(document, 0);
-    assignObjnumsInParts(document, 0);
-    relinkTiesInParts(document);
-    relinkBeamSidesInParts(document);
+    // Grace numbers and objnums write nothing the other reads.
+    forEachPart(document, [&](Score_part& part) { numberGraceNotesAndObjnums(part, document); });
+    relinkInParts(document, true, true);
 }
 
 void measureNumberTexts(Score_document& document, std::vector<std::uint32_t>& markers, std::vector<ustring>& texts)

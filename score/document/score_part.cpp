@@ -72,10 +72,44 @@ void Score_part::readPartControl()
 
 void Score_part::rebuildMarkerCache()
 {
+    // While the markers rise and match the cache as it stands, the cache is
+    // kept as it is: the check rebuilds it several times over lists whose
+    // measures did not change.
+    auto kept = m_marker_cache.begin();
+    std::uint32_t previous = 0;
+    bool current = true;
+    bool in_order = true;
+    Core_packet_node* node = m_packets.firstNode();
+    for (; node != m_packets.endNode(); node = node->m_next) {
+        if (node->m_packet.type() != PACKET_MARKER_POINT)
+            continue;
+        std::uint32_t marker = 0;
+        if (node->m_packet.getUInt32(PROP_MARKER, marker) != kPacketOk) {
+            in_order = false;
+            continue;
+        }
+        if (marker <= previous) {
+            in_order = false;
+            if (previous != 0) {
+                current = false;
+                break;
+            }
+        }
+        previous = marker;
+        if (kept == m_marker_cache.end() || kept->first != marker || kept->second != node) {
+            current = false;
+            break;
+        }
+        ++kept;
+    }
+    if (current && kept == m_marker_cache.end()) {
+        m_measures_in_order = in_order;
+        return;
+    }
     m_marker_cache.clear();
     m_measures_in_order = true;
-    std::uint32_t previous = 0;
-    for (Core_packet_node* node = m_packets.firstNode(); node != m_packets.endNode(); node = node->m_next) {
+    previous = 0;
+    for (node = m_packets.firstNode(); node != m_packets.endNode(); node = node->m_next) {
         if (node->m_packet.type() != PACKET_MARKER_POINT)
             continue;
         std::uint32_t marker = 0;

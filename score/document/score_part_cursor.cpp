@@ -1,6 +1,7 @@
 // Score_part_filter and Score_part_cursor.
 #include "score/document/score_part_cursor.h"
 
+#include "core/core_packet_view.h"
 #include "core/core_property_ids.h"
 
 // ---------------------------------------------------------------- filter
@@ -84,7 +85,9 @@ bool smallPropertyMatches(const Core_packet& packet, std::int32_t property_id, s
     return value == wanted;
 }
 
-Score_pos positionOf(const Core_packet& packet, std::uint32_t marker, std::uint32_t lcm)
+// Reader: a Core_packet or a Core_packet_view of one.
+template <typename Reader>
+Score_pos positionOf(const Reader& packet, std::uint32_t marker, std::uint32_t lcm)
 {
     Score_pos position(marker, 0, lcm, 0);
     if (packet.type() == PACKET_MARKER_POINT || !packet.canHaveProperty(PROP_RHYTHMIC_COUNT))
@@ -264,6 +267,11 @@ Score_pos Score_part_cursor::position() const
     if (current == nullptr)
         return Score_pos(m_cur_marker, 0, m_cur_lcm, 0);
     return positionOf(*current, m_cur_marker, m_cur_lcm);
+}
+
+Score_pos Score_part_cursor::positionOfView(const Core_packet_view& view) const
+{
+    return positionOf(view, m_cur_marker, m_cur_lcm);
 }
 
 bool Score_part_cursor::isType(std::int32_t packet_type) const

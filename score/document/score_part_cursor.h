@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class Core_packet_view;
+
 class Score_part_filter {
 public:
     Score_part_filter() = default;
@@ -72,6 +74,8 @@ public:
     Core_packet_node* node() const;
     // Marker, offset in the measure's LCM and grace number of the current packet.
     Score_pos position() const;
+    // position() of the packet the view reads, as if the cursor stood on it.
+    Score_pos positionOfView(const Core_packet_view& view) const;
 
     bool isType(std::int32_t packet_type) const;
     bool isEitherType(std::int32_t first, std::int32_t second) const;

@@ -1,7 +1,8 @@
 // The passes that read the metapart once for every part (meters and keys
 // from the metapart, rest runs, multi-measure rests, the grids, bounds, ties
-// and beam sides of the recount) against plain versions that walk the
-// metapart for each part, on generated scores with pickups, partials, meter
+// and beam sides of the recount), and the relinks that read each measure
+// once, against plain versions that walk the metapart for each part and
+// each measure for every voice, on generated scores with pickups, partials, meter
 // changes, sparse, empty and stray-marker parts. Both must leave the same
 // packets and the same maps.
 #include "core/core_property_ids.h"
@@ -99,6 +100,174 @@ void plainMeasureLcms(Score_document& document)
     }
 }
 
+// The tie and beam relinks as cursors that walk the measure again for every
+// voice, every tie and every note.
+std::uint8_t plainVoice(const Core_packet& packet, std::int32_t property_id)
+{
+    std::int32_t voice = 1;
+    packet.getInt(property_id, voice);
+    return voice >= 1 && voice <= kMaxVoiceNumber ? static_cast<std::uint8_t>(voice) : 1;
+}
+
+Score_part_cursor plainMeasureCursor(Score_part& part, std::uint32_t marker, std::int32_t type = 0)
+{
+    Score_part_filter filter;
+    if (type != 0)
+        filter.setType(type);
+    filter.setMarker(marker);
+    return part.cursorAtMarkerFiltered(marker, filter);
+}
+
+bool plainHasPitch(const Core_packet& packet, std::int32_t property_id, std::uint16_t pitch)
+{
+    std::vector<std::uint16_t> pitches;
+    packet.getUInt16Vector(property_id, pitches);
+    return std::find(pitches.begin(), pitches.end(), pitch) != pitches.end();
+}
+
+void plainAddTiePair(Core_packet& note, std::int32_t pitches_id, std::int32_t objnums_id, std::uint16_t pitch,
+                     std::uint32_t objnum)
+{
+    std::vector<std::uint16_t> pitches;
+    std::vector<std::uint32_t> objnums;
+    note.getUInt16Vector(pitches_id, pitches);
+    note.getUInt32Vector(objnums_id, objnums);
+    objnums.resize(pitches.size(), 0);
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> pairs;
+    for (std::size_t i = 0; i < pitches.size(); ++i)
+        pairs.emplace_back(pitches[i], objnums[i]);
+    pairs.emplace_back(pitch, objnum);
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    pitches.clear();
+    objnums.clear();
+    for (const auto& [p, t] : pairs) {
+        pitches.push_back(p);
+        objnums.push_back(t);
+    }
+    note.setUInt16Vector(pitches_id, pitches);
+    note.setUInt32Vector(objnums_id, objnums);
+}
+
+std::uint8_t plainHighestVoice(Score_part& part, std::uint32_t previous, std::uint32_t marker)
+{
+    std::uint8_t highest = std::max<std::uint8_t>(part.maxVoiceSeen(), 1);
+    for (const std::uint32_t m : {previous, marker}) {
+        if (m == 0)
+            continue;
+        for (Score_part_cursor cursor = plainMeasureCursor(part, m); cursor.stepForward();) {
+            const Core_packet& packet = *cursor.packet();
+            if (packet.type() == PACKET_NOTES)
+                highest = std::max(highest, plainVoice(packet, PROP_VOICE));
+            else if (packet.type() == PACKET_TIE || packet.type() == PACKET_BEAM)
+                highest = std::max(highest, plainVoice(packet, PROP_ATTACHED_VOICE));
+        }
+    }
+    return highest;
+}
+
+std::uint32_t plainUInt32(const Core_packet& packet, std::int32_t property_id, std::uint32_t absent)
+{
+    packet.getUInt32(property_id, absent);
+    return absent;
+}
+
+void plainRelinkTies(Score_part& part, Score_document& document, std::uint32_t previous, std::uint32_t m,
+                     std::uint8_t voice)
+{
+    Core_packet* first_note = nullptr;
+    for (Score_part_cursor cursor = plainMeasureCursor(part, m, PACKET_NOTES); cursor.stepForward();) {
+        if (cursor.noteVoice() != voice)
+            continue;
+        for (const std::int32_t id :
+             {PROP_TIE_OUT_PITCHES, PROP_TIE_IN_PITCHES, PROP_TIE_OUT_OBJNUMS, PROP_TIE_IN_OBJNUMS})
+            cursor.packet()->removeProperty(id);
+        if (first_note == nullptr)
+            first_note = cursor.packet();
+    }
+    for (Score_part_cursor ties = plainMeasureCursor(part, m, PACKET_TIE); ties.stepForward();) {
+        Core_packet& tie = *ties.packet();
+        if (plainVoice(tie, PROP_ATTACHED_VOICE) != voice)
+            continue;
+        std::uint32_t tie_id = 0;
+        if (tie.getUInt32(PROP_SCORE_OBJNUM, tie_id) != kPacketOk) {
+            tie_id = document.nextScoreObjnum();
+            tie.setUInt32(PROP_SCORE_OBJNUM, tie_id);
+        }
+        const Score_pos start(m, plainUInt32(tie, PROP_SPECIFIC_COUNT, 0), plainUInt32(tie, PROP_SPECIFIC_DIVIS, 1), 0);
+        std::int32_t pitch_value = 0;
+        tie.getInt(PROP_ATTACHED_PITCH, pitch_value);
+        const auto pitch = static_cast<std::uint16_t>(pitch_value);
+        for (Score_part_cursor notes = plainMeasureCursor(part, m, PACKET_NOTES); notes.stepForward();) {
+            Core_packet& note = *notes.packet();
+            if (notes.noteVoice() != voice || !positionsEqual(notes.position(), start) ||
+                !plainHasPitch(note, PROP_PITCHES, pitch) || plainHasPitch(note, PROP_TIE_OUT_PITCHES, pitch))
+                continue;
+            plainAddTiePair(note, PROP_TIE_OUT_PITCHES, PROP_TIE_OUT_OBJNUMS, pitch, tie_id);
+            const Score_dur end_offset = addDurations(
+                Score_dur(start.m_count, start.m_divis),
+                Score_dur(plainUInt32(note, PROP_RHYTHMIC_DURATION, 0), plainUInt32(note, PROP_RHYTHMIC_DIVIS, 1)));
+            const Score_pos end(m, end_offset.m_count, end_offset.m_divis, 0);
+            for (Score_part_cursor after = plainMeasureCursor(part, m, PACKET_NOTES); after.stepForward();) {
+                Core_packet& target = *after.packet();
+                if (after.noteVoice() != voice || !positionsEqual(after.position(), end) ||
+                    !plainHasPitch(target, PROP_PITCHES, pitch))
+                    continue;
+                if (!plainHasPitch(target, PROP_TIE_IN_PITCHES, pitch))
+                    plainAddTiePair(target, PROP_TIE_IN_PITCHES, PROP_TIE_IN_OBJNUMS, pitch, tie_id);
+                break;
+            }
+        }
+    }
+    if (previous == 0 || first_note == nullptr || plainUInt32(*first_note, PROP_RHYTHMIC_COUNT, 0) != 0)
+        return;
+    Core_packet* last_note = nullptr;
+    for (Score_part_cursor cursor = plainMeasureCursor(part, previous, PACKET_NOTES); cursor.stepForward();)
+        if (cursor.noteVoice() == voice)
+            last_note = cursor.packet();
+    const Core_packet_node* previous_node = part.cachedMarkerNode(previous);
+    if (last_note == nullptr || previous_node == nullptr)
+        return;
+    const std::uint32_t bound = plainUInt32(previous_node->m_packet, PROP_RHYTHMIC_BOUND, 0);
+    const std::uint64_t last_end = std::uint64_t{plainUInt32(*last_note, PROP_RHYTHMIC_COUNT, 0)} +
+                                   plainUInt32(*last_note, PROP_RHYTHMIC_DURATION, 0);
+    std::vector<std::uint16_t> out_pitches;
+    last_note->getUInt16Vector(PROP_TIE_OUT_PITCHES, out_pitches);
+    if (bound == 0 || last_end < bound || out_pitches.empty())
+        return;
+    std::vector<std::uint32_t> out_objnums;
+    last_note->getUInt32Vector(PROP_TIE_OUT_OBJNUMS, out_objnums);
+    out_objnums.resize(out_pitches.size(), 0);
+    std::vector<std::uint16_t> in_pitches;
+    std::vector<std::uint32_t> in_objnums;
+    for (std::size_t i = 0; i < out_pitches.size(); ++i)
+        if (plainHasPitch(*first_note, PROP_PITCHES, out_pitches[i])) {
+            in_pitches.push_back(out_pitches[i]);
+            in_objnums.push_back(out_objnums[i]);
+        }
+    if (in_pitches.empty())
+        return;
+    first_note->setUInt16Vector(PROP_TIE_IN_PITCHES, in_pitches);
+    first_note->setUInt32Vector(PROP_TIE_IN_OBJNUMS, in_objnums);
+}
+
+void plainRelinkBeamSides(Score_part& part, std::uint32_t m, std::uint8_t voice)
+{
+    for (Score_part_cursor cursor = plainMeasureCursor(part, m, PACKET_NOTES); cursor.stepForward();)
+        if (cursor.noteVoice() == voice)
+            cursor.packet()->removeProperty(PROP_BEAM_SIDE);
+    for (Score_part_cursor beams = plainMeasureCursor(part, m, PACKET_BEAM); beams.stepForward();) {
+        const Core_packet& beam = *beams.packet();
+        std::uint16_t side = 0;
+        if (plainVoice(beam, PROP_ATTACHED_VOICE) != voice || beam.getEnumCode(PROP_BEAM_SIDE, side) != kPacketOk)
+            continue;
+        const Score_pos start(m, plainUInt32(beam, PROP_SPECIFIC_COUNT, 0), plainUInt32(beam, PROP_SPECIFIC_DIVIS, 1),
+                              0);
+        for (Score_part_cursor notes = plainMeasureCursor(part, m, PACKET_NOTES); notes.stepForward();)
+            if (notes.noteVoice() == voice && positionsEqual(notes.position(), start))
+                notes.packet()->setEnumCode(PROP_BEAM_SIDE, side);
+    }
+}
+
 void plainFullRecount(Score_document& document)
 {
     numberHeaderPackets(document);
@@ -117,12 +286,14 @@ void plainFullRecount(Score_document& document)
     std::uint32_t previous = 0;
     for (std::uint32_t m = metapart.firstMarker(); m != 0; m = findNextMarker(metapart, m)) {
         for (Score_part& part : document.partsVector())
-            relinkTiesAllVoices(part, document, previous, m);
+            for (std::uint8_t voice = 1, top = plainHighestVoice(part, previous, m); voice <= top; ++voice)
+                plainRelinkTies(part, document, previous, m, voice);
         previous = m;
     }
     for (std::uint32_t m = metapart.firstMarker(); m != 0; m = findNextMarker(metapart, m))
         for (Score_part& part : document.partsVector())
-            relinkBeamSidesAllVoices(part, m);
+            for (std::uint8_t voice = 1, top = plainHighestVoice(part, 0, m); voice <= top; ++voice)
+                plainRelinkBeamSides(part, m, voice);
 }
 
 bool countsItems(const Core_packet& point)
@@ -278,7 +449,33 @@ Core_packet marker(std::uint32_t m, std::uint16_t type = kMarkerTypeMeasure)
 
 enum class Shape { Full, Sparse, Empty, Stray };
 
-void generate(Score_document& document, unsigned seed, std::uint32_t measures)
+Core_packet note(std::uint8_t voice, std::uint32_t divisor, std::vector<std::uint16_t> pitches, bool grace = false)
+{
+    Core_packet packet(PACKET_NOTES);
+    packet.setUInt8(PROP_VOICE, voice);
+    packet.setUInt32(PROP_DURATION_COUNT, 1);
+    packet.setUInt32(PROP_DURATION_DIVIS, divisor);
+    packet.setUInt16Vector(PROP_PITCHES, pitches);
+    if (grace)
+        packet.setBool(PROP_IS_GRACE_NOTE, true);
+    return packet;
+}
+
+Core_packet attached(std::int32_t type, std::uint8_t voice, std::uint32_t count, std::uint32_t divisor)
+{
+    Core_packet packet(type);
+    packet.setUInt8(PROP_ATTACHED_VOICE, voice);
+    packet.setUInt32(PROP_SPECIFIC_COUNT, count);
+    packet.setUInt32(PROP_SPECIFIC_DIVIS, divisor);
+    return packet;
+}
+
+// Ties and beams at random offsets of 1/4, 1/8 and 1/12 notes; with
+// measures_fill, full 4/4 measures of quarter notes with grace notes (some at
+// a measure's end), chords,
+// ties over the barline, ties and beams of a voice without notes and
+// repeated markers.
+void generate(Score_document& document, unsigned seed, std::uint32_t measures, bool measures_fill = false)
 {
     std::mt19937 random(seed);
     auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
@@ -289,8 +486,8 @@ void generate(Score_document& document, unsigned seed, std::uint32_t measures)
                                    : m > 2 && chance(8) ? kMarkerTypePartial
                                                         : kMarkerTypeMeasure;
         meta.pushBack(marker(m, type));
-        if (m == 1 || chance(10))
-            meta.pushBack(meter(2 + random() % 5, m == 1 ? 4 : 1u << (1 + random() % 3)));
+        if (measures_fill ? m == 1 : m == 1 || chance(10))
+            meta.pushBack(meter(measures_fill ? 4 : 2 + random() % 5, m == 1 ? 4 : 1u << (1 + random() % 3)));
         if (m == 1 || chance(8))
             meta.pushBack(keysig(static_cast<std::uint16_t>(1 + random() % 21)));
         if (chance(10)) {
@@ -314,36 +511,45 @@ void generate(Score_document& document, unsigned seed, std::uint32_t measures)
             list.pushBack(marker(m));
             if (shape == Shape::Stray && m % 7 == 0)
                 list.pushBack(marker(measures + m));
+            if (measures_fill && shape == Shape::Stray && m % 11 == 0)
+                list.pushBack(marker(m));
             if (chance(5))
                 list.pushBack(meter(3, 8));
             if (chance(25))
                 continue;  // a resting measure
-            const std::uint32_t divisor = std::vector<std::uint32_t>{4, 8, 12}[random() % 3];
+            const std::uint32_t divisor = measures_fill ? 4 : std::vector<std::uint32_t>{4, 8, 12}[random() % 3];
             for (std::uint8_t voice = 1; voice <= 1 + random() % 2; ++voice) {
-                for (std::uint32_t n = 0; n < 3; ++n) {
-                    Core_packet note(PACKET_NOTES);
-                    note.setUInt8(PROP_VOICE, voice);
-                    note.setUInt32(PROP_DURATION_COUNT, 1);
-                    note.setUInt32(PROP_DURATION_DIVIS, divisor);
-                    note.setUInt16Vector(PROP_PITCHES, {static_cast<std::uint16_t>(30 + random() % 3)});
-                    list.pushBack(note);
+                const std::uint32_t notes = measures_fill ? 4 : 3;
+                for (std::uint32_t n = 0; n < notes; ++n) {
+                    if (measures_fill && chance(15))
+                        list.pushBack(note(voice, 8, {31}, true));
+                    std::vector<std::uint16_t> pitches{static_cast<std::uint16_t>(30 + random() % 3)};
+                    if (measures_fill && chance(30))
+                        pitches.push_back(static_cast<std::uint16_t>(pitches[0] + 1 + random() % 2));
+                    list.pushBack(note(voice, divisor, pitches));
                 }
-                if (chance(40)) {
-                    Core_packet tie(PACKET_TIE);
-                    tie.setUInt8(PROP_ATTACHED_VOICE, voice);
-                    tie.setUInt32(PROP_SPECIFIC_COUNT, random() % 3);
-                    tie.setUInt32(PROP_SPECIFIC_DIVIS, divisor);
-                    tie.setUInt16(PROP_ATTACHED_PITCH, static_cast<std::uint16_t>(30 + random() % 3));
+                if (measures_fill && chance(10))
+                    list.pushBack(note(voice, 8, {32}, true));  // grace notes that end the measure
+                for (int tie_count = measures_fill ? 2 : 1; tie_count > 0; --tie_count) {
+                    if (!chance(40))
+                        continue;
+                    Core_packet tie = attached(PACKET_TIE, voice, random() % notes, divisor);
+                    tie.setUInt16(PROP_ATTACHED_PITCH, static_cast<std::uint16_t>(30 + random() % 4));
                     list.pushBack(tie);
                 }
                 if (chance(30)) {
-                    Core_packet beam(PACKET_BEAM);
-                    beam.setUInt8(PROP_ATTACHED_VOICE, voice);
-                    beam.setUInt32(PROP_SPECIFIC_COUNT, 0);
-                    beam.setUInt32(PROP_SPECIFIC_DIVIS, divisor);
+                    Core_packet beam = attached(PACKET_BEAM, voice, measures_fill ? random() % 2 : 0, divisor);
                     beam.setEnumCode(PROP_BEAM_SIDE, static_cast<std::uint16_t>(1 + random() % 2));
                     list.pushBack(beam);
                 }
+            }
+            if (measures_fill && chance(10)) {
+                Core_packet tie = attached(PACKET_TIE, 3, 0, 4);
+                tie.setUInt16(PROP_ATTACHED_PITCH, 30);
+                list.pushBack(tie);
+                Core_packet beam = attached(PACKET_BEAM, 3, 0, 4);
+                beam.setEnumCode(PROP_BEAM_SIDE, 1);
+                list.pushBack(beam);
             }
         }
         score_test::addEnd(list);
@@ -427,33 +633,89 @@ void expectSameDocuments(const Score_document& a, const Score_document& b)
     }
 }
 
+// The check's passes from the map pass of the meters to the part maps on a
+// copy of document, and the plain versions on another.
+void runBothWays(Score_document& shared)
+{
+    prepare(shared);
+    Score_document plain = shared;
+
+    rebuildMapPass(shared, Score_check_pass::Meters);
+    fullRecount(shared);
+    for (const Score_check_pass pass : {Score_check_pass::Times_and_keys, Score_check_pass::Tempo_and_ranges})
+        rebuildMapPass(shared, pass);
+    rebuildPartMaps(shared);
+
+    plainMapPass(plain, Score_check_pass::Meters);
+    plainFullRecount(plain);
+    for (const Score_check_pass pass :
+         {Score_check_pass::Times_and_keys, Score_check_pass::Tempo_and_ranges, Score_check_pass::Parts})
+        plainMapPass(plain, pass);
+
+    expectSameDocuments(shared, plain);
+}
+
+std::size_t countNotes(const Score_document& document, std::int32_t property_id)
+{
+    std::size_t count = 0;
+    for (const Score_part& part : document.partsVector())
+        for (const Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
+             node = node->m_next)
+            count += node->m_packet.hasProperty(property_id) ? 1 : 0;
+    return count;
+}
+
 TEST(SharedMetapartWalk, MatchesAWalkPerPartOnGeneratedScores)
 {
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         Score_document shared;
         generate(shared, seed, 40);
-        prepare(shared);
-        Score_document plain = shared;
-
-        rebuildMapPass(shared, Score_check_pass::Meters);
-        fullRecount(shared);
-        for (const Score_check_pass pass : {Score_check_pass::Times_and_keys, Score_check_pass::Tempo_and_ranges})
-            rebuildMapPass(shared, pass);
-        rebuildPartMaps(shared);
-
-        plainMapPass(plain, Score_check_pass::Meters);
-        plainFullRecount(plain);
-        for (const Score_check_pass pass :
-             {Score_check_pass::Times_and_keys, Score_check_pass::Tempo_and_ranges, Score_check_pass::Parts})
-            plainMapPass(plain, pass);
-
-        expectSameDocuments(shared, plain);
+        runBothWays(shared);
         // The scores are not trivial: some part rests in runs that split.
         std::size_t pieces = 0;
         for (const Score_part& part : shared.partsVector())
             pieces += part.maps().mbar_rest_map.m_pairs.size();
         EXPECT_GT(pieces, shared.partCount());
+    }
+}
+
+// Ties move to other pitches and every other beam loses its side, so a
+// second recount must drop links and sides the first one stored.
+void editTiesAndBeams(Score_document& document)
+{
+    bool drop = false;
+    for (Score_part& part : document.partsVector())
+        for (Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
+             node = node->m_next) {
+            Core_packet& packet = node->m_packet;
+            std::int32_t pitch = 0;
+            if (packet.type() == PACKET_TIE && packet.getInt(PROP_ATTACHED_PITCH, pitch) == kPacketOk)
+                packet.setUInt16(PROP_ATTACHED_PITCH, static_cast<std::uint16_t>(pitch == 30 ? 32 : 30));
+            if (packet.type() == PACKET_BEAM && (drop = !drop))
+                packet.removeProperty(PROP_BEAM_SIDE);
+        }
+}
+
+TEST(SharedMetapartWalk, RelinksMatchAWalkPerVoiceOnFullMeasures)
+{
+    for (const unsigned seed : {11u, 12u, 13u, 14u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Score_document shared;
+        generate(shared, seed, 40, true);
+        runBothWays(shared);
+        // Ties link inside measures and over barlines, beam sides reach notes.
+        EXPECT_GT(countNotes(shared, PROP_TIE_OUT_PITCHES), 20u);
+        EXPECT_GT(countNotes(shared, PROP_TIE_IN_PITCHES), 3u);
+        EXPECT_GT(countNotes(shared, PROP_BEAM_SIDE), 20u);
+        EXPECT_GT(countNotes(shared, PROP_GRACE_NUMBER), 20u);
+
+        Score_document plain = shared;
+        editTiesAndBeams(shared);
+        editTiesAndBeams(plain);
+        fullRecount(shared);
+        plainFullRecount(plain);
+        expectSameDocuments(shared, plain);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -260,3 +261,45 @@ TEST_F(ScorePartCursor, ReadsPartControl)
 }
 
 }  // namespace
+
+// The rebuild after each change gives what a cache built afresh gives.
+TEST_F(ScorePartCursor, RebuiltCacheFollowsEveryChange)
+{
+    using Change = void (*)(Core_packet_list&);
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {
+        {"nothing", [](Core_packet_list&) {}},
+        {"marker renumbered",
+         [](Core_packet_list& list) { list.firstNode()->m_next->m_next->m_packet.setUInt32(PROP_MARKER, 3); }},
+        {"marker removed",
+         [](Core_packet_list& list) { list.firstNode()->m_next->m_next->m_packet.removeProperty(PROP_MARKER); }},
+        {"marker point erased", [](Core_packet_list& list) { list.erase(list.firstNode()->m_next->m_next); }},
+        {"marker point replaced",
+         [](Core_packet_list& list) {
+             Core_packet_node* old = list.firstNode()->m_next->m_next;
+             list.insertBefore(old, markerPoint(1, 4));
+             list.erase(old);
+         }},
+        {"marker point added", [](Core_packet_list& list) { list.insertBefore(list.endNode(), markerPoint(9, 1)); }},
+        {"duplicate added", [](Core_packet_list& list) { list.insertBefore(list.endNode(), markerPoint(4, 2)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Score_part part;
+        part.packetList() = m_part.packetList();
+        part.rebuildMarkerCache();
+        c.change(part.packetList());
+        part.rebuildMarkerCache();
+        std::map<std::uint32_t, Core_packet_node*> fresh;
+        for (Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
+             node = node->m_next) {
+            std::uint32_t marker = 0;
+            if (node->m_packet.type() == PACKET_MARKER_POINT &&
+                node->m_packet.getUInt32(PROP_MARKER, marker) == kPacketOk)
+                fresh[marker] = node;
+        }
+        EXPECT_EQ(part.markerCache(), fresh);
+    }
+}
