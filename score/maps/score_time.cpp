@@ -80,11 +80,12 @@ bool sortsBefore(const Score_pos& a, const Score_pos& b)
     return a < b;
 }
 
-// The first tempo part in the parts' order, or null. A part is the tempo
-// part only through a silent instrument of the table, so without one no
-// part's packets need a walk.
+}  // namespace
+
 Score_part* firstTempoPart(Score_document& document)
 {
+    // Only a silent instrument of the table makes a tempo part; without one
+    // no part needs a walk to its first "Use instrument".
     const auto& instruments = document.trackTables().m_instruments;
     if (std::none_of(instruments.begin(), instruments.end(),
                      [](const Score_instrument& instrument) { return instrument.isSilentInstrument(); }))
@@ -94,8 +95,6 @@ Score_part* firstTempoPart(Score_document& document)
             return &part;
     return nullptr;
 }
-
-}  // namespace
 
 bool durationBetween(Score_document& document, const Score_pos& from, const Score_pos& to, Score_dur& out)
 {

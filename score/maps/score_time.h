@@ -45,6 +45,10 @@ bool tempoInForce(const Score_document& document, const Score_pos& pos, TTempo_i
 // Segments at every tempo point and every replay event of the tempo part,
 // integrated into seconds; apply_adjust divides the paces by the "Adjust
 // tempo" factor in force.
+// The first part of the parts vector that is the tempo part, or null: the
+// part whose replay and tempo marks the real-time maps read.
+Score_part* firstTempoPart(Score_document& document);
+
 void buildRealTimeMap(Score_document& document, Ply_tempo_map& map, bool apply_adjust);
 void buildRealTimeMaps(Score_document& document);
 // Seconds at a position through the adjusted / nominal map, pass 0; 0.0
