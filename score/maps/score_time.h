@@ -42,13 +42,13 @@ const std::map<Score_pos, TTempo_info>& tempoMap(const Score_document& document)
 // The entry at the greatest key at or before pos; false when none.
 bool tempoInForce(const Score_document& document, const Score_pos& pos, TTempo_info& out);
 
-// Segments at every tempo point and every replay event of the tempo part,
-// integrated into seconds; apply_adjust divides the paces by the "Adjust
-// tempo" factor in force.
 // The first part of the parts vector that is the tempo part, or null: the
 // part whose replay and tempo marks the real-time maps read.
 Score_part* firstTempoPart(Score_document& document);
 
+// Segments at every tempo point and every replay event of the tempo part,
+// integrated into seconds; apply_adjust divides the paces by the "Adjust
+// tempo" factor in force.
 void buildRealTimeMap(Score_document& document, Ply_tempo_map& map, bool apply_adjust);
 void buildRealTimeMaps(Score_document& document);
 // Seconds at a position through the adjusted / nominal map, pass 0; 0.0
