@@ -82,6 +82,20 @@ bool sortsBefore(const Score_pos& a, const Score_pos& b)
 
 }  // namespace
 
+Score_part* firstTempoPart(Score_document& document)
+{
+    // Only a silent instrument of the table makes a tempo part; without one
+    // no part needs a walk to its first "Use instrument".
+    const auto& instruments = document.trackTables().m_instruments;
+    if (std::none_of(instruments.begin(), instruments.end(),
+                     [](const Score_instrument& instrument) { return instrument.isSilentInstrument(); }))
+        return nullptr;
+    for (Score_part& part : document.partsVector())
+        if (isTempoPart(document, part))
+            return &part;
+    return nullptr;
+}
+
 bool durationBetween(Score_document& document, const Score_pos& from, const Score_pos& to, Score_dur& out)
 {
     if (from.m_marker != kNoMarker && from.m_marker == to.m_marker &&
@@ -270,12 +284,8 @@ void buildRealTimeMap(Score_document& document, Ply_tempo_map& map, bool apply_a
     for (const auto& entry : points)
         breakpoints.push_back(entry.first);
     std::vector<Ply_playback_change> events;
-    for (Score_part& part : document.partsVector()) {
-        if (isTempoPart(document, part)) {
-            buildPlaybackChanges(document, part.partId(), events);
-            break;
-        }
-    }
+    if (const Score_part* tempo_part = firstTempoPart(document))
+        buildPlaybackChanges(document, tempo_part->partId(), events);
     std::size_t passes = 0;
     for (const Ply_playback_change& event : events) {
         if (event.m_position.m_marker != kNoMarker)

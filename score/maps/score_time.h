@@ -42,6 +42,10 @@ const std::map<Score_pos, TTempo_info>& tempoMap(const Score_document& document)
 // The entry at the greatest key at or before pos; false when none.
 bool tempoInForce(const Score_document& document, const Score_pos& pos, TTempo_info& out);
 
+// The first part of the parts vector that is the tempo part, or null: the
+// part whose replay and tempo marks the real-time maps read.
+Score_part* firstTempoPart(Score_document& document);
+
 // Segments at every tempo point and every replay event of the tempo part,
 // integrated into seconds; apply_adjust divides the paces by the "Adjust
 // tempo" factor in force.

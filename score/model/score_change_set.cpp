@@ -28,6 +28,22 @@ bool isOneOf(std::int32_t type, std::initializer_list<std::int32_t> types)
     return false;
 }
 
+// What the time maps read of a packet of the type in the part's list (0: the
+// metapart, header or wrapper).
+void recordTimeInput(std::int32_t type, std::uint32_t part, Score_change_set& changes)
+{
+    if (part == 0) {
+        if (isOneOf(type, {PACKET_MARKER_POINT, PACKET_END_MARKER, PACKET_TEMPO, PACKET_TEMPO_CHANGE,
+                           PACKET_ADJUST_TEMPO, PACKET_ADJUST_VOLUME, PACKET_INSTRUMENT}))
+            changes.m_time_inputs = true;
+        return;
+    }
+    if (type == PACKET_USE_INSTRUMENT || type == PACKET_INSTRUMENT)
+        changes.m_time_inputs = true;
+    if (isOneOf(type, {PACKET_REPLAY, PACKET_EXPRESSION, PACKET_MARKER_POINT, PACKET_END_MARKER}))
+        changes.m_playback_mark_parts.insert(part);
+}
+
 void invalidateAround(Score_change_set& changes, std::uint32_t marker)
 {
     changes.m_invalidate_from.insert(marker);
@@ -199,6 +215,9 @@ void recordMetapartPacket(const Score_model& model, const Core_packet& packet, s
         changes.m_relayout_all = true;
         changes.m_invalidate_from.insert(marker);
     }
+    // Marks after the "End marker" lie in no measure.
+    if (type == PACKET_END_MARKER)
+        changes.m_tempo_maps = true;
     if (type == PACKET_TEMPO || type == PACKET_TEMPO_CHANGE) {
         changes.m_tempo_maps = true;
         changes.m_time_maps = true;
@@ -357,6 +376,7 @@ void Score_model::recordChange(const Core_packet& packet, std::uint32_t part_id,
     if (packet.canHaveProperty(PROP_SCORE_OBJNUM) && !packet.hasProperty(PROP_SCORE_OBJNUM))
         changes.m_objnum_measures.insert({part_id, marker});
 
+    recordTimeInput(type, part_id, changes);
     if (part_id != 0)
         recordPartPacket(*this, packet, part_id, marker, changes);
     else

@@ -76,6 +76,15 @@ struct Score_change_set {
     // Parts whose "Hairpin" packets changed; m_hairpin_parts also names the
     // parts where only "Notes" did, whose hairpins need only their marks.
     Part_set m_hairpin_packet_parts;
+    // A packet that the time maps read changed: a "Marker point", "End
+    // marker", tempo, tempo-change, adjust-tempo or adjust-volume mark of the
+    // metapart, an "Instrument", or a part's "Use instrument" (which makes the
+    // tempo part). The time maps are rebuilt then, with or without
+    // m_time_maps, which also names edits that change no such packet.
+    bool m_time_inputs = false;
+    // Parts whose "Replay", "Expression", "Marker point" or "End marker"
+    // changed: the real-time maps read them when the part is the tempo part.
+    Part_set m_playback_mark_parts;
 
     bool operator==(const Score_change_set& other) const = default;
     // True when nothing was recorded.

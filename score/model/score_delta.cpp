@@ -309,6 +309,13 @@ private:
             changed = compacted(changed);
         if (m_changes_here.empty())
             m_unchanged = target;
+        // The change set reads a packet's type: a change carried by a packet
+        // of another type is reported as the target, before and after.
+        if (p.type() != target.type()) {
+            const std::uint32_t marker = is_marker ? target_marker : m_marker_before;
+            m_model.recordChange(target, m_part_id, marker, m_changes);
+            m_model.recordChange(changed, m_part_id, marker, m_changes);
+        }
         target = std::move(changed);
         Core_packet_list undo;
         if (any_old) {

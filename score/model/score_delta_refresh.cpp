@@ -3,6 +3,7 @@
 
 #include "score/maps/score_map_kinds.h"
 #include "score/maps/score_map_ranges.h"
+#include "score/maps/score_time.h"
 #include "score/model/score_change_set.h"
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
@@ -94,6 +95,27 @@ private:
     Score_change_set::Part_set m_full_resting;
 };
 
+// The time maps read the packets that m_time_inputs and
+// m_playback_mark_parts name, at positions that only those packets and the
+// marks' own properties give, besides the instrument table and the parts (the
+// first tempo part). m_time_maps also asks for them when a measure's LCM or
+// bounds may need recomputing; the refresh rewrites neither, so when that is
+// all it asks for, the maps are what a full build would give.
+bool timeMapsStale(Score_model& model, const Score_change_set& changes)
+{
+    // Parts added or deleted set m_layout_views.
+    if (changes.m_time_inputs || changes.m_instruments || changes.m_layout_views)
+        return true;
+    const bool for_measures = changes.m_all_lcm || changes.m_all_bounds || !changes.m_lcm_measures.empty() ||
+                              !changes.m_bound_measures.empty() || !changes.m_grace_measures.empty();
+    if (changes.m_time_maps && !for_measures)
+        return true;
+    if (changes.m_playback_mark_parts.empty())
+        return false;
+    const Score_part* tempo_part = firstTempoPart(model);
+    return tempo_part != nullptr && changes.m_playback_mark_parts.count(tempo_part->partId()) != 0;
+}
+
 // The derived data that the score model's builders keep, in the order of
 // the map table. Not joined here yet: the document settings, the measure
 // numbers and the per-measure values written into packets (LCM, bounds,
@@ -108,8 +130,11 @@ void refreshScoreMaps(Score_model& model, const Score_change_set& changes)
     // Kinds whose metapart maps a part row has rebuilt already.
     std::set<Score_map_kind> metapart_done;
     Range_refresh ranges(changes);
+    const bool time_maps = timeMapsStale(model, changes);
     for (const Score_map_kind_row& row : scoreMapKinds()) {
-        const bool asked = changes.asksFor(row.m_flag) || changes.asksFor(row.m_also_flag);
+        const bool asked = row.m_flag == Score_map_flag::Time_maps
+                               ? time_maps
+                               : changes.asksFor(row.m_flag) || changes.asksFor(row.m_also_flag);
         switch (row.m_scope) {
         case Score_map_scope::Document:
             if (asked)

@@ -6,6 +6,7 @@
 #include "score/maps/score_map_kinds.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_measure_queries.h"
+#include "score/tracks/score_instruments.h"
 #include "score_delta_support.h"
 #include "tests/score/score_log_capture.h"
 #include "tests/score/score_test_packets.h"
@@ -135,6 +136,44 @@ void expectMapsEqual(const Score_part_maps& a, const Score_part_maps& b, const s
     expectSegmentKeysEqual(a.techniques_maps, b.techniques_maps, part + " techniques");
 }
 
+std::string describe(const Ply_tempo_map& map)
+{
+    std::ostringstream out;
+    out << std::hexfloat;
+    const auto values = [&](const std::vector<double>& list) {
+        for (const double value : list)
+            out << ' ' << value;
+        out << ';';
+    };
+    for (const auto& [key, segment] : map.segments()) {
+        out << describe(key) << ' ' << segment.baseSeconds << ' ' << segment.startRtime << ' ' << segment.endRtime
+            << ' ' << segment.startPace << ' ' << segment.endPace;
+        values(segment.startPaceByPass);
+        values(segment.endPaceByPass);
+        values(segment.baseSecondsByPass);
+        out << '\n';
+    }
+    return out.str();
+}
+
+// Score times bit for bit: the refresh must give what a full build gives.
+void expectTimeMapsEqual(const Score_time_maps& a, const Score_time_maps& b, const std::string& where)
+{
+    EXPECT_EQ(a.m_marker_start_times, b.m_marker_start_times) << where << " marker start times";
+    EXPECT_EQ(a.m_end_time_markers, b.m_end_time_markers) << where << " end times";
+    const auto tempos = [](const Score_time_maps& maps) {
+        std::ostringstream out;
+        out << std::hexfloat;
+        for (const auto& [key, info] : maps.m_tempo_map)
+            out << describe(key) << ' ' << info.m_kind << ' ' << info.m_rate << ' ' << info.m_bpm << ' '
+                << info.m_beat_count << '/' << info.m_beat_divis << '\n';
+        return out.str();
+    };
+    EXPECT_EQ(tempos(a), tempos(b)) << where << " tempo map";
+    EXPECT_EQ(describe(a.m_rtime_map), describe(b.m_rtime_map)) << where << " real time";
+    EXPECT_EQ(describe(a.m_nominal_rtime_map), describe(b.m_nominal_rtime_map)) << where << " nominal real time";
+}
+
 // The model's maps against those of a copy rebuilt from its packets, which
 // the rebuild must leave as they were.
 void expectMatchesFullRebuild(const Score_model& model, const std::string& where)
@@ -142,10 +181,21 @@ void expectMatchesFullRebuild(const Score_model& model, const std::string& where
     Score_model fresh = model;
     rebuildAllMaps(fresh);
     ASSERT_TRUE(documentsEqual(model, fresh)) << where;
+    expectTimeMapsEqual(model.timeMaps(), fresh.timeMaps(), where);
     expectMapsEqual(model.metapart().maps(), fresh.metapart().maps(), where + " metapart");
     for (std::size_t i = 0; i < model.partCount(); ++i)
         expectMapsEqual(model.partAt(i)->maps(), fresh.partAt(i)->maps(),
                         where + " part " + std::to_string(model.partAt(i)->partId()));
+}
+
+// A "Tempo" of bpm quarter notes a minute.
+Core_packet tempoMark(std::uint32_t objnum, double bpm)
+{
+    Core_packet packet = item(objnum, PACKET_TEMPO);
+    packet.setUInt32(PROP_BEAT_COUNT, 1);
+    packet.setUInt32(PROP_BEAT_DIVIS, 4);
+    packet.setDouble(PROP_BEATS_PER_MIN, bpm);
+    return packet;
 }
 
 // Packets of a generated score. Region begins and ends share their objnum,
@@ -153,6 +203,9 @@ void expectMatchesFullRebuild(const Score_model& model, const std::string& where
 class Score_maker {
 public:
     explicit Score_maker(std::mt19937& rng) : m_rng(rng) {}
+
+    // Edits also insert "Replay" marks and tempo marks with a pace.
+    void addPlaybackMarks() { m_playback_marks = true; }
 
     std::uint32_t pick(std::uint32_t n) { return static_cast<std::uint32_t>(m_rng() % n); }
 
@@ -193,10 +246,22 @@ public:
         return packet;
     }
 
+    Core_packet replay()
+    {
+        Core_packet packet = score_test::withObjnum(Core_packet(PACKET_REPLAY), objnum());
+        packet.setUInt32(PROP_RHYTHMIC_COUNT, pick(kLcm));
+        packet.setEnumCode(PROP_REPLAY_COMMAND, ENUM_REPLAY_COMMAND_ADJUST_TEMPO);
+        packet.setDouble(PROP_TEMPO_CHANGE, 0.5 + 0.25 * pick(4));
+        return packet;
+    }
+
     // A packet that an edit of a part's list inserts.
     Core_packet partItem()
     {
-        switch (pick(7)) {
+        const std::uint32_t choice = pick(m_playback_marks ? 8 : 7);
+        if (choice == 7)
+            return replay();
+        switch (choice) {
         case 0:
         case 1:
         case 2:
@@ -214,7 +279,10 @@ public:
 
     Core_packet metapartItem()
     {
-        Core_packet packet = pick(2) == 0 ? item(objnum()) : item(objnum(), PACKET_TEMPO);
+        const bool tempo = pick(2) != 0;
+        Core_packet packet = !tempo             ? item(objnum())
+                             : m_playback_marks ? tempoMark(objnum(), 60.0 + 30.0 * pick(4))
+                                                : item(objnum(), PACKET_TEMPO);
         packet.setUInt32(PROP_RHYTHMIC_COUNT, pick(kLcm));
         return packet;
     }
@@ -267,6 +335,7 @@ private:
 
     std::mt19937& m_rng;
     std::uint32_t m_next_objnum = 1;
+    bool m_playback_marks = false;
 };
 
 // Metapart measures 1..measures; parts 1 and 2 with notes, rests and
@@ -304,6 +373,27 @@ void fillScore(Score_model& model, Score_maker& make, std::uint32_t measures)
     }
 }
 
+constexpr std::uint32_t kSilentRef = 5;
+
+// A silent instrument in the header, named by the first "Use instrument" of
+// part tempo_part, which gets a "Replay" in some measures.
+void addTempoPart(Score_model& model, Score_maker& make, std::uint32_t tempo_part)
+{
+    Core_packet silent(PACKET_INSTRUMENT);
+    silent.setUInt32(PROP_TRACK_REFERENCE, kSilentRef);
+    silent.setUInt32(PROP_INSTRUMENT_ID, kSilentInstrumentBaseId);
+    model.headerPackets().pushBack(silent);
+    Score_part* part = model.findPart(static_cast<std::int32_t>(tempo_part));
+    Core_packet_list& list = part->packetList();
+    Core_packet use(PACKET_USE_INSTRUMENT);
+    use.setUInt32Vector(PROP_TRACK_REFS, {kSilentRef});
+    list.insertBefore(list.firstNode(), use);
+    for (Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next)
+        if (node->m_packet.type() == PACKET_MARKER_POINT && make.pick(3) == 0)
+            list.insertBefore(node->m_next, make.replay());
+    part->rebuildMarkerCache();
+}
+
 // A delta of one or two steps on the metapart or a part: an insert, a
 // delete, a property set or a removal at a random position. The metapart's
 // "Marker point" packets stay as they are: the change set rebuilds only the
@@ -338,14 +428,20 @@ Core_packet_list randomEdit(const Score_model& model, Score_maker& make)
     return delta;
 }
 
-TEST(DeltaRangeRefreshTest, MapsEqualAFullRebuildAfterRandomEditsAndUndos)
+// Runs random edits, each now and then undone, on generated scores; with
+// playback marks, part 1 or 2 is the tempo part.
+void expectRandomEditsMatchFullRebuilds(std::uint32_t seeds, bool playback_marks)
 {
     Score_log_capture log;
-    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+    for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
         std::mt19937 rng(seed);
         Score_maker make(rng);
         Score_model model;
         fillScore(model, make, 4 + make.pick(9));
+        if (playback_marks) {
+            make.addPlaybackMarks();
+            addTempoPart(model, make, 1 + make.pick(2));
+        }
         refreshEverything(model);
         for (int step = 0; step < 40; ++step) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
@@ -366,6 +462,102 @@ TEST(DeltaRangeRefreshTest, MapsEqualAFullRebuildAfterRandomEditsAndUndos)
                 return;
         }
     }
+}
+
+TEST(DeltaRangeRefreshTest, MapsEqualAFullRebuildAfterRandomEditsAndUndos)
+{
+    expectRandomEditsMatchFullRebuilds(150, false);
+}
+
+// Notes with durations inserted and deleted, where the time maps are left
+// as they are, among edits of the marks they read: tempo marks, measures,
+// the tempo part's "Replay" marks and its "Use instrument".
+TEST(DeltaRangeRefreshTest, TimeMapsEqualAFullRebuildAfterEditsOfATempoPart)
+{
+    expectRandomEditsMatchFullRebuilds(150, true);
+}
+
+// A change set made by hand that asks for the time maps and names no
+// measure (as after a load) gets them built.
+TEST(DeltaRangeRefreshTest, TimeMapsAskedForWithoutAMeasureAreBuilt)
+{
+    Score_model model;
+    for (std::uint32_t m = 1; m <= 2; ++m)
+        model.metapart().packetList().pushBack(score_test::markerPoint(m, kLcm, kLcm));
+    model.metapart().rebuildMarkerCache();
+    Score_change_set changes;
+    changes.m_time_maps = true;
+    model.refreshAfterDelta(changes);
+    EXPECT_EQ(model.timeMaps().m_marker_start_times.size(), 2u);
+    Score_model fresh = model;
+    rebuildAllMaps(fresh);
+    expectTimeMapsEqual(model.timeMaps(), fresh.timeMaps(), "after the refresh");
+}
+
+// A tempo mark after the metapart's "End marker" lies in no measure; with
+// the "End marker" deleted it lies in the last one, and back on undo.
+TEST(DeltaRangeRefreshTest, MetapartEndMarkerEditMovesTheTempoMarksAfterIt)
+{
+    Score_model model;
+    Core_packet_list& meta = model.metapart().packetList();
+    for (std::uint32_t m = 1; m <= 2; ++m)
+        meta.pushBack(score_test::markerPoint(m, kLcm, kLcm));
+    meta.pushBack(Core_packet(PACKET_END_MARKER));
+    Core_packet tempo = tempoMark(1, 120.0);
+    tempo.setUInt32(PROP_RHYTHMIC_COUNT, 2);
+    meta.pushBack(tempo);
+    model.metapart().rebuildMarkerCache();
+    refreshEverything(model);
+    const Score_pos in_last(2, 2, kLcm, 0);
+    ASSERT_EQ(model.timeMaps().m_tempo_map.count(in_last), 0u);
+
+    Core_packet_list inverse;
+    model.applyDelta(
+        listOf({control(PROP_DELTA_EDIT_METAPART), control(PROP_DELTA_MOVE, 2), control(PROP_DELTA_DELETE, 1)}),
+        inverse, true);
+    EXPECT_EQ(model.timeMaps().m_tempo_map.count(in_last), 1u);
+    expectMatchesFullRebuild(model, "without the end marker");
+    Core_packet_list redo;
+    model.applyDelta(inverse, redo, true);
+    EXPECT_EQ(model.timeMaps().m_tempo_map.count(in_last), 0u);
+    expectMatchesFullRebuild(model, "with the end marker back");
+}
+
+// The change set reads the type of the packet that carries a change: one of
+// another type than its target must still refresh what the target feeds.
+TEST(DeltaRangeRefreshTest, ChangeCarriedByAPacketOfAnotherTypeRefreshesTheTimeMaps)
+{
+    std::mt19937 rng(1);
+    Score_maker make(rng);
+    Score_model model;
+    Core_packet_list& meta = model.metapart().packetList();
+    Score_part* part = model.addPart(1);
+    for (std::uint32_t m = 1; m <= 3; ++m) {
+        meta.pushBack(score_test::markerPoint(m, kLcm, kLcm));
+        part->packetList().pushBack(score_test::markerPoint(m, kLcm, kLcm));
+    }
+    model.metapart().rebuildMarkerCache();
+    addTempoPart(model, make, 1);
+    // A "Replay" of its own as the first packet of measure 2.
+    Core_packet replay = make.replay();
+    replay.setUInt32(PROP_RHYTHMIC_COUNT, 2);
+    replay.setUInt32(PROP_SCORE_OBJNUM, 4242);
+    part->packetList().insertBefore(part->cachedMarkerNode(2)->m_next, replay);
+    std::uint32_t index = 0;
+    for (const Core_packet_node* node = part->packetList().firstNode(); !(node->m_packet == replay);
+         node = node->m_next)
+        ++index;
+    refreshEverything(model);
+    ASSERT_EQ(model.timeMaps().m_rtime_map.segments().count(Score_pos(2, 2, kLcm, 0)), 1u);
+
+    Core_packet carrier(PACKET_NOTES);
+    carrier.setUInt32(PROP_RHYTHMIC_COUNT, 6);
+    Core_packet_list inverse;
+    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, index),
+                             control(PROP_DELTA_PROPSET, 1), carrier}),
+                     inverse, true);
+    EXPECT_EQ(model.timeMaps().m_rtime_map.segments().count(Score_pos(2, 6, kLcm, 0)), 1u);
+    expectMatchesFullRebuild(model, "after the change");
 }
 
 // A hairpin end whose objnum differs from its begin's is copied before the
