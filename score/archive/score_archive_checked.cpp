@@ -1,0 +1,74 @@
+#include "score/archive/score_archive_checked.h"
+
+#include <boost/archive/impl/archive_serializer_map.ipp>
+#include <boost/archive/impl/basic_binary_iarchive.ipp>
+#include <boost/archive/impl/basic_binary_iprimitive.ipp>
+
+#include <string>
+
+Archive_sink_buf::int_type Archive_sink_buf::overflow(int_type c)
+{
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+        m_out.push_back(static_cast<std::uint8_t>(traits_type::to_char_type(c)));
+    return traits_type::not_eof(c);
+}
+
+std::streamsize Archive_sink_buf::xsputn(const char* s, std::streamsize n)
+{
+    m_out.insert(m_out.end(), reinterpret_cast<const std::uint8_t*>(s), reinterpret_cast<const std::uint8_t*>(s) + n);
+    return n;
+}
+
+Archive_source_buf::Archive_source_buf(std::span<const std::uint8_t> bytes)
+{
+    // The get area is only read; streambuf wants a non-const pointer.
+    char* begin = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
+    setg(begin, begin, begin + bytes.size());
+}
+
+Checked_iarchive::Checked_iarchive(Archive_source_buf& source)
+    : Base(source, boost::archive::no_codecvt), m_source(source)
+{
+    init(boost::archive::no_codecvt);
+}
+
+void Checked_iarchive::requireBytes(std::uint64_t count, std::uint64_t element_bytes, const char* what) const
+{
+    const std::uint64_t left = bytesLeft();
+    if (element_bytes != 0 && count > left / element_bytes)
+        throw Archive_check_error(std::string(what) + " of " + std::to_string(count) + " exceeds the " +
+                                  std::to_string(left) + " bytes left");
+}
+
+void Checked_iarchive::load_override(boost::serialization::collection_size_type& t)
+{
+    Base::load_override(t);
+    requireBytes(static_cast<std::size_t>(t), 1, "collection count");
+}
+
+void Checked_iarchive::load(std::string& s)
+{
+    std::size_t length = 0;
+    load(length);
+    requireBytes(length, 1, "string length");
+    s.resize(length);
+    if (length != 0)
+        load_binary(s.data(), length);
+}
+
+void Checked_iarchive::load(std::wstring& s)
+{
+    std::size_t length = 0;
+    load(length);
+    requireBytes(length, sizeof(wchar_t), "wide string length");
+    s.resize(length);
+    if (length != 0)
+        load_binary(s.data(), length * sizeof(wchar_t));
+}
+
+namespace boost::archive {
+template class detail::archive_serializer_map<Checked_iarchive>;
+template class basic_binary_iarchive<Checked_iarchive>;
+template class basic_binary_iprimitive<Checked_iarchive, char, std::char_traits<char>>;
+template class binary_iarchive_impl<Checked_iarchive, char, std::char_traits<char>>;
+}  // namespace boost::archive
