@@ -1,0 +1,27 @@
+#pragma once
+// The records that the archive fuzz target reads, by selector byte: the
+// target and the seed generator share the order.
+
+#include "core/core_packet.h"
+#include "score/archive/score_archive.h"
+#include "score/document/score_part_maps.h"
+#include "score/document/score_region_list.h"
+#include "score/document/score_segment_map.h"
+#include "score/document/score_seq_items.h"
+#include "score/records/canvas_fontspec.h"
+#include "score/records/score_tab_tuning.h"
+#include "score/records/score_timesig.h"
+#include "score/values/pitch_list.h"
+#include "score_tools/score_channel.h"
+
+#include <tuple>
+
+using Fuzzed_archive_records =
+    std::tuple<Score_pos, Score_dur, Score_pitch, Score_pitch_list, ustring, Canvas_fontspec, Score_flagset, Score_send,
+               TSounding_info, TRules_info, Core_packet, TClef_info, TKeysig_info, Score_timesig, Score_track,
+               Score_instrument, Score_tab_tuning, TRegion_pair, Score_region_list, Score_seq_item,
+               Score_segment_map<TClef_info>, Score_segment_map<TKeysig_info>, Score_segment_map<Score_timesig>,
+               Score_segment_map<Score_instrument>, Score_segment_map<Score_tab_tuning>, Score_segment_map<TRules_info>,
+               Score_segment_map<TSounding_info>, Score_segment_map<Score_flagset>>;
+
+inline constexpr std::size_t kFuzzedRecordKinds = std::tuple_size_v<Fuzzed_archive_records>;
