@@ -266,8 +266,12 @@ void save(Archive& ar, const Core_packet& packet, const unsigned int)
         const Core_property_info* info = propertyInfo(row->m_property_id);
         const std::int32_t data_type = row->m_data_type;
         const std::int32_t property_key = info != nullptr ? static_cast<std::int32_t>(info->m_key) : 0;
-        if (packet.getPortableBytes(row->m_property_id, bytes) != kPacketOk)
-            bytes.clear();
+        try {
+            if (packet.getPortableBytes(row->m_property_id, bytes) != kPacketOk)
+                bytes.clear();
+        } catch (const Core_packet_error&) {
+            bytes.clear();  // logged by the packet; the property is left out on reading
+        }
         ar << data_type;
         ar << property_key;
         ar << bytes;
