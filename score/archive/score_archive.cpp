@@ -1,6 +1,6 @@
 #include "score/archive/score_archive.h"
 
-#include "score/archive/score_archive_serialize.h"
+#include "score/archive/score_archive_maps.h"
 
 #include <exception>
 #include <string>
