@@ -46,6 +46,15 @@ void Checked_iarchive::load_override(boost::serialization::collection_size_type&
     requireBytes(static_cast<std::size_t>(t), 1, "collection count");
 }
 
+void Checked_iarchive::load(bool& b)
+{
+    unsigned char byte = 0;
+    load_binary(&byte, 1);
+    if (byte > 1)
+        throw Archive_check_error("bool of value " + std::to_string(byte));
+    b = byte != 0;
+}
+
 void Checked_iarchive::load(std::string& s)
 {
     std::size_t length = 0;

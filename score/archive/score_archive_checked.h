@@ -86,6 +86,9 @@ protected:
 public:
     // Boost's primitive loads, the string ones with their length checked.
     using Base::load;
+    // Boost copies the byte into the bool as it is; any value but 0 and 1
+    // would be undefined, so it is refused.
+    void load(bool& b);
     void load(std::string& s);
     void load(std::wstring& s);
 

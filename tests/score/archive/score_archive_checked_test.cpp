@@ -232,3 +232,17 @@ TEST(CheckedArchive, RefusesMoreVoiceFlagsThanVoices)
     EXPECT_FALSE(loadArchiveRecord(std::span<const std::uint8_t>(bytes), target, error));
     EXPECT_NE(error.find("voice"), std::string::npos) << error;
 }
+
+// Boost would copy the byte into the bool unchecked.
+TEST(CheckedArchive, RefusesBoolOtherThanZeroOrOne)
+{
+    Bytes bytes = saved(archive_samples::fontspec());
+    ASSERT_EQ(bytes.back(), 1);  // m_font_italic
+    for (const std::uint8_t value : {2, 0x80, 0xFF}) {
+        bytes.back() = value;
+        Canvas_fontspec target;
+        std::string error;
+        EXPECT_FALSE(loadArchiveRecord(std::span<const std::uint8_t>(bytes), target, error)) << int(value);
+        EXPECT_NE(error.find("bool"), std::string::npos) << error;
+    }
+}
