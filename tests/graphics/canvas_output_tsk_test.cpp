@@ -76,7 +76,7 @@ TEST(TextDumpGolden, TextAndGlyphs)
                                   EXPECT_EQ(bounds.top, 12);
                                   EXPECT_EQ(bounds.bottom, 0);
                                   Canvas_glyph_define clef;
-                                  clef.m_glyph_text = u"\ue050";
+                                  clef.m_glyph_text.assign(1, u'\ue050');
                                   clef.m_font = Canvas_fontspec{u"Bravura", u"", 20, false, false};
                                   clef.m_x_offset = 1;
                                   clef.m_y_offset = -2;

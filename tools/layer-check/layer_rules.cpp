@@ -1,9 +1,10 @@
 #include "tools/layer-check/layer_rules.h"
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -58,16 +59,35 @@ private:
     std::map<std::string, std::string> m_stems;
 };
 
+// The name in a line of the form: blanks, "#", blanks, "include", blanks,
+// then a quoted name; empty for any other line.
+std::string quotedInclude(const std::string& line)
+{
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#')
+        return {};
+    at = line.find_first_not_of(" \t", at + 1);
+    constexpr std::string_view kInclude = "include";
+    if (at == std::string::npos || line.compare(at, kInclude.size(), kInclude) != 0)
+        return {};
+    at = line.find_first_not_of(" \t", at + kInclude.size());
+    if (at == std::string::npos || line[at] != '"')
+        return {};
+    const std::size_t end = line.find('"', at + 1);
+    if (end == std::string::npos || end == at + 1)
+        return {};
+    return line.substr(at + 1, end - at - 1);
+}
+
 std::vector<std::string> quotedIncludes(const fs::path& file)
 {
-    static const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::vector<std::string> includes;
     std::ifstream in(file);
     std::string line;
-    std::smatch match;
     while (std::getline(in, line)) {
-        if (std::regex_search(line, match, include_line))
-            includes.push_back(match[1]);
+        std::string name = quotedInclude(line);
+        if (!name.empty())
+            includes.push_back(std::move(name));
     }
     return includes;
 }
