@@ -2,6 +2,7 @@
 // damaged and oversized input.
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
+#include "tests/support/largest_allocation.h"
 
 #include <gtest/gtest.h>
 
@@ -16,34 +17,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The largest single allocation made while a test watches for it.
-std::atomic<bool> g_watch_allocations{false};
-std::atomic<std::size_t> g_largest_allocation{0};
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_watch_allocations.load(std::memory_order_relaxed) &&
-        size > g_largest_allocation.load(std::memory_order_relaxed))
-        g_largest_allocation.store(size, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// Kept out of line: inlined into callers, the pairing of this operator new with
-// free() is not visible to the compiler's new/delete matching.
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-namespace {
 
 // Collects the bytes of a chunk in memory.
 class Byte_collector final : public Core_storage::IWriter {
@@ -340,13 +313,16 @@ TEST(CoreStorageBinary, LargestLengthIsNotAllocatedBeforeItsBytesArrive)
     appendKey(body, keyToText(packetTypeInfo(PACKET_TEST)->m_key).c_str());
     appendU32(body, 0x0FFFFFFF);
     body.insert(body.end(), 100, 0);
-    g_largest_allocation = 0;
-    g_watch_allocations = true;
-    const Read_result read = readChunk(body);
-    g_watch_allocations = false;
+    Read_result read;
+    std::size_t largest = 0;
+    {
+        const Allocation_watch watch;
+        read = readChunk(body);
+        largest = watch.largest();
+    }
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.error, u"No data left to read.");
-    EXPECT_LT(g_largest_allocation.load(), std::size_t{4} << 20);
+    EXPECT_LT(largest, std::size_t{4} << 20);
 }
 
 TEST(CoreStorageBinary, VersionThreeListsHaveSixteenBitCounts)

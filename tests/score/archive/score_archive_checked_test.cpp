@@ -2,7 +2,9 @@
 // target as it was and never allocate for a count they cannot hold.
 #include "score/archive/score_archive.h"
 
+#include "tests/score/archive/archive_saved.h"
 #include "tests/score/archive/archive_test_records.h"
+#include "tests/support/largest_allocation.h"
 
 #include <gtest/gtest.h>
 
@@ -14,57 +16,10 @@
 
 namespace {
 
-std::atomic<bool> g_watching{false};
-std::atomic<std::size_t> g_largest{0};
-
-// The largest single allocation while watching.
-class Allocation_watch {
-public:
-    Allocation_watch()
-    {
-        g_largest = 0;
-        g_watching = true;
-    }
-    ~Allocation_watch() { g_watching = false; }
-    std::size_t largest() const { return g_largest; }
-};
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_watching && size > g_largest)
-        g_largest = size;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-// Out of line, so that the compiler does not pair this new with free().
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 using namespace archive_samples;
 
 // Far more than any archive below needs, far less than a forged count asks.
 constexpr std::size_t kAllocationLimit = 64 * 1024;
-
-template <typename T>
-Bytes saved(const T& value)
-{
-    Bytes bytes;
-    std::string error;
-    EXPECT_TRUE(saveArchiveRecord(value, bytes, error)) << error;
-    return bytes;
-}
 
 // Loads bytes into a target that holds a marker record; a failure must leave
 // the marker.

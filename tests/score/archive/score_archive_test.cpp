@@ -4,6 +4,7 @@
 
 #include "core/core_schema.h"
 #include "score/values/key_spelling.h"
+#include "tests/score/archive/archive_saved.h"
 #include "tests/score/archive/archive_test_records.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using namespace archive_samples;
-
-template <typename T>
-Bytes saved(const T& value)
-{
-    Bytes bytes;
-    std::string error;
-    EXPECT_TRUE(saveArchiveRecord(value, bytes, error)) << error;
-    return bytes;
-}
 
 // Loads what value saves, compares with same, and saves the copy again: the
 // bytes must not change.
