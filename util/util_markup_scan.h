@@ -54,9 +54,10 @@ inline std::int32_t findChar(const unsigned char* t, std::int32_t from, std::int
     return hit ? static_cast<std::int32_t>(static_cast<const unsigned char*>(hit) - t) : -1;
 }
 
-// nameMatches over either text form.
-template <class Ch>
-bool spanMatches(const Ch* name, std::int32_t nameLength, const Ch* pattern, std::int32_t patternLength)
+// nameMatches over either text form; the name and the pattern may be of
+// different forms when the name is ASCII.
+template <class NameCh, class PatternCh>
+bool spanMatches(const NameCh* name, std::int32_t nameLength, const PatternCh* pattern, std::int32_t patternLength)
 {
     if (patternLength < nameLength)
         return false;
@@ -86,15 +87,7 @@ inline bool textNameMatches(const unsigned char* name, std::int32_t nameLength, 
         const ustring units = unitsOf(name, nameLength);
         return nameMatches(units.data(), static_cast<std::int32_t>(units.size()), pattern, patternLength);
     }
-    if (patternLength < nameLength)
-        return false;
-    if (patternLength != nameLength && !isNameContinuation(pattern[nameLength]))
-        return false;
-    for (std::int32_t i = 0; i < nameLength; ++i) {
-        if (pattern[i] != name[i])
-            return false;
-    }
-    return true;
+    return spanMatches(name, nameLength, pattern, patternLength);
 }
 
 inline bool isBadFirstTagChar(char16_t c)
