@@ -106,6 +106,22 @@ bool saveThrough(Core_storage& context, platform::SafeFileWriter& writer, const 
     return false;
 }
 
+// Replaces path with what write puts in its file, without a backup; every
+// failure is reported with prefix.
+bool replaceThrough(Core_storage& context, const ustring& path, ustring_view prefix,
+                    const std::function<bool(std::FILE*)>& write)
+{
+    std::string name;
+    if (!pathToUtf8(path, name)) {
+        context.setErrorText(scorePathError(prefix, path, path.empty() ? ENOENT : EINVAL));
+        return false;
+    }
+    platform::SafeFileWriter writer(name);
+    const ustring no_backup;
+    const Save_texts texts{prefix, path, prefix, path, no_backup};
+    return saveThrough(context, writer, texts, write);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -299,15 +315,7 @@ bool copyTempToTarget(Core_storage& context, const ustring& source, const ustrin
         return false;
     }
     Scoped_file in(opened);
-    std::string target_name;
-    if (!pathToUtf8(target, target_name)) {
-        context.setErrorText(scorePathError(u"Error copying to", target, target.empty() ? ENOENT : EINVAL));
-        return false;
-    }
-    platform::SafeFileWriter writer(target_name);
-    const ustring no_backup;
-    const Save_texts texts{u"Error copying to", target, u"Error copying to", target, no_backup};
-    return saveThrough(context, writer, texts, [&](std::FILE* out) {
+    return replaceThrough(context, target, u"Error copying to", [&](std::FILE* out) {
         std::uint8_t block[kCopyBlockBytes];
         for (;;) {
             errno = 0;
@@ -328,13 +336,5 @@ bool copyTempToTarget(Core_storage& context, const ustring& source, const ustrin
 
 bool replaceScoreFile(Core_storage& context, const ustring& path, const std::function<bool(std::FILE*)>& write)
 {
-    std::string name;
-    if (!pathToUtf8(path, name)) {
-        context.setErrorText(scorePathError(u"Error writing to", path, path.empty() ? ENOENT : EINVAL));
-        return false;
-    }
-    platform::SafeFileWriter writer(name);
-    const ustring no_backup;
-    const Save_texts texts{u"Error writing to", path, u"Error writing to", path, no_backup};
-    return saveThrough(context, writer, texts, write);
+    return replaceThrough(context, path, u"Error writing to", write);
 }
