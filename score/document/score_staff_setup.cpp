@@ -19,10 +19,10 @@ void resetRecord(Score_part& part, std::size_t index)
     record.m_data_staff_num = static_cast<std::uint8_t>(index + 1);
     // Counted while the later records still hold what they held before.
     const std::uint32_t pairs = dataStaffCount(part);
-    record.m_two_data_staffs = pairs >= 2;
-    record.m_first_of_pair = pairs >= 2 && record.m_staff_num == 1;
-    record.m_second_of_pair = pairs >= 2 && record.m_staff_num == 2;
-    record.m_part_staff_count = part.staffCount();
+    record.m_part_has_pair = pairs >= 2;
+    record.m_is_pair_first = pairs >= 2 && record.m_staff_num == 1;
+    record.m_is_pair_second = pairs >= 2 && record.m_staff_num == 2;
+    record.m_staff_count = part.staffCount();
     record.m_data_staff_count = static_cast<std::int32_t>(dataStaffCount(part));
 }
 

@@ -51,10 +51,10 @@ TEST(StaffSetup, TwoStaffPartIsBracedWithItsOwnGroup)
             EXPECT_EQ(record->m_brace_group, c.expected) << "part " << c.part_id;
             EXPECT_EQ(record->m_data_staff_num, staff);
             EXPECT_EQ(record->m_data_staff_count, 2);
-            EXPECT_EQ(record->m_part_staff_count, 2);
+            EXPECT_EQ(record->m_staff_count, 2);
         }
-        EXPECT_TRUE(staffInfo(part, 1)->m_first_of_pair);
-        EXPECT_TRUE(staffInfo(part, 2)->m_second_of_pair);
+        EXPECT_TRUE(staffInfo(part, 1)->m_is_pair_first);
+        EXPECT_TRUE(staffInfo(part, 2)->m_is_pair_second);
         EXPECT_EQ(dataStaffCount(part), 2u);
     }
 }
@@ -68,7 +68,7 @@ TEST(StaffSetup, OneStaffPartKeepsTheGroupOfItsFile)
     readStaffSetup(part);
     EXPECT_EQ(staffInfo(part, 1)->m_brace_group, 12);
     EXPECT_EQ(staffInfo(part, 1)->m_staffline_count, 5);
-    EXPECT_FALSE(staffInfo(part, 1)->m_two_data_staffs);
+    EXPECT_FALSE(staffInfo(part, 1)->m_part_has_pair);
 }
 
 TEST(StaffSetup, TablatureStaffShowsTheNotationStaffsData)

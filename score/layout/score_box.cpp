@@ -1,0 +1,29 @@
+#include "score/layout/score_box.h"
+
+#include "score/layout/score_object.h"
+
+Score_box::Score_box() = default;
+Score_box::Score_box(Score_box&&) noexcept = default;
+Score_box& Score_box::operator=(Score_box&&) noexcept = default;
+Score_box::~Score_box() = default;
+
+Score_box::Score_box(const Score_box& other)
+    : m_width(other.m_width), m_left(other.m_left), m_right(other.m_right), m_above(other.m_above),
+      m_below(other.m_below), m_above_hittest(other.m_above_hittest), m_below_hittest(other.m_below_hittest),
+      m_left_hittest(other.m_left_hittest), m_right_hittest(other.m_right_hittest),
+      m_partially_completed(other.m_partially_completed), m_rhythmic_empty(other.m_rhythmic_empty),
+      m_initial_grace_count(other.m_initial_grace_count), m_rest_measure(other.m_rest_measure)
+{
+    m_objects.reserve(other.m_objects.size());
+    for (const auto& object : other.m_objects)
+        m_objects.emplace_back(object ? object->clone() : nullptr);
+}
+
+Score_box& Score_box::operator=(const Score_box& other)
+{
+    if (this != &other) {
+        Score_box copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}

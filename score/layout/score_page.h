@@ -1,0 +1,64 @@
+#pragma once
+// Score_page: one page of a layout (or the one strip of the continuous
+// view), the systems placed on it and its texts. Pages hang below y 0: top is
+// greater than bottom. Caller's thread.
+
+#include "score/layout/score_layout_types.h"
+#include "score/records/canvas_fontspec.h"
+#include "text/ustring.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Score_object;
+
+struct Score_page_system_info {
+    std::int32_t m_system_idx = 0;
+    float m_top = 0.0f;
+    float m_bottom = 0.0f;
+    float m_width = 0.0f;
+    // Not archived.
+    float m_left = 0.0f;
+};
+
+struct Score_page_text {
+    ustring m_text;
+    Canvas_fontspec m_font;
+    // Relative to the page's left and bottom edges.
+    float m_x = 0.0f;
+    float m_y = 0.0f;
+    TRect m_bounds;
+    std::uint32_t m_objnum = 0;
+    bool m_placed = false;
+    bool m_hidden = false;
+    // "Horz anchor": 1 Left, 2 Center, 3 Right.
+    std::uint32_t m_horz_anchor = 1;
+    bool m_edit_hide = false;
+    float m_edit_descent = 0.0f;
+    TRect m_fmtpush_rect;
+    Canvas_fontspec m_fmtpush_fontspec;
+};
+
+struct Score_page {
+    float m_top = 0.0f;
+    float m_bottom = 0.0f;
+    float m_left = 0.0f;
+    float m_right = 0.0f;
+    // How far systems reach below the bottom (Across page mode only).
+    float m_overflow = 0.0f;
+    bool m_strip = false;
+    std::int32_t m_page_number = 0;
+    std::int32_t m_page_index = 0;
+    float m_top_margin = 0.0f;
+    float m_bottom_margin = 0.0f;
+    float m_left_margin = 0.0f;
+    float m_top_pgtext_extent = 0.0f;
+    float m_bottom_pgtext_extent = 0.0f;
+    std::vector<Score_page_system_info> m_systems;
+    std::vector<Score_page_text> m_texts;
+    // Shared with the page's chord-diagram summary.
+    std::vector<std::shared_ptr<Score_object>> m_objects;
+    std::vector<TPoint> m_points;
+    float m_diagram_extent = 0.0f;
+};
