@@ -13,11 +13,13 @@ inline constexpr std::int32_t kSelectionPartPacket = 1;
 inline constexpr std::int32_t kSelectionHeaderPacket = 2;
 inline constexpr std::int32_t kSelectionMeasure = 5;
 
+// One box of a layout: a system of the layout, a frame and a staff of that
+// system.
 struct TBox_locator {
-    std::int32_t m_system = 0;
-    std::int32_t m_frame = 0;
-    std::int32_t m_staff = 0;
-    bool m_valid = false;
+    std::int32_t m_system_idx = 0;
+    std::int32_t m_frame_idx = 0;
+    std::int32_t m_staff_idx = 0;
+    bool m_is_valid = false;
 };
 
 struct Score_selection {

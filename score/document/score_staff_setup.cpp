@@ -49,7 +49,7 @@ void readStaffSetup(Score_part& part)
         if (staff < 1 || staff > count)
             continue;
         Score_sys_staff& record = part.staves()[staff - 1];
-        record.readStaffControl(packet);
+        record.readStaffPacket(packet);
         if (count == 2)
             record.m_brace_group = static_cast<std::uint16_t>(part.partId() + kPartBraceGroupBase);
         if (record.isTablature()) {

@@ -1,14 +1,15 @@
 #pragma once
 // Score_sys_staff: the layout record of one staff. A part keeps one per
-// staff, filled by its staff set-up scan from the "Staff control" packets;
-// the systems of a layout hold records of the same type for the staves they
-// place. This holds what the score model reads and sets; the layout adds its
-// geometry. A plain value; used on the thread that owns the document.
+// staff, read from its "Staff control" packets; the systems of a layout hold
+// records of the same type for the staves they place. Line geometry is in
+// staff spaces from the centre line, y growing upward. A plain value; used on
+// the caller's thread.
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 
 #include <cstdint>
+#include <utility>
 
 // "Staff type" codes.
 inline constexpr std::int32_t kStaffTypeStandard = ENUM_STAFF_TYPE_STANDARD;
@@ -27,7 +28,11 @@ inline constexpr std::int32_t kTabStemsNone = ENUM_TAB_STEMS_NONE;
 inline constexpr std::int32_t kTabStemsAbove = ENUM_TAB_STEMS_ABOVE;
 inline constexpr std::int32_t kTabStemsBelow = ENUM_TAB_STEMS_BELOW;
 
+// Lines of a standard, rhythm or drum-set staff.
 inline constexpr std::int32_t kDefaultStaffLines = 5;
+
+// Room above and below a staff of fewer than two lines, in staff spaces.
+inline constexpr float kMinSpacesShortStaff = 3.0f;
 
 struct Score_sys_staff {
     // -3 for the video staff.
@@ -40,16 +45,17 @@ struct Score_sys_staff {
     bool m_part_has_pair = false;
     bool m_is_pair_first = false;
     bool m_is_pair_second = false;
-    std::int32_t m_staff_type = kStaffTypeStandard;
+    // A "Staff type" code; 0 until read.
+    std::int32_t m_staff_type = 0;
     // A one-staff part whose only staff is tablature.
     bool m_staff_tab_only = false;
     // A notation staff beside the part's tablature staff.
     bool m_tab_parallel = false;
     bool m_show_circles_in_tab = false;
     bool m_is_sequence = false;
-    std::int32_t m_staffline_count = kDefaultStaffLines;
-    std::int32_t m_staff_count = 1;
-    std::int32_t m_data_staff_count = 1;
+    std::int32_t m_staffline_count = 0;
+    std::int32_t m_staff_count = 0;
+    std::int32_t m_data_staff_count = 0;
     float m_scaling = 1.0f;
     // Page units: the staff space, the tablature line space, the distance
     // between two staff lines.
@@ -67,14 +73,14 @@ struct Score_sys_staff {
     float m_user_fixed_top_padding = 0.0f;
     // Outer lines, barline extents and minimum room, in staff spaces from the
     // centre.
-    float m_top_staffline = 2.0f;
-    float m_bottom_staffline = -2.0f;
-    float m_barline_above = 2.0f;
-    float m_barline_below = -2.0f;
-    float m_min_spaces_above = 0.0f;
-    float m_min_spaces_below = 0.0f;
-    std::int32_t m_voice_stem_mode = ENUM_VOICE_STEM_MODE_JOINED_STEMS;
-    std::int32_t m_center_line_stem = kCenterLineStemDown;
+    float m_top_staffline = 0.0f;
+    float m_bottom_staffline = 0.0f;
+    float m_barline_above = 0.0f;
+    float m_barline_below = 0.0f;
+    float m_min_spaces_above = kMinSpacesShortStaff;
+    float m_min_spaces_below = kMinSpacesShortStaff;
+    std::int32_t m_voice_stem_mode = ENUM_VOICE_STEM_MODE_SEPARATE_PER_MEASURE;
+    std::int32_t m_center_line_stem = kCenterLineStemNone;
     bool m_no_beaming = false;
     std::int16_t m_brace_group = 0;
     std::int16_t m_bracket_group = 0;
@@ -89,16 +95,41 @@ struct Score_sys_staff {
     // Not shown: queries skip it and the geometry gives it no room.
     bool m_is_hidden = false;
 
-    // Back to the defaults: staff and data staff 0, a standard staff.
+    // A new record: every member 0 or false except m_scaling 1, voice stems
+    // separate per measure, no centre-line or tablature stems, and the line
+    // geometry of no lines.
+    Score_sys_staff() = default;
+
+    // A new record of a standard staff (the part's staff set-up starts each
+    // record from it).
     void reset();
-    // Outer lines at +-(n - 1) / 2; a staff of one or two lines gets barlines
-    // one line beyond them.
+    // The count and, from it, the outer lines at +-(n - 1) / 2, barlines one
+    // space beyond them on a staff of one or two lines, and the least room
+    // above and below. A negative count counts as 0.
     void setLineCount(std::int32_t lines);
-    // "Staff", "Staff type", "Number of staff lines", "Center line stem"
-    // (without one: up on a one-line staff, else down), the groups, "Voice
-    // stem mode", "No beaming", "Tab stems" and "Show circles in tab"; a
-    // tablature staff shows data staff 1, any other staff its own.
-    void readStaffControl(const Core_packet& packet);
+    // The settings of a "Staff control" packet: staff type, the tuning's
+    // string count, the lines that follow from both, staff and data staff,
+    // stems, scaling, beaming, groups, room and tablature options. A
+    // property the packet does not carry leaves its member alone.
+    void readStaffPacket(const Core_packet& packet);
 
     bool isTablature() const { return m_staff_type == kStaffTypeTablature; }
+    // The outer lines as staff degrees, truncated toward zero.
+    std::int32_t topStafflineDegree() const;
+    std::int32_t bottomStafflineDegree() const;
+    // Page units: from the centre, and absolute.
+    float barlineAboveDistance() const;
+    float barlineBelowDistance() const;
+    float barlineTopY() const;
+    float barlineBottomY() const;
+    // The staff number is compared as a byte.
+    bool isStaff(std::int32_t part_id, std::int32_t staff_num) const;
+    std::pair<std::int32_t, std::uint8_t> getStaffId() const;
+    bool hasEvenLines() const;
+    bool hasTabStems() const;
+    bool hasTabStemsAbove() const;
+    bool hasTabStemsBelow() const;
+    // The 1-based tablature line under page y, line 1 on top; a y off the
+    // staff gives lines beyond it (below 1 wraps as a byte).
+    std::uint8_t tabLineAtY(float y) const;
 };

@@ -3,11 +3,14 @@
 // Lengths relative to the box origin (the frame's m_x, the staff's m_center).
 // Copies clone the objects. Caller's thread.
 
+#include "score/layout/score_rect_bounds.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class Score_object;
+struct TRect;
 
 struct Score_box {
     // Always the owning frame's m_scale x m_width.
@@ -27,10 +30,36 @@ struct Score_box {
     bool m_rest_measure = false;
     std::vector<std::unique_ptr<Score_object>> m_objects;
 
+    // Every float 0, nothing rhythmic, no objects.
     Score_box();
+    // The objects are cloned in order; the old ones of the target go.
     Score_box(const Score_box& other);
     Score_box& operator=(const Score_box& other);
     Score_box(Score_box&&) noexcept;
     Score_box& operator=(Score_box&&) noexcept;
     ~Score_box();
+
+    // Back to a new box, except that m_initial_grace_count stays.
+    void reset();
+    // reset, then room of 30 above and below the staff centre (main and
+    // hit-test extents).
+    void resetWithRoom();
+
+    // ---- queries. A box has no origin of its own: the caller passes its
+    // frame's m_x and its staff's m_center as (ox, oy). Ranges include both
+    // ends.
+    // The first object with that "Score objnum"; null when none.
+    Score_object* findObject(std::int32_t objnum) const;
+    bool containsPoint(float ox, float oy, float x, float y) const;
+    // containsPoint, or the point lies in the hit-test extents.
+    bool hitsPoint(float ox, float oy, float x, float y) const;
+    // The rectangle grown by the margin on every side meets the main area
+    // (meetsRect) or, also, the hit-test area (meetsAnyRect).
+    bool meetsRect(float ox, float oy, const TRect& rect, float margin) const;
+    bool meetsAnyRect(float ox, float oy, const TRect& rect, float margin) const;
+    // The drawn extents, relative to the origin; with_hittest widens each edge
+    // to the hit-test extents.
+    Score_rect_bounds extentRect(bool with_hittest) const;
+    // Lowers m_below to the rectangle's bottom and raises m_above to its top.
+    void growVertical(const Score_rect_bounds& rect);
 };

@@ -8,6 +8,7 @@
 #include "score/layout/score_layout_types.h"
 #include "text/ustring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -57,4 +58,41 @@ struct Score_frame {
     std::vector<TPosition_info> m_positions;
     // One per staff of the system, in staff order.
     std::vector<Score_box> m_boxes;
+
+    // m_boxes and m_grace_offsets to one entry per staff; new entries empty.
+    void resizeBoxes(std::size_t staff_count);
+    // The later boxes (and their grace offsets) move down one place; an index
+    // past the end changes nothing.
+    void removeBox(std::size_t staff_idx);
+    // The box with the most grace notes before the first beat (the first of
+    // equals); 0 for a frame without boxes.
+    std::size_t maxGraceBoxIndex() const;
+
+    // ---- queries (W is the actual width, m_scale x m_width)
+    void setX(float x) { m_x = x; }
+    void setLooseness(float value) { m_looseness = value; }
+    float actualWidth() const { return m_scale * m_width; }
+    // m_fixed_width when above 0, else m_natural_width.
+    float baseWidth() const;
+    // How much the frame may be stretched beyond its base width.
+    float stretchCapacity() const;
+    // Page x ranges, both ends included: [from, to] meets [m_x, m_x + W], or
+    // the extents; x lies in [m_x, m_x + W].
+    bool overlapsX(float from, float to) const;
+    bool overlapsExtent(float from, float to) const;
+    bool containsX(float x) const;
+    // The first spacing entry of the object; null when none.
+    TPosition_info* findPositionEntry(std::int32_t objnum);
+    const TPosition_info* findPositionEntry(std::int32_t objnum) const;
+
+    // ---- x mapping, relative to m_x
+    // The actual x of a natural x: m_fixed_left stays, m_natural_width lands
+    // on W, linear between and beyond.
+    float stretchX(float natural_x) const;
+    // The x of a count (-1 the start, -2 the end) for an item of a suborder
+    // on a staff: a special suborder (below -999) has its own x, which starts
+    // at 0 when first asked for; an unplaced count lies at the end (count 0
+    // at the start); an item before the main one stands its grace offset to
+    // the left.
+    float xForPosition(std::uint32_t count, std::int16_t suborder, std::uint32_t staff_idx);
 };

@@ -1,3 +1,4 @@
+// Score_system: construction, deep copies, clearing and its staves.
 #include "score/layout/score_system.h"
 
 #include "score/layout/score_connector.h"
@@ -28,4 +29,25 @@ Score_system& Score_system::operator=(const Score_system& other)
         *this = std::move(copy);
     }
     return *this;
+}
+
+void Score_system::clear()
+{
+    m_connectors.clear();
+    m_frames.clear();
+    m_staves.clear();
+    m_hidden_regions.clear();
+    m_first_marker = 0;
+    m_last_marker = 0;
+    m_is_dirty = false;
+}
+
+void Score_system::appendStaff(const Score_sys_staff& staff)
+{
+    m_staves.push_back(staff);
+}
+
+void Score_system::prependStaff(const Score_sys_staff& staff)
+{
+    m_staves.insert(m_staves.begin(), staff);
 }

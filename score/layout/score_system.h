@@ -5,19 +5,17 @@
 #include "score/document/score_region_list.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_frame.h"
+#include "score/layout/score_rect_bounds.h"
+#include "score/values/score_pos.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class Canvas_output;
 class Score_connector;
-
-struct Score_rect_bounds {
-    float left = 0.0f;
-    float right = 0.0f;
-    float top = 0.0f;
-    float bottom = 0.0f;
-};
+class Score_object;
+struct Score_pasteup_ctx;
 
 struct Score_system {
     // Left is the first frame's m_x; top the origin the staves hang below.
@@ -37,10 +35,111 @@ struct Score_system {
     Score_region_list m_hidden_regions;
     std::vector<std::int32_t> m_hidden_resting_parts;
 
+    // Bounds, markers, times and flags 0; no staves, frames or connectors.
     Score_system();
+    // Everything copied, the connectors as clones; the target's old
+    // connectors go.
     Score_system(const Score_system& other);
     Score_system& operator=(const Score_system& other);
     Score_system(Score_system&&) noexcept;
     Score_system& operator=(Score_system&&) noexcept;
     ~Score_system();
+
+    // Deletes the connectors, empties frames, staves and hidden regions and
+    // zeroes the marker range and m_is_dirty (bounds, times and hidden
+    // resting parts stay).
+    void clear();
+    void appendStaff(const Score_sys_staff& staff);
+    // The video staff when it goes above the others.
+    void prependStaff(const Score_sys_staff& staff);
+
+    // ---- look-ups: null or -1 for an index out of range or no match; the
+    // first match in vector order wins.
+    Score_sys_staff* getStaff(std::int32_t index);
+    const Score_sys_staff* getStaff(std::int32_t index) const;
+    // The staff number is compared as a byte (257 finds staff 1).
+    std::int32_t findStaffIndex(std::int32_t part_id, std::int32_t staff_num) const;
+    Score_sys_staff* findStaff(std::int32_t part_id, std::int32_t staff_num);
+    const Score_sys_staff* findStaff(std::int32_t part_id, std::int32_t staff_num) const;
+    // The pair packed as part id in the low 32 bits, staff number above.
+    Score_sys_staff* findStaff(std::uint64_t staff_key);
+    const Score_sys_staff* findStaff(std::uint64_t staff_key) const;
+    std::int32_t videoStaffIndex() const;
+    // 0 when every staff is hidden.
+    std::uint32_t firstShownStaffIndex() const;
+    const Score_sys_staff* firstShownStaff() const;
+    const Score_sys_staff* lastShownStaff() const;
+    Score_frame* getFrame(std::int32_t index);
+    const Score_frame* getFrame(std::int32_t index) const;
+    Score_box* getBox(std::int32_t frame_idx, std::int32_t staff_idx);
+    const Score_box* getBox(std::int32_t frame_idx, std::int32_t staff_idx) const;
+    // The first frame whose m_marker is the marker (a measure folded into a
+    // multi-bar rest has none); the pointer form gives null for a null
+    // pointer or an empty system.
+    Score_frame* findFrameByMeasure(std::int32_t marker);
+    Score_frame* findFrameByMeasure(const std::int32_t* marker);
+    // The measure frame of the marker, or the multi-bar rest frame that holds
+    // it.
+    std::int32_t frameIndexForMeasure(std::int32_t marker) const;
+    // Frames with a marker (m_marker not 0).
+    std::int32_t firstMarkedFrameIndex() const;
+    std::int32_t lastMarkedFrameIndex() const;
+    // The last frame with a marker before the first frame whose marker is at
+    // or above the given one; -1 when no frame reaches it.
+    std::int32_t lastMarkedFrameBefore(std::int32_t marker) const;
+    // The first frame that is no cut frame, belongs to no other measure and
+    // draws staff lines.
+    Score_frame* firstMeasureFrame();
+    // The placed object of that number on the staff; null for objnum 0 or a
+    // staff the system lacks. The indexes are written only when found.
+    Score_object* findObjectEntry(std::int32_t part_id, std::int32_t staff_num, std::int32_t objnum,
+                                  std::int32_t& frame_idx, std::int32_t& staff_idx) const;
+    bool isPartHiddenResting(std::int32_t part_id) const;
+    void clearHiddenRestingParts() { m_hidden_resting_parts.clear(); }
+
+    // ---- measure and time ranges
+    bool containsMeasure(std::int32_t marker) const;
+    bool overlapsMeasures(std::int32_t first, std::int32_t last) const;
+    bool overlapsMeasures(const Score_pos& first, const Score_pos& last) const;
+    // (first marker, 0/1, grace 1) and (last marker, end of measure).
+    Score_pos startPos() const;
+    Score_pos endPos() const;
+    // Score times; the stop time is excluded.
+    bool containsRtime(double time) const;
+    // An empty range (from = to) overlaps when it lies in the system.
+    bool overlapsRtime(double from, double to) const;
+    // False when one of m_hidden_regions covers the whole measure.
+    bool isMeasureShown(std::int32_t marker) const;
+    bool isMeasureShown(const Score_pos& pos) const;
+    // The nearest shown position before (after) the position, from the
+    // header-less, uncut frames: another measure's end (start) or a spacing
+    // entry of the position's own measure; startPos (endPos) when none.
+    Score_pos lastShownPosBefore(const Score_pos& pos) const;
+    Score_pos firstShownPosAfter(const Score_pos& pos) const;
+
+    // ---- geometry (page units)
+    // 0 for a staff index out of range.
+    float barlineTopY(std::int32_t staff_idx) const;
+    float barlineBottomY(std::int32_t staff_idx) const;
+    // Of the first (last) shown staff; m_bounds top (0) when none is shown.
+    float firstBarlineTopY() const;
+    float lastBarlineBottomY() const;
+    // The highest y that the staff's boxes reach over every frame; the
+    // staff's centre without frames; 0 for an index out of range.
+    float staffVerticalExtent(std::int32_t staff_idx) const;
+    // Left and bottom edges included, right and top excluded.
+    bool pointInBounds(float x, float y) const;
+    bool pointInAnyBounds(float x, float y) const;
+    // The rectangle meets m_bounds grown by the margin (for full bounds, x
+    // from m_full_bounds, y from m_bounds).
+    bool boundsIntersect(const TRect& rect, float margin) const;
+    bool fullBoundsIntersect(const TRect& rect, float margin) const;
+    // The part of the rectangle inside m_bounds; all zero when they do not
+    // meet.
+    TRect clipToBounds(const TRect& rect) const;
+    // The staff's centre snapped so that its lines fall on device pixel
+    // centres; unchanged off screen.
+    float snappedCenterY(const Canvas_output& canvas, const Score_sys_staff& staff) const;
+    // The pair fields of a placement context for the staff.
+    void fillStaffDrawInfo(const Score_sys_staff& staff, Score_pasteup_ctx& ctx) const;
 };
