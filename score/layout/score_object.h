@@ -30,6 +30,9 @@ public:
     Score_object() = default;
     virtual ~Score_object();
 
+    // The slots in their order. The base answers none, kind 1, false or 0 (1
+    // for the staff side, tuplet status and tremolo type) and does nothing,
+    // unless said. clone gives a heap copy that the caller owns.
     virtual Score_object* clone() const;
     virtual const char* typeName() const;
     virtual std::int32_t objectKind() const;
@@ -60,13 +63,19 @@ public:
     virtual void process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position);
     virtual void draw(Score_pasteup_ctx& ctx, const Score_draw_opts& options);
     virtual void getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column);
+    // Everything drawn; the base gives getBounds without the column flag.
     virtual void getFullBounds(Score_pasteup_ctx& ctx, TBounds& bounds);
     virtual float anchorX(Score_pasteup_ctx& ctx);
     virtual float anchorY(Score_pasteup_ctx& ctx);
     virtual void dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag);
     virtual void dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag);
+    // Where a connector attaches; the base gives the frame's x of m_rh_count
+    // (suborder 0) and y 0 whatever the request.
     virtual void attachPoint(Score_pasteup_ctx& ctx, const Score_attach_request& request, float& x, float& y);
+    // The outline and stem box a connector of that level must avoid; false
+    // (use getBounds) in the base.
     virtual bool connectorBounds(Score_pasteup_ctx& ctx, TBounds& outline, TBounds& stem_box, std::int32_t level);
+    // One sub-part (an objsub); the base gives getBounds without the flag.
     virtual void getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std::int32_t objsub);
 
     void copyMembers(Score_object& other) const;

@@ -77,6 +77,7 @@ struct Score_system {
     // multi-bar rest has none); the pointer form gives null for a null
     // pointer or an empty system.
     Score_frame* findFrameByMeasure(std::int32_t marker);
+    const Score_frame* findFrameByMeasure(std::int32_t marker) const;
     Score_frame* findFrameByMeasure(const std::int32_t* marker);
     // The measure frame of the marker, or the multi-bar rest frame that holds
     // it.
@@ -90,6 +91,7 @@ struct Score_system {
     // The first frame that is no cut frame, belongs to no other measure and
     // draws staff lines.
     Score_frame* firstMeasureFrame();
+    const Score_frame* firstMeasureFrame() const;
     // The placed object of that number on the staff; null for objnum 0 or a
     // staff the system lacks. The indexes are written only when found.
     Score_object* findObjectEntry(std::int32_t part_id, std::int32_t staff_num, std::int32_t objnum,

@@ -141,6 +141,11 @@ Score_frame* Score_system::findFrameByMeasure(std::int32_t marker)
     return nullptr;
 }
 
+const Score_frame* Score_system::findFrameByMeasure(std::int32_t marker) const
+{
+    return const_cast<Score_system*>(this)->findFrameByMeasure(marker);
+}
+
 Score_frame* Score_system::findFrameByMeasure(const std::int32_t* marker)
 {
     if (!marker || m_frames.empty())
@@ -197,6 +202,11 @@ Score_frame* Score_system::firstMeasureFrame()
             return &frame;
     }
     return nullptr;
+}
+
+const Score_frame* Score_system::firstMeasureFrame() const
+{
+    return const_cast<Score_system*>(this)->firstMeasureFrame();
 }
 
 Score_object* Score_system::findObjectEntry(std::int32_t part_id, std::int32_t staff_num, std::int32_t objnum,
