@@ -90,6 +90,9 @@ bool styleFontspecFromList(std::uint32_t style_id, float staff_space, const Core
                            Canvas_fontspec& font);
 
 class Score_layout : public Score_layout_view {
+    // First, so that it is destroyed after every container.
+    std::unique_ptr<Core::Platform::PosixLock> m_lock;
+
 public:
     Score_layout();
     // Not copied whole: copyFrom gives the copy its own lock and leaves out
@@ -224,7 +227,7 @@ public:
     std::uint32_t findPreviousVisibleMarker(const Score_part& part, std::uint32_t marker) const;
     std::uint32_t findNextVisibleMarker(const Score_part& part, std::uint32_t marker) const;
 
-    // ---- members, in the layout's order (the view base comes first)
+    // ---- members, in the layout's order (the view base and the lock first)
     std::uint8_t m_rebuild_requested = 0;
     // Set by the paste-up driver when a rebuilt system's frame count changed.
     std::uint8_t m_frames_changed = 0;
@@ -319,6 +322,4 @@ private:
     // Both glyph sets for spaceSize() from the document's "Glyphset control"
     // and "Glyph define" packets.
     void buildGlyphsets(const Core_packet_list& glyph_packets);
-
-    std::unique_ptr<Core::Platform::PosixLock> m_lock;
 };
