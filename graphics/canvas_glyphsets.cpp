@@ -202,12 +202,6 @@ void clearLoadedGlyphsets()
 void initGlyphset(Canvas_glyphset& set)
 {
     set = Canvas_glyphset{};
-}
-
-void readGlyphset(Canvas_glyphset& set, float space, bool small, std::int32_t glyphset_id,
-                  const Core_packet_list& document_packets)
-{
-    initGlyphset(set);
     Canvas_glyph_define& fallback = set.m_glyphs[kGlyphFallbackId];
     fallback.m_glyph_id = kGlyphFallbackId;
     fallback.m_glyph_text = kFallbackText;
@@ -215,6 +209,12 @@ void readGlyphset(Canvas_glyphset& set, float space, bool small, std::int32_t gl
     fallback.m_font.m_font_size = kFallbackSize;
     fallback.m_left_extent = kFallbackExtent;
     fallback.m_right_extent = kFallbackExtent;
+}
+
+void readGlyphset(Canvas_glyphset& set, float space, bool small, std::int32_t glyphset_id,
+                  const Core_packet_list& document_packets)
+{
+    initGlyphset(set);
 
     const float factor = space / kGlyphsetDesignSpace;
     auto walk = [&](const Core_packet_list& list) {

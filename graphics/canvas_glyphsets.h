@@ -71,6 +71,8 @@ bool loadGlyphset(std::int32_t glyphset_id, Core_packet_list& out);
 // Forgets every loaded set (tests, and a change of data folder).
 void clearLoadedGlyphsets();
 
+// The defaults and the fallback glyph alone: "?" in "Times New Roman" at
+// size 8, extents 3 to either side.
 void initGlyphset(Canvas_glyphset& set);
 // Rebuilds the record for staff space `space`: the defaults, the fallback
 // glyph, then the set's packets followed by the document's own, taking the

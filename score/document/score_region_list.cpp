@@ -41,3 +41,14 @@ bool operator<(const TRegion_pair& a, const TRegion_pair& b)
         c = compareValues(a.m_end_pkt, b.m_end_pkt);
     return c < 0;
 }
+
+bool findEntryFromPos(const Score_region_list& list, const Score_pos& position, TRegion_pair& out)
+{
+    for (const TRegion_pair& pair : list.m_pairs) {
+        if (positionAtOrBefore(pair.m_start_pos, position) && positionAtOrBefore(position, pair.m_end_pos)) {
+            out = pair;
+            return true;
+        }
+    }
+    return false;
+}

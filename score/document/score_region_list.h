@@ -60,3 +60,8 @@ struct Score_region_list {
     // Stable, by the TRegion_pair order.
     void sort() { m_pairs.sort(); }
 };
+
+// Copies out the first region with start <= position <= end (both ends
+// included); false when none. A position or region end with marker 0 never
+// matches.
+bool findEntryFromPos(const Score_region_list& list, const Score_pos& position, TRegion_pair& out);

@@ -16,7 +16,7 @@ constexpr std::uint8_t kRehearsalSub = 2;
 
 bool belongsToView(const Core_packet& packet, const Score_layout_view& view)
 {
-    if (readPacketUInt32(packet, PROP_LAYOUT_ID).value_or(0) != view.m_layout_id)
+    if (readPacketUInt32(packet, PROP_LAYOUT_ID).value_or(0) != view.m_layout_index)
         return false;
     if (!view.m_part_layout)
         return true;

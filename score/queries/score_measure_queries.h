@@ -22,12 +22,15 @@ inline constexpr std::int32_t kMarkerTypeMeasure = ENUM_MARKER_TYPE_MEASURE;
 inline constexpr std::int32_t kMarkerTypePickup = ENUM_MARKER_TYPE_PICKUP;
 inline constexpr std::int32_t kMarkerTypePartial = ENUM_MARKER_TYPE_PARTIAL;
 
-// What the break and link look-ups need of a layout: a packet belongs to it
-// when its "Layout id" (0 when absent) is the layout's and, in a part
-// layout, its "Part id" is present and the part's.
+// What the break and link look-ups need of a layout (the base of
+// Score_layout): a packet belongs to it when its "Layout id" (0 when absent)
+// is the layout's index and, in a part layout, its "Part id" is present and
+// the part's.
 struct Score_layout_view {
-    std::uint32_t m_layout_id = 0;
+    // The index of the layout's "Layout control" among the document's.
+    std::uint32_t m_layout_index = 0;
     bool m_part_layout = false;
+    // The part a part layout shows; 0 otherwise.
     std::uint32_t m_part_id = 0;
 };
 

@@ -45,3 +45,8 @@ bool positionsEqual(const Score_pos& a, const Score_pos& b)
     return a.m_marker != kNoMarker && b.m_marker != kNoMarker && a.m_marker == b.m_marker &&
            crossProduct(a, b) == crossProduct(b, a) && a.m_grace_num == b.m_grace_num;
 }
+
+bool positionAtOrBefore(const Score_pos& a, const Score_pos& b)
+{
+    return a < b || positionsEqual(a, b);
+}

@@ -39,3 +39,5 @@ bool operator>(const Score_pos& a, const Score_pos& b);
 // Equality as the queries test it (there is deliberately no operator==): both
 // markers non-zero and equal, equal offsets, equal grace numbers.
 bool positionsEqual(const Score_pos& a, const Score_pos& b);
+// At or before (equal positions included); false whenever either marker is 0.
+bool positionAtOrBefore(const Score_pos& a, const Score_pos& b);

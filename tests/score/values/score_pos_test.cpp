@@ -77,6 +77,7 @@ TEST(ScorePos, OrderTable)
         EXPECT_EQ(c.a > c.b, c.greater);
         EXPECT_EQ(positionsEqual(c.a, c.b), c.equal);
         EXPECT_EQ(positionsEqual(c.b, c.a), c.equal);
+        EXPECT_EQ(positionAtOrBefore(c.a, c.b), c.less || c.equal);
     }
 }
 
