@@ -14,6 +14,7 @@
 
 class Canvas_output;
 class Score_connector;
+class Score_layout;
 class Score_object;
 struct Score_pasteup_ctx;
 
@@ -142,6 +143,9 @@ struct Score_system {
     // The staff's centre snapped so that its lines fall on device pixel
     // centres; unchanged off screen.
     float snappedCenterY(const Canvas_output& canvas, const Score_sys_staff& staff) const;
+    // The square handle left of the staff by which a whole staff is picked:
+    // 2 staff spaces for the first shown staff, 1 for the others.
+    TRect staffHandleRect(const Score_layout& layout, const Score_sys_staff& staff) const;
     // The pair fields of a placement context for the staff.
     void fillStaffDrawInfo(const Score_sys_staff& staff, Score_pasteup_ctx& ctx) const;
 };
