@@ -1,9 +1,12 @@
 #include "score/archive/score_archive_checked.h"
 
+#include "score/archive/score_archive_registry.h"
+
 #include <boost/archive/impl/archive_serializer_map.ipp>
 #include <boost/archive/impl/basic_binary_iarchive.ipp>
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
 
+#include <algorithm>
 #include <string>
 
 Archive_sink_buf::int_type Archive_sink_buf::overflow(int_type c)
@@ -44,6 +47,41 @@ void Checked_iarchive::load_override(boost::serialization::collection_size_type&
 {
     Base::load_override(t);
     requireBytes(static_cast<std::size_t>(t), 1, "collection count");
+}
+
+bool Checked_iarchive::knowsClass(const boost::archive::detail::basic_serializer& s) const
+{
+    // Boost tells classes apart by their type records, not by serializer.
+    return std::any_of(m_classes.begin(), m_classes.end(),
+                       [&s](const boost::archive::detail::basic_serializer* known) { return !(*known < s) && !(s < *known); });
+}
+
+void Checked_iarchive::load_object(void* t, const boost::archive::detail::basic_iserializer& bis)
+{
+    if (!knowsClass(bis))
+        m_classes.push_back(&bis);
+    basic_iarchive::load_object(t, bis);
+}
+
+// Boost reads a class id only for a pointer, and indexes its class table
+// with it unchecked: an id may be the null marker, a class already seen
+// that is a pointer class of the family expected, or the next new class
+// (whose name pointerClass checks).
+void Checked_iarchive::load_override(boost::archive::class_id_type& t)
+{
+    Base::load_override(t);
+    const int id = t;
+    if (id == -1)
+        return;
+    const int known = static_cast<int>(m_classes.size());
+    if (!m_pointer_root || id < 0 || id > known)
+        throw Archive_check_error("class id " + std::to_string(id) + " beyond the " + std::to_string(known) +
+                                  " classes seen");
+    if (id == known)
+        return;
+    const Archive_class_entry* entry = archiveClassOfRecord(m_classes[static_cast<std::size_t>(id)]->get_eti());
+    if (entry == nullptr || entry->info.root != *m_pointer_root)
+        throw Archive_check_error("class id " + std::to_string(id) + " names no class of the pointer's family");
 }
 
 void Checked_iarchive::load(bool& b)
