@@ -60,6 +60,7 @@ void Checked_iarchive::load_object(void* t, const boost::archive::detail::basic_
 {
     if (!knowsClass(bis))
         m_classes.push_back(&bis);
+    expectClassRecord(&bis);
     basic_iarchive::load_object(t, bis);
 }
 
@@ -79,9 +80,22 @@ void Checked_iarchive::load_override(boost::archive::class_id_type& t)
                                   " classes seen");
     if (id == known)
         return;
-    const Archive_class_entry* entry = archiveClassOfRecord(m_classes[static_cast<std::size_t>(id)]->get_eti());
+    const boost::archive::detail::basic_iserializer* bis = m_classes[static_cast<std::size_t>(id)];
+    const Archive_class_entry* entry = archiveClassOfRecord(bis->get_eti());
     if (entry == nullptr || entry->info.root != *m_pointer_root)
         throw Archive_check_error("class id " + std::to_string(id) + " names no class of the pointer's family");
+    expectClassRecord(bis);
+}
+
+void Checked_iarchive::load_override(boost::archive::version_type& t)
+{
+    Base::load_override(t);
+    const boost::archive::detail::basic_iserializer* bis = m_record_of;
+    m_record_of = nullptr;
+    if (bis != nullptr && t != bis->version())
+        throw Archive_check_error("class " + std::string(bis->get_debug_info() != nullptr ? bis->get_debug_info() : "?") +
+                                  " of version " + std::to_string(static_cast<unsigned>(t)) + ", not " +
+                                  std::to_string(static_cast<unsigned>(bis->version())));
 }
 
 void Checked_iarchive::load(bool& b)

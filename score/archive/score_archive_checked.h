@@ -71,7 +71,10 @@ struct Loaded_pointer {
 // which keeps Boost's reader away from what it does not check itself: a
 // class id beyond the classes seen or naming a class that is not a pointer
 // class of the expected family, a class name of the wrong family, and an
-// object reference where a new object must be.
+// object reference where a new object must be. A class record whose version
+// is not the one this build writes is refused as well: Boost's loaders take
+// other paths for older versions, some of them sizing containers from
+// counts that nothing checks (the hashed container's, for one).
 class Checked_iarchive : public boost::archive::binary_iarchive_impl<Checked_iarchive, char, std::char_traits<char>> {
     using Base = boost::archive::binary_iarchive_impl<Checked_iarchive, char, std::char_traits<char>>;
     friend class boost::archive::detail::interface_iarchive<Checked_iarchive>;
@@ -124,6 +127,7 @@ protected:
     }
     void load_override(boost::serialization::collection_size_type& t);
     void load_override(boost::archive::class_id_type& t);
+    void load_override(boost::archive::version_type& t);
 
 public:
     // Boost's primitive loads, the string ones with their length checked.
@@ -142,11 +146,14 @@ private:
     };
 
     bool knowsClass(const boost::archive::detail::basic_serializer& s) const;
+    // The class whose record Boost reads next.
+    void expectClassRecord(const boost::archive::detail::basic_iserializer* bis) { m_record_of = bis; }
 
     Archive_source_buf& m_source;
     int m_depth = 0;
     // Every class Boost has numbered so far, in its order.
-    std::vector<const boost::archive::detail::basic_serializer*> m_classes;
+    std::vector<const boost::archive::detail::basic_iserializer*> m_classes;
+    const boost::archive::detail::basic_iserializer* m_record_of = nullptr;
     // Objects read by pointer that no owner has taken yet.
     std::vector<Created> m_created;
     // Shared objects by the address Boost knows them by.

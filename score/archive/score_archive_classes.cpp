@@ -375,6 +375,7 @@ const boost::archive::detail::basic_pointer_iserializer* Checked_iarchive::point
     if (knowsClass(*entry->in_object))
         throw Archive_check_error(std::string("class ") + name + " named a second time");
     m_classes.push_back(entry->in_object);
+    expectClassRecord(entry->in_object);
     return entry->in_pointer;
 }
 

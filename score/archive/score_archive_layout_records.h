@@ -35,6 +35,12 @@ using Hashed_pairs = boost::multi_index::multi_index_container<
     Pair_u32_float, boost::multi_index::indexed_by<boost::multi_index::hashed_unique<
                         boost::multi_index::member<Pair_u32_float, std::uint32_t, &Pair_u32_float::key>>>>;
 
+template <class T>
+const std::type_info* dynamicType(const T* object)
+{
+    return object != nullptr ? &typeid(*object) : nullptr;
+}
+
 template <class Archive, class C>
 void growing(Archive& ar, C& items)
 {
@@ -68,7 +74,7 @@ namespace boost::serialization {
 
 inline void serialize(boost::archive::binary_oarchive& ar, std::unique_ptr<Score_object>& p, const unsigned int)
 {
-    saveArchivePointer(ar, p.get(), p ? &typeid(*p) : nullptr, Archive_root::object);
+    saveArchivePointer(ar, p.get(), archive_io::dynamicType(p.get()), Archive_root::object);
 }
 
 inline void serialize(Checked_iarchive& ar, std::unique_ptr<Score_object>& p, const unsigned int)
@@ -81,7 +87,7 @@ inline void serialize(Checked_iarchive& ar, std::unique_ptr<Score_object>& p, co
 
 inline void serialize(boost::archive::binary_oarchive& ar, std::unique_ptr<Score_connector>& p, const unsigned int)
 {
-    saveArchivePointer(ar, p.get(), p ? &typeid(*p) : nullptr, Archive_root::connector);
+    saveArchivePointer(ar, p.get(), archive_io::dynamicType(p.get()), Archive_root::connector);
 }
 
 inline void serialize(Checked_iarchive& ar, std::unique_ptr<Score_connector>& p, const unsigned int)
@@ -94,7 +100,7 @@ inline void serialize(Checked_iarchive& ar, std::unique_ptr<Score_connector>& p,
 
 inline void serialize(boost::archive::binary_oarchive& ar, std::shared_ptr<Score_object>& p, const unsigned int)
 {
-    saveArchivePointer(ar, p.get(), p ? &typeid(*p) : nullptr, Archive_root::object);
+    saveArchivePointer(ar, p.get(), archive_io::dynamicType(p.get()), Archive_root::object);
 }
 
 inline void serialize(Checked_iarchive& ar, std::shared_ptr<Score_object>& p, const unsigned int)

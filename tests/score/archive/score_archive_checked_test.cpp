@@ -325,3 +325,28 @@ TEST(CheckedArchive, ForgedShortFieldsInLayoutFailSafely)
         }
     }
 }
+
+// Boost's hashed container of class version 0 takes its count unchecked and
+// sizes its index by it; a class record of a version this build does not
+// write is refused before any loader runs.
+TEST(CheckedArchive, RefusesClassRecordsOfOtherVersions)
+{
+    Hashed_map_u32_f map;
+    map.values = {{1, 2.0f}, {3, 4.0f}};
+    const Bytes bytes = saved(map);
+    // The container's record (tracking 0, version 2), then its count 2.
+    const Bytes record = {0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    const auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end());
+    ASSERT_NE(at, bytes.end());
+    const std::size_t version_at = static_cast<std::size_t>(at - bytes.begin()) + 1;
+    const Bytes old_version = withCount(withCount(bytes, version_at, 0, 4), version_at + 4, 1ull << 40);
+    const Bytes new_version = withCount(bytes, version_at, 3, 4);
+    for (const Bytes& forged : {old_version, new_version}) {
+        Hashed_map_u32_f target;
+        std::string error;
+        Allocation_watch watch;
+        EXPECT_FALSE(loadArchiveRecord(std::span<const std::uint8_t>(forged), target, error));
+        EXPECT_NE(error.find("of version"), std::string::npos) << error;
+        EXPECT_LT(watch.largest(), kAllocationLimit);
+    }
+}
