@@ -52,8 +52,9 @@ void Checked_iarchive::load_override(boost::serialization::collection_size_type&
 bool Checked_iarchive::knowsClass(const boost::archive::detail::basic_serializer& s) const
 {
     // Boost tells classes apart by their type records, not by serializer.
-    return std::any_of(m_classes.begin(), m_classes.end(),
-                       [&s](const boost::archive::detail::basic_serializer* known) { return !(*known < s) && !(s < *known); });
+    return std::any_of(m_classes.begin(), m_classes.end(), [&s](const boost::archive::detail::basic_serializer* known) {
+        return !(*known < s) && !(s < *known);
+    });
 }
 
 void Checked_iarchive::load_object(void* t, const boost::archive::detail::basic_iserializer& bis)
@@ -93,7 +94,8 @@ void Checked_iarchive::load_override(boost::archive::version_type& t)
     const boost::archive::detail::basic_iserializer* bis = m_record_of;
     m_record_of = nullptr;
     if (bis != nullptr && t != bis->version())
-        throw Archive_check_error("class " + std::string(bis->get_debug_info() != nullptr ? bis->get_debug_info() : "?") +
+        throw Archive_check_error("class " +
+                                  std::string(bis->get_debug_info() != nullptr ? bis->get_debug_info() : "?") +
                                   " of version " + std::to_string(static_cast<unsigned>(t)) + ", not " +
                                   std::to_string(static_cast<unsigned>(bis->version())));
 }

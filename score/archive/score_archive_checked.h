@@ -107,8 +107,8 @@ public:
     void noteCreated(void* object, const Archive_class_entry* entry);
     void noteLoaded(void* object);
     // The class a new class id names, checked against the family expected.
-    const boost::archive::detail::basic_pointer_iserializer* pointerClass(
-        const boost::serialization::extended_type_info& type);
+    const boost::archive::detail::basic_pointer_iserializer*
+    pointerClass(const boost::serialization::extended_type_info& type);
 
 protected:
     template <class T>

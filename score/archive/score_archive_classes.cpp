@@ -334,8 +334,8 @@ namespace {
 // thread.
 thread_local Checked_iarchive* t_reading = nullptr;
 
-const boost::archive::detail::basic_pointer_iserializer* findPointerClass(
-    const boost::serialization::extended_type_info& type)
+const boost::archive::detail::basic_pointer_iserializer*
+findPointerClass(const boost::serialization::extended_type_info& type)
 {
     return t_reading->pointerClass(type);
 }
@@ -360,8 +360,8 @@ void Checked_iarchive::noteLoaded(void* object)
             created.loaded = true;
 }
 
-const boost::archive::detail::basic_pointer_iserializer* Checked_iarchive::pointerClass(
-    const boost::serialization::extended_type_info& type)
+const boost::archive::detail::basic_pointer_iserializer*
+Checked_iarchive::pointerClass(const boost::serialization::extended_type_info& type)
 {
     const Archive_class_entry* entry = archiveClassOfRecord(type);
     const char* name = type.get_key() != nullptr ? type.get_key() : "?";
@@ -401,8 +401,8 @@ Loaded_pointer Checked_iarchive::loadPointer(Archive_root root)
     load_pointer(address, base->in_pointer, &findPointerClass);
     if (address == nullptr)
         return {};
-    const auto created = std::find_if(m_created.begin(), m_created.end(),
-                                      [address](const Created& c) { return c.object == address; });
+    const auto created =
+        std::find_if(m_created.begin(), m_created.end(), [address](const Created& c) { return c.object == address; });
     if (created == m_created.end())
         return Loaded_pointer{address, nullptr};
     if (!created->loaded)

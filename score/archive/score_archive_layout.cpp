@@ -27,8 +27,7 @@ bool saveLayoutPickle(const std::vector<Score_page>& pages, const std::vector<Sc
 }
 
 bool loadLayoutPickle(std::span<const std::uint8_t> bytes, std::vector<Score_page>& pages,
-                      std::vector<Score_system>& systems, std::vector<Score_continuous_ymap>& ymaps,
-                      std::string& error)
+                      std::vector<Score_system>& systems, std::vector<Score_continuous_ymap>& ymaps, std::string& error)
 {
     try {
         Archive_source_buf source(bytes);

@@ -305,10 +305,10 @@ template <class Archive>
 void serialize(Archive& ar, Score_system& s, const unsigned int)
 {
     for (Score_rect_bounds* bounds : {&s.m_bounds, &s.m_full_bounds}) {
-        ar& bounds->left;
-        ar& bounds->right;
-        ar& bounds->top;
-        ar& bounds->bottom;
+        ar & bounds->left;
+        ar & bounds->right;
+        ar & bounds->top;
+        ar & bounds->bottom;
     }
     ar& make_nvp("m_has_user_fixed_system_distance", s.m_has_user_fixed_system_distance);
     ar& make_nvp("m_user_fixed_system_distance", s.m_user_fixed_system_distance);

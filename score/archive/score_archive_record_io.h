@@ -70,4 +70,3 @@ bool loadArchiveRecord(std::span<const std::uint8_t> bytes, T& value, std::strin
         return false;
     }
 }
-

@@ -227,11 +227,11 @@ void dumpFrame(const Score_frame& f, std::size_t index, int indent, std::string&
         const struct {
             bool set;
             const char* name;
-        } flags[] = {{f.m_has_stafflines, "lines"},   {f.m_draw_left_edge, "left-edge"},
+        } flags[] = {{f.m_has_stafflines, "lines"},       {f.m_draw_left_edge, "left-edge"},
                      {f.m_draw_right_edge, "right-edge"}, {f.m_draw_bracket, "bracket"},
-                     {f.m_is_system_first, "first"},  {f.m_is_system_header, "header"},
-                     {f.m_is_system_trailer, "trailer"}, {f.m_is_after_header, "after-header"},
-                     {f.m_is_cut_frame, "cut"},       {f.m_is_mbar_rest, "mbar-rest"},
+                     {f.m_is_system_first, "first"},      {f.m_is_system_header, "header"},
+                     {f.m_is_system_trailer, "trailer"},  {f.m_is_after_header, "after-header"},
+                     {f.m_is_cut_frame, "cut"},           {f.m_is_mbar_rest, "mbar-rest"},
                      {f.m_is_measure, "measure"}};
         std::string set;
         for (const auto& flag : flags)

@@ -64,7 +64,8 @@ int main(int argc, char** argv)
         twoSegments(tuning(), Score_tab_tuning{}), twoSegments(rules, TRules_info{}), twoSegments(sounding, sounding),
         twoSegments(Score_flagset{1}, Score_flagset{2, 3}), TPoint{1.5f, -2.0f}, TRect{1.0f, 2.0f, 3.0f, 4.0f},
         TSuborder_place{6, -2}, Pair_u32_float{47, 3.5f}, ymap(1).m_above, position(6), staff(1), anchor(2), box(1),
-        frame(3), layout_samples::system(3), Score_page_system_info{1, 2.0f, 3.0f, 4.0f, 0.0f}, pageText(), page(1), ymap(2));
+        frame(3), layout_samples::system(3), Score_page_system_info{1, 2.0f, 3.0f, 4.0f, 0.0f}, pageText(), page(1),
+        ymap(2));
     static_assert(std::tuple_size_v<decltype(samples)> == kFuzzedRecordKinds);
     int failures = 0;
     std::size_t kind = 0;

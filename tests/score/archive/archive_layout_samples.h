@@ -346,8 +346,8 @@ inline bool sameFrame(const Score_frame& a, const Score_frame& b)
     const auto values = [](const Score_frame& x) {
         return std::tuple_cat(
             std::make_tuple(x.m_x, x.m_left_extent, x.m_right_extent, x.m_width, x.m_natural_width, x.m_fixed_width,
-                            x.m_fixed_left, x.m_scale, x.m_looseness, x.m_rhythmic_lcm, x.m_marker,
-                            x.m_attached_marker, x.m_mbar_rest_marker_start, x.m_mbar_rest_marker_end),
+                            x.m_fixed_left, x.m_scale, x.m_looseness, x.m_rhythmic_lcm, x.m_marker, x.m_attached_marker,
+                            x.m_mbar_rest_marker_start, x.m_mbar_rest_marker_end),
             std::make_tuple(x.m_rhythmic_bound, x.m_has_stafflines, x.m_draw_left_edge, x.m_draw_right_edge,
                             x.m_draw_bracket, x.m_is_system_first, x.m_is_system_header, x.m_is_system_trailer,
                             x.m_is_after_header, x.m_is_cut_frame, x.m_is_mbar_rest, x.m_is_measure),
@@ -364,10 +364,9 @@ inline bool sameSystem(const Score_system& a, const Score_system& b)
 {
     const auto values = [](const Score_system& x) {
         return std::make_tuple(x.m_bounds.left, x.m_bounds.right, x.m_bounds.top, x.m_bounds.bottom,
-                               x.m_full_bounds.left, x.m_full_bounds.right, x.m_full_bounds.top,
-                               x.m_full_bounds.bottom, x.m_has_user_fixed_system_distance,
-                               x.m_user_fixed_system_distance, x.m_first_marker, x.m_last_marker, x.m_sys_start_rtime,
-                               x.m_sys_stop_rtime, x.m_is_dirty);
+                               x.m_full_bounds.left, x.m_full_bounds.right, x.m_full_bounds.top, x.m_full_bounds.bottom,
+                               x.m_has_user_fixed_system_distance, x.m_user_fixed_system_distance, x.m_first_marker,
+                               x.m_last_marker, x.m_sys_start_rtime, x.m_sys_stop_rtime, x.m_is_dirty);
     };
     return values(a) == values(b) &&
            sameRange(a.m_staves, b.m_staves,
@@ -385,10 +384,10 @@ inline auto systemInfoTuple(const Score_page_system_info& i)
 inline bool sameText(const Score_page_text& a, const Score_page_text& b)
 {
     const auto values = [](const Score_page_text& x) {
-        return std::tuple_cat(std::make_tuple(x.m_text, x.m_font, x.m_x, x.m_y), rectTuple(x.m_bounds),
-                              std::make_tuple(x.m_objnum, x.m_placed, x.m_hidden, x.m_horz_anchor, x.m_edit_hide,
-                                              x.m_edit_descent),
-                              rectTuple(x.m_fmtpush_rect), std::make_tuple(x.m_fmtpush_fontspec));
+        return std::tuple_cat(
+            std::make_tuple(x.m_text, x.m_font, x.m_x, x.m_y), rectTuple(x.m_bounds),
+            std::make_tuple(x.m_objnum, x.m_placed, x.m_hidden, x.m_horz_anchor, x.m_edit_hide, x.m_edit_descent),
+            rectTuple(x.m_fmtpush_rect), std::make_tuple(x.m_fmtpush_fontspec));
     };
     return values(a) == values(b);
 }

@@ -215,8 +215,7 @@ Bytes layoutPickle()
     systems.push_back(layout_samples::system(1));
     Bytes bytes;
     std::string error;
-    EXPECT_TRUE(saveLayoutPickle({layout_samples::page(1)}, systems, {layout_samples::ymap(1)}, bytes, error))
-        << error;
+    EXPECT_TRUE(saveLayoutPickle({layout_samples::page(1)}, systems, {layout_samples::ymap(1)}, bytes, error)) << error;
     return bytes;
 }
 

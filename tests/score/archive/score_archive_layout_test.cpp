@@ -69,9 +69,18 @@ TEST_F(LayoutArchive, EveryRecordRoundTrips)
         const char* name;
         std::function<testing::AssertionResult()> run;
     } cases[] = {
-        {"TPoint", [] { return roundTrips(TPoint{3.5f, -1.0f}, [](auto& a, auto& b) { return pointTuple(a) == pointTuple(b); }); }},
-        {"TRect", [] { return roundTrips(TRect{1, 2, 3, 4}, [](auto& a, auto& b) { return rectTuple(a) == rectTuple(b); }); }},
-        {"TSuborder_place", [] { return roundTrips(TSuborder_place{0xFFFFFFFE, -1000}, std::equal_to<>()); }},
+        {"TPoint",
+         [] {
+             return roundTrips(TPoint{3.5f, -1.0f}, [](auto& a, auto& b) { return pointTuple(a) == pointTuple(b); });
+         }},
+        {"TRect",
+         [] {
+             return roundTrips(TRect{1, 2, 3, 4}, [](auto& a, auto& b) { return rectTuple(a) == rectTuple(b); });
+         }},
+        {"TSuborder_place",
+         [] {
+             return roundTrips(TSuborder_place{0xFFFFFFFE, -1000}, std::equal_to<>());
+         }},
         {"Pair_u32_float",
          [] {
              return roundTrips(Pair_u32_float{47, 2.5f},
@@ -281,5 +290,57 @@ TEST_F(LayoutArchive, BadPickleKeepsTheViewSafe)
         EXPECT_EQ(view_systems.size(), c.keeps_pages_and_systems ? 1u : 0u) << c.name;
         ASSERT_EQ(ymaps.size(), 1u) << c.name;
         EXPECT_EQ(ymaps[0].m_part_id, 9) << c.name;
+    }
+}
+
+// Member widths and orders of the records whose members follow each other
+// with no class record between them: the archive ends with these bytes.
+TEST_F(LayoutArchive, RecordsEndWithTheirMembersAtTheirWidths)
+{
+    const auto le = [](std::initializer_list<std::pair<std::uint32_t, int>> fields) {
+        Bytes bytes;
+        for (const auto& [value, width] : fields)
+            for (int i = 0; i < width; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        return bytes;
+    };
+    const auto f = [](float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        return std::pair<std::uint32_t, int>{bits, 4};
+    };
+    const TPosition_info position{-2, 4, 1, 8, -3, 5, 2, true, 4.5f, 2.5f, 1.25f, 0.5f, 47, 301};
+    const Bytes pos = saved(anchor(9));
+    const struct {
+        const char* name;
+        Bytes bytes;
+        Bytes members;
+    } cases[] = {
+        {"TSuborder_place", saved(TSuborder_place{6, -2}), le({{6, 4}, {0xFFFE, 2}})},
+        {"Score_page_system_info", saved(Score_page_system_info{3, 1.0f, 2.0f, 3.0f, 9.0f}),
+         le({{3, 4}, f(1.0f), f(2.0f), f(3.0f)})},
+        {"TPosition_info", saved(position),
+         le({{0xFFFFFFFE, 4},
+             {4, 4},
+             {1, 4},
+             {8, 4},
+             {0xFFFD, 2},
+             {5, 4},
+             {2, 1},
+             {1, 1},
+             f(4.5f),
+             f(2.5f),
+             f(1.25f),
+             f(0.5f),
+             {47, 4},
+             {301, 4}})},
+        // The anchor's own members; its position follows with its class record.
+        {"Score_connector::Pos", Bytes(pos.begin(), pos.end() - 16 - 5), le({{9, 2}, {1, 1}, {3, 2}})},
+        {"TPoint", saved(TPoint{1.5f, -2.0f}), le({f(1.5f), f(-2.0f)})},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GE(c.bytes.size(), c.members.size()) << c.name;
+        EXPECT_EQ(Bytes(c.bytes.end() - static_cast<std::ptrdiff_t>(c.members.size()), c.bytes.end()), c.members)
+            << c.name;
     }
 }
