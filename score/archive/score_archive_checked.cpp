@@ -51,16 +51,24 @@ void Checked_iarchive::load_override(boost::serialization::collection_size_type&
 
 bool Checked_iarchive::knowsClass(const boost::archive::detail::basic_serializer& s) const
 {
+    if (m_class_set.count(&s) != 0)
+        return true;
     // Boost tells classes apart by their type records, not by serializer.
     return std::any_of(m_classes.begin(), m_classes.end(), [&s](const boost::archive::detail::basic_serializer* known) {
         return !(*known < s) && !(s < *known);
     });
 }
 
+void Checked_iarchive::noteClass(const boost::archive::detail::basic_iserializer& bis)
+{
+    m_classes.push_back(&bis);
+    m_class_set.insert(&bis);
+}
+
 void Checked_iarchive::load_object(void* t, const boost::archive::detail::basic_iserializer& bis)
 {
     if (!knowsClass(bis))
-        m_classes.push_back(&bis);
+        noteClass(bis);
     expectClassRecord(&bis);
     basic_iarchive::load_object(t, bis);
 }

@@ -20,6 +20,7 @@
 #include <streambuf>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 // Deepest nesting of loads (each member, element and name wrapper counts one)
@@ -146,6 +147,7 @@ private:
     };
 
     bool knowsClass(const boost::archive::detail::basic_serializer& s) const;
+    void noteClass(const boost::archive::detail::basic_iserializer& bis);
     // The class whose record Boost reads next.
     void expectClassRecord(const boost::archive::detail::basic_iserializer* bis) { m_record_of = bis; }
 
@@ -153,6 +155,7 @@ private:
     int m_depth = 0;
     // Every class Boost has numbered so far, in its order.
     std::vector<const boost::archive::detail::basic_iserializer*> m_classes;
+    std::unordered_set<const void*> m_class_set;
     const boost::archive::detail::basic_iserializer* m_record_of = nullptr;
     // Objects read by pointer that no owner has taken yet.
     std::vector<Created> m_created;

@@ -28,7 +28,7 @@ using boost::archive::detail::basic_oarchive;
 
 class Runtime_type : public boost::serialization::typeid_system::extended_type_info_typeid_0 {
 public:
-    Runtime_type(const Archive_class_info& info) : extended_type_info_typeid_0(info.name), m_info(info)
+    explicit Runtime_type(const Archive_class_info& info) : extended_type_info_typeid_0(info.name), m_info(info)
     {
         type_register(*info.type);
         key_register();
@@ -178,6 +178,7 @@ struct Registry {
     std::vector<std::unique_ptr<Runtime_type>> types;
     std::vector<std::unique_ptr<boost::archive::detail::basic_serializer>> serializers;
     std::unordered_map<std::type_index, const Archive_class_entry*> by_type;
+    std::unordered_map<const void*, const Archive_class_entry*> by_record;
     const Archive_class_entry* roots[2] = {nullptr, nullptr};
 };
 
@@ -244,6 +245,9 @@ Archive_class_info rootInfo(const char* name, Archive_root root, void (*members)
 
 void registerArchiveClassInfo(const Archive_class_info& info)
 {
+    if (info.type == nullptr || info.name == nullptr || info.name[0] == '\0' || info.create == nullptr ||
+        info.destroy == nullptr || info.members == nullptr)
+        throw std::invalid_argument("incomplete archive class");
     Registry& r = registry();
     if (r.by_type.count(std::type_index(*info.type)) != 0)
         return;
@@ -276,6 +280,7 @@ void registerArchiveClassInfo(const Archive_class_info& info)
     entry->in_pointer = in_pointer.get();
 
     r.by_type.emplace(std::type_index(*info.type), entry.get());
+    r.by_record.emplace(entry->type, entry.get());
     if (parent == nullptr)
         r.roots[rootIndex(info.root)] = entry.get();
     r.types.push_back(std::move(type));
@@ -301,10 +306,9 @@ const Archive_class_entry* archiveClassOfType(const std::type_info& type)
 
 const Archive_class_entry* archiveClassOfRecord(const boost::serialization::extended_type_info& type)
 {
-    for (const auto& entry : registry().entries)
-        if (entry->type == &type)
-            return entry.get();
-    return nullptr;
+    const Registry& r = registry();
+    const auto found = r.by_record.find(&type);
+    return found != r.by_record.end() ? found->second : nullptr;
 }
 
 const Archive_class_entry* archiveRootClass(Archive_root root)
@@ -374,7 +378,7 @@ Checked_iarchive::pointerClass(const boost::serialization::extended_type_info& t
     // past its class table.
     if (knowsClass(*entry->in_object))
         throw Archive_check_error(std::string("class ") + name + " named a second time");
-    m_classes.push_back(entry->in_object);
+    noteClass(*entry->in_object);
     expectClassRecord(entry->in_object);
     return entry->in_pointer;
 }
