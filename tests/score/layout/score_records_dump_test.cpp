@@ -45,10 +45,26 @@ struct Small_layout {
         system.m_first_marker = 3;
         system.m_last_marker = 3;
         system.m_sys_stop_rtime = 1.0;
+        // Every member the dump shows is set here, so that the golden does
+        // not hang on the record's defaults.
         Score_sys_staff staff;
         staff.m_part_id = 2;
         staff.m_staff_num = 1;
         staff.m_data_staff_num = 1;
+        staff.m_staff_type = 1;
+        staff.m_staffline_count = 5;
+        staff.m_staff_count = 1;
+        staff.m_data_staff_count = 1;
+        staff.m_scaling = 1.0f;
+        staff.m_top_staffline = 2.0f;
+        staff.m_bottom_staffline = -2.0f;
+        staff.m_barline_above = 2.0f;
+        staff.m_barline_below = -2.0f;
+        staff.m_min_spaces_above = 4.5f;
+        staff.m_min_spaces_below = 4.5f;
+        staff.m_voice_stem_mode = 2;
+        staff.m_center_line_stem = 1;
+        staff.m_tab_stems = 1;
         system.m_staves = {staff};
         Score_frame frame;
         frame.m_x = 40.0f;
@@ -92,7 +108,7 @@ TEST(RecordsDump, SmallLayoutGolden)
         "markers 3 to 3 rtime 0.00 1.00 dirty 0 hidden-regions 0 resting-parts 0\n"
         "  staff 0 part 2 staff-num 1 data 1 type 1 lines 5 pair 0 first 0 second 0 tab-only 0 parallel 0 circles 0 "
         "sequence 0 staves 1 data-staves 1 scaling-spaces 1.00 0.00 0.00 0.00 center 0.00 0.00 0.00 0.00 padding 0 "
-        "by 0.00 lines-at 2.00 -2.00 barline 2.00 -2.00 min-spaces 0.00 0.00 stem-mode 1 center-stem 3 no-beaming 0 "
+        "by 0.00 lines-at 2.00 -2.00 barline 2.00 -2.00 min-spaces 4.50 4.50 stem-mode 2 center-stem 1 no-beaming 0 "
         "brace 0 bracket 0 barline-group 0 tempo 0 tab-stems 1 strings 0 active 0 trigger 0 video 0 keep 0 "
         "hidden 0\n"
         "  frame 0 x 40.00 extent 0.00 0.00 width 500.00 0.00 0.00 0.00 scale 1.00 looseness 0.00 lcm 1 marker 3 "
