@@ -1,6 +1,7 @@
 #include "score/archive/score_archive.h"
 
 #include "score/archive/score_archive_maps.h"
+#include "score/archive/score_archive_record_io.h"
 
 #include <exception>
 #include <string>
@@ -13,62 +14,7 @@ const Core_storage& keyMaps()
     return storage;
 }
 
-namespace {
-
-template <class Archive, typename T>
-void record(Archive& ar, T& value)
-{
-    if constexpr (std::is_same_v<T, Score_flagset>) {
-        Flagset_box box;
-        if constexpr (Archive::is_saving::value)
-            box.flags = value;
-        ar& box;
-        if constexpr (Archive::is_loading::value)
-            value = std::move(box.flags);
-    } else {
-        ar& value;
-    }
-}
-
-}  // namespace
-
 }  // namespace archive_io
-
-template <typename T>
-bool saveArchiveRecord(const T& value, std::vector<std::uint8_t>& out, std::string& error)
-{
-    out.clear();
-    try {
-        Archive_sink_buf sink(out);
-        boost::archive::binary_oarchive ar(sink, boost::archive::no_codecvt);
-        // Boost's interface takes the record as const; serialize only reads it.
-        archive_io::record(ar, const_cast<T&>(value));
-        return true;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
-}
-
-template <typename T>
-bool loadArchiveRecord(std::span<const std::uint8_t> bytes, T& value, std::string& error)
-{
-    try {
-        Archive_source_buf source(bytes);
-        Checked_iarchive ar(source);
-        T loaded{};
-        archive_io::record(ar, loaded);
-        if (source.left() != 0) {
-            error = std::to_string(source.left()) + " bytes after the record";
-            return false;
-        }
-        value = std::move(loaded);
-        return true;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
-}
 
 // The records of score_archive.h.
 template bool saveArchiveRecord(const Score_pos&, std::vector<std::uint8_t>&, std::string&);

@@ -11,7 +11,10 @@
 // Score_track, Score_instrument, Score_tab_tuning, TRegion_pair,
 // Score_region_list, Score_seq_item and Score_segment_map of TClef_info,
 // TKeysig_info, Score_timesig, Score_instrument, Score_tab_tuning, TRules_info,
-// TSounding_info and Score_flagset. Any thread; no shared state.
+// TSounding_info and Score_flagset; and the layout records that
+// score_archive_layout.h lists. Any thread; no shared state (layout records
+// read the class registry of score_archive_classes.h, which is filled at
+// start-up).
 
 #include <cstdint>
 #include <span>

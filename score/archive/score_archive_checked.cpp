@@ -1,9 +1,12 @@
 #include "score/archive/score_archive_checked.h"
 
+#include "score/archive/score_archive_registry.h"
+
 #include <boost/archive/impl/archive_serializer_map.ipp>
 #include <boost/archive/impl/basic_binary_iarchive.ipp>
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
 
+#include <algorithm>
 #include <string>
 
 Archive_sink_buf::int_type Archive_sink_buf::overflow(int_type c)
@@ -44,6 +47,65 @@ void Checked_iarchive::load_override(boost::serialization::collection_size_type&
 {
     Base::load_override(t);
     requireBytes(static_cast<std::size_t>(t), 1, "collection count");
+}
+
+bool Checked_iarchive::knowsClass(const boost::archive::detail::basic_serializer& s) const
+{
+    if (m_class_set.count(&s) != 0)
+        return true;
+    // Boost tells classes apart by their type records, not by serializer.
+    return std::any_of(m_classes.begin(), m_classes.end(), [&s](const boost::archive::detail::basic_serializer* known) {
+        return !(*known < s) && !(s < *known);
+    });
+}
+
+void Checked_iarchive::noteClass(const boost::archive::detail::basic_iserializer& bis)
+{
+    m_classes.push_back(&bis);
+    m_class_set.insert(&bis);
+}
+
+void Checked_iarchive::load_object(void* t, const boost::archive::detail::basic_iserializer& bis)
+{
+    if (!knowsClass(bis))
+        noteClass(bis);
+    expectClassRecord(&bis);
+    basic_iarchive::load_object(t, bis);
+}
+
+// Boost reads a class id only for a pointer, and indexes its class table
+// with it unchecked: an id may be the null marker, a class already seen
+// that is a pointer class of the family expected, or the next new class
+// (whose name pointerClass checks).
+void Checked_iarchive::load_override(boost::archive::class_id_type& t)
+{
+    Base::load_override(t);
+    const int id = t;
+    if (id == -1)
+        return;
+    const int known = static_cast<int>(m_classes.size());
+    if (!m_pointer_root || id < 0 || id > known)
+        throw Archive_check_error("class id " + std::to_string(id) + " beyond the " + std::to_string(known) +
+                                  " classes seen");
+    if (id == known)
+        return;
+    const boost::archive::detail::basic_iserializer* bis = m_classes[static_cast<std::size_t>(id)];
+    const Archive_class_entry* entry = archiveClassOfRecord(bis->get_eti());
+    if (entry == nullptr || entry->info.root != *m_pointer_root)
+        throw Archive_check_error("class id " + std::to_string(id) + " names no class of the pointer's family");
+    expectClassRecord(bis);
+}
+
+void Checked_iarchive::load_override(boost::archive::version_type& t)
+{
+    Base::load_override(t);
+    const boost::archive::detail::basic_iserializer* bis = m_record_of;
+    m_record_of = nullptr;
+    if (bis != nullptr && t != bis->version())
+        throw Archive_check_error("class " +
+                                  std::string(bis->get_debug_info() != nullptr ? bis->get_debug_info() : "?") +
+                                  " of version " + std::to_string(static_cast<unsigned>(t)) + ", not " +
+                                  std::to_string(static_cast<unsigned>(bis->version())));
 }
 
 void Checked_iarchive::load(bool& b)

@@ -1,7 +1,7 @@
 // Feeds untrusted bytes to the checked archive reader. Input: a selector byte
-// (modulo the number of record kinds) naming the record, then the archive.
-// A damaged archive must fail with an error text; a record that loads must
-// save again, and that archive must load.
+// (modulo the number of selectors) naming the record or a layout pickle,
+// then the archive. A damaged archive must fail with an error text; what
+// loads must save again, and that archive must load.
 #include "tests/fuzz/score_archive_records.h"
 
 #include <cstddef>
@@ -31,6 +31,24 @@ void readAs(std::span<const std::uint8_t> archive)
         std::abort();
 }
 
+void readLayoutPickle(std::span<const std::uint8_t> archive)
+{
+    std::vector<Score_page> pages(1);
+    std::vector<Score_system> systems(1);
+    std::vector<Score_continuous_ymap> ymaps;
+    std::string error;
+    if (!loadLayoutPickle(archive, pages, systems, ymaps, error)) {
+        if (error.empty())
+            std::abort();
+        return;
+    }
+    std::vector<std::uint8_t> again;
+    if (!saveLayoutPickle(pages, systems, ymaps, again, error))
+        std::abort();
+    if (!loadLayoutPickle(again, pages, systems, ymaps, error))
+        std::abort();
+}
+
 template <std::size_t... I>
 void dispatch(std::size_t kind, std::span<const std::uint8_t> archive, std::index_sequence<I...>)
 {
@@ -41,9 +59,15 @@ void dispatch(std::size_t kind, std::span<const std::uint8_t> archive, std::inde
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static const bool registered = (registerTestArchiveClasses(), true);
+    (void)registered;
     if (size == 0)
         return 0;
-    dispatch(data[0] % kFuzzedRecordKinds, std::span<const std::uint8_t>(data + 1, size - 1),
-             std::make_index_sequence<kFuzzedRecordKinds>());
+    const std::size_t selector = data[0] % kFuzzedSelectors;
+    const std::span<const std::uint8_t> archive(data + 1, size - 1);
+    if (selector == kFuzzedLayoutPickle)
+        readLayoutPickle(archive);
+    else
+        dispatch(selector, archive, std::make_index_sequence<kFuzzedRecordKinds>());
     return 0;
 }

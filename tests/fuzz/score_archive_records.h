@@ -1,9 +1,13 @@
 #pragma once
 // The records that the archive fuzz target reads, by selector byte: the
-// target and the seed generator share the order.
+// target and the seed generator share the order. The selector after the
+// last record kind reads a whole layout pickle. Layout records hold objects
+// and connectors of the test classes, which registerTestArchiveClasses
+// registers.
 
 #include "core/core_packet.h"
 #include "score/archive/score_archive.h"
+#include "score/archive/score_archive_layout.h"
 #include "score/document/score_part_maps.h"
 #include "score/document/score_region_list.h"
 #include "score/document/score_segment_map.h"
@@ -13,6 +17,7 @@
 #include "score/records/score_timesig.h"
 #include "score/values/pitch_list.h"
 #include "score_tools/score_channel.h"
+#include "tests/score/archive/archive_test_classes.h"
 
 #include <tuple>
 
@@ -22,6 +27,11 @@ using Fuzzed_archive_records =
                Score_instrument, Score_tab_tuning, TRegion_pair, Score_region_list, Score_seq_item,
                Score_segment_map<TClef_info>, Score_segment_map<TKeysig_info>, Score_segment_map<Score_timesig>,
                Score_segment_map<Score_instrument>, Score_segment_map<Score_tab_tuning>, Score_segment_map<TRules_info>,
-               Score_segment_map<TSounding_info>, Score_segment_map<Score_flagset>>;
+               Score_segment_map<TSounding_info>, Score_segment_map<Score_flagset>, TPoint, TRect, TSuborder_place,
+               Pair_u32_float, Hashed_map_u32_f, TPosition_info, Score_sys_staff, Score_connector::Pos, Score_box,
+               Score_frame, Score_system, Score_page_system_info, Score_page_text, Score_page, Score_continuous_ymap>;
 
 inline constexpr std::size_t kFuzzedRecordKinds = std::tuple_size_v<Fuzzed_archive_records>;
+// The selector of a layout pickle.
+inline constexpr std::size_t kFuzzedLayoutPickle = kFuzzedRecordKinds;
+inline constexpr std::size_t kFuzzedSelectors = kFuzzedRecordKinds + 1;

@@ -2,6 +2,7 @@
 // every record kind, its selector byte first. Run by hand when the records
 // change: score_archive_seeds tests/fuzz/corpus/score_archive
 #include "tests/fuzz/score_archive_records.h"
+#include "tests/score/archive/archive_layout_samples.h"
 #include "tests/score/archive/archive_test_records.h"
 
 #include <cstdio>
@@ -49,6 +50,8 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
+    registerTestArchiveClasses();
+    using namespace layout_samples;
     const TRules_info rules{u"Swing", 3};
     const TSounding_info sounding{9, 1, 4};
     const auto samples = std::make_tuple(
@@ -58,7 +61,10 @@ int main(int argc, char** argv)
         regionList(), seqItem(), twoSegments(clef(), TClef_info{}), twoSegments(keysig(), keysig()),
         twoSegments(timesig(), Score_timesig{}), twoSegments(instrument(), Score_instrument{}),
         twoSegments(tuning(), Score_tab_tuning{}), twoSegments(rules, TRules_info{}), twoSegments(sounding, sounding),
-        twoSegments(Score_flagset{1}, Score_flagset{2, 3}));
+        twoSegments(Score_flagset{1}, Score_flagset{2, 3}), TPoint{1.5f, -2.0f}, TRect{1.0f, 2.0f, 3.0f, 4.0f},
+        TSuborder_place{6, -2}, Pair_u32_float{47, 3.5f}, ymap(1).m_above, position(6), staff(1), anchor(2), box(1),
+        frame(3), layout_samples::system(3), Score_page_system_info{1, 2.0f, 3.0f, 4.0f, 0.0f}, pageText(), page(1),
+        ymap(2));
     static_assert(std::tuple_size_v<decltype(samples)> == kFuzzedRecordKinds);
     int failures = 0;
     std::size_t kind = 0;
@@ -82,5 +88,17 @@ int main(int argc, char** argv)
                 ...);
         },
         samples);
+    std::vector<Score_system> systems;
+    systems.push_back(layout_samples::system(1));
+    systems.push_back(layout_samples::system(3));
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!saveLayoutPickle({page(1), page(2)}, systems, {ymap(1), ymap(2)}, bytes, error)) {
+        std::fprintf(stderr, "layout pickle: %s\n", error.c_str());
+        ++failures;
+    }
+    std::ofstream out(folder / "layout_pickle", std::ios::binary);
+    out.put(static_cast<char>(kFuzzedLayoutPickle));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return failures == 0 ? 0 : 1;
 }

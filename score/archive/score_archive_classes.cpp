@@ -1,0 +1,434 @@
+// The class registry of the layout archives and the pointer saves and loads
+// through it. Each registered class gets, at registration, the Boost records
+// that Boost's own templates would make for an exported class: a type record
+// under the class name, and an object and a pointer serializer per archive.
+// They are made at run time from the type-erased Archive_class_info, so that
+// classes of higher targets need no Boost header.
+#include "score/archive/score_archive_classes.h"
+
+#include "score/archive/score_archive_layout_records.h"
+#include "score/archive/score_archive_registry.h"
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/serialization/extended_type_info_typeid.hpp>
+
+#include <algorithm>
+#include <cstdarg>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using boost::archive::detail::basic_iarchive;
+using boost::archive::detail::basic_oarchive;
+
+class Runtime_type : public boost::serialization::typeid_system::extended_type_info_typeid_0 {
+public:
+    explicit Runtime_type(const Archive_class_info& info) : extended_type_info_typeid_0(info.name), m_info(info)
+    {
+        type_register(*info.type);
+        key_register();
+    }
+    void* construct(unsigned int, ...) const override { return m_info.create(); }
+    void destroy(const void* p) const override { m_info.destroy(const_cast<void*>(p)); }
+
+private:
+    const Archive_class_info& m_info;
+};
+
+// The members of a registered class after its parent's part; class version
+// 0, tracked like every class that is archived by pointer.
+class Out_object : public boost::archive::detail::basic_oserializer {
+public:
+    explicit Out_object(const Archive_class_entry& entry) : basic_oserializer(*entry.type), m_entry(entry) {}
+    void save_object_data(basic_oarchive& ar, const void* x) const override;
+    bool class_info() const override { return true; }
+    bool tracking(const unsigned int) const override { return true; }
+    boost::archive::version_type version() const override { return boost::archive::version_type(0); }
+    bool is_polymorphic() const override { return true; }
+
+private:
+    const Archive_class_entry& m_entry;
+};
+
+class Out_pointer : public boost::archive::detail::basic_pointer_oserializer {
+public:
+    explicit Out_pointer(const Archive_class_entry& entry) : basic_pointer_oserializer(*entry.type), m_entry(entry) {}
+    const boost::archive::detail::basic_oserializer& get_basic_serializer() const override
+    {
+        return *m_entry.out_object;
+    }
+    void save_object_ptr(basic_oarchive& ar, const void* x) const override { ar.save_object(x, *m_entry.out_object); }
+
+private:
+    const Archive_class_entry& m_entry;
+};
+
+class In_object : public boost::archive::detail::basic_iserializer {
+public:
+    explicit In_object(const Archive_class_entry& entry) : basic_iserializer(*entry.type), m_entry(entry) {}
+    void load_object_data(basic_iarchive& ar, void* x, const unsigned int) const override;
+    bool class_info() const override { return true; }
+    bool tracking(const unsigned int) const override { return true; }
+    boost::archive::version_type version() const override { return boost::archive::version_type(0); }
+    bool is_polymorphic() const override { return true; }
+    void destroy(void* address) const override { m_entry.info.destroy(address); }
+
+private:
+    const Archive_class_entry& m_entry;
+};
+
+class In_pointer : public boost::archive::detail::basic_pointer_iserializer {
+public:
+    explicit In_pointer(const Archive_class_entry& entry) : basic_pointer_iserializer(*entry.type), m_entry(entry) {}
+    // The object is built here whole; load_object_ptr only fills it.
+    void* heap_allocation() const override { return m_entry.info.create(); }
+    const boost::archive::detail::basic_iserializer& get_basic_serializer() const override
+    {
+        return *m_entry.in_object;
+    }
+    void load_object_ptr(basic_iarchive& ar, void* x, const unsigned int) const override
+    {
+        // Only Checked_iarchive reads pointers of registered classes.
+        auto& checked = static_cast<Checked_iarchive&>(ar);
+        checked.noteCreated(x, &m_entry);
+        ar.next_object_pointer(x);
+        checked.load_object(x, *m_entry.in_object);
+        checked.noteLoaded(x);
+    }
+
+private:
+    const Archive_class_entry& m_entry;
+};
+
+class Saving_members : public Archive_members {
+public:
+    explicit Saving_members(boost::archive::binary_oarchive& ar) : m_ar(ar) {}
+    bool loading() const override { return false; }
+    void member(bool& v) override { m_ar << v; }
+    void member(std::int8_t& v) override { m_ar << v; }
+    void member(std::uint8_t& v) override { m_ar << v; }
+    void member(std::int16_t& v) override { m_ar << v; }
+    void member(std::uint16_t& v) override { m_ar << v; }
+    void member(std::int32_t& v) override { m_ar << v; }
+    void member(std::uint32_t& v) override { m_ar << v; }
+    void member(float& v) override { m_ar << v; }
+    void member(double& v) override { m_ar << v; }
+    void member(ustring& v) override { m_ar << v; }
+    void member(Score_pos& v) override { m_ar << v; }
+    void member(Score_connector::Pos& v) override { m_ar << v; }
+    void member(TPoint& v) override { m_ar << v; }
+    void member(TRect& v) override { m_ar << v; }
+    void member(Canvas_fontspec& v) override { m_ar << v; }
+
+private:
+    boost::archive::binary_oarchive& m_ar;
+};
+
+class Loading_members : public Archive_members {
+public:
+    explicit Loading_members(Checked_iarchive& ar) : m_ar(ar) {}
+    bool loading() const override { return true; }
+    void member(bool& v) override { m_ar >> v; }
+    void member(std::int8_t& v) override { m_ar >> v; }
+    void member(std::uint8_t& v) override { m_ar >> v; }
+    void member(std::int16_t& v) override { m_ar >> v; }
+    void member(std::uint16_t& v) override { m_ar >> v; }
+    void member(std::int32_t& v) override { m_ar >> v; }
+    void member(std::uint32_t& v) override { m_ar >> v; }
+    void member(float& v) override { m_ar >> v; }
+    void member(double& v) override { m_ar >> v; }
+    void member(ustring& v) override { m_ar >> v; }
+    void member(Score_pos& v) override { m_ar >> v; }
+    void member(Score_connector::Pos& v) override { m_ar >> v; }
+    void member(TPoint& v) override { m_ar >> v; }
+    void member(TRect& v) override { m_ar >> v; }
+    void member(Canvas_fontspec& v) override { m_ar >> v; }
+
+private:
+    Checked_iarchive& m_ar;
+};
+
+void Out_object::save_object_data(basic_oarchive& ar, const void* x) const
+{
+    void* object = const_cast<void*>(x);
+    if (m_entry.parent != nullptr)
+        ar.save_object(m_entry.info.toParent(object), *m_entry.parent->out_object);
+    // Only binary_oarchive writes pointers of registered classes.
+    Saving_members members(static_cast<boost::archive::binary_oarchive&>(ar));
+    m_entry.info.members(members, object);
+}
+
+void In_object::load_object_data(basic_iarchive& ar, void* x, const unsigned int) const
+{
+    auto& checked = static_cast<Checked_iarchive&>(ar);
+    if (m_entry.parent != nullptr)
+        checked.load_object(m_entry.info.toParent(x), *m_entry.parent->in_object);
+    Loading_members members(checked);
+    m_entry.info.members(members, x);
+}
+
+// The registry lives as long as the program: Boost's records point into it.
+struct Registry {
+    std::vector<std::unique_ptr<Archive_class_entry>> entries;
+    std::vector<std::unique_ptr<Runtime_type>> types;
+    std::vector<std::unique_ptr<boost::archive::detail::basic_serializer>> serializers;
+    std::unordered_map<std::type_index, const Archive_class_entry*> by_type;
+    std::unordered_map<const void*, const Archive_class_entry*> by_record;
+    const Archive_class_entry* roots[2] = {nullptr, nullptr};
+};
+
+Registry& registry()
+{
+    static Registry* const instance = new Registry;
+    return *instance;
+}
+
+std::size_t rootIndex(Archive_root root)
+{
+    return root == Archive_root::object ? 0 : 1;
+}
+
+const char* familyName(Archive_root root)
+{
+    return root == Archive_root::object ? "Score_object" : "Score_connector";
+}
+
+void objectMembers(Archive_members& m, void* p)
+{
+    auto& o = *static_cast<Score_object*>(p);
+    m.member(o.m_score_objnum);
+    m.member(o.m_rh_count);
+    m.member(o.m_grace_num);
+    m.member(o.m_object_level);
+    m.member(o.m_object_visible);
+}
+
+void connectorMembers(Archive_members& m, void* p)
+{
+    auto& c = *static_cast<Score_connector*>(p);
+    m.member(c.m_part_id);
+    m.member(c.m_staff_num);
+    m.member(c.m_score_objnum);
+    m.member(c.m_conn_above);
+    m.member(c.m_staff_idx);
+    m.member(c.m_start);
+    m.member(c.m_end);
+    m.member(c.m_object_level);
+    m.member(c.m_object_revealed);
+    m.member(c.m_pair_start);
+    m.member(c.m_pair_end);
+}
+
+// The base classes' constructors are public but their copies are not, so
+// they are registered here rather than through registerArchiveClass.
+template <class Root>
+Archive_class_info rootInfo(const char* name, Archive_root root, void (*members)(Archive_members&, void*))
+{
+    Archive_class_info info;
+    info.type = &typeid(Root);
+    info.name = name;
+    info.root = root;
+    info.create = []() -> void* { return new Root(); };
+    info.destroy = [](void* object) { delete static_cast<Root*>(object); };
+    info.toRoot = [](void* object) { return object; };
+    info.fromRoot = [](void* object) { return object; };
+    info.members = members;
+    return info;
+}
+
+}  // namespace
+
+void registerArchiveClassInfo(const Archive_class_info& info)
+{
+    if (info.type == nullptr || info.name == nullptr || info.name[0] == '\0' || info.create == nullptr ||
+        info.destroy == nullptr || info.members == nullptr)
+        throw std::invalid_argument("incomplete archive class");
+    Registry& r = registry();
+    if (r.by_type.count(std::type_index(*info.type)) != 0)
+        return;
+    const Archive_class_entry* parent = nullptr;
+    if (info.parent != nullptr) {
+        const auto found = r.by_type.find(std::type_index(*info.parent));
+        if (found == r.by_type.end())
+            throw std::invalid_argument(std::string("archive class ") + info.name + " before its parent");
+        parent = found->second;
+    } else if (r.roots[rootIndex(info.root)] != nullptr) {
+        throw std::invalid_argument(std::string("second root archive class ") + info.name);
+    }
+    if (boost::serialization::extended_type_info::find(info.name) != nullptr)
+        throw std::invalid_argument(std::string("archive class name ") + info.name + " taken");
+
+    auto entry = std::make_unique<Archive_class_entry>();
+    entry->info = info;
+    entry->parent = parent;
+    auto type = std::make_unique<Runtime_type>(entry->info);
+    entry->type = type.get();
+    auto out_object = std::make_unique<Out_object>(*entry);
+    auto out_pointer = std::make_unique<Out_pointer>(*entry);
+    auto in_object = std::make_unique<In_object>(*entry);
+    auto in_pointer = std::make_unique<In_pointer>(*entry);
+    out_object->set_bpos(out_pointer.get());
+    in_object->set_bpis(in_pointer.get());
+    entry->out_object = out_object.get();
+    entry->out_pointer = out_pointer.get();
+    entry->in_object = in_object.get();
+    entry->in_pointer = in_pointer.get();
+
+    r.by_type.emplace(std::type_index(*info.type), entry.get());
+    r.by_record.emplace(entry->type, entry.get());
+    if (parent == nullptr)
+        r.roots[rootIndex(info.root)] = entry.get();
+    r.types.push_back(std::move(type));
+    r.serializers.push_back(std::move(out_object));
+    r.serializers.push_back(std::move(out_pointer));
+    r.serializers.push_back(std::move(in_object));
+    r.serializers.push_back(std::move(in_pointer));
+    r.entries.push_back(std::move(entry));
+}
+
+void registerArchiveBaseClasses()
+{
+    registerArchiveClassInfo(rootInfo<Score_object>("Score_object", Archive_root::object, objectMembers));
+    registerArchiveClassInfo(rootInfo<Score_connector>("Score_connector", Archive_root::connector, connectorMembers));
+}
+
+const Archive_class_entry* archiveClassOfType(const std::type_info& type)
+{
+    const Registry& r = registry();
+    const auto found = r.by_type.find(std::type_index(type));
+    return found != r.by_type.end() ? found->second : nullptr;
+}
+
+const Archive_class_entry* archiveClassOfRecord(const boost::serialization::extended_type_info& type)
+{
+    const Registry& r = registry();
+    const auto found = r.by_record.find(&type);
+    return found != r.by_record.end() ? found->second : nullptr;
+}
+
+const Archive_class_entry* archiveRootClass(Archive_root root)
+{
+    return registry().roots[rootIndex(root)];
+}
+
+void saveArchivePointer(boost::archive::binary_oarchive& ar, const void* root_part, const std::type_info* dynamic_type,
+                        Archive_root family)
+{
+    if (root_part == nullptr) {
+        ar.save_null_pointer();
+        return;
+    }
+    const Archive_class_entry* entry = archiveClassOfType(*dynamic_type);
+    if (entry == nullptr || entry->info.root != family)
+        throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class,
+                                                "derived class not registered or exported");
+    ar.save_pointer(entry->info.fromRoot(const_cast<void*>(root_part)), entry->out_pointer);
+}
+
+// ---- Checked_iarchive's pointer loads
+
+namespace {
+
+// Boost's finder takes no context: the archive reading a pointer on this
+// thread.
+thread_local Checked_iarchive* t_reading = nullptr;
+
+const boost::archive::detail::basic_pointer_iserializer*
+findPointerClass(const boost::serialization::extended_type_info& type)
+{
+    return t_reading->pointerClass(type);
+}
+
+}  // namespace
+
+Checked_iarchive::~Checked_iarchive()
+{
+    for (const Created& created : m_created)
+        created.entry->info.destroy(created.object);
+}
+
+void Checked_iarchive::noteCreated(void* object, const Archive_class_entry* entry)
+{
+    m_created.push_back(Created{object, entry, false});
+}
+
+void Checked_iarchive::noteLoaded(void* object)
+{
+    for (Created& created : m_created)
+        if (created.object == object)
+            created.loaded = true;
+}
+
+const boost::archive::detail::basic_pointer_iserializer*
+Checked_iarchive::pointerClass(const boost::serialization::extended_type_info& type)
+{
+    const Archive_class_entry* entry = archiveClassOfRecord(type);
+    const char* name = type.get_key() != nullptr ? type.get_key() : "?";
+    if (entry == nullptr)
+        throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class, name);
+    if (!m_pointer_root || entry->info.root != *m_pointer_root)
+        throw Archive_check_error(std::string("class ") + name + " where a " +
+                                  familyName(m_pointer_root.value_or(Archive_root::object)) + " is expected");
+    // Boost would number a class it has seen a second time and then index
+    // past its class table.
+    if (knowsClass(*entry->in_object))
+        throw Archive_check_error(std::string("class ") + name + " named a second time");
+    noteClass(*entry->in_object);
+    expectClassRecord(entry->in_object);
+    return entry->in_pointer;
+}
+
+Loaded_pointer Checked_iarchive::loadPointer(Archive_root root)
+{
+    const Archive_class_entry* base = archiveRootClass(root);
+    if (base == nullptr)
+        throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class,
+                                                familyName(root));
+    struct Scope {
+        Checked_iarchive& ar;
+        Checked_iarchive* outer_reader = t_reading;
+        std::optional<Archive_root> outer_root = ar.m_pointer_root;
+        ~Scope()
+        {
+            t_reading = outer_reader;
+            ar.m_pointer_root = outer_root;
+        }
+    } scope{*this};
+    t_reading = this;
+    m_pointer_root = root;
+    void* address = nullptr;
+    load_pointer(address, base->in_pointer, &findPointerClass);
+    if (address == nullptr)
+        return {};
+    const auto created =
+        std::find_if(m_created.begin(), m_created.end(), [address](const Created& c) { return c.object == address; });
+    if (created == m_created.end())
+        return Loaded_pointer{address, nullptr};
+    if (!created->loaded)
+        throw Archive_check_error("object refers to itself");
+    const Archive_class_entry* entry = created->entry;
+    m_created.erase(created);
+    // The class id check and pointerClass keep other families out.
+    return Loaded_pointer{entry->info.toRoot(address), entry};
+}
+
+std::shared_ptr<Score_object> Checked_iarchive::loadSharedObject()
+{
+    const Loaded_pointer loaded = loadPointer(Archive_root::object);
+    if (loaded.object == nullptr)
+        return nullptr;
+    if (loaded.entry == nullptr) {
+        for (const auto& [address, shared] : m_shared)
+            if (address == loaded.object)
+                return shared;
+        throw Archive_check_error("shared object refers to an object that is not shared");
+    }
+    std::shared_ptr<Score_object> shared(static_cast<Score_object*>(loaded.object));
+    m_shared.emplace_back(loaded.entry->info.fromRoot(loaded.object), shared);
+    return shared;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The score object and connector classes that layout archives can hold.
+// Boxes, pages and systems archive their objects and connectors as
+// polymorphic pointers: each object is written under the name its class was
+// registered with, then its base part, then its own members; reading looks
+// the name up and builds the class again. A name that is not registered
+// fails the archive with an error.
+//
+// Nothing registers itself. At start-up, before the first layout archive is
+// written or read:
+//   1. registerArchiveBaseClasses() (Score_object and Score_connector);
+//   2. each higher target's own registration function, which calls
+//      registerArchiveClass once per class, a parent class before the
+//      classes derived from it.
+// Registration runs on one thread before archives are used; afterwards
+// archives may run on any thread (the registry is only read).
+
+#include "score/layout/score_connector.h"
+#include "score/layout/score_layout_types.h"
+#include "score/layout/score_object.h"
+#include "score/records/canvas_fontspec.h"
+#include "score/values/score_pos.h"
+#include "text/ustring.h"
+
+#include <cstdint>
+#include <type_traits>
+#include <typeinfo>
+
+// One class's own members, written or read in one order: a class's member
+// function calls the overload of each member in archive order, and the same
+// function serves both directions.
+class Archive_members {
+public:
+    virtual ~Archive_members() = default;
+    virtual bool loading() const = 0;
+
+    virtual void member(bool& value) = 0;
+    virtual void member(std::int8_t& value) = 0;
+    virtual void member(std::uint8_t& value) = 0;
+    virtual void member(std::int16_t& value) = 0;
+    virtual void member(std::uint16_t& value) = 0;
+    virtual void member(std::int32_t& value) = 0;
+    virtual void member(std::uint32_t& value) = 0;
+    virtual void member(float& value) = 0;
+    virtual void member(double& value) = 0;
+    virtual void member(ustring& value) = 0;
+    virtual void member(Score_pos& value) = 0;
+    virtual void member(Score_connector::Pos& value) = 0;
+    virtual void member(TPoint& value) = 0;
+    virtual void member(TRect& value) = 0;
+    virtual void member(Canvas_fontspec& value) = 0;
+};
+
+// The two class families that archives hold by pointer.
+enum class Archive_root { object, connector };
+
+// A registered class, type-erased; registerArchiveClass fills it.
+struct Archive_class_info {
+    const std::type_info* type = nullptr;
+    // The archived class name; must outlive the program's archives.
+    const char* name = nullptr;
+    // The class whose members come first; null for a root class.
+    const std::type_info* parent = nullptr;
+    Archive_root root = Archive_root::object;
+    // A new default object, as a pointer to the class itself.
+    void* (*create)() = nullptr;
+    void (*destroy)(void* object) = nullptr;
+    // Between the class's own pointer and its parent's or root's part.
+    void* (*toParent)(void* object) = nullptr;
+    void* (*toRoot)(void* object) = nullptr;
+    void* (*fromRoot)(void* root) = nullptr;
+    // The class's own members, not its parent's.
+    void (*members)(Archive_members& members, void* object) = nullptr;
+};
+
+// Registers a class; a second registration of the same class is ignored.
+// Raises std::invalid_argument for a parent that is not registered yet, a
+// root class given twice, or a name that another class has.
+void registerArchiveClassInfo(const Archive_class_info& info);
+
+// Registers Score_object (members: score objnum, rhythmic count, grace
+// number, level, visible) and Score_connector (part id, staff number, score
+// objnum, above, staff index, start, end, level, revealed, pair start, pair
+// end) under their class names.
+void registerArchiveBaseClasses();
+
+// Registers T, derived from Parent (Score_object, Score_connector or a
+// class registered before), under name, with Members writing and reading
+// T's own members. T must be default-constructible.
+template <class T, class Parent, void (*Members)(Archive_members&, T&)>
+void registerArchiveClass(const char* name)
+{
+    static_assert(std::is_base_of_v<Parent, T> && !std::is_same_v<Parent, T>);
+    constexpr bool is_object = std::is_base_of_v<Score_object, T>;
+    static_assert(is_object || std::is_base_of_v<Score_connector, T>);
+    using Root = std::conditional_t<is_object, Score_object, Score_connector>;
+    Archive_class_info info;
+    info.type = &typeid(T);
+    info.name = name;
+    info.parent = &typeid(Parent);
+    info.root = is_object ? Archive_root::object : Archive_root::connector;
+    info.create = []() -> void* { return new T(); };
+    info.destroy = [](void* object) { delete static_cast<T*>(object); };
+    info.toParent = [](void* object) -> void* { return static_cast<Parent*>(static_cast<T*>(object)); };
+    info.toRoot = [](void* object) -> void* { return static_cast<Root*>(static_cast<T*>(object)); };
+    info.fromRoot = [](void* root) -> void* { return static_cast<T*>(static_cast<Root*>(root)); };
+    info.members = [](Archive_members& members, void* object) { Members(members, *static_cast<T*>(object)); };
+    registerArchiveClassInfo(info);
+}
