@@ -21,11 +21,11 @@ std::int32_t rowIndex(const Core_relation_info* row)
 
 void Core_packet_builder::start(std::int32_t packet_type)
 {
-    std::memset(m_flags, 0, m_header);
+    std::memset(m_flags, 0, sizeof m_flags);
     m_type = packet_type;
     m_next_row = 0;
     m_header = 0;
-    m_values.clear();
+    m_used = 0;
 }
 
 bool Core_packet_builder::follows(const Core_relation_info* row) const
@@ -33,52 +33,70 @@ bool Core_packet_builder::follows(const Core_relation_info* row) const
     return rowIndex(row) >= m_next_row;
 }
 
-bool Core_packet_builder::canAppend(const Core_relation_info* row, std::uint32_t count) const
+bool Core_packet_builder::append(const Core_relation_info* row, const void* elements, std::uint32_t count)
 {
-    if (!follows(row) || static_cast<std::uint32_t>(row->m_flag_byte) >= kMaxFlagBytes)
+    const auto flag_byte = static_cast<std::uint32_t>(row->m_flag_byte);
+    if (!follows(row) || flag_byte >= kMaxFlagBytes)
         return false;
-    const std::uint64_t header = std::max<std::uint64_t>(m_header, static_cast<std::uint64_t>(row->m_flag_byte) + 1);
-    const std::uint64_t stored =
-        kFourByteCountWidth + std::uint64_t{count} * static_cast<std::uint32_t>(row->m_element_size);
-    return header + m_values.size() + stored <= kPacketSizeLimit;
-}
-
-void Core_packet_builder::append(const Core_relation_info* row, const void* elements, std::uint32_t count)
-{
     // The prefix and flag bits as Core_packet::setRaw chooses them.
     const bool list = row->m_list_flag != 0;
     std::uint32_t prefix = 0;
     if (list && count != 1)
         prefix = count <= kMaxOneByteCount ? kOneByteCountWidth : kFourByteCountWidth;
-    const std::size_t bytes = std::size_t{count} * static_cast<std::uint32_t>(row->m_element_size);
-    const std::size_t at = m_values.size();
-    m_values.resize(at + prefix + bytes);
-    std::uint8_t* out = m_values.data() + at;
+    const auto element_size = static_cast<std::uint32_t>(row->m_element_size);
+    const std::uint64_t bytes = std::uint64_t{count} * element_size;
+    const std::uint64_t used = m_used + prefix + bytes;
+    if (std::max(m_header, flag_byte + 1) + used > kPacketSizeLimit)
+        return false;
+    if (used > m_values.size())
+        m_values.resize(std::max<std::size_t>(used, 2 * m_values.size()));
+    std::uint8_t* out = m_values.data() + m_used;
     if (prefix == kOneByteCountWidth)
         *out = static_cast<std::uint8_t>(count);
     else if (prefix == kFourByteCountWidth)
         std::memcpy(out, &count, sizeof count);
-    if (bytes != 0)
-        std::memcpy(out + prefix, elements, bytes);
+    out += prefix;
+    if (bytes == element_size) {
+        // One element: a copy of its fixed width.
+        switch (element_size) {
+        case 1:
+            std::memcpy(out, elements, 1);
+            break;
+        case 2:
+            std::memcpy(out, elements, 2);
+            break;
+        case 4:
+            std::memcpy(out, elements, 4);
+            break;
+        case 8:
+            std::memcpy(out, elements, 8);
+            break;
+        default:
+            std::memcpy(out, elements, element_size);
+            break;
+        }
+    } else if (bytes != 0) {
+        std::memcpy(out, elements, static_cast<std::size_t>(bytes));
+    }
+    m_used = static_cast<std::uint32_t>(used);
 
-    const auto flag_byte = static_cast<std::uint32_t>(row->m_flag_byte);
     std::uint8_t flags = 0;
     if (!list || prefix != kOneByteCountWidth)
         flags |= static_cast<std::uint8_t>(row->m_presence_mask);
     if (list && prefix != 0)
         flags |= static_cast<std::uint8_t>(row->m_count_mask);
     m_flags[flag_byte] |= flags;
-    if (flag_byte >= m_header)
-        m_header = flag_byte + 1;
+    m_header = std::max(m_header, flag_byte + 1);
     m_next_row = rowIndex(row) + 1;
+    return true;
 }
 
 void Core_packet_builder::writeTo(std::uint8_t* out) const
 {
     for (std::uint32_t i = 0; i < m_header; ++i)
         out[i] = static_cast<std::uint8_t>(m_flags[i] | (i + 1 < m_header ? kFlagChainBit : 0));
-    if (!m_values.empty())
-        std::memcpy(out + m_header, m_values.data(), m_values.size());
+    if (m_used != 0)
+        std::memcpy(out + m_header, m_values.data(), m_used);
 }
 
 bool Core_packet_builder::build(Core_packet& packet) const

@@ -22,14 +22,13 @@ public:
     void start(std::int32_t packet_type);
     std::int32_t type() const { return m_type; }
 
-    // True when row, a row of the type, comes after every row appended and
-    // count elements of it keep the packet within kPacketSizeLimit.
-    bool canAppend(const Core_relation_info* row, std::uint32_t count) const;
-    // True when row comes after every row appended: the packet lacks it.
+    // True when row, a row of the type, comes after every row appended: the
+    // packet lacks it.
     bool follows(const Core_relation_info* row) const;
-    // count elements in host order (a scalar: 1; a list: 0 stores an empty
-    // list); canAppend must hold.
-    void append(const Core_relation_info* row, const void* elements, std::uint32_t count);
+    // Appends count elements in host order (a scalar: 1; a list: 0 stores an
+    // empty list). False, appending nothing, when row does not follow or the
+    // packet would outgrow kPacketSizeLimit.
+    bool append(const Core_relation_info* row, const void* elements, std::uint32_t count);
 
     // The packet built: an exact-size buffer, or none when nothing was
     // appended. False, with the packet unchanged, when memory runs out.
@@ -39,12 +38,13 @@ public:
     bool finishInto(Core_packet& packet) const;
 
 private:
-    std::uint32_t packedSize() const { return m_header + static_cast<std::uint32_t>(m_values.size()); }
+    std::uint32_t packedSize() const { return m_header + m_used; }
     void writeTo(std::uint8_t* out) const;
 
     std::int32_t m_type = 0;
     std::int32_t m_next_row = 0;  // index of the first relation row that may still be appended
     std::uint32_t m_header = 0;  // flag bytes in use: the highest one set, plus one
     std::uint8_t m_flags[kMaxFlagBytes] = {};
-    std::vector<std::uint8_t> m_values;  // keeps its capacity from packet to packet
+    std::vector<std::uint8_t> m_values;  // [0, m_used) hold values; only grows
+    std::uint32_t m_used = 0;
 };

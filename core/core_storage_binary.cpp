@@ -173,11 +173,8 @@ std::int32_t Core_storage::storePortableValue(bool& building, std::int32_t prope
     const Core_relation_info* row = m_portable_value.row();
     if (building) {
         if (m_portable_value.removes() ? m_builder.follows(row)
-                                       : m_builder.canAppend(row, m_portable_value.count())) {
-            if (!m_portable_value.removes())
-                m_builder.append(row, m_portable_value.elements(), m_portable_value.count());
+                                       : m_builder.append(row, m_portable_value.elements(), m_portable_value.count()))
             return kPacketOk;
-        }
         if (!m_builder.finishInto(m_scratch_packet))
             throw std::bad_alloc();
         building = false;
