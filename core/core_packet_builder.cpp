@@ -12,25 +12,15 @@ namespace {
 
 constexpr std::uint32_t kMaxOneByteCount = 255;
 
-std::int32_t rowIndex(const Core_relation_info* row)
-{
-    return static_cast<std::int32_t>(row - kSchemaIndex.m_rows);
-}
-
 }  // namespace
 
 void Core_packet_builder::start(std::int32_t packet_type)
 {
     std::memset(m_flags, 0, sizeof m_flags);
     m_type = packet_type;
-    m_next_row = 0;
+    m_next_row = kSchemaIndex.m_rows;
     m_header = 0;
     m_used = 0;
-}
-
-bool Core_packet_builder::follows(const Core_relation_info* row) const
-{
-    return rowIndex(row) >= m_next_row;
 }
 
 bool Core_packet_builder::append(const Core_relation_info* row, const void* elements, std::uint32_t count)
@@ -49,7 +39,7 @@ bool Core_packet_builder::append(const Core_relation_info* row, const void* elem
     if (std::max(m_header, flag_byte + 1) + used > kPacketSizeLimit)
         return false;
     if (used > m_values.size())
-        m_values.resize(std::max<std::size_t>(used, 2 * m_values.size()));
+        grow(static_cast<std::size_t>(used));
     std::uint8_t* out = m_values.data() + m_used;
     if (prefix == kOneByteCountWidth)
         *out = static_cast<std::uint8_t>(count);
@@ -87,8 +77,13 @@ bool Core_packet_builder::append(const Core_relation_info* row, const void* elem
         flags |= static_cast<std::uint8_t>(row->m_count_mask);
     m_flags[flag_byte] |= flags;
     m_header = std::max(m_header, flag_byte + 1);
-    m_next_row = rowIndex(row) + 1;
+    m_next_row = row + 1;
     return true;
+}
+
+void Core_packet_builder::grow(std::size_t used)
+{
+    m_values.resize(std::max<std::size_t>(used, 2 * m_values.size()));
 }
 
 void Core_packet_builder::writeTo(std::uint8_t* out) const

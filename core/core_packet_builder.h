@@ -24,7 +24,7 @@ public:
 
     // True when row, a row of the type, comes after every row appended: the
     // packet lacks it.
-    bool follows(const Core_relation_info* row) const;
+    bool follows(const Core_relation_info* row) const { return row >= m_next_row; }
     // Appends count elements in host order (a scalar: 1; a list: 0 stores an
     // empty list). False, appending nothing, when row does not follow or the
     // packet would outgrow kPacketSizeLimit.
@@ -40,9 +40,12 @@ public:
 private:
     std::uint32_t packedSize() const { return m_header + m_used; }
     void writeTo(std::uint8_t* out) const;
+    void grow(std::size_t used);
 
     std::int32_t m_type = 0;
-    std::int32_t m_next_row = 0;  // index of the first relation row that may still be appended
+    // The first relation row that may still be appended (rows of one type
+    // stand consecutively in one table).
+    const Core_relation_info* m_next_row = nullptr;
     std::uint32_t m_header = 0;  // flag bytes in use: the highest one set, plus one
     std::uint8_t m_flags[kMaxFlagBytes] = {};
     std::vector<std::uint8_t> m_values;  // [0, m_used) hold values; only grows

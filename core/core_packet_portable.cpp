@@ -45,6 +45,13 @@ std::uint32_t readBigEndian(const std::uint8_t* at, std::size_t size)
     return value;
 }
 
+std::uint32_t readBigEndian32(const std::uint8_t* at)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return __builtin_bswap32(value);
+}
+
 // count big-endian elements into host order.
 void reversedElements(const std::uint8_t* at, std::size_t count, std::size_t element_size,
                       std::vector<std::uint8_t>& host)
@@ -71,25 +78,34 @@ double storedAs(const std::uint8_t* at)
 // store of its width (byte stores read back wider stall the load).
 void hostElementFromBigEndian(const std::uint8_t* at, std::size_t size, std::uint8_t* host)
 {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value = (value << 8) | at[i];
     switch (size) {
     case 1:
-        host[0] = static_cast<std::uint8_t>(value);
+        host[0] = at[0];
         break;
     case 2: {
-        const auto v = static_cast<std::uint16_t>(value);
+        std::uint16_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        v = __builtin_bswap16(v);
         std::memcpy(host, &v, sizeof v);
         break;
     }
     case 4: {
-        const auto v = static_cast<std::uint32_t>(value);
+        std::uint32_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        v = __builtin_bswap32(v);
+        std::memcpy(host, &v, sizeof v);
+        break;
+    }
+    case 8: {
+        std::uint64_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        v = __builtin_bswap64(v);
         std::memcpy(host, &v, sizeof v);
         break;
     }
     default:
-        std::memcpy(host, &value, sizeof value);
+        for (std::size_t i = 0; i < size; ++i)
+            host[i] = at[size - 1 - i];
         break;
     }
 }
@@ -208,7 +224,8 @@ std::int32_t Core_portable_value::decode(std::int32_t packet_type, std::int32_t 
                                         const std::uint8_t* bytes, std::size_t length, std::size_t offset,
                                         std::size_t& consumed)
 {
-    std::size_t element_size = static_cast<std::size_t>(dataTypeElementSize(data_type));
+    std::size_t element_size = 0;
+    bool known_type = false;
     m_row = nullptr;
     std::int32_t not_stored = kPacketInvalidRelation;
     if (property_id != 0) {
@@ -219,9 +236,12 @@ std::int32_t Core_portable_value::decode(std::int32_t packet_type, std::int32_t 
             not_stored = kPacketRemovedProperty;
         } else if (info->m_data_type == data_type) {
             element_size = static_cast<std::size_t>(info->m_element_size);
+            known_type = true;
             m_row = relationRowOf(packet_type, property_id);
         }
     }
+    if (!known_type)
+        element_size = static_cast<std::size_t>(dataTypeElementSize(data_type));
     if (offset > length || (bytes == nullptr && length != 0))
         return kPacketBadRepresentation;
     const std::uint8_t* at = bytes + offset;
@@ -244,7 +264,7 @@ std::int32_t Core_portable_value::decode(std::int32_t packet_type, std::int32_t 
     } else if (isNumericListType(data_type)) {
         if (available < kListCountBytes)
             return kPacketBadRepresentation;
-        count = readBigEndian(at, kListCountBytes);
+        count = readBigEndian32(at);
         if (count > (available - kListCountBytes) / element_size)
             return kPacketBadRepresentation;
         size = kListCountBytes + count * element_size;
@@ -259,7 +279,7 @@ std::int32_t Core_portable_value::decode(std::int32_t packet_type, std::int32_t 
 
     m_removes = false;
     if (data_type == kDataTypeEnum) {
-        const Core_enum_value* value = enumRowForProgramValue(property_id, readBigEndian(at, kEnumPortableBytes));
+        const Core_enum_value* value = enumRowForProgramValue(property_id, readBigEndian32(at));
         if (value == nullptr)
             return kPacketBadIdTranslation;
         m_code = value->m_code;
