@@ -8,12 +8,6 @@
 
 static_assert(Core_packet_builder::kMaxFlagBytes * 3 >= kMaxRowsPerType);
 
-namespace {
-
-constexpr std::uint32_t kMaxOneByteCount = 255;
-
-}  // namespace
-
 void Core_packet_builder::start(std::int32_t packet_type)
 {
     std::memset(m_flags, 0, sizeof m_flags);

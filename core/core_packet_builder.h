@@ -11,6 +11,7 @@
 #include "core/core_packet.h"
 #include "core/core_schema.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +21,6 @@ public:
     static constexpr std::uint32_t kMaxFlagBytes = 32;
 
     void start(std::int32_t packet_type);
-    std::int32_t type() const { return m_type; }
 
     // True when row, a row of the type, comes after every row appended: the
     // packet lacks it.

@@ -15,6 +15,11 @@
 
 class Core_portable_value {
 public:
+    Core_portable_value() = default;
+    // elements() points into the object's own buffers.
+    Core_portable_value(const Core_portable_value&) = delete;
+    Core_portable_value& operator=(const Core_portable_value&) = delete;
+
     // 0 when the value is to be stored (or, for an empty string, removed);
     // else the status setFromPortableBytes returns without storing. consumed
     // as there.
