@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t kMaxOneByteCount = 255;
 constexpr std::uint64_t kMinCapacity = 16;
 
 const Core_relation_info* relationRun(std::int32_t packet_type)

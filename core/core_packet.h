@@ -24,6 +24,7 @@
 
 // "Core packet error": a packet status the caller did not expect.
 struct Core_packet_slot;
+class Core_packet_builder;
 
 class Core_packet_error : public std::runtime_error {
 public:
@@ -264,6 +265,7 @@ public:
                                           std::size_t length, std::size_t offset, std::size_t& consumed);
 
 private:
+    friend class Core_packet_builder;
     using Slot = Core_packet_slot;
 
     std::uint32_t headerLength() const;

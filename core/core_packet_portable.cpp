@@ -6,6 +6,7 @@
 // checked against the bytes that remain.
 #include "core/core_packet.h"
 
+#include "core/core_portable_value.h"
 #include "core/core_schema_index.h"
 
 #include "text/text_convert.h"
@@ -44,13 +45,20 @@ std::uint32_t readBigEndian(const std::uint8_t* at, std::size_t size)
     return value;
 }
 
-// count big-endian elements into host order.
-std::vector<std::uint8_t> reversedElements(const std::uint8_t* at, std::size_t count, std::size_t element_size)
+std::uint32_t readBigEndian32(const std::uint8_t* at)
 {
-    std::vector<std::uint8_t> host(count * element_size);
+    std::uint32_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return __builtin_bswap32(value);
+}
+
+// count big-endian elements into host order.
+void reversedElements(const std::uint8_t* at, std::size_t count, std::size_t element_size,
+                      std::vector<std::uint8_t>& host)
+{
+    host.resize(count * element_size);
     for (std::size_t i = 0; i < count; ++i)
         std::reverse_copy(at + i * element_size, at + (i + 1) * element_size, host.begin() + i * element_size);
-    return host;
 }
 
 bool isPortableScalar(std::int32_t data_type)
@@ -70,25 +78,34 @@ double storedAs(const std::uint8_t* at)
 // store of its width (byte stores read back wider stall the load).
 void hostElementFromBigEndian(const std::uint8_t* at, std::size_t size, std::uint8_t* host)
 {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value = (value << 8) | at[i];
     switch (size) {
     case 1:
-        host[0] = static_cast<std::uint8_t>(value);
+        host[0] = at[0];
         break;
     case 2: {
-        const auto v = static_cast<std::uint16_t>(value);
+        std::uint16_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        v = __builtin_bswap16(v);
         std::memcpy(host, &v, sizeof v);
         break;
     }
     case 4: {
-        const auto v = static_cast<std::uint32_t>(value);
+        std::uint32_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        v = __builtin_bswap32(v);
+        std::memcpy(host, &v, sizeof v);
+        break;
+    }
+    case 8: {
+        std::uint64_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        v = __builtin_bswap64(v);
         std::memcpy(host, &v, sizeof v);
         break;
     }
     default:
-        std::memcpy(host, &value, sizeof value);
+        for (std::size_t i = 0; i < size; ++i)
+            host[i] = at[size - 1 - i];
         break;
     }
 }
@@ -203,12 +220,13 @@ std::int32_t Core_packet::getPortableBytes(std::int32_t property_id, std::vector
     return kPacketOk;
 }
 
-std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int32_t property_id,
-                                               const std::uint8_t* bytes, std::size_t length, std::size_t offset,
-                                               std::size_t& consumed)
+std::int32_t Core_portable_value::decode(std::int32_t packet_type, std::int32_t data_type, std::int32_t property_id,
+                                        const std::uint8_t* bytes, std::size_t length, std::size_t offset,
+                                        std::size_t& consumed)
 {
-    std::size_t element_size = static_cast<std::size_t>(dataTypeElementSize(data_type));
-    bool store = false;
+    std::size_t element_size = 0;
+    bool known_type = false;
+    m_row = nullptr;
     std::int32_t not_stored = kPacketInvalidRelation;
     if (property_id != 0) {
         const Core_property_info* info = propertyInfoOf(property_id);
@@ -218,9 +236,12 @@ std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int3
             not_stored = kPacketRemovedProperty;
         } else if (info->m_data_type == data_type) {
             element_size = static_cast<std::size_t>(info->m_element_size);
-            store = relationRowOf(m_type, property_id) != nullptr;
+            known_type = true;
+            m_row = relationRowOf(packet_type, property_id);
         }
     }
+    if (!known_type)
+        element_size = static_cast<std::size_t>(dataTypeElementSize(data_type));
     if (offset > length || (bytes == nullptr && length != 0))
         return kPacketBadRepresentation;
     const std::uint8_t* at = bytes + offset;
@@ -243,7 +264,7 @@ std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int3
     } else if (isNumericListType(data_type)) {
         if (available < kListCountBytes)
             return kPacketBadRepresentation;
-        count = readBigEndian(at, kListCountBytes);
+        count = readBigEndian32(at);
         if (count > (available - kListCountBytes) / element_size)
             return kPacketBadRepresentation;
         size = kListCountBytes + count * element_size;
@@ -253,29 +274,63 @@ std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int3
     if (size > available)
         return kPacketBadRepresentation;
     consumed = size;
-    if (!store)
+    if (m_row == nullptr)
         return not_stored;
 
-    if (data_type == kDataTypeEnum)
-        return setEnum(property_id, readBigEndian(at, kEnumPortableBytes));
-    if (data_type == kDataTypeString)
-        return setStringUtf8Bytes(property_id, at, count);
+    m_removes = false;
+    if (data_type == kDataTypeEnum) {
+        const Core_enum_value* value = enumRowForProgramValue(property_id, readBigEndian32(at));
+        if (value == nullptr)
+            return kPacketBadIdTranslation;
+        m_code = value->m_code;
+        m_elements = &m_code;
+        m_count = 1;
+        return kPacketOk;
+    }
+    if (data_type == kDataTypeString) {
+        // An empty string removes, as setStringUtf8Bytes does.
+        m_removes = count == 0;
+        if (m_removes)
+            return kPacketOk;
+        if (!utf8ToWide(std::string_view(reinterpret_cast<const char*>(at), count), m_units))
+            return kPacketBadUtf;
+        m_elements = m_units.data();
+        m_count = static_cast<std::uint32_t>(m_units.size());
+        return kPacketOk;
+    }
     if (isNumericListType(data_type)) {
-        const std::vector<std::uint8_t> host = reversedElements(at + kListCountBytes, count, element_size);
-        const std::int32_t range = checkListElements(property_id, data_type, host, element_size);
+        reversedElements(at + kListCountBytes, count, element_size, m_list);
+        const std::int32_t range = checkListElements(property_id, data_type, m_list, element_size);
         if (range != kPacketOk)
             return range;
-        return setRaw(property_id, count != 0 ? host.data() : &kEmptyListMarker, static_cast<std::uint32_t>(count));
+        m_elements = count != 0 ? m_list.data() : &kEmptyListMarker;
+        m_count = static_cast<std::uint32_t>(count);
+        return kPacketOk;
     }
     // A scalar is at most 8 bytes; no allocation per value.
-    std::uint8_t host[sizeof(double)] = {};
-    if (element_size > sizeof host)
+    if (element_size > sizeof m_scalar)
         return kPacketBadRepresentation;
-    hostElementFromBigEndian(at, element_size, host);
-    // The typed setters' checks, with the row already known: the value's
-    // range, then the store.
-    const double value = scalarValue(data_type, host);
-    return storeAtRow(relationRowOf(m_type, property_id), property_id, &value, host);
+    hostElementFromBigEndian(at, element_size, m_scalar);
+    // The typed setters' range check.
+    const std::int32_t range = propertyRangeStatus(kPropertyTable[property_id], scalarValue(data_type, m_scalar));
+    if (range != kPacketOk)
+        return range;
+    m_elements = m_scalar;
+    m_count = 1;
+    return kPacketOk;
+}
+
+std::int32_t Core_packet::setFromPortableBytes(std::int32_t data_type, std::int32_t property_id,
+                                               const std::uint8_t* bytes, std::size_t length, std::size_t offset,
+                                               std::size_t& consumed)
+{
+    Core_portable_value value;
+    const std::int32_t status = value.decode(m_type, data_type, property_id, bytes, length, offset, consumed);
+    if (status != kPacketOk)
+        return status;
+    if (value.removes())
+        return setRaw(property_id, nullptr, 0);
+    return setRaw(property_id, value.elements(), value.count());
 }
 
 std::int32_t Core_packet::setListFromPortableBytes(std::int32_t data_type, std::int32_t property_id,
@@ -306,7 +361,8 @@ std::int32_t Core_packet::setListFromPortableBytes(std::int32_t data_type, std::
         return kPacketInvalidRelation;
     if (count == 0)
         return setRaw(property_id, nullptr, 0);
-    const std::vector<std::uint8_t> host = reversedElements(at + kOldListCountBytes, count, element_size);
+    std::vector<std::uint8_t> host;
+    reversedElements(at + kOldListCountBytes, count, element_size, host);
     const std::int32_t range = checkListElements(property_id, data_type, host, element_size);
     if (range != kPacketOk)
         return range;

@@ -13,6 +13,7 @@
 inline constexpr std::uint8_t kFlagChainBit = 0x80;
 inline constexpr std::uint32_t kOneByteCountWidth = 1;
 inline constexpr std::uint32_t kFourByteCountWidth = 4;
+inline constexpr std::uint32_t kMaxOneByteCount = 255;  // longer lists take the 4-byte count
 
 // Where a property's value is, or would be, in the packed bytes.
 struct Core_packet_slot {

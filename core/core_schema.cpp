@@ -168,26 +168,6 @@ std::int32_t dataTypeElementSize(std::int32_t data_type)
     }
 }
 
-bool isIntPropertyType(std::int32_t data_type)
-{
-    return data_type == kDataTypeBool || (data_type >= kDataTypeInt8 && data_type <= kDataTypeUInt16);
-}
-
-bool isScalarNumericType(std::int32_t data_type)
-{
-    return data_type == kDataTypeBool || (data_type >= kDataTypeInt8 && data_type <= kDataTypeDouble);
-}
-
-bool isIntListType(std::int32_t data_type)
-{
-    return data_type >= kDataTypeInt8List && data_type <= kDataTypeUInt16List;
-}
-
-bool isNumericListType(std::int32_t data_type)
-{
-    return data_type >= kDataTypeInt8List && data_type <= kDataTypeDoubleList;
-}
-
 const char16_t* packetStatusName(std::int32_t status)
 {
     constexpr std::int32_t count = static_cast<std::int32_t>(sizeof(kStatusNames) / sizeof(kStatusNames[0]));

@@ -124,10 +124,26 @@ std::int32_t enumProgramValue(std::int32_t property_id, std::uint16_t code, std:
 
 // Element size of the fixed-size types; 0 for strings, ATD and unknown codes.
 std::int32_t dataTypeElementSize(std::int32_t data_type);
-bool isIntPropertyType(std::int32_t data_type);  // bool, int8 .. uint16
-bool isScalarNumericType(std::int32_t data_type);  // bool, int8 .. double
-bool isIntListType(std::int32_t data_type);  // int8 list .. uint16 list
-bool isNumericListType(std::int32_t data_type);  // int8 list .. double list
+// bool, int8 .. uint16
+inline bool isIntPropertyType(std::int32_t data_type)
+{
+    return data_type == kDataTypeBool || (data_type >= kDataTypeInt8 && data_type <= kDataTypeUInt16);
+}
+// bool, int8 .. double
+inline bool isScalarNumericType(std::int32_t data_type)
+{
+    return data_type == kDataTypeBool || (data_type >= kDataTypeInt8 && data_type <= kDataTypeDouble);
+}
+// int8 list .. uint16 list
+inline bool isIntListType(std::int32_t data_type)
+{
+    return data_type >= kDataTypeInt8List && data_type <= kDataTypeUInt16List;
+}
+// int8 list .. double list
+inline bool isNumericListType(std::int32_t data_type)
+{
+    return data_type >= kDataTypeInt8List && data_type <= kDataTypeDoubleList;
+}
 
 // "no error", "no value", ...; "status code out of range" outside 0 to 15.
 const char16_t* packetStatusName(std::int32_t status);

@@ -16,7 +16,9 @@
 // from them (once per process, on first use) are constant and shared.
 
 #include "core/core_packet.h"
+#include "core/core_packet_builder.h"
 #include "core/core_packet_list.h"
+#include "core/core_portable_value.h"
 #include "core/core_storage_reader.h"
 #include "text/ustring.h"
 
@@ -152,14 +154,18 @@ public:
 private:
     bool readPacketLength(Core_storage_reader& reader, std::uint32_t& key, std::uint32_t& length);
     bool readIntoBuffer(Core_storage_reader& reader, std::uint32_t length);
-    bool readPropertyRecords(std::uint32_t version, Core_packet& packet);
+    // built: the packet is in the builder, else in the scratch packet.
+    bool readPropertyRecords(std::uint32_t version, std::int32_t type, bool& built);
+    std::int32_t storePortableValue(bool& building, std::int32_t property_id);
     bool writePacketListXmlFile(const ustring& path, const Core_packet_list& list);
 
     ustring m_error_text;
     std::vector<ustring> m_warnings;
     // Property bytes of the binary packet being read, reused from packet to packet.
     std::vector<std::uint8_t> m_read_buffer;
-    Core_packet m_scratch_packet;  // the binary packet being read; keeps its buffer
+    Core_packet_builder m_builder;  // the binary packet being read, while its values come in order
+    Core_packet m_scratch_packet;  // the binary packet being read otherwise; keeps its buffer
+    Core_portable_value m_portable_value;  // the record being read
     std::int32_t m_indent_level = 0;
     // Built from the constant schema once per process and shared by every
     // context; never changed after that.

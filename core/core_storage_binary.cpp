@@ -147,23 +147,54 @@ bool Core_storage::readPacketBinary(Core_storage_reader& reader, std::uint32_t v
         m_warnings.push_back(coreStorageText(u"Unrecognized packet key found:") + u" " + coreKeyText(key));
         return true;
     }
-    // Values are set into a scratch packet whose buffer stays from packet
-    // to packet; the packet read is an exact copy of it.
-    m_scratch_packet.restartAs(type);
-    if (!readPropertyRecords(version, m_scratch_packet))
+    // Values that come in relation order, as writers put them, are appended
+    // by the builder; from the first that does not, the values go on into a
+    // scratch packet whose buffer stays from packet to packet.
+    bool built = false;
+    if (!readPropertyRecords(version, type, built))
         return false;
-    packet = m_scratch_packet;
-    if (packet.type() != type)
-        throw std::bad_alloc();
+    if (built) {
+        if (!m_builder.build(packet))
+            throw std::bad_alloc();
+    } else {
+        packet = m_scratch_packet;
+        if (packet.type() != type)
+            throw std::bad_alloc();
+    }
     accepted = true;
     return true;
 }
 
-bool Core_storage::readPropertyRecords(std::uint32_t version, Core_packet& packet)
+// The record's value through the builder while the values come in order,
+// else (after handing the values so far to the scratch packet) through the
+// scratch packet's setters.
+std::int32_t Core_storage::storePortableValue(bool& building, std::int32_t property_id)
+{
+    const Core_relation_info* row = m_portable_value.row();
+    if (building) {
+        if (m_portable_value.removes() ? m_builder.follows(row)
+                                       : m_builder.append(row, m_portable_value.elements(), m_portable_value.count()))
+            return kPacketOk;
+        if (!m_builder.finishInto(m_scratch_packet))
+            throw std::bad_alloc();
+        building = false;
+    }
+    if (m_portable_value.removes())
+        return m_scratch_packet.setRaw(property_id, nullptr, 0);
+    return m_scratch_packet.setRaw(property_id, m_portable_value.elements(), m_portable_value.count());
+}
+
+bool Core_storage::readPropertyRecords(std::uint32_t version, std::int32_t type, bool& built)
 {
     const std::uint8_t* data = m_read_buffer.data();
     const std::size_t length = m_read_buffer.size();
     Core_byte_reader records(data, length);
+    // Files of version 3 go through the setters from the start.
+    bool building = version != kOldListVersion;
+    if (building)
+        m_builder.start(type);
+    else
+        m_scratch_packet.restartAs(type);
     while (!records.atEnd()) {
         std::uint8_t code = 0;
         std::uint32_t key = 0;
@@ -180,10 +211,14 @@ bool Core_storage::readPropertyRecords(std::uint32_t version, Core_packet& packe
         std::size_t consumed = 0;
         std::int32_t status = kPacketBadRepresentation;
         try {
-            if (version == kOldListVersion && isNumericListType(code))
-                status = packet.setListFromPortableBytes(code, property_id, data, length, records.position(), consumed);
-            else
-                status = packet.setFromPortableBytes(code, property_id, data, length, records.position(), consumed);
+            if (version == kOldListVersion && isNumericListType(code)) {
+                status = m_scratch_packet.setListFromPortableBytes(code, property_id, data, length,
+                                                                   records.position(), consumed);
+            } else {
+                status = m_portable_value.decode(type, code, property_id, data, length, records.position(), consumed);
+                if (status == kPacketOk)
+                    status = storePortableValue(building, property_id);
+            }
         } catch (const Core_packet_error&) {
             // A value the packet cannot hold (one too large for it, say).
             status = kPacketBadRepresentation;
@@ -211,6 +246,7 @@ bool Core_storage::readPropertyRecords(std::uint32_t version, Core_packet& packe
             return false;
         }
     }
+    built = building;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // damaged and oversized input.
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
+#include "tests/core/schema_rows.h"
 #include "tests/support/largest_allocation.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,6 +167,107 @@ TEST(CoreStorageBinary, ReadsBackWhatItWrites)
     ASSERT_TRUE(read.ok) << std::string(read.error.begin(), read.error.end());
     EXPECT_EQ(read.list, list);
     EXPECT_TRUE(read.warnings.empty());
+}
+
+// A random packet of type whose values all have portable bytes: counted
+// lists of every count width, strings, valid enum codes.
+Core_packet randomWritablePacket(std::int32_t type, std::mt19937& rng)
+{
+    Core_packet packet(type);
+    static const std::uint32_t kCounts[] = {0, 1, 2, 255, 256};
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (const Core_relation_info* row : rowsOf(type)) {
+        if (std::uniform_int_distribution<int>(0, 1)(rng) != 0 || row->m_data_type == kDataTypeAtd ||
+            row->m_data_type == kDataTypeAtdList)
+            continue;
+        if (row->m_data_type == kDataTypeEnum) {
+            if (isEnumCodeValid(row->m_property_id, 1))
+                packet.setEnumCode(row->m_property_id, 1);
+            continue;
+        }
+        const std::uint32_t count =
+            row->m_list_flag ? kCounts[std::uniform_int_distribution<std::size_t>(0, std::size(kCounts) - 1)(rng)] : 1;
+        Bytes elements(std::size_t{count} * static_cast<std::size_t>(row->m_element_size) + 1);
+        for (auto& b : elements)
+            b = static_cast<std::uint8_t>(row->m_data_type == kDataTypeString ? 'a' + byte(rng) % 26 : byte(rng));
+        packet.setRaw(row->m_property_id, elements.data(), count);
+    }
+    return packet;
+}
+
+struct Portable_record {
+    std::int32_t m_property;
+    Bytes m_value;
+};
+
+// The packet's records in relation order, as a writer puts them.
+std::vector<Portable_record> recordsOf(const Core_packet& packet)
+{
+    std::vector<Portable_record> records;
+    for (const Core_relation_info* row : rowsOf(packet.type())) {
+        Bytes value;
+        if (packet.hasProperty(row->m_property_id) && row->m_data_type != kDataTypeAtd &&
+            row->m_data_type != kDataTypeAtdList && packet.getPortableBytes(row->m_property_id, value) == kPacketOk)
+            records.push_back({row->m_property_id, value});
+    }
+    return records;
+}
+
+Bytes packetOf(std::int32_t type, const std::vector<Portable_record>& records)
+{
+    Bytes body;
+    for (const Portable_record& r : records)
+        body = concat({body, record(static_cast<std::uint8_t>(propertyInfo(r.m_property)->m_data_type),
+                                    keyOf(r.m_property).c_str(), r.m_value)});
+    return packetBytes(keyToText(packetTypeInfo(type)->m_key).c_str(), body);
+}
+
+// The packet the setters make from the records, one after the other.
+Core_packet setOneByOne(std::int32_t type, const std::vector<Portable_record>& records)
+{
+    Core_packet packet(type);
+    for (const Portable_record& r : records) {
+        std::size_t consumed = 0;
+        packet.setFromPortableBytes(propertyInfo(r.m_property)->m_data_type, r.m_property, r.m_value.data(),
+                                    r.m_value.size(), 0, consumed);
+    }
+    return packet;
+}
+
+// The reader builds packets whose records come in relation order without the
+// setters; in any other order, repeated or removing, it must give the bytes
+// the setters give.
+TEST(CoreStorageBinary, ReadPacketEqualsTheSettersInAnyRecordOrder)
+{
+    std::mt19937 rng(20261216);
+    for (std::int32_t type = 1; type <= kMaxPacketType; ++type) {
+        if (packetTypeInfo(type) == nullptr || rowsOf(type).empty())
+            continue;
+        SCOPED_TRACE(testing::Message() << "type " << type);
+        for (int n = 0; n < 6; ++n) {
+            const std::vector<Portable_record> forward = recordsOf(randomWritablePacket(type, rng));
+            std::vector<Portable_record> backward(forward.rbegin(), forward.rend());
+            std::vector<Portable_record> repeated = forward;
+            if (!forward.empty())
+                repeated.push_back(forward.front());
+            std::vector<Portable_record> removing = forward;
+            for (const Portable_record& r : forward) {
+                if (propertyInfo(r.m_property)->m_data_type == kDataTypeString) {
+                    removing.push_back({r.m_property, Bytes{0}});
+                    break;
+                }
+            }
+            using Records = std::vector<Portable_record>;
+            for (const Records* order : std::initializer_list<const Records*>{&forward, &backward, &repeated, &removing}) {
+                const Read_result read = readChunk(chunkBody(1, packetOf(type, *order)));
+                ASSERT_TRUE(read.ok) << std::string(read.error.begin(), read.error.end());
+                ASSERT_EQ(read.list.count(), 1u);
+                const Core_packet expected = setOneByOne(type, *order);
+                EXPECT_EQ(read.list.packetAt(0), expected);
+                EXPECT_EQ(read.list.packetAt(0).capacity(), expected.size());
+            }
+        }
+    }
 }
 
 TEST(CoreStorageBinary, StringsWithZeroOrLoneSurrogateSaveAndReadBack)
