@@ -98,17 +98,19 @@ void strokeLine(Canvas_output& canvas, float x0, float y0, float x1, float y1)
 
 void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& options)
 {
-    if (m_info.widest_idx >= m_items.size() || ctx.m_canvas == nullptr || ctx.m_layout == nullptr)
+    // Region collection needs no surface.
+    if (m_info.widest_idx >= m_items.size() || ctx.m_layout == nullptr ||
+        (ctx.m_canvas == nullptr && !options.m_collect_regions))
         return;
-    Canvas_output& canvas = *ctx.m_canvas;
+    Canvas_output* const canvas = ctx.m_canvas;
     const Score_sys_staff& staff = contextStaff(ctx);
     const Canvas_glyphset& set = ctx.m_layout->glyphSet(isSmall());
     const std::vector<std::uint16_t>& picked = ctx.m_selected_ids;
 
     Draw_state st;
-    st.canvas = &canvas;
+    st.canvas = canvas;
     st.options = &options;
-    st.identity = canvas.pickMode() && !options.m_collect_regions;
+    st.identity = canvas != nullptr && canvas->pickMode() && !options.m_collect_regions;
     st.collect = options.m_collect_regions;
     st.whole_selected = options.selected || listHas(picked, kObjsubWhole);
     st.s = staff.m_scaling;
@@ -131,7 +133,8 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
     if (hasStem()) {
         st.xs = up_side ? st.xc + st.w - st.t / 2.0f : st.xc + st.t / 2.0f;
         float delta = 0.0f;
-        st.xs = canvas.snapToPixelCenter(st.xs, &delta);
+        if (canvas != nullptr)
+            st.xs = canvas->snapToPixelCenter(st.xs, &delta);
         st.xc += delta;
         st.x0 += delta;
     }
@@ -141,7 +144,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
     const float ys0 = stem_start * st.L + y0;
     float ys1 = stem_end * st.L + y0;
 
-    if (canvas.screenMode()) {
+    if (canvas != nullptr && canvas->screenMode()) {
         if (m_info.has(Notes_flag::OverTimesig))
             st.base_colour = kElementRhythmicError;
         else if (staff.m_is_trigger_staff)
@@ -170,7 +173,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
         if (st.collect)
             return;
         if (st.identity) {
-            canvas.setColorRGB24(objsub);
+            canvas->setColorRGB24(objsub);
             return;
         }
         std::int32_t element = st.base_colour;
@@ -186,7 +189,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
             element = kElementInactive;
         else if (options.m_mark_out_of_range && out_of_range)
             element = kElementOutOfRange;
-        canvas.setElementColor(element);
+        canvas->setElementColor(element);
     };
 
     float first_y_to_stem = 0.0f;
@@ -209,8 +212,8 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                     lx0 -= st.w;
             }
             if (!st.collect) {
-                canvas.setLineWidth(width);
-                canvas.setOption(kOptionButtCaps);
+                canvas->setLineWidth(width);
+                canvas->setOption(kOptionButtCaps);
             }
             const float half_degree = item.staffdeg / 2.0f;
             std::vector<float> lines;
@@ -232,14 +235,18 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                     if (!known)
                         addRegion(st, objsub, 1, TRect{lx0, ly - width / 2.0f, lx1 - lx0, width}, false);
                 } else {
-                    canvas.beginPath();
-                    canvas.moveTo(lx0, ly);
-                    canvas.lineTo(lx1, ly);
-                    canvas.closePath();
-                    canvas.stroke();
+                    if (st.identity)
+                        canvas->setColorRGB24(static_cast<std::uint32_t>(kObjsubLedger + n));
+                    canvas->beginPath();
+                    canvas->moveTo(lx0, ly);
+                    canvas->lineTo(lx1, ly);
+                    canvas->closePath();
+                    canvas->stroke();
                 }
                 ++n;
             }
+            if (st.identity)
+                canvas->setColorRGB24(item.objsub);
         }
 
         switch (item.item_type) {
@@ -251,7 +258,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
         }
         case kNoteItemArticulation: {
             if (m_info.has(Notes_flag::RevealedArtic) && !selected && !st.whole_selected && !st.identity && !st.collect)
-                canvas.setElementColor(kElementRevealedHidden);
+                canvas->setElementColor(kElementRevealedHidden);
             float ax = st.xc + st.w / 2.0f - st.s * glyph.m_x_to_center;
             const bool below = item.glyph_id % 2 == 0;
             if (isStaccatoGlyph(item.glyph_id) && hasStem() && ((below && !up) || (!below && up)))
@@ -271,7 +278,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
             putGlyph(st, glyph, item.objsub, item.glyph_id, st.xc + dx, y);
             if (st.identity && (item.glyph_id == kGlyphHalfNotehead || item.glyph_id == kGlyphWholeNotehead)) {
                 const std::int32_t fill = item.glyph_id == kGlyphHalfNotehead ? kElementHalfFill : kElementWholeFill;
-                canvas.showGlyph(st.xc + dx, y, glyphOf(ctx, fill), st.s);
+                canvas->showGlyph(st.xc + dx, y, glyphOf(ctx, fill), st.s);
             }
             if (!first_head_seen)
                 first_y_to_stem = st.s * glyph.m_y_to_stem;
@@ -289,12 +296,12 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                     addRegion(st, kObjsubDot + i, item.glyph_id,
                               TRect{dot_x - side / 2.0f, dot_y - side / 2.0f, side, side});
                 } else {
-                    canvas.setOption(kOptionRoundCaps);
-                    canvas.setLineWidth(st.s * set.m_dot_diameter);
-                    canvas.beginPath();
-                    canvas.moveTo(dot_x, dot_y);
-                    canvas.lineRel(0.01f, 0.0f);
-                    canvas.stroke();
+                    canvas->setOption(kOptionRoundCaps);
+                    canvas->setLineWidth(st.s * set.m_dot_diameter);
+                    canvas->beginPath();
+                    canvas->moveTo(dot_x, dot_y);
+                    canvas->lineRel(0.01f, 0.0f);
+                    canvas->stroke();
                 }
                 dot_x += st.s * set.m_dot_x_from_dot;
             }
@@ -314,7 +321,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
     // Stem, flags, slash and tremolo.
     if (!st.collect) {
         if (st.identity) {
-            canvas.setColorRGB24(kObjsubWhole);
+            canvas->setColorRGB24(kObjsubWhole);
         } else {
             std::int32_t element = st.base_colour;
             if (options.cursor_off)
@@ -327,7 +334,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                 element = kElementSilent;
             else if (options.inactive)
                 element = kElementInactive;
-            canvas.setElementColor(element);
+            canvas->setElementColor(element);
         }
     }
     const bool beamed = m_info.has(Notes_flag::Beamed);
@@ -346,9 +353,9 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
             const_cast<Score_draw_opts&>(options).m_region_rects.push_back(
                 TRect{std::min(ax, bx), std::min(ay, by), std::abs(bx - ax), std::abs(by - ay)});
         } else {
-            canvas.setOption(kOptionButtCaps);
-            canvas.setLineWidth(st.t);
-            strokeLine(canvas, ax, ay, bx, by);
+            canvas->setOption(kOptionButtCaps);
+            canvas->setLineWidth(st.t);
+            strokeLine(*canvas, ax, ay, bx, by);
         }
     }
 
@@ -377,7 +384,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                              fy);
                 }
                 if (!st.collect && !st.identity)
-                    canvas.setElementColor(st.whole_selected ? kElementSelectItem : st.base_colour);
+                    canvas->setElementColor(st.whole_selected ? kElementSelectItem : st.base_colour);
             }
             if (!stem_hidden) {
                 if (st.collect) {
@@ -385,10 +392,10 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                               TRect{st.xs - st.t / 2.0f, std::min(start_y, end_y), st.t, std::abs(end_y - start_y)});
                 } else {
                     if (st.identity)
-                        canvas.setColorRGB24(kObjsubStem);
-                    canvas.setOption(kOptionButtCaps);
-                    canvas.setLineWidth(st.t);
-                    strokeLine(canvas, st.xs, start_y, st.xs, end_y);
+                        canvas->setColorRGB24(kObjsubStem);
+                    canvas->setOption(kOptionButtCaps);
+                    canvas->setLineWidth(st.t);
+                    strokeLine(*canvas, st.xs, start_y, st.xs, end_y);
                 }
             }
         }
@@ -422,12 +429,12 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                 continue;
             }
             if (st.identity)
-                canvas.setColorRGB24(kObjsubTremolo);
+                canvas->setColorRGB24(kObjsubTremolo);
             else if (selected)
-                canvas.setElementColor(kElementSelectItem);
-            canvas.setOption(kOptionButtCaps);
-            canvas.setLineWidth(width);
-            strokeLine(canvas, left, ya, right, yz);
+                canvas->setElementColor(kElementSelectItem);
+            canvas->setOption(kOptionButtCaps);
+            canvas->setLineWidth(width);
+            strokeLine(*canvas, left, ya, right, yz);
         }
     }
 
@@ -444,9 +451,9 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
         const bool selected = st.whole_selected || listHas(picked, kObjsubArpeggio);
         if (!st.collect) {
             if (st.identity)
-                canvas.setColorRGB24(kObjsubArpeggio);
+                canvas->setColorRGB24(kObjsubArpeggio);
             else if (selected)
-                canvas.setElementColor(kElementSelectItem);
+                canvas->setElementColor(kElementSelectItem);
         }
         bool first = true;
         for (float ay = yt; ay > yb; ay -= st.L) {
