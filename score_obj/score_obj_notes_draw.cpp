@@ -296,6 +296,8 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                     addRegion(st, kObjsubDot + i, item.glyph_id,
                               TRect{dot_x - side / 2.0f, dot_y - side / 2.0f, side, side});
                 } else {
+                    if (st.identity)
+                        canvas->setColorRGB24(static_cast<std::uint32_t>(kObjsubDot + i));
                     canvas->setOption(kOptionRoundCaps);
                     canvas->setLineWidth(st.s * set.m_dot_diameter);
                     canvas->beginPath();
@@ -305,6 +307,8 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                 }
                 dot_x += st.s * set.m_dot_x_from_dot;
             }
+            if (st.identity)
+                canvas->setColorRGB24(item.objsub);
             break;
         }
         case kNoteItemGhostParens: {
@@ -380,11 +384,15 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                 for (std::size_t i = 0; i < flags.size(); ++i) {
                     const float nearer = static_cast<float>(flags.size() - 1 - i) * extension;
                     const float fy = end_y + (up ? -nearer : nearer);
+                    if (st.identity)
+                        canvas->setColorRGB24(static_cast<std::uint32_t>(kObjsubFlag + i));
                     putGlyph(st, glyphOf(ctx, flags[i]), kObjsubFlag + static_cast<std::int32_t>(i), flags[i], st.xs,
                              fy);
                 }
                 if (!st.collect && !st.identity)
                     canvas->setElementColor(st.whole_selected ? kElementSelectItem : st.base_colour);
+                if (st.identity)
+                    canvas->setColorRGB24(kObjsubWhole);
             }
             if (!stem_hidden) {
                 if (st.collect) {
