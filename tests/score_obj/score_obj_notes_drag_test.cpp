@@ -114,6 +114,26 @@ TEST(NotesDrag, AnEarlierAccidentalOfTheMeasureStays)
     EXPECT_EQ(pitchNames(drag.m_edited_packet), "F#4");
 }
 
+TEST(NotesDrag, ASilentInstrumentRefusesEveryDrag)
+{
+    Score_document document;
+    Score_part& part = *document.addPart(1);
+    Score_instrument silent;
+    silent.setBaseId(97);
+    part.maps().instrumentMap(1).setValue(Score_pos(notes_test::kMarker, 0, 1), silent);
+    Chord_bench bench;
+    bench.ctx.m_part = &part;
+    const auto chord = bench.chord(4, 1, 4, {{-2}});
+    for (const std::int32_t objsub : {1, 1000, 900, 2000}) {
+        Score_drag_info drag = dragOf(bench.notesPacket(4, 0, 1, 1, 4, {{-2}}), objsub);
+        drag.m_changed = true;
+        drag.m_dy = 5.0f;
+        chord->dragpointDrag(bench.ctx, drag);
+        EXPECT_FALSE(drag.m_changed) << objsub;
+        EXPECT_EQ(pitchNames(drag.m_edited_packet), "G4");
+    }
+}
+
 TEST(NotesDrag, ArticulationOffsetsStayWithinForty)
 {
     struct Case {

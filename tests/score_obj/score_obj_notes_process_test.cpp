@@ -2,6 +2,8 @@
 // articulation, slash notation, the spacing record and the bad cases.
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
+#include "score/document/score_document.h"
+#include "score/document/score_part.h"
 #include "score_tools/score_glyph_ids.h"
 #include "tests/score_obj/notes_fixture.h"
 
@@ -259,6 +261,27 @@ TEST(NotesProcess, WithoutATableThePacketIsDrawn)
     EXPECT_EQ(findItem(*notes, 1000)->staffdeg, -4);
     EXPECT_EQ(findItem(*notes, 1001)->glyph_id, kGlyphHalfNotehead);
     EXPECT_TRUE(notes->m_seq_items.empty());
+}
+
+TEST(NotesProcess, ACapoShowsStoredPitchesLower)
+{
+    // Without a rhythm table the chord transposes its own pitches: stored D4
+    // under a capo at fret 2 shows as C4, two semitones lower.
+    for (const std::uint8_t capo : {0, 2}) {
+        SCOPED_TRACE(static_cast<int>(capo));
+        Score_document document;
+        Score_part& part = *document.addPart(1);
+        Score_tab_tuning tuning;
+        tuning.setStandardGuitarTuning();
+        tuning.setTuning(tuning.stringPitches(), capo);
+        part.maps().guitartuning_maps.setValue(Score_pos(notes_test::kMarker, 0, 1), tuning);
+        Chord_bench bench;
+        bench.ctx.m_part = &part;
+        bench.record.m_rhythm_table = nullptr;
+        const auto notes = bench.process(bench.notesPacket(0, 0, 1, 1, 4, {{-5}}), 0);
+        ASSERT_NE(findItem(*notes, 1000), nullptr);
+        EXPECT_EQ(findItem(*notes, 1000)->staffdeg, capo == 0 ? -5 : -6);
+    }
 }
 
 TEST(NotesProcess, CloneKeepsEverything)
