@@ -30,8 +30,8 @@ namespace {
 
 constexpr std::int32_t kObjectKindNotes = 2;
 constexpr std::int16_t kGraceSuborderBase = 800;
-// Count and grace number of the dot patterns: a count divisible by the
-// factor has that many dots and the undotted count factor_base / factor.
+// Dotted counts: a count divisible by the factor has that many dots, and
+// count / factor * undotted is the count of the undotted value.
 struct Dot_pattern {
     std::uint32_t factor;
     std::uint32_t undotted;
@@ -327,7 +327,7 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         addSequenceItems(ctx, *item);
 }
 
-bool Score_obj_notes::chooseHead(std::uint32_t count, std::uint32_t divis, std::uint32_t beam_mode,
+void Score_obj_notes::chooseHead(std::uint32_t count, std::uint32_t divis, std::uint32_t beam_mode,
                                  std::int32_t& head_glyph)
 {
     const std::uint32_t common = gcd(count, divis);
@@ -367,7 +367,6 @@ bool Score_obj_notes::chooseHead(std::uint32_t count, std::uint32_t divis, std::
         m_info.nflags = 0;
         head_glyph = kGlyphFallback;
     }
-    return true;
 }
 
 void Score_obj_notes::buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, std::uint8_t packet_staff,

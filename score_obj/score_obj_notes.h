@@ -174,32 +174,7 @@ public:
     // Per note: outside the instrument's range.
     std::vector<bool> m_out_of_range;
 
-protected:
-    Score_obj_notes(const Score_obj_notes&) = default;
-
-private:
-    // Steps of process (score_obj_notes.cpp).
-    bool chooseHead(std::uint32_t count, std::uint32_t divis, std::uint32_t beam_mode, std::int32_t& head_glyph);
-    void buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, std::uint8_t packet_staff,
-                    std::int8_t clef_offset, std::int32_t head_glyph);
-    void decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet);
-    void markHeadShifts(Score_pasteup_ctx& ctx);
-    std::int32_t accidentalSpacing(Score_pasteup_ctx& ctx);
-    void placeDots();
-    void addArticulation(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet);
-    void placeArticulation(const Score_sys_staff& staff, TNoteobj_item& item, std::int32_t low,
-                           std::int32_t high) const;
-    void sortItems();
-    // Lowest and highest head degree (unchanged without heads).
-    void headRange(std::int32_t& low, std::int32_t& high) const;
-    void findWidest(Score_pasteup_ctx& ctx);
-    void fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, TPosition_info& position);
-    void addSequenceItems(Score_pasteup_ctx& ctx, const Score_rhythm_item& item);
-    // Velocity-coloured bars of the sequence view (score_obj_notes_draw.cpp).
-    void drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_opts& options, bool identity);
-
-    // Shared helpers (score_obj_notes_stems.cpp).
-public:
+    // Helpers the object's files share (score_obj_notes_stems.cpp).
     bool isSmall() const { return m_info.has(Notes_flag::Cue) || m_info.has(Notes_flag::Grace); }
     // The stem is up, or the chord has a breve or whole head.
     bool isUpSide() const;
@@ -218,7 +193,30 @@ public:
     // The degree of an item converted to the context's staff.
     float degreeOnStaff(Score_pasteup_ctx& ctx, const TNoteobj_item& item) const;
 
+protected:
+    Score_obj_notes(const Score_obj_notes&) = default;
+
 private:
+    // Steps of process (score_obj_notes.cpp).
+    // Dots, flags and the stem from the notated duration; the head glyph out.
+    void chooseHead(std::uint32_t count, std::uint32_t divis, std::uint32_t beam_mode, std::int32_t& head_glyph);
+    void buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, std::uint8_t packet_staff,
+                    std::int8_t clef_offset, std::int32_t head_glyph);
+    void decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet);
+    void markHeadShifts(Score_pasteup_ctx& ctx);
+    std::int32_t accidentalSpacing(Score_pasteup_ctx& ctx);
+    void placeDots();
+    void addArticulation(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet);
+    void placeArticulation(const Score_sys_staff& staff, TNoteobj_item& item, std::int32_t low,
+                           std::int32_t high) const;
+    void sortItems();
+    // Lowest and highest head degree (unchanged without heads).
+    void headRange(std::int32_t& low, std::int32_t& high) const;
+    void findWidest(Score_pasteup_ctx& ctx);
+    void fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, TPosition_info& position);
+    void addSequenceItems(Score_pasteup_ctx& ctx, const Score_rhythm_item& item);
+    // Velocity-coloured bars of the sequence view (score_obj_notes_draw.cpp).
+    void drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_opts& options, bool identity);
     // Drags (score_obj_notes_drag.cpp).
     void pitchDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag);
     void articulationDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag);

@@ -39,8 +39,10 @@ std::int32_t compareToCount(const Core_packet& packet, std::uint64_t count, std:
     std::uint32_t rh_divis = 1;
     packet.getUInt32(PROP_RHYTHMIC_COUNT, rh_count);
     packet.getUInt32(PROP_RHYTHMIC_DIVIS, rh_divis);
-    if (rh_divis == 0)
+    if (rh_divis == 0) {
+        logMessage(kLogErrors, u"Notes packet with rhythmic divisor 0 skipped.");
         return 1;
+    }
     const std::uint64_t a = static_cast<std::uint64_t>(rh_count) * lcm;
     const std::uint64_t b = count * rh_divis;
     return a < b ? -1 : a > b ? 1 : 0;
