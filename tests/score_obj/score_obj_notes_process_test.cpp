@@ -166,6 +166,22 @@ TEST(NotesProcess, ArticulationPlaces)
     }
 }
 
+TEST(NotesProcess, TheBeamMovesTheArticulationClearOfTheStemEnd)
+{
+    Chord_bench bench;
+    auto& item = bench.addItem(0, 0, 1, 1, 8, {{-2}});
+    item.m_beam_mode = kBeamBegin;
+    item.m_beam_stem_up = true;
+    Core_packet packet = bench.notesPacket(0, 0, 1, 1, 8, {{-2}});
+    ASSERT_EQ(packet.setEnumCode(PROP_ARTICULATION, ENUM_ARTICULATION_STACCATO), kPacketOk);
+    ASSERT_EQ(packet.setEnumCode(PROP_ARTICULATION_SIDE, ENUM_ARTICULATION_SIDE_ABOVE), kPacketOk);
+    const auto notes = bench.process(packet, 0);
+    ASSERT_NE(findItem(*notes, 900), nullptr);
+    EXPECT_EQ(findItem(*notes, 900)->staffdeg, 1) << "beamed: placed from the head alone";
+    notes->placeArticulationsForBeam(bench.ctx, bench.staff(), 3.0f);
+    EXPECT_EQ(findItem(*notes, 900)->staffdeg, 8) << "above the stem end at degree 6";
+}
+
 TEST(NotesProcess, HiddenArticulationOnlyWhenRevealed)
 {
     for (const bool reveal : {false, true}) {
