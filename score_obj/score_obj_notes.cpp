@@ -386,8 +386,11 @@ void Score_obj_notes::buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& 
         std::int32_t staff_idx = static_cast<std::int32_t>(ctx.m_staff_idx);
         bool on_other_staff = false;
         if (note.m_cross_staff && cross_context) {
+            // The table has placed the note on the staff it moved to.
             degree = note.m_staff_pos;
-            staff_idx = otherPairStaff(ctx);
+            staff_idx = note.m_moved_to_staff1   ? ctx.m_pair_staff_idx[0]
+                        : note.m_moved_to_staff2 ? ctx.m_pair_staff_idx[1]
+                                                 : otherPairStaff(ctx);
             on_other_staff = true;
         } else {
             degree += clef_offset;

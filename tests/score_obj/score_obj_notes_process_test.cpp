@@ -300,6 +300,51 @@ TEST(NotesProcess, ACapoShowsStoredPitchesLower)
     }
 }
 
+TEST(NotesProcess, ACrossStaffNoteIsDrawnFromTheStaffItMovedTo)
+{
+    Chord_bench bench;
+    Score_sys_staff lower = bench.staff();
+    lower.m_staff_num = 2;
+    bench.system.appendStaff(lower);
+    bench.ctx.m_pair = true;
+    bench.ctx.m_pair_staff_idx[0] = 0;
+    bench.ctx.m_pair_staff_idx[1] = 1;
+    bench.ctx.m_pair_center[0] = 0.0f;
+    bench.ctx.m_pair_center[1] = -60.0f;
+    // A chord of staff 1 whose second note moved down to staff 2.
+    auto& item = bench.addItem(0, 0, 1, 1, 4, {{2}, {-2}});
+    item.m_notes[1].m_cross_staff = true;
+    item.m_notes[1].m_moved_to_staff2 = true;
+    item.m_has_cross_staff = true;
+    const Core_packet packet = bench.notesPacket(0, 0, 1, 1, 4, {{2}, {-2}});
+    struct Case {
+        const char* what;
+        std::uint32_t staff_idx;
+        std::int16_t staff_num;
+        std::vector<std::uint16_t> heads;
+        bool up;
+    };
+    const Case cases[] = {
+        // Both halves stem up, so that one stem joins them.
+        {"the upper staff draws its own note", 0, 1, {1000}, true},
+        {"the lower staff draws the moved note", 1, 2, {1001}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bench.ctx.m_staff_idx = c.staff_idx;
+        bench.ctx.m_staff_num = c.staff_num;
+        const auto notes = bench.process(packet, 0);
+        std::vector<std::uint16_t> heads;
+        for (const TNoteobj_item& head : notes->m_items)
+            if (head.item_type == kNoteItemHead) {
+                heads.push_back(head.objsub);
+                EXPECT_EQ(head.staffidx, static_cast<std::int32_t>(c.staff_idx));
+            }
+        EXPECT_EQ(heads, c.heads);
+        EXPECT_EQ(notes->isStemUp(), c.up);
+    }
+}
+
 TEST(NotesProcess, CloneKeepsEverything)
 {
     Chord_bench bench;
