@@ -1,6 +1,7 @@
 // Stem extent and stem queries, bounds, connector outlines and attach
 // points of processed chords.
 #include "score/layout/score_attach_request.h"
+#include "score_obj/score_obj_services.h"
 #include "score_tools/score_tables.h"
 #include "tests/score_obj/notes_fixture.h"
 
@@ -83,6 +84,36 @@ TEST(NotesStems, BoundsOfAQuarter)
     EXPECT_FLOAT_EQ(relative.left, 0.0f);
     EXPECT_FLOAT_EQ(notes->stemX(bench.ctx), 20.0f) << "a down stem stands at the column";
     EXPECT_FLOAT_EQ(notes->stemBaseY(bench.ctx), -0.5f);
+}
+
+// Whole notes as seconds, 100 units per second.
+class Linear_timeline : public Score_system_timeline {
+public:
+    double rtimeAtPosition(const Score_system&, const Score_pos& position) const override
+    {
+        return static_cast<double>(position.m_count) / position.m_divis;
+    }
+    float xAtRtime(const Score_system&, double seconds) const override { return static_cast<float>(100.0 * seconds); }
+    double rtimeAtX(const Score_system&, float x) const override { return x / 100.0; }
+};
+
+TEST(NotesStems, FullBoundsTakeTheSequenceBars)
+{
+    Chord_bench bench;
+    const auto notes = bench.chord(4, 1, 4, {{0}});
+    TBounds plain;
+    notes->getFullBounds(bench.ctx, plain);
+    const Linear_timeline timeline;
+    setSystemTimeline(&timeline);
+    TBounds full;
+    notes->getFullBounds(bench.ctx, full);
+    setSystemTimeline(nullptr);
+    // The bar runs from x 25 to x 50 of the system, 15 to 40 in the frame,
+    // 0.875 line spacings thick.
+    EXPECT_FLOAT_EQ(plain.right, 26.0f);
+    EXPECT_FLOAT_EQ(full.left, 15.0f - 4.375f / 2);
+    EXPECT_FLOAT_EQ(full.right, 40.0f + 4.375f / 2);
+    EXPECT_FLOAT_EQ(full.below, plain.below);
 }
 
 TEST(NotesStems, ConnectorBoundsOnlyForSlursAndTuplets)
