@@ -35,23 +35,20 @@ void shiftOctaves(Score_pitch& pitch, std::int32_t direction, std::int8_t octave
 
 Score_display_transposition::Score_display_transposition(std::int32_t mode, const Score_instrument& instrument,
                                                          std::int32_t keyTonic, std::int32_t keyMode,
-                                                         std::int32_t explicitKey)
+                                                         std::int32_t capo)
     : m_direction(instrument.m_sounding_direction), m_key_tonic(keyTonic), m_key_mode(keyMode), m_new_tonic(keyTonic)
 {
-    const bool hasExplicitKey = explicitKey != 0;
-    if (mode == kScoreTranspositionConcertPitch && !hasExplicitKey)
-        return;
-    if (mode == kScoreTranspositionTransposed || mode == kScoreTranspositionConcertPitch || hasExplicitKey) {
-        std::int32_t target = kNoteNameC;
-        if (mode == kScoreTranspositionTransposed) {
-            target = instrument.m_sounding_pitch;
-            m_octaves = static_cast<std::int8_t>(instrument.m_sounding_octave);
-        }
-        if (hasExplicitKey)
-            transposeNoteNameDown(noteNameInCMajor(explicitKey), target);
-        const std::int32_t fifths = relativeKeyFifths(keyTonic, keyMode, target);
+    if (mode == kScoreTranspositionTransposed) {
+        const std::int32_t fifths = relativeKeyFifths(keyTonic, keyMode, instrument.m_sounding_pitch);
         m_new_tonic = fifthsToNoteName(fifths - modeFifthsOffset(keyMode));
+        m_octaves = static_cast<std::int8_t>(instrument.m_sounding_octave);
         m_moves_key = true;
+    }
+    if (capo > 0) {
+        m_capo_tonic = m_new_tonic;
+        transposeNoteNameDown(noteNameInCMajor(capo), m_capo_tonic);
+        m_capo_octaves = static_cast<std::int8_t>(capo / kSemitonesPerOctave);
+        m_moves_capo = true;
     }
     if (mode == kScoreTranspositionConcertTuning) {
         m_moves_octaves = true;
@@ -64,30 +61,34 @@ void Score_display_transposition::toWritten(Score_pitch& pitch) const
     const std::int32_t direction = writtenDirection(m_direction);
     if (m_moves_key)
         pitch.transposeInterval(direction, m_key_tonic, m_key_mode, m_new_tonic, m_key_mode, m_octaves);
+    if (m_moves_capo)
+        pitch.transposeInterval(kTransposeDown, m_new_tonic, m_key_mode, m_capo_tonic, m_key_mode, m_capo_octaves);
     if (m_moves_octaves)
         shiftOctaves(pitch, direction, m_c_octaves);
 }
 
 void Score_display_transposition::toConcert(Score_pitch& pitch) const
 {
-    if (m_moves_key)
-        pitch.transposeInterval(m_direction, m_new_tonic, m_key_mode, m_key_tonic, m_key_mode, m_octaves);
     if (m_moves_octaves)
         shiftOctaves(pitch, m_direction, m_c_octaves);
+    if (m_moves_capo)
+        pitch.transposeInterval(kTransposeUp, m_capo_tonic, m_key_mode, m_new_tonic, m_key_mode, m_capo_octaves);
+    if (m_moves_key)
+        pitch.transposeInterval(m_direction, m_new_tonic, m_key_mode, m_key_tonic, m_key_mode, m_octaves);
 }
 
 void transposePitchesToWritten(std::int32_t mode, const Score_instrument& instrument, std::vector<Score_pitch>& pitches,
-                               std::int32_t keyTonic, std::int32_t keyMode, std::int32_t explicitKey)
+                               std::int32_t keyTonic, std::int32_t keyMode, std::int32_t capo)
 {
-    const Score_display_transposition transposition(mode, instrument, keyTonic, keyMode, explicitKey);
+    const Score_display_transposition transposition(mode, instrument, keyTonic, keyMode, capo);
     for (Score_pitch& pitch : pitches)
         transposition.toWritten(pitch);
 }
 
 void transposePitchesToConcert(std::int32_t mode, const Score_instrument& instrument, std::vector<Score_pitch>& pitches,
-                               std::int32_t keyTonic, std::int32_t keyMode, std::int32_t explicitKey)
+                               std::int32_t keyTonic, std::int32_t keyMode, std::int32_t capo)
 {
-    const Score_display_transposition transposition(mode, instrument, keyTonic, keyMode, explicitKey);
+    const Score_display_transposition transposition(mode, instrument, keyTonic, keyMode, capo);
     for (Score_pitch& pitch : pitches)
         transposition.toConcert(pitch);
 }

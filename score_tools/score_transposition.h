@@ -8,6 +8,10 @@
 // "Tonic mode" code, as a key-signature record of the score model holds them.
 // The score model applies the same rules to its note-item lists through
 // Score_display_transposition, item by item.
+//
+// Stored pitches of a fretted part sound with the capo, so a capo of n frets
+// shows them n semitones lower, on top of the instrument's own transposition
+// and whatever the instrument's direction.
 
 #include "core/core_enum_codes.h"
 #include "score/values/score_pitch.h"
@@ -30,13 +34,12 @@ inline constexpr std::int32_t kOctaveLine15ma = ENUM_OCTAVE_TYPE_15MA;
 inline constexpr std::int32_t kOctaveLine15mb = ENUM_OCTAVE_TYPE_15MB;
 
 // What showing a part under a transposition mode does to each pitch, worked
-// out once for a key, an instrument and an optional explicit key.
+// out once for a key, an instrument and a capo.
 class Score_display_transposition {
 public:
-    // explicitKey: a chromatic note number 1..127 that replaces the
-    // instrument's transposition; 0 for none.
+    // capo: frets, 0 for none; a capo applies under every mode.
     Score_display_transposition(std::int32_t mode, const Score_instrument& instrument, std::int32_t keyTonic,
-                                std::int32_t keyMode, std::int32_t explicitKey);
+                                std::int32_t keyMode, std::int32_t capo);
 
     // Concert pitch to the pitch shown.
     void toWritten(Score_pitch& pitch) const;
@@ -51,15 +54,19 @@ private:
     std::int32_t m_key_mode = 1;
     std::int32_t m_new_tonic = 2;
     std::int8_t m_octaves = 0;
+    // From m_new_tonic down to the key a capo's distance below it.
+    bool m_moves_capo = false;
+    std::int32_t m_capo_tonic = 2;
+    std::int8_t m_capo_octaves = 0;
     // Concert tuning: the instrument's octave alone, on C major.
     bool m_moves_octaves = false;
     std::int8_t m_c_octaves = 0;
 };
 
 void transposePitchesToWritten(std::int32_t mode, const Score_instrument& instrument, std::vector<Score_pitch>& pitches,
-                               std::int32_t keyTonic, std::int32_t keyMode, std::int32_t explicitKey);
+                               std::int32_t keyTonic, std::int32_t keyMode, std::int32_t capo);
 void transposePitchesToConcert(std::int32_t mode, const Score_instrument& instrument, std::vector<Score_pitch>& pitches,
-                               std::int32_t keyTonic, std::int32_t keyMode, std::int32_t explicitKey);
+                               std::int32_t keyTonic, std::int32_t keyMode, std::int32_t capo);
 
 // Rewrites a concert key (tonic and its key-signature fifths) to the
 // instrument's written key; only mode 2 (Transposed) changes anything.

@@ -19,6 +19,14 @@ struct TRect {
     float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
+
+    // They overlap, or the gap between them is below margin both across and
+    // up (rectangles that only touch overlap with any margin above 0).
+    bool overlaps(const TRect& other, float margin) const
+    {
+        return x < other.x + other.width + margin && other.x < x + width + margin &&
+               y < other.y + other.height + margin && other.y < y + height + margin;
+    }
 };
 
 // An object's or sub-part's extent: x from the frame's left edge, y from the

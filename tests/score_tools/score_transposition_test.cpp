@@ -39,7 +39,7 @@ struct TransposeCase {
     const char* what;
     std::int32_t mode;
     Score_instrument instrument;
-    std::int32_t keyTonic, keyMode, explicitKey;
+    std::int32_t keyTonic, keyMode, capo;
     const char* concert;
     const char* written;
 };
@@ -73,27 +73,31 @@ TEST(DisplayTransposition, ConcertToWrittenAndBack)
         {"piccolo sounds an octave up", 2, instrument(kUp, kC, 1), kC, kMajor, 0, "C6 B5", "C5 B4"},
         {"no transposition", 2, instrument(kNone, kC), kG, kMajor, 0, "F#4 C4", "F#4 C4"},
         {"concert pitch keeps the pitches", 3, instrument(kDown, kBFlat), kC, kMajor, 0, "C4 Eb4", "C4 Eb4"},
-        // An explicit key D takes the place of the instrument: written a tone up.
-        {"concert pitch with an explicit key", 3, instrument(kDown, kBFlat), kC, kMajor, 62, "C4 E4", "D4 F#4"},
-        {"explicit key, no direction", 3, instrument(kNone, kC), kC, kMajor, 62, "C4", "D4"},
-        {"default mode without a key", 1, instrument(kDown, kBFlat, 1, 1), kC, kMajor, 0, "C4 Eb4", "C4 Eb4"},
-        {"default mode with a key", 1, instrument(kDown, kBFlat), kC, kMajor, 74, "C4", "D4"},
-        // With Transposed the explicit key moves the instrument's own target.
-        {"transposed with an explicit key", 2, instrument(kDown, kBFlat), kC, kMajor, 62, "C4", "E4"},
+        // A capo of n frets shows the stored (sounding) pitches n semitones
+        // lower, whatever the instrument's direction.
+        {"capo 2 at concert pitch", 3, instrument(kDown, kBFlat), kC, kMajor, 2, "D4 F#4", "C4 E4"},
+        {"capo 2, no direction", 3, instrument(kNone, kC), kC, kMajor, 2, "D4", "C4"},
+        {"capo 2 sounding up", 3, instrument(kUp, kC), kC, kMajor, 2, "D4", "C4"},
+        {"default mode without a capo", 1, instrument(kDown, kBFlat, 1, 1), kC, kMajor, 0, "C4 Eb4", "C4 Eb4"},
+        {"default mode with a capo", 1, instrument(kDown, kBFlat), kG, kMajor, 2, "A4 F#4", "G4 E4"},
+        {"capo 14 is an octave and a tone", 1, instrument(kNone, kC), kC, kMajor, 14, "D5", "C4"},
+        // With Transposed the capo comes on top of the instrument's own move.
+        {"transposed with a capo", 2, instrument(kDown, kBFlat), kC, kMajor, 2, "C4 Eb4", "C4 Eb4"},
+        {"transposed with a capo 1", 2, instrument(kDown, kBFlat), kC, kMajor, 1, "C4", "C#4"},
         {"concert tuning: the octave alone", 4, instrument(kDown, kBFlat, 0, 1), kC, kMajor, 0, "E3 Bb2", "E4 Bb3"},
         {"concert tuning without an octave", 4, instrument(kDown, kBFlat, 1, 0), kC, kMajor, 0, "E3", "E3"},
-        {"concert tuning with a key", 4, instrument(kDown, kBFlat, 0, 1), kC, kMajor, 62, "C3", "D4"},
+        {"concert tuning with a capo", 4, instrument(kDown, kBFlat, 0, 1), kC, kMajor, 2, "D3", "C4"},
     };
     for (const TransposeCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Score_pitch> list = parsed(c.concert);
-        transposePitchesToWritten(c.mode, c.instrument, list, c.keyTonic, c.keyMode, c.explicitKey);
+        transposePitchesToWritten(c.mode, c.instrument, list, c.keyTonic, c.keyMode, c.capo);
         EXPECT_EQ(names(list), names(parsed(c.written)));
-        transposePitchesToConcert(c.mode, c.instrument, list, c.keyTonic, c.keyMode, c.explicitKey);
+        transposePitchesToConcert(c.mode, c.instrument, list, c.keyTonic, c.keyMode, c.capo);
         EXPECT_EQ(names(list), names(parsed(c.concert)));
 
         // One pitch at a time, as the score model transposes its note items.
-        const Score_display_transposition transposition(c.mode, c.instrument, c.keyTonic, c.keyMode, c.explicitKey);
+        const Score_display_transposition transposition(c.mode, c.instrument, c.keyTonic, c.keyMode, c.capo);
         std::vector<Score_pitch> single = parsed(c.concert);
         for (Score_pitch& pitch : single)
             transposition.toWritten(pitch);

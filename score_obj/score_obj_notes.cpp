@@ -1,0 +1,722 @@
+// Score_obj_notes: the slots that answer from the chord's data, and process.
+#include "score_obj/score_obj_notes.h"
+
+#include "core/core_enum_codes.h"
+#include "core/core_property_ids.h"
+#include "core/core_schema.h"
+#include "score/document/score_part.h"
+#include "score/document/score_sys_staff.h"
+#include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_measure_record.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+#include "score/records/pitch_list_packets.h"
+#include "score/values/score_dur.h"
+#include "score_obj/score_obj_notes_shared.h"
+#include "score_obj/score_obj_objsub.h"
+#include "score_obj/score_obj_services.h"
+#include "score_tools/score_glyph_ids.h"
+#include "score_tools/score_tables.h"
+#include "util/log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using namespace notes_detail;
+
+namespace {
+
+constexpr std::int32_t kObjectKindNotes = 2;
+constexpr std::int16_t kGraceSuborderBase = 800;
+// Dotted counts: a count divisible by the factor has that many dots, and
+// count / factor * undotted is the count of the undotted value.
+struct Dot_pattern {
+    std::uint32_t factor;
+    std::uint32_t undotted;
+    std::uint8_t dots;
+};
+constexpr Dot_pattern kDotPatterns[] = {{31, 16, 4}, {15, 8, 3}, {7, 4, 2}, {3, 2, 1}};
+constexpr std::uint8_t kMaxFlags = 8;
+constexpr std::int32_t kDiatoneMin = -49;
+constexpr std::int32_t kDiatoneMax = 50;
+// An entry of the rhythm table counts 5 units per accidental column.
+constexpr std::int32_t kAccidentalPush = 5;
+constexpr std::int32_t kArpeggioGap = 4;
+constexpr float kTupletEndSpaces = 5.0f;
+constexpr float kGraceLastWidthFactor = 1.5f;
+
+std::uint8_t rankOfStemCode(std::uint8_t code)
+{
+    switch (code) {
+    case kStemLowerVoice:
+        return 1;
+    case kStemUpperVoice:
+        return 4;
+    case kStemInnerVoice:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+std::int32_t noteSymbolGlyph(std::uint8_t symbol, std::int32_t head, std::uint8_t rank, std::int32_t degree)
+{
+    const bool hollow = head >= kGlyphDblWholeNotehead && head <= kGlyphHalfNotehead;
+    switch (symbol) {
+    case 1:
+        return kGlyphXNotehead;
+    case 2:
+        if (rank >= 4 || (rank == 0 && degree < 0))
+            return kGlyphTriangleUpNotehead;
+        return kGlyphTriangleDnNotehead;
+    case 3:
+        return hollow ? kGlyphSlashedDblWholeNotehead + (head - kGlyphDblWholeNotehead) : kGlyphSlashedQuarterNotehead;
+    case 4:
+        return kGlyphCircleXNotehead;
+    case 5:
+        return hollow ? kGlyphDiamondHollowNotehead : kGlyphDiamondFilledNotehead;
+    default:
+        return kGlyphNone;
+    }
+}
+
+std::uint8_t readByte(const Core_packet& packet, std::int32_t property, std::uint8_t fallback)
+{
+    std::uint8_t value = fallback;
+    return packet.getRaw(property, &value) == kPacketOk ? value : fallback;
+}
+
+bool readFlag(const Core_packet& packet, std::int32_t property, bool fallback)
+{
+    bool value = fallback;
+    return packet.getBool(property, value) == kPacketOk ? value : fallback;
+}
+
+std::int32_t readCode(const Core_packet& packet, std::int32_t property, std::int32_t fallback)
+{
+    std::uint16_t code = 0;
+    return packet.getEnumCode(property, code) == kPacketOk ? code : fallback;
+}
+
+}  // namespace
+
+Score_obj_notes::~Score_obj_notes() = default;
+
+Score_object* Score_obj_notes::clone() const
+{
+    return new Score_obj_notes(*this);
+}
+
+const char* Score_obj_notes::typeName() const
+{
+    return "notes";
+}
+
+std::int32_t Score_obj_notes::objectKind() const
+{
+    return kObjectKindNotes;
+}
+
+bool Score_obj_notes::isNoteObject() const
+{
+    return true;
+}
+
+bool Score_obj_notes::isGrace() const
+{
+    return m_info.has(Notes_flag::Grace);
+}
+
+bool Score_obj_notes::isCue() const
+{
+    return m_info.has(Notes_flag::Cue);
+}
+
+bool Score_obj_notes::isTacet() const
+{
+    return m_info.has(Notes_flag::Tacet);
+}
+
+bool Score_obj_notes::hasGraceSlash() const
+{
+    return m_info.has(Notes_flag::GraceSlash);
+}
+
+bool Score_obj_notes::isPartTm() const
+{
+    return m_info.has(Notes_flag::FromTimeline);
+}
+
+bool Score_obj_notes::isStemUp() const
+{
+    return m_info.rank == 0 ? m_info.has(Notes_flag::StemUp) : m_info.rank >= 4;
+}
+
+bool Score_obj_notes::hasStem() const
+{
+    return m_info.has(Notes_flag::HasStem);
+}
+
+std::int32_t Score_obj_notes::noteRank() const
+{
+    return m_info.rank;
+}
+
+std::int32_t Score_obj_notes::voice() const
+{
+    return m_info.voice;
+}
+
+std::int32_t Score_obj_notes::tupletStatus() const
+{
+    return m_info.tuplet_status;
+}
+
+std::int32_t Score_obj_notes::flagCount() const
+{
+    return m_info.nflags;
+}
+
+std::int32_t Score_obj_notes::beamOverrides() const
+{
+    return m_info.beam_overrides;
+}
+
+std::int32_t Score_obj_notes::tremoloType() const
+{
+    return m_info.tremolo_type;
+}
+
+std::int32_t Score_obj_notes::tremoloNumber() const
+{
+    return m_info.tremolo_number;
+}
+
+void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position)
+{
+    const Score_sys_staff& staff = contextStaff(ctx);
+    m_info = TNoteobj_info{};
+    m_info.voice = readByte(packet, PROP_VOICE, 1);
+    const std::uint8_t packet_staff = readByte(packet, PROP_STAFF, 1);
+    m_info.set(Notes_flag::ShowAsRhythm,
+               readFlag(packet, PROP_SHOW_AS_RHYTHM, staff.m_staff_type == kStaffTypeRhythm));
+    if (std::uint32_t grace = 0; packet.getUInt32(PROP_GRACE_NUMBER, grace) == kPacketOk)
+        m_grace_num = static_cast<std::int32_t>(grace);
+    if (const std::int32_t arpeggio = readCode(packet, PROP_ARPEGGIO, ENUM_ARPEGGIO_NONE); arpeggio != ENUM_ARPEGGIO_NONE)
+        m_info.arpeggio = static_cast<std::uint8_t>(arpeggio);
+    if (const std::int32_t tremolo = readCode(packet, PROP_TREMOLO_TYPE, ENUM_TREMOLO_TYPE_NONE);
+        tremolo != ENUM_TREMOLO_TYPE_NONE)
+        m_info.tremolo_type = static_cast<std::uint8_t>(tremolo);
+    if (const std::uint8_t number = readByte(packet, PROP_TREMOLO_NUMBER, 0); number >= 1 && number <= 3)
+        m_info.tremolo_number = number;
+    packet.getFloat(PROP_ARTIC_VERTICAL_OFFSET, m_info.artic_vertical_offset);
+    packet.getFloat(PROP_ARTIC_HORIZONTAL_OFFSET, m_info.artic_horizontal_offset);
+    m_info.set(Notes_flag::StemHidden, readFlag(packet, PROP_HIDE_STEM, false));
+    m_items.clear();
+    m_seq_items.clear();
+    m_notes.clear();
+    m_out_of_range.clear();
+
+    std::vector<Score_pitch> pitches;
+    readPitchList(pitches, packet, PROP_PITCHES);
+    const Score_pos chord_pos = chordPosition(ctx, *this, position.m_divis);
+    Chord_lookups lookups;
+    lookupChordContext(ctx, chord_pos, m_info.voice, lookups);
+
+    std::uint32_t dur_count = 0;
+    std::uint32_t dur_divis = 1;
+    std::uint32_t beam_mode = kBeamNone;
+    std::int8_t clef_offset = 0;
+    const Score_rhythm_item* item = nullptr;
+    const Score_rhythm_table* table = rhythmTable(ctx);
+    if (table != nullptr) {
+        item = table->findItem(static_cast<std::uint32_t>(m_rh_count), static_cast<std::uint32_t>(m_grace_num),
+                               m_info.voice);
+        if (item == nullptr) {
+            logMessage(kLogErrors, u"Score_obj_notes::process(): note info not found (grace %d, voice %d)",
+                       m_grace_num, static_cast<int>(m_info.voice));
+            return;
+        }
+        m_score_objnum = static_cast<std::int32_t>(item->m_objnum);
+        m_info.set(Notes_flag::ShiftSecond, item->m_second_shift);
+        m_info.set(Notes_flag::ShiftUnison, item->m_unison_shift);
+        m_info.set(Notes_flag::AccidentalsPushed, item->m_middle_shift);
+        m_info.set(Notes_flag::Beamed, item->m_beam_mode != kBeamNone);
+        m_info.set(Notes_flag::CrossStaff, item->m_has_cross_staff);
+        m_info.set(Notes_flag::Cue, item->m_cue);
+        m_info.set(Notes_flag::Grace, item->m_grace);
+        m_info.set(Notes_flag::Tacet, item->m_tacet);
+        m_info.set(Notes_flag::OverTimesig, item->m_overflow);
+        m_info.set(Notes_flag::BeamStemUp, item->m_beam_stem_up);
+        m_info.rank = rankOfStemCode(item->m_stem_code);
+        m_info.tuplet_status = static_cast<std::uint8_t>(item->m_tuplet_state);
+        m_info.beam_overrides = item->m_beam_overrides;
+        m_notes = item->m_notes;
+        beam_mode = item->m_beam_mode;
+        clef_offset = item->m_clef_offset;
+        dur_count = item->m_dur_count;
+        dur_divis = item->m_dur_divis;
+        if (item->m_grace && item->m_start.m_grace_num == 1 && ctx.m_layout != nullptr &&
+            ctx.m_layout->m_show_grace_slash)
+            m_info.set(Notes_flag::GraceSlash, true);
+    } else {
+        logMessage(kLogErrors, u"Score_obj_notes::draw -- NO NOTEINFO -- What valid case(s) don't have Note info, "
+                               u"and need this case?");
+        std::vector<std::uint8_t> strings;
+        packet.getUInt8Vector(PROP_TAB_STRINGS, strings);
+        if (ctx.m_layout != nullptr)
+            ctx.m_layout->transposeForDisplay(lookups.instrument, pitches, lookups.key, lookups.capo);
+        for (std::size_t i = 0; i < pitches.size(); ++i) {
+            Score_rhythm_note note;
+            note.m_written_pitch = pitches[i];
+            note.m_display_pitch = pitches[i];
+            note.m_note_id = static_cast<std::int16_t>(kObjsubHead + i);
+            note.m_tab_string = i < strings.size() ? strings[i] : 0;
+            m_notes.push_back(note);
+        }
+        packet.getUInt32(PROP_DURATION_COUNT, dur_count);
+        packet.getUInt32(PROP_DURATION_DIVIS, dur_divis);
+        clef_offset = lookups.clef_offset;
+    }
+
+    if (lookups.range_low < lookups.range_high) {
+        m_out_of_range.resize(m_notes.size());
+        for (std::size_t i = 0; i < m_notes.size(); ++i) {
+            const std::uint8_t key = m_notes[i].m_written_pitch.midiKey();
+            m_out_of_range[i] = key < lookups.range_low || key > lookups.range_high;
+        }
+    }
+
+    if (dur_divis == 0) {
+        // A divisor of 0 comes only from a damaged file: skip the chord.
+        logMessage(kLogErrors, u"Note with duration divisor 0 skipped.");
+        m_notes.clear();
+        return;
+    }
+    if (dur_count == 0) {
+        logMessage(kLogErrors, u"Note with duration 0.");
+        return;
+    }
+    std::int32_t head_glyph = kGlyphQuarterNotehead;
+    chooseHead(dur_count, dur_divis, beam_mode, head_glyph);
+
+    if (m_info.has(Notes_flag::ShowAsRhythm)) {
+        TNoteobj_item head;
+        head.objsub = kObjsubWhole;
+        head.glyph_id = static_cast<std::uint8_t>(head_glyph == kGlyphWholeNotehead  ? kGlyphRhythmWholeNotehead
+                                                  : head_glyph == kGlyphHalfNotehead ? kGlyphRhythmHalfNotehead
+                                                  : head_glyph == kGlyphFallback     ? kGlyphFallback
+                                                                                     : kGlyphRhythmQuarterNotehead);
+        head.staffidx = static_cast<std::int32_t>(ctx.m_staff_idx);
+        head.item_type = kNoteItemHead;
+        m_items.push_back(head);
+    } else {
+        buildItems(ctx, staff, packet_staff, clef_offset, head_glyph);
+    }
+
+    decideStem(ctx, staff, packet);
+    markHeadShifts(ctx);
+    m_info.arpeggio_shift = static_cast<std::int8_t>(accidentalSpacing(ctx) + kArpeggioGap);
+    placeDots();
+    addArticulation(ctx, staff, packet);
+    findWidest(ctx);
+    fillPosition(ctx, staff, position);
+    if (item != nullptr)
+        addSequenceItems(ctx, *item);
+}
+
+void Score_obj_notes::chooseHead(std::uint32_t count, std::uint32_t divis, std::uint32_t beam_mode,
+                                 std::int32_t& head_glyph)
+{
+    const std::uint32_t common = gcd(count, divis);
+    if (common > 0) {
+        count /= common;
+        divis /= common;
+    }
+    std::uint32_t base = count;
+    m_info.dots = 0;
+    for (const Dot_pattern& pattern : kDotPatterns) {
+        if (count % pattern.factor == 0) {
+            base = count / pattern.factor * pattern.undotted;
+            m_info.dots = pattern.dots;
+            break;
+        }
+    }
+    m_info.set(Notes_flag::HasStem, true);
+    m_info.nflags = 0;
+    if ((beam_mode == kBeamTremoloBegin || beam_mode == kBeamTremoloEnd) && divis > 1)
+        divis /= 2;
+    const std::uint64_t e = 4ull * divis / base;
+    if (e == 2) {
+        head_glyph = kGlyphDblWholeNotehead;
+        m_info.set(Notes_flag::HasStem, false);
+    } else if (e == 4) {
+        head_glyph = kGlyphWholeNotehead;
+        m_info.set(Notes_flag::HasStem, false);
+    } else if (e == 8) {
+        head_glyph = kGlyphHalfNotehead;
+    } else {
+        head_glyph = kGlyphQuarterNotehead;
+        const double ratio = static_cast<double>(divis) / (4.0 * base);
+        const double flags = ratio > 1.0 ? std::floor(std::log2(ratio) + 1e-9) : 0.0;
+        m_info.nflags = flags > 255.0 ? 255 : static_cast<std::uint8_t>(flags);
+    }
+    if (m_info.nflags > kMaxFlags) {
+        m_info.nflags = 0;
+        head_glyph = kGlyphFallback;
+    }
+}
+
+void Score_obj_notes::buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, std::uint8_t packet_staff,
+                                 std::int8_t clef_offset, std::int32_t head_glyph)
+{
+    const bool cross_context = ctx.m_pair;
+    const std::uint8_t staff_num = ctx.m_staff_num != 0 ? static_cast<std::uint8_t>(ctx.m_staff_num) : staff.m_staff_num;
+    for (std::size_t i = 0; i < m_notes.size(); ++i) {
+        const Score_rhythm_note& note = m_notes[i];
+        Score_pitch pitch = note.m_display_pitch;
+        pitch.respellWithin(2, 2);
+        std::int32_t degree = std::clamp<std::int32_t>(pitch.m_diatone, kDiatoneMin, kDiatoneMax);
+        if (!note.m_cross_staff && packet_staff != staff_num)
+            continue;
+        if (note.m_cross_staff && cross_context && packet_staff == staff_num)
+            continue;
+        std::int32_t staff_idx = static_cast<std::int32_t>(ctx.m_staff_idx);
+        bool on_other_staff = false;
+        if (note.m_cross_staff && cross_context) {
+            // The table has placed the note on the staff it moved to.
+            degree = note.m_staff_pos;
+            staff_idx = note.m_moved_to_staff1   ? ctx.m_pair_staff_idx[0]
+                        : note.m_moved_to_staff2 ? ctx.m_pair_staff_idx[1]
+                                                 : otherPairStaff(ctx);
+            on_other_staff = true;
+        } else {
+            degree += clef_offset;
+        }
+        const auto deg = static_cast<std::int8_t>(std::clamp(degree, -128, 127));
+        const std::uint16_t index = static_cast<std::uint16_t>(i);
+        if (note.m_show_accidental && note.m_accidental_glyph != kGlyphNone) {
+            TNoteobj_item accidental;
+            accidental.objsub = static_cast<std::uint16_t>(kObjsubAccidental + index);
+            accidental.glyph_id = static_cast<std::uint8_t>(note.m_accidental_glyph);
+            accidental.staffidx = staff_idx;
+            accidental.staffdeg = deg;
+            accidental.sideshift = static_cast<std::int8_t>(std::clamp(note.m_accidental_offset, -128, 127));
+            accidental.item_type = kNoteItemAccidental;
+            accidental.cross_staff = on_other_staff;
+            m_items.push_back(accidental);
+        }
+        if (note.m_ghost) {
+            TNoteobj_item parens;
+            parens.objsub = 0;
+            parens.glyph_id = static_cast<std::uint8_t>(kGlyphGhostLeftParen);
+            parens.staffidx = staff_idx;
+            parens.staffdeg = deg;
+            parens.item_type = kNoteItemGhostParens;
+            parens.cross_staff = on_other_staff;
+            m_items.push_back(parens);
+        }
+        TNoteobj_item head;
+        head.objsub = static_cast<std::uint16_t>(kObjsubHead + index);
+        std::int32_t glyph = head_glyph;
+        if (note.m_note_symbol != 0)
+            glyph = noteSymbolGlyph(note.m_note_symbol, head_glyph, m_info.rank, degree);
+        head.glyph_id = static_cast<std::uint8_t>(glyph);
+        head.staffidx = staff_idx;
+        head.staffdeg = deg;
+        const Score_sys_staff& head_staff = on_other_staff ? pairStaff(ctx, staff_idx, staff) : staff;
+        head.has_ledgers =
+            degree > head_staff.topStafflineDegree() + 1 || degree < head_staff.bottomStafflineDegree() - 1;
+        head.item_type = kNoteItemHead;
+        head.cross_staff = on_other_staff;
+        m_items.push_back(head);
+    }
+    sortItems();
+}
+
+void Score_obj_notes::sortItems()
+{
+    std::stable_sort(m_items.begin(), m_items.end(), [](const TNoteobj_item& a, const TNoteobj_item& b) {
+        return a.staffidx != b.staffidx ? a.staffidx < b.staffidx : a.staffdeg < b.staffdeg;
+    });
+}
+
+void Score_obj_notes::decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet)
+{
+    const TNoteobj_item* first = firstHead();
+    const TNoteobj_item* last = lastHead();
+    if (first == nullptr)
+        return;
+    const std::int32_t prefer = staff.m_center_line_stem;
+    const std::int32_t a = last->staffdeg;
+    const std::int32_t b = first->staffdeg;
+    bool up = false;
+    if (a == b)
+        up = a < 0 || (a == 0 && prefer == kCenterLineStemUp);
+    else if (std::abs(a) < std::abs(b))
+        up = true;
+    else if (std::abs(a) == std::abs(b))
+        up = prefer != kCenterLineStemDown;
+
+    if (m_info.has(Notes_flag::Grace))
+        up = true;
+    if (m_info.has(Notes_flag::Beamed))
+        up = m_info.has(Notes_flag::BeamStemUp);
+    else if (m_info.rank >= 1 && m_info.rank <= 6)
+        up = m_info.rank >= 4;
+    if (m_info.rank == 5 || m_info.rank == 6)
+        m_info.set(Notes_flag::ShiftSecond, true);
+
+    if (ctx.m_pair) {
+        const bool upper = static_cast<std::int32_t>(ctx.m_staff_idx) == ctx.m_pair_staff_idx[0];
+        if (anyCrossHead())
+            up = !upper;
+        else if (m_info.has(Notes_flag::CrossStaff))
+            up = upper;
+    }
+
+    const std::int32_t side = readCode(packet, PROP_ARTICULATION_SIDE, ENUM_ARTICULATION_SIDE_DEFAULT);
+    bool above = true;
+    if (side == ENUM_ARTICULATION_SIDE_BELOW)
+        above = false;
+    else if (side == ENUM_ARTICULATION_SIDE_DEFAULT)
+        above = (m_info.rank == 0 || m_info.has(Notes_flag::StemLengthGiven)) ? !up : up;
+    m_info.set(Notes_flag::StemUp, up);
+    m_info.set(Notes_flag::ArticAbove, above);
+}
+
+void Score_obj_notes::markHeadShifts(Score_pasteup_ctx& ctx)
+{
+    std::vector<TNoteobj_item*> heads;
+    for (TNoteobj_item& item : m_items)
+        if (item.item_type == kNoteItemHead)
+            heads.push_back(&item);
+    if (!(isStemUp() || hasWideHead()))
+        std::reverse(heads.begin(), heads.end());
+    const auto counted = [&](const TNoteobj_item& item) {
+        const bool lower_pair =
+            ctx.m_pair && item.staffidx == ctx.m_pair_staff_idx[1] && ctx.m_pair_staff_idx[1] != ctx.m_pair_staff_idx[0];
+        return item.staffdeg - (lower_pair ? kCrossStaffDegrees : 0);
+    };
+    for (std::size_t k = 1; k < heads.size(); ++k) {
+        if (std::abs(counted(*heads[k]) - counted(*heads[k - 1])) == 1 && !heads[k - 1]->is_headshift)
+            heads[k]->is_headshift = true;
+    }
+}
+
+std::int32_t Score_obj_notes::accidentalSpacing(Score_pasteup_ctx& ctx)
+{
+    const bool pushed = m_info.has(Notes_flag::AccidentalsPushed);
+    std::int32_t r = pushed ? kAccidentalPush : 0;
+    std::int32_t a = 0;
+    if (!isStemUp() && !hasWideHead() && !m_info.has(Notes_flag::ShiftSecond) && anyHeadShifted()) {
+        r = pushed ? 2 * kAccidentalPush : kAccidentalPush;
+        a = kAccidentalPush;
+    }
+    const Score_rhythm_table* table = rhythmTable(ctx);
+    const std::int32_t width =
+        table == nullptr ? 0
+                         : table->accidentalWidthAt(static_cast<std::uint32_t>(m_rh_count),
+                                                    static_cast<std::uint32_t>(m_grace_num));
+    if (width == 0)
+        return r;
+    for (TNoteobj_item& item : m_items)
+        if (item.item_type == kNoteItemAccidental)
+            item.sideshift = static_cast<std::int8_t>(item.sideshift + (pushed ? kAccidentalPush : 0) + a);
+    return width + r + kArpeggioGap;
+}
+
+void Score_obj_notes::placeDots()
+{
+    std::vector<TNoteobj_item*> heads;
+    for (TNoteobj_item& item : m_items)
+        if (item.item_type == kNoteItemHead)
+            heads.push_back(&item);
+    const bool dot_below_line = m_info.nflags == 1 && isStemUp() && !m_info.has(Notes_flag::Beamed);
+    for (TNoteobj_item* head : heads) {
+        const bool on_line = head->staffdeg % 2 == 0;
+        head->dotdeg = static_cast<std::int8_t>(head->staffdeg + (on_line ? (dot_below_line ? -1 : 1) : 0));
+    }
+    if (m_info.dots == 0 || heads.size() < 2)
+        return;
+    if (heads.size() == 2) {
+        std::int32_t remembered = 127;
+        for (auto it = heads.rbegin(); it != heads.rend(); ++it) {
+            TNoteobj_item& head = **it;
+            if (head.staffdeg % 2 != 0)
+                remembered = head.dotdeg;
+            else if (head.dotdeg == remembered)
+                head.dotdeg = static_cast<std::int8_t>(head.dotdeg - 2);
+        }
+        return;
+    }
+    std::int32_t remembered = 127;
+    for (std::size_t k = heads.size(); k-- > 0;) {
+        TNoteobj_item& head = *heads[k];
+        const bool same_as_below = k > 0 && heads[k - 1]->dotdeg == head.dotdeg;
+        if (same_as_below && head.dotdeg + 2 < remembered)
+            head.dotdeg = static_cast<std::int8_t>(head.dotdeg + 2);
+        else if (head.dotdeg == remembered)
+            head.dotdeg = static_cast<std::int8_t>(head.dotdeg - 2);
+        remembered = head.dotdeg;
+    }
+}
+
+void Score_obj_notes::addArticulation(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet)
+{
+    if (firstHead() == nullptr)
+        return;
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    headRange(low, high);
+    if (hasStem() && !m_info.has(Notes_flag::Beamed)) {
+        float start = 0.0f;
+        float end = 0.0f;
+        stemExtent(ctx, start, end, false);
+        const auto degree = static_cast<std::int32_t>(isUpSide() ? std::floor(2.0f * end) : std::ceil(2.0f * end));
+        low = std::min(low, degree);
+        high = std::max(high, degree);
+    }
+    const std::int32_t kind = readCode(packet, PROP_ARTICULATION, ENUM_ARTICULATION_NONE);
+    if (kind == ENUM_ARTICULATION_NONE)
+        return;
+    if (readFlag(packet, PROP_HIDE_ARTICULATION, false)) {
+        if (ctx.m_layout == nullptr || !ctx.m_layout->m_reveal_hidden)
+            return;
+        m_info.set(Notes_flag::RevealedArtic, true);
+    }
+    m_info.artic_place = static_cast<std::uint8_t>(readCode(packet, PROP_ARTICULATION_PLACE, defaultArticulationPlace(kind)));
+    TNoteobj_item item;
+    item.objsub = kObjsubArticulation;
+    item.staffidx = 0;
+    item.item_type = kNoteItemArticulation;
+    item.glyph_id = static_cast<std::uint8_t>(articulationGlyph(kind, m_info.has(Notes_flag::ArticAbove)));
+    placeArticulation(staff, item, low, high);
+    m_items.push_back(item);
+    sortItems();
+}
+
+void Score_obj_notes::headRange(std::int32_t& low, std::int32_t& high) const
+{
+    bool any = false;
+    for (const TNoteobj_item& item : m_items) {
+        if (item.item_type != kNoteItemHead)
+            continue;
+        low = any ? std::min<std::int32_t>(low, item.staffdeg) : item.staffdeg;
+        high = any ? std::max<std::int32_t>(high, item.staffdeg) : item.staffdeg;
+        any = true;
+    }
+}
+
+void Score_obj_notes::placeArticulation(const Score_sys_staff& staff, TNoteobj_item& item, std::int32_t low,
+                                        std::int32_t high) const
+{
+    const std::int32_t h = articulationGlyphHeight(item.glyph_id);
+    const bool above = m_info.has(Notes_flag::ArticAbove);
+    const std::int32_t top = staff.topStafflineDegree();
+    const std::int32_t bottom = staff.bottomStafflineDegree();
+    const auto onLine = [](std::int32_t degree) { return degree % 2 == 0; };
+    std::int32_t degree = 0;
+    switch (m_info.artic_place) {
+    case ENUM_ARTICULATION_PLACE_IN_STAFF:
+        degree = above ? high + h : low - h;
+        break;
+    case ENUM_ARTICULATION_PLACE_IN_SPACES:
+        if (above) {
+            degree = high + h;
+            if (onLine(degree) && high < top)
+                ++degree;
+        } else {
+            degree = low - h;
+            if (onLine(degree) && low > bottom)
+                --degree;
+        }
+        break;
+    default:
+        degree = above ? std::max(high, top - 1) + h : std::min(low, bottom + 1) - h;
+        break;
+    }
+    item.staffdeg = static_cast<std::int8_t>(std::clamp(degree, -128, 127));
+}
+
+void Score_obj_notes::placeArticulationsForBeam(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, float stem_end)
+{
+    if (firstHead() == nullptr)
+        return;
+    auto end = static_cast<std::int32_t>(isUpSide() ? std::ceil(2.0f * stem_end) : std::floor(2.0f * stem_end));
+    if (ctx.m_pair)
+        end += crossStaffShiftDegrees(ctx, *firstHead());
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    headRange(low, high);
+    for (TNoteobj_item& item : m_items)
+        if (item.item_type == kNoteItemArticulation)
+            placeArticulation(staff, item, std::min(low, end), std::max(high, end));
+    sortItems();
+}
+
+void Score_obj_notes::findWidest(Score_pasteup_ctx& ctx)
+{
+    float widest = 0.0f;
+    m_info.widest_idx = 0;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const float right = glyphOf(ctx, m_items[i].glyph_id).m_x_to_right;
+        if (i == 0 || right > widest) {
+            widest = right;
+            m_info.widest_idx = static_cast<std::uint8_t>(i);
+        }
+    }
+}
+
+void Score_obj_notes::fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, TPosition_info& position)
+{
+    TBounds bounds;
+    getBounds(ctx, bounds, true);
+    const float space = staff.m_spc;
+    const bool grace = m_info.has(Notes_flag::Grace);
+    position.m_voice = m_info.voice;
+    position.m_suborder = grace ? static_cast<std::int16_t>(m_grace_num - kGraceSuborderBase) : 0;
+    position.m_left_space = -1.5f * bounds.left;
+    position.m_right_space = bounds.right;
+    if (grace) {
+        position.m_right_space += space / 4.0f;
+        const Score_rhythm_item* item = findRhythmItem(ctx, *this);
+        if (item != nullptr && item->m_start.m_grace_num == item->m_grace_group_total)
+            position.m_right_space =
+                std::max(position.m_right_space, kGraceLastWidthFactor * staff.m_scaling * widestXToRight(ctx));
+        if (item != nullptr && item->m_start.m_grace_num == 1)
+            position.m_left_space = 1.5f * space - 1.5f * bounds.left;
+    }
+    float frame_min = space;
+    if (!grace && ctx.m_layout != nullptr)
+        frame_min = ctx.m_layout->glyphSet(isCue()).m_meas_start_space * staff.m_scaling;
+    position.left_frame_min = std::max(frame_min, space - bounds.left);
+    if (m_info.tuplet_status == kTupletIncompleteEnd)
+        position.m_right_space += kTupletEndSpaces * space;
+    if (staff.m_tab_parallel && ctx.m_layout != nullptr)
+        position.m_right_space =
+            std::max(position.m_right_space, space * ctx.m_layout->glyphSet(isSmall()).m_minimum_tab_width);
+}
+
+void Score_obj_notes::addSequenceItems(Score_pasteup_ctx& ctx, const Score_rhythm_item& item)
+{
+    for (std::size_t i = 0; i < m_notes.size(); ++i) {
+        const Score_rhythm_note& note = m_notes[i];
+        TNoteseq_item bar;
+        bar.objsub = static_cast<std::uint16_t>(kObjsubHead + i);
+        bar.staffidx = static_cast<std::int32_t>(ctx.m_staff_idx);
+        if (note.m_cross_staff && ctx.m_pair)
+            bar.staffidx = otherPairStaff(ctx);
+        bar.staffdeg = note.m_staff_pos;
+        bar.intensity = note.m_intensity;
+        bar.start_pos = item.m_start;
+        const Score_dur stop = addDurations(Score_dur(item.m_start.m_count, item.m_start.m_divis),
+                                            Score_dur(item.m_ndur_count, item.m_ndur_divis));
+        bar.stop_pos = Score_pos(item.m_start.m_marker, stop.m_count, stop.m_divis, item.m_start.m_grace_num);
+        bar.start_delta = note.m_seq_start;
+        bar.stop_delta = note.m_seq_stop;
+        m_seq_items.push_back(bar);
+    }
+}

@@ -1,0 +1,222 @@
+// Stem extent and stem queries, bounds, connector outlines and attach
+// points of processed chords.
+#include "score/layout/score_attach_request.h"
+#include "score_obj/score_obj_services.h"
+#include "score_tools/score_tables.h"
+#include "tests/score_obj/notes_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using notes_test::Chord_bench;
+using notes_test::Note;
+
+TEST(NotesStems, StemExtent)
+{
+    struct Case {
+        const char* what;
+        std::int32_t degree;
+        std::uint32_t divis;
+        std::uint32_t grace;
+        float start, end;
+        std::uint8_t stem_code = kStemUndecided;
+    };
+    const Case cases[] = {
+        {"quarter at degree 4, stem down", 4, 4, 0, 2.0f, -1.375f},
+        // A grace chord stems up unless it is a lower voice.
+        {"the same as a grace note", 4, 8, 1, 2.0f, -0.25f, kStemLowerVoice},
+        {"a grace note stems up by itself", 4, 8, 1, 2.0f, 4.25f},
+        {"an end of 0.875 reaches the line", 5, 4, 0, 2.5f, -1.0f},
+        {"an end of 1.875 reaches the line", 3, 4, 0, 1.5f, -2.0f},
+        {"far below the staff the stem stops at the middle line", -8, 4, 0, -4.0f, 0.0f},
+        {"an eighth takes the flag length", -1, 8, 0, -0.5f, 3.0f},
+        {"a thirty-second adds a flag extension", -1, 32, 0, -0.5f, 3.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chord_bench bench;
+        bench.addItem(0, c.grace, 1, 1, c.divis, {{c.degree}}).m_stem_code = c.stem_code;
+        const auto notes = bench.process(bench.notesPacket(0, c.grace, 1, 1, c.divis, {{c.degree}}), 0, c.grace);
+        float start = 99.0f;
+        float end = 99.0f;
+        notes->stemExtent(bench.ctx, start, end, false);
+        EXPECT_FLOAT_EQ(start, c.start);
+        EXPECT_FLOAT_EQ(end, c.end);
+    }
+}
+
+TEST(NotesStems, StemEndDegree)
+{
+    struct Case {
+        const char* what;
+        std::int32_t degree;
+        std::uint32_t divis, grace;
+        std::int32_t end;
+    };
+    const Case cases[] = {
+        {"up stem", -2, 4, 0, 5},
+        {"down stem", 4, 4, 0, -3},
+        {"grace", -2, 8, 1, 3},
+        {"three flags lengthen it", -2, 32, 0, 7},
+        {"no stem", -2, 1, 0, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chord_bench bench;
+        const auto notes = bench.chord(0, 1, c.divis, {{c.degree}}, c.grace);
+        EXPECT_EQ(notes->stemEndDegree(bench.ctx, false), c.end);
+    }
+}
+
+TEST(NotesStems, BoundsOfAQuarter)
+{
+    Chord_bench bench;
+    const auto notes = bench.chord(4, 1, 4, {{0}});
+    TBounds bounds;
+    notes->getBounds(bench.ctx, bounds, false);
+    EXPECT_FLOAT_EQ(bounds.left, 20.0f);
+    EXPECT_FLOAT_EQ(bounds.right, 26.0f);
+    EXPECT_FLOAT_EQ(bounds.above, 2.5f);
+    EXPECT_FLOAT_EQ(bounds.below, -3.375f * 5.0f);
+    TBounds relative;
+    notes->getBounds(bench.ctx, relative, true);
+    EXPECT_FLOAT_EQ(relative.left, 0.0f);
+    EXPECT_FLOAT_EQ(notes->stemX(bench.ctx), 20.0f) << "a down stem stands at the column";
+    EXPECT_FLOAT_EQ(notes->stemBaseY(bench.ctx), -0.5f);
+}
+
+// Whole notes as seconds, 100 units per second.
+class Linear_timeline : public Score_system_timeline {
+public:
+    double rtimeAtPosition(const Score_system&, const Score_pos& position) const override
+    {
+        return static_cast<double>(position.m_count) / position.m_divis;
+    }
+    float xAtRtime(const Score_system&, double seconds) const override { return static_cast<float>(100.0 * seconds); }
+    double rtimeAtX(const Score_system&, float x) const override { return x / 100.0; }
+};
+
+TEST(NotesStems, FullBoundsTakeTheSequenceBars)
+{
+    Chord_bench bench;
+    const auto notes = bench.chord(4, 1, 4, {{0}});
+    TBounds plain;
+    notes->getFullBounds(bench.ctx, plain);
+    const Linear_timeline timeline;
+    setSystemTimeline(&timeline);
+    TBounds full;
+    notes->getFullBounds(bench.ctx, full);
+    setSystemTimeline(nullptr);
+    // The bar runs from x 25 to x 50 of the system, 15 to 40 in the frame,
+    // 0.875 line spacings thick.
+    EXPECT_FLOAT_EQ(plain.right, 26.0f);
+    EXPECT_FLOAT_EQ(full.left, 15.0f - 4.375f / 2);
+    EXPECT_FLOAT_EQ(full.right, 40.0f + 4.375f / 2);
+    EXPECT_FLOAT_EQ(full.below, plain.below);
+}
+
+TEST(NotesStems, ConnectorBoundsOnlyForSlursAndTuplets)
+{
+    Chord_bench bench;
+    const auto notes = bench.chord(0, 1, 8, {{-2}, {2}});
+    for (const std::int32_t kind : {0, 25, 35, 47}) {
+        TBounds outline{1, 2, 3, 4};
+        TBounds stem{5, 6, 7, 8};
+        EXPECT_FALSE(notes->connectorBounds(bench.ctx, outline, stem, static_cast<std::int32_t>(defaultObjectLevel(kind))));
+        EXPECT_EQ(outline.left, 1.0f);
+        EXPECT_EQ(stem.below, 8.0f);
+    }
+    TBounds outline;
+    TBounds stem{5, 6, 7, 8};
+    ASSERT_TRUE(notes->connectorBounds(bench.ctx, outline, stem, static_cast<std::int32_t>(defaultObjectLevel(41))));
+    EXPECT_FLOAT_EQ(outline.above, 2 * 2.5f + 2.5f);
+    EXPECT_FLOAT_EQ(outline.below, -2 * 2.5f - 2.5f);
+    EXPECT_EQ(stem.left, 0.0f) << "a tuplet gets no stem box";
+    EXPECT_TRUE(notes->connectorBounds(bench.ctx, outline, stem, static_cast<std::int32_t>(defaultObjectLevel(36))));
+    EXPECT_FLOAT_EQ(stem.left, notes->stemX(bench.ctx));
+}
+
+TEST(NotesStems, VelocityLabelBoxAtTheOrigin)
+{
+    Chord_bench bench;
+    const auto notes = bench.chord(8, 1, 4, {{3}});
+    TBounds bounds;
+    notes->getPartBounds(bench.ctx, bounds, 1600);
+    EXPECT_EQ(bounds.left, 0.0f);
+    EXPECT_EQ(bounds.right, 16.0f);
+    EXPECT_EQ(bounds.above, 4.0f);
+    EXPECT_EQ(bounds.below, 0.0f);
+    TBounds plain;
+    notes->getPartBounds(bench.ctx, plain, 1000);
+    TBounds expected;
+    notes->getBounds(bench.ctx, expected, false);
+    EXPECT_EQ(plain.left, expected.left);
+    EXPECT_EQ(plain.below, expected.below);
+}
+
+TEST(NotesStems, AttachPoints)
+{
+    struct Case {
+        const char* what;
+        Score_attach_kind kind;
+        Score_attach_side side;
+        Score_attach_end end;
+        std::int32_t objsub;
+        float x, y;
+    };
+    // Heads at -2 and 2, stem up, column x 20, head "X to right" 6, space 5.
+    const Case cases[] = {
+        {"tie above, unknown item: the last item", Score_attach_kind::Tie, Score_attach_side::Above,
+         Score_attach_end::Start, 5555, 20 + 1 + 6, 2.5f * 2.5f},
+        {"tie below, unknown item: the first item", Score_attach_kind::Tie, Score_attach_side::Below,
+         Score_attach_end::End, 5555, 20 - 1.5f, -2.5f * 2.5f},
+        {"tie below the named head", Score_attach_kind::Tie, Score_attach_side::Below, Score_attach_end::Start, 1001,
+         20 + 1 + 6, 1.5f * 2.5f},
+        {"hairpin end", Score_attach_kind::Hairpin, Score_attach_side::Below, Score_attach_end::End, 0,
+         20 + 0.875f * 6, 0},
+        {"bracket above at the heads", Score_attach_kind::BracketAtHeads, Score_attach_side::Above,
+         Score_attach_end::End, 0, 26, 5 * 2 + 1.25f},
+        {"octave line start", Score_attach_kind::OctaveLine, Score_attach_side::Above, Score_attach_end::Start, 0,
+         20, 0},
+        {"a melisma takes the base point", Score_attach_kind::Melisma, Score_attach_side::Above,
+         Score_attach_end::Start, 0, 20, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chord_bench bench;
+        const auto notes = bench.chord(4, 1, 4, {{-2}, {2}});
+        ASSERT_TRUE(notes->isStemUp());
+        Score_attach_request request;
+        request.m_kind = c.kind;
+        request.m_side = c.side;
+        request.m_end = c.end;
+        request.m_objsub = c.objsub;
+        float x = -1;
+        float y = -1;
+        notes->attachPoint(bench.ctx, request, x, y);
+        EXPECT_FLOAT_EQ(x, c.x);
+        EXPECT_FLOAT_EQ(y, c.y);
+    }
+}
+
+TEST(NotesStems, SlideLineMovesClearOfAccidentals)
+{
+    Chord_bench bench;
+    // The sharp of the second note stands where a slide into the chord ends.
+    const auto notes = bench.chord(4, 1, 4, {{-2}, {0, 1, 50, 0}});
+    Score_attach_request request;
+    request.m_kind = Score_attach_kind::SlideLine;
+    request.m_end = Score_attach_end::End;
+    request.m_objsub = 1001;
+    request.m_rect = TRect{-3.0f, -0.5f, 3.0f, 1.0f};
+    float plain_x = 0;
+    float y = 0;
+    notes->attachPoint(bench.ctx, request, plain_x, y);
+    request.m_avoid_collisions = true;
+    float x = 0;
+    notes->attachPoint(bench.ctx, request, x, y);
+    EXPECT_LT(x, plain_x) << "an end point moves left, clear of the sharp";
+}
+
+}  // namespace
