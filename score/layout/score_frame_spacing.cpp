@@ -33,20 +33,19 @@ constexpr std::int16_t kSpecialSuborderMax = -1000;
 // no more entries than this per staff.
 constexpr int kMaxBeatEntries = 256;
 
-bool positionOrder(const TPosition_info& a, const TPosition_info& b)
-{
-    const auto ca = static_cast<std::uint32_t>(a.m_count);
-    const auto cb = static_cast<std::uint32_t>(b.m_count);
-    if (ca != cb)
-        return ca < cb;
-    if (a.m_staff_idx != b.m_staff_idx)
-        return a.m_staff_idx < b.m_staff_idx;
-    return a.m_suborder < b.m_suborder;
-}
-
+// Equal keys keep their order, so that the frame's own entries stay behind
+// the items they were added after.
 void sortPositions(std::vector<TPosition_info>& positions)
 {
-    std::stable_sort(positions.begin(), positions.end(), positionOrder);
+    std::stable_sort(positions.begin(), positions.end(), [](const TPosition_info& a, const TPosition_info& b) {
+        const auto ca = static_cast<std::uint32_t>(a.m_count);
+        const auto cb = static_cast<std::uint32_t>(b.m_count);
+        if (ca != cb)
+            return ca < cb;
+        if (a.m_staff_idx != b.m_staff_idx)
+            return a.m_staff_idx < b.m_staff_idx;
+        return a.m_suborder < b.m_suborder;
+    });
 }
 
 TPosition_info frameEntry(std::int32_t count, std::int32_t divis, std::int32_t staff, bool any_voice,
@@ -219,7 +218,11 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
     for (auto& offsets : m_grace_offsets)
         offsets.clear();
     for (TPosition_info& entry : positions) {
-        m_xmap[static_cast<std::uint32_t>(entry.m_count)] = 0.0f;
+        // Sorted entries come in key order: most repeat the last key, the
+        // others go at the end.
+        const auto count = static_cast<std::uint32_t>(entry.m_count);
+        if (m_xmap.empty() || std::prev(m_xmap.end())->first != count)
+            m_xmap.emplace_hint(m_xmap.end(), count, 0.0f);
         entry.left_reaching = 0.0f;
         staff_count = std::max(staff_count, entry.m_staff_idx + 1);
     }
@@ -301,6 +304,9 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
     float x = 0.0f;
     bool has_previous = false;
     std::uint32_t previous = 0;
+    // The map entry of the count being placed; every count of the entries
+    // has one from step 1.
+    auto slot = m_xmap.end();
     for (const TPosition_info& entry : positions) {
         if (!isMain(entry) || entry.m_staff_idx < 0 ||
             (entry.m_kind != kPositionKindRhythmic && entry.m_kind != kPositionKindRhythmicAlt))
@@ -308,9 +314,10 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
         const auto count = static_cast<std::uint32_t>(entry.m_count);
         const auto staff = static_cast<std::size_t>(entry.m_staff_idx);
         if (has_previous && count != previous) {
+            const float previous_x = slot->second;
             for (std::size_t k = 0; k < staves; ++k) {
                 if (pending[k] != 0.0f) {
-                    reach[k] = std::max(reach[k], pending[k] + m_xmap[previous]);
+                    reach[k] = std::max(reach[k], pending[k] + previous_x);
                     pending[k] = 0.0f;
                 }
             }
@@ -330,7 +337,9 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
         if (entry.left_frame_min > need)
             need = entry.left_frame_min;
         x = std::max(x, need);
-        m_xmap[count] = x;
+        if (!has_previous || count != previous)
+            slot = m_xmap.find(count);
+        slot->second = x;
         pending[staff] = std::max(pending[staff], entry.m_right_space);
         has_previous = true;
         previous = count;
