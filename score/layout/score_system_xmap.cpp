@@ -2,6 +2,7 @@
 // system's frames.
 #include "score/layout/score_system.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,9 +23,11 @@ std::uint32_t asMarker(std::int32_t marker)
     return static_cast<std::uint32_t>(marker);
 }
 
+// A count outside the uint32 range (a damaged divisor) is held at its ends.
 Score_pos countPos(const Score_frame& frame, double count)
 {
-    return Score_pos(asMarker(frame.m_marker), static_cast<std::uint32_t>(count),
+    const double held = std::clamp(count, 0.0, 4294967295.0);
+    return Score_pos(asMarker(frame.m_marker), static_cast<std::uint32_t>(held),
                      static_cast<std::uint32_t>(frame.m_rhythmic_lcm), 0);
 }
 

@@ -34,7 +34,7 @@ TPosition_info item(std::int32_t count, std::int16_t suborder, float left, float
 
 // A staff space of 2 page units, so that staff spaces and page units differ;
 // duration spaces 10, 8, 6, 4, 3, 2 from the whole note down; a filler of 5
-// spaces and an end allowance of 1. Part 1 has one staff in 4/4; measure 3
+// spaces and an end allowance of 1. Part id 1 has one staff in 4/4; measure 3
 // is counted in quarters.
 class FrameSpacing : public testing::Test {
 protected:

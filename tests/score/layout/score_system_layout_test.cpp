@@ -1,6 +1,7 @@
 // Score_system geometry: frames placed, ranges, formatting, boxes grown,
 // staff profiles and stacking, bounds and moves.
 #include "core/core_property_ids.h"
+#include "score/document/score_document.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
@@ -280,6 +281,22 @@ TEST_F(SystemBoxes, ObjectsGrowTheBoxesOfShownStaves)
         EXPECT_EQ(frame.m_boxes[1].m_above, 0.0f);
         EXPECT_EQ(frame.m_boxes[1].m_below, 0.0f);
     }
+}
+
+TEST_F(SystemBoxes, RecomputedExtentsFollowTheFrameWidth)
+{
+    Score_document document;
+    m_system.m_frames[1].m_scale = 2.0f;
+    Score_pasteup_ctx ctx;
+    ctx.m_layout = &m_layout;
+    ctx.m_system = &m_system;
+    m_system.recomputeFrameExtents(ctx, document);
+    const Score_frame& wide = m_system.m_frames[1];
+    EXPECT_EQ(wide.m_boxes[0].m_width, 40.0f);
+    // The extents are measured with the widths the boxes had (0 here), so
+    // only the object reaches right.
+    EXPECT_EQ(wide.m_right_extent, 5.0f);
+    EXPECT_EQ(wide.m_boxes[0].m_above, 3.0f);
 }
 
 TEST_F(SystemBoxes, ARectangleGrowsTheStaffBoxesItsXRangeMeets)
