@@ -120,6 +120,8 @@ void Score_frame::collectPositions(Score_document& document, const Score_layout&
         if (!added)
             it->second = std::max(it->second, entry.m_suborder);
     }
+    // Per staff at most an end, a measure end and a filler entry.
+    positions.reserve(positions.size() + greatest_suborder.size() + 3 * m_boxes.size());
     for (const auto& [count, suborder] : greatest_suborder) {
         if (suborder < 0)
             positions.push_back(frameEntry(static_cast<std::int32_t>(count), m_rhythmic_lcm, 0, true,
