@@ -307,7 +307,7 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
     bool has_previous = false;
     std::uint32_t previous = 0;
     // The map entry of the count being placed; every count of the entries
-    // has one from step 1.
+    // got one above.
     auto slot = m_xmap.end();
     for (const TPosition_info& entry : positions) {
         if (!isMain(entry) || entry.m_staff_idx < 0 ||
