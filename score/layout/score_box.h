@@ -10,6 +10,7 @@
 #include <vector>
 
 class Score_object;
+struct Score_pasteup_ctx;
 struct TRect;
 
 struct Score_box {
@@ -62,4 +63,11 @@ struct Score_box {
     Score_rect_bounds extentRect(bool with_hittest) const;
     // Lowers m_below to the rectangle's bottom and raises m_above to its top.
     void growVertical(const Score_rect_bounds& rect);
+
+    // The drawn (hit-test) extents: the box's width, one space beyond the
+    // barline ends where the frame draws staff lines, widened by every
+    // object's bounds (full bounds). The context names the frame and the
+    // system whose staff staff_idx is.
+    void computeExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_idx);
+    void computeHitExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_idx);
 };

@@ -13,6 +13,21 @@
 #include <map>
 #include <vector>
 
+class Canvas_output;
+class Score_document;
+class Score_layout;
+struct Score_pos;
+struct Score_system;
+
+// Kind codes of spacing entries (TPosition_info::m_kind).
+// Rhythmic items that set the x of their count.
+inline constexpr std::int32_t kPositionKindRhythmic = 47;
+inline constexpr std::int32_t kPositionKindRhythmicAlt = 8;
+// Measure-wide items that widen the frame: whole-measure rests, the filler
+// of an empty measure.
+inline constexpr std::int32_t kPositionKindMeasureWide = 6;
+inline constexpr std::int32_t kPositionKindFiller = 48;
+
 struct Score_frame {
     // Page x of the left edge.
     float m_x = 0.0f;
@@ -95,4 +110,44 @@ struct Score_frame {
     // at the start); an item before the main one stands its grace offset to
     // the left.
     float xForPosition(std::uint32_t count, std::int16_t suborder, std::uint32_t staff_idx);
+    // The x of a score position of the frame's measure: placed counts give
+    // their x, others lie on the line between the placed counts around them
+    // (the measure's end at the base width); a grace note before the first
+    // beat stands its grace offset left of count 0. Without placed counts
+    // the lesser of 6 and half the width.
+    float xForScorePos(const Score_pos& pos) const;
+    // The offset in whole notes from the measure start of a page x, between
+    // the placed counts around it; the measure's length at or past the end.
+    double positionAtX(float x) const;
+    // Where a whole-measure item is centred, between the first placed count
+    // (moved left by the glyph set's measure start space) and the end.
+    float restCentreX(const Score_layout& layout);
+
+    // ---- spacing (score_frame_spacing.cpp)
+    // Adds the frame's own entries (grace-only counts, measure ends, the
+    // filler and beats of empty measures) and sorts the vector by count
+    // (unsigned), staff, suborder.
+    void collectPositions(Score_document& document, const Score_layout& layout, const Score_system& system,
+                          std::vector<TPosition_info>& positions);
+    // Entries at the beats that the content of an empty or unfinished
+    // measure leaves empty, walking back from the end of the meter.
+    void addBeatEntries(Score_document& document, const Score_layout& layout, const Score_system& system,
+                        std::vector<TPosition_info>& positions);
+    // The first measure of the continuous strip keeps room before its first
+    // count; nothing in the other page modes.
+    void addStripStartEntry(const Score_layout& layout, std::vector<TPosition_info>& positions);
+    // From the sorted entries: the natural x of every count, the grace
+    // offsets, the x of the frame-start items and the natural width; the
+    // entries are kept as m_positions.
+    void computeSpacing(const Score_layout& layout, std::vector<TPosition_info>& positions);
+    // Every entry of m_positions with the suborder gets that left space.
+    void setSuborderLeftSpace(float x, std::int16_t suborder);
+    void setSuborderLeftSpace1000(float x) { setSuborderLeftSpace(x, -1000); }
+    void setSuborderLeftSpace1001(float x) { setSuborderLeftSpace(x, -1001); }
+    // m_width, then every box's width to the actual width.
+    void setWidth(float width);
+    void refreshBoxWidths();
+    // The drawn and hit-test extents of every box and their union over the
+    // frame. The canvas may be none.
+    void computeExtents(Canvas_output* canvas, Score_document& document, Score_layout& layout, Score_system& system);
 };

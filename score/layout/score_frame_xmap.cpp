@@ -1,5 +1,13 @@
-// Score_frame: the x of a position inside the frame.
+// Score_frame: the x of a position inside the frame, and the position under
+// an x. Results are relative to m_x unless said.
 #include "score/layout/score_frame.h"
+
+#include "score/layout/score_layout.h"
+#include "score/values/score_pos.h"
+#include "util/log.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -7,6 +15,21 @@ constexpr std::uint32_t kStartCount = 0xFFFFFFFFu;  // -1
 constexpr std::uint32_t kEndCount = 0xFFFFFFFEu;  // -2
 // Suborders below this are special items with an x of their own.
 constexpr std::int16_t kSpecialSuborderLimit = -999;
+// Grace notes before the first beat carry the suborder (grace number - 800).
+constexpr std::int32_t kLeadGraceSuborderBase = 800;
+// The x of a position in a frame where nothing is placed: at most this, and
+// at most half the width.
+constexpr float kUnspacedPositionX = 6.0f;
+constexpr float kRestStartShare = 0.75f;
+
+// Natural x at q whole notes between two neighbours (position, natural x).
+double interpolate(double q, double lo_pos, double lo_x, double hi_pos, double hi_x)
+{
+    if (lo_pos == hi_pos)
+        return lo_x;
+    q = std::clamp(q, std::min(lo_pos, hi_pos), std::max(lo_pos, hi_pos));
+    return lo_x + (hi_x - lo_x) * (q - lo_pos) / (hi_pos - lo_pos);
+}
 
 }  // namespace
 
@@ -41,4 +64,103 @@ float Score_frame::xForPosition(std::uint32_t count, std::int16_t suborder, std:
     if (const auto it = offsets.find(TSuborder_place{count, suborder}); it != offsets.end())
         return x - it->second;
     return x;
+}
+
+float Score_frame::xForScorePos(const Score_pos& pos) const
+{
+    if (pos.m_marker == 0 || pos.m_count == kStartCount)
+        return 0.0f;
+    if (pos.m_count == kEndCount)
+        return actualWidth();
+    if (m_xmap.empty())
+        return std::min(kUnspacedPositionX, actualWidth() * 0.5f);
+
+    if (pos.m_count != 0 || pos.m_grace_num == 0) {
+        const std::uint64_t lcm = static_cast<std::uint32_t>(m_rhythmic_lcm);
+        if (pos.m_divis == 0 || lcm == 0) {
+            logMessage(kLogErrors, u"Position with a divisor of 0 placed at the start of measure %d", m_marker);
+            return 0.0f;
+        }
+        // Exact comparisons by cross-multiplication, in 64 bits.
+        const std::uint64_t scaled_pos = static_cast<std::uint64_t>(pos.m_count) * lcm;
+        const double q = static_cast<double>(pos.m_count) / pos.m_divis;
+        double lo_pos = 0.0;
+        double lo_x = 0.0;
+        double hi_pos = static_cast<double>(m_rhythmic_bound) / static_cast<double>(lcm);
+        double hi_x = baseWidth();
+        for (const auto& [key, natural] : m_xmap) {
+            const std::uint64_t scaled_key = static_cast<std::uint64_t>(pos.m_divis) * key;
+            if (scaled_key == scaled_pos)
+                return stretchX(natural);
+            const double key_pos = static_cast<double>(key) / static_cast<double>(lcm);
+            if (scaled_key >= scaled_pos) {
+                hi_pos = key_pos;
+                hi_x = natural;
+                break;
+            }
+            lo_pos = key_pos;
+            lo_x = natural;
+        }
+        return stretchX(static_cast<float>(interpolate(q, lo_pos, lo_x, hi_pos, hi_x)));
+    }
+
+    // A grace note before the first beat: the natural x of count 0, not
+    // stretched, less the grace offset on the staff with the most of them.
+    const auto zero = m_xmap.find(0);
+    const float base = zero != m_xmap.end() ? zero->second : 0.0f;
+    const std::size_t staff = maxGraceBoxIndex();
+    if (staff >= m_grace_offsets.size())
+        return base;
+    const auto suborder =
+        static_cast<std::int16_t>(static_cast<std::int32_t>(pos.m_grace_num) - kLeadGraceSuborderBase);
+    const auto& offsets = m_grace_offsets[staff];
+    if (const auto it = offsets.find(TSuborder_place{0, suborder}); it != offsets.end())
+        return base - it->second;
+    return base;
+}
+
+double Score_frame::positionAtX(float x) const
+{
+    const auto lcm = static_cast<double>(m_rhythmic_lcm);
+    if (m_rhythmic_lcm == 0) {
+        logMessage(kLogErrors, u"Frame of measure %d with a divisor of 0 maps every x to its start", m_marker);
+        return 0.0;
+    }
+    const double end = m_rhythmic_bound / lcm;
+    double lo_x = m_x;
+    double lo_pos = 0.0;
+    double hi_x = m_x + actualWidth();
+    double hi_pos = end;
+    for (const auto& [key, natural] : m_xmap) {
+        if (key == kEndCount)
+            return end;
+        const float actual = stretchX(natural) + m_x;
+        const double key_pos = key / lcm;
+        if (x == actual)
+            return key_pos;
+        if (x < actual) {
+            hi_x = actual;
+            hi_pos = key_pos;
+            break;
+        }
+        lo_x = actual;
+        lo_pos = key_pos;
+    }
+    if (lo_x == hi_x)
+        return lo_pos;
+    const double clamped = std::clamp(static_cast<double>(x), std::min(lo_x, hi_x), std::max(lo_x, hi_x));
+    return lo_pos + (hi_pos - lo_pos) * (clamped - lo_x) / (hi_x - lo_x);
+}
+
+float Score_frame::restCentreX(const Score_layout& layout)
+{
+    float start = 0.0f;
+    if (!m_xmap.empty() && m_xmap.begin()->first == 0)
+        start = stretchX(m_xmap.begin()->second);
+    // The suborder is the low 16 bits of the divisor: rests have always been
+    // centred so, and moving them would shift existing scores.
+    const auto suborder = static_cast<std::int16_t>(static_cast<std::uint32_t>(m_rhythmic_lcm) & 0xFFFFu);
+    const float end = xForPosition(static_cast<std::uint32_t>(m_rhythmic_bound), suborder, 0);
+    start -= kRestStartShare * layout.spaceSize() * layout.glyphSet(false).m_meas_start_space;
+    return start + (end - start) * 0.5f;
 }

@@ -6,6 +6,7 @@
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_rect_bounds.h"
+#include "score/values/edge_profile.h"
 #include "score/values/score_pos.h"
 
 #include <cstdint>
@@ -13,7 +14,9 @@
 #include <vector>
 
 class Canvas_output;
+class Core_packet;
 class Score_connector;
+class Score_document;
 class Score_layout;
 class Score_object;
 struct Score_pasteup_ctx;
@@ -148,4 +151,62 @@ struct Score_system {
     TRect staffHandleRect(const Score_layout& layout, const Score_sys_staff& staff) const;
     // The pair fields of a placement context for the staff.
     void fillStaffDrawInfo(const Score_sys_staff& staff, Score_pasteup_ctx& ctx) const;
+
+    // ---- x mapping (score_system_xmap.cpp): page x
+    // A measure after the system gives its right edge, one before it the
+    // first measure frame's left edge; a measure without its own frame (one
+    // folded into a multi-bar rest) the left edge.
+    float xAtPosition(const Score_pos& pos) const;
+    // A tween of exactly 0 never looks at its second position.
+    float xAtTween(const TPosition_tween& tween) const;
+    // Score time (whole notes) to x and back; beyond the timed frames both
+    // continue the line at the rate of the frame they extend.
+    float xAtRtime(double time) const;
+    double rtimeAtX(float x) const;
+    // The counts around the time in its frame; false when no frame holds the
+    // time, or the later count lies past the measure (m_pos1 and m_tween are
+    // written then).
+    bool tweenAtRtime(double time, TPosition_tween& tween) const;
+    // 0 when the position's x lies in no frame.
+    double rtimeAtPosition(const Score_pos& pos) const;
+    // The marker of the frame under x and the offset in it (whole notes).
+    bool positionAtSystemX(float x, std::uint32_t& marker, double& offset) const;
+
+    // ---- geometry passes (score_system_layout.cpp)
+    // Frames left to right from x; the bounds' left and right, the full
+    // bounds' from the frames' extents.
+    void layoutFrames(float x);
+    // The marker range and time range over the frames that show measures.
+    void updateMeasureRange();
+    void updateRtimeRange();
+    // Hidden resting parts and the user system distance of a "System
+    // formatting" packet; the distance is ignored in the Screen page mode.
+    void readSystemFormatting(const Score_layout& layout, const Core_packet* packet);
+    // Every frame's extents (the context gives canvas, layout and system),
+    // then the boxes' widths.
+    void recomputeFrameExtents(Score_pasteup_ctx& ctx, Score_document& document);
+    // Boxes grown by their objects and connectors, then the staves stacked.
+    void arrange(Canvas_output* canvas, Score_layout& layout);
+    void growBoxesByObjects(Canvas_output* canvas, Score_layout& layout);
+    void growBoxesByConnectors(Canvas_output* canvas, Score_layout& layout);
+    // Widens, in every frame that the rectangle's x range meets, the box of
+    // the staff to the rectangle's top and bottom (page y).
+    void growBoxesByRect(std::int32_t part_id, std::int32_t staff_num, const Score_rect_bounds& rect);
+    // The full bounds' top and bottom from the bounds and the hit-test
+    // extents of the staves of grand-staff parts.
+    void computeFullBounds(Canvas_output* canvas, Score_layout& layout);
+
+    // ---- vertical stacking (score_system_stacking.cpp)
+    // One span per frame: x from m_bounds left, the box's right as width, its
+    // top (bottom) as y; empty for an index out of range.
+    void topProfile(std::int32_t staff_idx, std::vector<TSpan>& profile) const;
+    void bottomProfile(std::int32_t staff_idx, std::vector<TSpan>& profile) const;
+    // Places the shown staves from the top so that each clears the one above;
+    // hidden staves take no room. The system's top is y 0 afterwards.
+    void stackStaves(const Score_layout& layout);
+    // m_bounds bottom from the last shown staff.
+    void computeBottom();
+    void resetVertical();
+    // Moves the system so that its top is at y; the staves follow.
+    void moveTo(float y);
 };

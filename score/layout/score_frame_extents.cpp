@@ -1,0 +1,97 @@
+// Score_frame and Score_box extents: how far the drawn content and the
+// hittable parts of each box reach, relative to the box origin.
+#include "score/layout/score_frame.h"
+
+#include "score/document/score_document.h"
+#include "score/layout/score_object.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+
+#include <algorithm>
+
+namespace {
+
+// The frame extents start inverted so that the first box sets them.
+constexpr float kExtentStartLeft = 10000.0f;
+
+// The empty extents of a box: its width, and one space beyond the barline
+// ends where the frame draws staff lines.
+Score_rect_bounds emptyExtents(const Score_pasteup_ctx& ctx, const Score_box& box, std::uint32_t staff_idx)
+{
+    Score_rect_bounds rect{0.0f, box.m_width, 0.0f, 0.0f};
+    const Score_sys_staff* staff = ctx.m_system ? ctx.m_system->getStaff(static_cast<std::int32_t>(staff_idx)) : nullptr;
+    if (staff != nullptr && ctx.m_frame != nullptr && ctx.m_frame->m_has_stafflines) {
+        rect.top = staff->barlineAboveDistance() + staff->m_spc;
+        rect.bottom = staff->barlineBelowDistance() - staff->m_spc;
+    }
+    return rect;
+}
+
+void widen(Score_rect_bounds& rect, const TBounds& bounds)
+{
+    rect.left = std::min(rect.left, bounds.left);
+    rect.right = std::max(rect.right, bounds.right);
+    rect.top = std::max(rect.top, bounds.above);
+    rect.bottom = std::min(rect.bottom, bounds.below);
+}
+
+}  // namespace
+
+void Score_box::computeExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_idx)
+{
+    Score_rect_bounds rect = emptyExtents(ctx, *this, staff_idx);
+    for (const auto& object : m_objects) {
+        if (!object)
+            continue;
+        TBounds bounds;
+        object->getBounds(ctx, bounds, false);
+        widen(rect, bounds);
+    }
+    m_left = rect.left;
+    m_right = rect.right;
+    m_above = rect.top;
+    m_below = rect.bottom;
+}
+
+void Score_box::computeHitExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_idx)
+{
+    Score_rect_bounds rect = emptyExtents(ctx, *this, staff_idx);
+    for (const auto& object : m_objects) {
+        if (!object)
+            continue;
+        TBounds bounds;
+        object->getFullBounds(ctx, bounds);
+        widen(rect, bounds);
+    }
+    m_left_hittest = rect.left;
+    m_right_hittest = rect.right;
+    m_above_hittest = rect.top;
+    m_below_hittest = rect.bottom;
+}
+
+void Score_frame::computeExtents(Canvas_output* canvas, Score_document& document, Score_layout& layout,
+                                 Score_system& system)
+{
+    m_left_extent = kExtentStartLeft;
+    m_right_extent = 0.0f;
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        Score_box& box = m_boxes[i];
+        Score_pasteup_ctx ctx;
+        ctx.m_canvas = canvas;
+        ctx.m_layout = &layout;
+        ctx.m_system = &system;
+        ctx.m_frame = this;
+        ctx.m_box = &box;
+        ctx.m_staff_idx = static_cast<std::uint32_t>(i);
+        if (const Score_sys_staff* staff = system.getStaff(static_cast<std::int32_t>(i))) {
+            ctx.m_part = document.findPart(staff->m_part_id);
+            ctx.m_staff_num = staff->m_staff_num;
+            system.fillStaffDrawInfo(*staff, ctx);
+        }
+        box.computeExtents(ctx, ctx.m_staff_idx);
+        box.computeHitExtents(ctx, ctx.m_staff_idx);
+        const Score_rect_bounds rect = box.extentRect(true);
+        m_left_extent = std::min(m_left_extent, rect.left);
+        m_right_extent = std::max(m_right_extent, rect.right);
+    }
+}

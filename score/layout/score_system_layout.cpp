@@ -1,0 +1,201 @@
+// Score_system geometry passes: frames placed left to right, the measure and
+// time ranges, the formatting packet, box extents grown by what the level
+// stacking placed, and the full bounds.
+//
+// The driver runs, after the system paste-up: readSystemFormatting, arrange,
+// computeFullBounds, computeBottom, then moveTo and layoutFrames with the
+// page position.
+#include "score/layout/score_system.h"
+
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "score/layout/score_connector.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_object.h"
+#include "score/layout/score_pasteup_ctx.h"
+
+#include <algorithm>
+
+namespace {
+
+// Lowers an unset (0) or larger marker, raises an unset or smaller one.
+void lowerMarker(std::int32_t& marker, std::int32_t value)
+{
+    if (marker == 0 || value < marker)
+        marker = value;
+}
+
+void raiseMarker(std::int32_t& marker, std::int32_t value)
+{
+    if (marker == 0 || value > marker)
+        marker = value;
+}
+
+Score_pasteup_ctx boxContext(Canvas_output* canvas, Score_layout& layout, Score_system& system, Score_frame& frame,
+                             std::size_t staff_idx)
+{
+    Score_pasteup_ctx ctx;
+    ctx.m_canvas = canvas;
+    ctx.m_layout = &layout;
+    ctx.m_system = &system;
+    ctx.m_frame = &frame;
+    ctx.m_box = &frame.m_boxes[staff_idx];
+    ctx.m_staff_idx = static_cast<std::uint32_t>(staff_idx);
+    const Score_sys_staff& staff = system.m_staves[staff_idx];
+    ctx.m_staff_num = staff.m_staff_num;
+    system.fillStaffDrawInfo(staff, ctx);
+    return ctx;
+}
+
+}  // namespace
+
+void Score_system::layoutFrames(float x)
+{
+    float b = x;
+    for (Score_frame& frame : m_frames) {
+        frame.m_x = b;
+        b += frame.actualWidth();
+    }
+    m_bounds.left = x;
+    m_bounds.right = b;
+    if (m_frames.empty()) {
+        m_full_bounds.left = 0.0f;
+        m_full_bounds.right = 0.0f;
+        return;
+    }
+    m_full_bounds.left = m_frames.front().m_x + m_frames.front().m_left_extent;
+    m_full_bounds.right = m_frames.front().m_x + m_frames.front().m_right_extent;
+    for (const Score_frame& frame : m_frames) {
+        m_full_bounds.left = std::min(m_full_bounds.left, frame.m_x + frame.m_left_extent);
+        m_full_bounds.right = std::max(m_full_bounds.right, frame.m_x + frame.m_right_extent);
+    }
+}
+
+void Score_system::updateMeasureRange()
+{
+    for (const Score_frame& frame : m_frames) {
+        if (frame.m_is_mbar_rest) {
+            lowerMarker(m_first_marker, frame.m_mbar_rest_marker_start);
+            raiseMarker(m_last_marker, frame.m_mbar_rest_marker_end);
+        } else if (frame.m_marker != 0) {
+            lowerMarker(m_first_marker, frame.m_marker);
+            raiseMarker(m_last_marker, frame.m_marker);
+        }
+    }
+}
+
+void Score_system::updateRtimeRange()
+{
+    bool found = false;
+    m_sys_start_rtime = 0.0;
+    m_sys_stop_rtime = 0.0;
+    for (const Score_frame& frame : m_frames) {
+        if (frame.m_marker == 0)
+            continue;
+        m_sys_start_rtime = found ? std::min(m_sys_start_rtime, frame.m_start_rtime) : frame.m_start_rtime;
+        m_sys_stop_rtime = found ? std::max(m_sys_stop_rtime, frame.m_stop_rtime) : frame.m_stop_rtime;
+        found = true;
+    }
+}
+
+void Score_system::readSystemFormatting(const Score_layout& layout, const Core_packet* packet)
+{
+    m_hidden_resting_parts.clear();
+    m_has_user_fixed_system_distance = false;
+    if (packet == nullptr || packet->type() != PACKET_SYSTEM_FORMATTING)
+        return;
+    std::vector<std::uint32_t> parts;
+    if (packet->getUInt32Vector(PROP_HIDDEN_RESTING_PARTS, parts) == 0) {
+        for (const std::uint32_t id : parts)
+            m_hidden_resting_parts.push_back(static_cast<std::int32_t>(id));
+    }
+    if (layout.isScreenMode() || !packet->hasProperty(PROP_SYSTEM_DISTANCE))
+        return;
+    float distance = 0.0f;
+    if (packet->getFloat(PROP_SYSTEM_DISTANCE, distance) != 0)
+        return;
+    m_user_fixed_system_distance = distance;
+    m_has_user_fixed_system_distance = true;
+}
+
+void Score_system::recomputeFrameExtents(Score_pasteup_ctx& ctx, Score_document& document)
+{
+    if (ctx.m_layout == nullptr)
+        return;
+    for (Score_frame& frame : m_frames) {
+        frame.computeExtents(ctx.m_canvas, document, *ctx.m_layout, *this);
+        frame.refreshBoxWidths();
+    }
+}
+
+void Score_system::arrange(Canvas_output* canvas, Score_layout& layout)
+{
+    // The level stacking of objects and connectors, with the dynamics
+    // alignment, runs first here once the connectors place themselves.
+    growBoxesByObjects(canvas, layout);
+    growBoxesByConnectors(canvas, layout);
+    stackStaves(layout);
+}
+
+void Score_system::growBoxesByObjects(Canvas_output* canvas, Score_layout& layout)
+{
+    for (std::size_t i = 0; i < m_staves.size(); ++i) {
+        if (m_staves[i].m_is_hidden)
+            continue;
+        for (Score_frame& frame : m_frames) {
+            if (i >= frame.m_boxes.size())
+                continue;
+            Score_pasteup_ctx ctx = boxContext(canvas, layout, *this, frame, i);
+            Score_box& box = frame.m_boxes[i];
+            for (const auto& object : box.m_objects) {
+                if (!object)
+                    continue;
+                TBounds bounds;
+                object->getBounds(ctx, bounds, false);
+                box.growVertical(Score_rect_bounds{bounds.left, bounds.right, bounds.above, bounds.below});
+            }
+        }
+    }
+}
+
+void Score_system::growBoxesByConnectors(Canvas_output* /*canvas*/, Score_layout& /*layout*/)
+{
+    // Each connector that names a part and a staff widens its staff's boxes
+    // by the bounding box of its outline (growBoxesByRect). The outline comes
+    // from drawing the connector in outline-only mode, which the connector
+    // base does not offer yet: until it does, connectors add nothing here.
+}
+
+void Score_system::growBoxesByRect(std::int32_t part_id, std::int32_t staff_num, const Score_rect_bounds& rect)
+{
+    const std::int32_t staff_idx = findStaffIndex(part_id, staff_num);
+    const Score_sys_staff* staff = getStaff(staff_idx);
+    if (staff == nullptr)
+        return;
+    const Score_rect_bounds relative{rect.left, rect.right, rect.top - staff->m_center, rect.bottom - staff->m_center};
+    for (Score_frame& frame : m_frames) {
+        if (static_cast<std::size_t>(staff_idx) < frame.m_boxes.size() && frame.overlapsX(rect.left, rect.right))
+            frame.m_boxes[static_cast<std::size_t>(staff_idx)].growVertical(relative);
+    }
+}
+
+void Score_system::computeFullBounds(Canvas_output* canvas, Score_layout& layout)
+{
+    m_full_bounds.top = m_bounds.top;
+    m_full_bounds.bottom = m_bounds.bottom;
+    for (std::size_t i = 0; i < m_staves.size(); ++i) {
+        if (!m_staves[i].m_part_has_pair)
+            continue;
+        for (Score_frame& frame : m_frames) {
+            if (i >= frame.m_boxes.size())
+                continue;
+            Score_pasteup_ctx ctx = boxContext(canvas, layout, *this, frame, i);
+            Score_box& box = frame.m_boxes[i];
+            box.computeHitExtents(ctx, static_cast<std::uint32_t>(i));
+            // As the box stores them: relative to the staff centre.
+            const Score_rect_bounds rect = box.extentRect(true);
+            m_full_bounds.top = std::max(m_full_bounds.top, rect.top);
+            m_full_bounds.bottom = std::min(m_full_bounds.bottom, rect.bottom);
+        }
+    }
+}
