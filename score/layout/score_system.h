@@ -209,4 +209,7 @@ struct Score_system {
     void resetVertical();
     // Moves the system so that its top is at y; the staves follow.
     void moveTo(float y);
+
+private:
+    void edgeProfile(std::int32_t staff_idx, float Score_box::*edge, std::vector<TSpan>& profile) const;
 };

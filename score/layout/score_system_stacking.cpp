@@ -28,7 +28,7 @@ float bottomReach(const std::vector<TSpan>& bottom, const Score_sys_staff& staff
 
 }  // namespace
 
-void Score_system::topProfile(std::int32_t staff_idx, std::vector<TSpan>& profile) const
+void Score_system::edgeProfile(std::int32_t staff_idx, float Score_box::*edge, std::vector<TSpan>& profile) const
 {
     profile.clear();
     if (getStaff(staff_idx) == nullptr)
@@ -36,22 +36,19 @@ void Score_system::topProfile(std::int32_t staff_idx, std::vector<TSpan>& profil
     const auto index = static_cast<std::size_t>(staff_idx);
     for (const Score_frame& frame : m_frames) {
         if (index < frame.m_boxes.size())
-            profile.push_back(TSpan{frame.m_x - m_bounds.left, frame.m_boxes[index].m_right, frame.m_boxes[index].m_above});
+            profile.push_back(TSpan{frame.m_x - m_bounds.left, frame.m_boxes[index].m_right, frame.m_boxes[index].*edge});
     }
     std::stable_sort(profile.begin(), profile.end(), byX);
 }
 
+void Score_system::topProfile(std::int32_t staff_idx, std::vector<TSpan>& profile) const
+{
+    edgeProfile(staff_idx, &Score_box::m_above, profile);
+}
+
 void Score_system::bottomProfile(std::int32_t staff_idx, std::vector<TSpan>& profile) const
 {
-    profile.clear();
-    if (getStaff(staff_idx) == nullptr)
-        return;
-    const auto index = static_cast<std::size_t>(staff_idx);
-    for (const Score_frame& frame : m_frames) {
-        if (index < frame.m_boxes.size())
-            profile.push_back(TSpan{frame.m_x - m_bounds.left, frame.m_boxes[index].m_right, frame.m_boxes[index].m_below});
-    }
-    std::stable_sort(profile.begin(), profile.end(), byX);
+    edgeProfile(staff_idx, &Score_box::m_below, profile);
 }
 
 void Score_system::stackStaves(const Score_layout& layout)

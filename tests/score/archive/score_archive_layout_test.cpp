@@ -20,21 +20,6 @@ protected:
     static void SetUpTestSuite() { registerTestArchiveClasses(); }
 };
 
-template <typename T, typename Same>
-testing::AssertionResult roundTrips(const T& value, Same same)
-{
-    const Bytes first = saved(value);
-    T copy{};
-    std::string error;
-    if (!loadArchiveRecord(std::span<const std::uint8_t>(first), copy, error))
-        return testing::AssertionFailure() << "load failed: " << error;
-    if (!same(value, copy))
-        return testing::AssertionFailure() << "the loaded record differs";
-    if (saved(copy) != first)
-        return testing::AssertionFailure() << "saving the loaded record gives other bytes";
-    return testing::AssertionSuccess();
-}
-
 Bytes floatBytes(std::initializer_list<float> values)
 {
     Bytes bytes;

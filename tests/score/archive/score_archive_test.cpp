@@ -17,27 +17,11 @@ namespace {
 
 using namespace archive_samples;
 
-// Loads what value saves, compares with same, and saves the copy again: the
-// bytes must not change.
-template <typename T, typename Same>
-testing::AssertionResult roundTrips(const T& value, Same same)
-{
-    const Bytes first = saved(value);
-    T copy{};
-    std::string error;
-    if (!loadArchiveRecord(std::span<const std::uint8_t>(first), copy, error))
-        return testing::AssertionFailure() << "load failed: " << error;
-    if (!same(value, copy))
-        return testing::AssertionFailure() << "the loaded record differs";
-    if (saved(copy) != first)
-        return testing::AssertionFailure() << "saving the loaded record gives other bytes";
-    return testing::AssertionSuccess();
-}
-
+// Compared with ==.
 template <typename T>
 testing::AssertionResult roundTrips(const T& value)
 {
-    return roundTrips(value, [](const T& a, const T& b) { return a == b; });
+    return ::roundTrips(value, [](const T& a, const T& b) { return a == b; });
 }
 
 auto posTie(const Score_pos& p)
