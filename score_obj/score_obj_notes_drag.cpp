@@ -179,6 +179,8 @@ void Score_obj_notes::pitchDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag)
         ctx.m_layout->transposeRecordForDisplay(lookups.instrument, stored, lookups.key, lookups.capo);
     writePitchList(stored, drag.m_edited_packet, PROP_PITCHES);
     drag.m_edited_packet.setUInt8Vector(PROP_CAUTIONARY_ACCIDENTALS, cautionary);
+    if (ctx.m_part != nullptr && lookups.instrument.isFrettedFamily())
+        ctx.m_part->reassignTabStrings(drag.m_edited_packet, drag.m_edited_packet, position);
 
     Score_measure_record record;
     if (ctx.m_measure != nullptr)
