@@ -6,12 +6,16 @@
 // the name up and builds the class again. A name that is not registered
 // fails the archive with an error.
 //
+// The records such a class holds by value (alone or in vectors) are
+// registered too, with registerArchiveRecord, so that higher targets need
+// no Boost header for them either.
+//
 // Nothing registers itself. At start-up, before the first layout archive is
 // written or read:
 //   1. registerArchiveBaseClasses() (Score_object and Score_connector);
 //   2. each higher target's own registration function, which calls
-//      registerArchiveClass once per class, a parent class before the
-//      classes derived from it.
+//      registerArchiveRecord for its records and registerArchiveClass once
+//      per class, a parent class before the classes derived from it.
 // Registration runs on one thread before archives are used; afterwards
 // archives may run on any thread (the registry is only read).
 
