@@ -215,6 +215,8 @@ private:
     void findWidest(Score_pasteup_ctx& ctx);
     void fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, TPosition_info& position);
     void addSequenceItems(Score_pasteup_ctx& ctx, const Score_rhythm_item& item);
+    // A tie's x at a head (score_obj_notes_stems.cpp).
+    float tieX(const Score_attach_request& request, float xr, float xc, float x0, float S, float L) const;
     // Velocity-coloured bars of the sequence view (score_obj_notes_draw.cpp).
     void drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_opts& options, bool identity);
     // Drags (score_obj_notes_drag.cpp).

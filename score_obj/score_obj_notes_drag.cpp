@@ -15,7 +15,6 @@
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_notes_shared.h"
 #include "score_obj/score_obj_objsub.h"
-#include "score_obj/score_obj_services.h"
 #include "score_tools/score_scale.h"
 #include "util/log.h"
 
@@ -180,6 +179,8 @@ void Score_obj_notes::pitchDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag)
         ctx.m_layout->transposeRecordForDisplay(lookups.instrument, stored, lookups.key, lookups.capo);
     writePitchList(stored, drag.m_edited_packet, PROP_PITCHES);
     drag.m_edited_packet.setUInt8Vector(PROP_CAUTIONARY_ACCIDENTALS, cautionary);
+    if (ctx.m_part != nullptr && lookups.instrument.isFrettedFamily())
+        ctx.m_part->reassignTabStrings(drag.m_edited_packet, drag.m_edited_packet, position);
 
     Score_measure_record record;
     if (ctx.m_measure != nullptr)
@@ -216,8 +217,7 @@ void Score_obj_notes::articulationDrag(Score_pasteup_ctx& ctx, Score_drag_info& 
 
 void Score_obj_notes::sequenceBarDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag)
 {
-    const Score_system_timeline* timeline = systemTimeline();
-    if (timeline == nullptr || ctx.m_system == nullptr)
+    if (ctx.m_system == nullptr)
         return;
     const bool moves_stop = drag.m_drag_point >= kObjsubSeqStop;
     const std::int32_t index = drag.m_drag_point - (moves_stop ? kObjsubSeqStop : kObjsubSeqStart);
@@ -225,10 +225,10 @@ void Score_obj_notes::sequenceBarDrag(Score_pasteup_ctx& ctx, Score_drag_info& d
         return;
     const Score_system& system = *ctx.m_system;
     TNoteseq_item& bar = m_seq_items[static_cast<std::size_t>(index)];
-    const double notated_start = timeline->rtimeAtPosition(system, bar.start_pos);
-    const double notated_stop = timeline->rtimeAtPosition(system, bar.stop_pos);
-    const float xs = timeline->xAtRtime(system, notated_start + bar.start_delta);
-    const float xe = timeline->xAtRtime(system, notated_stop + bar.stop_delta);
+    const double notated_start = system.rtimeAtPosition(bar.start_pos);
+    const double notated_stop = system.rtimeAtPosition(bar.stop_pos);
+    const float xs = system.xAtRtime(notated_start + bar.start_delta);
+    const float xe = system.xAtRtime(notated_stop + bar.stop_delta);
     const double notated = moves_stop ? notated_stop : notated_start;
     double delta = moves_stop ? bar.stop_delta : bar.start_delta;
 
@@ -250,14 +250,14 @@ void Score_obj_notes::sequenceBarDrag(Score_pasteup_ctx& ctx, Score_drag_info& d
         const float right = system.m_bounds.right;
         const double old_delta = delta;
         float handle = drag.m_x - grab;
-        double new_delta = timeline->rtimeAtX(system, handle) - notated;
+        double new_delta = system.rtimeAtX(handle) - notated;
         while (new_delta == old_delta) {
             const float next = drag.m_x - (grab + step);
             if (next < left || next > right)
                 break;
             grab += step;
             handle = next;
-            new_delta = timeline->rtimeAtX(system, handle) - notated;
+            new_delta = system.rtimeAtX(handle) - notated;
         }
         delta = new_delta;
         last_x = drag.m_x;
@@ -275,12 +275,12 @@ void Score_obj_notes::sequenceBarDrag(Score_pasteup_ctx& ctx, Score_drag_info& d
     double stop_delta = bar.stop_delta;
     if (moves_stop) {
         stop_delta = delta;
-        if (timeline->xAtRtime(system, notated_stop + stop_delta) < xs + min_length)
-            stop_delta = timeline->rtimeAtX(system, xs + min_length) - notated_stop;
+        if (system.xAtRtime(notated_stop + stop_delta) < xs + min_length)
+            stop_delta = system.rtimeAtX(xs + min_length) - notated_stop;
     } else {
         start_delta = delta;
-        if (xe < timeline->xAtRtime(system, notated_start + start_delta) + min_length)
-            start_delta = timeline->rtimeAtX(system, xe - min_length) - notated_start;
+        if (xe < system.xAtRtime(notated_start + start_delta) + min_length)
+            start_delta = system.rtimeAtX(xe - min_length) - notated_start;
     }
     starts[static_cast<std::size_t>(index)] = start_delta;
     stops[static_cast<std::size_t>(index)] = stop_delta;

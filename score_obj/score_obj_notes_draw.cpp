@@ -10,7 +10,6 @@
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_notes_shared.h"
 #include "score_obj/score_obj_objsub.h"
-#include "score_obj/score_obj_services.h"
 #include "score_tools/score_glyph_ids.h"
 #include "score_tools/score_tables.h"
 #include "text/format.h"
@@ -480,9 +479,8 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
 
 void Score_obj_notes::drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_opts& options, bool identity)
 {
-    const Score_system_timeline* timeline = systemTimeline();
     const std::uint32_t mode = ctx.m_layout->m_notation_mode;
-    if (timeline == nullptr || ctx.m_system == nullptr || ctx.m_frame == nullptr || options.m_override_colour ||
+    if (ctx.m_system == nullptr || ctx.m_frame == nullptr || options.m_override_colour ||
         options.m_collect_regions || options.m_detached ||
         (mode != ENUM_NOTATION_MODE_SEQUENCE && mode != ENUM_NOTATION_MODE_NOTATION_PLUS_SEQUENCE))
         return;
@@ -499,10 +497,10 @@ void Score_obj_notes::drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_
                               listHas(ctx.m_selected_ids, kObjsubSeqBar + index) ||
                               listHas(ctx.m_selected_ids, kObjsubSeqStart + index) ||
                               listHas(ctx.m_selected_ids, kObjsubSeqStop + index);
-        const double t0 = timeline->rtimeAtPosition(*ctx.m_system, bar.start_pos) + bar.start_delta;
-        const double t1 = timeline->rtimeAtPosition(*ctx.m_system, bar.stop_pos) + bar.stop_delta;
-        const float x0 = timeline->xAtRtime(*ctx.m_system, t0) - ctx.m_frame->m_x;
-        const float x1 = timeline->xAtRtime(*ctx.m_system, t1) - ctx.m_frame->m_x;
+        const double t0 = ctx.m_system->rtimeAtPosition(bar.start_pos) + bar.start_delta;
+        const double t1 = ctx.m_system->rtimeAtPosition(bar.stop_pos) + bar.stop_delta;
+        const float x0 = ctx.m_system->xAtRtime(t0) - ctx.m_frame->m_x;
+        const float x1 = ctx.m_system->xAtRtime(t1) - ctx.m_frame->m_x;
         const float y = bar.staffdeg * L / 2.0f;
         const bool known = bar.intensity != -1.0f;
         const std::int32_t velocity =

@@ -9,7 +9,6 @@
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_notes_shared.h"
 #include "score_obj/score_obj_objsub.h"
-#include "score_obj/score_obj_services.h"
 #include "score_tools/score_glyph_ids.h"
 #include "score_tools/score_tables.h"
 
@@ -332,16 +331,15 @@ void Score_obj_notes::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool re
 void Score_obj_notes::getFullBounds(Score_pasteup_ctx& ctx, TBounds& bounds)
 {
     chordBounds(*this, ctx, bounds, false, true);
-    const Score_system_timeline* timeline = systemTimeline();
-    if (timeline == nullptr || ctx.m_system == nullptr || ctx.m_frame == nullptr)
+    if (ctx.m_system == nullptr || ctx.m_frame == nullptr)
         return;
     const Score_sys_staff& staff = contextStaff(ctx);
     const float h = 0.875f * staff.m_line_spc;
     for (const TNoteseq_item& bar : m_seq_items) {
-        const double t0 = timeline->rtimeAtPosition(*ctx.m_system, bar.start_pos) + bar.start_delta;
-        const double t1 = timeline->rtimeAtPosition(*ctx.m_system, bar.stop_pos) + bar.stop_delta;
-        const float x0 = timeline->xAtRtime(*ctx.m_system, t0) - ctx.m_frame->m_x;
-        const float x1 = timeline->xAtRtime(*ctx.m_system, t1) - ctx.m_frame->m_x;
+        const double t0 = ctx.m_system->rtimeAtPosition(bar.start_pos) + bar.start_delta;
+        const double t1 = ctx.m_system->rtimeAtPosition(bar.stop_pos) + bar.stop_delta;
+        const float x0 = ctx.m_system->xAtRtime(t0) - ctx.m_frame->m_x;
+        const float x1 = ctx.m_system->xAtRtime(t1) - ctx.m_frame->m_x;
         const bool elsewhere = ctx.m_pair && anyCrossHead() && bar.staffidx != static_cast<std::int32_t>(ctx.m_staff_idx);
         const float y = elsewhere ? 0.0f : bar.staffdeg * staff.m_line_spc / 2.0f;
         bounds.left = std::min(bounds.left, x0 - h / 2.0f);
@@ -442,6 +440,52 @@ void Score_obj_notes::arpeggioRange(Score_pasteup_ctx& ctx, std::int32_t& top, s
     }
 }
 
+// The x of a tie's end at a head whose glyph has the given "X to right" and
+// "X to center" (unscaled, as ties have always used them).
+float Score_obj_notes::tieX(const Score_attach_request& request, float xr, float xc, float x0, float S, float L) const
+{
+    float x = 0.0f;
+    const bool above = request.m_side == Score_attach_side::Above;
+    const bool at_start = request.m_end == Score_attach_end::Start;
+    const bool down = !m_info.has(Notes_flag::StemUp);
+    const bool up_side = isUpSide();
+    const bool shifted = m_info.has(Notes_flag::ShiftSecond);
+    if (above) {
+        const bool over = request.m_over_head;
+        const bool beside = request.m_beside_head && !over;
+        if (at_start) {
+            x = over && down ? x0 + xc : x0 + 0.2f * S + xr;
+            if (beside && up_side)
+                x += 0.8f * xr;
+            if (shifted)
+                x += 0.8f * xr;
+        } else {
+            x = over ? x0 + 0.5f * xc : x0 - 0.3f * S;
+            if (beside && down)
+                x -= 0.85f * xr;
+        }
+        return x;
+    }
+    const bool under = request.m_under_head;
+    if (at_start) {
+        x = under && down ? x0 + xc : x0 + 0.2f * S + xr;
+        if (request.m_beside_head && up_side)
+            x += 0.8f * xr;
+        if (shifted)
+            x += kShiftSecondWidths * xr;
+        if (under && !m_info.has(Notes_flag::StemLengthGiven) && !m_info.has(Notes_flag::Beamed) && down &&
+            m_info.nflags > 0)
+            x += 0.8f * L;
+    } else {
+        x = under && up_side ? x0 + 0.5f * xc : x0 - 0.3f * S;
+        if (request.m_beside_head && !under && down)
+            x -= 0.85f * xr;
+        if (shifted)
+            x += kShiftSecondWidths * xr;
+    }
+    return x;
+}
+
 void Score_obj_notes::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_request& request, float& x, float& y)
 {
     const Score_sys_staff& staff = contextStaff(ctx);
@@ -466,21 +510,21 @@ void Score_obj_notes::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_req
     };
 
     switch (request.m_kind) {
+    case Score_attach_kind::OuterItem:
+        if (m_items.empty())
+            break;
+        x = x0;
+        y = (above ? m_items.back() : m_items.front()).staffdeg * L / 2.0f;
+        return;
     case Score_attach_kind::Tie: {
         const TNoteobj_item* item = itemOf(above);
         if (item == nullptr)
             break;
         const Canvas_glyph_define& glyph = glyphOf(ctx, item->glyph_id);
-        const float xr = glyph.m_x_to_right;
-        const float c = crossStaffShiftUnits(ctx, *item);
-        const float shift = above ? 0.8f : kShiftSecondWidths;
-        if (at_start)
-            x = x0 + 0.2f * S + xr;
-        else
-            x = x0 - 0.3f * S;
-        if (m_info.has(Notes_flag::ShiftSecond) && (at_start || !above))
-            x += shift * xr;
-        y = (item->staffdeg + (above ? 0.5f : -0.5f)) * L / 2.0f + c;
+        x = tieX(request, glyph.m_x_to_right, glyph.m_x_to_center, x0, S, L);
+        const bool on_head = above ? request.m_over_head : request.m_under_head;
+        const float lift = on_head ? 2.0f : 0.5f;
+        y = (item->staffdeg + (above ? lift : -lift)) * L / 2.0f + crossStaffShiftUnits(ctx, *item);
         return;
     }
     case Score_attach_kind::Curve: {
@@ -524,11 +568,16 @@ void Score_obj_notes::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_req
         }
         return;
     }
-    case Score_attach_kind::Hairpin:
+    case Score_attach_kind::Hairpin: {
         if (first == nullptr)
             break;
-        x = at_start ? x0 : x0 + 0.875f * s * glyphOf(ctx, first->glyph_id).m_x_to_right;
+        const float xr = s * glyphOf(ctx, first->glyph_id).m_x_to_right;
+        if (at_start)
+            x = request.m_far ? x0 + 1.125f * xr : x0;
+        else
+            x = request.m_back ? x0 - 0.25f * xr : x0 + 0.875f * xr;
         return;
+    }
     case Score_attach_kind::BracketAtHeads:
     case Score_attach_kind::BracketAtStem: {
         const TNoteobj_item* head = above ? last : first;
@@ -559,8 +608,11 @@ void Score_obj_notes::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_req
             x = bounds.left;
         }
         return;
-    case Score_attach_kind::SlideLine:
-    case Score_attach_kind::GuitarTieLine: {
+    case Score_attach_kind::SlideInto:
+    case Score_attach_kind::SlideOutOf:
+    case Score_attach_kind::GuitarLineBefore:
+    case Score_attach_kind::GuitarLineAfter: {
+        const bool rightward = attachLineRunsRight(request.m_kind);
         const TNoteobj_item* item = nullptr;
         for (const TNoteobj_item& candidate : m_items)
             if (candidate.objsub == request.m_objsub)
@@ -569,7 +621,7 @@ void Score_obj_notes::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_req
             item = first;
         if (item == nullptr)
             break;
-        x = at_start ? x0 + 0.2f * S + glyphOf(ctx, item->glyph_id).m_x_to_right : x0 - 0.3f * S;
+        x = at_start && rightward ? x0 + 0.2f * S + glyphOf(ctx, item->glyph_id).m_x_to_right : x0 - 0.3f * S;
         y = (item->staffdeg + (above ? 0.5f : -0.5f)) * L / 2.0f;
         if (!request.m_avoid_collisions)
             return;
@@ -583,7 +635,7 @@ void Score_obj_notes::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_req
                 region.m_rect.width -= cut;
             }
         }
-        const float direction = at_start ? 1.0f : -1.0f;
+        const float direction = rightward ? 1.0f : -1.0f;
         for (std::int32_t step = 0; step < kAvoidSteps; ++step) {
             const float tried = x + direction * static_cast<float>(step) / 8.0f * S;
             TRect moved = request.m_rect;

@@ -6,7 +6,6 @@
 namespace {
 
 const Score_instrument_range_source* g_range_source = nullptr;
-const Score_system_timeline* g_timeline = nullptr;
 
 }  // namespace
 
@@ -18,16 +17,6 @@ void setInstrumentRangeSource(const Score_instrument_range_source* source)
 bool findInstrumentRange(const Score_instrument& instrument, std::uint8_t& low, std::uint8_t& high)
 {
     return g_range_source != nullptr && g_range_source->findRange(instrument, low, high);
-}
-
-void setSystemTimeline(const Score_system_timeline* timeline)
-{
-    g_timeline = timeline;
-}
-
-const Score_system_timeline* systemTimeline()
-{
-    return g_timeline;
 }
 
 std::int32_t readIntegerProperty(const Core_packet& packet, std::int32_t property_id, std::int32_t& value)

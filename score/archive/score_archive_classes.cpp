@@ -10,7 +10,9 @@
 #include "score/archive/score_archive_registry.h"
 
 #include <boost/archive/archive_exception.hpp>
+#include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/extended_type_info_typeid.hpp>
+#include <boost/serialization/item_version_type.hpp>
 
 #include <algorithm>
 #include <cstdarg>
@@ -105,6 +107,56 @@ private:
     const Archive_class_entry& m_entry;
 };
 
+// A record class held by value: Boost's type record (no exported name, as
+// for any class that is never written by pointer) and its two serializers.
+class Record_type : public boost::serialization::typeid_system::extended_type_info_typeid_0 {
+public:
+    explicit Record_type(const std::type_info& type) : extended_type_info_typeid_0(nullptr) { type_register(type); }
+    void* construct(unsigned int, ...) const override { return nullptr; }
+    void destroy(const void*) const override {}
+};
+
+struct Record_entry;
+
+class Out_record : public boost::archive::detail::basic_oserializer {
+public:
+    explicit Out_record(const Record_entry& entry);
+    void save_object_data(basic_oarchive& ar, const void* x) const override;
+    bool class_info() const override { return true; }
+    bool tracking(const unsigned int) const override { return false; }
+    boost::archive::version_type version() const override { return boost::archive::version_type(0); }
+    bool is_polymorphic() const override { return false; }
+
+private:
+    const Record_entry& m_entry;
+};
+
+class In_record : public boost::archive::detail::basic_iserializer {
+public:
+    explicit In_record(const Record_entry& entry);
+    void load_object_data(basic_iarchive& ar, void* x, const unsigned int) const override;
+    bool class_info() const override { return true; }
+    bool tracking(const unsigned int) const override { return false; }
+    boost::archive::version_type version() const override { return boost::archive::version_type(0); }
+    bool is_polymorphic() const override { return false; }
+    void destroy(void*) const override {}
+
+private:
+    const Record_entry& m_entry;
+};
+
+struct Record_entry {
+    Archive_record_info info;
+    std::unique_ptr<Record_type> type;
+    std::unique_ptr<Out_record> out;
+    std::unique_ptr<In_record> in;
+};
+
+Out_record::Out_record(const Record_entry& entry) : basic_oserializer(*entry.type), m_entry(entry) {}
+In_record::In_record(const Record_entry& entry) : basic_iserializer(*entry.type), m_entry(entry) {}
+
+const Record_entry& recordEntry(const std::type_info& type);
+
 class Saving_members : public Archive_members {
 public:
     explicit Saving_members(boost::archive::binary_oarchive& ar) : m_ar(ar) {}
@@ -124,6 +176,17 @@ public:
     void member(TPoint& v) override { m_ar << v; }
     void member(TRect& v) override { m_ar << v; }
     void member(Canvas_fontspec& v) override { m_ar << v; }
+    void record(const std::type_info& type, void* record) override { m_ar.save_object(record, *recordEntry(type).out); }
+    void records(const std::type_info& type, Archive_record_vector& records) override
+    {
+        const Record_entry& entry = recordEntry(type);
+        const boost::serialization::collection_size_type count(records.size());
+        m_ar << count;
+        const boost::serialization::item_version_type item_version(0);
+        m_ar << item_version;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            m_ar.save_object(records.at(i), *entry.out);
+    }
 
 private:
     boost::archive::binary_oarchive& m_ar;
@@ -148,6 +211,23 @@ public:
     void member(TPoint& v) override { m_ar >> v; }
     void member(TRect& v) override { m_ar >> v; }
     void member(Canvas_fontspec& v) override { m_ar >> v; }
+    void record(const std::type_info& type, void* record) override { m_ar.load_object(record, *recordEntry(type).in); }
+    void records(const std::type_info& type, Archive_record_vector& records) override
+    {
+        const Record_entry& entry = recordEntry(type);
+        // The checked archive refuses a count above the bytes left.
+        boost::serialization::collection_size_type count(0);
+        m_ar >> count;
+        boost::serialization::item_version_type item_version(0);
+        if (boost::archive::library_version_type(3) < m_ar.get_library_version())
+            m_ar >> item_version;
+        if (item_version != boost::serialization::item_version_type(0))
+            throw Archive_check_error(std::string("records of ") + entry.info.name + " of item version " +
+                                      std::to_string(static_cast<unsigned>(item_version)));
+        records.resize(count);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            m_ar.load_object(records.at(i), *entry.in);
+    }
 
 private:
     Checked_iarchive& m_ar;
@@ -161,6 +241,18 @@ void Out_object::save_object_data(basic_oarchive& ar, const void* x) const
     // Only binary_oarchive writes pointers of registered classes.
     Saving_members members(static_cast<boost::archive::binary_oarchive&>(ar));
     m_entry.info.members(members, object);
+}
+
+void Out_record::save_object_data(basic_oarchive& ar, const void* x) const
+{
+    Saving_members members(static_cast<boost::archive::binary_oarchive&>(ar));
+    m_entry.info.members(members, const_cast<void*>(x));
+}
+
+void In_record::load_object_data(basic_iarchive& ar, void* x, const unsigned int) const
+{
+    Loading_members members(static_cast<Checked_iarchive&>(ar));
+    m_entry.info.members(members, x);
 }
 
 void In_object::load_object_data(basic_iarchive& ar, void* x, const unsigned int) const
@@ -180,12 +272,22 @@ struct Registry {
     std::unordered_map<std::type_index, const Archive_class_entry*> by_type;
     std::unordered_map<const void*, const Archive_class_entry*> by_record;
     const Archive_class_entry* roots[2] = {nullptr, nullptr};
+    std::unordered_map<std::type_index, std::unique_ptr<Record_entry>> records;
 };
 
 Registry& registry()
 {
     static Registry* const instance = new Registry;
     return *instance;
+}
+
+const Record_entry& recordEntry(const std::type_info& type)
+{
+    const Registry& r = registry();
+    const auto found = r.records.find(std::type_index(type));
+    if (found == r.records.end())
+        throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class, type.name());
+    return *found->second;
 }
 
 std::size_t rootIndex(Archive_root root)
@@ -289,6 +391,21 @@ void registerArchiveClassInfo(const Archive_class_info& info)
     r.serializers.push_back(std::move(in_object));
     r.serializers.push_back(std::move(in_pointer));
     r.entries.push_back(std::move(entry));
+}
+
+void registerArchiveRecordInfo(const Archive_record_info& info)
+{
+    if (info.type == nullptr || info.name == nullptr || info.name[0] == '\0' || info.members == nullptr)
+        throw std::invalid_argument("incomplete archive record");
+    Registry& r = registry();
+    if (r.records.count(std::type_index(*info.type)) != 0)
+        return;
+    auto entry = std::make_unique<Record_entry>();
+    entry->info = info;
+    entry->type = std::make_unique<Record_type>(*info.type);
+    entry->out = std::make_unique<Out_record>(*entry);
+    entry->in = std::make_unique<In_record>(*entry);
+    r.records.emplace(std::type_index(*info.type), std::move(entry));
 }
 
 void registerArchiveBaseClasses()

@@ -6,12 +6,16 @@
 // the name up and builds the class again. A name that is not registered
 // fails the archive with an error.
 //
+// The records such a class holds by value (alone or in vectors) are
+// registered too, with registerArchiveRecord, so that higher targets need
+// no Boost header for them either.
+//
 // Nothing registers itself. At start-up, before the first layout archive is
 // written or read:
 //   1. registerArchiveBaseClasses() (Score_object and Score_connector);
 //   2. each higher target's own registration function, which calls
-//      registerArchiveClass once per class, a parent class before the
-//      classes derived from it.
+//      registerArchiveRecord for its records and registerArchiveClass once
+//      per class, a parent class before the classes derived from it.
 // Registration runs on one thread before archives are used; afterwards
 // archives may run on any thread (the registry is only read).
 
@@ -22,9 +26,20 @@
 #include "score/values/score_pos.h"
 #include "text/ustring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
+
+// A vector of records of one registered record class, type-erased.
+class Archive_record_vector {
+public:
+    virtual ~Archive_record_vector() = default;
+    virtual std::size_t size() const = 0;
+    virtual void resize(std::size_t count) = 0;
+    virtual void* at(std::size_t index) = 0;
+};
 
 // One class's own members, written or read in one order: a class's member
 // function calls the overload of each member in archive order, and the same
@@ -49,7 +64,62 @@ public:
     virtual void member(TPoint& value) = 0;
     virtual void member(TRect& value) = 0;
     virtual void member(Canvas_fontspec& value) = 0;
+    // A record of a class registered with registerArchiveRecord, held by
+    // value; Boost names its class record (tracking, version 0) before the
+    // first one in an archive.
+    virtual void record(const std::type_info& type, void* record) = 0;
+    // A vector of such records in Boost's collection form: the element
+    // count (8 bytes), the item version (4 bytes, 0), then the records. On
+    // reading, the count is checked against the bytes left before the vector
+    // is sized.
+    virtual void records(const std::type_info& type, Archive_record_vector& records) = 0;
+
+    template <class T>
+    void member(std::vector<T>& values)
+    {
+        static_assert(std::is_class_v<T>, "vectors of registered records only");
+        struct Adapter final : Archive_record_vector {
+            explicit Adapter(std::vector<T>& v) : values(v) {}
+            std::size_t size() const override { return values.size(); }
+            void resize(std::size_t count) override { values.resize(count); }
+            void* at(std::size_t index) override { return &values[index]; }
+            std::vector<T>& values;
+        } adapter(values);
+        records(typeid(T), adapter);
+    }
 };
+
+// A record class of a higher target that archived classes hold by value.
+struct Archive_record_info {
+    const std::type_info* type = nullptr;
+    // For messages; must outlive the program's archives.
+    const char* name = nullptr;
+    void (*members)(Archive_members& members, void* record) = nullptr;
+};
+
+// Registers a record class; a second registration of the same class is
+// ignored. Raises std::invalid_argument for an incomplete info.
+void registerArchiveRecordInfo(const Archive_record_info& info);
+
+// Registers T, written and read by Members; call before the first archive
+// that holds one, like registerArchiveClass.
+template <class T, void (*Members)(Archive_members&, T&)>
+void registerArchiveRecord(const char* name)
+{
+    static_assert(std::is_default_constructible_v<T>);
+    Archive_record_info info;
+    info.type = &typeid(T);
+    info.name = name;
+    info.members = [](Archive_members& members, void* record) { Members(members, *static_cast<T*>(record)); };
+    registerArchiveRecordInfo(info);
+}
+
+// A registered record as a member of the class being written or read.
+template <class T>
+void archiveRecord(Archive_members& members, T& record)
+{
+    members.record(typeid(T), &record);
+}
 
 // The two class families that archives hold by pointer.
 enum class Archive_root { object, connector };

@@ -1,8 +1,11 @@
-// Score_part: copying, part-control settings, the marker cache and the
-// cursor factories.
+// Score_part: copying, part-control settings, the marker cache, the cursor
+// factories and the tablature strings of a chord.
 #include "score/document/score_part.h"
 
 #include "core/core_property_ids.h"
+#include "score/records/pitch_list_packets.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -190,4 +193,162 @@ Score_part_cursor Score_part::reverseCursorAtMarkerFiltered(std::uint32_t marker
 Score_part_cursor Score_part::tmCursorFiltered(const Score_part_filter& filter)
 {
     return Score_part_cursor::forwardWalk(filter, m_timeline.firstNode(), m_timeline.endNode());
+}
+
+// ---- tablature strings of a chord
+
+namespace {
+
+// Frets a hand shape reaches from the lowest note's fret.
+constexpr std::int32_t kHandSpan = 4;
+// Chords of this many notes or more keep the lowest note off the first frets.
+constexpr std::size_t kWideChordNotes = 6;
+constexpr std::int32_t kWideChordFirstFret = 5;
+
+enum class Hand_shape { Below, Above };
+
+// Pitches ascending; per pitch a 1-based string (0 none) and its fret.
+struct Score_tab_assignment {
+    std::vector<Score_pitch> pitches;
+    std::vector<std::uint8_t> strings;
+    std::vector<std::int32_t> frets;
+};
+
+bool usableString(const Score_tab_tuning& tuning, std::size_t string)
+{
+    return !tuning.isShortened(static_cast<std::int32_t>(string));
+}
+
+std::int32_t fretOn(const Score_tab_tuning& tuning, const Score_pitch& pitch, std::size_t string)
+{
+    return tuning.fretForPitch(pitch, static_cast<std::int32_t>(string), 0, false);
+}
+
+void fillTabAssignment(Score_tab_assignment& a, const Score_tab_tuning& tuning, Hand_shape shape)
+{
+    const std::size_t n = a.pitches.size();
+    if (n == 0)
+        return;
+    std::stable_sort(a.pitches.begin(), a.pitches.end());
+    a.strings.assign(n, 0);
+    a.frets.assign(n, 0);
+    const std::size_t s = tuning.stringCount();
+    if (n >= s) {
+        // The lowest note on the highest-numbered string, and so on up;
+        // notes beyond the strings get none.
+        for (std::size_t i = 0; i < s; ++i) {
+            a.strings[i] = static_cast<std::uint8_t>(s - i);
+            a.frets[i] = fretOn(tuning, a.pitches[i], s - i);
+        }
+        return;
+    }
+    const std::int32_t min_first = n < kWideChordNotes ? 0 : kWideChordFirstFret;
+    for (std::size_t string = n; string <= s; ++string) {
+        const std::int32_t fret = fretOn(tuning, a.pitches[0], string);
+        if (usableString(tuning, string) && fret >= min_first) {
+            a.strings[0] = static_cast<std::uint8_t>(string);
+            a.frets[0] = fret;
+            break;
+        }
+    }
+    const std::int32_t f0 = a.frets[0];
+    const std::int32_t lo = shape == Hand_shape::Below ? f0 - kHandSpan : f0;
+    const std::int32_t hi = shape == Hand_shape::Below ? f0 : f0 + kHandSpan;
+    for (std::size_t i = 1; i < n; ++i) {
+        const std::size_t previous = a.strings[i - 1];
+        for (std::size_t string = previous >= 2 ? previous - 1 : 0; string >= 1; --string) {
+            const std::int32_t fret = fretOn(tuning, a.pitches[i], string);
+            if (usableString(tuning, string) && fret >= lo && fret <= hi) {
+                a.strings[i] = static_cast<std::uint8_t>(string);
+                a.frets[i] = fret;
+                break;
+            }
+        }
+    }
+}
+
+bool isValidTabAssignment(const Score_tab_assignment& a)
+{
+    for (std::size_t i = 0; i < a.strings.size(); ++i) {
+        if (a.strings[i] == 0 || a.frets[i] < 0)
+            return false;
+        if (std::find(a.strings.begin(), a.strings.begin() + static_cast<std::ptrdiff_t>(i), a.strings[i]) !=
+            a.strings.begin() + static_cast<std::ptrdiff_t>(i))
+            return false;
+    }
+    return true;
+}
+
+std::int32_t tabAssignmentSpan(const Score_tab_assignment& a)
+{
+    if (a.frets.empty())
+        return 0;
+    const auto [lo, hi] = std::minmax_element(a.frets.begin(), a.frets.end());
+    return *hi - *lo;
+}
+
+// The other per-note lists follow their pitches into the sorted order, so
+// that no note takes another's symbol, accidental, intensity or times; a
+// list of another length than the pitches is left as it is.
+template <class T>
+void permuteList(Core_packet& packet, std::int32_t property_id, const std::vector<std::size_t>& order,
+                 std::int32_t (Core_packet::*get)(std::int32_t, std::vector<T>&) const,
+                 std::int32_t (Core_packet::*set)(std::int32_t, const std::vector<T>&))
+{
+    std::vector<T> values;
+    if ((packet.*get)(property_id, values) != kPacketOk || values.size() != order.size())
+        return;
+    std::vector<T> sorted(values.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        sorted[i] = values[order[i]];
+    packet.checkStatus((packet.*set)(property_id, sorted), property_id);
+}
+
+void followSortedPitches(Core_packet& packet, const std::vector<Score_pitch>& pitches)
+{
+    std::vector<std::size_t> order(pitches.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&pitches](std::size_t a, std::size_t b) { return pitches[a] < pitches[b]; });
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+    for (const std::int32_t property :
+         {PROP_NOTE_SYMBOLS, PROP_CAUTIONARY_ACCIDENTALS, PROP_GHOST_NOTES, PROP_CROSS_STAFF_NOTES})
+        permuteList(packet, property, order, &Core_packet::getUInt8Vector, &Core_packet::setUInt8Vector);
+    permuteList(packet, PROP_INTENSITIES, order, &Core_packet::getFloatVector, &Core_packet::setFloatVector);
+    for (const std::int32_t property : {PROP_SEQ_STARTS, PROP_SEQ_STOPS})
+        permuteList(packet, property, order, &Core_packet::getDoubleVector, &Core_packet::setDoubleVector);
+}
+
+}  // namespace
+
+void Score_part::reassignTabStrings(const Core_packet& source, Core_packet& target, const Score_pos& position) const
+{
+    if (source.type() != PACKET_NOTES)
+        return;
+    Score_tab_tuning tuning;
+    if (!m_maps.guitartuning_maps.valueAt(position, tuning) || tuning.stringCount() == 0)
+        tuning.setStandardGuitarTuning();
+    Score_tab_assignment below;
+    source.checkStatus(readPitchList(below.pitches, source, PROP_PITCHES), PROP_PITCHES);
+    const std::vector<Score_pitch> unsorted = below.pitches;
+    Score_tab_assignment above = below;
+    fillTabAssignment(below, tuning, Hand_shape::Below);
+    fillTabAssignment(above, tuning, Hand_shape::Above);
+    const bool below_valid = isValidTabAssignment(below);
+    const bool above_valid = isValidTabAssignment(above);
+    bool take_above = false;
+    if (below_valid != above_valid)
+        take_above = above_valid;
+    else
+        take_above = tabAssignmentSpan(above) < tabAssignmentSpan(below);
+    const Score_tab_assignment& chosen = take_above ? above : below;
+    followSortedPitches(target, unsorted);
+    target.checkStatus(writePitchList(chosen.pitches, target, PROP_PITCHES), PROP_PITCHES);
+    if (chosen.strings.empty()) {
+        target.removeProperty(PROP_TAB_STRINGS);
+        return;
+    }
+    target.checkStatus(target.setUInt8Vector(PROP_TAB_STRINGS, chosen.strings), PROP_TAB_STRINGS);
 }

@@ -86,6 +86,13 @@ public:
     bool measuresInOrder() const { return m_measures_in_order; }
     const std::map<std::uint32_t, Core_packet_node*>& markerCache() const { return m_marker_cache; }
 
+    // For a "Notes" packet: strings for its pitches on the tablature tuning
+    // in force at the position (standard guitar tuning when the part's map
+    // has none), the better of two hand shapes around the lowest note; the
+    // sorted "Pitches" and the "Tab strings" go into target, which may be
+    // source. Nothing for other packets.
+    void reassignTabStrings(const Core_packet& source, Core_packet& target, const Score_pos& position) const;
+
     // Staff layout records, index staff - 1, and the tablature staff: set by
     // the staff set-up scan (score_staff_setup.h).
     std::vector<Score_sys_staff>& staves() { return m_staves; }

@@ -12,6 +12,8 @@ enum class Score_attach_end : std::uint8_t { Start, End };
 enum class Score_attach_side : std::uint8_t { Above, Below };
 
 enum class Score_attach_kind : std::uint8_t {
+    // The outermost item of the side, whatever its type.
+    OuterItem,
     Tie,
     // Slurs, phrases and the other curves drawn like them.
     Curve,
@@ -20,8 +22,13 @@ enum class Score_attach_kind : std::uint8_t {
     BracketAtStem,
     Beam,
     OctaveLine,
-    SlideLine,
-    GuitarTieLine,
+    // The line kinds: slides into and out of the note, and the two lines of
+    // guitar tie techniques. SlideInto and GuitarLineBefore run leftward from
+    // the note, the other two rightward.
+    SlideInto,
+    SlideOutOf,
+    GuitarLineBefore,
+    GuitarLineAfter,
     JazzBendBefore,
     JazzBendAfter,
     Melisma,
@@ -34,6 +41,23 @@ struct Score_attach_request {
     // The note item to attach to (1000 + i for note i of a chord).
     std::int32_t m_objsub = 0;
     float m_curve_bias = 0.0f;
+    // Hairpins: the start stands further right (far), the end further left
+    // (back).
+    bool m_far = false;
+    bool m_back = false;
+    // Ties: the tie sits over (under) the head rather than beside it, or is
+    // asked to stand clear beside it.
+    bool m_over_head = false;
+    bool m_under_head = false;
+    bool m_beside_head = false;
     bool m_avoid_collisions = false;
+    // Its corner relative to the attach point; an object may move it clear
+    // of its own regions.
     TRect m_rect;
 };
+
+// The line kinds that run rightward from the note.
+inline bool attachLineRunsRight(Score_attach_kind kind)
+{
+    return kind == Score_attach_kind::SlideOutOf || kind == Score_attach_kind::GuitarLineAfter;
+}

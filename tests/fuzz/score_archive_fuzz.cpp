@@ -59,7 +59,7 @@ void dispatch(std::size_t kind, std::span<const std::uint8_t> archive, std::inde
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool registered = (registerTestArchiveClasses(), true);
+    static const bool registered = (registerTestArchiveClasses(), registerScoreObjArchiveClasses(), true);
     (void)registered;
     if (size == 0)
         return 0;

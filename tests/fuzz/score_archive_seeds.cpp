@@ -1,8 +1,10 @@
 // Writes the seed corpus of score_archive_fuzz: one archive of a sample of
-// every record kind, its selector byte first. Run by hand when the records
+// every record kind, its selector byte first, a box holding a chord of
+// notes, and a layout pickle. Run by hand when the records
 // change: score_archive_seeds tests/fuzz/corpus/score_archive
 #include "tests/fuzz/score_archive_records.h"
 #include "tests/score/archive/archive_layout_samples.h"
+#include "score_obj/score_obj_notes.h"
 #include "tests/score/archive/archive_test_records.h"
 
 #include <cstdio>
@@ -40,6 +42,30 @@ TKeysig_info keysig()
     return k;
 }
 
+// A chord of two heads, one with a sharp, and their sequence bars.
+Score_box boxWithChord()
+{
+    auto notes = std::make_unique<Score_obj_notes>();
+    notes->m_score_objnum = 12;
+    notes->m_rh_count = 4;
+    notes->m_info.voice = 2;
+    notes->m_info.dots = 1;
+    notes->m_info.arpeggio_shift = -6;
+    notes->m_info.artic_vertical_offset = 0.5f;
+    notes->m_info.flags = 1u << 0 | 1u << 1 | 1u << 12 | 1u << 19;
+    notes->m_items.push_back(TNoteobj_item{1251, 50, 0, 0, 0, 6, false, false, 2, false});
+    notes->m_items.push_back(TNoteobj_item{1000, 26, 0, -2, -1, 0, false, false, 1, false});
+    notes->m_items.push_back(TNoteobj_item{1001, 26, 0, 0, 1, 0, false, true, 1, false});
+    notes->m_seq_items.push_back(
+        TNoteseq_item{1000, 0, -2, 0.5f, Score_pos(1, 4, 16, 0), Score_pos(1, 8, 16, 0), 0.0, 0.0});
+    notes->m_seq_items.push_back(
+        TNoteseq_item{1001, 0, 0, -1.0f, Score_pos(1, 4, 16, 0), Score_pos(1, 8, 16, 0), 0.125, -0.25});
+    Score_box box;
+    box.m_width = 30.0f;
+    box.m_objects.push_back(std::move(notes));
+    return box;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -51,6 +77,7 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     registerTestArchiveClasses();
+    registerScoreObjArchiveClasses();
     using namespace layout_samples;
     const TRules_info rules{u"Swing", 3};
     const TSounding_info sounding{9, 1, 4};
@@ -88,6 +115,17 @@ int main(int argc, char** argv)
                 ...);
         },
         samples);
+    {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (!saveArchiveRecord(boxWithChord(), bytes, error)) {
+            std::fprintf(stderr, "box with a chord: %s\n", error.c_str());
+            ++failures;
+        }
+        std::ofstream out(folder / "box_with_chord", std::ios::binary);
+        out.put(static_cast<char>(fuzzedSelectorOf<Score_box>()));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
     std::vector<Score_system> systems;
     systems.push_back(layout_samples::system(1));
     systems.push_back(layout_samples::system(3));

@@ -105,10 +105,17 @@ Chord_bench::Chord_bench()
     frame.m_rhythmic_lcm = static_cast<std::int32_t>(kLcm);
     frame.m_marker = kMarker;
     frame.m_is_measure = true;
+    frame.m_rhythmic_bound = static_cast<std::int32_t>(kLcm);
+    frame.m_start_rtime = 0.0;
+    frame.m_stop_rtime = 1.0;
     for (std::uint32_t count = 0; count <= kLcm; ++count)
         frame.m_xmap[count] = 5.0f * static_cast<float>(count);
     frame.resizeBoxes(1);
     system.m_frames.push_back(std::move(frame));
+    system.m_first_marker = static_cast<std::int32_t>(kMarker);
+    system.m_last_marker = static_cast<std::int32_t>(kMarker);
+    system.m_sys_start_rtime = 0.0;
+    system.m_sys_stop_rtime = 1.0;
 
     table.m_staff_num = 1;
     record.m_rhythm_table = &table;

@@ -1,7 +1,8 @@
 #pragma once
 // A bench for chords of notes: a layout with a small glyph set of its own,
 // a system with one five-line treble staff (space 5, line spacing 5) and one
-// measure frame (LCM 16, left x 10, count c at x 5 c), a rhythm table that the
+// measure frame (LCM 16, left x 10, count c at x 5 c, 100 wide; score times 0
+// to 1 whole note, so time t lies at x 10 + 80 t), a rhythm table that the
 // cases fill, and a placement context over all of it.
 
 #include "core/core_packet.h"

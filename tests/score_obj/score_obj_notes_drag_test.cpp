@@ -6,7 +6,6 @@
 #include "score/document/score_part.h"
 #include "score/layout/score_drag_info.h"
 #include "score/records/pitch_list_packets.h"
-#include "score_obj/score_obj_services.h"
 #include "tests/score_obj/notes_fixture.h"
 #include "text/text_convert.h"
 
@@ -185,27 +184,10 @@ TEST(NotesDrag, DropWritesThePitchButNoRhythm)
     EXPECT_TRUE(drag.m_initial_packet.hasProperty(PROP_DURATION_COUNT)) << "the unchanged packet stays";
 }
 
-// Whole notes as seconds, 100 units per second; flat makes every x answer
-// one time.
-class Linear_timeline : public Score_system_timeline {
-public:
-    double rtimeAtPosition(const Score_system&, const Score_pos& position) const override
-    {
-        return static_cast<double>(position.m_count) / position.m_divis;
-    }
-    float xAtRtime(const Score_system&, double seconds) const override { return static_cast<float>(100.0 * seconds); }
-    double rtimeAtX(const Score_system&, float x) const override { return flat ? flat_time : x / 100.0; }
-
-    bool flat = false;
-    double flat_time = 0.0;
-};
-
 class NotesSequenceDrag : public ::testing::Test {
 protected:
-    void SetUp() override { setSystemTimeline(&timeline); }
-    void TearDown() override { setSystemTimeline(nullptr); }
-
-    // A quarter at count 4: its bar runs from x 25 to x 50.
+    // A quarter at count 4: its bar runs from x 30 (time 0.25) to x 50
+    // (time 0.5).
     std::unique_ptr<Score_obj_notes> chordAt4()
     {
         bench.addItem(4, 0, 1, 1, 4, {{0}});
@@ -213,7 +195,6 @@ protected:
         return bench.process(packet, 4);
     }
 
-    Linear_timeline timeline;
     Chord_bench bench;
     Core_packet packet;
 };
@@ -226,12 +207,13 @@ TEST_F(NotesSequenceDrag, StopMovesWithThePointer)
     chord->dragpointDrag(bench.ctx, drag);
     drag.m_x = 60.0f;
     chord->dragpointDrag(bench.ctx, drag);
+    // 10 units at 80 units per whole note.
     EXPECT_TRUE(drag.m_changed);
-    EXPECT_NEAR(chord->m_seq_items[0].stop_delta, 0.1, 1e-6);
+    EXPECT_NEAR(chord->m_seq_items[0].stop_delta, 0.125, 1e-6);
     std::vector<double> stops;
     ASSERT_EQ(drag.m_edited_packet.getDoubleVector(PROP_SEQ_STOPS, stops), kPacketOk);
     ASSERT_EQ(stops.size(), 1u);
-    EXPECT_NEAR(stops[0], 0.1, 1e-6);
+    EXPECT_NEAR(stops[0], 0.125, 1e-6);
 }
 
 TEST_F(NotesSequenceDrag, StopKeepsFivePixelsAfterTheStart)
@@ -242,16 +224,24 @@ TEST_F(NotesSequenceDrag, StopKeepsFivePixelsAfterTheStart)
     chord->dragpointDrag(bench.ctx, drag);
     drag.m_x = 10.0f;
     chord->dragpointDrag(bench.ctx, drag);
-    // Without a device pixel one unit stands in: the stop lands at 25 + 5.
-    EXPECT_NEAR(chord->m_seq_items[0].stop_delta, 0.30 - 0.5, 1e-6);
+    // Without a device pixel one unit stands in: the stop lands at 30 + 5,
+    // time 25 / 80.
+    EXPECT_NEAR(chord->m_seq_items[0].stop_delta, 0.3125 - 0.5, 1e-6);
 }
 
 TEST_F(NotesSequenceDrag, FlatTimeEndsAtTheSystemEdge)
 {
     const auto chord = chordAt4();
-    // Every x maps to the bar's own notated stop: the delta can never change.
-    timeline.flat = true;
-    timeline.flat_time = 0.5;
+    // A frame of no time span and no placed counts: every x of the system
+    // maps to time 0.5, the bar's own notated stop, so the delta can never
+    // change.
+    Score_frame& frame = bench.frame();
+    frame.m_xmap.clear();
+    frame.m_rhythmic_bound = 0;
+    frame.m_start_rtime = 0.5;
+    frame.m_stop_rtime = 0.5;
+    bench.system.m_sys_start_rtime = 0.0;
+    bench.system.m_sys_stop_rtime = 0.0;
     Score_drag_info drag = dragOf(packet, 2000);
     drag.m_x = 50.0f;
     chord->dragpointDrag(bench.ctx, drag);

@@ -187,21 +187,8 @@ TEST(NotesDraw, DetachedDrawingStandsAtZero)
     EXPECT_EQ(options.m_regions.front().m_rect.x, 0.0f) << "column x 40 is ignored";
 }
 
-// Whole notes as seconds, 100 units per second from the system's left.
-class Linear_timeline : public Score_system_timeline {
-public:
-    double rtimeAtPosition(const Score_system&, const Score_pos& position) const override
-    {
-        return static_cast<double>(position.m_count) / position.m_divis;
-    }
-    float xAtRtime(const Score_system&, double seconds) const override { return static_cast<float>(100.0 * seconds); }
-    double rtimeAtX(const Score_system&, float x) const override { return x / 100.0; }
-};
-
 TEST(NotesDraw, SequenceBarsOnlyInTheSequenceModes)
 {
-    const Linear_timeline timeline;
-    setSystemTimeline(&timeline);
     struct Case {
         const char* what;
         std::uint32_t mode;
@@ -228,8 +215,9 @@ TEST(NotesDraw, SequenceBarsOnlyInTheSequenceModes)
     Chord_bench bench;
     bench.layout.m_notation_mode = ENUM_NOTATION_MODE_SEQUENCE;
     const auto notes = bench.chord(4, 1, 4, {{0}});
+    // The bar runs from the head's count (4) to the count where the quarter
+    // ends (8), with its round caps inside those x.
     EXPECT_TRUE(matchesGolden("notes_sequence_bar", dumpOf(bench, *notes, Score_draw_opts{})));
-    setSystemTimeline(nullptr);
 }
 
 // A raster for chords around the middle line: x 0..160, y -40..40, 4

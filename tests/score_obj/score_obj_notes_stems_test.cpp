@@ -1,7 +1,8 @@
 // Stem extent and stem queries, bounds, connector outlines and attach
 // points of processed chords.
+#include "core/core_enum_codes.h"
+#include "core/core_property_ids.h"
 #include "score/layout/score_attach_request.h"
-#include "score_obj/score_obj_services.h"
 #include "score_tools/score_tables.h"
 #include "tests/score_obj/notes_fixture.h"
 
@@ -86,32 +87,19 @@ TEST(NotesStems, BoundsOfAQuarter)
     EXPECT_FLOAT_EQ(notes->stemBaseY(bench.ctx), -0.5f);
 }
 
-// Whole notes as seconds, 100 units per second.
-class Linear_timeline : public Score_system_timeline {
-public:
-    double rtimeAtPosition(const Score_system&, const Score_pos& position) const override
-    {
-        return static_cast<double>(position.m_count) / position.m_divis;
-    }
-    float xAtRtime(const Score_system&, double seconds) const override { return static_cast<float>(100.0 * seconds); }
-    double rtimeAtX(const Score_system&, float x) const override { return x / 100.0; }
-};
-
 TEST(NotesStems, FullBoundsTakeTheSequenceBars)
 {
     Chord_bench bench;
     const auto notes = bench.chord(4, 1, 4, {{0}});
-    TBounds plain;
-    notes->getFullBounds(bench.ctx, plain);
-    const Linear_timeline timeline;
-    setSystemTimeline(&timeline);
     TBounds full;
     notes->getFullBounds(bench.ctx, full);
-    setSystemTimeline(nullptr);
-    // The bar runs from x 25 to x 50 of the system, 15 to 40 in the frame,
-    // 0.875 line spacings thick.
+    notes->m_seq_items.clear();
+    TBounds plain;
+    notes->getFullBounds(bench.ctx, plain);
+    // The bar runs from count 4 to count 8, x 30 to x 50 of the system, 20
+    // to 40 in the frame, 0.875 line spacings thick.
     EXPECT_FLOAT_EQ(plain.right, 26.0f);
-    EXPECT_FLOAT_EQ(full.left, 15.0f - 4.375f / 2);
+    EXPECT_FLOAT_EQ(full.left, 20.0f - 4.375f / 2);
     EXPECT_FLOAT_EQ(full.right, 40.0f + 4.375f / 2);
     EXPECT_FLOAT_EQ(full.below, plain.below);
 }
@@ -206,7 +194,7 @@ TEST(NotesStems, SlideLineMovesClearOfAccidentals)
     // The sharp of the second note stands where a slide into the chord ends.
     const auto notes = bench.chord(4, 1, 4, {{-2}, {0, 1, 50, 0}});
     Score_attach_request request;
-    request.m_kind = Score_attach_kind::SlideLine;
+    request.m_kind = Score_attach_kind::SlideInto;
     request.m_end = Score_attach_end::End;
     request.m_objsub = 1001;
     request.m_rect = TRect{-3.0f, -0.5f, 3.0f, 1.0f};
@@ -217,6 +205,136 @@ TEST(NotesStems, SlideLineMovesClearOfAccidentals)
     float x = 0;
     notes->attachPoint(bench.ctx, request, x, y);
     EXPECT_LT(x, plain_x) << "an end point moves left, clear of the sharp";
+}
+
+TEST(NotesStems, LineKindsTakeTheirSideFromTheirDirection)
+{
+    struct Case {
+        const char* what;
+        Score_attach_kind kind;
+        Score_attach_end end;
+        float x;
+    };
+    // One head at degree 0, column x 20, "X to right" 6, space 5.
+    const Case cases[] = {
+        {"a slide out of the note starts right of the head", Score_attach_kind::SlideOutOf, Score_attach_end::Start,
+         20 + 1 + 6},
+        {"the rightward guitar line starts right of the head", Score_attach_kind::GuitarLineAfter,
+         Score_attach_end::Start, 20 + 1 + 6},
+        {"a slide into the note starts left of it", Score_attach_kind::SlideInto, Score_attach_end::Start, 20 - 1.5f},
+        {"the leftward guitar line starts left of it", Score_attach_kind::GuitarLineBefore, Score_attach_end::Start,
+         20 - 1.5f},
+        {"a rightward line ends left of it", Score_attach_kind::SlideOutOf, Score_attach_end::End, 20 - 1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chord_bench bench;
+        const auto notes = bench.chord(4, 1, 4, {{0}});
+        Score_attach_request request;
+        request.m_kind = c.kind;
+        request.m_end = c.end;
+        request.m_objsub = 1000;
+        float x = -1;
+        float y = -1;
+        notes->attachPoint(bench.ctx, request, x, y);
+        EXPECT_FLOAT_EQ(x, c.x);
+        EXPECT_FLOAT_EQ(y, 0.5f * 2.5f);
+    }
+}
+
+TEST(NotesStems, AttachFlagsOfTiesHairpinsAndOuterItems)
+{
+    enum class Chord { UpSecondApart, DownEighth, UpStaccato };
+    struct Case {
+        const char* what;
+        Chord chord;
+        Score_attach_kind kind;
+        Score_attach_side side;
+        Score_attach_end end;
+        bool over, under, beside, far, back;
+        float x, y;
+    };
+    using K = Score_attach_kind;
+    constexpr auto Above = Score_attach_side::Above;
+    constexpr auto Below = Score_attach_side::Below;
+    constexpr auto Start = Score_attach_end::Start;
+    constexpr auto End = Score_attach_end::End;
+    // Ties name no item: above the last, below the first. Column x 20,
+    // quarter head "X to right" 6, "X to center" 3, space and
+    // line spacing 5. UpSecondApart: heads -2 and 2, stem up.
+    // DownEighth: one eighth at 4, stem down, one flag. UpStaccato: one
+    // quarter at -2, stem up, staccato below at -5.
+    const Case cases[] = {
+        {"over the head, stem up: beside it anyway, 2 degrees up", Chord::UpSecondApart, K::Tie, Above, Start, true,
+         false, false, false, false, 27, 4 * 2.5f},
+        {"over the head ignores beside", Chord::UpSecondApart, K::Tie, Above, Start, true, false, true, false, false,
+         27, 4 * 2.5f},
+        {"beside the head on an up chord moves the start right", Chord::UpSecondApart, K::Tie, Above, Start, false,
+         false, true, false, false, 27 + 0.8f * 6, 2.5f * 2.5f},
+        {"over the head, end at half its centre", Chord::UpSecondApart, K::Tie, Above, End, true, false, false, false,
+         false, 20 + 1.5f, 4 * 2.5f},
+        {"below, beside on an up chord", Chord::UpSecondApart, K::Tie, Below, Start, false, false, true, false, false,
+         27 + 0.8f * 6, -2.5f * 2.5f},
+        {"under the head on an up chord ends at half its centre", Chord::UpSecondApart, K::Tie, Below, End, false, true,
+         false, false, false, 20 + 1.5f, -4 * 2.5f},
+        {"over the head of a down stem starts at its centre", Chord::DownEighth, K::Tie, Above, Start, true, false,
+         false, false, false, 23, 6 * 2.5f},
+        {"beside a down stem, the end moves left", Chord::DownEighth, K::Tie, Above, End, false, false, true, false,
+         false, 20 - 1.5f - 0.85f * 6, 4.5f * 2.5f},
+        {"under a flagged down stem clears the flag", Chord::DownEighth, K::Tie, Below, Start, false, true, false,
+         false, false, 23 + 0.8f * 5, 2 * 2.5f},
+        {"below, beside a down stem, the end moves left", Chord::DownEighth, K::Tie, Below, End, false, false, true,
+         false, false, 20 - 1.5f - 0.85f * 6, 3.5f * 2.5f},
+        {"under with beside: no move at the end", Chord::DownEighth, K::Tie, Below, End, false, true, true, false,
+         false, 20 - 1.5f, 2 * 2.5f},
+        {"far hairpin start", Chord::UpSecondApart, K::Hairpin, Below, Start, false, false, false, true, false,
+         20 + 1.125f * 6, 0},
+        {"far does not move the end", Chord::UpSecondApart, K::Hairpin, Below, End, false, false, false, true, false,
+         20 + 0.875f * 6, 0},
+        {"back hairpin end", Chord::UpSecondApart, K::Hairpin, Below, End, false, false, false, false, true,
+         20 - 0.25f * 6, 0},
+        {"back does not move the start", Chord::UpSecondApart, K::Hairpin, Below, Start, false, false, false, false,
+         true, 20, 0},
+        {"outer item above: the highest head", Chord::UpStaccato, K::OuterItem, Above, Start, false, false, false,
+         false, false, 20, -2 * 2.5f},
+        {"outer item below: the articulation", Chord::UpStaccato, K::OuterItem, Below, End, false, false, false, false,
+         false, 20, -5 * 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chord_bench bench;
+        std::unique_ptr<Score_obj_notes> notes;
+        switch (c.chord) {
+        case Chord::UpSecondApart:
+            notes = bench.chord(4, 1, 4, {{-2}, {2}});
+            break;
+        case Chord::DownEighth:
+            notes = bench.chord(4, 1, 8, {{4}});
+            break;
+        case Chord::UpStaccato: {
+            bench.addItem(4, 0, 1, 1, 4, {{-2}});
+            Core_packet packet = bench.notesPacket(4, 0, 1, 1, 4, {{-2}});
+            ASSERT_EQ(packet.setEnumCode(PROP_ARTICULATION, ENUM_ARTICULATION_STACCATO), kPacketOk);
+            notes = bench.process(packet, 4);
+            break;
+        }
+        }
+        Score_attach_request request;
+        request.m_kind = c.kind;
+        request.m_side = c.side;
+        request.m_end = c.end;
+        request.m_objsub = 5555;
+        request.m_over_head = c.over;
+        request.m_under_head = c.under;
+        request.m_beside_head = c.beside;
+        request.m_far = c.far;
+        request.m_back = c.back;
+        float x = -1;
+        float y = -1;
+        notes->attachPoint(bench.ctx, request, x, y);
+        EXPECT_FLOAT_EQ(x, c.x);
+        EXPECT_FLOAT_EQ(y, c.y);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// Archived members of the chord of notes and its records, class version 0
+// each. The per-note entries of the rhythm item and the cross-staff marks
+// of the items are rebuilt by process and not archived.
+#include "score_obj/score_obj_archive.h"
+
+#include "score/archive/score_archive_classes.h"
+#include "score_obj/score_obj_notes.h"
+
+#include <cstdint>
+
+namespace {
+
+// The flags take three bytes: bits 0-7, 8-15, and 16-19 in the low four
+// bits of the third.
+constexpr std::uint32_t kFlagBits = 0xFFFFFu;
+
+void infoMembers(Archive_members& m, TNoteobj_info& info)
+{
+    m.member(info.rank);
+    m.member(info.voice);
+    m.member(info.nflags);
+    m.member(info.stem_fill);
+    m.member(info.dots);
+    m.member(info.widest_idx);
+    m.member(info.artic_place);
+    m.member(info.arpeggio);
+    m.member(info.tuplet_status);
+    m.member(info.tremolo_type);
+    m.member(info.tremolo_number);
+    m.member(info.beam_overrides);
+    m.member(info.arpeggio_shift);
+    m.member(info.artic_horizontal_offset);
+    m.member(info.artic_vertical_offset);
+    std::uint8_t bytes[3] = {static_cast<std::uint8_t>(info.flags & 0xFFu),
+                             static_cast<std::uint8_t>((info.flags >> 8) & 0xFFu),
+                             static_cast<std::uint8_t>((info.flags >> 16) & 0x0Fu)};
+    for (std::uint8_t& byte : bytes)
+        m.member(byte);
+    if (m.loading())
+        info.flags = (bytes[0] | static_cast<std::uint32_t>(bytes[1]) << 8 | static_cast<std::uint32_t>(bytes[2]) << 16) &
+                     kFlagBits;
+}
+
+void itemMembers(Archive_members& m, TNoteobj_item& item)
+{
+    m.member(item.objsub);
+    m.member(item.glyph_id);
+    m.member(item.staffidx);
+    m.member(item.staffdeg);
+    m.member(item.dotdeg);
+    m.member(item.sideshift);
+    m.member(item.is_headshift);
+    m.member(item.has_ledgers);
+    m.member(item.item_type);
+}
+
+void seqItemMembers(Archive_members& m, TNoteseq_item& item)
+{
+    m.member(item.objsub);
+    m.member(item.staffidx);
+    m.member(item.staffdeg);
+    m.member(item.intensity);
+    m.member(item.start_pos);
+    m.member(item.stop_pos);
+    m.member(item.start_delta);
+    m.member(item.stop_delta);
+}
+
+void notesMembers(Archive_members& m, Score_obj_notes& notes)
+{
+    archiveRecord(m, notes.m_info);
+    m.member(notes.m_items);
+    m.member(notes.m_seq_items);
+}
+
+}  // namespace
+
+void registerScoreObjArchiveClasses()
+{
+    registerArchiveRecord<TNoteobj_info, infoMembers>("TNoteobj_info");
+    registerArchiveRecord<TNoteobj_item, itemMembers>("TNoteobj_item");
+    registerArchiveRecord<TNoteseq_item, seqItemMembers>("TNoteseq_item");
+    registerArchiveClass<Score_obj_notes, Score_object, notesMembers>("Score_obj_notes");
+}
