@@ -323,13 +323,20 @@ void followSortedPitches(Core_packet& packet, const std::vector<Score_pitch>& pi
 
 }  // namespace
 
+Score_tab_tuning Score_part::tabTuningAt(const Score_pos& position) const
+{
+    Score_tab_tuning tuning;
+    if (m_maps.guitartuning_maps.empty() || !m_maps.guitartuning_maps.valueAt(position, tuning) ||
+        tuning.stringCount() == 0)
+        tuning.setStandardGuitarTuning();
+    return tuning;
+}
+
 void Score_part::reassignTabStrings(const Core_packet& source, Core_packet& target, const Score_pos& position) const
 {
     if (source.type() != PACKET_NOTES)
         return;
-    Score_tab_tuning tuning;
-    if (!m_maps.guitartuning_maps.valueAt(position, tuning) || tuning.stringCount() == 0)
-        tuning.setStandardGuitarTuning();
+    const Score_tab_tuning tuning = tabTuningAt(position);
     Score_tab_assignment below;
     source.checkStatus(readPitchList(below.pitches, source, PROP_PITCHES), PROP_PITCHES);
     const std::vector<Score_pitch> unsorted = below.pitches;

@@ -86,6 +86,9 @@ public:
     bool measuresInOrder() const { return m_measures_in_order; }
     const std::map<std::uint32_t, Core_packet_node*>& markerCache() const { return m_marker_cache; }
 
+    // The tuning in force; the standard guitar tuning where none (or one
+    // without strings) is.
+    Score_tab_tuning tabTuningAt(const Score_pos& position) const;
     // For a "Notes" packet: strings for its pitches on the tablature tuning
     // in force at the position (standard guitar tuning when the part's map
     // has none), the better of two hand shapes around the lowest note; the

@@ -321,17 +321,6 @@ void buildGuitartuningMap(Score_document& document, Score_part& part)
     }
 }
 
-Score_tab_tuning tabTuningAt(const Score_part& part, const Score_pos& position)
-{
-    Score_tab_tuning standard;
-    standard.setStandardGuitarTuning();
-    Score_tab_tuning tuning;
-    if (part.maps().guitartuning_maps.empty() || !part.maps().guitartuning_maps.valueAt(position, tuning) ||
-        tuning.stringCount() == 0)
-        return standard;
-    return tuning;
-}
-
 bool instrumentByTrackRef(const Score_part& part, std::uint32_t track_ref, Score_instrument& out)
 {
     for (const auto& map : part.maps().instrument_maps) {

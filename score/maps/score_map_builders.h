@@ -32,9 +32,6 @@ void buildKeysigMapsFrom(Score_document& document, Score_part& part, std::span<c
 void buildTimesigMapsFrom(Score_document& document, Score_part& part, std::span<const Score_metapart_packet> timesigs);
 void buildGuitartuningMap(Score_document& document, Score_part& part);
 
-// The tuning in force; the standard guitar tuning where none (or one
-// without strings) is.
-Score_tab_tuning tabTuningAt(const Score_part& part, const Score_pos& position);
 bool instrumentByTrackRef(const Score_part& part, std::uint32_t track_ref, Score_instrument& out);
 // The instrument when the part uses exactly one track reference.
 bool onlyInstrument(const Score_part& part, Score_instrument& out);

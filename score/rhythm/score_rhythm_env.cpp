@@ -45,7 +45,7 @@ bool Score_rhythm_part_env::instrumentAt(std::uint8_t voice, const Score_pos& po
 
 bool Score_rhythm_part_env::tabTuningAt(const Score_pos& pos, Score_tab_tuning& out) const
 {
-    out = ::tabTuningAt(m_part, pos);
+    out = m_part.tabTuningAt(pos);
     return true;
 }
 

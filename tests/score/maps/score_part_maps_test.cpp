@@ -236,7 +236,7 @@ TEST_F(Part_fixture, TabTuningDefaultsToStandardGuitar)
     buildGuitartuningMap(document, *part);
     Score_tab_tuning standard;
     standard.setStandardGuitarTuning();
-    EXPECT_EQ(tabTuningAt(*part, Score_pos(2, 0, 1)).stringPitches(), standard.stringPitches());
+    EXPECT_EQ(part->tabTuningAt(Score_pos(2, 0, 1)).stringPitches(), standard.stringPitches());
 }
 
 }  // namespace
