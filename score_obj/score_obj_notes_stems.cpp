@@ -197,7 +197,7 @@ std::int32_t Score_obj_notes::stemEndDegree(Score_pasteup_ctx& ctx, bool cross_s
         amount = m_info.nflags >= 3 ? k + 2 * (m_info.nflags - 2) : k;
     float degree = head->staffdeg;
     if (cross_staff && ctx.m_pair && anyCrossHead())
-        degree = std::floor(degreeOnStaff(ctx, *head) + 0.5f);
+        degree = std::trunc(degreeOnStaff(ctx, *head) + 0.5f);
     return static_cast<std::int32_t>(degree) + (up_side ? amount : -amount);
 }
 

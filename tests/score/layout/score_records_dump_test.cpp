@@ -70,7 +70,8 @@ struct Small_layout {
         frame.m_width = 500.0f;
         frame.m_marker = 3;
         frame.m_is_measure = true;
-        frame.m_measnum_text = u"3";
+        // One unit by count: g++ 12 under the sanitizers warns falsely on a literal.
+        frame.m_measnum_text = ustring(1, u'3');
         frame.m_xmap = {{0, 10.0f}};
         frame.m_grace_offsets.resize(1);
         frame.m_positions = {TPosition_info{0, 4, 1, 4, 0, 0, 1, false, 12.0f, 2.0f, 0.0f, 0.0f, 47, 9}};
