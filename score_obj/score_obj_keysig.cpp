@@ -214,10 +214,10 @@ void Score_obj_keysig::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& optio
         const float y = static_cast<float>(item.staffpos) * staff.m_line_spc * 0.5f;
         if (options.m_collect_regions) {
             auto& regions = const_cast<Score_draw_opts&>(options).m_regions;
-            regions.push_back(Score_draw_region{
-                kObjsubAccidental, item.glyph_id,
-                TRect{x - g.m_left_extent, y - g.m_below_extent, g.m_left_extent + g.m_right_extent,
-                      g.m_below_extent + g.m_above_extent}});
+            regions.push_back(
+                Score_draw_region{kObjsubAccidental, item.glyph_id,
+                                  TRect{x - g.m_left_extent, y - g.m_below_extent, g.m_left_extent + g.m_right_extent,
+                                        g.m_below_extent + g.m_above_extent}});
             continue;
         }
         // showGlyph adds the glyph's offsets, as every other object does.
@@ -236,8 +236,8 @@ void Score_obj_keysig::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool r
     bounds.above = kHalfHeightSpaces * staff.m_spc;
     bounds.below = -kHalfHeightSpaces * staff.m_spc;
     for (const TKeysig_draw_item& item : m_draw_items)
-        bounds.right = std::max(bounds.right,
-                                x0 + item.xplace + staff.m_scaling * normalGlyph(ctx, item.glyph_id).m_right_extent);
+        bounds.right =
+            std::max(bounds.right, x0 + item.xplace + staff.m_scaling * normalGlyph(ctx, item.glyph_id).m_right_extent);
 }
 
 void Score_obj_keysig::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag)

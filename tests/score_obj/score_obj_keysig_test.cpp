@@ -102,14 +102,26 @@ TEST(Keysig, AccidentalsOnTheTrebleStaff)
         std::vector<Item> items;
     };
     const Case cases[] = {
-        {"D after E flat: naturals on the B, E and A lines, then two sharps", kTonicD, -3, true, true,
+        {"D after E flat: naturals on the B, E and A lines, then two sharps",
+         kTonicD,
+         -3,
+         true,
+         true,
          {{kN, 0}, {kN, 3}, {kN, -1}, {kS, 4}, {kS, 1}}},
-        {"A after D: the first two slots hold sharps in both keys", kTonicA, 2, true, true,
+        {"A after D: the first two slots hold sharps in both keys",
+         kTonicA,
+         2,
+         true,
+         true,
          {{kS, 4}, {kS, 1}, {kS, 5}}},
         {"C after D cancels although not asked: only naturals", ENUM_TONIC_C, 2, true, false, {{kN, 4}, {kN, 1}}},
         {"C without a previous key shows nothing", ENUM_TONIC_C, 2, false, true, {}},
         {"no cancellation asked: the new key only", kTonicD, -3, true, false, {{kS, 4}, {kS, 1}}},
-        {"B flat after C sharp: seven naturals, two flats", kTonicBFlat, 7, true, true,
+        {"B flat after C sharp: seven naturals, two flats",
+         kTonicBFlat,
+         7,
+         true,
+         true,
          {{kN, 4}, {kN, 1}, {kN, 5}, {kN, 2}, {kN, -1}, {kN, 3}, {kN, 0}, {kB, 0}, {kB, 3}}},
     };
     for (const Case& c : cases) {

@@ -193,8 +193,8 @@ TEST_F(SignsArchive, DigitRowsAreBoostVectorsOfFourByteValues)
     const Bytes bytes = savedBox(sampleTimesig());
     // The second group's upper row: an 8-byte count and two 4-byte glyphs,
     // then the lower row, then the two widths.
-    EXPECT_TRUE(contains(bytes, le({{2, 8}, {82, 4}, {83, 4}, {1, 8}, {89, 4}, {floatBits(12.0f), 4},
-                                    {floatBits(6.0f), 4}})));
+    EXPECT_TRUE(
+        contains(bytes, le({{2, 8}, {82, 4}, {83, 4}, {1, 8}, {89, 4}, {floatBits(12.0f), 4}, {floatBits(6.0f), 4}})));
 }
 
 TEST_F(SignsArchive, DamagedArchivesFailCleanly)
