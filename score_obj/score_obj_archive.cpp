@@ -1,10 +1,14 @@
 // Archived members of the chord of notes and its records, class version 0
 // each. The per-note entries of the rhythm item and the cross-staff marks
 // of the items are rebuilt by process and not archived.
+// Clefs, key and time signatures archive every member, with their records.
 #include "score_obj/score_obj_archive.h"
 
 #include "score/archive/score_archive_classes.h"
+#include "score_obj/score_obj_clef.h"
+#include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_timesig.h"
 
 #include <cstdint>
 
@@ -73,6 +77,52 @@ void notesMembers(Archive_members& m, Score_obj_notes& notes)
     m.member(notes.m_seq_items);
 }
 
+void clefMembers(Archive_members& m, Score_obj_clef& clef)
+{
+    m.member(clef.m_suborder);
+    m.member(clef.m_clef_type);
+    m.member(clef.m_staffpos);
+    m.member(clef.m_glyph_id);
+}
+
+void timesigGroupMembers(Archive_members& m, TTimesig_group& group)
+{
+    m.member(group.m_uppers);
+    m.member(group.m_downers);
+    m.member(group.m_upper_width);
+    m.member(group.m_downer_width);
+}
+
+void timesigMembers(Archive_members& m, Score_obj_timesig& timesig)
+{
+    m.member(timesig.m_suborder);
+    m.member(timesig.m_from_meta);
+    m.member(timesig.m_width);
+    m.member(timesig.m_left_extent_spaces);
+    m.member(timesig.m_common_glyph);
+    m.member(timesig.m_timesigs);
+    m.member(timesig.m_object_revealed);
+}
+
+void keysigItemMembers(Archive_members& m, TKeysig_draw_item& item)
+{
+    m.member(item.glyph_id);
+    m.member(item.staffpos);
+    m.member(item.xplace);
+}
+
+void keysigMembers(Archive_members& m, Score_obj_keysig& keysig)
+{
+    m.member(keysig.m_suborder);
+    m.member(keysig.m_from_meta);
+    m.member(keysig.m_show_cancel);
+    m.member(keysig.m_fifths);
+    m.member(keysig.m_fifths_prev);
+    m.member(keysig.m_has_prev);
+    m.member(keysig.m_draw_items);
+    m.member(keysig.m_left_extent_spaces);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -81,4 +131,9 @@ void registerScoreObjArchiveClasses()
     registerArchiveRecord<TNoteobj_item, itemMembers>("TNoteobj_item");
     registerArchiveRecord<TNoteseq_item, seqItemMembers>("TNoteseq_item");
     registerArchiveClass<Score_obj_notes, Score_object, notesMembers>("Score_obj_notes");
+    registerArchiveClass<Score_obj_clef, Score_object, clefMembers>("Score_obj_clef");
+    registerArchiveRecord<TTimesig_group, timesigGroupMembers>("TTimesig_group");
+    registerArchiveClass<Score_obj_timesig, Score_object, timesigMembers>("Score_obj_timesig");
+    registerArchiveRecord<TKeysig_draw_item, keysigItemMembers>("TKeysig_draw_item");
+    registerArchiveClass<Score_obj_keysig, Score_object, keysigMembers>("Score_obj_keysig");
 }

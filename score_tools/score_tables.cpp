@@ -61,6 +61,17 @@ std::int32_t clefMiddleCPosition(std::int32_t clefType)
 
 // ---- glyphs
 
+std::vector<std::int32_t> timesigDigitGlyphs(std::uint32_t number)
+{
+    std::vector<std::int32_t> glyphs;
+    do {
+        glyphs.push_back(kGlyphTimesig0 + static_cast<std::int32_t>(number % 10));
+        number /= 10;
+    } while (number != 0);
+    std::reverse(glyphs.begin(), glyphs.end());
+    return glyphs;
+}
+
 std::int32_t accidentalGlyph(std::int32_t alteration, std::int32_t quarter, bool parenthesised)
 {
     if (alteration < -2 || alteration > 2)

@@ -28,6 +28,9 @@ std::int32_t clefMiddleCPosition(std::int32_t clefType);
 
 // ---- glyphs
 
+// The "Timesig 0".."Timesig 9" glyphs of a number's decimal digits, most
+// significant first, without leading zeros (0 gives one "Timesig 0").
+std::vector<std::int32_t> timesigDigitGlyphs(std::uint32_t number);
 // alteration -2..2; quarter -1 (a quarter tone down), 0 or +1 (up), any
 // other value counts as 0. An alteration outside -2..2 gives Fallback, also
 // parenthesised.

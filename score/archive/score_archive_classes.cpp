@@ -13,6 +13,7 @@
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/extended_type_info_typeid.hpp>
 #include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/vector.hpp>
 
 #include <algorithm>
 #include <cstdarg>
@@ -176,6 +177,7 @@ public:
     void member(TPoint& v) override { m_ar << v; }
     void member(TRect& v) override { m_ar << v; }
     void member(Canvas_fontspec& v) override { m_ar << v; }
+    void member(std::vector<std::uint32_t>& v) override { m_ar << v; }
     void record(const std::type_info& type, void* record) override { m_ar.save_object(record, *recordEntry(type).out); }
     void records(const std::type_info& type, Archive_record_vector& records) override
     {
@@ -211,6 +213,8 @@ public:
     void member(TPoint& v) override { m_ar >> v; }
     void member(TRect& v) override { m_ar >> v; }
     void member(Canvas_fontspec& v) override { m_ar >> v; }
+    // The checked archive refuses a count above the bytes left.
+    void member(std::vector<std::uint32_t>& v) override { m_ar >> v; }
     void record(const std::type_info& type, void* record) override { m_ar.load_object(record, *recordEntry(type).in); }
     void records(const std::type_info& type, Archive_record_vector& records) override
     {

@@ -64,6 +64,8 @@ public:
     virtual void member(TPoint& value) = 0;
     virtual void member(TRect& value) = 0;
     virtual void member(Canvas_fontspec& value) = 0;
+    // Boost's vector of a primitive: the count (8 bytes), then the values.
+    virtual void member(std::vector<std::uint32_t>& values) = 0;
     // A record of a class registered with registerArchiveRecord, held by
     // value; Boost names its class record (tracking, version 0) before the
     // first one in an archive.
