@@ -4,6 +4,7 @@
 #include "score_obj/score_obj_archive.h"
 
 #include "score/archive/score_archive_classes.h"
+#include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_notes.h"
 
 #include <cstdint>
@@ -73,6 +74,45 @@ void notesMembers(Archive_members& m, Score_obj_notes& notes)
     m.member(notes.m_seq_items);
 }
 
+void boundsMembers(Archive_members& m, TBounds& bounds)
+{
+    m.member(bounds.left);
+    m.member(bounds.right);
+    m.member(bounds.above);
+    m.member(bounds.below);
+}
+
+void basicMembers(Archive_members& m, Score_obj_basic& basic)
+{
+    m.member(basic.m_text);
+    m.member(basic.m_style_id);
+    m.member(basic.m_glyph_id);
+    m.member(basic.m_from_meta);
+    m.member(basic.m_staff_dis);
+    m.member(basic.m_suborder);
+    m.member(basic.m_alignment);
+    m.member(basic.m_staff_side);
+    archiveRecord(m, basic.m_render_bounds);
+    m.member(basic.m_push_left);
+    m.member(basic.m_push_right);
+    m.member(basic.m_padding_left);
+    m.member(basic.m_padding_right);
+    m.member(basic.m_padding_top);
+    m.member(basic.m_padding_bottom);
+    m.member(basic.m_text_tuck);
+    m.member(basic.m_text_border);
+    m.member(basic.m_border_padding);
+    m.member(basic.m_editing_text);
+    m.member(basic.m_object_revealed);
+    m.member(basic.m_y_offset);
+    m.member(basic.m_min_y_offset);
+    m.member(basic.m_horizontal_offset);
+    m.member(basic.m_fixed_staff_dis);
+    m.member(basic.m_fontspec);
+    m.member(basic.m_fmtpush_fontspec);
+    m.member(basic.m_has_font_choice);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -81,4 +121,6 @@ void registerScoreObjArchiveClasses()
     registerArchiveRecord<TNoteobj_item, itemMembers>("TNoteobj_item");
     registerArchiveRecord<TNoteseq_item, seqItemMembers>("TNoteseq_item");
     registerArchiveClass<Score_obj_notes, Score_object, notesMembers>("Score_obj_notes");
+    registerArchiveRecord<TBounds, boundsMembers>("TBounds");
+    registerArchiveClass<Score_obj_basic, Score_object, basicMembers>("Score_obj_basic");
 }
