@@ -6,6 +6,7 @@
 #include "score/archive/score_archive_classes.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_rest.h"
 
 #include <cstdint>
 
@@ -113,6 +114,25 @@ void basicMembers(Archive_members& m, Score_obj_basic& basic)
     m.member(basic.m_has_font_choice);
 }
 
+// Rests keep none of the text-like base's members.
+void restMembers(Archive_members& m, Score_obj_rest& rest)
+{
+    m.member(rest.m_glyph_id);
+    m.member(rest.m_staff_deg);
+    m.member(rest.m_is_meas_rest);
+    m.member(rest.m_beam_level);
+    m.member(rest.m_dot_count);
+    m.member(rest.m_ledger_half);
+    m.member(rest.m_ledger_whole);
+    m.member(rest.m_is_cues);
+    m.member(rest.m_is_tacet);
+    m.member(rest.m_over_timesig);
+    m.member(rest.m_part_tm);
+    m.member(rest.m_hidden);
+    m.member(rest.m_tab_hidden);
+    m.member(rest.m_voice);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -123,4 +143,5 @@ void registerScoreObjArchiveClasses()
     registerArchiveClass<Score_obj_notes, Score_object, notesMembers>("Score_obj_notes");
     registerArchiveRecord<TBounds, boundsMembers>("TBounds");
     registerArchiveClass<Score_obj_basic, Score_object, basicMembers>("Score_obj_basic");
+    registerArchiveClass<Score_obj_rest, Score_object, restMembers>("Score_obj_rest");
 }
