@@ -7,6 +7,7 @@
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_rest.h"
+#include "score_obj/score_obj_small_texts.h"
 
 #include <cstdint>
 
@@ -133,6 +134,22 @@ void restMembers(Archive_members& m, Score_obj_rest& rest)
     m.member(rest.m_voice);
 }
 
+// Classes archived as their text-like base alone.
+template <class T>
+void noOwnMembers(Archive_members&, T&)
+{
+}
+
+void useRulesMembers(Archive_members& m, Score_obj_use_rules& rules)
+{
+    m.member(rules.m_rules_text);
+}
+
+void adjustMembers(Archive_members& m, Score_obj_adjust& adjust)
+{
+    m.member(adjust.m_default_text);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -144,4 +161,12 @@ void registerScoreObjArchiveClasses()
     registerArchiveRecord<TBounds, boundsMembers>("TBounds");
     registerArchiveClass<Score_obj_basic, Score_object, basicMembers>("Score_obj_basic");
     registerArchiveClass<Score_obj_rest, Score_object, restMembers>("Score_obj_rest");
+    registerArchiveClass<Score_obj_audio_file, Score_obj_basic, noOwnMembers<Score_obj_audio_file>>(
+        "Score_obj_audio_file");
+    registerArchiveClass<Score_obj_use_rules, Score_obj_basic, useRulesMembers>("Score_obj_use_rules");
+    registerArchiveClass<Score_obj_adjust, Score_obj_basic, adjustMembers>("Score_obj_adjust");
+    registerArchiveClass<Score_obj_measnum, Score_obj_basic, noOwnMembers<Score_obj_measnum>>("Score_obj_measnum");
+    registerArchiveClass<Score_obj_user_technique, Score_obj_basic, noOwnMembers<Score_obj_user_technique>>(
+        "Score_obj_user_technique");
+    registerArchiveClass<Score_obj_text, Score_obj_basic, noOwnMembers<Score_obj_text>>("Score_obj_text");
 }
