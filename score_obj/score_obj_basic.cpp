@@ -155,12 +155,12 @@ void Score_obj_basic::readPlacement(const Core_packet& packet, float& staff_dis,
                                     std::int32_t& alignment)
 {
     staff_dis = 0.0f;
-    if (packet.getFloat(PROP_STAFF_DISTANCE, staff_dis) == kPacketOk)
+    if (readFloat(packet, PROP_STAFF_DISTANCE, staff_dis))
         m_fixed_staff_dis = true;
     horizontal_offset = 0.0f;
-    packet.getFloat(PROP_HORIZONTAL_OFFSET, horizontal_offset);
+    readFloat(packet, PROP_HORIZONTAL_OFFSET, horizontal_offset);
     alignment = defaultAlignment();
-    readIntegerProperty(packet, PROP_ALIGNMENT, alignment);
+    readCode(packet, PROP_ALIGNMENT, alignment);
 }
 
 void Score_obj_basic::readGraceAndHidden(Score_pasteup_ctx& ctx, const Core_packet& packet)
@@ -177,16 +177,11 @@ void Score_obj_basic::processText(Score_pasteup_ctx& ctx, const Core_packet* pac
     position.m_right_space = 0.0f;
     if (packet == nullptr)
         return;
-    if (packet->canHaveProperty(PROP_SCORE_OBJNUM)) {
-        std::uint32_t objnum = 0;
-        if (packet->getUInt32(PROP_SCORE_OBJNUM, objnum) == kPacketOk)
-            m_score_objnum = static_cast<std::int32_t>(objnum);
-    }
+    readObjnum(*packet, m_score_objnum);
     m_from_meta = ctx.m_from_meta;
 
     ustring text = displayText();
-    if (packet->canHaveProperty(PROP_SCORE_TEXT))
-        packet->getString(PROP_SCORE_TEXT, text);
+    readText(*packet, PROP_SCORE_TEXT, text);
     if (packet->type() == PACKET_REHEARSAL)
         text.erase(0, std::min(text.find_first_not_of(u' '), text.size()));
 
@@ -194,14 +189,14 @@ void Score_obj_basic::processText(Score_pasteup_ctx& ctx, const Core_packet* pac
     float horizontal_offset = 0.0f;
     std::int32_t alignment = kAlignLeft;
     readPlacement(*packet, staff_dis, horizontal_offset, alignment);
-    packet->getFloat(PROP_PADDING_LEFT, m_padding_left);
-    packet->getFloat(PROP_PADDING_RIGHT, m_padding_right);
-    packet->getFloat(PROP_PADDING_TOP, m_padding_top);
-    packet->getFloat(PROP_PADDING_BOTTOM, m_padding_bottom);
-    readIntegerProperty(*packet, PROP_STAFF_SIDE, m_staff_side);
+    readFloat(*packet, PROP_PADDING_LEFT, m_padding_left);
+    readFloat(*packet, PROP_PADDING_RIGHT, m_padding_right);
+    readFloat(*packet, PROP_PADDING_TOP, m_padding_top);
+    readFloat(*packet, PROP_PADDING_BOTTOM, m_padding_bottom);
+    readCode(*packet, PROP_STAFF_SIDE, m_staff_side);
     const std::int32_t style = defaultStyleIdForPacket(*packet);
 
-    readIntegerProperty(*packet, PROP_TEXT_BORDER, m_text_border);
+    readCode(*packet, PROP_TEXT_BORDER, m_text_border);
     m_border_padding = 0.0f;
     if (m_text_border == kTextBorderRectangle && ctx.m_layout != nullptr)
         m_border_padding = ctx.m_layout->spaceSize() * ctx.m_layout->glyphSet(false).m_text_border_padding;
@@ -295,14 +290,10 @@ void Score_obj_basic::processGlyph(Score_pasteup_ctx& ctx, const Core_packet& pa
                                    TPosition_info& position)
 {
     m_from_meta = ctx.m_from_meta;
-    if (packet.canHaveProperty(PROP_SCORE_OBJNUM)) {
-        std::uint32_t objnum = 0;
-        if (packet.getUInt32(PROP_SCORE_OBJNUM, objnum) == kPacketOk)
-            m_score_objnum = static_cast<std::int32_t>(objnum);
-    }
+    readObjnum(packet, m_score_objnum);
     m_glyph_id = glyph_id;
     readPlacement(packet, m_staff_dis, m_horizontal_offset, m_alignment);
-    readIntegerProperty(packet, PROP_STAFF_SIDE, m_staff_side);
+    readCode(packet, PROP_STAFF_SIDE, m_staff_side);
 
     if (const Canvas_glyph_define* g = glyphDefine(ctx)) {
         if (m_alignment == kAlignCenter)
@@ -312,8 +303,8 @@ void Score_obj_basic::processGlyph(Score_pasteup_ctx& ctx, const Core_packet& pa
         else if (m_alignment == kAlignTuck)
             position.left_frame_min = g->m_x_to_tucked;
     }
-    packet.getFloat(PROP_PADDING_TOP, m_padding_top);
-    packet.getFloat(PROP_PADDING_BOTTOM, m_padding_bottom);
+    readFloat(packet, PROP_PADDING_TOP, m_padding_top);
+    readFloat(packet, PROP_PADDING_BOTTOM, m_padding_bottom);
     readGraceAndHidden(ctx, packet);
     position.m_suborder = m_suborder;
 }
@@ -482,6 +473,32 @@ void Score_obj_basic::copyTo(Score_obj_basic& other) const
     other.m_y_offset = m_y_offset;
     other.m_min_y_offset = m_min_y_offset;
     other.m_fixed_staff_dis = m_fixed_staff_dis;
+}
+
+// ---- packet reads
+
+bool Score_obj_basic::readFloat(const Core_packet& packet, std::int32_t property, float& value)
+{
+    return packet.canHaveProperty(property) && packet.getFloat(property, value) == kPacketOk;
+}
+
+bool Score_obj_basic::readCode(const Core_packet& packet, std::int32_t property, std::int32_t& value)
+{
+    return packet.canHaveProperty(property) && readIntegerProperty(packet, property, value) == kPacketOk;
+}
+
+bool Score_obj_basic::readText(const Core_packet& packet, std::int32_t property, ustring& value)
+{
+    return packet.canHaveProperty(property) && packet.getString(property, value) == kPacketOk;
+}
+
+bool Score_obj_basic::readObjnum(const Core_packet& packet, std::int32_t& objnum)
+{
+    std::uint32_t value = 0;
+    if (!packet.canHaveProperty(PROP_SCORE_OBJNUM) || packet.getUInt32(PROP_SCORE_OBJNUM, value) != kPacketOk)
+        return false;
+    objnum = static_cast<std::int32_t>(value);
+    return true;
 }
 
 // ---- shared look-ups

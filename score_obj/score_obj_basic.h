@@ -98,6 +98,12 @@ public:
     // The Score_object part and every field below but m_editing_text.
     void copyTo(Score_obj_basic& other) const;
 
+    // ---- packet reads that skip a property the packet's type does not carry
+    static bool readFloat(const Core_packet& packet, std::int32_t property, float& value);
+    static bool readCode(const Core_packet& packet, std::int32_t property, std::int32_t& value);
+    static bool readText(const Core_packet& packet, std::int32_t property, ustring& value);
+    static bool readObjnum(const Core_packet& packet, std::int32_t& objnum);
+
     // ---- shared look-ups
     // The context's staff; null without a system or for an index out of range.
     static const Score_sys_staff* contextStaff(const Score_pasteup_ctx& ctx);

@@ -211,8 +211,10 @@ void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
     m_is_cues = false;
     m_is_tacet = false;
     m_voice = 1;
-    packet.getRaw(PROP_VOICE, &m_voice);
-    packet.getBool(PROP_HIDDEN_REST, m_hidden);
+    if (packet.canHaveProperty(PROP_VOICE))
+        packet.getRaw(PROP_VOICE, &m_voice);
+    if (packet.canHaveProperty(PROP_HIDDEN_REST))
+        packet.getBool(PROP_HIDDEN_REST, m_hidden);
 
     std::uint32_t count = 0;
     std::uint32_t divis = 1;
@@ -253,8 +255,10 @@ void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
                 ctx.m_box->m_rest_measure = fills;
         }
     } else {
-        packet.getUInt32(PROP_DURATION_COUNT, count);
-        packet.getUInt32(PROP_DURATION_DIVIS, divis);
+        if (packet.canHaveProperty(PROP_DURATION_COUNT))
+            packet.getUInt32(PROP_DURATION_COUNT, count);
+        if (packet.canHaveProperty(PROP_DURATION_DIVIS))
+            packet.getUInt32(PROP_DURATION_DIVIS, divis);
     }
 
     if (divis == 0) {
@@ -282,7 +286,7 @@ void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
     if (rank >= 1 && rank <= 6)
         m_staff_deg = kRankDegree[rank] - (m_glyph_id == kGlyphWholeRest ? kWholeRestDrop : 0);
     m_staff_dis = 0.0f;
-    if (packet.getFloat(PROP_STAFF_DISTANCE, m_staff_dis) == kPacketOk)
+    if (readFloat(packet, PROP_STAFF_DISTANCE, m_staff_dis))
         m_fixed_staff_dis = true;
     if (rank != 0 && table != nullptr)
         placeByRank(ctx, rank);

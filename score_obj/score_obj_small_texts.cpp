@@ -11,7 +11,6 @@
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_pasteup_ctx.h"
-#include "score_obj/score_obj_services.h"
 #include "score_tools/score_packet_text.h"
 #include "score_tools/score_text_helpers.h"
 
@@ -97,7 +96,7 @@ void Score_obj_use_rules::process(Score_pasteup_ctx& ctx, const Core_packet& pac
                        static_cast<std::uint32_t>(position.m_divis), 0);
 
     std::int32_t filter = ENUM_APPLY_TO_VOICE_ALL;
-    if (readIntegerProperty(packet, PROP_APPLY_TO_VOICE, filter) != kPacketOk)
+    if (!readCode(packet, PROP_APPLY_TO_VOICE, filter))
         filter = ENUM_APPLY_TO_VOICE_ALL;
     std::vector<std::uint8_t> voices;
     voiceListForFilter(filter, ctx.m_staff_num, voices);
@@ -106,11 +105,9 @@ void Score_obj_use_rules::process(Score_pasteup_ctx& ctx, const Core_packet& pac
     if (!voices.empty())
         found = ctx.m_part->maps().rulesInfoMap(voices.front()).valueAt(at, rules);
 
-    std::uint32_t objnum = 0;
-    if (packet.getUInt32(PROP_SCORE_OBJNUM, objnum) == kPacketOk)
-        m_score_objnum = static_cast<std::int32_t>(objnum);
+    readObjnum(packet, m_score_objnum);
     ustring name;
-    packet.getString(PROP_RULES_GROUP, name);
+    readText(packet, PROP_RULES_GROUP, name);
     if (found && !rules.m_rules_name.empty())
         name = rules.m_rules_name;
     if (name.empty())
@@ -220,7 +217,7 @@ float Score_obj_measnum::anchorX(Score_pasteup_ctx&)
 
 void Score_obj_measnum::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position)
 {
-    packet.getString(PROP_MEASNUM_TEXT, m_text);
+    readText(packet, PROP_MEASNUM_TEXT, m_text);
     setObjectLevel(kKindMeasnum, 0);
     setVerticalPadding(kPaddingMeasnum, kPaddingMeasnum);
     setPushSides(true, false);
