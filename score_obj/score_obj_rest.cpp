@@ -92,7 +92,10 @@ Score_obj_rest::~Score_obj_rest() = default;
 
 Score_object* Score_obj_rest::clone() const
 {
-    return new Score_obj_rest(*this);
+    auto* copy = new Score_obj_rest(*this);
+    // As copyTo does: an edit in progress is not copied.
+    copy->m_editing_text.clear();
+    return copy;
 }
 
 const char* Score_obj_rest::typeName() const
