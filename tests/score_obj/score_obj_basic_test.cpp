@@ -282,3 +282,48 @@ TEST(ObjBasic, DragStoresTheStaffDistanceClamped)
         EXPECT_FLOAT_EQ(stored, c.staff_dis);
     }
 }
+
+TEST(ObjBasic, SidewaysDragTakesTheNearestPositionAndItsOffset)
+{
+    // The frame (marker 1) starts at x 10; count c of 16 lies 5 c in it.
+    struct Case {
+        const char* what;
+        Score_pos note_pos;
+        Score_pos grid_pos;
+        Score_pos pointer_pos;
+        std::uint32_t count;
+        bool other_measure;
+    };
+    const Case cases[] = {
+        {"the note position first", Score_pos(1, 4, 16), Score_pos(1, 8, 16), Score_pos(1, 12, 16), 4, false},
+        {"then the grid position", Score_pos(), Score_pos(1, 8, 16), Score_pos(1, 12, 16), 8, false},
+        {"then the pointer's measure at count 0", Score_pos(), Score_pos(), Score_pos(1, 12, 16), 0, false},
+        {"a position in another measure is flagged", Score_pos(2, 0, 16), Score_pos(), Score_pos(), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Text_bench bench;
+        Score_obj_basic object;
+        Score_drag_info drag = dragOf({5.0f, 0.0f, 10.0f});
+        object.processText(bench.ctx, &drag.m_initial_packet, bench.position);
+        drag.m_note_pos = c.note_pos;
+        drag.m_grid_pos = c.grid_pos;
+        drag.m_pointer_pos = c.pointer_pos;
+        drag.m_x = 70.0f;
+        drag.m_grab_x = 5.0f;
+        drag.m_part_id = 1;
+        object.dragpointDrag(bench.ctx, drag);
+        const float x = bench.system.xAtPosition(c.note_pos.m_marker != 0   ? c.note_pos
+                                                 : c.grid_pos.m_marker != 0 ? c.grid_pos
+                                                                            : Score_pos(1, 0, 16));
+        float offset = 0.0f;
+        ASSERT_EQ(drag.m_edited_packet.getFloat(PROP_HORIZONTAL_OFFSET, offset), kPacketOk);
+        EXPECT_FLOAT_EQ(offset, (65.0f - x) / notes_test::kSpace);
+        std::uint32_t count = 99;
+        ASSERT_EQ(drag.m_edited_packet.getUInt32(PROP_SPECIFIC_COUNT, count), kPacketOk);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(object.m_rh_count, static_cast<std::int32_t>(c.count));
+        EXPECT_EQ(drag.m_measure_changed, c.other_measure);
+        EXPECT_FALSE(drag.m_part_changed) << "the staff's own part";
+    }
+}
