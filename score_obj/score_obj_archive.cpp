@@ -137,8 +137,7 @@ void restMembers(Archive_members& m, Score_obj_rest& rest)
 // Classes archived as their text-like base alone.
 template <class T>
 void noOwnMembers(Archive_members&, T&)
-{
-}
+{}
 
 void useRulesMembers(Archive_members& m, Score_obj_use_rules& rules)
 {

@@ -102,9 +102,9 @@ void Score_obj_basic::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool re
 
 float Score_obj_basic::anchorX(Score_pasteup_ctx& ctx)
 {
-    const float column = ctx.m_frame != nullptr
-                             ? ctx.m_frame->xForPosition(static_cast<std::uint32_t>(m_rh_count), m_suborder, ctx.m_staff_idx)
-                             : 0.0f;
+    const float column = ctx.m_frame != nullptr ? ctx.m_frame->xForPosition(static_cast<std::uint32_t>(m_rh_count),
+                                                                            m_suborder, ctx.m_staff_idx)
+                                                : 0.0f;
     return column + m_horizontal_offset * staffSpace(ctx);
 }
 

@@ -41,8 +41,15 @@ constexpr std::int32_t kGlyphDblWholeRest = 39;
 constexpr std::int32_t kGlyphWholeRest = 40;
 constexpr std::int32_t kGlyphHalfRest = 41;
 constexpr Rest_glyph kRestGlyphs[] = {
-    {2, kGlyphDblWholeRest, 0}, {4, kGlyphWholeRest, 0}, {8, kGlyphHalfRest, 0}, {16, 42, 0}, {32, 43, 1},
-    {64, 44, 2},  {128, 45, 3}, {256, 46, 4}, {512, 47, 5},
+    {2, kGlyphDblWholeRest, 0},
+    {4, kGlyphWholeRest, 0},
+    {8, kGlyphHalfRest, 0},
+    {16, 42, 0},
+    {32, 43, 1},
+    {64, 44, 2},
+    {128, 45, 3},
+    {256, 46, 4},
+    {512, 47, 5},
 };
 constexpr std::int32_t kGlyphFallback = 2;
 // Dotted counts: a count divisible by the factor has that many dots.

@@ -178,9 +178,9 @@ void Score_obj_adjust::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& optio
 
 void Score_obj_adjust::getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std::int32_t)
 {
-    const float column = ctx.m_frame != nullptr
-                             ? ctx.m_frame->xForPosition(static_cast<std::uint32_t>(m_rh_count), m_suborder, ctx.m_staff_idx)
-                             : 0.0f;
+    const float column = ctx.m_frame != nullptr ? ctx.m_frame->xForPosition(static_cast<std::uint32_t>(m_rh_count),
+                                                                            m_suborder, ctx.m_staff_idx)
+                                                : 0.0f;
     const float x = alignedX(column);
     bounds.left = x;
     bounds.right = x + m_render_bounds.right;

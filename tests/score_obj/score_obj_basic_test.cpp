@@ -111,7 +111,8 @@ TEST(ObjBasic, NoPacketOnlyClearsTheExtents)
 
 TEST(ObjBasic, DerivedItalicSizeRunsFrom8To35)
 {
-    const std::pair<float, float> cases[] = {{4.0f, 8.0f}, {6.0f, 8.0f}, {28.0f, 21.5f}, {50.0f, 35.0f}, {72.0f, 35.0f}};
+    const std::pair<float, float> cases[] = {
+        {4.0f, 8.0f}, {6.0f, 8.0f}, {28.0f, 21.5f}, {50.0f, 35.0f}, {72.0f, 35.0f}};
     for (const auto& [size, derived] : cases) {
         SCOPED_TRACE(size);
         Text_bench bench;

@@ -19,8 +19,8 @@ using text_test::Text_bench;
 class Rest_bench : public Text_bench {
 public:
     // A rest item of the voice at count with the stem code of its layer.
-    Score_rhythm_item& addRest(std::uint32_t count, std::uint8_t voice, std::uint32_t dur_count, std::uint32_t dur_divis,
-                               std::uint8_t stem_code = kStemUndecided)
+    Score_rhythm_item& addRest(std::uint32_t count, std::uint8_t voice, std::uint32_t dur_count,
+                               std::uint32_t dur_divis, std::uint8_t stem_code = kStemUndecided)
     {
         Score_rhythm_item& item = addItem(count, 0, voice, dur_count, dur_divis, {});
         item.m_rest = true;
