@@ -1,13 +1,16 @@
-// Archived members of the chord of notes and its records, class version 0
-// each. The per-note entries of the rhythm item and the cross-staff marks
-// of the items are rebuilt by process and not archived.
-// Clefs, key and time signatures archive every member, with their records.
+// Archived members of the score objects and their records, class version 0
+// each. The chord's per-note entries of the rhythm item and the cross-staff
+// marks of its items are rebuilt by process and not archived; clefs, key and
+// time signatures archive every member, with their records.
 #include "score_obj/score_obj_archive.h"
 
 #include "score/archive/score_archive_classes.h"
+#include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_rest.h"
+#include "score_obj/score_obj_small_texts.h"
 #include "score_obj/score_obj_timesig.h"
 
 #include <cstdint>
@@ -123,6 +126,79 @@ void keysigMembers(Archive_members& m, Score_obj_keysig& keysig)
     m.member(keysig.m_left_extent_spaces);
 }
 
+void boundsMembers(Archive_members& m, TBounds& bounds)
+{
+    m.member(bounds.left);
+    m.member(bounds.right);
+    m.member(bounds.above);
+    m.member(bounds.below);
+}
+
+void basicMembers(Archive_members& m, Score_obj_basic& basic)
+{
+    m.member(basic.m_text);
+    m.member(basic.m_style_id);
+    m.member(basic.m_glyph_id);
+    m.member(basic.m_from_meta);
+    m.member(basic.m_staff_dis);
+    m.member(basic.m_suborder);
+    m.member(basic.m_alignment);
+    m.member(basic.m_staff_side);
+    archiveRecord(m, basic.m_render_bounds);
+    m.member(basic.m_push_left);
+    m.member(basic.m_push_right);
+    m.member(basic.m_padding_left);
+    m.member(basic.m_padding_right);
+    m.member(basic.m_padding_top);
+    m.member(basic.m_padding_bottom);
+    m.member(basic.m_text_tuck);
+    m.member(basic.m_text_border);
+    m.member(basic.m_border_padding);
+    m.member(basic.m_editing_text);
+    m.member(basic.m_object_revealed);
+    m.member(basic.m_y_offset);
+    m.member(basic.m_min_y_offset);
+    m.member(basic.m_horizontal_offset);
+    m.member(basic.m_fixed_staff_dis);
+    m.member(basic.m_fontspec);
+    m.member(basic.m_fmtpush_fontspec);
+    m.member(basic.m_has_font_choice);
+}
+
+// Rests keep none of the text-like base's members.
+void restMembers(Archive_members& m, Score_obj_rest& rest)
+{
+    m.member(rest.m_glyph_id);
+    m.member(rest.m_staff_deg);
+    m.member(rest.m_is_meas_rest);
+    m.member(rest.m_beam_level);
+    m.member(rest.m_dot_count);
+    m.member(rest.m_ledger_half);
+    m.member(rest.m_ledger_whole);
+    m.member(rest.m_is_cues);
+    m.member(rest.m_is_tacet);
+    m.member(rest.m_over_timesig);
+    m.member(rest.m_part_tm);
+    m.member(rest.m_hidden);
+    m.member(rest.m_tab_hidden);
+    m.member(rest.m_voice);
+}
+
+// Classes archived as their text-like base alone.
+template <class T>
+void noOwnMembers(Archive_members&, T&)
+{}
+
+void useRulesMembers(Archive_members& m, Score_obj_use_rules& rules)
+{
+    m.member(rules.m_rules_text);
+}
+
+void adjustMembers(Archive_members& m, Score_obj_adjust& adjust)
+{
+    m.member(adjust.m_default_text);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -136,4 +212,15 @@ void registerScoreObjArchiveClasses()
     registerArchiveClass<Score_obj_timesig, Score_object, timesigMembers>("Score_obj_timesig");
     registerArchiveRecord<TKeysig_draw_item, keysigItemMembers>("TKeysig_draw_item");
     registerArchiveClass<Score_obj_keysig, Score_object, keysigMembers>("Score_obj_keysig");
+    registerArchiveRecord<TBounds, boundsMembers>("TBounds");
+    registerArchiveClass<Score_obj_basic, Score_object, basicMembers>("Score_obj_basic");
+    registerArchiveClass<Score_obj_rest, Score_object, restMembers>("Score_obj_rest");
+    registerArchiveClass<Score_obj_audio_file, Score_obj_basic, noOwnMembers<Score_obj_audio_file>>(
+        "Score_obj_audio_file");
+    registerArchiveClass<Score_obj_use_rules, Score_obj_basic, useRulesMembers>("Score_obj_use_rules");
+    registerArchiveClass<Score_obj_adjust, Score_obj_basic, adjustMembers>("Score_obj_adjust");
+    registerArchiveClass<Score_obj_measnum, Score_obj_basic, noOwnMembers<Score_obj_measnum>>("Score_obj_measnum");
+    registerArchiveClass<Score_obj_user_technique, Score_obj_basic, noOwnMembers<Score_obj_user_technique>>(
+        "Score_obj_user_technique");
+    registerArchiveClass<Score_obj_text, Score_obj_basic, noOwnMembers<Score_obj_text>>("Score_obj_text");
 }

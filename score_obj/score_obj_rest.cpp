@@ -1,0 +1,495 @@
+// Score_obj_rest: processing (glyph, dots, voice-layer degree), bounds,
+// drawing (ledger line, glyph, dots) and the slots a rest answers itself.
+#include "score_obj/score_obj_rest.h"
+
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "core/core_schema.h"
+#include "graphics/canvas_glyph_define.h"
+#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_output.h"
+#include "score/document/score_part.h"
+#include "score/document/score_sys_staff.h"
+#include "score/layout/score_attach_request.h"
+#include "score/layout/score_box.h"
+#include "score/layout/score_draw_opts.h"
+#include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_measure_record.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+#include "score/rhythm/score_rhythm_table.h"
+#include "score/values/score_dur.h"
+#include "score_obj/score_obj_objsub.h"
+#include "score_tools/score_tables.h"
+#include "util/log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::int32_t kObjectKindRest = 3;
+constexpr std::int32_t kStemEndDegree = 4;
+// Rest glyphs by 4 x divisor / undotted count.
+struct Rest_glyph {
+    std::uint64_t value;
+    std::int32_t glyph;
+    std::uint8_t hooks;
+};
+constexpr std::int32_t kGlyphDblWholeRest = 39;
+constexpr std::int32_t kGlyphWholeRest = 40;
+constexpr std::int32_t kGlyphHalfRest = 41;
+constexpr Rest_glyph kRestGlyphs[] = {
+    {2, kGlyphDblWholeRest, 0},
+    {4, kGlyphWholeRest, 0},
+    {8, kGlyphHalfRest, 0},
+    {16, 42, 0},
+    {32, 43, 1},
+    {64, 44, 2},
+    {128, 45, 3},
+    {256, 46, 4},
+    {512, 47, 5},
+};
+constexpr std::int32_t kGlyphFallback = 2;
+// Dotted counts: a count divisible by the factor has that many dots.
+struct Dot_pattern {
+    std::uint32_t factor;
+    std::uint32_t undotted;
+    std::uint8_t dots;
+};
+constexpr Dot_pattern kDotPatterns[] = {{31, 16, 4}, {15, 8, 3}, {7, 4, 2}, {3, 2, 1}};
+// Default degree by voice rank 1..6, and that of a whole rest.
+constexpr std::int32_t kRankDegree[] = {0, -8, -6, -2, 2, 8, 10};
+constexpr std::int32_t kWholeRestDrop = 2;
+// Room kept from another voice's item, in degrees.
+constexpr std::int32_t kMinLayerClearance = 4;
+constexpr std::int32_t kOtherVoiceClearance = 5;
+constexpr std::int32_t kInnerRank = 5;
+// A bracket at the heads ends this share of the glyph's width to the right.
+constexpr float kBracketEndShare = 0.625f;
+constexpr std::int32_t kSlurKind = 36;
+constexpr std::int32_t kObjsubRestGlyph = 906;
+constexpr std::int32_t kObjsubFirstDot = 2250;
+// "Output element" codes.
+constexpr std::int32_t kElementTrigger = 6;
+constexpr std::int32_t kElementRhythmicError = 7;
+constexpr std::int32_t kElementVoice1 = 37;
+constexpr std::uint8_t kRankOfStemCode[] = {0, 0, 0, 1, 4, 5};
+constexpr float kDotLength = 0.01f;
+
+std::uint8_t rankOfStemCode(std::uint8_t code)
+{
+    return code < std::size(kRankOfStemCode) ? kRankOfStemCode[code] : 0;
+}
+
+std::int32_t roundDegrees(float value)
+{
+    return static_cast<std::int32_t>(std::lround(value));
+}
+
+bool isOdd(std::int32_t degree)
+{
+    return degree % 2 != 0;
+}
+
+}  // namespace
+
+Score_obj_rest::~Score_obj_rest() = default;
+
+Score_object* Score_obj_rest::clone() const
+{
+    auto* copy = new Score_obj_rest(*this);
+    // As copyTo does: an edit in progress is not copied.
+    copy->m_editing_text.clear();
+    return copy;
+}
+
+const char* Score_obj_rest::typeName() const
+{
+    return "rest";
+}
+
+std::int32_t Score_obj_rest::objectKind() const
+{
+    return kObjectKindRest;
+}
+
+bool Score_obj_rest::isRest() const
+{
+    return true;
+}
+
+bool Score_obj_rest::isTacet() const
+{
+    return m_is_tacet;
+}
+
+bool Score_obj_rest::isPartTm() const
+{
+    return m_part_tm;
+}
+
+std::int32_t Score_obj_rest::voice() const
+{
+    return m_voice;
+}
+
+std::int32_t Score_obj_rest::flagCount() const
+{
+    return m_beam_level;
+}
+
+std::int32_t Score_obj_rest::stemEndDegree(Score_pasteup_ctx&, bool) const
+{
+    return kStemEndDegree;
+}
+
+float Score_obj_rest::columnX(Score_pasteup_ctx& ctx) const
+{
+    return ctx.m_frame != nullptr ? ctx.m_frame->xForPosition(static_cast<std::uint32_t>(m_rh_count), 0, 0) : 0.0f;
+}
+
+float Score_obj_rest::stemX(Score_pasteup_ctx& ctx) const
+{
+    return columnX(ctx);
+}
+
+float Score_obj_rest::anchorY(Score_pasteup_ctx& ctx)
+{
+    return originY(ctx);
+}
+
+const Canvas_glyph_define* Score_obj_rest::restGlyph(const Score_pasteup_ctx& ctx) const
+{
+    return ctx.m_layout != nullptr ? &ctx.m_layout->glyph(m_glyph_id, m_is_cues) : nullptr;
+}
+
+float Score_obj_rest::originX(Score_pasteup_ctx& ctx, bool relative_or_detached) const
+{
+    if (relative_or_detached)
+        return 0.0f;
+    if (m_is_meas_rest && ctx.m_frame != nullptr && ctx.m_layout != nullptr) {
+        const Canvas_glyph_define* g = restGlyph(ctx);
+        return ctx.m_frame->restCentreX(*ctx.m_layout) - (g != nullptr ? g->m_x_to_center : 0.0f);
+    }
+    return columnX(ctx);
+}
+
+float Score_obj_rest::originY(const Score_pasteup_ctx& ctx) const
+{
+    const Score_sys_staff* staff = contextStaff(ctx);
+    const float line = staff != nullptr ? staff->m_line_spc : 0.0f;
+    return static_cast<float>(m_staff_deg) * line / 2.0f + m_staff_dis * staffSpace(ctx);
+}
+
+void Score_obj_rest::chooseGlyph(std::uint32_t count, std::uint32_t divis)
+{
+    std::uint32_t base = count;
+    m_dot_count = 0;
+    for (const Dot_pattern& pattern : kDotPatterns) {
+        if (count % pattern.factor == 0) {
+            base = count / pattern.factor * pattern.undotted;
+            m_dot_count = pattern.dots;
+            break;
+        }
+    }
+    m_beam_level = 0;
+    m_ledger_half = false;
+    m_ledger_whole = false;
+    const std::uint64_t value = 4ull * divis / base;
+    m_glyph_id = kGlyphFallback;
+    for (const Rest_glyph& entry : kRestGlyphs) {
+        if (entry.value == value) {
+            m_glyph_id = entry.glyph;
+            m_beam_level = entry.hooks;
+            break;
+        }
+    }
+    if (m_glyph_id == kGlyphFallback) {
+        const double ratio = static_cast<double>(divis) / (4.0 * base);
+        const double hooks = ratio > 1.0 ? std::floor(std::log2(ratio) + 1e-9) : 0.0;
+        m_beam_level = hooks > 255.0 ? 255 : static_cast<std::uint8_t>(hooks);
+    }
+    m_ledger_whole = m_glyph_id == kGlyphDblWholeRest || m_glyph_id == kGlyphWholeRest;
+    m_ledger_half = m_glyph_id == kGlyphHalfRest;
+}
+
+void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position)
+{
+    m_is_meas_rest = false;
+    m_is_cues = false;
+    m_is_tacet = false;
+    m_voice = 1;
+    if (packet.canHaveProperty(PROP_VOICE))
+        packet.getRaw(PROP_VOICE, &m_voice);
+    if (packet.canHaveProperty(PROP_HIDDEN_REST))
+        packet.getBool(PROP_HIDDEN_REST, m_hidden);
+
+    std::uint32_t count = 0;
+    std::uint32_t divis = 1;
+    std::uint8_t rank = 0;
+    const Score_rhythm_table* table = ctx.m_measure != nullptr ? ctx.m_measure->m_rhythm_table : nullptr;
+    if (table != nullptr) {
+        const Score_sys_staff* staff = contextStaff(ctx);
+        m_tab_hidden = staff != nullptr && staff->isTablature() && !staff->m_staff_tab_only;
+        const Score_rhythm_item* item = table->findItem(static_cast<std::uint32_t>(m_rh_count), 0, m_voice);
+        if (item == nullptr) {
+            logMessage(kLogErrors, u"Score_obj_rest::process(): rest info not found (%d, voice %d)", 0,
+                       static_cast<int>(m_voice));
+            return;
+        }
+        m_score_objnum = static_cast<std::int32_t>(item->m_objnum);
+        rank = rankOfStemCode(item->m_stem_code);
+        count = item->m_dur_count;
+        divis = item->m_dur_divis;
+        m_is_cues = item->m_cue;
+        m_is_tacet = item->m_tacet;
+        m_over_timesig = item->m_overflow;
+        if (table->voiceItemCount(m_voice) == 1) {
+            Score_timesig timesig = table->m_timesig;
+            bool known = table->m_timesig_known;
+            if (!known && ctx.m_part != nullptr && ctx.m_frame != nullptr) {
+                const Score_rhythm_part_env env(*ctx.m_part);
+                const auto staff_num = static_cast<std::uint8_t>(ctx.m_staff_num > 0 ? ctx.m_staff_num : 1);
+                known = env.timesigAt(staff_num, Score_pos(static_cast<std::uint32_t>(ctx.m_frame->m_marker), 0, 1),
+                                      timesig);
+            }
+            const Score_dur& length = timesig.m_measure_length;
+            // Cross-multiplied: no division by a divisor read from a file.
+            const bool fills = known && item->m_ndur_divis != 0 && length.m_divis != 0 &&
+                               std::uint64_t{item->m_ndur_count} * length.m_divis ==
+                                   std::uint64_t{length.m_count} * item->m_ndur_divis;
+            m_is_meas_rest = fills;
+            if (ctx.m_box != nullptr)
+                ctx.m_box->m_rest_measure = fills;
+        }
+    } else {
+        if (packet.canHaveProperty(PROP_DURATION_COUNT))
+            packet.getUInt32(PROP_DURATION_COUNT, count);
+        if (packet.canHaveProperty(PROP_DURATION_DIVIS))
+            packet.getUInt32(PROP_DURATION_DIVIS, divis);
+    }
+
+    if (divis == 0) {
+        logMessage(kLogErrors, u"Rest with duration divisor 0 skipped.");
+        return;
+    }
+    if (const std::uint32_t common = gcd(count, divis); common > 0) {
+        count /= common;
+        divis /= common;
+    }
+    if (count == 0) {
+        logMessage(kLogErrors, u"Rest with duration of 0.");
+        return;
+    }
+    chooseGlyph(count, divis);
+    if (m_is_meas_rest) {
+        m_glyph_id = kGlyphWholeRest;
+        m_dot_count = 0;
+        m_beam_level = 0;
+        m_ledger_half = false;
+        m_ledger_whole = true;
+    }
+
+    m_staff_deg = 0;
+    if (rank >= 1 && rank <= 6)
+        m_staff_deg = kRankDegree[rank] - (m_glyph_id == kGlyphWholeRest ? kWholeRestDrop : 0);
+    m_staff_dis = 0.0f;
+    if (readFloat(packet, PROP_STAFF_DISTANCE, m_staff_dis))
+        m_fixed_staff_dis = true;
+    if (rank != 0 && table != nullptr)
+        placeByRank(ctx, rank);
+    if (rank == kInnerRank || m_staff_dis != 0.0f)
+        m_staff_deg = 0;
+
+    position.m_voice = m_voice;
+    if (const Canvas_glyph_define* g = restGlyph(ctx)) {
+        position.m_right_space = g->m_right_extent;
+        position.m_left_space = g->m_left_extent;
+    }
+    if (ctx.m_layout != nullptr)
+        position.left_frame_min = ctx.m_layout->spaceSize() * ctx.m_layout->glyphSet(m_is_cues).m_meas_start_space;
+}
+
+void Score_obj_rest::placeByRank(Score_pasteup_ctx& ctx, std::uint8_t rank)
+{
+    const Score_rhythm_table& table = *ctx.m_measure->m_rhythm_table;
+    const Canvas_glyph_define* g = restGlyph(ctx);
+    const float degree = ctx.m_layout != nullptr ? ctx.m_layout->spaceSize() / 2.0f : 0.0f;
+    if (g == nullptr || degree <= 0.0f)
+        return;
+    const auto count = static_cast<std::uint32_t>(std::max(m_rh_count, 0));
+    const Score_rhythm_item* other = table.findOtherVoiceItem(count, m_voice);
+    const bool on_line = m_ledger_whole || m_ledger_half;
+    if (rank <= 3) {
+        const std::int32_t above = roundDegrees(g->m_above_extent / degree);
+        const std::int32_t e = std::max(above, kMinLayerClearance);
+        m_staff_deg = std::min({m_staff_deg, table.lowestTop() - e, table.lowestNeighbourNote(count, m_voice) - e});
+        if (on_line && isOdd(m_staff_deg))
+            --m_staff_deg;
+        if (other != nullptr)
+            m_staff_deg = std::min(m_staff_deg, other->m_column_bottom - std::max(kOtherVoiceClearance, above));
+    } else {
+        m_staff_deg = std::max({m_staff_deg, static_cast<std::int32_t>(table.highestTop()),
+                                table.highestNeighbourNote(count, m_voice) + kOtherVoiceClearance});
+        if (on_line && isOdd(m_staff_deg))
+            ++m_staff_deg;
+        if (other != nullptr) {
+            const std::int32_t below = roundDegrees(g->m_below_extent / degree);
+            m_staff_deg = std::max(m_staff_deg, other->m_column_top + std::max(kOtherVoiceClearance, below));
+        }
+    }
+}
+
+void Score_obj_rest::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column)
+{
+    const Canvas_glyph_define* g = restGlyph(ctx);
+    if (m_tab_hidden || g == nullptr)
+        return;
+    const float s = staffScaling(ctx);
+    const float b0 = originX(ctx, relative_to_column);
+    const float y0 = originY(ctx);
+    bounds.right = b0 + s * g->m_right_extent;
+    if (m_dot_count > 0) {
+        const Canvas_glyphset& set = ctx.m_layout->glyphSet(m_is_cues);
+        bounds.right += set.m_dot_x_from_note + static_cast<float>(m_dot_count - 1) * set.m_dot_x_from_dot +
+                        set.m_dot_diameter / 2.0f;
+    }
+    bounds.left = b0 - s * g->m_left_extent;
+    bounds.above = y0 + s * g->m_above_extent;
+    bounds.below = y0 - s * g->m_below_extent;
+}
+
+void Score_obj_rest::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& options)
+{
+    Canvas_output* canvas = ctx.m_canvas;
+    const Canvas_glyph_define* g = restGlyph(ctx);
+    if (m_tab_hidden || g == nullptr || (canvas == nullptr && !options.m_collect_regions))
+        return;
+    const bool reveal = ctx.m_layout->m_reveal_hidden;
+    // A hidden rest is never printed; on screen it shows when revealed.
+    if (m_hidden && !(canvas != nullptr && canvas->screenMode() && (options.m_override_colour || reveal)))
+        return;
+
+    if (canvas != nullptr)
+        canvas->colorInit(options);
+    if (canvas != nullptr && options.m_override_colour) {
+        canvas->setElementColor(options.m_override_element);
+    } else if (canvas != nullptr && canvas->screenMode() && canvas->isPlainDraw(options)) {
+        const Score_sys_staff* staff = contextStaff(ctx);
+        std::int32_t element = kElementDefault;
+        if (m_hidden)
+            element = kElementRevealedHidden;
+        else if (m_over_timesig)
+            element = kElementRhythmicError;
+        else if (staff != nullptr && staff->m_is_trigger_staff)
+            element = kElementTrigger;
+        else if (options.m_voice_colouring && m_voice >= 1 && m_voice <= 8)
+            element = kElementVoice1 + (m_voice - 1) % 4;
+        canvas->setElementColor(element);
+    }
+
+    const float s = staffScaling(ctx);
+    const float b0 = originX(ctx, options.m_detached);
+    const float y0 = originY(ctx);
+    if ((m_ledger_whole || m_ledger_half) && !options.m_collect_regions)
+        drawLedger(ctx, *g, b0);
+    const float x = b0 + s * g->m_x_offset;
+    const float y = y0 + s * g->m_y_offset;
+    if (options.m_collect_regions) {
+        auto& mutable_options = const_cast<Score_draw_opts&>(options);
+        const TRect rect{b0 - s * g->m_left_extent, y0 - s * g->m_below_extent,
+                         s * (g->m_left_extent + g->m_right_extent), s * (g->m_above_extent + g->m_below_extent)};
+        mutable_options.m_regions.push_back(Score_draw_region{kObjsubRestGlyph, m_glyph_id, rect});
+        mutable_options.m_region_rects.push_back(rect);
+    } else {
+        canvas->textPos(x, y, s);
+        canvas->showTextWithFont(g->m_font, g->m_glyph_text);
+    }
+    drawDots(ctx, options, *g, b0, y0);
+}
+
+void Score_obj_rest::drawLedger(Score_pasteup_ctx& ctx, const Canvas_glyph_define& g, float b0)
+{
+    const Score_sys_staff* staff = contextStaff(ctx);
+    if (staff == nullptr)
+        return;
+    const std::int32_t line = m_staff_deg + (m_ledger_whole ? 2 : 0);
+    float h = 0.0f;
+    if (line > staff->topStafflineDegree() || line < staff->bottomStafflineDegree())
+        h = static_cast<float>(line) / 2.0f;
+    if (m_staff_dis != 0.0f && h == 0.0f)
+        h = (m_ledger_whole ? 2.0f : 0.0f) / 2.0f;
+    h += m_staff_dis;
+    if (h == 0.0f)
+        return;
+    const Canvas_glyphset& set = ctx.m_layout->glyphSet(m_is_cues);
+    Canvas_output& canvas = *ctx.m_canvas;
+    const float y = staff->m_spc * h;
+    canvas.setOption(kOptionButtCaps);
+    canvas.setLineWidth(set.m_staffline_thickness);
+    canvas.beginPath();
+    canvas.moveTo(b0 - set.m_ledger_line_left, y);
+    canvas.lineTo(b0 + g.m_right_extent + set.m_ledger_line_right, y);
+    canvas.closePath();
+    canvas.stroke();
+}
+
+void Score_obj_rest::drawDots(Score_pasteup_ctx& ctx, const Score_draw_opts& options, const Canvas_glyph_define& g,
+                              float b0, float y0)
+{
+    if (m_dot_count == 0)
+        return;
+    const Canvas_glyphset& set = ctx.m_layout->glyphSet(m_is_cues);
+    const float s = staffScaling(ctx);
+    Canvas_output* canvas = ctx.m_canvas;
+    float x = s * g.m_right_extent + b0 + set.m_dot_x_from_note;
+    const float y = y0 + set.m_dot_y_from_line;
+    const bool collect = options.m_collect_regions || canvas == nullptr;
+    if (!collect) {
+        canvas->setOption(kOptionRoundCaps);
+        canvas->setLineWidth(s * set.m_dot_diameter);
+    }
+    for (std::uint8_t i = 0; i < m_dot_count; ++i) {
+        if (collect) {
+            auto& mutable_options = const_cast<Score_draw_opts&>(options);
+            const TRect rect{x, y, 1.0f, 1.0f};
+            mutable_options.m_regions.push_back(Score_draw_region{kObjsubFirstDot + i, 1, rect});
+            mutable_options.m_region_rects.push_back(rect);
+        } else {
+            canvas->beginPath();
+            canvas->moveTo(x, y);
+            canvas->lineRel(kDotLength, 0.0f);
+            canvas->stroke();
+        }
+        x += set.m_dot_x_from_dot;
+    }
+}
+
+void Score_obj_rest::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag)
+{
+    Score_obj_basic::dragpointDrag(ctx, drag);
+    if (m_staff_dis != 0.0f)
+        m_staff_deg = 0;
+}
+
+void Score_obj_rest::dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag)
+{
+    dragpointDrag(ctx, drag);
+}
+
+void Score_obj_rest::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_request& request, float& x, float& y)
+{
+    x = columnX(ctx);
+    y = 0.0f;
+    if (request.m_kind == Score_attach_kind::BracketAtHeads && request.m_end == Score_attach_end::End) {
+        if (const Canvas_glyph_define* g = restGlyph(ctx))
+            x += kBracketEndShare * staffScaling(ctx) * g->m_right_extent;
+    }
+}
+
+bool Score_obj_rest::connectorBounds(Score_pasteup_ctx&, TBounds&, TBounds&, std::int32_t level)
+{
+    return m_hidden && level == static_cast<std::int32_t>(defaultObjectLevel(kSlurKind));
+}
