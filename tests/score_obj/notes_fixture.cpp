@@ -2,6 +2,7 @@
 
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
+#include "graphics/canvas_output.h"
 #include "score/records/pitch_list_packets.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,21 @@ const TNoteobj_item* findItem(const Score_obj_notes& notes, std::uint16_t objsub
         if (item.objsub == objsub)
             return &item;
     return nullptr;
+}
+
+void drawTestStaff(Canvas_output& surface, const Score_layout& layout, float width, float height)
+{
+    surface.setElementColor(kElementPageBackground);
+    surface.fillRect(0, 0, width, height);
+    surface.translateOrigin(kFrameX, height / 2);
+    surface.setStrokeGrey(0, 1);
+    surface.setLineWidth(layout.m_glyphset.m_staffline_thickness);
+    for (int line = -2; line <= 2; ++line) {
+        surface.beginPath();
+        surface.moveTo(-5, line * kSpace);
+        surface.lineTo(width - 15, line * kSpace);
+        surface.stroke();
+    }
 }
 
 }  // namespace notes_test

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+class Canvas_output;
+
 namespace notes_test {
 
 inline constexpr float kSpace = 5.0f;
@@ -69,5 +71,9 @@ public:
 };
 
 const TNoteobj_item* findItem(const Score_obj_notes& notes, std::uint16_t objsub);
+
+// A page background and five staff lines around y 0, the origin moved to
+// the frame's x and the middle of a width x height picture.
+void drawTestStaff(Canvas_output& surface, const Score_layout& layout, float width, float height);
 
 }  // namespace notes_test

@@ -294,17 +294,7 @@ TEST(NotesDraw, PictureOfAFewChords)
                                                static_cast<std::int32_t>(width * kPixels), 0},
                             kPixels);
     surface.setScreenMode(false);
-    surface.setElementColor(kElementPageBackground);
-    surface.fillRect(0, 0, width, height);
-    surface.translateOrigin(notes_test::kFrameX, height / 2);
-    surface.setStrokeGrey(0, 1);
-    surface.setLineWidth(bench.layout.m_glyphset.m_staffline_thickness);
-    for (int line = -2; line <= 2; ++line) {
-        surface.beginPath();
-        surface.moveTo(-5, line * notes_test::kSpace);
-        surface.lineTo(width - 15, line * notes_test::kSpace);
-        surface.stroke();
-    }
+    notes_test::drawTestStaff(surface, bench.layout, width, height);
     bench.ctx.m_canvas = &surface;
     for (const auto& chord : chords)
         chord->draw(bench.ctx, Score_draw_opts{});

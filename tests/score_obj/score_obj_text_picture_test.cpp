@@ -89,17 +89,7 @@ TEST(TextObjects, PictureOfRestsAndTexts)
     measnum->m_staff_dis = 3.0f;
     objects.push_back(std::move(measnum));
 
-    surface.setElementColor(kElementPageBackground);
-    surface.fillRect(0, 0, width, height);
-    surface.translateOrigin(notes_test::kFrameX, height / 2);
-    surface.setStrokeGrey(0, 1);
-    surface.setLineWidth(bench.layout.m_glyphset.m_staffline_thickness);
-    for (int line = -2; line <= 2; ++line) {
-        surface.beginPath();
-        surface.moveTo(-5, line * notes_test::kSpace);
-        surface.lineTo(width - 15, line * notes_test::kSpace);
-        surface.stroke();
-    }
+    notes_test::drawTestStaff(surface, bench.layout, width, height);
     for (const auto& object : objects)
         object->draw(bench.ctx, Score_draw_opts{});
     bench.ctx.m_canvas = nullptr;
