@@ -7,6 +7,8 @@
 #include "score/archive/score_archive_classes.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_clef.h"
+#include "score_obj/score_obj_dynamic.h"
+#include "score_obj/score_obj_expression.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_rest.h"
@@ -199,6 +201,20 @@ void adjustMembers(Archive_members& m, Score_obj_adjust& adjust)
     m.member(adjust.m_default_text);
 }
 
+// The line-up group is set again by the system layout: not archived.
+void dynamicMembers(Archive_members& m, Score_obj_dynamic& dynamic)
+{
+    m.member(dynamic.m_tweak_text);
+    archiveRecord(m, dynamic.m_tweak_bounds);
+    m.member(dynamic.m_mid_space);
+    m.member(dynamic.m_score_pos);
+}
+
+void expressionMembers(Archive_members& m, Score_obj_expression& expression)
+{
+    m.member(expression.m_text);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -223,4 +239,6 @@ void registerScoreObjArchiveClasses()
     registerArchiveClass<Score_obj_user_technique, Score_obj_basic, noOwnMembers<Score_obj_user_technique>>(
         "Score_obj_user_technique");
     registerArchiveClass<Score_obj_text, Score_obj_basic, noOwnMembers<Score_obj_text>>("Score_obj_text");
+    registerArchiveClass<Score_obj_dynamic, Score_obj_basic, dynamicMembers>("Score_obj_dynamic");
+    registerArchiveClass<Score_obj_expression, Score_obj_basic, expressionMembers>("Score_obj_expression");
 }

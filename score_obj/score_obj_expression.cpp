@@ -1,0 +1,64 @@
+// Expressions: the definition named by the packet's ident gives the glyph or
+// the text and the stacking level.
+#include "score_obj/score_obj_expression.h"
+
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "score_tools/score_expression.h"
+
+namespace {
+
+// Stacking kinds: low-level expressions, and all others offset by their level.
+constexpr std::int32_t kKindExpressionLow = 44;
+constexpr std::int32_t kKindExpression = 28;
+constexpr std::uint32_t kLowLevels = 20;
+constexpr float kPaddingHalf = 0.5f;
+constexpr char16_t kUnknownExpression[] = u"?";
+
+}  // namespace
+
+Score_obj_expression::~Score_obj_expression() = default;
+
+Score_object* Score_obj_expression::clone() const
+{
+    auto* copy = new Score_obj_expression();
+    copyTo(*copy);
+    copy->m_text = m_text;
+    return copy;
+}
+
+const char* Score_obj_expression::typeName() const
+{
+    return "expression";
+}
+
+ustring Score_obj_expression::displayText()
+{
+    return m_text;
+}
+
+void Score_obj_expression::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position)
+{
+    readObjnum(packet, m_score_objnum);
+    ustring ident;
+    readText(packet, PROP_EXPRESSION_IDENT, ident);
+    Score_expression_def definition;
+    const bool found = findExpressionDef(ident, definition);
+
+    const std::int32_t level = static_cast<std::int32_t>(definition.m_level);
+    if (definition.m_level < kLowLevels)
+        setObjectLevel(kKindExpressionLow, level);
+    else
+        setObjectLevel(kKindExpression, level);
+
+    m_text = found ? definition.m_text : ustring(kUnknownExpression);
+    readText(packet, PROP_SCORE_TEXT, m_text);
+    setVerticalPadding(kPaddingHalf, kPaddingHalf);
+
+    if (definition.m_glyph_id == kBasicGlyphNone) {
+        m_text_tuck = 0.5f * staffSpace(ctx);
+        processText(ctx, &packet, position);
+    } else {
+        processGlyph(ctx, packet, definition.m_glyph_id, position);
+    }
+}

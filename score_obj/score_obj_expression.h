@@ -1,0 +1,19 @@
+#pragma once
+// Score_obj_expression: an "Expression" packet shown as the glyph or the text
+// of the expression definition it names. Caller's thread.
+
+#include "score_obj/score_obj_basic.h"
+
+class Score_obj_expression : public Score_obj_basic {
+public:
+    Score_obj_expression() = default;
+    ~Score_obj_expression() override;
+
+    Score_object* clone() const override;
+    const char* typeName() const override;
+    void process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position) override;
+    ustring displayText() override;
+
+    // The definition's text, "?" for an unknown ident, or the packet's own.
+    ustring m_text;
+};
