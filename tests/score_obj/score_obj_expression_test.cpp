@@ -23,7 +23,8 @@ namespace {
 
 using text_test::Text_bench;
 
-Core_packet definition(const char16_t* ident, const char16_t* text, std::uint32_t level, const char16_t* glyph = nullptr)
+Core_packet definition(const char16_t* ident, const char16_t* text, std::uint32_t level,
+                       const char16_t* glyph = nullptr)
 {
     Core_packet packet(PACKET_EXPRESSION_DEFINE);
     EXPECT_EQ(packet.setString(PROP_EXPRESSION_IDENT, ident), kPacketOk);
