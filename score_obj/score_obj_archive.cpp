@@ -7,8 +7,11 @@
 #include "score/archive/score_archive_classes.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_clef.h"
+#include "score_obj/score_obj_flow.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_pause.h"
+#include "score_obj/score_obj_rehearsal.h"
 #include "score_obj/score_obj_rest.h"
 #include "score_obj/score_obj_small_texts.h"
 #include "score_obj/score_obj_timesig.h"
@@ -199,6 +202,17 @@ void adjustMembers(Archive_members& m, Score_obj_adjust& adjust)
     m.member(adjust.m_default_text);
 }
 
+void flowMembers(Archive_members& m, Score_obj_flow& flow)
+{
+    m.member(flow.m_flow_dir);
+    m.member(flow.m_flow_string);
+}
+
+void pauseMembers(Archive_members& m, Score_obj_pause& pause)
+{
+    m.member(pause.m_draw_count);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -223,4 +237,8 @@ void registerScoreObjArchiveClasses()
     registerArchiveClass<Score_obj_user_technique, Score_obj_basic, noOwnMembers<Score_obj_user_technique>>(
         "Score_obj_user_technique");
     registerArchiveClass<Score_obj_text, Score_obj_basic, noOwnMembers<Score_obj_text>>("Score_obj_text");
+    registerArchiveClass<Score_obj_flow, Score_obj_basic, flowMembers>("Score_obj_flow");
+    registerArchiveClass<Score_obj_pause, Score_obj_basic, pauseMembers>("Score_obj_pause");
+    registerArchiveClass<Score_obj_rehearsal, Score_obj_basic, noOwnMembers<Score_obj_rehearsal>>(
+        "Score_obj_rehearsal");
 }
