@@ -8,7 +8,9 @@
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_flow.h"
+#include "score_obj/score_obj_instrument.h"
 #include "score_obj/score_obj_keysig.h"
+#include "score_obj/score_obj_measrep.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_pause.h"
 #include "score_obj/score_obj_rehearsal.h"
@@ -213,6 +215,16 @@ void pauseMembers(Archive_members& m, Score_obj_pause& pause)
     m.member(pause.m_draw_count);
 }
 
+void instrumentMembers(Archive_members& m, Score_obj_instrument& instrument)
+{
+    m.member(instrument.m_instrument_text);
+}
+
+void measrepMembers(Archive_members& m, Score_obj_measrep& measrep)
+{
+    m.member(measrep.m_glyph_id);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -241,4 +253,6 @@ void registerScoreObjArchiveClasses()
     registerArchiveClass<Score_obj_pause, Score_obj_basic, pauseMembers>("Score_obj_pause");
     registerArchiveClass<Score_obj_rehearsal, Score_obj_basic, noOwnMembers<Score_obj_rehearsal>>(
         "Score_obj_rehearsal");
+    registerArchiveClass<Score_obj_instrument, Score_obj_basic, instrumentMembers>("Score_obj_instrument");
+    registerArchiveClass<Score_obj_measrep, Score_object, measrepMembers>("Score_obj_measrep");
 }
