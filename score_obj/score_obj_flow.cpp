@@ -1,8 +1,8 @@
 // Flow marks: glyph or text by direction, right-aligned ends of passages.
 #include "score_obj/score_obj_flow.h"
 
-#include "core/core_packet.h"
 #include "core/core_enum_codes.h"
+#include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_sys_staff.h"
 

@@ -76,7 +76,8 @@ void Score_obj_instrument::process(Score_pasteup_ctx& ctx, const Core_packet& pa
     if (packet.canHaveProperty(PROP_TRACK_REFS) && packet.getUInt32Vector(PROP_TRACK_REFS, refs) != kPacketOk)
         refs.clear();
     std::uint32_t channel = 0;
-    if (packet.canHaveProperty(PROP_INSTRUMENT_CHANNEL) && packet.getUInt32(PROP_INSTRUMENT_CHANNEL, channel) != kPacketOk)
+    if (packet.canHaveProperty(PROP_INSTRUMENT_CHANNEL) &&
+        packet.getUInt32(PROP_INSTRUMENT_CHANNEL, channel) != kPacketOk)
         channel = 0;
 
     const std::uint32_t transposition = ctx.m_layout != nullptr ? ctx.m_layout->scoreTransposition() : 0;

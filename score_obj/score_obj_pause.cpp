@@ -1,8 +1,8 @@
 // Pause marks: glyph choice, the count after the longest note, placement.
 #include "score_obj/score_obj_pause.h"
 
-#include "core/core_packet.h"
 #include "core/core_enum_codes.h"
+#include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "graphics/canvas_glyph_define.h"
 #include "graphics/canvas_glyphsets.h"
@@ -115,8 +115,7 @@ void Score_obj_pause::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
             if (item != nullptr && !item->m_grace)
                 longest = std::max(longest, itemLength(*item));
         }
-        m_draw_count = static_cast<std::int32_t>(
-            std::min<std::int64_t>(std::int64_t{m_rh_count} + longest, INT32_MAX));
+        m_draw_count = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{m_rh_count} + longest, INT32_MAX));
     }
 
     setObjectLevel(kKindPause, 0);

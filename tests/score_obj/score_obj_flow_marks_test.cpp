@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -161,7 +162,7 @@ TEST(ObjPause, TypeSideAndDistanceChooseTheGlyph)
         const char* what;
         std::int32_t type;  // 0: no "Pause type"
         std::int32_t side;  // 0: no "Staff side"
-        float staff_dis;    // 0: no "Staff distance"
+        float staff_dis;  // 0: no "Staff distance"
         std::int32_t glyph;
     };
     const Case cases[] = {
@@ -274,6 +275,23 @@ TEST(ObjPause, HiddenPauseDrawsNothing)
     auto pause = processed<Score_obj_pause>(bench, Core_packet(PACKET_PAUSE), 4);
     pause->m_object_visible = false;
     EXPECT_EQ(dumpOf(bench, *pause).find("showText"), std::string::npos);
+}
+
+TEST(ObjPause, TriggerStaffTakesItsColourOnScreen)
+{
+    for (const bool trigger : {false, true}) {
+        SCOPED_TRACE(trigger);
+        Text_bench bench;
+        addMarkGlyphs(bench);
+        bench.staff().m_is_trigger_staff = trigger;
+        bench.canvas.setScreenMode(true);
+        const auto pause = processed<Score_obj_pause>(bench, Core_packet(PACKET_PAUSE), 4);
+        bench.canvas.m_elements.clear();
+        pause->draw(bench.ctx, Score_draw_opts{});
+        const bool coloured = std::find(bench.canvas.m_elements.begin(), bench.canvas.m_elements.end(), 6) !=
+                              bench.canvas.m_elements.end();
+        EXPECT_EQ(coloured, trigger);
+    }
 }
 
 TEST(ObjRehearsal, LevelSetsTheStackingLevel)

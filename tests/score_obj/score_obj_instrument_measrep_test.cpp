@@ -14,9 +14,9 @@
 #include "score_obj/score_obj_instrument.h"
 #include "score_obj/score_obj_measrep.h"
 #include "score_tools/score_channel.h"
-#include "text/text_convert.h"
 #include "tests/graphics/golden_dump.h"
 #include "tests/score_obj/text_fixture.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
