@@ -9,8 +9,13 @@
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_dynamic.h"
 #include "score_obj/score_obj_expression.h"
+#include "score_obj/score_obj_flow.h"
+#include "score_obj/score_obj_instrument.h"
 #include "score_obj/score_obj_keysig.h"
+#include "score_obj/score_obj_measrep.h"
 #include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_pause.h"
+#include "score_obj/score_obj_rehearsal.h"
 #include "score_obj/score_obj_rest.h"
 #include "score_obj/score_obj_small_texts.h"
 #include "score_obj/score_obj_timesig.h"
@@ -215,6 +220,27 @@ void expressionMembers(Archive_members& m, Score_obj_expression& expression)
     m.member(expression.m_text);
 }
 
+void flowMembers(Archive_members& m, Score_obj_flow& flow)
+{
+    m.member(flow.m_flow_dir);
+    m.member(flow.m_flow_string);
+}
+
+void pauseMembers(Archive_members& m, Score_obj_pause& pause)
+{
+    m.member(pause.m_draw_count);
+}
+
+void instrumentMembers(Archive_members& m, Score_obj_instrument& instrument)
+{
+    m.member(instrument.m_instrument_text);
+}
+
+void measrepMembers(Archive_members& m, Score_obj_measrep& measrep)
+{
+    m.member(measrep.m_glyph_id);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -241,4 +267,10 @@ void registerScoreObjArchiveClasses()
     registerArchiveClass<Score_obj_text, Score_obj_basic, noOwnMembers<Score_obj_text>>("Score_obj_text");
     registerArchiveClass<Score_obj_dynamic, Score_obj_basic, dynamicMembers>("Score_obj_dynamic");
     registerArchiveClass<Score_obj_expression, Score_obj_basic, expressionMembers>("Score_obj_expression");
+    registerArchiveClass<Score_obj_flow, Score_obj_basic, flowMembers>("Score_obj_flow");
+    registerArchiveClass<Score_obj_pause, Score_obj_basic, pauseMembers>("Score_obj_pause");
+    registerArchiveClass<Score_obj_rehearsal, Score_obj_basic, noOwnMembers<Score_obj_rehearsal>>(
+        "Score_obj_rehearsal");
+    registerArchiveClass<Score_obj_instrument, Score_obj_basic, instrumentMembers>("Score_obj_instrument");
+    registerArchiveClass<Score_obj_measrep, Score_object, measrepMembers>("Score_obj_measrep");
 }
