@@ -6,6 +6,7 @@
 #include "score_obj/score_obj_archive.h"
 #include "score_obj/score_obj_dynamic.h"
 #include "score_obj/score_obj_expression.h"
+#include "tests/score/archive/archive_saved.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 
 class DynamicArchive : public testing::Test {
 protected:
@@ -27,13 +27,6 @@ protected:
     }
 };
 
-Bytes saved(const Score_box& box)
-{
-    Bytes bytes;
-    std::string error;
-    EXPECT_TRUE(saveArchiveRecord(box, bytes, error)) << error;
-    return bytes;
-}
 
 const Score_object& roundTrip(Score_box& loaded, std::unique_ptr<Score_object> object, Bytes& bytes)
 {

@@ -17,6 +17,7 @@
 #include "tests/graphics/golden_dump.h"
 #include "tests/score_obj/text_fixture.h"
 #include "text/text_convert.h"
+#include "tests/score/archive/archive_saved.h"
 
 #include <gtest/gtest.h>
 
@@ -253,13 +254,6 @@ protected:
     }
 };
 
-std::vector<std::uint8_t> saved(const Score_box& box)
-{
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(saveArchiveRecord(box, bytes, error)) << error;
-    return bytes;
-}
 
 }  // namespace
 

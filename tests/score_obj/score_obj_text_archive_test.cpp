@@ -8,6 +8,7 @@
 #include "score_obj/score_obj_archive.h"
 #include "score_obj/score_obj_rest.h"
 #include "score_obj/score_obj_small_texts.h"
+#include "tests/score/archive/archive_saved.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 
 class TextArchive : public testing::Test {
 protected:
@@ -106,13 +106,6 @@ void expectSameBasic(const Score_obj_basic& a, const Score_obj_basic& b)
     EXPECT_EQ(a.m_has_font_choice, b.m_has_font_choice);
 }
 
-Bytes saved(const Score_box& box)
-{
-    Bytes bytes;
-    std::string error;
-    EXPECT_TRUE(saveArchiveRecord(box, bytes, error)) << error;
-    return bytes;
-}
 
 }  // namespace
 
