@@ -127,7 +127,7 @@ TEST(SystemLayout, FormattingPacketGivesHiddenPartsAndSystemDistance)
 
 // Staves of five lines, staff space 2, in one frame of width 30; a layout
 // space of 2 as well.
-struct Staff_spec {
+struct Staff_case {
     bool hidden = false;
     float top_padding = -1.0f;  // staff spaces; below 0: none
     float above = 0.0f;  // box reach, page units from the centre
@@ -136,7 +136,7 @@ struct Staff_spec {
 
 struct Stack_case {
     const char* what;
-    std::vector<Staff_spec> staves;
+    std::vector<Staff_case> staves;
     float bounds_pad;
     bool continuous;
     std::vector<float> centres;
@@ -175,15 +175,15 @@ TEST(SystemStacking, StavesClearEachOther)
         Score_system system;
         system.m_frames.push_back(sizedFrame(30.0f, c.staves.size()));
         for (std::size_t i = 0; i < c.staves.size(); ++i) {
-            const Staff_spec& spec = c.staves[i];
+            const Staff_case& shape = c.staves[i];
             Score_sys_staff staff = fiveLineStaff(1, static_cast<std::uint8_t>(i + 1));
-            staff.m_is_hidden = spec.hidden;
+            staff.m_is_hidden = shape.hidden;
             staff.m_rel_center = -50.0f;
-            staff.m_has_user_fixed_top_padding = spec.top_padding >= 0.0f;
-            staff.m_user_fixed_top_padding = spec.top_padding;
+            staff.m_has_user_fixed_top_padding = shape.top_padding >= 0.0f;
+            staff.m_user_fixed_top_padding = shape.top_padding;
             system.appendStaff(staff);
-            system.m_frames[0].m_boxes[i].m_above = spec.above;
-            system.m_frames[0].m_boxes[i].m_below = spec.below;
+            system.m_frames[0].m_boxes[i].m_above = shape.above;
+            system.m_frames[0].m_boxes[i].m_below = shape.below;
         }
         system.stackStaves(layout);
         for (std::size_t i = 0; i < c.centres.size(); ++i) {
