@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kStartCount = 0xFFFFFFFFu;  // -1
-constexpr std::uint32_t kEndCount = 0xFFFFFFFEu;  // -2
 // Suborders below this are special items with an x of their own.
 constexpr std::int16_t kSpecialSuborderLimit = -999;
 // Grace notes before the first beat carry the suborder (grace number - 800).
@@ -45,13 +43,13 @@ float Score_frame::stretchX(float natural_x) const
 
 float Score_frame::xForPosition(std::uint32_t count, std::int16_t suborder, std::uint32_t staff_idx)
 {
-    if (count == kStartCount)
+    if (count == kMeasureStartCount)
         return 0.0f;
     if (suborder < kSpecialSuborderLimit)
         return m_suborder_x.try_emplace(suborder, 0.0f).first->second;
 
     float x = 0.0f;
-    if (count == kEndCount) {
+    if (count == kMeasureEndCount) {
         x = actualWidth();
     } else if (const auto it = m_xmap.find(count); it != m_xmap.end()) {
         x = stretchX(it->second);
@@ -68,9 +66,9 @@ float Score_frame::xForPosition(std::uint32_t count, std::int16_t suborder, std:
 
 float Score_frame::xForScorePos(const Score_pos& pos) const
 {
-    if (pos.m_marker == 0 || pos.m_count == kStartCount)
+    if (pos.m_marker == 0 || pos.m_count == kMeasureStartCount)
         return 0.0f;
-    if (pos.m_count == kEndCount)
+    if (pos.m_count == kMeasureEndCount)
         return actualWidth();
     if (m_xmap.empty())
         return std::min(kUnspacedPositionX, actualWidth() * 0.5f);
@@ -132,7 +130,7 @@ double Score_frame::positionAtX(float x) const
     double hi_x = m_x + actualWidth();
     double hi_pos = end;
     for (const auto& [key, natural] : m_xmap) {
-        if (key == kEndCount)
+        if (key == kMeasureEndCount)
             return end;
         const float actual = stretchX(natural) + m_x;
         const double key_pos = key / lcm;

@@ -10,7 +10,6 @@
 #include "score/queries/score_marker_queries.h"
 #include "util/log.h"
 
-
 namespace {
 
 Score_pos measureStart(std::uint32_t marker)

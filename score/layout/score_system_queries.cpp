@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::uint32_t kEndOfMeasureCount = 0xFFFFFFFEu;  // -2
-
 template <typename T>
 T* atIndex(std::vector<T>& items, std::int32_t index)
 {
@@ -19,11 +17,6 @@ T* atIndex(std::vector<T>& items, std::int32_t index)
 }
 
 // At or before; false when either marker is 0.
-bool atOrBefore(const Score_pos& a, const Score_pos& b)
-{
-    return a < b || positionsEqual(a, b);
-}
-
 bool isHeaderOrCut(const Score_frame& frame)
 {
     return frame.m_is_system_header || frame.m_is_cut_frame;
@@ -263,7 +256,7 @@ Score_pos Score_system::startPos() const
 
 Score_pos Score_system::endPos() const
 {
-    return Score_pos(static_cast<std::uint32_t>(m_last_marker), kEndOfMeasureCount, 1, 0);
+    return Score_pos(static_cast<std::uint32_t>(m_last_marker), kMeasureEndCount, 1, 0);
 }
 
 bool Score_system::containsRtime(double time) const
@@ -288,7 +281,7 @@ bool Score_system::isMeasureShown(std::int32_t marker) const
     for (const TRegion_pair& region : m_hidden_regions.m_pairs) {
         if (region.m_start_pos > end)
             break;
-        if (atOrBefore(region.m_start_pos, start) && atOrBefore(end, region.m_end_pos))
+        if (positionAtOrBefore(region.m_start_pos, start) && positionAtOrBefore(end, region.m_end_pos))
             return false;
     }
     return true;
@@ -307,7 +300,7 @@ Score_pos Score_system::lastShownPosBefore(const Score_pos& pos) const
         if (isHeaderOrCut(frame) || marker == 0 || marker > pos.m_marker || !isMeasureShown(frame.m_marker))
             continue;
         if (marker != pos.m_marker)
-            return Score_pos(marker, kEndOfMeasureCount, static_cast<std::uint32_t>(frame.m_rhythmic_lcm), 0);
+            return Score_pos(marker, kMeasureEndCount, static_cast<std::uint32_t>(frame.m_rhythmic_lcm), 0);
         for (auto it = frame.m_positions.rbegin(); it != frame.m_positions.rend(); ++it) {
             const Score_pos candidate = entryPos(marker, *it);
             if (candidate < pos)
@@ -328,7 +321,7 @@ Score_pos Score_system::firstShownPosAfter(const Score_pos& pos) const
             return Score_pos(marker, 0, static_cast<std::uint32_t>(frame.m_rhythmic_lcm), 0);
         for (const TPosition_info& entry : frame.m_positions) {
             const Score_pos candidate = entryPos(marker, entry);
-            if (!atOrBefore(candidate, pos))
+            if (!positionAtOrBefore(candidate, pos))
                 return candidate;
         }
         // Nothing of the measure lies after the position: a later frame's.

@@ -31,11 +31,6 @@ bool inRun(const std::list<TRegion_pair>& runs, std::uint32_t marker)
     return false;
 }
 
-bool atOrBefore(const Score_pos& a, const Score_pos& b)
-{
-    return a < b || positionsEqual(a, b);
-}
-
 struct Remark {
     TRegion_pair* m_hairpin;
     std::uint8_t m_staff;
@@ -63,7 +58,7 @@ bool remarkMeasure(Score_part& part, std::uint32_t marker, std::vector<Remark>& 
             const Score_pos start = cursor.position();
             const Score_pos end = noteEnd(*cursor.packet(), start);
             for (Remark& remark : remarks)
-                if (remark.m_staff == staff && atOrBefore(remark.m_hairpin->m_start_pos, start) &&
+                if (remark.m_staff == staff && positionAtOrBefore(remark.m_hairpin->m_start_pos, start) &&
                     liesInNote(remark.m_hairpin->m_next_pos, start, end))
                     remark.m_ends_on_note = true;
         }

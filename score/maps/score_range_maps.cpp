@@ -19,11 +19,6 @@ std::uint16_t repeatType(const Core_packet& packet)
     return type;
 }
 
-bool atOrBefore(const Score_pos& a, const Score_pos& b)
-{
-    return a < b || positionsEqual(a, b);
-}
-
 TRegion_pair cutRecord(const Score_pos& start, const Score_pos& end, const Core_packet& start_packet,
                        const Core_packet& end_packet)
 {
@@ -143,7 +138,7 @@ bool buildRepeatEndingMap(Score_document& document, Score_part& metapart)
         ending.m_end_pkt = packet;
         bool closed = false;
         for (Score_part_cursor later = metapart.cursorFiltered(repeats); later.stepForward();) {
-            if (atOrBefore(later.position(), ending.m_start_pos))
+            if (positionAtOrBefore(later.position(), ending.m_start_pos))
                 continue;
             const std::uint16_t type = repeatType(*later.packet());
             if (type != ENUM_REPEAT_TYPE_REPEAT_END && type != ENUM_REPEAT_TYPE_REPEAT_START)

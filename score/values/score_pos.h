@@ -16,6 +16,8 @@ inline constexpr std::uint32_t kEndMarker = 0xFFFFFFFFu;
 // An offset count meaning the end of its measure, whatever its length; being
 // the largest ordinary count, it sorts after every other offset of the measure.
 inline constexpr std::uint32_t kMeasureEndCount = 0xFFFFFFFEu;
+// The count (-1) of a layout frame's measure start, before every offset.
+inline constexpr std::uint32_t kMeasureStartCount = 0xFFFFFFFFu;
 
 struct Score_pos {
     std::uint32_t m_marker = kNoMarker;
