@@ -11,12 +11,14 @@
 #include "score_obj/score_obj_expression.h"
 #include "score_obj/score_obj_flow.h"
 #include "score_obj/score_obj_instrument.h"
+#include "score_obj/score_obj_jazzbend.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_measrep.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_pause.h"
 #include "score_obj/score_obj_rehearsal.h"
 #include "score_obj/score_obj_rest.h"
+#include "score_obj/score_obj_shape.h"
 #include "score_obj/score_obj_small_texts.h"
 #include "score_obj/score_obj_timesig.h"
 
@@ -241,6 +243,16 @@ void measrepMembers(Archive_members& m, Score_obj_measrep& measrep)
     m.member(measrep.m_glyph_id);
 }
 
+void jazzbendMembers(Archive_members& m, Score_obj_jazzbend& bend)
+{
+    m.member(bend.m_type);
+    m.member(bend.m_attached_pitch);
+    m.member(bend.m_attached_voice);
+    m.member(bend.m_objnum_start);
+    m.member(bend.m_objsub_start);
+    m.member(bend.m_glyph);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -273,4 +285,7 @@ void registerScoreObjArchiveClasses()
         "Score_obj_rehearsal");
     registerArchiveClass<Score_obj_instrument, Score_obj_basic, instrumentMembers>("Score_obj_instrument");
     registerArchiveClass<Score_obj_measrep, Score_object, measrepMembers>("Score_obj_measrep");
+    // A shape archives its base part alone: the packet copy is not kept.
+    registerArchiveClass<Score_obj_shape, Score_object, noOwnMembers<Score_obj_shape>>("Score_obj_shape");
+    registerArchiveClass<Score_obj_jazzbend, Score_object, jazzbendMembers>("Score_obj_jazzbend");
 }
