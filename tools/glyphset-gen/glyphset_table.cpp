@@ -242,7 +242,7 @@ std::vector<Glyph_source> buildSources() {
     s.push_back(music(186, {{"brassFallLipShort", 0xE5D7}}));
     s.push_back(music(187, {{"brassFallLipLong", 0xE5D9}}));
     s.push_back(music(188, {{"brassLiftMedium", 0xE5D2}}));
-    s.push_back(music(189, {{"brassSmear", 0xE5E2}}));
+    s.push_back(music(189, {{"guitarShake", 0xE832}}));
     s.push_back(music(190, {{"brassScoop", 0xE5D0}}));
     // Accidentals and qualities inside chord symbols and texts.
     s.push_back(music(191, {{"csymAccidentalFlat", 0xED60}}));
