@@ -363,6 +363,22 @@ TEST(ObjShape, HandlesInTheHitMapCarryTheirPointObjsubs)
     EXPECT_TRUE(matchesGolden("shape_handles_hit_map", bench.dump(*shape, options, true)));
 }
 
+TEST(ObjShape, HandlesBeyondTheLowByteAreNotPicked)
+{
+    // 130 points: the x of point 128 is element 256, whose objsub 512 + 256
+    // would read back as the first point of path 2.
+    Shape_bench bench;
+    Shape_spec spec;
+    spec.types[0] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
+    for (int p = 0; p < 130; ++p)
+        spec.data[0].insert(spec.data[0].end(), {static_cast<float>(p), 0.0f});
+    const auto shape = bench.shape(spec);
+    Score_draw_opts options;
+    options.m_has_selected_parts = true;
+    EXPECT_EQ(linesWith(bench.dump(*shape, options, true), "fillRect").size(), 128u);
+    EXPECT_EQ(linesWith(bench.dump(*shape, options, false), "fillRect").size(), 130u) << "all are shown";
+}
+
 TEST(ObjShape, BodyDragMovesTheShapeUnlessEnvelope)
 {
     struct Case {
@@ -431,92 +447,30 @@ TEST(ObjShape, PointDragsByKindAndLimits)
     };
     const std::vector<float> chain = {0, 0, 1, 1, 2, 1, 3, 0, 4, 1, 5, 1, 6, 0};
     const std::vector<float> envelope = {0, -1, 2, 0.5f, 4, 1};
+    const auto lines = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
+    // clang-format off
     const Case cases[] = {
-        {"the first point is fixed outside envelope mode",
-         ENUM_PATH_1_TYPE_LINE_SEGMENTS,
-         false,
-         512,
-         1,
-         1,
-         {0, 0, 4, 2},
-         {}},
-        {"another point moves", ENUM_PATH_1_TYPE_LINE_SEGMENTS, false, 514, 1, -2, {0, 0, 4, 2}, {0, 0, 5, 0}},
-        {"a Polybezier stroke end point takes its control points along",
-         ENUM_PATH_1_TYPE_POLYBEZIER_STROKE,
-         false,
-         518,
-         1,
-         1,
-         chain,
-         {0, 0, 1, 1, 3, 2, 4, 1, 5, 2, 5, 1, 6, 0}},
-        {"a Beziers end point moves alone",
-         ENUM_PATH_1_TYPE_BEZIERS,
-         false,
-         518,
-         1,
-         1,
-         chain,
+        {"the first point is fixed outside envelope mode", lines, false, 512, 1, 1, {0, 0, 4, 2}, {}},
+        {"another point moves", lines, false, 514, 1, -2, {0, 0, 4, 2}, {0, 0, 5, 0}},
+        {"a Polybezier stroke end point takes its control points along", ENUM_PATH_1_TYPE_POLYBEZIER_STROKE, false,
+         518, 1, 1, chain, {0, 0, 1, 1, 3, 2, 4, 1, 5, 2, 5, 1, 6, 0}},
+        {"a Beziers end point moves alone", ENUM_PATH_1_TYPE_BEZIERS, false, 518, 1, 1, chain,
          {0, 0, 1, 1, 2, 1, 4, 1, 4, 1, 5, 1, 6, 0}},
-        {"a Polybezier's last end point has no control point after it",
-         ENUM_PATH_1_TYPE_POLYBEZIER,
-         false,
-         524,
-         1,
-         1,
-         chain,
-         {0, 0, 1, 1, 2, 1, 3, 0, 4, 1, 6, 2, 7, 1}},
-        {"envelope: the first point keeps x 0 and takes the sign of its y",
-         ENUM_PATH_1_TYPE_LINE_SEGMENTS,
-         true,
-         512,
-         3,
-         1.5f,
-         envelope,
+        {"a Polybezier's last end point has no control point after it", ENUM_PATH_1_TYPE_POLYBEZIER, false, 524,
+         1, 1, chain, {0, 0, 1, 1, 2, 1, 3, 0, 4, 1, 6, 2, 7, 1}},
+        {"envelope: the first point keeps x 0 and takes the sign of its y", lines, true, 512, 3, 1.5f, envelope,
          {0, 1, 2, 0.5f, 4, 1}},
-        {"envelope: y 0 counts as below",
-         ENUM_PATH_1_TYPE_LINE_SEGMENTS,
-         true,
-         512,
-         3,
-         1,
-         envelope,
-         {0, -1, 2, 0.5f, 4, 1}},
-        {"envelope: the last point stays at x 4",
-         ENUM_PATH_1_TYPE_LINE_SEGMENTS,
-         true,
-         516,
-         -1,
-         -3,
-         envelope,
-         {0, -1, 2, 0.5f, 4, -1}},
-        {"envelope: the dragged point rounds to hundredths, half up",
-         ENUM_PATH_1_TYPE_LINE_SEGMENTS,
-         true,
-         514,
-         0.125f,
-         0.004f,
-         envelope,
+        {"envelope: y 0 counts as below", lines, true, 512, 3, 1, envelope, {0, -1, 2, 0.5f, 4, 1}},
+        {"envelope: the last point stays at x 4", lines, true, 516, -1, -3, envelope, {0, -1, 2, 0.5f, 4, -1}},
+        {"envelope: the dragged point rounds to hundredths, half up", lines, true, 514, 0.125f, 0.004f, envelope,
          {0, -1, 2.13f, 0.5f, 4, 1}},
-        {"a half point at the end cannot be dragged",
-         ENUM_PATH_1_TYPE_LINE_SEGMENTS,
-         false,
-         516,
-         1,
-         1,
-         {0, 0, 4, 2, 9},
-         {}},
-        {"a half point at the end is kept as it was",
-         ENUM_PATH_1_TYPE_LINE_SEGMENTS,
-         false,
-         514,
-         1,
-         1,
-         {0, 0, 4, 2, 9},
-         {0, 0, 5, 3, 9}},
-        {"an odd index names no point", ENUM_PATH_1_TYPE_LINE_SEGMENTS, false, 515, 1, 1, {0, 0, 4, 2}, {}},
-        {"path 3 by its own range", ENUM_PATH_1_TYPE_LINE_SEGMENTS, false, 1026, 2, 0, {0, 0, 4, 2}, {0, 0, 6, 2}, 2},
-        {"an objsub of no part", ENUM_PATH_1_TYPE_LINE_SEGMENTS, false, 1282, 2, 0, {0, 0, 4, 2}, {}},
+        {"a half point at the end cannot be dragged", lines, false, 516, 1, 1, {0, 0, 4, 2, 9}, {}},
+        {"a half point at the end is kept as it was", lines, false, 514, 1, 1, {0, 0, 4, 2, 9}, {0, 0, 5, 3, 9}},
+        {"an odd index names no point", lines, false, 515, 1, 1, {0, 0, 4, 2}, {}},
+        {"path 3 by its own range", lines, false, 1026, 2, 0, {0, 0, 4, 2}, {0, 0, 6, 2}, 2},
+        {"an objsub of no part", lines, false, 1282, 2, 0, {0, 0, 4, 2}, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Shape_bench bench;
