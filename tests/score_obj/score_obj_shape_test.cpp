@@ -62,7 +62,10 @@ Core_packet shapePacket(const Shape_spec& spec)
     if (spec.limits)
         set(packet.setEnumCode(PROP_SHAPE_LIMITS, *spec.limits));
     for (std::int32_t path = 0; path < 3; ++path) {
-        if (spec.types[path])
+        // A code without a table row, as a file may hold it, is stored raw.
+        if (spec.types[path] && *spec.types[path] > ENUM_PATH_1_TYPE_INTERPOLATOR)
+            set(packet.setRaw(PROP_PATH_1_TYPE + 2 * path, &*spec.types[path], 1));
+        else if (spec.types[path])
             set(packet.setEnumCode(PROP_PATH_1_TYPE + 2 * path, *spec.types[path]));
         if (!spec.data[path].empty())
             set(packet.setFloatVector(PROP_PATH_1_DATA + 2 * path, spec.data[path]));
@@ -215,6 +218,7 @@ TEST(ObjShape, EachKindClosesAndPaintsItsWay)
         {ENUM_PATH_1_TYPE_POLYBEZIER_FILL, true, " fill", 2, 0},
         {ENUM_PATH_1_TYPE_POLYBEZIER_DEBUG, false, " stroke", 2, 6},
         {ENUM_PATH_1_TYPE_INTERPOLATOR, false, " stroke", 0, 0},
+        {11, false, " stroke", 0, 0},
         {std::nullopt, false, "", 0, 0},
     };
     for (const Case& c : cases) {
