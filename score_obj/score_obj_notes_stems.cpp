@@ -611,7 +611,11 @@ void Score_obj_notes::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_req
     case Score_attach_kind::SlideInto:
     case Score_attach_kind::SlideOutOf:
     case Score_attach_kind::GuitarLineBefore:
-    case Score_attach_kind::GuitarLineAfter: {
+    case Score_attach_kind::GuitarLineAfter:
+    // A jazz bend stands at its note as a line end does: before the note like
+    // a slide into it, after it like a slide out of it.
+    case Score_attach_kind::JazzBendBefore:
+    case Score_attach_kind::JazzBendAfter: {
         const bool rightward = attachLineRunsRight(request.m_kind);
         const TNoteobj_item* item = nullptr;
         for (const TNoteobj_item& candidate : m_items)

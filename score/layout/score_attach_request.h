@@ -56,8 +56,10 @@ struct Score_attach_request {
     TRect m_rect;
 };
 
-// The line kinds that run rightward from the note.
+// The line kinds, and the jazz bend after the note, that run rightward from
+// the note.
 inline bool attachLineRunsRight(Score_attach_kind kind)
 {
-    return kind == Score_attach_kind::SlideOutOf || kind == Score_attach_kind::GuitarLineAfter;
+    return kind == Score_attach_kind::SlideOutOf || kind == Score_attach_kind::GuitarLineAfter ||
+           kind == Score_attach_kind::JazzBendAfter;
 }

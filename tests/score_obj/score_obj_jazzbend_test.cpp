@@ -208,6 +208,43 @@ TEST(ObjJazzbend, BeforeOrAfterTheNoteAboveOrBelowIt)
     }
 }
 
+TEST(ObjJazzbend, StandsAtItsNoteNotAtTheMiddleLine)
+{
+    // Half a degree above (below) the note it names, left of the column
+    // before the note and right of it after.
+    struct Case {
+        const char* what;
+        std::uint16_t type;
+        std::int32_t objsub;
+        float degrees;
+        bool before;
+    };
+    const Case cases[] = {
+        {"doit on the lower note", ENUM_JAZZ_BEND_TYPE_DOIT, 1000, 2.5f, false},
+        {"doit on the upper note", ENUM_JAZZ_BEND_TYPE_DOIT, 1001, 4.5f, false},
+        {"fall under the upper note", ENUM_JAZZ_BEND_TYPE_LONG_FALL, 1001, 3.5f, false},
+        {"rip under the lower note", ENUM_JAZZ_BEND_TYPE_RIP, 1000, 1.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Jazz_bench bench;
+        Score_attach_request request;
+        request.m_objsub = c.objsub;
+        request.m_kind = c.before ? Score_attach_kind::JazzBendBefore : Score_attach_kind::JazzBendAfter;
+        request.m_side = c.degrees > (c.objsub == 1000 ? 2.0f : 4.0f) ? Score_attach_side::Above
+                                                                        : Score_attach_side::Below;
+        TPoint column;
+        bench.chord_object->Score_object::attachPoint(bench.ctx, request, column.x, column.y);
+        TPoint at;
+        bench.chord_object->attachPoint(bench.ctx, request, at.x, at.y);
+        EXPECT_FLOAT_EQ(at.y, c.degrees * bench.staff().m_line_spc / 2.0f);
+        if (c.before)
+            EXPECT_LT(at.x, column.x);
+        else
+            EXPECT_GT(at.x, column.x);
+    }
+}
+
 TEST(ObjJazzbend, FollowsTheChordIntoAnotherFrame)
 {
     Jazz_bench bench;
