@@ -6,6 +6,7 @@
 
 #include "score/archive/score_archive_classes.h"
 #include "score_obj/score_obj_basic.h"
+#include "score_obj/score_obj_basic_cursor.h"
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_dynamic.h"
 #include "score_obj/score_obj_expression.h"
@@ -18,6 +19,8 @@
 #include "score_obj/score_obj_rehearsal.h"
 #include "score_obj/score_obj_rest.h"
 #include "score_obj/score_obj_small_texts.h"
+#include "score_obj/score_obj_swing.h"
+#include "score_obj/score_obj_tempo.h"
 #include "score_obj/score_obj_timesig.h"
 
 #include <cstdint>
@@ -241,6 +244,24 @@ void measrepMembers(Archive_members& m, Score_obj_measrep& measrep)
     m.member(measrep.m_glyph_id);
 }
 
+void tempoMembers(Archive_members& m, Score_obj_tempo& tempo)
+{
+    m.member(tempo.m_bpm_text);
+    archiveRecord(m, tempo.m_bpm_bounds);
+    m.member(tempo.m_abbr_text);
+    archiveRecord(m, tempo.m_abbr_bounds);
+    m.member(tempo.m_mid_space);
+    m.member(tempo.m_show_parens);
+    m.member(tempo.m_show_mm);
+    m.member(tempo.m_show_abbr);
+}
+
+void swingMembers(Archive_members& m, Score_obj_swing& swing)
+{
+    m.member(swing.m_swing_div);
+    m.member(swing.m_swing_percent);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -273,4 +294,8 @@ void registerScoreObjArchiveClasses()
         "Score_obj_rehearsal");
     registerArchiveClass<Score_obj_instrument, Score_obj_basic, instrumentMembers>("Score_obj_instrument");
     registerArchiveClass<Score_obj_measrep, Score_object, measrepMembers>("Score_obj_measrep");
+    registerArchiveClass<Score_obj_tempo, Score_obj_basic, tempoMembers>("Score_obj_tempo");
+    registerArchiveClass<Score_obj_swing, Score_obj_basic, swingMembers>("Score_obj_swing");
+    registerArchiveClass<Score_obj_basic_cursor, Score_obj_basic, noOwnMembers<Score_obj_basic_cursor>>(
+        "Score_obj_basic_cursor");
 }
