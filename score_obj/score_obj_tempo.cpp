@@ -139,8 +139,8 @@ void Score_obj_tempo::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     m_abbr_bounds = boundsOf(*canvas, ctx.m_layout->selectStyleFont(*canvas, kStyleMidiData), m_abbr_text);
     m_mid_space = 0.0f;
     if (!m_text.empty()) {
-        const TBounds x = boundsOf(*canvas, ctx.m_layout->selectStyleFont(*canvas, kStyleTempoMarkings),
-                                   ustring(kMidSpaceSample));
+        const TBounds x =
+            boundsOf(*canvas, ctx.m_layout->selectStyleFont(*canvas, kStyleTempoMarkings), ustring(kMidSpaceSample));
         m_mid_space = std::max(staffSpace(ctx), x.right);
     }
 }

@@ -157,8 +157,8 @@ TEST(ObjSwing, KnobDragStoresAPercentageClampedTo5And95)
         float percent;
     };
     const Case cases[] = {
-        {"track start", 65.0f, 5.0f},   {"before the track", 0.0f, 5.0f}, {"middle", 80.0f, 50.0f},
-        {"three quarters", 87.5f, 75.0f}, {"track end", 95.0f, 95.0f},    {"beyond the end", 300.0f, 95.0f},
+        {"track start", 65.0f, 5.0f},     {"before the track", 0.0f, 5.0f}, {"middle", 80.0f, 50.0f},
+        {"three quarters", 87.5f, 75.0f}, {"track end", 95.0f, 95.0f},      {"beyond the end", 300.0f, 95.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

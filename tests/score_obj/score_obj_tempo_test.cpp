@@ -211,8 +211,7 @@ TEST(ObjTempo, StackStartsOneAndAHalfSpacesBeyondTheBarline)
     Score_obj_tempo tempo;
     tempo.m_render_bounds = TBounds{0.0f, 10.0f, 8.0f, -2.0f};
     tempo.m_staff_side = kStaffSideAbove;
-    EXPECT_FLOAT_EQ(tempo.defaultStaffDistance(staff),
-                    2.0f * staff.m_line_spc + 1.5f * staff.m_spc - 2.0f);
+    EXPECT_FLOAT_EQ(tempo.defaultStaffDistance(staff), 2.0f * staff.m_line_spc + 1.5f * staff.m_spc - 2.0f);
     tempo.m_staff_side = kStaffSideBelow;
     EXPECT_FLOAT_EQ(tempo.defaultStaffDistance(staff), -2.0f * staff.m_line_spc - 1.5f * staff.m_spc);
 }
