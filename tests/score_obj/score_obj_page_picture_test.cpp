@@ -247,8 +247,8 @@ TEST(ObjectsPage, PictureOfOneOfEachObject)
     addPrivateFontFiles(graphicsDataFolder() / kFontsFolderName);
     clearLoadedGlyphsets();
     Page_staff upper;
-    if (glyphDefinition(upper.bench.layout.m_glyphset, kGlyphQuarterRest).m_glyph_text.empty())
-        GTEST_SKIP() << "no built-in glyph set";
+    // The source tree's glyph set, not its fall-back glyph for every id.
+    ASSERT_EQ(glyphDefinition(upper.bench.layout.m_glyphset, kGlyphQuarterRest).m_font.m_font_family, u"Bravura");
     Page_staff lower;
 
     Canvas_resources resources;
