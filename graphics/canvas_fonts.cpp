@@ -19,6 +19,16 @@ constexpr std::size_t kBundleFontSizes[] = {137400, 150280, 136456};
 constexpr const char16_t* kMusicFontNames[] = {u"QelJazzText", u"QelJazzText Extended", u"QelJazzPerc",
                                                u"QelJazzChord"};
 
+// Metronome glyphs of the music font: whole, half, quarter, eighth and
+// sixteenth notes with stems up, and the augmentation dot.
+struct Tempo_character {
+    char16_t tempo;
+    char16_t music;
+};
+constexpr Tempo_character kTempoCharacters[] = {
+    {u'B', 0xECA2}, {u'C', 0xECA3}, {u'D', 0xECA5}, {u'E', 0xECA7}, {u'F', 0xECA9}, {u'@', 0xECB7},
+};
+
 struct Private_fonts {
     std::mutex mutex;
     std::vector<gfx::TypefacePtr> typefaces;
@@ -41,6 +51,15 @@ std::filesystem::path graphicsDataFolder()
 {
     const ustring folder = appDataFolder();
     return folder.empty() ? std::filesystem::path(SCRIVO_DEFAULT_DATA_FOLDER) : std::filesystem::path(toUtf8(folder));
+}
+
+char16_t tempoMusicCharacter(char16_t c)
+{
+    for (const Tempo_character& entry : kTempoCharacters) {
+        if (entry.tempo == c)
+            return entry.music;
+    }
+    return 0;
 }
 
 bool fontExists(const ustring& family)

@@ -36,6 +36,18 @@ struct Canvas_font_style {
     bool operator==(const Canvas_font_style&) const = default;
 };
 
+// The tempo font of metronome marks is not shipped. Its note characters "B"
+// (whole) to "F" (sixteenth) and its dot (code 64) are drawn with the music
+// font's metronome glyphs, every other character with the text family at the
+// tempo font's size and style; the text itself keeps the tempo characters.
+inline constexpr char16_t kTempoFontFamily[] = u"QelTempo";
+inline constexpr char kTempoMusicFamily[] = "Bravura";
+// The family every text style starts from.
+inline constexpr char16_t kTempoTextFamily[] = u"Times New Roman";
+// The music font's character that draws c of the tempo font; 0 for a
+// character of the text family.
+char16_t tempoMusicCharacter(char16_t c);
+
 // Looked up by its first 29 characters.
 bool fontExists(const ustring& family);
 // Installed families, sorted, without "@" names and repeats.

@@ -31,6 +31,11 @@ const gfx::Typeface& defaultFace()
     return *face;
 }
 
+bool isTempoRef(Canvas_style_ref* ref)
+{
+    return ref != nullptr && static_cast<Canvas_skia_style_ref*>(ref)->m_music_typeface != nullptr;
+}
+
 }  // namespace
 
 Canvas_skia_base::Canvas_skia_base(Canvas_resources* resources) : Canvas_output(resources) {}
@@ -234,6 +239,14 @@ Canvas_style_ref* Canvas_skia_base::getStyleRef(const Canvas_fontspec& fontspec)
     const gfx::FontStyle style{bold ? gfx::kWeightBold : gfx::kWeightNormal, gfx::kWidthNormal,
                                italic ? gfx::Slant::italic : gfx::Slant::upright};
 
+    if (fontspec.m_font_family == kTempoFontFamily) {
+        const std::string text_family = toUtf8(kTempoTextFamily);
+        auto* ref = new Canvas_skia_style_ref(gfx::matchFamilyStyle(text_family, style), fontspec.m_font_size,
+                                              text_family, style);
+        ref->m_music_typeface = gfx::matchFamilyStyle(kTempoMusicFamily, gfx::FontStyle{});
+        resources()->addStyleRef(fontspec, ref);
+        return ref;
+    }
     gfx::TypefacePtr typeface = findPrivateTypeface(family_utf8, style);
     if (typeface) {
         // Only what the face itself lacks is synthesized.
@@ -269,7 +282,7 @@ void Canvas_skia_base::showText(Canvas_style_ref* ref, const char16_t* character
 {
     const std::u16string_view text(characters, count);
     const gfx::Typeface& face = faceOf(ref);
-    if (!hasEveryCharacter(face, text)) {
+    if (isTempoRef(ref) || !hasEveryCharacter(face, text)) {
         showTextFallback(ref, characters, count);
     } else if (ref) {
         const double size = double{m_text_scale} * ref->m_font_size;
@@ -285,24 +298,43 @@ void Canvas_skia_base::showText(Canvas_style_ref* ref, const char16_t* character
     resetTextAngle();
 }
 
+std::vector<Canvas_skia_base::Text_piece> Canvas_skia_base::textPieces(Canvas_skia_style_ref& ref,
+                                                                       std::u16string_view text) const
+{
+    std::vector<Text_piece> pieces;
+    for (const gfx::CodePoint& point : gfx::codePointsOf(text)) {
+        Text_piece piece{nullptr, std::u16string(text.substr(point.unit_index, point.unit_count))};
+        const char16_t music = ref.m_music_typeface != nullptr && point.unit_count == 1
+                                   ? tempoMusicCharacter(text[point.unit_index])
+                                   : char16_t{0};
+        if (music != 0) {
+            piece.units.assign(1, music);
+            piece.face = ref.m_music_typeface->hasCharacter(music)
+                             ? ref.m_music_typeface
+                             : gfx::matchFamilyStyleCharacter(kTempoMusicFamily, gfx::FontStyle{}, music);
+        } else if (ref.m_music_typeface == nullptr || !ref.m_typeface || !ref.m_typeface->hasCharacter(point.value)) {
+            piece.face = gfx::matchFamilyStyleCharacter(ref.m_family, gfx::FontStyle{}, point.value);
+        }
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
 void Canvas_skia_base::showTextFallback(Canvas_style_ref* ref, const char16_t* characters, std::size_t count)
 {
     if (count == 0 || !ref)
         return;
     auto* skia_ref = static_cast<Canvas_skia_style_ref*>(ref);
-    const std::u16string_view text(characters, count);
     const double size = double{m_text_scale} * ref->m_font_size;
     const gfx::Paint paint = effective(m_fill_paint);
     m_canvas->save();
     m_canvas->translate(m_text_x, m_text_y);
     m_canvas->scale(1, -1);
     double pen = 0;
-    for (const gfx::CodePoint& point : gfx::codePointsOf(text)) {
-        const std::u16string_view one = text.substr(point.unit_index, point.unit_count);
-        gfx::TypefacePtr found = gfx::matchFamilyStyleCharacter(skia_ref->m_family, gfx::FontStyle{}, point.value);
-        const gfx::Typeface& face = found ? *found : faceOf(ref);
-        m_canvas->drawText(face, size, one, pen, 0, paint);
-        pen += gfx::measureText(face, size, one).advance;
+    for (const Text_piece& piece : textPieces(*skia_ref, std::u16string_view(characters, count))) {
+        const gfx::Typeface& face = piece.face ? *piece.face : faceOf(ref);
+        m_canvas->drawText(face, size, piece.units, pen, 0, paint);
+        pen += gfx::measureText(face, size, piece.units).advance;
     }
     m_canvas->restore();
 }
@@ -312,7 +344,7 @@ Canvas_text_bounds Canvas_skia_base::measureTextImage(Canvas_style_ref* ref, con
     if (text.empty() || !ref)
         return {};
     const gfx::Typeface& face = faceOf(ref);
-    if (!hasEveryCharacter(face, text))
+    if (isTempoRef(ref) || !hasEveryCharacter(face, text))
         return measureTextFallback(ref, text);
     const gfx::TextExtents extents = gfx::measureText(face, ref->m_font_size, text);
     return Canvas_text_bounds{static_cast<float>(extents.ink.left), static_cast<float>(extents.ink.right),
@@ -327,12 +359,9 @@ Canvas_text_bounds Canvas_skia_base::measureTextFallback(Canvas_style_ref* ref, 
     gfx::Box total;
     bool any = false;
     double pen = 0;
-    const std::u16string_view all(text);
-    for (const gfx::CodePoint& point : gfx::codePointsOf(all)) {
-        const std::u16string_view one = all.substr(point.unit_index, point.unit_count);
-        gfx::TypefacePtr found = gfx::matchFamilyStyleCharacter(skia_ref->m_family, gfx::FontStyle{}, point.value);
-        const gfx::Typeface& face = found ? *found : faceOf(ref);
-        const gfx::TextExtents extents = gfx::measureText(face, ref->m_font_size, one);
+    for (const Text_piece& piece : textPieces(*skia_ref, text)) {
+        const gfx::Typeface& face = piece.face ? *piece.face : faceOf(ref);
+        const gfx::TextExtents extents = gfx::measureText(face, ref->m_font_size, piece.units);
         if (extents.ink.right > extents.ink.left || extents.ink.bottom > extents.ink.top) {
             const gfx::Box box{extents.ink.left + pen, extents.ink.top, extents.ink.right + pen, extents.ink.bottom};
             if (!any) {

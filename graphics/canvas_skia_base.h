@@ -8,6 +8,8 @@
 #include "platform/graphics/gfx_canvas.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // The style reference of the raster and PDF surfaces.
 class Canvas_skia_style_ref : public Canvas_style_ref {
@@ -19,6 +21,9 @@ public:
 
     // Null when no source had the font: text then draws in the default face.
     platform::gfx::TypefacePtr m_typeface;
+    // The tempo font only: the face of its note characters; m_typeface is
+    // then the text family's.
+    platform::gfx::TypefacePtr m_music_typeface;
     std::string m_family;  // UTF-8, after substitution
     platform::gfx::FontStyle m_style;
 };
@@ -78,6 +83,14 @@ protected:
     void setStrokeArgb(std::uint32_t argb) { m_stroke_paint.color = argb; }
 
 private:
+    // One run of text and the face that draws it (null: the reference's).
+    struct Text_piece {
+        platform::gfx::TypefacePtr face;
+        std::u16string units;
+    };
+    // The text cut into characters, each with the face that has it; the
+    // tempo font's note characters become the music font's.
+    std::vector<Text_piece> textPieces(Canvas_skia_style_ref& ref, std::u16string_view text) const;
     // The paint as drawn: never antialiased in pick mode.
     platform::gfx::Paint effective(const platform::gfx::Paint& paint) const;
     const platform::gfx::Typeface& faceOf(Canvas_style_ref* ref) const;

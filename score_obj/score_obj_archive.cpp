@@ -6,6 +6,7 @@
 
 #include "score/archive/score_archive_classes.h"
 #include "score_obj/score_obj_basic.h"
+#include "score_obj/score_obj_basic_cursor.h"
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_dynamic.h"
 #include "score_obj/score_obj_expression.h"
@@ -20,6 +21,8 @@
 #include "score_obj/score_obj_rest.h"
 #include "score_obj/score_obj_shape.h"
 #include "score_obj/score_obj_small_texts.h"
+#include "score_obj/score_obj_swing.h"
+#include "score_obj/score_obj_tempo.h"
 #include "score_obj/score_obj_timesig.h"
 
 #include <cstdint>
@@ -253,6 +256,24 @@ void jazzbendMembers(Archive_members& m, Score_obj_jazzbend& bend)
     m.member(bend.m_glyph);
 }
 
+void tempoMembers(Archive_members& m, Score_obj_tempo& tempo)
+{
+    m.member(tempo.m_bpm_text);
+    archiveRecord(m, tempo.m_bpm_bounds);
+    m.member(tempo.m_abbr_text);
+    archiveRecord(m, tempo.m_abbr_bounds);
+    m.member(tempo.m_mid_space);
+    m.member(tempo.m_show_parens);
+    m.member(tempo.m_show_mm);
+    m.member(tempo.m_show_abbr);
+}
+
+void swingMembers(Archive_members& m, Score_obj_swing& swing)
+{
+    m.member(swing.m_swing_div);
+    m.member(swing.m_swing_percent);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -288,4 +309,8 @@ void registerScoreObjArchiveClasses()
     // A shape archives its base part alone: the packet copy is not kept.
     registerArchiveClass<Score_obj_shape, Score_object, noOwnMembers<Score_obj_shape>>("Score_obj_shape");
     registerArchiveClass<Score_obj_jazzbend, Score_object, jazzbendMembers>("Score_obj_jazzbend");
+    registerArchiveClass<Score_obj_tempo, Score_obj_basic, tempoMembers>("Score_obj_tempo");
+    registerArchiveClass<Score_obj_swing, Score_obj_basic, swingMembers>("Score_obj_swing");
+    registerArchiveClass<Score_obj_basic_cursor, Score_obj_basic, noOwnMembers<Score_obj_basic_cursor>>(
+        "Score_obj_basic_cursor");
 }

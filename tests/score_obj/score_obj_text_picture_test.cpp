@@ -13,6 +13,7 @@
 #include "score_obj/score_obj_small_texts.h"
 #include "score_tools/score_glyphset_ids.h"
 #include "tests/score_obj/notes_fixture.h"
+#include "tests/score_obj/source_data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,14 @@ constexpr std::int32_t kGlyphQuarterRest = 42;
 
 TEST(TextObjects, PictureOfRestsAndTexts)
 {
+    const Source_data_folder data_folder;
     addPrivateFontFiles(graphicsDataFolder() / kFontsFolderName);
     clearLoadedGlyphsets();
     notes_test::Chord_bench bench;
     readGlyphset(bench.layout.m_glyphset, notes_test::kSpace, false, kGlyphsetDefault, Core_packet_list());
     readGlyphset(bench.layout.m_small_glyphset, notes_test::kSpace, true, kGlyphsetDefault, Core_packet_list());
-    if (glyphDefinition(bench.layout.m_glyphset, kGlyphQuarterRest).m_glyph_text.empty())
-        GTEST_SKIP() << "no built-in glyph set";
+    // The source tree's glyph set, not its fall-back glyph for every id.
+    ASSERT_EQ(glyphDefinition(bench.layout.m_glyphset, kGlyphQuarterRest).m_font.m_font_family, u"Bravura");
     for (auto& [count, x] : bench.frame().m_xmap)
         x = 9.0f * static_cast<float>(count);
 
