@@ -18,6 +18,7 @@
 #include "score_obj/score_obj_rehearsal.h"
 #include "score_obj/score_obj_rest.h"
 #include "score_obj/score_obj_small_texts.h"
+#include "score_obj/score_obj_tabnote.h"
 #include "score_obj/score_obj_timesig.h"
 
 #include <cstdint>
@@ -241,6 +242,43 @@ void measrepMembers(Archive_members& m, Score_obj_measrep& measrep)
     m.member(measrep.m_glyph_id);
 }
 
+void tabnoteItemMembers(Archive_members& m, TTabnote_item& item)
+{
+    m.member(item.m_digits);
+    m.member(item.m_digits_width);
+    m.member(item.m_staff_pos);
+    m.member(item.m_objsub);
+    m.member(item.m_glyph_id);
+    m.member(item.m_note_symbol);
+    m.member(item.m_tied_back);
+    m.member(item.m_tied_forw);
+    m.member(item.m_has_pitch_attachment);
+    m.member(item.m_harmonic);
+    m.member(item.m_artificial_harmonic);
+    m.member(item.m_right_shift);
+    m.member(item.m_is_ghost);
+}
+
+// The voice is not archived: it reads back as 1.
+void tabnoteMembers(Archive_members& m, Score_obj_tabnote& tabnote)
+{
+    m.member(tabnote.m_nflags);
+    m.member(tabnote.m_ndots);
+    m.member(tabnote.m_has_stem);
+    m.member(tabnote.m_is_beamed);
+    m.member(tabnote.m_is_grace);
+    m.member(tabnote.m_tied_back);
+    m.member(tabnote.m_tied_forw);
+    m.member(tabnote.m_all_tied_back);
+    m.member(tabnote.m_stem_up);
+    m.member(tabnote.m_over_timesig);
+    m.member(tabnote.m_bounds_width);
+    m.member(tabnote.m_tuplet_status);
+    m.member(tabnote.m_items_with_pitch_attachments);
+    m.member(tabnote.m_items);
+    m.member(tabnote.m_needs_circle);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -273,4 +311,6 @@ void registerScoreObjArchiveClasses()
         "Score_obj_rehearsal");
     registerArchiveClass<Score_obj_instrument, Score_obj_basic, instrumentMembers>("Score_obj_instrument");
     registerArchiveClass<Score_obj_measrep, Score_object, measrepMembers>("Score_obj_measrep");
+    registerArchiveRecord<TTabnote_item, tabnoteItemMembers>("TTabnote_item");
+    registerArchiveClass<Score_obj_tabnote, Score_object, tabnoteMembers>("Score_obj_tabnote");
 }
