@@ -432,7 +432,7 @@ void Score_obj_tabnote::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_r
     x = columnX(ctx);
     y = 0.0f;
     float gap = 0.0f;
-    if (const TTabnote_item* item = findItem(request.m_objsub); item != nullptr && !item->isFlagItem()) {
+    if (const TTabnote_item* item = findItem(request.m_objsub); item != nullptr) {
         y = item->m_staff_pos * staff.m_tab_spc;
         if (item->m_tied_back)
             gap = m_items_with_pitch_attachments <= 1 ? kTieGap : kTieGapCrowded;

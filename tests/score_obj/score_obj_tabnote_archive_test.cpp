@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,7 +63,74 @@ protected:
     Tab_bench bench;
 };
 
+// Little-endian fields of the given widths.
+Bytes le(std::initializer_list<std::pair<std::uint64_t, int>> fields)
+{
+    Bytes bytes;
+    for (const auto& [value, width] : fields)
+        for (int i = 0; i < width; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return bytes;
+}
+
+std::uint32_t floatBits(float v)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, 4);
+    return bits;
+}
+
+bool contains(const Bytes& bytes, const Bytes& part)
+{
+    return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
 }  // namespace
+
+TEST_F(TabnoteArchive, MembersKeepTheirOrderAndWidths)
+{
+    Score_box box;
+    box.m_objects.push_back(sample());
+    const Bytes bytes = saved(box);
+    const auto& expected = static_cast<const Score_obj_tabnote&>(*box.m_objects.front());
+
+    // Two counts and eight flags in single bytes, the width, the tuplet
+    // status in four bytes, the attachment count, then the item vector's
+    // 8-byte count and 4-byte item version.
+    const Bytes head = le({{expected.m_nflags, 1},
+                           {expected.m_ndots, 1},
+                           {expected.m_has_stem, 1},
+                           {expected.m_is_beamed, 1},
+                           {expected.m_is_grace, 1},
+                           {expected.m_tied_back, 1},
+                           {expected.m_tied_forw, 1},
+                           {expected.m_all_tied_back, 1},
+                           {expected.m_stem_up, 1},
+                           {expected.m_over_timesig, 1},
+                           {floatBits(expected.m_bounds_width), 4},
+                           {static_cast<std::uint32_t>(expected.m_tuplet_status), 4},
+                           {expected.m_items_with_pitch_attachments, 1},
+                           {expected.m_items.size(), 8},
+                           {0, 4}});
+    EXPECT_TRUE(contains(bytes, head));
+
+    // An item after its text: two floats, the objsub in two bytes, the glyph
+    // in four, six single bytes, the shift, the ghost byte.
+    const TTabnote_item& item = expected.m_items[1];
+    const Bytes item_tail = le({{floatBits(item.m_digits_width), 4},
+                                {floatBits(item.m_staff_pos), 4},
+                                {static_cast<std::uint16_t>(item.m_objsub), 2},
+                                {static_cast<std::uint32_t>(item.m_glyph_id), 4},
+                                {item.m_note_symbol, 1},
+                                {item.m_tied_back, 1},
+                                {item.m_tied_forw, 1},
+                                {item.m_has_pitch_attachment, 1},
+                                {item.m_harmonic, 1},
+                                {item.m_artificial_harmonic, 1},
+                                {floatBits(item.m_right_shift), 4},
+                                {item.m_is_ghost, 1}});
+    EXPECT_TRUE(contains(bytes, item_tail));
+}
 
 TEST_F(TabnoteArchive, BoxWithATabnoteRoundTrips)
 {
