@@ -261,6 +261,19 @@ TEST(TabnoteProcess, DurationGivesFlagsDotsAndStem)
          0},
         {"a half has a stem and no flags", 1, 2, kBeamNone, 0, kTabStemsBelow, 0, 0, true, false, {}, {}, 0},
         {"a whole has no stem", 1, 1, kBeamNone, 0, kTabStemsBelow, 0, 0, false, false, {}, {}, 0},
+        {"a zero count from a damaged file has no dots",
+         0,
+         4,
+         kBeamNone,
+         0,
+         kTabStemsBelow,
+         0,
+         0,
+         true,
+         false,
+         {},
+         {},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
