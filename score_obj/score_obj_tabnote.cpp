@@ -253,8 +253,8 @@ void Score_obj_tabnote::process(Score_pasteup_ctx& ctx, const Core_packet& packe
     m_items_with_pitch_attachments = static_cast<std::uint8_t>(std::min<std::size_t>(attached, 255));
     m_all_tied_back = tied_back == item->m_notes.size();
 
-    // The rhythm item has no field for the object's place in its box, and
-    // the table is read only here: that bookkeeping is left to the paste-up.
+    // The rhythm item has no field for the object's index in its box (and
+    // the table is read only here), so none is stored.
     m_items.clear();
     buildItems(ctx, *item, tuning);
     if (!m_is_beamed)
