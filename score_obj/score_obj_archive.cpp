@@ -23,6 +23,7 @@
 #include "score_obj/score_obj_small_texts.h"
 #include "score_obj/score_obj_swing.h"
 #include "score_obj/score_obj_tempo.h"
+#include "score_obj/score_obj_tabnote.h"
 #include "score_obj/score_obj_timesig.h"
 
 #include <cstdint>
@@ -274,6 +275,43 @@ void swingMembers(Archive_members& m, Score_obj_swing& swing)
     m.member(swing.m_swing_percent);
 }
 
+void tabnoteItemMembers(Archive_members& m, TTabnote_item& item)
+{
+    m.member(item.m_digits);
+    m.member(item.m_digits_width);
+    m.member(item.m_staff_pos);
+    m.member(item.m_objsub);
+    m.member(item.m_glyph_id);
+    m.member(item.m_note_symbol);
+    m.member(item.m_tied_back);
+    m.member(item.m_tied_forw);
+    m.member(item.m_has_pitch_attachment);
+    m.member(item.m_harmonic);
+    m.member(item.m_artificial_harmonic);
+    m.member(item.m_right_shift);
+    m.member(item.m_is_ghost);
+}
+
+// The voice is not archived: it reads back as 1.
+void tabnoteMembers(Archive_members& m, Score_obj_tabnote& tabnote)
+{
+    m.member(tabnote.m_nflags);
+    m.member(tabnote.m_ndots);
+    m.member(tabnote.m_has_stem);
+    m.member(tabnote.m_is_beamed);
+    m.member(tabnote.m_is_grace);
+    m.member(tabnote.m_tied_back);
+    m.member(tabnote.m_tied_forw);
+    m.member(tabnote.m_all_tied_back);
+    m.member(tabnote.m_stem_up);
+    m.member(tabnote.m_over_timesig);
+    m.member(tabnote.m_bounds_width);
+    m.member(tabnote.m_tuplet_status);
+    m.member(tabnote.m_items_with_pitch_attachments);
+    m.member(tabnote.m_items);
+    m.member(tabnote.m_needs_circle);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -313,4 +351,6 @@ void registerScoreObjArchiveClasses()
     registerArchiveClass<Score_obj_swing, Score_obj_basic, swingMembers>("Score_obj_swing");
     registerArchiveClass<Score_obj_basic_cursor, Score_obj_basic, noOwnMembers<Score_obj_basic_cursor>>(
         "Score_obj_basic_cursor");
+    registerArchiveRecord<TTabnote_item, tabnoteItemMembers>("TTabnote_item");
+    registerArchiveClass<Score_obj_tabnote, Score_object, tabnoteMembers>("Score_obj_tabnote");
 }
