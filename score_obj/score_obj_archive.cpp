@@ -11,9 +11,11 @@
 #include "score_obj/score_obj_dynamic.h"
 #include "score_obj/score_obj_expression.h"
 #include "score_obj/score_obj_flow.h"
+#include "score_obj/score_obj_hitpoint.h"
 #include "score_obj/score_obj_instrument.h"
 #include "score_obj/score_obj_jazzbend.h"
 #include "score_obj/score_obj_keysig.h"
+#include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_measrep.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_pause.h"
@@ -24,9 +26,12 @@
 #include "score_obj/score_obj_swing.h"
 #include "score_obj/score_obj_tempo.h"
 #include "score_obj/score_obj_tabnote.h"
+#include "score_obj/score_obj_tempodub.h"
+#include "score_obj/score_obj_timecode.h"
 #include "score_obj/score_obj_timesig.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -312,6 +317,67 @@ void tabnoteMembers(Archive_members& m, Score_obj_tabnote& tabnote)
     m.member(tabnote.m_needs_circle);
 }
 
+void lyricMembers(Archive_members& m, Score_obj_lyric& lyric)
+{
+    m.member(lyric.m_word_continues);
+    m.member(lyric.m_verse_num);
+    m.member(lyric.m_melisma_count);
+}
+
+// Boost's vector of doubles: the count in 8 bytes (low word first), then the
+// values. Read one at a time, so that a damaged count runs out of bytes and
+// fails the archive before it can size anything.
+void doublesMember(Archive_members& m, std::vector<double>& values)
+{
+    std::uint64_t count = values.size();
+    std::uint32_t low = static_cast<std::uint32_t>(count & 0xFFFFFFFFu);
+    std::uint32_t high = static_cast<std::uint32_t>(count >> 32);
+    m.member(low);
+    m.member(high);
+    if (!m.loading()) {
+        for (double& value : values)
+            m.member(value);
+        return;
+    }
+    count = static_cast<std::uint64_t>(high) << 32 | low;
+    values.clear();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        double value = 0.0;
+        m.member(value);
+        values.push_back(value);
+    }
+}
+
+void tempodubMembers(Archive_members& m, Score_obj_tempodub& dub)
+{
+    m.member(dub.m_replay_command);
+    doublesMember(m, dub.m_tempo_changes);
+    m.member(dub.m_staff_dis);
+    m.member(dub.m_y_offset);
+    m.member(dub.m_object_revealed);
+}
+
+void tweenMembers(Archive_members& m, TPosition_tween& tween)
+{
+    m.member(tween.m_pos1);
+    m.member(tween.m_pos2);
+    m.member(tween.m_tween);
+}
+
+void hitpointMembers(Archive_members& m, Score_obj_hitpoint& hitpoint)
+{
+    m.member(hitpoint.m_hitpoint_timestr);
+    m.member(hitpoint.m_hitpoint_label);
+    archiveRecord(m, hitpoint.m_hitpoint_tween);
+    m.member(hitpoint.m_timestr_height);
+}
+
+void timecodeMembers(Archive_members& m, Score_obj_timecode& timecode)
+{
+    m.member(timecode.m_timecode_pos);
+    m.member(timecode.m_timecode_seconds);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -353,4 +419,9 @@ void registerScoreObjArchiveClasses()
         "Score_obj_basic_cursor");
     registerArchiveRecord<TTabnote_item, tabnoteItemMembers>("TTabnote_item");
     registerArchiveClass<Score_obj_tabnote, Score_object, tabnoteMembers>("Score_obj_tabnote");
+    registerArchiveClass<Score_obj_lyric, Score_obj_basic, lyricMembers>("Score_obj_lyric");
+    registerArchiveClass<Score_obj_tempodub, Score_object, tempodubMembers>("Score_obj_tempodub");
+    registerArchiveRecord<TPosition_tween, tweenMembers>("TPosition_tween");
+    registerArchiveClass<Score_obj_hitpoint, Score_obj_basic, hitpointMembers>("Score_obj_hitpoint");
+    registerArchiveClass<Score_obj_timecode, Score_obj_basic, timecodeMembers>("Score_obj_timecode");
 }
