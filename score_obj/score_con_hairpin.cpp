@@ -125,7 +125,7 @@ bool Score_con_hairpin::attachToFrame(Score_system& system, std::int32_t staff_i
         return false;
     }
     m_hairpin_dir = direction;
-    if (system.m_frames.empty())
+    if (system.m_frames.empty() || !regionDivisorsValid(region))
         return false;
     attachRegionAnchors(system, staff_idx, region);
     m_staff_side = region.m_staff_side;

@@ -84,8 +84,8 @@ public:
     void resetAdjustY() override;
     // m_link_forw for a crescendo, else 0.
     std::int32_t linkedValue() const override;
-    // False when the packet has no "Hairpin direction" (logged) or the
-    // system has no frames.
+    // False when the packet has no "Hairpin direction" (logged), the
+    // system has no frames or a region position has a divisor of 0 (logged).
     bool attachToFrame(Score_system& system, std::int32_t staff_idx, const TRegion_pair& region) override;
     const char* typeName() const override;
     std::int32_t connectorKind() const override;

@@ -19,7 +19,7 @@ void Score_con_stretchmarks::resetAdjustY()
 
 bool Score_con_stretchmarks::attachToFrame(Score_system& system, std::int32_t staff_idx, const TRegion_pair& region)
 {
-    if (system.m_frames.empty())
+    if (system.m_frames.empty() || !regionDivisorsValid(region))
         return false;
     attachRegionAnchors(system, staff_idx, region);
     m_staff_side = region.m_staff_side;

@@ -26,7 +26,8 @@ public:
 
     void adjustY(float dy) override;
     void resetAdjustY() override;
-    // False only for a system without frames.
+    // False for a system without frames and for a region position with a
+    // divisor of 0 (logged).
     bool attachToFrame(Score_system& system, std::int32_t staff_idx, const TRegion_pair& region) override;
     void process(Score_pasteup_ctx& ctx, Score_document& document) override;
     void dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag) override;

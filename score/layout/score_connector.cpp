@@ -8,6 +8,7 @@
 #include "score/layout/score_object.h"
 #include "score/layout/score_system.h"
 #include "score_tools/score_tables.h"
+#include "util/log.h"
 
 namespace {
 
@@ -298,4 +299,12 @@ void Score_connector::attachRegionAnchors(const Score_system& system, std::int32
             frame != nullptr ? static_cast<std::uint32_t>(frame->m_marker) : system_end.m_marker;
         m_end = Pos{Pos::kNoFrame, 0, 0, Score_pos(marker, kMeasureEndCount, 1, 0)};
     }
+}
+
+bool Score_connector::regionDivisorsValid(const TRegion_pair& region)
+{
+    if (region.m_start_pos.m_divis != 0 && region.m_end_pos.m_divis != 0)
+        return true;
+    logMessage(kLogErrors, u"Region of object %u skipped: a position with a divisor of 0", region.m_objnum);
+    return false;
 }

@@ -131,6 +131,9 @@ protected:
     // positions, side and both anchors, clipped at the system's start and
     // end. The system must have frames. Sets m_conn_above from the side.
     void attachRegionAnchors(const Score_system& system, std::int32_t staff_idx, const TRegion_pair& region);
+    // False, with a logged warning, for a region position with a divisor of
+    // 0: such a region is skipped.
+    static bool regionDivisorsValid(const TRegion_pair& region);
 };
 
 // True when the anchor's segment does not reach the span's end at that

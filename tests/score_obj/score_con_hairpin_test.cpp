@@ -11,6 +11,7 @@
 #include "score/layout/score_draw_opts.h"
 #include "score_obj/score_connectors_archive.h"
 #include "tests/graphics/golden_dump.h"
+#include "tests/score/score_log_capture.h"
 #include "tests/score_obj/hairpin_fixture.h"
 
 #include <gtest/gtest.h>
@@ -74,13 +75,23 @@ TEST(HairpinAttach, LinksStayOnlyWhereTheSegmentReachesTheHairpinsEnds)
     EXPECT_EQ(h.linkedValue(), 0);
 }
 
-TEST(HairpinAttach, RefusesARegionWithoutDirectionOrASystemWithoutFrames)
+TEST(HairpinAttach, RefusesNoDirectionADivisorOfZeroOrASystemWithoutFrames)
 {
     Hairpin_bench bench;
     TRegion_pair region = bench.region(Score_pos(11, 0, 1), Score_pos(12, 0, 1));
     region.m_start_pkt.removeProperty(PROP_HAIRPIN_DIRECTION);
     Score_con_hairpin hairpin;
-    EXPECT_FALSE(hairpin.attachToFrame(bench.system, 0, region));
+    {
+        const Score_log_capture log;
+        EXPECT_FALSE(hairpin.attachToFrame(bench.system, 0, region));
+        ASSERT_EQ(log.texts().size(), 1u);
+        EXPECT_EQ(log.texts()[0], u"Hairpin does not have PROP_HAIRPIN_DIRECTION set");
+    }
+    {
+        const Score_log_capture log;
+        EXPECT_FALSE(hairpin.attachToFrame(bench.system, 0, bench.region(Score_pos(11, 0, 0), Score_pos(12, 0, 1))));
+        EXPECT_EQ(log.texts().size(), 1u);
+    }
 
     Score_system empty;
     EXPECT_FALSE(hairpin.attachToFrame(empty, 0, bench.region(Score_pos(11, 0, 1), Score_pos(12, 0, 1))));

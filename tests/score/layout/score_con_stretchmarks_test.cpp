@@ -7,6 +7,7 @@
 #include "score/layout/score_object.h"
 #include "score/layout/score_records_dump.h"
 #include "score/layout/score_system.h"
+#include "tests/score/score_log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,23 @@ TEST(StretchmarksAttach, SystemWithoutFramesRefuses)
     system.m_last_marker = 2;
     Score_con_stretchmarks marks;
     EXPECT_FALSE(marks.attachToFrame(system, 0, regionOf(Score_pos(1, 0, 1), Score_pos(2, 0, 1))));
+}
+
+TEST(StretchmarksAttach, RegionWithADivisorOfZeroIsSkippedWithAWarning)
+{
+    const TRegion_pair regions[] = {regionOf(Score_pos(10, 1, 0), Score_pos(12, 0, 4)),
+                                    regionOf(Score_pos(10, 1, 4), Score_pos(12, 3, 0))};
+    for (const TRegion_pair& region : regions) {
+        Score_system system = regionSystem();
+        Score_con_stretchmarks marks;
+        const Score_log_capture log;
+        EXPECT_FALSE(marks.attachToFrame(system, 0, region));
+        ASSERT_EQ(log.texts().size(), 1u);
+        EXPECT_EQ(log.texts()[0], u"Region of object 31 skipped: a position with a divisor of 0");
+        // Nothing was read into the anchors.
+        EXPECT_EQ(marks.m_start.cp_nframe, Score_connector::Pos::kNoFrame);
+        EXPECT_EQ(marks.m_pair_start.m_marker, 0u);
+    }
 }
 
 TEST(StretchmarksAttach, AdjustmentAddsUpAndTheAttachClearsIt)

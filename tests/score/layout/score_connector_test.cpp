@@ -120,8 +120,9 @@ TEST(ScoreConnector, HiddenPacketsAreRevealedOrDropped)
     };
     for (const Case& c : cases) {
         Core_packet packet(PACKET_HAIRPIN);
-        if (c.hidden_set)
+        if (c.hidden_set) {
             ASSERT_EQ(packet.setBool(PROP_HIDDEN, c.hidden), 0);
+        }
         layout_test::Plain_connector connector;
         connector.m_object_revealed = true;
         EXPECT_EQ(connector.applyHidden(packet, c.show_hidden), c.keep) << c.hidden << c.show_hidden;
