@@ -13,6 +13,7 @@
 #include "tests/graphics/golden_dump.h"
 #include "tests/score/score_log_capture.h"
 #include "tests/score_obj/hairpin_fixture.h"
+#include "tests/score_obj/notes_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,51 @@ TEST(HairpinShape, NotesAtBothEndsGiveTheirAttachPoints)
     const Score_hairpin_shape s = shapeOf(bench, h);
     EXPECT_FLOAT_EQ(s.start_x, xAt(11, 1));
     EXPECT_FLOAT_EQ(s.end_x, xAt(12, 2));
+}
+
+TEST(HairpinShape, JoinedEndsMakeRoomAtChords)
+{
+    struct Case {
+        const char* shows;
+        std::uint32_t link_back;
+        std::uint32_t link_forw;
+        float squeeze_start;
+        float start_x;
+        float end_x;
+    };
+    // Quarter chords (heads 6 wide) at counts 0 and 8 of the chord bench's
+    // measure: x 10 and 50.
+    const Case cases[] = {
+        {"alone: from the first head's left to most of the second head", 0, 0, 0.0f, 10.0f, 55.25f},
+        {"joined at the start: past the first head", 3, 0, 0.0f, 16.75f, 55.25f},
+        {"joined at the end: stopping short of the second head", 0, 4, 0.0f, 10.0f, 48.5f},
+        {"a squeeze for a dynamic at the joint takes the place of the join", 3, 0, 2.0f, 12.0f, 55.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        notes_test::Chord_bench bench;
+        auto first = bench.chord(0, 1, 4, {{0}});
+        auto second = bench.chord(8, 1, 4, {{0}});
+        auto& objects = bench.frame().m_boxes[0].m_objects;
+        objects.push_back(std::move(first));
+        objects.push_back(std::move(second));
+        TRegion_pair region;
+        region.m_start_pos = Score_pos(1, 0, 16);
+        region.m_end_pos = Score_pos(1, 8, 16);
+        region.m_staff_side = kStaffSideBelow;
+        region.m_link_back = c.link_back;
+        region.m_link_forw = c.link_forw;
+        region.m_start_pkt = Core_packet(PACKET_HAIRPIN);
+        ASSERT_EQ(region.m_start_pkt.setEnumCode(PROP_HAIRPIN_DIRECTION, kHairpinDim), 0);
+        Score_con_hairpin h;
+        ASSERT_TRUE(h.attachToFrame(bench.system, 0, region));
+        ASSERT_EQ(h.m_start.cp_nobj, 0);
+        ASSERT_EQ(h.m_end.cp_nobj, 1);
+        h.m_squeeze_start = c.squeeze_start;
+        const Score_hairpin_shape s = h.shape(bench.ctx, bench.staff(), false);
+        EXPECT_FLOAT_EQ(s.start_x, c.start_x);
+        EXPECT_FLOAT_EQ(s.end_x, c.end_x);
+    }
 }
 
 TEST(HairpinShape, SplitHairpinOpensLessWithAGapAtItsVertex)
