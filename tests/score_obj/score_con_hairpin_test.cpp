@@ -6,6 +6,7 @@
 #include "core/core_property_ids.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
+#include "platform/graphics/gfx_surfaces.h"
 #include "score/archive/score_archive.h"
 #include "score/archive/score_archive_classes.h"
 #include "score/layout/score_draw_opts.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,59 @@ TEST(HairpinDraw, PickModeReadsBackEveryPartsId)
         // Clear of the wedge nothing is picked.
         EXPECT_EQ(surface.pickIdAt(200.0f, s.y), 0);
     }
+}
+
+TEST(HairpinDraw, PictureOfAFewHairpins)
+{
+    Hairpin_bench bench;
+    struct Placed {
+        Score_pos start;
+        Score_pos end;
+        std::int32_t direction;
+        std::int32_t side;
+        bool handles;
+    };
+    // A crescendo continued from an earlier system, a joined crescendo and
+    // diminuendo below the staff, a diminuendo into the next system with its
+    // handles shown.
+    const Placed placed[] = {
+        {Score_pos(9, 0, 1), Score_pos(11, 2, 4), kHairpinCresc, kStaffSideAbove, false},
+        {Score_pos(11, 1, 4), Score_pos(12, 1, 4), kHairpinCresc, kStaffSideBelow, false},
+        {Score_pos(12, 1, 4), Score_pos(12, 3, 4), kHairpinDim, kStaffSideBelow, false},
+        {Score_pos(12, 2, 4), Score_pos(15, 0, 1), kHairpinDim, kStaffSideAbove, true},
+    };
+    std::vector<Score_con_hairpin*> hairpins;
+    for (const Placed& p : placed) {
+        TRegion_pair region = bench.region(p.start, p.end, p.direction);
+        region.m_staff_side = p.side;
+        hairpins.push_back(&bench.attach(region));
+    }
+    hairpins[1]->m_link_forw = 2;
+    hairpins[2]->m_link_back = 1;
+
+    Canvas_resources resources;
+    Canvas_skia_win surface(&resources, nullptr, kPickRect, kPixels);
+    surface.setScreenMode(false);
+    surface.setElementColor(kElementPageBackground);
+    surface.fillRect(0.0f, -60.0f, 320.0f, 120.0f);
+    surface.setStrokeGrey(0, 1);
+    surface.setLineWidth(0.5f);
+    for (int line = -2; line <= 2; ++line) {
+        surface.beginPath();
+        surface.moveTo(10.0f, line * kSpace);
+        surface.lineTo(310.0f, line * kSpace);
+        surface.stroke();
+    }
+    bench.ctx.m_canvas = &surface;
+    for (std::size_t i = 0; i < hairpins.size(); ++i) {
+        Score_draw_opts options;
+        options.m_show_handles = placed[i].handles;
+        hairpins[i]->draw(bench.ctx, options);
+    }
+    bench.ctx.m_canvas = nullptr;
+    const std::filesystem::path picture = std::filesystem::current_path() / "hairpins.png";
+    ASSERT_TRUE(surface.raster().writePng(picture));
+    EXPECT_GT(std::filesystem::file_size(picture), 0u);
 }
 
 class HairpinArchive : public testing::Test {
