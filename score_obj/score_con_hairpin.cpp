@@ -53,7 +53,8 @@ Score_pos pointerPosition(const Score_drag_info& drag)
 
 Score_pos reducedPosition(std::uint32_t marker, double offset, std::uint32_t divisor)
 {
-    const double scaled = std::max(0.0, std::round(offset * divisor));
+    // Offsets lie inside one measure; the bound only keeps the cast defined.
+    const double scaled = std::clamp(std::round(offset * divisor), 0.0, 1.0e9);
     auto count = static_cast<std::uint32_t>(scaled);
     std::uint32_t divis = divisor;
     const std::uint32_t common = std::gcd(count, divis);

@@ -10,6 +10,8 @@
 #include "score_tools/score_tables.h"
 #include "util/log.h"
 
+#include <algorithm>
+
 namespace {
 
 // Frame index as an anchor stores it: -1 (no frame) becomes kNoFrame.
@@ -19,9 +21,16 @@ std::uint16_t anchorFrame(std::int32_t index)
                                                                  : static_cast<std::uint16_t>(index);
 }
 
+// Signed, for object counts (-2 the measure end); 32-bit operands cannot
+// overflow the product.
 bool offsetsEqual(std::int64_t count_a, std::int64_t divis_a, std::int64_t count_b, std::int64_t divis_b)
 {
     return count_a * divis_b == count_b * divis_a;
+}
+
+bool offsetsEqual(const Score_pos& a, const Score_pos& b)
+{
+    return static_cast<std::uint64_t>(a.m_count) * b.m_divis == static_cast<std::uint64_t>(b.m_count) * a.m_divis;
 }
 
 // Before the system's first beat: an earlier measure, or a grace position
@@ -54,7 +63,9 @@ void resolveAnchor(const Score_system& system, Score_connector::Pos& anchor, std
     // Counts are compared signed, so that a measure-end count (-2) matches
     // an object at the end.
     const std::int64_t anchor_count = static_cast<std::int32_t>(pos.m_count);
-    for (std::size_t i = 0; i < box->m_objects.size(); ++i) {
+    // Past kNoObject an index would not fit the anchor.
+    const std::size_t count = std::min<std::size_t>(box->m_objects.size(), Score_connector::Pos::kNoObject);
+    for (std::size_t i = 0; i < count; ++i) {
         const Score_object* object = box->m_objects[i].get();
         if (object == nullptr || !(object->isNoteObject() || object->isRest()))
             continue;
@@ -85,9 +96,7 @@ bool anchorDetachedFromPair(const Score_pos& pair, const Score_pos& anchor)
 {
     if (pair.m_marker == kNoMarker || anchor.m_marker == kNoMarker)
         return false;
-    return pair.m_marker != anchor.m_marker ||
-           !offsetsEqual(pair.m_count, pair.m_divis, anchor.m_count, anchor.m_divis) ||
-           pair.m_grace_num != anchor.m_grace_num;
+    return pair.m_marker != anchor.m_marker || !offsetsEqual(pair, anchor) || pair.m_grace_num != anchor.m_grace_num;
 }
 
 Score_connector::~Score_connector() = default;
