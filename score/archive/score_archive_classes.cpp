@@ -8,6 +8,7 @@
 
 #include "score/archive/score_archive_layout_records.h"
 #include "score/archive/score_archive_registry.h"
+#include "score/layout/score_con_stretchmarks.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/serialization/collection_size_type.hpp>
@@ -330,6 +331,12 @@ void connectorMembers(Archive_members& m, void* p)
     m.member(c.m_pair_end);
 }
 
+void stretchmarksMembers(Archive_members& m, Score_con_stretchmarks& c)
+{
+    m.member(c.m_staff_side);
+    m.member(c.m_adjust_y);
+}
+
 // The base classes' constructors are public but their copies are not, so
 // they are registered here rather than through registerArchiveClass.
 template <class Root>
@@ -416,6 +423,7 @@ void registerArchiveBaseClasses()
 {
     registerArchiveClassInfo(rootInfo<Score_object>("Score_object", Archive_root::object, objectMembers));
     registerArchiveClassInfo(rootInfo<Score_connector>("Score_connector", Archive_root::connector, connectorMembers));
+    registerArchiveClass<Score_con_stretchmarks, Score_connector, stretchmarksMembers>("Score_con_stretchmarks");
 }
 
 const Archive_class_entry* archiveClassOfType(const std::type_info& type)

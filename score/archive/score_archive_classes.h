@@ -12,7 +12,8 @@
 //
 // Nothing registers itself. At start-up, before the first layout archive is
 // written or read:
-//   1. registerArchiveBaseClasses() (Score_object and Score_connector);
+//   1. registerArchiveBaseClasses() (Score_object, Score_connector and
+//      Score_con_stretchmarks);
 //   2. each higher target's own registration function, which calls
 //      registerArchiveRecord for its records and registerArchiveClass once
 //      per class, a parent class before the classes derived from it.
@@ -153,7 +154,8 @@ void registerArchiveClassInfo(const Archive_class_info& info);
 // Registers Score_object (members: score objnum, rhythmic count, grace
 // number, level, visible) and Score_connector (part id, staff number, score
 // objnum, above, staff index, start, end, level, revealed, pair start, pair
-// end) under their class names.
+// end) under their class names, and Score_con_stretchmarks (staff side,
+// adjustment) after its base.
 void registerArchiveBaseClasses();
 
 // Registers T, derived from Parent (Score_object, Score_connector or a

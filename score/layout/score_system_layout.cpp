@@ -10,6 +10,7 @@
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/layout/score_connector.h"
+#include "score/layout/score_draw_opts.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_object.h"
 #include "score/layout/score_pasteup_ctx.h"
@@ -131,7 +132,7 @@ void Score_system::recomputeFrameExtents(Score_pasteup_ctx& ctx, Score_document&
 void Score_system::arrange(Canvas_output* canvas, Score_layout& layout)
 {
     // The level stacking of objects and connectors, with the dynamics
-    // alignment, runs first here once the connectors place themselves.
+    // alignment, comes first here once it exists.
     growBoxesByObjects(canvas, layout);
     growBoxesByConnectors(canvas, layout);
     stackStaves(layout);
@@ -158,12 +159,36 @@ void Score_system::growBoxesByObjects(Canvas_output* canvas, Score_layout& layou
     }
 }
 
-void Score_system::growBoxesByConnectors(Canvas_output* /*canvas*/, Score_layout& /*layout*/)
+void Score_system::growBoxesByConnectors(Canvas_output* canvas, Score_layout& layout)
 {
-    // Each connector that names a part and a staff widens its staff's boxes
-    // by the bounding box of its outline (growBoxesByRect). The outline comes
-    // from drawing the connector in outline-only mode, which the connector
-    // base does not offer yet: until it does, connectors add nothing here.
+    for (const auto& connector : m_connectors) {
+        if (!connector)
+            continue;
+        const std::int32_t staff_idx = findStaffIndex(connector->m_part_id, connector->m_staff_num);
+        if (staff_idx < 0)
+            continue;
+        Score_pasteup_ctx ctx;
+        ctx.m_canvas = canvas;
+        ctx.m_layout = &layout;
+        ctx.m_system = this;
+        ctx.m_staff_idx = static_cast<std::uint32_t>(staff_idx);
+        ctx.m_staff_num = connector->m_staff_num;
+        fillStaffDrawInfo(m_staves[static_cast<std::size_t>(staff_idx)], ctx);
+        Score_draw_opts options;
+        options.m_outline_only = true;
+        connector->draw(ctx, options);
+        if (options.m_outline.empty())
+            continue;
+        Score_rect_bounds rect{options.m_outline.front().x, options.m_outline.front().x,
+                               options.m_outline.front().y, options.m_outline.front().y};
+        for (const TPoint& point : options.m_outline) {
+            rect.left = std::min(rect.left, point.x);
+            rect.right = std::max(rect.right, point.x);
+            rect.top = std::max(rect.top, point.y);
+            rect.bottom = std::min(rect.bottom, point.y);
+        }
+        growBoxesByRect(connector->m_part_id, connector->m_staff_num, rect);
+    }
 }
 
 void Score_system::growBoxesByRect(std::int32_t part_id, std::int32_t staff_num, const Score_rect_bounds& rect)

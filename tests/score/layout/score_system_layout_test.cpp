@@ -2,6 +2,8 @@
 // staff profiles and stacking, bounds and moves.
 #include "core/core_property_ids.h"
 #include "score/document/score_document.h"
+#include "score/layout/score_connector.h"
+#include "score/layout/score_draw_opts.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
@@ -281,6 +283,47 @@ TEST_F(SystemBoxes, ObjectsGrowTheBoxesOfShownStaves)
         EXPECT_EQ(frame.m_boxes[1].m_above, 0.0f);
         EXPECT_EQ(frame.m_boxes[1].m_below, 0.0f);
     }
+}
+
+// Outlines a fixed polygon, in page units, and notes the staff index that
+// the context gave it.
+class Outline_connector : public Score_connector {
+public:
+    Outline_connector(std::int32_t part_id, std::uint8_t staff_num)
+    {
+        m_part_id = part_id;
+        m_staff_num = staff_num;
+    }
+    void draw(Score_pasteup_ctx& ctx, Score_draw_opts& options) override
+    {
+        m_seen_staff_idx = static_cast<std::int32_t>(ctx.m_staff_idx);
+        if (options.m_outline_only)
+            options.m_outline.insert(options.m_outline.end(), {{25.0f, -2.0f}, {30.0f, -25.0f}, {27.0f, -5.0f}});
+    }
+    std::int32_t m_seen_staff_idx = -1;
+};
+
+TEST_F(SystemBoxes, ConnectorOutlinesGrowTheBoxesOfTheFramesTheyReach)
+{
+    auto on_staff = std::make_unique<Outline_connector>(1, 1);
+    auto on_hidden = std::make_unique<Outline_connector>(1, 2);
+    auto elsewhere = std::make_unique<Outline_connector>(9, 1);
+    Outline_connector* seen = on_hidden.get();
+    Outline_connector* unseen = elsewhere.get();
+    m_system.m_connectors.push_back(std::move(on_staff));
+    m_system.m_connectors.push_back(nullptr);
+    m_system.m_connectors.push_back(std::move(on_hidden));
+    m_system.m_connectors.push_back(std::move(elsewhere));
+    m_system.arrange(nullptr, m_layout);
+    // Frame 0 (x 0..20) keeps its object's extents; frame 1 (20..40) takes
+    // the outline's top and bottom relative to the staff centre (-10).
+    EXPECT_EQ(m_system.m_frames[0].m_boxes[0].m_above, 3.0f);
+    EXPECT_EQ(m_system.m_frames[0].m_boxes[0].m_below, -4.0f);
+    EXPECT_EQ(m_system.m_frames[1].m_boxes[0].m_above, 8.0f);
+    EXPECT_EQ(m_system.m_frames[1].m_boxes[0].m_below, -15.0f);
+    // The connector of the second staff is outlined with its own staff.
+    EXPECT_EQ(seen->m_seen_staff_idx, 1);
+    EXPECT_EQ(unseen->m_seen_staff_idx, -1);
 }
 
 TEST_F(SystemBoxes, RecomputedExtentsFollowTheFrameWidth)
