@@ -171,6 +171,26 @@ TEST(BuiltinGlyphsets, MapEveryGlyphToTheMusicFont)
     clearLoadedGlyphsets();
 }
 
+TEST(BuiltinGlyphsets, TimeSignatureDigitsStandOnTheirOrigin)
+{
+    // A lower digit is placed by lowering it by its own height, so a digit
+    // is raised by a space and its extents run from its origin up two.
+    clearLoadedGlyphsets();
+    ASSERT_EQ(loadAllGlyphsets(), 3);
+    Canvas_glyphset set;
+    readGlyphset(set, 5, false, kGlyphsetDefault, Core_packet_list());
+    for (std::int32_t id = 81; id <= 90; ++id) {
+        SCOPED_TRACE(id);
+        const Canvas_glyph_define& digit = glyphDefinition(set, id);
+        EXPECT_FLOAT_EQ(digit.m_y_offset, 5.0f);
+        EXPECT_NEAR(digit.m_below_extent, 0.0f, 0.3f);
+        EXPECT_NEAR(digit.m_above_extent, 10.0f, 0.3f);
+    }
+    const Canvas_glyph_define& plus = glyphDefinition(set, 92);
+    EXPECT_FLOAT_EQ(plus.m_y_offset, 0.0f) << "the plus between groups stays on the middle line";
+    clearLoadedGlyphsets();
+}
+
 TEST(BuiltinGlyphsets, AreWhatTheGeneratorWrites)
 {
     const fs::path bravura = fs::path(SCRIVO_SOURCE_DIR) / ".cache/npm/node_modules/@vexflow-fonts/bravura";

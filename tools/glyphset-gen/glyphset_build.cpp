@@ -137,14 +137,16 @@ void setFont(Core_packet& packet, const char16_t* family, float size, bool bold,
 }
 
 // Extents (units at a space of 5) of one glyph definition, y up.
-void setExtents(Core_packet& packet, double left, double right, double top, double bottom, double stem_y)
+// Extents are of the glyph as drawn, so they include the y offset.
+void setExtents(Core_packet& packet, double left, double right, double top, double bottom, double stem_y,
+                double y_offset = 0)
 {
     setFloat(packet, PROP_X_OFFSET, 0);
-    setFloat(packet, PROP_Y_OFFSET, 0);
+    setFloat(packet, PROP_Y_OFFSET, y_offset);
     setFloat(packet, PROP_LEFT_EXTENT, -left);
     setFloat(packet, PROP_RIGHT_EXTENT, right);
-    setFloat(packet, PROP_ABOVE_EXTENT, top);
-    setFloat(packet, PROP_BELOW_EXTENT, -bottom);
+    setFloat(packet, PROP_ABOVE_EXTENT, top + y_offset);
+    setFloat(packet, PROP_BELOW_EXTENT, -(bottom + y_offset));
     setFloat(packet, PROP_X_TO_CENTER, (left + right) / 2);
     setFloat(packet, PROP_X_TO_RIGHT, right);
     // Tucked glyphs stand close against the note: their right edge at the anchor.
@@ -190,7 +192,7 @@ bool glyphPacket(const Metadata& meta, const gfx::Typeface& font, const Glyph_so
     const double k = kSpace * source.scale;
     setFont(packet, kMusicFamily, kMusicFontSize * source.scale, false, false);
     packet.checkStatus(packet.setString(PROP_GLYPH_TEXT, text), PROP_GLYPH_TEXT);
-    setExtents(packet, left * k, right * k, top * k, bottom * k, stem_y * k);
+    setExtents(packet, left * k, right * k, top * k, bottom * k, stem_y * k, source.y_offset * k);
     return true;
 }
 

@@ -137,7 +137,10 @@ std::vector<Glyph_source> buildSources() {
     s.push_back(music(80, {{"timeSigCutCommon", 0xE08B}}));
     static const char* const kDigits[] = {"timeSig0", "timeSig1", "timeSig2", "timeSig3", "timeSig4",
                                           "timeSig5", "timeSig6", "timeSig7", "timeSig8", "timeSig9"};
-    for (int d = 0; d < 10; ++d) s.push_back(music(81 + d, {{kDigits[d], char32_t(0xE080 + d)}}));
+    for (int d = 0; d < 10; ++d) {
+        s.push_back(music(81 + d, {{kDigits[d], char32_t(0xE080 + d)}}));
+        s.back().y_offset = 1.0f;
+    }
     s.push_back(music(91, {{"timeSigPlus", 0xE08C}}));
     s.push_back(music(92, {{"timeSigPlusSmall", 0xE08D}}));
     // Dynamics ppppp .. fffff, then the accented ones.

@@ -17,6 +17,10 @@ struct Glyph_source {
     const char16_t* family = nullptr;  // text glyphs: the text font
     float text_size = 0;  // text glyphs: points at a staff space of 5
     float scale = 1.0f;  // music glyphs drawn smaller (clef changes)
+    // Spaces the glyph is raised when drawn: time-signature digits stand on
+    // their origin (the font centres them on it), so that a lower digit is
+    // placed by lowering it by its own height.
+    float y_offset = 0.0f;
 };
 
 const std::vector<Glyph_source>& glyphSources();
