@@ -15,6 +15,7 @@
 #include "score_tools/score_glyphset_ids.h"
 #include "tests/graphics/golden_dump.h"
 #include "tests/score_obj/notes_fixture.h"
+#include "tests/score_obj/source_data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,7 @@ TEST(NotesDraw, PickModeReadsBackEverySubPart)
 
 TEST(NotesDraw, PictureOfAFewChords)
 {
+    const Source_data_folder data_folder;
     addPrivateFontFiles(graphicsDataFolder() / kFontsFolderName);
     clearLoadedGlyphsets();
     Chord_bench bench;
@@ -267,6 +269,8 @@ TEST(NotesDraw, PictureOfAFewChords)
     readGlyphset(bench.layout.m_small_glyphset, notes_test::kSpace, true, kGlyphsetDefault, Core_packet_list());
     if (glyphDefinition(bench.layout.m_glyphset, kGlyphQuarterNotehead).m_glyph_text.empty())
         GTEST_SKIP() << "no built-in glyph set";
+    // The source tree's glyph set, not its fall-back glyph for every id.
+    ASSERT_EQ(glyphDefinition(bench.layout.m_glyphset, kGlyphQuarterNotehead).m_font.m_font_family, u"Bravura");
 
     // Room for each chord: count c at x 9 c.
     for (auto& [count, x] : bench.frame().m_xmap)

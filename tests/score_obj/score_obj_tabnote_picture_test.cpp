@@ -10,6 +10,7 @@
 #include "score/layout/score_draw_opts.h"
 #include "score_tools/score_glyph_ids.h"
 #include "score_tools/score_glyphset_ids.h"
+#include "tests/score_obj/source_data_folder.h"
 #include "tests/score_obj/tabnote_fixture.h"
 #include "util/app_data_folder.h"
 
@@ -25,32 +26,11 @@ namespace fs = std::filesystem;
 constexpr float kPixels = 4.0f;
 constexpr float kColumn = 9.0f;
 
-class Data_folder_reset {
-public:
-    Data_folder_reset() : m_saved(appDataFolder())
-    {
-        setAppDataFolder(ustring());
-        clearLoadedGlyphsets();
-    }
-    ~Data_folder_reset()
-    {
-        setAppDataFolder(m_saved);
-        clearLoadedGlyphsets();
-    }
-    Data_folder_reset(const Data_folder_reset&) = delete;
-    Data_folder_reset& operator=(const Data_folder_reset&) = delete;
-
-private:
-    ustring m_saved;
-};
-
 }  // namespace
 
 TEST(TabnotePicture, TabStaff)
 {
-    // Another suite of this binary points the data folder at its own lists
-    // for the whole run: read the built-in sets from the default folder.
-    const Data_folder_reset reset;
+    const Source_data_folder data_folder;
     addPrivateFontFiles(graphicsDataFolder() / kFontsFolderName);
     clearLoadedGlyphsets();
     Core_packet_list styles;
