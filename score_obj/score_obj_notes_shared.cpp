@@ -13,26 +13,6 @@
 
 namespace notes_detail {
 
-namespace {
-
-Score_sys_staff makeDefaultStaff()
-{
-    Score_sys_staff staff;
-    staff.reset();
-    return staff;
-}
-
-}  // namespace
-
-const Score_sys_staff& contextStaff(const Score_pasteup_ctx& ctx)
-{
-    static const Score_sys_staff kDefaultStaff = makeDefaultStaff();
-    if (ctx.m_system == nullptr)
-        return kDefaultStaff;
-    const Score_sys_staff* staff = ctx.m_system->getStaff(static_cast<std::int32_t>(ctx.m_staff_idx));
-    return staff != nullptr ? *staff : kDefaultStaff;
-}
-
 const Score_sys_staff& pairStaff(const Score_pasteup_ctx& ctx, std::int32_t staff_idx, const Score_sys_staff& fallback)
 {
     if (ctx.m_system == nullptr)

@@ -4,6 +4,7 @@
 
 #include "score/document/score_part_maps.h"
 #include "score/document/score_sys_staff.h"
+#include "score/layout/score_pasteup_ctx.h"
 #include "score/values/score_pos.h"
 #include "score_tools/score_channel.h"
 
@@ -11,7 +12,6 @@
 
 class Score_obj_notes;
 class Score_rhythm_table;
-struct Score_pasteup_ctx;
 struct Score_rhythm_item;
 struct TNoteobj_item;
 
@@ -44,9 +44,7 @@ inline constexpr float kShiftUnisonWidths = 1.1f;
 // Heads of the lower staff of a pair count this much lower in head shifts.
 inline constexpr std::int32_t kCrossStaffDegrees = 14;
 
-// The staff record of the context's staff; a default standard staff when
-// the context has no system or the index is out of range.
-const Score_sys_staff& contextStaff(const Score_pasteup_ctx& ctx);
+using ::contextStaff;
 // The record of a system staff, or fallback.
 const Score_sys_staff& pairStaff(const Score_pasteup_ctx& ctx, std::int32_t staff_idx, const Score_sys_staff& fallback);
 // The pair's staff that is not the context's.

@@ -54,18 +54,6 @@ constexpr std::int32_t dataProperty(std::int32_t path)
     return PROP_PATH_1_DATA + 2 * path;
 }
 
-const Score_sys_staff& contextStaff(const Score_pasteup_ctx& ctx)
-{
-    static const Score_sys_staff fallback = [] {
-        Score_sys_staff staff;
-        staff.reset();
-        return staff;
-    }();
-    if (ctx.m_system == nullptr || ctx.m_staff_idx >= ctx.m_system->m_staves.size())
-        return fallback;
-    return ctx.m_system->m_staves[ctx.m_staff_idx];
-}
-
 std::vector<float> floatList(const Core_packet& packet, std::int32_t property_id)
 {
     std::vector<float> values;

@@ -15,18 +15,6 @@
 
 namespace signs_detail {
 
-const Score_sys_staff& contextStaff(const Score_pasteup_ctx& ctx)
-{
-    static const Score_sys_staff fallback = [] {
-        Score_sys_staff staff;
-        staff.reset();
-        return staff;
-    }();
-    if (ctx.m_system == nullptr || ctx.m_staff_idx >= ctx.m_system->m_staves.size())
-        return fallback;
-    return ctx.m_system->m_staves[ctx.m_staff_idx];
-}
-
 const Canvas_glyph_define& normalGlyph(const Score_pasteup_ctx& ctx, std::int32_t glyph_id)
 {
     return ctx.m_layout->glyph(glyph_id, false);

@@ -3,12 +3,13 @@
 // and glyphs seen through the placement context, the column x, and the drag
 // of the space before a signature. Not for other objects.
 
+#include "score/layout/score_pasteup_ctx.h"
+
 #include <cstdint>
 
 class Score_object;
 struct Canvas_glyph_define;
 struct Score_drag_info;
-struct Score_pasteup_ctx;
 struct Score_sys_staff;
 
 namespace signs_detail {
@@ -16,9 +17,7 @@ namespace signs_detail {
 // A signature's drag counts once the screen moved this far in x.
 inline constexpr float kDragThreshold = 3.0f;
 
-// The context's staff record; a default staff (scaling 1, space 0) when the
-// context has no system or the index lies outside it.
-const Score_sys_staff& contextStaff(const Score_pasteup_ctx& ctx);
+using ::contextStaff;
 // A glyph of the normal set; the set's fallback for an unknown id. The
 // context must have a layout.
 const Canvas_glyph_define& normalGlyph(const Score_pasteup_ctx& ctx, std::int32_t glyph_id);

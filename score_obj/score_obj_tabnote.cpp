@@ -66,19 +66,6 @@ bool attachAtCentre(Score_attach_kind kind)
 
 namespace tabnote_detail {
 
-const Score_sys_staff& contextStaff(const Score_pasteup_ctx& ctx)
-{
-    static const Score_sys_staff kDefaultStaff = [] {
-        Score_sys_staff staff;
-        staff.reset();
-        return staff;
-    }();
-    if (ctx.m_system == nullptr)
-        return kDefaultStaff;
-    const Score_sys_staff* staff = ctx.m_system->getStaff(static_cast<std::int32_t>(ctx.m_staff_idx));
-    return staff != nullptr ? *staff : kDefaultStaff;
-}
-
 const Score_rhythm_item* findRhythmItem(const Score_pasteup_ctx& ctx, std::int32_t objnum)
 {
     if (ctx.m_measure == nullptr || ctx.m_measure->m_rhythm_table == nullptr)

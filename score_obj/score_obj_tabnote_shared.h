@@ -1,11 +1,11 @@
 #pragma once
 // Look-ups that the files of Score_obj_tabnote share. Not for other objects.
 
+#include "score/layout/score_pasteup_ctx.h"
 #include "score/records/score_tab_tuning.h"
 
 #include <cstdint>
 
-struct Score_pasteup_ctx;
 struct Score_rhythm_item;
 struct Score_sys_staff;
 
@@ -14,9 +14,7 @@ namespace tabnote_detail {
 // "Output element" codes.
 inline constexpr std::int32_t kElementRhythmicError = 7;
 
-// The staff record of the context's staff; a default standard staff when
-// the context has no system or the index is out of range.
-const Score_sys_staff& contextStaff(const Score_pasteup_ctx& ctx);
+using ::contextStaff;
 // The item of the objnum in the context's rhythm table; null without one.
 const Score_rhythm_item* findRhythmItem(const Score_pasteup_ctx& ctx, std::int32_t objnum);
 // The part's tuning at the frame's marker and count / divis (the measure

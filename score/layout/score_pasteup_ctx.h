@@ -44,3 +44,7 @@ struct Score_pasteup_ctx {
     // Objsub values of the current object that are selected (1: all of it).
     std::vector<std::uint16_t> m_selected_ids;
 };
+
+// The context's staff record; a reset staff (scaling 1, space 0) when the
+// context has no system or the index lies outside it.
+const Score_sys_staff& contextStaff(const Score_pasteup_ctx& ctx);

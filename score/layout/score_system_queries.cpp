@@ -1,5 +1,6 @@
 // Score_system queries: staves, frames and boxes by index, part or measure;
 // the measure and time range of the system and its shown positions.
+#include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 
 #include "score/layout/score_object.h"
@@ -327,4 +328,16 @@ Score_pos Score_system::firstShownPosAfter(const Score_pos& pos) const
         // Nothing of the measure lies after the position: a later frame's.
     }
     return endPos();
+}
+
+const Score_sys_staff& contextStaff(const Score_pasteup_ctx& ctx)
+{
+    static const Score_sys_staff kResetStaff = [] {
+        Score_sys_staff staff;
+        staff.reset();
+        return staff;
+    }();
+    if (ctx.m_system == nullptr || ctx.m_staff_idx >= ctx.m_system->m_staves.size())
+        return kResetStaff;
+    return ctx.m_system->m_staves[ctx.m_staff_idx];
 }
