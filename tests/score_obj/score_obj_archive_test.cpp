@@ -5,6 +5,7 @@
 #include "score/archive/score_archive_classes.h"
 #include "score/layout/score_box.h"
 #include "score_obj/score_obj_archive.h"
+#include "tests/score/archive/archive_saved.h"
 #include "tests/score_obj/notes_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 namespace {
 
 using namespace notes_test;
-using Bytes = std::vector<std::uint8_t>;
 
 class NotesArchive : public testing::Test {
 protected:
@@ -81,26 +81,9 @@ bool contains(const Bytes& bytes, const Bytes& part)
     return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
 }
 
-// Little-endian fields of the given widths.
-Bytes le(std::initializer_list<std::pair<std::uint64_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, width] : fields)
-        for (int i = 0; i < width; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    return bytes;
-}
-
 auto posTuple(const Score_pos& p)
 {
     return std::make_tuple(p.m_marker, p.m_count, p.m_divis, p.m_grace_num);
-}
-
-std::uint32_t floatBits(float v)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &v, 4);
-    return bits;
 }
 
 }  // namespace

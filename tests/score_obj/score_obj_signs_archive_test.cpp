@@ -8,6 +8,7 @@
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_timesig.h"
+#include "tests/score/archive/archive_saved.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 
 // Every member set to a value unlike its default and its neighbours.
 std::unique_ptr<Score_object> sampleClef()
@@ -101,23 +101,6 @@ void expectSameKeysig(const Score_object& a, const Score_object& b)
     EXPECT_EQ(x.m_has_prev, y.m_has_prev);
     EXPECT_EQ(x.m_draw_items, y.m_draw_items);
     EXPECT_EQ(x.m_left_extent_spaces, y.m_left_extent_spaces);
-}
-
-std::uint32_t floatBits(float v)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &v, 4);
-    return bits;
-}
-
-// Little-endian fields of the given widths.
-Bytes le(std::initializer_list<std::pair<std::uint64_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, width] : fields)
-        for (int i = 0; i < width; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    return bytes;
 }
 
 struct Sample {

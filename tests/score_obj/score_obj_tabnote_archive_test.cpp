@@ -5,6 +5,7 @@
 #include "score/archive/score_archive_classes.h"
 #include "score/layout/score_box.h"
 #include "score_obj/score_obj_archive.h"
+#include "tests/score/archive/archive_saved.h"
 #include "tests/score_obj/tabnote_fixture.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 namespace {
 
 using tabnote_test::Tab_bench;
-using Bytes = std::vector<std::uint8_t>;
 
 class TabnoteArchive : public testing::Test {
 protected:
@@ -62,23 +62,6 @@ protected:
 
     Tab_bench bench;
 };
-
-// Little-endian fields of the given widths.
-Bytes le(std::initializer_list<std::pair<std::uint64_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, width] : fields)
-        for (int i = 0; i < width; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    return bytes;
-}
-
-std::uint32_t floatBits(float v)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &v, 4);
-    return bits;
-}
 
 bool contains(const Bytes& bytes, const Bytes& part)
 {

@@ -6,11 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Little-endian fields of the given widths.
+inline Bytes le(std::initializer_list<std::pair<std::uint64_t, int>> fields)
+{
+    Bytes bytes;
+    for (const auto& [value, width] : fields)
+        for (int i = 0; i < width; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return bytes;
+}
+
+inline std::uint32_t floatBits(float v)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, 4);
+    return bits;
+}
 
 template <typename T>
 Bytes saved(const T& value)
