@@ -150,7 +150,7 @@ float Score_obj_chordsym::columnX(Score_pasteup_ctx& ctx) const
 {
     if (ctx.m_frame == nullptr)
         return 0.0f;
-    return ctx.m_frame->xForPosition(static_cast<std::uint32_t>(std::max(m_rh_count, 0)), m_suborder, ctx.m_staff_idx);
+    return ctx.m_frame->xForPosition(static_cast<std::uint32_t>(m_rh_count), m_suborder, ctx.m_staff_idx);
 }
 
 // ---- process

@@ -94,8 +94,7 @@ void Score_obj_harptuning::process(Score_pasteup_ctx& ctx, const Core_packet& pa
 float Score_obj_harptuning::originX(Score_pasteup_ctx& ctx, bool at_zero) const
 {
     const float column = ctx.m_frame != nullptr && !at_zero
-                             ? ctx.m_frame->xForPosition(static_cast<std::uint32_t>(std::max(m_rh_count, 0)), 0,
-                                                         ctx.m_staff_idx)
+                             ? ctx.m_frame->xForPosition(static_cast<std::uint32_t>(m_rh_count), 0, ctx.m_staff_idx)
                              : 0.0f;
     return column + m_horizontal_offset * staffSpace(ctx);
 }

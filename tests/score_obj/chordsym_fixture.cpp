@@ -20,8 +20,8 @@ namespace {
 void addGlyphs(Canvas_glyphset& set)
 {
     const std::pair<std::int32_t, const char16_t*> glyphs[] = {
-        {191, u"b"}, {193, u"n"}, {194, u"#"}, {196, u"M"}, {197, u"-"}, {198, u"o"}, {199, u"%"},
-        {208, u"f"}, {209, u"F"}, {210, u"N"}, {211, u"s"}, {212, u"S"},
+        {191, u"b"}, {193, u"n"}, {194, u"#"}, {196, u"M"}, {197, u"-"}, {198, u"o"},
+        {199, u"%"}, {208, u"f"}, {209, u"F"}, {210, u"N"}, {211, u"s"}, {212, u"S"},
     };
     for (const auto& [id, text] : glyphs) {
         Canvas_glyph_define g;

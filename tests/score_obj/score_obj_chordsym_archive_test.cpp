@@ -181,8 +181,8 @@ TEST_F(ChordsymArchive, CutArchivesFailCleanly)
     harp.m_pitches = {Score_pitch(1, -1)};
     harp.m_pitch_display = {{u'D', TBounds{}, 208}};
     const Score_obj_chordsym chordsym = fullChordsym();
-    for (const Score_object* object : {static_cast<const Score_object*>(&chordsym),
-                                       static_cast<const Score_object*>(&harp)}) {
+    for (const Score_object* object :
+         {static_cast<const Score_object*>(&chordsym), static_cast<const Score_object*>(&harp)}) {
         const Bytes good = boxed(*object);
         for (std::size_t length = 0; length < good.size(); ++length) {
             SCOPED_TRACE(length);

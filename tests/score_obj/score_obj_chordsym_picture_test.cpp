@@ -91,13 +91,12 @@ TEST(ChordSymbols, PictureOfChordSymbolsWithDiagrams)
     chord(6, major);
     // D over F sharp: 2x0232.
     Core_packet slash = chordPacket(ENUM_TONIC_D, u"", ENUM_TONIC_F_SHARP);
-    addDiagram(slash,
-               {{6, u"F#2", 1}, {4, u"D3", 0}, {3, u"A3", 2}, {2, u"D4", 3}, {1, u"F#4", 2}});
+    addDiagram(slash, {{6, u"F#2", 1}, {4, u"D3", 0}, {3, u"A3", 2}, {2, u"D4", 3}, {1, u"F#4", 2}});
     chord(11, slash);
 
     Core_packet tuning(PACKET_GUITAR_TUNING);
-    writePitchList({Score_pitch(2, 0), Score_pitch(-1, 0), Score_pitch(-3, 0), Score_pitch(-6, 0),
-                    Score_pitch(-9, 0), Score_pitch(-12, 0)},
+    writePitchList({Score_pitch(2, 0), Score_pitch(-1, 0), Score_pitch(-3, 0), Score_pitch(-6, 0), Score_pitch(-9, 0),
+                    Score_pitch(-12, 0)},
                    tuning, PROP_TAB_TUNING);
     tuning.setUInt8(PROP_TAB_CAPO, 3);
     tuning.setFloat(PROP_STAFF_DISTANCE, -5.0f);

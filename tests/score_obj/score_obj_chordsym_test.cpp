@@ -215,8 +215,8 @@ TEST(ObjChordsym, DotsMoreThanFiveFretsUpAndAboveTheNutAreNotDrawn)
         EXPECT_EQ(countLines(dump, "stroke"), 5u + 6u + c.dots);
         bool numbered = false;
         for (const Shown& shown : shownTexts(dump))
-            numbered = numbered || (c.first_fret != nullptr && shown.text == c.first_fret &&
-                                    shown.x == kColumnX - kSpace);
+            numbered =
+                numbered || (c.first_fret != nullptr && shown.text == c.first_fret && shown.x == kColumnX - kSpace);
         EXPECT_EQ(numbered, c.first_fret != nullptr) << "the first fret's number left of the grid";
     }
 }
@@ -415,4 +415,17 @@ TEST(ObjChordsym, DragChangesTheStaffDistance)
     float stored = 0.0f;
     ASSERT_EQ(drag.m_edited_packet.getFloat(PROP_STAFF_DISTANCE, stored), kPacketOk);
     EXPECT_FLOAT_EQ(stored, 30.0f / kSpace);
+}
+
+TEST(ObjChordsym, AtTheMeasureEndStandsAtTheFrameEnd)
+{
+    Chordsym_bench bench;
+    ASSERT_GT(bench.frame().actualWidth(), 0.0f);
+    const auto symbol = bench.symbol(chordPacket(ENUM_TONIC_C, u"7"), -2);
+    TBounds bounds;
+    symbol->getBounds(bench.ctx, bounds, false);
+    EXPECT_FLOAT_EQ(bounds.left, bench.frame().actualWidth());
+    const std::vector<Shown> shown = shownTexts(bench.dumpOf(*symbol));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_FLOAT_EQ(shown.front().x, bench.frame().actualWidth());
 }

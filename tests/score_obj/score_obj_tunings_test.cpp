@@ -65,8 +65,8 @@ std::unique_ptr<Score_obj_harptuning> harp(Chordsym_bench& bench, std::initializ
 struct Guitar_case {
     const char* what;
     std::vector<const char16_t*> strings;  // string 1 first
-    int capo;                              // -1: no "Tab capo"
-    int show_tuning;                       // -1: absent
+    int capo;  // -1: no "Tab capo"
+    int show_tuning;  // -1: absent
     int show_capo;
     const char16_t* text;
 };
@@ -83,8 +83,7 @@ TEST(ObjGuitarTuning, TextFromStringsAndCapo)
         {"only the capo, capo 0", standard, 0, 0, 1, u"Capo Off"},
         {"only the capo, no capo given", standard, -1, 0, 1, u"Capo Off"},
         {"only the capo, capo 12", standard, 12, 0, 1, u"Capo XII"},
-        {"only the tuning: drop D", {u"E4", u"B3", u"G3", u"D3", u"A2", u"D2"}, 0, 1, 0,
-         u"Tuning: D A D G B E"},
+        {"only the tuning: drop D", {u"E4", u"B3", u"G3", u"D3", u"A2", u"D2"}, 0, 1, 0, u"Tuning: D A D G B E"},
         {"open strings with accidentals", {u"Eb4", u"Bb3", u"Gb3", u"Db3"}, 4, 1, 1, u"Tuning: Db Gb Bb Eb, Capo IV"},
     };
     for (const Guitar_case& c : cases) {
