@@ -429,3 +429,20 @@ TEST(ObjChordsym, AtTheMeasureEndStandsAtTheFrameEnd)
     ASSERT_FALSE(shown.empty());
     EXPECT_FLOAT_EQ(shown.front().x, bench.frame().actualWidth());
 }
+
+TEST(ObjChordsym, DiagramFlagWithoutStringsDrawsNoDiagram)
+{
+    // As an archive may hold it: the flag set, the strings missing.
+    Chordsym_bench bench;
+    auto symbol = bench.symbol(chordPacket(ENUM_TONIC_C, u"7"));
+    TBounds plain;
+    symbol->getBounds(bench.ctx, plain, false);
+    symbol->m_show_diagram = true;
+    TBounds bounds;
+    symbol->getBounds(bench.ctx, bounds, false);
+    EXPECT_EQ(bounds.above, plain.above);
+    EXPECT_EQ(bounds.right, plain.right);
+    const std::string dump = bench.dumpOf(*symbol);
+    EXPECT_EQ(countLines(dump, "fillRect"), 0u);
+    EXPECT_EQ(shownTexts(dump).size(), 2u) << "the name alone";
+}
