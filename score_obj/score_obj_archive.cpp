@@ -7,11 +7,14 @@
 #include "score/archive/score_archive_classes.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_basic_cursor.h"
+#include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_dynamic.h"
 #include "score_obj/score_obj_expression.h"
 #include "score_obj/score_obj_flow.h"
 #include "score_obj/score_obj_hitpoint.h"
+#include "score_obj/score_obj_guitartuning.h"
+#include "score_obj/score_obj_harptuning.h"
 #include "score_obj/score_obj_instrument.h"
 #include "score_obj/score_obj_jazzbend.h"
 #include "score_obj/score_obj_keysig.h"
@@ -378,6 +381,81 @@ void timecodeMembers(Archive_members& m, Score_obj_timecode& timecode)
     m.member(timecode.m_timecode_seconds);
 }
 
+void diagramStringMembers(Archive_members& m, TChord_diagram_string& s)
+{
+    m.member(s.m_tabstring);
+    m.member(s.m_pitch);
+    m.member(s.m_fret);
+    m.member(s.m_fret_offset);
+    m.member(s.m_fingering);
+}
+
+// The extensions go as Boost's vector of 4-byte values, the same bytes
+// whether signed or not.
+void chordDiagramMembers(Archive_members& m, TChord_diagram& chord)
+{
+    m.member(chord.m_root);
+    m.member(chord.m_root_missing);
+    m.member(chord.m_flavor);
+    m.member(chord.m_options);
+    std::vector<std::uint32_t> extensions(chord.m_extensions.begin(), chord.m_extensions.end());
+    m.member(extensions);
+    if (m.loading())
+        chord.m_extensions.assign(extensions.begin(), extensions.end());
+    m.member(chord.m_label);
+    m.member(chord.m_has_over);
+    m.member(chord.m_over);
+    m.member(chord.m_diagram_strings);
+}
+
+void chordsymMembers(Archive_members& m, Score_obj_chordsym& chordsym)
+{
+    m.member(chordsym.m_show_diagram);
+    archiveRecord(m, chordsym.m_chord);
+    m.member(chordsym.m_show_text);
+    m.member(chordsym.m_root_letter);
+    m.member(chordsym.m_root_width);
+    m.member(chordsym.m_root_height);
+    m.member(chordsym.m_root_accid);
+    m.member(chordsym.m_label_width);
+    m.member(chordsym.m_over_letter);
+    m.member(chordsym.m_over_width);
+    m.member(chordsym.m_over_accid);
+    m.member(chordsym.m_slash_width);
+}
+
+void pitchMembers(Archive_members& m, Score_pitch& pitch)
+{
+    m.member(pitch.m_diatone);
+    m.member(pitch.m_chromat);
+    m.member(pitch.m_quarter);
+}
+
+void harpDisplayMembers(Archive_members& m, Score_obj_harptuning::THarptuning_display& entry)
+{
+    auto letter = static_cast<std::uint16_t>(entry.m_pitch_letter);
+    m.member(letter);
+    if (m.loading())
+        entry.m_pitch_letter = static_cast<char16_t>(letter);
+    archiveRecord(m, entry.m_text_bounds);
+    m.member(entry.m_accid_glyph);
+}
+
+void harptuningMembers(Archive_members& m, Score_obj_harptuning& harp)
+{
+    m.member(harp.m_pitches);
+    m.member(harp.m_pitch_display);
+    archiveRecord(m, harp.m_pitch_bounds);
+    m.member(harp.m_padding);
+}
+
+void guitartuningMembers(Archive_members& m, Score_obj_guitartuning& guitar)
+{
+    m.member(guitar.m_tuning_text);
+    m.member(guitar.m_show_tuning);
+    m.member(guitar.m_show_capo);
+}
+
 }  // namespace
 
 void registerScoreObjArchiveClasses()
@@ -424,4 +502,11 @@ void registerScoreObjArchiveClasses()
     registerArchiveRecord<TPosition_tween, tweenMembers>("TPosition_tween");
     registerArchiveClass<Score_obj_hitpoint, Score_obj_basic, hitpointMembers>("Score_obj_hitpoint");
     registerArchiveClass<Score_obj_timecode, Score_obj_basic, timecodeMembers>("Score_obj_timecode");
+    registerArchiveRecord<TChord_diagram_string, diagramStringMembers>("TChord_diagram_string");
+    registerArchiveRecord<TChord_diagram, chordDiagramMembers>("TChord_diagram");
+    registerArchiveClass<Score_obj_chordsym, Score_obj_basic, chordsymMembers>("Score_obj_chordsym");
+    registerArchiveRecord<Score_pitch, pitchMembers>("Score_pitch");
+    registerArchiveRecord<Score_obj_harptuning::THarptuning_display, harpDisplayMembers>("THarptuning_display");
+    registerArchiveClass<Score_obj_harptuning, Score_obj_basic, harptuningMembers>("Score_obj_harptuning");
+    registerArchiveClass<Score_obj_guitartuning, Score_obj_basic, guitartuningMembers>("Score_obj_guitartuning");
 }
