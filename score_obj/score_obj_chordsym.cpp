@@ -97,10 +97,11 @@ ustring decimalText(std::int32_t n)
     return ustring(digits.begin(), digits.end());
 }
 
+// From the pen position to the ink's right edge: the next part starts
+// there, so a letter's left bearing does not push its ink into the next.
 float measuredWidth(Canvas_output& canvas, Canvas_style_ref* ref, const ustring& text)
 {
-    const Canvas_text_bounds b = canvas.measureTextImage(ref, text);
-    return b.right - b.left;
+    return std::max(0.0f, canvas.measureTextImage(ref, text).right);
 }
 
 }  // namespace
@@ -238,7 +239,7 @@ void Score_obj_chordsym::measureName(Score_pasteup_ctx& ctx)
         return;
     Canvas_style_ref* root_font = ctx.m_layout->selectStyleFont(*canvas, kStyleChordRoot);
     const Canvas_text_bounds root = canvas->measureTextImage(root_font, m_root_letter);
-    m_root_width = root.right - root.left;
+    m_root_width = std::max(0.0f, root.right);
     m_root_height = root.top - root.bottom;
     Canvas_style_ref* label_font = ctx.m_layout->selectStyleFont(*canvas, kStyleChordLabel);
     m_label_width = m_chord.m_label.empty() ? 0.0f : measuredWidth(*canvas, label_font, m_chord.m_label);

@@ -11,6 +11,11 @@ namespace {
 constexpr char16_t kSans[] = u"Liberation Sans";
 constexpr char16_t kSerif[] = u"Liberation Serif";
 constexpr float kCueClef = 0.75f;
+// Accidentals set beside letters of a text, and the chord-symbol glyphs
+// (drawn taller by the font): about the height of a capital of the chord and
+// expression styles.
+constexpr float kBesideText = 0.55f;
+constexpr float kChordSymbol = 0.4f;
 
 Glyph_source music(std::int32_t id, std::vector<Smufl_glyph> glyphs, float scale = 1.0f) {
     Glyph_source source;
@@ -248,25 +253,25 @@ std::vector<Glyph_source> buildSources() {
     s.push_back(music(189, {{"guitarShake", 0xE832}}));
     s.push_back(music(190, {{"brassScoop", 0xE5D0}}));
     // Accidentals and qualities inside chord symbols and texts.
-    s.push_back(music(191, {{"csymAccidentalFlat", 0xED60}}));
-    s.push_back(music(192, {kFlat}));
-    s.push_back(music(193, {{"csymAccidentalNatural", 0xED61}}));
-    s.push_back(music(194, {{"csymAccidentalSharp", 0xED62}}));
-    s.push_back(music(195, {kSharp}));
-    s.push_back(music(196, {{"csymMajorSeventh", 0xE873}}));
-    s.push_back(music(197, {{"csymMinor", 0xE874}}));
-    s.push_back(music(198, {{"csymDiminished", 0xE870}}));
-    s.push_back(music(199, {{"csymHalfDiminished", 0xE871}}));
+    s.push_back(music(191, {{"csymAccidentalFlat", 0xED60}}, kChordSymbol));
+    s.push_back(music(192, {kFlat}, kBesideText));
+    s.push_back(music(193, {{"csymAccidentalNatural", 0xED61}}, kChordSymbol));
+    s.push_back(music(194, {{"csymAccidentalSharp", 0xED62}}, kChordSymbol));
+    s.push_back(music(195, {kSharp}, kBesideText));
+    s.push_back(music(196, {{"csymMajorSeventh", 0xE873}}, kChordSymbol));
+    s.push_back(music(197, {{"csymMinor", 0xE874}}, kChordSymbol));
+    s.push_back(music(198, {{"csymDiminished", 0xE870}}, kChordSymbol));
+    s.push_back(music(199, {{"csymHalfDiminished", 0xE871}}, kChordSymbol));
     // Guitar string numbers 0 .. 7.
     static const char* const kStrings[] = {"guitarString0", "guitarString1", "guitarString2", "guitarString3",
                                            "guitarString4", "guitarString5", "guitarString6", "guitarString7"};
     for (int n = 0; n < 8; ++n) s.push_back(music(200 + n, {{kStrings[n], char32_t(0xE833 + n)}}));
     // Accidentals drawn as text (harp pedal diagrams).
-    s.push_back(music(208, {kFlat}));
-    s.push_back(music(209, {kDoubleFlat}));
-    s.push_back(music(210, {kNatural}));
-    s.push_back(music(211, {kSharp}));
-    s.push_back(music(212, {kDoubleSharp}));
+    s.push_back(music(208, {kFlat}, kBesideText));
+    s.push_back(music(209, {kDoubleFlat}, kBesideText));
+    s.push_back(music(210, {kNatural}, kBesideText));
+    s.push_back(music(211, {kSharp}, kBesideText));
+    s.push_back(music(212, {kDoubleSharp}, kBesideText));
     // Guitar techniques: strums as glyphs, the others as the letters players read.
     s.push_back(music(213, {{"guitarStrumUp", 0xE846}}));
     s.push_back(music(214, {{"guitarStrumDown", 0xE847}}));
