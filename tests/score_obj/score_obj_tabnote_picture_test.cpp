@@ -2,14 +2,19 @@
 // fonts, for a person to look at: a chord with stems below, an eighth and a
 // sixteenth with their flags, a natural harmonic in its diamond, a ghost
 // note in parentheses, a dead note's cross, an artificial harmonic beside
-// its stopped note, and a tied chord bracketed whole.
+// its stopped note, and a tied chord bracketed whole; above the staff an E
+// chord symbol with its diagram over the open chord and an A minor seventh
+// with its diagram further on.
 #include "graphics/canvas_fonts.h"
 #include "graphics/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
+#include "core/core_enum_codes.h"
+#include "core/core_property_ids.h"
 #include "score/layout/score_draw_opts.h"
 #include "score_tools/score_glyph_ids.h"
 #include "score_tools/score_glyphset_ids.h"
+#include "tests/score_obj/chordsym_fixture.h"
 #include "tests/score_obj/source_data_folder.h"
 #include "tests/score_obj/tabnote_fixture.h"
 #include "util/app_data_folder.h"
@@ -44,7 +49,7 @@ TEST(TabnotePicture, TabStaff)
         x = kColumn * static_cast<float>(count);
 
     Canvas_resources resources;
-    const float width = 170, height = 90;
+    const float width = 170, height = 130;
     Canvas_skia_win surface(&resources, nullptr,
                             Canvas_device_rect{0, static_cast<std::int32_t>(-height * kPixels),
                                                static_cast<std::int32_t>(width * kPixels), 0},
@@ -64,9 +69,28 @@ TEST(TabnotePicture, TabStaff)
     objects.push_back(bench.chord(11, 1, 4, {{3, 2}, {3, 14, 5}}));
     objects.push_back(bench.chord(14, 1, 4, {{2, 5, 0, true}, {3, 5, 0, true}}));
 
+    std::vector<std::unique_ptr<Score_object>> symbols;
+    const auto symbol = [&](std::int32_t count, Core_packet packet) {
+        packet.setFloat(PROP_STAFF_DISTANCE, 5.0f);
+        auto object = std::make_unique<Score_obj_chordsym>();
+        object->m_rh_count = count;
+        bench.position = TPosition_info{};
+        bench.position.m_count = count;
+        bench.position.m_divis = static_cast<std::int32_t>(notes_test::kLcm);
+        object->process(bench.ctx, packet, bench.position);
+        symbols.push_back(std::move(object));
+    };
+    Core_packet e_major = chordsym_test::chordPacket(ENUM_TONIC_E, u"");
+    chordsym_test::addDiagram(e_major, {{6, u"E2", 0}, {5, u"B2", 2}, {4, u"E3", 3}, {3, u"G#3", 1}, {2, u"B3", 0},
+                                        {1, u"E4", 0}});
+    symbol(0, e_major);
+    Core_packet a_minor = chordsym_test::chordPacket(ENUM_TONIC_A, u"m7");
+    chordsym_test::addDiagram(a_minor, {{5, u"A2", 0}, {4, u"E3", 2}, {3, u"G3", 0}, {2, u"C4", 1}, {1, u"E4", 0}});
+    symbol(9, a_minor);
+
     surface.setElementColor(kElementPageBackground);
     surface.fillRect(0, 0, width, height);
-    surface.translateOrigin(notes_test::kFrameX, height / 2);
+    surface.translateOrigin(notes_test::kFrameX, 45.0f);
     surface.setStrokeGrey(0, 1);
     surface.setLineWidth(bench.layout.m_glyphset.m_tabline_thickness);
     for (int line = 0; line < 6; ++line) {
@@ -77,6 +101,8 @@ TEST(TabnotePicture, TabStaff)
         surface.stroke();
     }
     for (const auto& object : objects)
+        object->draw(bench.ctx, Score_draw_opts{});
+    for (const auto& object : symbols)
         object->draw(bench.ctx, Score_draw_opts{});
     bench.ctx.m_canvas = &bench.canvas;
     const fs::path picture = fs::current_path() / "tab_staff.png";
