@@ -4,6 +4,7 @@
 #include "score_obj/score_con_ending.h"
 
 #include "core/core_property_ids.h"
+#include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "score/archive/score_archive.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +237,54 @@ TEST(EndingDraw, AdjustmentCountsOnlyWithoutAFixedDistance)
     EXPECT_FLOAT_EQ(lineY(), 30.0f);
 }
 
+// A screen surface that keeps the output elements it is given.
+class Element_recorder : public Canvas_output_tsk {
+public:
+    Element_recorder(Canvas_resources* resources, std::FILE* file) : Canvas_output_tsk(resources, file) {}
+    void setScreenColor(std::int32_t element) override
+    {
+        m_elements.push_back(element);
+        Canvas_output_tsk::setScreenColor(element);
+    }
+    std::vector<std::int32_t> m_elements;
+};
+
+TEST(EndingDraw, BarlineColourOnlyInAPlainDrawing)
+{
+    struct Case {
+        const char* shows;
+        bool revealed;
+        bool selected;
+        std::vector<std::int32_t> elements;
+    };
+    // Barline 2, selected 26, revealed hidden 19.
+    const Case cases[] = {
+        {"plain: the default, then the barline colour", false, false, {kElementDefault, 2}},
+        {"revealed hidden: that colour stays", true, false, {kElementRevealedHidden}},
+        {"selected: that colour stays", false, true, {kElementSelectItem}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Ending_bench bench;
+        const auto e = bench.build(bench.endingRegion(Score_pos(11, 0, 1), measureEnd(11)));
+        ASSERT_NE(e, nullptr);
+        e->setRevealed(c.revealed);
+        Canvas_resources resources;
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        {
+            Element_recorder surface(&resources, file);
+            bench.ctx.m_canvas = &surface;
+            Score_draw_opts options;
+            options.selected = c.selected;
+            e->draw(bench.ctx, options);
+            bench.ctx.m_canvas = nullptr;
+            EXPECT_EQ(surface.m_elements, c.elements);
+        }
+        std::fclose(file);
+    }
+}
+
 // A raster over the system: x 0..320, y -60..60, 4 pixels per unit.
 constexpr float kPixels = 4.0f;
 const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-60 * kPixels), static_cast<std::int32_t>(320 * kPixels),
@@ -274,24 +324,29 @@ TEST(EndingDrag, VerticalDistanceStopsAtZeroAndForty)
 {
     struct Case {
         const char* shows;
+        float adjust;
+        bool fixed;
         float dy;
         float distance;
     };
     // The bracket starts 4 spaces (20 units) over the top line.
     const Case cases[] = {
-        {"two spaces up", 10.0f, 6.0f},
-        {"dragged below the staff stops at 0", -30.0f, 0.0f},
-        {"dragged 60 spaces up stores 40", 300.0f, 40.0f},
+        {"two spaces up", 0.0f, false, 10.0f, 6.0f},
+        {"dragged below the staff stops at 0", 0.0f, false, -30.0f, 0.0f},
+        {"dragged 60 spaces up stores 40", 0.0f, false, 300.0f, 40.0f},
+        {"the grab includes the adjustment", 5.0f, false, 10.0f, 7.0f},
+        {"but not beside a fixed distance", 5.0f, true, 10.0f, 6.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
         Ending_bench bench;
         const auto e = bench.build(bench.endingRegion(Score_pos(11, 0, 1), measureEnd(11)));
         ASSERT_NE(e, nullptr);
-        e->adjustY(2.0f);
+        e->adjustY(c.adjust);
+        e->m_fixed_staff_dis = c.fixed ? 1.0f : 0.0f;
         Score_drag_info drag;
         drag.m_edited_packet = Core_packet(PACKET_SECTION_REPEAT);
-        drag.m_dy = c.dy - 2.0f;
+        drag.m_dy = c.dy;
         e->dragpointDrop(bench.ctx, drag, 0);
         EXPECT_FLOAT_EQ(e->m_staff_dis, c.distance);
         EXPECT_FLOAT_EQ(e->m_fixed_staff_dis, 1.0f);

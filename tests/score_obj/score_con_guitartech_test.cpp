@@ -199,6 +199,38 @@ TEST(GuitartechDraw, GoldenDumps)
     }
 }
 
+TEST(GuitartechDraw, DashCountFromTheSpan)
+{
+    struct Case {
+        const char* shows;
+        float span;
+        // Dashes, then the closing stroke.
+        std::size_t paths;
+    };
+    // The nominal dash period is 1.25 spaces (6.25); a line too short for
+    // 2 x scaling draws neither dashes nor the stroke.
+    const Case cases[] = {
+        {"3.75 nominal periods: n 3, so 4 dashes", 3.75f * 6.25f, 5},
+        {"under two periods still takes n 2", 2.5f, 4},
+        {"exactly 2 is too short", 2.0f, 0},
+        {"shorter still", 1.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Technique_bench bench;
+        Score_con_guitartech& g = bench.attach(
+            bench.techniqueRegion(Score_pos(11, 0, 1), Score_pos(12, 0, 1), ENUM_GUITAR_TECHNIQUE_PALM_MUTE));
+        // From x 10 to 107.5; a text of this width leaves the span after the
+        // 1.7 gap.
+        g.m_text_bounds = TBounds{0.0f, 107.5f - 10.0f - 1.7f - c.span, 8.0f, 0.0f};
+        const std::string dump = bench.drawn(g);
+        std::size_t paths = 0;
+        for (std::size_t at = dump.find("beginPath"); at != std::string::npos; at = dump.find("beginPath", at + 1))
+            ++paths;
+        EXPECT_EQ(paths, c.paths) << dump;
+    }
+}
+
 TEST(GuitartechDraw, OutlineIsTheTextAndTheLine)
 {
     Technique_bench bench;

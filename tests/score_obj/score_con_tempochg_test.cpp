@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -223,6 +224,47 @@ TEST(TempochgDraw, StaffDistanceReplacesTheDefaultLine)
     options.m_cursor_preview = true;
     t.draw(bench.ctx, options);
     EXPECT_FLOAT_EQ(options.m_outline[3].y, -25.0f - 4.0f);
+}
+
+TEST(TempochgDraw, TweakBesideTextsOfOtherHeights)
+{
+    struct Case {
+        const char* shows;
+        TBounds text;
+        TBounds tweak;
+        // The box's top and bottom over the line, the tweak's baseline.
+        float top;
+        float bottom;
+        float tweak_baseline;
+    };
+    // The line at y 18.125; the baseline half the box's top under it.
+    const Case cases[] = {
+        {"a taller text centres the tweak beside it", {0, 30, 10, -2}, {0, 20, 6, 0}, 10.0f, -2.0f,
+         18.125f - 5.0f - 2.0f + 3.0f},
+        {"a taller tweak widens the box and sits on the text's bottom", {0, 30, 10, -2}, {0, 20, 12, -4}, 12.0f,
+         -4.0f, 18.125f - 6.0f - 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Tempochg_bench bench;
+        bench.layout.m_reveal_hidden = true;
+        Score_con_tempochg& t = bench.build(bench.tempoRegion(Score_pos(11, 1, 4), Score_pos(12, 2, 4)));
+        t.m_text_bounds = c.text;
+        t.m_tweak_bounds = c.tweak;
+        Score_draw_opts options;
+        options.m_outline_only = true;
+        t.draw(bench.ctx, options);
+        ASSERT_EQ(options.m_outline.size(), 4u);
+        const float baseline = 18.125f - c.top * 0.5f;
+        EXPECT_FLOAT_EQ(options.m_outline[0].y, baseline + c.top);
+        EXPECT_FLOAT_EQ(options.m_outline[2].y, baseline + c.bottom);
+        EXPECT_FLOAT_EQ(options.m_outline[1].x - options.m_outline[0].x, 50.0f);
+        const std::string dump = bench.drawn(t);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "textPos (x=%g,y=%g,scale=1)", double{xAt(11, 1) + 30.0f},
+                      double{c.tweak_baseline});
+        EXPECT_NE(dump.find(expected), std::string::npos) << expected << "\n" << dump;
+    }
 }
 
 constexpr float kPixels = 4.0f;
