@@ -180,8 +180,9 @@ void Score_con_ending::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     if (ctx.m_system == nullptr || ctx.m_layout == nullptr)
         return;
     Score_system& system = *ctx.m_system;
-    Score_frame* start_frame = system.getFrame(m_start.cp_nframe == Pos::kNoFrame ? -1 : m_start.cp_nframe);
-    Score_frame* end_frame = system.getFrame(m_end.cp_nframe == Pos::kNoFrame ? -1 : m_end.cp_nframe);
+    // kNoFrame lies past every frame list.
+    Score_frame* start_frame = system.getFrame(m_start.cp_nframe);
+    Score_frame* end_frame = system.getFrame(m_end.cp_nframe);
     if (end_frame == nullptr)
         end_frame = system.getFrame(system.lastMarkedFrameIndex());
     const Score_sys_staff* staff = system.getStaff(m_staff_idx);

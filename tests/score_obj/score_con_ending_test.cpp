@@ -217,6 +217,29 @@ TEST(EndingDraw, OutlineFullAndCompact)
     }
 }
 
+TEST(EndingDraw, MissingFrames)
+{
+    Ending_bench bench;
+    const auto e = bench.build(bench.endingRegion(Score_pos(11, 0, 1), measureEnd(11)));
+    ASSERT_NE(e, nullptr);
+    const auto outline = [&]() {
+        Score_draw_opts options;
+        options.m_outline_only = true;
+        e->draw(bench.ctx, options);
+        return options.m_outline;
+    };
+    // Without an end frame the bracket runs to the end of the last marked
+    // frame, which is the system's last: no room for a repeat barline.
+    e->m_end.cp_nframe = Score_connector::Pos::kNoFrame;
+    const std::vector<TPoint> to_last = outline();
+    ASSERT_EQ(to_last.size(), 5u);
+    EXPECT_FLOAT_EQ(to_last[1].x, 310.0f);
+    // Without a start frame nothing is drawn or outlined.
+    e->m_start.cp_nframe = 7;
+    EXPECT_TRUE(outline().empty());
+    EXPECT_EQ(bench.drawn(*e).find("stroke"), std::string::npos);
+}
+
 TEST(EndingDraw, AdjustmentCountsOnlyWithoutAFixedDistance)
 {
     Ending_bench bench;
