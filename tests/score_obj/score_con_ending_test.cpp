@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -432,6 +433,10 @@ TEST_F(EndingArchive, RoundTripsAsAPolymorphicPointer)
     std::vector<std::uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(saveArchiveRecord(system, bytes, error)) << error;
+    // The three floats end the archive, in member order.
+    const float tail[] = {5.5f, 1.0f, -2.25f};
+    ASSERT_GE(bytes.size(), sizeof tail);
+    EXPECT_EQ(std::memcmp(bytes.data() + bytes.size() - sizeof tail, tail, sizeof tail), 0);
     Score_system loaded;
     ASSERT_TRUE(loadArchiveRecord(std::span<const std::uint8_t>(bytes), loaded, error)) << error;
     ASSERT_EQ(loaded.m_connectors.size(), 1u);

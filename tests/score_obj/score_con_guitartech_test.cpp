@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -313,6 +314,15 @@ TEST_F(GuitartechArchive, RoundTripsAsAPolymorphicPointer)
     std::vector<std::uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(saveArchiveRecord(system, bytes, error)) << error;
+    // Style, side and adjustment end the archive, in member order.
+    struct Tail {
+        std::int32_t style;
+        std::int32_t side;
+        float adjust;
+    };
+    const Tail tail{ENUM_STYLE_ID_TEXT, 3, -4.5f};
+    ASSERT_GE(bytes.size(), sizeof tail);
+    EXPECT_EQ(std::memcmp(bytes.data() + bytes.size() - sizeof tail, &tail, sizeof tail), 0);
     Score_system loaded;
     ASSERT_TRUE(loadArchiveRecord(std::span<const std::uint8_t>(bytes), loaded, error)) << error;
     ASSERT_EQ(loaded.m_connectors.size(), 1u);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -319,6 +320,10 @@ TEST_F(TempochgArchive, RoundTripsAsAPolymorphicPointer)
     std::vector<std::uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(saveArchiveRecord(system, bytes, error)) << error;
+    // The tweak's bounds end the archive, left to below.
+    const float tail[] = {0.5f, 40.0f, 7.0f, -2.0f};
+    ASSERT_GE(bytes.size(), sizeof tail);
+    EXPECT_EQ(std::memcmp(bytes.data() + bytes.size() - sizeof tail, tail, sizeof tail), 0);
     Score_system loaded;
     ASSERT_TRUE(loadArchiveRecord(std::span<const std::uint8_t>(bytes), loaded, error)) << error;
     ASSERT_EQ(loaded.m_connectors.size(), 1u);
