@@ -8,7 +8,9 @@
 #include "core/core_property_ids.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
+#include "score/layout/score_drag_info.h"
 #include "score/layout/score_draw_opts.h"
+#include "score_obj/score_con_cresdim.h"
 #include "tests/graphics/golden_dump.h"
 #include "tests/score/score_log_capture.h"
 #include "tests/score_obj/lines_fixture.h"
@@ -303,6 +305,37 @@ TEST(LinesDraw, PickModeReadsBackTheBodyOnGlyphAndLine)
         EXPECT_EQ(surface.pickIdAt(100.0f, y), 1) << "line";
         EXPECT_EQ(surface.pickIdAt(200.0f, y), 0) << "beyond the end";
         EXPECT_EQ(surface.pickIdAt(100.0f, y + 8.0f), 0) << "above the line";
+    }
+}
+
+TEST(LinesDrag, NoLineHandlesADragOrTouchesThePacket)
+{
+    // The editor moves these lines through their packets; a drag of the body
+    // or an end must report it did nothing and leave the edited packet.
+    Lines_bench bench;
+    TRegion_pair cresc = bench.region(PACKET_HAIRPIN, Score_pos(11, 1, 4), Score_pos(12, 2, 4));
+    ASSERT_EQ(cresc.m_start_pkt.setEnumCode(PROP_HAIRPIN_DIRECTION, ENUM_HAIRPIN_DIRECTION_CRESC), 0);
+    Score_connector* lines[] = {
+        &bench.attach<Score_con_cresdim>(cresc),
+        &bench.attach<Score_con_octave>(octaveRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4), kOctaveType8va)),
+        &bench.attach<Score_con_trill>(trillRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4))),
+    };
+    for (Score_connector* line : lines) {
+        for (const std::int32_t id : {1, 3, 4}) {
+            SCOPED_TRACE(std::string(line->typeName()) + " part " + std::to_string(id));
+            Score_drag_info drag;
+            drag.m_drag_point = id;
+            drag.m_x = 200.0f;
+            drag.m_y = 30.0f;
+            drag.m_dx = 40.0f;
+            drag.m_edited_packet = Core_packet(PACKET_OCTAVE);
+            const Core_packet before = drag.m_edited_packet;
+            line->dragpointDrag(bench.ctx, drag);
+            line->dragpointDrop(bench.ctx, drag, 0);
+            EXPECT_FALSE(drag.m_handled);
+            EXPECT_FALSE(drag.m_changed);
+            EXPECT_TRUE(drag.m_edited_packet == before);
+        }
     }
 }
 
