@@ -82,7 +82,8 @@ TEST(CresdimAttach, RefusesNoDirectionADivisorOfZeroOrASystemWithoutFrames)
     }
     {
         const Score_log_capture log;
-        EXPECT_FALSE(line.attachToFrame(bench.system, 0, cresdimRegion(bench, Score_pos(11, 1, 0), Score_pos(12, 0, 1))));
+        EXPECT_FALSE(
+            line.attachToFrame(bench.system, 0, cresdimRegion(bench, Score_pos(11, 1, 0), Score_pos(12, 0, 1))));
         EXPECT_EQ(log.texts().size(), 1u);
     }
     Score_system empty;
@@ -167,15 +168,16 @@ TEST(CresdimDraw, GoldenDumps)
 TEST(CresdimDraw, OutlineIsTheTextBoxThenTheLineBox)
 {
     Lines_bench bench;
-    Score_con_cresdim& line = bench.attach<Score_con_cresdim>(cresdimRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4)));
+    Score_con_cresdim& line =
+        bench.attach<Score_con_cresdim>(cresdimRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4)));
     line.m_text_bounds = TBounds{0.0f, 20.0f, 6.0f, 1.5f};
     Score_draw_opts options;
     options.m_outline_only = true;
     line.draw(bench.ctx, options);
     const float y = 18.125f;
     const float w = 0.75f;
-    const TPoint expected[] = {{35.0f, y + 6.0f},  {55.0f, y + 6.0f},  {55.0f, y - 1.5f},  {35.0f, y - 1.5f},
-                               {157.5f, y + w}, {35.0f, y + w}, {35.0f, y - w}, {157.5f, y - w}};
+    const TPoint expected[] = {{35.0f, y + 6.0f}, {55.0f, y + 6.0f}, {55.0f, y - 1.5f}, {35.0f, y - 1.5f},
+                               {157.5f, y + w},   {35.0f, y + w},    {35.0f, y - w},    {157.5f, y - w}};
     ASSERT_EQ(options.m_outline.size(), 8u);
     for (std::size_t i = 0; i < 8; ++i) {
         EXPECT_FLOAT_EQ(options.m_outline[i].x, expected[i].x) << i;
@@ -184,7 +186,8 @@ TEST(CresdimDraw, OutlineIsTheTextBoxThenTheLineBox)
 
     // A segment continued from an earlier system has no text box.
     Lines_bench second(14);
-    Score_con_cresdim& rest = second.attach<Score_con_cresdim>(cresdimRegion(second, Score_pos(12, 0, 1), Score_pos(15, 1, 4)));
+    Score_con_cresdim& rest =
+        second.attach<Score_con_cresdim>(cresdimRegion(second, Score_pos(12, 0, 1), Score_pos(15, 1, 4)));
     Score_draw_opts rest_options;
     rest_options.m_outline_only = true;
     rest.draw(second.ctx, rest_options);
@@ -195,7 +198,8 @@ TEST(CresdimDraw, OutlineIsTheTextBoxThenTheLineBox)
 TEST(CresdimDraw, TextIsMeasuredOnceAndAgainByAClone)
 {
     Lines_bench bench;
-    Score_con_cresdim& line = bench.attach<Score_con_cresdim>(cresdimRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4)));
+    Score_con_cresdim& line =
+        bench.attach<Score_con_cresdim>(cresdimRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4)));
     const std::string first = drawn(bench, line);
     EXPECT_NE(first.find("measureTextImage ('cresc.')"), std::string::npos);
     ASSERT_NE(line.m_text_bounds.left, line.m_text_bounds.right);
@@ -217,13 +221,14 @@ TEST(CresdimDraw, TextIsMeasuredOnceAndAgainByAClone)
 
 // A raster over the system: x 0..320, y -60..60, 4 pixels per unit.
 constexpr float kPixels = 4.0f;
-const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-60 * kPixels), static_cast<std::int32_t>(320 * kPixels),
-                                   static_cast<std::int32_t>(60 * kPixels)};
+const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-60 * kPixels),
+                                   static_cast<std::int32_t>(320 * kPixels), static_cast<std::int32_t>(60 * kPixels)};
 
 TEST(CresdimDraw, PickModeReadsBackTheBodyOnTextAndLine)
 {
     Lines_bench bench;
-    Score_con_cresdim& line = bench.attach<Score_con_cresdim>(cresdimRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4)));
+    Score_con_cresdim& line =
+        bench.attach<Score_con_cresdim>(cresdimRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4)));
     line.m_text_bounds = TBounds{0.0f, 20.0f, 6.0f, 1.5f};
     Canvas_resources resources;
     Canvas_skia_win surface(&resources, nullptr, kPickRect, kPixels);

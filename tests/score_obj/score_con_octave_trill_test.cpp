@@ -36,8 +36,7 @@ TRegion_pair trillRegion(const Lines_bench& bench, Score_pos start, Score_pos en
 {
     TRegion_pair region = bench.region(PACKET_TRILL, start, end);
     if (accidental != 0) {
-        EXPECT_EQ(region.m_start_pkt.setEnumCode(PROP_ORNAMENT_ACCIDENTAL, static_cast<std::uint16_t>(accidental)),
-                  0);
+        EXPECT_EQ(region.m_start_pkt.setEnumCode(PROP_ORNAMENT_ACCIDENTAL, static_cast<std::uint16_t>(accidental)), 0);
     }
     return region;
 }
@@ -70,8 +69,8 @@ TEST(OctaveAttach, TheTypeSaysGlyphAndSide)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
         Lines_bench bench;
-        const Score_con_octave& line =
-            bench.attach<Score_con_octave>(octaveRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4), c.type, c.side));
+        const Score_con_octave& line = bench.attach<Score_con_octave>(
+            octaveRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4), c.type, c.side));
         EXPECT_EQ(line.m_octave_type, c.type);
         EXPECT_EQ(line.m_glyph_id, c.glyph);
         EXPECT_EQ(line.m_conn_above, c.above);
@@ -125,7 +124,8 @@ TEST(LinesAttach, ADivisorOfZeroSkipsTheRegionWithAWarning)
     Score_con_octave octave;
     Score_con_trill trill;
     const Score_log_capture log;
-    EXPECT_FALSE(octave.attachToFrame(bench.system, 0, octaveRegion(bench, Score_pos(11, 0, 1), broken, kOctaveType8va)));
+    EXPECT_FALSE(
+        octave.attachToFrame(bench.system, 0, octaveRegion(bench, Score_pos(11, 0, 1), broken, kOctaveType8va)));
     EXPECT_FALSE(trill.attachToFrame(bench.system, 0, trillRegion(bench, broken, Score_pos(13, 0, 1))));
     EXPECT_EQ(log.texts().size(), 2u);
 }
@@ -149,8 +149,7 @@ TEST(LinesDraw, GoldenDumps)
         // Start 11:2/4 (x 60, less 1), end 11:3/4 less half a space (82.5);
         // a glyph 16.975 wide leaves a wave from 75.975 to 82.5 - 0.525:
         // 1.5 nominal periods of 4.
-        {"trill_flat_one_period", 11, true, kOrnamentAccidentalFlat, Score_pos(11, 2, 4), Score_pos(11, 3, 4),
-         16.975f},
+        {"trill_flat_one_period", 11, true, kOrnamentAccidentalFlat, Score_pos(11, 2, 4), Score_pos(11, 3, 4), 16.975f},
         {"trill_continued_second_system", 14, true, 0, Score_pos(12, 0, 1), Score_pos(14, 2, 4)},
     };
     for (const Case& c : cases) {
@@ -253,7 +252,8 @@ TEST(LinesDraw, AMissingGlyphDrawsNothing)
     Lines_bench bench;
     Score_con_octave& octave =
         bench.attach<Score_con_octave>(octaveRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4), kOctaveTypeNone));
-    Score_con_trill& trill = bench.attach<Score_con_trill>(trillRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4)));
+    Score_con_trill& trill =
+        bench.attach<Score_con_trill>(trillRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4)));
     bench.layout.m_glyphset.m_glyphs.erase(ENUM_GLYPH_ID_TRNM);
     for (Score_connector* line : {static_cast<Score_connector*>(&octave), static_cast<Score_connector*>(&trill)}) {
         SCOPED_TRACE(line->typeName());
@@ -267,8 +267,8 @@ TEST(LinesDraw, AMissingGlyphDrawsNothing)
 
 // A raster over the system: x 0..320, y -60..60, 4 pixels per unit.
 constexpr float kPixels = 4.0f;
-const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-60 * kPixels), static_cast<std::int32_t>(320 * kPixels),
-                                   static_cast<std::int32_t>(60 * kPixels)};
+const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-60 * kPixels),
+                                   static_cast<std::int32_t>(320 * kPixels), static_cast<std::int32_t>(60 * kPixels)};
 
 TEST(LinesDraw, PickModeReadsBackTheBodyOnGlyphAndLine)
 {
@@ -345,8 +345,8 @@ TEST(LinesClone, CopiesTheirOwnMembers)
     Score_con_octave& octave =
         bench.attach<Score_con_octave>(octaveRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4), kOctaveType15mb));
     octave.adjustY(2.5f);
-    Score_con_trill& trill =
-        bench.attach<Score_con_trill>(trillRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4), kOrnamentAccidentalSharp));
+    Score_con_trill& trill = bench.attach<Score_con_trill>(
+        trillRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4), kOrnamentAccidentalSharp));
     const std::unique_ptr<Score_connector> octave_copy(octave.clone());
     const auto* o = dynamic_cast<const Score_con_octave*>(octave_copy.get());
     ASSERT_NE(o, nullptr);
