@@ -1,12 +1,14 @@
 // Archived members of the connectors, after their Score_connector part,
 // class version 0 each.
-#include "score_obj/score_connectors_archive.h"
-
-#include "score/archive/score_archive_classes.h"
+#include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_hairpin.h"
+#include "score_obj/score_con_octave.h"
 #include "score_obj/score_con_tempochg.h"
+#include "score_obj/score_con_trill.h"
+#include "score_obj/score_connectors_archive.h"
+#include "score_obj/score_obj_archive.h"
 
 namespace {
 
@@ -41,15 +43,6 @@ void endingMembers(Archive_members& m, Score_con_ending& e)
     m.member(e.m_adjust_y);
 }
 
-// Text bounds as the score objects archive them.
-void textBoundsMembers(Archive_members& m, TBounds& bounds)
-{
-    m.member(bounds.left);
-    m.member(bounds.right);
-    m.member(bounds.above);
-    m.member(bounds.below);
-}
-
 void tempochgMembers(Archive_members& m, Score_con_tempochg& t)
 {
     m.member(t.m_tempochg_type);
@@ -69,13 +62,41 @@ void guitartechMembers(Archive_members& m, Score_con_guitartech& g)
     m.member(g.m_adjust_y);
 }
 
+void cresdimMembers(Archive_members& m, Score_con_cresdim& c)
+{
+    m.member(c.m_hairpin_dir);
+    m.member(c.m_text);
+    archiveRecord(m, c.m_text_bounds);
+    m.member(c.m_style_id);
+    m.member(c.m_dragoff_start);
+    m.member(c.m_dragoff_end);
+    m.member(c.m_drag_bling_start);
+    m.member(c.m_drag_bling_end);
+}
+
+void octaveMembers(Archive_members& m, Score_con_octave& c)
+{
+    m.member(c.m_octave_type);
+    m.member(c.m_glyph_id);
+}
+
+void trillMembers(Archive_members& m, Score_con_trill& c)
+{
+    m.member(c.m_accidental);
+}
+
 }  // namespace
 
 void registerScoreConnectorArchiveClasses()
 {
+    // The score objects' records (text bounds among them); registering
+    // them again is harmless.
+    registerScoreObjArchiveClasses();
     registerArchiveClass<Score_con_hairpin, Score_connector, hairpinMembers>("Score_con_hairpin");
     registerArchiveClass<Score_con_ending, Score_connector, endingMembers>("Score_con_ending");
-    registerArchiveRecord<TBounds, textBoundsMembers>("TBounds");
     registerArchiveClass<Score_con_tempochg, Score_con_stretchmarks, tempochgMembers>("Score_con_tempochg");
     registerArchiveClass<Score_con_guitartech, Score_connector, guitartechMembers>("Score_con_guitartech");
+    registerArchiveClass<Score_con_cresdim, Score_con_stretchmarks, cresdimMembers>("Score_con_cresdim");
+    registerArchiveClass<Score_con_octave, Score_con_stretchmarks, octaveMembers>("Score_con_octave");
+    registerArchiveClass<Score_con_trill, Score_con_stretchmarks, trillMembers>("Score_con_trill");
 }

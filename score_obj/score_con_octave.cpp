@@ -1,0 +1,153 @@
+#include "score_obj/score_con_octave.h"
+
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_output.h"
+#include "score/document/score_region_list.h"
+#include "score/document/score_sys_staff.h"
+#include "score/layout/score_draw_opts.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+#include "score_obj/score_con_line_shared.h"
+#include "score_tools/score_tables.h"
+#include "util/log.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t kOctaveLevelKind = 35;
+// The glyph's baseline stands this part of its height below the line.
+constexpr float kBaselineDrop = 0.275f;
+// In multiples of the staff's scaling.
+constexpr float kGlyphGap = 1.7f;
+constexpr float kShortestLine = 2.0f;
+// The outline reaches this many line widths to either side of the line.
+constexpr float kOutlineReach = 3.0f;
+// Device pixels: the least line width in pick mode.
+constexpr float kPickLineWidth = 5.0f;
+
+}  // namespace
+
+Score_con_octave::~Score_con_octave() = default;
+
+Score_connector* Score_con_octave::clone() const
+{
+    auto* copy = new Score_con_octave();
+    copy->copyFrom(*this);
+    copy->m_octave_type = m_octave_type;
+    copy->m_glyph_id = m_glyph_id;
+    return copy;
+}
+
+const char* Score_con_octave::typeName() const
+{
+    return "octave";
+}
+
+bool Score_con_octave::attachToFrame(Score_system& system, std::int32_t staff_idx, const TRegion_pair& region)
+{
+    std::uint16_t type = 0;
+    if (region.m_start_pkt.getEnumCode(PROP_OCTAVE_TYPE, type) != 0) {
+        logMessage(1, u"Octave does not PROP_OCTAVE_TYPE set");
+        return false;
+    }
+    m_octave_type = type;
+    m_glyph_id = octaveGlyph(m_octave_type);
+    const bool attached = Score_con_stretchmarks::attachToFrame(system, staff_idx, region);
+    // The type, not the region's side, says where the line stands.
+    if (m_octave_type == kOctaveTypeNone || m_octave_type == kOctaveType8va || m_octave_type == kOctaveType15ma)
+        m_conn_above = true;
+    else if (m_octave_type == kOctaveType8vb || m_octave_type == kOctaveType15mb)
+        m_conn_above = false;
+    setObjectLevel(kOctaveLevelKind, 0);
+    return attached;
+}
+
+void Score_con_octave::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
+{
+    if (ctx.m_system == nullptr || ctx.m_layout == nullptr)
+        return;
+    const Score_sys_staff* staff = ctx.m_system->findStaff(staffKey());
+    if (staff == nullptr)
+        return;
+    const Canvas_glyphset& set = ctx.m_layout->glyphSet(false);
+    const auto found = set.m_glyphs.find(m_glyph_id);
+    if (found == set.m_glyphs.end())
+        return;
+    const Canvas_glyph_define& glyph = found->second;
+    Canvas_output* canvas = ctx.m_canvas;
+
+    const float space = staff->m_spc;
+    const float scaling = staff->m_scaling;
+    const bool start_detached = startDetachedFromPair();
+    const bool end_detached = endDetachedFromPair();
+    float y = regionLineY(*staff, m_conn_above, m_adjust_y, options.m_cursor_preview);
+    if (canvas != nullptr)
+        y = canvas->snapToPixelCenter(y);
+    const float start_x = regionLineEndX(ctx, *this, true, start_detached, Score_attach_kind::OctaveLine, space);
+    const float end_x = regionLineEndX(ctx, *this, false, end_detached, Score_attach_kind::OctaveLine, space);
+    const float t = set.m_staffline_thickness;
+    const float width = glyph.m_right_extent;
+    const float height = glyph.m_above_extent;
+    const float baseline = y - kBaselineDrop * height;
+
+    if (options.m_outline_only) {
+        const float reach = kOutlineReach * t;
+        options.m_outline.push_back(TPoint{start_x, y - reach});
+        options.m_outline.push_back(TPoint{end_x, y - reach});
+        options.m_outline.push_back(TPoint{end_x, y + reach});
+        options.m_outline.push_back(TPoint{start_x, y + reach});
+        if (!start_detached) {
+            options.m_outline.push_back(TPoint{start_x, baseline + height});
+            options.m_outline.push_back(TPoint{start_x + width, baseline + height});
+            options.m_outline.push_back(TPoint{start_x + width, baseline});
+            options.m_outline.push_back(TPoint{start_x, baseline});
+        }
+        return;
+    }
+    if (canvas == nullptr)
+        return;
+
+    Canvas_draw_flags flags = options;
+    flags.revealed_hidden = flags.revealed_hidden || m_object_revealed;
+    canvas->colorInit(flags);
+    const bool pick = canvas->pickMode();
+    if (!start_detached) {
+        if (pick)
+            canvas->fillRect(start_x, baseline, width, height);
+        canvas->textPos(start_x, baseline, scaling);
+        canvas->showTextWithFont(glyph.m_font, glyph.m_glyph_text);
+    }
+
+    const float d0 = start_detached ? start_x : start_x + width + kGlyphGap * scaling;
+    canvas->setLineWidth(t);
+    canvas->setOption(kOptionButtCaps);
+    if (!(end_x - d0 > kShortestLine * scaling))
+        return;
+    if (pick) {
+        canvas->setLineWidth(std::max(t, kPickLineWidth * canvas->devicePixel()));
+        canvas->beginPath();
+        canvas->moveTo(start_x, y);
+        canvas->lineTo(end_x, y);
+        canvas->stroke();
+    } else {
+        const std::vector<Line_dash> dashes = lineDashes(d0, end_x, space);
+        if (!dashes.empty()) {
+            canvas->beginPath();
+            for (const Line_dash& dash : dashes) {
+                canvas->moveTo(dash.x0, y);
+                canvas->lineTo(dash.x1, y);
+            }
+            canvas->stroke();
+        }
+    }
+    if (!end_detached) {
+        canvas->beginPath();
+        canvas->moveTo(end_x, y);
+        canvas->lineTo(end_x, m_conn_above ? y - 0.5f * space : y + 0.5f * space);
+        canvas->stroke();
+    }
+}
