@@ -1,5 +1,8 @@
 // Archived members of the connectors, after their Score_connector part,
 // class version 0 each.
+#include "score_obj/score_connectors_archive.h"
+
+#include "score/archive/score_archive_classes.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_guitartech.h"
@@ -7,7 +10,6 @@
 #include "score_obj/score_con_octave.h"
 #include "score_obj/score_con_tempochg.h"
 #include "score_obj/score_con_trill.h"
-#include "score_obj/score_connectors_archive.h"
 #include "score_obj/score_obj_archive.h"
 
 namespace {
