@@ -136,7 +136,8 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     if (start_frame == nullptr)
         return;
     ctx.m_frame = start_frame;
-    ctx.m_staff_idx = m_staff_idx;
+    if (m_staff_idx != kNoStaff)
+        ctx.m_staff_idx = m_staff_idx;
     const Score_sys_staff* staff_record = system.findStaff(staffKey());
     float dx_a = 0.0f;
     float dx_b = 0.0f;
@@ -326,7 +327,6 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
                 for (std::int32_t j = nflags; j < nflags + n->tremoloNumber(); ++j) {
                     const float lift = static_cast<float>(j) * d * g;
                     const Band band{from, edge.at(from) + center - lift, to, edge.at(to) + center - lift, T};
-                    takeBand(segments, band);
                     if (!collect) {
                         canvas->setElementColor(line_colour);
                         fillBand(*canvas, band);

@@ -101,6 +101,49 @@ TEST(BeamLayout, LevelsAndTheStemsFirstStemReachingTheBeam)
     EXPECT_GT(stem.m_rect.y + stem.m_rect.height, 7.5f);
 }
 
+TEST(BeamLayout, AcrossAStaffPairTheEndIsLevelledAgainstTheStaffOrder)
+{
+    struct Case {
+        const char* shows;
+        std::int32_t end_staff;
+        float start_qspc;
+        float end_qspc;
+    };
+    // Tips 3 and 6 three spaces apart, as above, but drawn as a staff pair.
+    const Case cases[] = {
+        {"both ends on the upper staff keep the slope", 0, 8.0f, 12.0f},
+        {"an end on the lower staff that would rise is levelled, then lifted to its tip", 1, 12.0f, 12.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Beam_bench bench;
+        Score_sys_staff lower = bench.chords.staff();
+        lower.m_staff_num = 2;
+        bench.chords.system.appendStaff(lower);
+        bench.chords.frame().resizeBoxes(2);
+        bench.chords.ctx.m_box = &bench.chords.frame().m_boxes.front();
+        Score_con_beam& beam = bench.beam({{0, 1, 8, -4}, {3, 1, 8, -1}}, true);
+        if (c.end_staff == 1) {
+            std::vector<std::unique_ptr<Score_object>>& upper_box = bench.chords.frame().m_boxes[0].m_objects;
+            std::vector<std::unique_ptr<Score_object>>& lower_box = bench.chords.frame().m_boxes[1].m_objects;
+            lower_box.push_back(std::move(upper_box.back()));
+            upper_box.pop_back();
+            beam.m_end.cp_staff_idx = 1;
+            beam.m_end.cp_nobj = 0;
+            beam.m_conn_positions.back() = beam.m_end;
+        }
+        Score_pasteup_ctx& ctx = bench.chords.ctx;
+        ctx.m_pair = true;
+        ctx.m_pair_staff_idx[0] = 0;
+        ctx.m_pair_staff_idx[1] = 1;
+        ctx.m_pair_staff[0] = &bench.chords.system.m_staves[0];
+        ctx.m_pair_staff[1] = &bench.chords.system.m_staves[1];
+        bench.process();
+        EXPECT_FLOAT_EQ(beam.m_start_qspc, c.start_qspc);
+        EXPECT_FLOAT_EQ(beam.m_end_qspc, c.end_qspc);
+    }
+}
+
 TEST(BeamLayout, TremoloSlashesKeepRoomBeyondEveryTip)
 {
     Beam_bench bench;
