@@ -180,6 +180,56 @@ TEST(BeamDraw, LinesOfEachRhythm)
     }
 }
 
+TEST(BeamDraw, SecondaryBeamDecisionsOfTheRarerRules)
+{
+    using S = Beam_segment;
+    const Beam_note_facts sixteenth{2, 1, 0, 16};
+    const Beam_note_facts eighth{1, 1, 0, 8};
+    const Beam_note_facts on_beat{2, 1, 0, 4};
+    const Beam_note_facts tuplet_end{2, 4, 0, 16};
+    const Beam_note_facts tuplet_start{2, 2, 0, 16};
+    const Beam_note_facts one_more{1, 1, 1, 8};
+    const Beam_note_facts overridden{2, 1, 1, 16};
+    const Beam_note_facts thirty_second{3, 1, 0, 32};
+    const Beam_note_facts eighth_ending_tuplet{1, 4, 0, 8};
+    const Beam_note_facts thirty_second_off_beat{3, 1, 0, 8};
+    struct Case {
+        const char* shows;
+        std::int32_t level;
+        std::int32_t k;
+        const Beam_note_facts* p;
+        Beam_note_facts n;
+        const Beam_note_facts* q;
+        bool drew_full_below;
+        S segment;
+    };
+    const Case cases[] = {
+        {"a beam override adds a level that the next note lacks", 2, 1, &eighth, one_more, &sixteenth, false, S::Full},
+        {"into the end of a tuplet the override counts with the next note's beams", 2, 0, nullptr, one_more,
+         &eighth_ending_tuplet, false, S::Full},
+        {"after a tuplet the beam runs on to a note with enough beams", 2, 1, &tuplet_end, sixteenth, &sixteenth, false,
+         S::Full},
+        {"after a tuplet a next note with fewer beams gets a partial right", 3, 1, &tuplet_end, thirty_second,
+         &sixteenth, false, S::PartialRight},
+        {"a first note of a tuplet after an equal note that ends none draws nothing", 2, 2, &sixteenth, sixteenth,
+         &tuplet_start, false, S::None},
+        {"before a tuplet, levels beyond the carried ones point left", 3, 2, &tuplet_end, thirty_second, &tuplet_start,
+         false, S::PartialLeft},
+        {"a weaker beat than the next note points left", 3, 1, &eighth, thirty_second, &on_beat, false, S::PartialLeft},
+        {"an override on the previous note sends it right after a full level", 3, 1, &overridden, thirty_second,
+         &on_beat, true, S::PartialRight},
+        {"a stronger beat with fewer beams next points left", 3, 1, &overridden, Beam_note_facts{3, 1, 0, 4},
+         &sixteenth, false, S::PartialLeft},
+        {"levels already carried in draw nothing", 2, 2, &sixteenth, sixteenth, &eighth, false, S::None},
+        {"an override that takes a level off leaves the last one partial to the right", 3, 1, &overridden,
+         Beam_note_facts{3, 1, -1, 4}, &thirty_second_off_beat, false, S::PartialRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_EQ(secondaryBeamSegment(c.level, c.k, c.p, c.n, c.q, c.drew_full_below), c.segment);
+    }
+}
+
 // A raster over the bench: x 0..120, y -40..40, 4 pixels per unit.
 constexpr float kPixels = 4.0f;
 const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-40 * kPixels),
