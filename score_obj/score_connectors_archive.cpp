@@ -3,6 +3,7 @@
 #include "score_obj/score_connectors_archive.h"
 
 #include "score/archive/score_archive_classes.h"
+#include "score_obj/score_con_beam.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_guitartech.h"
@@ -11,6 +12,8 @@
 #include "score_obj/score_con_tempochg.h"
 #include "score_obj/score_con_trill.h"
 #include "score_obj/score_obj_archive.h"
+
+#include <cmath>
 
 namespace {
 
@@ -87,6 +90,44 @@ void trillMembers(Archive_members& m, Score_con_trill& c)
     m.member(c.m_accidental);
 }
 
+void anchorMembers(Archive_members& m, Score_connector::Pos& p)
+{
+    m.member(p.cp_nframe);
+    m.member(p.cp_staff_idx);
+    m.member(p.cp_nobj);
+    m.member(p.cp_pos);
+}
+
+void beamMembers(Archive_members& m, Score_con_beam& b)
+{
+    m.member(b.m_voice);
+    m.member(b.m_common_level);
+    m.member(b.m_max_level);
+    m.member(b.m_start_qspc);
+    m.member(b.m_end_qspc);
+    m.member(b.m_is_small);
+    m.member(b.m_is_grace);
+    m.member(b.m_is_cues);
+    m.member(b.m_is_tacet);
+    m.member(b.m_is_trem);
+    m.member(b.m_dragoff_start);
+    m.member(b.m_dragoff_end);
+    m.member(b.m_start_x);
+    m.member(b.m_end_x);
+    m.member(b.m_beam_angle);
+    m.member(b.m_beam_stem_length);
+    m.member(b.m_is_custom);
+    m.member(b.m_tremolo_slash_deg);
+    m.member(b.m_conn_positions);
+    // A user angle or stem length that is not a number counts as none: the
+    // beam is not custom.
+    if (m.loading() && (!std::isfinite(b.m_beam_angle) || !std::isfinite(b.m_beam_stem_length))) {
+        b.m_beam_angle = 0.0f;
+        b.m_beam_stem_length = 0.0f;
+        b.m_is_custom = false;
+    }
+}
+
 }  // namespace
 
 void registerScoreConnectorArchiveClasses()
@@ -94,6 +135,8 @@ void registerScoreConnectorArchiveClasses()
     // The score objects' records (text bounds among them); registering
     // them again is harmless.
     registerScoreObjArchiveClasses();
+    registerArchiveRecord<Score_connector::Pos, anchorMembers>("Score_connector::Pos");
+    registerArchiveClass<Score_con_beam, Score_connector, beamMembers>("Score_con_beam");
     registerArchiveClass<Score_con_hairpin, Score_connector, hairpinMembers>("Score_con_hairpin");
     registerArchiveClass<Score_con_ending, Score_connector, endingMembers>("Score_con_ending");
     registerArchiveClass<Score_con_tempochg, Score_con_stretchmarks, tempochgMembers>("Score_con_tempochg");

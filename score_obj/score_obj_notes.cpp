@@ -657,6 +657,11 @@ void Score_obj_notes::placeArticulationsForBeam(Score_pasteup_ctx& ctx, const Sc
     sortItems();
 }
 
+void Score_obj_notes::setStemEnd(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, float height)
+{
+    placeArticulationsForBeam(ctx, staff, height);
+}
+
 void Score_obj_notes::findWidest(Score_pasteup_ctx& ctx)
 {
     float widest = 0.0f;

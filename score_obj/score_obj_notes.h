@@ -164,6 +164,10 @@ public:
     // The beam has fixed the stem end (staff spaces): the articulation moves
     // clear of it.
     void placeArticulationsForBeam(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, float stem_end);
+    // A beam ends the chord's stem at height (staff spaces above the
+    // centre line); the beam draws that stem, the chord keeps its
+    // articulation clear of it.
+    void setStemEnd(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, float height);
 
     TNoteobj_info m_info;
     // Sorted by staff index, then degree.
