@@ -70,13 +70,6 @@ struct TPosition_info {
     std::int32_t objnum = 0;
 };
 
-struct TPosition_tween {
-    Score_pos m_pos1;
-    Score_pos m_pos2;
-    // The fraction of the way from m_pos1 to m_pos2.
-    float m_tween = 0.0f;
-};
-
 struct Pair_u32_float {
     std::uint32_t key = 0;
     float value = 0.0f;

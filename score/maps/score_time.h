@@ -15,12 +15,6 @@
 #include <map>
 
 // Two grid positions and how far a time lies between them (0..1).
-struct TPosition_tween {
-    Score_pos m_pos1;
-    Score_pos m_pos2;
-    float m_tween = 0.0f;
-};
-
 // The exact duration from `from` to `to` (which callers pass at or after
 // from), in lowest terms; marker 0 as from starts at the first measure, as
 // to runs to the end. False, with out unchanged, when a position or a

@@ -43,3 +43,11 @@ bool operator>(const Score_pos& a, const Score_pos& b);
 bool positionsEqual(const Score_pos& a, const Score_pos& b);
 // At or before (equal positions included); false whenever either marker is 0.
 bool positionAtOrBefore(const Score_pos& a, const Score_pos& b);
+
+// A place between two positions, as the time maps and the layout record it.
+struct TPosition_tween {
+    Score_pos m_pos1;
+    Score_pos m_pos2;
+    // The fraction of the way from m_pos1 to m_pos2.
+    float m_tween = 0.0f;
+};
