@@ -11,6 +11,7 @@
 #include "score/layout/score_draw_opts.h"
 #include "score_obj/score_connectors_archive.h"
 #include "tests/graphics/golden_dump.h"
+#include "tests/score/score_log_capture.h"
 #include "tests/score_obj/slur_fixture.h"
 
 #include <gtest/gtest.h>
@@ -122,9 +123,24 @@ TEST(SlurAttach, AnchorsToNotesOfItsVoice)
 
 TEST(SlurAttach, SkipsARegionWithADivisorOfZero)
 {
-    Slur_bench bench;
-    auto slur = std::make_unique<Score_con_slur>();
-    EXPECT_FALSE(slur->attachToFrame(bench.system(0), 0, bench.region(Score_pos(11, 1, 0), Score_pos(12, 0, 1))));
+    struct Case {
+        const char* shows;
+        Score_pos start;
+        Score_pos end;
+    };
+    const Case cases[] = {
+        {"at the start", Score_pos(11, 1, 0), Score_pos(12, 0, 1)},
+        {"at the end", Score_pos(11, 1, 4), Score_pos(12, 3, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Slur_bench bench;
+        const Score_log_capture log;
+        Score_con_slur slur;
+        EXPECT_FALSE(slur.attachToFrame(bench.system(0), 0, bench.region(c.start, c.end)));
+        ASSERT_EQ(log.texts().size(), 1u);
+        EXPECT_NE(log.texts()[0].find(u"divisor of 0"), std::u16string::npos);
+    }
 }
 
 TEST(SlurAttach, TwoSystemsGiveTwoSplitPieces)
@@ -483,6 +499,40 @@ TEST(SlurDraw, SelectedSlurRegistersItsSixHandles)
     EXPECT_FLOAT_EQ(start.x, curve.p0.x - 1.0f);
     EXPECT_FLOAT_EQ(start.y, curve.p0.y - 1.0f);
     EXPECT_FLOAT_EQ(start.width, 2.0f);
+}
+
+TEST(SlurDraw, PickModePaintsEachHandlesId)
+{
+    Slur_bench bench;
+    bench.addNote(11, 2);
+    bench.addNote(11, 12);
+    Score_con_slur& slur = bench.attach(bench.region(Score_pos(11, 2, 20), Score_pos(11, 12, 20)));
+    Score_slur_curve curve;
+    ASSERT_TRUE(slur.curve(bench.ctx, false, curve));
+    // A raster over x 0..100, y -30..30 at 4 pixels per unit.
+    constexpr float kPixels = 4.0f;
+    Canvas_resources resources;
+    Canvas_skia_win surface(&resources, nullptr, Canvas_device_rect{0, -120, 400, 120}, kPixels);
+    surface.setPickMode(true);
+    surface.clearToColor(255, 255, 255);
+    surface.setColorRGB24(1);
+    bench.ctx.m_canvas = &surface;
+    Score_draw_opts options;
+    options.selected = true;
+    slur.draw(bench.ctx, options);
+    bench.ctx.m_canvas = nullptr;
+    const auto middle = [](const TPoint& a, const TPoint& b) { return TPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    const struct {
+        TPoint at;
+        std::uint16_t id;
+    } probes[] = {{curve.p0, 9},  {curve.p1, 10}, {middle(curve.p0, curve.p1), 11},
+                  {curve.c1, 12}, {curve.c2, 13}, {middle(curve.c1, curve.c2), 14}};
+    for (const auto& probe : probes)
+        EXPECT_EQ(surface.pickIdAt(probe.at.x, probe.at.y), probe.id) << probe.id;
+    // The band in the colour the caller chose.
+    const TPoint band = middle(curve.c1, curve.c2);
+    EXPECT_EQ(surface.pickIdAt(band.x + 8.0f, 0.75f * band.y), 1);
+    EXPECT_EQ(surface.pickIdAt(90.0f, 20.0f), 0);
 }
 
 class SlurArchive : public testing::Test {
