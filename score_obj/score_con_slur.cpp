@@ -23,6 +23,8 @@ constexpr float kFreeEndInset = 0.5f;
 constexpr float kFreeEndClearance = 1.25f;
 constexpr float kSlopeLimit = 0.625f;
 constexpr float kSplitSlopeLimit = 0.25f;
+// The chord's slope from which the control points lean fully to the far end.
+constexpr float kFullLean = 0.5f;
 
 std::uint16_t anchorFrame(std::int32_t index)
 {
@@ -344,11 +346,11 @@ void Score_con_slur::controlPoints(Score_pasteup_ctx& ctx, const TPoint& p0, con
     const float space = s != nullptr ? spaceSizeOf(ctx, *s) : 0.0f;
     // A layout without a space size counts every slur as short.
     const float length = space > 0.0f ? run / space : 0.0f;
-    const float f = 0.3f - (std::clamp(length, 3.0f, 15.0f) - 3.0f) / 12.0f * 0.175f;
+    const float f = kSlurControlFraction.at(length);
     c1.x = p0.x + run * f;
     c2.x = p0.x + run * (1.0f - f);
-    const float r = 0.75f - (std::clamp(length, 3.0f, 10.0f) - 3.0f) / 7.0f * 0.45f;
-    float h = ((std::clamp(length, 3.0f, 25.0f) - 3.0f) / 22.0f * 1.5f + 0.5f) * spc;
+    const float r = kSlurNearRise.at(length);
+    float h = kSlurHeight.at(length) * spc;
     if (!m_conn_above)
         h = -h;
     const bool start_far = m_conn_above ? p0.y >= p1.y : p0.y <= p1.y;
@@ -358,7 +360,8 @@ void Score_con_slur::controlPoints(Score_pasteup_ctx& ctx, const TPoint& p0, con
     const float a = near + (b - near) * r;
     const float f_y = far + h / 2.0f;
     const float slope = run != 0.0f ? (p1.y - p0.y) / run : 0.0f;
-    const float w = 2.0f * std::clamp(std::fabs(slope), 0.0f, 0.5f);
+    // 0 for a level chord, 1 from kFullLean on.
+    const float w = std::clamp(std::fabs(slope), 0.0f, kFullLean) / kFullLean;
     const float far_y = b + w * (f_y - b);
     const float near_y = b + w * (a - b);
     c1.y = start_far ? far_y : near_y;

@@ -27,6 +27,30 @@ inline constexpr std::int32_t kSlurControl1HandleId = 12;
 inline constexpr std::int32_t kSlurControl2HandleId = 13;
 inline constexpr std::int32_t kSlurControlsHandleId = 14;
 
+// A shape value by the chord's length in staff spaces: `from` up to
+// `shortest`, `to` from `longest` on, linear between.
+struct Slur_length_ramp {
+    float shortest;
+    float longest;
+    float from;
+    float to;
+
+    float at(float spaces) const
+    {
+        const float clamped = spaces < shortest ? shortest : spaces > longest ? longest : spaces;
+        return from + (clamped - shortest) / (longest - shortest) * (to - from);
+    }
+};
+
+// Control points' x as a fraction of the chord from their end.
+inline constexpr Slur_length_ramp kSlurControlFraction{3.0f, 15.0f, 0.3f, 0.125f};
+// Where the near end's control point stands between that end and the
+// curve's height.
+inline constexpr Slur_length_ramp kSlurNearRise{3.0f, 10.0f, 0.75f, 0.3f};
+// Staff spaces beyond the far end.
+inline constexpr Slur_length_ramp kSlurHeight{3.0f, 25.0f, 0.5f, 2.0f};
+inline constexpr Slur_length_ramp kSlurThickness{3.0f, 25.0f, 0.125f, 0.21875f};
+
 // The curve of one drawing: page units, y upward.
 struct Score_slur_curve {
     TPoint p0;

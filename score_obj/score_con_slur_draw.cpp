@@ -27,6 +27,8 @@ constexpr float kHandleHalfSize = 2.5f;
 // Pick mode paints the handle squares over this id.
 constexpr std::uint32_t kHandleBackgroundId = 8;
 constexpr std::int32_t kHandleSelectionType = 1;
+// The handles' control polygon.
+constexpr Canvas_color kHandlePolygonColor{0.0f, 0.0f, 0.0f, 0.3f};
 
 float handleHalfSize(const Canvas_output* canvas)
 {
@@ -81,7 +83,7 @@ bool Score_con_slur::curve(Score_pasteup_ctx& ctx, bool default_placement, Score
     controlPoints(ctx, p0, p1, c1, c2);
     const float space = ctx.m_layout != nullptr ? ctx.m_layout->spaceSize() : s->m_spc;
     const float length = space > 0.0f ? (p1.x - p0.x) / space : 0.0f;
-    float t = ((std::clamp(length, 3.0f, 25.0f) - 3.0f) / 22.0f * 0.09375f + 0.125f) * s->m_spc;
+    float t = kSlurThickness.at(length) * s->m_spc;
     if (!m_conn_above)
         t = -t;
     out = Score_slur_curve{p0, c1, c2, p1, t};
@@ -137,7 +139,7 @@ void Score_con_slur::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
 void Score_con_slur::drawHandles(Score_pasteup_ctx& ctx, const Score_slur_curve& c)
 {
     Canvas_output& canvas = *ctx.m_canvas;
-    canvas.setStrokeColorRGBA(Canvas_color{0.0f, 0.0f, 0.0f, 0.3f});
+    canvas.setStrokeColorRGBA(kHandlePolygonColor);
     if (ctx.m_layout == nullptr)
         return;
     ctx.m_layout->m_drag_handles.clear();
