@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -605,6 +606,31 @@ TEST_F(SlurArchive, RoundTripsAsAPolymorphicPointer)
     EXPECT_EQ(cloned->m_apply_to_voice, 6);
     EXPECT_FLOAT_EQ(cloned->m_slur_points.m_control_point2.y, 1.125f);
     EXPECT_EQ(cloned->m_start.cp_nobj, 2);
+}
+
+TEST_F(SlurArchive, ReshapingEndsTheArchiveInItsOrder)
+{
+    auto slur = std::make_unique<Score_con_slur>();
+    slur->m_slur_points.m_start_point_offset = TPoint{1, 2};
+    slur->m_slur_points.m_end_point_offset = TPoint{3, 4};
+    slur->m_slur_points.m_control_point1 = TPoint{5, 6};
+    slur->m_slur_points.m_control_point2 = TPoint{7, 8};
+    slur->m_slur_points.m_has_adjustments = true;
+    slur->m_slur_points.m_segment_num = 0x01020304;
+    Score_system system;
+    system.m_connectors.push_back(std::move(slur));
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(saveArchiveRecord(system, bytes, error)) << error;
+    // Eight floats, the flag (1 byte), then the segment number (4 bytes).
+    std::vector<std::uint8_t> tail(37);
+    const float floats[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::memcpy(tail.data(), floats, sizeof floats);
+    tail[32] = 1;
+    const std::int32_t segment = 0x01020304;
+    std::memcpy(tail.data() + 33, &segment, sizeof segment);
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - 37));
 }
 
 TEST_F(SlurArchive, TruncatedArchiveIsAnError)
