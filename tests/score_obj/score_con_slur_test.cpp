@@ -12,6 +12,7 @@
 #include "score_obj/score_connectors_archive.h"
 #include "tests/graphics/golden_dump.h"
 #include "tests/score/score_log_capture.h"
+#include "tests/score_obj/notes_fixture.h"
 #include "tests/score_obj/slur_fixture.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,41 @@ TEST(SlurEndPoint, AsksTheNoteWithTheChordsSlope)
     ASSERT_EQ(note.m_slopes.size(), 1u);
     // From the raised start down to the centre over 10 spaces.
     EXPECT_FLOAT_EQ(note.m_slopes[0], -5.0f / 50.0f);
+}
+
+TEST(SlurEndPoint, RealChordsGiveTheirSlurPoints)
+{
+    struct Case {
+        const char* shows;
+        std::int32_t degree;
+        bool above;
+    };
+    const Case cases[] = {
+        {"low heads, stems up: below, at the heads", -4, false},
+        {"high heads, stems down: above, at the heads", 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        notes_test::Chord_bench bench;
+        Score_frame& frame = bench.frame();
+        frame.m_boxes[0].m_objects.push_back(bench.chord(0, 1, 4, {{c.degree}}));
+        frame.m_boxes[0].m_objects.push_back(bench.chord(8, 1, 4, {{c.degree}}));
+        TRegion_pair region;
+        region.m_start_pos = Score_pos(notes_test::kMarker, 0, 1);
+        region.m_end_pos = Score_pos(notes_test::kMarker, 8, notes_test::kLcm);
+        region.m_start_pkt = Core_packet(PACKET_SLUR);
+        Score_con_slur slur;
+        ASSERT_TRUE(slur.attachToFrame(bench.system, 0, region));
+        EXPECT_EQ(slur.m_conn_above, c.above);
+        Score_slur_curve curve;
+        ASSERT_TRUE(slur.curve(bench.ctx, false, curve));
+        // Columns at x 10 and 50; the ends stand near them.
+        EXPECT_GE(curve.p0.x, notes_test::kFrameX);
+        EXPECT_LE(curve.p0.x, notes_test::kFrameX + 2.0f * kSpace);
+        EXPECT_GE(curve.p1.x, notes_test::kFrameX + 40.0f - kSpace);
+        EXPECT_LE(curve.p1.x, notes_test::kFrameX + 40.0f + 2.0f * kSpace);
+        EXPECT_EQ(curve.c1.y > curve.p0.y, c.above);
+    }
 }
 
 TEST(SlurShape, LevelSlursByLength)
