@@ -14,6 +14,7 @@
 #include "score_obj/score_obj_archive.h"
 
 #include <cmath>
+#include "score_obj/score_con_slur.h"
 
 namespace {
 
@@ -128,6 +129,33 @@ void beamMembers(Archive_members& m, Score_con_beam& b)
     }
 }
 
+void durationMembers(Archive_members& m, Score_dur& d)
+{
+    m.member(d.m_count);
+    m.member(d.m_divis);
+}
+
+// The flag goes before the segment number, unlike the declaration.
+void slurPointsMembers(Archive_members& m, Slur_points& p)
+{
+    m.member(p.m_start_point_offset);
+    m.member(p.m_end_point_offset);
+    m.member(p.m_control_point1);
+    m.member(p.m_control_point2);
+    m.member(p.m_has_adjustments);
+    m.member(p.m_segment_num);
+}
+
+void slurMembers(Archive_members& m, Score_con_slur& s)
+{
+    archiveRecord(m, s.m_slur_duration);
+    m.member(s.m_staff_side);
+    m.member(s.m_adjust_y0);
+    m.member(s.m_adjust_y1);
+    m.member(s.m_apply_to_voice);
+    archiveRecord(m, s.m_slur_points);
+}
+
 }  // namespace
 
 void registerScoreConnectorArchiveClasses()
@@ -144,4 +172,7 @@ void registerScoreConnectorArchiveClasses()
     registerArchiveClass<Score_con_cresdim, Score_con_stretchmarks, cresdimMembers>("Score_con_cresdim");
     registerArchiveClass<Score_con_octave, Score_con_stretchmarks, octaveMembers>("Score_con_octave");
     registerArchiveClass<Score_con_trill, Score_con_stretchmarks, trillMembers>("Score_con_trill");
+    registerArchiveRecord<Score_dur, durationMembers>("Score_dur");
+    registerArchiveRecord<Slur_points, slurPointsMembers>("Slur_points");
+    registerArchiveClass<Score_con_slur, Score_connector, slurMembers>("Score_con_slur");
 }
