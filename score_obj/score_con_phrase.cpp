@@ -52,7 +52,7 @@ float Score_con_phrase::amount(std::size_t index) const
 
 void Score_con_phrase::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
 {
-    if (ctx.m_system == nullptr || m_phrase_duration.m_divis == 0)
+    if (ctx.m_system == nullptr || !hasValidDivisors())
         return;
     const Score_system& system = *ctx.m_system;
     const Score_sys_staff* staff = system.findStaff(staffKey());

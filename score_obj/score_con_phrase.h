@@ -42,10 +42,13 @@ public:
 
     Score_connector* clone() const override;
     const char* typeName() const override;
-    // A duration with a divisor of 0 (from a file) is logged and the phrase
-    // keeps no places; draw then shows nothing.
+    // A duration or start with a divisor of 0 (from a file) is logged and
+    // the phrase keeps no places; draw then shows nothing.
     void process(Score_pasteup_ctx& ctx, Score_document& document) override;
     void draw(Score_pasteup_ctx& ctx, Score_draw_opts& options) override;
+
+    // False for a duration or phrase start with a divisor of 0.
+    bool hasValidDivisors() const;
 
     // The amount of place index, 0 past the amounts given.
     float amount(std::size_t index) const;

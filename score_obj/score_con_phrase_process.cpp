@@ -31,6 +31,11 @@ float amountBetween(double t, double o0, float a0, double o1, float a1)
 
 }  // namespace
 
+bool Score_con_phrase::hasValidDivisors() const
+{
+    return m_phrase_duration.m_divis != 0 && m_phrase_start.m_divis != 0;
+}
+
 void Score_con_phrase::process(Score_pasteup_ctx&, Score_document& document)
 {
     m_phrase_pos.clear();
@@ -38,8 +43,8 @@ void Score_con_phrase::process(Score_pasteup_ctx&, Score_document& document)
     m_start_amount = 0.0f;
     m_end_amount = 0.0f;
     setObjectLevel(kPhraseLevelKind, 0);
-    if (m_phrase_duration.m_divis == 0) {
-        logMessage(kLogErrors, u"Phrase with a duration divisor of 0 skipped. obj num = %d", m_score_objnum);
+    if (!hasValidDivisors()) {
+        logMessage(kLogErrors, u"Phrase with a divisor of 0 skipped. obj num = %d", m_score_objnum);
         return;
     }
     const double whole = static_cast<double>(m_phrase_duration.m_count) / m_phrase_duration.m_divis;

@@ -11,6 +11,7 @@
 #include "score_obj/score_con_tie.h"
 #include "tests/graphics/golden_dump.h"
 #include "tests/score/score_log_capture.h"
+#include "tests/score_obj/tabnote_fixture.h"
 #include "tests/score_obj/tie_fixture.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,44 @@ TEST(GuitarTieTechDraw, ArcLeadsIntoTheNoteFromTheLeftCurvingUp)
             EXPECT_FLOAT_EQ(points[points.size() - 4 + k].y, box[k].y) << k;
         }
     }
+}
+
+TEST(GuitarTieTechDraw, FromThePacketIntoATablatureNotesString)
+{
+    // Fret 5 on string 3, then fret 7 on string 2 and fret 7 on string 3 at
+    // count 8 (of 16), hammered on into the string-3 note: the builder finds
+    // that head by its pitch, and the arc ends at the note's column on the
+    // string's line (half a tablature space above the centre).
+    tabnote_test::Tab_bench bench;
+    std::vector<std::unique_ptr<Score_obj_tabnote>> placed;
+    placed.push_back(bench.chord(2, 1, 4, {{3, 5}}));
+    placed.push_back(bench.chord(8, 1, 4, {{2, 7}, {3, 7}}));
+    const std::uint16_t pitch = bench.table.m_items[1].m_notes[1].m_written_pitch.toCode();
+    bench.table.m_part_id = 1;
+    Score_rhythm_measure measure;
+    measure.m_marker = notes_test::kMarker;
+    measure.m_tables.push_back(bench.table);
+    Score_rhythm_index index;
+    index.m_measures.push_back(measure);
+    Core_packet packet = techniquePacket(kGuitarTieTechHammerOn, 8, pitch);
+    ASSERT_EQ(packet.setUInt32(PROP_RHYTHMIC_DIVIS, notes_test::kLcm), 0);
+    const std::unique_ptr<Score_con_guitartietech> mark(Score_con_guitartietech::build(
+        bench.document, bench.layout, bench.system, kStaffKey, notes_test::kMarker, packet, index));
+    ASSERT_EQ(mark->m_objnum_end, placed[1]->m_score_objnum);
+    EXPECT_EQ(mark->m_objsub_end, 1001);
+    for (auto& object : placed)
+        bench.frame().m_boxes.front().m_objects.push_back(std::move(object));
+
+    Score_draw_opts options;
+    options.m_outline_only = true;
+    mark->draw(bench.ctx, options);
+    ASSERT_GE(options.m_outline.size(), 7u);
+    const float x1 = notes_test::kFrameX + bench.frame().xForPosition(8, 0, 0);
+    const float y0 = 0.5f * tabnote_test::kTabSpace + 0.35f * tabnote_test::kTabSpace;
+    EXPECT_FLOAT_EQ(options.m_outline.front().x, x1 - 15.0f);
+    EXPECT_FLOAT_EQ(options.m_outline.front().y, y0);
+    EXPECT_FLOAT_EQ(options.m_outline[options.m_outline.size() - 5].x, x1);
+    EXPECT_FLOAT_EQ(options.m_outline[options.m_outline.size() - 5].y, y0);
 }
 
 TEST(GuitarTieTechDraw, NothingWithoutItsNoteOrStaff)

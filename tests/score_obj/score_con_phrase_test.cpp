@@ -154,16 +154,18 @@ TEST(PhraseProcess, BadValuesFromAFile)
     struct Case {
         const char* what;
         Score_dur duration;
+        std::uint32_t start_divis;
         std::vector<float> places;
         std::vector<float> amounts;
         std::size_t positions;
         bool logged;
     };
     const Case cases[] = {
-        {"a divisor of 0: logged, no places", Score_dur(2, 0), {0.0f, 1.0f}, {0.0f, 1.0f}, 0, true},
-        {"places outside 0..1 and not a number: kept inside the phrase", Score_dur(2, 1),
+        {"a duration divisor of 0: logged, no places", Score_dur(2, 0), 1, {0.0f, 1.0f}, {0.0f, 1.0f}, 0, true},
+        {"a start divisor of 0: logged, no places", Score_dur(2, 1), 0, {0.0f, 1.0f}, {0.0f, 1.0f}, 0, true},
+        {"places outside 0..1 and not a number: kept inside the phrase", Score_dur(2, 1), 1,
          {-3.0f, std::numeric_limits<float>::quiet_NaN(), 9.0f}, {1.0f, 1.0f, 1.0f}, 3, false},
-        {"fewer amounts than places: the missing ones are 0", Score_dur(2, 1), {0.0f, 0.5f}, {1.0f}, 2, false},
+        {"fewer amounts than places: every place kept", Score_dur(2, 1), 1, {0.0f, 0.5f}, {1.0f}, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,6 +174,7 @@ TEST(PhraseProcess, BadValuesFromAFile)
                                     c.places, c.amounts);
         Score_con_phrase& p = *owned;
         p.m_phrase_duration = c.duration;
+        p.m_phrase_start.m_divis = c.start_divis;
         const Score_log_capture log;
         p.process(bench.ctx, bench.document);
         EXPECT_EQ(p.m_phrase_pos.size(), c.positions);
