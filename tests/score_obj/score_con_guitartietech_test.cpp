@@ -5,10 +5,12 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "graphics/canvas_resources.h"
 #include "score/layout/score_draw_opts.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "score/values/score_pitch.h"
 #include "score_obj/score_con_tie.h"
+#include "tests/score_obj/text_fixture.h"
 #include "tests/graphics/golden_dump.h"
 #include "tests/score/score_log_capture.h"
 #include "tests/score_obj/tabnote_fixture.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -278,6 +281,49 @@ TEST(GuitarTieTechDraw, NothingWithoutItsNoteOrStaff)
         options.m_outline_only = true;
         mark.draw(bench.ctx, options);
         EXPECT_TRUE(options.m_outline.empty());
+    }
+}
+
+TEST(TieTriggerStaff, TieAndTieTechniqueTakeTheTriggerColour)
+{
+    struct Case {
+        const char* what;
+        bool technique;
+        bool trigger;
+    };
+    const Case cases[] = {{"tie on a trigger staff", false, true},
+                          {"tie on a plain staff", false, false},
+                          {"tie technique on a trigger staff", true, true},
+                          {"tie technique on a plain staff", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tie_bench bench;
+        bench.system.m_staves[0].m_is_trigger_staff = c.trigger;
+        bench.addNote(1, 0, 11, 20.0f, 6.0f);
+        bench.addNote(1, 2, 21, 50.0f, -5.0f);
+        Score_con_tie tie;
+        tie.m_part_id = 1;
+        tie.m_staff_num = 1;
+        tie.m_objnum_start = 11;
+        tie.m_objnum_end = 21;
+        Score_con_guitartietech& mark = addMark(bench, 21);
+        Canvas_resources resources;
+        std::FILE* sink = std::tmpfile();
+        ASSERT_NE(sink, nullptr);
+        {
+            text_test::Recording_canvas surface(&resources, sink);
+            surface.setScreenMode(true);
+            bench.ctx.m_canvas = &surface;
+            Score_draw_opts options;
+            if (c.technique)
+                mark.draw(bench.ctx, options);
+            else
+                tie.draw(bench.ctx, options);
+            bench.ctx.m_canvas = nullptr;
+            const auto& elements = surface.m_elements;
+            EXPECT_EQ(std::count(elements.begin(), elements.end(), 6) > 0, c.trigger);
+        }
+        std::fclose(sink);
     }
 }
 
