@@ -17,7 +17,6 @@
 #include "score_obj/score_con_tie.h"
 #include "util/log.h"
 
-
 namespace {
 
 // The tie techniques' level kind.
@@ -42,26 +41,6 @@ ustring techniqueLetter(std::int32_t technique)
     default:
         return ustring(u"?");
     }
-}
-
-// The placed object of objnum; ctx moved to its frame, box and staff.
-Score_object* placeNote(Score_pasteup_ctx& ctx, const Score_connector& mark, std::int32_t objnum)
-{
-    if (objnum == 0)
-        return nullptr;
-    std::int32_t frame_idx = -1;
-    std::int32_t staff_idx = -1;
-    Score_object* object =
-        ctx.m_system->findObjectEntry(mark.m_part_id, mark.m_staff_num, objnum, frame_idx, staff_idx);
-    if (object == nullptr || frame_idx < 0 || static_cast<std::size_t>(frame_idx) >= ctx.m_system->m_frames.size())
-        return nullptr;
-    Score_frame& frame = ctx.m_system->m_frames[static_cast<std::size_t>(frame_idx)];
-    if (staff_idx < 0 || static_cast<std::size_t>(staff_idx) >= frame.m_boxes.size())
-        return nullptr;
-    ctx.m_frame = &frame;
-    ctx.m_box = &frame.m_boxes[static_cast<std::size_t>(staff_idx)];
-    ctx.m_staff_idx = static_cast<std::uint32_t>(staff_idx);
-    return object;
 }
 
 }  // namespace
@@ -102,8 +81,8 @@ Score_con_guitartietech* Score_con_guitartietech::build(Score_document& document
                    mark->m_score_objnum);
         return mark;
     }
-    const Score_rhythm_item* note =
-        rhythm_index.findItem(static_cast<std::uint32_t>(mark->m_part_id), mark->m_staff_num, at, mark->m_attached_voice);
+    const Score_rhythm_item* note = rhythm_index.findItem(static_cast<std::uint32_t>(mark->m_part_id),
+                                                          mark->m_staff_num, at, mark->m_attached_voice);
     if (note == nullptr) {
         logMessage(kLogErrors, u"Guitar tie technique could not find note to connect to. obj num = %d",
                    mark->m_score_objnum);
@@ -153,7 +132,7 @@ void Score_con_guitartietech::draw(Score_pasteup_ctx& ctx, Score_draw_opts& opti
     const Score_sys_staff* staff = ctx.m_system->findStaff(staffKey());
     if (staff == nullptr)
         return;
-    Score_object* end = placeNote(ctx, *this, m_objnum_end);
+    Score_object* end = findPlacedNote(ctx, *this, m_objnum_end);
     if (end == nullptr)
         return;
     Score_attach_request request;
@@ -168,7 +147,7 @@ void Score_con_guitartietech::draw(Score_pasteup_ctx& ctx, Score_draw_opts& opti
 
     float x0 = 0.0f;
     float y0 = 0.0f;
-    if (Score_object* start = placeNote(ctx, *this, m_objnum_start); start != nullptr) {
+    if (Score_object* start = findPlacedNote(ctx, *this, m_objnum_start); start != nullptr) {
         request.m_kind = Score_attach_kind::GuitarLineAfter;
         request.m_end = Score_attach_end::Start;
         request.m_objsub = kFirstHead;

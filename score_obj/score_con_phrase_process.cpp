@@ -48,8 +48,8 @@ void Score_con_phrase::process(Score_pasteup_ctx&, Score_document& document)
         return;
     }
     const double whole = static_cast<double>(m_phrase_duration.m_count) / m_phrase_duration.m_divis;
-    const double last_step = std::min(std::floor(whole * kPlaceResolution),
-                                      static_cast<double>(std::numeric_limits<std::uint32_t>::max()));
+    const double last_step =
+        std::min(std::floor(whole * kPlaceResolution), static_cast<double>(std::numeric_limits<std::uint32_t>::max()));
     // Whole notes from the phrase's start to a position; fallback when a
     // divisor on the way is 0.
     const auto offsetOf = [&](const Score_pos& pos, double fallback) {
@@ -68,8 +68,8 @@ void Score_con_phrase::process(Score_pasteup_ctx&, Score_document& document)
         const double raw = std::floor(whole * m_phrase_places[i] * kPlaceResolution);
         const double steps = std::isfinite(raw) ? std::clamp(raw, 0.0, last_step) : 0.0;
         offsets.push_back(steps / kPlaceResolution);
-        const Score_pos place = posAfterDuration(document.metapart(), m_phrase_start,
-                                                 static_cast<std::uint32_t>(steps), kPlaceResolution);
+        const Score_pos place =
+            posAfterDuration(document.metapart(), m_phrase_start, static_cast<std::uint32_t>(steps), kPlaceResolution);
         if (place.m_marker != kNoMarker && place < piece_start)
             continue;
         if (place.m_marker != kNoMarker && piece_end.m_marker != kNoMarker && place > piece_end) {
@@ -77,8 +77,8 @@ void Score_con_phrase::process(Score_pasteup_ctx&, Score_document& document)
             break;
         }
         if (m_phrase_pos.empty() && i > 0)
-            m_start_amount =
-                amountBetween(offsetOf(piece_start, offsets[i - 1]), offsets[i - 1], amount(i - 1), offsets[i], amount(i));
+            m_start_amount = amountBetween(offsetOf(piece_start, offsets[i - 1]), offsets[i - 1], amount(i - 1),
+                                           offsets[i], amount(i));
         m_phrase_pos.push_back(place);
         m_place_index.push_back(static_cast<std::int32_t>(i));
     }
@@ -96,6 +96,6 @@ void Score_con_phrase::process(Score_pasteup_ctx&, Score_document& document)
     const std::size_t before = (ran_through ? m_phrase_places.size() : stopped_at) - 1;
     const double next_offset = ran_through ? whole : offsets[stopped_at];
     const float next_amount = ran_through ? 0.0f : amount(stopped_at);
-    m_end_amount = amountBetween(offsetOf(piece_end, offsets[before]), offsets[before], amount(before), next_offset,
-                                 next_amount);
+    m_end_amount =
+        amountBetween(offsetOf(piece_end, offsets[before]), offsets[before], amount(before), next_offset, next_amount);
 }

@@ -44,25 +44,6 @@ constexpr float kPickLineWidth = 3.0f;
 constexpr std::int32_t kElementTrigger = 6;
 constexpr std::uint32_t kPickBodyColour = 1;
 
-// The placed object and where it stands; ctx moved to its frame and box.
-Score_object* placeNote(Score_pasteup_ctx& ctx, const Score_connector& tie, std::int32_t objnum)
-{
-    if (objnum == 0)
-        return nullptr;
-    std::int32_t frame_idx = -1;
-    std::int32_t staff_idx = -1;
-    Score_object* object = ctx.m_system->findObjectEntry(tie.m_part_id, tie.m_staff_num, objnum, frame_idx, staff_idx);
-    if (object == nullptr || frame_idx < 0 || static_cast<std::size_t>(frame_idx) >= ctx.m_system->m_frames.size())
-        return nullptr;
-    Score_frame& frame = ctx.m_system->m_frames[static_cast<std::size_t>(frame_idx)];
-    if (staff_idx < 0 || static_cast<std::size_t>(staff_idx) >= frame.m_boxes.size())
-        return nullptr;
-    ctx.m_frame = &frame;
-    ctx.m_box = &frame.m_boxes[static_cast<std::size_t>(staff_idx)];
-    ctx.m_staff_idx = static_cast<std::uint32_t>(staff_idx);
-    return object;
-}
-
 }  // namespace
 
 Score_tie_arc tieArc(float x0, float x1, float y0, bool above, float spc, float space_size)
@@ -111,6 +92,25 @@ void paintTieArc(Canvas_output& canvas, const Score_tie_arc& arc)
     canvas.bezier(arc.cx2, arc.inner_y, arc.cx1, arc.inner_y, arc.x0, arc.y0);
     canvas.closePath();
     canvas.fillstroke();
+}
+
+Score_object* findPlacedNote(Score_pasteup_ctx& ctx, const Score_connector& connector, std::int32_t objnum)
+{
+    if (objnum == 0 || ctx.m_system == nullptr)
+        return nullptr;
+    std::int32_t frame_idx = -1;
+    std::int32_t staff_idx = -1;
+    Score_object* object =
+        ctx.m_system->findObjectEntry(connector.m_part_id, connector.m_staff_num, objnum, frame_idx, staff_idx);
+    if (object == nullptr || frame_idx < 0 || static_cast<std::size_t>(frame_idx) >= ctx.m_system->m_frames.size())
+        return nullptr;
+    Score_frame& frame = ctx.m_system->m_frames[static_cast<std::size_t>(frame_idx)];
+    if (staff_idx < 0 || static_cast<std::size_t>(staff_idx) >= frame.m_boxes.size())
+        return nullptr;
+    ctx.m_frame = &frame;
+    ctx.m_box = &frame.m_boxes[static_cast<std::size_t>(staff_idx)];
+    ctx.m_staff_idx = static_cast<std::uint32_t>(staff_idx);
+    return object;
 }
 
 Score_con_tie::~Score_con_tie() = default;
@@ -194,14 +194,14 @@ bool Score_con_tie::arc(Score_pasteup_ctx& ctx, Score_tie_arc& result) const
     float y0 = 0.0f;
     float x1 = 0.0f;
     float y1 = 0.0f;
-    if (Score_object* start = placeNote(ctx, *this, m_objnum_start); start != nullptr) {
+    if (Score_object* start = findPlacedNote(ctx, *this, m_objnum_start); start != nullptr) {
         request.m_end = Score_attach_end::Start;
         request.m_objsub = m_objsub_start;
         start->attachPoint(ctx, request, x0, y0);
         Score_frame& start_frame = *ctx.m_frame;
         x0 += start_frame.m_x;
         y0 += staff->m_center;
-        if (Score_object* end = placeNote(ctx, *this, m_objnum_end); end != nullptr) {
+        if (Score_object* end = findPlacedNote(ctx, *this, m_objnum_end); end != nullptr) {
             request.m_end = Score_attach_end::End;
             request.m_objsub = m_objsub_end;
             end->attachPoint(ctx, request, x1, y1);
@@ -211,7 +211,7 @@ bool Score_con_tie::arc(Score_pasteup_ctx& ctx, Score_tie_arc& result) const
         } else {
             x1 = x0 + kHalfTieLength * spc;
         }
-    } else if (Score_object* end = placeNote(ctx, *this, m_objnum_end); end != nullptr) {
+    } else if (Score_object* end = findPlacedNote(ctx, *this, m_objnum_end); end != nullptr) {
         request.m_end = Score_attach_end::End;
         request.m_objsub = m_objsub_end;
         end->attachPoint(ctx, request, x1, y1);

@@ -39,6 +39,9 @@ Score_tie_arc tieArc(float x0, float x1, float y0, bool above, float spc, float 
 void appendTieArcOutline(const Score_tie_arc& arc, std::vector<TPoint>& points);
 // Fills and strokes the crescent; in pick mode as element 1, wider.
 void paintTieArc(Canvas_output& canvas, const Score_tie_arc& arc);
+// The placed note of objnum on the connector's staff, with ctx moved to its
+// frame, box and staff index; null for objnum 0 or a note not in the system.
+Score_object* findPlacedNote(Score_pasteup_ctx& ctx, const Score_connector& connector, std::int32_t objnum);
 
 class Score_con_tie : public Score_connector {
 public:

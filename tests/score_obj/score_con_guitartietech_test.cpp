@@ -1,6 +1,7 @@
 // Tie techniques: building a mark from its packet (letter, note and head
 // found through the rhythm index), the arc that leads into the note, the
-// letter's box in the outline, and the painted path and letter.
+// letter's box in the outline, the painted path and letter, and the trigger
+// staff's colour (ties too).
 #include "score_obj/score_con_guitartietech.h"
 
 #include "core/core_packet.h"
@@ -10,10 +11,10 @@
 #include "score/rhythm/score_rhythm_table.h"
 #include "score/values/score_pitch.h"
 #include "score_obj/score_con_tie.h"
-#include "tests/score_obj/text_fixture.h"
 #include "tests/graphics/golden_dump.h"
 #include "tests/score/score_log_capture.h"
 #include "tests/score_obj/tabnote_fixture.h"
+#include "tests/score_obj/text_fixture.h"
 #include "tests/score_obj/tie_fixture.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +80,8 @@ Core_packet techniquePacket(std::optional<std::uint16_t> technique, std::uint32_
 std::unique_ptr<Score_con_guitartietech> build(Tie_bench& bench, const Core_packet& packet)
 {
     bench.document.addPart(1);
-    return std::unique_ptr<Score_con_guitartietech>(Score_con_guitartietech::build(
-        bench.document, bench.layout, bench.system, kStaffKey, 1, packet, chordIndex()));
+    return std::unique_ptr<Score_con_guitartietech>(
+        Score_con_guitartietech::build(bench.document, bench.layout, bench.system, kStaffKey, 1, packet, chordIndex()));
 }
 
 TEST(GuitarTieTechBuild, LetterFromTheTechnique)
@@ -214,7 +215,9 @@ TEST(GuitarTieTechDraw, ArcLeadsIntoTheNoteFromTheLeftCurvingUp)
         // The letter's box, centred over the arc on the outer height.
         const float left = 52.5f - 3.0f;
         const float baseline = outer + 2.0f;
-        const TPoint box[] = {{left, baseline + 8.0f}, {left + 6.0f, baseline + 8.0f}, {left + 6.0f, baseline - 2.0f},
+        const TPoint box[] = {{left, baseline + 8.0f},
+                              {left + 6.0f, baseline + 8.0f},
+                              {left + 6.0f, baseline - 2.0f},
                               {left, baseline - 2.0f}};
         for (std::size_t k = 0; k < 4; ++k) {
             EXPECT_FLOAT_EQ(points[points.size() - 4 + k].x, box[k].x) << k;

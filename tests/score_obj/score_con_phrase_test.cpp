@@ -24,8 +24,8 @@ constexpr Score_pos kSystemEnd2(2, kMeasureEndCount, 1);
 
 // A phrase from `from` lasting `whole` whole notes, its piece from
 // piece_start to piece_end.
-std::unique_ptr<Score_con_phrase> phrase(Score_pos from, Score_pos to, std::uint32_t whole, Score_pos piece_start, Score_pos piece_end,
-                        std::vector<float> places, std::vector<float> amounts)
+std::unique_ptr<Score_con_phrase> phrase(Score_pos from, Score_pos to, std::uint32_t whole, Score_pos piece_start,
+                                         Score_pos piece_end, std::vector<float> places, std::vector<float> amounts)
 {
     auto p = std::make_unique<Score_con_phrase>();
     p->m_part_id = 1;
@@ -49,7 +49,7 @@ TEST(PhraseProcess, PlacesOfOneSystemAndTheirHeights)
 {
     Tie_bench bench;
     const auto owned = phrase(Score_pos(1, 0, 1), Score_pos(3, 0, 1), 2, Score_pos(1, 0, 1), Score_pos(3, 0, 1),
-                                {0.0f, 0.5f, 1.0f}, {0.0f, 1.0f, 0.0f});
+                              {0.0f, 0.5f, 1.0f}, {0.0f, 1.0f, 0.0f});
     Score_con_phrase& p = *owned;
     p.m_staff_distance = 4.0f;
     p.process(bench.ctx, bench.document);
@@ -93,14 +93,18 @@ TEST(PhraseProcess, AmountsHandOverAtSystemBreaks)
     };
     const Case cases[] = {
         {"first system: ends on the line to the next place", Score_pos(1, 0, 1), kSystemEnd1, {0}, 0.0f, 2.0f / 3.0f},
-        {"second system: starts where the first ended", Score_pos(2, 0, 1), Score_pos(3, 0, 1), {1, 2}, 2.0f / 3.0f,
+        {"second system: starts where the first ended",
+         Score_pos(2, 0, 1),
+         Score_pos(3, 0, 1),
+         {1, 2},
+         2.0f / 3.0f,
          0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Tie_bench bench;
         const auto owned = phrase(Score_pos(1, 0, 1), Score_pos(3, 0, 1), 2, c.piece_start, c.piece_end,
-                                    {0.0f, 0.75f, 1.0f}, {0.0f, 1.0f, 0.0f});
+                                  {0.0f, 0.75f, 1.0f}, {0.0f, 1.0f, 0.0f});
         Score_con_phrase& p = *owned;
         p.process(bench.ctx, bench.document);
         EXPECT_EQ(p.m_place_index, c.places);
@@ -115,8 +119,8 @@ TEST(PhraseProcess, APieceBetweenTwoPlacesBeginsAndEndsOnTheirLine)
     // its ends: the middle piece holds no place, yet its curve climbs from
     // 1/3 to 2/3 rather than dropping to the base line at its start.
     Tie_bench bench;
-    const auto owned = phrase(Score_pos(1, 0, 1), Score_pos(4, 0, 1), 3, Score_pos(2, 0, 1), kSystemEnd2,
-                                {0.0f, 1.0f}, {0.0f, 1.0f});
+    const auto owned =
+        phrase(Score_pos(1, 0, 1), Score_pos(4, 0, 1), 3, Score_pos(2, 0, 1), kSystemEnd2, {0.0f, 1.0f}, {0.0f, 1.0f});
     Score_con_phrase& p = *owned;
     p.process(bench.ctx, bench.document);
     EXPECT_TRUE(p.m_phrase_pos.empty());
@@ -129,8 +133,8 @@ TEST(PhraseProcess, PlacesPastTheLastGoOnTowardsZero)
     // The last place lies at half the phrase, in the first system: the
     // curve then runs down to 0 at the phrase's end.
     Tie_bench bench;
-    const auto owned = phrase(Score_pos(1, 0, 1), Score_pos(3, 0, 1), 2, Score_pos(1, 0, 1), kSystemEnd1,
-                                {0.0f, 0.25f}, {0.5f, 1.0f});
+    const auto owned =
+        phrase(Score_pos(1, 0, 1), Score_pos(3, 0, 1), 2, Score_pos(1, 0, 1), kSystemEnd1, {0.0f, 0.25f}, {0.5f, 1.0f});
     Score_con_phrase& p = *owned;
     p.process(bench.ctx, bench.document);
     EXPECT_EQ(p.m_place_index, (std::vector<std::int32_t>{0, 1}));
@@ -141,7 +145,7 @@ TEST(PhraseProcess, DurationZeroPutsEveryPlaceAtTheStart)
 {
     Tie_bench bench;
     const auto owned = phrase(Score_pos(2, 1, 4), Score_pos(2, 1, 4), 0, Score_pos(2, 1, 4), Score_pos(2, 1, 4),
-                                {0.0f, 0.5f, 1.0f}, {0.0f, 1.0f, 0.0f});
+                              {0.0f, 0.5f, 1.0f}, {0.0f, 1.0f, 0.0f});
     Score_con_phrase& p = *owned;
     p.process(bench.ctx, bench.document);
     ASSERT_EQ(p.m_phrase_pos.size(), 3u);
@@ -163,15 +167,20 @@ TEST(PhraseProcess, BadValuesFromAFile)
     const Case cases[] = {
         {"a duration divisor of 0: logged, no places", Score_dur(2, 0), 1, {0.0f, 1.0f}, {0.0f, 1.0f}, 0, true},
         {"a start divisor of 0: logged, no places", Score_dur(2, 1), 0, {0.0f, 1.0f}, {0.0f, 1.0f}, 0, true},
-        {"places outside 0..1 and not a number: kept inside the phrase", Score_dur(2, 1), 1,
-         {-3.0f, std::numeric_limits<float>::quiet_NaN(), 9.0f}, {1.0f, 1.0f, 1.0f}, 3, false},
+        {"places outside 0..1 and not a number: kept inside the phrase",
+         Score_dur(2, 1),
+         1,
+         {-3.0f, std::numeric_limits<float>::quiet_NaN(), 9.0f},
+         {1.0f, 1.0f, 1.0f},
+         3,
+         false},
         {"fewer amounts than places: every place kept", Score_dur(2, 1), 1, {0.0f, 0.5f}, {1.0f}, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Tie_bench bench;
         const auto owned = phrase(Score_pos(1, 0, 1), Score_pos(3, 0, 1), 2, Score_pos(1, 0, 1), Score_pos(3, 0, 1),
-                                    c.places, c.amounts);
+                                  c.places, c.amounts);
         Score_con_phrase& p = *owned;
         p.m_phrase_duration = c.duration;
         p.m_phrase_start.m_divis = c.start_divis;
@@ -204,7 +213,7 @@ TEST(PhraseDraw, GoldenDumps)
         SCOPED_TRACE(c.name);
         Tie_bench bench;
         const auto owned = phrase(Score_pos(1, 0, 1), Score_pos(3, 0, 1), 2, Score_pos(1, 0, 1), Score_pos(3, 0, 1),
-                                    {0.0f, 0.5f, 1.0f}, {0.0f, 1.0f, 0.0f});
+                                  {0.0f, 0.5f, 1.0f}, {0.0f, 1.0f, 0.0f});
         Score_con_phrase& p = *owned;
         p.m_staff_distance = 4.0f;
         p.process(bench.ctx, bench.document);
@@ -223,7 +232,7 @@ TEST(PhraseDraw, GoldenDumps)
 TEST(PhraseClone, CopiesEveryMember)
 {
     const auto owned = phrase(Score_pos(1, 0, 1), Score_pos(3, 0, 1), 2, Score_pos(2, 0, 1), Score_pos(3, 0, 1),
-                                {0.0f, 1.0f}, {0.5f, 0.25f});
+                              {0.0f, 1.0f}, {0.5f, 0.25f});
     Score_con_phrase& p = *owned;
     p.m_phrase_pos = {Score_pos(3, 0, 1)};
     p.m_place_index = {1};

@@ -176,8 +176,8 @@ TEST_F(TieArchive, TheTiesMembersFollowItsBaseInOrder)
     ASSERT_TRUE(saveArchiveRecord(system, bytes, error)) << error;
     // pitch (2), voice (1), start and end objnums (4 each), start and end
     // heads (2 each), then the seven flags.
-    const std::uint8_t tail[] = {0xF4, 0xFF, 2, 101, 0, 0, 0, 102, 0, 0, 0, 0xE9, 0x03, 0xEA, 0x03,
-                                 0,    1,    0, 1,   1, 0, 1};
+    const std::uint8_t tail[] = {0xF4, 0xFF, 2,    101,  0, 0, 0, 102, 0, 0, 0,
+                                 0xE9, 0x03, 0xEA, 0x03, 0, 1, 0, 1,   1, 0, 1};
     ASSERT_GE(bytes.size(), sizeof tail);
     EXPECT_EQ(std::memcmp(bytes.data() + bytes.size() - sizeof tail, tail, sizeof tail), 0);
 }

@@ -202,12 +202,12 @@ TEST(TieOutline, FlattensTheOuterEdgeFromStartToEnd)
     EXPECT_FLOAT_EQ(points.front().y, arc.y0);
     EXPECT_FLOAT_EQ(points.back().x, arc.x1);
     EXPECT_FLOAT_EQ(points.back().y, arc.y0);
-    EXPECT_TRUE(std::is_sorted(points.begin(), points.end(), [](const TPoint& a, const TPoint& b) { return a.x < b.x; }));
+    EXPECT_TRUE(
+        std::is_sorted(points.begin(), points.end(), [](const TPoint& a, const TPoint& b) { return a.x < b.x; }));
     // A cubic with both control points at the outer height peaks 3/4 of the
     // way up; the points lie on it, the highest near the peak.
-    const float peak = std::max_element(points.begin(), points.end(), [](const TPoint& a, const TPoint& b) {
-                           return a.y < b.y;
-                       })->y;
+    const float peak =
+        std::max_element(points.begin(), points.end(), [](const TPoint& a, const TPoint& b) { return a.y < b.y; })->y;
     const float rise = arc.outer_y - arc.y0;
     EXPECT_LE(peak, arc.y0 + 0.75f * rise + 1e-3f);
     EXPECT_GT(peak, arc.y0 + 0.6f * rise);
