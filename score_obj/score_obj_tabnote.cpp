@@ -437,6 +437,9 @@ void Score_obj_tabnote::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_r
         if (m_tied_forw)
             x += kTieStartShift;
         y += request.m_side == Score_attach_side::Above ? kTieRise : -kTieRise;
+    } else if (request.m_kind == Score_attach_kind::GuitarLineBefore ||
+               request.m_kind == Score_attach_kind::GuitarLineAfter) {
+        // A tie technique's arc meets the head itself: its column and string.
     } else if (attachAtCentre(request.m_kind)) {
         x = (bounds.right - bounds.left) / 2.0f + bounds.left;
     } else {

@@ -174,11 +174,16 @@ public:
     void member(double& v) override { m_ar << v; }
     void member(ustring& v) override { m_ar << v; }
     void member(Score_pos& v) override { m_ar << v; }
+    void member(Score_dur& v) override { m_ar << v; }
     void member(Score_connector::Pos& v) override { m_ar << v; }
     void member(TPoint& v) override { m_ar << v; }
     void member(TRect& v) override { m_ar << v; }
+    void member(TBounds& v) override { m_ar << v; }
     void member(Canvas_fontspec& v) override { m_ar << v; }
     void member(std::vector<std::uint32_t>& v) override { m_ar << v; }
+    void member(std::vector<std::int32_t>& v) override { m_ar << v; }
+    void member(std::vector<float>& v) override { m_ar << v; }
+    void member(std::vector<Score_pos>& v) override { m_ar << v; }
     void record(const std::type_info& type, void* record) override { m_ar.save_object(record, *recordEntry(type).out); }
     void records(const std::type_info& type, Archive_record_vector& records) override
     {
@@ -210,12 +215,17 @@ public:
     void member(double& v) override { m_ar >> v; }
     void member(ustring& v) override { m_ar >> v; }
     void member(Score_pos& v) override { m_ar >> v; }
+    void member(Score_dur& v) override { m_ar >> v; }
     void member(Score_connector::Pos& v) override { m_ar >> v; }
     void member(TPoint& v) override { m_ar >> v; }
     void member(TRect& v) override { m_ar >> v; }
+    void member(TBounds& v) override { m_ar >> v; }
     void member(Canvas_fontspec& v) override { m_ar >> v; }
     // The checked archive refuses a count above the bytes left.
     void member(std::vector<std::uint32_t>& v) override { m_ar >> v; }
+    void member(std::vector<std::int32_t>& v) override { m_ar >> v; }
+    void member(std::vector<float>& v) override { m_ar >> v; }
+    void member(std::vector<Score_pos>& v) override { m_ar >> v; }
     void record(const std::type_info& type, void* record) override { m_ar.load_object(record, *recordEntry(type).in); }
     void records(const std::type_info& type, Archive_record_vector& records) override
     {

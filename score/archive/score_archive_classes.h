@@ -24,6 +24,7 @@
 #include "score/layout/score_layout_types.h"
 #include "score/layout/score_object.h"
 #include "score/records/canvas_fontspec.h"
+#include "score/values/score_dur.h"
 #include "score/values/score_pos.h"
 #include "text/ustring.h"
 
@@ -61,12 +62,19 @@ public:
     virtual void member(double& value) = 0;
     virtual void member(ustring& value) = 0;
     virtual void member(Score_pos& value) = 0;
+    virtual void member(Score_dur& value) = 0;
     virtual void member(Score_connector::Pos& value) = 0;
     virtual void member(TPoint& value) = 0;
     virtual void member(TRect& value) = 0;
+    virtual void member(TBounds& value) = 0;
     virtual void member(Canvas_fontspec& value) = 0;
     // Boost's vector of a primitive: the count (8 bytes), then the values.
     virtual void member(std::vector<std::uint32_t>& values) = 0;
+    virtual void member(std::vector<std::int32_t>& values) = 0;
+    virtual void member(std::vector<float>& values) = 0;
+    // Boost's vector of a class: the count (8 bytes), the item version (4
+    // bytes, 0), then the positions.
+    virtual void member(std::vector<Score_pos>& values) = 0;
     // A record of a class registered with registerArchiveRecord, held by
     // value; Boost names its class record (tracking, version 0) before the
     // first one in an archive.

@@ -127,6 +127,15 @@ void serialize(Archive& ar, TRect& r, const unsigned int)
 }
 
 template <class Archive>
+void serialize(Archive& ar, TBounds& b, const unsigned int)
+{
+    ar& make_nvp("left", b.left);
+    ar& make_nvp("right", b.right);
+    ar& make_nvp("above", b.above);
+    ar& make_nvp("below", b.below);
+}
+
+template <class Archive>
 void serialize(Archive& ar, TSuborder_place& p, const unsigned int)
 {
     ar& p.count;
