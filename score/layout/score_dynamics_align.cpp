@@ -174,9 +174,10 @@ void Score_system::alignDynamics(Score_layout& layout)
             continue;
         const std::int32_t staff_idx = hairpin->m_staff_idx;
         hairpin->resetAdjustY();
-        const float v = hairpin->m_conn_above
-                            ? lines[line] - (barlineTopY(staff_idx) - staff->m_center) - kBarlineReach * staff->m_spc
-                            : lines[line] - (barlineBottomY(staff_idx) - staff->m_center) + kBarlineReach * staff->m_spc;
+        const float v =
+            hairpin->m_conn_above
+                ? lines[line] - (barlineTopY(staff_idx) - staff->m_center) - kBarlineReach * staff->m_spc
+                : lines[line] - (barlineBottomY(staff_idx) - staff->m_center) + kBarlineReach * staff->m_spc;
         hairpin->adjustY(v);
     }
 }

@@ -229,8 +229,8 @@ struct Score_system {
     // Page coordinates: the tops (upper) and bottoms (lower) of the staff's
     // objects below the level, and the outlines of its connectors below it
     // (in both).
-    void collectLevelProfiles(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx,
-                              std::int32_t level, std::vector<TSegment>& upper, std::vector<TSegment>& lower);
+    void collectLevelProfiles(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
+                              std::vector<TSegment>& upper, std::vector<TSegment>& lower);
     // Hands the offsets of the lined-up text-like objects of every shown staff
     // whose y-map row is invalid to the layout's continuous y-maps.
     void recordContinuousLevels(Canvas_output* canvas, Score_layout& layout);

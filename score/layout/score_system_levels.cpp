@@ -144,8 +144,7 @@ void Score_system::stackLevels(Canvas_output* canvas, Score_layout& layout, bool
             continue;
         for (std::size_t i = 0; i < m_staves.size(); ++i) {
             if (!m_staves[i].m_is_hidden)
-                stackLevel(canvas, layout, static_cast<std::int32_t>(i), level, isLinedUpLevel(level),
-                           continuous_pass);
+                stackLevel(canvas, layout, static_cast<std::int32_t>(i), level, isLinedUpLevel(level), continuous_pass);
         }
     }
     if (!continuous_pass)
@@ -153,8 +152,7 @@ void Score_system::stackLevels(Canvas_output* canvas, Score_layout& layout, bool
 }
 
 void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx,
-                                        std::int32_t level, std::vector<TSegment>& upper,
-                                        std::vector<TSegment>& lower)
+                                        std::int32_t level, std::vector<TSegment>& upper, std::vector<TSegment>& lower)
 {
     upper.clear();
     lower.clear();
@@ -201,8 +199,8 @@ void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& lay
     }
 }
 
-void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx,
-                              std::int32_t level, bool line_up, bool continuous_pass)
+void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
+                              bool line_up, bool continuous_pass)
 {
     const Score_sys_staff* staff = getStaff(staff_idx);
     if (staff == nullptr)
@@ -363,8 +361,7 @@ void Score_system::recordContinuousLevels(Canvas_output*, Score_layout& layout)
                     continue;
                 if (const Score_stacked_text* text = object->stackedText())
                     layout.setContinuousExtent(i, staff.m_part_id, object->staffSide(),
-                                               static_cast<std::uint32_t>(object->m_object_level),
-                                               text->minYOffset());
+                                               static_cast<std::uint32_t>(object->m_object_level), text->minYOffset());
             }
         }
         if (new_row && layout.hasContinuousMap(i))

@@ -91,8 +91,7 @@ public:
 // slur). Without it the end adjustments are ignored, as a hairpin does.
 class Line_item : public Score_connector {
 public:
-    Line_item(std::int32_t objnum, std::int32_t level, std::uint8_t staff_idx, bool above,
-              std::vector<TPoint> points)
+    Line_item(std::int32_t objnum, std::int32_t level, std::uint8_t staff_idx, bool above, std::vector<TPoint> points)
         : m_points(std::move(points))
     {
         m_score_objnum = objnum;
@@ -133,8 +132,7 @@ public:
         const float x1 = m_points.back().x;
         for (const TPoint& p : m_points) {
             const float t = x1 == x0 ? 0.0f : (p.x - x0) / (x1 - x0);
-            options.m_outline.push_back(
-                TPoint{p.x, p.y + m_adjust_y + m_start_adjust * (1.0f - t) + m_end_adjust * t});
+            options.m_outline.push_back(TPoint{p.x, p.y + m_adjust_y + m_start_adjust * (1.0f - t) + m_end_adjust * t});
         }
     }
 

@@ -108,8 +108,7 @@ TEST(DynamicsAlign, AttachDynamicLeavesRoomForTheGlyph)
     const Case cases[] = {
         {"at the start: right extent and 0.7", at(1, 0, 1), at(1, 0, 1), at(2, 0, 1), kPiano, true, 6.7f, kUnset},
         {"a forte at the start: 1.5 less", at(1, 0, 1), at(1, 0, 1), at(2, 0, 1), kForte, true, 4.2f, kUnset},
-        {"at the end: shift, left extent and 7.2", at(2, 0, 1), at(1, 0, 1), at(2, 0, 1), kPiano, true, kUnset,
-         10.2f},
+        {"at the end: shift, left extent and 7.2", at(2, 0, 1), at(1, 0, 1), at(2, 0, 1), kPiano, true, kUnset, 10.2f},
         {"start and end on it: the start reaches back", at(1, 1, 4), at(1, 1, 4), at(1, 2, 8), kPiano, true,
          -3.0f - 3.5f * kSpace, 0.1f * kSpace + 3.0f},
         {"offsets compare cross-multiplied", at(1, 2, 8), at(1, 1, 4), at(2, 0, 1), kPiano, true, 6.7f, kUnset},
@@ -206,9 +205,11 @@ TEST(DynamicsAlign, HairpinsMeetingAtADynamicShareItsLine)
     };
     // Dynamics at the four measure starts, offsets -3, -2, -1 and -11.
     const Case cases[] = {
-        {"a chain: the last dynamic stands apart", {{0, 1}, {1, 2}},
+        {"a chain: the last dynamic stands apart",
+         {{0, 1}, {1, 2}},
          {-kHairpinRest - 2.0f, -kHairpinRest - 2.0f, -kHairpinRest - 2.0f, -11.0f}},
-        {"two lines joined by a third hairpin take the lower line", {{0, 1}, {2, 3}, {1, 2}},
+        {"two lines joined by a third hairpin take the lower line",
+         {{0, 1}, {2, 3}, {1, 2}},
          {-13.0f, -13.0f, -13.0f, -13.0f}},
     };
     for (const Case& c : cases) {

@@ -102,8 +102,7 @@ TEST(LevelStacking, OnlyLevelsAboveTheBaseMove)
         Level_fixture f(1);
         if (c.obstacle)
             f.add(0, std::make_unique<Obstacle>(40, TBounds{0.0f, 6.0f, 8.0f, 2.0f}));
-        Text_item* text =
-            f.add(0, std::make_unique<Text_item>(c.level, kAbove, TBounds{1.0f, 5.0f, 5.0f, 3.0f}, 3.0f));
+        Text_item* text = f.add(0, std::make_unique<Text_item>(c.level, kAbove, TBounds{1.0f, 5.0f, 5.0f, 3.0f}, 3.0f));
         text->m_y_offset = 0.5f;
         f.stack(false);
         EXPECT_EQ(text->m_y_offset, c.offset) << c.what;
@@ -148,8 +147,7 @@ TEST(LevelStacking, LinedUpLevelsTakeTheFarthestOffsetOfTheStaff)
     };
     // The first text needs 2 spaces down, the second none.
     const Case cases[] = {
-        {7150, -2.0f * kSpace}, {7199, -2.0f * kSpace}, {7240, -2.0f * kSpace},
-        {7200, 0.0f},           {7300, 0.0f},
+        {7150, -2.0f * kSpace}, {7199, -2.0f * kSpace}, {7240, -2.0f * kSpace}, {7200, 0.0f}, {7300, 0.0f},
     };
     for (const Case& c : cases) {
         Level_fixture f(2);
@@ -290,29 +288,43 @@ std::unique_ptr<Line_item> wedgeBelow(std::int32_t objnum, std::int32_t level, f
     const float top = kCenter - 6.0f;
     const float bottom = kCenter - 8.0f;
     return std::make_unique<Line_item>(
-        objnum, level, 0, false,
-        std::vector<TPoint>{{x0, top}, {x1, top}, {x1, bottom}, {x0, bottom}, {x0, top}});
+        objnum, level, 0, false, std::vector<TPoint>{{x0, top}, {x1, top}, {x1, bottom}, {x0, bottom}, {x0, top}});
+}
+
+// The same wedge above the staff, 6 to 8 units over the centre.
+std::unique_ptr<Line_item> wedgeAbove(std::int32_t objnum, std::int32_t level, float x0, float x1)
+{
+    auto wedge = wedgeBelow(objnum, level, x0, x1);
+    wedge->m_conn_above = true;
+    for (TPoint& point : wedge->m_points)
+        point.y = 2.0f * kCenter - point.y;
+    return wedge;
 }
 
 TEST(LevelStacking, LinkedHairpinsMoveTogether)
 {
     struct Case {
         const char* what;
+        bool above;
         bool linked;
         float first;
         float second;
     };
-    // Only the second wedge lies over a note reaching 12 under the centre:
-    // it must go down 6 and half a space more.
+    // Only the second wedge lies by a note reaching 12 from the centre on
+    // its side: it must move 6 and half a space more.
     const Case cases[] = {
-        {"linked: the first follows its partner", true, -7.0f, -7.0f},
-        {"unlinked: only the second moves", false, 0.0f, -7.0f},
+        {"below, linked: the first follows its partner", false, true, -7.0f, -7.0f},
+        {"below, unlinked: only the second moves", false, false, 0.0f, -7.0f},
+        {"above, linked: the first follows its partner", true, true, 7.0f, 7.0f},
+        {"above, unlinked: only the second moves", true, false, 0.0f, 7.0f},
     };
     for (const Case& c : cases) {
         Level_fixture f(2);
-        f.add(1, std::make_unique<Obstacle>(kNoteLevel, TBounds{2.0f, 8.0f, -10.0f, -12.0f}));
-        Line_item* first = f.addLine(wedgeBelow(21, 6300, 12.0f, 28.0f));
-        Line_item* second = f.addLine(wedgeBelow(22, 6300, 30.0f, 40.0f));
+        const TBounds note = c.above ? TBounds{2.0f, 8.0f, 12.0f, 10.0f} : TBounds{2.0f, 8.0f, -10.0f, -12.0f};
+        f.add(1, std::make_unique<Obstacle>(kNoteLevel, note));
+        Line_item* first = f.addLine(c.above ? wedgeAbove(21, 6300, 12.0f, 28.0f) : wedgeBelow(21, 6300, 12.0f, 28.0f));
+        Line_item* second =
+            f.addLine(c.above ? wedgeAbove(22, 6300, 30.0f, 40.0f) : wedgeBelow(22, 6300, 30.0f, 40.0f));
         first->m_link = c.linked ? 22 : 0;
         first->m_adjust_y = 5.0f;
         f.stack(false);
