@@ -210,6 +210,17 @@ TEST(LevelStacking, LevelsStackInOrderOnEachStaffAlone)
     EXPECT_EQ(unpushed->m_y_offset, 0.0f);
 }
 
+TEST(LevelStacking, ArrangeGrowsTheBoxesByWhatTheStackingPlaced)
+{
+    Level_fixture f(1);
+    f.add(0, deepNote());
+    Text_item* text = f.add(0, textBelow(7300));
+    f.system.arrange(nullptr, f.layout);
+    EXPECT_EQ(text->m_y_offset, -4.0f);
+    // The text's bottom, 7 under the centre, moved 4 further down.
+    EXPECT_EQ(f.system.m_frames[0].m_boxes[0].m_below, -11.0f);
+}
+
 TEST(LevelStacking, HiddenStavesAreLeftAlone)
 {
     Level_fixture f(1);
