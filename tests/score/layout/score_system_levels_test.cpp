@@ -273,24 +273,33 @@ TEST(LevelStacking, ProfilesHoldPartRectanglesAndConnectorOutlines)
     EXPECT_TRUE(same(lower, expected_lower));
 }
 
-TEST(LevelStacking, SlurEndsSitHalfASpaceAboveTheNotesNearThem)
+TEST(LevelStacking, SlurEndsSitHalfASpaceBeyondTheNotesNearThem)
 {
-    Level_fixture f(2);
-    // Zero-width note tops at each end of the slur: 6 above the centre at
-    // x 10, 3 above it at x 50.
-    f.add(0, std::make_unique<Obstacle>(kNoteLevel, TBounds{0.0f, 0.0f, 6.0f, 0.0f}));
-    f.add(1, std::make_unique<Obstacle>(kNoteLevel, TBounds{20.0f, 20.0f, 3.0f, 0.0f}));
-    Line_item* slur = f.addLine(std::make_unique<Line_item>(
-        9, 3000, 0, true,
-        std::vector<TPoint>{{10.0f, kCenter + 5.0f}, {30.0f, kCenter + 5.0f}, {50.0f, kCenter + 5.0f}}));
-    slur->m_moves_ends = true;
-    slur->m_adjust_y = 8.0f;
-    f.stack(false);
-    // Ends at 6 + 1 and 3 + 1; the outline then clears both notes by at
-    // least half a space, so it is not moved as a whole.
-    EXPECT_EQ(slur->m_start_adjust, 2.0f);
-    EXPECT_EQ(slur->m_end_adjust, -1.0f);
-    EXPECT_EQ(slur->m_adjust_y, 0.0f);
+    struct Case {
+        bool above;
+        float start;
+        float end;
+    };
+    // Zero-width notes at each end of the slur reach 6 from the centre at
+    // x 10 and 3 at x 50; the slur lies at 5, on the same side. Its ends go
+    // to 6 + 1 and 3 + 1, and the outline then clears both notes by half a
+    // space, so it is not moved as a whole.
+    const Case cases[] = {{true, 2.0f, -1.0f}, {false, -2.0f, 1.0f}};
+    for (const Case& c : cases) {
+        const float side = c.above ? 1.0f : -1.0f;
+        Level_fixture f(2);
+        f.add(0, std::make_unique<Obstacle>(kNoteLevel, TBounds{0.0f, 0.0f, side * 6.0f, side * 6.0f}));
+        f.add(1, std::make_unique<Obstacle>(kNoteLevel, TBounds{20.0f, 20.0f, side * 3.0f, side * 3.0f}));
+        const float y = kCenter + side * 5.0f;
+        Line_item* slur = f.addLine(
+            std::make_unique<Line_item>(9, 3000, 0, c.above, std::vector<TPoint>{{10.0f, y}, {30.0f, y}, {50.0f, y}}));
+        slur->m_moves_ends = true;
+        slur->m_adjust_y = 8.0f;
+        f.stack(false);
+        EXPECT_EQ(slur->m_start_adjust, c.start) << c.above;
+        EXPECT_EQ(slur->m_end_adjust, c.end) << c.above;
+        EXPECT_EQ(slur->m_adjust_y, 0.0f) << c.above;
+    }
 }
 
 // A wedge below the staff between x0 and x1, 6 to 8 units under the centre.
