@@ -149,6 +149,22 @@ std::int32_t Score_connector::linkedValue() const
     return 0;
 }
 
+float Score_connector::verticalAdjust() const
+{
+    return 0.0f;
+}
+
+std::int32_t Score_connector::dynamicsLine() const
+{
+    return 0;
+}
+
+void Score_connector::setDynamicsLine(std::int32_t) {}
+
+void Score_connector::setSqueezeStart(float) {}
+
+void Score_connector::setSqueezeEnd(float) {}
+
 bool Score_connector::isSingleBar() const
 {
     return false;

@@ -75,6 +75,15 @@ public:
     virtual void resetAdjustY();
     // The link to the marking that continues this one (hairpins).
     virtual std::int32_t linkedValue() const;
+    // The dynamics alignment (hairpins): the adjustment adjustY has summed,
+    // the dynamics line (0 for none) and the room left for a dynamic at the
+    // start and at the end, page units. The base has no line and keeps none
+    // of the writes.
+    virtual float verticalAdjust() const;
+    virtual std::int32_t dynamicsLine() const;
+    virtual void setDynamicsLine(std::int32_t line);
+    virtual void setSqueezeStart(float room);
+    virtual void setSqueezeEnd(float room);
     virtual bool isSingleBar() const;
     virtual bool isBeam() const;
     virtual bool isTuplet() const;

@@ -191,6 +191,11 @@ bool Score_object::connectorBounds(Score_pasteup_ctx&, TBounds&, TBounds&, std::
     return false;
 }
 
+Score_stacked_text* Score_object::stackedText()
+{
+    return nullptr;
+}
+
 void Score_object::getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std::int32_t)
 {
     getBounds(ctx, bounds, false);

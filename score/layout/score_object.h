@@ -8,6 +8,7 @@
 
 class Core_packet;
 class Canvas_output;
+class Score_stacked_text;
 struct Score_pasteup_ctx;
 struct Score_draw_opts;
 struct Score_drag_info;
@@ -77,6 +78,9 @@ public:
     virtual bool connectorBounds(Score_pasteup_ctx& ctx, TBounds& outline, TBounds& stem_box, std::int32_t level);
     // One sub-part (an objsub); the base gives getBounds without the flag.
     virtual void getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std::int32_t objsub);
+    // The placement that the level stacking moves, for text-like objects;
+    // null (the object is never moved) in the base.
+    virtual Score_stacked_text* stackedText();
 
     void copyMembers(Score_object& other) const;
     // Level = the kind's default level + offset.

@@ -9,6 +9,7 @@
 #include "score/values/edge_profile.h"
 #include "score/values/score_pos.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -185,7 +186,8 @@ struct Score_system {
     // Every frame's extents (the context gives canvas, layout and system),
     // then the boxes' widths.
     void recomputeFrameExtents(Score_pasteup_ctx& ctx, Score_document& document);
-    // Boxes grown by their objects and connectors, then the staves stacked.
+    // Levels stacked (with the dynamics alignment), boxes grown by their
+    // objects and connectors, then the staves stacked.
     void arrange(Canvas_output* canvas, Score_layout& layout);
     void growBoxesByObjects(Canvas_output* canvas, Score_layout& layout);
     void growBoxesByConnectors(Canvas_output* canvas, Score_layout& layout);
@@ -209,6 +211,41 @@ struct Score_system {
     void resetVertical();
     // Moves the system so that its top is at y; the staves follow.
     void moveTo(float y);
+    // A placement context for the box of the staff in the frame.
+    Score_pasteup_ctx boxContext(Canvas_output* canvas, Score_layout& layout, Score_frame& frame,
+                                 std::size_t staff_idx);
+    // A placement context for a connector drawn on the staff: no frame.
+    Score_pasteup_ctx staffContext(Canvas_output* canvas, Score_layout& layout, std::size_t staff_idx);
+
+    // ---- object level stacking (score_system_levels.cpp)
+    // Everything above the base level is moved, level by level from the
+    // lowest, clear of the lower levels of its staff; lined-up levels share
+    // one offset per staff and side. The first pass (continuous_pass false)
+    // clears and then runs the dynamics alignment; the continuous pass gives
+    // lined-up levels the strip-wide offsets of the layout's y-maps.
+    void stackLevels(Canvas_output* canvas, Score_layout& layout, bool continuous_pass);
+    void stackLevel(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
+                    bool line_up, bool continuous_pass);
+    // Page coordinates: the tops (upper) and bottoms (lower) of the staff's
+    // objects below the level, and the outlines of its connectors below it
+    // (in both).
+    void collectLevelProfiles(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
+                              std::vector<TSegment>& upper, std::vector<TSegment>& lower);
+    // Hands the offsets of the lined-up text-like objects of every shown staff
+    // whose y-map row is invalid to the layout's continuous y-maps.
+    void recordContinuousLevels(Canvas_output* canvas, Score_layout& layout);
+    // True when the connector is drawn on the staff: by its staff index, or
+    // by its part id and staff number.
+    bool connectorOnStaff(const Score_connector& connector, std::int32_t staff_idx) const;
+
+    // ---- dynamics alignment (score_dynamics_align.cpp)
+    // Chains of dynamics and hairpins (level 6300) that touch on one staff
+    // and side are put at one height; the hairpins learn the room their
+    // dynamics need.
+    void alignDynamics(Score_layout& layout);
+    // True when the dynamic stands at the hairpin's start or end; sets the
+    // hairpin's room for it there.
+    bool attachDynamic(Score_connector& hairpin, Score_object& dynamic, const Score_layout& layout);
 
 private:
     void edgeProfile(std::int32_t staff_idx, float Score_box::*edge, std::vector<TSpan>& profile) const;

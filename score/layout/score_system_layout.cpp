@@ -32,23 +32,29 @@ void raiseMarker(std::int32_t& marker, std::int32_t value)
         marker = value;
 }
 
-Score_pasteup_ctx boxContext(Canvas_output* canvas, Score_layout& layout, Score_system& system, Score_frame& frame,
-                             std::size_t staff_idx)
+}  // namespace
+
+Score_pasteup_ctx Score_system::boxContext(Canvas_output* canvas, Score_layout& layout, Score_frame& frame,
+                                           std::size_t staff_idx)
+{
+    Score_pasteup_ctx ctx = staffContext(canvas, layout, staff_idx);
+    ctx.m_frame = &frame;
+    ctx.m_box = &frame.m_boxes[staff_idx];
+    return ctx;
+}
+
+Score_pasteup_ctx Score_system::staffContext(Canvas_output* canvas, Score_layout& layout, std::size_t staff_idx)
 {
     Score_pasteup_ctx ctx;
     ctx.m_canvas = canvas;
     ctx.m_layout = &layout;
-    ctx.m_system = &system;
-    ctx.m_frame = &frame;
-    ctx.m_box = &frame.m_boxes[staff_idx];
+    ctx.m_system = this;
     ctx.m_staff_idx = static_cast<std::uint32_t>(staff_idx);
-    const Score_sys_staff& staff = system.m_staves[staff_idx];
+    const Score_sys_staff& staff = m_staves[staff_idx];
     ctx.m_staff_num = staff.m_staff_num;
-    system.fillStaffDrawInfo(staff, ctx);
+    fillStaffDrawInfo(staff, ctx);
     return ctx;
 }
-
-}  // namespace
 
 void Score_system::layoutFrames(float x)
 {
@@ -131,8 +137,8 @@ void Score_system::recomputeFrameExtents(Score_pasteup_ctx& ctx, Score_document&
 
 void Score_system::arrange(Canvas_output* canvas, Score_layout& layout)
 {
-    // The level stacking of objects and connectors, with the dynamics
-    // alignment, comes first here once it exists.
+    // The boxes grow by what the level stacking placed.
+    stackLevels(canvas, layout, false);
     growBoxesByObjects(canvas, layout);
     growBoxesByConnectors(canvas, layout);
     stackStaves(layout);
@@ -146,7 +152,7 @@ void Score_system::growBoxesByObjects(Canvas_output* canvas, Score_layout& layou
         for (Score_frame& frame : m_frames) {
             if (i >= frame.m_boxes.size())
                 continue;
-            Score_pasteup_ctx ctx = boxContext(canvas, layout, *this, frame, i);
+            Score_pasteup_ctx ctx = boxContext(canvas, layout, frame, i);
             Score_box& box = frame.m_boxes[i];
             for (const auto& object : box.m_objects) {
                 if (!object)
@@ -167,13 +173,8 @@ void Score_system::growBoxesByConnectors(Canvas_output* canvas, Score_layout& la
         const std::int32_t staff_idx = findStaffIndex(connector->m_part_id, connector->m_staff_num);
         if (staff_idx < 0)
             continue;
-        Score_pasteup_ctx ctx;
-        ctx.m_canvas = canvas;
-        ctx.m_layout = &layout;
-        ctx.m_system = this;
-        ctx.m_staff_idx = static_cast<std::uint32_t>(staff_idx);
+        Score_pasteup_ctx ctx = staffContext(canvas, layout, static_cast<std::size_t>(staff_idx));
         ctx.m_staff_num = connector->m_staff_num;
-        fillStaffDrawInfo(m_staves[static_cast<std::size_t>(staff_idx)], ctx);
         Score_draw_opts options;
         options.m_outline_only = true;
         connector->draw(ctx, options);
@@ -214,7 +215,7 @@ void Score_system::computeFullBounds(Canvas_output* canvas, Score_layout& layout
         for (Score_frame& frame : m_frames) {
             if (i >= frame.m_boxes.size())
                 continue;
-            Score_pasteup_ctx ctx = boxContext(canvas, layout, *this, frame, i);
+            Score_pasteup_ctx ctx = boxContext(canvas, layout, frame, i);
             Score_box& box = frame.m_boxes[i];
             box.computeHitExtents(ctx, static_cast<std::uint32_t>(i));
             // As the box stores them: relative to the staff centre.

@@ -1,0 +1,370 @@
+// Score_system object level stacking: every item above the base level is
+// moved, level by level from the lowest, clear of the lower levels of its
+// staff. Text-like objects get a vertical offset; connectors get their ends
+// and then their whole outline moved. Lined-up levels give every object of
+// the level on a staff one offset, and in the continuous view the offset the
+// layout keeps for the staff row.
+#include "score/layout/score_system.h"
+
+#include "score/layout/score_connector.h"
+#include "score/layout/score_draw_opts.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_layout_types.h"
+#include "score/layout/score_object.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_stacked_text.h"
+#include "score_tools/score_tables.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace {
+
+// Object kinds whose default levels the stacking relies on.
+constexpr std::int32_t kBaseLevelKind = 47;
+constexpr std::int32_t kLinedUpLevelKind = 13;
+constexpr std::int32_t kDynamicsLevelKind = 25;
+// Staff spaces: how far in from each end of a connector its end looks for
+// what it must clear.
+constexpr float kConnectorEndReach = 0.35f;
+
+std::int32_t levelOf(std::int32_t kind)
+{
+    return static_cast<std::int32_t>(defaultObjectLevel(kind));
+}
+
+bool isLinedUpLevel(std::int32_t level)
+{
+    return level >= 0 && isLyricBandLevel(static_cast<std::uint32_t>(level));
+}
+
+void addRect(std::vector<TSegment>& upper, std::vector<TSegment>& lower, const TBounds& bounds, float dx, float dy)
+{
+    const TEdge_box box{bounds.left + dx, bounds.right + dx, bounds.above + dy, bounds.below + dy};
+    addTopEdge(upper, box);
+    addBottomEdge(lower, box);
+}
+
+std::vector<TEdge_point> edgePoints(const std::vector<TPoint>& outline)
+{
+    std::vector<TEdge_point> points;
+    points.reserve(outline.size());
+    for (const TPoint& point : outline)
+        points.push_back(TEdge_point{point.x, point.y});
+    return points;
+}
+
+// The connector and its linked partner on one staff, moved as one.
+class Stacked_pair {
+public:
+    Stacked_pair(Score_connector& first, Score_connector* partner) : m_first(first), m_partner(partner) {}
+
+    void resetAdjustY()
+    {
+        m_first.resetAdjustY();
+        if (m_partner != nullptr)
+            m_partner->resetAdjustY();
+    }
+
+    void adjustY(float dy)
+    {
+        m_first.adjustY(dy);
+        if (m_partner != nullptr)
+            m_partner->adjustY(dy);
+    }
+
+    // One outline per connector; empty ones are left out.
+    std::vector<std::vector<TPoint>> outlines(Score_pasteup_ctx& ctx) const
+    {
+        std::vector<std::vector<TPoint>> result;
+        for (Score_connector* connector : {&m_first, m_partner}) {
+            if (connector == nullptr)
+                continue;
+            Score_draw_opts options;
+            options.m_outline_only = true;
+            connector->draw(ctx, options);
+            if (!options.m_outline.empty())
+                result.push_back(std::move(options.m_outline));
+        }
+        return result;
+    }
+
+    Score_connector& first() { return m_first; }
+
+private:
+    Score_connector& m_first;
+    Score_connector* m_partner;
+};
+
+}  // namespace
+
+bool Score_system::connectorOnStaff(const Score_connector& connector, std::int32_t staff_idx) const
+{
+    if (connector.m_staff_idx != Score_connector::kNoStaff && connector.m_staff_idx == staff_idx)
+        return true;
+    return findStaffIndex(connector.m_part_id, connector.m_staff_num) == staff_idx;
+}
+
+void Score_system::stackLevels(Canvas_output* canvas, Score_layout& layout, bool continuous_pass)
+{
+    const std::int32_t dynamics_level = levelOf(kDynamicsLevelKind);
+    std::set<std::int32_t> levels;
+    for (std::size_t i = 0; i < m_staves.size(); ++i) {
+        if (m_staves[i].m_is_hidden)
+            continue;
+        for (Score_frame& frame : m_frames) {
+            if (i >= frame.m_boxes.size())
+                continue;
+            for (const auto& object : frame.m_boxes[i].m_objects) {
+                if (!object)
+                    continue;
+                levels.insert(object->m_object_level);
+                if (continuous_pass || object->m_object_level != dynamics_level)
+                    continue;
+                if (Score_stacked_text* text = object->stackedText())
+                    text->setDynamicsLine(0);
+            }
+        }
+    }
+    for (const auto& connector : m_connectors) {
+        if (!connector)
+            continue;
+        levels.insert(connector->m_object_level);
+        if (continuous_pass || connector->m_object_level != dynamics_level)
+            continue;
+        connector->setDynamicsLine(0);
+        connector->setSqueezeStart(0.0f);
+        connector->setSqueezeEnd(0.0f);
+    }
+
+    const std::int32_t base_level = levelOf(kBaseLevelKind);
+    for (const std::int32_t level : levels) {
+        if (level <= base_level)
+            continue;
+        for (std::size_t i = 0; i < m_staves.size(); ++i) {
+            if (!m_staves[i].m_is_hidden)
+                stackLevel(canvas, layout, static_cast<std::int32_t>(i), level, isLinedUpLevel(level), continuous_pass);
+        }
+    }
+    if (!continuous_pass)
+        alignDynamics(layout);
+}
+
+void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx,
+                                        std::int32_t level, std::vector<TSegment>& upper, std::vector<TSegment>& lower)
+{
+    upper.clear();
+    lower.clear();
+    const Score_sys_staff* staff = getStaff(staff_idx);
+    if (staff == nullptr)
+        return;
+    const auto index = static_cast<std::size_t>(staff_idx);
+    const float center = staff->m_center;
+    for (Score_frame& frame : m_frames) {
+        if (index >= frame.m_boxes.size())
+            continue;
+        Score_pasteup_ctx ctx = boxContext(canvas, layout, frame, index);
+        for (const auto& object : frame.m_boxes[index].m_objects) {
+            if (!object || object->m_object_level >= level)
+                continue;
+            TBounds outline;
+            TBounds stem;
+            if (object->connectorBounds(ctx, outline, stem, level)) {
+                addRect(upper, lower, outline, frame.m_x, center);
+                addRect(upper, lower, stem, frame.m_x, center);
+            } else {
+                TBounds bounds;
+                object->getBounds(ctx, bounds, false);
+                addRect(upper, lower, bounds, frame.m_x, center);
+            }
+        }
+    }
+    Score_pasteup_ctx ctx = staffContext(canvas, layout, index);
+    for (const auto& connector : m_connectors) {
+        if (!connector || connector->m_object_level >= level || !connectorOnStaff(*connector, staff_idx))
+            continue;
+        Score_draw_opts options;
+        options.m_outline_only = true;
+        connector->draw(ctx, options);
+        for (std::size_t k = 1; k < options.m_outline.size(); ++k) {
+            TPoint a = options.m_outline[k - 1];
+            TPoint b = options.m_outline[k];
+            if (b.x < a.x)
+                std::swap(a, b);
+            const TSegment segment{a.x, a.y, b.x, b.y};
+            upper.push_back(segment);
+            lower.push_back(segment);
+        }
+    }
+}
+
+void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
+                              bool line_up, bool continuous_pass)
+{
+    const Score_sys_staff* staff = getStaff(staff_idx);
+    if (staff == nullptr)
+        return;
+    const auto index = static_cast<std::size_t>(staff_idx);
+    const bool continuous_view = continuous_pass && layout.isContinuous();
+    if (continuous_view && !layout.isContinuousMapInvalid(index))
+        return;
+
+    std::vector<TSegment> upper;
+    std::vector<TSegment> lower;
+    collectLevelProfiles(canvas, layout, staff_idx, level, upper, lower);
+    const float c = staff->m_center;
+    const float spc = staff->m_spc;
+    float down = 0.0f;
+    float up = 0.0f;
+
+    for (Score_frame& frame : m_frames) {
+        if (index >= frame.m_boxes.size())
+            continue;
+        Score_pasteup_ctx ctx = boxContext(canvas, layout, frame, index);
+        for (const auto& object : frame.m_boxes[index].m_objects) {
+            if (!object || object->m_object_level != level)
+                continue;
+            Score_stacked_text* text = object->stackedText();
+            if (text == nullptr || text->hasFixedStaffDistance())
+                continue;
+            text->setYOffset(0.0f);
+            TBounds bounds;
+            object->getBounds(ctx, bounds, false);
+            const float top = bounds.above + text->paddingTop() * spc + c;
+            const float bottom = bounds.below - text->paddingBottom() * spc + c;
+            const float from = frame.m_x + bounds.left;
+            const float to = frame.m_x + bounds.right;
+            const float line = c + text->defaultStaffDistance(*staff);
+            float reach = c;
+            if (object->staffSide() == kStaffSideAbove) {
+                maxYInRange(upper, from, to, reach);
+                const float shift = std::max(line, reach) - bottom;
+                if (shift > 0.0f) {
+                    text->setYOffset(shift);
+                    up = std::max(up, shift);
+                }
+            } else {
+                minYInRange(lower, from, to, reach);
+                const float shift = std::min(line, reach) - top;
+                if (shift < 0.0f) {
+                    text->setYOffset(shift);
+                    down = std::min(down, shift);
+                }
+            }
+            text->setMinYOffset(text->yOffset());
+        }
+    }
+
+    const std::int32_t connector_threshold = levelOf(kLinedUpLevelKind);
+    const float half = spc * 0.5f;
+    const float reach = layout.spacesToUnits(kConnectorEndReach);
+    std::set<std::int32_t> handled_partners;
+    Score_pasteup_ctx ctx = staffContext(canvas, layout, index);
+    for (const auto& connector : m_connectors) {
+        if (!connector || connector->m_object_level != level || !connectorOnStaff(*connector, staff_idx))
+            continue;
+        if (handled_partners.count(connector->m_score_objnum) != 0)
+            continue;
+        if (continuous_pass && level < connector_threshold)
+            continue;
+        Score_connector* partner = nullptr;
+        if (const std::int32_t link = connector->linkedValue(); link != 0) {
+            for (const auto& other : m_connectors) {
+                if (other && other->m_score_objnum == link) {
+                    partner = other.get();
+                    break;
+                }
+            }
+            if (partner == connector.get())
+                partner = nullptr;
+            handled_partners.insert(link);
+        }
+        Stacked_pair pair(*connector, partner);
+        pair.resetAdjustY();
+        const std::vector<std::vector<TPoint>> outlines = pair.outlines(ctx);
+        if (outlines.empty())
+            continue;
+        float w = outlines.front().front().x;
+        float u = w;
+        float lo = outlines.front().front().y;
+        float hi = lo;
+        for (const std::vector<TPoint>& outline : outlines) {
+            for (const TPoint& point : outline) {
+                w = std::min(w, point.x);
+                u = std::max(u, point.x);
+                lo = std::min(lo, point.y);
+                hi = std::max(hi, point.y);
+            }
+        }
+        const bool above = connector->m_conn_above;
+        float near_start = c;
+        float near_end = c;
+        if (above) {
+            maxYInRange(upper, w, w + reach, near_start);
+            maxYInRange(upper, u - reach, u, near_end);
+            pair.first().adjustStartY(half - (lo - near_start));
+            pair.first().adjustEndY(half - (lo - near_end));
+        } else {
+            minYInRange(lower, w, w + reach, near_start);
+            minYInRange(lower, u - reach, u, near_end);
+            pair.first().adjustStartY(near_start - hi - half);
+            pair.first().adjustEndY(near_end - hi - half);
+        }
+        float gap = above ? kPolylineGapNoMinimum : kPolylineGapNoMaximum;
+        for (const std::vector<TPoint>& outline : pair.outlines(ctx)) {
+            const float g = polylineGap(above ? upper : lower, edgePoints(outline), above);
+            gap = above ? std::min(gap, g) : std::max(gap, g);
+        }
+        if (above && gap < half)
+            pair.adjustY(half - gap);
+        else if (!above && gap > -half)
+            pair.adjustY(-gap - half);
+    }
+
+    if (!line_up)
+        return;
+    for (Score_frame& frame : m_frames) {
+        if (index >= frame.m_boxes.size())
+            continue;
+        for (const auto& object : frame.m_boxes[index].m_objects) {
+            if (!object || object->m_object_level != level)
+                continue;
+            Score_stacked_text* text = object->stackedText();
+            if (text == nullptr)
+                continue;
+            const std::int32_t side = object->staffSide();
+            float offset = side == kStaffSideAbove ? up : down;
+            if (continuous_view) {
+                offset = 0.0f;
+                layout.continuousExtent(index, side, static_cast<std::uint32_t>(level), offset);
+            }
+            text->setYOffset(offset);
+        }
+    }
+}
+
+void Score_system::recordContinuousLevels(Canvas_output*, Score_layout& layout)
+{
+    for (std::size_t i = 0; i < m_staves.size(); ++i) {
+        const Score_sys_staff& staff = m_staves[i];
+        if (staff.m_is_hidden || !layout.isContinuousMapInvalid(i))
+            continue;
+        // A row made here is new, and stays invalid until the strip is
+        // aligned: the next chunks must still add to it.
+        const bool new_row = !layout.hasContinuousMap(i);
+        for (Score_frame& frame : m_frames) {
+            if (i >= frame.m_boxes.size())
+                continue;
+            for (const auto& object : frame.m_boxes[i].m_objects) {
+                if (!object || !isLinedUpLevel(object->m_object_level))
+                    continue;
+                if (const Score_stacked_text* text = object->stackedText())
+                    layout.setContinuousExtent(i, staff.m_part_id, object->staffSide(),
+                                               static_cast<std::uint32_t>(object->m_object_level), text->minYOffset());
+            }
+        }
+        if (new_row && layout.hasContinuousMap(i))
+            layout.m_continuous_ymaps[i].m_invalid = true;
+    }
+}

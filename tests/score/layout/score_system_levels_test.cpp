@@ -1,0 +1,463 @@
+// Object level stacking: texts moved clear of lower levels, lined-up levels
+// sharing one offset, connectors clearing what lies under their ends and
+// outline, and the continuous strip's stored offsets.
+#include "score/layout/score_layout.h"
+#include "score/layout/score_system.h"
+
+#include "tests/score/layout/level_test_items.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using level_test::Line_item;
+using level_test::Obstacle;
+using level_test::Text_item;
+
+constexpr std::int32_t kAbove = 2;
+constexpr std::int32_t kBelow = 3;
+constexpr std::int32_t kNoteLevel = 50;
+// Away from 0, so that a mix of page and staff-relative y shows.
+constexpr float kCenter = -30.0f;
+// Page units per staff space, for the staff and the layout alike.
+constexpr float kSpace = 2.0f;
+constexpr float kFrameWidth = 20.0f;
+constexpr float kFirstFrameX = 10.0f;
+
+// One five-line staff centred at kCenter, frames of kFrameWidth from
+// kFirstFrameX.
+struct Level_fixture {
+    Score_layout layout;
+    Score_system system;
+
+    explicit Level_fixture(std::size_t frames)
+    {
+        layout.m_space_height = kSpace;
+        Score_sys_staff staff;
+        staff.m_part_id = 1;
+        staff.m_staff_num = 1;
+        staff.setLineCount(5);
+        staff.m_spc = kSpace;
+        staff.m_center = kCenter;
+        system.appendStaff(staff);
+        for (std::size_t i = 0; i < frames; ++i) {
+            Score_frame frame;
+            frame.m_width = kFrameWidth;
+            frame.m_x = kFirstFrameX + kFrameWidth * static_cast<float>(i);
+            frame.resizeBoxes(1);
+            system.m_frames.push_back(std::move(frame));
+        }
+    }
+
+    template <typename T>
+    T* add(std::size_t frame, std::unique_ptr<T> object)
+    {
+        T* raw = object.get();
+        system.m_frames[frame].m_boxes[0].m_objects.push_back(std::move(object));
+        return raw;
+    }
+
+    Line_item* addLine(std::unique_ptr<Line_item> line)
+    {
+        Line_item* raw = line.get();
+        system.m_connectors.push_back(std::move(line));
+        return raw;
+    }
+
+    void stack(bool continuous_pass) { system.stackLevels(nullptr, layout, continuous_pass); }
+};
+
+// A text below the staff whose own place is 5 to 7 units under the centre.
+std::unique_ptr<Text_item> textBelow(std::int32_t level)
+{
+    return std::make_unique<Text_item>(level, kBelow, TBounds{1.0f, 5.0f, -5.0f, -7.0f}, -5.0f);
+}
+
+// A note that reaches 9 units under the centre: a text below it must go 4
+// units (2 spaces) down.
+std::unique_ptr<Obstacle> deepNote()
+{
+    return std::make_unique<Obstacle>(kNoteLevel, TBounds{0.0f, 6.0f, -6.0f, -9.0f});
+}
+
+TEST(LevelStacking, OnlyLevelsAboveTheBaseMove)
+{
+    struct Case {
+        const char* what;
+        std::int32_t level;
+        bool obstacle;
+        float offset;
+    };
+    // The text rests on its default line 3 units above the centre; the
+    // obstacle reaches 8.
+    const Case cases[] = {
+        {"the default level stays", 47, true, 0.5f},
+        {"the base level stays", 100, true, 0.5f},
+        {"the first level above the base clears the obstacle", 101, true, 5.0f},
+        {"nothing underneath: no offset", 101, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Level_fixture f(1);
+        if (c.obstacle)
+            f.add(0, std::make_unique<Obstacle>(40, TBounds{0.0f, 6.0f, 8.0f, 2.0f}));
+        Text_item* text = f.add(0, std::make_unique<Text_item>(c.level, kAbove, TBounds{1.0f, 5.0f, 5.0f, 3.0f}, 3.0f));
+        text->m_y_offset = 0.5f;
+        f.stack(false);
+        EXPECT_EQ(text->m_y_offset, c.offset) << c.what;
+    }
+}
+
+TEST(LevelStacking, PaddingAndDefaultLineDecideTheShift)
+{
+    struct Case {
+        const char* what;
+        std::int32_t side;
+        float padding;
+        float default_distance;
+        float offset;
+    };
+    // Above: bounds 3..5 over an obstacle topping at 8. Below: bounds -5..-7
+    // over one bottoming at -9.
+    const Case cases[] = {
+        {"above, bottom padding of 1 space", kAbove, 1.0f, 4.0f, 7.0f},
+        {"above, default line beyond the obstacle", kAbove, 0.0f, 12.0f, 9.0f},
+        {"below, top padding of 1 space", kBelow, 1.0f, -5.0f, -6.0f},
+        {"below, default line beyond the obstacle", kBelow, 0.0f, -12.0f, -7.0f},
+    };
+    for (const Case& c : cases) {
+        Level_fixture f(1);
+        f.add(0, std::make_unique<Obstacle>(kNoteLevel, TBounds{0.0f, 6.0f, 8.0f, -9.0f}));
+        const TBounds bounds = c.side == kAbove ? TBounds{1.0f, 5.0f, 5.0f, 3.0f} : TBounds{1.0f, 5.0f, -5.0f, -7.0f};
+        Text_item* text = f.add(0, std::make_unique<Text_item>(7300, c.side, bounds, c.default_distance));
+        text->m_padding_top = c.padding;
+        text->m_padding_bottom = c.padding;
+        f.stack(false);
+        EXPECT_EQ(text->m_y_offset, c.offset) << c.what;
+        EXPECT_EQ(text->m_min_y_offset, c.offset) << c.what;
+    }
+}
+
+TEST(LevelStacking, LinedUpLevelsTakeTheFarthestOffsetOfTheStaff)
+{
+    struct Case {
+        std::int32_t level;
+        float second;
+    };
+    // The first text needs 2 spaces down, the second none.
+    const Case cases[] = {
+        {7150, -2.0f * kSpace}, {7199, -2.0f * kSpace}, {7240, -2.0f * kSpace}, {7200, 0.0f}, {7300, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Level_fixture f(2);
+        f.add(0, deepNote());
+        Text_item* first = f.add(0, textBelow(c.level));
+        Text_item* second = f.add(1, textBelow(c.level));
+        f.stack(false);
+        EXPECT_EQ(first->m_y_offset, -2.0f * kSpace) << c.level;
+        EXPECT_EQ(second->m_y_offset, c.second) << c.level;
+        // What each needed alone is kept for the continuous strip.
+        EXPECT_EQ(first->m_min_y_offset, -2.0f * kSpace) << c.level;
+        EXPECT_EQ(second->m_min_y_offset, 0.0f) << c.level;
+    }
+}
+
+TEST(LevelStacking, FixedStaffDistanceKeepsItsOffsetUnlessLinedUp)
+{
+    struct Case {
+        const char* what;
+        std::int32_t level;
+        float offset;
+    };
+    const Case cases[] = {
+        {"not lined up: kept", 7300, 1.5f},
+        {"lined up with the text that moved", 7150, -2.0f * kSpace},
+    };
+    for (const Case& c : cases) {
+        Level_fixture f(2);
+        f.add(0, deepNote());
+        f.add(0, textBelow(c.level));
+        Text_item* fixed = f.add(1, textBelow(c.level));
+        fixed->m_fixed_staff_dis = true;
+        fixed->m_y_offset = 1.5f;
+        f.add(1, deepNote());
+        f.stack(false);
+        EXPECT_EQ(fixed->m_y_offset, c.offset) << c.what;
+    }
+}
+
+TEST(LevelStacking, LevelsStackInOrderOnEachStaffAlone)
+{
+    Level_fixture f(1);
+    Score_sys_staff other = f.system.m_staves[0];
+    other.m_part_id = 2;
+    other.m_center = kCenter - 40.0f;
+    f.system.appendStaff(other);
+    f.system.m_frames[0].resizeBoxes(2);
+    f.add(0, deepNote());
+    // The lower text moves 4 down; the higher one then clears it too.
+    Text_item* lower = f.add(0, textBelow(7300));
+    Text_item* higher = f.add(0, textBelow(7400));
+    // Alone on the second staff: the note of the first does not push it.
+    auto alone = textBelow(7300);
+    Text_item* unpushed = alone.get();
+    f.system.m_frames[0].m_boxes[1].m_objects.push_back(std::move(alone));
+    f.stack(false);
+    EXPECT_EQ(lower->m_y_offset, -4.0f);
+    // Its top at -5 must reach the lower text's bottom at -11.
+    EXPECT_EQ(higher->m_y_offset, -6.0f);
+    EXPECT_EQ(unpushed->m_y_offset, 0.0f);
+}
+
+TEST(LevelStacking, ArrangeGrowsTheBoxesByWhatTheStackingPlaced)
+{
+    Level_fixture f(1);
+    f.add(0, deepNote());
+    Text_item* text = f.add(0, textBelow(7300));
+    f.system.arrange(nullptr, f.layout);
+    EXPECT_EQ(text->m_y_offset, -4.0f);
+    // The text's bottom, 7 under the centre, moved 4 further down.
+    EXPECT_EQ(f.system.m_frames[0].m_boxes[0].m_below, -11.0f);
+}
+
+TEST(LevelStacking, HiddenStavesAreLeftAlone)
+{
+    Level_fixture f(1);
+    f.system.m_staves[0].m_is_hidden = true;
+    f.add(0, deepNote());
+    Text_item* text = f.add(0, textBelow(7300));
+    text->m_y_offset = 0.25f;
+    f.stack(false);
+    EXPECT_EQ(text->m_y_offset, 0.25f);
+}
+
+TEST(LevelStacking, ProfilesHoldPartRectanglesAndConnectorOutlines)
+{
+    Level_fixture f(2);
+    Obstacle* note = f.add(1, std::make_unique<Obstacle>(kNoteLevel, TBounds{0.0f, 10.0f, 20.0f, -20.0f}));
+    note->m_has_parts = true;
+    note->m_head = TBounds{0.0f, 2.0f, 1.0f, -1.0f};
+    note->m_stem = TBounds{1.0f, 2.0f, 7.0f, 1.0f};
+    // Drawn right to left: stored left to right.
+    f.addLine(std::make_unique<Line_item>(5, 60, 0, true, std::vector<TPoint>{{40.0f, 3.0f}, {35.0f, 4.0f}}));
+    // Not below the level, or on another staff: left out.
+    f.add(1, std::make_unique<Obstacle>(7300, TBounds{0.0f, 1.0f, 50.0f, -50.0f}));
+    f.addLine(std::make_unique<Line_item>(6, 7300, 0, true, std::vector<TPoint>{{0.0f, 50.0f}, {1.0f, 50.0f}}));
+    f.addLine(std::make_unique<Line_item>(7, 60, 3, true, std::vector<TPoint>{{0.0f, 50.0f}, {1.0f, 50.0f}}));
+
+    std::vector<TSegment> upper;
+    std::vector<TSegment> lower;
+    f.system.collectLevelProfiles(nullptr, f.layout, 0, 7300, upper, lower);
+    const float x = kFirstFrameX + kFrameWidth;
+    const std::vector<TSegment> expected_upper = {
+        {x, kCenter + 1.0f, x + 2.0f, kCenter + 1.0f},
+        {x + 1.0f, kCenter + 7.0f, x + 2.0f, kCenter + 7.0f},
+        {35.0f, 4.0f, 40.0f, 3.0f},
+    };
+    const std::vector<TSegment> expected_lower = {
+        {x, kCenter - 1.0f, x + 2.0f, kCenter - 1.0f},
+        {x + 1.0f, kCenter + 1.0f, x + 2.0f, kCenter + 1.0f},
+        {35.0f, 4.0f, 40.0f, 3.0f},
+    };
+    const auto same = [](const std::vector<TSegment>& a, const std::vector<TSegment>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i].x0 != b[i].x0 || a[i].y0 != b[i].y0 || a[i].x1 != b[i].x1 || a[i].y1 != b[i].y1)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(same(upper, expected_upper));
+    EXPECT_TRUE(same(lower, expected_lower));
+}
+
+TEST(LevelStacking, SlurEndsSitHalfASpaceBeyondTheNotesNearThem)
+{
+    struct Case {
+        bool above;
+        float start;
+        float end;
+    };
+    // Zero-width notes at each end of the slur reach 6 from the centre at
+    // x 10 and 3 at x 50; the slur lies at 5, on the same side. Its ends go
+    // to 6 + 1 and 3 + 1, and the outline then clears both notes by half a
+    // space, so it is not moved as a whole.
+    const Case cases[] = {{true, 2.0f, -1.0f}, {false, -2.0f, 1.0f}};
+    for (const Case& c : cases) {
+        const float side = c.above ? 1.0f : -1.0f;
+        Level_fixture f(2);
+        f.add(0, std::make_unique<Obstacle>(kNoteLevel, TBounds{0.0f, 0.0f, side * 6.0f, side * 6.0f}));
+        f.add(1, std::make_unique<Obstacle>(kNoteLevel, TBounds{20.0f, 20.0f, side * 3.0f, side * 3.0f}));
+        const float y = kCenter + side * 5.0f;
+        Line_item* slur = f.addLine(
+            std::make_unique<Line_item>(9, 3000, 0, c.above, std::vector<TPoint>{{10.0f, y}, {30.0f, y}, {50.0f, y}}));
+        slur->m_moves_ends = true;
+        slur->m_adjust_y = 8.0f;
+        f.stack(false);
+        EXPECT_EQ(slur->m_start_adjust, c.start) << c.above;
+        EXPECT_EQ(slur->m_end_adjust, c.end) << c.above;
+        EXPECT_EQ(slur->m_adjust_y, 0.0f) << c.above;
+    }
+}
+
+// A wedge below the staff between x0 and x1, 6 to 8 units under the centre.
+std::unique_ptr<Line_item> wedgeBelow(std::int32_t objnum, std::int32_t level, float x0, float x1)
+{
+    const float top = kCenter - 6.0f;
+    const float bottom = kCenter - 8.0f;
+    return std::make_unique<Line_item>(
+        objnum, level, 0, false, std::vector<TPoint>{{x0, top}, {x1, top}, {x1, bottom}, {x0, bottom}, {x0, top}});
+}
+
+// The same wedge above the staff, 6 to 8 units over the centre.
+std::unique_ptr<Line_item> wedgeAbove(std::int32_t objnum, std::int32_t level, float x0, float x1)
+{
+    auto wedge = wedgeBelow(objnum, level, x0, x1);
+    wedge->m_conn_above = true;
+    for (TPoint& point : wedge->m_points)
+        point.y = 2.0f * kCenter - point.y;
+    return wedge;
+}
+
+TEST(LevelStacking, LinkedHairpinsMoveTogether)
+{
+    struct Case {
+        const char* what;
+        bool above;
+        bool linked;
+        float first;
+        float second;
+    };
+    // Only the second wedge lies by a note reaching 12 from the centre on
+    // its side: it must move 6 and half a space more.
+    const Case cases[] = {
+        {"below, linked: the first follows its partner", false, true, -7.0f, -7.0f},
+        {"below, unlinked: only the second moves", false, false, 0.0f, -7.0f},
+        {"above, linked: the first follows its partner", true, true, 7.0f, 7.0f},
+        {"above, unlinked: only the second moves", true, false, 0.0f, 7.0f},
+    };
+    for (const Case& c : cases) {
+        Level_fixture f(2);
+        const TBounds note = c.above ? TBounds{2.0f, 8.0f, 12.0f, 10.0f} : TBounds{2.0f, 8.0f, -10.0f, -12.0f};
+        f.add(1, std::make_unique<Obstacle>(kNoteLevel, note));
+        Line_item* first = f.addLine(c.above ? wedgeAbove(21, 6300, 12.0f, 28.0f) : wedgeBelow(21, 6300, 12.0f, 28.0f));
+        Line_item* second =
+            f.addLine(c.above ? wedgeAbove(22, 6300, 30.0f, 40.0f) : wedgeBelow(22, 6300, 30.0f, 40.0f));
+        first->m_link = c.linked ? 22 : 0;
+        first->m_adjust_y = 5.0f;
+        f.stack(false);
+        EXPECT_EQ(first->m_adjust_y, c.first) << c.what;
+        EXPECT_EQ(second->m_adjust_y, c.second) << c.what;
+    }
+}
+
+TEST(LevelStacking, ContinuousPassLeavesConnectorsBelowTheLinedUpLevels)
+{
+    struct Case {
+        const char* what;
+        std::int32_t level;
+        bool continuous_pass;
+        float adjust;
+    };
+    const Case cases[] = {
+        {"continuous pass, level 6300: untouched", 6300, true, 3.0f},
+        {"first pass, level 6300: moved", 6300, false, -7.0f},
+        {"continuous pass, level 7150: moved", 7150, true, -7.0f},
+        {"continuous pass, level 7160: moved", 7160, true, -7.0f},
+    };
+    for (const Case& c : cases) {
+        Level_fixture f(1);
+        f.layout.m_page_mode = kPageModeContinuous;
+        f.add(0, std::make_unique<Obstacle>(kNoteLevel, TBounds{2.0f, 8.0f, -10.0f, -12.0f}));
+        Line_item* wedge = f.addLine(wedgeBelow(21, c.level, 10.0f, 30.0f));
+        wedge->m_adjust_y = 3.0f;
+        f.stack(c.continuous_pass);
+        EXPECT_EQ(wedge->m_adjust_y, c.adjust) << c.what;
+    }
+}
+
+TEST(LevelStacking, FirstPassClearsTheDynamicsLinesOfLevel6300)
+{
+    struct Case {
+        bool continuous_pass;
+        std::int32_t level;
+        bool cleared;
+    };
+    const Case cases[] = {{false, 6300, true}, {true, 6300, false}, {false, 6301, false}};
+    for (const Case& c : cases) {
+        Level_fixture f(1);
+        Line_item* wedge = f.addLine(wedgeBelow(21, c.level, 10.0f, 30.0f));
+        wedge->m_line = 4;
+        wedge->m_squeeze_start = 9.0f;
+        wedge->m_squeeze_end = 8.0f;
+        Text_item* dynamic = f.add(0, textBelow(c.level));
+        dynamic->m_line = 4;
+        f.stack(c.continuous_pass);
+        EXPECT_EQ(wedge->m_line, c.cleared ? 0 : 4) << c.level << c.continuous_pass;
+        EXPECT_EQ(wedge->m_squeeze_start, c.cleared ? 0.0f : 9.0f) << c.level << c.continuous_pass;
+        EXPECT_EQ(wedge->m_squeeze_end, c.cleared ? 0.0f : 8.0f) << c.level << c.continuous_pass;
+        EXPECT_EQ(dynamic->m_line, c.cleared ? 0 : 4) << c.level << c.continuous_pass;
+    }
+}
+
+TEST(LevelStacking, ContinuousStripLinesUpAcrossChunks)
+{
+    struct Case {
+        const char* what;
+        bool row_valid;
+        float offset;
+    };
+    const Case cases[] = {
+        {"an invalid row takes the strip's farthest offset", false, -4.0f},
+        {"a valid row is left as the first pass placed it", true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Level_fixture first(1);
+        first.layout.m_page_mode = kPageModeContinuous;
+        first.add(0, deepNote());
+        first.add(0, textBelow(7150));
+        first.stack(false);
+        first.system.recordContinuousLevels(nullptr, first.layout);
+        // The row the first chunk made stays open for the others.
+        ASSERT_TRUE(first.layout.isContinuousMapInvalid(0)) << c.what;
+
+        // The second chunk of the strip, laid out with the first's layout.
+        Level_fixture second(1);
+        Text_item* text = second.add(0, textBelow(7150));
+        second.system.stackLevels(nullptr, first.layout, false);
+        second.system.recordContinuousLevels(nullptr, first.layout);
+        float stored = 0.0f;
+        ASSERT_TRUE(first.layout.continuousExtent(0, kBelow, 7150, stored));
+        EXPECT_EQ(stored, -4.0f) << c.what;
+        if (c.row_valid)
+            first.layout.markContinuousMapsValid();
+        second.system.stackLevels(nullptr, first.layout, true);
+        EXPECT_EQ(text->m_y_offset, c.offset) << c.what;
+    }
+}
+
+TEST(LevelStacking, RecordsOnlyLinedUpLevelsOfInvalidShownRows)
+{
+    Level_fixture f(1);
+    f.layout.m_page_mode = kPageModeContinuous;
+    Text_item* lined = f.add(0, textBelow(7150));
+    Text_item* other = f.add(0, textBelow(7300));
+    lined->m_min_y_offset = -3.0f;
+    other->m_min_y_offset = -5.0f;
+    f.system.recordContinuousLevels(nullptr, f.layout);
+    float y = 0.0f;
+    EXPECT_TRUE(f.layout.continuousExtent(0, kBelow, 7150, y));
+    EXPECT_EQ(y, -3.0f);
+    EXPECT_FALSE(f.layout.continuousExtent(0, kBelow, 7300, y));
+
+    // A valid row keeps what it holds.
+    f.layout.markContinuousMapsValid();
+    lined->m_min_y_offset = -9.0f;
+    f.system.recordContinuousLevels(nullptr, f.layout);
+    EXPECT_TRUE(f.layout.continuousExtent(0, kBelow, 7150, y));
+    EXPECT_EQ(y, -3.0f);
+}
+
+}  // namespace
