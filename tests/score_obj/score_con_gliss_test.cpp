@@ -9,7 +9,9 @@
 #include "core/core_property_ids.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
+#include "score/document/score_document.h"
 #include "score/layout/score_draw_opts.h"
+#include "tests/score/score_test_packets.h"
 #include "tests/graphics/golden_dump.h"
 #include "tests/score/score_log_capture.h"
 #include "tests/score_obj/line_fixture.h"
@@ -204,6 +206,34 @@ TEST(GlissBuild, RecordsPitchesDirectionAndDistance)
     EXPECT_EQ(gliss->m_objsub_start, 0);
     EXPECT_EQ(gliss->m_objsub_end, 0);
     EXPECT_EQ(gliss->m_staff_num_end, 1);
+}
+
+TEST(GlissBuild, BuildsTheTablesFromTheDocumentsPart)
+{
+    Score_document document;
+    Score_part* part = document.addPart(kPart);
+    ASSERT_NE(part, nullptr);
+    Core_packet_list& packets = part->packetList();
+    packets.pushBack(score_test::markerPoint(11, 4, 4));
+    Core_packet first = score_test::notes(0, 2, 4, 1, {kC4.toCode()});
+    ASSERT_EQ(first.setUInt32(PROP_SCORE_OBJNUM, 501), kPacketOk);
+    Core_packet second = score_test::notes(2, 2, 4, 1, {kG4.toCode()});
+    ASSERT_EQ(second.setUInt32(PROP_SCORE_OBJNUM, 502), kPacketOk);
+    packets.pushBack(first);
+    packets.pushBack(second);
+    score_test::addEnd(packets);
+    part->rebuildMarkerCache();
+
+    Line_bench bench;
+    const auto gliss = Score_con_gliss::build(document, bench.layout, bench.system, kStaffKey, 11, glissPacket(0),
+                                              nullptr);
+    ASSERT_NE(gliss, nullptr);
+    EXPECT_EQ(gliss->m_objnum_start, 501);
+    EXPECT_EQ(gliss->m_objnum_end, 502);
+    EXPECT_EQ(gliss->m_start_pitch, kC4);
+    EXPECT_EQ(gliss->m_end_pitch, kG4);
+    EXPECT_FALSE(gliss->m_gliss_down);
+    EXPECT_EQ(gliss->m_gliss_staff_degrees, 4);
 }
 
 TEST(GlissBuild, MissingStartNoteIsLoggedAndTheLineStandsAtItsPositions)
