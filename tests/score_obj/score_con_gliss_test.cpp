@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -34,33 +35,34 @@ const Score_pitch kD4(1, 0);
 const Score_pitch kG4(4, 0);
 const Score_pitch kC5(7, 0);
 
-// Rhythm tables of staff 1, by measure.
+// Rhythm tables by measure and staff.
 struct Tables {
-    std::map<std::uint32_t, Score_rhythm_table> by_marker;
+    std::map<std::pair<std::uint32_t, std::uint8_t>, Score_rhythm_table> by_measure;
 
     void add(const Score_rhythm_item& item)
     {
-        Score_rhythm_table& table = by_marker[item.m_start.m_marker];
+        Score_rhythm_table& table = by_measure[{item.m_start.m_marker, item.m_staff}];
         table.m_part_id = kPart;
-        table.m_staff_num = 1;
+        table.m_staff_num = item.m_staff;
         table.m_items.push_back(item);
     }
     Score_rhythm_table_lookup lookup() const
     {
         return [this](std::uint32_t marker, std::uint8_t staff) -> const Score_rhythm_table* {
-            const auto found = by_marker.find(marker);
-            return staff == 1 && found != by_marker.end() ? &found->second : nullptr;
+            const auto found = by_measure.find({marker, staff});
+            return found != by_measure.end() ? &found->second : nullptr;
         };
     }
     // The tables as the system's index of measure entries.
     Score_rhythm_index index() const
     {
         Score_rhythm_index index;
-        for (const auto& [marker, table] : by_marker) {
-            Score_rhythm_measure measure;
-            measure.m_marker = marker;
-            measure.m_tables.push_back(table);
-            index.m_measures.push_back(measure);
+        for (const auto& [key, table] : by_measure) {
+            if (index.m_measures.empty() || index.m_measures.back().m_marker != key.first) {
+                index.m_measures.emplace_back();
+                index.m_measures.back().m_marker = key.first;
+            }
+            index.m_measures.back().m_tables.push_back(table);
         }
         return index;
     }
@@ -189,6 +191,25 @@ TEST(GlissBuild, FindsTheEndNoteInTheMeasureTheNextFrameOrPastTheSystem)
         // The end tween stands where the start note ends.
         EXPECT_EQ(gliss->m_end_tween.m_pos1.m_count, c.count + 1);
     }
+}
+
+TEST(GlissBuild, EndVoiceOfTheSecondStaffLooksThere)
+{
+    Line_bench bench;
+    Tables tables;
+    tables.add(rhythmItem(101, 11, 1, 1, {kC4}, -6));
+    Score_rhythm_item below = rhythmItem(102, 11, 2, 1, {Score_pitch(-5, 0)}, 1);
+    below.m_staff = 2;
+    below.m_voice = 5;
+    tables.add(below);
+    Core_packet packet = glissPacket(1);
+    ASSERT_EQ(packet.setUInt8(PROP_END_VOICE, 5), kPacketOk);
+    const auto gliss = Score_con_gliss::build(bench.system, kStaffKey, 11, packet, tables.lookup(), nullptr);
+    ASSERT_NE(gliss, nullptr);
+    EXPECT_EQ(gliss->m_end_voice, 5);
+    EXPECT_EQ(gliss->m_staff_num_end, 2);
+    EXPECT_EQ(gliss->m_objnum_end, 102);
+    EXPECT_TRUE(gliss->m_gliss_down);
 }
 
 TEST(GlissBuild, RecordsPitchesDirectionAndDistance)
@@ -607,6 +628,54 @@ TEST(SlideDraw, GoldenStroke)
 {
     Slide_case s(kSlideDown, kSlideOutof, true, true);
     EXPECT_TRUE(matchesGolden("slide_tab_outof_down", drawn(s.bench, s.slide)));
+}
+
+TEST(LinePick, PickModeFillsTheBodyRectangleInsteadOfStroking)
+{
+    struct Case {
+        const char* what;
+        bool glissando;
+        const char* rectangle;
+    };
+    // Glissando: (16, 1) to (58, 9) with a text 5 high; slide: (41, 1) to
+    // (83, 4) on a five-line staff.
+    const Case cases[] = {
+        {"glissando with its text height", true, "rectangle (x=16,y=1,w=42,h=13)"},
+        {"slide", false, "rectangle (x=41,y=1,w=42,h=3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Line_bench bench;
+        Score_con_gliss gliss;
+        Slide_case s(kSlideUp, kSlideOutof, false, true);
+        if (c.glissando) {
+            bench.place(11, new Line_note(101, 0, 0));
+            bench.place(11, new Line_note(102, 2, 4));
+            gliss.m_part_id = kPart;
+            gliss.m_staff_num_start = gliss.m_staff_num_end = 1;
+            gliss.m_objnum_start = 101;
+            gliss.m_objnum_end = 102;
+            gliss.m_start_pitch = kC4;
+            gliss.m_end_pitch = kC5;
+            gliss.m_text = u"gliss.";
+            gliss.m_text_bounds = TBounds{0.0f, 10.0f, 4.0f, -1.0f};
+        }
+        Line_bench& used = c.glissando ? bench : s.bench;
+        const std::string dump = dumpDrawing([&](Canvas_output& surface) {
+            surface.setPickMode(true);
+            used.ctx.m_canvas = &surface;
+            Score_draw_opts options;
+            if (c.glissando)
+                gliss.draw(used.ctx, options);
+            else
+                s.slide.draw(used.ctx, options);
+            used.ctx.m_canvas = nullptr;
+        });
+        EXPECT_NE(dump.find(c.rectangle), std::string::npos) << dump;
+        EXPECT_NE(dump.find("fill"), std::string::npos) << dump;
+        EXPECT_EQ(dump.find("stroke"), std::string::npos) << dump;
+        EXPECT_EQ(dump.find("showText"), std::string::npos) << dump;
+    }
 }
 
 }  // namespace
