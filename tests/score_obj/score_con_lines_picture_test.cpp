@@ -100,7 +100,7 @@ TEST(LinesPicture, GlissandoSlideAndLyricLines)
     hyphen.m_start = Score_connector::Pos{2, 0, first, Score_pos(13, 0, 4)};
     hyphen.m_end = Score_connector::Pos{2, 0, second, Score_pos(13, 3, 4)};
 
-    // Fret 5 on the third string slides up to the next fret at 12:2.
+    // Fret 5 at 12:1 slides up to fret 7 at 12:3.
     bench.system.m_frames[1].m_boxes[1].m_objects.emplace_back(new Line_note(201, 1, 1));
     bench.system.m_frames[1].m_boxes[1].m_objects.emplace_back(new Line_note(202, 3, 1));
     Score_con_slide slide;
