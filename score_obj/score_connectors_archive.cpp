@@ -19,6 +19,10 @@
 #include "score_obj/score_con_hairpin.h"
 #include "score_obj/score_con_phrase.h"
 #include "score_obj/score_con_tie.h"
+#include "score_obj/score_con_gliss.h"
+#include "score_obj/score_con_hairpin.h"
+#include "score_obj/score_con_melisma.h"
+#include "score_obj/score_con_slide.h"
 
 namespace {
 
@@ -205,6 +209,57 @@ void phraseMembers(Archive_members& m, Score_con_phrase& p)
     m.member(p.m_end_amount);
 }
 
+void pitchMembers(Archive_members& m, Score_pitch& pitch)
+{
+    m.member(pitch.m_diatone);
+    m.member(pitch.m_chromat);
+    m.member(pitch.m_quarter);
+}
+
+void glissMembers(Archive_members& m, Score_con_gliss& g)
+{
+    m.member(g.m_attached_voice);
+    m.member(g.m_end_voice);
+    m.member(g.m_gliss_type);
+    m.member(g.m_text);
+    m.member(g.m_style_id);
+    m.member(g.m_gliss_down);
+    m.member(g.m_gliss_staff_degrees);
+    archiveRecord(m, g.m_text_bounds);
+    m.member(g.m_objnum_start);
+    m.member(g.m_objnum_end);
+    m.member(g.m_objsub_start);
+    m.member(g.m_objsub_end);
+    archiveRecord(m, g.m_start_pitch);
+    archiveRecord(m, g.m_end_pitch);
+    m.member(g.m_staff_num_start);
+    m.member(g.m_staff_num_end);
+    archiveRecord(m, g.m_start_tween);
+    archiveRecord(m, g.m_end_tween);
+}
+
+// The degree distance is not kept; the end's object number and head come
+// before the pitches.
+void slideMembers(Archive_members& m, Score_con_slide& s)
+{
+    m.member(s.m_attached_pitch);
+    m.member(s.m_attached_voice);
+    m.member(s.m_direction);
+    m.member(s.m_intooutof);
+    m.member(s.m_objnum_start);
+    m.member(s.m_objsub_start);
+    m.member(s.m_objnum_end);
+    m.member(s.m_objsub_end);
+    archiveRecord(m, s.m_start_pitch);
+    archiveRecord(m, s.m_end_pitch);
+}
+
+void melismaMembers(Archive_members& m, Score_con_melisma& melisma)
+{
+    m.member(melisma.m_word_continuation);
+    m.member(melisma.m_lyric_x_height);
+}
+
 }  // namespace
 
 void registerScoreConnectorArchiveClasses()
@@ -227,4 +282,9 @@ void registerScoreConnectorArchiveClasses()
     registerArchiveClass<Score_con_tie, Score_connector, tieMembers>("Score_con_tie");
     registerArchiveClass<Score_con_guitartietech, Score_connector, guitarTieTechMembers>("Score_con_guitartietech");
     registerArchiveClass<Score_con_phrase, Score_connector, phraseMembers>("Score_con_phrase");
+    // TBounds and TPosition_tween are the score objects' records.
+    registerArchiveRecord<Score_pitch, pitchMembers>("Score_pitch");
+    registerArchiveClass<Score_con_gliss, Score_connector, glissMembers>("Score_con_gliss");
+    registerArchiveClass<Score_con_slide, Score_connector, slideMembers>("Score_con_slide");
+    registerArchiveClass<Score_con_melisma, Score_connector, melismaMembers>("Score_con_melisma");
 }
