@@ -6,23 +6,21 @@
 #include "score_obj/score_con_beam.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
+#include "score_obj/score_con_gliss.h"
 #include "score_obj/score_con_guitartech.h"
+#include "score_obj/score_con_guitartietech.h"
 #include "score_obj/score_con_hairpin.h"
+#include "score_obj/score_con_melisma.h"
 #include "score_obj/score_con_octave.h"
+#include "score_obj/score_con_phrase.h"
+#include "score_obj/score_con_slide.h"
+#include "score_obj/score_con_slur.h"
 #include "score_obj/score_con_tempochg.h"
+#include "score_obj/score_con_tie.h"
 #include "score_obj/score_con_trill.h"
 #include "score_obj/score_obj_archive.h"
 
 #include <cmath>
-#include "score_obj/score_con_slur.h"
-#include "score_obj/score_con_guitartietech.h"
-#include "score_obj/score_con_hairpin.h"
-#include "score_obj/score_con_phrase.h"
-#include "score_obj/score_con_tie.h"
-#include "score_obj/score_con_gliss.h"
-#include "score_obj/score_con_hairpin.h"
-#include "score_obj/score_con_melisma.h"
-#include "score_obj/score_con_slide.h"
 
 namespace {
 
@@ -137,12 +135,6 @@ void beamMembers(Archive_members& m, Score_con_beam& b)
     }
 }
 
-void durationMembers(Archive_members& m, Score_dur& d)
-{
-    m.member(d.m_count);
-    m.member(d.m_divis);
-}
-
 // The flag goes before the segment number, unlike the declaration.
 void slurPointsMembers(Archive_members& m, Slur_points& p)
 {
@@ -156,7 +148,7 @@ void slurPointsMembers(Archive_members& m, Slur_points& p)
 
 void slurMembers(Archive_members& m, Score_con_slur& s)
 {
-    archiveRecord(m, s.m_slur_duration);
+    m.member(s.m_slur_duration);
     m.member(s.m_staff_side);
     m.member(s.m_adjust_y0);
     m.member(s.m_adjust_y1);
@@ -207,13 +199,6 @@ void phraseMembers(Archive_members& m, Score_con_phrase& p)
     m.member(p.m_place_index);
     m.member(p.m_start_amount);
     m.member(p.m_end_amount);
-}
-
-void pitchMembers(Archive_members& m, Score_pitch& pitch)
-{
-    m.member(pitch.m_diatone);
-    m.member(pitch.m_chromat);
-    m.member(pitch.m_quarter);
 }
 
 void glissMembers(Archive_members& m, Score_con_gliss& g)
@@ -276,14 +261,12 @@ void registerScoreConnectorArchiveClasses()
     registerArchiveClass<Score_con_cresdim, Score_con_stretchmarks, cresdimMembers>("Score_con_cresdim");
     registerArchiveClass<Score_con_octave, Score_con_stretchmarks, octaveMembers>("Score_con_octave");
     registerArchiveClass<Score_con_trill, Score_con_stretchmarks, trillMembers>("Score_con_trill");
-    registerArchiveRecord<Score_dur, durationMembers>("Score_dur");
     registerArchiveRecord<Slur_points, slurPointsMembers>("Slur_points");
     registerArchiveClass<Score_con_slur, Score_connector, slurMembers>("Score_con_slur");
     registerArchiveClass<Score_con_tie, Score_connector, tieMembers>("Score_con_tie");
     registerArchiveClass<Score_con_guitartietech, Score_connector, guitarTieTechMembers>("Score_con_guitartietech");
     registerArchiveClass<Score_con_phrase, Score_connector, phraseMembers>("Score_con_phrase");
-    // TBounds and TPosition_tween are the score objects' records.
-    registerArchiveRecord<Score_pitch, pitchMembers>("Score_pitch");
+    // TBounds, TPosition_tween and Score_pitch are the score objects' records.
     registerArchiveClass<Score_con_gliss, Score_connector, glissMembers>("Score_con_gliss");
     registerArchiveClass<Score_con_slide, Score_connector, slideMembers>("Score_con_slide");
     registerArchiveClass<Score_con_melisma, Score_connector, melismaMembers>("Score_con_melisma");
