@@ -75,6 +75,22 @@ public:
     // packet (ids it does not name first).
     std::vector<std::uint32_t> partIdsInOrder(std::size_t layout_index, bool apply_part_order) const;
 
+    // True when the staff is a sequence staff of an existing part and one of
+    // the part's timeline notes or events meets the system's time range
+    // (System::overlapsRtime). The system is a Score_system of score/layout,
+    // a higher target than this one, so it comes in as a template argument.
+    template <typename System>
+    bool staffHasTimelineItems(const System& system, const Score_sys_staff& staff) const
+    {
+        const Score_part* part = findPart(staff.m_part_id);
+        if (part == nullptr || !staff.m_is_sequence)
+            return false;
+        return std::any_of(part->seqItems().begin(), part->seqItems().end(), [&system](const Score_seq_item& item) {
+            return (item.m_kind == kSeqItemNote || item.m_kind == kSeqItemMidi) &&
+                   system.overlapsRtime(item.m_start_rtime, item.m_stop_rtime);
+        });
+    }
+
     // ---- counters: each returns its value, then increments it
     std::uint32_t nextPartId() { return m_next_part_id++; }
     std::uint32_t nextScoreObjnum() { return m_next_objnum++; }

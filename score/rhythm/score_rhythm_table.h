@@ -286,6 +286,9 @@ public:
     std::uint32_t m_center_line_stem = ENUM_FORCED_STEM_STEM_DOWN;
     std::uint32_t m_part_id = 0;
     std::uint8_t m_staff_num = 1;
+    // The measure's "Extended measure" flag, given by the paste-up; build
+    // leaves it alone.
+    bool m_extended_measure = false;
     std::uint32_t m_note_item_count = 0;
     std::uint32_t m_rest_item_count = 0;
     std::map<std::uint8_t, bool> m_voices_filled;
