@@ -33,15 +33,6 @@ constexpr const char* kSourceFile = "score_pasteup_header.cpp";
 // The instrument maps that name a part's staves.
 constexpr std::uint8_t kNameMaps[] = {1, 2, 5, 6};
 
-// The staff joins a brace group as its second or later staff, or a bracket
-// group that the layout shows.
-bool needsBracket(const Score_layout& layout, const Score_sys_staff& staff)
-{
-    if (staff.m_brace_group != 0 && staff.m_staff_num >= 2)
-        return true;
-    return staff.m_bracket_group != 0 && layout.m_show_brackets != ENUM_SHOW_BRACKETS_NONE;
-}
-
 Score_frame emptyFrame(const Score_system& system)
 {
     Score_frame frame;
@@ -57,20 +48,6 @@ Score_frame fixedFrame(const Score_system& system, float width)
     frame.m_width = width;
     frame.m_natural_width = width;
     return frame;
-}
-
-// Fifths of the key that stands for C major on the staff: the written key of
-// a transposing instrument in "Transposed" display.
-std::int32_t openKeyFifths(const Score_layout& layout, const Score_measure_record& record)
-{
-    if (layout.scoreTransposition() != ENUM_SCORE_TRANSPOSITION_TRANSPOSED)
-        return 0;
-    return -noteNameToFifths(record.m_transposition_tonic);
-}
-
-bool keyNeedsSignature(const TKeysig_info& key, std::int32_t open_fifths)
-{
-    return key.m_fifths != key.m_fifths_prev || key.m_fifths != open_fifths || (key.m_has_prev && key.m_show_cancel);
 }
 
 void placeClef(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const TClef_info& clef,
@@ -114,7 +91,7 @@ void placeStaffSigns(Canvas_output& canvas, Score_layout& layout, Score_system& 
         placeClef(ctx, staff, clef, positions);
     TKeysig_info key;
     if (!staff.isTablature() && keyInForce(part, staff.m_staff_num, at, key) &&
-        keyNeedsSignature(key, openKeyFifths(layout, record)))
+        keyNeedsSignature(layout, record, key))
         placeKey(ctx, key, positions);
     Score_timesig timesig;
     Score_pos starts;
@@ -208,7 +185,7 @@ void pasteupSystemHeader(const Score_pasteup_params& params, Score_document& doc
         Score_part* part = document.findPart(staff.m_part_id);
         if (staff.m_is_hidden || part == nullptr)
             continue;
-        bracket = bracket || needsBracket(layout, staff);
+        bracket = bracket || staffNeedsBracket(layout, staff);
         placeStaffSigns(canvas, layout, system, header, i, *part, at,
                         [&](const Score_pos& starts) {
                             return starts.m_marker == first_marker || score_start;

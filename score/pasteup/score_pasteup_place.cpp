@@ -10,6 +10,7 @@
 #include "score/layout/score_object.h"
 #include "score/layout/score_system.h"
 #include "score/records/score_timesig.h"
+#include "score/values/key_spelling.h"
 #include "score_tools/score_channel.h"
 
 #include <iterator>
@@ -117,6 +118,21 @@ Score_measure_record measureRecordAt(const Score_layout& layout, const Score_par
             record.m_transposition_tonic = sounding.m_sounding_pitch;
     }
     return record;
+}
+
+bool staffNeedsBracket(const Score_layout& layout, const Score_sys_staff& staff)
+{
+    if (staff.m_brace_group != 0 && staff.m_staff_num >= 2)
+        return true;
+    return staff.m_bracket_group != 0 && layout.m_show_brackets != ENUM_SHOW_BRACKETS_NONE;
+}
+
+bool keyNeedsSignature(const Score_layout& layout, const Score_measure_record& record, const TKeysig_info& key)
+{
+    const std::int32_t open_fifths = layout.scoreTransposition() == ENUM_SCORE_TRANSPOSITION_TRANSPOSED
+                                         ? -noteNameToFifths(record.m_transposition_tonic)
+                                         : 0;
+    return key.m_fifths != key.m_fifths_prev || key.m_fifths != open_fifths || (key.m_has_prev && key.m_show_cancel);
 }
 
 bool isHiddenHere(const Score_layout& layout, const Core_packet& packet)

@@ -54,6 +54,15 @@ bool instrumentInForce(const Score_part& part, std::uint8_t map, const Score_pos
 Score_measure_record measureRecordAt(const Score_layout& layout, const Score_part& part, std::uint8_t staff,
                                      const Score_pos& at);
 
+// The staff needs the header's bracket frame: the second or later staff of a
+// brace group, or a staff of a bracket group that the layout shows.
+bool staffNeedsBracket(const Score_layout& layout, const Score_sys_staff& staff);
+
+// A key in force at a system's start is drawn: it differs from the key it
+// follows or from the staff's open key (C, or the written key of a
+// transposing staff in "Transposed" display), or it shows its cancels.
+bool keyNeedsSignature(const Score_layout& layout, const Score_measure_record& record, const TKeysig_info& key);
+
 // A packet marked "Hidden" that the layout does not reveal.
 bool isHiddenHere(const Score_layout& layout, const Core_packet& packet);
 

@@ -11,7 +11,6 @@
 #include "score/pasteup/score_pasteup_params.h"
 #include "score/pasteup/score_pasteup_place.h"
 #include "score/records/score_timesig.h"
-#include "score/values/key_spelling.h"
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_timesig.h"
@@ -21,13 +20,6 @@
 #include <memory>
 
 namespace {
-
-bool needsBracket(const Score_layout& layout, const Score_sys_staff& staff)
-{
-    if (staff.m_brace_group != 0 && staff.m_staff_num >= 2)
-        return true;
-    return staff.m_bracket_group != 0 && layout.m_show_brackets != ENUM_SHOW_BRACKETS_NONE;
-}
 
 void placeEdgeSigns(Canvas_output& canvas, Score_layout& layout, Score_system& header, Score_frame& frame,
                     std::uint32_t staff_idx, Score_part& part, const Score_pos& at, std::vector<TPosition_info>& positions)
@@ -42,12 +34,8 @@ void placeEdgeSigns(Canvas_output& canvas, Score_layout& layout, Score_system& h
         object->setClefInfo(clef);
         placeFrameObject(ctx, std::move(object), Core_packet(), 0, 1, positions);
     }
-    const std::int32_t open_fifths = layout.scoreTransposition() == ENUM_SCORE_TRANSPOSITION_TRANSPOSED
-                                         ? -noteNameToFifths(record.m_transposition_tonic)
-                                         : 0;
     if (TKeysig_info key; !staff.isTablature() && keyInForce(part, staff.m_staff_num, at, key) &&
-                          (key.m_fifths != key.m_fifths_prev || key.m_fifths != open_fifths ||
-                           (key.m_has_prev && key.m_show_cancel))) {
+                          keyNeedsSignature(layout, record, key)) {
         auto object = std::make_unique<Score_obj_keysig>();
         object->setKeyInfo(key);
         object->takeCurrentAsPrevious();
@@ -83,7 +71,7 @@ void pasteupStripHeader(const Score_pasteup_params&, Score_document& document, C
         Score_part* part = document.findPart(staff.m_part_id);
         if (part == nullptr)
             continue;
-        bracket = bracket || needsBracket(layout, staff);
+        bracket = bracket || staffNeedsBracket(layout, staff);
         placeEdgeSigns(canvas, layout, header, frame, i, *part, edge, positions);
         Score_instrument instrument;
         if (staff.m_staff_num == 1 && instrumentInForce(*part, 1, edge, instrument)) {

@@ -199,3 +199,37 @@ TEST(CutFrame, NothingWhileCutsAreShown)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StripHeader, SignsInForceAtTheEdgeAndRoomForTheAbbreviation)
+{
+    Frames_bench bench(12, 2);
+    bench.system.m_staves[0].m_brace_group = 1;
+    bench.system.m_staves[1].m_brace_group = 1;
+    bench.key(1, 2);
+    bench.time(1, 4, 4);
+    bench.layout.m_page_mode = ENUM_PAGE_MODE_CONTINUOUS;
+    bench.build();
+    Score_system header;
+    pasteupStripHeader(bench.params, bench.document, bench.canvas, bench.layout, bench.system, {3, 2, 4, 0}, header);
+    ASSERT_EQ(header.m_staves.size(), 2u);
+    // "Fl." (50 wide in the layout's default font on this canvas) and five
+    // spaces outgrow the signs.
+    EXPECT_EQ(dumpPasteupFrames(header.m_frames), "bracket marker=0 width=10.00 natural=10.00 x=0.00\n"
+                                                  "header marker=0 width=75.00 natural=43.00 x=0.00\n"
+                                                  "  box 0: clef@0 keysig@0 timesig@0\n"
+                                                  "  box 1: clef@0 keysig@0 timesig@0\n");
+}
+
+TEST(StripHeader, NothingOutsideTheContinuousMode)
+{
+    Frames_bench bench;
+    bench.build();
+    Score_system header;
+    pasteupStripHeader(bench.params, bench.document, bench.canvas, bench.layout, bench.system, {3, 0, 1, 0}, header);
+    EXPECT_TRUE(header.m_frames.empty());
+    EXPECT_TRUE(header.m_staves.empty());
+}
+
+}  // namespace
