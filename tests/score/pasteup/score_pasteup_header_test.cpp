@@ -19,6 +19,10 @@ namespace {
 
 using frames_test::Frames_bench;
 
+// Spelled note names.
+constexpr std::int32_t kBFlat = 19;
+constexpr std::int32_t kFSharp = 12;
+
 constexpr const char* kClefOnly = "header marker=0 width=15.75 natural=15.75 x=0.00\n"
                                   "  box 0: clef@0\n";
 
@@ -51,8 +55,8 @@ TEST(SystemHeader, KeySignatureInEveryHeaderButNoneForCMajor)
     const Case cases[] = {
         {"D major shows its two sharps in the first header", 2, ENUM_SCORE_TRANSPOSITION_DEFAULT, 2, true},
         {"C major shows nothing", 0, ENUM_SCORE_TRANSPOSITION_DEFAULT, 2, false},
-        {"C major in concert display of a B flat part shows nothing", 0, ENUM_SCORE_TRANSPOSITION_DEFAULT, 20, false},
-        {"C major transposed for a B flat part shows the written key", 0, ENUM_SCORE_TRANSPOSITION_TRANSPOSED, 20, true},
+        {"C major in concert display of a B flat part shows nothing", 0, ENUM_SCORE_TRANSPOSITION_DEFAULT, kBFlat, false},
+        {"C major transposed for a B flat part shows the written key", 0, ENUM_SCORE_TRANSPOSITION_TRANSPOSED, kBFlat, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,6 +190,47 @@ TEST(CutFrame, CutOfMeasures5To8GivesOneTenSpaceFrameWithBothMarks)
         ASSERT_FALSE(group.empty());
         ASSERT_FALSE(group[0].m_boxes[0].m_objects.empty());
         EXPECT_EQ(group[0].m_boxes[0].m_objects[0]->m_score_objnum, static_cast<std::int32_t>(stored));
+    }
+}
+
+TEST(StaffTitle, InstrumentShownInItsKeyGetsTheKeyAndItsAccidental)
+{
+    struct Case {
+        const char* what;
+        std::int32_t show;
+        std::uint32_t display;
+        std::int32_t sounding;
+        const char16_t* text;
+        std::int32_t glyph;
+        float width;
+    };
+    // Characters of 8; the flat glyph 4 wide, the sharp 5.
+    const Case cases[] = {
+        {"in B flat", ENUM_SHOW_TRANSPOSITION_INKEY, ENUM_SCORE_TRANSPOSITION_DEFAULT, kBFlat, u"Cl. in B",
+         kTitleGlyphFlat, 68.0f},
+        {"in F sharp, transposed", ENUM_SHOW_TRANSPOSITION_INKEY, ENUM_SCORE_TRANSPOSITION_TRANSPOSED, kFSharp,
+         u"Cl. in F", kTitleGlyphSharp, 69.0f},
+        {"concert pitch shows no key", ENUM_SHOW_TRANSPOSITION_INKEY, ENUM_SCORE_TRANSPOSITION_CONCERT_PITCH, kBFlat,
+         u"Cl.", kTitleGlyphNone, 24.0f},
+        {"not asked to show it", ENUM_SHOW_TRANSPOSITION_NONE, ENUM_SCORE_TRANSPOSITION_DEFAULT, kBFlat, u"Cl.",
+         kTitleGlyphNone, 24.0f},
+        {"a sounding pitch out of range", ENUM_SHOW_TRANSPOSITION_INKEY, ENUM_SCORE_TRANSPOSITION_DEFAULT, 40,
+         u"Cl. in ?", kTitleGlyphNone, 64.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frames_bench bench;
+        bench.layout.m_score_transposition = c.display;
+        Score_instrument instrument;
+        instrument.m_show_transposition = c.show;
+        instrument.m_sounding_pitch = c.sounding;
+        ustring text = u"Cl.";
+        float width = 0.0f;
+        std::int32_t glyph = 0;
+        measureStaffTitle(bench.params, bench.canvas, bench.layout, instrument, text, width, glyph);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(glyph, c.glyph);
+        EXPECT_FLOAT_EQ(width, c.width);
     }
 }
 
