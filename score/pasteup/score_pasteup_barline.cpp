@@ -134,8 +134,8 @@ void pasteupBarlineFrame(const Score_pasteup_params& params, Score_document& doc
     Score_barline_kinds kinds;
     kinds.m_repeat_end = signs.repeat_end;
     kinds.m_repeat_start = signs.repeat_start;
-    kinds.m_doublebar = signs.doublebar && !signs.repeat_end && !signs.repeat_start;
-    kinds.m_finalbar = signs.finalbar && !kinds.m_doublebar && !signs.repeat_end && !signs.repeat_start;
+    kinds.m_doublebar = signs.doublebar;
+    kinds.m_finalbar = signs.finalbar;
     kinds.m_after_header = after_header;
     frame.m_width = sink.barlineWidth(layout, kinds);
     frame.m_natural_width = frame.m_width;

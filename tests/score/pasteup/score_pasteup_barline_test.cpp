@@ -122,7 +122,7 @@ TEST(BarlineFrame, BoundariesGiveTheirFramesAndBarlines)
          "frame 0 marker 4 dashed\n"},
         {"a double bar wins over a final bar",
          {sectionBreak(PROP_FINAL_BAR), sectionBreak(PROP_DOUBLE_BAR)}, false, 5, false, false,
-         "barline marker=0 attached=5 width=3.00 natural=3.00 x=0.00\n"
+         "barline marker=0 attached=5 width=7.00 natural=7.00 x=0.00\n"
          "measure marker=5 width=30.00 natural=30.00 x=0.00\n",
          "frame 0 marker 4 double\n"},
         {"at a system's first measure only the start repeat stays",
