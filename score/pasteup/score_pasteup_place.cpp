@@ -130,7 +130,7 @@ bool staffNeedsBracket(const Score_layout& layout, const Score_sys_staff& staff)
 bool keyNeedsSignature(const Score_layout& layout, const Score_measure_record& record, const TKeysig_info& key)
 {
     const std::int32_t open_fifths = layout.scoreTransposition() == ENUM_SCORE_TRANSPOSITION_TRANSPOSED
-                                         ? -noteNameToFifths(record.m_transposition_tonic)
+                                         ? noteNameToFifths(record.m_transposition_tonic)
                                          : 0;
     return key.m_fifths != key.m_fifths_prev || key.m_fifths != open_fifths || (key.m_has_prev && key.m_show_cancel);
 }

@@ -59,8 +59,9 @@ Score_measure_record measureRecordAt(const Score_layout& layout, const Score_par
 bool staffNeedsBracket(const Score_layout& layout, const Score_sys_staff& staff);
 
 // A key in force at a system's start is drawn: it differs from the key it
-// follows or from the staff's open key (C, or the written key of a
-// transposing staff in "Transposed" display), or it shows its cancels.
+// follows or from the staff's open key (C, or in "Transposed" display the
+// sounding key of a transposing staff, which it writes as C), or it shows
+// its cancels.
 bool keyNeedsSignature(const Score_layout& layout, const Score_measure_record& record, const TKeysig_info& key);
 
 // A packet marked "Hidden" that the layout does not reveal.

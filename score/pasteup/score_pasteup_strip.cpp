@@ -22,7 +22,8 @@
 namespace {
 
 void placeEdgeSigns(Canvas_output& canvas, Score_layout& layout, Score_system& header, Score_frame& frame,
-                    std::uint32_t staff_idx, Score_part& part, const Score_pos& at, std::vector<TPosition_info>& positions)
+                    std::uint32_t staff_idx, Score_part& part, const Score_pos& at,
+                    std::vector<TPosition_info>& positions)
 {
     const Score_sys_staff& staff = header.m_staves[staff_idx];
     const Score_measure_record record = measureRecordAt(layout, part, staff.m_staff_num, at);

@@ -55,8 +55,12 @@ TEST(SystemHeader, KeySignatureInEveryHeaderButNoneForCMajor)
     const Case cases[] = {
         {"D major shows its two sharps in the first header", 2, ENUM_SCORE_TRANSPOSITION_DEFAULT, 2, true},
         {"C major shows nothing", 0, ENUM_SCORE_TRANSPOSITION_DEFAULT, 2, false},
-        {"C major in concert display of a B flat part shows nothing", 0, ENUM_SCORE_TRANSPOSITION_DEFAULT, kBFlat, false},
-        {"C major transposed for a B flat part shows the written key", 0, ENUM_SCORE_TRANSPOSITION_TRANSPOSED, kBFlat, true},
+        {"C major in concert display of a B flat part shows nothing", 0, ENUM_SCORE_TRANSPOSITION_DEFAULT, kBFlat,
+         false},
+        {"C major transposed for a B flat part shows the written key", 0, ENUM_SCORE_TRANSPOSITION_TRANSPOSED, kBFlat,
+         true},
+        {"B flat major transposed for a B flat part is written in C: none", -2, ENUM_SCORE_TRANSPOSITION_TRANSPOSED,
+         kBFlat, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
