@@ -1,0 +1,53 @@
+#pragma once
+// The frames in front of a system's first measure (indent, staff names,
+// bracket and the header with the clefs, keys and time signatures in force),
+// the cut frame that stands for hidden measures, the continuous view's strip
+// header, and the measuring of a staff title. Each builds into the frames of
+// the current frame group. Caller's thread, under the layout's lock.
+
+#include "text/ustring.h"
+
+#include <cstdint>
+#include <vector>
+
+class Canvas_output;
+class Core_packet;
+class Score_document;
+class Score_instrument;
+class Score_layout;
+struct Score_frame;
+struct Score_pasteup_params;
+struct Score_pos;
+struct Score_system;
+
+// "Accidental flat" and "Accidental sharp"; 1 is none.
+inline constexpr std::int32_t kTitleGlyphNone = 1;
+inline constexpr std::int32_t kTitleGlyphFlat = 192;
+inline constexpr std::int32_t kTitleGlyphSharp = 195;
+// Frame widths in staff spaces.
+inline constexpr float kCutFrameSpaces = 10.0f;
+inline constexpr float kBracketFrameSpaces = 2.0f;
+inline constexpr float kStripNameRoomSpaces = 5.0f;
+
+// Nothing with the params' strip flag set.
+void pasteupSystemHeader(const Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
+                         Score_layout& layout, Score_system& system, std::uint32_t first_marker,
+                         const Core_packet& marker_point, std::vector<Score_frame>& group);
+
+// For the marker that follows a run of hidden measures; nothing unless the
+// layout hides cuts.
+void pasteupCutFrame(const Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
+                     Score_layout& layout, Score_system& system, std::uint32_t marker,
+                     std::vector<Score_frame>& group);
+
+// Fills the emptied header system for the score position at the view's left
+// edge; nothing outside the Continuous page mode or without parts.
+void pasteupStripHeader(const Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
+                        Score_layout& layout, const Score_system& edge_system, const Score_pos& edge,
+                        Score_system& header);
+
+// Completes the title text ("in B flat" for an instrument shown in its key)
+// and measures it in the staff-title style; glyph is the accidental drawn
+// after it, or kTitleGlyphNone.
+void measureStaffTitle(const Score_pasteup_params& params, Canvas_output& canvas, const Score_layout& layout,
+                       const Score_instrument& instrument, ustring& text, float& width, std::int32_t& glyph);
