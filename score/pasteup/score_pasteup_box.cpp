@@ -14,6 +14,7 @@
 #include "score/pasteup/score_pasteup_box_kinds.h"
 #include "score/pasteup/score_pasteup_params.h"
 #include "score/rhythm/score_rhythm_table.h"
+#include "score/values/key_spelling.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_tools/score_tables.h"
 
@@ -181,6 +182,42 @@ const T* entryAtOrBefore(const Score_segment_map<T>& map, const Score_pos& pos, 
     return &it->second;
 }
 
+// The marker of the measure before this one; 0 for the first.
+std::uint32_t previousMarker(const Score_part& metapart, std::uint32_t marker)
+{
+    const auto& cache = metapart.markerCache();
+    auto it = cache.find(marker);
+    if (it == cache.end() || it == cache.begin())
+        return 0;
+    return std::prev(it)->first;
+}
+
+// Under "Transposed" display: the measure record's transposition tonic and,
+// where a sounding transposition starts at this measure or in the one
+// before, the key moved by its interval. True when the key must be shown
+// here for that reason.
+bool applyDisplayTransposition(const Score_layout& layout, const Score_part& part, const Score_part& metapart,
+                               std::uint32_t marker, TKeysig_info& key, Score_measure_record& record)
+{
+    if (layout.scoreTransposition() != ENUM_SCORE_TRANSPOSITION_TRANSPOSED || part.maps().sounding_maps.size() < 2)
+        return false;
+    Score_pos at;
+    const TSounding_info* sounding = entryAtOrBefore(part.maps().soundingMapAt(1), Score_pos(marker, 0, 1), at);
+    if (sounding == nullptr)
+        return false;
+    record.m_transposition_tonic = sounding->m_sounding_pitch;
+    if (sounding->m_sounding_pitch == sounding->m_prev_sounding_pitch)
+        return false;
+    const std::uint32_t previous = previousMarker(metapart, marker);
+    const bool starts_here = at.m_marker == marker && at.m_count == 0;
+    if (!starts_here && (previous == 0 || at.m_marker != previous))
+        return false;
+    key.m_fifths_prev -= noteNameToFifths(sounding->m_prev_sounding_pitch) - noteNameToFifths(sounding->m_sounding_pitch);
+    key.m_show_cancel = true;
+    key.m_has_prev = true;
+    return true;
+}
+
 bool isFirstOfScore(const Score_pasteup_params& params, const Score_layout& layout, bool first_measure)
 {
     return layout.isContinuous() && params.m_first_system != 0 && first_measure;
@@ -226,10 +263,16 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
             own_timesig_here = key.m_marker == marker && !meter->m_from_metapart &&
                                !readBool(meter->m_packet, PROP_HIDDEN);
         }
-    const TKeysig_info* keysig = nullptr;
+    TKeysig_info key_record;
+    bool has_key = false;
     Score_pos key_pos;
     if (sig_staff >= 1 && sig_staff <= sig_maps.keysig_maps.size())
-        keysig = entryAtOrBefore(sig_maps.keysigMap(sig_staff), start, key_pos);
+        if (const TKeysig_info* keysig = entryAtOrBefore(sig_maps.keysigMap(sig_staff), start, key_pos)) {
+            key_record = *keysig;
+            has_key = true;
+        }
+    const bool transposed_key = has_key && applyDisplayTransposition(layout, *own_part, document.metapart(), marker,
+                                                                     key_record, record);
 
     Score_pasteup_ctx ctx = system.boxContext(canvas, layout, frame, staff_idx);
     ctx.m_measure = &record;
@@ -238,12 +281,12 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
     ctx.m_from_meta = from_meta;
 
     const bool first_of_score = isFirstOfScore(params, layout, first_measure);
-    if (from_meta && keysig != nullptr && !frame.m_is_after_header && !tab && !first_of_score &&
-        key_pos.m_marker == marker) {
+    if (from_meta && has_key && !frame.m_is_after_header && !tab && !first_of_score &&
+        (key_pos.m_marker == marker || transposed_key)) {
         auto object = std::make_unique<Score_obj_keysig>();
-        object->setKeyInfo(*keysig);
-        TPosition_info entry = newEntry(keysig->m_packet, 0, frame, staff_idx);
-        placeObject(ctx, box, std::move(object), keysig->m_packet, entry);
+        object->setKeyInfo(key_record);
+        TPosition_info entry = newEntry(key_record.m_packet, 0, frame, staff_idx);
+        placeObject(ctx, box, std::move(object), key_record.m_packet, entry);
         positions.push_back(entry);
     }
 

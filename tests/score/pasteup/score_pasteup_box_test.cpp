@@ -5,7 +5,9 @@
 
 #include "core/core_property_ids.h"
 #include "score/layout/score_object.h"
+#include "score/rhythm/score_rhythm_table.h"
 #include "score_tools/score_tables.h"
+#include "tests/score/score_test_packets.h"
 #include "tests/score/pasteup/pasteup_fixture.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +282,102 @@ TEST(PasteupBox, GlissAndJazzBendReserveRoom)
     EXPECT_FLOAT_EQ(positions[2].m_left_space, 0.0f);
     EXPECT_FLOAT_EQ(positions[3].m_left_space, 20.0f);
     EXPECT_FLOAT_EQ(positions[3].m_right_space, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+Core_packet keyOf(std::uint16_t tonic)
+{
+    Core_packet packet = item(PACKET_KEY_SIGNATURE, 0);
+    EXPECT_EQ(packet.setEnumCode(PROP_TONIC, tonic), kPacketOk);
+    return packet;
+}
+
+TEST(PasteupBox, KeySignatureWhereItStartsUnlessTheHeaderShowsIt)
+{
+    struct Case {
+        const char* what;
+        bool after_header;
+        std::uint32_t page_mode;
+        bool first_system;
+        std::vector<std::int32_t> frames;
+    };
+    const Case cases[] = {
+        {"in the measures where a key starts only", false, kPageModeDown, false, {1, 3}},
+        {"the header shows the first measure's key", true, kPageModeDown, false, {3}},
+        {"the strip's first measure leaves it to the header", false, kPageModeContinuous, true, {3}},
+    };
+    for (const Case& c : cases) {
+        Score_bench bench(3);
+        bench.addPart(1, 1);
+        bench.add(0, 1, keyOf(ENUM_TONIC_G));
+        bench.add(0, 3, keyOf(ENUM_TONIC_D));
+        bench.finish(1, 3);
+        bench.layout.m_page_mode = c.page_mode;
+        bench.params.setFirstSystem(c.first_system);
+        bench.frameOf(1).m_is_after_header = c.after_header;
+        bench.pasteupAllBoxes();
+        std::vector<std::int32_t> frames;
+        for (const Score_frame& frame : bench.system.m_frames)
+            if (!staffsHolding(frame, "keysig").empty())
+                frames.push_back(frame.m_marker);
+        EXPECT_EQ(frames, c.frames) << c.what;
+        // The key never keeps a resting staff shown.
+        EXPECT_FALSE(bench.system.m_staves[0].m_cannot_be_hidden) << c.what;
+    }
+}
+
+TEST(PasteupBox, TablatureRestGivesWayToAnotherVoicesNote)
+{
+    struct Case {
+        const char* what;
+        bool other_voice_note;
+        bool rest_shown;
+    };
+    const Case cases[] = {
+        {"another voice sounds at the rest's count", true, false},
+        {"only rests of another voice there", false, true},
+    };
+    for (const Case& c : cases) {
+        Score_bench bench(1);
+        bench.addPart(1, 1);
+        bench.add(1, 1, score_test::rhythmic(PACKET_REST, 1, 1, 4, 1));
+        bench.finish(1, 1);
+        Score_sys_staff& staff = bench.system.m_staves[0];
+        staff.m_staff_type = kStaffTypeTablature;
+        Score_rhythm_table table;
+        Score_rhythm_item other;
+        other.m_start = Score_pos(1, 1, pasteup_test::kLcm);
+        other.m_voice = 2;
+        other.m_rest = !c.other_voice_note;
+        table.m_items.push_back(other);
+        std::vector<TPosition_info> positions;
+        Score_frame& frame = bench.frameOf(1);
+        pasteupBox(bench.params, bench.document, &bench.canvas, bench.layout, bench.system, frame,
+                   *bench.document.findPart(1), 1, 1, 0, &table, positions, true);
+        EXPECT_EQ(staffsHolding(frame, "rest").size(), c.rest_shown ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(PasteupBox, ChordPartSymbolsStandAboveTheTopStaff)
+{
+    Score_bench bench(1);
+    bench.addPart(1, 1);
+    bench.addPart(2, 1);
+    bench.addPart(9, 1);
+    bench.add(9, 1, item(PACKET_CHORD_SYMBOL, 2));
+    bench.finish(1, 1);
+    bench.layout.m_chord_part = 9;
+    Score_frame& frame = bench.frameOf(1);
+    std::vector<TPosition_info> positions;
+    for (std::uint32_t staff = 0; staff < 2; ++staff)
+        pasteupChordPart(bench.params, bench.document, &bench.canvas, bench.layout, bench.system, frame,
+                         *bench.document.findPart(static_cast<std::int32_t>(staff + 1)), 1, 1, staff, positions);
+    EXPECT_EQ(bench.dump(), "frame 1 staff 0: chordsym@2\n");
+    ASSERT_EQ(positions.size(), 1u);
+    EXPECT_EQ(positions[0].m_count, 2);
 }
 
 }  // namespace
