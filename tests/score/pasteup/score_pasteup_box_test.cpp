@@ -381,3 +381,30 @@ TEST(PasteupBox, ChordPartSymbolsStandAboveTheTopStaff)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PasteupBox, ItemsInAHiddenCutAreMadeInvisibleExceptCutMarks)
+{
+    Score_bench bench(1);
+    bench.addPart(1, 1);
+    Core_packet cut = item(PACKET_FLOW, 1);
+    ASSERT_EQ(cut.setEnumCode(PROP_FLOW_DIRECTION, ENUM_FLOW_DIRECTION_CUT_START), kPacketOk);
+    bench.add(0, 1, cut);
+    bench.add(1, 1, item(PACKET_TEXT, 2));
+    bench.add(1, 1, item(PACKET_TEXT, 3));
+    bench.finish(1, 1);
+    bench.layout.m_hide_cuts = true;
+    TRegion_pair region;
+    region.m_start_pos = Score_pos(1, 1, pasteup_test::kLcm);
+    region.m_end_pos = Score_pos(1, 3, pasteup_test::kLcm);
+    bench.layout.m_cuts_map.m_pairs.push_back(region);
+    bench.pasteupAllBoxes();
+    // The cut's end is outside it.
+    EXPECT_EQ(bench.dump(),
+              "frame 1 staff 0: flow@1\n"
+              "frame 1 staff 0: text@2 hidden\n"
+              "frame 1 staff 0: text@3\n");
+}
+
+}  // namespace
