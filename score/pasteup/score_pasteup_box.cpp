@@ -17,6 +17,7 @@
 #include "score/values/key_spelling.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_tools/score_tables.h"
+#include "util/log.h"
 
 #include <memory>
 
@@ -232,6 +233,10 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
 {
     if (staff_idx >= frame.m_boxes.size() || staff_idx >= system.m_staves.size())
         return;
+    if (frame.m_rhythmic_lcm <= 0) {
+        logMessage(1, u"pasteupBox: measure %u has no \"Rhythmic LCM\"; its items are skipped", marker);
+        return;
+    }
     Score_sys_staff& staff = system.m_staves[staff_idx];
     Score_part* own_part = document.findPart(staff.m_part_id);
     if (own_part == nullptr)
@@ -393,7 +398,7 @@ void pasteupChordPart(const Score_pasteup_params&, Score_document& document, Can
 {
     const std::uint32_t chord_id = layout.chordPart();
     if (staff_idx != 0 || chord_id == 0 || chord_id == part.partId() || frame.m_boxes.empty() ||
-        system.m_staves.empty())
+        system.m_staves.empty() || frame.m_rhythmic_lcm <= 0)
         return;
     Score_part* chord_part = document.findPart(static_cast<std::int32_t>(chord_id));
     if (chord_part == nullptr)

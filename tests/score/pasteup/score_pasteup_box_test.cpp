@@ -7,6 +7,7 @@
 #include "score/layout/score_object.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "score_tools/score_tables.h"
+#include "tests/score/score_log_capture.h"
 #include "tests/score/score_test_packets.h"
 #include "tests/score/pasteup/pasteup_fixture.h"
 
@@ -405,6 +406,26 @@ TEST(PasteupBox, ItemsInAHiddenCutAreMadeInvisibleExceptCutMarks)
               "frame 1 staff 0: flow@1\n"
               "frame 1 staff 0: text@2 hidden\n"
               "frame 1 staff 0: text@3\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PasteupBox, MeasureWithoutRhythmicLcmIsSkippedWithAWarning)
+{
+    Score_bench bench(2);
+    bench.addPart(1, 1);
+    bench.add(1, 1, notesAt(0, 1));
+    bench.add(1, 2, notesAt(0, 1));
+    bench.finish(1, 2);
+    bench.frameOf(1).m_rhythmic_lcm = 0;
+    const Score_log_capture log;
+    bench.pasteupAllBoxes();
+    // The other measure keeps its items.
+    EXPECT_EQ(bench.dump(), "frame 2 staff 0: notes@0\n");
+    ASSERT_FALSE(log.texts().empty());
+    EXPECT_NE(log.texts().front().find(u"measure 1"), std::u16string::npos);
 }
 
 }  // namespace
