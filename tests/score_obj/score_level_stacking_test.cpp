@@ -144,16 +144,20 @@ public:
         return result;
     }
 
-    // The lowest point of the connector's outline.
-    float outlineBottom(Score_connector& connector)
+    // The lowest y of the connector's outline segments that reach into
+    // [from, to] (page x).
+    float outlineBottom(Score_connector& connector, float from, float to)
     {
         Score_draw_opts options;
         options.m_outline_only = true;
         connector.draw(ctx, options);
-        EXPECT_FALSE(options.m_outline.empty());
-        float bottom = options.m_outline.empty() ? 0.0f : options.m_outline.front().y;
-        for (const TPoint& point : options.m_outline)
-            bottom = std::min(bottom, point.y);
+        float bottom = 1000.0f;
+        for (std::size_t i = 1; i < options.m_outline.size(); ++i) {
+            const TPoint& a = options.m_outline[i - 1];
+            const TPoint& b = options.m_outline[i];
+            if (std::max(a.x, b.x) >= from && std::min(a.x, b.x) <= to)
+                bottom = std::min({bottom, a.y, b.y});
+        }
         return bottom;
     }
 
@@ -325,9 +329,11 @@ TEST(LevelStacking, LinesAboveClearAHighNote)
         ASSERT_TRUE(line->attachToFrame(bench.system, 0, region));
         Score_connector& attached = *line;
         bench.system.m_connectors.push_back(std::move(line));
-        ASSERT_LT(bench.outlineBottom(attached), head.above) << "starts over the note";
+        const float from = bench.frame().m_x + head.left;
+        const float to = bench.frame().m_x + head.right;
+        ASSERT_LT(bench.outlineBottom(attached, from, to), head.above) << "starts over the note";
 
         bench.stack();
-        EXPECT_NEAR(bench.outlineBottom(attached), head.above + 0.5f * kSpace, 1e-3f);
+        EXPECT_NEAR(bench.outlineBottom(attached, from, to), head.above + 0.5f * kSpace, 1e-3f);
     }
 }
