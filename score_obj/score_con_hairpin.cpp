@@ -95,6 +95,31 @@ std::int32_t Score_con_hairpin::linkedValue() const
     return m_hairpin_dir == kHairpinCresc ? m_link_forw : 0;
 }
 
+float Score_con_hairpin::verticalAdjust() const
+{
+    return m_adjust_y;
+}
+
+std::int32_t Score_con_hairpin::dynamicsLine() const
+{
+    return m_dynamics_line;
+}
+
+void Score_con_hairpin::setDynamicsLine(std::int32_t line)
+{
+    m_dynamics_line = line;
+}
+
+void Score_con_hairpin::setSqueezeStart(float room)
+{
+    m_squeeze_start = room;
+}
+
+void Score_con_hairpin::setSqueezeEnd(float room)
+{
+    m_squeeze_end = room;
+}
+
 const char* Score_con_hairpin::typeName() const
 {
     return "hairpin";

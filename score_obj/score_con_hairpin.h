@@ -84,6 +84,12 @@ public:
     void resetAdjustY() override;
     // m_link_forw for a crescendo, else 0.
     std::int32_t linkedValue() const override;
+    // m_adjust_y, the dynamics line and the squeezes.
+    float verticalAdjust() const override;
+    std::int32_t dynamicsLine() const override;
+    void setDynamicsLine(std::int32_t line) override;
+    void setSqueezeStart(float room) override;
+    void setSqueezeEnd(float room) override;
     // False when the packet has no "Hairpin direction" (logged), the
     // system has no frames or a region position has a divisor of 0 (logged).
     bool attachToFrame(Score_system& system, std::int32_t staff_idx, const TRegion_pair& region) override;

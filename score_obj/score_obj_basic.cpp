@@ -132,6 +132,23 @@ void Score_obj_basic::getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std
     bounds.below = y;
 }
 
+Score_stacked_text* Score_obj_basic::stackedText()
+{
+    return this;
+}
+
+std::int32_t Score_obj_basic::dynamicsLine() const
+{
+    return 0;
+}
+
+void Score_obj_basic::setDynamicsLine(std::int32_t) {}
+
+Score_pos Score_obj_basic::scorePos() const
+{
+    return Score_pos(0, 0, 1, 0);
+}
+
 float Score_obj_basic::defaultStaffDistance(const Score_sys_staff& staff)
 {
     if (m_staff_side == kStaffSideAbove)

@@ -13,6 +13,7 @@
 #include "score/document/score_region_list.h"
 #include "score/layout/score_layout_types.h"
 #include "score/layout/score_object.h"
+#include "score/layout/score_stacked_text.h"
 #include "score/records/canvas_fontspec.h"
 #include "text/ustring.h"
 
@@ -34,7 +35,9 @@ inline constexpr std::int32_t kTextBorderCircle = 3;
 // "Glyph ID" 1: the object shows its text.
 inline constexpr std::int32_t kBasicGlyphNone = 1;
 
-class Score_obj_basic : public Score_object {
+// The level stacking and the dynamics alignment reach it through
+// stackedText; its offset moves the baseline, so bounds and drawing follow.
+class Score_obj_basic : public Score_object, public Score_stacked_text {
 public:
     Score_obj_basic() = default;
     ~Score_obj_basic() override;
@@ -53,9 +56,25 @@ public:
     void dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag) override;
     void dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag) override;
     void getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std::int32_t objsub) override;
+    Score_stacked_text* stackedText() override;
+
+    // ---- what the stacking reads and writes
+    float paddingTop() const override { return m_padding_top; }
+    float paddingBottom() const override { return m_padding_bottom; }
+    float yOffset() const override { return m_y_offset; }
+    void setYOffset(float offset) override { m_y_offset = offset; }
+    float minYOffset() const override { return m_min_y_offset; }
+    void setMinYOffset(float offset) override { m_min_y_offset = offset; }
+    bool hasFixedStaffDistance() const override { return m_fixed_staff_dis; }
+    std::int32_t glyphId() const override { return m_glyph_id; }
+    // Only dynamics join a dynamics line: here no line and no position, and
+    // a line set is not kept.
+    std::int32_t dynamicsLine() const override;
+    void setDynamicsLine(std::int32_t line) override;
+    Score_pos scorePos() const override;
 
     // Where objects of the staff side start to stack, from the staff centre.
-    virtual float defaultStaffDistance(const Score_sys_staff& staff);
+    float defaultStaffDistance(const Score_sys_staff& staff) override;
     // The text the object would show; empty here.
     virtual ustring displayText();
     // The "Alignment" used when the packet has none.

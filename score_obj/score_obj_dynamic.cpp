@@ -77,6 +77,21 @@ std::int32_t Score_obj_dynamic::defaultAlignment()
     return kAlignTuck;
 }
 
+std::int32_t Score_obj_dynamic::dynamicsLine() const
+{
+    return static_cast<std::int32_t>(m_lineup_group);
+}
+
+void Score_obj_dynamic::setDynamicsLine(std::int32_t line)
+{
+    m_lineup_group = static_cast<std::uint32_t>(line);
+}
+
+Score_pos Score_obj_dynamic::scorePos() const
+{
+    return m_score_pos;
+}
+
 bool Score_obj_dynamic::isForteGlyph() const
 {
     return m_glyph_id >= kGlyphDynamicF && m_glyph_id <= kGlyphDynamicFFFFF;

@@ -21,6 +21,10 @@ public:
     // At least 25 units wide.
     void getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std::int32_t objsub) override;
     std::int32_t defaultAlignment() override;
+    // The line-up group and m_score_pos.
+    std::int32_t dynamicsLine() const override;
+    void setDynamicsLine(std::int32_t line) override;
+    Score_pos scorePos() const override;
 
     // "Dynamic f" to "Dynamic fffff": lined up a little lower.
     bool isForteGlyph() const;
