@@ -49,7 +49,7 @@ struct Metrics {
 Metrics metricsOf(const Score_layout& layout)
 {
     const Canvas_glyphset& set = layout.glyphSet(false);
-    return Metrics{set.m_barline_thickness, set.m_thickline_thickness, set.m_thickline_gap,
+    return Metrics{set.m_barline_thickness, set.m_thickline_thickness,  set.m_thickline_gap,
                    set.m_repeat_dot_gap,    set.m_repeat_dot_thickness, set.m_ending_notch};
 }
 

@@ -77,8 +77,7 @@ std::optional<float> pageStemX(Score_pasteup_ctx& ctx, const Score_connector::Po
 
 bool spansOverlap(const Score_connector& a, const Score_connector& b)
 {
-    return positionAtOrBefore(a.m_start.cp_pos, b.m_end.cp_pos) &&
-           positionAtOrBefore(b.m_start.cp_pos, a.m_end.cp_pos);
+    return positionAtOrBefore(a.m_start.cp_pos, b.m_end.cp_pos) && positionAtOrBefore(b.m_start.cp_pos, a.m_end.cp_pos);
 }
 
 bool spanCovers(const Score_connector& outer, const Score_connector& inner)
@@ -342,8 +341,7 @@ void Score_con_tuplet::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
             points.insert(points.end(), {{tx, ty}, {tx, ty + h}, {tx + w, ty + h}, {tx + w, ty}, {tx, ty}});
         } else {
             const float k = above ? h / 2.0f : -h / 2.0f;
-            points.insert(points.end(),
-                          {{xs, ys}, {xs, ys + notch + k}, {xe, ye + notch + k}, {xe, ye}, {xs, ys}});
+            points.insert(points.end(), {{xs, ys}, {xs, ys + notch + k}, {xe, ye + notch + k}, {xe, ye}, {xs, ys}});
         }
         return;
     }

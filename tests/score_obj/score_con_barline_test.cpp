@@ -143,14 +143,22 @@ TEST(BarlineRuns, EachShowBarlinesSettingJoinsItsStaves)
         std::vector<std::pair<std::int32_t, std::int32_t>> runs;
     };
     const Case cases[] = {
-        {"\"Parts\": the piano's two staves joined, every other part on its own", ENUM_SHOW_BARLINES_PARTS, kEnsemble,
+        {"\"Parts\": the piano's two staves joined, every other part on its own",
+         ENUM_SHOW_BARLINES_PARTS,
+         kEnsemble,
          {{0, 1}, {2, 2}, {3, 3}, {4, 4}}},
-        {"\"Single\": the one-staff parts joined, the piano on its own", ENUM_SHOW_BARLINES_SINGLE, kEnsemble,
+        {"\"Single\": the one-staff parts joined, the piano on its own",
+         ENUM_SHOW_BARLINES_SINGLE,
+         kEnsemble,
          {{0, 1}, {2, 4}}},
-        {"\"Groups\": flute and oboe joined by their group, violin and piano on their own", ENUM_SHOW_BARLINES_GROUPS,
-         kEnsemble, {{0, 1}, {2, 2}, {3, 4}}},
-        {"a hidden staff between two of a run is passed over", ENUM_SHOW_BARLINES_SINGLE,
-         {{2, 1}, {3, 1, 0, true}, {4, 1}}, {{0, 2}}},
+        {"\"Groups\": flute and oboe joined by their group, violin and piano on their own",
+         ENUM_SHOW_BARLINES_GROUPS,
+         kEnsemble,
+         {{0, 1}, {2, 2}, {3, 4}}},
+        {"a hidden staff between two of a run is passed over",
+         ENUM_SHOW_BARLINES_SINGLE,
+         {{2, 1}, {3, 1, 0, true}, {4, 1}},
+         {{0, 2}}},
         {"every staff hidden: no runs", ENUM_SHOW_BARLINES_PARTS, {{2, 1, 0, true}}, {}},
         {"a setting none of the three: no runs", 0, kEnsemble, {}},
     };
@@ -219,10 +227,9 @@ TEST(BarlineDraw, RepeatLinesAndAStartAfterTheHeaderOneSpaceRight)
     const Case cases[] = {
         {"a start repeat: thick line first, then the thin line and the dots", true, false, a - kThick / 2.0f,
          a + kGap + kThin / 2.0f},
-        {"a start repeat after the header: everything one space further right", true, true,
-         a + kSpace - kThick / 2.0f, a + kSpace + kGap + kThin / 2.0f},
-        {"an end repeat: dots, thin line, thick line last", false, false, b + kThick / 2.0f,
-         b - kGap - kThin / 2.0f},
+        {"a start repeat after the header: everything one space further right", true, true, a + kSpace - kThick / 2.0f,
+         a + kSpace + kGap + kThin / 2.0f},
+        {"an end repeat: dots, thin line, thick line last", false, false, b + kThick / 2.0f, b - kGap - kThin / 2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
@@ -351,9 +358,10 @@ TEST(BarlineDraw, PickModePaintsTheHandleAndTheAreaAboveAnEndRepeat)
     bench.barline.draw(bench.ctx, options);
     bench.ctx.m_canvas = nullptr;
     // The handle of the measure before the barline frame: centred on its
-    // right edge (x 110), one half space over the barline top.
+    // right edge (x 110), one half space over the barline top; the pick
+    // area of the repeat text, drawn after it, covers its right half.
     const float top = bench.system.barlineTopY(0);
-    EXPECT_EQ(surface.pickIdAt(110.0f, top + kSpace), kBarlineMeasureHandleId);
+    EXPECT_EQ(surface.pickIdAt(108.5f, top + kSpace), kBarlineMeasureHandleId);
     // Above the barline, where the repeat text stands.
     EXPECT_EQ(surface.pickIdAt(111.0f, top + 12.0f), 1);
     EXPECT_EQ(surface.pickIdAt(60.0f, top + 12.0f), 0);

@@ -34,6 +34,8 @@ struct Passage {
     bool bracket;
     bool ratio;
     bool incomplete;
+    // The beamed note the tuplet starts at.
+    std::size_t tuplet_first = 0;
 };
 
 void drawPassage(Canvas_output& surface, const Passage& passage, float x, float y)
@@ -47,11 +49,13 @@ void drawPassage(Canvas_output& surface, const Passage& passage, float x, float 
     frame.m_natural_width = frame.m_width;
     for (auto& [count, at] : frame.m_xmap)
         at = kCountWidth * static_cast<float>(count);
-    Score_con_tuplet& tuplet =
-        passage.quarters.empty() ? bench.beamed(passage.beamed, passage.up) : bench.unbeamed(passage.quarters, 4, passage.up);
+    Score_con_tuplet& tuplet = passage.quarters.empty() ? bench.beamed(passage.beamed, passage.up)
+                                                        : bench.unbeamed(passage.quarters, 4, passage.up);
     tuplet.m_show_bracket = passage.bracket;
     tuplet.m_show_ratio = passage.ratio;
     tuplet.m_incomplete_tuplet = passage.incomplete;
+    if (passage.tuplet_first > 0)
+        tuplet.m_start = bench.beams.made.m_conn_positions.at(passage.tuplet_first);
     chords.ctx.m_canvas = &surface;
     tuplet.process(chords.ctx, bench.beams.document);
 
@@ -93,7 +97,7 @@ TEST(TupletDraw, PictureOfBeamedPassagesAndTuplets)
     clearLoadedGlyphsets();
     // Upper row: eighths with no tuplet, a triplet of eighths stems up with
     // its 3 over the beam, a triplet stems down with "3:2" under it. Lower
-    // row: a dotted eighth and sixteenth pair, a bracketed triplet of
+    // row: a dotted eighth and a sixteenth before a sixteenth triplet, a bracketed triplet of
     // quarters below the staff, an incomplete triplet of quarters above.
     const Passage passages[] = {
         {{{0, 1, 8, -5}, {2, 1, 8, -3}, {4, 1, 8, -2}, {6, 1, 8, 0}}, {}, true, false, false, false, false},
@@ -105,7 +109,8 @@ TEST(TupletDraw, PictureOfBeamedPassagesAndTuplets)
          true,
          false,
          false,
-         false},
+         false,
+         2},
         {{}, {-1, -3, -2}, false, true, true, false, false},
         {{}, {-3, -1, 0}, true, true, true, false, true},
     };

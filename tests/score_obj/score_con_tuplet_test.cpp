@@ -77,7 +77,8 @@ TEST(TupletPlace, NumberFollowsTheBeamThatCarriesTheGroup)
         {"rising eighths, stems up: the 3 stands 0.4 space above the middle of the beam's outer edge",
          {{0, 1, 8, -4}, {2, 1, 8, -3}, {4, 1, 8, -1}},
          true},
-        {"falling eighths, stems down: the 3 hangs 0.4 space below the beam", {{0, 1, 8, 4}, {2, 1, 8, 2}, {4, 1, 8, 1}},
+        {"falling eighths, stems down: the 3 hangs 0.4 space below the beam",
+         {{0, 1, 8, 4}, {2, 1, 8, 2}, {4, 1, 8, 1}},
          false},
     };
     for (const Case& c : cases) {

@@ -84,8 +84,8 @@ Score_con_tuplet& Tuplet_bench::unbeamed(const std::vector<std::int32_t>& degree
     for (const std::int32_t degree : degrees) {
         Score_rhythm_item& item = beams.chords.addItem(count, 0, 1, 1, dur_divis, {notes_test::Note{degree}});
         item.m_beam_stem_up = up;
-        std::unique_ptr<Score_obj_notes> chord =
-            beams.chords.process(beams.chords.notesPacket(count, 0, 1, 1, dur_divis, {notes_test::Note{degree}}), count);
+        std::unique_ptr<Score_obj_notes> chord = beams.chords.process(
+            beams.chords.notesPacket(count, 0, 1, 1, dur_divis, {notes_test::Note{degree}}), count);
         beams.placed.push_back(chord.get());
         Score_connector::Pos anchor;
         anchor.cp_nframe = 0;
