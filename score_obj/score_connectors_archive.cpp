@@ -3,6 +3,7 @@
 #include "score_obj/score_connectors_archive.h"
 
 #include "score/archive/score_archive_classes.h"
+#include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_beam.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
@@ -18,6 +19,7 @@
 #include "score_obj/score_con_tempochg.h"
 #include "score_obj/score_con_tie.h"
 #include "score_obj/score_con_trill.h"
+#include "score_obj/score_con_tuplet.h"
 #include "score_obj/score_obj_archive.h"
 
 #include <cmath>
@@ -245,6 +247,42 @@ void melismaMembers(Archive_members& m, Score_con_melisma& melisma)
     m.member(melisma.m_lyric_x_height);
 }
 
+void tupletMembers(Archive_members& m, Score_con_tuplet& t)
+{
+    m.member(t.m_voice);
+    m.member(t.m_show_bracket);
+    m.member(t.m_bracketing_type);
+    m.member(t.m_show_ratio);
+    m.member(t.m_tuplet_side);
+    m.member(t.m_tuplet_fits);
+    m.member(t.m_tuplet_into);
+    m.member(t.m_tuplet_text);
+    m.member(t.m_text_width);
+    m.member(t.m_text_height);
+    m.member(t.m_start_pos);
+    m.member(t.m_end_pos);
+    m.member(t.m_adjust_y0);
+    m.member(t.m_adjust_y1);
+    m.member(t.m_incomplete_tuplet);
+    m.member(t.m_is_cues);
+    m.member(t.m_is_tacet);
+}
+
+void barlineMembers(Archive_members& m, Score_con_barline& b)
+{
+    m.member(b.m_frame_idx);
+    m.member(b.m_marker);
+    m.member(b.m_single_bar);
+    m.member(b.m_repeat_end);
+    m.member(b.m_repeat_start);
+    m.member(b.m_repeat_shared);
+    m.member(b.m_doublebar);
+    m.member(b.m_finalbar);
+    m.member(b.m_dashedbar);
+    m.member(b.m_after_header);
+    m.member(b.m_repeat_text);
+}
+
 }  // namespace
 
 void registerScoreConnectorArchiveClasses()
@@ -270,4 +308,6 @@ void registerScoreConnectorArchiveClasses()
     registerArchiveClass<Score_con_gliss, Score_connector, glissMembers>("Score_con_gliss");
     registerArchiveClass<Score_con_slide, Score_connector, slideMembers>("Score_con_slide");
     registerArchiveClass<Score_con_melisma, Score_connector, melismaMembers>("Score_con_melisma");
+    registerArchiveClass<Score_con_tuplet, Score_connector, tupletMembers>("Score_con_tuplet");
+    registerArchiveClass<Score_con_barline, Score_connector, barlineMembers>("Score_con_barline");
 }
