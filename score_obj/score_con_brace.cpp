@@ -61,7 +61,7 @@ bool Score_con_brace::shape(const Score_system& system, const Score_layout& layo
     const float k = (top - bottom) / 16.0f;
     out.start = TPoint{x, yc};
     out.k = k;
-    // The upper half; the lower one mirrors it about yc.
+    // The upper half with y relative to the middle; the lower half mirrors it.
     const Score_cubic_segment out_to_tip{
         {x + 1.40847f * sp, 3.07327f * k}, {x - 1.51652f * sp, 4.67403f * k}, {x + sp, 8.0f * k}};
     const Score_cubic_segment back_to_point{
