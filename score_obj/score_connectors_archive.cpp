@@ -5,12 +5,14 @@
 #include "score/archive/score_archive_classes.h"
 #include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_beam.h"
+#include "score_obj/score_con_brace.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_gliss.h"
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_guitartietech.h"
 #include "score_obj/score_con_hairpin.h"
+#include "score_obj/score_con_mbar_rest.h"
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_con_octave.h"
 #include "score_obj/score_con_phrase.h"
@@ -18,6 +20,7 @@
 #include "score_obj/score_con_slur.h"
 #include "score_obj/score_con_tempochg.h"
 #include "score_obj/score_con_tie.h"
+#include "score_obj/score_con_title.h"
 #include "score_obj/score_con_trill.h"
 #include "score_obj/score_con_tuplet.h"
 #include "score_obj/score_obj_archive.h"
@@ -283,6 +286,49 @@ void barlineMembers(Archive_members& m, Score_con_barline& b)
     m.member(b.m_repeat_text);
 }
 
+void braceMembers(Archive_members& m, Score_con_brace& b)
+{
+    m.member(b.m_brace_frame);
+    m.member(b.m_first_staff_idx);
+    m.member(b.m_final_staff_idx);
+    m.member(b.m_indent);
+}
+
+void bracketMembers(Archive_members& m, Score_con_bracket& b)
+{
+    m.member(b.m_bracket_frame);
+    m.member(b.m_first_staff_idx);
+    m.member(b.m_final_staff_idx);
+    m.member(b.m_indent);
+}
+
+void mbarRestMembers(Archive_members& m, Score_con_mbar_rest& r)
+{
+    m.member(r.m_frame_idx);
+    m.member(r.m_measure_count);
+    m.member(r.m_measure_count_glyphs);
+    m.member(r.m_measure_count_text_width);
+}
+
+void cutXMembers(Archive_members& m, Score_con_cut_x& c)
+{
+    m.member(c.m_cut_frame);
+}
+
+void titleMembers(Archive_members& m, Score_con_title& t)
+{
+    m.member(t.m_title_text);
+    m.member(t.m_title_glyph);
+    m.member(t.m_text_align);
+    m.member(t.m_text_vert_align);
+    m.member(t.m_first_staff_idx);
+    m.member(t.m_final_staff_idx);
+    archiveRecord(m, t.m_text_bounds);
+    m.member(t.m_text_xheight);
+    m.member(t.m_padding_left);
+    m.member(t.m_padding_right);
+}
+
 }  // namespace
 
 void registerScoreConnectorArchiveClasses()
@@ -310,4 +356,9 @@ void registerScoreConnectorArchiveClasses()
     registerArchiveClass<Score_con_melisma, Score_connector, melismaMembers>("Score_con_melisma");
     registerArchiveClass<Score_con_tuplet, Score_connector, tupletMembers>("Score_con_tuplet");
     registerArchiveClass<Score_con_barline, Score_connector, barlineMembers>("Score_con_barline");
+    registerArchiveClass<Score_con_brace, Score_connector, braceMembers>("Score_con_brace");
+    registerArchiveClass<Score_con_bracket, Score_connector, bracketMembers>("Score_con_bracket");
+    registerArchiveClass<Score_con_mbar_rest, Score_connector, mbarRestMembers>("Score_con_mbar_rest");
+    registerArchiveClass<Score_con_cut_x, Score_connector, cutXMembers>("Score_con_cut_x");
+    registerArchiveClass<Score_con_title, Score_connector, titleMembers>("Score_con_title");
 }

@@ -1,0 +1,117 @@
+#include "score_obj/score_con_title.h"
+
+#include "graphics/canvas_glyph_define.h"
+#include "graphics/canvas_output.h"
+#include "score/layout/score_draw_opts.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kStyleStaffTitles = ENUM_STYLE_ID_STAFF_TITLES;
+// A measure frame; title frames have other kinds.
+constexpr std::int32_t kMeasureFrameKind = 1;
+// Staff spaces between a staff's centre and a title placed above or below.
+constexpr float kTitleCenterGap = 1.0f;
+
+}  // namespace
+
+const Score_frame* titleFrame(const Score_system& system)
+{
+    const auto it = std::find_if(system.m_frames.begin(), system.m_frames.end(),
+                                 [](const Score_frame& frame) { return frame.m_frame_kind != kMeasureFrameKind; });
+    return it == system.m_frames.end() ? nullptr : &*it;
+}
+
+Score_con_title::~Score_con_title() = default;
+
+float Score_con_title::measure(Canvas_output& canvas, const Score_layout& layout)
+{
+    Canvas_style_ref* font = layout.selectStyleFont(canvas, kStyleStaffTitles);
+    const Canvas_text_bounds text = canvas.measureTextImage(font, m_title_text);
+    m_text_bounds = TBounds{text.left, text.right, text.top, text.bottom};
+    const Canvas_text_bounds x = canvas.measureTextImage(font, u"x");
+    m_text_xheight = x.top - x.bottom;
+    return m_text_xheight;
+}
+
+Score_connector* Score_con_title::clone() const
+{
+    return new Score_con_title(*this);
+}
+
+const char* Score_con_title::typeName() const
+{
+    return "title";
+}
+
+void Score_con_title::process(Score_pasteup_ctx&, Score_document&) {}
+
+bool Score_con_title::origin(const Score_system& system, const Score_layout& layout, float& x, float& y) const
+{
+    const Score_sys_staff* first = system.getStaff(m_first_staff_idx);
+    const Score_sys_staff* final = system.getStaff(m_final_staff_idx);
+    const Score_frame* frame = titleFrame(system);
+    if (first == nullptr || final == nullptr || frame == nullptr)
+        return false;
+    const float width = frame->actualWidth();
+    switch (m_text_align) {
+    case kTitleAlignRight:
+        x = frame->m_x + width - m_text_bounds.right - m_padding_right;
+        break;
+    case kTitleAlignCenter:
+        x = frame->m_x + (width - m_padding_right) / 2.0f - m_text_bounds.right / 2.0f;
+        break;
+    default:
+        x = frame->m_x + m_padding_left;
+        break;
+    }
+    switch (m_text_vert_align) {
+    case kTitlePlaceTop:
+        y = first->m_center + layout.spacesToUnits(kTitleCenterGap);
+        break;
+    case kTitlePlaceBottom:
+        y = first->m_center - m_text_xheight - layout.spacesToUnits(kTitleCenterGap);
+        break;
+    default:
+        y = (first->m_center + final->m_center) / 2.0f - m_text_xheight / 2.0f;
+        break;
+    }
+    return true;
+}
+
+void Score_con_title::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
+{
+    if (ctx.m_system == nullptr || ctx.m_layout == nullptr)
+        return;
+    const Score_layout& layout = *ctx.m_layout;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!origin(*ctx.m_system, layout, x, y))
+        return;
+    const Canvas_glyph_define* glyph = m_title_glyph != kTitleNoGlyph ? &layout.glyph(m_title_glyph, false) : nullptr;
+    const TBounds& b = m_text_bounds;
+
+    if (options.m_outline_only) {
+        const float advance = glyph != nullptr ? glyph->m_right_extent : 0.0f;
+        options.m_outline.push_back(TPoint{x + b.left, y + b.below});
+        options.m_outline.push_back(TPoint{x + b.left, y + b.above});
+        options.m_outline.push_back(TPoint{x + b.right + advance, y + b.above});
+        options.m_outline.push_back(TPoint{x + b.right + advance, y + b.below});
+        options.m_outline.push_back(TPoint{x + b.left, y + b.below});
+        return;
+    }
+    if (ctx.m_canvas == nullptr)
+        return;
+    Canvas_output& canvas = *ctx.m_canvas;
+    Canvas_style_ref* font = layout.selectStyleFont(canvas, kStyleStaffTitles);
+    canvas.textPos(x, y, 1.0f);
+    canvas.showTextString(font, m_title_text);
+    if (glyph != nullptr) {
+        canvas.textPos(x + b.right + glyph->m_x_offset, y + glyph->m_y_offset, 1.0f);
+        canvas.showTextWithFont(glyph->m_font, glyph->m_glyph_text);
+    }
+}
