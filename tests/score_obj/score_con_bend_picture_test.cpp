@@ -100,14 +100,14 @@ TEST(BendPicture, TablatureStaffWithBends)
                               {kBendSegmentVibrato, 4, Score_pos(3, 3, 4), 0.25},
                               {kBendSegmentWideVibrato, 4, Score_pos(3, 4, 4), 0.5}}));
 
-    // Device y grows downward: page y 95 to 15.
+    // Device y grows downward: page y 95 to 5.
     const Canvas_device_rect rect{0, static_cast<std::int32_t>(-95 * kPixels), static_cast<std::int32_t>(320 * kPixels),
-                                  static_cast<std::int32_t>(-15 * kPixels)};
+                                  static_cast<std::int32_t>(-5 * kPixels)};
     Canvas_resources resources;
     Canvas_skia_win surface(&resources, nullptr, rect, kPixels);
     surface.setScreenMode(false);
     surface.setElementColor(kElementPageBackground);
-    surface.fillRect(0.0f, 15.0f, 320.0f, 80.0f);
+    surface.fillRect(0.0f, 5.0f, 320.0f, 90.0f);
     surface.setStrokeGrey(0, 1);
     surface.setLineWidth(0.4f);
     for (int line = 1; line <= 6; ++line) {
