@@ -50,6 +50,24 @@ constexpr float kFrameEndOverhang = 2.3f;
 constexpr float kShortestSegment = 3.0f;
 constexpr float kShortestFigure = 2.0f;
 constexpr float kHoldBand = 2.0f;
+// Dashes or waves of one segment; a longer figure (a damaged layout) stops
+// there.
+constexpr std::int32_t kMostSteps = 4096;
+
+// The starts xc, xc + p, ... below x1; none for a step that is not positive.
+std::vector<float> steps(float xc, float x1, float p)
+{
+    std::vector<float> out;
+    if (!(p > 0.0f))
+        return out;
+    for (std::int32_t j = 0; j < kMostSteps; ++j) {
+        const float x = xc + static_cast<float>(j) * p;
+        if (!(x < x1))
+            break;
+        out.push_back(x);
+    }
+    return out;
+}
 
 bool isCurveKind(std::int32_t kind)
 {
@@ -135,7 +153,7 @@ void zigzag(const Bend_frame& f, float xc, float x1, float yc, float L, float g)
     if (n < 2.0f)
         n = 1.0f;
     const float p = length / n;
-    for (float x = xc; x < x1; x += p) {
+    for (const float x : steps(xc, x1, p)) {
         const float w = std::min(p, x1 - x);
         if (w <= 0.1f * L)
             continue;
@@ -170,7 +188,7 @@ void vibratoRibbon(const Bend_frame& f, float xc, float x1, float yc)
     const float p = length / n;
     const float base = yc - 0.2f * d;
     std::vector<TPoint> points;
-    for (float x = xc; x < ribbon_end; x += p) {
+    for (const float x : steps(xc, ribbon_end, p)) {
         const float w = std::min(p, ribbon_end - x);
         if (w <= 0.1f * L)
             continue;
@@ -204,7 +222,7 @@ void holdDashes(const Bend_frame& f, float xc, float x1, float yc, bool last)
     }
     const float n = std::trunc((x1 - xc) / (f.s * f.k));
     const float p = (x1 - xc) / (std::max(n, 2.0f) + 0.5f);
-    for (float x = xc; x < x1; x += p)
+    for (const float x : steps(xc, x1, p))
         f.line(x, yc, x + p > x1 ? x1 : x + p / 2.0f, yc);
     if (last)
         f.line(x1, yc, x1, yc - kHoldTick * f.s);
@@ -544,6 +562,13 @@ std::vector<TPoint> approximateHull(const std::vector<TPoint>& points, std::int3
 {
     if (points.size() < 4 || strips < 1)
         return points;
+    // A point that is not a number has no place in a hull.
+    std::vector<TPoint> finite;
+    for (const TPoint& p : points)
+        if (std::isfinite(p.x) && std::isfinite(p.y))
+            finite.push_back(p);
+    if (finite.size() != points.size())
+        return approximateHull(finite, strips);
     // The extremes in x, each with its lowest and highest point.
     TPoint min_low = points.front();
     TPoint min_high = points.front();

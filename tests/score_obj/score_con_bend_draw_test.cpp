@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -49,6 +50,17 @@ public:
     std::uint16_t id = 0;
     std::vector<Mark> curves;
     std::vector<Mark> squares;
+};
+
+// A surface that keeps the element of every colour asked for.
+class Element_probe : public Canvas_output_tsk {
+public:
+    Element_probe(Canvas_resources* resources, std::FILE* file) : Canvas_output_tsk(resources, file)
+    {
+        setScreenMode(true);
+    }
+    void setScreenColor(std::int32_t element) override { elements.push_back(element); }
+    std::vector<std::int32_t> elements;
 };
 
 struct Drawn {
@@ -306,6 +318,66 @@ TEST(BendDraw, BendsAcrossSystemBreaks)
     }
 }
 
+TEST(BendDraw, NotationChordCountsStaffDegrees)
+{
+    Bend_bench bench;
+    auto owned = chordBend(bench);
+    Score_con_bend& bend = *owned;
+    Score_frame& frame = bench.system.m_frames[0];
+    frame.m_boxes[0].m_objects.back() = std::make_unique<Bend_chord>(21, 0, kNotationKind);
+    static_cast<Bend_chord&>(*frame.m_boxes[0].m_objects.back()).m_heads = {{1000, 3.0f}};
+    bend.m_min_staff_degree = -6;
+    bend.m_max_staff_degree = 2;
+    bend.m_bend_segments.push_back(segment(kBendSegmentBend, 4, Score_pos(1, 2, 4)));
+    const Drawn d = draw(bench, bend, true);
+    // The lowest degree is raised to -4 and kept.
+    EXPECT_EQ(bend.m_min_staff_degree, -4);
+    // 1.7 spaces right of the head; curve levels 0.5 spaces higher; the
+    // height from line 3 - 2 / 2 = 2.
+    EXPECT_TRUE(has(d.dump, "moveTo (x=%g,y=%g)", 22.2, double{kBase + 3.0f})) << d.dump;
+    ASSERT_EQ(d.curves.size(), 1u);
+    EXPECT_EQ(d.curves[0].id, 3000);
+    EXPECT_FLOAT_EQ(d.curves[0].y, lineY(2.0f) + 3.0f * kLine - 2.4f + 3.0f);
+    ASSERT_EQ(d.squares.size(), 1u);
+    EXPECT_FLOAT_EQ(d.squares[0].y, lineY(2.0f) + 3.0f * kLine + 3.0f);
+}
+
+TEST(BendDraw, SegmentColourFollowsSelectionAndRevealing)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint16_t> selected;
+        bool revealed;
+        std::int32_t element;
+    };
+    const Case cases[] = {
+        {"plain", {}, false, kElementDefault},
+        {"its segment selected", {3000}, false, kElementSelectItem},
+        {"the whole bend selected", {1}, true, kElementSelectItem},
+        {"another segment selected, hidden items revealed", {3001}, true, kElementRevealedHidden},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bend_bench bench;
+        auto owned = chordBend(bench);
+        Score_con_bend& bend = *owned;
+        bend.m_bend_segments.push_back(segment(kBendSegmentBend, 4, Score_pos(1, 2, 4)));
+        bench.ctx.m_selected_ids = c.selected;
+        Canvas_resources resources;
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        Element_probe probe(&resources, file);
+        bench.ctx.m_canvas = &probe;
+        Score_draw_opts options;
+        options.revealed_hidden = c.revealed;
+        bend.draw(bench.ctx, options);
+        bench.ctx.m_canvas = nullptr;
+        std::fclose(file);
+        ASSERT_FALSE(probe.elements.empty());
+        EXPECT_EQ(probe.elements.front(), c.element);
+    }
+}
+
 TEST(BendDraw, NoStaffDrawsNothing)
 {
     Bend_bench bench;
@@ -361,6 +433,9 @@ TEST(BendHull, ApproximateHullOfPointSets)
          {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},
         {"one column: its lowest and highest point", {{2, 1}, {2, 5}, {2, 3}, {2, 0}}, {{2, 0}, {2, 5}}},
         {"a diamond", {{5, 5}, {0, 5}, {5, 0}, {10, 5}, {5, 10}}, {{0, 5}, {5, 0}, {10, 5}, {5, 10}, {0, 5}}},
+        {"a point that is not a number is left out",
+         {{0, 0}, {10, 0}, {std::nanf(""), 3}, {10, 10}, {0, 10}},
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},
         {"a dent in the lower chain is left out",
          {{0, 0}, {2, -0.1f}, {5, -1}, {10, 0}, {5, 4}},
          {{0, 0}, {5, -1}, {10, 0}, {5, 4}, {0, 0}}},
