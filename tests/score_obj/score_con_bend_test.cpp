@@ -326,6 +326,11 @@ TEST(BendDrag, KindsListShorterThanTheTimesBoundsTheUpperLimit)
         EXPECT_NEAR(clampBendSegmentTime(c.t, c.i, c.w, c.k), c.expected, 1e-9);
     }
 
+    // A kind left in the list's storage beyond its end is not read.
+    std::vector<std::uint8_t> shortened{0, 2, 2};
+    shortened.resize(2);
+    EXPECT_NEAR(clampBendSegmentTime(9.0, 1, {0.5, 1.0, 1.5}, shortened), 1.5, 1e-9);
+
     Drag_case d({0.25, 0.5, 0.75}, {0, 2, 2}, {4, 4, 4});
     d.drag.m_edited_packet.setUInt8Vector(PROP_BEND_RELEASE_SEGMENTS, std::vector<std::uint8_t>{0, 2});
     d.move(3001, 60.0f, 300.0f, 0.0f);
