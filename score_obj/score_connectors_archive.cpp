@@ -2,9 +2,11 @@
 // class version 0 each.
 #include "score_obj/score_connectors_archive.h"
 
+#include "score/archive/score_archive_checked.h"
 #include "score/archive/score_archive_classes.h"
 #include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_beam.h"
+#include "score_obj/score_con_bend.h"
 #include "score_obj/score_con_brace.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
@@ -25,7 +27,11 @@
 #include "score_obj/score_con_tuplet.h"
 #include "score_obj/score_obj_archive.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -329,6 +335,72 @@ void titleMembers(Archive_members& m, Score_con_title& t)
     m.member(t.m_padding_right);
 }
 
+// Boost's form of a vector of 16-bit values: an 8-byte count, then the
+// values. Archive_members has no such overload, so the count goes as its two
+// 32-bit halves, low first as the little-endian archive lays it out, and the
+// values one by one; loading grows the vector only as values are read.
+static_assert(std::endian::native == std::endian::little, "the count's halves assume little-endian archives");
+constexpr std::uint64_t kMaxShortVector = 65536;
+
+template <class T>
+void shortVectorMember(Archive_members& m, std::vector<T>& values)
+{
+    std::uint64_t count = values.size();
+    auto low = static_cast<std::uint32_t>(count & 0xFFFFFFFFu);
+    auto high = static_cast<std::uint32_t>(count >> 32);
+    m.member(low);
+    m.member(high);
+    if (!m.loading()) {
+        for (T& value : values)
+            m.member(value);
+        return;
+    }
+    count = (static_cast<std::uint64_t>(high) << 32) | low;
+    if (count > kMaxShortVector)
+        throw Archive_check_error("a list of " + std::to_string(count) + " 16-bit values");
+    values.clear();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        T value{};
+        m.member(value);
+        values.push_back(value);
+    }
+}
+
+void bendSegmentMembers(Archive_members& m, Bend_segment& s)
+{
+    m.member(s.m_bend_release_segment);
+    m.member(s.m_wtime);
+    m.member(s.m_quarter_tones);
+    m.member(s.m_draw_text);
+    m.member(s.m_bend_text);
+    archiveRecord(m, s.m_bend_text_bounds);
+    archiveRecord(m, s.m_bend_pos_tween);
+}
+
+void bendMembers(Archive_members& m, Score_con_bend& b)
+{
+    shortVectorMember(m, b.m_attached_pitches);
+    m.member(b.m_attached_voice);
+    m.member(b.m_quarter_tones);
+    m.member(b.m_bend_segments);
+    m.member(b.m_minimum_string_in_chord);
+    m.member(b.m_maximum_string_in_chord);
+    m.member(b.m_draw_bend_text);
+    m.member(b.m_bend_text);
+    archiveRecord(m, b.m_bend_text_bounds);
+    m.member(b.m_starts_in_system);
+    m.member(b.m_objnum_start);
+    m.member(b.m_start_rtime);
+    m.member(b.m_start_pos);
+    shortVectorMember(m, b.m_objsub_starts);
+    m.member(b.m_system_begin);
+    m.member(b.m_system_end);
+    m.member(b.m_extends_before_system);
+    m.member(b.m_extends_after_system);
+    m.member(b.m_min_staff_degree);
+    m.member(b.m_max_staff_degree);
+}
+
 }  // namespace
 
 void registerScoreConnectorArchiveClasses()
@@ -361,4 +433,6 @@ void registerScoreConnectorArchiveClasses()
     registerArchiveClass<Score_con_mbar_rest, Score_connector, mbarRestMembers>("Score_con_mbar_rest");
     registerArchiveClass<Score_con_cut_x, Score_connector, cutXMembers>("Score_con_cut_x");
     registerArchiveClass<Score_con_title, Score_connector, titleMembers>("Score_con_title");
+    registerArchiveRecord<Bend_segment, bendSegmentMembers>("Bend_segment");
+    registerArchiveClass<Score_con_bend, Score_connector, bendMembers>("Score_con_bend");
 }
