@@ -6,6 +6,7 @@
 #include "score_obj/score_con_beam.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
+#include "score_obj/score_con_event.h"
 #include "score_obj/score_con_gliss.h"
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_guitartietech.h"
@@ -17,6 +18,7 @@
 #include "score_obj/score_con_slur.h"
 #include "score_obj/score_con_tempochg.h"
 #include "score_obj/score_con_tie.h"
+#include "score_obj/score_con_tmnote.h"
 #include "score_obj/score_con_trill.h"
 #include "score_obj/score_obj_archive.h"
 
@@ -245,6 +247,40 @@ void melismaMembers(Archive_members& m, Score_con_melisma& melisma)
     m.member(melisma.m_lyric_x_height);
 }
 
+void tmnoteMembers(Archive_members& m, Score_con_tmnote& t)
+{
+    m.member(t.m_staff_deg);
+    m.member(t.m_accid_glyph);
+    m.member(t.m_is_midway);
+    archiveRecord(m, t.m_start_tween);
+    archiveRecord(m, t.m_stop_tween);
+    m.member(t.m_note_drag);
+    m.member(t.m_drag_pt);
+    m.member(t.m_in_tab);
+    m.member(t.m_tab_digits);
+    m.member(t.m_recording_note);
+    m.member(t.m_voice);
+    m.member(t.m_has_ledgers);
+    m.member(t.m_artic_glyph);
+    m.member(t.m_intensity);
+}
+
+void colorMembers(Archive_members& m, TColor& c)
+{
+    m.member(c.m_val_r);
+    m.member(c.m_val_g);
+    m.member(c.m_val_b);
+    m.member(c.m_alpha);
+}
+
+void eventMembers(Archive_members& m, Score_con_event& e)
+{
+    m.member(e.m_amount);
+    archiveRecord(m, e.m_pos_tween);
+    m.member(e.m_text);
+    archiveRecord(m, e.m_screen_color);
+}
+
 }  // namespace
 
 void registerScoreConnectorArchiveClasses()
@@ -270,4 +306,7 @@ void registerScoreConnectorArchiveClasses()
     registerArchiveClass<Score_con_gliss, Score_connector, glissMembers>("Score_con_gliss");
     registerArchiveClass<Score_con_slide, Score_connector, slideMembers>("Score_con_slide");
     registerArchiveClass<Score_con_melisma, Score_connector, melismaMembers>("Score_con_melisma");
+    registerArchiveClass<Score_con_tmnote, Score_connector, tmnoteMembers>("Score_con_tmnote");
+    registerArchiveRecord<TColor, colorMembers>("TColor");
+    registerArchiveClass<Score_con_event, Score_connector, eventMembers>("Score_con_event");
 }
