@@ -10,6 +10,7 @@
 #include "score_obj/score_con_brace.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
+#include "score_obj/score_con_event.h"
 #include "score_obj/score_con_gliss.h"
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_guitartietech.h"
@@ -23,6 +24,7 @@
 #include "score_obj/score_con_tempochg.h"
 #include "score_obj/score_con_tie.h"
 #include "score_obj/score_con_title.h"
+#include "score_obj/score_con_tmnote.h"
 #include "score_obj/score_con_trill.h"
 #include "score_obj/score_con_tuplet.h"
 #include "score_obj/score_obj_archive.h"
@@ -401,6 +403,40 @@ void bendMembers(Archive_members& m, Score_con_bend& b)
     m.member(b.m_max_staff_degree);
 }
 
+void tmnoteMembers(Archive_members& m, Score_con_tmnote& t)
+{
+    m.member(t.m_staff_deg);
+    m.member(t.m_accid_glyph);
+    m.member(t.m_is_midway);
+    archiveRecord(m, t.m_start_tween);
+    archiveRecord(m, t.m_stop_tween);
+    m.member(t.m_note_drag);
+    m.member(t.m_drag_pt);
+    m.member(t.m_in_tab);
+    m.member(t.m_tab_digits);
+    m.member(t.m_recording_note);
+    m.member(t.m_voice);
+    m.member(t.m_has_ledgers);
+    m.member(t.m_artic_glyph);
+    m.member(t.m_intensity);
+}
+
+void colorMembers(Archive_members& m, TColor& c)
+{
+    m.member(c.m_val_r);
+    m.member(c.m_val_g);
+    m.member(c.m_val_b);
+    m.member(c.m_alpha);
+}
+
+void eventMembers(Archive_members& m, Score_con_event& e)
+{
+    m.member(e.m_amount);
+    archiveRecord(m, e.m_pos_tween);
+    m.member(e.m_text);
+    archiveRecord(m, e.m_screen_color);
+}
+
 }  // namespace
 
 void registerScoreConnectorArchiveClasses()
@@ -435,4 +471,7 @@ void registerScoreConnectorArchiveClasses()
     registerArchiveClass<Score_con_title, Score_connector, titleMembers>("Score_con_title");
     registerArchiveRecord<Bend_segment, bendSegmentMembers>("Bend_segment");
     registerArchiveClass<Score_con_bend, Score_connector, bendMembers>("Score_con_bend");
+    registerArchiveClass<Score_con_tmnote, Score_connector, tmnoteMembers>("Score_con_tmnote");
+    registerArchiveRecord<TColor, colorMembers>("TColor");
+    registerArchiveClass<Score_con_event, Score_connector, eventMembers>("Score_con_event");
 }

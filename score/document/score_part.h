@@ -107,6 +107,11 @@ public:
     // Timeline items, rebuilt by rebuildSeqItems (score_seq_items.h).
     std::vector<Score_seq_item>& seqItems() { return m_seq_items; }
     const std::vector<Score_seq_item>& seqItems() const { return m_seq_items; }
+    // Items recorded since the layouts last showed them; the recording fills
+    // the list, the layouts empty it once they have added the new notes.
+    std::vector<Score_seq_item>& recordedItems() { return m_recorded_items; }
+    const std::vector<Score_seq_item>& recordedItems() const { return m_recorded_items; }
+    void clearRecordedItems() { m_recorded_items.clear(); }
     // The score maps and region lists (score_part_maps.h).
     Score_part_maps& maps() { return m_maps; }
     const Score_part_maps& maps() const { return m_maps; }
@@ -152,6 +157,7 @@ private:
     Core_packet_list m_timeline;
     std::vector<Score_sys_staff> m_staves = std::vector<Score_sys_staff>(1);
     std::vector<Score_seq_item> m_seq_items;
+    std::vector<Score_seq_item> m_recorded_items;
     Score_seq_link_map m_seq_links;
     Score_part_maps m_maps;
 };

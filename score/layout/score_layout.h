@@ -167,6 +167,12 @@ public:
     Score_sys_staff* staffAt(std::int32_t system, std::int32_t staff);
     Score_sys_staff* staffAtRef(const TBox_locator& locator) { return staffAt(locator.m_system_idx, locator.m_staff_idx); }
 
+    // ---- look-ups by point (score_layout_hit.cpp); read only
+    // The score time (whole notes) under a page point: the first system that
+    // holds the point, in it the first frame whose x range holds x. False
+    // when no system and frame take the point.
+    bool rtimeAtPoint(float x, float y, double& rtime) const;
+
     // ---- continuous y-maps: one row per staff row of the continuous strip
     void markContinuousMapsInvalid();
     void markContinuousMapsValid();

@@ -135,6 +135,24 @@ TEST(ScoreDocument, CopyIsDeep)
     EXPECT_EQ(copy.partIdCounter(), 5u);
 }
 
+// The items recorded since the layouts last looked travel with a copy of the
+// part, and emptying one list leaves the other and the timeline items alone.
+TEST(ScoreDocument, RecordedItemsAreCopiedAndEmptiedApart)
+{
+    Score_document document;
+    Score_part* part = document.addPart(4);
+    Score_seq_item item;
+    item.m_objnum = 71;
+    part->recordedItems().push_back(item);
+    part->seqItems().push_back(item);
+    Score_document copy = document;
+    copy.findPart(4)->clearRecordedItems();
+    EXPECT_TRUE(copy.findPart(4)->recordedItems().empty());
+    EXPECT_EQ(copy.findPart(4)->seqItems().size(), 1u);
+    ASSERT_EQ(document.findPart(4)->recordedItems().size(), 1u);
+    EXPECT_EQ(document.findPart(4)->recordedItems()[0].m_objnum, 71u);
+}
+
 TEST(ScoreDocument, DocumentCursorWalksTheHeader)
 {
     Score_document document;
