@@ -327,3 +327,24 @@ TEST(PasteupSystem, PastingUpACopyLeavesTheOriginalAndASecondRunKeepsTheNumbers)
     pasteupSystem(params, copy, bench.canvas, bench.layout, again, meta, 0, barlines);
     EXPECT_EQ(scorePackets(copy), first) << "a second run keeps every number the first gave";
 }
+
+TEST(PasteupSystem, StripChunkEndsOnlyWhereNothingCrossesTheBarline)
+{
+    const auto slur = [](bool start, std::uint32_t count) {
+        Core_packet packet = item(PACKET_SLUR, count);
+        EXPECT_EQ(packet.setUInt16(PROP_REGION_ID, 1), kPacketOk);
+        EXPECT_EQ(packet.setEnumCode(PROP_START_OR_END, start ? ENUM_START_OR_END_START : ENUM_START_OR_END_END),
+                  kPacketOk);
+        return packet;
+    };
+    Score_bench bench(6);
+    oneStaffScore(bench, 6);
+    bench.add(1, 1, slur(true, 0));
+    bench.add(1, 3, slur(false, 0));
+    bench.finishDocument();
+    bench.layout.m_part_list = {1};
+    bench.layout.m_page_mode = kPageModeContinuous;
+    bench.params.setStrip(true);
+    EXPECT_EQ(pasteUp(bench, 4000.0f, 1, true), 3u) << "the slur from 1 to 3 holds 2 and 3 in the chunk";
+    EXPECT_EQ(pasteUp(bench, 4000.0f, 4, true), 4u) << "nothing pending: one measure a chunk";
+}
