@@ -1,6 +1,7 @@
 #include "tests/score/pasteup/pasteup_fixture.h"
 
 #include "core/core_property_ids.h"
+#include "score/document/score_staff_setup.h"
 #include "score/layout/score_object.h"
 #include "score/maps/score_map_builders.h"
 #include "score/maps/score_time.h"
@@ -70,7 +71,7 @@ void Score_bench::add(std::uint32_t part_id, std::uint32_t marker, const Core_pa
     ADD_FAILURE() << "no part " << part_id;
 }
 
-void Score_bench::finish(std::uint32_t first, std::uint32_t last, bool video_staff)
+void Score_bench::finishDocument()
 {
     for (const Part_items& items : m_parts) {
         Score_part* part = items.id == 0 ? &document.metapart() : document.addPart(items.id);
@@ -79,7 +80,7 @@ void Score_bench::finish(std::uint32_t first, std::uint32_t last, bool video_sta
             Core_packet control(PACKET_PART_CONTROL);
             EXPECT_EQ(control.setUInt8(PROP_NUMBER_OF_STAFFS, items.staves), kPacketOk);
             list.pushBack(control);
-            part->readPartControl();
+            readStaffSetup(*part);
             part->maps().sizeForStaffs(items.staves);
         }
         for (std::uint32_t m = 1; m <= m_measures; ++m) {
@@ -102,6 +103,11 @@ void Score_bench::finish(std::uint32_t first, std::uint32_t last, bool video_sta
         buildTimesigMaps(document, part, &document.metapart());
         buildTimesigMaps(document, part, nullptr);
     }
+}
+
+void Score_bench::finish(std::uint32_t first, std::uint32_t last, bool video_staff)
+{
+    finishDocument();
 
     for (const Score_part& part : document.partsVector())
         for (std::uint8_t s = 1; s <= part.staffCount(); ++s)

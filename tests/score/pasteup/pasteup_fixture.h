@@ -41,6 +41,9 @@ public:
     // in part order, then the video staff when asked) and one measure frame
     // per marker in [first, last].
     void finish(std::uint32_t first, std::uint32_t last, bool video_staff = false);
+    // Only the document's lists, caches and maps: the system stays empty
+    // for the system paste-up.
+    void finishDocument();
 
     // pasteupBox over every staff of every frame: the metapart pass, then
     // the staff's own part.

@@ -1,0 +1,178 @@
+// The system paste-up: the passes in order, the staves, the closing of the
+// line, the justification and the look-ahead tables.
+#include "score/pasteup/score_pasteup_system.h"
+
+#include "score/document/score_document.h"
+#include "score/document/score_meta_lists.h"
+#include "score/document/score_staff_setup.h"
+#include "score/layout/score_connector.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_layout_staff.h"
+#include "score/layout/score_system.h"
+#include "score/pasteup/score_pasteup_barline.h"
+#include "score/pasteup/score_pasteup_params.h"
+#include "score/pasteup/score_pasteup_rhythm.h"
+#include "score/pasteup/score_pasteup_system_state.h"
+#include "score/pasteup/score_pasteup_trailer.h"
+#include "score/queries/score_marker_queries.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t kVideoStaffPartId = -3;
+
+}  // namespace
+
+void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
+                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
+                   std::uint32_t system_index, Score_barline_sink& barlines)
+{
+    if (layout.m_part_list.empty())
+        return;
+    Score_pasteup_run run{params, document, canvas, layout, system, meta_lists, system_index, barlines, {}, {},
+                          {}, {}, {}, {}, false};
+    // One staff record per staff of the shown parts, the video staff first
+    // or last.
+    pasteupSystemStaves(run);
+    run.pending.resize(system.m_staves.size());
+    if (system.m_first_marker == 0)
+        system.m_first_marker = static_cast<std::int32_t>(params.m_first_marker);
+    // The accepted groups in the line, a group left pending when the next
+    // measure did not fit.
+    pasteupMeasureLoop(run);
+    // The pending group joined or dropped, the end barline and the trailer
+    // joined; the line moved into the system.
+    pasteupCloseLine(run);
+    // Frame widths and x; the system's ranges.
+    pasteupJustify(run);
+    // The rhythm tables of the measure after the system.
+    pasteupLookahead(run);
+    // m_is_hidden on the staves of resting parts.
+    pasteupHideRestingStaves(run);
+    // Connectors of the shown staves and of the system, measure numbers,
+    // timecodes and hit points.
+    pasteupSystemConnectors(run);
+    if (system.m_frames.empty())
+        params.m_last_marker = 0;
+}
+
+void pasteupSystemStaves(Score_pasteup_run& run)
+{
+    Score_layout& layout = run.layout;
+    for (const std::int32_t part_id : layout.m_part_list) {
+        Score_part* part = run.document.findPart(part_id);
+        if (part == nullptr || part->isMetapart())
+            continue;
+        const std::vector<Score_sys_staff>& records = part->staves();
+        for (std::uint8_t s = 1; s <= part->staffCount(); ++s) {
+            Score_sys_staff staff;
+            if (s <= records.size()) {
+                staff = records[s - 1];
+            } else {
+                staff.reset();
+                staff.setLineCount(kDefaultStaffLines);
+            }
+            staff.m_part_id = part_id;
+            staff.m_staff_num = s;
+            staff.m_data_staff_num = staff.isTablature() ? 1 : s;
+            staff.m_part_has_pair = dataStaffCount(*part) >= 2;
+            staff.m_is_pair_first = staff.m_part_has_pair && s == 1;
+            staff.m_is_pair_second = staff.m_part_has_pair && s == 2;
+            staff.m_spc = layout.spaceSize() * staff.m_scaling;
+            staff.m_tab_spc = layout.tabSpaceSize() * staff.m_scaling;
+            staff.m_line_spc = staff.isTablature() ? staff.m_tab_spc : staff.m_spc;
+            staff.m_is_trigger_staff = static_cast<std::uint32_t>(part_id) == layout.m_trigger_part;
+            if (!layout.isScreenMode())
+                readTopPadding(staff, layout,
+                               run.meta_lists.findStaffFormatting(layout.m_layout_index, run.system_index,
+                                                                  static_cast<std::uint32_t>(part_id), s));
+            run.system.appendStaff(staff);
+        }
+    }
+    if (!layout.showsVideoStaff())
+        return;
+    Score_sys_staff video;
+    video.reset();
+    video.m_part_id = kVideoStaffPartId;
+    video.m_staff_num = 1;
+    video.m_data_staff_num = 1;
+    video.setLineCount(1);
+    video.m_is_video_staff = true;
+    video.m_spc = video.m_line_spc = layout.spaceSize();
+    video.m_tab_spc = layout.tabSpaceSize();
+    video.m_barline_above = 0.5f;
+    video.m_barline_below = -0.5f;
+    if (layout.m_video_staff_side == ENUM_VIDEO_STAFF_SIDE_ABOVE)
+        run.system.prependStaff(video);
+    else
+        run.system.appendStaff(video);
+}
+
+void pasteupCloseLine(Score_pasteup_run& run)
+{
+    Score_pasteup_params& params = run.params;
+    Score_pasteup_line& line = run.line;
+    const float width = params.m_width;
+    if (run.reached_end && line.width() < width)
+        line.setLooseness(kLastSystemLooseness);
+    if (!run.group.empty()) {
+        const float total = line.width() + run.group.width();
+        if (line.m_groups.empty() || (total > 0.0f && 1.0f - width / total < run.layout.m_max_crunching))
+            line.append(std::move(run.group));
+        else
+            run.group.clear();
+    }
+    const auto last = static_cast<std::uint32_t>(std::max(0, line.lastMarker()));
+    params.m_last_marker = std::max(params.m_last_marker, last);
+    if (last != 0) {
+        pasteupBarlineFrame(params, run.document, run.canvas, run.layout, run.system, last, true,
+                            line.m_groups.empty(), run.group.m_frames, run.barlines);
+        if (!run.group.empty())
+            line.append(std::move(run.group));
+        if (!run.layout.isContinuous()) {
+            pasteupSystemTrailer(params, run.document, run.canvas, run.layout, run.system, run.group.m_frames);
+            if (!run.group.empty())
+                line.append(std::move(run.group));
+        }
+    }
+    line.moveIntoSystem(run.system, run.measure_entries, run.second_entries);
+    params.m_last_marker =
+        std::max(params.m_last_marker, static_cast<std::uint32_t>(std::max(0, line.lastMarker())));
+}
+
+void pasteupJustify(Score_pasteup_run& run)
+{
+    Score_system& system = run.system;
+    float line_width = 0.0f;
+    float capacity = 0.0f;
+    for (const Score_frame& frame : system.m_frames) {
+        line_width += frame.baseWidth();
+        capacity += frame.stretchCapacity();
+    }
+    const float room = run.params.m_width - line_width;
+    const bool stretch = capacity > 0.0f && run.params.m_no_justify == 0;
+    for (Score_frame& frame : system.m_frames) {
+        const float own = stretch ? frame.stretchCapacity() : 0.0f;
+        const float share = stretch ? own / capacity : 0.0f;
+        frame.setWidth(frame.baseWidth() + std::min(share * room, own));
+        frame.setX(0.0f);
+        frame.computeExtents(&run.canvas, run.document, run.layout, system);
+    }
+    system.updateMeasureRange();
+    system.updateRtimeRange();
+    system.m_hidden_regions.sort();
+    system.layoutFrames(0.0f);
+    for (Score_frame& frame : system.m_frames)
+        frame.computeExtents(&run.canvas, run.document, run.layout, system);
+}
+
+void pasteupLookahead(Score_pasteup_run& run)
+{
+    run.lookahead = Score_rhythm_measure{};
+    if (run.params.m_last_marker == 0)
+        return;
+    const std::uint32_t next = findNextMarker(run.document.metapart(), run.params.m_last_marker);
+    if (next != 0)
+        buildMeasureRhythmTables(run.document, run.layout, next, run.system, run.lookahead);
+}
