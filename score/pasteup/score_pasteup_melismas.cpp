@@ -105,8 +105,9 @@ void pasteupStaffMelismas(Score_pasteup_params&, Score_document& document, Score
         if (!ctx.m_layout->isMeasureVisible(part, at.m_marker))
             continue;
         const Core_packet& packet = *cursor.packet();
-        std::uint32_t box_objnum = 0;
-        if (packet.getUInt32(PROP_BOX_OBJNUM, box_objnum) != kPacketOk)
+        // The lyric's index in its box, written by the box paste-up.
+        std::int32_t box_objnum = 0;
+        if (packet.getInt(PROP_BOX_OBJNUM, box_objnum) != kPacketOk || box_objnum < 0)
             box_objnum = 0;
         bool word_continues = false;
         if (packet.getBool(PROP_WORD_CONTINUES, word_continues) != kPacketOk)
