@@ -112,9 +112,10 @@ void pasteupStaffMelismas(Score_pasteup_params&, Score_document& document, Score
         bool word_continues = false;
         if (packet.getBool(PROP_WORD_CONTINUES, word_continues) != kPacketOk)
             word_continues = false;
-        std::uint32_t melisma_count = 0;
-        if (packet.getUInt32(PROP_MELISMA_COUNT, melisma_count) != kPacketOk)
-            melisma_count = 0;
+        std::int32_t melisma = 0;
+        if (packet.getInt(PROP_MELISMA_COUNT, melisma) != kPacketOk || melisma < 0)
+            melisma = 0;
+        const auto melisma_count = static_cast<std::uint32_t>(melisma);
 
         const Score_rhythm_item* item = rhythm_index.findItem(part.partId(), staff_num, at, voice_index);
         if (item == nullptr)

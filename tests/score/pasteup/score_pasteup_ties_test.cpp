@@ -91,7 +91,7 @@ Core_packet lyric(std::uint32_t count, std::uint8_t staff, std::uint8_t voice, s
     EXPECT_EQ(packet.setUInt16(PROP_BOX_OBJNUM, box_objnum), kPacketOk);
     EXPECT_EQ(packet.setBool(PROP_WORD_CONTINUES, word_continues), kPacketOk);
     if (melisma_count != 0) {
-        EXPECT_EQ(packet.setUInt32(PROP_MELISMA_COUNT, melisma_count), kPacketOk);
+        EXPECT_EQ(packet.setUInt16(PROP_MELISMA_COUNT, static_cast<std::uint16_t>(melisma_count)), kPacketOk);
     }
     return packet;
 }
@@ -107,16 +107,17 @@ TEST(StaffMelismas, LyricLinesEndWhereTheWordOrMelismaEnds)
         const char* dump;
     };
     const Case cases[] = {
-        {"hyphen to the end of the sung note", 0, true, 0, 3, "melisma staff 0 f0@- -> out@1:1/4 hyphen obj 7\n"},
-        {"extender to the second note after", 0, false, 2, 3, "melisma staff 0 f0@1:0/4 -> f0@1:2/4 extender obj 7\n"},
+        {"hyphen to the end of the sung note", 0, true, 0, 3, "melisma staff 0 f0@- -> out@1:1/4 hyphen obj 4\n"},
+        {"extender to the second note after", 0, false, 2, 3, "melisma staff 0 f0@1:0/4 -> f0@1:2/4 extender obj 4\n"},
         {"the part ends first: to the sung note's end", 2, false, 2, 2,
-         "melisma staff 0 f0@1:2/4 -> f1@2:0/4 extender obj 7\n"},
+         "melisma staff 0 f0@1:2/4 -> f1@2:0/4 extender obj 3\n"},
         {"both lines", 0, true, 1, 3,
-         "melisma staff 0 f0@- -> out@1:1/4 hyphen obj 7\nmelisma staff 0 f0@1:0/4 -> f0@1:1/4 extender obj 7\n"},
+         "melisma staff 0 f0@- -> out@1:1/4 hyphen obj 4\nmelisma staff 0 f0@1:0/4 -> f0@1:1/4 extender obj 4\n"},
     };
     for (const Case& c : cases) {
         Score_bench bench(2);
         bench.addPart(kPart, 1);
+        // The start object is the lyric's index in its box, after the notes.
         for (std::uint32_t n = 0; n <= c.last_note; ++n)
             bench.add(kPart, 1, chord(n, n == c.last_note ? kLcm - n : 1, 1, 100 + n, {kC}));
         bench.add(kPart, 2, pasteup_test::item(PACKET_REST, 0));
@@ -140,7 +141,7 @@ TEST(StaffMelismas, VoiceOneLyricOnStaffTwoMatchesVoiceFive)
     bench.add(kPart, 1, lyric(1, 2, 1, 9, true, 0));
     bench.finish(1, 1);
     pasteupConnectors(bench);
-    EXPECT_EQ(linesOf(dumpConnectors(bench.system), "melisma"), "melisma staff 1 f0@- -> out@2:0/4 hyphen obj 9\n");
+    EXPECT_EQ(linesOf(dumpConnectors(bench.system), "melisma"), "melisma staff 1 f0@- -> out@1:end hyphen obj 1\n");
 }
 
 }  // namespace
