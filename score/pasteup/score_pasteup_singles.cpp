@@ -1,0 +1,123 @@
+// Single-packet markings of a staff: glissandi, slides, guitar tie techniques.
+#include "score/pasteup/score_pasteup_singles.h"
+
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "score/document/score_document.h"
+#include "score/document/score_part.h"
+#include "score/document/score_part_cursor.h"
+#include "score/document/score_sys_staff.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+#include "score/rhythm/score_rhythm_table.h"
+#include "score_obj/score_con_gliss.h"
+#include "score_obj/score_con_guitartietech.h"
+#include "score_obj/score_con_slide.h"
+
+#include <memory>
+
+namespace {
+
+// Voices a part's staff 2 holds.
+constexpr std::uint8_t kFirstLowerVoice = 5;
+constexpr std::uint8_t kLastLowerVoice = 8;
+
+bool hasFrames(const Score_pasteup_ctx& ctx)
+{
+    return ctx.m_system != nullptr && ctx.m_layout != nullptr && ctx.m_part != nullptr &&
+           !ctx.m_system->m_frames.empty() && ctx.m_system->m_first_marker != 0;
+}
+
+std::uint64_t staffKeyOf(const Score_pasteup_ctx& ctx)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(ctx.m_staff_num)) << 32) |
+           static_cast<std::uint32_t>(ctx.m_part->partId());
+}
+
+const Score_rhythm_measure* tablesOrNull(const Score_rhythm_measure& tables)
+{
+    return tables.m_tables.empty() ? nullptr : &tables;
+}
+
+// Calls build(marker, packet) for every packet of the type from the system's
+// first through its last measure (with on_staff, of the context's staff
+// only), after giving a packet without "Score objnum" the next one; accept
+// may pass a packet over first. A connector that comes back is kept unless
+// it is hidden and hidden items are not revealed.
+template <typename Accept, typename Build>
+void forEachSinglePacket(Score_document& document, Score_pasteup_ctx& ctx, std::int32_t packet_type,
+                         bool on_staff, Accept&& accept, Build&& build)
+{
+    Score_part_filter filter = Score_part_filter::ofType(packet_type);
+    filter.setThroughMarker(static_cast<std::uint32_t>(ctx.m_system->m_last_marker));
+    if (on_staff)
+        filter.setStaff(static_cast<std::uint8_t>(ctx.m_staff_num));
+    Score_part_cursor cursor =
+        ctx.m_part->cursorAtMarkerFiltered(static_cast<std::uint32_t>(ctx.m_system->m_first_marker), filter);
+    while (cursor.stepForward()) {
+        Core_packet& packet = *cursor.packet();
+        if (!accept(cursor, packet))
+            continue;
+        document.objnumOf(packet);
+        std::unique_ptr<Score_connector> connector = build(cursor.currentMarker(), packet);
+        if (connector == nullptr || !connector->applyHidden(packet, ctx.m_layout->m_reveal_hidden))
+            continue;
+        ctx.m_system->m_connectors.push_back(std::move(connector));
+    }
+}
+
+}  // namespace
+
+void pasteupStaffGlissandi(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx,
+                           const Score_rhythm_measure& next_tables)
+{
+    if (!hasFrames(ctx))
+        return;
+    const bool lower_staff = contextStaff(ctx).m_staff_num == 2;
+    const std::uint64_t key = staffKeyOf(ctx);
+    const Score_rhythm_measure* next = tablesOrNull(next_tables);
+    forEachSinglePacket(
+        document, ctx, PACKET_GLISS, false,
+        [&ctx, lower_staff](const Score_part_cursor& cursor, const Core_packet& packet) {
+            std::int32_t voice = 1;
+            if (packet.getInt(PROP_ATTACHED_VOICE, voice) != kPacketOk)
+                voice = 1;
+            const bool lower_voice = voice >= kFirstLowerVoice && voice <= kLastLowerVoice;
+            if (lower_voice != lower_staff || voice < 1 || voice > kLastLowerVoice)
+                return false;
+            return ctx.m_layout->isPositionShown(*ctx.m_part, cursor.position());
+        },
+        [&](std::uint32_t marker, const Core_packet& packet) -> std::unique_ptr<Score_connector> {
+            return Score_con_gliss::build(document, *ctx.m_layout, *ctx.m_system, key, marker, packet, next);
+        });
+}
+
+void pasteupStaffSlides(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx,
+                        const Score_rhythm_index& rhythm_index, const Score_rhythm_measure& next_tables)
+{
+    if (!hasFrames(ctx))
+        return;
+    const std::uint64_t key = staffKeyOf(ctx);
+    const Score_rhythm_measure* next = tablesOrNull(next_tables);
+    forEachSinglePacket(
+        document, ctx, PACKET_SLIDE, true, [](const Score_part_cursor&, const Core_packet&) { return true; },
+        [&](std::uint32_t marker, const Core_packet& packet) -> std::unique_ptr<Score_connector> {
+            return Score_con_slide::build(*ctx.m_system, key, marker, packet, &rhythm_index, next);
+        });
+}
+
+void pasteupStaffGuitarTieTechniques(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx,
+                                     const Score_rhythm_index& rhythm_index)
+{
+    if (!hasFrames(ctx) || !contextStaff(ctx).isTablature())
+        return;
+    const std::uint64_t key = staffKeyOf(ctx);
+    forEachSinglePacket(
+        document, ctx, PACKET_GUITAR_TIE_TECHNIQUE, true,
+        [](const Score_part_cursor&, const Core_packet&) { return true; },
+        [&](std::uint32_t marker, const Core_packet& packet) -> std::unique_ptr<Score_connector> {
+            return std::unique_ptr<Score_connector>(Score_con_guitartietech::build(
+                document, *ctx.m_layout, *ctx.m_system, key, marker, packet, rhythm_index));
+        });
+}
