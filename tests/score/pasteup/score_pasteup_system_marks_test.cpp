@@ -1,0 +1,158 @@
+// The system-wide connectors: barlines, braces and brackets, staff titles,
+// cut marks and multi-bar rests, as a text dump of the system's connectors.
+#include "score/pasteup/score_pasteup_system_marks.h"
+
+#include "core/core_enum_codes.h"
+#include "core/core_property_ids.h"
+#include "score/document/score_part.h"
+#include "score/pasteup/score_pasteup_group.h"
+#include "score/pasteup/score_pasteup_header.h"
+#include "score_obj/score_con_barline.h"
+#include "score_obj/score_con_brace.h"
+#include "score_obj/score_con_mbar_rest.h"
+#include "score_obj/score_con_title.h"
+#include "score_tools/score_channel.h"
+#include "tests/score/pasteup/frames_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using frames_test::Frames_bench;
+
+constexpr std::int32_t kBFlat = 19;
+
+std::string spaces(const Score_layout& layout, float units)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(units / layout.spacesToUnits(1.0f)));
+    return text;
+}
+
+std::string narrow(const ustring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// One line per connector of the system, in order.
+std::string dumpConnectors(const Score_system& system, const Score_layout& layout)
+{
+    std::string out;
+    for (const auto& connector : system.m_connectors) {
+        const Score_connector* c = connector.get();
+        if (const auto* bar = dynamic_cast<const Score_con_barline*>(c)) {
+            out += "barline frame=" + std::to_string(bar->m_frame_idx) + " marker=" + std::to_string(bar->m_marker);
+            out += bar->m_single_bar ? " single" : "";
+            out += bar->m_repeat_start ? " repeat-start" : "";
+            out += bar->m_repeat_end ? " repeat-end" : "";
+            out += " objnum=" + std::to_string(bar->m_score_objnum);
+            out += " count=" + std::to_string(static_cast<std::int32_t>(bar->m_start.cp_pos.m_count));
+        } else if (const auto* bracket = dynamic_cast<const Score_con_bracket*>(c)) {
+            out += "bracket frame=" + std::to_string(bracket->m_bracket_frame) + " staves=" +
+                   std::to_string(bracket->m_first_staff_idx) + ".." + std::to_string(bracket->m_final_staff_idx) +
+                   " indent=" + spaces(layout, bracket->m_indent);
+        } else if (const auto* brace = dynamic_cast<const Score_con_brace*>(c)) {
+            out += "brace frame=" + std::to_string(brace->m_brace_frame) + " staves=" +
+                   std::to_string(brace->m_first_staff_idx) + ".." + std::to_string(brace->m_final_staff_idx) +
+                   " indent=" + spaces(layout, brace->m_indent);
+        } else if (const auto* title = dynamic_cast<const Score_con_title*>(c)) {
+            out += "title \"" + narrow(title->m_title_text) + "\" glyph=" + std::to_string(title->m_title_glyph) +
+                   " staves=" + std::to_string(title->m_first_staff_idx) + ".." +
+                   std::to_string(title->m_final_staff_idx) + " vert=" + std::to_string(title->m_text_vert_align);
+        } else if (const auto* cut = dynamic_cast<const Score_con_cut_x*>(c)) {
+            out += "cut frame=" + std::to_string(cut->m_cut_frame);
+        } else if (const auto* rest = dynamic_cast<const Score_con_mbar_rest*>(c)) {
+            out += "mbar-rest frame=" + std::to_string(rest->m_frame_idx) +
+                   " count=" + std::to_string(rest->m_measure_count) +
+                   " digits=" + std::to_string(rest->m_measure_count_glyphs.size());
+        } else {
+            out += c->typeName();
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+Score_frame measureFrame(std::uint32_t marker, std::size_t staves)
+{
+    Score_frame frame;
+    frame.m_is_measure = true;
+    frame.m_marker = static_cast<std::int32_t>(marker);
+    frame.m_draw_right_edge = true;
+    frame.m_width = frame.m_natural_width = 30.0f;
+    frame.resizeBoxes(staves);
+    return frame;
+}
+
+Core_packet repeatStart()
+{
+    Core_packet packet(PACKET_SECTION_REPEAT);
+    packet.setEnumCode(PROP_REPEAT_TYPE, ENUM_REPEAT_TYPE_REPEAT_START);
+    return packet;
+}
+
+// Measures first..last as groups of a measure frame and the barline frame
+// in front of it, their barlines made through the group sink.
+void pasteupMeasures(Frames_bench& bench, std::uint32_t first, std::uint32_t last)
+{
+    std::vector<Score_rhythm_measure> entries;
+    std::vector<Score_rhythm_measure> second;
+    for (std::uint32_t marker = first; marker <= last; ++marker) {
+        Score_pasteup_group group;
+        group.m_frames.push_back(measureFrame(marker, bench.system.m_staves.size()));
+        Score_group_barline_sink sink(group);
+        pasteupBarlineFrame(bench.params, bench.document, bench.canvas, bench.layout, bench.system, marker, false,
+                            false, group.m_frames, sink);
+        group.moveIntoSystem(bench.system, entries, second);
+    }
+}
+
+TEST(SystemBarlines, OneSingleBarPerFrameButNoneBeforeARepeatFrame)
+{
+    struct Case {
+        const char* what;
+        bool repeat_at_3;
+        const char* dump;
+    };
+    const Case cases[] = {
+        {"every frame draws its right edge: one single bar each at count -2", false,
+         "barline frame=0 marker=1 single objnum=0 count=-2\n"
+         "barline frame=1 marker=2 single objnum=0 count=-2\n"
+         "barline frame=2 marker=3 single objnum=0 count=-2\n"
+         "barline frame=3 marker=4 single objnum=0 count=-2\n"},
+        {"the frame in front of the repeat frame (measure 2) gets no single bar", true,
+         "barline frame=2 marker=2 repeat-start objnum=1 count=-2\n"
+         "barline frame=0 marker=1 single objnum=0 count=-2\n"
+         "barline frame=3 marker=3 single objnum=0 count=-2\n"
+         "barline frame=4 marker=4 single objnum=0 count=-2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frames_bench bench(4);
+        if (c.repeat_at_3)
+            bench.addMeta(3, repeatStart());
+        bench.build();
+        pasteupMeasures(bench, 1, 4);
+        clearEdgesBeforeBarlines(bench.params, bench.system);
+        pasteupSystemBarlines(bench.params, bench.document, bench.canvas, bench.layout, bench.system);
+        EXPECT_EQ(dumpConnectors(bench.system, bench.layout), c.dump);
+    }
+}
+
+TEST(SystemBarlines, EdgeClearingIgnoresABarlineOfTheFirstFrame)
+{
+    Frames_bench bench(2);
+    bench.build();
+    bench.system.m_frames.push_back(measureFrame(1, 1));
+    auto barline = std::make_unique<Score_con_barline>();
+    barline->m_frame_idx = 0;
+    bench.system.m_connectors.push_back(std::move(barline));
+    clearEdgesBeforeBarlines(bench.params, bench.system);
+    EXPECT_TRUE(bench.system.m_frames[0].m_draw_right_edge);
+}
+
+}  // namespace
