@@ -156,3 +156,82 @@ TEST(SystemBarlines, EdgeClearingIgnoresABarlineOfTheFirstFrame)
 }
 
 }  // namespace
+
+namespace {
+
+struct Staff_groups {
+    std::int16_t bracket;
+    std::int16_t brace;
+    bool hidden;
+};
+
+TEST(SystemBracesBrackets, SpansIndentsAndTheBracketFrameWidth)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t show;
+        std::vector<Staff_groups> staves;
+        const char* dump;
+    };
+    const Case cases[] = {
+        {"\"Single\" with one shown staff: a span of one staff gets no bracket", ENUM_SHOW_BRACKETS_SINGLE,
+         {{0, 0, false}, {0, 0, true}}, "frame 1 width=1.375\n"},
+        {"\"Single\" with two shown staves: one bracket over both", ENUM_SHOW_BRACKETS_SINGLE,
+         {{0, 0, false}, {0, 0, false}}, "bracket frame=1 staves=0..1 indent=0.375\nframe 1 width=1.375\n"},
+        {"a piano inside a bracket group: brace at 0, bracket and frame one space more",
+         ENUM_SHOW_BRACKETS_GROUPS, {{1, 0, false}, {1, 1, false}, {1, 1, false}},
+         "bracket frame=1 staves=0..2 indent=1.375\nbrace frame=1 staves=1..2 indent=0.000\n"
+         "frame 1 width=2.375\n"},
+        {"brackets and braces apart: no overlap, no extra space", ENUM_SHOW_BRACKETS_GROUPS,
+         {{1, 0, false}, {1, 0, false}, {0, 1, false}, {0, 1, false}},
+         "bracket frame=1 staves=0..1 indent=0.375\nbrace frame=1 staves=2..3 indent=0.000\n"
+         "frame 1 width=1.375\n"},
+        {"a bracketed piano and a free one: the free brace moves one space right", ENUM_SHOW_BRACKETS_GROUPS,
+         {{1, 1, false}, {1, 1, false}, {0, 2, false}, {0, 2, false}},
+         "bracket frame=1 staves=0..1 indent=1.375\nbrace frame=1 staves=0..1 indent=0.000\n"
+         "brace frame=1 staves=2..3 indent=1.000\nframe 1 width=2.375\n"},
+        {"\"None\" shows the brace alone", ENUM_SHOW_BRACKETS_NONE, {{1, 1, false}, {1, 1, false}},
+         "brace frame=1 staves=0..1 indent=0.000\nframe 1 width=1.375\n"},
+        {"a hidden staff splits nothing but is left out of the span", ENUM_SHOW_BRACKETS_GROUPS,
+         {{1, 0, false}, {1, 0, true}, {1, 0, false}}, "bracket frame=1 staves=0..2 indent=0.375\n"
+                                                       "frame 1 width=1.375\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frames_bench bench(2, static_cast<std::uint8_t>(c.staves.size()));
+        bench.layout.m_show_brackets = c.show;
+        for (std::size_t i = 0; i < c.staves.size(); ++i) {
+            bench.system.m_staves[i].m_bracket_group = c.staves[i].bracket;
+            bench.system.m_staves[i].m_brace_group = c.staves[i].brace;
+            bench.system.m_staves[i].m_is_hidden = c.staves[i].hidden;
+        }
+        bench.build();
+        bench.system.m_frames.push_back(measureFrame(0, c.staves.size()));
+        for (int k = 0; k < 2; ++k) {
+            Score_frame frame = measureFrame(0, c.staves.size());
+            frame.m_draw_bracket = true;
+            frame.m_width = frame.m_natural_width = 50.0f;
+            bench.system.m_frames.push_back(frame);
+        }
+        pasteupSystemBracesBrackets(bench.params, bench.document, bench.canvas, bench.layout, bench.system);
+        const Score_frame& f = bench.system.m_frames[1];
+        EXPECT_EQ(f.m_width, f.m_natural_width);
+        EXPECT_EQ(bench.system.m_frames[2].m_width, 50.0f) << "only the first bracket frame is handled";
+        EXPECT_EQ(dumpConnectors(bench.system, bench.layout) + "frame 1 width=" + spaces(bench.layout, f.m_width) +
+                      "\n",
+                  c.dump);
+    }
+}
+
+TEST(SystemBracesBrackets, NothingWithoutABracketFrame)
+{
+    Frames_bench bench(2, 2);
+    bench.layout.m_show_brackets = ENUM_SHOW_BRACKETS_SINGLE;
+    bench.build();
+    bench.system.m_frames.push_back(measureFrame(1, 2));
+    pasteupSystemBracesBrackets(bench.params, bench.document, bench.canvas, bench.layout, bench.system);
+    EXPECT_TRUE(bench.system.m_connectors.empty());
+    EXPECT_EQ(bench.system.m_frames[0].m_width, 30.0f);
+}
+
+}  // namespace
