@@ -235,3 +235,103 @@ TEST(SystemBracesBrackets, NothingWithoutABracketFrame)
 }
 
 }  // namespace
+
+namespace {
+
+Score_instrument instrument(const std::u16string& name, const std::u16string& abbr, std::uint32_t ref,
+                            bool in_b_flat)
+{
+    Score_instrument made;
+    made.m_track_ref = ref;
+    made.m_track_name.assign(name.begin(), name.end());
+    made.m_track_abbr.assign(abbr.begin(), abbr.end());
+    if (in_b_flat) {
+        made.m_show_transposition = ENUM_SHOW_TRANSPOSITION_INKEY;
+        made.m_sounding_pitch = kBFlat;
+    }
+    return made;
+}
+
+// Characters are 8 wide, the flat glyph 4; the title gap 6.
+TEST(SystemTitles, NamesOfTheInstrumentsInForceAtTheSystemStart)
+{
+    const Score_instrument clarinet = instrument(u"Clarinet", u"Cl.", 21, true);
+    const Score_instrument flute = instrument(u"Flute", u"Fl.", 11, false);
+    struct Case {
+        const char* what;
+        std::uint8_t staves;
+        std::uint16_t setting;
+        std::uint32_t display;
+        std::vector<Score_instrument> maps;  // maps 1, 2, 5, 6
+        bool hide_second;
+        const char* dump;
+    };
+    const Case cases[] = {
+        {"a clarinet in B flat: name, \"in\", the letter, the flat glyph counted in the frame width", 1,
+         ENUM_SYSTITLE_FIRST_PART_NAME, ENUM_SCORE_TRANSPOSITION_DEFAULT, {clarinet, clarinet}, false,
+         "title frame width=114.00\ntitle \"Clarinet in B\" glyph=192 staves=0..0 vert=2\n"},
+        {"in \"Concert pitch\" the plain name", 1, ENUM_SYSTITLE_FIRST_PART_NAME,
+         ENUM_SCORE_TRANSPOSITION_CONCERT_PITCH, {clarinet, clarinet}, false,
+         "title frame width=70.00\ntitle \"Clarinet\" glyph=1 staves=0..0 vert=2\n"},
+        {"an abbreviation frame gives the abbreviation", 1, ENUM_SYSTITLE_FIRST_PART_ABBR,
+         ENUM_SCORE_TRANSPOSITION_DEFAULT, {clarinet, clarinet}, false,
+         "title frame width=74.00\ntitle \"Cl. in B\" glyph=192 staves=0..0 vert=2\n"},
+        {"both staves of one instrument: one title centred over both", 2, ENUM_SYSTITLE_FIRST_PART_NAME,
+         ENUM_SCORE_TRANSPOSITION_DEFAULT, {flute, flute, flute, flute}, false,
+         "title frame width=46.00\ntitle \"Flute\" glyph=1 staves=0..1 vert=2\n"},
+        {"two instruments on staff 1 stack top and bottom; staff 2 gets its own", 2, ENUM_SYSTITLE_FIRST_PART_NAME,
+         ENUM_SCORE_TRANSPOSITION_CONCERT_PITCH, {flute, clarinet, clarinet, clarinet}, false,
+         "title frame width=70.00\ntitle \"Flute\" glyph=1 staves=0..0 vert=1\n"
+         "title \"Clarinet\" glyph=1 staves=0..0 vert=3\ntitle \"Clarinet\" glyph=1 staves=1..1 vert=2\n"},
+        {"staff 2 of another instrument: staff 1 and staff 2 apart", 2, ENUM_SYSTITLE_FIRST_PART_NAME,
+         ENUM_SCORE_TRANSPOSITION_CONCERT_PITCH, {flute, flute, clarinet, flute}, false,
+         "title frame width=70.00\ntitle \"Flute\" glyph=1 staves=0..0 vert=2\n"
+         "title \"Clarinet\" glyph=1 staves=1..1 vert=1\ntitle \"Flute\" glyph=1 staves=1..1 vert=3\n"},
+        {"with staff 2 hidden the title stands at staff 1 alone", 2, ENUM_SYSTITLE_FIRST_PART_NAME,
+         ENUM_SCORE_TRANSPOSITION_DEFAULT, {flute, flute, flute, flute}, true,
+         "title frame width=46.00\ntitle \"Flute\" glyph=1 staves=0..0 vert=2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frames_bench bench(4, c.staves);
+        bench.layout.m_systitle_first = c.setting;
+        bench.layout.m_score_transposition = c.display;
+        bench.layout.m_title_gap = 6.0f;
+        const std::uint8_t map_numbers[] = {1, 2, 5, 6};
+        for (std::size_t i = 0; i < c.maps.size(); ++i)
+            bench.part().maps().instrumentMap(map_numbers[i]).setValue({1, 0, 1, 0}, c.maps[i]);
+        Core_packet control(PACKET_PART_CONTROL);
+        control.setUInt8(PROP_NUMBER_OF_STAFFS, c.staves);
+        bench.part().packetList().pushBack(control);
+        bench.part().readPartControl();
+        if (c.hide_second)
+            bench.system.m_staves[1].m_is_hidden = true;
+        bench.build();
+        bench.system.m_first_marker = 1;
+        bench.system.m_frames = bench.header(1);
+        pasteupSystemTitles(bench.params, bench.document, bench.canvas, bench.layout, bench.system);
+        const Score_frame* frame = titleFrame(bench.system);
+        ASSERT_NE(frame, nullptr);
+        char width[48];
+        std::snprintf(width, sizeof width, "title frame width=%.2f\n", static_cast<double>(frame->m_width));
+        EXPECT_EQ(width + dumpConnectors(bench.system, bench.layout), c.dump);
+        for (const auto& connector : bench.system.m_connectors) {
+            const auto* title = dynamic_cast<const Score_con_title*>(connector.get());
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->m_padding_right, 6.0f);
+            EXPECT_GT(title->m_text_bounds.right, title->m_text_bounds.left) << "measured";
+        }
+    }
+}
+
+TEST(SystemTitles, NothingWithoutATitleFrame)
+{
+    Frames_bench bench(4);
+    bench.build();
+    bench.system.m_first_marker = 1;
+    bench.system.m_frames = bench.header(1);
+    pasteupSystemTitles(bench.params, bench.document, bench.canvas, bench.layout, bench.system);
+    EXPECT_TRUE(bench.system.m_connectors.empty());
+}
+
+}  // namespace
