@@ -335,3 +335,52 @@ TEST(SystemTitles, NothingWithoutATitleFrame)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SystemMbarRests, CountsTheMeasuresOfEachRestFrame)
+{
+    struct Case {
+        const char* what;
+        std::int32_t start;
+        std::int32_t end;
+        const char* dump;
+    };
+    const Case cases[] = {
+        {"a rest over 5..12 counts 8 measures, one digit", 5, 12, "mbar-rest frame=1 count=8 digits=1\n"},
+        {"an end past the last measure stops at the last", 3, 40, "mbar-rest frame=1 count=10 digits=2\n"},
+        {"an end before the start counts none", 7, 6, "mbar-rest frame=1 count=0 digits=1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frames_bench bench(12);
+        bench.build();
+        bench.system.m_frames.push_back(measureFrame(4, 1));
+        Score_frame rest = measureFrame(c.start, 1);
+        rest.m_is_mbar_rest = true;
+        rest.m_mbar_rest_marker_start = c.start;
+        rest.m_mbar_rest_marker_end = c.end;
+        bench.system.m_frames.push_back(rest);
+        pasteupSystemMbarRests(bench.params, bench.document, bench.canvas, bench.layout, bench.system);
+        EXPECT_EQ(dumpConnectors(bench.system, bench.layout), c.dump);
+    }
+}
+
+TEST(SystemCutMarks, ACrossOnEachCutFrameOnlyWhileCutsAreHidden)
+{
+    for (const bool hide : {true, false}) {
+        SCOPED_TRACE(hide ? "cuts hidden" : "cuts shown");
+        Frames_bench bench(4);
+        bench.layout.m_hide_cuts = hide;
+        bench.build();
+        for (std::uint32_t marker : {1u, 0u, 4u, 0u}) {
+            Score_frame frame = measureFrame(marker, 1);
+            frame.m_is_cut_frame = marker == 0;
+            bench.system.m_frames.push_back(frame);
+        }
+        pasteupSystemCutMarks(bench.params, bench.document, bench.canvas, bench.layout, bench.system);
+        EXPECT_EQ(dumpConnectors(bench.system, bench.layout), hide ? "cut frame=1\ncut frame=3\n" : "");
+    }
+}
+
+}  // namespace
