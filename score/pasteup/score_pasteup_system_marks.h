@@ -35,8 +35,8 @@ void clearEdgesBeforeBarlines(const Score_pasteup_params& params, Score_system& 
 
 // Brackets and braces of the first frame that draws a bracket, and that
 // frame's width.
-void pasteupSystemBracesBrackets(const Score_pasteup_params& params, Score_document& document,
-                                 Canvas_output& canvas, Score_layout& layout, Score_system& system);
+void pasteupSystemBracesBrackets(const Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
+                                 Score_layout& layout, Score_system& system);
 
 // The instrument names or abbreviations of the parts at the system's start,
 // in the title frame; nothing without one.

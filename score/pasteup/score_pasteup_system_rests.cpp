@@ -36,8 +36,8 @@ void pasteupSystemMbarRests(const Score_pasteup_params&, Score_document& documen
         // the count however far the frame's end lies.
         const auto last = static_cast<std::uint32_t>(frame.m_mbar_rest_marker_end);
         std::int32_t count = 0;
-        for (auto marker = static_cast<std::uint32_t>(frame.m_mbar_rest_marker_start);
-             marker != 0 && marker <= last; marker = findNextMarker(metapart, marker))
+        for (auto marker = static_cast<std::uint32_t>(frame.m_mbar_rest_marker_start); marker != 0 && marker <= last;
+             marker = findNextMarker(metapart, marker))
             ++count;
         auto rest = std::make_unique<Score_con_mbar_rest>();
         rest->m_frame_idx = i;

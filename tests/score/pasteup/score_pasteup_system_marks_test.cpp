@@ -52,13 +52,13 @@ std::string dumpConnectors(const Score_system& system, const Score_layout& layou
             out += " objnum=" + std::to_string(bar->m_score_objnum);
             out += " count=" + std::to_string(static_cast<std::int32_t>(bar->m_start.cp_pos.m_count));
         } else if (const auto* bracket = dynamic_cast<const Score_con_bracket*>(c)) {
-            out += "bracket frame=" + std::to_string(bracket->m_bracket_frame) + " staves=" +
-                   std::to_string(bracket->m_first_staff_idx) + ".." + std::to_string(bracket->m_final_staff_idx) +
-                   " indent=" + spaces(layout, bracket->m_indent);
+            out += "bracket frame=" + std::to_string(bracket->m_bracket_frame) +
+                   " staves=" + std::to_string(bracket->m_first_staff_idx) + ".." +
+                   std::to_string(bracket->m_final_staff_idx) + " indent=" + spaces(layout, bracket->m_indent);
         } else if (const auto* brace = dynamic_cast<const Score_con_brace*>(c)) {
-            out += "brace frame=" + std::to_string(brace->m_brace_frame) + " staves=" +
-                   std::to_string(brace->m_first_staff_idx) + ".." + std::to_string(brace->m_final_staff_idx) +
-                   " indent=" + spaces(layout, brace->m_indent);
+            out += "brace frame=" + std::to_string(brace->m_brace_frame) +
+                   " staves=" + std::to_string(brace->m_first_staff_idx) + ".." +
+                   std::to_string(brace->m_final_staff_idx) + " indent=" + spaces(layout, brace->m_indent);
         } else if (const auto* title = dynamic_cast<const Score_con_title*>(c)) {
             out += "title \"" + narrow(title->m_title_text) + "\" glyph=" + std::to_string(title->m_title_glyph) +
                    " staves=" + std::to_string(title->m_first_staff_idx) + ".." +
@@ -174,27 +174,38 @@ TEST(SystemBracesBrackets, SpansIndentsAndTheBracketFrameWidth)
         const char* dump;
     };
     const Case cases[] = {
-        {"\"Single\" with one shown staff: a span of one staff gets no bracket", ENUM_SHOW_BRACKETS_SINGLE,
-         {{0, 0, false}, {0, 0, true}}, "frame 1 width=1.375\n"},
-        {"\"Single\" with two shown staves: one bracket over both", ENUM_SHOW_BRACKETS_SINGLE,
-         {{0, 0, false}, {0, 0, false}}, "bracket frame=1 staves=0..1 indent=0.375\nframe 1 width=1.375\n"},
+        {"\"Single\" with one shown staff: a span of one staff gets no bracket",
+         ENUM_SHOW_BRACKETS_SINGLE,
+         {{0, 0, false}, {0, 0, true}},
+         "frame 1 width=1.375\n"},
+        {"\"Single\" with two shown staves: one bracket over both",
+         ENUM_SHOW_BRACKETS_SINGLE,
+         {{0, 0, false}, {0, 0, false}},
+         "bracket frame=1 staves=0..1 indent=0.375\nframe 1 width=1.375\n"},
         {"a piano inside a bracket group: brace at 0, bracket and frame one space more",
-         ENUM_SHOW_BRACKETS_GROUPS, {{1, 0, false}, {1, 1, false}, {1, 1, false}},
+         ENUM_SHOW_BRACKETS_GROUPS,
+         {{1, 0, false}, {1, 1, false}, {1, 1, false}},
          "bracket frame=1 staves=0..2 indent=1.375\nbrace frame=1 staves=1..2 indent=0.000\n"
          "frame 1 width=2.375\n"},
-        {"brackets and braces apart: no overlap, no extra space", ENUM_SHOW_BRACKETS_GROUPS,
+        {"brackets and braces apart: no overlap, no extra space",
+         ENUM_SHOW_BRACKETS_GROUPS,
          {{1, 0, false}, {1, 0, false}, {0, 1, false}, {0, 1, false}},
          "bracket frame=1 staves=0..1 indent=0.375\nbrace frame=1 staves=2..3 indent=0.000\n"
          "frame 1 width=1.375\n"},
-        {"a bracketed piano and a free one: the free brace moves one space right", ENUM_SHOW_BRACKETS_GROUPS,
+        {"a bracketed piano and a free one: the free brace moves one space right",
+         ENUM_SHOW_BRACKETS_GROUPS,
          {{1, 1, false}, {1, 1, false}, {0, 2, false}, {0, 2, false}},
          "bracket frame=1 staves=0..1 indent=1.375\nbrace frame=1 staves=0..1 indent=0.000\n"
          "brace frame=1 staves=2..3 indent=1.000\nframe 1 width=2.375\n"},
-        {"\"None\" shows the brace alone", ENUM_SHOW_BRACKETS_NONE, {{1, 1, false}, {1, 1, false}},
+        {"\"None\" shows the brace alone",
+         ENUM_SHOW_BRACKETS_NONE,
+         {{1, 1, false}, {1, 1, false}},
          "brace frame=1 staves=0..1 indent=0.000\nframe 1 width=1.375\n"},
-        {"a hidden staff splits nothing but is left out of the span", ENUM_SHOW_BRACKETS_GROUPS,
-         {{1, 0, false}, {1, 0, true}, {1, 0, false}}, "bracket frame=1 staves=0..2 indent=0.375\n"
-                                                       "frame 1 width=1.375\n"},
+        {"a hidden staff splits nothing but is left out of the span",
+         ENUM_SHOW_BRACKETS_GROUPS,
+         {{1, 0, false}, {1, 0, true}, {1, 0, false}},
+         "bracket frame=1 staves=0..2 indent=0.375\n"
+         "frame 1 width=1.375\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,8 +249,7 @@ TEST(SystemBracesBrackets, NothingWithoutABracketFrame)
 
 namespace {
 
-Score_instrument instrument(const std::u16string& name, const std::u16string& abbr, std::uint32_t ref,
-                            bool in_b_flat)
+Score_instrument instrument(const std::u16string& name, const std::u16string& abbr, std::uint32_t ref, bool in_b_flat)
 {
     Score_instrument made;
     made.m_track_ref = ref;
@@ -267,28 +277,56 @@ TEST(SystemTitles, NamesOfTheInstrumentsInForceAtTheSystemStart)
         const char* dump;
     };
     const Case cases[] = {
-        {"a clarinet in B flat: name, \"in\", the letter, the flat glyph counted in the frame width", 1,
-         ENUM_SYSTITLE_FIRST_PART_NAME, ENUM_SCORE_TRANSPOSITION_DEFAULT, {clarinet, clarinet}, false,
+        {"a clarinet in B flat: name, \"in\", the letter, the flat glyph counted in the frame width",
+         1,
+         ENUM_SYSTITLE_FIRST_PART_NAME,
+         ENUM_SCORE_TRANSPOSITION_DEFAULT,
+         {clarinet, clarinet},
+         false,
          "title frame width=114.00\ntitle \"Clarinet in B\" glyph=192 staves=0..0 vert=2\n"},
-        {"in \"Concert pitch\" the plain name", 1, ENUM_SYSTITLE_FIRST_PART_NAME,
-         ENUM_SCORE_TRANSPOSITION_CONCERT_PITCH, {clarinet, clarinet}, false,
+        {"in \"Concert pitch\" the plain name",
+         1,
+         ENUM_SYSTITLE_FIRST_PART_NAME,
+         ENUM_SCORE_TRANSPOSITION_CONCERT_PITCH,
+         {clarinet, clarinet},
+         false,
          "title frame width=70.00\ntitle \"Clarinet\" glyph=1 staves=0..0 vert=2\n"},
-        {"an abbreviation frame gives the abbreviation", 1, ENUM_SYSTITLE_FIRST_PART_ABBR,
-         ENUM_SCORE_TRANSPOSITION_DEFAULT, {clarinet, clarinet}, false,
+        {"an abbreviation frame gives the abbreviation",
+         1,
+         ENUM_SYSTITLE_FIRST_PART_ABBR,
+         ENUM_SCORE_TRANSPOSITION_DEFAULT,
+         {clarinet, clarinet},
+         false,
          "title frame width=74.00\ntitle \"Cl. in B\" glyph=192 staves=0..0 vert=2\n"},
-        {"both staves of one instrument: one title centred over both", 2, ENUM_SYSTITLE_FIRST_PART_NAME,
-         ENUM_SCORE_TRANSPOSITION_DEFAULT, {flute, flute, flute, flute}, false,
+        {"both staves of one instrument: one title centred over both",
+         2,
+         ENUM_SYSTITLE_FIRST_PART_NAME,
+         ENUM_SCORE_TRANSPOSITION_DEFAULT,
+         {flute, flute, flute, flute},
+         false,
          "title frame width=46.00\ntitle \"Flute\" glyph=1 staves=0..1 vert=2\n"},
-        {"two instruments on staff 1 stack top and bottom; staff 2 gets its own", 2, ENUM_SYSTITLE_FIRST_PART_NAME,
-         ENUM_SCORE_TRANSPOSITION_CONCERT_PITCH, {flute, clarinet, clarinet, clarinet}, false,
+        {"two instruments on staff 1 stack top and bottom; staff 2 gets its own",
+         2,
+         ENUM_SYSTITLE_FIRST_PART_NAME,
+         ENUM_SCORE_TRANSPOSITION_CONCERT_PITCH,
+         {flute, clarinet, clarinet, clarinet},
+         false,
          "title frame width=70.00\ntitle \"Flute\" glyph=1 staves=0..0 vert=1\n"
          "title \"Clarinet\" glyph=1 staves=0..0 vert=3\ntitle \"Clarinet\" glyph=1 staves=1..1 vert=2\n"},
-        {"staff 2 of another instrument: staff 1 and staff 2 apart", 2, ENUM_SYSTITLE_FIRST_PART_NAME,
-         ENUM_SCORE_TRANSPOSITION_CONCERT_PITCH, {flute, flute, clarinet, flute}, false,
+        {"staff 2 of another instrument: staff 1 and staff 2 apart",
+         2,
+         ENUM_SYSTITLE_FIRST_PART_NAME,
+         ENUM_SCORE_TRANSPOSITION_CONCERT_PITCH,
+         {flute, flute, clarinet, flute},
+         false,
          "title frame width=70.00\ntitle \"Flute\" glyph=1 staves=0..0 vert=2\n"
          "title \"Clarinet\" glyph=1 staves=1..1 vert=1\ntitle \"Flute\" glyph=1 staves=1..1 vert=3\n"},
-        {"with staff 2 hidden the title stands at staff 1 alone", 2, ENUM_SYSTITLE_FIRST_PART_NAME,
-         ENUM_SCORE_TRANSPOSITION_DEFAULT, {flute, flute, flute, flute}, true,
+        {"with staff 2 hidden the title stands at staff 1 alone",
+         2,
+         ENUM_SYSTITLE_FIRST_PART_NAME,
+         ENUM_SCORE_TRANSPOSITION_DEFAULT,
+         {flute, flute, flute, flute},
+         true,
          "title frame width=46.00\ntitle \"Flute\" glyph=1 staves=0..0 vert=2\n"},
     };
     for (const Case& c : cases) {
