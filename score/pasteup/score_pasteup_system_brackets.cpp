@@ -1,0 +1,115 @@
+#include "score/pasteup/score_pasteup_system_marks.h"
+
+#include "core/core_enum_codes.h"
+#include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_system.h"
+#include "score_obj/score_con_brace.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The bracket group that "Single" gives every shown staff: one span over all.
+constexpr std::uint32_t kSingleGroup = 2;
+
+struct Group_span {
+    std::uint32_t group = 0;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+};
+
+// (staff index, group number) pairs appended in staff order; consecutive
+// pairs of one group form a span.
+class Group_span_list {
+public:
+    void add(std::uint32_t staff_idx, std::uint32_t group)
+    {
+        if (!m_spans.empty() && m_spans.back().group == group) {
+            m_spans.back().last = staff_idx;
+            return;
+        }
+        m_spans.push_back(Group_span{group, staff_idx, staff_idx});
+    }
+    const std::vector<Group_span>& spans() const { return m_spans; }
+
+private:
+    std::vector<Group_span> m_spans;
+};
+
+void markSpan(const Group_span& span, std::vector<bool>& covered)
+{
+    for (std::uint32_t i = span.first; i <= span.last && i < covered.size(); ++i)
+        covered[i] = true;
+}
+
+}  // namespace
+
+void pasteupSystemBracesBrackets(const Score_pasteup_params&, Score_document&, Canvas_output&, Score_layout& layout,
+                                 Score_system& system)
+{
+    std::uint32_t f = 0;
+    while (f < system.m_frames.size() && !system.m_frames[f].m_draw_bracket)
+        ++f;
+    if (f == system.m_frames.size())
+        return;
+
+    Group_span_list brackets;
+    Group_span_list braces;
+    for (std::uint32_t i = 0; i < system.m_staves.size(); ++i) {
+        const Score_sys_staff& staff = system.m_staves[i];
+        if (staff.m_is_hidden)
+            continue;
+        if (layout.m_show_brackets == ENUM_SHOW_BRACKETS_GROUPS && staff.m_bracket_group != 0)
+            brackets.add(i, static_cast<std::uint32_t>(staff.m_bracket_group));
+        else if (layout.m_show_brackets == ENUM_SHOW_BRACKETS_SINGLE)
+            brackets.add(i, kSingleGroup);
+        if (staff.m_brace_group != 0)
+            braces.add(i, static_cast<std::uint32_t>(staff.m_brace_group));
+    }
+
+    const std::size_t staves = system.m_staves.size();
+    std::vector<bool> in_bracket(staves, false);
+    std::vector<bool> in_brace(staves, false);
+    for (const Group_span& span : brackets.spans())
+        markSpan(span, in_bracket);
+    for (const Group_span& span : braces.spans()) {
+        if (span.first != span.last)
+            markSpan(span, in_brace);
+    }
+    std::uint32_t both = 0;
+    for (std::size_t i = 0; i < staves; ++i) {
+        if (!system.m_staves[i].m_is_hidden && in_bracket[i] && in_brace[i])
+            ++both;
+    }
+    const float nested = both != 0 ? layout.spacesToUnits(kNestedMarkSpaces) : 0.0f;
+
+    for (const Group_span& span : brackets.spans()) {
+        if (span.first == span.last)
+            continue;
+        auto bracket = std::make_unique<Score_con_bracket>();
+        bracket->m_bracket_frame = f;
+        bracket->m_first_staff_idx = span.first;
+        bracket->m_final_staff_idx = span.last;
+        bracket->m_indent = layout.spacesToUnits(kBracketIndentSpaces) + nested;
+        system.m_connectors.push_back(std::move(bracket));
+    }
+    for (const Group_span& span : braces.spans()) {
+        if (span.first == span.last)
+            continue;
+        bool bracketed = false;
+        for (std::uint32_t i = span.first; i <= span.last; ++i)
+            bracketed = bracketed || in_bracket[i];
+        auto brace = std::make_unique<Score_con_brace>();
+        brace->m_brace_frame = f;
+        brace->m_first_staff_idx = span.first;
+        brace->m_final_staff_idx = span.last;
+        brace->m_indent = bracketed ? 0.0f : nested;
+        system.m_connectors.push_back(std::move(brace));
+    }
+
+    Score_frame& frame = system.m_frames[f];
+    frame.m_width = layout.spacesToUnits(kBracketFrameBaseSpaces) + nested;
+    frame.m_natural_width = frame.m_width;
+}
