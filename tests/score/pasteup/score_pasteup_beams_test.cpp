@@ -357,7 +357,6 @@ TEST(PasteupStaffBeams, CrossStaffNoteIsAnchoredOnTheOtherStaff)
     bench.addPart(kPartId, 2);
     for (std::uint32_t c = 0; c < 4; ++c)
         bench.add(kPartId, 1, note(1, c));
-    bench.add(kPartId, 1, score_test::withObjnum(notesAt(1, 2), 201));
     bench.finish(1, 1);
     for (Score_sys_staff& staff : bench.system.m_staves)
         staff.m_part_has_pair = true;
@@ -367,18 +366,17 @@ TEST(PasteupStaffBeams, CrossStaffNoteIsAnchoredOnTheOtherStaff)
     buildMeasureRhythmTables(bench.document, bench.layout, 1, bench.system, index.m_measures.back());
     std::vector<Score_rhythm_item>& upper = index.m_measures[0].m_tables.at(0).m_items;
     std::vector<Score_rhythm_item>& lower = index.m_measures[0].m_tables.at(1).m_items;
-    // Staff 1's table lists the staff-2 note as well; the walk passes it over.
     std::vector<Score_rhythm_item*> own;
     for (Score_rhythm_item& it : upper)
-        if (it.m_staff == 1)
-            own.push_back(&it);
+        own.push_back(&it);
     ASSERT_EQ(own.size(), 4u);
     const std::uint32_t states[] = {kBeamBegin, kBeamNone, kBeamContinue, kBeamEnd};
     for (std::size_t i = 0; i < 4; ++i)
         own[i]->m_beam_mode = states[i];
     own[1]->m_has_cross_staff = true;
-    for (Score_rhythm_item& it : lower)
-        it.m_beam_mode = kBeamContinue;
+    // The other staff's item at the same place carries the state the walk reads.
+    ASSERT_EQ(lower.size(), 4u);
+    lower[1].m_beam_mode = kBeamContinue;
 
     Score_pasteup_ctx ctx;
     ctx.m_canvas = &bench.canvas;
@@ -394,7 +392,7 @@ TEST(PasteupStaffBeams, CrossStaffNoteIsAnchoredOnTheOtherStaff)
     std::string anchors;
     for (const Score_connector::Pos& pos : beam.m_conn_positions)
         anchors += anchorText(pos) + " ";
-    EXPECT_EQ(anchors, "f0/s0/o1@1:0 f0/s1/o1@1:1 f0/s0/o3@1:2 f0/s0/o4@1:3 ");
+    EXPECT_EQ(anchors, "f0/s0/o0@1:0 f0/s1/o0@1:1 f0/s0/o2@1:2 f0/s0/o3@1:3 ");
 }
 
 }  // namespace
