@@ -8,6 +8,7 @@
 #include "score/document/score_region_list.h"
 #include "score/layout/score_drag_info.h"
 #include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/maps/score_time.h"
@@ -89,17 +90,6 @@ ustring bendAmountText(std::int32_t kind, std::int8_t quarter_tones)
     ustring text = q < 0 ? ustring(u"-") : ustring();
     text += ustring(kAmountTexts[static_cast<std::size_t>(std::abs(q))]);
     return text;
-}
-
-bool bendTimeAtX(const Score_system& system, float x, double& time)
-{
-    for (const Score_frame& frame : system.m_frames) {
-        if (frame.m_is_measure && frame.containsX(x)) {
-            time = frame.m_start_rtime + frame.positionAtX(x);
-            return true;
-        }
-    }
-    return false;
 }
 
 double clampBendSegmentTime(double t, std::size_t i, const std::vector<double>& wtimes,
@@ -288,10 +278,10 @@ void Score_con_bend::process(Score_pasteup_ctx&, Score_document&) {}
 
 bool Score_con_bend::dragTimeChange(Score_pasteup_ctx& ctx, const Score_drag_info& drag, double& dt) const
 {
-    // The drag stays in the system it began in.
     double t0 = 0.0;
     double t1 = 0.0;
-    if (!bendTimeAtX(*ctx.m_system, drag.m_start_x, t0) || !bendTimeAtX(*ctx.m_system, drag.m_x, t1))
+    if (!ctx.m_layout->rtimeAtPoint(drag.m_start_x, drag.m_start_y, t0) ||
+        !ctx.m_layout->rtimeAtPoint(drag.m_x, drag.m_y, t1))
         return false;
     dt = t1 - t0;
     return true;

@@ -62,11 +62,6 @@ ustring bendAmountText(std::int32_t kind, std::int8_t quarter_tones);
 // strips vertical bins; fewer than 4 points come back unchanged.
 std::vector<TPoint> approximateHull(const std::vector<TPoint>& points, std::int32_t strips);
 
-// The score time (whole notes) at page x in the system: the start time of
-// the measure frame that holds x plus the time at x inside it; false when no
-// measure frame holds x.
-bool bendTimeAtX(const Score_system& system, float x, double& time);
-
 // The new end time of segment i dragged to t: at least the previous end
 // (0 for the first) and at most the next one, each moved 0.02 inward where
 // the segment beyond the limit is not a bend. wtimes are the packet's

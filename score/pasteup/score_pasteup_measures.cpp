@@ -214,12 +214,12 @@ void pasteupMeasureLoop(Score_pasteup_run& run)
             run.group.m_frames.push_back(std::move(frame));
             run.group.m_measure_entries.push_back(std::move(entry));
             pasteupBarlineFrame(params, run.document, run.canvas, layout, run.system, marker, false,
-                                run.line.m_groups.empty(), run.group.m_frames, run.barlines);
+                                run.line.m_groups.empty(), run.group.m_frames, *run.barlines);
         } else {
             advanceAllPending(run, marker);
             if (previous_normal && !run.line.m_groups.empty())
                 pasteupBarlineFrame(params, run.document, run.canvas, layout, run.system, marker, false, false,
-                                    run.group.m_frames, run.barlines);
+                                    run.group.m_frames, *run.barlines);
             run.system.m_last_marker = static_cast<std::int32_t>(marker);
         }
         previous_normal = kind == Measure_kind::normal && gets_frame;

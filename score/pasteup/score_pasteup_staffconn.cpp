@@ -7,6 +7,7 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
+#include "score/pasteup/score_pasteup_beams.h"
 #include "score/pasteup/score_pasteup_params.h"
 #include "score/pasteup/score_pasteup_regions.h"
 #include "score/pasteup/score_pasteup_singles.h"
@@ -14,14 +15,6 @@
 #include "score/rhythm/score_rhythm_table.h"
 
 namespace {
-
-// Beams, grace beams, tremolo beams and tuplets of the voice. Their builders
-// are not in the tree yet; once they are, they are called from here, in
-// this order, with the context and the rhythm index.
-void pasteupStaffBeamsAndTuplets(Score_pasteup_params&, Score_document&, Score_pasteup_ctx&, std::uint8_t,
-                                 const Score_rhythm_index&)
-{
-}
 
 // The staff at index 0, and the top staff of every other tempo group (hidden
 // staves count for the comparison).
@@ -56,7 +49,10 @@ void pasteupStaffConnectors(Score_pasteup_params& params, Score_document& docume
     for (std::uint8_t voice = 1; voice != 0 && voice <= part.maxVoiceSeen(); ++voice) {
         pasteupStaffTies(params, document, ctx, voice, rhythm_index);
         pasteupStaffMelismas(params, document, ctx, voice, rhythm_index);
-        pasteupStaffBeamsAndTuplets(params, document, ctx, voice, rhythm_index);
+        pasteupStaffBeams(params, document, ctx, voice, false, rhythm_index);
+        pasteupStaffBeams(params, document, ctx, voice, true, rhythm_index);
+        pasteupStaffTremoloBeams(params, document, ctx, voice, rhythm_index);
+        pasteupStaffTuplets(params, document, ctx, voice, rhythm_index);
     }
 
     pasteupStaffSlurs(params, document, ctx);

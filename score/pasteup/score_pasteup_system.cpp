@@ -12,6 +12,7 @@
 #include "score/pasteup/score_pasteup_barline.h"
 #include "score/pasteup/score_pasteup_params.h"
 #include "score/pasteup/score_pasteup_rhythm.h"
+#include "score/pasteup/score_pasteup_system_marks.h"
 #include "score/pasteup/score_pasteup_system_state.h"
 #include "score/pasteup/score_pasteup_trailer.h"
 #include "score/queries/score_marker_queries.h"
@@ -22,16 +23,19 @@ namespace {
 
 constexpr std::int32_t kVideoStaffPartId = -3;
 
-}  // namespace
-
-void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
-                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
-                   std::uint32_t system_index, Score_barline_sink& barlines)
+// A null sink makes the barlines into connectors of the frame groups.
+void pasteupSystemWith(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
+                       Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
+                       std::uint32_t system_index, Score_barline_sink* barlines)
 {
     if (layout.m_part_list.empty())
         return;
     Score_pasteup_run run{params, document, canvas, layout, system, meta_lists, system_index, barlines, {}, {},
                           {}, {}, {}, {}, false};
+    // Barline connectors join the frame group that their barline frame joins.
+    Score_group_barline_sink group_barlines(run.group);
+    if (run.barlines == nullptr)
+        run.barlines = &group_barlines;
     // One staff record per staff of the shown parts, the video staff first
     // or last.
     pasteupSystemStaves(run);
@@ -55,6 +59,22 @@ void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canva
     pasteupSystemConnectors(run);
     if (system.m_frames.empty())
         params.m_last_marker = 0;
+}
+
+}  // namespace
+
+void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
+                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
+                   std::uint32_t system_index)
+{
+    pasteupSystemWith(params, document, canvas, layout, system, meta_lists, system_index, nullptr);
+}
+
+void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
+                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
+                   std::uint32_t system_index, Score_barline_sink& barlines)
+{
+    pasteupSystemWith(params, document, canvas, layout, system, meta_lists, system_index, &barlines);
 }
 
 void pasteupSystemStaves(Score_pasteup_run& run)
@@ -127,7 +147,7 @@ void pasteupCloseLine(Score_pasteup_run& run)
     params.m_last_marker = std::max(params.m_last_marker, last);
     if (last != 0) {
         pasteupBarlineFrame(params, run.document, run.canvas, run.layout, run.system, last, true,
-                            line.m_groups.empty(), run.group.m_frames, run.barlines);
+                            line.m_groups.empty(), run.group.m_frames, *run.barlines);
         if (!run.group.empty())
             line.append(std::move(run.group));
         if (!run.layout.isContinuous()) {
@@ -165,6 +185,7 @@ void pasteupJustify(Score_pasteup_run& run)
     system.layoutFrames(0.0f);
     for (Score_frame& frame : system.m_frames)
         frame.computeExtents(&run.canvas, run.document, run.layout, system);
+    clearEdgesBeforeBarlines(run.params, system);
 }
 
 void pasteupLookahead(Score_pasteup_run& run)

@@ -20,8 +20,13 @@ class Score_meta_lists;
 struct Score_pasteup_params;
 struct Score_system;
 
+// The barline frames' connectors are Score_con_barline connectors of the
+// frame groups.
+void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
+                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
+                   std::uint32_t system_index);
 // barlines: makes the barline connectors of the barline frames and gives
-// their widths.
+// their widths (tests watch the requests through it).
 void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
                    Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
                    std::uint32_t system_index, Score_barline_sink& barlines);

@@ -31,7 +31,8 @@ struct Score_pasteup_run {
     Score_system& system;
     const Score_meta_lists& meta_lists;
     std::uint32_t system_index;
-    Score_barline_sink& barlines;
+    // Never null while the passes run.
+    Score_barline_sink* barlines;
 
     // One per staff, in staff order.
     std::vector<Score_pasteup_pendconn> pending;
@@ -54,7 +55,6 @@ void pasteupJustify(Score_pasteup_run& run);
 void pasteupLookahead(Score_pasteup_run& run);
 void pasteupHideRestingStaves(Score_pasteup_run& run);
 void pasteupSystemConnectors(Score_pasteup_run& run);
-// The connectors of the shown staves and the system-wide connectors (all
-// but the measure numbers, timecodes and hit points), run by
-// pasteupSystemConnectors first.
+// The connectors of the shown staves, then the system's barlines, braces
+// and brackets; run by pasteupSystemConnectors first.
 void pasteupStaffAndSystemConnectors(Score_pasteup_run& run);

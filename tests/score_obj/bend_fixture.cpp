@@ -58,7 +58,7 @@ Core_packet bendPacket(std::optional<std::vector<double>> wtimes, std::optional<
     return packet;
 }
 
-Bend_bench::Bend_bench()
+Bend_bench::Bend_bench() : system(layout.m_systems.emplace_back())
 {
     layout.m_space_height = kLine;
     layout.m_glyphset.m_bend_thickness = kThickness;

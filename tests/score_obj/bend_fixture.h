@@ -79,7 +79,8 @@ public:
     std::unique_ptr<Score_con_bend> create(const Core_packet& packet, const Score_pos& start, const Score_pos& end);
 
     Score_layout layout;
-    Score_system system;
+    // The layout's one system, so that look-ups by page point find it.
+    Score_system& system;
     Score_document document;
     Score_part* part = nullptr;
     Score_rhythm_index index;

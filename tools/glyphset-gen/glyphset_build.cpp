@@ -224,10 +224,11 @@ Core_packet controlPacket(const Metadata& meta, double weight)
     setFloat(packet, PROP_BEAM_THICKNESS, defaultOf(meta, "beamThickness", 0.5) * kSpace);
     setFloat(packet, PROP_BEAM_SPACING,
              (defaultOf(meta, "beamThickness", 0.5) + defaultOf(meta, "beamSpacing", 0.25)) * kSpace);
-    setFloat(packet, PROP_TUPLET_THICKNESS, defaultOf(meta, "tupletBracketThickness", 0.16) * weight * kSpace);
+    // Tuplet brackets and hairpin openings are read in staff spaces.
+    setFloat(packet, PROP_TUPLET_THICKNESS, defaultOf(meta, "tupletBracketThickness", 0.16) * weight);
     setFloat(packet, PROP_HAIRPIN_THICKNESS, defaultOf(meta, "hairpinThickness", 0.16) * weight * kSpace);
-    setFloat(packet, PROP_HAIRPIN_MAX_HEIGHT, 1.0 * kSpace);
-    setFloat(packet, PROP_HAIRPIN_MIN_HEIGHT, 0.6 * kSpace);
+    setFloat(packet, PROP_HAIRPIN_MAX_HEIGHT, 1.0);
+    setFloat(packet, PROP_HAIRPIN_MIN_HEIGHT, 0.6);
     setFloat(packet, PROP_TEXT_BORDER_THICKNESS, defaultOf(meta, "textEnclosureThickness", 0.16) * kSpace);
     return packet;
 }

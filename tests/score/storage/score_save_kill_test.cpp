@@ -124,15 +124,23 @@ TEST_F(ScoreSaveKilled, TargetAlwaysOpensAsTheOldOrTheNewScore)
                 for (int n = held + 1;; ++n) {
                     if (!writeScoreFile(context, wide(target), test.format, versions[n % 2]))
                         _exit(kSaveFailed);
+                    // One byte per finished save; a full pipe only stalls the
+                    // child until the kill.
+                    if (write(ready[1], "s", 1) != 1)
+                        _exit(kSaveFailed);
                 }
             }
             close(ready[1]);
             char byte = 0;
-            const bool started = read(ready[0], &byte, 1) == 1;
-            close(ready[0]);
+            bool started = read(ready[0], &byte, 1) == 1;
+            // Every other kill waits for a finished save first, so that saves
+            // go on between the kills however slowly the child starts.
+            if (started && kill % 2 == 1)
+                started = read(ready[0], &byte, 1) == 1;
             if (started)
                 std::this_thread::sleep_for(Clock::duration(delay(random)));
             ::kill(child, SIGKILL);
+            close(ready[0]);
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
             ASSERT_TRUE(started && WIFSIGNALED(status)) << test.name << ": a save failed on its own";
