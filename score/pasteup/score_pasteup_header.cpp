@@ -3,6 +3,7 @@
 #include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "core/core_schema.h"
 #include "graphics/canvas_output.h"
 #include "score/document/score_document.h"
 #include "score/document/score_part.h"
@@ -240,8 +241,10 @@ std::int32_t regionObjnum(Score_document& document, Score_part& metapart, const 
 {
     if (Core_packet* packet = regionPacket(metapart, copy, marker))
         return static_cast<std::int32_t>(document.objnumOf(*packet));
+    // A bare region (no packet behind it) has no number.
     std::uint32_t objnum = 0;
-    copy.getUInt32(PROP_SCORE_OBJNUM, objnum);
+    if (validatePacketProperty(copy.type(), PROP_SCORE_OBJNUM) == 0)
+        copy.getUInt32(PROP_SCORE_OBJNUM, objnum);
     return static_cast<std::int32_t>(objnum);
 }
 

@@ -238,6 +238,26 @@ TEST(StaffTitle, InstrumentShownInItsKeyGetsTheKeyAndItsAccidental)
     }
 }
 
+TEST(CutFrame, BareCutRegionGivesMarksWithoutNumbers)
+{
+    // A cut region with no packet behind it (the getters would raise the
+    // packet error on an empty packet).
+    Frames_bench bench;
+    bench.layout.m_hide_cuts = true;
+    bench.build();
+    TRegion_pair region;
+    region.m_start_pos = Score_pos{5, 0, 1, 0};
+    region.m_end_pos = Score_pos{8, frames_test::kLcm, frames_test::kLcm, 0};
+    region.m_next_pos = Score_pos{9, 0, 1, 0};
+    bench.layout.m_cuts_map.m_pairs.push_back(region);
+    std::vector<Score_frame> group;
+    ASSERT_NO_THROW(
+        pasteupCutFrame(bench.params, bench.document, bench.canvas, bench.layout, bench.system, 9, group));
+    ASSERT_EQ(group.size(), 1u);
+    for (const auto& object : group[0].m_boxes[0].m_objects)
+        EXPECT_EQ(object->m_score_objnum, 0);
+}
+
 TEST(CutFrame, NothingWhileCutsAreShown)
 {
     Frames_bench bench;
