@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+
 namespace beam_test {
 
 Score_con_beam& Beam_bench::beam(const std::vector<Beamed>& notes, bool up, bool trem)
@@ -66,6 +69,30 @@ void Beam_bench::process()
 float stemX(Beam_bench& bench, std::size_t i)
 {
     return bench.chord(i).stemX(bench.chords.ctx);
+}
+
+std::vector<std::vector<TPoint>> dumpPaths(const std::string& dump, const std::string& closing_call)
+{
+    std::vector<std::vector<TPoint>> paths;
+    std::vector<TPoint> path;
+    std::istringstream lines(dump);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos)
+            continue;
+        const std::string call = line.substr(start);
+        float x = 0.0f;
+        float y = 0.0f;
+        if (call == "beginPath")
+            path.clear();
+        else if (std::sscanf(call.c_str(), "moveTo (x=%f,y=%f)", &x, &y) == 2 ||
+                 std::sscanf(call.c_str(), "lineTo (x=%f,y=%f)", &x, &y) == 2)
+            path.push_back(TPoint{x, y});
+        else if (call == closing_call)
+            paths.push_back(path);
+    }
+    return paths;
 }
 
 }  // namespace beam_test

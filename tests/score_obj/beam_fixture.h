@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace beam_test {
@@ -50,5 +51,9 @@ public:
 
 // The stem x of anchor i, relative to the frame.
 float stemX(Beam_bench& bench, std::size_t i);
+
+// The paths of a text dump, each as its moveTo and lineTo points, closed by
+// closing_call ("fill", "stroke"), in drawing order.
+std::vector<std::vector<TPoint>> dumpPaths(const std::string& dump, const std::string& closing_call);
 
 }  // namespace beam_test

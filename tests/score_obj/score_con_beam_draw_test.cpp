@@ -34,31 +34,6 @@ constexpr float kStem = 0.5f;
 constexpr float kThickness = 2.5f;
 constexpr float kSpacing = 5.0f;
 
-// The paths of a text dump: each filled path's points, in drawing order.
-std::vector<std::vector<TPoint>> filledPaths(const std::string& dump)
-{
-    std::vector<std::vector<TPoint>> fills;
-    std::vector<TPoint> path;
-    std::istringstream lines(dump);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const std::size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos)
-            continue;
-        const std::string call = line.substr(start);
-        float x = 0.0f;
-        float y = 0.0f;
-        if (call == "beginPath")
-            path.clear();
-        else if (std::sscanf(call.c_str(), "moveTo (x=%f,y=%f)", &x, &y) == 2 ||
-                 std::sscanf(call.c_str(), "lineTo (x=%f,y=%f)", &x, &y) == 2)
-            path.push_back(TPoint{x, y});
-        else if (call == "fill")
-            fills.push_back(path);
-    }
-    return fills;
-}
-
 std::string drawnDump(Beam_bench& bench, Score_draw_opts& options)
 {
     return dumpDrawing([&](Canvas_output& surface) {
@@ -132,7 +107,7 @@ TEST(BeamDraw, LinesOfEachRhythm)
         Score_con_beam& beam = bench.beam(c.notes, c.up, c.trem);
         bench.process();
         Score_draw_opts options;
-        const std::vector<std::vector<TPoint>> fills = filledPaths(drawnDump(bench, options));
+        const std::vector<std::vector<TPoint>> fills = dumpPaths(drawnDump(bench, options), "fill");
 
         // The outer edge from the left of the first stem to the right of the
         // last, the stems' centres, and where every expected band runs.

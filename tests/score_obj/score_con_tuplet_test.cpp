@@ -28,31 +28,6 @@ constexpr float kFrameX = notes_test::kFrameX;
 constexpr float kDistance = 0.5f;
 constexpr float kNotch = 0.5f;
 
-// The stroked paths of a dump, each as its points.
-std::vector<std::vector<TPoint>> strokedPaths(const std::string& dump)
-{
-    std::vector<std::vector<TPoint>> strokes;
-    std::vector<TPoint> path;
-    std::istringstream lines(dump);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const std::size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos)
-            continue;
-        const std::string call = line.substr(start);
-        float x = 0.0f;
-        float y = 0.0f;
-        if (call == "beginPath")
-            path.clear();
-        else if (std::sscanf(call.c_str(), "moveTo (x=%f,y=%f)", &x, &y) == 2 ||
-                 std::sscanf(call.c_str(), "lineTo (x=%f,y=%f)", &x, &y) == 2)
-            path.push_back(TPoint{x, y});
-        else if (call == "stroke")
-            strokes.push_back(path);
-    }
-    return strokes;
-}
-
 // The page x at which the tuplet's bracket meets a note.
 float bracketX(Tuplet_bench& bench, std::size_t note, bool at_start)
 {
@@ -245,7 +220,7 @@ TEST(TupletDraw, BracketLeavesAGapForTheNumberInItsColour)
         bench.process();
         Score_draw_opts options;
         bench.draw(options);
-        const std::vector<std::vector<TPoint>> strokes = strokedPaths(bench.surface.dump());
+        const std::vector<std::vector<TPoint>> strokes = beam_test::dumpPaths(bench.surface.dump(), "stroke");
         ASSERT_EQ(strokes.size(), 2u);
         ASSERT_EQ(strokes[0].size(), 3u);
         ASSERT_EQ(strokes[1].size(), 3u);
