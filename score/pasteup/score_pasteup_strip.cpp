@@ -7,12 +7,14 @@
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
+#include "score/maps/score_time.h"
 #include "score/pasteup/score_pasteup_header.h"
 #include "score/pasteup/score_pasteup_params.h"
 #include "score/pasteup/score_pasteup_place.h"
 #include "score/records/score_timesig.h"
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_keysig.h"
+#include "score_obj/score_obj_tempo.h"
 #include "score_obj/score_obj_timesig.h"
 #include "score_tools/score_channel.h"
 
@@ -80,6 +82,15 @@ void pasteupStripHeader(const Score_pasteup_params&, Score_document& document, C
             const ustring text(instrument.m_track_abbr.begin(), instrument.m_track_abbr.end());
             const Canvas_text_bounds bounds = canvas.measureTextImage(style, text);
             widest = std::max(widest, bounds.right - bounds.left + name_room);
+        }
+        TTempo_info tempo;
+        if (i == 0 && tempoInForce(document, edge, tempo) && tempo.m_beat_divis != 0) {
+            const ustring mark =
+                Score_obj_tempo::tempoMarkText(Score_dur(tempo.m_beat_count, tempo.m_beat_divis), tempo.m_bpm, false);
+            if (!mark.empty()) {
+                const Canvas_text_bounds bounds = canvas.measureTextImage(layout.selectTempoFont(canvas), mark);
+                widest = std::max(widest, bounds.right - bounds.left + name_room);
+            }
         }
     }
 

@@ -6,6 +6,7 @@
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
 #include "score/layout/score_object.h"
+#include "score/maps/score_time.h"
 #include "score/pasteup/score_pasteup_frames_dump.h"
 #include "score_tools/score_channel.h"
 #include "tests/score/pasteup/frames_fixture.h"
@@ -289,6 +290,29 @@ TEST(StripHeader, SignsInForceAtTheEdgeAndRoomForTheAbbreviation)
                                                   "header marker=0 width=75.00 natural=43.00 x=0.00\n"
                                                   "  box 0: clef@0 keysig@0 timesig@0\n"
                                                   "  box 1: clef@0 keysig@0 timesig@0\n");
+}
+
+TEST(StripHeader, RoomForTheTempoInForceAtTheEdge)
+{
+    // A quarter at 132.25 in measure 1: the first staff's header makes room for
+    // its metronome text, wider than the abbreviation.
+    Frames_bench bench(12, 2);
+    bench.layout.m_page_mode = ENUM_PAGE_MODE_CONTINUOUS;
+    Core_packet tempo(PACKET_TEMPO);
+    tempo.setUInt32(PROP_RHYTHMIC_COUNT, 0);
+    tempo.setUInt32(PROP_BEAT_COUNT, 1);
+    tempo.setUInt32(PROP_BEAT_DIVIS, 4);
+    tempo.setDouble(PROP_BEATS_PER_MIN, 132.25);
+    bench.addMeta(1, tempo);
+    bench.build();
+    Score_system without;
+    pasteupStripHeader(bench.params, bench.document, bench.canvas, bench.layout, bench.system, {3, 2, 4, 0}, without);
+    buildTempoMap(bench.document);
+    Score_system with;
+    pasteupStripHeader(bench.params, bench.document, bench.canvas, bench.layout, bench.system, {3, 2, 4, 0}, with);
+    ASSERT_FALSE(without.m_frames.empty());
+    ASSERT_FALSE(with.m_frames.empty());
+    EXPECT_GT(with.m_frames.back().m_width, without.m_frames.back().m_width);
 }
 
 TEST(StripHeader, NothingOutsideTheContinuousMode)
