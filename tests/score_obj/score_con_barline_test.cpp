@@ -32,7 +32,7 @@ constexpr float kDotGap = 1.5f;
 constexpr float kStaffStep = 60.0f;
 
 // A staff of the bench: its part and how many staves the part has.
-struct Staff_spec {
+struct Staff_row {
     std::int32_t part;
     std::int32_t staff_count;
     std::int16_t barline_group = 0;
@@ -43,7 +43,7 @@ struct Staff_spec {
 // 100 wide), a barline frame (x 110, 10 wide) and a second measure.
 class Barline_bench {
 public:
-    explicit Barline_bench(const std::vector<Staff_spec>& staves, std::uint32_t show = ENUM_SHOW_BARLINES_PARTS)
+    explicit Barline_bench(const std::vector<Staff_row>& staves, std::uint32_t show = ENUM_SHOW_BARLINES_PARTS)
     {
         Canvas_glyphset& set = layout.m_glyphset;
         set.m_barline_thickness = kThin;
@@ -55,15 +55,15 @@ public:
         layout.m_space_height = kSpace;
         layout.m_show_barlines = show;
         float center = 0.0f;
-        for (const Staff_spec& spec : staves) {
+        for (const Staff_row& row : staves) {
             Score_sys_staff staff;
             staff.reset();
             staff.setLineCount(5);
-            staff.m_part_id = spec.part;
+            staff.m_part_id = row.part;
             staff.m_staff_num = 1;
-            staff.m_staff_count = spec.staff_count;
-            staff.m_barline_group = spec.barline_group;
-            staff.m_is_hidden = spec.hidden;
+            staff.m_staff_count = row.staff_count;
+            staff.m_barline_group = row.barline_group;
+            staff.m_is_hidden = row.hidden;
             staff.m_spc = kSpace;
             staff.m_line_spc = kSpace;
             staff.m_center = center;
@@ -130,16 +130,16 @@ std::vector<Line> strokedLines(const std::string& dump)
 }
 
 // A violin alone.
-const std::vector<Staff_spec> kOneStaff = {{2, 1}};
+const std::vector<Staff_row> kOneStaff = {{2, 1}};
 // A piano, a violin, and a flute and an oboe in barline group 1.
-const std::vector<Staff_spec> kEnsemble = {{1, 2}, {1, 2}, {2, 1}, {3, 1, 1}, {4, 1, 1}};
+const std::vector<Staff_row> kEnsemble = {{1, 2}, {1, 2}, {2, 1}, {3, 1, 1}, {4, 1, 1}};
 
 TEST(BarlineRuns, EachShowBarlinesSettingJoinsItsStaves)
 {
     struct Case {
         const char* shows;
         std::uint32_t show;
-        std::vector<Staff_spec> staves;
+        std::vector<Staff_row> staves;
         std::vector<std::pair<std::int32_t, std::int32_t>> runs;
     };
     const Case cases[] = {

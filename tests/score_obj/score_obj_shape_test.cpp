@@ -32,7 +32,7 @@ using notes_test::kSpace;
 
 constexpr std::int32_t kCount = 4;
 
-struct Shape_spec {
+struct Shape_case {
     std::optional<std::uint16_t> units;
     float distance = 0.0f;
     float shift = 0.0f;
@@ -47,47 +47,47 @@ struct Shape_spec {
     std::optional<float> thickness;
 };
 
-Core_packet shapePacket(const Shape_spec& spec)
+Core_packet shapePacket(const Shape_case& shape_case)
 {
     Core_packet packet(PACKET_SHAPE);
     const auto set = [](std::int32_t status) { EXPECT_EQ(status, kPacketOk); };
     set(packet.setUInt32(PROP_SCORE_OBJNUM, 77));
     set(packet.setUInt32(PROP_RHYTHMIC_COUNT, kCount));
-    if (spec.units)
-        set(packet.setEnumCode(PROP_PATH_UNITS, *spec.units));
-    set(packet.setFloat(PROP_STAFF_DISTANCE, spec.distance));
-    set(packet.setFloat(PROP_STAFF_SHIFT, spec.shift));
-    if (spec.positioned)
+    if (shape_case.units)
+        set(packet.setEnumCode(PROP_PATH_UNITS, *shape_case.units));
+    set(packet.setFloat(PROP_STAFF_DISTANCE, shape_case.distance));
+    set(packet.setFloat(PROP_STAFF_SHIFT, shape_case.shift));
+    if (shape_case.positioned)
         set(packet.setUInt32(PROP_SPECIFIC_COUNT, kCount));
-    if (spec.limits)
-        set(packet.setEnumCode(PROP_SHAPE_LIMITS, *spec.limits));
+    if (shape_case.limits)
+        set(packet.setEnumCode(PROP_SHAPE_LIMITS, *shape_case.limits));
     for (std::int32_t path = 0; path < 3; ++path) {
         // A code without a table row, as a file may hold it, is stored raw.
-        if (spec.types[path] && *spec.types[path] > ENUM_PATH_1_TYPE_INTERPOLATOR)
-            set(packet.setRaw(PROP_PATH_1_TYPE + 2 * path, &*spec.types[path], 1));
-        else if (spec.types[path])
-            set(packet.setEnumCode(PROP_PATH_1_TYPE + 2 * path, *spec.types[path]));
-        if (!spec.data[path].empty())
-            set(packet.setFloatVector(PROP_PATH_1_DATA + 2 * path, spec.data[path]));
+        if (shape_case.types[path] && *shape_case.types[path] > ENUM_PATH_1_TYPE_INTERPOLATOR)
+            set(packet.setRaw(PROP_PATH_1_TYPE + 2 * path, &*shape_case.types[path], 1));
+        else if (shape_case.types[path])
+            set(packet.setEnumCode(PROP_PATH_1_TYPE + 2 * path, *shape_case.types[path]));
+        if (!shape_case.data[path].empty())
+            set(packet.setFloatVector(PROP_PATH_1_DATA + 2 * path, shape_case.data[path]));
     }
-    if (!spec.stroke_colour.empty())
-        set(packet.setFloatVector(PROP_PATH_STROKE_COLOR, spec.stroke_colour));
-    if (!spec.fill_colour.empty())
-        set(packet.setFloatVector(PROP_PATH_FILL_COLOR, spec.fill_colour));
-    if (spec.power)
-        set(packet.setFloat(PROP_CURVE_POWER, *spec.power));
-    if (spec.thickness)
-        set(packet.setFloat(PROP_STROKE_THICKNESS, *spec.thickness));
+    if (!shape_case.stroke_colour.empty())
+        set(packet.setFloatVector(PROP_PATH_STROKE_COLOR, shape_case.stroke_colour));
+    if (!shape_case.fill_colour.empty())
+        set(packet.setFloatVector(PROP_PATH_FILL_COLOR, shape_case.fill_colour));
+    if (shape_case.power)
+        set(packet.setFloat(PROP_CURVE_POWER, *shape_case.power));
+    if (shape_case.thickness)
+        set(packet.setFloat(PROP_STROKE_THICKNESS, *shape_case.thickness));
     return packet;
 }
 
 struct Shape_bench : Chord_bench {
-    std::unique_ptr<Score_obj_shape> shape(const Shape_spec& spec)
+    std::unique_ptr<Score_obj_shape> shape(const Shape_case& shape_case)
     {
         auto object = std::make_unique<Score_obj_shape>();
         object->m_rh_count = kCount;
         position = TPosition_info{};
-        object->process(ctx, shapePacket(spec), position);
+        object->process(ctx, shapePacket(shape_case), position);
         return object;
     }
     float columnX() { return frame().xForPosition(kCount, 0, 0); }
@@ -126,23 +126,23 @@ TEST(ObjShape, BoundsFromThePathsWithTheirMargins)
     // Staff distance 2 and shift 1 at space 5: Y0 10, X0 5.
     struct Case {
         const char* what;
-        Shape_spec spec;
+        Shape_case shape_case;
         TBounds expected;
     };
-    Shape_spec none;
+    Shape_case none;
     none.distance = 2.0f;
     none.shift = 1.0f;
-    Shape_spec line = none;
+    Shape_case line = none;
     line.types[0] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
     line.data[0] = {0, 0, 4, 2};
-    Shape_spec spaces = line;
+    Shape_case spaces = line;
     spaces.units = ENUM_PATH_UNITS_SPACE_HEIGHT;
-    Shape_spec stips = line;
+    Shape_case stips = line;
     stips.units = ENUM_PATH_UNITS_STIPS;
     stips.data[0] = {0, 0, 512, -256};
-    Shape_spec half = line;
+    Shape_case half = line;
     half.data[0] = {0, 0, 4, 2, 90};
-    Shape_spec second = line;
+    Shape_case second = line;
     second.types[1] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
     second.data[1] = {-3, -8};
     const Case cases[] = {
@@ -156,7 +156,7 @@ TEST(ObjShape, BoundsFromThePathsWithTheirMargins)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Shape_bench bench;
-        const auto shape = bench.shape(c.spec);
+        const auto shape = bench.shape(c.shape_case);
         TBounds bounds;
         shape->getBounds(bench.ctx, bounds, false);
         EXPECT_FLOAT_EQ(bounds.left, c.expected.left);
@@ -172,11 +172,11 @@ TEST(ObjShape, BoundsFromThePathsWithTheirMargins)
 TEST(ObjShape, PositionedShapeStandsAtItsColumn)
 {
     Shape_bench bench;
-    Shape_spec spec;
-    spec.positioned = true;
-    spec.types[0] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
-    spec.data[0] = {0, 0, 4, 2};
-    const auto shape = bench.shape(spec);
+    Shape_case shape_case;
+    shape_case.positioned = true;
+    shape_case.types[0] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
+    shape_case.data[0] = {0, 0, 4, 2};
+    const auto shape = bench.shape(shape_case);
     ASSERT_TRUE(shape->m_positioned);
     const float column = bench.columnX();
     ASSERT_GT(column, 0.0f);
@@ -190,8 +190,8 @@ TEST(ObjShape, PositionedShapeStandsAtItsColumn)
     EXPECT_FLOAT_EQ(bench.position.m_right_space, 4.0f) << "spacing extents are around the column";
     EXPECT_EQ(linesWith(bench.dump(*shape), "moveTo").front(), point("moveTo", column, 0));
 
-    spec.positioned = false;
-    const auto free = bench.shape(spec);
+    shape_case.positioned = false;
+    const auto free = bench.shape(shape_case);
     free->getBounds(bench.ctx, placed, false);
     EXPECT_FLOAT_EQ(placed.left, 0.0f) << "without Specific count the column is not added";
 }
@@ -224,10 +224,10 @@ TEST(ObjShape, EachKindClosesAndPaintsItsWay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.value_or(0));
         Shape_bench bench;
-        Shape_spec spec;
-        spec.types[0] = c.kind;
-        spec.data[0] = {0, 0, 1, 1, 2, 1, 3, 0, 4, 1, 5, 1, 6, 0};
-        const auto shape = bench.shape(spec);
+        Shape_case shape_case;
+        shape_case.types[0] = c.kind;
+        shape_case.data[0] = {0, 0, 1, 1, 2, 1, 3, 0, 4, 1, 5, 1, 6, 0};
+        const auto shape = bench.shape(shape_case);
         const std::string dump = bench.dump(*shape);
         if (*c.paint == '\0') {
             EXPECT_TRUE(linesWith(dump, "beginPath").empty()) << "an unreadable type leaves the path undrawn";
@@ -252,11 +252,11 @@ TEST(ObjShape, EachKindClosesAndPaintsItsWay)
 TEST(ObjShape, BezierChainsUseOnlyFullGroupsOfThree)
 {
     Shape_bench bench;
-    Shape_spec spec;
-    spec.types[0] = ENUM_PATH_1_TYPE_BEZIERS;
+    Shape_case shape_case;
+    shape_case.types[0] = ENUM_PATH_1_TYPE_BEZIERS;
     // One full group and two points of an unfinished one.
-    spec.data[0] = {0, 0, 1, 2, 3, 2, 4, 0, 5, 1, 6, 1};
-    const auto shape = bench.shape(spec);
+    shape_case.data[0] = {0, 0, 1, 2, 3, 2, 4, 0, 5, 1, 6, 1};
+    const auto shape = bench.shape(shape_case);
     const std::vector<std::string> curves = linesWith(bench.dump(*shape), "bezier");
     ASSERT_EQ(curves.size(), 1u);
     EXPECT_EQ(curves[0], "  bezier (cp1x=1,cp1y=2,cp2x=3,cp2y=2,x=4,y=0)");
@@ -280,11 +280,11 @@ TEST(ObjShape, PowerCurveThroughItsMidStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Shape_bench bench;
-        Shape_spec spec;
-        spec.types[0] = ENUM_PATH_1_TYPE_INTERPOLATOR;
-        spec.data[0] = {0, 0, 20, 40};
-        spec.power = c.power;
-        const auto shape = bench.shape(spec);
+        Shape_case shape_case;
+        shape_case.types[0] = ENUM_PATH_1_TYPE_INTERPOLATOR;
+        shape_case.data[0] = {0, 0, 20, 40};
+        shape_case.power = c.power;
+        const auto shape = bench.shape(shape_case);
         const std::vector<std::string> lines = linesWith(bench.dump(*shape), "lineTo");
         ASSERT_EQ(lines.size(), 51u) << "k = 0 .. 50";
         EXPECT_EQ(lines[25], point("lineTo", 10, c.y_at_middle));
@@ -293,7 +293,7 @@ TEST(ObjShape, PowerCurveThroughItsMidStep)
     }
 
     Shape_bench bench;
-    Shape_spec three;
+    Shape_case three;
     three.types[0] = ENUM_PATH_1_TYPE_INTERPOLATOR;
     three.data[0] = {0, 0, 20, 40, 30, 0};
     EXPECT_TRUE(linesWith(bench.dump(*bench.shape(three)), "lineTo").empty()) << "the curve needs exactly two points";
@@ -320,12 +320,12 @@ TEST(ObjShape, ColoursOnlyFromTwoListsOfFourValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Shape_bench bench;
-        Shape_spec spec;
-        spec.types[0] = ENUM_PATH_1_TYPE_POLYGON;
-        spec.data[0] = {0, 0, 4, 0, 4, 4};
-        spec.stroke_colour = c.stroke;
-        spec.fill_colour = c.fill;
-        const auto shape = bench.shape(spec);
+        Shape_case shape_case;
+        shape_case.types[0] = ENUM_PATH_1_TYPE_POLYGON;
+        shape_case.data[0] = {0, 0, 4, 0, 4, 4};
+        shape_case.stroke_colour = c.stroke;
+        shape_case.fill_colour = c.fill;
+        const auto shape = bench.shape(shape_case);
         Score_draw_opts options;
         options.selected = c.selected;
         const std::string dump = bench.dump(*shape, options);
@@ -337,17 +337,17 @@ TEST(ObjShape, ColoursOnlyFromTwoListsOfFourValues)
 TEST(ObjShape, SelectedPolybezierWithColoursAndHandles)
 {
     Shape_bench bench;
-    Shape_spec spec;
-    spec.units = ENUM_PATH_UNITS_SPACE_HEIGHT;
-    spec.distance = 1.0f;
-    spec.types[0] = ENUM_PATH_1_TYPE_POLYBEZIER;
-    spec.data[0] = {0, 0, 1, 2, 3, 2, 4, 0};
-    spec.types[1] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
-    spec.data[1] = {0, -1, 4, -1, 9};
-    spec.stroke_colour = {0, 0.5f, 0, 1};
-    spec.fill_colour = {1, 1, 0, 0.25f};
-    spec.thickness = 0.75f;
-    const auto shape = bench.shape(spec);
+    Shape_case shape_case;
+    shape_case.units = ENUM_PATH_UNITS_SPACE_HEIGHT;
+    shape_case.distance = 1.0f;
+    shape_case.types[0] = ENUM_PATH_1_TYPE_POLYBEZIER;
+    shape_case.data[0] = {0, 0, 1, 2, 3, 2, 4, 0};
+    shape_case.types[1] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
+    shape_case.data[1] = {0, -1, 4, -1, 9};
+    shape_case.stroke_colour = {0, 0.5f, 0, 1};
+    shape_case.fill_colour = {1, 1, 0, 0.25f};
+    shape_case.thickness = 0.75f;
+    const auto shape = bench.shape(shape_case);
     Score_draw_opts options;
     options.m_has_selected_parts = true;
     EXPECT_TRUE(matchesGolden("shape_polybezier_handles", bench.dump(*shape, options)));
@@ -356,12 +356,12 @@ TEST(ObjShape, SelectedPolybezierWithColoursAndHandles)
 TEST(ObjShape, HandlesInTheHitMapCarryTheirPointObjsubs)
 {
     Shape_bench bench;
-    Shape_spec spec;
-    spec.types[0] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
-    spec.data[0] = {0, 0, 4, 2};
-    spec.types[2] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
-    spec.data[2] = {1, 1};
-    const auto shape = bench.shape(spec);
+    Shape_case shape_case;
+    shape_case.types[0] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
+    shape_case.data[0] = {0, 0, 4, 2};
+    shape_case.types[2] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
+    shape_case.data[2] = {1, 1};
+    const auto shape = bench.shape(shape_case);
     Score_draw_opts options;
     options.m_has_selected_parts = true;
     EXPECT_TRUE(matchesGolden("shape_handles_hit_map", bench.dump(*shape, options, true)));
@@ -372,11 +372,11 @@ TEST(ObjShape, HandlesBeyondTheLowByteAreNotPicked)
     // 130 points: the x of point 128 is element 256, whose objsub 512 + 256
     // would read back as the first point of path 2.
     Shape_bench bench;
-    Shape_spec spec;
-    spec.types[0] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
+    Shape_case shape_case;
+    shape_case.types[0] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
     for (int p = 0; p < 130; ++p)
-        spec.data[0].insert(spec.data[0].end(), {static_cast<float>(p), 0.0f});
-    const auto shape = bench.shape(spec);
+        shape_case.data[0].insert(shape_case.data[0].end(), {static_cast<float>(p), 0.0f});
+    const auto shape = bench.shape(shape_case);
     Score_draw_opts options;
     options.m_has_selected_parts = true;
     EXPECT_EQ(linesWith(bench.dump(*shape, options, true), "fillRect").size(), 128u);
@@ -401,13 +401,13 @@ TEST(ObjShape, BodyDragMovesTheShapeUnlessEnvelope)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Shape_bench bench;
-        Shape_spec spec;
-        spec.distance = 2.0f;
-        spec.shift = 1.0f;
-        spec.positioned = c.positioned;
+        Shape_case shape_case;
+        shape_case.distance = 2.0f;
+        shape_case.shift = 1.0f;
+        shape_case.positioned = c.positioned;
         if (c.envelope)
-            spec.limits = ENUM_SHAPE_LIMITS_ENVELOPE;
-        const auto shape = bench.shape(spec);
+            shape_case.limits = ENUM_SHAPE_LIMITS_ENVELOPE;
+        const auto shape = bench.shape(shape_case);
         Score_drag_info drag;
         drag.m_drag_point = Score_obj_shape::kObjsubBody;
         drag.m_initial_packet = shape->m_packet;
@@ -478,12 +478,12 @@ TEST(ObjShape, PointDragsByKindAndLimits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Shape_bench bench;
-        Shape_spec spec;
-        spec.types[c.path] = c.kind;
-        spec.data[c.path] = c.data;
+        Shape_case shape_case;
+        shape_case.types[c.path] = c.kind;
+        shape_case.data[c.path] = c.data;
         if (c.envelope)
-            spec.limits = ENUM_SHAPE_LIMITS_ENVELOPE;
-        const auto shape = bench.shape(spec);
+            shape_case.limits = ENUM_SHAPE_LIMITS_ENVELOPE;
+        const auto shape = bench.shape(shape_case);
         Score_drag_info drag;
         drag.m_drag_point = c.objsub;
         drag.m_initial_packet = shape->m_packet;
@@ -516,11 +516,11 @@ TEST(ObjShape, PointDragsByKindAndLimits)
 TEST(ObjShape, PointDragInSpaceUnitsTurnsPageUnitsIntoSpaces)
 {
     Shape_bench bench;
-    Shape_spec spec;
-    spec.units = ENUM_PATH_UNITS_SPACE_HEIGHT;
-    spec.types[0] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
-    spec.data[0] = {0, 0, 1, 1};
-    const auto shape = bench.shape(spec);
+    Shape_case shape_case;
+    shape_case.units = ENUM_PATH_UNITS_SPACE_HEIGHT;
+    shape_case.types[0] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
+    shape_case.data[0] = {0, 0, 1, 1};
+    const auto shape = bench.shape(shape_case);
     Score_drag_info drag;
     drag.m_drag_point = 514;
     drag.m_initial_packet = shape->m_packet;
@@ -534,7 +534,7 @@ TEST(ObjShape, PointDragInSpaceUnitsTurnsPageUnitsIntoSpaces)
 
     // A staff without a space gives a scale of 0: the drag does nothing.
     bench.staff().m_spc = 0.0f;
-    const auto flat = bench.shape(spec);
+    const auto flat = bench.shape(shape_case);
     Score_drag_info none;
     none.m_drag_point = 514;
     none.m_initial_packet = flat->m_packet;
@@ -563,11 +563,11 @@ protected:
 TEST_F(ShapeArchive, RoundTripsAsItsBasePartInABox)
 {
     Shape_bench bench;
-    Shape_spec spec;
-    spec.positioned = true;
-    spec.types[0] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
-    spec.data[0] = {0, 0, 4, 2};
-    auto shape = bench.shape(spec);
+    Shape_case shape_case;
+    shape_case.positioned = true;
+    shape_case.types[0] = ENUM_PATH_1_TYPE_LINE_SEGMENTS;
+    shape_case.data[0] = {0, 0, 4, 2};
+    auto shape = bench.shape(shape_case);
     shape->m_object_visible = false;
     Score_box box;
     box.m_objects.push_back(std::move(shape));
