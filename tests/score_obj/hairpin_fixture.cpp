@@ -1,6 +1,7 @@
 #include "tests/score_obj/hairpin_fixture.h"
 
 #include "core/core_property_ids.h"
+#include "tests/score_obj/line_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,33 +19,7 @@ Hairpin_bench::Hairpin_bench()
     layout.m_glyphset.m_hairpin_max_height = 3.0f;
     layout.m_glyphset.m_hairpin_thickness = 0.5f;
 
-    Score_sys_staff staff;
-    staff.reset();
-    staff.setLineCount(5);
-    staff.m_part_id = 1;
-    staff.m_staff_num = 1;
-    staff.m_data_staff_num = 1;
-    staff.m_spc = kSpace;
-    staff.m_line_spc = kSpace;
-    staff.m_scaling = 1.0f;
-    system.appendStaff(staff);
-    system.m_bounds = Score_rect_bounds{10.0f, 310.0f, 40.0f, -40.0f};
-    for (std::uint32_t marker = kFirstMarker; marker < kFirstMarker + 3; ++marker) {
-        Score_frame frame;
-        frame.m_x = xAt(marker, 0.0f);
-        frame.m_width = 100.0f;
-        frame.m_natural_width = 100.0f;
-        frame.m_rhythmic_lcm = 4;
-        frame.m_rhythmic_bound = 4;
-        frame.m_marker = static_cast<std::int32_t>(marker);
-        frame.m_is_measure = true;
-        for (std::uint32_t count = 0; count <= 4; ++count)
-            frame.m_xmap[count] = 25.0f * static_cast<float>(count);
-        frame.resizeBoxes(1);
-        system.m_frames.push_back(std::move(frame));
-    }
-    system.m_first_marker = static_cast<std::int32_t>(kFirstMarker);
-    system.m_last_marker = static_cast<std::int32_t>(kFirstMarker + 2);
+    line_test::addMeasureRow(system, 1, kFirstMarker, kSpace);
 
     ctx.m_layout = &layout;
     ctx.m_system = &system;

@@ -12,6 +12,37 @@ float xAt(std::uint32_t marker, float count)
     return 10.0f + 100.0f * static_cast<float>(marker - kFirstMarker) + 25.0f * count;
 }
 
+void addMeasureRow(Score_system& system, std::int32_t part_id, std::uint32_t first_marker, float space)
+{
+    Score_sys_staff staff;
+    staff.reset();
+    staff.setLineCount(5);
+    staff.m_part_id = part_id;
+    staff.m_staff_num = 1;
+    staff.m_data_staff_num = 1;
+    staff.m_spc = space;
+    staff.m_line_spc = space;
+    staff.m_scaling = 1.0f;
+    system.appendStaff(staff);
+    system.m_bounds = Score_rect_bounds{10.0f, 310.0f, 40.0f, -40.0f};
+    for (std::uint32_t marker = first_marker; marker < first_marker + 3; ++marker) {
+        Score_frame frame;
+        frame.m_x = 10.0f + 100.0f * static_cast<float>(marker - first_marker);
+        frame.m_width = 100.0f;
+        frame.m_natural_width = 100.0f;
+        frame.m_rhythmic_lcm = 4;
+        frame.m_rhythmic_bound = 4;
+        frame.m_marker = static_cast<std::int32_t>(marker);
+        frame.m_is_measure = true;
+        for (std::uint32_t count = 0; count <= 4; ++count)
+            frame.m_xmap[count] = 25.0f * static_cast<float>(count);
+        frame.resizeBoxes(1);
+        system.m_frames.push_back(std::move(frame));
+    }
+    system.m_first_marker = static_cast<std::int32_t>(first_marker);
+    system.m_last_marker = static_cast<std::int32_t>(first_marker + 2);
+}
+
 Line_note::Line_note(std::int32_t objnum, std::int32_t count, std::int32_t degree) : m_degree(degree)
 {
     m_score_objnum = static_cast<std::uint32_t>(objnum);
@@ -67,33 +98,7 @@ Line_bench::Line_bench()
     layout.m_space_height = kSpace;
     layout.m_glyphset.m_slide_thickness = 0.75f;
 
-    Score_sys_staff staff;
-    staff.reset();
-    staff.setLineCount(5);
-    staff.m_part_id = kPart;
-    staff.m_staff_num = 1;
-    staff.m_data_staff_num = 1;
-    staff.m_spc = kSpace;
-    staff.m_line_spc = kSpace;
-    staff.m_scaling = 1.0f;
-    system.appendStaff(staff);
-    system.m_bounds = Score_rect_bounds{10.0f, 310.0f, 40.0f, -40.0f};
-    for (std::uint32_t marker = kFirstMarker; marker < kFirstMarker + 3; ++marker) {
-        Score_frame frame;
-        frame.m_x = xAt(marker, 0.0f);
-        frame.m_width = 100.0f;
-        frame.m_natural_width = 100.0f;
-        frame.m_rhythmic_lcm = 4;
-        frame.m_rhythmic_bound = 4;
-        frame.m_marker = static_cast<std::int32_t>(marker);
-        frame.m_is_measure = true;
-        for (std::uint32_t count = 0; count <= 4; ++count)
-            frame.m_xmap[count] = 25.0f * static_cast<float>(count);
-        frame.resizeBoxes(1);
-        system.m_frames.push_back(std::move(frame));
-    }
-    system.m_first_marker = static_cast<std::int32_t>(kFirstMarker);
-    system.m_last_marker = static_cast<std::int32_t>(kFirstMarker + 2);
+    addMeasureRow(system, kPart, kFirstMarker, kSpace);
 
     ctx.m_layout = &layout;
     ctx.m_system = &system;

@@ -26,6 +26,10 @@ inline constexpr std::int32_t kPart = 1;
 // Frame x of measure marker (11..13) and count (of 4).
 float xAt(std::uint32_t marker, float count);
 
+// One five-line staff of the part (line spacing space) and three measures of
+// 100 units from first_marker, the first at x 10, four counts each.
+void addMeasureRow(Score_system& system, std::int32_t part_id, std::uint32_t first_marker, float space);
+
 // A placed chord: a line leaving it rightward attaches 6 right of its
 // column, one arriving 2 left of it; y is the head's degree in half line
 // spaces, 1 above or below it by the request's side.

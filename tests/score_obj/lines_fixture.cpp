@@ -3,6 +3,7 @@
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "graphics/canvas_glyphsets.h"
+#include "tests/score_obj/line_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,33 +42,7 @@ Lines_bench::Lines_bench(std::uint32_t first) : first_marker(first)
     addGlyph(set, ENUM_GLYPH_ID_TRNT, u"\uE566\uE261", kTrillGlyphWidth, kTrillGlyphHeight, kTrillGlyphDepth);
     addGlyph(set, ENUM_GLYPH_ID_TRFL, u"\uE566\uE260", kTrillGlyphWidth, kTrillGlyphHeight, kTrillGlyphDepth);
 
-    Score_sys_staff staff;
-    staff.reset();
-    staff.setLineCount(5);
-    staff.m_part_id = 1;
-    staff.m_staff_num = 1;
-    staff.m_data_staff_num = 1;
-    staff.m_spc = kSpace;
-    staff.m_line_spc = kSpace;
-    staff.m_scaling = 1.0f;
-    system.appendStaff(staff);
-    system.m_bounds = Score_rect_bounds{10.0f, 310.0f, 40.0f, -40.0f};
-    for (std::uint32_t marker = first_marker; marker < first_marker + 3; ++marker) {
-        Score_frame frame;
-        frame.m_x = xAt(marker, 0.0f);
-        frame.m_width = 100.0f;
-        frame.m_natural_width = 100.0f;
-        frame.m_rhythmic_lcm = 4;
-        frame.m_rhythmic_bound = 4;
-        frame.m_marker = static_cast<std::int32_t>(marker);
-        frame.m_is_measure = true;
-        for (std::uint32_t count = 0; count <= 4; ++count)
-            frame.m_xmap[count] = 25.0f * static_cast<float>(count);
-        frame.resizeBoxes(1);
-        system.m_frames.push_back(std::move(frame));
-    }
-    system.m_first_marker = static_cast<std::int32_t>(first_marker);
-    system.m_last_marker = static_cast<std::int32_t>(first_marker + 2);
+    line_test::addMeasureRow(system, 1, first_marker, kSpace);
 
     ctx.m_layout = &layout;
     ctx.m_system = &system;
