@@ -48,3 +48,7 @@ struct Score_pasteup_ctx {
 // The context's staff record; a reset staff (scaling 1, space 0) when the
 // context has no system or the index lies outside it.
 const Score_sys_staff& contextStaff(const Score_pasteup_ctx& ctx);
+
+// The (part id, staff number) key of the context's part and staff, as
+// Score_connector::staffKey builds it; part id 0 without a part.
+std::uint64_t contextStaffKey(const Score_pasteup_ctx& ctx);

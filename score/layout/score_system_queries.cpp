@@ -3,6 +3,7 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 
+#include "score/document/score_part.h"
 #include "score/layout/score_object.h"
 
 #include <algorithm>
@@ -340,4 +341,10 @@ const Score_sys_staff& contextStaff(const Score_pasteup_ctx& ctx)
     if (ctx.m_system == nullptr || ctx.m_staff_idx >= ctx.m_system->m_staves.size())
         return kResetStaff;
     return ctx.m_system->m_staves[ctx.m_staff_idx];
+}
+
+std::uint64_t contextStaffKey(const Score_pasteup_ctx& ctx)
+{
+    const std::uint32_t part_id = ctx.m_part == nullptr ? 0u : ctx.m_part->partId();
+    return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(ctx.m_staff_num)) << 32) | part_id;
 }

@@ -12,6 +12,7 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/maps/score_time.h"
+#include "score_obj/score_con_bend.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_guitartech.h"
@@ -231,6 +232,25 @@ void pasteupStaffGuitarTechniques(Score_pasteup_params&, Score_document&, Score_
         bool revealed = false;
         if (takeEntry(ctx, entry, true, true, revealed))
             appendAttached(ctx, std::make_unique<Score_con_guitartech>(), entry, revealed);
+    }
+}
+
+void pasteupStaffBends(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx,
+                       const Score_rhythm_index& rhythm_index)
+{
+    if (!hasFrames(ctx))
+        return;
+    const std::uint64_t staff_key = contextStaffKey(ctx);
+    for (const TRegion_pair& entry : ctx.m_part->maps().bendMap().m_pairs) {
+        bool revealed = false;
+        if (!takeEntry(ctx, entry, true, false, revealed))
+            continue;
+        std::unique_ptr<Score_con_bend> bend =
+            Score_con_bend::create(document, *ctx.m_part, *ctx.m_system, staff_key, entry, rhythm_index);
+        if (bend == nullptr)
+            continue;
+        bend->setRevealed(revealed);
+        ctx.m_system->m_connectors.push_back(std::move(bend));
     }
 }
 

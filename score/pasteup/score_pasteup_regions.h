@@ -10,6 +10,7 @@
 class Score_document;
 struct Score_pasteup_ctx;
 struct Score_pasteup_params;
+struct Score_rhythm_index;
 struct Score_system;
 struct TRegion_pair;
 
@@ -28,6 +29,10 @@ void pasteupStaffTrills(Score_pasteup_params& params, Score_document& document, 
 // Filled and processed here; no "Hidden" test.
 void pasteupStaffPhrases(Score_pasteup_params& params, Score_document& document, Score_pasteup_ctx& ctx);
 void pasteupStaffGuitarTechniques(Score_pasteup_params& params, Score_document& document, Score_pasteup_ctx& ctx);
+// Every entry of the part's bend list reaching into the system; the start
+// chord is looked up in the rhythm index. No range test.
+void pasteupStaffBends(Score_pasteup_params& params, Score_document& document, Score_pasteup_ctx& ctx,
+                       const Score_rhythm_index& rhythm_index);
 // Only on the system's first shown staff.
 void pasteupStaffEndings(Score_pasteup_params& params, Score_document& document, Score_pasteup_ctx& ctx);
 void pasteupStaffTempoChanges(Score_pasteup_params& params, Score_document& document, Score_pasteup_ctx& ctx);

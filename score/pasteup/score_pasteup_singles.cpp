@@ -29,12 +29,6 @@ bool hasFrames(const Score_pasteup_ctx& ctx)
            !ctx.m_system->m_frames.empty() && ctx.m_system->m_first_marker != 0;
 }
 
-std::uint64_t staffKeyOf(const Score_pasteup_ctx& ctx)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(ctx.m_staff_num)) << 32) |
-           static_cast<std::uint32_t>(ctx.m_part->partId());
-}
-
 const Score_rhythm_measure* tablesOrNull(const Score_rhythm_measure& tables)
 {
     return tables.m_tables.empty() ? nullptr : &tables;
@@ -75,7 +69,7 @@ void pasteupStaffGlissandi(Score_pasteup_params&, Score_document& document, Scor
     if (!hasFrames(ctx))
         return;
     const bool lower_staff = contextStaff(ctx).m_staff_num == 2;
-    const std::uint64_t key = staffKeyOf(ctx);
+    const std::uint64_t key = contextStaffKey(ctx);
     const Score_rhythm_measure* next = tablesOrNull(next_tables);
     forEachSinglePacket(
         document, ctx, PACKET_GLISS, false,
@@ -98,7 +92,7 @@ void pasteupStaffSlides(Score_pasteup_params&, Score_document& document, Score_p
 {
     if (!hasFrames(ctx))
         return;
-    const std::uint64_t key = staffKeyOf(ctx);
+    const std::uint64_t key = contextStaffKey(ctx);
     const Score_rhythm_measure* next = tablesOrNull(next_tables);
     forEachSinglePacket(
         document, ctx, PACKET_SLIDE, true, [](const Score_part_cursor&, const Core_packet&) { return true; },
@@ -112,7 +106,7 @@ void pasteupStaffGuitarTieTechniques(Score_pasteup_params&, Score_document& docu
 {
     if (!hasFrames(ctx) || !contextStaff(ctx).isTablature())
         return;
-    const std::uint64_t key = staffKeyOf(ctx);
+    const std::uint64_t key = contextStaffKey(ctx);
     forEachSinglePacket(
         document, ctx, PACKET_GUITAR_TIE_TECHNIQUE, true,
         [](const Score_part_cursor&, const Core_packet&) { return true; },

@@ -3,6 +3,7 @@
 
 #include "score/document/score_document.h"
 #include "score/document/score_part.h"
+#include "score/document/score_seq_items.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
@@ -13,6 +14,8 @@
 #include "score/pasteup/score_pasteup_singles.h"
 #include "score/pasteup/score_pasteup_ties.h"
 #include "score/rhythm/score_rhythm_table.h"
+#include "score_obj/score_con_event.h"
+#include "score_obj/score_con_tmnote.h"
 
 namespace {
 
@@ -25,6 +28,23 @@ bool startsTempoGroup(const Score_system& system, std::uint32_t staff_idx)
     if (staff_idx >= system.m_staves.size())
         return false;
     return system.m_staves[staff_idx].m_tempo_group != system.m_staves[staff_idx - 1].m_tempo_group;
+}
+
+// The bars and strokes of the part's timeline items, on a sequence staff.
+void pasteupStaffTimeline(Score_document& document, Score_pasteup_ctx& ctx)
+{
+    const Score_sys_staff& staff = contextStaff(ctx);
+    if (!staff.m_is_sequence)
+        return;
+    for (const Score_seq_item& item : ctx.m_part->seqItems()) {
+        std::unique_ptr<Score_connector> connector;
+        if (item.m_kind == kSeqItemNote)
+            connector = Score_con_tmnote::create(document, *ctx.m_part, *ctx.m_layout, *ctx.m_system, staff, item);
+        else if (item.m_kind == kSeqItemMidi)
+            connector = Score_con_event::create(document, *ctx.m_part, *ctx.m_layout, *ctx.m_system, staff, item);
+        if (connector != nullptr)
+            ctx.m_system->m_connectors.push_back(std::move(connector));
+    }
 }
 
 }  // namespace
@@ -60,10 +80,12 @@ void pasteupStaffConnectors(Score_pasteup_params& params, Score_document& docume
     pasteupStaffOctaves(params, document, ctx);
     pasteupStaffTrills(params, document, ctx);
     pasteupStaffPhrases(params, document, ctx);
+    pasteupStaffTimeline(document, ctx);
 
     pasteupStaffGuitarTechniques(params, document, ctx);
     pasteupStaffGlissandi(params, document, ctx, next_tables);
     pasteupStaffSlides(params, document, ctx, rhythm_index, next_tables);
+    pasteupStaffBends(params, document, ctx, rhythm_index);
     pasteupStaffGuitarTieTechniques(params, document, ctx, rhythm_index);
     pasteupStaffEndings(params, document, ctx);
 

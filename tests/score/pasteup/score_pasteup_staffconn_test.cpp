@@ -2,6 +2,7 @@
 // markings and tempo changes, shown as dumps of the system's connectors.
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
+#include "score/document/score_seq_items.h"
 #include "score/layout/score_drag_info.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/pasteup/score_pasteup_regions.h"
@@ -192,6 +193,94 @@ TEST(StaffConnectors, TempoChangesOncePerTempoGroup)
         if (std::string(connector->typeName()) == "tempochg")
             staves += std::to_string(connector->m_staff_idx);
     EXPECT_EQ(staves, "02");
+}
+
+std::string kindsOf(const Score_system& system)
+{
+    std::string kinds;
+    for (const auto& connector : system.m_connectors)
+        kinds += std::string(kinds.empty() ? "" : " ") + connector->typeName();
+    return kinds;
+}
+
+Score_seq_item seqItem(std::int32_t kind, double start, double stop)
+{
+    Score_seq_item item;
+    item.m_kind = kind;
+    item.m_start_rtime = start;
+    item.m_stop_rtime = stop;
+    item.m_objnum = 900;
+    item.m_pitch = Score_pitch(0, 0);
+    return item;
+}
+
+// Timeline bars and strokes come after the region markings and before the
+// bends, only on a sequence staff; items outside the system and unknown
+// kinds add nothing.
+TEST(StaffConnectors, TimelineItemsOnlyOnASequenceStaffBetweenRegionsAndBends)
+{
+    for (const bool sequence : {true, false}) {
+        auto bench = benchOf(4, 1, 1, 2);
+        bench->system.m_staves[0].m_is_sequence = sequence;
+        Score_part& part = partOf(*bench);
+        part.maps().slurMap(1).m_pairs.push_back(regionEntry(PACKET_SLUR, Score_pos(1, 0, 4), Score_pos(1, 2, 4)));
+        part.maps().bendMap().m_pairs.push_back(regionEntry(PACKET_BEND, Score_pos(2, 0, 4), Score_pos(2, 1, 4)));
+        part.seqItems() = {seqItem(kSeqItemNote, 0.5, 1.0), seqItem(kSeqItemMidi, 1.5, 1.5),
+                           seqItem(kSeqItemNote, 6.5, 7.0), seqItem(3, 0.5, 1.0)};
+        pasteupConnectors(*bench);
+        EXPECT_EQ(kindsOf(bench->system), sequence ? "slur tmnote tmnote bend" : "slur bend")
+            << "sequence staff " << sequence;
+    }
+}
+
+// Bends take the region test and the "Hidden" test, but no range test.
+TEST(StaffConnectors, BendsReachingTheSystemHiddenOnesOnlyRevealed)
+{
+    struct Case {
+        const char* what;
+        Score_pos start;
+        Score_pos end;
+        bool hidden;
+        bool reveal;
+        const char* dump;
+    };
+    const Case cases[] = {
+        {"in the system", Score_pos(2, 1, 4), Score_pos(2, 3, 4), false, false, "bend"},
+        {"from the system before", Score_pos(2, 1, 4), Score_pos(3, 1, 4), false, false, "bend"},
+        {"after the system", Score_pos(4, 0, 4), Score_pos(4, 2, 4), false, false, ""},
+        {"hidden", Score_pos(2, 1, 4), Score_pos(2, 3, 4), true, false, ""},
+        {"hidden, revealed", Score_pos(2, 1, 4), Score_pos(2, 3, 4), true, true, "bend revealed"},
+    };
+    for (const Case& c : cases) {
+        auto bench = benchOf(4, 1, 2, 3);
+        bench->layout.m_reveal_hidden = c.reveal;
+        TRegion_pair entry = regionEntry(PACKET_BEND, c.start, c.end);
+        if (c.hidden) {
+            ASSERT_EQ(entry.m_start_pkt.setBool(PROP_HIDDEN, true), kPacketOk);
+        }
+        partOf(*bench).maps().bendMap().m_pairs.push_back(entry);
+        pasteupConnectors(*bench);
+        std::string dump;
+        for (const auto& connector : bench->system.m_connectors)
+            dump += std::string(connector->typeName()) + (connector->m_object_revealed ? " revealed" : "");
+        EXPECT_EQ(dump, c.dump) << c.what;
+    }
+}
+
+// Guitar tie techniques stand only on a tablature staff.
+TEST(StaffConnectors, GuitarTieTechniquesOnlyOnATablatureStaff)
+{
+    for (const bool tablature : {true, false}) {
+        auto bench = benchOf(1, 1, 1, 1, [](Score_bench& b) {
+            Core_packet technique = pasteup_test::item(PACKET_GUITAR_TIE_TECHNIQUE, 1);
+            EXPECT_EQ(technique.setUInt32(PROP_RHYTHMIC_DIVIS, kLcm), kPacketOk);
+            b.add(kPart, 1, technique);
+        });
+        if (tablature)
+            bench->system.m_staves[0].m_staff_type = kStaffTypeTablature;
+        pasteupConnectors(*bench);
+        EXPECT_EQ(kindsOf(bench->system).empty(), !tablature) << kindsOf(bench->system);
+    }
 }
 
 // A slur whose start measure no system of the layout shows gets a negative
