@@ -198,10 +198,11 @@ TEST(ConvMusicXmlFrame, CompressedFilesOpenThroughTheirContainer)
         Util_markup markup;
         const bool ok = reader.openCompressedMemory(bytes, markup);
         EXPECT_EQ(ok, row.error == nullptr);
-        if (row.error != nullptr)
+        if (row.error != nullptr) {
             EXPECT_EQ(reader.m_error, row.error);
-        else
+        } else {
             EXPECT_EQ(markup.tagNameAt(markup.elemAt(0).firstChild), u"score-partwise");
+        }
     }
 }
 

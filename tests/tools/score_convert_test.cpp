@@ -3,6 +3,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "score/check/score_open.h"
+#include "text/text_convert.h"
 #include "tests/tools/temp_folder.h"
 #include "tools/scrivo-convert/score_convert.h"
 #include "tools/scrivo-dump/score_dump.h"
@@ -77,8 +78,9 @@ TEST(ScoreConvert, FailuresNameTheirFileAndWriteNothing)
         EXPECT_FALSE(convertFile(folder.file(row.in), folder.file(row.out), outcome));
         EXPECT_EQ(outcome.m_file, folder.file(row.file));
         EXPECT_FALSE(outcome.m_message.empty());
-        if (std::string(row.out) != "kept.scrivo")
+        if (std::string(row.out) != "kept.scrivo") {
             EXPECT_FALSE(std::filesystem::exists(folder.path() / row.out));
+        }
     }
     EXPECT_EQ(folder.read("kept.scrivo"), "what stood here before");
 }
