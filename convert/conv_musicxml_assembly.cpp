@@ -68,14 +68,19 @@ void Conv_musicxml_reader::mergeKeySignatures()
             have_last = true;
         }
     }
+    // Parts without a record for a change key cast no vote; no record is made
+    // for them, so the work stays with what the file holds.
     for (const Conv_musicxml_measure_key& key : changes) {
         std::vector<std::pair<Pair, int>> votes;
         Pair winner{std::uint16_t(kNoteNameC), ENUM_TONIC_MODE_MAJOR};
         int best = 0;
+        std::vector<Conv_musicxml_measure*> records;
         for (auto& [id, part] : m_parts) {
-            Conv_musicxml_measure& measure = part.m_measures[key];
-            measure.m_key = key;
-            const Core_packet* first = measure.firstOfType(PACKET_KEY_SIGNATURE);
+            const auto found = part.m_measures.find(key);
+            if (found == part.m_measures.end())
+                continue;
+            records.push_back(&found->second);
+            const Core_packet* first = found->second.firstOfType(PACKET_KEY_SIGNATURE);
             if (first == nullptr)
                 continue;
             const Pair pair = keyPair(*first);
@@ -95,36 +100,42 @@ void Conv_musicxml_reader::mergeKeySignatures()
         Conv_musicxml_measure& meta = m_meta_measures[key];
         meta.m_key = key;
         meta.addAtStart(key_packet);
-        for (auto& [id, part] : m_parts)
-            part.m_measures[key].removeEqual(key_packet);
+        for (Conv_musicxml_measure* record : records)
+            record->removeEqual(key_packet);
     }
 }
 
 void Conv_musicxml_reader::promoteTimeSignatures()
 {
+    // A part without a record for the measure holds no time signature there.
     for (const auto& [key, packet] : m_time_signatures) {
-        std::size_t count = 0;
+        bool shared = true;
+        std::vector<Conv_musicxml_measure*> records;
         for (auto& [id, part] : m_parts) {
-            Conv_musicxml_measure& measure = part.m_measures[key];
-            measure.m_key = key;
+            const auto found = part.m_measures.find(key);
+            if (found == part.m_measures.end())
+                continue;
+            records.push_back(&found->second);
             bool equal = false;
             bool any = false;
-            for (const auto& [slot, p] : measure.m_slots) {
+            for (const auto& [slot, p] : found->second.m_slots) {
                 if (p.type() != PACKET_TIME_SIGNATURE)
                     continue;
                 any = true;
                 equal = equal || p == packet;
             }
-            if (equal || !any)
-                ++count;
+            if (any && !equal) {
+                shared = false;
+                break;
+            }
         }
-        if (count != m_parts.size())
+        if (!shared)
             continue;
         Conv_musicxml_measure& meta = m_meta_measures[key];
         meta.m_key = key;
         meta.addAtStart(packet);
-        for (auto& [id, part] : m_parts)
-            part.m_measures[key].removeEqual(packet);
+        for (Conv_musicxml_measure* record : records)
+            record->removeEqual(packet);
     }
 }
 
@@ -164,25 +175,23 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
     bool pending_forward = false;
     bool pending_backward = false;
     bool pending_ending = false;
+    // The measures some pitched part fills, found in one pass over the records.
+    std::set<Conv_musicxml_measure_key> full;
+    for (const auto& [id, part] : m_parts) {
+        if (part.m_unpitched)
+            continue;
+        for (const auto& [key, measure] : part.m_measures) {
+            if (fullMeasure(measure))
+                full.insert(key);
+        }
+    }
     std::uint32_t marker = kFirstMeasureMarker;
     for (const Conv_musicxml_measure_key& key : m_measure_list) {
         Core_packet point(PACKET_MARKER_POINT);
         point.setUInt32(PROP_MARKER, marker);
         const auto record = m_meta_measures.find(key);
-        if (record != m_meta_measures.end()) {
-            bool any_full = false;
-            for (const auto& [id, part] : m_parts) {
-                if (part.m_unpitched)
-                    continue;
-                const auto measure = part.m_measures.find(key);
-                if (measure != part.m_measures.end() && fullMeasure(measure->second)) {
-                    any_full = true;
-                    break;
-                }
-            }
-            if (!any_full)
-                point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PICKUP);
-        }
+        if (record != m_meta_measures.end() && full.count(key) == 0)
+            point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PICKUP);
         meta.pushBack(point);
         if (record != m_meta_measures.end()) {
             const Conv_musicxml_measure& m = record->second;

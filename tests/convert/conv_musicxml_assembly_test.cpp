@@ -314,3 +314,28 @@ TEST(ConvMusicXmlAssembly, DeclaredPartWithoutMeasuresAndUndeclaredPart)
 }
 
 }  // namespace
+
+namespace {
+
+// Declared parts without measures get no records from another part's key
+// and time changes, so the assembly's work follows what the file holds.
+TEST(ConvMusicXmlAssembly, ChangesInOnePartMakeNoRecordsInTheOthers)
+{
+    const std::string change = "<attributes><key><fifths>1</fifths></key><time><beats>3</beats>"
+                               "<beat-type>4</beat-type></time></attributes>";
+    const std::string other = "<attributes><key><fifths>2</fifths></key><time><beats>2</beats>"
+                              "<beat-type>4</beat-type></time></attributes>";
+    std::string list;
+    for (int i = 1; i <= 3; ++i)
+        list += scorePart("P" + std::to_string(i), "A");
+    Conv_musicxml_reader reader;
+    Score_document document;
+    ASSERT_TRUE(readText(reader, partwise(list, part("P1", {change, other, change, other})), document));
+    EXPECT_TRUE(reader.m_parts[u"P2"].m_measures.empty());
+    EXPECT_TRUE(reader.m_parts[u"P3"].m_measures.empty());
+    EXPECT_EQ(ofType(document.metapart().packetList(), PACKET_KEY_SIGNATURE).size(), 4u);
+    EXPECT_EQ(ofType(document.metapart().packetList(), PACKET_TIME_SIGNATURE).size(), 4u);
+    EXPECT_TRUE(ofType(document.partsVector()[1].packetList(), PACKET_MARKER_POINT).empty());
+}
+
+}  // namespace
