@@ -1,6 +1,7 @@
 // Writes the demo files from the demo score and the score-file fuzz seeds
 // from the every-packet-type score.
 #include "core/core_storage.h"
+#include "platform/safe_file.h"
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
@@ -36,6 +37,24 @@ bool writeDemoFiles(const ustring& folder, ustring& error)
         return false;
     }
     if (!context.writePacketFile(inFolder(folder, kDemoHeaderFile), kStorageFormatXml, binary.headerPackets())) {
+        error = context.errorText();
+        return false;
+    }
+    const ustring musicxml = inFolder(folder, kDemoMusicXmlFile);
+    const std::string text = demoMusicXml();
+    if (!platform::replaceFileContents(std::filesystem::path(toUtf8(musicxml)), text.data(), text.size())) {
+        error = u"The file " + musicxml + u" could not be written.";
+        return false;
+    }
+    return true;
+}
+
+bool writeNewScoreTemplate(const ustring& folder, ustring& error)
+{
+    Score_document document;
+    buildNewScoreTemplate(document);
+    Core_storage context;
+    if (!writeScoreFileDirect(context, inFolder(folder, kNewScoreTemplateFile), kStorageFormatXml, document)) {
         error = context.errorText();
         return false;
     }

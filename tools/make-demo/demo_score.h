@@ -8,6 +8,7 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <string>
 
 // A short piece for flute and cello: four measures of 4/4 in G major with a
 // tempo mark, a quicker one in measure 3 and a ritardando over measure 4,
@@ -24,11 +25,16 @@ void buildEveryPacketTypeScore(Score_document& document);
 
 // The demo files, by name in resources/demo/, and their forms.
 inline constexpr const char* kDemoXmlFile = "etude-for-two.xml.scrivo";
+inline constexpr const char* kDemoMusicXmlFile = "etude-for-two.musicxml";
 inline constexpr const char* kDemoBinaryFile = "etude-for-two.scrivo";
 inline constexpr const char* kDemoHeaderFile = "etude-for-two-header.tpk";
 
-// Writes the demo score in both forms and its header packets as a
-// packet-list file into folder (which must exist). False with the writer's
+// The opening of the demo piece as a MusicXML file for the import: two
+// parts in a bracket, a repeat, a first ending's end and a 3+2/8 measure.
+std::string demoMusicXml();
+
+// Writes the demo score in both forms, its header packets as a packet-list
+// file and the MusicXML file into folder (which must exist). False with the writer's
 // text in error.
 bool writeDemoFiles(const ustring& folder, ustring& error);
 
@@ -42,3 +48,12 @@ bool writeFuzzSeeds(const ustring& folder, ustring& error);
 // A crafted score whose cost lies in its shape: the metapart's measures and
 // parts that hold nothing but their "Part control" (one staff), no measures.
 void buildEmptyPartsScore(Score_document& document, std::uint32_t parts, std::uint32_t measures);
+
+// The new-score template: a document marked as a template with one layout,
+// four empty measures of 4/4, and the master channel (reverb and limiter in
+// slots 1 and 2) and buses with their plug-in slots.
+void buildNewScoreTemplate(Score_document& document);
+// Its file name in the "New" folder of the data folder.
+inline constexpr const char* kNewScoreTemplateFile = "NewFile.scrivo";
+// Writes it into folder (which must exist), as writeDemoFiles.
+bool writeNewScoreTemplate(const ustring& folder, ustring& error);

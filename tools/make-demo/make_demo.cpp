@@ -1,19 +1,28 @@
 // make-demo FOLDER [SEED_FOLDER]: writes the demo score files into FOLDER
 // (resources/demo/ in the source tree) and, with SEED_FOLDER, the score-file
-// fuzz seeds there (tests/fuzz/corpus/score_file/). The files are generated,
-// never edited by hand.
+// fuzz seeds there (tests/fuzz/corpus/score_file/).
+// make-demo --template FOLDER: writes the new-score template into FOLDER
+// (resources/New/). The files are generated, never edited by hand.
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: make-demo FOLDER [SEED_FOLDER]\n");
+        std::fprintf(stderr, "usage: make-demo FOLDER [SEED_FOLDER] | make-demo --template FOLDER\n");
         return 2;
     }
     ustring error;
+    if (argc == 3 && std::string(argv[1]) == "--template") {
+        if (!writeNewScoreTemplate(utf8CStringToWide(argv[2]), error)) {
+            std::fprintf(stderr, "make-demo: %s\n", toUtf8(error).c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (!writeDemoFiles(utf8CStringToWide(argv[1]), error) ||
         (argc == 3 && !writeFuzzSeeds(utf8CStringToWide(argv[2]), error))) {
         std::fprintf(stderr, "make-demo: %s\n", toUtf8(error).c_str());

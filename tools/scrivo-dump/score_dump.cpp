@@ -1,15 +1,19 @@
 // scrivo-dump's text: sections and packets in the describe form.
 #include "tools/scrivo-dump/score_dump.h"
 
+#include "convert/conv_import.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
+#include "score/check/score_document_check.h"
 #include "score/check/score_open.h"
 #include "score/storage/score_storage.h"
 #include "score_tools/score_packet_text.h"
 #include "text/format.h"
 #include "text/text_convert.h"
+#include "util/app_data_folder.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -62,7 +66,57 @@ std::uint32_t uint32Or(const Core_packet& packet, std::int32_t property_id, std:
     return value;
 }
 
+void appendDocument(std::string& out, Score_document& document)
+{
+    appendSection(out, "Wrapper", document.wrapperPackets());
+    appendSection(out, "Header", document.headerPackets());
+    appendSection(out, "Metapart", document.metapart().packetList());
+    for (Score_part& part : document.partsVector()) {
+        part.readPartControl();
+        std::string title = formatNarrowString("Part %u", part.partId());
+        if (!part.partName().empty())
+            title += " \"" + toUtf8(part.partName()) + "\"";
+        appendSection(out, title, part.packetList());
+        if (!part.timelineList().empty())
+            appendSection(out, formatNarrowString("Part %u timeline", part.partId()), part.timelineList());
+    }
+}
+
+void appendMeasures(std::string& out, Score_document& document)
+{
+    Score_part_filter filter = Score_part_filter::ofType(PACKET_MARKER_POINT);
+    for (Score_part_cursor cursor = document.metapart().cursorFiltered(filter); cursor.stepForward();) {
+        const Core_packet& point = *cursor.packet();
+        if (!point.hasProperty(PROP_MARKER))
+            continue;
+        ustring text;
+        point.getString(PROP_MEASNUM_TEXT, text);
+        out += formatNarrowString("  Marker %u: number \"%s\", LCM %u, bound %u, total %u\n", cursor.currentMarker(),
+                                  toUtf8(text).c_str(), uint32Or(point, PROP_RHYTHMIC_LCM, 0),
+                                  uint32Or(point, PROP_RHYTHMIC_BOUND, 0), uint32Or(point, PROP_RHYTHMIC_TOTAL, 0));
+    }
+}
+
+// The import of a foreign file; what the reader could not use joins warnings.
+bool importFile(const ustring& path, Score_document& document, std::vector<ustring>& warnings, ustring& error)
+{
+    Conv_import_result result;
+    const bool ok = convert(path, document, result);
+    warnings = result.m_warnings;
+    if (ok && !result.m_message.empty())
+        warnings.push_back(result.m_message);
+    if (!ok)
+        error = result.m_message;
+    return ok;
+}
+
 }  // namespace
+
+void useToolDataFolder()
+{
+    const char* folder = std::getenv("SCRIVO_DATA_FOLDER");
+    setAppDataFolder(utf8StringToWide(folder != nullptr && folder[0] != 0 ? folder : SCRIVO_DEFAULT_DATA_FOLDER));
+}
 
 bool isPacketListPath(const ustring& path)
 {
@@ -77,6 +131,14 @@ bool isPacketListPath(const ustring& path)
 bool dumpFile(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error)
 {
     out.clear();
+    if (canConvert(path)) {
+        Score_document document;
+        if (!importFile(path, document, warnings, error))
+            return false;
+        out += "Imported file " + toUtf8(path) + "\n";
+        appendDocument(out, document);
+        return true;
+    }
     Core_storage context;
     bool ok = false;
     if (isPacketListPath(path)) {
@@ -92,18 +154,7 @@ bool dumpFile(const ustring& path, std::string& out, std::vector<ustring>& warni
         if (ok) {
             const bool xml = document.storageFormat() == kStorageFormatCodeXml;
             out += "Score file " + toUtf8(path) + " (" + (xml ? "XML" : "binary") + " form)\n";
-            appendSection(out, "Wrapper", document.wrapperPackets());
-            appendSection(out, "Header", document.headerPackets());
-            appendSection(out, "Metapart", document.metapart().packetList());
-            for (Score_part& part : document.partsVector()) {
-                part.readPartControl();
-                std::string title = formatNarrowString("Part %u", part.partId());
-                if (!part.partName().empty())
-                    title += " \"" + toUtf8(part.partName()) + "\"";
-                appendSection(out, title, part.packetList());
-                if (!part.timelineList().empty())
-                    appendSection(out, formatNarrowString("Part %u timeline", part.partId()), part.timelineList());
-            }
+            appendDocument(out, document);
         }
     }
     warnings = context.warnings();
@@ -115,23 +166,22 @@ bool dumpFile(const ustring& path, std::string& out, std::vector<ustring>& warni
 bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error)
 {
     out.clear();
-    Core_storage context;
     Score_document document;
+    if (canConvert(path)) {
+        if (!importFile(path, document, warnings, error))
+            return false;
+        std::vector<ustring> messages;
+        checkDocument(document, false, messages);
+        warnings.insert(warnings.end(), messages.begin(), messages.end());
+        out += "Measures of " + toUtf8(path) + " after the import and the document check\n";
+        appendMeasures(out, document);
+        return true;
+    }
+    Core_storage context;
     const bool ok = openScoreFile(context, path, document);
     if (ok) {
         out += "Measures of " + toUtf8(path) + " after the document check\n";
-        Score_part_filter filter = Score_part_filter::ofType(PACKET_MARKER_POINT);
-        for (Score_part_cursor cursor = document.metapart().cursorFiltered(filter); cursor.stepForward();) {
-            const Core_packet& point = *cursor.packet();
-            if (!point.hasProperty(PROP_MARKER))
-                continue;
-            ustring text;
-            point.getString(PROP_MEASNUM_TEXT, text);
-            out +=
-                formatNarrowString("  Marker %u: number \"%s\", LCM %u, bound %u, total %u\n", cursor.currentMarker(),
-                                   toUtf8(text).c_str(), uint32Or(point, PROP_RHYTHMIC_LCM, 0),
-                                   uint32Or(point, PROP_RHYTHMIC_BOUND, 0), uint32Or(point, PROP_RHYTHMIC_TOTAL, 0));
-        }
+        appendMeasures(out, document);
     }
     warnings = context.warnings();
     if (!ok)

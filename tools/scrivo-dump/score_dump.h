@@ -1,8 +1,9 @@
 #pragma once
-// The text that scrivo-dump prints for a score file or a packet-list file:
-// the file's form, then each section (wrapper, header, metapart, parts and
-// their timeline lists) with its packets in the packets' describe form; or,
-// for a score file, its measures after the document check.
+// The text that scrivo-dump prints for a score file, a packet-list file or a
+// file the converters import (MusicXML): the file's form, then each section
+// (wrapper, header, metapart, parts and their timeline lists) with its
+// packets in the packets' describe form; or its measures after the document
+// check.
 
 #include "text/ustring.h"
 
@@ -13,12 +14,16 @@
 // score file.
 bool isPacketListPath(const ustring& path);
 
-// Reads the file and writes its dump to out (UTF-8). False with the reader's
+// The data folder of the command-line tools: $SCRIVO_DATA_FOLDER, else the
+// resources folder of the source tree they were built from.
+void useToolDataFolder();
+
+// Reads (or imports) the file and writes its dump to out (UTF-8). False with the reader's
 // text in error; the readers' warnings go to warnings either way.
 bool dumpFile(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error);
 
-// Opens the score file the way the program does (reader, then the document
-// check) and writes one line per metapart measure: its marker, "Measnum
+// Opens the score file the way the program does (reader, or import, then
+// the document check) and writes one line per metapart measure: its marker, "Measnum
 // text", "Rhythmic LCM", "Rhythmic bound" and "Rhythmic total". The check's
 // messages join warnings.
 bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error);

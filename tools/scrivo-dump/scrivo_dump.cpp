@@ -1,5 +1,6 @@
-// scrivo-dump FILE: shows what a score file or packet-list file holds.
-// scrivo-dump --measures FILE: opens a score file with the document check and
+// scrivo-dump FILE: shows what a score file or packet-list file holds, or
+// imports a MusicXML file (".xml", ".musicxml", ".mxl") and shows it.
+// scrivo-dump --measures FILE: opens or imports it with the document check and
 // shows each measure's number, grid, bound and total. Exits with 1 and the
 // reader's error text when the file cannot be read.
 #include "text/text_convert.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: scrivo-dump [--measures] FILE\n");
         return 2;
     }
+    useToolDataFolder();
     const char* const file = argv[argc - 1];
     const ustring path = utf8CStringToWide(file);
     std::string out;

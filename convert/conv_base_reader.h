@@ -1,0 +1,82 @@
+#pragma once
+// Conv_base_reader: one import of a foreign file into a new, empty score
+// document. The caller asks the factory for a reader by the file's
+// extension, primes it with the import preferences, calls read once and
+// then keeps the document or shows m_error. A reader lives for one import;
+// nothing of it is shared. Used on the thread of the window that imports.
+
+#include "core/core_packet_list.h"
+#include "score/document/score_document.h"
+#include "text/ustring.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Track reference of the master channel.
+inline constexpr std::uint32_t kConvMasterTrackRef = 100;
+
+// The import preferences, in the order the preference record holds them.
+struct Conv_import_options {
+    bool m_use_grand_staff = true;
+    std::int32_t m_split_point = 60;  // a MIDI key
+    std::int32_t m_chord_looseness = 2;
+    bool m_tuplets = false;
+    bool m_multi_voice = false;
+};
+
+class Conv_base_reader {
+public:
+    // Reads the master channel's "Plugin setting" packets from the new-score
+    // template (New/NewFile.scrivo in the data folder); a missing or unreadable
+    // template leaves the list empty and is not reported.
+    Conv_base_reader();
+    virtual ~Conv_base_reader() = default;
+    Conv_base_reader(const Conv_base_reader&) = delete;
+    Conv_base_reader& operator=(const Conv_base_reader&) = delete;
+
+    virtual ustring formatName() const = 0;
+    // The extension without its dot, compared ignoring case.
+    virtual bool acceptsExtension(ustring_view extension) const = 0;
+    virtual bool hasImportOptions() const { return false; }
+    virtual void reset() = 0;
+    virtual void setImportOptions(bool use_sequencer_staves, const Conv_import_options& options);
+    // True when the caller must turn the imported performance into notation.
+    virtual bool needsTranscription() const { return false; }
+    // Fills the empty document; false with m_error set on failure.
+    virtual bool read(Score_document& document, const ustring& path) = 0;
+
+    // The reader for the path's extension (from the last "." of the file
+    // name, lower-cased), or null. Defined with the readers, in the convert
+    // target, which is the only one that knows them all.
+    static std::unique_ptr<Conv_base_reader> createForPath(const ustring& path);
+    // Exact comparison, dot included: ".xml", ".musicxml", ".mxl".
+    static std::unique_ptr<Conv_base_reader> createForExtension(ustring_view extension);
+
+    ustring name() const { return m_name; }
+    // What a read dropped or could not use, for the user beside a true result.
+    const std::vector<ustring>& warnings() const { return m_warnings; }
+
+    // The file name without folder and last extension.
+    ustring m_name;
+    Core_packet_list m_master_plugin_settings;
+    ustring m_error;
+
+protected:
+    // Logs the text at category 1 and keeps it for warnings().
+    void warn(const ustring& text);
+
+    std::vector<ustring> m_warnings;
+};
+
+// The extension of the path's file name from its last ".", dot included, as
+// written; empty without a dot and for "." and "..".
+ustring pathExtension(const ustring& path);
+// The file name without folder and without its last extension.
+ustring pathStem(const ustring& path);
+// ASCII letters lower-cased.
+ustring asciiLower(ustring_view text);
+// The new-score template's path in the data folder.
+ustring newScoreTemplatePath();
+// The "Plugin setting" packets of track 100 in the document's header, in order.
+void masterPluginSettings(Score_document& document, Core_packet_list& out);

@@ -1,0 +1,93 @@
+#include "convert/conv_import.h"
+
+#include "convert/conv_musicxml_reader.h"
+#include "core/core_packet.h"
+#include "util/util_localization.h"
+
+#include <exception>
+#include <new>
+
+namespace {
+
+struct Reader_row {
+    const char16_t* m_extension;
+    std::unique_ptr<Conv_base_reader> (*m_make)();
+};
+
+template <class Reader>
+std::unique_ptr<Conv_base_reader> makeReader()
+{
+    return std::make_unique<Reader>();
+}
+
+// Each converter adds its rows here.
+const Reader_row kReaderRows[] = {
+    {u".xml", &makeReader<Conv_musicxml_reader>},
+    {u".musicxml", &makeReader<Conv_musicxml_reader>},
+    {u".mxl", &makeReader<Conv_musicxml_reader>},
+};
+
+const Reader_row* rowFor(ustring_view extension)
+{
+    for (const Reader_row& row : kReaderRows) {
+        if (extension == row.m_extension)
+            return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Conv_base_reader> Conv_base_reader::createForPath(const ustring& path)
+{
+    return createForExtension(asciiLower(pathExtension(path)));
+}
+
+std::unique_ptr<Conv_base_reader> Conv_base_reader::createForExtension(ustring_view extension)
+{
+    const Reader_row* row = rowFor(extension);
+    return row != nullptr ? row->m_make() : nullptr;
+}
+
+bool canConvert(const ustring& path)
+{
+    return rowFor(asciiLower(pathExtension(path))) != nullptr;
+}
+
+bool convert(const ustring& path, Score_document& document, const Conv_import_options& options,
+             bool use_sequencer_staves, Conv_import_result& result)
+{
+    result = Conv_import_result();
+    std::unique_ptr<Conv_base_reader> reader = Conv_base_reader::createForPath(path);
+    if (reader == nullptr) {
+        ustring message = translate(u"The file extension %1% can not be imported.", __FILE__);
+        const std::size_t at = message.find(u"%1%");
+        if (at != ustring::npos)
+            message.replace(at, 3, pathExtension(path));
+        result.m_message = message;
+        return false;
+    }
+    reader->reset();
+    reader->setImportOptions(use_sequencer_staves, options);
+    bool ok = false;
+    try {
+        ok = reader->read(document, path);
+    } catch (const Core_packet_error&) {
+        reader->m_error = u"The file could not be imported: a packet could not be built.";
+        ok = false;
+    } catch (const std::bad_alloc&) {
+        reader->m_error = u"The file could not be imported: it needs more memory than there is.";
+        ok = false;
+    }
+    // A reader that needs its performance transcribed comes with the MIDI files.
+    result.m_warnings = reader->warnings();
+    result.m_message = reader->m_error;
+    if (ok)
+        result.m_name = reader->name();
+    return ok;
+}
+
+bool convert(const ustring& path, Score_document& document, Conv_import_result& result)
+{
+    return convert(path, document, Conv_import_options(), false, result);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The import of a foreign file into a new, empty score document: the
+// reader chosen by the path's extension reads it. Used on the thread that
+// owns the document.
+
+#include "convert/conv_base_reader.h"
+#include "score/document/score_document.h"
+#include "text/ustring.h"
+
+#include <vector>
+
+struct Conv_import_result {
+    // The document's name: the file's stem.
+    ustring m_name;
+    // The reader's message on failure; on success what it could not use.
+    ustring m_message;
+    std::vector<ustring> m_warnings;
+};
+
+// True when a reader exists for the path's extension (any letter case).
+bool canConvert(const ustring& path);
+
+// Picks the reader, primes it with the options, and reads the file into the
+// document, which must be new and empty. False with the message in the
+// result: no reader for the extension, the reader's own failure, or a packet
+// the reader could not build. The document check is the caller's.
+bool convert(const ustring& path, Score_document& document, const Conv_import_options& options,
+             bool use_sequencer_staves, Conv_import_result& result);
+// With the default options.
+bool convert(const ustring& path, Score_document& document, Conv_import_result& result);

@@ -1,0 +1,482 @@
+// The MusicXML score assembly: the reader's records become the document's
+// metapart, parts, header packets and instruments. Packets are appended
+// straight to the new document; the document check derives the rest.
+#include "convert/conv_musicxml_reader.h"
+#include "core/core_enum_codes.h"
+#include "graphics/canvas_glyphsets.h"
+#include "score/document/score_layout_defaults.h"
+#include "score/tracks/score_instruments.h"
+#include "score/values/key_spelling.h"
+#include "score_tools/score_text_helpers.h"
+#include "text/format.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kFirstMeasureMarker = 100;
+constexpr std::uint32_t kMarkerStep = 20;
+constexpr std::int32_t kImportGlyphset = 2;
+constexpr float kTitleLine = 18;
+constexpr float kSubtitleLine = 54;
+constexpr float kCreditLine = 48;
+constexpr float kLineStep = 18;
+
+using Pair = std::pair<std::uint16_t, std::uint16_t>;
+
+// "Tonic" and "Tonic mode", C major for what is missing.
+Pair keyPair(const Core_packet& key)
+{
+    std::uint16_t tonic = std::uint16_t(kNoteNameC);
+    std::uint16_t mode = ENUM_TONIC_MODE_MAJOR;
+    key.getEnumCode(PROP_TONIC, tonic);
+    key.getEnumCode(PROP_TONIC_MODE, mode);
+    return {tonic, mode};
+}
+
+void copyFloat(const Core_packet& from, Core_packet& to, std::int32_t property)
+{
+    float value = 0;
+    if (from.hasProperty(property) && from.getFloat(property, value) == kPacketOk)
+        to.setFloat(property, value);
+}
+
+bool fullMeasure(const Conv_musicxml_measure& measure)
+{
+    return measure.isWholeMeasureRest() ||
+           convAtLeast(measure.m_end_pos, Score_dur(measure.m_beats, measure.m_beat_type));
+}
+}  // namespace
+
+void Conv_musicxml_reader::mergeKeySignatures()
+{
+    std::set<Conv_musicxml_measure_key> changes;
+    for (auto& [id, part] : m_parts) {
+        bool have_last = false;
+        Pair last;
+        for (auto& [key, measure] : part.m_measures) {
+            const Core_packet* first = measure.firstOfType(PACKET_KEY_SIGNATURE);
+            if (first == nullptr)
+                continue;
+            const Pair pair = keyPair(*first);
+            if (have_last && pair == last) {
+                measure.removeEqual(*first);
+                continue;
+            }
+            changes.insert(key);
+            last = pair;
+            have_last = true;
+        }
+    }
+    // Parts without a record for a change key cast no vote; no record is made
+    // for them, so the work stays with what the file holds.
+    for (const Conv_musicxml_measure_key& key : changes) {
+        std::vector<std::pair<Pair, int>> votes;
+        Pair winner{std::uint16_t(kNoteNameC), ENUM_TONIC_MODE_MAJOR};
+        int best = 0;
+        std::vector<Conv_musicxml_measure*> records;
+        for (auto& [id, part] : m_parts) {
+            const auto found = part.m_measures.find(key);
+            if (found == part.m_measures.end())
+                continue;
+            records.push_back(&found->second);
+            const Core_packet* first = found->second.firstOfType(PACKET_KEY_SIGNATURE);
+            if (first == nullptr)
+                continue;
+            const Pair pair = keyPair(*first);
+            auto it = std::find_if(votes.begin(), votes.end(), [&](const auto& v) { return v.first == pair; });
+            if (it == votes.end()) {
+                votes.emplace_back(pair, 0);
+                it = votes.end() - 1;
+            }
+            if (++it->second > best) {
+                best = it->second;
+                winner = pair;
+            }
+        }
+        Core_packet key_packet(PACKET_KEY_SIGNATURE);
+        key_packet.setEnumCode(PROP_TONIC, winner.first);
+        key_packet.setEnumCode(PROP_TONIC_MODE, winner.second);
+        Conv_musicxml_measure& meta = m_meta_measures[key];
+        meta.m_key = key;
+        meta.addAtStart(key_packet);
+        for (Conv_musicxml_measure* record : records)
+            record->removeEqual(key_packet);
+    }
+}
+
+void Conv_musicxml_reader::promoteTimeSignatures()
+{
+    // A part without a record for the measure holds no time signature there.
+    for (const auto& [key, packet] : m_time_signatures) {
+        bool shared = true;
+        std::vector<Conv_musicxml_measure*> records;
+        for (auto& [id, part] : m_parts) {
+            const auto found = part.m_measures.find(key);
+            if (found == part.m_measures.end())
+                continue;
+            records.push_back(&found->second);
+            bool equal = false;
+            bool any = false;
+            for (const auto& [slot, p] : found->second.m_slots) {
+                if (p.type() != PACKET_TIME_SIGNATURE)
+                    continue;
+                any = true;
+                equal = equal || p == packet;
+            }
+            if (any && !equal) {
+                shared = false;
+                break;
+            }
+        }
+        if (!shared)
+            continue;
+        Conv_musicxml_measure& meta = m_meta_measures[key];
+        meta.m_key = key;
+        meta.addAtStart(packet);
+        for (Conv_musicxml_measure* record : records)
+            record->removeEqual(packet);
+    }
+}
+
+bool Conv_musicxml_reader::assemble(Score_document& document)
+{
+    buildMetapart(document);
+    std::uint32_t index = 1;
+    for (const ustring& id : m_part_ids)
+        buildPart(document, id, index++);
+    addHeaderPackets(document);
+    ensureDefaultChannels(document, m_master_plugin_settings);
+    // A part id listed twice gives one part's instruments once.
+    std::set<ustring> done;
+    for (const ustring& id : m_part_ids) {
+        if (!done.insert(id).second)
+            continue;
+        for (const auto& [instrument_id, instrument] : m_parts[id].m_instruments)
+            addInstrument(document, instrument, instrument.m_track_ref);
+    }
+    return true;
+}
+
+void Conv_musicxml_reader::buildMetapart(Score_document& document)
+{
+    Core_packet_list& meta = document.metapart().packetList();
+    if (!m_meta_measures.empty()) {
+        Conv_musicxml_measure& first = m_meta_measures.begin()->second;
+        for (std::int32_t type : {PACKET_TIME_SIGNATURE, PACKET_KEY_SIGNATURE}) {
+            if (const Core_packet* found = first.firstOfType(type)) {
+                const Core_packet packet = *found;
+                first.removeEqual(packet);
+                meta.pushBack(packet);
+            }
+        }
+    }
+    bool pending_double = false;
+    bool pending_forward = false;
+    bool pending_backward = false;
+    bool pending_ending = false;
+    // The measures some pitched part fills, found in one pass over the records.
+    std::set<Conv_musicxml_measure_key> full;
+    for (const auto& [id, part] : m_parts) {
+        if (part.m_unpitched)
+            continue;
+        for (const auto& [key, measure] : part.m_measures) {
+            if (fullMeasure(measure))
+                full.insert(key);
+        }
+    }
+    std::uint32_t marker = kFirstMeasureMarker;
+    for (const Conv_musicxml_measure_key& key : m_measure_list) {
+        Core_packet point(PACKET_MARKER_POINT);
+        point.setUInt32(PROP_MARKER, marker);
+        const auto record = m_meta_measures.find(key);
+        if (record != m_meta_measures.end() && full.count(key) == 0)
+            point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PICKUP);
+        meta.pushBack(point);
+        if (record != m_meta_measures.end()) {
+            const Conv_musicxml_measure& m = record->second;
+            if (m.m_left_double_bar || pending_double) {
+                Core_packet brk(PACKET_SECTION_BREAK);
+                brk.setBool(PROP_DOUBLE_BAR, true);
+                meta.pushBack(brk);
+            }
+            const std::pair<bool, std::uint16_t> repeats[] = {
+                {m.m_left_forward_repeat || pending_forward, ENUM_REPEAT_TYPE_REPEAT_START},
+                {m.m_left_backward_repeat || pending_backward, ENUM_REPEAT_TYPE_REPEAT_END},
+                {m.m_left_ending_start || pending_ending, ENUM_REPEAT_TYPE_REPEAT_ENDING},
+            };
+            for (const auto& [wanted, type] : repeats) {
+                if (!wanted)
+                    continue;
+                Core_packet repeat(PACKET_SECTION_REPEAT);
+                repeat.setEnumCode(PROP_REPEAT_TYPE, type);
+                meta.pushBack(repeat);
+            }
+            for (const auto& [slot, packet] : m.m_slots)
+                meta.pushBack(packet);
+            pending_double = m.m_right_double_bar;
+            pending_forward = m.m_right_forward_repeat;
+            pending_backward = m.m_right_backward_repeat;
+            pending_ending = m.m_right_ending_start;
+        }
+        marker += kMarkerStep;
+    }
+}
+
+void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& part_id, std::uint32_t part_index)
+{
+    Conv_musicxml_part_state& state = m_parts[part_id];
+    // A "-xtab" part stands for the TAB staff of its twin, written as a part of
+    // its own: the twin gives way to it. Other parts stay.
+    if (state.m_is_tab_part) {
+        ustring twin = part_id;
+        if (const std::size_t at = twin.find(u"-xtab"); at != ustring::npos)
+            twin.erase(at, 5);
+        const auto built = m_built_parts.find(twin);
+        if (twin != part_id && built != m_built_parts.end()) {
+            std::vector<Score_part>& parts = document.partsVector();
+            parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                       [&](const Score_part& p) { return p.partId() == built->second; }),
+                        parts.end());
+            if (m_trigger_part == built->second)
+                m_trigger_part = 0;
+            m_built_parts.erase(built);
+        }
+    }
+    Score_part* part = document.addPart(0);
+    const std::uint32_t document_id = part->partId();
+    m_built_parts[part_id] = document_id;
+    if (state.m_unpitched)
+        m_trigger_part = document_id;
+    Core_packet_list& list = part->packetList();
+
+    const bool tab = state.m_has_tab_staff;
+    Core_packet control(PACKET_PART_CONTROL);
+    control.setString(PROP_PART_NAME, state.m_part_name);
+    if (!state.m_part_abbreviation.empty())
+        control.setString(PROP_PART_ABBR, state.m_part_abbreviation);
+    control.setUInt8(PROP_NUMBER_OF_STAFFS, tab ? (state.m_tab_only ? 1 : 2) : state.m_staves);
+    list.pushBack(control);
+
+    if (!state.m_instruments.empty()) {
+        const Score_instrument* instrument = &state.m_instruments.begin()->second;
+        if (!state.m_initial_instrument_id.empty())
+            instrument = &state.m_instruments[state.m_initial_instrument_id];
+        if (instrument->m_track_ref != 0) {
+            Core_packet use;
+            makeUseInstrumentPacket(use, std::int32_t(instrument->m_track_ref));
+            list.pushBack(use);
+        }
+    }
+
+    std::uint32_t staff_type = state.m_is_percussion ? ENUM_STAFF_TYPE_DRUM_SET : ENUM_STAFF_TYPE_STANDARD;
+    Score_tab_tuning tuning;
+    tuning.setStandardGuitarTuning();
+    if (!state.m_measures.empty()) {
+        const Conv_musicxml_measure& first = state.m_measures.begin()->second;
+        staff_type = first.m_staff_kind;
+        if (first.m_tab_tuning.stringCount() > 0)
+            tuning = first.m_tab_tuning;
+    }
+    const std::uint8_t plain_staves = tab ? 1 : state.m_staves;
+    for (std::uint8_t n = 1; n <= plain_staves; ++n) {
+        Core_packet staff(PACKET_STAFF_CONTROL);
+        staff.setUInt8(PROP_STAFF, n);
+        staff.setEnumCode(PROP_STAFF_TYPE, std::uint16_t(staff_type));
+        if (state.m_bracket_group != 0)
+            staff.setUInt16(PROP_BRACKET_GROUP, state.m_bracket_group);
+        if (state.m_barline_group != 0)
+            staff.setUInt16(PROP_BARLINE_GROUP, state.m_barline_group);
+        if (state.m_brace_group != 0)
+            staff.setUInt16(PROP_BRACE_GROUP, state.m_brace_group);
+        if (m_from_legacy_reader)
+            staff.setEnum(PROP_VOICE_STEM_MODE, convFourCc("sept"));
+        list.pushBack(staff);
+    }
+    const std::uint8_t tab_staff = state.m_tab_only ? 1 : 2;
+    if (tab) {
+        Core_packet staff(PACKET_STAFF_CONTROL);
+        staff.setUInt8(PROP_STAFF, tab_staff);
+        staff.setEnumCode(PROP_STAFF_TYPE, ENUM_STAFF_TYPE_TABLATURE);
+        std::vector<std::uint16_t> codes;
+        for (const Score_pitch& pitch : tuning.stringPitches())
+            codes.push_back(pitch.toCode());
+        staff.setUInt16Vector(PROP_TAB_TUNING, codes);
+        list.pushBack(staff);
+    }
+
+    state.m_clefs.clear();
+    if (!(tab && state.m_tab_only)) {
+        Conv_musicxml_measure* first = state.m_measures.empty() ? nullptr : &state.m_measures.begin()->second;
+        for (std::uint8_t n = 1; n <= plain_staves; ++n) {
+            Core_packet clef(PACKET_CLEF);
+            clef.setEnumCode(PROP_CLEF_TYPE, ENUM_CLEF_TYPE_TREBLE);
+            clef.setUInt8(PROP_STAFF, n);
+            if (first != nullptr) {
+                for (const auto& [slot, packet] : first->m_slots) {
+                    std::int32_t staff = 0;
+                    if (packet.type() == PACKET_CLEF && packet.getInt(PROP_STAFF, staff) == kPacketOk && staff == n) {
+                        clef = packet;
+                        break;
+                    }
+                }
+                first->removeEqual(clef);
+            }
+            clef.removeProperty(PROP_SPECIFIC_COUNT);
+            clef.removeProperty(PROP_SPECIFIC_DIVIS);
+            list.pushBack(clef);
+            state.m_clefs.push_back(clef);
+        }
+    }
+    if (tab) {
+        Core_packet clef(PACKET_CLEF);
+        clef.setUInt8(PROP_STAFF, tab_staff);
+        clef.setEnumCode(PROP_CLEF_TYPE, ENUM_CLEF_TYPE_TAB);
+        list.pushBack(clef);
+        state.m_clefs.push_back(clef);
+    }
+
+    std::uint32_t marker = kFirstMeasureMarker;
+    for (const Conv_musicxml_measure_key& key : m_measure_list) {
+        const auto record = state.m_measures.find(key);
+        if (record != state.m_measures.end()) {
+            Core_packet point(PACKET_MARKER_POINT);
+            point.setUInt32(PROP_MARKER, marker);
+            list.pushBack(point);
+            Score_dur running(0, 1);
+            std::int32_t voice = -1;
+            for (const auto& [slot, packet] : record->second.m_slots) {
+                if (slot.m_voice != voice) {
+                    voice = slot.m_voice;
+                    running = Score_dur(0, 1);
+                }
+                const Score_dur offset(slot.m_pos.m_count, slot.m_pos.m_divis);
+                if (slot.m_voice != 0 && convLess(running, offset)) {
+                    if (const std::optional<Score_dur> gap = convSubtract(offset, running)) {
+                        Core_packet rest(PACKET_REST);
+                        rest.setUInt8(PROP_VOICE, slot.m_voice);
+                        rest.setUInt32(PROP_DURATION_COUNT, gap->m_count);
+                        rest.setUInt32(PROP_DURATION_DIVIS, gap->m_divis);
+                        if (slot.m_voice > 4)
+                            rest.setUInt8(PROP_STAFF, 2);
+                        rest.setBool(PROP_HIDDEN_REST, true);
+                        list.pushBack(rest);
+                        running = offset;
+                    }
+                }
+                list.pushBack(packet);
+                if (packet.canHaveProperty(PROP_DURATION_COUNT)) {
+                    std::uint32_t count = 0;
+                    std::uint32_t divis = 1;
+                    packet.getUInt32(PROP_DURATION_COUNT, count);
+                    packet.getUInt32(PROP_DURATION_DIVIS, divis);
+                    if (const std::optional<Score_dur> next = convAdd(running, Score_dur(count, divis)))
+                        running = *next;
+                    else
+                        warn(formatWideString(u"MusicXML: part %s: a duration does not fit its measure; no rests "
+                                              u"fill the gaps after it",
+                                              part_id.c_str()));
+                }
+            }
+        }
+        marker += kMarkerStep;
+    }
+    if (m_from_legacy_reader && state.m_hidden) {
+        std::vector<std::uint32_t> hidden;
+        m_layout.getUInt32Vector(PROP_PART_HIDDEN, hidden);
+        hidden.push_back(part_index);
+        m_layout.setUInt32Vector(PROP_PART_HIDDEN, hidden);
+    }
+}
+
+void Conv_musicxml_reader::addHeaderPackets(Score_document& document)
+{
+    Core_packet_list& header = document.headerPackets();
+    header.pushBack(Core_packet(PACKET_DOCUMENT));
+    loadGlyphset(kImportGlyphset, header);
+    const std::uint32_t parts = std::uint32_t(document.partCount());
+
+    Core_packet full(PACKET_LAYOUT_CONTROL);
+    setDefaultLayoutProperties(full, parts, true, false);
+    for (std::int32_t property : {PROP_SPACE_HEIGHT, PROP_TAB_SPACE_HEIGHT, PROP_PAGE_HEIGHT, PROP_PAGE_WIDTH})
+        copyFloat(m_layout, full, property);
+    std::vector<std::uint32_t> hidden;
+    if (m_layout.getUInt32Vector(PROP_PART_HIDDEN, hidden) == kPacketOk)
+        full.setUInt32Vector(PROP_PART_HIDDEN, hidden);
+    if (m_from_legacy_reader)
+        full.setEnum(PROP_PAGE_MODE, convFourCc("pgac"));
+    if (m_trigger_part != 0)
+        full.setUInt32(PROP_TRIGGER_PART, m_trigger_part);
+    header.pushBack(full);
+    addPageTexts(header, full);
+
+    Core_packet parts_layout(PACKET_LAYOUT_CONTROL);
+    setDefaultLayoutProperties(parts_layout, parts, true, true);
+    header.pushBack(parts_layout);
+    addPageTexts(header, parts_layout);
+
+    Core_packet ipad(PACKET_LAYOUT_CONTROL);
+    setDefaultLayoutProperties(ipad, parts, true, false);
+    ipad.setString(PROP_LAYOUT_NAME, u"iPad");
+    ipad.setFloat(PROP_PAGE_WIDTH, 774);
+    ipad.setFloat(PROP_PAGE_HEIGHT, 864);
+    ipad.setEnum(PROP_PAGE_MODE, convFourCc("pgdn"));
+    ipad.setFloat(PROP_SPACE_HEIGHT, 6);
+    ipad.setFloat(PROP_TAB_SPACE_HEIGHT, 9);
+    ipad.setFloat(PROP_LEFT_MARGIN, 10);
+    ipad.setFloat(PROP_RIGHT_MARGIN, 20);
+    ipad.setFloat(PROP_FIRST_PAGE_MARGIN, 144);
+    ipad.setFloat(PROP_TOP_MARGIN, 10);
+    ipad.setFloat(PROP_BOTTOM_MARGIN, 10);
+    ipad.setFloat(PROP_SYSTEM_SPACING, 2);
+    ipad.setFloat(PROP_STAFF_BOUNDS_PAD, 0);
+    header.pushBack(ipad);
+    addPageTexts(header, ipad);
+}
+
+void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_packet& layout)
+{
+    float top = 0;
+    float right = 0;
+    if (layout.getFloat(PROP_TOP_MARGIN, top) != kPacketOk)
+        top = 0;
+    if (layout.getFloat(PROP_RIGHT_MARGIN, right) != kPacketOk)
+        right = 0;
+    // The reader's own strings change, so later layouts see the result.
+    if (m_work_title.empty()) {
+        if (!m_work_subtitle.empty()) {
+            m_work_title = m_work_subtitle;
+            m_work_subtitle.clear();
+        } else if (!m_movement_title.empty()) {
+            m_work_title = m_movement_title;
+            m_movement_title.clear();
+        } else {
+            m_work_title = u"Title";
+        }
+    }
+    const auto text = [&](std::uint32_t horz, std::uint32_t style, float padding, const ustring& value) {
+        Core_packet packet(PACKET_PAGE_TEXT);
+        packet.setEnum(PROP_VERT_ANCHOR, convFourCc("top "));
+        packet.setEnum(PROP_HORZ_ANCHOR, horz);
+        packet.setEnum(PROP_STYLE_ID, style);
+        packet.setEnum(PROP_SHOW_ON_FIRST, convFourCc("only"));
+        if (horz == convFourCc("rght"))
+            packet.setFloat(PROP_PADDING_HORIZONTAL, right);
+        packet.setFloat(PROP_PADDING_VERTICAL, padding);
+        packet.setString(PROP_PAGE_TEXT, value);
+        header.pushBack(packet);
+    };
+    text(convFourCc("cntr"), convFourCc("titl"), top + kTitleLine, m_work_title);
+    if (!m_work_subtitle.empty())
+        text(convFourCc("cntr"), convFourCc("sbtl"), top + kSubtitleLine, m_work_subtitle);
+    if (!m_movement_title.empty())
+        text(convFourCc("cntr"), convFourCc("sbtl"), top + (m_work_subtitle.empty() ? 36.0f : 72.0f),
+             m_movement_title);
+    float credit = top + kCreditLine;
+    for (const ustring& creator : m_creators) {
+        text(convFourCc("rght"), convFourCc("cred"), credit, creator);
+        credit += kLineStep;
+    }
+    if (!m_date.empty())
+        text(convFourCc("rght"), convFourCc("cred"), credit, m_date);
+}

@@ -1,0 +1,519 @@
+// MusicXML measures: the part and measure loops, the running position, and
+// the elements that shape measures and staves (attributes, barlines, backup,
+// forward, the measure-level sound).
+#include "convert/conv_musicxml_reader.h"
+#include "convert/conv_musicxml_xml.h"
+#include "core/core_enum_codes.h"
+#include "score/values/key_spelling.h"
+#include "score/values/score_pitch.h"
+#include "score_tools/score_text_helpers.h"
+#include "text/format.h"
+#include "text/text_convert.h"
+#include "util/log.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t kMaxStaves = 2;
+constexpr std::int32_t kMaxTuningLine = 99;
+constexpr std::int32_t kMinTempo = 30;  // a measure-level tempo must exceed it
+
+// Transpositions beyond these do not fit a pitch and are not imported.
+constexpr std::int32_t kMaxTransposeSteps = 49;
+constexpr std::int32_t kMaxTransposeSemitones = 84;
+constexpr std::int32_t kMaxTransposeOctaves = 7;
+
+bool startsWithDigit(const ustring& text)
+{
+    return !text.empty() && text[0] >= u'0' && text[0] <= u'9';
+}
+
+// A pitch from a step letter, an alteration and an octave; false for a
+// letter outside A..G or a pitch outside the staff range.
+bool readStepPitch(const ustring& step, const ustring& alter, const ustring& octave, Score_pitch& out)
+{
+    static constexpr char16_t kLetters[] = u"CDEFGAB";
+    if (step.size() != 1)
+        return false;
+    const char16_t* found = std::char_traits<char16_t>::find(kLetters, 7, step[0]);
+    if (found == nullptr)
+        return false;
+    std::int32_t alteration = 0;
+    double alter_value = 0;
+    if (parseDouble(alter, alter_value) && alter_value >= -2 && alter_value <= 2)
+        alteration = std::int32_t(alter_value);
+    std::int32_t oct = 4;
+    if (!parseIntInRange(octave, oct, -3, 10))
+        oct = 4;
+    const std::int32_t diatone = (oct - 4) * 7 + std::int32_t(found - kLetters);
+    if (diatone < kPitchDiatoneMin || diatone > kPitchDiatoneMax)
+        return false;
+    out = Score_pitch(std::int8_t(diatone), std::int8_t(alteration));
+    return true;
+}
+
+}  // namespace
+
+void Conv_musicxml_reader::listMeasureKey(const Conv_musicxml_measure_key& key)
+{
+    if (m_listed_keys.insert(key).second)
+        m_measure_list.push_back(key);
+}
+
+bool Conv_musicxml_reader::readPartwise(Util_markup& markup)
+{
+    const Conv_xml xml(markup);
+    const std::int32_t root = xml.root();
+    for (std::int32_t part = xml.child(root, u"part"); part != 0; part = xml.child(root, u"part", part)) {
+        const ustring id = xml.attr(part, u"id");
+        std::int32_t index = 0;
+        for (std::int32_t m = xml.child(part, u"measure"); m != 0; m = xml.child(part, u"measure", m)) {
+            const Conv_musicxml_measure_key key{index++, xml.attr(m, u"number")};
+            listMeasureKey(key);
+            readMeasure(id, key, markup, m);
+        }
+    }
+    return true;
+}
+
+bool Conv_musicxml_reader::readTimewise(Util_markup& markup)
+{
+    const Conv_xml xml(markup);
+    const std::int32_t root = xml.root();
+    std::int32_t index = 0;
+    for (std::int32_t m = xml.child(root, u"measure"); m != 0; m = xml.child(root, u"measure", m)) {
+        const Conv_musicxml_measure_key key{index++, xml.attr(m, u"number")};
+        listMeasureKey(key);
+        for (std::int32_t part = xml.child(m, u"part"); part != 0; part = xml.child(m, u"part", part))
+            readMeasure(xml.attr(part, u"id"), key, markup, part);
+    }
+    return true;
+}
+
+void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicxml_measure_key& key,
+                                       Util_markup& markup, std::int32_t measure_elem)
+{
+    const Conv_xml xml(markup);
+    Conv_musicxml_part_state& part = m_parts[part_id];
+    const Conv_musicxml_measure* previous = part.m_measures.empty() ? nullptr : &part.m_measures.rbegin()->second;
+    Conv_musicxml_measure fresh;
+    if (previous != nullptr) {
+        fresh.m_staff_kind = previous->m_staff_kind;
+        fresh.m_percussion_clef = previous->m_percussion_clef;
+        fresh.m_beats = previous->m_beats;
+        fresh.m_beat_type = previous->m_beat_type;
+        fresh.m_open_trill_voices = previous->m_open_trill_voices;
+    }
+    Conv_musicxml_measure& measure = part.m_measures[key];
+    measure.m_key = key;
+    if (previous != nullptr && previous != &measure) {
+        measure.m_staff_kind = fresh.m_staff_kind;
+        measure.m_percussion_clef = fresh.m_percussion_clef;
+        measure.m_beats = fresh.m_beats;
+        measure.m_beat_type = fresh.m_beat_type;
+        measure.m_open_trill_voices = fresh.m_open_trill_voices;
+    }
+    if (part.m_is_percussion)
+        measure.m_staff_kind = kConvStaffPercussion;
+    m_meta_measures[key].m_key = key;
+    Score_pos pos(kConvInsideMarker, 0, 1, 0);
+    for (std::int32_t e = xml.firstChild(measure_elem); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        if (tag == u"attributes")
+            readAttributes(part, measure, markup, e);
+        else if (tag == u"barline")
+            readBarline(markup, e, key);
+        else if (tag == u"backup")
+            readBackup(markup, e, measure, pos);
+        else if (tag == u"forward")
+            readForward(markup, e, measure, pos);
+        else if (tag == u"sound")
+            readSound(markup, e, key, pos);
+        else if (tag == u"print" || tag == u"note" || tag == u"direction" || tag == u"harmony")
+            continue;  // page layout is not imported; notes, directions and chord symbols are not read yet
+        else
+            logMessage(kLogErrors, u"MusicXML: unrecognized measure element: '%s'", tag.c_str());
+    }
+}
+
+void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                                          Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    // First pass: the transposition, which the keys below depend on.
+    std::int32_t transpose = 0;
+    for (std::int32_t t = xml.child(elem, u"transpose"); t != 0; t = xml.child(elem, u"transpose", t))
+        transpose = t;
+    if (transpose != 0) {
+        std::int32_t diatonic = 0;
+        std::int32_t chromatic = 0;
+        std::int32_t octave_change = 0;
+        parseInt(xml.childText(transpose, u"diatonic"), diatonic);
+        parseInt(xml.childText(transpose, u"chromatic"), chromatic);
+        parseInt(xml.childText(transpose, u"octave-change"), octave_change);
+        if (std::abs(std::int64_t(diatonic)) > kMaxTransposeSteps ||
+            std::abs(std::int64_t(chromatic)) > kMaxTransposeSemitones ||
+            std::abs(std::int64_t(octave_change)) > kMaxTransposeOctaves) {
+            warn(formatWideString(u"MusicXML: part %s: the transposition %d, %d, %d is out of range and was not imported",
+                                  part.m_id.c_str(), diatonic, chromatic, octave_change));
+        } else {
+            // Both limits keep the alteration within a signed byte.
+            Score_pitch pitch;
+            if (diatonic != 0) {
+                const std::int32_t plain = Score_pitch(std::int8_t(diatonic), 0).semitones();
+                pitch = Score_pitch(std::int8_t(diatonic), std::int8_t(chromatic - plain));
+            } else {
+                pitch = Score_pitch(0, std::int8_t(chromatic));
+                pitch.respellWithin(1, 0);
+            }
+            const std::int32_t diatone = pitch.m_diatone + 7 * octave_change;
+            if (diatone < kPitchDiatoneMin || diatone > kPitchDiatoneMax) {
+                warn(formatWideString(u"MusicXML: part %s: the transposition is out of range and was not imported",
+                                      part.m_id.c_str()));
+            } else if (!m_from_legacy_reader) {
+                pitch.m_diatone = std::int8_t(diatone);
+                part.m_transpose_direction = diatone >= 0 ? kTransposeUp : kTransposeDown;
+                part.m_transpose_pitch = pitch.spelledIndex();
+                part.m_transpose_octaves = std::uint8_t(std::abs(diatone / 7));
+                part.m_transposed = true;
+                for (auto& [id, instrument] : part.m_instruments) {
+                    instrument.m_sounding_direction = part.m_transpose_direction;
+                    instrument.m_sounding_pitch = part.m_transpose_pitch;
+                    instrument.m_sounding_octave = part.m_transpose_octaves;
+                }
+            }
+        }
+    }
+
+    bool carries_measure_repeat = false;
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        if (tag == u"divisions") {
+            std::int32_t divisions = 0;
+            if (parseIntInRange(xml.text(e), divisions, 1, INT32_MAX))
+                m_divisions = divisions;
+        } else if (tag == u"key") {
+            Conv_xml_forward in_key(xml, e);
+            std::int32_t fifths = 0;
+            if (!parseIntInRange(xml.text(in_key.find(u"fifths")), fifths, -8, 8))
+                continue;
+            const std::int32_t mode = xml.text(in_key.find(u"mode")) == u"minor" ? kModeMinor : kModeMajor;
+            Score_pitch tonic;
+            tonic.fromSpelledIndex(fifthsToNoteName(fifths - modeFifthsOffset(mode)));
+            // The stored key is the sounding key.
+            tonic.transposeInterval(kTransposeUp, kNoteNameC, kModeMajor, part.m_transpose_pitch, kModeMajor, 0);
+            Core_packet key(PACKET_KEY_SIGNATURE);
+            key.setEnumCode(PROP_TONIC, std::uint16_t(tonic.spelledIndex()));
+            key.setEnumCode(PROP_TONIC_MODE, std::uint16_t(mode));
+            measure.addAtStart(key);
+        } else if (tag == u"time") {
+            const ustring symbol = xml.attr(e, u"symbol");
+            const bool common = symbol == u"cut" || symbol == u"common";
+            const bool hidden = m_from_legacy_reader && xml.attr(e, u"x-hidden") == u"yes";
+            Conv_xml_forward in_time(xml, e);
+            const ustring beats = xml.text(in_time.find(u"beats"));
+            const ustring beat_type = xml.text(in_time.find(u"beat-type"));
+            std::int32_t first = 0;
+            std::int32_t divisor = 0;
+            if (!startsWithDigit(beats) || !startsWithDigit(beat_type) ||
+                !parseIntInRange(beats, first, 1, INT32_MAX) || !parseIntInRange(beat_type, divisor, 1, INT32_MAX))
+                continue;
+            std::vector<std::uint32_t> counts{std::uint32_t(first)};
+            for (std::size_t plus = beats.find(u'+'); plus != ustring::npos; plus = beats.find(u'+', plus + 1)) {
+                std::int32_t more = 0;
+                const ustring rest = beats.substr(plus + 1);
+                if (startsWithDigit(rest) && parseIntInRange(rest, more, 1, INT32_MAX))
+                    counts.push_back(std::uint32_t(more));
+            }
+            Core_packet time(PACKET_TIME_SIGNATURE);
+            time.setUInt32Vector(PROP_METER_COUNTS, counts);
+            time.setUInt32Vector(PROP_METER_DIVISORS, {std::uint32_t(divisor)});
+            if (common)
+                time.setBool(PROP_METER_AS_COMMON, true);
+            time.setBool(PROP_HIDDEN, hidden);
+            if (time != part.m_time_signature) {
+                measure.addAtStart(time);
+                measure.m_beats = std::uint32_t(first);
+                measure.m_beat_type = std::uint32_t(divisor);
+                m_time_signatures[measure.m_key] = time;
+                part.m_time_signature = time;
+            }
+        } else if (tag == u"staves") {
+            std::int32_t staves = 0;
+            if (parseIntInRange(xml.text(e), staves, 1, kMaxStaves))
+                part.m_staves = std::max<std::uint8_t>(part.m_staves, std::uint8_t(staves));
+        } else if (tag == u"clef") {
+            std::int32_t staff = 1;
+            if (!parseIntInRange(xml.attr(e, u"number"), staff, 1, kMaxStaves))
+                staff = 1;
+            Conv_xml_forward in_clef(xml, e);
+            const std::int32_t sign_elem = in_clef.find(u"sign");
+            const std::int32_t line_elem = in_clef.find(u"line");
+            const std::int32_t octave_elem = in_clef.find(u"clef-octave-change");
+            std::uint16_t code = ENUM_CLEF_TYPE_TREBLE;
+            if (sign_elem != 0) {
+                const ustring sign = xml.text(sign_elem);
+                if (sign == u"F") {
+                    code = ENUM_CLEF_TYPE_BASS;
+                } else if (sign == u"C") {
+                    code = ENUM_CLEF_TYPE_ALTO;
+                } else if (sign == u"percussion") {
+                    code = ENUM_CLEF_TYPE_PERCUSSION;
+                    measure.m_staff_kind = kConvStaffPercussion;
+                }
+                if (sign == u"TAB" || part.m_is_tab_part) {
+                    code = ENUM_CLEF_TYPE_TAB;
+                    part.m_has_tab_staff = true;
+                }
+            }
+            std::int32_t line = 0;
+            if (code == ENUM_CLEF_TYPE_ALTO && parseInt(xml.text(line_elem), line) && line == 4)
+                code = ENUM_CLEF_TYPE_TENOR;
+            std::int32_t change = 0;
+            if (parseInt(xml.text(octave_elem), change) && change != 0) {
+                if (code == ENUM_CLEF_TYPE_TREBLE && change == -1)
+                    code = ENUM_CLEF_TYPE_TREBLE_8VB;
+                else if (code == ENUM_CLEF_TYPE_TREBLE && change == 1)
+                    code = ENUM_CLEF_TYPE_TREBLE_8VA;
+                else if (code == ENUM_CLEF_TYPE_TREBLE && change == 2)
+                    code = ENUM_CLEF_TYPE_TREBLE_15MA;
+                else if (code == ENUM_CLEF_TYPE_BASS && change == -1)
+                    code = ENUM_CLEF_TYPE_BASS_8VB;
+            }
+            Core_packet clef(PACKET_CLEF);
+            clef.setEnumCode(PROP_CLEF_TYPE, code);
+            clef.setUInt8(PROP_STAFF, std::uint8_t(staff));
+            if (part.m_clefs.size() < std::size_t(staff))
+                part.m_clefs.resize(std::size_t(staff));
+            if (clef != part.m_clefs[std::size_t(staff) - 1]) {
+                part.m_clefs[std::size_t(staff) - 1] = clef;
+                clef.setUInt32(PROP_SPECIFIC_COUNT, measure.m_current_pos.m_count);
+                clef.setUInt32(PROP_SPECIFIC_DIVIS, measure.m_current_pos.m_divis);
+                measure.addAtStart(clef);
+                measure.m_percussion_clef = code == ENUM_CLEF_TYPE_PERCUSSION;
+            }
+        } else if (tag == u"staff-details") {
+            std::int32_t lines = 0;
+            if (parseInt(xml.childText(e, u"staff-lines"), lines) && lines == 1)
+                measure.m_staff_kind = kConvStaffOneLine;
+            for (std::int32_t t = xml.child(e, u"staff-tuning"); t != 0; t = xml.child(e, u"staff-tuning", t))
+                readStaffTuning(measure, markup, t);
+        } else if (tag == u"transpose") {
+            continue;
+        } else if (tag == u"x-use-instrument") {
+            const ustring id = xml.attr(e, u"id");
+            const auto found = part.m_instruments.find(id);
+            if (found == part.m_instruments.end())
+                continue;
+            std::int32_t staff = 1;
+            std::int32_t voice = 0;
+            if (!parseIntInRange(xml.attr(e, u"staffnum"), staff, 1, 4))
+                staff = 1;
+            parseInt(xml.attr(e, u"voice"), voice);
+            const bool merged = xml.attr(e, u"merged-staff") == u"yes";
+            const Score_instrument& instrument = found->second;
+            part.m_transpose_direction = instrument.m_sounding_direction;
+            part.m_transpose_pitch = instrument.m_sounding_pitch;
+            part.m_transpose_octaves = instrument.m_sounding_octave;
+            part.m_current_instrument_id = id;
+            if (part.m_initial_instrument_id.empty() && !merged) {
+                part.m_initial_instrument_id = id;
+                continue;
+            }
+            if (part.m_measures.size() <= 1 && id == part.m_initial_instrument_id && !merged)
+                continue;
+            Core_packet use;
+            makeUseInstrumentPacket(use, std::int32_t(instrument.m_track_ref));
+            use.setUInt32(PROP_SPECIFIC_COUNT, measure.m_current_pos.m_count);
+            use.setUInt32(PROP_SPECIFIC_DIVIS, measure.m_current_pos.m_divis);
+            use.setUInt8(PROP_STAFF, std::uint8_t(staff));
+            use.setEnum(PROP_APPLY_TO_VOICE, convFourCc(voice == 1 ? "voc1" : "voc2"));
+            use.setEnum(PROP_STAFF_SIDE, convFourCc(voice == 1 ? "abov" : "belo"));
+            measure.addAtStart(use);
+        } else if (tag == u"measure-style") {
+            const std::int32_t repeat = xml.child(e, u"measure-repeat");
+            if (repeat == 0)
+                continue;
+            carries_measure_repeat = true;
+            const ustring type = xml.attr(repeat, u"type");
+            if (type == u"start") {
+                std::int32_t n = 0;
+                parseInt(xml.text(repeat), n);
+                Core_packet packet(PACKET_MEASURE_REPEAT);
+                if (n == 2) {
+                    packet.setEnumCode(PROP_MEASURE_REPEAT, ENUM_MEASURE_REPEAT_TWO_MEASURES);
+                    part.m_two_bar_repeat = true;
+                    part.m_two_bar_phase = false;
+                } else {
+                    packet.setEnumCode(PROP_MEASURE_REPEAT, ENUM_MEASURE_REPEAT_ONE_MEASURE);
+                    part.m_one_bar_repeat = true;
+                }
+                measure.addAtStart(packet);
+            } else if (type == u"stop") {
+                part.m_one_bar_repeat = false;
+                part.m_two_bar_repeat = false;
+                part.m_two_bar_phase = false;
+            }
+        } else {
+            logMessage(kLogErrors, u"MusicXML: unrecognized attribute tag: '%s'", tag.c_str());
+        }
+    }
+    if (carries_measure_repeat)
+        return;
+    if (part.m_one_bar_repeat) {
+        Core_packet packet(PACKET_MEASURE_REPEAT);
+        packet.setEnumCode(PROP_MEASURE_REPEAT, ENUM_MEASURE_REPEAT_ONE_MEASURE);
+        measure.addAtStart(packet);
+    } else if (part.m_two_bar_repeat) {
+        const bool was_set = part.m_two_bar_phase;
+        part.m_two_bar_phase = !part.m_two_bar_phase;
+        if (was_set) {
+            Core_packet packet(PACKET_MEASURE_REPEAT);
+            packet.setEnumCode(PROP_MEASURE_REPEAT, ENUM_MEASURE_REPEAT_TWO_MEASURES);
+            measure.addAtStart(packet);
+        }
+    }
+}
+
+void Conv_musicxml_reader::readStaffTuning(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    std::int32_t line = 0;
+    if (!parseIntInRange(xml.attr(elem, u"line"), line, 1, kMaxTuningLine))
+        return;
+    Score_pitch pitch;
+    if (!readStepPitch(xml.childText(elem, u"tuning-step"), xml.childText(elem, u"tuning-alter"),
+                       xml.childText(elem, u"tuning-octave"), pitch))
+        pitch = Score_pitch();
+    // MusicXML counts lines from the lowest string; the tuning lists the highest first.
+    std::vector<Score_pitch> strings = measure.m_tab_tuning.stringPitches();
+    std::reverse(strings.begin(), strings.end());
+    if (strings.size() < std::size_t(line))
+        strings.resize(std::size_t(line));
+    strings[std::size_t(line) - 1] = pitch;
+    std::reverse(strings.begin(), strings.end());
+    measure.m_tab_tuning.setTuning(strings, 0);
+}
+
+void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key)
+{
+    const Conv_xml xml(markup);
+    Conv_musicxml_measure& meta = m_meta_measures[key];
+    const bool left = xml.attr(elem, u"location") == u"left";
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        if (tag == u"bar-style" && xml.text(e) == u"light-light") {
+            (left ? meta.m_left_double_bar : meta.m_right_double_bar) = true;
+        } else if (tag == u"repeat") {
+            const ustring direction = xml.attr(e, u"direction");
+            if (direction == u"forward")
+                (left ? meta.m_left_forward_repeat : meta.m_right_forward_repeat) = true;
+            else if (direction == u"backward")
+                (left ? meta.m_left_backward_repeat : meta.m_right_backward_repeat) = true;
+        } else if (tag == u"ending") {
+            const ustring number = xml.attr(e, u"number");
+            if (xml.attr(e, u"type") == u"start" && !number.empty() && number[0] == u'1')
+                (left ? meta.m_left_ending_start : meta.m_right_ending_start) = true;
+        }
+    }
+}
+
+void Conv_musicxml_reader::backUp(Conv_musicxml_measure& measure, Score_pos& pos, std::uint64_t d)
+{
+    const std::optional<Score_dur> step = convDuration(d, std::uint64_t(m_divisions));
+    const Score_dur here(pos.m_count, pos.m_divis);
+    std::optional<Score_dur> back;
+    if (step.has_value())
+        back = convLess(here, *step) ? Score_dur(0, pos.m_divis) : convSubtract(here, *step);
+    if (!back.has_value()) {
+        warn(formatWideString(u"MusicXML: a backup of %I64u divisions does not fit the measure and was dropped",
+                              std::uint64_t(d)));
+        return;
+    }
+    pos.m_count = back->m_count;
+    pos.m_divis = back->m_divis;
+    measure.m_last_note_pos = *back;
+    measure.m_current_pos = *back;
+}
+
+void Conv_musicxml_reader::goForward(Conv_musicxml_measure& measure, Score_pos& pos, std::uint64_t d)
+{
+    const std::optional<Score_dur> step = convDuration(d, std::uint64_t(m_divisions));
+    std::optional<Score_dur> ahead;
+    if (step.has_value())
+        ahead = convAdd(Score_dur(pos.m_count, pos.m_divis), *step);
+    if (!ahead.has_value()) {
+        warn(formatWideString(u"MusicXML: a forward of %I64u divisions does not fit the measure and was dropped",
+                              std::uint64_t(d)));
+        return;
+    }
+    pos.m_count = ahead->m_count;
+    pos.m_divis = ahead->m_divis;
+    measure.m_last_note_pos = *ahead;
+    measure.m_current_pos = *ahead;
+}
+
+void Conv_musicxml_reader::readBackup(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure,
+                                      Score_pos& pos)
+{
+    // A pending tuplet group of a Guitar Zuv file closes here; tuplets come
+    // with the note reader.
+    const Conv_xml xml(markup);
+    const std::int32_t duration = xml.child(elem, u"duration");
+    if (duration == 0)
+        return;
+    std::int32_t d = 0;
+    if (!parseIntInRange(xml.text(duration), d, 0, INT32_MAX))
+        d = 0;
+    backUp(measure, pos, std::uint64_t(d));
+}
+
+void Conv_musicxml_reader::readForward(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure,
+                                       Score_pos& pos)
+{
+    const Conv_xml xml(markup);
+    const std::int32_t duration = xml.child(elem, u"duration");
+    if (duration == 0)
+        return;
+    std::int32_t d = 0;
+    if (!parseIntInRange(xml.text(duration), d, 0, INT32_MAX))
+        d = 0;
+    goForward(measure, pos, std::uint64_t(d));
+}
+
+void Conv_musicxml_reader::readSound(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,
+                                     const Score_pos& pos)
+{
+    if (!m_from_guitar_zuv)
+        return;
+    const Conv_xml xml(markup);
+    double tempo = 0;
+    if (!parseDouble(xml.attr(elem, u"tempo"), tempo))
+        return;
+    const std::int32_t t = roundToInt(tempo);
+    if (t <= kMinTempo)
+        return;
+    Core_packet packet(PACKET_TEMPO);
+    packet.setUInt32(PROP_SPECIFIC_COUNT, pos.m_count);
+    packet.setUInt32(PROP_SPECIFIC_DIVIS, pos.m_divis);
+    packet.setBool(PROP_SHOW_TEMPO_MM, true);
+    packet.setBool(PROP_SHOW_TEMPO_PARENS, false);
+    packet.setUInt32(PROP_BEAT_COUNT, 1);
+    packet.setUInt32(PROP_BEAT_DIVIS, 4);
+    packet.setDouble(PROP_BEATS_PER_MIN, double(t));
+    addMetaPacket(key, Score_dur(pos.m_count, pos.m_divis), packet);
+}
+
+void Conv_musicxml_reader::addMetaPacket(const Conv_musicxml_measure_key& key, Score_dur at, const Core_packet& packet)
+{
+    Conv_musicxml_measure& meta = m_meta_measures[key];
+    for (auto it = meta.m_slots.begin(); it != meta.m_slots.end();) {
+        const Score_pos& p = it->first.m_pos;
+        const bool same_place = p.m_marker == kConvInsideMarker && p.m_grace_num == 0 &&
+                                !convLess(Score_dur(p.m_count, p.m_divis), at) &&
+                                !convLess(at, Score_dur(p.m_count, p.m_divis));
+        it = same_place && it->second.type() == packet.type() ? meta.m_slots.erase(it) : std::next(it);
+    }
+    meta.m_slots.emplace(Conv_musicxml_slot_key{1, Score_pos(kConvInsideMarker, at.m_count, at.m_divis, 0)}, packet);
+}

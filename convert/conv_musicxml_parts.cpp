@@ -1,0 +1,303 @@
+// The MusicXML part list: part groups, the parts and their instruments.
+#include "convert/conv_instrument_lookup.h"
+#include "convert/conv_musicxml_reader.h"
+#include "convert/conv_musicxml_xml.h"
+#include "core/core_enum_codes.h"
+#include "score/values/score_pitch.h"
+#include "text/format.h"
+#include "text/text_convert.h"
+#include "util/log.h"
+
+#include <cmath>
+#include <regex>
+
+namespace {
+
+// Names longer than this are taken as they are: the pattern searches below
+// recurse per character, and no instrument name comes near it.
+constexpr std::size_t kMaxPatternBytes = 400;
+constexpr std::uint32_t kLegacyDrumsetId = 2690;
+constexpr std::int32_t kLegacyUnpitchedNumber = 447;
+constexpr std::int32_t kLegacyOctaveTwoNumber = 602;
+constexpr std::uint16_t kLegacyDefaultSection = 200;
+constexpr std::uint32_t kPlaceholderInstrumentId = 98;
+
+struct Open_group {
+    ustring m_symbol;
+    bool m_barline = false;
+};
+
+bool searchPattern(const std::string& text, const std::regex& pattern, std::smatch& match)
+{
+    return text.size() <= kMaxPatternBytes && std::regex_search(text, match, pattern);
+}
+
+std::string trimmed(const std::string& text)
+{
+    return toUtf8(convTrim(utf8StringToWide(text)));
+}
+
+ustring trimmedText(const Conv_xml& xml, std::int32_t elem)
+{
+    return convTrim(xml.text(elem));
+}
+
+}  // namespace
+
+ustring Conv_musicxml_reader::stripKeySuffix(const ustring& name)
+{
+    const ustring trimmed_name = convTrim(name);
+    static const std::regex pattern("^(.*) (in|en) (..?b?#?)$");
+    const std::string text = toUtf8(trimmed_name);
+    std::smatch match;
+    if (searchPattern(text, pattern, match))
+        return utf8StringToWide(match[1].str());
+    return trimmed_name;
+}
+
+std::string Conv_musicxml_reader::instrumentNameText(const ustring& name_text)
+{
+    std::string text = toUtf8(name_text);
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    if (const std::size_t open = text.find('['); open != std::string::npos)
+        text[open] = '(';
+    if (const std::size_t close = text.find(']'); close != std::string::npos)
+        text[close] = ')';
+    static const std::regex bracketed("^(.+?) \\(.+\\)$");
+    static const std::regex numbered("^(.*?) ([1-9]|i|ii|iii|iv)$");
+    static const std::regex keyed("^(.*) (in|en) *(c|d|e|f|g|a|b)(b|-flat| flat)?( \\(?(alto|basso)\\)?)?$");
+    std::smatch match;
+    if (searchPattern(text, bracketed, match))
+        text = trimmed(match[1].str());
+    if (searchPattern(text, numbered, match)) {
+        const std::string first = trimmed(match[1].str());
+        const std::string number = match[2].str();
+        // The second violins are an instrument of their own.
+        if (!((number == "2" || number == "ii") && (first == "violin" || first == "violini")))
+            text = first;
+    }
+    if (searchPattern(text, keyed, match))
+        text = trimmed(match[1].str());
+    return text;
+}
+
+void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_list)
+{
+    const Conv_xml xml(markup);
+    std::uint16_t counter = kConvFirstGroupNumber;
+    std::uint16_t brace = 0;
+    std::uint16_t bracket = 0;
+    std::uint16_t barline = 0;
+    std::multimap<std::int32_t, Open_group> open;
+    for (std::int32_t e = xml.firstChild(part_list); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        if (tag == u"part-group") {
+            std::int32_t number = 0;
+            if (!parseInt(xml.attr(e, u"number"), number))
+                number = 0;
+            const ustring type = xml.attr(e, u"type");
+            if (type == u"start") {
+                Conv_xml_forward in_group(xml, e);
+                Open_group group;
+                group.m_symbol = xml.text(in_group.find(u"group-symbol"));
+                group.m_barline = xml.text(in_group.find(u"group-barline")) == u"yes";
+                open.erase(number);
+                open.emplace(number, group);
+                if (group.m_barline)
+                    barline = counter;
+                if (group.m_symbol == u"brace")
+                    brace = counter;
+                else if (group.m_symbol == u"bracket")
+                    bracket = counter;
+                ++counter;
+            } else if (type == u"stop") {
+                Open_group group;
+                if (const auto it = open.find(number); it != open.end())
+                    group = it->second;
+                open.erase(number);
+                if (group.m_barline)
+                    barline = 0;
+                if (group.m_symbol == u"brace")
+                    brace = 0;
+                else if (group.m_symbol == u"bracket")
+                    bracket = 0;
+            }
+            continue;
+        }
+        if (tag != u"score-part")
+            continue;
+        const ustring id = xml.attr(e, u"id");
+        if (id.empty())
+            continue;
+        m_part_ids.push_back(id);
+        Conv_musicxml_part_state& part = m_parts[id];
+        if (brace != 0)
+            part.m_brace_group = brace;
+        if (bracket != 0)
+            part.m_bracket_group = bracket;
+        if (barline != 0)
+            part.m_barline_group = barline;
+        if (id.size() > 4 && id.find(u"-xtab") != ustring::npos)
+            part.m_is_tab_part = true;
+        part.m_hidden = m_from_legacy_reader && xml.attr(e, u"x-hidden") == u"yes";
+        part.m_id = id;
+        Conv_xml_forward in_part(xml, e);
+        part.m_part_name = stripKeySuffix(xml.text(in_part.find(u"part-name")));
+        part.m_part_abbreviation = stripKeySuffix(xml.text(in_part.find(u"part-abbreviation")));
+        if (part.m_part_name.empty())
+            part.m_part_name = id;
+        if (part.m_part_abbreviation.empty())
+            part.m_part_abbreviation = part.m_part_name;
+        bool any_instrument = false;
+        if (!m_from_old_dolet) {
+            for (std::int32_t s = xml.child(e, u"score-instrument"); s != 0; s = xml.child(e, u"score-instrument", s)) {
+                any_instrument = true;
+                if (m_from_legacy_reader)
+                    readLegacyScoreInstrument(markup, s, part);
+                else
+                    readScoreInstrument(markup, s, part);
+            }
+        }
+        if (!any_instrument)
+            instrumentFromPartName(part);
+    }
+}
+
+void Conv_musicxml_reader::readScoreInstrument(Util_markup& markup, std::int32_t elem,
+                                               Conv_musicxml_part_state& part)
+{
+    const Conv_xml xml(markup);
+    const ustring id = xml.attr(elem, u"id");
+    if (id.empty()) {
+        logMessage(kLogErrors, u"MusicXML: score-instrument has no ID attribute");
+        return;
+    }
+    if (const std::int32_t sound = xml.child(elem, u"instrument-sound")) {
+        matchInstrument(part, id, trimmedText(xml, sound), part.m_part_abbreviation, part.m_part_name);
+        return;
+    }
+    const std::int32_t name_elem = xml.child(elem, u"instrument-name");
+    const ustring exact = name_elem != 0 ? trimmedText(xml, name_elem) : part.m_part_name;
+    const std::int32_t abbr_elem = xml.child(elem, u"instrument-abbreviation");
+    const ustring abbreviation = abbr_elem != 0 ? trimmedText(xml, abbr_elem) : part.m_part_abbreviation;
+    matchInstrument(part, id, exact, abbreviation, part.m_part_name.empty() ? ustring(u"basic") : part.m_part_name);
+}
+
+void Conv_musicxml_reader::instrumentFromPartName(Conv_musicxml_part_state& part)
+{
+    ustring name_text = part.m_part_name;
+    if (name_text.empty())
+        name_text = u"basic";
+    else if (name_text == u"Percussion")
+        name_text = u"drumset";
+    matchInstrument(part, part.m_id, part.m_part_name, part.m_part_abbreviation, name_text);
+}
+
+void Conv_musicxml_reader::matchInstrument(Conv_musicxml_part_state& part, const ustring& instrument_id,
+                                           const ustring& exact_text, const ustring&, const ustring& name_text)
+{
+    Core_packet packet(PACKET_INSTRUMENT);
+    packet.setEnumCode(PROP_PLAYBACK_LINK, ENUM_PLAYBACK_LINK_BUILT_IN_3);
+    packet.setUInt32(PROP_INSTRUMENT_ID, kPlaceholderInstrumentId);
+    Conv_instrument_query query;
+    query.m_exact_text = exact_text;
+    query.m_name_text = instrumentNameText(name_text);
+    Conv_instrument_groups groups;
+    if (matchListedInstrument(query, packet, groups)) {
+        if (part.m_barline_group == 0)
+            part.m_barline_group = groups.m_barline_group;
+        if (part.m_bracket_group == 0)
+            part.m_bracket_group = groups.m_bracket_group;
+    }
+    packet.setString(PROP_TRACK_NAME, part.m_part_name);
+    packet.setString(PROP_TRACK_ABBR, part.m_part_abbreviation);
+    Score_instrument instrument;
+    instrument.readProperties(packet);
+    instrument.m_track_ref = std::uint32_t(m_next_instrument_ref++);
+    part.m_instruments[instrument_id] = instrument;
+}
+
+void Conv_musicxml_reader::readLegacyScoreInstrument(Util_markup& markup, std::int32_t elem,
+                                                     Conv_musicxml_part_state& part)
+{
+    const Conv_xml xml(markup);
+    const ustring id = xml.attr(elem, u"id");
+    if (id.empty()) {
+        logMessage(kLogErrors, u"MusicXML: score-instrument has no ID attribute");
+        return;
+    }
+    Core_packet packet(PACKET_INSTRUMENT);
+    const ustring mute = xml.attr(elem, u"mute");
+    const ustring solo = xml.attr(elem, u"solo");
+    const ustring pan_text = xml.attr(elem, u"pan");
+    const ustring volume_text = xml.attr(elem, u"volume");
+    const auto setNames = [&]() {
+        packet.setString(PROP_TRACK_NAME, stripKeySuffix(xml.childText(elem, u"instrument-name")));
+        packet.setString(PROP_TRACK_ABBR, stripKeySuffix(xml.childText(elem, u"instrument-abbreviation")));
+    };
+    setNames();
+    Conv_instrument_groups groups;
+    const std::int32_t staff_props = xml.child(elem, u"estaffproperties");
+    if (staff_props != 0 && xml.attr(staff_props, u"staff-type") == u"multi-percussion-staff") {
+        Conv_instrument_query query;
+        query.m_compat_id = kLegacyDrumsetId;
+        matchListedInstrument(query, packet, groups);
+        part.m_is_percussion = true;
+    }
+    const std::int32_t info = xml.child(elem, u"epartinfo");
+    if (info != 0 && !part.m_is_percussion) {
+        std::int32_t ins_id = 0;
+        std::int32_t sec_id = 0;
+        if (!parseIntInRange(xml.attr(info, u"ins-id"), ins_id, 0, 1000))
+            ins_id = 0;
+        if (!parseIntInRange(xml.attr(info, u"sec-id"), sec_id, 0, 20))
+            sec_id = 0;
+        Conv_instrument_query query;
+        query.m_instrument_number = ins_id;
+        matchListedInstrument(query, packet, groups);
+        std::int32_t transposition = 0;
+        // Half steps of a written C; more than four octaves either way is no transposition.
+        if (!parseIntInRange(xml.attr(info, u"transposition"), transposition, -98, 98))
+            transposition = 0;
+        Score_pitch pitch(0, std::int8_t(transposition / 2));
+        pitch.respellWithin(1, 1);
+        const std::int32_t octaves = pitch.m_diatone / 7;
+        packet.setEnumCode(PROP_SOUNDING_DIRECTION,
+                           pitch.m_diatone < 0 ? ENUM_SOUNDING_DIRECTION_DOWN : ENUM_SOUNDING_DIRECTION_UP);
+        packet.setEnumCode(PROP_SOUNDING_PITCH, std::uint16_t(pitch.spelledIndex()));
+        const std::uint8_t octave = ins_id == kLegacyOctaveTwoNumber ? 2 : std::uint8_t(std::abs(octaves));
+        packet.setUInt8(PROP_SOUNDING_OCTAVE, octave);
+        packet.setUInt8(PROP_SOUNDING_C_OCTAVE, octave);
+        setNames();
+        const std::uint16_t section = sec_id == 0 ? kLegacyDefaultSection : std::uint16_t(sec_id);
+        part.m_bracket_group = section;
+        part.m_barline_group = section;
+        if (ins_id == kLegacyUnpitchedNumber)
+            part.m_unpitched = true;
+    }
+    if (mute == u"true")
+        packet.setBool(PROP_TRACK_MUTE, true);
+    if (solo == u"true")
+        packet.setBool(PROP_TRACK_SOLO, true);
+    std::int32_t pan = 0;
+    if (parseIntInRange(pan_text, pan, 0, 100))
+        packet.setFloat(PROP_TRACK_PAN, float(pan - 50) / 50.0f);
+    std::int32_t volume = 100;
+    if (!parseIntInRange(volume_text, volume, 0, 100))
+        volume = 100;
+    packet.setFloat(PROP_TRACK_GAIN, float(60.0 * std::log(volume + 1.0) / std::log(101.0) - 60.0));
+    if (!packet.hasProperty(PROP_TRACK_PAN_L) || !packet.hasProperty(PROP_TRACK_PAN_R)) {
+        float p = 0;
+        if (packet.getFloat(PROP_TRACK_PAN, p) != kPacketOk)
+            p = 0;
+        packet.setFloat(PROP_TRACK_PAN_L, p > 0 ? 2 * p - 1 : -1.0f);
+        packet.setFloat(PROP_TRACK_PAN_R, p < 0 ? 2 * p + 1 : 1.0f);
+    }
+    Score_instrument instrument;
+    instrument.readProperties(packet);
+    instrument.m_track_ref = std::uint32_t(m_next_instrument_ref++);
+    part.m_instruments[id] = instrument;
+}

@@ -1,0 +1,381 @@
+// The MusicXML reader's frame: the entry, the compressed container, the root
+// and header elements, the encoder detection and the pre-pass over parts.
+#include "convert/conv_musicxml_reader.h"
+
+#include "convert/conv_musicxml_xml.h"
+#include "framework/io/stream.h"
+#include "framework/portable/zip_package.h"
+#include "text/format.h"
+#include "text/text_convert.h"
+#include "util/util_localization.h"
+
+#include <cmath>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kGuitarZuvScanUnits = 1000;
+constexpr double kPointsPerMillimeter = 2.8346456692913384;
+constexpr const char* kMusicXmlMediaType = "application/vnd.recordare.musicxml+xml";
+
+bool isSpaceUnit(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0xA0 || c == 0xFEFF;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// "Guitar Zuv" or "GuitarZuv" at i.
+std::size_t guitarZuvAt(std::string_view text, std::size_t i)
+{
+    if (text.compare(i, 6, "Guitar") != 0)
+        return 0;
+    std::size_t j = i + 6;
+    if (j < text.size() && text[j] == ' ')
+        ++j;
+    return text.compare(j, 3, "Zuv") == 0 ? j + 3 - i : 0;
+}
+
+bool containsGuitarZuv(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (guitarZuvAt(text, i) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The entry's bytes when its size lies in 1..max; reads at most that many.
+bool readEntry(Core::Portable::ZipPackage& package, const std::string& name, std::uint32_t max, std::string& out)
+{
+    const Core::Portable::ZipPackage::Entry* entry = package.findEntry(name.c_str());
+    if (entry == nullptr || entry->uncompressedSize == 0 || entry->uncompressedSize > max)
+        return false;
+    std::unique_ptr<Core::IO::Stream> stream = package.openEntry(*entry);
+    if (stream == nullptr)
+        return false;
+    out.resize(entry->uncompressedSize);
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const std::int32_t n = stream->readBytes(out.data() + got, std::int32_t(out.size() - got));
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    return got == entry->uncompressedSize;
+}
+
+}  // namespace
+
+ustring convTrim(ustring_view text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isSpaceUnit(text[begin]))
+        ++begin;
+    while (end > begin && isSpaceUnit(text[end - 1]))
+        --end;
+    return ustring(text.substr(begin, end - begin));
+}
+
+Conv_musicxml_reader::Conv_musicxml_reader()
+{
+    reset();
+}
+
+bool Conv_musicxml_reader::acceptsExtension(ustring_view extension) const
+{
+    const ustring lower = asciiLower(extension);
+    return lower == u"xml" || lower == u"musicxml";
+}
+
+void Conv_musicxml_reader::reset()
+{
+    m_layout = Core_packet(PACKET_LAYOUT_CONTROL);
+    m_measure_list.clear();
+    m_listed_keys.clear();
+    m_part_ids.clear();
+    m_parts.clear();
+    m_meta_state = Conv_musicxml_part_state();
+    m_meta_measures.clear();
+    m_divisions = 4;
+    m_time_signatures.clear();
+    m_work_title.clear();
+    m_work_subtitle.clear();
+    m_movement_title.clear();
+    m_date.clear();
+    m_creators.clear();
+    m_from_guitar_zuv = false;
+    m_from_old_dolet = false;
+    m_from_old_own = false;
+    m_from_legacy_reader = false;
+    m_direction_beam_flag = false;
+    m_next_instrument_ref = kConvFirstInstrumentRef;
+    m_trigger_part = 0;
+    m_built_parts.clear();
+    m_warnings.clear();
+    m_error.clear();
+}
+
+bool Conv_musicxml_reader::read(Score_document& document, const ustring& path)
+{
+    m_name = pathStem(path);
+    Util_markup markup;
+    // Any spelling of ".mxl" is the compressed form: "Song.MXL" is no plain XML.
+    if (asciiLower(pathExtension(path)) == u".mxl") {
+        if (!openCompressed(path, markup))
+            return false;
+    } else if (!loadMarkupFile(path, markup, m_error)) {
+        return false;
+    }
+    return readMarkup(document, markup);
+}
+
+bool Conv_musicxml_reader::readMarkup(Score_document& document, Util_markup& markup)
+{
+    scanForGuitarZuv(markup);
+    if (!readRoot(markup))
+        return false;
+    mergeKeySignatures();
+    promoteTimeSignatures();
+    return assemble(document);
+}
+
+bool Conv_musicxml_reader::openCompressed(const ustring& path, Util_markup& markup)
+{
+    Core::Portable::ZipPackage package;
+    if (!package.openFile(toUtf8(path).c_str(), false)) {
+        m_error = translate(u"The mxl file could not be uncompressed.", __FILE__);
+        return false;
+    }
+    return readCompressed(package, markup);
+}
+
+bool Conv_musicxml_reader::openCompressedMemory(std::string& bytes, Util_markup& markup)
+{
+    Core::Portable::ZipPackage package;
+    if (bytes.size() > std::size_t(INT32_MAX) || !package.openMemory(bytes.data(), std::int32_t(bytes.size()))) {
+        m_error = translate(u"The mxl file could not be uncompressed.", __FILE__);
+        return false;
+    }
+    return readCompressed(package, markup);
+}
+
+bool Conv_musicxml_reader::readCompressed(Core::Portable::ZipPackage& package, Util_markup& markup)
+{
+    const ustring no_rootfile = translate(u"The archive rootfile could not be found.", __FILE__);
+    std::string bytes;
+    if (!readEntry(package, "META-INF/container.xml", kMxlContainerMaxBytes, bytes)) {
+        m_error = no_rootfile;
+        return false;
+    }
+    Util_markup container;
+    ustring ignored;
+    if (!decodeMarkupBytes(bytes.data(), bytes.size(), container, ignored)) {
+        m_error = no_rootfile;
+        return false;
+    }
+    container.findElem();
+    const Conv_xml xml(container);
+    const std::int32_t root = xml.root();
+    const std::int32_t rootfiles = xml.is(root, u"container") ? xml.child(root, u"rootfiles") : 0;
+    std::string entry_name;
+    bool found = false;
+    for (std::int32_t e = xml.child(rootfiles, u"rootfile"); e != 0 && !found; e = xml.child(rootfiles, u"rootfile", e)) {
+        const std::string media = toUtf8(xml.attr(e, u"media-type"));
+        const std::string full_path = toUtf8(xml.attr(e, u"full-path"));
+        const bool xml_path = full_path.size() >= 4 && full_path.compare(full_path.size() - 4, 4, ".xml") == 0;
+        if (media == kMusicXmlMediaType || xml_path) {
+            entry_name = full_path;
+            found = true;
+        }
+    }
+    if (!found) {
+        m_error = no_rootfile;
+        return false;
+    }
+    if (entry_name.empty() || !readEntry(package, entry_name, kMxlScoreMaxBytes, bytes)) {
+        m_error = translate(u"The archive data could not be unpacked.", __FILE__);
+        return false;
+    }
+    return decodeMarkupBytes(bytes.data(), bytes.size(), markup, m_error);
+}
+
+void Conv_musicxml_reader::scanForGuitarZuv(const Util_markup& markup)
+{
+    const ustring& text = markup.docText();
+    const std::string head = toUtf8(ustring_view(text).substr(0, kGuitarZuvScanUnits));
+    // "<!--Guitar ?Zuv [12345]" is covered by the wider "Guitar ?Zuv".
+    if (containsGuitarZuv(head))
+        m_from_guitar_zuv = true;
+}
+
+bool Conv_musicxml_reader::readRoot(Util_markup& markup)
+{
+    // Attributes read only while an element is current: make the root current.
+    markup.findElem();
+    const Conv_xml xml(markup);
+    const std::int32_t root = xml.root();
+    const ustring name = xml.name(root);
+    if (name != u"score-partwise" && name != u"score-timewise") {
+        m_error = u"The document does not start with a valid MusicXML element";
+        return false;
+    }
+    prescanParts(markup);
+    readHeader(markup);
+    return name == u"score-partwise" ? readPartwise(markup) : readTimewise(markup);
+}
+
+void Conv_musicxml_reader::readHeader(Util_markup& markup)
+{
+    const Conv_xml xml(markup);
+    Conv_xml_forward header(xml, xml.root());
+    if (const std::int32_t work = header.find(u"work")) {
+        Conv_xml_forward in_work(xml, work);
+        m_work_title = xml.text(in_work.find(u"work-title"));
+        m_work_subtitle = xml.text(in_work.find(u"x-work-sub-title"));
+    }
+    if (const std::int32_t movement = header.find(u"movement-title"))
+        m_movement_title = xml.text(movement);
+    if (const std::int32_t identification = header.find(u"identification")) {
+        for (std::int32_t e = xml.firstChild(identification); e != 0; e = xml.next(e)) {
+            const ustring tag = xml.name(e);
+            if (tag == u"creator") {
+                ustring creator = convTrim(xml.text(e));
+                if (!creator.empty())
+                    m_creators.insert(std::move(creator));
+            } else if (tag == u"x-date") {
+                m_date = xml.text(e);
+            } else if (tag == u"encoding") {
+                for (std::int32_t s = xml.child(e, u"software"); s != 0; s = xml.child(e, u"software", s))
+                    detectSource(xml.text(s));
+            }
+        }
+    }
+    if (const std::int32_t defaults = header.find(u"defaults"))
+        readDefaults(markup, defaults);
+    if (const std::int32_t part_list = header.find(u"part-list"))
+        readPartList(markup, part_list);
+}
+
+void Conv_musicxml_reader::prescanParts(Util_markup& markup)
+{
+    markup.findElem();
+    const Conv_xml xml(markup);
+    // Depth-first over the elements below the root; markup nesting is limited,
+    // so the explicit stack stays small.
+    struct Level {
+        std::int32_t elem;
+        ustring part;
+    };
+    std::vector<Level> stack;
+    stack.push_back({xml.firstChild(xml.root()), ustring()});
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.elem == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const std::int32_t e = level.elem;
+        level.elem = xml.next(e);
+        const ustring tag = xml.name(e);
+        if (tag == u"part") {
+            // The id holds for the part's subtree and the siblings after it.
+            level.part = xml.attr(e, u"id");
+            m_parts.try_emplace(level.part);
+        } else if (tag == u"voice" && !level.part.empty()) {
+            const ustring voice = xml.text(e);
+            std::int32_t staff = 1;
+            const std::int32_t staff_elem = xml.child(markup.elemAt(e).parent, u"staff", e);
+            if (staff_elem != 0 && !parseIntInRange(xml.text(staff_elem), staff, 1, INT32_MAX))
+                staff = 1;
+            std::vector<ustring>& list =
+                staff == 2 ? m_parts[level.part].m_staff2_voices : m_parts[level.part].m_staff1_voices;
+            const auto at = std::lower_bound(list.begin(), list.end(), voice);
+            if (at == list.end() || *at != voice)
+                list.insert(at, voice);
+            // The walk goes on after that "staff" element.
+            if (staff_elem != 0)
+                level.elem = xml.next(staff_elem);
+        }
+        const ustring part = level.part;
+        if (const std::int32_t first = xml.firstChild(e))
+            stack.push_back({first, part});
+    }
+}
+
+void Conv_musicxml_reader::detectSource(const ustring& software)
+{
+    const std::string text = toUtf8(convTrim(software));
+    if (text.empty())
+        return;
+    // "^Guitar ?Zuv [12345]$"
+    if (const std::size_t n = guitarZuvAt(text, 0);
+        n != 0 && text.size() == n + 2 && text[n] == ' ' && text[n + 1] >= '1' && text[n + 1] <= '5')
+        m_from_guitar_zuv = true;
+    // "^Dolet.*for Finale.*" unless "^Dolet.*for Finale 201[1-9].*"
+    if (startsWith(text, "Dolet")) {
+        bool any = false;
+        bool recent = false;
+        for (std::size_t at = text.find("for Finale", 5); at != std::string::npos;
+             at = text.find("for Finale", at + 1)) {
+            any = true;
+            const std::size_t year = at + 10;
+            if (text.compare(year, 4, " 201") == 0 && year + 4 < text.size() && text[year + 4] >= '1' &&
+                text[year + 4] <= '9')
+                recent = true;
+        }
+        if (any && !recent)
+            m_from_old_dolet = true;
+    }
+    // "^Scrivo [12]\.[012].*"
+    if (startsWith(text, "Scrivo ") && text.size() >= 10 && (text[7] == '1' || text[7] == '2') && text[8] == '.' &&
+        text[9] >= '0' && text[9] <= '2')
+        m_from_old_own = true;
+    if (startsWith(text, "RerediZuduza")) {
+        m_from_old_own = true;
+        m_from_legacy_reader = true;
+    }
+}
+
+void Conv_musicxml_reader::readDefaults(Util_markup& markup, std::int32_t defaults)
+{
+    const Conv_xml xml(markup);
+    const std::int32_t scaling = xml.child(defaults, u"scaling");
+    if (scaling == 0)
+        return;
+    double millimeters = 0;
+    double tenths = 0;
+    if (!parseDouble(xml.childText(scaling, u"millimeters"), millimeters))
+        millimeters = 0;
+    if (!parseDouble(xml.childText(scaling, u"tenths"), tenths))
+        tenths = 0;
+    if (millimeters == 0 || tenths == 0 || !std::isfinite(millimeters) || !std::isfinite(tenths))
+        return;
+    const double raw = millimeters / tenths * kPointsPerMillimeter * 10;
+    const float space = float(std::floor(raw * 100 + 0.5) / 100);
+    // Values the layout cannot hold are left out rather than stored wrong.
+    if (space == 0 || !std::isfinite(space) || space < 1 || space > 100) {
+        warn(formatWideString(u"MusicXML: the staff space %.2f is out of range and was not imported", double(space)));
+        return;
+    }
+    m_layout.setFloat(PROP_SPACE_HEIGHT, space);
+    m_layout.setFloat(PROP_TAB_SPACE_HEIGHT, space * 1.5f);
+    const std::int32_t page_layout = xml.child(defaults, u"page-layout", scaling);
+    if (page_layout == 0)
+        return;
+    for (const auto& [tag, property] : {std::pair(u"page-height", PROP_PAGE_HEIGHT), std::pair(u"page-width", PROP_PAGE_WIDTH)}) {
+        float value = 0;
+        if (!parseFloat(xml.childText(page_layout, tag), value))
+            continue;
+        const float points = value * space / 10;
+        if (std::isfinite(points) && points >= 0 && points <= 10000)
+            m_layout.setFloat(property, points);
+        else
+            warn(formatWideString(u"MusicXML: the page size %.2f is out of range and was not imported", double(points)));
+    }
+}

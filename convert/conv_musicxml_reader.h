@@ -1,0 +1,127 @@
+#pragma once
+// Conv_musicxml_reader: imports a MusicXML score, plain (".xml",
+// ".musicxml") or compressed (".mxl"), whose root is "score-partwise" or
+// "score-timewise". Reading happens in two stages: the walk over the XML
+// files every packet in a per-part, per-measure record of the reader's
+// state; then the assembly turns the records into the document's metapart,
+// parts, header packets and instruments. The element readers are split by
+// what they read: the frame (conv_musicxml_reader.cpp), the part list
+// (conv_musicxml_parts.cpp), measures and attributes
+// (conv_musicxml_measures.cpp) and the assembly (conv_musicxml_assembly.cpp).
+// Notes, directions and chord symbols are not read yet: their elements are
+// passed over where they stand.
+
+#include "convert/conv_base_reader.h"
+#include "convert/conv_musicxml_records.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class Util_markup;
+namespace Core::Portable {
+class ZipPackage;
+}
+
+// Limits of the compressed container, in bytes.
+inline constexpr std::uint32_t kMxlContainerMaxBytes = 100000;
+inline constexpr std::uint32_t kMxlScoreMaxBytes = 50000000;
+// The first group number handed out by the part list.
+inline constexpr std::uint16_t kConvFirstGroupNumber = 10000;
+// The first "Track reference" handed to an instrument.
+inline constexpr std::int32_t kConvFirstInstrumentRef = 10000;
+
+class Conv_musicxml_reader : public Conv_base_reader {
+public:
+    Conv_musicxml_reader();
+
+    ustring formatName() const override { return u"MusicXML"; }
+    bool acceptsExtension(ustring_view extension) const override;
+    void reset() override;
+    bool read(Score_document& document, const ustring& path) override;
+
+    // ---- the frame. The element readers take the markup and the index of
+    // their element.
+    // Fills the markup from the archive at path; false with m_error set.
+    bool openCompressed(const ustring& path, Util_markup& markup);
+    // The same from an archive in memory (the bytes stay the caller's).
+    bool openCompressedMemory(std::string& bytes, Util_markup& markup);
+    void scanForGuitarZuv(const Util_markup& markup);
+    bool readRoot(Util_markup& markup);
+    void readHeader(Util_markup& markup);
+    void prescanParts(Util_markup& markup);
+    void detectSource(const ustring& text);
+    void readDefaults(Util_markup& markup, std::int32_t defaults);
+    // The whole walk and assembly on a parsed document: steps 3 to 5 of read.
+    bool readMarkup(Score_document& document, Util_markup& markup);
+
+    // ---- the part list
+    void readPartList(Util_markup& markup, std::int32_t part_list);
+    static ustring stripKeySuffix(const ustring& name);
+    // The name text as the look-up uses it: lower case, bracketed and
+    // numbered suffixes and the key ("in B flat") taken off.
+    static std::string instrumentNameText(const ustring& name_text);
+    void readScoreInstrument(Util_markup& markup, std::int32_t elem, Conv_musicxml_part_state& part);
+    void readLegacyScoreInstrument(Util_markup& markup, std::int32_t elem, Conv_musicxml_part_state& part);
+    void instrumentFromPartName(Conv_musicxml_part_state& part);
+    void matchInstrument(Conv_musicxml_part_state& part, const ustring& instrument_id, const ustring& exact_text,
+                         const ustring& abbreviation, const ustring& name_text);
+
+    // ---- measures and attributes
+    bool readPartwise(Util_markup& markup);
+    bool readTimewise(Util_markup& markup);
+    void readMeasure(const ustring& part_id, const Conv_musicxml_measure_key& key, Util_markup& markup,
+                     std::int32_t measure_elem);
+    void readAttributes(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, Util_markup& markup,
+                        std::int32_t elem);
+    void readStaffTuning(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
+    void readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key);
+    void readBackup(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);
+    void readForward(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);
+    void readSound(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,
+                   const Score_pos& pos);
+    // The backup and forward steps on a duration of d divisions; a step that
+    // does not fit 32 bits is dropped with a warning.
+    void backUp(Conv_musicxml_measure& measure, Score_pos& pos, std::uint64_t d);
+    void goForward(Conv_musicxml_measure& measure, Score_pos& pos, std::uint64_t d);
+    void addMetaPacket(const Conv_musicxml_measure_key& key, Score_dur at, const Core_packet& packet);
+
+    // ---- assembly
+    void mergeKeySignatures();
+    void promoteTimeSignatures();
+    bool assemble(Score_document& document);
+    void buildMetapart(Score_document& document);
+    void buildPart(Score_document& document, const ustring& part_id, std::uint32_t part_index);
+    void addHeaderPackets(Score_document& document);
+    void addPageTexts(Core_packet_list& header, const Core_packet& layout);
+
+    // ---- the reader's state
+    Core_packet m_layout{PACKET_LAYOUT_CONTROL};
+    std::vector<Conv_musicxml_measure_key> m_measure_list;
+    std::set<Conv_musicxml_measure_key> m_listed_keys;  // m_measure_list's keys, for the look-up
+    std::vector<ustring> m_part_ids;
+    std::map<ustring, Conv_musicxml_part_state> m_parts;
+    Conv_musicxml_part_state m_meta_state;
+    Conv_musicxml_measures m_meta_measures;
+    std::int32_t m_divisions = 4;
+    std::map<Conv_musicxml_measure_key, Core_packet> m_time_signatures;
+    ustring m_work_title;
+    ustring m_work_subtitle;
+    ustring m_movement_title;
+    ustring m_date;
+    std::set<ustring> m_creators;
+    bool m_from_guitar_zuv = false;
+    bool m_from_old_dolet = false;
+    bool m_from_old_own = false;
+    bool m_from_legacy_reader = false;
+    bool m_direction_beam_flag = false;
+    std::int32_t m_next_instrument_ref = kConvFirstInstrumentRef;
+    // Assembly: the trigger part and the document part built for each id.
+    std::uint32_t m_trigger_part = 0;
+    std::map<ustring, std::uint32_t> m_built_parts;
+
+private:
+    void listMeasureKey(const Conv_musicxml_measure_key& key);
+    bool readCompressed(Core::Portable::ZipPackage& package, Util_markup& markup);
+};

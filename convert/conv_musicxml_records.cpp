@@ -1,0 +1,155 @@
+#include "convert/conv_musicxml_records.h"
+
+#include "core/core_schema.h"
+
+#include <limits>
+#include <numeric>
+
+namespace {
+
+constexpr std::uint64_t kMax32 = std::numeric_limits<std::uint32_t>::max();
+
+std::uint64_t divisorOf(const Score_dur& d)
+{
+    return d.m_divis == 0 ? 1 : d.m_divis;
+}
+
+bool fits(std::uint64_t count, std::uint64_t divis)
+{
+    return count <= kMax32 && divis <= kMax32 && divis != 0;
+}
+
+// a x m and b x m over the lcm; false when the lcm or a scaled count does
+// not fit 32 bits.
+bool onCommonDivisor(Score_dur a, Score_dur b, std::uint64_t& ca, std::uint64_t& cb, std::uint64_t& divisor)
+{
+    const std::uint64_t da = divisorOf(a);
+    const std::uint64_t db = divisorOf(b);
+    divisor = da / std::gcd(da, db) * db;
+    if (divisor > kMax32)
+        return false;
+    ca = std::uint64_t(a.m_count) * (divisor / da);
+    cb = std::uint64_t(b.m_count) * (divisor / db);
+    return true;
+}
+
+}  // namespace
+
+std::optional<Score_dur> convDuration(std::uint64_t d, std::uint64_t divisions)
+{
+    if (divisions == 0 || divisions > kMax32)
+        return std::nullopt;
+    std::uint64_t divis = divisions * 4;
+    const std::uint64_t g = std::gcd(d, divis);
+    std::uint64_t count = d;
+    if (g > 1) {
+        count /= g;
+        divis /= g;
+    }
+    if (!fits(count, divis))
+        return std::nullopt;
+    return Score_dur(std::uint32_t(count), std::uint32_t(divis));
+}
+
+std::optional<Score_dur> convAdd(Score_dur a, Score_dur b)
+{
+    std::uint64_t ca = 0;
+    std::uint64_t cb = 0;
+    std::uint64_t divisor = 1;
+    if (!onCommonDivisor(a, b, ca, cb, divisor) || ca + cb > kMax32)
+        return std::nullopt;
+    return Score_dur(std::uint32_t(ca + cb), std::uint32_t(divisor));
+}
+
+std::optional<Score_dur> convSubtract(Score_dur a, Score_dur b)
+{
+    std::uint64_t ca = 0;
+    std::uint64_t cb = 0;
+    std::uint64_t divisor = 1;
+    if (!onCommonDivisor(a, b, ca, cb, divisor) || ca > kMax32)
+        return std::nullopt;
+    return Score_dur(std::uint32_t(cb >= ca ? 0 : ca - cb), std::uint32_t(divisor));
+}
+
+bool convLess(Score_dur a, Score_dur b)
+{
+    // Counts and divisors are below 2^32, so each product fits 64 bits.
+    return std::uint64_t(a.m_count) * divisorOf(b) < std::uint64_t(b.m_count) * divisorOf(a);
+}
+
+bool convAtLeast(Score_dur a, Score_dur b)
+{
+    return !convLess(a, b);
+}
+
+bool Conv_musicxml_measure_key::operator<(const Conv_musicxml_measure_key& other) const
+{
+    if (m_index != other.m_index)
+        return m_index < other.m_index;
+    return m_number < other.m_number;
+}
+
+bool Conv_musicxml_slot_key::operator<(const Conv_musicxml_slot_key& other) const
+{
+    if (m_voice != other.m_voice)
+        return m_voice < other.m_voice;
+    return m_pos < other.m_pos;
+}
+
+void Conv_musicxml_measure::addAtStart(const Core_packet& packet)
+{
+    m_slots.emplace(Conv_musicxml_slot_key{1, Score_pos(kConvStartMarker, 0, 1, 0)}, packet);
+}
+
+void Conv_musicxml_measure::addAt(std::uint8_t voice, const Score_pos& pos, const Core_packet& packet)
+{
+    m_slots.emplace(Conv_musicxml_slot_key{voice, pos}, packet);
+    m_last_voice = voice;
+    std::int32_t staff = 1;
+    if (packet.canHaveProperty(PROP_STAFF) && packet.getInt(PROP_STAFF, staff) == kPacketOk)
+        m_last_staff = std::uint8_t(staff);
+}
+
+const Core_packet* Conv_musicxml_measure::lastNotes() const
+{
+    for (auto it = m_slots.rbegin(); it != m_slots.rend(); ++it) {
+        if (it->second.type() == PACKET_NOTES)
+            return &it->second;
+    }
+    return nullptr;
+}
+
+const Core_packet* Conv_musicxml_measure::firstOfType(std::int32_t type) const
+{
+    for (const auto& [key, packet] : m_slots) {
+        if (packet.type() == type)
+            return &packet;
+    }
+    return nullptr;
+}
+
+void Conv_musicxml_measure::removeEqual(const Core_packet& packet)
+{
+    const Core_packet copy = packet;  // the argument may live in the map
+    for (auto it = m_slots.begin(); it != m_slots.end();)
+        it = it->second == copy ? m_slots.erase(it) : std::next(it);
+}
+
+bool Conv_musicxml_measure::isWholeMeasureRest() const
+{
+    const Core_packet* only = nullptr;
+    for (const auto& [key, packet] : m_slots) {
+        if (packet.type() != PACKET_NOTES && packet.type() != PACKET_REST)
+            continue;
+        if (only != nullptr)
+            return false;
+        only = &packet;
+    }
+    if (only == nullptr || only->type() != PACKET_REST)
+        return false;
+    std::uint32_t count = 0;
+    std::uint32_t divis = 1;
+    only->getUInt32(PROP_DURATION_COUNT, count);
+    only->getUInt32(PROP_DURATION_DIVIS, divis);
+    return convAtLeast(Score_dur(count, divis), Score_dur(m_beats, m_beat_type));
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The records the MusicXML reader files its packets in while it walks the
+// file: per part and per measure, plus the metapart's side of each measure.
+// Nothing is written into the document until the assembly runs. Positions
+// and durations are whole notes over a divisor; the arithmetic on them is
+// done in 64 bits, and a result that does not fit 32 bits is refused so the
+// caller can drop the item with a warning.
+
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "score/records/score_tab_tuning.h"
+#include "score/values/score_dur.h"
+#include "score/values/score_pos.h"
+#include "score_tools/score_channel.h"
+#include "text/ustring.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+// A four-character code, first character in the most significant byte.
+constexpr std::uint32_t convFourCc(const char (&text)[5])
+{
+    return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
+           (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
+}
+
+// Markers inside a measure record: the measure-start tier and everything else.
+inline constexpr std::uint32_t kConvStartMarker = 1;
+inline constexpr std::uint32_t kConvInsideMarker = 100;
+
+// "Staff type" codes a measure record keeps.
+inline constexpr std::uint32_t kConvStaffNormal = 1;
+inline constexpr std::uint32_t kConvStaffOneLine = 4;
+inline constexpr std::uint32_t kConvStaffPercussion = 5;
+
+// ---- exact duration arithmetic
+// d MusicXML divisions as whole notes: d / (4 x divisions), reduced. Empty
+// when divisions is 0 or the reduced fraction does not fit 32 bits.
+std::optional<Score_dur> convDuration(std::uint64_t d, std::uint64_t divisions);
+// a + b over the least common multiple of the divisors, not reduced; a
+// divisor of 0 counts as 1. Empty when the result does not fit 32 bits.
+std::optional<Score_dur> convAdd(Score_dur a, Score_dur b);
+// a - b, never below 0/lcm.
+std::optional<Score_dur> convSubtract(Score_dur a, Score_dur b);
+// a < b, a == b, cross-multiplied in 64 bits (a divisor of 0 counts as 1).
+bool convLess(Score_dur a, Score_dur b);
+bool convAtLeast(Score_dur a, Score_dur b);
+
+struct Conv_musicxml_measure_key {
+    std::int32_t m_index = 0;  // 0-based "measure" element of the part
+    ustring m_number;  // the "number" attribute as written
+
+    bool operator==(const Conv_musicxml_measure_key&) const = default;
+    bool operator<(const Conv_musicxml_measure_key& other) const;
+};
+
+struct Conv_musicxml_slot_key {
+    std::uint8_t m_voice = 1;
+    Score_pos m_pos{kConvInsideMarker, 0, 1, 0};
+
+    // By voice, then by position (marker, offset, grace before plain).
+    bool operator<(const Conv_musicxml_slot_key& other) const;
+};
+
+class Conv_musicxml_measure {
+public:
+    void addAtStart(const Core_packet& packet);
+    void addAt(std::uint8_t voice, const Score_pos& pos, const Core_packet& packet);
+    // The last "Notes" packet in slot order, or null.
+    const Core_packet* lastNotes() const;
+    // One packet, a "Rest", at least as long as m_beats / m_beat_type.
+    bool isWholeMeasureRest() const;
+    // Removes every packet equal to the given one.
+    void removeEqual(const Core_packet& packet);
+    // The first packet of the type in slot order, or null.
+    const Core_packet* firstOfType(std::int32_t type) const;
+
+    Conv_musicxml_measure_key m_key;
+    std::multimap<Conv_musicxml_slot_key, Core_packet> m_slots;
+    std::uint32_t m_staff_kind = kConvStaffNormal;
+    bool m_percussion_clef = false;
+    bool m_left_double_bar = false;
+    bool m_right_double_bar = false;
+    bool m_left_forward_repeat = false;
+    bool m_right_forward_repeat = false;
+    bool m_left_backward_repeat = false;
+    bool m_right_backward_repeat = false;
+    bool m_left_ending_start = false;
+    bool m_right_ending_start = false;
+    bool m_tempo_change_written = false;
+    std::uint32_t m_beats = 4;
+    std::uint32_t m_beat_type = 4;
+    Score_dur m_end_pos{0, 1};
+    Score_dur m_tuplet_sum{0, 1};
+    Score_dur m_last_note_pos{0, 1};
+    Score_dur m_current_pos{0, 1};
+    Score_tab_tuning m_tab_tuning;
+    std::array<bool, 8> m_open_trill_voices{};
+    std::uint8_t m_last_voice = 1;
+    std::uint8_t m_last_staff = 1;
+};
+
+using Conv_musicxml_measures = std::map<Conv_musicxml_measure_key, Conv_musicxml_measure>;
+
+struct Conv_musicxml_part_state {
+    ustring m_id;
+    ustring m_part_name;
+    ustring m_part_abbreviation;
+    std::uint16_t m_brace_group = 0;
+    std::uint16_t m_bracket_group = 0;
+    std::uint16_t m_barline_group = 0;
+    std::uint8_t m_staves = 1;
+    bool m_unpitched = false;
+    bool m_has_tab_staff = false;
+    bool m_is_tab_part = false;
+    bool m_tab_only = true;
+    bool m_is_percussion = false;
+    bool m_hidden = false;
+    bool m_one_bar_repeat = false;
+    bool m_two_bar_repeat = false;
+    bool m_two_bar_phase = false;
+    ustring m_initial_instrument_id;
+    ustring m_current_instrument_id;
+    Conv_musicxml_measures m_measures;
+    std::map<ustring, Score_instrument> m_instruments;
+    std::int32_t m_transpose_direction = 1;  // 1 none, 2 up, 3 down
+    std::int32_t m_transpose_pitch = 2;  // a spelled index; 2 is C
+    std::uint8_t m_transpose_octaves = 0;
+    bool m_transposed = false;
+    std::int32_t m_octave_shift = 1;
+    std::vector<ustring> m_staff1_voices;
+    std::vector<ustring> m_staff2_voices;
+    std::vector<Core_packet> m_clefs;
+    Core_packet m_time_signature{PACKET_TIME_SIGNATURE};
+};

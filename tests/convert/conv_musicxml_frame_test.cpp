@@ -1,0 +1,252 @@
+// The MusicXML reader's frame: the root, the header, the encoder detection,
+// the pre-pass and the compressed container.
+#include "convert/conv_import.h"
+#include "tests/convert/conv_test_support.h"
+#include "tests/framework/zip_writer.h"
+#include "tests/tools/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using conv_test::partwise;
+using conv_test::readText;
+using conv_test::walkText;
+
+std::string header(const std::string& inside)
+{
+    return partwise("", "", inside);
+}
+
+float floatOf(const Core_packet& packet, std::int32_t property)
+{
+    float value = -1;
+    packet.getFloat(property, value);
+    return value;
+}
+
+TEST(ConvMusicXmlFrame, ScalingGivesSpaceAndPageSizes)
+{
+    struct Row {
+        const char* defaults;
+        float space;
+        float tab_space;
+        float page_height;
+    };
+    const Row rows[] = {
+        {"<scaling><millimeters>7</millimeters><tenths>40</tenths></scaling>"
+         "<page-layout><page-height>1500</page-height></page-layout>",
+         4.96f, 7.44f, 744.0f},
+        // Without both values, or with a zero, nothing is read.
+        {"<scaling><millimeters>7</millimeters></scaling>", -1, -1, -1},
+        {"<scaling><millimeters>0</millimeters><tenths>40</tenths></scaling>", -1, -1, -1},
+        {"<page-layout><page-height>1500</page-height></page-layout>", -1, -1, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.defaults);
+        Conv_musicxml_reader reader;
+        ASSERT_TRUE(walkText(reader, header(std::string("<defaults>") + row.defaults + "</defaults>")));
+        EXPECT_FLOAT_EQ(floatOf(reader.m_layout, PROP_SPACE_HEIGHT), row.space);
+        EXPECT_FLOAT_EQ(floatOf(reader.m_layout, PROP_TAB_SPACE_HEIGHT), row.tab_space);
+        EXPECT_FLOAT_EQ(floatOf(reader.m_layout, PROP_PAGE_HEIGHT), row.page_height);
+    }
+}
+
+TEST(ConvMusicXmlFrame, AbsurdScalingIsRefusedWithAWarning)
+{
+    Conv_musicxml_reader reader;
+    ASSERT_TRUE(walkText(reader, header("<defaults><scaling><millimeters>1e300</millimeters>"
+                                        "<tenths>1e-300</tenths></scaling></defaults>")));
+    EXPECT_FALSE(reader.m_layout.hasProperty(PROP_SPACE_HEIGHT));
+    EXPECT_EQ(reader.warnings().size(), 1u);
+}
+
+TEST(ConvMusicXmlFrame, WrongRootFailsWithItsMessage)
+{
+    for (const char* text : {"<score-partwisex/>", "<opus><score-partwise/></opus>", "<Score-Partwise/>"}) {
+        Conv_musicxml_reader reader;
+        Score_document document;
+        EXPECT_FALSE(readText(reader, text, document)) << text;
+        EXPECT_EQ(reader.m_error, u"The document does not start with a valid MusicXML element");
+        EXPECT_EQ(document.partCount(), 0u);
+    }
+}
+
+TEST(ConvMusicXmlFrame, HeaderIsReadInSchemaOrderOnly)
+{
+    Conv_musicxml_reader reader;
+    ASSERT_TRUE(walkText(reader, header("<movement-title>Early</movement-title>"
+                                        "<work><work-title>W</work-title><x-work-sub-title>S</x-work-sub-title></work>"
+                                        "<identification><creator type=\"composer\"> B </creator>"
+                                        "<creator>A</creator><creator>A</creator><creator> </creator>"
+                                        "<x-date>2020</x-date></identification>")));
+    EXPECT_EQ(reader.m_work_title, u"W");
+    EXPECT_EQ(reader.m_work_subtitle, u"S");
+    EXPECT_EQ(reader.m_movement_title, u"");  // stood before "work"
+    EXPECT_EQ(reader.m_creators, (std::set<ustring>{u"A", u"B"}));
+    EXPECT_EQ(reader.m_date, u"2020");
+}
+
+TEST(ConvMusicXmlFrame, SoftwareTextsSetTheSourceFlags)
+{
+    struct Row {
+        const char* software;
+        bool guitar_zuv, old_dolet, old_own, legacy;
+    };
+    const Row rows[] = {
+        {"Dolet 6.5 for Finale 2014", false, false, false, false},
+        {"Dolet 5 for Finale", false, true, false, false},
+        {"Dolet 6.5 for Finale 2020", false, true, false, false},
+        {"Dolet for Finale 2010", false, true, false, false},
+        {"Guitar Zuv 5", true, false, false, false},
+        {" GuitarZuv 3 ", true, false, false, false},
+        {"Guitar Zuv 6", false, false, false, false},
+        {"Scrivo 2.1.4", false, false, true, false},
+        {"Scrivo 2.3", false, false, false, false},
+        {"RerediZuduza 1.0", false, false, true, true},
+        {"", false, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.software);
+        Conv_musicxml_reader reader;
+        reader.detectSource(utf8StringToWide(row.software));
+        EXPECT_EQ(reader.m_from_guitar_zuv, row.guitar_zuv);
+        EXPECT_EQ(reader.m_from_old_dolet, row.old_dolet);
+        EXPECT_EQ(reader.m_from_old_own, row.old_own);
+        EXPECT_EQ(reader.m_from_legacy_reader, row.legacy);
+    }
+}
+
+TEST(ConvMusicXmlFrame, GuitarZuvIsSeenOnlyInTheFirstThousandCharacters)
+{
+    const std::string early = "<?xml version=\"1.0\"?><!--Guitar Zuv 5--><score-partwise/>";
+    const std::string late = "<?xml version=\"1.0\"?><!--" + std::string(1000, ' ') + "GuitarZuv--><score-partwise/>";
+    for (const auto& [text, expected] : {std::pair(early, true), std::pair(late, false)}) {
+        Conv_musicxml_reader reader;
+        ASSERT_TRUE(walkText(reader, text));
+        EXPECT_EQ(reader.m_from_guitar_zuv, expected);
+    }
+}
+
+TEST(ConvMusicXmlFrame, PrescanSortsTheVoicesOfEachStaff)
+{
+    Conv_musicxml_reader reader;
+    ASSERT_TRUE(walkText(reader, partwise("", conv_test::part("P1", {"<note><voice>3</voice></note>"
+                                                                     "<note><voice>2</voice></note>"
+                                                                     "<note><voice>1</voice><staff>2</staff></note>"
+                                                                     "<note><voice>1</voice></note>"}))));
+    EXPECT_EQ(reader.m_parts[u"P1"].m_staff1_voices, (std::vector<ustring>{u"1", u"2", u"3"}));
+    EXPECT_EQ(reader.m_parts[u"P1"].m_staff2_voices, (std::vector<ustring>{u"1"}));
+}
+
+// ---- the compressed form
+
+const std::string kScore = partwise(conv_test::scorePart("P1", "Oboe"), conv_test::part("P1", {""}));
+
+std::string container(const std::string& rootfiles)
+{
+    return "<?xml version=\"1.0\"?><container><rootfiles>" + rootfiles + "</rootfiles></container>";
+}
+
+std::string rootfile(const std::string& path, const std::string& media)
+{
+    return "<rootfile full-path=\"" + path + "\" media-type=\"" + media + "\"/>";
+}
+
+constexpr const char* kMedia = "application/vnd.recordare.musicxml+xml";
+
+struct Mxl_row {
+    const char* what;
+    std::vector<testzip::Member> members;
+    const char16_t* error;  // null: the read succeeds
+};
+
+TEST(ConvMusicXmlFrame, CompressedFilesOpenThroughTheirContainer)
+{
+    const std::string pdf_first = container(rootfile("score.pdf", "application/pdf") + rootfile("score.musicxml", kMedia));
+    const std::string none = container(rootfile("a.pdf", "application/pdf") + rootfile("b.XML", "text/plain"));
+    testzip::Member big{"score.xml", std::string(kMxlScoreMaxBytes + 1, ' ')};
+    const Mxl_row rows[] = {
+        {"a PDF rootfile first, the score second",
+         {{"META-INF/container.xml", pdf_first}, {"score.pdf", "%PDF"}, {"score.musicxml", kScore}}, nullptr},
+        {"the container name in other letter case",
+         {{"meta-inf/CONTAINER.xml", container(rootfile("s.xml", "x"))}, {"S.XML", kScore}}, nullptr},
+        {"no rootfile of the media type or ending in .xml",
+         {{"META-INF/container.xml", none}, {"a.pdf", "x"}, {"b.XML", kScore}},
+         u"The archive rootfile could not be found."},
+        {"no container", {{"score.xml", kScore}}, u"The archive rootfile could not be found."},
+        {"a container that is no container",
+         {{"META-INF/container.xml", "<rootfiles>" + rootfile("score.xml", kMedia) + "</rootfiles>"},
+          {"score.xml", kScore}},
+         u"The archive rootfile could not be found."},
+        {"a score entry over the limit",
+         {{"META-INF/container.xml", container(rootfile("score.xml", kMedia))}, big},
+         u"The archive data could not be unpacked."},
+        {"a missing score entry", {{"META-INF/container.xml", container(rootfile("gone.xml", kMedia))}},
+         u"The archive data could not be unpacked."},
+        {"a score entry with a spoilt CRC",
+         {{"META-INF/container.xml", container(rootfile("score.xml", kMedia))},
+          {"score.xml", kScore, testzip::kDeflated, 0, 0x1234}},
+         u"The archive data could not be unpacked."},
+    };
+    for (const Mxl_row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string bytes = testzip::makeZip(row.members).bytes;
+        Conv_musicxml_reader reader;
+        Util_markup markup;
+        const bool ok = reader.openCompressedMemory(bytes, markup);
+        EXPECT_EQ(ok, row.error == nullptr);
+        if (row.error != nullptr) {
+            EXPECT_EQ(reader.m_error, row.error);
+        } else {
+            EXPECT_EQ(markup.tagNameAt(markup.elemAt(0).firstChild), u"score-partwise");
+        }
+    }
+}
+
+TEST(ConvMusicXmlFrame, UpperCaseMxlIsReadAsCompressed)
+{
+    Temp_folder folder;
+    const std::string bytes =
+        testzip::makeZip({{"META-INF/container.xml", container(rootfile("s.xml", kMedia))}, {"s.xml", kScore}}).bytes;
+    for (const char* name : {"Song.MXL", "Song.mxl"}) {
+        SCOPED_TRACE(name);
+        std::FILE* file = std::fopen((folder.path() / name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        Score_document document;
+        Conv_import_result result;
+        EXPECT_TRUE(convert(folder.file(name), document, result)) << toUtf8(result.m_message);
+        EXPECT_EQ(result.m_name, u"Song");
+        EXPECT_EQ(document.partCount(), 1u);
+    }
+}
+
+TEST(ConvMusicXmlFrame, UnreadableFilesFailWithAMessage)
+{
+    Temp_folder folder;
+    const std::pair<const char*, const char*> rows[] = {
+        {"broken.mxl", "PK\x03\x04 this is no archive"},
+        {"empty.xml", ""},
+    };
+    for (const auto& [name, content] : rows) {
+        SCOPED_TRACE(name);
+        std::FILE* file = std::fopen((folder.path() / name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(content, file);
+        std::fclose(file);
+        Score_document document;
+        Conv_import_result result;
+        EXPECT_FALSE(convert(folder.file(name), document, result));
+        EXPECT_FALSE(result.m_message.empty());
+    }
+    Score_document document;
+    Conv_import_result result;
+    EXPECT_FALSE(convert(folder.file("missing.musicxml"), document, result));
+    EXPECT_FALSE(result.m_message.empty());
+}
+
+}  // namespace

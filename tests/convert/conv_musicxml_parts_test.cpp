@@ -1,0 +1,152 @@
+// The MusicXML part list: groups, part names, instruments and their look-up.
+#include "tests/convert/conv_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using conv_test::partwise;
+using conv_test::scorePart;
+using conv_test::walkText;
+
+TEST(ConvMusicXmlParts, NestedGroupsNumberFromTenThousand)
+{
+    Conv_musicxml_reader reader;
+    ASSERT_TRUE(walkText(
+        reader, partwise("<part-group number=\"1\" type=\"start\"><group-symbol>bracket</group-symbol>"
+                         "<group-barline>yes</group-barline></part-group>" +
+                             scorePart("P1", "A") +
+                             "<part-group number=\"2\" type=\"start\"><group-symbol>brace</group-symbol></part-group>" +
+                             scorePart("P2", "B") +
+                             "<part-group number=\"2\" type=\"stop\"/><part-group number=\"1\" type=\"stop\"/>"
+                             "<part-group number=\"3\" type=\"start\"><group-symbol>line</group-symbol></part-group>"
+                             "<part-group number=\"9\" type=\"stop\"/>" +
+                             scorePart("P3", "C") +
+                             "<part-group number=\"4\" type=\"start\"><group-symbol>bracket</group-symbol></part-group>" +
+                             scorePart("P4", "D"),
+                         "")));
+    struct Row {
+        const char16_t* id;
+        std::uint16_t bracket, barline, brace;
+    };
+    // The "line" group uses up 10002 without making a group.
+    const Row rows[] = {{u"P1", 10000, 10000, 0}, {u"P2", 10000, 10000, 10001}, {u"P3", 0, 0, 0}, {u"P4", 10003, 0, 0}};
+    for (const Row& row : rows) {
+        const Conv_musicxml_part_state& state = reader.m_parts[row.id];
+        EXPECT_EQ(state.m_bracket_group, row.bracket) << toUtf8(row.id);
+        EXPECT_EQ(state.m_barline_group, row.barline) << toUtf8(row.id);
+        EXPECT_EQ(state.m_brace_group, row.brace) << toUtf8(row.id);
+    }
+    EXPECT_EQ(reader.m_part_ids, (std::vector<ustring>{u"P1", u"P2", u"P3", u"P4"}));
+}
+
+TEST(ConvMusicXmlParts, NamesLoseTheirKeyAndFillEachOther)
+{
+    struct Row {
+        const char* score_part;
+        const char16_t* name;
+        const char16_t* abbreviation;
+        bool tab;
+    };
+    const Row rows[] = {
+        {"<score-part id=\"P1\"><part-name>Clarinet in Bb</part-name></score-part>", u"Clarinet", u"Clarinet", false},
+        {"<score-part id=\"P1\"><part-name> Horn in F </part-name><part-abbreviation>Hn.</part-abbreviation>"
+         "</score-part>",
+         u"Horn", u"Hn.", false},
+        {"<score-part id=\"P1\"><part-name/></score-part>", u"P1", u"P1", false},
+        {"<score-part id=\"P1-xtab\"><part-name>Gtr</part-name></score-part>", u"Gtr", u"Gtr", true},
+        {"<score-part id=\"-xtab\"><part-name>Gtr</part-name></score-part>", u"Gtr", u"Gtr", true},
+        {"<score-part id=\"Pxtab\"><part-name>Gtr</part-name></score-part>", u"Gtr", u"Gtr", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.score_part);
+        Conv_musicxml_reader reader;
+        ASSERT_TRUE(walkText(reader, partwise(row.score_part, "")));
+        ASSERT_EQ(reader.m_part_ids.size(), 1u);
+        const Conv_musicxml_part_state& state = reader.m_parts[reader.m_part_ids[0]];
+        EXPECT_EQ(state.m_part_name, row.name);
+        EXPECT_EQ(state.m_part_abbreviation, row.abbreviation);
+        EXPECT_EQ(state.m_is_tab_part, row.tab);
+    }
+    Conv_musicxml_reader reader;
+    ASSERT_TRUE(walkText(reader, partwise("<score-part><part-name>No id</part-name></score-part>", "")));
+    EXPECT_TRUE(reader.m_part_ids.empty());
+}
+
+TEST(ConvMusicXmlParts, NameTextsForTheLookUp)
+{
+    const std::pair<const char16_t*, const char*> rows[] = {
+        {u"Violin I", "violin"},         {u"Violin II", "violin ii"},    {u"Violini 2", "violini 2"},
+        {u"Flute 2", "flute"},           {u"Violin (solo)", "violin"},   {u"Violin [solo]", "violin"},
+        {u"Clarinet in Bb", "clarinet"}, {u"Horn in E-flat", "horn"},    {u"Trumpet in C (alto)", "trumpet"},
+        {u"drumset", "drumset"},         {u"Oboe d'amore", "oboe d'amore"},
+    };
+    for (const auto& [name, text] : rows)
+        EXPECT_EQ(Conv_musicxml_reader::instrumentNameText(name), text) << toUtf8(name);
+}
+
+TEST(ConvMusicXmlParts, EveryPartGetsAnInstrumentWithTheNextReference)
+{
+    Conv_musicxml_reader reader;
+    ASSERT_TRUE(walkText(reader, partwise("<score-part id=\"P1\"><part-name>Flute</part-name>"
+                                          "<score-instrument id=\"P1-I1\"><instrument-name>Flute</instrument-name>"
+                                          "</score-instrument><score-instrument><instrument-name>x</instrument-name>"
+                                          "</score-instrument></score-part>" +
+                                              scorePart("P2", "Percussion"),
+                                          "")));
+    const Conv_musicxml_part_state& flute = reader.m_parts[u"P1"];
+    ASSERT_EQ(flute.m_instruments.size(), 1u);  // the one without an id is skipped
+    const Score_instrument& first = flute.m_instruments.at(u"P1-I1");
+    EXPECT_EQ(first.m_track_ref, 10000u);
+    EXPECT_EQ(first.m_instrument_id, 98u);  // no list entry matched: the placeholder
+    EXPECT_EQ(ustring(first.m_track_name.begin(), first.m_track_name.end()), u"Flute");
+    const Conv_musicxml_part_state& drums = reader.m_parts[u"P2"];
+    ASSERT_EQ(drums.m_instruments.size(), 1u);
+    EXPECT_EQ(drums.m_instruments.at(u"P2").m_track_ref, 10001u);
+}
+
+TEST(ConvMusicXmlParts, OldDoletFilesFindTheInstrumentByThePartName)
+{
+    Conv_musicxml_reader reader;
+    const std::string part_list = "<score-part id=\"P1\"><part-name>Oboe</part-name>"
+                                  "<score-instrument id=\"P1-I1\"/></score-part>";
+    ASSERT_TRUE(walkText(reader, partwise(part_list, "",
+                                          "<identification><encoding><software>Dolet 4 for Finale 2008</software>"
+                                          "</encoding></identification>")));
+    EXPECT_TRUE(reader.m_from_old_dolet);
+    const Conv_musicxml_part_state& state = reader.m_parts[u"P1"];
+    ASSERT_EQ(state.m_instruments.size(), 1u);
+    EXPECT_EQ(state.m_instruments.count(u"P1"), 1u);
+}
+
+TEST(ConvMusicXmlParts, LegacyVolumeAndPanBecomeGainAndPans)
+{
+    struct Row {
+        const char* attributes;
+        float gain, pan, pan_l, pan_r;
+    };
+    const Row rows[] = {
+        {"volume=\"100\" pan=\"75\"", 0, 0.5f, 0, 1},
+        {"volume=\"0\" pan=\"25\"", -60, -0.5f, -1, 0},
+        {"volume=\"loud\"", 0, 0, -1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        Conv_musicxml_reader reader;
+        ASSERT_TRUE(walkText(reader, partwise(std::string("<score-part id=\"P1\"><part-name>A</part-name>"
+                                                          "<score-instrument id=\"I1\" ") +
+                                                  row.attributes + "/></score-part>",
+                                              "",
+                                              "<identification><encoding><software>RerediZuduza</software>"
+                                              "</encoding></identification>")));
+        const Score_instrument& instrument = reader.m_parts[u"P1"].m_instruments.at(u"I1");
+        EXPECT_NEAR(instrument.m_track_gain, row.gain, 1e-4);
+        EXPECT_NEAR(instrument.m_track_pan, row.pan, 1e-6);
+        EXPECT_NEAR(instrument.m_track_panL, row.pan_l, 1e-6);
+        EXPECT_NEAR(instrument.m_track_panR, row.pan_r, 1e-6);
+    }
+}
+
+}  // namespace
