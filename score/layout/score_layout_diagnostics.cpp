@@ -141,7 +141,7 @@ void Score_box::drawRhythmicLines(Score_pasteup_ctx& ctx, float staff_center_y) 
     Canvas_output& canvas = *ctx.m_canvas;
     const Score_frame& frame = *ctx.m_frame;
     // A grid for the screen only: paper shows the music, not the counts.
-    if (frame.m_marker == 0 || frame.m_rhythmic_lcm <= 0 || !canvas.screenMode())
+    if (frame.m_marker == 0 || frame.m_rhythmic_lcm <= 0 || frame.m_rhythmic_bound <= 0 || !canvas.screenMode())
         return;
     const Score_sys_staff& staff = contextStaff(ctx);
     canvas.markSection("rhythmic lines");
