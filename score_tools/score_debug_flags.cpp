@@ -9,3 +9,8 @@ std::uint32_t packDebuggingFlags(const Debug_switches& switches)
     }
     return mask;
 }
+
+View_flags viewFlagsFromMask(std::uint32_t mask)
+{
+    return View_flags(mask);
+}

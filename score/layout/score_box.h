@@ -70,4 +70,11 @@ struct Score_box {
     // system whose staff staff_idx is.
     void computeExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_idx);
     void computeHitExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_idx);
+
+    // ---- drawing (score_layout_diagnostics.cpp)
+    // One grid line per count of the context's frame, on screen only.
+    void drawRhythmicLines(Score_pasteup_ctx& ctx, float staff_center_y) const;
+    // In box coordinates (the caller moves the origin to the frame's x and
+    // the staff's centre): the drawn, the hit-test and the joint extents.
+    void drawExtents(Score_pasteup_ctx& ctx, std::int32_t row, std::int32_t staff_idx) const;
 };

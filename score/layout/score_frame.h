@@ -17,6 +17,7 @@ class Canvas_output;
 class Score_document;
 class Score_layout;
 struct Score_pos;
+struct Score_pasteup_ctx;
 struct Score_system;
 
 // Kind codes of spacing entries (TPosition_info::m_kind).
@@ -150,4 +151,13 @@ struct Score_frame {
     // The drawn and hit-test extents of every box and their union over the
     // frame. The canvas may be none.
     void computeExtents(Canvas_output* canvas, Score_document& document, Score_layout& layout, Score_system& system);
+
+    // ---- drawing of the records (score_layout_diagnostics.cpp); the
+    // context gives canvas, layout and system
+    // The frame's left edge across the shown staves, when it draws one.
+    void drawLeftBarline(Score_pasteup_ctx& ctx) const;
+    void drawOutline(Score_pasteup_ctx& ctx) const;
+    void drawMarkerNumber(Score_pasteup_ctx& ctx) const;
+    // One row per staff of the spacing entries, below the system.
+    void drawPositionList(Score_pasteup_ctx& ctx);
 };

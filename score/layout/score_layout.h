@@ -37,6 +37,9 @@ class Score_document;
 class Score_instrument;
 class Score_layout;
 class Score_part;
+class Score_connector;
+class Score_object;
+struct Score_pasteup_ctx;
 struct Score_pitch;
 struct TKeysig_info;
 
@@ -167,11 +170,54 @@ public:
     Score_sys_staff* staffAt(std::int32_t system, std::int32_t staff);
     Score_sys_staff* staffAtRef(const TBox_locator& locator) { return staffAt(locator.m_system_idx, locator.m_staff_idx); }
 
-    // ---- look-ups by point (score_layout_hit.cpp); read only
+    // ---- look-ups by point (score_layout_hit.cpp); read only. Hidden
+    // staves are never hit.
+    bool systemIndexAtPoint(float x, float y, std::int32_t& index) const;
+    // The staff of the first frame under the point: the first staff whose
+    // box holds it (with its hit-test area when withHitArea), else the
+    // nearest, the upper one of equals. False when no system and frame take
+    // the point.
+    bool hitTest(float x, float y, bool withHitArea, TBox_locator& locator) const;
+    // Appends every box that holds the point, from the first system that
+    // holds it (from every such system in the Continuous page mode).
+    void hitTestAll(float x, float y, bool withHitArea, std::vector<TBox_locator>& locators) const;
+    bool staffHandleAtPoint(float x, float y, std::int32_t& system_idx, std::int32_t& part_id,
+                            std::int32_t& staff_num) const;
     // The score time (whole notes) under a page point: the first system that
     // holds the point, in it the first frame whose x range holds x. False
     // when no system and frame take the point.
     bool rtimeAtPoint(float x, float y, double& rtime) const;
+    // For the continuous view, x left of the header: the position under x.
+    // system is null when x lies right of every system (the last is used).
+    bool positionAtContinuousX(float x, const Score_system*& system, Score_pos& position) const;
+
+    // ---- look-ups by rectangle, measure, selection, position and time
+    // (score_layout_lookup.cpp)
+    void boxesInRect(const TRect& rect, std::vector<TBox_locator>& locators) const;
+    // Selection records of the placed objects whose bounds meet the rect;
+    // the context is left naming the last box tried.
+    bool objectsInRect(Score_pasteup_ctx& ctx, std::vector<Score_selection>& selections, const TRect& rect);
+    // Part id 0 names the system's first staff.
+    bool locateMeasure(std::int32_t part_id, std::int32_t staff_num, std::int32_t marker,
+                       TBox_locator& locator) const;
+    TBox_locator locatorForMeasure(std::int32_t part_id, std::int32_t staff_num, std::int32_t marker) const;
+    // Fills m_lox from the selection's part, staff and measure when invalid.
+    bool ensureLocation(Score_selection& selection) const;
+    Score_object* findPlacedObject(const Score_selection& selection);
+    Score_connector* findConnectorBySelection(const Score_selection& selection);
+    // Only the context's layout is set when the measure or staff is not laid
+    // out.
+    void placeSelection(const Score_selection& selection, Score_pasteup_ctx& ctx);
+    bool isStaffHiddenAt(std::int32_t part_id, std::int32_t staff_num, std::int32_t first_marker,
+                         std::int32_t last_marker) const;
+    // Appends, in part-list order, the parts hidden as resting in any system
+    // from the one of from to the one of to.
+    void partsHiddenRestingBetween(const Score_pos& from, const Score_pos& to,
+                                   std::vector<std::int32_t>& part_ids) const;
+    bool systemIndexAtPosition(const Score_pos& position, std::int32_t& index) const;
+    // The counts around the time; m_pos2 moves to the next measure's start
+    // (marker 0 at the score's end) when it would reach the bound.
+    bool locateTime(double rtime, TPosition_tween& tween) const;
 
     // ---- continuous y-maps: one row per staff row of the continuous strip
     void markContinuousMapsInvalid();

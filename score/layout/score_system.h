@@ -247,6 +247,13 @@ struct Score_system {
     // hairpin's room for it there.
     bool attachDynamic(Score_connector& hairpin, Score_object& dynamic, const Score_layout& layout);
 
+    // ---- drawing of the records (score_layout_diagnostics.cpp)
+    void drawBounds(Score_pasteup_ctx& ctx) const;
+    // The level profiles below the text levels of every shown staff, and its
+    // centre's y.
+    void drawProfiles(Score_pasteup_ctx& ctx);
+    static void drawSegments(Canvas_output& canvas, const std::vector<TSegment>& segments);
+
 private:
     void edgeProfile(std::int32_t staff_idx, float Score_box::*edge, std::vector<TSpan>& profile) const;
 };

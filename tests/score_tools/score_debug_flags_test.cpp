@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -76,6 +77,38 @@ TEST(DebuggingFlags, MaskTravelsInTheDocumentPacket)
     std::uint32_t mask = 0;
     ASSERT_EQ(throughTextForm(packet).getUInt32(PROP_DEBUGGING_FLAGS, mask), kPacketOk);
     EXPECT_EQ(mask, 32769u);
+}
+
+// The view reads the score's word as 32 flags: all of them, not only the 16
+// that the window's switches store.
+TEST(DebuggingFlags, ViewFlagsTakeBitIAsFlagI)
+{
+    struct Case {
+        std::uint32_t mask;
+        std::vector<std::size_t> set;
+    };
+    const Case cases[] = {
+        {0u, {}},
+        {(1u << 2) | (1u << 10), {2, 10}},
+        {0x80000001u, {0, 31}},
+        {0xFFFFFFFFu, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mask 0x" << std::hex << c.mask);
+        const View_flags flags = viewFlagsFromMask(c.mask);
+        for (std::size_t i = 0; i < kViewFlagCount; ++i) {
+            const bool expected = c.mask == 0xFFFFFFFFu ||
+                                  std::find(c.set.begin(), c.set.end(), i) != c.set.end();
+            EXPECT_EQ(flags.test(i), expected) << "flag " << i;
+        }
+    }
+    // The stored switches come back as the first 16 flags.
+    Debug_switches switches{};
+    switches[5] = switches[8] = true;
+    const View_flags flags = viewFlagsFromMask(packDebuggingFlags(switches));
+    for (std::size_t i = 0; i < kDebugSwitchCount; ++i)
+        EXPECT_EQ(flags.test(i), switches[i]) << "switch " << i;
+    EXPECT_EQ(flags.count(), 2u);
 }
 
 }  // namespace
