@@ -122,11 +122,20 @@ void relinkTiesAround(Score_model& model, Score_part& part, const Marker_set& ma
     }
 }
 
+// The packets before a part's first "Marker point" belong to no measure,
+// and a delta names them with marker 0, or 1 at the list's start; a
+// measure the part lacks names nothing that a measure's walk would find.
+// The full recount numbers them with the whole part, and so does this.
+bool wholePartFor(const Score_part& part, std::uint32_t marker)
+{
+    return marker == kNoMarker || marker <= part.firstMarker() || !part.hasMarker(marker);
+}
+
 // From the first named measure on: a marker inserted by the delta may have
 // moved a new packet into a later measure.
 void assignObjnumsFrom(Score_model& model, Score_part& part, std::uint32_t first)
 {
-    if (first == kNoMarker) {
+    if (wholePartFor(part, first)) {
         assignObjnums(part, model, 0);
         return;
     }
@@ -146,7 +155,7 @@ bool refreshMeasureValues(Score_model& model, const Score_change_set& changes)
     const std::uint32_t first_measure = model.metapart().firstMarker();
     for (auto& [part, markers] : byPart(model, changes.m_grace_measures)) {
         for (const std::uint32_t marker : markers) {
-            renumberGraceNotes(*part, marker);
+            renumberGraceNotes(*part, wholePartFor(*part, marker) ? kNoMarker : marker);
             // The first measure's grace notes lead in before the first beat.
             if (marker == kNoMarker || marker == first_measure)
                 time_inputs_changed = true;

@@ -145,6 +145,20 @@ inline Core_packet randomPacket(std::mt19937& rng)
     return randomPacket(rng, kRandomTypes[rng() % std::size(kRandomTypes)]);
 }
 
+// Besides kRandomTypes, packets whose values the refresh writes back or
+// reads for them: ties, beams, meters, ends of the measures, grace notes.
+inline Core_packet writerPacket(std::mt19937& rng)
+{
+    static constexpr std::int32_t kTypes[] = {PACKET_TIE, PACKET_BEAM, PACKET_TIME_SIGNATURE, PACKET_END_MARKER};
+    const unsigned choice = rng() % 8;
+    if (choice < std::size(kTypes))
+        return randomPacket(rng, kTypes[choice]);
+    Core_packet packet = randomPacket(rng);
+    if (packet.type() == PACKET_NOTES && rng() % 2 == 0)
+        packet.setBool(PROP_IS_GRACE_NOTE, true);
+    return packet;
+}
+
 // Metapart with measures 1..measures, and parts with ids 1..part_count,
 // each with items per measure and a few timeline packets.
 inline void fillDocument(Score_document& document, std::uint32_t part_count, std::uint32_t measures,
@@ -196,7 +210,8 @@ inline void settleDocument(Score_model& model)
 // A random delta that is valid on model: selections of any list, moves,
 // inserts, deletes, property sets and removals on the packet at the
 // position, and now and then a part added or deleted.
-inline Core_packet_list randomDelta(const Score_model& model, std::mt19937& rng)
+inline Core_packet_list randomDelta(const Score_model& model, std::mt19937& rng,
+                                    Core_packet (*inserted)(std::mt19937&) = nullptr)
 {
     Core_packet_list delta;
     std::vector<std::uint32_t> ids;
@@ -260,7 +275,7 @@ inline Core_packet_list randomDelta(const Score_model& model, std::mt19937& rng)
                 break;
             }
             case 1: {
-                const Core_packet packet = randomPacket(rng);
+                const Core_packet packet = inserted != nullptr ? inserted(rng) : randomPacket(rng);
                 delta.pushBack(packet);
                 types.insert(types.begin() + static_cast<std::ptrdiff_t>(position), packet.type());
                 ++position;

@@ -401,17 +401,19 @@ TEST(DeltaRefreshTest, EveryPartRowOfTheMapTableIsAskedForByMarkingAllMaps)
     EXPECT_TRUE(all.partsFor(Score_map_flag::Tempo_maps).empty());
 }
 
-// A random delta followed by its inverse gives back the document, and the
-// inverse's inverse gives the changed document again.
+// A random delta followed by its inverse gives back the settled document,
+// the values the refresh writes back included, and the inverse's inverse
+// gives the changed document again, but for the working objnums handed out.
 TEST(DeltaPropertyTest, RandomDeltaThenInverseRestoresDocument)
 {
+    Score_log_capture log;
     for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
         std::mt19937 rng(seed);
         Score_model model;
         fillDocument(model, 1 + rng() % 3, 1 + rng() % 3, rng() % 4, rng);
         settleDocument(model);
         const Score_model before = model;
-        const Core_packet_list delta = randomDelta(model, rng);
+        const Core_packet_list delta = randomDelta(model, rng, seed % 2 == 0 ? writerPacket : nullptr);
         Core_packet_list inverse;
         ASSERT_NO_THROW(model.applyDelta(delta, inverse, true)) << "seed " << seed;
         const Score_model changed = model;
