@@ -7,6 +7,7 @@
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/check/score_bookkeeping.h"
+#include "score/check/score_measure_items.h"
 #include "score/check/score_recount.h"
 #include "score/model/score_model.h"
 #include "score/model/score_refresh_steps.h"
@@ -107,18 +108,32 @@ Neighbours metapartNeighbours(const Score_part& meta, std::uint32_t marker)
     return out;
 }
 
+// Each measure is read once and linked once, from the measure before it;
+// a measure just linked serves as the one before the next, as in the full
+// recount.
 void relinkTiesAround(Score_model& model, Score_part& part, const Marker_set& markers)
 {
-    // A measure is linked once, from the measure before it.
     Marker_set linked;
+    Score_measure_items before;
+    Score_measure_items items;
     for (const std::uint32_t marker : markers) {
         const Neighbours around = metapartNeighbours(model.metapart(), marker);
         if (!around.m_found || !part.hasMarker(marker))
             continue;
-        if (linked.insert(marker).second)
-            relinkTiesAllVoices(part, model, around.m_previous, marker);
-        if (around.m_next != kNoMarker && part.hasMarker(around.m_next) && linked.insert(around.m_next).second)
-            relinkTiesAllVoices(part, model, marker, around.m_next);
+        if (linked.insert(marker).second) {
+            if (!before.holds(around.m_previous))
+                before.clear();
+            items.collect(part, marker);
+            relinkTiesAllVoices(part, model, before, items, around.m_previous);
+        } else if (!items.holds(marker)) {
+            items.collect(part, marker);
+        }
+        if (around.m_next != kNoMarker && part.hasMarker(around.m_next) && linked.insert(around.m_next).second) {
+            std::swap(before, items);
+            items.collect(part, around.m_next);
+            relinkTiesAllVoices(part, model, before, items, marker);
+        }
+        std::swap(before, items);
     }
 }
 

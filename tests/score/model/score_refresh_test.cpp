@@ -3,6 +3,7 @@
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
+#include "score/check/score_recount.h"
 #include "score/model/score_model.h"
 #include "score_delta_support.h"
 #include "tests/score/score_log_capture.h"
@@ -307,6 +308,26 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
              EXPECT_EQ(readPacketUInt32(m.metapart().cachedMarkerNode(2)->m_packet, PROP_RHYTHMIC_LCM), 12u);
              EXPECT_EQ(readPacketUInt32(m.findPart(1)->cachedMarkerNode(2)->m_packet, PROP_RHYTHMIC_LCM), 12u);
              EXPECT_EQ(readPacketUInt32(m.metapart().cachedMarkerNode(3)->m_packet, PROP_RHYTHMIC_LCM), 4u);
+         }},
+        {"a tie links its note, and the relink of measure 3 runs from measure 2",
+         [](Score_model& m) {
+             Core_packet tie = score_test::withObjnum(Core_packet(PACKET_TIE), 970);
+             tie.setUInt32(PROP_SPECIFIC_COUNT, 0);
+             tie.setUInt32(PROP_SPECIFIC_DIVIS, kLcm);
+             tie.setInt(PROP_ATTACHED_PITCH, 60);
+             return listOf({control(PROP_DELTA_EDIT_PART, 1),
+                            control(PROP_DELTA_MOVE, insideMeasure(m.findPart(1)->packetList(), 2) + 1), tie});
+         },
+         [](Score_model& m) {
+             const Core_packet& note = m.findPart(1)->cachedMarkerNode(2)->m_next->m_packet;
+             ASSERT_EQ(note.type(), PACKET_NOTES);
+             std::vector<std::uint16_t> out;
+             EXPECT_EQ(note.getUInt16Vector(PROP_TIE_OUT_PITCHES, out), kPacketOk);
+             EXPECT_EQ(out, std::vector<std::uint16_t>{60});
+             // The same as the relink of every measure gives.
+             Score_model fresh = m;
+             relinkTiesInParts(fresh);
+             EXPECT_TRUE(documentsEqual(m, fresh));
          }},
         {"a numbering start renumbers the measures from it",
          [](Score_model& m) {
