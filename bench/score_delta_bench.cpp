@@ -5,6 +5,7 @@
 #include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "score/check/score_document_check.h"
 #include "score/model/score_model.h"
 
 #include <benchmark/benchmark.h>
@@ -134,6 +135,10 @@ void BM_DirectPropertyWrites(benchmark::State& state)
 }
 BENCHMARK(BM_DirectPropertyWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The packet that an edit in measure 3 addresses: the same place on every
+// part length, so the delta's walk to it costs the same.
+constexpr std::uint32_t kEditIndex = 2 * (kNotesPerMeasure + 2) + 3;
+
 // One part of `measures` measures as the document check leaves it: measures
 // counted in eighths with their item counts, eight notes in most, a rest
 // stretch now and then, a hairpin every eight measures, and all maps built.
@@ -175,23 +180,29 @@ void buildPart(Score_model& model, std::uint32_t measures)
     }
     part->rebuildMarkerCache();
     model.metapart().rebuildMarkerCache();
-    Score_change_set all;
-    Score_model::markPartForAllMaps(0, all);
-    Score_model::markPartForAllMaps(1, all);
-    all.m_tempo_maps = true;
-    all.m_time_maps = true;
-    model.refreshAfterDelta(all);
+    // Settled as after opening: the refresh rewrites only what an edit changes.
+    repairQuietly(model, false);
 }
 
-// The packet that an edit in measure 3 addresses: the same place on every
-// part length, so the delta's walk to it costs the same.
-constexpr std::uint32_t kEditIndex = 2 * (kNotesPerMeasure + 2) + 3;
+// False when the edit would not address a "Notes" packet of measure 3.
+bool editHitsANote(Score_model& model)
+{
+    const Core_packet_list& list = model.findPart(1)->packetList();
+    const Core_packet_node* node = list.firstNode();
+    for (std::uint32_t i = 0; i < kEditIndex && node != list.endNode(); ++i)
+        node = node->m_next;
+    return node != list.endNode() && node->m_packet.type() == PACKET_NOTES;
+}
 
 // A property set on a note in measure 3 and its undo; range(0) measures.
 void BM_OneNotePropertyEdit(benchmark::State& state)
 {
     Score_model model;
     buildPart(model, static_cast<std::uint32_t>(state.range(0)));
+    if (!editHitsANote(model)) {
+        state.SkipWithError("the edit misses measure 3's note");
+        return;
+    }
     std::uint32_t value = 1;
     for (auto _ : state) {
         Core_packet_list inverse;
@@ -208,6 +219,10 @@ void BM_OneNoteInsertEdit(benchmark::State& state)
 {
     Score_model model;
     buildPart(model, static_cast<std::uint32_t>(state.range(0)));
+    if (!editHitsANote(model)) {
+        state.SkipWithError("the edit misses measure 3's note");
+        return;
+    }
     Core_packet_list delta;
     Core_packet select(PACKET_DELTA_CONTROL);
     select.setUInt32(PROP_DELTA_EDIT_PART, 1);

@@ -99,10 +99,11 @@ void forEachPart(Score_document& document, Fn fn)
 }
 
 // The measure the walk stands on: its "Marker point" joins points and the
-// divisors of its items fold into grid while it fits; the walk ends on the
-// next measure's "Marker point".
-void collectMeasure(Grid_walk& walk, std::uint32_t current, std::uint32_t& grid, bool& fits,
-                    std::vector<Core_packet*>& points)
+// divisors of its items fold into grid; the walk ends on the next measure's
+// "Marker point". A divisor whose fold would not fit in 32 bits is passed
+// over, so that the grid follows from the packets alone and not from the
+// grid the measure had before.
+void collectMeasure(Grid_walk& walk, std::uint32_t current, std::uint32_t& grid, std::vector<Core_packet*>& points)
 {
     points.push_back(&walk.m_node->m_packet);
     for (walk.m_node = walk.m_node->m_next;
@@ -111,20 +112,22 @@ void collectMeasure(Grid_walk& walk, std::uint32_t current, std::uint32_t& grid,
         const Core_packet& packet = walk.m_node->m_packet;
         for (const std::int32_t id : {PROP_DURATION_DIVIS, PROP_SPECIFIC_DIVIS, PROP_TUPLETGRP_DIVIS}) {
             std::uint32_t divisor = 0;
-            if (fits && packet.canHaveProperty(id) && packet.getUInt32(id, divisor) == kPacketOk)
-                fits = foldDivisor(grid, divisor, current);
+            if (packet.canHaveProperty(id) && packet.getUInt32(id, divisor) == kPacketOk &&
+                !foldDivisor(grid, divisor, current))
+                logMessage(kLogErrors, u"Divisor %u passed over in measure %u: the grid would not fit in 32 bits",
+                           divisor, current);
         }
     }
     walk.seekMarkerPoint();
 }
 
+// With fits false the meters' fold stopped at the first meter that did not
+// fit; the grid is still written, so that it follows from the packets alone.
 void writeGrid(const std::vector<Core_packet*>& points, std::uint32_t current, std::uint32_t grid, bool fits)
 {
-    if (!fits) {
-        logMessage(kLogErrors, u"Rhythmic LCM of measure %u does not fit in 32 bits; the measure keeps its grid",
+    if (!fits)
+        logMessage(kLogErrors, u"Rhythmic LCM of measure %u does not fit in 32 bits; the meters that fit give its grid",
                    current);
-        return;
-    }
     for (Core_packet* point : points)
         point->setUInt32(PROP_RHYTHMIC_LCM, grid);
 }
@@ -263,7 +266,7 @@ void recomputeEveryMeasureLcm(Score_document& document, std::vector<Grid_walk>& 
         points.clear();
         // Popped in index order: the heap orders equal markers by index.
         for (const std::size_t i : standing) {
-            collectMeasure(walks[i], current, grid, fits, points);
+            collectMeasure(walks[i], current, grid, points);
             if (!walks[i].atEnd())
                 heads.emplace(walks[i].marker(), i);
         }
@@ -435,7 +438,7 @@ void recomputeMeasureLcm(Score_document& document, std::uint32_t marker)
         std::vector<Core_packet*> points;
         for (Grid_walk& walk : walks)
             if (!walk.atEnd() && walk.marker() == current)
-                collectMeasure(walk, current, grid, fits, points);
+                collectMeasure(walk, current, grid, points);
         writeGrid(points, current, grid, fits);
     }
 }

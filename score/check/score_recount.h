@@ -24,8 +24,9 @@ void renumberMeasures(Score_document& document, std::vector<std::uint32_t>& chan
 void numberHeaderPackets(Score_document& document);
 // "Rhythmic LCM" of the measure in the metapart and every part: the first
 // measure's meter, the meters in force and every divisor of the measure's
-// items. A divisor of 0 is passed over with a warning; a grid that would not
-// fit in 32 bits is logged and the measure keeps its previous one.
+// items. A divisor of 0, and one whose fold would not fit in 32 bits, is
+// passed over with a warning; meters that do not fit together give the grid
+// of those that did (logged), so the grid never depends on the previous one.
 void recomputeMeasureLcm(Score_document& document, std::uint32_t marker);
 // "Rhythmic bound" and "Rhythmic total" from the parts' totals and the meter.
 void recomputeMeasureBounds(Score_document& document, std::uint32_t marker);

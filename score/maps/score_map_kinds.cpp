@@ -94,7 +94,7 @@ constexpr Score_map_kind_row kRows[] = {
     // Bends run for a time, which the marker time maps turn into positions.
     {Kind::Bends, Scope::Parts, Pass::Parts, Flag::Bend_parts, Flag::None,
      [](Score_part_maps& maps) { maps.clearBendMap(); }, updateBendMaps},
-    {Kind::Seq_items, Scope::Parts, Pass::Parts, Flag::None, Flag::None, nullptr, rebuildSeqItems},
+    {Kind::Seq_items, Scope::Parts, Pass::Parts, Flag::Sequence_parts, Flag::None, nullptr, rebuildSeqItems},
 };
 
 }  // namespace

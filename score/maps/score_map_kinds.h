@@ -65,6 +65,7 @@ enum class Score_map_flag : std::uint8_t {
     Phrase_parts,
     Guitartech_parts,
     Bend_parts,
+    Sequence_parts,
 };
 
 // Whose maps a row rebuilds. The refresh rebuilds Metapart_and_parts and

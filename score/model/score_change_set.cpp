@@ -20,6 +20,13 @@ bool isMeasureContent(std::int32_t type)
            type != PACKET_LINK_TO_NEXT_MEASURE && type != PACKET_REST;
 }
 
+// The items of a measure are counted up to its "End marker": one inserted
+// or deleted moves the packets after it into or out of the measure.
+bool changesMeasureItems(std::int32_t type)
+{
+    return isMeasureContent(type) || type == PACKET_END_MARKER;
+}
+
 bool isOneOf(std::int32_t type, std::initializer_list<std::int32_t> types)
 {
     for (const std::int32_t t : types)
@@ -179,7 +186,7 @@ void recordPartPacket(const Score_model& model, const Core_packet& packet, std::
     default:
         break;
     }
-    if (isMeasureContent(type)) {
+    if (changesMeasureItems(type)) {
         changes.m_item_count_measures.insert({part, marker});
         changes.m_resting_parts.insert(part);
     }
@@ -228,7 +235,7 @@ void recordMetapartPacket(const Score_model& model, const Core_packet& packet, s
         changes.m_cuts = true;
         changes.m_rehearsal_counter = true;
     }
-    if (isMeasureContent(type)) {
+    if (changesMeasureItems(type)) {
         changes.m_item_count_measures.insert({0, marker});
         allParts(changes.m_resting_parts);
     }
@@ -295,6 +302,8 @@ const Score_change_set::Part_set& Score_change_set::partsFor(Score_map_flag flag
         return m_guitartech_parts;
     case Score_map_flag::Bend_parts:
         return m_bend_parts;
+    case Score_map_flag::Sequence_parts:
+        return m_sequence_parts;
     case Score_map_flag::None:
     case Score_map_flag::Tempo_maps:
     case Score_map_flag::Time_maps:
@@ -362,7 +371,9 @@ void Score_model::recordChange(const Core_packet& packet, std::uint32_t part_id,
         changes.m_relayout_all = true;
     }
 
-    if (carries(packet, PROP_DURATION_DIVIS) || carries(packet, PROP_SPECIFIC_DIVIS)) {
+    // The grid folds the tuplet groups' divisors too.
+    if (carries(packet, PROP_DURATION_DIVIS) || carries(packet, PROP_SPECIFIC_DIVIS) ||
+        carries(packet, PROP_TUPLETGRP_DIVIS)) {
         changes.m_lcm_measures.insert(marker);
         changes.m_bound_measures.insert(marker);
     }

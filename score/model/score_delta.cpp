@@ -170,6 +170,11 @@ private:
             }
             m_sections.push_back(std::move(restore));
             parts.erase(found);
+            // Every measure's grid and bound fold the divisors and totals of
+            // every part, the deleted one's too.
+            m_changes.m_all_lcm = true;
+            m_changes.m_all_bounds = true;
+            m_changes.m_time_maps = true;
         }
         documentWideChange();
         m_list = nullptr;
@@ -218,6 +223,12 @@ private:
         p.checkStatus(p.getUInt32(PROP_DELTA_DELETE, count), PROP_DELTA_DELETE);
         for (std::uint32_t i = 0; i < count && m_position != m_list->endNode(); ++i) {
             m_model.recordChange(m_position->m_packet, m_part_id, m_marker_at, m_changes);
+            // A measure's "Marker point" deleted: its packets join the
+            // measure before, as an inserted one splits that measure.
+            bool is_marker = false;
+            markerOf(m_position->m_packet, is_marker);
+            if (is_marker && m_marker_before != m_marker_at)
+                m_model.recordChange(m_position->m_packet, m_part_id, m_marker_before, m_changes);
             if (i == 0 && !m_changes_here.empty()) {
                 section().pushBack(m_unchanged);
                 m_changes_here.clear();
@@ -316,6 +327,11 @@ private:
             m_model.recordChange(target, m_part_id, marker, m_changes);
             m_model.recordChange(changed, m_part_id, marker, m_changes);
         }
+        // A removal of the objnum itself: the packet is numbered again, as
+        // every inserted packet without one is.
+        if (m_pending_set == 0 && changed.canHaveProperty(PROP_SCORE_OBJNUM) &&
+            !changed.hasProperty(PROP_SCORE_OBJNUM) && target.hasProperty(PROP_SCORE_OBJNUM))
+            m_changes.m_objnum_measures.insert({m_part_id, is_marker ? target_marker : m_marker_before});
         target = std::move(changed);
         Core_packet_list undo;
         if (any_old) {

@@ -1,32 +1,31 @@
 // The refresh after a delta: rebuilds the derived data that the change set
-// names, in the order in which later data read earlier data.
+// names, in the order in which later data read earlier data, and names the
+// layout work that follows from it.
 
+#include "score/check/score_document_check.h"
+#include "score/check/score_recount.h"
 #include "score/maps/score_map_kinds.h"
 #include "score/maps/score_map_ranges.h"
 #include "score/maps/score_time.h"
 #include "score/model/score_change_set.h"
+#include "score/model/score_map_compare.h"
 #include "score/model/score_model.h"
+#include "score/model/score_refresh_steps.h"
 #include "score/tracks/score_instruments.h"
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
-
-void forEachPart(Score_model& model, const Score_change_set::Part_set& parts, void (*action)(Score_part&))
-{
-    for (const std::uint32_t id : parts)
-        if (Score_part* part = model.findPart(static_cast<std::int32_t>(id)))
-            action(*part);
-}
 
 // Rebuilds of the rest and hairpin maps limited to the measures the delta
 // touched, where the change set shows that this gives what a full rebuild
 // would. A part is rebuilt whole when its measures or staffs may have
 // changed ("Marker point", "Part control", "Staff control": all its maps
 // asked for), when it was added, when the metapart's measures may have
-// changed, and when the set names no measure for it. Bounds and LCMs of
-// measures, which the hairpins read, change only with a "Marker point".
+// changed, when the set names no measure for it, and when the refresh
+// rewrote a measure's LCM or bound, which the rest runs and hairpins read.
 class Range_refresh {
 public:
     explicit Range_refresh(const Score_change_set& changes) : m_changes(changes)
@@ -37,19 +36,28 @@ public:
             m_notes[part].insert(marker);
     }
 
+    void gridsChanged() { m_grids_changed = true; }
+
     // True when the row's maps of part are current without its full build.
     bool refreshes(const Score_map_kind_row& row, Score_document& document, Score_part& part)
     {
         const std::uint32_t id = part.partId();
-        if (row.m_scope != Score_map_scope::Parts || wholePart(id))
+        if (row.m_scope != Score_map_scope::Parts || m_grids_changed || wholePart(id))
             return false;
         switch (row.m_kind) {
-        case Score_map_kind::Resting:
-            if (measuresOf(m_items, id).empty() && (id == kMetapartId || measuresOf(m_items, kMetapartId).empty()))
+        case Score_map_kind::Resting: {
+            // The refresh rewrote the item counts of these measures, the
+            // metapart's too; marker 0 stands for every measure.
+            Score_marker_set measures = measuresOf(m_items, id);
+            const Score_marker_set& metapart = measuresOf(m_items, kMetapartId);
+            measures.insert(metapart.begin(), metapart.end());
+            if (measures.empty() || measures.count(kNoMarker) != 0)
                 return false;
-            return restingRunsHold(document, part, measuresOf(m_items, id));
+            return restingRunsHold(document, part, measures);
+        }
         case Score_map_kind::Mbar_rests:
             return m_full_resting.count(id) == 0 && !part.isMetapart() &&
+                   measuresOf(m_items, kMetapartId).count(kNoMarker) == 0 &&
                    rebuildMbarRestsAround(document, part, measuresOf(m_items, kMetapartId));
         case Score_map_kind::Hairpins:
             if (m_changes.m_hairpin_packet_parts.count(id) != 0 || m_changes.m_all_bounds || m_changes.m_all_lcm ||
@@ -93,18 +101,19 @@ private:
     Measures m_notes;
     // Parts whose rest runs were rebuilt whole: their multi-measure rests too.
     Score_change_set::Part_set m_full_resting;
+    bool m_grids_changed = false;
 };
 
 // The time maps read the packets that m_time_inputs and
 // m_playback_mark_parts name, at positions that only those packets and the
-// marks' own properties give, besides the instrument table and the parts (the
-// first tempo part). m_time_maps also asks for them when a measure's LCM or
-// bounds may need recomputing; the refresh rewrites neither, so when that is
-// all it asks for, the maps are what a full build would give.
-bool timeMapsStale(Score_model& model, const Score_change_set& changes)
+// marks' own properties give, besides the instrument table, the parts (the
+// first tempo part) and the metapart's measure grids. m_time_maps also asks
+// for them when a measure's grid may need recomputing; measure_grids says
+// whether the recompute changed one.
+bool timeMapsStale(Score_model& model, const Score_change_set& changes, bool measure_grids)
 {
     // Parts added or deleted set m_layout_views.
-    if (changes.m_time_inputs || changes.m_instruments || changes.m_layout_views)
+    if (changes.m_time_inputs || changes.m_instruments || changes.m_layout_views || measure_grids)
         return true;
     const bool for_measures = changes.m_all_lcm || changes.m_all_bounds || !changes.m_lcm_measures.empty() ||
                               !changes.m_bound_measures.empty() || !changes.m_grace_measures.empty();
@@ -116,72 +125,235 @@ bool timeMapsStale(Score_model& model, const Score_change_set& changes)
     return tempo_part != nullptr && changes.m_playback_mark_parts.count(tempo_part->partId()) != 0;
 }
 
-// The derived data that the score model's builders keep, in the order of
-// the map table. Not joined here yet: the document settings, the measure
-// numbers and the per-measure values written into packets (LCM, bounds,
-// grace numbers, objnums, tie links, beam sides, item counts), the sequence
-// items, and the old-new map comparisons, which only narrow the layouts'
-// invalidation.
-void refreshScoreMaps(Score_model& model, const Score_change_set& changes)
-{
-    if (changes.m_instruments)
-        rebuildInstrumentTable(model);
-    Score_part& meta = model.metapart();
-    // Kinds whose metapart maps a part row has rebuilt already.
-    std::set<Score_map_kind> metapart_done;
-    Range_refresh ranges(changes);
-    const bool time_maps = timeMapsStale(model, changes);
-    for (const Score_map_kind_row& row : scoreMapKinds()) {
-        const bool asked = row.m_flag == Score_map_flag::Time_maps
-                               ? time_maps
-                               : changes.asksFor(row.m_flag) || changes.asksFor(row.m_also_flag);
-        switch (row.m_scope) {
-        case Score_map_scope::Document:
-            if (asked)
-                rebuildMapKind(row, model, meta);
-            break;
-        case Score_map_scope::Metapart:
-            if (asked && metapart_done.count(row.m_kind) == 0)
-                rebuildMapKind(row, model, meta);
-            break;
-        case Score_map_scope::Metapart_and_parts:
-        case Score_map_scope::Parts:
-            for (const std::uint32_t id : changes.partsFor(row.m_flag)) {
-                Score_part* part = model.findPart(static_cast<std::int32_t>(id));
-                if (part == nullptr || ranges.refreshes(row, model, *part))
-                    continue;
-                rebuildMapKind(row, model, *part);
-                ranges.builtWhole(row, *part);
-                if (part == &meta)
-                    metapart_done.insert(row.m_kind);
+using Step = Score_layout_step_kind;
+
+// One refresh: walks the map table for what the change set names, with the
+// document-wide steps and the measure values between the rows whose maps
+// they read, and collects the layout work.
+class Refresh {
+public:
+    Refresh(Score_model& model, const Score_change_set& changes, Score_layout_work& work)
+        : m_model(model), m_changes(changes), m_work(work), m_ranges(m_changes)
+    {
+        // The metapart's item counts are rewritten below; its rest runs read them.
+        const auto& counts = m_changes.m_item_count_measures;
+        const auto first = counts.lower_bound({kMetapartId, 0});
+        if (first != counts.end() && first->first == kMetapartId)
+            m_changes.m_resting_parts.insert(kMetapartId);
+    }
+
+    void run()
+    {
+        if (m_changes.m_document)
+            readDocumentPacket(m_model);
+        forEachPart(m_changes.m_part_control_parts, [](Score_part& part) { part.readPartControl(); });
+        Score_part& meta = m_model.metapart();
+        // Kinds whose metapart maps a part row has rebuilt already.
+        std::set<Score_map_kind> metapart_done;
+        bool time_maps = false;
+        for (const Score_map_kind_row& row : scoreMapKinds()) {
+            const bool asked = row.m_flag == Score_map_flag::Time_maps
+                                   ? time_maps
+                                   : m_changes.asksFor(row.m_flag) || m_changes.asksFor(row.m_also_flag);
+            switch (row.m_scope) {
+            case Score_map_scope::Document:
+                if (asked)
+                    rebuildMapKind(row, m_model, meta);
+                break;
+            case Score_map_scope::Metapart:
+                if (asked && metapart_done.count(row.m_kind) == 0)
+                    rebuild(row, meta);
+                break;
+            case Score_map_scope::Metapart_and_parts:
+            case Score_map_scope::Parts:
+                for (const std::uint32_t id : m_changes.partsFor(row.m_flag)) {
+                    Score_part* part = m_model.findPart(static_cast<std::int32_t>(id));
+                    if (part == nullptr || m_ranges.refreshes(row, m_model, *part))
+                        continue;
+                    rebuild(row, *part);
+                    m_ranges.builtWhole(row, *part);
+                    if (part == &meta)
+                        metapart_done.insert(row.m_kind);
+                }
+                break;
             }
+            afterRow(row, asked);
+            if (row.m_kind == Score_map_kind::Timesigs) {
+                const bool grids = refreshMeasureValues(m_model, m_changes);
+                if (grids)
+                    gridsChanged();
+                time_maps = timeMapsStale(m_model, m_changes, grids);
+            }
+        }
+        invalidations();
+    }
+
+private:
+    template <typename Action>
+    void forEachPart(const Score_change_set::Part_set& parts, Action action)
+    {
+        for (const std::uint32_t id : parts)
+            if (Score_part* part = m_model.findPart(static_cast<std::int32_t>(id)))
+                action(*part);
+    }
+
+    void add(Step kind, std::uint32_t a = 0, std::uint32_t b = 0) { m_work.push_back({kind, a, b}); }
+
+    // A measure's grid or bound changed: every map that places its entries
+    // on measure lengths (region ends on a measure's bound, rest runs, the
+    // metapart's range maps) is built again, in every part.
+    void gridsChanged()
+    {
+        m_ranges.gridsChanged();
+        Score_change_set& c = m_changes;
+        c.m_tempo_maps = true;
+        c.m_cuts = true;
+        c.m_repeat_endings = true;
+        std::vector<std::uint32_t> ids{kMetapartId};
+        for (const Score_part& part : m_model.partsVector())
+            ids.push_back(part.partId());
+        for (const std::uint32_t id : ids)
+            for (Score_change_set::Part_set* set :
+                 {&c.m_resting_parts, &c.m_slur_parts, &c.m_hairpin_parts, &c.m_octave_parts, &c.m_trill_parts,
+                  &c.m_phrase_parts, &c.m_guitartech_parts, &c.m_bend_parts})
+                set->insert(id);
+    }
+
+    // The row's clear and build, with the old-new comparison where the kind
+    // has one.
+    void rebuild(const Score_map_kind_row& row, Score_part& part)
+    {
+        const Score_map_compare_row* compare = findMapCompareRow(row.m_kind);
+        if (compare == nullptr) {
+            rebuildMapKind(row, m_model, part);
+            return;
+        }
+        const Score_map_copy old = compare->m_take(part);
+        rebuildMapKind(row, m_model, part);
+        Score_changed_ranges& out = row.m_kind == Score_map_kind::Cuts ? m_cut_ranges : m_collected;
+        compare->m_compare(old, part, m_model.metapart().lastMarker(), out);
+    }
+
+    void afterRow(const Score_map_kind_row& row, bool asked)
+    {
+        switch (row.m_kind) {
+        case Score_map_kind::Marker_cache:
+            documentSteps();
+            break;
+        case Score_map_kind::Mbar_rests:
+            for (const std::uint32_t id : m_changes.m_resting_parts)
+                if (m_model.findPart(static_cast<std::int32_t>(id)) != nullptr)
+                    add(Step::Copy_resting_maps, id);
+            break;
+        case Score_map_kind::Cuts:
+            if (!asked)
+                break;
+            if (!m_cut_ranges.empty())
+                add(Step::Clear_systems);
+            add(Step::Copy_cuts);
+            m_collected.m_differences.insert(m_cut_ranges.m_differences.begin(), m_cut_ranges.m_differences.end());
+            m_cut_ranges = {};
+            break;
+        case Score_map_kind::Bends:
+            // Before the timeline items, the last row.
+            for (const std::uint32_t id : m_changes.m_chord_parts)
+                add(Step::Chord_diagrams, id);
+            break;
+        default:
             break;
         }
     }
-}
+
+    // What follows the marker caches and precedes the maps: the layout
+    // views, the measure numbers, the instrument table, the counters and the
+    // header objnums.
+    void documentSteps()
+    {
+        if (m_changes.m_layout_views)
+            add(Step::Rebuild_views);
+        for (const std::uint32_t id : m_changes.m_changed_parts)
+            add(Step::Invalidate_part_caches, id);
+        if (m_changes.m_measure_numbers) {
+            std::vector<std::uint32_t> renumbered;
+            renumberMeasures(m_model, renumbered);
+            for (const std::uint32_t marker : renumbered)
+                add(Step::Invalidate_from, marker);
+        }
+        if (m_changes.m_instruments)
+            rebuildInstrumentTable(m_model);
+        stepCounters();
+        if (m_changes.m_objnums)
+            numberHeaderPackets(m_model);
+        if (m_changes.m_page_text)
+            add(Step::Clear_page_texts);
+        if (m_changes.m_relayout_all)
+            add(Step::Clear_systems);
+        if (m_changes.m_layout_setup)
+            add(Step::Setup_layouts);
+    }
+
+    void stepCounters()
+    {
+        const Score_change_set& c = m_changes;
+        if (c.m_instruments)
+            m_model.bumpInstrumentsRevision();
+        if (c.m_part_order)
+            m_model.bumpInstrumentsRevision();
+        if (c.m_plugins)
+            m_model.bumpPluginsRevision();
+        if (c.m_markers_counter)
+            m_model.bumpMeasuresRevision();
+        if (c.m_parts_counter)
+            m_model.bumpPartsRevision();
+        if (c.m_video_counter)
+            m_model.bumpVideoRevision();
+        if (c.m_rehearsal_counter)
+            m_model.bumpRehearsalRevision();
+        if (c.m_chords_counter)
+            m_model.bumpChordsRevision();
+    }
+
+    void invalidations()
+    {
+        for (const std::uint32_t marker : m_changes.m_invalidate_from)
+            add(Step::Invalidate_from, marker);
+        for (const std::uint32_t marker : m_changes.m_invalidate_before)
+            add(Step::Invalidate_before, marker);
+        for (const std::uint32_t marker : m_changes.m_invalidate_after)
+            add(Step::Invalidate_after, marker);
+        for (const Score_measure_range& range : m_collected.m_differences)
+            add(Step::Invalidate_range, range.first, range.second);
+        for (const Score_measure_range& range : m_collected.sortedStaffRanges())
+            add(Step::Invalidate_range, range.first, range.second);
+        const std::uint32_t last = m_model.metapart().lastMarker();
+        if (m_changes.m_last_measure && last != kNoMarker)
+            add(Step::Invalidate_from, last);
+        for (const auto& [view, system] : m_changes.m_dirty_systems)
+            add(Step::Invalidate_system, view, system);
+    }
+
+    Score_model& m_model;
+    // A copy: a changed measure grid asks for more maps than the delta named.
+    Score_change_set m_changes;
+    Score_layout_work& m_work;
+    Range_refresh m_ranges;
+    Score_changed_ranges m_collected;
+    // The cuts map's differences, which also empty the views' systems.
+    Score_changed_ranges m_cut_ranges;
+};
 
 }  // namespace
 
 void Score_model::refreshAfterDelta(const Score_change_set& changes)
 {
-    forEachPart(*this, changes.m_part_control_parts, [](Score_part& part) { part.readPartControl(); });
+    Score_layout_work work;
+    Refresh(*this, changes, work).run();
+    runLayoutWork(std::move(work));
+}
 
-    if (changes.m_instruments || changes.m_part_order)
-        bumpInstrumentsRevision();
-    if (changes.m_plugins)
-        bumpPluginsRevision();
-    if (changes.m_markers_counter)
-        bumpMeasuresRevision();
-    if (changes.m_parts_counter)
-        bumpPartsRevision();
-    if (changes.m_video_counter)
-        bumpVideoRevision();
-    if (changes.m_rehearsal_counter)
-        bumpRehearsalRevision();
-    if (changes.m_chords_counter)
-        bumpChordsRevision();
-
-    // The marker caches are the table's first row: an erased "Marker point"
-    // leaves its node in the cache until it runs.
-    refreshScoreMaps(*this, changes);
+void Score_model::runLayoutWork(Score_layout_work work)
+{
+    // The layout views take the work from here; until a view asks, the
+    // last refresh's work is kept for it.
+    m_layout_work = std::move(work);
 }

@@ -11,6 +11,7 @@
 #include "core/core_packet_list.h"
 #include "score/document/score_document.h"
 #include "score/model/score_change_set.h"
+#include "score/model/score_layout_work.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -79,8 +80,11 @@ public:
                       Score_change_set& changes) const;
     // The part joins the eighteen part sets and the resting parts.
     static void markPartForAllMaps(std::uint32_t part_id, Score_change_set& changes);
-    // Rebuilds what the change set names.
+    // Rebuilds what the change set names, then hands the layout work that
+    // follows to runLayoutWork.
     void refreshAfterDelta(const Score_change_set& changes);
+    // The layout work of the last refresh, in the order it was found.
+    const Score_layout_work& lastLayoutWork() const { return m_layout_work; }
 
     // ---- undo and redo (score_undo.cpp)
     void pushUndo(const Core_packet_list& inverse);
@@ -104,6 +108,8 @@ public:
 
 private:
     void writeRecoveryDelta(const Core_packet_list& delta);
+    // Where the refresh's layout work reaches the layout views.
+    void runLayoutWork(Score_layout_work work);
 
     unit_vector m_document_name;
     std::int32_t m_document_id = 0;
@@ -129,4 +135,5 @@ private:
     std::vector<Core_packet_list> m_undo_stack;
     std::vector<Core_packet_list> m_redo_stack;
     std::vector<Core_packet_list> m_saved_redo_stack;
+    Score_layout_work m_layout_work;
 };

@@ -157,18 +157,23 @@ TEST_F(RecountTest, FirstMeasureMeterEntersEveryGrid)
     EXPECT_EQ(metaValue(1, PROP_RHYTHMIC_BOUND), 6u);
 }
 
-TEST_F(RecountTest, GridThatWouldOverflowKeepsThePreviousOne)
+// The divisor whose fold would overflow is passed over: the grid follows
+// from the packets, whatever grid the measure had before (a delta and its
+// inverse must leave it as it was).
+TEST_F(RecountTest, DivisorThatWouldOverflowTheGridIsPassedOver)
 {
     Score_log_capture log;
     build({kMarkerTypeMeasure, kMarkerTypeMeasure}, {{{note(1, 65521), note(1, 65519), note(1, 3)}, {note(1, 0)}}});
-    document.metapart().cachedMarkerNode(1)->m_packet.setUInt32(PROP_RHYTHMIC_LCM, 4);
-    document.partAt(0)->cachedMarkerNode(1)->m_packet.setUInt32(PROP_RHYTHMIC_LCM, 4);
-    recomputeMeasureLcm(document, 0);
-    EXPECT_EQ(metaValue(1, PROP_RHYTHMIC_LCM), 4u);
-    EXPECT_EQ(partValue(0, 1, PROP_RHYTHMIC_LCM), 4u);
+    for (const std::uint32_t previous : {4u, 9u}) {
+        document.metapart().cachedMarkerNode(1)->m_packet.setUInt32(PROP_RHYTHMIC_LCM, previous);
+        document.partAt(0)->cachedMarkerNode(1)->m_packet.setUInt32(PROP_RHYTHMIC_LCM, previous);
+        recomputeMeasureLcm(document, 0);
+        EXPECT_EQ(metaValue(1, PROP_RHYTHMIC_LCM), 65521u * 65519u);
+        EXPECT_EQ(partValue(0, 1, PROP_RHYTHMIC_LCM), 65521u * 65519u);
+    }
     // The zero divisor of measure 2 is passed over; the rest of the grid stands.
     EXPECT_EQ(partValue(0, 2, PROP_RHYTHMIC_LCM), 1u);
-    EXPECT_EQ(log.texts().size(), 2u);
+    EXPECT_EQ(log.texts().size(), 4u);
 }
 
 TEST_F(RecountTest, BoundsFollowMeterExceptForShortMeasuresWithContent)

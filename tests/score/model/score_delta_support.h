@@ -4,6 +4,7 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "score/check/score_document_check.h"
 #include "score/model/score_model.h"
 
 #include <algorithm>
@@ -40,21 +41,74 @@ inline Core_packet_list listOf(std::initializer_list<Core_packet> packets)
     return list;
 }
 
-inline bool partsEqual(const Score_part& a, const Score_part& b)
+// Objnums from here on are working numbers that a refresh hands out: the
+// random packets and the fixtures use smaller ones.
+inline constexpr std::uint32_t kWorkingObjnums = 2000;
+
+inline bool isWorkingObjnum(const Core_packet& packet)
 {
-    return a.partId() == b.partId() && a.packetList() == b.packetList() && a.timelineList() == b.timelineList();
+    std::uint32_t objnum = 0;
+    return packet.canHaveProperty(PROP_SCORE_OBJNUM) && packet.getUInt32(PROP_SCORE_OBJNUM, objnum) == kPacketOk &&
+           objnum >= kWorkingObjnums;
 }
 
-// Every list of both documents, and the parts in the same order.
-inline bool documentsEqual(const Score_document& a, const Score_document& b)
+// The same properties with the same stored values. A removal leaves the
+// flag header as long as it was, so two such packets need not be equal
+// byte for byte. With working, two working objnums are alike.
+inline bool packetsAlike(const Core_packet& a, const Core_packet& b, bool working)
 {
-    if (a.wrapperPackets() != b.wrapperPackets() || a.headerPackets() != b.headerPackets() ||
-        !partsEqual(a.metapart(), b.metapart()) || a.partCount() != b.partCount())
+    if (a.type() != b.type())
+        return false;
+    std::vector<const Core_relation_info*> rows_a;
+    std::vector<const Core_relation_info*> rows_b;
+    a.listPropertyRows(kListPresentRows, rows_a);
+    b.listPropertyRows(kListPresentRows, rows_b);
+    if (rows_a != rows_b)
+        return false;
+    for (const Core_relation_info* row : rows_a) {
+        const std::int32_t id = row->m_property_id;
+        if (working && id == PROP_SCORE_OBJNUM && isWorkingObjnum(a) && isWorkingObjnum(b))
+            continue;
+        if (!a.propertyEquals(b, id))
+            return false;
+    }
+    return true;
+}
+
+inline bool listsAlike(const Core_packet_list& a, const Core_packet_list& b, bool working)
+{
+    const Core_packet_node* x = a.firstNode();
+    const Core_packet_node* y = b.firstNode();
+    for (; x != a.endNode() && y != b.endNode(); x = x->m_next, y = y->m_next)
+        if (!packetsAlike(x->m_packet, y->m_packet, working))
+            return false;
+    return x == a.endNode() && y == b.endNode();
+}
+
+inline bool partsAlike(const Score_part& a, const Score_part& b, bool working)
+{
+    return a.partId() == b.partId() && listsAlike(a.packetList(), b.packetList(), working) &&
+           listsAlike(a.timelineList(), b.timelineList(), working);
+}
+
+// Every list of both documents, packet by packet alike, and the parts in the
+// same order; with working, two working objnums are alike.
+inline bool documentsEqual(const Score_document& a, const Score_document& b, bool working = false)
+{
+    if (!listsAlike(a.wrapperPackets(), b.wrapperPackets(), working) ||
+        !listsAlike(a.headerPackets(), b.headerPackets(), working) ||
+        !partsAlike(a.metapart(), b.metapart(), working) || a.partCount() != b.partCount())
         return false;
     for (std::size_t i = 0; i < a.partCount(); ++i)
-        if (!partsEqual(*a.partAt(i), *b.partAt(i)))
+        if (!partsAlike(*a.partAt(i), *b.partAt(i), working))
             return false;
     return true;
+}
+
+// documentsEqual with the refresh's working objnums alike.
+inline bool documentsAlike(const Score_document& a, const Score_document& b)
+{
+    return documentsEqual(a, b, true);
 }
 
 // The uint32 scalar properties a packet type carries.
@@ -89,6 +143,20 @@ inline Core_packet randomPacket(std::mt19937& rng, std::int32_t type)
 inline Core_packet randomPacket(std::mt19937& rng)
 {
     return randomPacket(rng, kRandomTypes[rng() % std::size(kRandomTypes)]);
+}
+
+// Besides kRandomTypes, packets whose values the refresh writes back or
+// reads for them: ties, beams, meters, ends of the measures, grace notes.
+inline Core_packet writerPacket(std::mt19937& rng)
+{
+    static constexpr std::int32_t kTypes[] = {PACKET_TIE, PACKET_BEAM, PACKET_TIME_SIGNATURE, PACKET_END_MARKER};
+    const unsigned choice = rng() % 8;
+    if (choice < std::size(kTypes))
+        return randomPacket(rng, kTypes[choice]);
+    Core_packet packet = randomPacket(rng);
+    if (packet.type() == PACKET_NOTES && rng() % 2 == 0)
+        packet.setBool(PROP_IS_GRACE_NOTE, true);
+    return packet;
 }
 
 // Metapart with measures 1..measures, and parts with ids 1..part_count,
@@ -130,10 +198,20 @@ inline void refreshEverything(Score_model& model)
     model.refreshAfterDelta(all);
 }
 
+// The document as opening leaves it: the full check (the full recount and
+// every map), then the objnum counter moved to the working numbers.
+inline void settleDocument(Score_model& model)
+{
+    repairQuietly(model, false);
+    while (model.objnumCounter() < kWorkingObjnums)
+        model.nextScoreObjnum();
+}
+
 // A random delta that is valid on model: selections of any list, moves,
 // inserts, deletes, property sets and removals on the packet at the
 // position, and now and then a part added or deleted.
-inline Core_packet_list randomDelta(const Score_model& model, std::mt19937& rng)
+inline Core_packet_list randomDelta(const Score_model& model, std::mt19937& rng,
+                                    Core_packet (*inserted)(std::mt19937&) = nullptr)
 {
     Core_packet_list delta;
     std::vector<std::uint32_t> ids;
@@ -197,7 +275,7 @@ inline Core_packet_list randomDelta(const Score_model& model, std::mt19937& rng)
                 break;
             }
             case 1: {
-                const Core_packet packet = randomPacket(rng);
+                const Core_packet packet = inserted != nullptr ? inserted(rng) : randomPacket(rng);
                 delta.pushBack(packet);
                 types.insert(types.begin() + static_cast<std::ptrdiff_t>(position), packet.type());
                 ++position;

@@ -79,10 +79,16 @@ TEST_F(DeltaTest, RemovingAnAbsentPropertyChangesNothingAndAddsNoStep)
     Core_packet removal(PACKET_TEXT);
     removal.setUInt32(PROP_RHYTHMIC_COUNT, 0);
     removal.setUInt32(PROP_SCORE_OBJNUM, 0);
+    while (model.objnumCounter() < kWorkingObjnums)
+        model.nextScoreObjnum();
+    const std::uint32_t counter = model.objnumCounter();
     Core_packet_list inverse;
     model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPDEL, 1), removal}), inverse,
                      true);
-    EXPECT_FALSE(part3().packetAt(0).hasProperty(PROP_SCORE_OBJNUM));
+    // The packet left without an objnum is given the counter's next.
+    std::uint32_t objnum = 0;
+    ASSERT_EQ(part3().packetAt(0).getUInt32(PROP_SCORE_OBJNUM, objnum), kPacketOk);
+    EXPECT_EQ(objnum, counter);
     EXPECT_FALSE(part3().packetAt(0).hasProperty(PROP_RHYTHMIC_COUNT));
     // Only the objnum that was there comes back.
     EXPECT_EQ(inverse, listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), item(1)}));
@@ -188,6 +194,7 @@ TEST(DeltaPartTest, DeletePartThenUndoGivesEqualDocument)
     std::mt19937 rng(5);
     fillDocument(model, 3, 4, 3, rng);
     model.findPart(2)->timelineList().pushBack(item(40, PACKET_SEQUENCE_MIDI));
+    settleDocument(model);
     const Score_model before = model;
 
     Core_packet_list inverse;
@@ -394,17 +401,19 @@ TEST(DeltaRefreshTest, EveryPartRowOfTheMapTableIsAskedForByMarkingAllMaps)
     EXPECT_TRUE(all.partsFor(Score_map_flag::Tempo_maps).empty());
 }
 
-// A random delta followed by its inverse gives back the document, and the
-// inverse's inverse gives the changed document again.
+// A random delta followed by its inverse gives back the settled document,
+// the values the refresh writes back included, and the inverse's inverse
+// gives the changed document again, but for the working objnums handed out.
 TEST(DeltaPropertyTest, RandomDeltaThenInverseRestoresDocument)
 {
+    Score_log_capture log;
     for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
         std::mt19937 rng(seed);
         Score_model model;
         fillDocument(model, 1 + rng() % 3, 1 + rng() % 3, rng() % 4, rng);
-        refreshEverything(model);
+        settleDocument(model);
         const Score_model before = model;
-        const Core_packet_list delta = randomDelta(model, rng);
+        const Core_packet_list delta = randomDelta(model, rng, seed % 2 == 0 ? writerPacket : nullptr);
         Core_packet_list inverse;
         ASSERT_NO_THROW(model.applyDelta(delta, inverse, true)) << "seed " << seed;
         const Score_model changed = model;
@@ -413,7 +422,7 @@ TEST(DeltaPropertyTest, RandomDeltaThenInverseRestoresDocument)
         ASSERT_TRUE(documentsEqual(model, before)) << "seed " << seed;
         Core_packet_list unused;
         ASSERT_NO_THROW(model.applyDelta(redo, unused, true)) << "seed " << seed;
-        ASSERT_TRUE(documentsEqual(model, changed)) << "seed " << seed;
+        ASSERT_TRUE(documentsAlike(model, changed)) << "seed " << seed;
     }
 }
 

@@ -596,7 +596,8 @@ TEST(DeltaRangeRefreshTest, NoteEditAfterAnUnsettledHairpinBuildRebuildsTheHairp
 }
 
 // Maps that were never built (packets filled in by hand): the first note
-// edit finds the rest runs wrong at its measure and builds them whole.
+// edit, which empties measure 2, finds the rest runs wrong at its measure
+// and builds them whole.
 TEST(DeltaRangeRefreshTest, NoteEditOnUnbuiltRestMapsBuildsThemWhole)
 {
     Score_model model;
@@ -613,9 +614,9 @@ TEST(DeltaRangeRefreshTest, NoteEditOnUnbuiltRestMapsBuildsThemWhole)
     part->rebuildMarkerCache();
 
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 1),
-                             control(PROP_DELTA_PROPSET, 1), score_test::withObjnum(Core_packet(PACKET_NOTES), 77)}),
-                     inverse, true);
+    model.applyDelta(
+        listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 3), control(PROP_DELTA_DELETE, 1)}), inverse,
+        true);
     Score_model fresh = model;
     rebuildAllMaps(fresh);
     const Score_part_maps& maps = part->maps();
