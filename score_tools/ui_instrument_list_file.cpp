@@ -35,12 +35,20 @@ ustring readText(const Core_packet& packet, std::int32_t id, const char* source,
     return translate(text, source, key);
 }
 
+// uint8 and uint16 properties come widened through getInt, uint32 ones
+// through getUInt32.
 template <typename T>
 void readUnsigned(const Core_packet& packet, std::int32_t id, T& member)
 {
-    std::uint32_t value = 0;
-    if (packet.checkStatus(packet.getUInt32(id, value), id) == kPacketOk)
-        member = static_cast<T>(value);
+    if constexpr (sizeof(T) < sizeof(std::uint32_t)) {
+        std::int32_t value = 0;
+        if (packet.checkStatus(packet.getInt(id, value), id) == kPacketOk)
+            member = static_cast<T>(value);
+    } else {
+        std::uint32_t value = 0;
+        if (packet.checkStatus(packet.getUInt32(id, value), id) == kPacketOk)
+            member = value;
+    }
 }
 
 void readEnum(const Core_packet& packet, std::int32_t id, std::int32_t& member)
