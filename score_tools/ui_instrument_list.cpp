@@ -86,6 +86,15 @@ bool UI_instrument_list::findByImportName(std::int32_t genre, ustring_view name,
     });
 }
 
+bool UI_instrument_list::findByImportNameInGenreOrder(ustring_view name, UI_instrument_entry& out) const
+{
+    for (std::int32_t genre : kImportGenreOrder) {
+        if (findByImportName(genre, name, out))
+            return true;
+    }
+    return false;
+}
+
 bool UI_instrument_list::findByGmProgram(std::int32_t program, UI_instrument_entry& out) const
 {
     const auto low = static_cast<std::uint8_t>(program & 0xFF);

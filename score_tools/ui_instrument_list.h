@@ -78,6 +78,9 @@ public:
     // name is lower-cased (current locale) and trimmed; the stored names are
     // compared as they are. An empty name finds nothing.
     bool findByImportName(std::int32_t genre, ustring_view name, UI_instrument_entry& out) const;
+    // findByImportName under each genre of kImportGenreOrder in turn, the
+    // first hit winning: how the importers match a part or track name.
+    bool findByImportNameInGenreOrder(ustring_view name, UI_instrument_entry& out) const;
     // The program's low byte against each entry's m_gm_import.
     bool findByGmProgram(std::int32_t program, UI_instrument_entry& out) const;
     // An exact match on any import name of the built-in list, which this does
@@ -136,6 +139,8 @@ inline constexpr char16_t kBuiltinInstrumentsFile[] = u"BuiltinInstruments.tpk";
 inline constexpr char16_t kLegacyInstrumentsFile[] = u"LegacyInstruments.tpk";
 inline constexpr std::int32_t kLegacyListKind = 2;
 inline constexpr std::int32_t kBuiltinListKind = 3;
+// Orchestral, chamber, pop jazz, choral, wind band.
+inline constexpr std::array<std::int32_t, 5> kImportGenreOrder = {3, 2, 6, 5, 4};
 
 // Fills the legacy list (kind 2) or the built-in list (any other kind) from
 // its file in the data folder's "Lists". A missing or unreadable file leaves

@@ -64,6 +64,28 @@ TEST(InstrumentLookups, ImportNameLowerCasesAndTrimsOnlyTheQuery)
     }
 }
 
+TEST(InstrumentLookups, GenreOrderPrefersOrchestralThenChamberThenPopJazz)
+{
+    UI_instrument_list list;
+    list.m_entries[1] = named(1, 4, {u"horn"});
+    list.m_entries[2] = named(2, 5, {u"horn", u"voice"});
+    list.m_entries[3] = named(3, 6, {u"horn", u"voice", u"tuba"});
+    list.m_entries[4] = named(4, 1, {u"harp"});
+    struct Case {
+        const char16_t* name;
+        std::uint32_t found;
+    } cases[] = {{u"Horn", 3}, {u"voice", 3}, {u"tuba", 3}, {u"harp", 0}};
+    for (const Case& c : cases) {
+        UI_instrument_entry out;
+        EXPECT_EQ(list.findByImportNameInGenreOrder(c.name, out), c.found != 0);
+        EXPECT_EQ(out.m_instrument_id, c.found) << "genre 1 (none) is never searched";
+    }
+    list.m_entries[5] = named(5, 2, {u"horn"});
+    UI_instrument_entry out;
+    ASSERT_TRUE(list.findByImportNameInGenreOrder(u"horn", out));
+    EXPECT_EQ(out.m_instrument_id, 5u) << "chamber before pop jazz";
+}
+
 TEST(InstrumentLookups, ProgramCompatIdAndIdFindTheFirstInIdOrder)
 {
     UI_instrument_list list;

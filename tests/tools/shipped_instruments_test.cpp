@@ -127,16 +127,6 @@ TEST(ShippedInstruments, EveryGeneralMidiProgramFindsOneEntry)
     }
 }
 
-// The order in which the importers try the genres.
-bool findByImportName(const UI_instrument_list& list, ustring_view name, UI_instrument_entry& out)
-{
-    for (std::int32_t genre : {3, 2, 6, 5, 4}) {
-        if (list.findByImportName(genre, name, out))
-            return true;
-    }
-    return false;
-}
-
 TEST(ShippedInstruments, ImportNamesAreFoundAsPartNames)
 {
     const Shipped builtin = load(kBuiltinListKind, "BuiltinInstruments.tpk");
@@ -158,7 +148,7 @@ TEST(ShippedInstruments, ImportNamesAreFoundAsPartNames)
                  {u"Viola ", 2202}, {u"Guitar", 2801},   {u"Flute", 2301},   {u"Percussion", 2690}};
     for (const Case& c : cases) {
         UI_instrument_entry e;
-        ASSERT_TRUE(findByImportName(builtin.list, c.part_name, e)) << toUtf8(c.part_name);
+        ASSERT_TRUE(builtin.list.findByImportNameInGenreOrder(c.part_name, e)) << toUtf8(c.part_name);
         EXPECT_EQ(e.m_instrument_id, c.id) << toUtf8(c.part_name);
     }
 }
