@@ -75,7 +75,7 @@ TEST(ShippedInstruments, IdsTheImportersAndTheRepairNameExist)
     const Shipped builtin = load(kBuiltinListKind, "BuiltinInstruments.tpk");
     const Shipped legacy = load(kLegacyListKind, "LegacyInstruments.tpk");
     UI_instrument_entry e;
-    for (std::uint32_t id : {96u, 97u, 99u, 2100u, 2572u, 2690u, 2710u, 2800u, 2801u, 2830u, 2900u})
+    for (std::uint32_t id : {96u, 97u, 98u, 99u, 2100u, 2572u, 2690u, 2710u, 2800u, 2801u, 2830u, 2900u})
         EXPECT_TRUE(builtin.list.findEntry(id, e)) << "built-in " << id;
     for (std::uint32_t id : {100u, 526u, 528u, 532u, 536u, 538u, 540u, 602u, 690u, 900u, 902u})
         EXPECT_TRUE(legacy.list.findEntry(id, e)) << "legacy " << id;

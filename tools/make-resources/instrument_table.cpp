@@ -13,6 +13,9 @@ using S = Instrument_sounding;
 extern const Instrument_row kBuiltinInstrumentRows[] = {
     {.m_id = 96, .m_name = u"Audio", .m_abbr = u"Aud.", .m_family = F::special, .m_setup_type = u"perc"},
     {.m_id = 97, .m_name = u"Silent", .m_abbr = u"Sil.", .m_family = F::special},
+    // What an importer writes when it matched nothing; plays the piano.
+    {.m_id = 98, .m_name = u"Unmatched Instrument", .m_abbr = u"Inst.", .m_family = F::special, .m_range_low = 21,
+     .m_range_high = 108},
     {.m_id = 99, .m_name = u"Metronome", .m_abbr = u"Met.", .m_family = F::special, .m_setup_type = u"perc"},
 
     {.m_id = 2100, .m_name = u"Piano", .m_abbr = u"Pno.", .m_family = F::keyboard, .m_gm_programs = u"1",
