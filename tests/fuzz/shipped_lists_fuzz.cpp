@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, as packet-list XML text, to the expression-list
-// reader, the chord-library entry reader on both standard tunings and the
-// chord-symbol reader, as if they were the shipped lists.
+// reader, the chord-library entry reader on both standard tunings, the
+// chord-symbol reader and the instrument-list reader (each entry then
+// written into an "Instrument" packet), as if they were the shipped lists.
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
@@ -9,10 +10,12 @@
 #include "score_tools/score_chord_entry.h"
 #include "score_tools/score_chord_tab.h"
 #include "score_tools/score_expression.h"
+#include "score_tools/ui_instrument_list.h"
 #include "text/text_convert.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -40,6 +43,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<std::int32_t> actions;
             chordToActions(actions, chord);
             buildChordSuffix(chord);
+        }
+    }
+
+    for (const bool soundsOnly : {true, false}) {
+        UI_instrument_list list;
+        readInstrumentPackets(list, soundsOnly ? kBuiltinListKind : kLegacyListKind, soundsOnly, packets,
+                              "BuiltinInstruments.tpk");
+        std::map<std::uint32_t, std::uint32_t> upgrades;
+        UI_instrument_list::buildUpgradeMap(list, upgrades);
+        std::uint32_t id = 0;
+        list.defaultId(id);
+        for (const auto& [key, entry] : list.m_entries) {
+            list.groupOfId(key);
+            Core_packet instrument(PACKET_INSTRUMENT);
+            try {
+                entry.writeInstrumentPacket(kBuiltinListKind, instrument);
+            } catch (const Core_packet_error&) {
+                // A code outside its table is reported this way by design.
+            }
         }
     }
     return 0;

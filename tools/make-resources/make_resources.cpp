@@ -1,4 +1,4 @@
-// make-resources FOLDER: writes the shipped expression list and chord
+// make-resources FOLDER: writes the shipped expression list, instrument lists and chord
 // libraries into FOLDER (resources/ in the source tree). The files are
 // generated, never edited by hand.
 #include "text/text_convert.h"

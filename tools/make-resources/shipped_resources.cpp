@@ -42,6 +42,12 @@ bool writeShippedResources(const ustring& folder, ustring& error)
     Core_packet_list packets;
     if (!buildExpressionListPackets(packets, error) || !writeList(lists / "ExpressionList.tpk", packets, error))
         return false;
+    if (!buildInstrumentListPackets(Instrument_list_file::builtin, packets, error) ||
+        !writeList(lists / "BuiltinInstruments.tpk", packets, error))
+        return false;
+    if (!buildInstrumentListPackets(Instrument_list_file::legacy, packets, error) ||
+        !writeList(lists / "LegacyInstruments.tpk", packets, error))
+        return false;
     if (!buildChordLibraryPackets(Chord_instrument::guitar, packets, error) ||
         !writeList(chords / "GuitarChords.tpk", packets, error))
         return false;

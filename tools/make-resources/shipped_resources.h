@@ -1,6 +1,7 @@
 #pragma once
 // The data files the program ships, built from tables in code so they can be
-// rebuilt: the expression list ("Lists/ExpressionList.tpk") and the guitar
+// rebuilt: the expression list ("Lists/ExpressionList.tpk"), the instrument
+// lists ("Lists/BuiltinInstruments.tpk", "Lists/LegacyInstruments.tpk") and the guitar
 // and ukulele chord-diagram libraries ("Chordlib/GuitarChords.tpk",
 // "Chordlib/UkuleleChords.tpk"). make-resources writes them into resources/.
 
@@ -16,6 +17,11 @@ enum class Chord_instrument { guitar, ukulele };
 // voicings from the lowest position up.
 bool buildChordLibraryPackets(Chord_instrument instrument, Core_packet_list& packets, ustring& error);
 
-// Writes the three files under folder (creating its "Lists" and "Chordlib"
+enum class Instrument_list_file { builtin, legacy };
+// The "List instrument" packets of "Lists/BuiltinInstruments.tpk" or
+// "Lists/LegacyInstruments.tpk", in ascending id order.
+bool buildInstrumentListPackets(Instrument_list_file file, Core_packet_list& packets, ustring& error);
+
+// Writes the five files under folder (creating its "Lists" and "Chordlib"
 // folders). False with the reason in error.
 bool writeShippedResources(const ustring& folder, ustring& error);
