@@ -55,6 +55,8 @@ public:
     // Reads a property file into the set; false (logged) when it cannot be
     // read or parsed, the set then unchanged.
     bool readInfoFile(const ustring& path);
+    // The same for a file's bytes already in memory; path names it in messages.
+    bool readInfoBytes(const char* bytes, std::size_t size, const ustring& path);
     void addSample(const Ply_sample_def& sample);
     void setGain(std::int32_t dynamic, float gain);
     // After a successful validate: loops, the samples sorted by base pitch,

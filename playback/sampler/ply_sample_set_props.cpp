@@ -170,8 +170,24 @@ bool Ply_sample_set::readInfoFile(const ustring& path)
 {
     std::string bytes;
     ustring error;
+    if (!readPropertyBytes(path, bytes, error)) {
+        logMessage(kLogErrors, u"Sampler: could not parse sample set info (%s, %s)", error.c_str(), path.c_str());
+        return false;
+    }
+    return readInfoBytes(bytes.data(), bytes.size(), path);
+}
+
+bool Ply_sample_set::readInfoBytes(const char* bytes, std::size_t size, const ustring& path)
+{
+    ustring error;
     Util_markup markup;
-    if (!readPropertyBytes(path, bytes, error) || !decodeMarkupBytes(bytes.data(), bytes.size(), markup, error)) {
+    if (size > kMaxPropertyFileBytes) {
+        error = u"The file is too large.";
+    } else if (bytes == nullptr || !decodeMarkupBytes(bytes, size, markup, error)) {
+        if (error.empty())
+            error = u"The file could not be read.";
+    }
+    if (!error.empty()) {
         logMessage(kLogErrors, u"Sampler: could not parse sample set info (%s, %s)", error.c_str(), path.c_str());
         return false;
     }
