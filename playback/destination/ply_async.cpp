@@ -34,6 +34,17 @@ Shared_files& sharedFiles()
 
 std::shared_ptr<Ply_async> makeAsyncReader()
 {
+    // glibc serves these reads from helper threads; keep eight of them a
+    // minute after their last read instead of starting new ones per burst.
+    static const bool tuned = [] {
+        aioinit settings{};
+        settings.aio_threads = 8;
+        settings.aio_num = 64;
+        settings.aio_idle_time = 60;
+        aio_init(&settings);
+        return true;
+    }();
+    (void)tuned;
     return std::make_shared<Ply_async_win>(g_next_id.fetch_add(1, std::memory_order_relaxed));
 }
 

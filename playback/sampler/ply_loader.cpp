@@ -110,7 +110,10 @@ bool Ply_loader::allocateBlocks(std::uint32_t count, std::vector<Ply_block>& out
     out.clear();
     while (m_free.size() < count && m_silos.size() < static_cast<std::size_t>(m_max_silos)) {
         logMessage(kLogSampler, u"Sampler: adding memory silo");
-        void* silo = mmap(nullptr, kLoaderSiloBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Populated at once: touching 32768 fresh pages one fault at a time
+        // while copying reads in cost more than the copies themselves.
+        void* silo = mmap(nullptr, kLoaderSiloBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                          -1, 0);
         if (silo == MAP_FAILED) {
             logMessage(kLogErrors, u"Sampler: failed to allocate system memory");
             break;
