@@ -14,7 +14,6 @@
 
 #include <sys/mman.h>
 
-
 Ply_loader::Ply_loader(std::uint32_t megabytes, Reader_factory readers) : m_make_reader(std::move(readers))
 {
     m_max_silos = static_cast<std::int32_t>(std::ceil(static_cast<double>(megabytes) * 1024.0 / kLoaderBlockBytes));
@@ -23,6 +22,8 @@ Ply_loader::Ply_loader(std::uint32_t megabytes, Reader_factory readers) : m_make
 
 Ply_loader::~Ply_loader()
 {
+    // A thread still running would go on using what is freed here.
+    stop();
     m_busy.clear();
     m_pool.clear();
     for (void* silo : m_silos)
@@ -53,7 +54,7 @@ std::uint32_t Ply_loader::runOnce()
 Ply_loader::Entry* Ply_loader::entryFor(std::uint32_t id, bool realtime) const noexcept
 {
     const std::size_t size = m_entries.size();
-    if (id == 0 || id >= size || !m_entries[id]) {
+    if (id == 0 || id >= size) {
         if (realtime)
             postRealtimeLog(kLogErrors, u"Sampler: sample ID %d out of range", id);
         else
@@ -61,7 +62,7 @@ Ply_loader::Entry* Ply_loader::entryFor(std::uint32_t id, bool realtime) const n
         return nullptr;
     }
     Entry* entry = m_entries[id].get();
-    if (entry->info.sample_id != id) {
+    if (entry == nullptr || entry->info.sample_id != id) {
         if (realtime)
             postRealtimeLog(kLogErrors, u"Sampler: sample ID %d does not match", id);
         else
@@ -177,20 +178,23 @@ bool Ply_loader::ensureLoaded(std::uint32_t id, std::uint32_t frames, bool pin)
         entry->release();
         return false;
     }
-    const std::uint32_t held = entry->held.load(std::memory_order_acquire);
+    // The prefix is read under the loader lock, so that a trim is wholly
+    // before it; trims after it leave the entry alone while it is busy.
+    std::uint32_t held = 0;
+    std::vector<Ply_block> fresh;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_loader_lock);
+        held = entry->held.load(std::memory_order_acquire);
+        if (held < n && !allocateBlocks(n - held, fresh)) {
+            entry->release();
+            return false;
+        }
+    }
     if (held >= n) {
         if (pin)
             entry->raiseKeep(n);
         entry->release();
         return true;
-    }
-    std::vector<Ply_block> fresh;
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_loader_lock);
-        if (!allocateBlocks(n - held, fresh)) {
-            entry->release();
-            return false;
-        }
     }
     const std::string path = toUtf8(entry->info.path);
     std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -66,7 +66,7 @@ public:
     using Outstanding_report = std::function<void(std::uint32_t)>;
 
     explicit Ply_loader(std::uint32_t megabytes, Reader_factory readers = makeAsyncReader);
-    // The owner stops the thread first.
+    // Stops the thread when it still runs.
     ~Ply_loader() override;
 
     void setOutstandingReport(Outstanding_report report) { m_report = std::move(report); }

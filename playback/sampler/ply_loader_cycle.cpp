@@ -195,6 +195,8 @@ void Ply_loader::trim()
         if (busy || idle >= -static_cast<std::int32_t>(kLoaderIdleBeforeTrimMs))
             continue;
         cut.clear();
+        // Room first: nothing allocates while the mixer may wait on the lock.
+        cut.reserve(entry.info.block_count);
         {
             loader_detail::Spin_guard guard(entry.lock);
             const std::uint32_t now_held = entry.held.load(std::memory_order_relaxed);

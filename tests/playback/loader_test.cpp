@@ -150,6 +150,7 @@ TEST_F(LoaderTest, LookupsAndFramelessEntriesFail)
     } cases[] = {
         {0, "Sampler: sample ID 0 out of range"},
         {9, "Sampler: sample ID 9 out of range"},
+        {1, "Sampler: sample ID 1 does not match"},  // a slot never registered
         {2, "Sampler: sample ID 2 has no frame size"},
         {3, "Sampler: sample ID 3 has no frame size"},
     };
