@@ -72,6 +72,25 @@ public:
         m_position += 4;
         return true;
     }
+    bool readU16LE(std::uint16_t& out)
+    {
+        const std::uint8_t* at = peek(2);
+        if (at == nullptr)
+            return false;
+        out = static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+        m_position += 2;
+        return true;
+    }
+    bool readU32LE(std::uint32_t& out)
+    {
+        const std::uint8_t* at = peek(4);
+        if (at == nullptr)
+            return false;
+        out = at[0] | (static_cast<std::uint32_t>(at[1]) << 8) | (static_cast<std::uint32_t>(at[2]) << 16) |
+              (static_cast<std::uint32_t>(at[3]) << 24);
+        m_position += 4;
+        return true;
+    }
 
 private:
     const std::uint8_t* m_data = nullptr;

@@ -17,6 +17,7 @@
 #include "score/document/score_segment_map.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/records/score_timesig.h"
+#include "score/values/score_flagset.h"
 #include "score_tools/score_channel.h"
 #include "text/ustring.h"
 
@@ -57,9 +58,6 @@ struct TRules_info {
     ustring m_rules_name;
     std::uint32_t m_rules_id = 0;
 };
-
-// Four-character technique codes in force.
-using Score_flagset = std::set<std::uint32_t>;
 
 class Score_part_maps {
 public:

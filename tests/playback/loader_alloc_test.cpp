@@ -1,0 +1,92 @@
+// The mixer thread's calls into sample memory allocate nothing, even while
+// the loader thread is busy allocating and filling blocks.
+#include "playback/sampler/ply_loader.h"
+
+#include "platform/threads.h"
+#include "text/text_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+namespace {
+thread_local bool t_counting = false;
+thread_local std::size_t t_allocations = 0;
+}  // namespace
+
+// Counts only the allocations of the thread that asked to be watched.
+void* operator new(std::size_t size)
+{
+    if (t_counting)
+        ++t_allocations;
+    if (void* p = std::malloc(size != 0 ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+TEST(LoaderAllocation, MixerCallsAllocateNothingWhileTheLoaderFills)
+{
+    constexpr std::uint32_t kSamples = 24;
+    constexpr std::uint32_t kSampleBytes = 8 * kLoaderBlockBytes;
+    const auto path = std::filesystem::temp_directory_path() / "scrivo_loader_alloc.raw";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string block(kLoaderBlockBytes, '\x5A');
+        for (std::uint32_t i = 0; i < 8; ++i)
+            out << block;
+    }
+    Ply_loader loader(200);
+    for (std::uint32_t id = 1; id <= kSamples; ++id) {
+        Ply_sample_entry e;
+        e.path = utf8StringToWide(path.string());
+        e.sample_id = id;
+        e.data_size = kSampleBytes;
+        e.bits_per_frame = 32;
+        loader.registerSample(e);
+        ASSERT_TRUE(loader.ensureLoaded(id, 32768, true));
+    }
+    ASSERT_TRUE(loader.start(u"Loader"));
+
+    // A voice's walk through each sample: ask for what lies ahead, read
+    // what is resident, and wait for the loader when it is not there yet.
+    constexpr std::uint32_t kFramesPerRead = 512;
+    constexpr std::uint32_t kPasses = 8 * 32768 / kFramesPerRead;
+    std::size_t reads = 0;
+    t_allocations = 0;
+    t_counting = true;
+    for (std::uint32_t pass = 0; pass < kPasses; ++pass) {
+        const std::uint32_t frame = pass * kFramesPerRead;
+        for (std::uint32_t id = 1; id <= kSamples; ++id) {
+            Ply_frame_pieces pieces;
+            for (int attempt = 0; attempt < 5000; ++attempt) {
+                loader.requestLoad(id, frame + 65536, false);
+                if (loader.readFrames(id, frame, kFramesPerRead, pieces)) {
+                    ++reads;
+                    break;
+                }
+                platform::sleepMilliseconds(1);
+            }
+        }
+    }
+    t_counting = false;
+    loader.stop();
+    std::filesystem::remove(path);
+    EXPECT_EQ(t_allocations, 0u);
+    EXPECT_EQ(reads, std::size_t{kSamples} * kPasses) << "the loader filled every block meanwhile";
+}
+
+}  // namespace
