@@ -2,12 +2,13 @@
 // first layout that is not a device layout pasted up, its pages dumped.
 #include "tools/scrivo-dump/score_dump.h"
 
-#include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
 #include "score/check/score_open.h"
+#include "core/core_property_ids.h"
 #include "score/document/score_document.h"
+#include "score/document/score_layout_defaults.h"
 #include "score/document/score_meta_lists.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pages_dump.h"
@@ -32,15 +33,12 @@ void useDataFolder()
 }
 
 // The layout of the index set up from the document, or null for a device
-// layout.
-std::unique_ptr<Score_layout> setUpLayout(Score_document& document, const Score_meta_layout& entry,
-                                          std::uint32_t index)
+// layout. A part layout's part comes from the model's views; here it shows
+// as the score.
+std::unique_ptr<Score_layout> setUpLayout(Score_document& document, std::uint32_t index)
 {
     auto layout = std::make_unique<Score_layout>();
     layout->m_layout_index = index;
-    std::uint32_t part_id = 0;
-    if (entry.m_layout_control.getUInt32(PROP_PART_ID, part_id) == kPacketOk)
-        layout->m_part_id = part_id;
     layout->setupFromDocument(document, false, false);
     if (layout->isDeviceLayout())
         return nullptr;
@@ -66,7 +64,16 @@ bool dumpPages(const ustring& path, std::string& out, std::vector<ustring>& warn
     lists.readMetaPacketLists(document);
     std::unique_ptr<Score_layout> layout;
     for (std::size_t i = 0; i < lists.m_layouts.size() && !layout; ++i)
-        layout = setUpLayout(document, lists.m_layouts[i], static_cast<std::uint32_t>(i));
+        layout = setUpLayout(document, static_cast<std::uint32_t>(i));
+    if (!layout) {
+        // Without a layout of its own the file shows as the full score a new
+        // one would get.
+        Core_packet control(PACKET_LAYOUT_CONTROL);
+        setDefaultLayoutProperties(control, static_cast<std::uint32_t>(document.partCount()), true, false);
+        document.headerPackets().pushBack(control);
+        layout = setUpLayout(document, static_cast<std::uint32_t>(lists.m_layouts.size()));
+        warnings.push_back(u"The file has no layout: its pages are those of a default full score.");
+    }
     if (!layout) {
         error = u"The file has no layout to paste up.";
         return false;
