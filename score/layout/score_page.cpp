@@ -2,9 +2,15 @@
 // of the systems placed on it.
 #include "score/layout/score_page.h"
 
+#include "core/core_enum_codes.h"
+#include "core/core_property_ids.h"
+#include "score/layout/score_drag_info.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 
 #include <algorithm>
+#include <limits>
 
 void Score_page::reset()
 {
@@ -91,4 +97,41 @@ bool Score_page::intersectsRect(const TRect& rect, float margin) const
     if (rect.y > m_top + margin || (m_bottom - m_overflow) - margin > rect.y + rect.height)
         return false;
     return true;
+}
+
+std::int32_t Score_page_text::dragpointDrag(const Score_pasteup_ctx& ctx, Score_drag_info& drag)
+{
+    std::uint16_t vert = 0;
+    const std::int32_t status = drag.m_initial_packet.getEnumCode(PROP_VERT_ANCHOR, vert);
+    if (status != kPacketOk)
+        return status;
+    const bool top = vert == ENUM_VERT_ANCHOR_TOP;
+    if (!drag.m_started) {
+        float padding = 0.0f;
+        if (drag.m_edited_packet.getFloat(PROP_PADDING_VERTICAL, padding) != kPacketOk)
+            padding = 0.0f;
+        drag.m_start_values[0] = padding;
+        drag.m_start_values[1] = m_y;
+    }
+    const float start_padding = drag.m_start_values[0];
+    const float start_y = drag.m_start_values[1];
+    float padding = top ? start_padding - drag.m_dy : start_padding + drag.m_dy;
+    m_y = start_y + drag.m_dy;
+    const float limit = ctx.m_layout != nullptr ? ctx.m_layout->m_page_height - m_bounds.height
+                                                : std::numeric_limits<float>::max();
+    if (padding < 0.0f) {
+        padding = 0.0f;
+        m_y = top ? start_y + start_padding : start_y - start_padding;
+    } else if (padding >= limit) {
+        padding = limit;
+        m_y = top ? start_y + start_padding - limit : start_y - start_padding + limit;
+    }
+    const std::int32_t written = drag.m_edited_packet.setFloat(PROP_PADDING_VERTICAL, padding);
+    drag.m_started = true;
+    return written;
+}
+
+std::int32_t Score_page_text::dragpointDrop(const Score_pasteup_ctx& ctx, Score_drag_info& drag)
+{
+    return dragpointDrag(ctx, drag);
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 class Score_object;
+struct Score_drag_info;
+struct Score_pasteup_ctx;
 struct Score_system;
 
 struct Score_page_system_info {
@@ -39,6 +41,15 @@ struct Score_page_text {
     float m_edit_descent = 0.0f;
     TRect m_fmtpush_rect;
     Canvas_fontspec m_fmtpush_fontspec;
+
+    // Drags the text up or down by the drag's dy: its "Padding vertical" in
+    // the drag's edited packet, kept between 0 and the page height less the
+    // text's height (the context's layout gives the page height), and its y.
+    // The first call keeps the start padding and y in the drag's start
+    // values. A "Page text" packet without a usable "Vert anchor" changes
+    // nothing and gives the packet's status.
+    std::int32_t dragpointDrag(const Score_pasteup_ctx& ctx, Score_drag_info& drag);
+    std::int32_t dragpointDrop(const Score_pasteup_ctx& ctx, Score_drag_info& drag);
 };
 
 struct Score_page {

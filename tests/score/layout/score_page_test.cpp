@@ -1,9 +1,18 @@
 // Page operations: where the next system goes, what the page keeps of its
-// systems, its overflow and its hit rectangle.
+// systems, its overflow and its hit rectangle; the vertical drag of a page
+// text.
+#include "core/core_enum_codes.h"
+#include "core/core_property_ids.h"
+#include "score/layout/score_drag_info.h"
+#include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
+#include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -153,4 +162,79 @@ TEST(ScorePage, IntersectsRectWithMarginAndOverflow)
     page.m_overflow = 40.0f;
     for (const Case& c : cases)
         EXPECT_EQ(page.intersectsRect(c.rect, 10.0f), c.expected) << c.what;
+}
+
+namespace {
+
+Core_packet pageTextPacket(std::optional<std::uint16_t> vert, float padding)
+{
+    Core_packet packet(PACKET_PAGE_TEXT);
+    if (vert) {
+        EXPECT_EQ(packet.setEnumCode(PROP_VERT_ANCHOR, *vert), kPacketOk);
+    }
+    EXPECT_EQ(packet.setFloat(PROP_PADDING_VERTICAL, padding), kPacketOk);
+    return packet;
+}
+
+}  // namespace
+
+TEST(ScorePageText, VerticalDragStaysBetweenNoPaddingAndThePageHeight)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t vert;
+        // The drag's movements, in order; the last gives the result.
+        std::vector<float> dys;
+        float padding;
+        float y;
+    };
+    // Start: padding 30, y 500, a box 20 high on a page 792 high.
+    const Case cases[] = {
+        {"Top dragged down grows the padding", ENUM_VERT_ANCHOR_TOP, {-10.0f, -40.0f}, 70.0f, 460.0f},
+        {"Top dragged up past its padding stops at 0", ENUM_VERT_ANCHOR_TOP, {20.0f, 50.0f}, 0.0f, 530.0f},
+        {"Bottom dragged down past its padding stops at 0", ENUM_VERT_ANCHOR_BOTTOM, {-50.0f}, 0.0f, 470.0f},
+        {"Bottom dragged up grows the padding", ENUM_VERT_ANCHOR_BOTTOM, {15.0f}, 45.0f, 515.0f},
+        {"Bottom dragged past the page height stops at it less the box", ENUM_VERT_ANCHOR_BOTTOM, {900.0f},
+         772.0f, 500.0f - 30.0f + 772.0f},
+        {"Middle moves like Bottom", ENUM_VERT_ANCHOR_MIDDLE, {-45.0f}, 0.0f, 470.0f},
+    };
+    for (const Case& c : cases) {
+        Score_layout layout;
+        layout.m_page_height = 792.0f;
+        Score_pasteup_ctx ctx;
+        ctx.m_layout = &layout;
+        Score_page_text text;
+        text.m_y = 500.0f;
+        text.m_bounds.height = 20.0f;
+        Score_drag_info drag;
+        drag.m_initial_packet = pageTextPacket(c.vert, 30.0f);
+        drag.m_edited_packet = drag.m_initial_packet;
+        for (const float dy : c.dys) {
+            drag.m_dy = dy;
+            EXPECT_EQ(text.dragpointDrag(ctx, drag), kPacketOk) << c.what;
+        }
+        EXPECT_EQ(text.dragpointDrop(ctx, drag), kPacketOk) << c.what;
+        float padding = -1.0f;
+        EXPECT_EQ(drag.m_edited_packet.getFloat(PROP_PADDING_VERTICAL, padding), kPacketOk);
+        EXPECT_FLOAT_EQ(padding, c.padding) << c.what;
+        EXPECT_FLOAT_EQ(text.m_y, c.y) << c.what;
+        EXPECT_TRUE(drag.m_started) << c.what;
+    }
+}
+
+TEST(ScorePageText, DragWithoutVertAnchorChangesNothing)
+{
+    Score_layout layout;
+    Score_pasteup_ctx ctx;
+    ctx.m_layout = &layout;
+    Score_page_text text;
+    text.m_y = 500.0f;
+    Score_drag_info drag;
+    drag.m_initial_packet = pageTextPacket({}, 30.0f);
+    drag.m_edited_packet = drag.m_initial_packet;
+    drag.m_dy = 12.0f;
+    EXPECT_NE(text.dragpointDrag(ctx, drag), kPacketOk);
+    EXPECT_FLOAT_EQ(text.m_y, 500.0f);
+    EXPECT_FALSE(drag.m_started);
+    EXPECT_TRUE(drag.m_edited_packet == drag.m_initial_packet);
 }

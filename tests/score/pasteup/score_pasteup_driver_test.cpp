@@ -386,6 +386,13 @@ TEST(PasteupDriver, ContinuousStripHoldsEverySystemAtOneStaffHeight)
         EXPECT_FLOAT_EQ(system.m_staves.at(0).m_center, layout.m_systems[0].m_staves.at(0).m_center);
     EXPECT_FLOAT_EQ(layout.m_systems[1].m_bounds.left, layout.m_systems[0].m_bounds.right)
         << "systems follow each other to the right";
+    // The header drawn at the view's left edge was built from the first
+    // system and makes the strip's left margin.
+    Score_system& header = bench->layout.continuousHeaderSystem();
+    ASSERT_EQ(header.m_staves.size(), 1u);
+    EXPECT_FALSE(header.m_frames.empty());
+    EXPECT_FLOAT_EQ(strip.m_left_margin, 5.0f + header.m_bounds.right - header.m_bounds.left);
+    EXPECT_FLOAT_EQ(strip.m_top_margin, 32.0f);
     EXPECT_FLOAT_EQ(layout.m_total_width, strip.m_right + 100.0f);
     EXPECT_FLOAT_EQ(layout.m_total_height, -strip.m_bottom + 100.0f);
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -352,4 +353,24 @@ TEST(PasteupSummaryChords, TenChordsOnANarrowPageKeepSevenFromX60)
         EXPECT_FLOAT_EQ(page.m_points[i].y, 20.0f);
     }
     EXPECT_FLOAT_EQ(page.m_diagram_extent, 60.0f);
+}
+
+TEST(PasteupSummaryChords, CellGrowsToTheWidestChordAndTheRowStaysCentred)
+{
+    Score_bench bench(1);
+    bench.layout.m_show_summary_chords = ENUM_SHOW_SUMMARY_CHORDS_FIRST_PAGE_BELOW;
+    bench.layout.m_left_margin = 50.0f;
+    bench.layout.m_right_margin = 50.0f;
+    // Chord names 60 units a character: wider than the 8-space cell.
+    bench.layout.m_text_styles.pushBack(textStyle(ENUM_STYLE_ID_CHORD_ROOT, 60.0f));
+    for (const std::uint16_t root : {ENUM_TONIC_C, ENUM_TONIC_D, ENUM_TONIC_G})
+        bench.layout.m_chord_diagrams.push_back(Score_chord_diagram{1, 0, 1, 0, 1, chordOf(root, u"")});
+    Score_page page = pageAt(0);
+    pasteupSummaryChords(bench.params, bench.document, bench.canvas, bench.layout, page);
+    ASSERT_GE(page.m_points.size(), 2u);
+    const float cell = page.m_points[1].x - page.m_points[0].x;
+    EXPECT_GT(cell, 40.0f);
+    const auto count = static_cast<std::size_t>(std::min(3.0f, std::floor(300.0f / cell)));
+    EXPECT_EQ(page.m_points.size(), count);
+    EXPECT_FLOAT_EQ(page.m_points[0].x, 200.0f - static_cast<float>(count) * cell * 0.5f);
 }
