@@ -170,6 +170,25 @@ public:
     Score_sys_staff* staffAt(std::int32_t system, std::int32_t staff);
     Score_sys_staff* staffAtRef(const TBox_locator& locator) { return staffAt(locator.m_system_idx, locator.m_staff_idx); }
 
+    // ---- what the next paste-up rebuilds (score_layout_invalidate.cpp)
+    void setRebuildFlag(std::uint8_t flag) { m_rebuild_requested = flag; }
+    // True without pages or systems, else the rebuild-requested flag.
+    bool needsPasteup() const;
+    // Each of these sets the rebuild-requested flag first. The systems that
+    // hold the marker; the first system for a marker before it; both
+    // neighbours for a marker in the gap between two systems.
+    void invalidateFromMeasure(std::uint32_t marker);
+    // The system before (after) each system that holds the marker.
+    void invalidateSystemBefore(std::uint32_t marker);
+    void invalidateSystemAfter(std::uint32_t marker);
+    // Every system that overlaps first..last.
+    void invalidateMeasureRange(std::uint32_t first, std::uint32_t last);
+    // Nothing, not even the flag, for an index that names no system.
+    void invalidateSystem(std::int32_t index);
+    // The first and last dirty system; 0, 0 and false when none is dirty.
+    bool dirtySystemRange(std::uint32_t& first, std::uint32_t& last) const;
+
+
     // ---- look-ups by point (score_layout_hit.cpp); read only. Hidden
     // staves are never hit.
     bool systemIndexAtPoint(float x, float y, std::int32_t& index) const;

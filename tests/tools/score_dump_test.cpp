@@ -1,4 +1,6 @@
 // scrivo-dump's text for the demo files and its refusal of bad files.
+#include "score/storage/score_storage.h"
+#include "text/text_convert.h"
 #include "tests/tools/temp_folder.h"
 #include "tools/make-demo/demo_score.h"
 #include "tools/scrivo-dump/score_dump.h"
@@ -24,7 +26,8 @@ TEST(ScoreDump, ShowsBothFormsOfTheDemo)
     ASSERT_TRUE(dumpFile(demoFile(kDemoXmlFile), xml, warnings, error));
     EXPECT_TRUE(warnings.empty());
     for (const std::string* text : {&binary, &xml}) {
-        EXPECT_NE(text->find("Header: 1 packets\n  Document packet\n"), std::string::npos);
+        EXPECT_NE(text->find("Header: 4 packets\n  Document packet\n"), std::string::npos);
+        EXPECT_NE(text->find("\n  Layout control packet\n    Layout name: Full Score\n"), std::string::npos);
         EXPECT_NE(text->find("Part 1 \"Flute\": "), std::string::npos);
         EXPECT_NE(text->find("Part 2 \"Cello\": "), std::string::npos);
         // Packets with a summary show it beside their type name.
@@ -49,7 +52,7 @@ TEST(ScoreDump, ShowsPacketListFiles)
     std::vector<ustring> warnings;
     ustring error;
     ASSERT_TRUE(dumpFile(demoFile(kDemoHeaderFile), out, warnings, error));
-    EXPECT_NE(out.find("Packets: 1 packets\n  Document packet\n"), std::string::npos);
+    EXPECT_NE(out.find("Packets: 4 packets\n  Document packet\n"), std::string::npos);
 }
 
 TEST(ScoreDump, BadFileGivesTheReaderText)
@@ -97,3 +100,48 @@ TEST(ScoreDump, MeasuresOfABadFileGiveTheReaderText)
 }
 
 }  // namespace
+
+TEST(ScoreDump, BothFormsOfTheDemoGiveTheSamePages)
+{
+    std::string binary;
+    std::string xml;
+    std::vector<ustring> warnings;
+    ustring error;
+    ASSERT_TRUE(dumpPages(demoFile(kDemoBinaryFile), binary, warnings, error)) << toUtf8(error);
+    ASSERT_TRUE(dumpPages(demoFile(kDemoXmlFile), xml, warnings, error)) << toUtf8(error);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_NE(binary.find("\npage 1: 612.00 x 792.00 at left 30.00 top -25.00\n"), std::string::npos) << binary;
+    EXPECT_EQ(binary.substr(binary.find('\n')), xml.substr(xml.find('\n')));
+}
+
+TEST(ScoreDump, PagesOfABadFileGiveTheReaderText)
+{
+    Temp_folder folder;
+    {
+        std::ofstream out(folder.path() / "bad.scrivo", std::ios::binary);
+        out << "qelz, then anything";
+    }
+    std::string out;
+    std::vector<ustring> warnings;
+    ustring error;
+    EXPECT_FALSE(dumpPages(folder.file("bad.scrivo"), out, warnings, error));
+    EXPECT_EQ(error, u"The file format is incorrect.");
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(ScoreDump, PagesOfAFileWithoutLayoutsUseADefaultFullScore)
+{
+    Temp_folder folder;
+    Score_document document;
+    buildGeneratedScore(document, 2, 12);
+    Core_storage context;
+    ASSERT_TRUE(writeScoreFile(context, folder.file("plain.scrivo"), 2, document));
+    std::string out;
+    std::vector<ustring> warnings;
+    ustring error;
+    ASSERT_TRUE(dumpPages(folder.file("plain.scrivo"), out, warnings, error)) << toUtf8(error);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], u"The file has no layout: its pages are those of a default full score.");
+    EXPECT_NE(out.find("layout \"Full Score\""), std::string::npos) << out;
+    EXPECT_NE(out.find("..12, top"), std::string::npos) << "a system ends with the last measure: " << out;
+}

@@ -1,7 +1,9 @@
 // The demo piece and the generated benchmark scores.
 #include "tools/make-demo/demo_score.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
+#include "score/document/score_layout_defaults.h"
 #include "score/values/score_pitch.h"
 
 #include <vector>
@@ -118,6 +120,33 @@ void addDocumentHeader(Score_document& document, const char16_t* title)
     document.headerPackets().pushBack(header);
 }
 
+Core_packet demoPageText(std::uint32_t objnum, const char16_t* text, std::uint16_t metadata, std::uint16_t vert,
+                         float padding)
+{
+    Core_packet packet(PACKET_PAGE_TEXT);
+    packet.setString(PROP_PAGE_TEXT, text);
+    packet.setUInt32(PROP_SCORE_OBJNUM, objnum);
+    packet.setEnumCode(PROP_METADATA_ID, metadata);
+    packet.setEnumCode(PROP_VERT_ANCHOR, vert);
+    packet.setEnumCode(PROP_HORZ_ANCHOR, ENUM_HORZ_ANCHOR_CENTER);
+    packet.setFloat(PROP_PADDING_VERTICAL, padding);
+    return packet;
+}
+
+// The full-score layout on letter pages: the title at the top of the first
+// page, the page number at the foot of every page.
+void addDemoLayout(Score_document& document, const char16_t* title)
+{
+    Core_packet layout(PACKET_LAYOUT_CONTROL);
+    setDefaultLayoutProperties(layout, 2, true, false);
+    Core_packet_list& header = document.headerPackets();
+    header.pushBack(layout);
+    Core_packet heading = demoPageText(1, title, ENUM_METADATA_ID_TITLE, ENUM_VERT_ANCHOR_TOP, 36.0f);
+    heading.setEnumCode(PROP_SHOW_ON_FIRST, ENUM_SHOW_ON_FIRST_FIRST_PAGE_ONLY);
+    header.pushBack(heading);
+    header.pushBack(demoPageText(2, u"#", ENUM_METADATA_ID_PAGE_NUMBER, ENUM_VERT_ANCHOR_BOTTOM, 24.0f));
+}
+
 // The metapart: one "Marker point" per measure, the signatures and the tempo
 // mark in the first.
 void addMetapart(Score_document& document, std::uint32_t measures, double beats_per_minute, const char16_t* tempo)
@@ -158,6 +187,7 @@ void buildDemoScore(Score_document& document)
 {
     document.reset();
     addDocumentHeader(document, u"Étude for Two");
+    addDemoLayout(document, u"Étude for Two");
     addMetapart(document, 4, 96.0, u"Allegretto");
 
     // Quicker from measure 3 (quarter = 120), and a ritardando over the last

@@ -27,3 +27,9 @@ bool dumpFile(const ustring& path, std::string& out, std::vector<ustring>& warni
 // text", "Rhythmic LCM", "Rhythmic bound" and "Rhythmic total". The check's
 // messages join warnings.
 bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error);
+
+// Opens the score file as dumpMeasures does, pastes up its first layout that
+// is not a device layout (measured on the text-dump surface, so the result
+// does not depend on installed fonts) and writes its pages: each with its
+// size, its systems' measure ranges and y, and its texts.
+bool dumpPages(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error);

@@ -1,7 +1,9 @@
 // scrivo-dump FILE: shows what a score file or packet-list file holds, or
 // imports a MusicXML file (".xml", ".musicxml", ".mxl") and shows it.
 // scrivo-dump --measures FILE: opens or imports it with the document check and
-// shows each measure's number, grid, bound and total. Exits with 1 and the
+// shows each measure's number, grid, bound and total.
+// scrivo-dump --pages FILE: opens it the same way, pastes up its first layout
+// that is not a device layout and shows its pages. Exits with 1 and the
 // reader's error text when the file cannot be read.
 #include "text/text_convert.h"
 #include "tools/scrivo-dump/score_dump.h"
@@ -12,8 +14,9 @@
 int main(int argc, char** argv)
 {
     const bool measures = argc == 3 && std::strcmp(argv[1], "--measures") == 0;
-    if (argc != 2 && !measures) {
-        std::fprintf(stderr, "usage: scrivo-dump [--measures] FILE\n");
+    const bool pages = argc == 3 && std::strcmp(argv[1], "--pages") == 0;
+    if (argc != 2 && !measures && !pages) {
+        std::fprintf(stderr, "usage: scrivo-dump [--measures | --pages] FILE\n");
         return 2;
     }
     useToolDataFolder();
@@ -22,7 +25,9 @@ int main(int argc, char** argv)
     std::string out;
     std::vector<ustring> warnings;
     ustring error;
-    const bool ok = measures ? dumpMeasures(path, out, warnings, error) : dumpFile(path, out, warnings, error);
+    const bool ok = measures ? dumpMeasures(path, out, warnings, error)
+                    : pages  ? dumpPages(path, out, warnings, error)
+                             : dumpFile(path, out, warnings, error);
     std::fwrite(out.data(), 1, out.size(), stdout);
     for (const ustring& warning : warnings)
         std::fprintf(stderr, "scrivo-dump: warning: %s\n", toUtf8(warning).c_str());

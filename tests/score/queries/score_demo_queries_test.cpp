@@ -149,16 +149,18 @@ TEST_P(DemoScore, NoteItemsAndTablature)
 
 TEST_P(DemoScore, HeaderAndLayouts)
 {
-    EXPECT_EQ(documentPacketInsertIndex(document, PACKET_LAYOUT_CONTROL, false, 0), 1u);
+    // A new layout goes after the demo's full score and its two page texts.
+    EXPECT_EQ(documentPacketInsertIndex(document, PACKET_LAYOUT_CONTROL, false, 0), 4u);
     Score_meta_lists lists;
     lists.readMetaPacketLists(document);
     EXPECT_EQ(lists.m_document.type(), PACKET_DOCUMENT);
-    EXPECT_TRUE(lists.m_layouts.empty());
+    ASSERT_EQ(lists.m_layouts.size(), 1u);
+    EXPECT_EQ(lists.m_layouts[0].m_page_texts.count(), 2u);
     // The upgrade gives a loaded document its device layouts.
     makeIpadLayout(document.headerPackets());
     lists.readMetaPacketLists(document);
-    ASSERT_EQ(lists.m_layouts.size(), 1u);
-    EXPECT_EQ(lists.m_layouts[0].m_page_texts.count(), 4u);
+    ASSERT_EQ(lists.m_layouts.size(), 2u);
+    EXPECT_EQ(lists.m_layouts[1].m_page_texts.count(), 4u);
     Core_packet layout(PACKET_LAYOUT_CONTROL);
     setDefaultLayoutProperties(layout, static_cast<std::uint32_t>(document.partCount()), true, false);
     float width = 0, height = 0;

@@ -1,0 +1,371 @@
+// The paste-up driver: the system loop over the metapart's measures, the
+// alignment of the continuous strip, and the continuous view's header.
+#include "score/pasteup/score_pasteup_driver.h"
+
+#include "core/core_property_ids.h"
+#include "score/document/score_document.h"
+#include "score/document/score_part_cursor.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_page.h"
+#include "score/layout/score_system.h"
+#include "score/pasteup/score_pasteup_header.h"
+#include "score/pasteup/score_pasteup_pages.h"
+#include "score/pasteup/score_pasteup_params.h"
+#include "score/pasteup/score_pasteup_system.h"
+#include "score/pasteup/score_pasteup_system_marks.h"
+#include "score/values/score_pos.h"
+#include "util/log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Widths handed to the system paste-up on the strip and for its header.
+constexpr float kStripWidth = 4000.0f;
+constexpr float kContinuousHeaderWidth = 2000.0f;
+// Room round the aligned strip, page units.
+constexpr float kStripPad = 30.0f;
+
+// A forward walk over the metapart's "Marker point" packets: the marker of
+// the measure where the next system starts.
+class Marker_walk {
+public:
+    explicit Marker_walk(Score_part& metapart)
+        : m_cursor(metapart.cursorFiltered(Score_part_filter::ofType(PACKET_MARKER_POINT)))
+    {
+    }
+    bool step()
+    {
+        if (m_ended)
+            return false;
+        if (!m_cursor.stepForward()) {
+            m_ended = true;
+            return false;
+        }
+        m_marker = m_cursor.currentMarker();
+        return true;
+    }
+    std::uint32_t marker() const { return m_marker; }
+    bool ended() const { return m_ended; }
+
+private:
+    Score_part_cursor m_cursor;
+    std::uint32_t m_marker = 0;
+    bool m_ended = false;
+};
+
+std::int32_t signedMarker(std::uint32_t marker)
+{
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(marker, INT32_MAX));
+}
+
+// How the system at k was come by.
+enum class Built { Clean, Refreshed, Added, Inserted, Empty };
+
+// Builds (or keeps) the system that starts at the walk's marker: a new one
+// into scratch when k is past the vector or system k starts later, system k
+// itself otherwise.
+Built buildSystem(Pasteup_run& run, std::size_t k, std::uint32_t marker, Score_system& scratch,
+                  Score_system*& system)
+{
+    Score_layout& layout = run.layout;
+    const Core_packet* formatting =
+        run.meta_lists.findSystemFormatting(layout.m_layout_index, static_cast<std::uint32_t>(k), layout.m_part_id);
+    const auto index = static_cast<std::uint32_t>(k);
+    const bool add = k >= layout.m_systems.size();
+    if (add || layout.m_systems[k].m_first_marker > signedMarker(marker)) {
+        scratch.readSystemFormatting(layout, formatting);
+        pasteupSystem(run.params, run.document, run.canvas, layout, scratch, run.meta_lists, index);
+        if (run.params.m_last_marker == 0)
+            return Built::Empty;
+        system = &scratch;
+        logMessage(kLogPasteup, add ? u"Pasteup: added system %d" : u"Pasteup: inserted system %d",
+                   static_cast<int>(k));
+        return add ? Built::Added : Built::Inserted;
+    }
+    system = &layout.m_systems[k];
+    system->readSystemFormatting(layout, formatting);
+    if (!system->m_is_dirty) {
+        run.params.setLastMarker(static_cast<std::uint32_t>(std::max(0, system->m_last_marker)));
+        logMessage(kLogPasteup, u"Pasteup: clean system %d", static_cast<int>(k));
+        return Built::Clean;
+    }
+    const std::size_t frames = system->m_frames.size();
+    system->clear();
+    pasteupSystem(run.params, run.document, run.canvas, layout, *system, run.meta_lists, index);
+    if (system->m_frames.size() != frames)
+        layout.m_frames_changed = 1;
+    if (run.params.m_last_marker == 0)
+        return Built::Empty;
+    logMessage(kLogPasteup, u"Pasteup: refreshed system %d", static_cast<int>(k));
+    return Built::Refreshed;
+}
+
+// The reference system for the strip's header: the placed system when it
+// shows its own first measure, else the first such system from k on.
+const Score_system* headerReference(const Score_layout& layout, const Score_system& placed, std::size_t k)
+{
+    if (placed.isMeasureShown(placed.m_first_marker))
+        return &placed;
+    for (std::size_t i = k; i < layout.m_systems.size(); ++i)
+        if (layout.m_systems[i].isMeasureShown(layout.m_systems[i].m_first_marker))
+            return &layout.m_systems[i];
+    return nullptr;
+}
+
+void rebuildStripHeader(Pasteup_run& run, const Score_system& placed, std::size_t k)
+{
+    const Score_system* reference = headerReference(run.layout, placed, k);
+    if (reference == nullptr)
+        return;
+    // A first measure in a region the system does not show has no frame:
+    // divisor 1, that of a frame without rhythm.
+    const Score_frame* frame = placed.findFrameByMeasure(placed.m_first_marker);
+    const std::int32_t lcm = frame != nullptr && frame->m_rhythmic_lcm > 0 ? frame->m_rhythmic_lcm : 1;
+    const Score_pos position(static_cast<std::uint32_t>(std::max(0, placed.m_first_marker)), 0,
+                             static_cast<std::uint32_t>(lcm), 0);
+    runContinuousHeaderPasteup(run.document, run.layout, run.canvas, *reference,
+                               run.layout.continuousHeaderSystem(), position, 0.0f);
+}
+
+// Step 7 of a run: from system k on, the pages that list it lose it and the
+// systems after; the first such page becomes the current page.
+void truncatePagesAt(Pasteup_run& run, std::size_t k)
+{
+    std::vector<Score_page>& pages = run.layout.m_pages;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const Score_layout_lock held = run.layout.lock(kLockPasteupPageResize);
+        const std::int32_t entry = pages[p].indexOfSystem(static_cast<std::int32_t>(k));
+        if (entry < 0)
+            continue;
+        pages[p].truncateSystems(static_cast<std::size_t>(entry));
+        run.current_page = static_cast<std::int32_t>(p);
+        setNextPageOrigin(run, pages[p]);
+        return;
+    }
+}
+
+// Every staff at one y along the strip, the staves below it moved with it.
+void alignStrip(Pasteup_run& run)
+{
+    Score_layout& layout = run.layout;
+    std::vector<Score_system>& systems = layout.m_systems;
+    if (systems.empty())
+        return;
+    const std::size_t n = systems.front().m_staves.size();
+    for (Score_system& system : systems)
+        for (std::size_t i = 0; i < n && i < system.m_staves.size(); ++i)
+            system.m_staves[i].m_continuous_shift = 0.0f;
+    for (Score_system& system : systems)
+        system.recordContinuousLevels(&run.canvas, layout);
+    for (Score_system& system : systems)
+        system.stackLevels(&run.canvas, layout, true);
+    for (std::size_t i = 0; i < n; ++i) {
+        float lowest = 0.0f;
+        bool any = false;
+        for (Score_system& system : systems) {
+            if (i >= system.m_staves.size())
+                continue;
+            Score_sys_staff& staff = system.m_staves[i];
+            staff.m_center = staff.m_saved_center - staff.m_continuous_shift;
+            lowest = any ? std::min(lowest, staff.m_center) : staff.m_center;
+            any = true;
+        }
+        for (Score_system& system : systems) {
+            if (i >= system.m_staves.size())
+                continue;
+            const float d = system.m_staves[i].m_center - lowest;
+            system.m_staves[i].m_center = lowest;
+            for (std::size_t j = i + 1; j < n && j < system.m_staves.size(); ++j)
+                if (!system.m_staves[j].m_is_hidden)
+                    system.m_staves[j].m_continuous_shift += d;
+        }
+    }
+    float bottom = 0.0f;
+    for (std::size_t s = 0; s < systems.size(); ++s) {
+        systems[s].computeFullBounds(&run.canvas, layout);
+        systems[s].computeBottom();
+        bottom = s == 0 ? systems[s].m_bounds.bottom : std::min(bottom, systems[s].m_bounds.bottom);
+    }
+    if (layout.m_pages.empty())
+        layout.m_pages.resize(1);
+    Score_page& strip = layout.m_pages.front();
+    strip.m_top = 0.0f;
+    strip.m_left = 0.0f;
+    strip.m_right = systems.back().m_bounds.right + kStripPad;
+    strip.m_bottom = bottom - kStripPad;
+    run.lowest = strip.m_bottom;
+    run.rightmost = strip.m_right;
+    layout.markContinuousMapsValid();
+}
+
+void prepareParams(Pasteup_run& run, bool noJustify)
+{
+    Score_layout& layout = run.layout;
+    run.params.clear();
+    if (run.continuous) {
+        run.params.setWidth(kStripWidth);
+        run.params.setNoJustify(true);
+        run.params.setStrip(true);
+    } else {
+        run.params.setWidth(layout.m_page_width - (layout.m_left_margin + layout.m_right_margin));
+        run.params.setNoJustify(noJustify);
+        run.params.setStrip(false);
+    }
+}
+
+}  // namespace
+
+bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& canvas, bool firstSystemOnly,
+                bool noJustify)
+{
+    if (firstSystemOnly) {
+        const Score_layout_lock held = layout.lock(kLockPasteupSystemLoop);
+        layout.m_systems.clear();
+        layout.setRebuildFlag(1);
+        layout.m_page_mode = kPageModeAcross;
+    }
+    Pasteup_run run(document, layout, canvas);
+
+    std::uint32_t first_dirty = 0;
+    std::uint32_t last_dirty = 0;
+    const bool dirty = layout.dirtySystemRange(first_dirty, last_dirty);
+    if (!dirty && !layout.m_systems.empty() && !layout.m_pages.empty()) {
+        logMessage(kLogPasteup, u"Pasteup: no dirty region");
+        storeCleanTotals(layout);
+        return false;
+    }
+    if (layout.m_systems.empty()) {
+        logMessage(kLogPasteup, u"Pasteup: no systems, marking continuous maps invalid");
+        layout.markContinuousMapsInvalid();
+    }
+    logMessage(kLogPasteup, u"Pasteup: dirty systems from %u to %u", first_dirty, last_dirty);
+
+    Marker_walk walk(document.metapart());
+    if (!walk.step())
+        return false;
+    prepareParams(run, noJustify);
+
+    std::size_t k = first_dirty;
+    if (k >= layout.m_systems.size())
+        k = 0;
+    if (k > 0) {
+        const std::int32_t first = layout.m_systems[k].m_first_marker;
+        while (signedMarker(walk.marker()) < first && walk.step()) {
+        }
+        truncatePagesAt(run, k);
+    }
+    run.meta_lists.readMetaPacketLists(document);
+    // Systems inserted less systems removed so far: while it is not 0 the
+    // later pages name systems by their old indexes, so the run cannot stop
+    // at a page that seems to start as before.
+    std::ptrdiff_t shift = 0;
+
+    for (;;) {
+        Score_system scratch;
+        Score_layout_lock held = layout.lock(kLockPasteupSystemLoop);
+        run.params.setFirstSystem(k == 0);
+        run.params.startAt(walk.marker());
+
+        // Systems that now start before the walk's measure are stale.
+        std::vector<Score_system>& systems = layout.m_systems;
+        if (k < systems.size() && systems[k].m_first_marker < signedMarker(walk.marker())) {
+            std::size_t end = k;
+            while (end < systems.size() && systems[end].m_first_marker < signedMarker(walk.marker()))
+                ++end;
+            systems.erase(systems.begin() + static_cast<std::ptrdiff_t>(k),
+                          systems.begin() + static_cast<std::ptrdiff_t>(end));
+            shift -= static_cast<std::ptrdiff_t>(end - k);
+        }
+
+        Score_system* system = nullptr;
+        const Built built = buildSystem(run, k, walk.marker(), scratch, system);
+        if (built == Built::Empty)
+            break;
+        const bool rebuilt = built != Built::Clean;
+        if (rebuilt) {
+            system->resetVertical();
+            system->layoutFrames(0.0f);
+            system->arrange(&canvas, layout);
+            system->computeFullBounds(&canvas, layout);
+        }
+
+        if (!placeOnCurrentPage(run, *system)) {
+            const std::int32_t v =
+                run.current_page >= 0 ? layout.m_pages[static_cast<std::size_t>(run.current_page)].m_page_index + 1 : 0;
+            if (run.continuous)
+                rebuildStripHeader(run, *system, k);
+            const auto page_index = static_cast<std::size_t>(v);
+            if (page_index < layout.m_pages.size() && !rebuilt && k > last_dirty && shift == 0 &&
+                layout.m_pages[page_index].firstSystemIndex() == static_cast<std::int32_t>(k)) {
+                logMessage(kLogPasteup, u"Pasteup: stopping after dirty region");
+                run.recompute_totals = false;
+                break;
+            }
+            placeOnNewPage(run, v, *system);
+        }
+
+        Score_page& page = layout.m_pages[static_cast<std::size_t>(run.current_page)];
+        page.addSystem(*system, static_cast<std::int32_t>(k));
+        if (built == Built::Inserted) {
+            systems.insert(systems.begin() + static_cast<std::ptrdiff_t>(k), std::move(scratch));
+            ++shift;
+        } else if (built == Built::Added)
+            systems.push_back(std::move(scratch));
+        run.lowest = std::min(run.lowest, page.m_bottom);
+        run.rightmost = std::max(run.rightmost, page.m_right);
+
+        // On to the first measure after the system.
+        const std::uint32_t last = run.params.m_last_marker;
+        while (walk.step() && walk.marker() <= last) {
+        }
+        ++k;
+
+        if (walk.ended()) {
+            held.release();
+            if (!firstSystemOnly) {
+                const Score_layout_lock trim = layout.lock(kLockPasteupTrimSystems);
+                if (k < systems.size()) {
+                    logMessage(kLogPasteup, u"Pasteup: trimming systems");
+                    systems.erase(systems.begin() + static_cast<std::ptrdiff_t>(k), systems.end());
+                }
+                // Pages after the last one used would list systems that are
+                // now elsewhere or gone.
+                layout.m_pages.resize(static_cast<std::size_t>(run.current_page) + 1);
+            }
+            break;
+        }
+        if (firstSystemOnly)
+            break;
+    }
+
+    if (run.continuous && !layout.m_systems.empty())
+        alignStrip(run);
+    storeRunTotals(run);
+    logMessage(kLogPasteup, u"Pasteup: fin");
+    return true;
+}
+
+void runContinuousHeaderPasteup(Score_document& document, Score_layout& layout, Canvas_output& canvas,
+                                const Score_system& referenceSystem, Score_system& header, const Score_pos& position,
+                                float xOffset)
+{
+    const Score_layout_lock held = layout.lock(kLockContinuousHeader);
+    header.clear();
+    Score_pasteup_params params;
+    params.clear();
+    params.setWidth(kContinuousHeaderWidth);
+    params.setNoJustify(true);
+    params.setStrip(true);
+    pasteupStripHeader(params, document, canvas, layout, referenceSystem, position, header);
+    pasteupSystemBracesBrackets(params, document, canvas, layout, header);
+    header.moveTo(0.0f);
+    header.layoutFrames(layout.spaceSize() + xOffset);
+    header.arrange(&canvas, layout);
+    header.computeFullBounds(&canvas, layout);
+    for (std::size_t i = 0; i < header.m_staves.size() && i < referenceSystem.m_staves.size(); ++i)
+        header.m_staves[i].m_center = referenceSystem.m_staves[i].m_center;
+    header.computeBottom();
+}

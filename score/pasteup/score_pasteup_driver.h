@@ -1,0 +1,30 @@
+#pragma once
+// The paste-up driver: brings the pages and systems of one layout up to date
+// with the document. It rebuilds the systems marked dirty (and those missing),
+// reuses clean ones, places them on pages or on the continuous strip, trims
+// what the score no longer fills and stores the layout's totals.
+//
+// Caller's thread. The layout's lock is taken for one step at a time. It
+// reads and writes only the document and layout it is given: a print or
+// export job hands it copies of both, so the window's document and layout
+// stay untouched while it runs.
+
+class Canvas_output;
+class Score_document;
+class Score_layout;
+struct Score_pos;
+struct Score_system;
+
+// True when the rebuild ran; false when nothing was dirty (the totals are
+// refreshed) or the metapart has no measure. firstSystemOnly rebuilds only
+// the first system, from scratch, and sets the page mode to Across;
+// noJustify keeps the frames at their base widths in the page modes.
+bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& canvas, bool firstSystemOnly,
+                bool noJustify);
+
+// Rebuilds the continuous view's header for the position: the clefs,
+// signatures, braces and brackets in force there, on the staves of the
+// reference system. xOffset is added to one staff space to give its left edge.
+void runContinuousHeaderPasteup(Score_document& document, Score_layout& layout, Canvas_output& canvas,
+                                const Score_system& referenceSystem, Score_system& header, const Score_pos& position,
+                                float xOffset);

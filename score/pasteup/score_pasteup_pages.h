@@ -1,0 +1,64 @@
+#pragma once
+// What one run of the paste-up driver keeps while it places systems: the
+// fixed numbers of the page mode, the current page and where the next page
+// goes, and the page steps (placement, a new page, the totals). Internal to
+// the driver; caller's thread, under the layout's lock.
+
+#include "score/document/score_meta_lists.h"
+#include "score/pasteup/score_pasteup_params.h"
+
+#include <cstdint>
+
+class Canvas_output;
+class Score_document;
+class Score_layout;
+struct Score_page;
+struct Score_system;
+
+// Page units.
+struct Pasteup_page_constants {
+    float x_margin = 0.0f;
+    float y_margin = 0.0f;
+    float first_top = 0.0f;
+    float first_left = 0.0f;
+    float page_gap = 0.0f;
+};
+
+Pasteup_page_constants pageConstants(std::uint32_t page_mode);
+
+struct Pasteup_run {
+    Pasteup_run(Score_document& document, Score_layout& layout, Canvas_output& canvas);
+
+    Score_document& document;
+    Score_layout& layout;
+    Canvas_output& canvas;
+    Pasteup_page_constants constants;
+    bool continuous = false;
+    // -1 while there is none.
+    std::int32_t current_page = -1;
+    float next_top = 0.0f;
+    float next_left = 0.0f;
+    float lowest = 0.0f;
+    float rightmost = 0.0f;
+    bool recompute_totals = true;
+    Score_meta_lists meta_lists;
+    Score_pasteup_params params;
+};
+
+// The origin of the page after this one: below it when paging down, beside
+// it otherwise.
+void setNextPageOrigin(Pasteup_run& run, const Score_page& page);
+
+// Puts the system on the current page when it may go there (always on a page
+// without systems); false when it needs a new page: it does not fit, or a
+// "Force break" of Page stands at its first measure (not on the strip).
+bool placeOnCurrentPage(Pasteup_run& run, Score_system& system);
+
+// Reuses or appends page index v, fills its texts and puts the system at its
+// top; the page becomes the current one.
+void placeOnNewPage(Pasteup_run& run, std::int32_t v, Score_system& system);
+
+// The totals after a run in a page mode, or after the strip was aligned.
+void storeRunTotals(Pasteup_run& run);
+// The totals when nothing was dirty.
+void storeCleanTotals(Score_layout& layout);

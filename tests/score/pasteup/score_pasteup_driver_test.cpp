@@ -1,0 +1,425 @@
+// The paste-up driver over generated scores: which systems it rebuilds,
+// where it stops, what it trims, and how it places systems on pages in each
+// page mode.
+#include "core/core_enum_codes.h"
+#include "core/core_property_ids.h"
+#include "score/layout/score_page.h"
+#include "score/layout/score_pages_dump.h"
+#include "score/pasteup/score_pasteup_driver.h"
+#include "tests/score/pasteup/pasteup_fixture.h"
+#include "tests/score/score_log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace pasteup_test;
+
+namespace {
+
+constexpr float kPageWidth = 800.0f;
+constexpr float kTallPage = 100000.0f;
+// Staff spaces between systems: 10 page units at space 5.
+constexpr float kSystemSpacing = 2.0f;
+constexpr float kGap = 10.0f;
+
+// A score of one part with a quarter note in every measure, laid out with
+// per_system measures to a system, no margins, pages down.
+std::unique_ptr<Score_bench> makeScore(std::uint32_t measures, std::uint32_t per_system,
+                                       const std::function<void(Score_bench&)>& tweak = {})
+{
+    auto bench = std::make_unique<Score_bench>(measures);
+    bench->addPart(1, 1);
+    for (std::uint32_t m = 1; m <= measures; ++m)
+        bench->add(1, m, notesAt(0, 1));
+    if (tweak)
+        tweak(*bench);
+    bench->finishDocument();
+    Score_layout& layout = bench->layout;
+    layout.m_part_list = {1};
+    layout.m_max_system_measures = per_system;
+    layout.m_page_width = kPageWidth;
+    layout.m_page_height = kTallPage;
+    layout.m_system_spacing = kSystemSpacing;
+    layout.m_left_margin = 0.0f;
+    layout.m_right_margin = 0.0f;
+    layout.m_top_margin = 0.0f;
+    layout.m_first_page_margin = 0.0f;
+    layout.m_bottom_margin = 0.0f;
+    return bench;
+}
+
+bool run(Score_bench& bench, bool first_only = false)
+{
+    return runPasteup(bench.document, bench.layout, bench.canvas, first_only, false);
+}
+
+float systemHeight(const Score_layout& layout)
+{
+    const Score_rect_bounds& b = layout.m_systems.at(0).m_bounds;
+    return b.top - b.bottom;
+}
+
+// Lays the score out afresh with pages that hold exactly two systems.
+void twoPerPage(Score_bench& bench)
+{
+    bench.layout.m_page_height = kTallPage;
+    bench.layout.m_pages.clear();
+    bench.layout.m_systems.clear();
+    run(bench);
+    bench.layout.m_page_height = 2.0f * systemHeight(bench.layout) + kGap + 1.0f;
+    bench.layout.m_pages.clear();
+    bench.layout.m_systems.clear();
+    run(bench);
+}
+
+// "p1[1-2 3-4] p2[5-6]": the measure ranges of the systems on each page.
+std::string pageRanges(const Score_layout& layout)
+{
+    std::string out;
+    for (const Score_page& page : layout.m_pages) {
+        out += (out.empty() ? "p" : " p") + std::to_string(page.m_page_number) + "[";
+        for (std::size_t i = 0; i < page.m_systems.size(); ++i) {
+            const Score_system& system = layout.m_systems.at(static_cast<std::size_t>(page.m_systems[i].m_system_idx));
+            out += (i == 0 ? "" : " ") + std::to_string(system.m_first_marker) + "-" +
+                   std::to_string(system.m_last_marker);
+        }
+        out += "]";
+    }
+    return out;
+}
+
+bool logged(const Score_log_capture& log, const std::u16string& text)
+{
+    const std::vector<std::u16string> texts = log.texts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+Core_packet pageBreak()
+{
+    Core_packet packet(PACKET_SYSTEM_BREAK);
+    EXPECT_EQ(packet.setEnumCode(PROP_FORCE_BREAK, ENUM_FORCE_BREAK_PAGE), kPacketOk);
+    EXPECT_EQ(packet.setUInt32(PROP_LAYOUT_ID, 0), kPacketOk);
+    return packet;
+}
+
+}  // namespace
+
+TEST(PasteupDriver, PagesDownStackSystemsAndPagesFromTheOrigin)
+{
+    auto bench = makeScore(8, 2);
+    twoPerPage(*bench);
+    const Score_layout& layout = bench->layout;
+    EXPECT_EQ(pageRanges(layout), "p1[1-2 3-4] p2[5-6 7-8]");
+    const Score_page& first = layout.m_pages.at(0);
+    const Score_page& second = layout.m_pages.at(1);
+    EXPECT_FLOAT_EQ(first.m_top, -25.0f);
+    EXPECT_FLOAT_EQ(first.m_left, 30.0f);
+    EXPECT_FLOAT_EQ(second.m_top, first.m_bottom - 15.0f) << "pages down, 15 apart";
+    EXPECT_FLOAT_EQ(layout.m_systems[0].m_bounds.top, -25.0f);
+    EXPECT_FLOAT_EQ(layout.m_systems[1].m_bounds.top, layout.m_systems[0].m_bounds.bottom - kGap);
+    EXPECT_FLOAT_EQ(layout.m_systems[2].m_bounds.top, second.m_top) << "a new page takes no gap first";
+    EXPECT_FLOAT_EQ(layout.m_total_height, -second.m_bottom + 100.0f);
+    EXPECT_FLOAT_EQ(layout.m_total_width, 30.0f + kPageWidth + 50.0f);
+    EXPECT_EQ(first.m_page_index, 0);
+    EXPECT_EQ(second.m_page_number, 2);
+}
+
+TEST(PasteupDriver, NothingDirtyOnlyRefreshesTheTotals)
+{
+    auto bench = makeScore(8, 2);
+    twoPerPage(*bench);
+    Score_layout& layout = bench->layout;
+    const std::string before = dumpLayoutPages(layout);
+    const float height = layout.m_total_height;
+    const float width = layout.m_total_width;
+    layout.m_total_height = 0.0f;
+    layout.m_total_width = 0.0f;
+    Score_log_capture log;
+    EXPECT_FALSE(run(*bench));
+    EXPECT_TRUE(logged(log, u"Pasteup: no dirty region"));
+    EXPECT_FALSE(logged(log, u"Pasteup: fin"));
+    EXPECT_FLOAT_EQ(layout.m_total_height, height);
+    EXPECT_FLOAT_EQ(layout.m_total_width, width);
+    EXPECT_EQ(dumpLayoutPages(layout), before);
+}
+
+TEST(PasteupDriver, StopsAtTheFirstCleanSystemThatStartsTheNextPage)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t page_mode;
+    };
+    const Case cases[] = {{"pages down", kPageModeDown}, {"pages across", kPageModeAcross}};
+    for (const Case& c : cases) {
+        auto bench = makeScore(12, 2);
+        bench->layout.m_page_mode = c.page_mode;
+        twoPerPage(*bench);
+        Score_layout& layout = bench->layout;
+        ASSERT_EQ(pageRanges(layout), "p1[1-2 3-4] p2[5-6 7-8] p3[9-10 11-12]") << c.what;
+        const std::string before = dumpLayoutPages(layout);
+        const float height = layout.m_total_height;
+        const float width = layout.m_total_width;
+        layout.m_total_height = 0.0f;
+        layout.m_total_width = 0.0f;
+        layout.invalidateSystem(2);
+        Score_log_capture log;
+        EXPECT_TRUE(run(*bench)) << c.what;
+        EXPECT_TRUE(logged(log, u"Pasteup: refreshed system 2")) << c.what;
+        EXPECT_TRUE(logged(log, u"Pasteup: clean system 4")) << c.what;
+        EXPECT_TRUE(logged(log, u"Pasteup: stopping after dirty region")) << c.what;
+        EXPECT_FALSE(logged(log, u"Pasteup: clean system 5")) << c.what;
+        EXPECT_EQ(dumpLayoutPages(layout), before) << c.what;
+        // The page modes still take their totals from every page.
+        EXPECT_FLOAT_EQ(layout.m_total_height, height) << c.what;
+        EXPECT_FLOAT_EQ(layout.m_total_width, width) << c.what;
+    }
+}
+
+TEST(PasteupDriver, StaleSystemsGoAndTheLaterPagesNameTheSystemsTheyHold)
+{
+    struct Case {
+        const char* what;
+        // Changes the layout after the first run and marks what it touched.
+        std::function<void(Score_bench&)> change;
+        const char* ranges;
+        bool same_as_fresh;
+    };
+    const Case cases[] = {
+        // System 0 takes measure 3: the old 3-4 starts before the walk and
+        // goes as stale, a new 4-6 is inserted, the old 5-6 goes too; the
+        // clean 7-8 that starts page 2 as system 2 did must not stop the run,
+        // since page 2 named the old 5-6 by that index.
+        {"a system that gets one measure more",
+         [](Score_bench& b) {
+             b.layout.m_max_system_measures = 3;
+             b.layout.invalidateSystem(0);
+         },
+         "p1[1-3 4-6] p2[7-8 9-10] p3[11-12]", false},
+        {"every system rebuilt with one measure each",
+         [](Score_bench& b) {
+             b.layout.m_max_system_measures = 1;
+             b.layout.invalidateMeasureRange(1, 12);
+         },
+         "p1[1-1 2-2] p2[3-3 4-4] p3[5-5 6-6] p4[7-7 8-8] p5[9-9 10-10] p6[11-11 12-12]", true},
+    };
+    for (const Case& c : cases) {
+        auto bench = makeScore(12, 2);
+        twoPerPage(*bench);
+        c.change(*bench);
+        Score_log_capture log;
+        EXPECT_TRUE(run(*bench)) << c.what;
+        EXPECT_TRUE(logged(log, u"Pasteup: inserted system 1")) << c.what;
+        const Score_layout& layout = bench->layout;
+        // Every system on exactly one page, each entry where its system is.
+        std::vector<int> seen(layout.m_systems.size(), 0);
+        for (const Score_page& page : layout.m_pages)
+            for (const Score_page_system_info& entry : page.m_systems) {
+                ASSERT_GE(entry.m_system_idx, 0) << c.what;
+                ASSERT_LT(static_cast<std::size_t>(entry.m_system_idx), layout.m_systems.size()) << c.what;
+                ++seen[static_cast<std::size_t>(entry.m_system_idx)];
+                EXPECT_FLOAT_EQ(entry.m_top, layout.m_systems[static_cast<std::size_t>(entry.m_system_idx)].m_bounds.top)
+                    << c.what;
+            }
+        EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; })) << c.what;
+        EXPECT_EQ(pageRanges(layout), c.ranges) << c.what;
+        if (!c.same_as_fresh)
+            continue;
+        const std::string incremental = dumpLayoutPages(layout);
+        bench->layout.m_pages.clear();
+        bench->layout.m_systems.clear();
+        run(*bench);
+        EXPECT_EQ(incremental, dumpLayoutPages(bench->layout)) << c.what;
+    }
+}
+
+TEST(PasteupDriver, DeletingTheLastMeasuresTrimsSystemsAndPages)
+{
+    auto bench = makeScore(12, 2);
+    twoPerPage(*bench);
+    // The same layout now shown with a score of 5 measures.
+    auto shorter = makeScore(5, 2);
+    bench->layout.invalidateFromMeasure(5);
+    Score_log_capture log;
+    EXPECT_TRUE(runPasteup(shorter->document, bench->layout, bench->canvas, false, false));
+    EXPECT_TRUE(logged(log, u"Pasteup: trimming systems"));
+    EXPECT_EQ(pageRanges(bench->layout), "p1[1-2 3-4] p2[5-5]");
+    EXPECT_EQ(bench->layout.m_systems.size(), 3u);
+    EXPECT_FLOAT_EQ(bench->layout.m_total_height, -bench->layout.m_pages[1].m_bottom + 100.0f);
+}
+
+TEST(PasteupDriver, FewerSystemsOnTheLastPageDropTheLaterPages)
+{
+    // Pages that would list systems placed elsewhere go even when the
+    // system count stays.
+    auto bench = makeScore(8, 2);
+    twoPerPage(*bench);
+    ASSERT_EQ(pageRanges(bench->layout), "p1[1-2 3-4] p2[5-6 7-8]");
+    bench->layout.m_page_height = kTallPage;
+    bench->layout.invalidateSystem(0);
+    bench->layout.invalidateSystem(3);
+    EXPECT_TRUE(run(*bench));
+    EXPECT_EQ(pageRanges(bench->layout), "p1[1-2 3-4 5-6 7-8]");
+    EXPECT_EQ(bench->layout.m_pages.size(), 1u);
+}
+
+TEST(PasteupDriver, ForceBreakOfPageInEachPageMode)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t page_mode;
+        bool short_page;
+        const char* ranges;
+    };
+    const Case cases[] = {
+        {"pages down: a new page though the system fits", kPageModeDown, false, "p1[1-2] p2[3-4 5-6]"},
+        {"pages across: a new page though the system fits", kPageModeAcross, false, "p1[1-2] p2[3-4 5-6]"},
+        {"continuous: ignored", kPageModeContinuous, false, "p1[1-1 2-2 3-3 4-4 5-5 6-6]"},
+        {"screen: a system that does not fit stays", kPageModeScreen, true, "p1[1-2] p2[3-4 5-6]"},
+    };
+    for (const Case& c : cases) {
+        auto bench = makeScore(6, 2, [](Score_bench& b) { b.add(0, 3, pageBreak()); });
+        bench->layout.m_page_mode = c.page_mode;
+        bench->layout.m_screen_system_measures = 2;
+        if (c.short_page)
+            bench->layout.m_page_height = 1.0f;
+        EXPECT_TRUE(run(*bench)) << c.what;
+        EXPECT_EQ(pageRanges(bench->layout), c.ranges) << c.what;
+    }
+}
+
+TEST(PasteupDriver, PagesAcrossLieSideBySide)
+{
+    auto bench = makeScore(8, 2);
+    bench->layout.m_page_mode = kPageModeAcross;
+    twoPerPage(*bench);
+    const Score_page& first = bench->layout.m_pages.at(0);
+    const Score_page& second = bench->layout.m_pages.at(1);
+    EXPECT_FLOAT_EQ(second.m_top, first.m_top);
+    EXPECT_FLOAT_EQ(second.m_left, first.m_right + 15.0f);
+    EXPECT_FLOAT_EQ(bench->layout.m_total_width, second.m_right + 50.0f);
+}
+
+TEST(PasteupDriver, FirstPageMarginOnPageZeroTopMarginAfter)
+{
+    auto bench = makeScore(8, 2);
+    bench->layout.m_first_page_margin = 50.0f;
+    bench->layout.m_top_margin = 20.0f;
+    twoPerPage(*bench);
+    bench->layout.m_page_height += 50.0f;
+    bench->layout.m_pages.clear();
+    bench->layout.m_systems.clear();
+    run(*bench);
+    const Score_layout& layout = bench->layout;
+    ASSERT_EQ(layout.m_pages.size(), 2u);
+    EXPECT_FLOAT_EQ(layout.m_pages[0].m_top_margin, 50.0f);
+    EXPECT_FLOAT_EQ(layout.m_pages[1].m_top_margin, 20.0f);
+    EXPECT_FLOAT_EQ(layout.m_systems[0].m_bounds.top, -25.0f - 50.0f);
+    EXPECT_FLOAT_EQ(layout.m_systems[2].m_bounds.top, layout.m_pages[1].m_top - 20.0f);
+}
+
+TEST(PasteupDriver, UserSystemDistanceSetsTheGapAlsoAtAPageTop)
+{
+    const auto formatting = [](std::uint32_t system_index, float spaces) {
+        Core_packet packet(PACKET_SYSTEM_FORMATTING);
+        EXPECT_EQ(packet.setUInt32(PROP_LAYOUT_ID, 0), kPacketOk);
+        EXPECT_EQ(packet.setUInt32(PROP_PART_ID, 0), kPacketOk);
+        EXPECT_EQ(packet.setUInt32(PROP_SYSTEM_INDEX, system_index), kPacketOk);
+        EXPECT_EQ(packet.setFloat(PROP_SYSTEM_DISTANCE, spaces), kPacketOk);
+        return packet;
+    };
+    auto bench = makeScore(8, 2);
+    twoPerPage(*bench);
+    bench->layout.m_page_height += 40.0f;
+    bench->document.headerPackets().pushBack(formatting(1, 6.0f));
+    bench->document.headerPackets().pushBack(formatting(2, 4.0f));
+    bench->layout.m_pages.clear();
+    bench->layout.m_systems.clear();
+    run(*bench);
+    const Score_layout& layout = bench->layout;
+    ASSERT_EQ(pageRanges(layout), "p1[1-2 3-4] p2[5-6 7-8]");
+    EXPECT_FLOAT_EQ(layout.m_systems[1].m_bounds.top, layout.m_systems[0].m_bounds.bottom - 30.0f);
+    EXPECT_FLOAT_EQ(layout.m_systems[2].m_bounds.top, layout.m_pages[1].m_top - 20.0f);
+    EXPECT_FLOAT_EQ(layout.m_systems[3].m_bounds.top, layout.m_systems[2].m_bounds.bottom - kGap);
+}
+
+TEST(PasteupDriver, FirstSystemOnlyBuildsOneSystemAcrossAndNeverTrims)
+{
+    auto bench = makeScore(8, 2);
+    twoPerPage(*bench);
+    EXPECT_TRUE(run(*bench, true));
+    EXPECT_EQ(bench->layout.m_systems.size(), 1u);
+    EXPECT_EQ(bench->layout.m_page_mode, kPageModeAcross);
+    EXPECT_EQ(bench->layout.m_pages.size(), 2u) << "no trim";
+    EXPECT_EQ(bench->layout.m_systems[0].m_last_marker, 2);
+}
+
+TEST(PasteupDriver, EmptyMetapartReturnsFalseAndChangesNothing)
+{
+    Score_bench bench(0);
+    bench.addPart(1, 1);
+    bench.finishDocument();
+    bench.layout.m_part_list = {1};
+    bench.layout.m_page_width = kPageWidth;
+    bench.layout.m_page_height = kTallPage;
+    EXPECT_FALSE(runPasteup(bench.document, bench.layout, bench.canvas, false, false));
+    EXPECT_TRUE(bench.layout.m_pages.empty());
+    EXPECT_TRUE(bench.layout.m_systems.empty());
+}
+
+TEST(PasteupDriver, ContinuousStripHoldsEverySystemAtOneStaffHeight)
+{
+    auto bench = makeScore(6, 2);
+    bench->layout.m_page_mode = kPageModeContinuous;
+    EXPECT_TRUE(run(*bench));
+    const Score_layout& layout = bench->layout;
+    // The strip ends a system at every barline that nothing crosses.
+    ASSERT_EQ(pageRanges(layout), "p1[1-1 2-2 3-3 4-4 5-5 6-6]");
+    const Score_page& strip = layout.m_pages[0];
+    EXPECT_TRUE(strip.m_strip);
+    EXPECT_FLOAT_EQ(strip.m_top, 0.0f);
+    EXPECT_FLOAT_EQ(strip.m_right, layout.m_systems.back().m_bounds.right + 30.0f);
+    for (const Score_system& system : layout.m_systems)
+        EXPECT_FLOAT_EQ(system.m_staves.at(0).m_center, layout.m_systems[0].m_staves.at(0).m_center);
+    EXPECT_FLOAT_EQ(layout.m_systems[1].m_bounds.left, layout.m_systems[0].m_bounds.right)
+        << "systems follow each other to the right";
+    // The header drawn at the view's left edge was built from the first
+    // system and makes the strip's left margin.
+    Score_system& header = bench->layout.continuousHeaderSystem();
+    ASSERT_EQ(header.m_staves.size(), 1u);
+    EXPECT_FALSE(header.m_frames.empty());
+    EXPECT_FLOAT_EQ(strip.m_left_margin, 5.0f + header.m_bounds.right - header.m_bounds.left);
+    EXPECT_FLOAT_EQ(strip.m_top_margin, 32.0f);
+    EXPECT_FLOAT_EQ(layout.m_total_width, strip.m_right + 100.0f);
+    EXPECT_FLOAT_EQ(layout.m_total_height, -strip.m_bottom + 100.0f);
+}
+
+TEST(PasteupDriver, AnExportCopyLeavesTheWindowsDocumentAndLayout)
+{
+    auto bench = makeScore(8, 2, [](Score_bench& b) { b.add(1, 2, item(PACKET_TEXT, 1)); });
+    twoPerPage(*bench);
+    const std::vector<Core_packet> packets = scorePackets(bench->document);
+    const std::string pages = dumpLayoutPages(bench->layout);
+
+    // The export's copies: the document, and the layout without its records,
+    // paging down.
+    Score_document document = bench->document;
+    std::unique_ptr<Score_layout> layout = Score_layout::copyFrom(bench->layout);
+    layout->m_pages.clear();
+    layout->m_systems.clear();
+    layout->m_page_mode = kPageModeDown;
+    // A renumbered item shows whose packets the copy's run writes into.
+    Score_part& part = *document.findPart(1);
+    for (Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
+         node = node->m_next)
+        if (node->m_packet.type() == PACKET_TEXT)
+            node->m_packet.removeProperty(PROP_SCORE_OBJNUM);
+    EXPECT_TRUE(runPasteup(document, *layout, bench->canvas, false, false));
+    EXPECT_EQ(scorePackets(bench->document), packets) << "the window's document is untouched";
+    EXPECT_NE(scorePackets(document), packets) << "the copy got its number";
+    EXPECT_EQ(dumpLayoutPages(bench->layout), pages);
+    EXPECT_EQ(dumpLayoutPages(*layout), pages);
+}
