@@ -167,6 +167,21 @@ public:
     Score_sys_staff* staffAt(std::int32_t system, std::int32_t staff);
     Score_sys_staff* staffAtRef(const TBox_locator& locator) { return staffAt(locator.m_system_idx, locator.m_staff_idx); }
 
+    // ---- rebuild flag and dirty systems (score_layout_invalidate.cpp)
+    void setRebuildFlag(bool on) { m_rebuild_requested = on ? 1 : 0; }
+    std::uint8_t notationModeByte() const { return static_cast<std::uint8_t>(m_notation_mode); }
+    // Each sets the rebuild flag, then marks systems dirty by their marker
+    // ranges. From: the systems holding the marker; before the first system,
+    // the first; between two systems, both.
+    void invalidateFromMeasure(std::uint32_t marker);
+    // The system before (after) each system that holds the marker.
+    void invalidateSystemBefore(std::uint32_t marker);
+    void invalidateSystemAfter(std::uint32_t marker);
+    // Every system that overlaps first..last.
+    void invalidateMeasureRange(std::uint32_t first, std::uint32_t last);
+    // Nothing for an index that names no system.
+    void invalidateSystem(std::int32_t index);
+
     // ---- look-ups by point (score_layout_hit.cpp); read only
     // The score time (whole notes) under a page point: the first system that
     // holds the point, in it the first frame whose x range holds x. False
