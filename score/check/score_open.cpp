@@ -13,7 +13,8 @@ void appendObjnums(const Core_packet_list& list, std::vector<std::uint32_t>& out
 {
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
         std::uint32_t objnum = 0;
-        node->m_packet.getUInt32(PROP_SCORE_OBJNUM, objnum);
+        if (node->m_packet.canHaveProperty(PROP_SCORE_OBJNUM))
+            node->m_packet.getUInt32(PROP_SCORE_OBJNUM, objnum);
         out.push_back(objnum);
     }
 }
@@ -31,6 +32,19 @@ std::vector<std::uint32_t> objnumSequence(const Score_document& document)
         appendObjnums(part.timelineList(), numbers);
     }
     return numbers;
+}
+
+// Every number the check gave is the one the packet had. A packet the check
+// leaves without a number held a working number of a paste-up, which the
+// next paste-up gives again in the same order.
+bool keptNumbers(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after)
+{
+    if (before.size() != after.size())
+        return false;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (after[i] != 0 && after[i] != before[i])
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -54,7 +68,7 @@ bool updateAfterLoad(Score_document& document, bool maps_from_pickle, std::vecto
     }
     const std::vector<std::uint32_t> before = objnumSequence(document);
     checkDocument(document, false, messages, true);
-    if (objnumSequence(document) == before)
+    if (keptNumbers(before, objnumSequence(document)))
         return true;
     rebuildPartMaps(document);
     return false;
