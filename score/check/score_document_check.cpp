@@ -242,7 +242,7 @@ void rebuildPartMaps(Score_document& document)
                 rebuildPartRow(row, document, part, shared);
 }
 
-void checkDocument(Score_document& document, bool quick, std::vector<ustring>& messages)
+void checkDocument(Score_document& document, bool quick, std::vector<ustring>& messages, bool keep_part_maps)
 {
     // Cursors at markers read the caches, so they are made current first.
     rebuildMarkerCaches(document);
@@ -268,7 +268,7 @@ void checkDocument(Score_document& document, bool quick, std::vector<ustring>& m
         fullRecount(document);
     rebuildMapPass(document, Score_check_pass::Times_and_keys);
     rebuildMapPass(document, Score_check_pass::Tempo_and_ranges);
-    if (quick)
+    if (quick || keep_part_maps)
         return;
     rebuildPartMaps(document);
 }

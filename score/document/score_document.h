@@ -102,6 +102,8 @@ public:
     std::uint32_t trackReferenceCounter() const { return m_next_track_ref; }
     // Numbering starts again from 1 (the check strips every objnum first).
     void resetObjnumCounter() { m_next_objnum = 1; }
+    // A score pickle's counter; the caller vouches that no packet holds a number at or above it.
+    void setObjnumCounter(std::uint32_t next) { m_next_objnum = next; }
     // The instrument table keeps the counter past every reference it reads.
     void raiseTrackReferenceCounter(std::uint32_t next) { m_next_track_ref = std::max(m_next_track_ref, next); }
     // The first of 300..395 that no "Channel" header packet uses as its

@@ -172,6 +172,7 @@ public:
 
     // ---- what the next paste-up rebuilds (score_layout_invalidate.cpp)
     void setRebuildFlag(std::uint8_t flag) { m_rebuild_requested = flag; }
+    std::uint8_t notationModeByte() const { return static_cast<std::uint8_t>(m_notation_mode); }
     // True without pages or systems, else the rebuild-requested flag.
     bool needsPasteup() const;
     // Each of these sets the rebuild-requested flag first. The systems that
@@ -187,7 +188,6 @@ public:
     void invalidateSystem(std::int32_t index);
     // The first and last dirty system; 0, 0 and false when none is dirty.
     bool dirtySystemRange(std::uint32_t& first, std::uint32_t& last) const;
-
 
     // ---- look-ups by point (score_layout_hit.cpp); read only. Hidden
     // staves are never hit.

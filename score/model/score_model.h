@@ -12,10 +12,42 @@
 #include "score/document/score_document.h"
 #include "score/model/score_change_set.h"
 #include "score/model/score_layout_work.h"
+#include "score_tools/score_timecode.h"
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class Score_layout;
+struct TRegion_pair;
+
+// The video settings of the "Video control" header packet.
+struct Score_video_control {
+    bool m_has_video = false;
+    std::int32_t m_frame_rate_kind = 0;
+    Score_timecode m_video_start;
+    Score_timecode m_score_start;
+    float m_video_volume = 0.0f;
+
+    // No video, the default frame rate, zero timecodes, volume 0.
+    void reset();
+    void fillFrom(const Core_packet& packet);
+};
+
+// The model's layouts. A copy gives every layout a copy of its own
+// (Score_layout::copyFrom: settings, part list, region maps, a new lock; no
+// pages or systems) that asks for a rebuild.
+struct Score_model_layouts {
+    Score_model_layouts();
+    Score_model_layouts(const Score_model_layouts& other);
+    Score_model_layouts& operator=(const Score_model_layouts& other);
+    ~Score_model_layouts();
+
+    std::shared_ptr<Score_layout> m_parts_control;
+    std::shared_ptr<Score_layout> m_handwriting;
+    std::vector<std::shared_ptr<Score_layout>> m_views;
+};
 
 class Score_model : public Score_document {
 public:
@@ -23,6 +55,11 @@ public:
     // first model gets 1).
     Score_model();
     // Copies every member, the document id and the undo state included.
+    // The copy's layouts are its own: their settings, part lists and region
+    // maps are copied, their pages and systems are not (the copy's paste-up
+    // lays them out from the copy's packets), and each asks for a rebuild.
+    // Made on the document's thread, a copy may then go to another thread
+    // (an export) while the original goes on taking deltas.
     Score_model(const Score_model& other) = default;
     Score_model& operator=(const Score_model& other) = default;
     ~Score_model() override = default;
@@ -65,6 +102,65 @@ public:
     void bumpRehearsalRevision() { ++m_rehearsal_revision; }
     std::int32_t chordsRevision() const { return m_chords_revision; }
     void bumpChordsRevision() { ++m_chords_revision; }
+
+    // ---- document-packet helpers (score_model_header.cpp): each acts on the
+    // first header packet of its type; nothing without one.
+    // Raises the packet error when the text does not fit the property.
+    void setRecoveredFrom(const ustring& text);
+    void clearRecoveredFrom();
+    ustring recoveredFrom();
+    bool hasRecoveredFrom();
+    void videoControl(Score_video_control& out);
+    void setVideoVolume(float volume);
+    // The first non-empty "Page text" with that "Metadata ID" (a packet
+    // without one counts as code 1); empty when none.
+    unit_vector pageTextByMetadataId(std::uint16_t code);
+
+    // ---- layouts (score_model_layouts.cpp)
+    // Views are shared: a thread that took one with viewShared keeps a valid
+    // view after rebuildLayouts has replaced the model's.
+    std::size_t viewCount() const { return m_layouts.m_views.size(); }
+    // Null when the index is not below viewCount().
+    Score_layout* layoutAt(std::uint32_t index) const;
+    std::shared_ptr<Score_layout> viewShared(std::uint32_t index) const;
+    // The first view of that "Layout control"; null when none.
+    Score_layout* findLayoutView(std::int32_t layout_control_index) const;
+    // The first part layout whose part list holds the part; null when none.
+    Score_layout* findLayoutForPart(std::int32_t part_id) const;
+    Score_layout& partsControlLayout() { return *m_layouts.m_parts_control; }
+    Score_layout& handwritingLayout() { return *m_layouts.m_handwriting; }
+    void resetPartsControlLayout();
+    void resetHandwritingLayout();
+    // One view per "Layout control" (one per part for a part layout; one
+    // with index 0 when there is none), set up from the document, with the
+    // maps copied in. Always true.
+    bool rebuildLayouts();
+    // Fan-outs over every view, then (the first five) the handwriting layout.
+    void setRebuildFlagAll();
+    void invalidateFromMeasureAll(std::uint32_t marker);
+    void invalidateSystemBeforeAll(std::uint32_t marker);
+    void invalidateSystemAfterAll(std::uint32_t marker);
+    void invalidateMeasureRangeAll(std::uint32_t first, std::uint32_t last);
+    void invalidateViewSystem(std::uint32_t view_index, std::int32_t system_index);
+    // Empties every view's pages and systems and asks for a rebuild.
+    void clearLayoutSystems();
+    void copyCutsToViews();
+    void copyRestingMapToPartViews(std::int32_t part_id);
+    void copyMbarRestMapToPartViews(std::int32_t part_id);
+    void copyPartMapsToViews();
+
+    // ---- pickles (score_pickles.cpp): the cache of derived data in the
+    // header's "Pickle" packets. A write that fails leaves the packet
+    // without data; a read is all or nothing.
+    bool pickleScoreMaps();
+    bool unpickleScoreMaps();
+    bool pickleLayout(std::uint32_t view_index);
+    void pickleAllLayouts();
+    bool unpickleLayout(std::uint32_t view_index);
+    void unpickleAllLayouts();
+    // Drops every pickle's version and data, renumbers and rebuilds every
+    // map from the packets, and empties the views for the paste-up.
+    void invalidatePickles();
 
     // ---- deltas (score_delta.cpp)
     // Applies the delta all or nothing. With build_inverse the delta that
@@ -136,4 +232,6 @@ private:
     std::vector<Core_packet_list> m_redo_stack;
     std::vector<Core_packet_list> m_saved_redo_stack;
     Score_layout_work m_layout_work;
+
+    Score_model_layouts m_layouts;
 };

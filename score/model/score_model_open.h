@@ -1,0 +1,36 @@
+#pragma once
+// Opening a score into a model, and the paste-up of the model's views.
+// Interface thread only (the thread that owns the model).
+
+#include "core/core_storage.h"
+#include "text/ustring.h"
+
+#include <cstdint>
+#include <vector>
+
+class Canvas_output;
+class Score_model;
+
+// What an open took from the file's pickles.
+struct Score_model_open_result {
+    bool m_maps_from_pickle = false;
+    // One per view: its pages and systems came from its layout pickle.
+    std::vector<bool> m_views_from_pickle;
+};
+
+// Reads the file into a new model and settles it, in this order: the score
+// pickle, the check after loading (which keeps the pickled maps only when it
+// kept every item number), the layout views, the layout pickles (only beside
+// kept maps: laid-out objects name item numbers too), then, with a canvas,
+// the paste-up of every view that is still empty or dirty. A pickle that
+// does not fit is passed over and everything it would have given is built
+// from the packets. False, with the reader's error in the context, when the
+// file cannot be read; the check's messages join the context's warnings.
+bool openScoreModel(Core_storage& context, const ustring& path, Score_model& model, Canvas_output* canvas,
+                    Score_model_open_result* result = nullptr);
+
+// Lays the view out again when it has no systems, asks for a rebuild or has
+// a dirty system; false when it needed nothing or the index names no view.
+// The one place the model calls the paste-up: system by system for now,
+// holding the view's lock throughout.
+bool pasteupModelView(Score_model& model, std::uint32_t view_index, Canvas_output& canvas);

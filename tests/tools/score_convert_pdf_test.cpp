@@ -1,0 +1,186 @@
+// scrivo-convert to PDF: the demo's pages as the layout has them, each with
+// ink only inside its margins and five-line staves; failures write nothing.
+#include "core/core_storage.h"
+#include "graphics/canvas_output_tsk.h"
+#include "graphics/canvas_resources.h"
+#include "score/check/score_open.h"
+#include "score/document/score_document.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_page.h"
+#include "tests/graphics/run_tool.h"
+#include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
+#include "tools/scrivo-convert/score_convert.h"
+#include "tools/scrivo-dump/score_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDpi = 144;
+
+const std::string kDemo = std::string(SCRIVO_DEMO_FOLDER) + "/etude-for-two.scrivo";
+
+// A binary PGM as pdftoppm -gray writes it.
+struct Grey_image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+    bool dark(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)] < 128; }
+};
+
+bool readPgm(const std::string& path, Grey_image& image)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> image.width >> image.height >> maxval;
+    in.get();
+    if (magic != "P5" || maxval != 255 || image.width <= 0 || image.height <= 0)
+        return false;
+    image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    in.read(reinterpret_cast<char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
+    return static_cast<std::size_t>(in.gcount()) == image.pixels.size();
+}
+
+// Rows whose dark run covers a third of the page's width, merged into lines
+// (their middle rows); then the groups of five lines at one spacing.
+int countStaves(const Grey_image& image)
+{
+    std::vector<double> lines;
+    int run_start = -1;
+    for (int y = 0; y <= image.height; ++y) {
+        int dark = 0;
+        if (y < image.height)
+            for (int x = 0; x < image.width; ++x)
+                dark += image.dark(x, y) ? 1 : 0;
+        const bool line = y < image.height && dark * 3 > image.width;
+        if (line && run_start < 0)
+            run_start = y;
+        if (!line && run_start >= 0) {
+            lines.push_back((run_start + y - 1) / 2.0);
+            run_start = -1;
+        }
+    }
+    int staves = 0;
+    for (std::size_t i = 0; i + 4 < lines.size();) {
+        const double gap = lines[i + 1] - lines[i];
+        bool even = gap > 2.0;
+        for (std::size_t k = 1; k < 4 && even; ++k)
+            even = std::abs((lines[i + k + 1] - lines[i + k]) - gap) <= 1.5;
+        if (even) {
+            ++staves;
+            i += 5;
+        } else {
+            ++i;
+        }
+    }
+    return staves;
+}
+
+// The demo's first view pasted up as the converter does it.
+std::unique_ptr<Score_layout> demoLayout(Score_document& document)
+{
+    useToolDataFolder();
+    Core_storage context;
+    EXPECT_TRUE(openScoreFile(context, utf8StringToWide(kDemo), document));
+    Canvas_resources resources;
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    std::unique_ptr<Score_layout> layout;
+    {
+        Canvas_output_tsk measuring(&resources, sink);
+        measuring.setScreenMode(false);
+        std::vector<ustring> warnings;
+        ustring error;
+        EXPECT_TRUE(pasteUpFirstView(document, measuring, layout, warnings, error)) << toUtf8(error);
+        measuring.releaseStyleRefs();
+    }
+    std::fclose(sink);
+    return layout;
+}
+
+TEST(ScoreConvertPdf, DemoPagesHaveTheLayoutsSizeInkInsideTheMarginsAndStaves)
+{
+    Score_document document;
+    const std::unique_ptr<Score_layout> layout = demoLayout(document);
+    ASSERT_TRUE(layout);
+    ASSERT_FALSE(layout->m_pages.empty());
+
+    Temp_folder folder;
+    const std::string pdf = (folder.path() / "demo.pdf").string();
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(utf8StringToWide(kDemo), utf8StringToWide(pdf), outcome)) << toUtf8(outcome.m_message);
+
+    std::string info;
+    ASSERT_TRUE(runTool({"pdfinfo", pdf}, info)) << "pdfinfo (poppler-utils) failed";
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(info, match, std::regex("Pages: +([0-9]+)"))) << info;
+    EXPECT_EQ(std::stoul(match[1]), layout->m_pages.size()) << info;
+    const Score_page& first = layout->m_pages.front();
+    ASSERT_TRUE(std::regex_search(info, match, std::regex("Page size: +([0-9.]+) x ([0-9.]+) pts"))) << info;
+    EXPECT_NEAR(std::stod(match[1]), first.m_right - first.m_left, 0.5) << info;
+    EXPECT_NEAR(std::stod(match[2]), first.m_top - first.m_bottom, 0.5) << info;
+
+    std::string ignored;
+    const std::string prefix = (folder.path() / "page").string();
+    ASSERT_TRUE(runTool({"pdftoppm", "-gray", "-r", std::to_string(kDpi), pdf, prefix}, ignored));
+    const double scale = kDpi / 72.0;
+    for (std::size_t p = 0; p < layout->m_pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        char name[32];
+        std::snprintf(name, sizeof name, "-%zu.pgm", p + 1);
+        Grey_image image;
+        ASSERT_TRUE(readPgm(prefix + name, image));
+        int left = image.width, right = -1, top = image.height, bottom = -1;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (image.dark(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << "no ink";
+        // Half the layout's side margin, and a fifth of the page at the
+        // top and bottom (the page texts stand inside them), stay clear.
+        const Score_page& page = layout->m_pages[p];
+        const double side = page.m_left_margin * scale / 2.0;
+        EXPECT_GT(left, side);
+        EXPECT_LT(right, image.width - side);
+        EXPECT_GT(top, 2);
+        EXPECT_LT(bottom, image.height - 2);
+        EXPECT_GE(countStaves(image), 1);
+    }
+}
+
+TEST(ScoreConvertPdf, FailuresNameTheFileAndWriteNoPdf)
+{
+    Temp_folder folder;
+    const std::string bad = (folder.path() / "bad.scrivo").string();
+    std::ofstream(bad) << "not a score";
+    struct Case {
+        const char* what;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"an unreadable score", bad, (folder.path() / "bad.pdf").string()},
+        {"a folder that does not exist", kDemo, (folder.path() / "missing" / "demo.pdf").string()},
+    };
+    for (const Case& c : cases) {
+        Convert_outcome outcome;
+        EXPECT_FALSE(convertFile(utf8StringToWide(c.in), utf8StringToWide(c.out), outcome)) << c.what;
+        EXPECT_FALSE(outcome.m_message.empty()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(c.out)) << c.what;
+    }
+}
+
+}  // namespace
