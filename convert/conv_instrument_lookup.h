@@ -1,7 +1,8 @@
 #pragma once
-// The one place the converters ask the instrument lists for an entry. The
-// lists answer it; until they are part of the program nothing matches, and
-// every imported instrument keeps the placeholder its reader made.
+// The one place the converters ask the instrument lists for an entry: the
+// built-in list (playback link 3) by name or entry id, the legacy list
+// (playback link 2) by instrument number. An instrument nothing matches
+// keeps the placeholder its reader made.
 
 #include "core/core_packet.h"
 #include "text/ustring.h"
@@ -10,14 +11,15 @@
 #include <string>
 
 struct Conv_instrument_query {
-    // Compared with every name of a legacy-list entry, case included.
+    // Compared with every name of a built-in entry, case included.
     ustring m_exact_text;
     // The processed name (lower case, suffixes taken off), compared with the
     // entries' import names.
     std::string m_name_text;
-    // A legacy-list entry by its compatibility id (0: not asked).
-    std::uint32_t m_compat_id = 0;
-    // A built-in entry by its instrument number (negative: not asked).
+    // A built-in entry by its id (0: not asked).
+    std::uint32_t m_entry_id = 0;
+    // A legacy entry by its instrument number (negative: not asked); an
+    // empty legacy entry is written when none has it.
     std::int32_t m_instrument_number = -1;
 };
 

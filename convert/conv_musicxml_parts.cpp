@@ -243,7 +243,7 @@ void Conv_musicxml_reader::readLegacyScoreInstrument(Util_markup& markup, std::i
     const std::int32_t staff_props = xml.child(elem, u"estaffproperties");
     if (staff_props != 0 && xml.attr(staff_props, u"staff-type") == u"multi-percussion-staff") {
         Conv_instrument_query query;
-        query.m_compat_id = kLegacyDrumsetId;
+        query.m_entry_id = kLegacyDrumsetId;
         matchListedInstrument(query, packet, groups);
         part.m_is_percussion = true;
     }

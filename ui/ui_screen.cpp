@@ -33,7 +33,7 @@ void setPart(Score_document* document, const Score_sys_staff& staff, Score_paste
 void drawPageTexts(const Score_layout& layout, Canvas_output& canvas, const Score_page& page)
 {
     for (const Score_page_text& text : page.m_texts) {
-        if (!text.m_placed || (text.m_hidden && !layout.m_reveal_hidden))
+        if (text.m_hidden && !layout.m_reveal_hidden)
             continue;
         canvas.setElementColor(text.m_hidden ? ENUM_OUTPUT_ELEMENT_RVHD : ENUM_OUTPUT_ELEMENT_PAGE_TEXT);
         canvas.textPos(text.m_x + page.m_left, text.m_y + page.m_bottom, 1.0f);

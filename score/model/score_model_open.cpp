@@ -1,37 +1,15 @@
 #include "score/model/score_model_open.h"
 
 #include "score/check/score_open.h"
-#include "score/document/score_meta_lists.h"
+#include "core/core_property_ids.h"
+#include "score/document/score_layout_defaults.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
-#include "score/pasteup/score_pasteup_params.h"
-#include "score/pasteup/score_pasteup_system.h"
-#include "score/queries/score_marker_queries.h"
+#include "score/pasteup/score_pasteup_driver.h"
 #include "score/storage/score_storage.h"
 
-#include <algorithm>
 #include <memory>
 
-namespace {
-
-// Page units: the room of a continuous strip's system.
-constexpr float kContinuousWidth = 4000.0f;
-
-bool needsPasteup(const Score_layout& view)
-{
-    return view.m_systems.empty() || view.m_rebuild_requested != 0 ||
-           std::any_of(view.m_systems.begin(), view.m_systems.end(),
-                       [](const Score_system& system) { return system.m_is_dirty; });
-}
-
-float systemWidth(const Score_layout& view)
-{
-    if (view.isContinuous())
-        return kContinuousWidth;
-    return view.m_page_width - (view.m_left_margin + view.m_right_margin);
-}
-
-}  // namespace
 
 bool openScoreModel(Core_storage& context, const ustring& path, Score_model& model, Canvas_output* canvas,
                     Score_model_open_result* result)
@@ -69,28 +47,32 @@ bool pasteupModelView(Score_model& model, std::uint32_t view_index, Canvas_outpu
     if (view == nullptr)
         return false;
     const Score_layout_lock held = view->lock(kLockPasteupSystemLoop);
-    if (!needsPasteup(*view))
-        return false;
-    Score_meta_lists meta;
-    meta.readMetaPacketLists(model);
-    std::vector<Score_system> systems;
-    std::uint32_t marker = model.metapart().firstMarker();
-    while (marker != 0) {
-        Score_pasteup_params params;
-        params.startAt(marker);
-        params.setWidth(systemWidth(*view));
-        params.setStrip(view->isContinuous());
-        params.setFirstSystem(systems.empty());
-        Score_system system;
-        pasteupSystem(params, model, canvas, *view, system, meta, static_cast<std::uint32_t>(systems.size()));
-        // Markers rise; a system that took nothing ends the run.
-        if (params.m_last_marker < marker)
-            break;
-        systems.push_back(std::move(system));
-        marker = findNextMarker(model.metapart(), params.m_last_marker);
+    return runPasteup(model, *view, canvas, false, false);
+}
+
+std::int32_t firstPageView(const Score_model& model)
+{
+    for (std::uint32_t i = 0; i < model.viewCount(); ++i) {
+        const Score_layout* view = model.layoutAt(i);
+        if (view != nullptr && !view->isDeviceLayout())
+            return static_cast<std::int32_t>(i);
     }
-    view->m_pages.clear();
-    view->m_systems = std::move(systems);
-    view->setRebuildFlag(false);
-    return true;
+    return -1;
+}
+
+std::int32_t ensurePageView(Score_model& model, std::vector<ustring>& warnings)
+{
+    if (model.viewCount() == 0)
+        model.rebuildLayouts();
+    std::int32_t view = firstPageView(model);
+    if (view >= 0)
+        return view;
+    Core_packet control(PACKET_LAYOUT_CONTROL);
+    setDefaultLayoutProperties(control, static_cast<std::uint32_t>(model.partCount()), true, false);
+    model.headerPackets().pushBack(control);
+    model.rebuildLayouts();
+    view = firstPageView(model);
+    if (view >= 0)
+        warnings.push_back(u"The file has no layout: its pages are those of a default full score.");
+    return view;
 }

@@ -31,6 +31,13 @@ bool openScoreModel(Core_storage& context, const ustring& path, Score_model& mod
 
 // Lays the view out again when it has no systems, asks for a rebuild or has
 // a dirty system; false when it needed nothing or the index names no view.
-// The one place the model calls the paste-up: system by system for now,
-// holding the view's lock throughout.
+// The one place the model calls the paste-up driver, holding the view's
+// lock throughout.
 bool pasteupModelView(Score_model& model, std::uint32_t view_index, Canvas_output& canvas);
+
+// The index of the first view that is not a device layout (the one printed
+// and exported); -1 when every view is one, or there is none.
+std::int32_t firstPageView(const Score_model& model);
+// firstPageView, after giving a score without one the full-score layout a
+// new score gets (with the warning that says so).
+std::int32_t ensurePageView(Score_model& model, std::vector<ustring>& warnings);

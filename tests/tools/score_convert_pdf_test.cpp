@@ -3,10 +3,10 @@
 #include "core/core_storage.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
-#include "score/check/score_open.h"
-#include "score/document/score_document.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
@@ -87,30 +87,31 @@ int countStaves(const Grey_image& image)
 }
 
 // The demo's first view pasted up as the converter does it.
-std::unique_ptr<Score_layout> demoLayout(Score_document& document)
+std::shared_ptr<Score_layout> demoLayout(Score_model& model)
 {
     useToolDataFolder();
     Core_storage context;
-    EXPECT_TRUE(openScoreFile(context, utf8StringToWide(kDemo), document));
+    EXPECT_TRUE(openScoreModel(context, utf8StringToWide(kDemo), model, nullptr));
+    const std::int32_t view = firstPageView(model);
+    EXPECT_GE(view, 0);
+    if (view < 0)
+        return nullptr;
     Canvas_resources resources;
     std::FILE* sink = std::fopen("/dev/null", "w");
-    std::unique_ptr<Score_layout> layout;
     {
         Canvas_output_tsk measuring(&resources, sink);
         measuring.setScreenMode(false);
-        std::vector<ustring> warnings;
-        ustring error;
-        EXPECT_TRUE(pasteUpFirstView(document, measuring, layout, warnings, error)) << toUtf8(error);
+        pasteupModelView(model, static_cast<std::uint32_t>(view), measuring);
         measuring.releaseStyleRefs();
     }
     std::fclose(sink);
-    return layout;
+    return model.viewShared(static_cast<std::uint32_t>(view));
 }
 
 TEST(ScoreConvertPdf, DemoPagesHaveTheLayoutsSizeInkInsideTheMarginsAndStaves)
 {
-    Score_document document;
-    const std::unique_ptr<Score_layout> layout = demoLayout(document);
+    Score_model model;
+    const std::shared_ptr<Score_layout> layout = demoLayout(model);
     ASSERT_TRUE(layout);
     ASSERT_FALSE(layout->m_pages.empty());
 

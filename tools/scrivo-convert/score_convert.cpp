@@ -2,16 +2,29 @@
 
 #include "convert/conv_import.h"
 #include "core/core_storage.h"
+#include "graphics/canvas_output_tsk.h"
+#include "graphics/canvas_resources.h"
+#include "graphics/canvas_skia_makepdf.h"
 #include "score/check/score_document_check.h"
-#include "score/check/score_open.h"
+#include "score/document/score_document.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_page.h"
 #include "score/storage/score_storage.h"
+#include "text/text_convert.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
+#include "ui/ui_screen.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 
 namespace {
 
-using Reader = bool (*)(const ustring& path, Score_document& document, Convert_outcome& outcome);
-using Writer = bool (*)(const ustring& path, Score_document& document, Convert_outcome& outcome);
+using Reader = bool (*)(const ustring& path, Score_model& model, Convert_outcome& outcome);
+using Writer = bool (*)(const ustring& path, Score_model& model, Convert_outcome& outcome);
 
-bool importForeign(const ustring& path, Score_document& document, Convert_outcome& outcome)
+bool importForeign(const ustring& path, Score_model& document, Convert_outcome& outcome)
 {
     Conv_import_result result;
     if (!convert(path, document, result)) {
@@ -28,10 +41,10 @@ bool importForeign(const ustring& path, Score_document& document, Convert_outcom
     return true;
 }
 
-bool openScore(const ustring& path, Score_document& document, Convert_outcome& outcome)
+bool openScore(const ustring& path, Score_model& model, Convert_outcome& outcome)
 {
     Core_storage context;
-    const bool ok = openScoreFile(context, path, document);
+    const bool ok = openScoreModel(context, path, model, nullptr);
     outcome.m_warnings = context.warnings();
     if (!ok)
         outcome.m_message = context.errorText();
@@ -49,14 +62,90 @@ bool writeScore(const ustring& path, Score_document& document, int format, Conve
     return ok;
 }
 
-bool writeScoreXml(const ustring& path, Score_document& document, Convert_outcome& outcome)
+bool writeScoreXml(const ustring& path, Score_model& document, Convert_outcome& outcome)
 {
     return writeScore(path, document, kStorageFormatXml, outcome);
 }
 
-bool writeScoreBinary(const ustring& path, Score_document& document, Convert_outcome& outcome)
+bool writeScoreBinary(const ustring& path, Score_model& document, Convert_outcome& outcome)
 {
     return writeScore(path, document, kStorageFormatBinary, outcome);
+}
+
+// The pages of a pasted-up layout as the PDF job draws them, on its thread
+// while the caller waits for it.
+class Pdf_pages : public Canvas_pdf_layout {
+public:
+    Pdf_pages(Score_document& document, Score_layout& layout) : m_document(document), m_layout(layout) {}
+    std::vector<Canvas_page_bounds> pages() const override
+    {
+        std::vector<Canvas_page_bounds> bounds;
+        for (const Score_page& page : m_layout.m_pages)
+            bounds.push_back(Canvas_page_bounds{page.m_top, page.m_bottom, page.m_left, page.m_right});
+        return bounds;
+    }
+    void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) override
+    {
+        drawPageArea(&m_document, m_layout, surface, index, TRect{page.x, page.y, page.width, page.height});
+    }
+
+private:
+    Score_document& m_document;
+    Score_layout& m_layout;
+};
+
+// The first view that is not a device layout, pasted up and written as
+// OUT.pdf through the PDF job, which writes a temporary file and renames it
+// only when complete. The job draws on its own thread while this one waits.
+bool writePdf(const ustring& path, Score_model& model, Convert_outcome& outcome)
+{
+    const std::int32_t index = ensurePageView(model, outcome.m_warnings);
+    if (index < 0) {
+        outcome.m_message = u"The score has no layout with pages.";
+        return false;
+    }
+    Canvas_resources resources;
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    if (sink == nullptr) {
+        outcome.m_message = u"Cannot open /dev/null for the measuring surface.";
+        return false;
+    }
+    {
+        Canvas_output_tsk measuring(&resources, sink);
+        measuring.setScreenMode(false);
+        pasteupModelView(model, static_cast<std::uint32_t>(index), measuring);
+        measuring.releaseStyleRefs();
+    }
+    std::fclose(sink);
+    const std::shared_ptr<Score_layout> layout = model.viewShared(static_cast<std::uint32_t>(index));
+    const std::filesystem::path target(toUtf8(path));
+    std::string stem = target.filename().string();
+    stem.resize(stem.size() - 4);  // ".pdf", in any case
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    Pdf_pages pages(model, *layout);
+    Canvas_skia_makepdf job;
+    job.setOutputPath(utf8StringToWide(folder.string()), utf8StringToWide(stem));
+    job.setLayout(&pages);
+    if (!job.start(nullptr)) {
+        outcome.m_message = u"The PDF job could not be started.";
+        return false;
+    }
+    job.stop();
+    if (!job.succeeded()) {
+        outcome.m_message = u"The PDF file could not be written.";
+        return false;
+    }
+    // The job names the file with a lower-case ".pdf".
+    const std::filesystem::path written(job.outputPath());
+    if (written != target) {
+        std::error_code failed;
+        std::filesystem::rename(written, target, failed);
+        if (failed) {
+            outcome.m_message = utf8StringToWide("The PDF file could not be renamed: " + failed.message());
+            return false;
+        }
+    }
+    return true;
 }
 
 template <class Action>
@@ -75,6 +164,7 @@ const Row<Reader> kReaders[] = {
 const Row<Writer> kWriters[] = {
     {u".xml.scrivo", &writeScoreXml},
     {u".scrivo", &writeScoreBinary},
+    {u".pdf", &writePdf},
 };
 
 bool endsWith(const ustring& path, ustring_view ending)
@@ -106,7 +196,7 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
         outcome.m_message = u"No converter writes files with the extension \"" + pathExtension(out) + u"\".";
         return false;
     }
-    Score_document document;
+    Score_model document;
     const Row<Reader>* reader = rowFor(kReaders, in);
     outcome.m_file = in;
     if (reader == nullptr) {

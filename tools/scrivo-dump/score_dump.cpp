@@ -1,6 +1,7 @@
 // scrivo-dump's text: sections and packets in the describe form.
 #include "tools/scrivo-dump/score_dump.h"
 
+#include "app/app_startup.h"
 #include "convert/conv_import.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
@@ -10,7 +11,6 @@
 #include "score_tools/score_packet_text.h"
 #include "text/format.h"
 #include "text/text_convert.h"
-#include "util/app_data_folder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -115,7 +115,7 @@ bool importFile(const ustring& path, Score_document& document, std::vector<ustri
 void useToolDataFolder()
 {
     const char* folder = std::getenv("SCRIVO_DATA_FOLDER");
-    setAppDataFolder(utf8StringToWide(folder != nullptr && folder[0] != 0 ? folder : SCRIVO_DEFAULT_DATA_FOLDER));
+    startApplication(utf8StringToWide(folder != nullptr && folder[0] != 0 ? folder : SCRIVO_DEFAULT_DATA_FOLDER));
 }
 
 bool isPacketListPath(const ustring& path)

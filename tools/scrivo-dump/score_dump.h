@@ -14,8 +14,9 @@
 // score file.
 bool isPacketListPath(const ustring& path);
 
-// The data folder of the command-line tools: $SCRIVO_DATA_FOLDER, else the
-// resources folder of the source tree they were built from.
+// The start-up of the command-line tools, with their data folder:
+// $SCRIVO_DATA_FOLDER, else the resources folder of the source tree they
+// were built from.
 void useToolDataFolder();
 
 // Reads (or imports) the file and writes its dump to out (UTF-8). False with the reader's
@@ -33,3 +34,4 @@ bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& w
 // does not depend on installed fonts) and writes its pages: each with its
 // size, its systems' measure ranges and y, and its texts.
 bool dumpPages(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error);
+
