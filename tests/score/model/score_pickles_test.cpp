@@ -96,7 +96,7 @@ bool sameScorePackets(const Score_model& a, const Score_model& b)
         a.metapart().packetList() != b.metapart().packetList() || a.partCount() != b.partCount())
         return false;
     for (std::size_t i = 0; i < a.partCount(); ++i)
-        if (!delta_test::partsEqual(*a.partAt(i), *b.partAt(i)))
+        if (!delta_test::partsAlike(*a.partAt(i), *b.partAt(i), false))
             return false;
     return true;
 }
