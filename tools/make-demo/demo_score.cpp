@@ -174,6 +174,8 @@ void addMetapart(Score_document& document, std::uint32_t measures, double beats_
     addEnd(meta);
 }
 
+// The opening clef stands before the first measure: one at the first
+// measure's start is taken for a stray copy and removed after loading.
 void addClef(Core_packet_list& list, std::uint16_t clef)
 {
     Core_packet packet = atCount(PACKET_CLEF, 0);
@@ -235,10 +237,10 @@ void buildDemoScore(Score_document& document)
 
     Score_part* part = document.addPart(0);
     addPartHeader(*part, u"Flute", u"Fl.");
+    addClef(part->packetList(), kClefTreble);
     for (std::uint32_t m = 0; m < flute.size(); ++m) {
         part->packetList().pushBack(markerPoint(m + 1));
         if (m == 0) {
-            addClef(part->packetList(), kClefTreble);
             part->packetList().pushBack(dynamicPacket(0, kDynamicMf));
             part->packetList().pushBack(demoSlur(0, true));
         }
@@ -251,10 +253,10 @@ void buildDemoScore(Score_document& document)
 
     part = document.addPart(0);
     addPartHeader(*part, u"Cello", u"Vc.");
+    addClef(part->packetList(), kClefBass);
     for (std::uint32_t m = 0; m < cello.size(); ++m) {
         part->packetList().pushBack(markerPoint(m + 1));
         if (m == 0) {
-            addClef(part->packetList(), kClefBass);
             part->packetList().pushBack(dynamicPacket(0, kDynamicP));
         }
         for (const Event& event : cello[m])
