@@ -454,32 +454,41 @@ void Conv_musicxml_reader::goForward(Conv_musicxml_measure& measure, Score_pos& 
     measure.m_current_pos = *ahead;
 }
 
+namespace {
+
+// The "duration" child of a backup or forward (0 when it is no count);
+// false without one.
+bool durationOf(Util_markup& markup, std::int32_t elem, std::uint64_t& d)
+{
+    const Conv_xml xml(markup);
+    const std::int32_t duration = xml.child(elem, u"duration");
+    if (duration == 0)
+        return false;
+    std::int32_t value = 0;
+    if (!parseIntInRange(xml.text(duration), value, 0, INT32_MAX))
+        value = 0;
+    d = static_cast<std::uint64_t>(value);
+    return true;
+}
+
+}  // namespace
+
 void Conv_musicxml_reader::readBackup(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure,
                                       Score_pos& pos)
 {
     // A pending tuplet group of a Guitar Zuv file closes here; tuplets come
     // with the note reader.
-    const Conv_xml xml(markup);
-    const std::int32_t duration = xml.child(elem, u"duration");
-    if (duration == 0)
-        return;
-    std::int32_t d = 0;
-    if (!parseIntInRange(xml.text(duration), d, 0, INT32_MAX))
-        d = 0;
-    backUp(measure, pos, std::uint64_t(d));
+    std::uint64_t d = 0;
+    if (durationOf(markup, elem, d))
+        backUp(measure, pos, d);
 }
 
 void Conv_musicxml_reader::readForward(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure,
                                        Score_pos& pos)
 {
-    const Conv_xml xml(markup);
-    const std::int32_t duration = xml.child(elem, u"duration");
-    if (duration == 0)
-        return;
-    std::int32_t d = 0;
-    if (!parseIntInRange(xml.text(duration), d, 0, INT32_MAX))
-        d = 0;
-    goForward(measure, pos, std::uint64_t(d));
+    std::uint64_t d = 0;
+    if (durationOf(markup, elem, d))
+        goForward(measure, pos, d);
 }
 
 void Conv_musicxml_reader::readSound(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,
