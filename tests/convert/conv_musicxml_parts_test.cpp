@@ -1,6 +1,9 @@
 // The MusicXML part list: groups, part names, instruments and their look-up.
 #include "tests/convert/conv_test_support.h"
 
+#include "text/text_convert.h"
+#include "util/app_data_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,8 +93,8 @@ TEST(ConvMusicXmlParts, NameTextsForTheLookUp)
 TEST(ConvMusicXmlParts, EveryPartGetsAnInstrumentWithTheNextReference)
 {
     Conv_musicxml_reader reader;
-    ASSERT_TRUE(walkText(reader, partwise("<score-part id=\"P1\"><part-name>Flute</part-name>"
-                                          "<score-instrument id=\"P1-I1\"><instrument-name>Flute</instrument-name>"
+    ASSERT_TRUE(walkText(reader, partwise("<score-part id=\"P1\"><part-name>Qwertophone</part-name>"
+                                          "<score-instrument id=\"P1-I1\"><instrument-name>Qwertophone</instrument-name>"
                                           "</score-instrument><score-instrument><instrument-name>x</instrument-name>"
                                           "</score-instrument></score-part>" +
                                               scorePart("P2", "Percussion"),
@@ -101,10 +104,45 @@ TEST(ConvMusicXmlParts, EveryPartGetsAnInstrumentWithTheNextReference)
     const Score_instrument& first = flute.m_instruments.at(u"P1-I1");
     EXPECT_EQ(first.m_track_ref, 10000u);
     EXPECT_EQ(first.m_instrument_id, 98u);  // no list entry matched: the placeholder
-    EXPECT_EQ(ustring(first.m_track_name.begin(), first.m_track_name.end()), u"Flute");
+    EXPECT_EQ(ustring(first.m_track_name.begin(), first.m_track_name.end()), u"Qwertophone");
     const Conv_musicxml_part_state& drums = reader.m_parts[u"P2"];
     ASSERT_EQ(drums.m_instruments.size(), 1u);
     EXPECT_EQ(drums.m_instruments.at(u"P2").m_track_ref, 10001u);
+}
+
+// With the shipped lists, a sound name, an instrument name (exactly, case
+// included) and a part name each find their built-in entry; an unknown name
+// keeps the placeholder.
+TEST(ConvMusicXmlParts, InstrumentsAreFoundInTheBuiltInList)
+{
+    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
+    struct Case {
+        const char* what;
+        std::string part;
+        std::uint32_t id;
+    };
+    const Case cases[] = {
+        {"the sound name", "<score-part id=\"P1\"><part-name>Solo</part-name><score-instrument id=\"P1-I1\">"
+                           "<instrument-name>Solo</instrument-name><instrument-sound>wind.flutes.flute"
+                           "</instrument-sound></score-instrument></score-part>",
+         2301},
+        {"the instrument name", "<score-part id=\"P1\"><part-name>Solo</part-name><score-instrument id=\"P1-I1\">"
+                                "<instrument-name>flauto</instrument-name></score-instrument></score-part>",
+         2301},
+        {"the instrument name, case included", "<score-part id=\"P1\"><part-name>Solo</part-name>"
+                                               "<score-instrument id=\"P1-I1\"><instrument-name>Flauto"
+                                               "</instrument-name></score-instrument></score-part>",
+         98},
+        {"the part name", "<score-part id=\"P1\"><part-name>Flute</part-name></score-part>", 2301},
+        {"no entry", "<score-part id=\"P1\"><part-name>Qwertophone</part-name></score-part>", 98},
+    };
+    for (const Case& c : cases) {
+        Conv_musicxml_reader reader;
+        ASSERT_TRUE(walkText(reader, partwise(c.part, ""))) << c.what;
+        const Conv_musicxml_part_state& state = reader.m_parts[u"P1"];
+        ASSERT_EQ(state.m_instruments.size(), 1u) << c.what;
+        EXPECT_EQ(state.m_instruments.begin()->second.m_instrument_id, c.id) << c.what;
+    }
 }
 
 TEST(ConvMusicXmlParts, OldDoletFilesFindTheInstrumentByThePartName)
