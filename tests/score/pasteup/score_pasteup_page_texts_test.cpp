@@ -43,7 +43,7 @@ Core_packet textStyle(std::uint16_t style, float size)
     return packet;
 }
 
-struct Text_spec {
+struct Page_text_case {
     const char16_t* text = u"Text";
     std::uint16_t vert = ENUM_VERT_ANCHOR_BOTTOM;
     std::uint16_t horz = ENUM_HORZ_ANCHOR_RIGHT;
@@ -58,24 +58,24 @@ struct Text_spec {
     bool hidden = false;
 };
 
-Core_packet pageText(const Text_spec& spec)
+Core_packet pageText(const Page_text_case& text_case)
 {
     Core_packet packet(PACKET_PAGE_TEXT);
-    EXPECT_EQ(packet.setString(PROP_PAGE_TEXT, spec.text), kPacketOk);
-    if (spec.objnum) {
+    EXPECT_EQ(packet.setString(PROP_PAGE_TEXT, text_case.text), kPacketOk);
+    if (text_case.objnum) {
         EXPECT_EQ(packet.setUInt32(PROP_SCORE_OBJNUM, 7), kPacketOk);
     }
-    if (spec.anchors) {
-        EXPECT_EQ(packet.setEnumCode(PROP_VERT_ANCHOR, spec.vert), kPacketOk);
-        EXPECT_EQ(packet.setEnumCode(PROP_HORZ_ANCHOR, spec.horz), kPacketOk);
+    if (text_case.anchors) {
+        EXPECT_EQ(packet.setEnumCode(PROP_VERT_ANCHOR, text_case.vert), kPacketOk);
+        EXPECT_EQ(packet.setEnumCode(PROP_HORZ_ANCHOR, text_case.horz), kPacketOk);
     }
-    EXPECT_EQ(packet.setEnumCode(PROP_SHOW_ON_FIRST, spec.first), kPacketOk);
-    EXPECT_EQ(packet.setEnumCode(PROP_SHOW_ON_PAGES, spec.pages), kPacketOk);
-    EXPECT_EQ(packet.setEnumCode(PROP_METADATA_ID, spec.metadata), kPacketOk);
-    EXPECT_EQ(packet.setBool(PROP_IS_PAGE_NUMBERING, spec.numbering), kPacketOk);
-    EXPECT_EQ(packet.setFloat(PROP_PADDING_HORIZONTAL, spec.ph), kPacketOk);
-    EXPECT_EQ(packet.setFloat(PROP_PADDING_VERTICAL, spec.pv), kPacketOk);
-    if (spec.hidden) {
+    EXPECT_EQ(packet.setEnumCode(PROP_SHOW_ON_FIRST, text_case.first), kPacketOk);
+    EXPECT_EQ(packet.setEnumCode(PROP_SHOW_ON_PAGES, text_case.pages), kPacketOk);
+    EXPECT_EQ(packet.setEnumCode(PROP_METADATA_ID, text_case.metadata), kPacketOk);
+    EXPECT_EQ(packet.setBool(PROP_IS_PAGE_NUMBERING, text_case.numbering), kPacketOk);
+    EXPECT_EQ(packet.setFloat(PROP_PADDING_HORIZONTAL, text_case.ph), kPacketOk);
+    EXPECT_EQ(packet.setFloat(PROP_PADDING_VERTICAL, text_case.pv), kPacketOk);
+    if (text_case.hidden) {
         EXPECT_EQ(packet.setBool(PROP_HIDDEN, true), kPacketOk);
     }
     return packet;
@@ -130,12 +130,12 @@ TEST(PasteupPageTexts, PageRulesChooseThePagesAndSides)
     };
     for (const Case& c : cases) {
         Texts_bench t;
-        Text_spec spec;
-        spec.metadata = ENUM_METADATA_ID_PAGE_NUMBER;
-        spec.first = c.first;
-        spec.pages = c.pages;
-        spec.ph = 10.0f;
-        const Score_page page = t.place(pageText(spec), c.page_index);
+        Page_text_case text_case;
+        text_case.metadata = ENUM_METADATA_ID_PAGE_NUMBER;
+        text_case.first = c.first;
+        text_case.pages = c.pages;
+        text_case.ph = 10.0f;
+        const Score_page page = t.place(pageText(text_case), c.page_index);
         if (!c.shown) {
             EXPECT_TRUE(page.m_texts.empty()) << c.what;
             continue;
@@ -164,13 +164,13 @@ TEST(PasteupPageTexts, AnchorsPlaceTheTextAndItsFormatButton)
     };
     for (const Case& c : cases) {
         Texts_bench t;
-        Text_spec spec;
-        spec.text = u"Title";
-        spec.vert = c.vert;
-        spec.horz = c.horz;
-        spec.ph = 5.0f;
-        spec.pv = 8.0f;
-        const Score_page page = t.place(pageText(spec), 0);
+        Page_text_case text_case;
+        text_case.text = u"Title";
+        text_case.vert = c.vert;
+        text_case.horz = c.horz;
+        text_case.ph = 5.0f;
+        text_case.pv = 8.0f;
+        const Score_page page = t.place(pageText(text_case), 0);
         ASSERT_EQ(page.m_texts.size(), 1u) << c.what;
         const Score_page_text& text = page.m_texts[0];
         EXPECT_FLOAT_EQ(text.m_x, c.x) << c.what;
@@ -207,23 +207,23 @@ TEST(PasteupPageTexts, TextsThatAreNotPlaced)
 {
     struct Case {
         const char* what;
-        std::function<void(Text_spec&, Score_layout&)> set;
+        std::function<void(Page_text_case&, Score_layout&)> set;
         bool placed;
     };
     const Case cases[] = {
-        {"no objnum", [](Text_spec& s, Score_layout&) { s.objnum = false; }, false},
-        {"no anchors", [](Text_spec& s, Score_layout&) { s.anchors = false; }, false},
-        {"screen mode places only Top texts", [](Text_spec&, Score_layout& l) { l.m_page_mode = kPageModeScreen; },
+        {"no objnum", [](Page_text_case& s, Score_layout&) { s.objnum = false; }, false},
+        {"no anchors", [](Page_text_case& s, Score_layout&) { s.anchors = false; }, false},
+        {"screen mode places only Top texts", [](Page_text_case&, Score_layout& l) { l.m_page_mode = kPageModeScreen; },
          false},
         {"screen mode, a Top text",
-         [](Text_spec& s, Score_layout& l) {
+         [](Page_text_case& s, Score_layout& l) {
              l.m_page_mode = kPageModeScreen;
              s.vert = ENUM_VERT_ANCHOR_TOP;
          },
          true},
-        {"a hidden text is left off the page", [](Text_spec& s, Score_layout&) { s.hidden = true; }, false},
+        {"a hidden text is left off the page", [](Page_text_case& s, Score_layout&) { s.hidden = true; }, false},
         {"a hidden text shows while hidden items are revealed",
-         [](Text_spec& s, Score_layout& l) {
+         [](Page_text_case& s, Score_layout& l) {
              s.hidden = true;
              l.m_reveal_hidden = true;
          },
@@ -231,12 +231,12 @@ TEST(PasteupPageTexts, TextsThatAreNotPlaced)
     };
     for (const Case& c : cases) {
         Texts_bench t;
-        Text_spec spec;
-        c.set(spec, t.bench.layout);
-        const Score_page page = t.place(pageText(spec), 0);
+        Page_text_case text_case;
+        c.set(text_case, t.bench.layout);
+        const Score_page page = t.place(pageText(text_case), 0);
         EXPECT_EQ(page.m_texts.size(), c.placed ? 1u : 0u) << c.what;
         if (c.placed) {
-            EXPECT_EQ(page.m_texts[0].m_hidden, spec.hidden) << c.what;
+            EXPECT_EQ(page.m_texts[0].m_hidden, text_case.hidden) << c.what;
         }
     }
 }
@@ -262,9 +262,9 @@ TEST(PasteupPageTexts, StyleComesFromTheStyleIdOrTheMetadata)
     for (const Case& c : cases) {
         Texts_bench t;
         t.bench.layout.m_title = u"Flute";
-        Text_spec spec;
-        spec.metadata = c.metadata;
-        Core_packet packet = pageText(spec);
+        Page_text_case text_case;
+        text_case.metadata = c.metadata;
+        Core_packet packet = pageText(text_case);
         if (c.style) {
             EXPECT_EQ(packet.setEnumCode(PROP_STYLE_ID, *c.style), kPacketOk);
         }
@@ -278,13 +278,13 @@ TEST(PasteupPageTexts, StyleComesFromTheStyleIdOrTheMetadata)
 TEST(PasteupPageTexts, BottomExtentSpansEveryBottomText)
 {
     Texts_bench t;
-    Text_spec low;
-    Text_spec high;
+    Page_text_case low;
+    Page_text_case high;
     high.pv = 30.0f;
-    Text_spec top;
+    Page_text_case top;
     top.vert = ENUM_VERT_ANCHOR_TOP;
-    for (const Text_spec* spec : {&low, &high, &top})
-        t.bench.layout.m_page_texts.pushBack(pageText(*spec));
+    for (const Page_text_case* text_case : {&low, &high, &top})
+        t.bench.layout.m_page_texts.pushBack(pageText(*text_case));
     Score_page page = pageAt(0);
     page.m_diagram_extent = 5.0f;
     pasteupPageTexts(t.bench.params, t.bench.document, t.bench.canvas, t.bench.layout, page);
