@@ -114,7 +114,10 @@ void Score_pasteup_pendconn::countRegionPacket(const Core_packet& packet)
 bool Score_pasteup_pendconn::packetReachesMeasureEnd(Score_document&, Score_part& part, std::uint32_t marker,
                                                      std::int32_t packet_type) const
 {
-    const auto [bound, lcm] = measureLength(part, marker);
+    // Named copies rather than a structured binding: the lambda below uses them.
+    const auto length = measureLength(part, marker);
+    const auto bound = length.first;
+    const auto lcm = length.second;
     if (lcm == 0) {
         logZeroLcm(marker);
         return false;
