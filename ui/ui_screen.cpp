@@ -41,12 +41,11 @@ void drawPageTexts(const Score_layout& layout, Canvas_output& canvas, const Scor
     }
 }
 
-void drawPageObjects(Score_document* document, Score_layout& layout, Canvas_output& canvas, const Score_page& page)
+void drawPageObjects(Score_layout& layout, Canvas_output& canvas, const Score_page& page)
 {
     Score_pasteup_ctx ctx;
     ctx.m_canvas = &canvas;
     ctx.m_layout = &layout;
-    (void)document;
     for (std::size_t i = 0; i < page.m_objects.size(); ++i) {
         if (!page.m_objects[i])
             continue;
@@ -60,11 +59,11 @@ void drawPageObjects(Score_document* document, Score_layout& layout, Canvas_outp
     }
 }
 
-void drawPage(Score_document* document, Score_layout& layout, Canvas_output& canvas, const Score_page& page)
+void drawPage(Score_layout& layout, Canvas_output& canvas, const Score_page& page)
 {
     canvas.markSectionNumber("page", static_cast<std::uint32_t>(page.m_page_number));
     drawPageTexts(layout, canvas, page);
-    drawPageObjects(document, layout, canvas, page);
+    drawPageObjects(layout, canvas, page);
 }
 
 void drawStaffLines(const Score_layout& layout, Canvas_output& canvas, const Score_sys_staff& staff, float x0,
@@ -179,7 +178,7 @@ void drawAreaPrint(Score_document* document, Score_layout& layout, Canvas_output
 {
     for (const Score_page& page : layout.m_pages)
         if (page.intersectsRect(area, kAreaMargin))
-            drawPage(document, layout, canvas, page);
+            drawPage(layout, canvas, page);
     drawSystems(document, layout, canvas, area);
 }
 
@@ -187,6 +186,6 @@ void drawPageArea(Score_document* document, Score_layout& layout, Canvas_output&
                   const TRect& area)
 {
     if (page < layout.m_pages.size())
-        drawPage(document, layout, canvas, layout.m_pages[page]);
+        drawPage(layout, canvas, layout.m_pages[page]);
     drawSystems(document, layout, canvas, area);
 }
