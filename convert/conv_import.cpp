@@ -1,5 +1,6 @@
 #include "convert/conv_import.h"
 
+#include "convert/conv_midi_tm_reader.h"
 #include "convert/conv_musicxml_reader.h"
 #include "core/core_packet.h"
 #include "util/util_localization.h"
@@ -25,6 +26,9 @@ const Reader_row kReaderRows[] = {
     {u".xml", &makeReader<Conv_musicxml_reader>},
     {u".musicxml", &makeReader<Conv_musicxml_reader>},
     {u".mxl", &makeReader<Conv_musicxml_reader>},
+    {u".mid", &makeReader<Conv_midi_tm_reader>},
+    {u".midi", &makeReader<Conv_midi_tm_reader>},
+    {u".scrivex", &makeReader<Conv_midi_tm_reader>},
 };
 
 const Reader_row* rowFor(ustring_view extension)
@@ -79,9 +83,11 @@ bool convert(const ustring& path, Score_document& document, const Conv_import_op
         reader->m_error = u"The file could not be imported: it needs more memory than there is.";
         ok = false;
     }
-    // A reader that needs its performance transcribed comes with the MIDI files.
     result.m_warnings = reader->warnings();
     result.m_message = reader->m_error;
+    // A reader that kept what it read before a fault says so in m_error.
+    if (ok && !reader->m_error.empty())
+        result.m_warnings.push_back(reader->m_error);
     if (ok)
         result.m_name = reader->name();
     return ok;

@@ -110,3 +110,12 @@ std::uint32_t techniqueFromName(ustring_view name)
     }
     return fourCharCodeFromText(name);
 }
+
+bool isTechniqueName(ustring_view name)
+{
+    for (const Named_code& row : kTechniques) {
+        if (row.name == name)
+            return true;
+    }
+    return false;
+}

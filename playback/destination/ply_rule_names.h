@@ -17,3 +17,6 @@ std::int32_t flowConditionFromName(ustring_view name);
 // Four-character technique code; a name not in the table gives the code of
 // its first four characters (0 for an empty name).
 std::uint32_t techniqueFromName(ustring_view name);
+
+// Whether the name is one of the technique table's own names.
+bool isTechniqueName(ustring_view name);

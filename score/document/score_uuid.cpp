@@ -12,3 +12,44 @@ std::vector<std::uint8_t> makeRandomUuid()
     uuid[8] = static_cast<std::uint8_t>((uuid[8] & 0x3Fu) | 0x80u);
     return uuid;
 }
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool parseUuidText(std::string_view text, std::vector<std::uint8_t>& out)
+{
+    // Where the dashes stand in the 36 characters.
+    constexpr std::size_t kTextLength = 36;
+    if (text.size() != kTextLength)
+        return false;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(kUuidBytes);
+    for (std::size_t i = 0; i < kTextLength;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-')
+                return false;
+            ++i;
+            continue;
+        }
+        const int high = hexValue(text[i]);
+        const int low = hexValue(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+        i += 2;
+    }
+    out = std::move(bytes);
+    return true;
+}
