@@ -152,6 +152,10 @@ bool Conv_midi_tm_reader::read(Score_document& document, const ustring& path)
 bool Conv_midi_tm_reader::readBytes(Score_document& document, const std::vector<std::uint8_t>& bytes,
                                     const std::filesystem::path& folder)
 {
+    m_tracks.clear();
+    m_markers.clear();
+    m_chords.clear();
+    m_tempos.clear();
     Core_byte_reader file(bytes.data(), bytes.size());
     if (!readHeader(file))
         return false;
