@@ -1,5 +1,6 @@
 // scrivo-dump's text for the demo files and its refusal of bad files.
 #include "score/storage/score_storage.h"
+#include "tests/convert/midi_file_writer.h"
 #include "text/text_convert.h"
 #include "tests/tools/temp_folder.h"
 #include "tools/make-demo/demo_score.h"
@@ -69,6 +70,28 @@ TEST(ScoreDump, BadFileGivesTheReaderText)
     EXPECT_EQ(error, u"The file format is incorrect.");
     EXPECT_FALSE(dumpFile(folder.file("none.scrivo"), out, warnings, error));
     EXPECT_EQ(error.rfind(u"Error reading from '", 0), 0u);
+}
+
+// A MIDI file is imported: its notes show as the part's Sequence notes, and a
+// file cut short is shown with what was read and one warning.
+TEST(ScoreDump, ImportsMidiFilesAndShowsTheirSequenceParts)
+{
+    useToolDataFolder();
+    Temp_folder folder;
+    midi_test::Track track;
+    track.name("Flute").noteOn(0, 0, 72, 100).noteOff(480, 0, 72).end();
+    midi_test::Bytes bytes = midi_test::file(1, 480, {track});
+    bytes.insert(bytes.end(), {'M', 'T', 'r', 'k', 0, 0});
+    std::ofstream(folder.path() / "Tune.mid", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::string out;
+    std::vector<ustring> warnings;
+    ustring error;
+    ASSERT_TRUE(dumpFile(folder.file("Tune.mid"), out, warnings, error));
+    EXPECT_NE(out.find("Part 1 \"Flute\""), std::string::npos);
+    EXPECT_NE(out.find("Part 1 timeline"), std::string::npos);
+    EXPECT_NE(out.find("Sequence note"), std::string::npos);
+    EXPECT_EQ(warnings, std::vector<ustring>{u"The MIDI file is truncated."});
 }
 
 TEST(ScoreDump, ShowsTheRecountOfTheDemoMeasures)

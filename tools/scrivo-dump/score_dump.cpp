@@ -102,9 +102,8 @@ bool importFile(const ustring& path, Score_document& document, std::vector<ustri
 {
     Conv_import_result result;
     const bool ok = convert(path, document, result);
+    // A message beside a true result is among the warnings already.
     warnings = result.m_warnings;
-    if (ok && !result.m_message.empty())
-        warnings.push_back(result.m_message);
     if (!ok)
         error = result.m_message;
     return ok;
