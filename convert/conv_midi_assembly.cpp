@@ -136,13 +136,13 @@ void Conv_midi_tm_reader::setupInstrument(UI_instrument_entry& entry, Score_docu
         }
     } else {
         const UI_instrument_list& list = UI_instrument_list::builtin();
-        const bool drum_track = track.m_program == 0 && !track.m_notes.empty() &&
-                                track.m_notes.front().m_channel == kDrumChannel;
-        [[maybe_unused]] const bool found =
-            (track.m_program != 0 && list.findByGmProgram(track.m_program, entry)) ||
-            list.findByImportNameInGenreOrder(track.m_instrument_name, entry) ||
-            list.findByImportNameInGenreOrder(track.m_name, entry) ||
-            (drum_track && list.findEntry(kDrumSetEntryId, entry)) || list.findEntry(kFallbackEntryId, entry);
+        const bool drum_track =
+            track.m_program == 0 && !track.m_notes.empty() && track.m_notes.front().m_channel == kDrumChannel;
+        [[maybe_unused]] const bool found = (track.m_program != 0 && list.findByGmProgram(track.m_program, entry)) ||
+                                            list.findByImportNameInGenreOrder(track.m_instrument_name, entry) ||
+                                            list.findByImportNameInGenreOrder(track.m_name, entry) ||
+                                            (drum_track && list.findEntry(kDrumSetEntryId, entry)) ||
+                                            list.findEntry(kFallbackEntryId, entry);
     }
     if (entry.m_part_setup_type == kStaffKindGrand && !m_options.m_use_grand_staff)
         entry.m_part_setup_type = kStaffKindStandard;
@@ -165,8 +165,7 @@ void Conv_midi_tm_reader::setupInstrument(UI_instrument_entry& entry, Score_docu
     setup.applyToPart(document, part);
 }
 
-void Conv_midi_tm_reader::writeSequenceNotes(Score_document& document, const Conv_midi_track& track,
-                                             Score_part& part)
+void Conv_midi_tm_reader::writeSequenceNotes(Score_document& document, const Conv_midi_track& track, Score_part& part)
 {
     UI_instrument_entry entry;
     setupInstrument(entry, document, track, part);
@@ -200,8 +199,7 @@ void Conv_midi_tm_reader::writeSequenceNotes(Score_document& document, const Con
     }
 }
 
-void Conv_midi_tm_reader::makePartFromPackets(Score_document& document, const Conv_midi_track& track,
-                                              Score_part& part)
+void Conv_midi_tm_reader::makePartFromPackets(Score_document& document, const Conv_midi_track& track, Score_part& part)
 {
     UI_instrument_entry entry;
     setupInstrument(entry, document, track, part);

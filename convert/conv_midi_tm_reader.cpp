@@ -268,8 +268,8 @@ void Conv_midi_tm_reader::readTrack(const std::vector<std::uint8_t>& chunk, Conv
         if (reader.atEnd())
             return;
         const std::size_t at = reader.position();
-        const std::size_t used = chunk[at] == 0xFF ? readMetaEvent(chunk, at, track)
-                                                   : readChannelEvent(chunk, at, track, chunk[at] < 0x80);
+        const std::size_t used =
+            chunk[at] == 0xFF ? readMetaEvent(chunk, at, track) : readChannelEvent(chunk, at, track, chunk[at] < 0x80);
         reader.seek(at + std::max<std::size_t>(used, 1));
         if (track.m_end_of_track) {
             track.m_end_tick = track.m_tick;

@@ -34,14 +34,22 @@ char16_t lowerAscii(char16_t c)
 int letterIndex(char16_t c)
 {
     switch (lowerAscii(c)) {
-    case u'c': return 0;
-    case u'd': return 1;
-    case u'e': return 2;
-    case u'f': return 3;
-    case u'g': return 4;
-    case u'a': return 5;
-    case u'b': return 6;
-    default: return -1;
+    case u'c':
+        return 0;
+    case u'd':
+        return 1;
+    case u'e':
+        return 2;
+    case u'f':
+        return 3;
+    case u'g':
+        return 4;
+    case u'a':
+        return 5;
+    case u'b':
+        return 6;
+    default:
+        return -1;
     }
 }
 

@@ -61,8 +61,8 @@ void UI_part_setup::setInstrumentFromEntry(const UI_instrument_entry& entry)
 {
     Core_packet& p = m_instrument;
     p.checkStatus(p.setUInt32(PROP_INSTRUMENT_ID, entry.m_instrument_id), PROP_INSTRUMENT_ID);
-    for (std::int32_t id : {PROP_SOUNDING_DIRECTION, PROP_SOUNDING_PITCH, PROP_SOUNDING_OCTAVE,
-                            PROP_SOUNDING_C_OCTAVE, PROP_SHOW_TRANSPOSITION, PROP_RULES_DATA})
+    for (std::int32_t id : {PROP_SOUNDING_DIRECTION, PROP_SOUNDING_PITCH, PROP_SOUNDING_OCTAVE, PROP_SOUNDING_C_OCTAVE,
+                            PROP_SHOW_TRANSPOSITION, PROP_RULES_DATA})
         p.removeProperty(id);
     if (entry.m_show_transposition != 1)
         writeEnumIfValid(p, PROP_SHOW_TRANSPOSITION, entry.m_show_transposition);
@@ -139,8 +139,8 @@ void UI_part_setup::setStaffKind(std::int32_t kind)
     std::vector<std::uint16_t> tuning;
     m_staff_controls[0].getUInt16Vector(PROP_TAB_TUNING, tuning);
     for (std::size_t n = 0; n < kStaffSlots; ++n) {
-        for (std::int32_t id : {PROP_STAFF_TYPE, PROP_VOICE_STEM_MODE, PROP_TAB_TUNING, PROP_TAB_STEMS,
-                                PROP_STAFF_SCALING})
+        for (std::int32_t id :
+             {PROP_STAFF_TYPE, PROP_VOICE_STEM_MODE, PROP_TAB_TUNING, PROP_TAB_STEMS, PROP_STAFF_SCALING})
             m_staff_controls[n].removeProperty(id);
         m_clefs[n].setEnumCode(PROP_CLEF_TYPE, ENUM_CLEF_TYPE_TREBLE);
     }

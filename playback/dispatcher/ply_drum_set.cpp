@@ -108,8 +108,7 @@ bool readSound(Util_markup& markup, Ply_drum_sound& sound)
             // No name maps to "none", so "none" means the name is unknown.
             const std::int32_t articulation = articulationFromName(lowered(text));
             if (articulation == kArticulationNone)
-                logMessage(kLogDrumSets, u"Drum set: could not understand articulation (%s)",
-                           sound.m_name.c_str());
+                logMessage(kLogDrumSets, u"Drum set: could not understand articulation (%s)", sound.m_name.c_str());
             sound.m_key.m_articulation = articulation;
         } else if (tag == u"sample-component") {
             std::int64_t value = 0;
@@ -144,8 +143,8 @@ bool readSound(Util_markup& markup, Ply_drum_sound& sound)
 bool readDrumSetMarkup(Ply_drum_set& out, Util_markup& markup)
 {
     std::int64_t id = 0;
-    if (!markup.findElem(u"drum-map") || !parseDecimal(markup.attribAt(markup.currentElem(), u"id"), id) ||
-        id == 0 || id > UINT32_MAX) {
+    if (!markup.findElem(u"drum-map") || !parseDecimal(markup.attribAt(markup.currentElem(), u"id"), id) || id == 0 ||
+        id > UINT32_MAX) {
         logMessage(kLogDrumSets, u"Drum set: file does not have an ID");
         return false;
     }
@@ -205,8 +204,7 @@ bool readDrumSet(Ply_drum_set& out, const ustring& path)
 
 void loadDrumSets(std::vector<Ply_drum_set>& list)
 {
-    const std::filesystem::path folder =
-        std::filesystem::path(toUtf8(appDataFolder())) / toUtf8(kDrumSetFolder);
+    const std::filesystem::path folder = std::filesystem::path(toUtf8(appDataFolder())) / toUtf8(kDrumSetFolder);
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
         logMessage(kLogDrumSets, u"Dispatcher: no drum sets folder");

@@ -227,7 +227,8 @@ TEST_F(Midi_reader_test, ChannelTenWithoutProgramIsADrumSetMappedThroughSet99)
 
 TEST_F(Midi_reader_test, TrackNameNamesPartAndTrackAlike)
 {
-    ASSERT_TRUE(read(midi_test::file(1, 480, {Track().name("Violin 1").text(0, 0x04, "Violin").noteOn(0, 0, 76, 90).noteOff(480, 0, 76)})));
+    ASSERT_TRUE(read(midi_test::file(
+        1, 480, {Track().name("Violin 1").text(0, 0x04, "Violin").noteOn(0, 0, 76, 90).noteOff(480, 0, 76)})));
     const std::vector<Core_packet> part = packetsOf(m_document.partAt(0)->packetList());
     const Core_packet* control = firstOfType(part, PACKET_PART_CONTROL);
     ASSERT_NE(control, nullptr);

@@ -39,8 +39,8 @@ std::string attribute(const std::string& id, const std::string& value)
 
 std::string metaInfo(const std::string& subcategory, const std::string& data_files)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><MetaInformation>" +
-           attribute("Class:Category", "AudioSynth") + attribute("Class:SubCategory", subcategory) +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><MetaInformation>" + attribute("Class:Category", "AudioSynth") +
+           attribute("Class:SubCategory", subcategory) +
            attribute("Preset:DataMimeType", "application/x-vnd.Steinberg-vst-effect-bank") + data_files +
            "</MetaInformation>";
 }
@@ -59,11 +59,10 @@ protected:
                          const std::string& program = "./Presets/1.fxb")
     {
         std::filesystem::create_directories(m_folder.path() / "Presets");
-        const testzip::Archive zip =
-            testzip::makeZip({{package.meta_name, package.meta}, {"data.fxb", package.data}});
+        const testzip::Archive zip = testzip::makeZip({{package.meta_name, package.meta}, {"data.fxb", package.data}});
         std::ofstream(m_folder.path() / "Presets" / "1.fxb", std::ios::binary) << zip.bytes;
-        const Bytes bytes = midi_test::file(
-            1, 480, {Track().text(0, 0x08, program).noteOn(0, 0, 60, 100).noteOff(480, 0, 60).end()});
+        const Bytes bytes =
+            midi_test::file(1, 480, {Track().text(0, 0x08, program).noteOn(0, 0, 60, 100).noteOff(480, 0, 60).end()});
         std::ofstream(m_folder.path() / file_name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         m_last = std::make_unique<Conv_midi_tm_reader>();
@@ -109,7 +108,8 @@ TEST_F(Midi_presets_test, OnlyVst2BanksGiveAPlugin)
 TEST_F(Midi_presets_test, TheLastDataFileAttributeWins)
 {
     Package package;
-    package.meta = metaInfo("VST2", attribute("Preset:DataFile", "missing.fxb") + attribute("Preset:DataFile", "data.fxb"));
+    package.meta =
+        metaInfo("VST2", attribute("Preset:DataFile", "missing.fxb") + attribute("Preset:DataFile", "data.fxb"));
     EXPECT_EQ(import(package), kPluginId);
 }
 

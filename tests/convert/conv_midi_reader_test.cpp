@@ -83,8 +83,7 @@ TEST_F(Midi_reader_test, OnlyTheExactScrivexExtensionAsksForPresets)
 {
     Temp_folder folder;
     const Bytes bytes = midi_test::file(1, 480, {Track().end()});
-    const std::pair<const char*, bool> cases[] = {
-        {"Song.scrivex", true}, {"Song.Scrivex", false}, {"Song.mid", false}};
+    const std::pair<const char*, bool> cases[] = {{"Song.scrivex", true}, {"Song.Scrivex", false}, {"Song.mid", false}};
     for (const auto& [file, scrivex] : cases) {
         SCOPED_TRACE(file);
         std::ofstream(folder.path() / file, std::ios::binary)
@@ -189,9 +188,8 @@ TEST_F(Midi_reader_test, TimeSignaturesGiveMeasureAndWholeNoteTicks)
         Conv_midi_tm_reader reader;
         reader.reset();
         Score_document document;
-        ASSERT_TRUE(reader.readBytes(document,
-                                     midi_test::file(1, c.division, {Track().timeSignature(c.tick, c.nn, c.dd, c.cc, c.bb)}),
-                                     {}));
+        ASSERT_TRUE(reader.readBytes(
+            document, midi_test::file(1, c.division, {Track().timeSignature(c.tick, c.nn, c.dd, c.cc, c.bb)}), {}));
         ASSERT_EQ(reader.m_time_sigs.size(), c.entries);
         EXPECT_EQ(reader.m_time_sigs.back().m_measure_ticks, c.measure);
         EXPECT_EQ(reader.m_time_sigs.back().m_whole_ticks, c.whole);
@@ -240,8 +238,12 @@ TEST_F(Midi_reader_test, UnknownAndMisshapenMetaEventsAreSkippedWhole)
 TEST_F(Midi_reader_test, RunningStatusAndSystemExclusiveEvents)
 {
     Track track;
-    track.event(0, {0x90, 60, 100}).event(0, {64, 100}).event(0, {0xF0, 0x03, 0x43, 0x12, 0xF7})
-        .event(480, {0x80, 60, 0}).event(0, {64, 0}).end();
+    track.event(0, {0x90, 60, 100})
+        .event(0, {64, 100})
+        .event(0, {0xF0, 0x03, 0x43, 0x12, 0xF7})
+        .event(480, {0x80, 60, 0})
+        .event(0, {64, 0})
+        .end();
     ASSERT_TRUE(read(midi_test::file(1, 480, {track})));
     const std::vector<Conv_midi_note>& notes = m_reader.m_tracks[0].m_notes;
     ASSERT_EQ(notes.size(), 2u);
@@ -263,8 +265,8 @@ TEST_F(Midi_reader_test, MalformedEventsEndTheirTrackOnly)
         std::int64_t end_tick;
     };
     const Case cases[] = {
-        {"a note with one data byte", Track().noteOn(0, 0, 60, 100).noteOff(240, 0, 60).event(240, {0x90, 61, 0x90}),
-         1, 480},
+        {"a note with one data byte", Track().noteOn(0, 0, 60, 100).noteOff(240, 0, 60).event(240, {0x90, 61, 0x90}), 1,
+         480},
         {"a delta of five bytes", Track().noteOn(0, 0, 60, 100).noteOff(240, 0, 60).raw({0x81, 0x81, 0x81, 0x81, 0x01}),
          1, 240},
         {"a text longer than its chunk", Track().noteOn(0, 0, 60, 100).noteOff(240, 0, 60).raw({0, 0xFF, 0x01, 0x7F}),
@@ -332,8 +334,8 @@ TEST_F(Midi_reader_test, FaultsAfterAChunkKeepWhatWasRead)
         ASSERT_TRUE(convert(folder.file("Song.mid"), document, result));
         EXPECT_EQ(result.m_message, c.message);
         // The import passes the message on as a warning, for the user to see.
-        const bool warned = std::find(result.m_warnings.begin(), result.m_warnings.end(), c.message) !=
-                            result.m_warnings.end();
+        const bool warned =
+            std::find(result.m_warnings.begin(), result.m_warnings.end(), c.message) != result.m_warnings.end();
         EXPECT_EQ(warned, c.message[0] != 0);
         EXPECT_EQ(document.partCount(), 1u);
     }
@@ -390,8 +392,8 @@ TEST_F(Midi_reader_test, UuidsThatAreZeroOrMalformedAreNotTaken)
         reader.reset();
         Score_document document;
         const std::string t = uuid;
-        ASSERT_TRUE(reader.readBytes(document, midi_test::file(1, 480, {Track().korv(0, 2, Bytes(t.begin(), t.end()))}),
-                                     {}));
+        ASSERT_TRUE(
+            reader.readBytes(document, midi_test::file(1, 480, {Track().korv(0, 2, Bytes(t.begin(), t.end()))}), {}));
         EXPECT_TRUE(reader.m_tracks[0].m_uuid.empty());
     }
 }

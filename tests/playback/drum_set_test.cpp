@@ -36,7 +36,7 @@ TEST(DrumSet, FileNeedsAnIdAndCompleteSounds)
         {"<drum-map>" + kKick + "</drum-map>", false},
         {"<other id=\"99\"/>", false},
         {drumMap("99", kKick + sound("No pitch", "<sample-component>1</sample-component>"
-                                                "<sample-pitch>C2</sample-pitch>")),
+                                                 "<sample-pitch>C2</sample-pitch>")),
          false},
         {drumMap("99", sound("No component", "<notated-pitch>F4</notated-pitch><sample-pitch>C2</sample-pitch>")),
          false},
@@ -57,12 +57,12 @@ TEST(DrumSet, FileNeedsAnIdAndCompleteSounds)
 
 TEST(DrumSet, KeysReadSymbolTechniqueAndArticulation)
 {
-    const std::string text = drumMap(
-        "7", sound("Hat", "<notated-pitch>G5</notated-pitch><notated-symbol>X</notated-symbol>"
-                          "<notated-technique>circle</notated-technique><notated-expression>Circle"
-                          "</notated-expression><notated-articulation>Staccato</notated-articulation>"
-                          "<sample-component>3</sample-component><sample-pitch>F#2</sample-pitch>"
-                          "<no-stop>false</no-stop><component-stop/>"));
+    const std::string text =
+        drumMap("7", sound("Hat", "<notated-pitch>G5</notated-pitch><notated-symbol>X</notated-symbol>"
+                                  "<notated-technique>circle</notated-technique><notated-expression>Circle"
+                                  "</notated-expression><notated-articulation>Staccato</notated-articulation>"
+                                  "<sample-component>3</sample-component><sample-pitch>F#2</sample-pitch>"
+                                  "<no-stop>false</no-stop><component-stop/>"));
     Ply_drum_set set;
     ASSERT_TRUE(read(text, set));
     ASSERT_EQ(set.sounds().size(), 1u);

@@ -102,8 +102,8 @@ TEST(PartSetup, NewPartGetsItsHeaderAndTheDocumentItsInstrument)
     for (const Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
          node = node->m_next)
         types.push_back(node->m_packet.type());
-    const std::vector<std::int32_t> expected = {PACKET_PART_CONTROL, PACKET_USE_INSTRUMENT, PACKET_STAFF_CONTROL,
-                                                PACKET_STAFF_CONTROL, PACKET_CLEF, PACKET_CLEF};
+    const std::vector<std::int32_t> expected = {PACKET_PART_CONTROL,  PACKET_USE_INSTRUMENT, PACKET_STAFF_CONTROL,
+                                                PACKET_STAFF_CONTROL, PACKET_CLEF,           PACKET_CLEF};
     EXPECT_EQ(types, expected);
     Score_instrument instrument;
     ASSERT_TRUE(getInstrument(document, setup.trackReference(), instrument));
