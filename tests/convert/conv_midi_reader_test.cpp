@@ -4,6 +4,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "tests/convert/conv_midi_support.h"
+#include "tests/playback/log_capture.h"
 #include "tests/tools/temp_folder.h"
 
 #include <fstream>
@@ -263,17 +264,19 @@ TEST_F(Midi_reader_test, MalformedEventsEndTheirTrackOnly)
         Track first;
         std::size_t notes;
         std::int64_t end_tick;
+        const char* log;
     };
     const Case cases[] = {
         {"a note with one data byte", Track().noteOn(0, 0, 60, 100).noteOff(240, 0, 60).event(240, {0x90, 61, 0x90}), 1,
-         480},
+         480, "MIDI import: wrong number of bytes follow command 90"},
         {"a delta of five bytes", Track().noteOn(0, 0, 60, 100).noteOff(240, 0, 60).raw({0x81, 0x81, 0x81, 0x81, 0x01}),
-         1, 240},
+         1, 240, "MIDI import: a position delta is longer than four bytes"},
         {"a text longer than its chunk", Track().noteOn(0, 0, 60, 100).noteOff(240, 0, 60).raw({0, 0xFF, 0x01, 0x7F}),
-         1, 0},
+         1, 0, "MIDI import: a meta event runs past the end of its track"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        Log_capture log;
         Conv_midi_tm_reader reader;
         reader.reset();
         Score_document document;
@@ -283,11 +286,13 @@ TEST_F(Midi_reader_test, MalformedEventsEndTheirTrackOnly)
         EXPECT_EQ(reader.m_tracks[0].m_notes.size(), c.notes);
         EXPECT_EQ(reader.m_tracks[0].m_end_tick, c.end_tick);
         EXPECT_EQ(reader.m_tracks[1].m_notes.size(), 1u);
+        EXPECT_TRUE(log.has(c.log));
     }
 }
 
 TEST_F(Midi_reader_test, HugeDeltaCountsAsZero)
 {
+    Log_capture log;
     Track track;
     track.noteOn(0, 0, 60, 100).noteOff(0x1000001, 0, 60).noteOn(0x1000000, 0, 62, 100).noteOff(0, 0, 62);
     ASSERT_TRUE(read(midi_test::file(1, 480, {track})));
@@ -295,6 +300,7 @@ TEST_F(Midi_reader_test, HugeDeltaCountsAsZero)
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].m_end_tick, 0);
     EXPECT_EQ(notes[1].m_start_tick, 0x1000000);
+    EXPECT_EQ(log.count("MIDI import: huge position delta"), 1u);
 }
 
 TEST_F(Midi_reader_test, TicksDoNotWrapAt32Bits)
