@@ -323,6 +323,43 @@ TEST_F(Midi_reader_test, CarriedPacketsMakeThePartAsTheyAre)
     EXPECT_EQ(bytes.front(), 0x0f);
 }
 
+// A note-export file's first track carries the metapart: its measure ids,
+// its packets but chord symbols, and an end marker that ends the measures.
+TEST_F(Midi_reader_test, CarriedMetapartGivesMeasureIdsAndStopsAtItsEnd)
+{
+    Core_packet_list packets;
+    for (const std::uint32_t id : {100u, 120u, 140u}) {
+        Core_packet point(PACKET_MARKER_POINT);
+        point.setUInt32(PROP_MARKER, id);
+        packets.pushBack(point);
+        if (id == 100) {
+            Core_packet text(PACKET_TEXT);
+            packets.pushBack(text);
+        }
+        if (id == 120)
+            packets.pushBack(Core_packet(PACKET_CHORD_SYMBOL));
+    }
+    packets.pushBack(Core_packet(PACKET_END_MARKER));
+    struct Collector final : Core_storage::IWriter {
+        bool write(const void* bytes, std::size_t length) override
+        {
+            const auto* b = static_cast<const std::uint8_t*>(bytes);
+            data.insert(data.end(), b, b + length);
+            return true;
+        }
+        Bytes data;
+    } chunk;
+    Core_storage storage;
+    storage.writePacketChunk(chunk, "meta", 0, packets);
+    ASSERT_TRUE(read(midi_test::file(1, 480, {Track().korv(0, 5, chunk.data).end()})));
+    EXPECT_EQ(m_document.partCount(), 0u);
+    EXPECT_EQ(measureIds(m_document), (std::vector<std::uint32_t>{100, 120, 140}));
+    const std::vector<Core_packet> first = measure(m_document, 0);
+    EXPECT_NE(firstOfType(first, PACKET_TEXT), nullptr);
+    const std::vector<Core_packet> second = measure(m_document, 1);
+    EXPECT_EQ(firstOfType(second, PACKET_CHORD_SYMBOL), nullptr);
+}
+
 TEST_F(Midi_reader_test, HugeDeltasCannotAskForEndlessMeasures)
 {
     Track track;
