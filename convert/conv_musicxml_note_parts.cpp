@@ -237,10 +237,10 @@ void Conv_musicxml_reader::extendMelisma(Conv_musicxml_part_state& part, Util_ma
             if (packet.type() != PACKET_LYRIC || !packet.hasProperty(PROP_LYRIC_VERSE_NUM) ||
                 packet.getUInt32(PROP_LYRIC_VERSE_NUM, number) != kPacketOk || std::int64_t(number) != verse)
                 continue;
-            std::uint32_t count = 0;
+            std::int32_t count = 0;
             if (packet.hasProperty(PROP_MELISMA_COUNT))
-                packet.getUInt32(PROP_MELISMA_COUNT, count);
-            if (count < UINT16_MAX)
+                packet.getInt(PROP_MELISMA_COUNT, count);
+            if (count >= 0 && count < UINT16_MAX)
                 packet.setUInt16(PROP_MELISMA_COUNT, std::uint16_t(count + 1));
             return;
         }
