@@ -82,20 +82,6 @@ bool Conv_musicxml_reader::readPitch(Util_markup& markup, std::int32_t elem, ust
     return true;
 }
 
-Score_dur Conv_musicxml_reader::noteTypeDuration(ustring_view type)
-{
-    static constexpr std::pair<const char16_t*, Score_dur> kTypes[] = {
-        {u"256th", {1, 256}}, {u"128th", {1, 128}}, {u"64th", {1, 64}}, {u"32nd", {1, 32}},
-        {u"16th", {1, 16}},   {u"eighth", {1, 8}},  {u"quarter", {1, 4}}, {u"half", {1, 2}},
-        {u"whole", {1, 1}},   {u"breve", {2, 1}},   {u"long", {4, 1}},
-    };
-    for (const auto& [name, value] : kTypes) {
-        if (type == name)
-            return value;
-    }
-    return Score_dur(0, 1);
-}
-
 std::uint8_t Conv_musicxml_reader::noteheadSymbol(ustring_view text)
 {
     static constexpr const char16_t* kSymbols[] = {u"x", u"triangle", u"slashed", u"circle-x", u"diamond"};
@@ -176,24 +162,6 @@ void Conv_musicxml_reader::squeezeToOneLine(Score_pitch& pitch)
         pitch = Score_pitch(6, 0);
     else
         pitch = Score_pitch(5, 0);
-}
-
-std::int32_t Conv_musicxml_reader::numberAttribute(Util_markup& markup, std::int32_t elem)
-{
-    std::int32_t number = 1;
-    if (!parseIntInRange(Conv_xml(markup).attr(elem, u"number"), number, INT32_MIN, INT32_MAX))
-        number = 1;
-    return number;
-}
-
-std::uint16_t Conv_musicxml_reader::placementAttribute(Util_markup& markup, std::int32_t elem)
-{
-    const ustring placement = Conv_xml(markup).attr(elem, u"placement");
-    if (placement == u"above")
-        return ENUM_MEASNUM_STAFF_SIDE_ABOVE;
-    if (placement == u"below")
-        return ENUM_MEASNUM_STAFF_SIDE_BELOW;
-    return ENUM_MEASNUM_STAFF_SIDE_NONE;
 }
 
 void Conv_musicxml_reader::readLyric(Conv_musicxml_measure& measure, Score_dur start, Util_markup& markup,

@@ -88,6 +88,15 @@ public:
     void goForward(Conv_musicxml_measure& measure, Score_pos& pos, std::uint64_t d);
     void addMetaPacket(const Conv_musicxml_measure_key& key, Score_dur at, const Core_packet& packet);
 
+    // ---- values of elements shared by the note, direction and harmony readers
+    // The element's "number" attribute; 1 when absent or not a number.
+    static std::int32_t numberAttribute(const Util_markup& markup, std::int32_t elem);
+    // The "placement" attribute as a "Staff side" code: above, below, else none.
+    static std::uint16_t placementAttribute(const Util_markup& markup, std::int32_t elem);
+    // A note-type name as whole notes ("quarter" 1/4, "breve" 2/1); 0/1 for
+    // any other text.
+    static Score_dur noteTypeDuration(ustring_view text);
+
     // ---- notes. The note readers take the part, the measure record, the
     // markup and the note's element; positions are whole notes.
     // Reads one "note" and moves pos by its duration.
@@ -96,8 +105,6 @@ public:
     // The named children of elem into pitch (steps from middle C); always true.
     static bool readPitch(Util_markup& markup, std::int32_t elem, ustring_view step_name, ustring_view alter_name,
                           ustring_view octave_name, Score_pitch& pitch);
-    // "quarter" 1/4 ... "long" 4/1; 0/1 for any other text.
-    static Score_dur noteTypeDuration(ustring_view type);
     // The note-item symbol of a "notehead" text: 1 x .. 5 diamond, else 0.
     static std::uint8_t noteheadSymbol(ustring_view text);
     // Beams of a duration, its augmentation dots not counted; 0 from a quarter on.
@@ -109,10 +116,6 @@ public:
     void fitTupletDuration(Conv_musicxml_note& note);
     // Above middle C: C5; middle C: B4; below: A4.
     static void squeezeToOneLine(Score_pitch& pitch);
-    // The "number" attribute, 1 when absent or no number.
-    static std::int32_t numberAttribute(Util_markup& markup, std::int32_t elem);
-    // "Staff side" code of the "placement" attribute: 2 above, 3 below, else 1.
-    static std::uint16_t placementAttribute(Util_markup& markup, std::int32_t elem);
     void readLyric(Conv_musicxml_measure& measure, Score_dur start, Util_markup& markup, std::int32_t elem,
                    std::uint8_t staff, const ustring& verse_text);
     void extendMelisma(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem);
