@@ -111,9 +111,8 @@ void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml
         } else if (tag == u"glissando") {
             readGlissando(note, measure, markup, e);
         } else {
-            const auto* technique =
-                std::find_if(std::begin(kStringTechniques), std::end(kStringTechniques),
-                             [&](const auto& row) { return tag == row.first; });
+            const auto* technique = std::find_if(std::begin(kStringTechniques), std::end(kStringTechniques),
+                                                 [&](const auto& row) { return tag == row.first; });
             if (m_from_legacy_reader && technique != std::end(kStringTechniques))
                 readStringTechnique(note, part, measure, markup, e, technique->second);
             else if (!m_from_legacy_reader)
@@ -159,8 +158,8 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
     measure.addAtStart(slur);
 }
 
-void Conv_musicxml_reader::readTuplet(Conv_musicxml_note& note, Conv_musicxml_measure& measure,
-                                      Util_markup& markup, std::int32_t elem)
+void Conv_musicxml_reader::readTuplet(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                                      std::int32_t elem)
 {
     const ustring type = Conv_xml(markup).attr(elem, u"type");
     if (type == u"start") {
@@ -285,8 +284,8 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
     measure.addAtStart(packet);
 }
 
-void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml_measure& measure,
-                                         Util_markup& markup, std::int32_t elem)
+void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                                         std::int32_t elem)
 {
     const Conv_xml xml(markup);
     const bool hidden = m_from_legacy_reader && xml.attr(elem, u"x-hidden") == u"yes";
@@ -308,7 +307,8 @@ void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml
         {u"open", convFourCc("circ")},     {u"harmonic", convFourCc("circ")}, {u"snap-pizzicato", convFourCc("snap")},
     };
     static constexpr std::pair<const char16_t*, std::uint32_t> kLegacyMarks[] = {
-        {u"x-sc-resume", convFourCc("rnot")}, {u"x-sc-tapelog", convFourCc("scap")},
+        {u"x-sc-resume", convFourCc("rnot")},
+        {u"x-sc-tapelog", convFourCc("scap")},
         {u"x-sc-restore", convFourCc("rcap")},
     };
     for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
@@ -410,12 +410,10 @@ void Conv_musicxml_reader::readArticulations(Conv_musicxml_note& note, Conv_musi
     for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
         const std::pair<const char16_t*, bool*> flags[] = {
-            {u"accent", &accent},       {u"strong-accent", &strong},
-            {u"staccato", &staccato},   {u"tenuto", &tenuto},
-            {u"detached-legato", &detached}, {u"staccatissimo", &staccatissimo},
-            {u"caesura", &caesura},     {u"breath-mark", &breath},
-            {u"scoop", &scoop},         {u"doit", &doit},
-            {u"falloff", &falloff},
+            {u"accent", &accent},   {u"strong-accent", &strong},     {u"staccato", &staccato},
+            {u"tenuto", &tenuto},   {u"detached-legato", &detached}, {u"staccatissimo", &staccatissimo},
+            {u"caesura", &caesura}, {u"breath-mark", &breath},       {u"scoop", &scoop},
+            {u"doit", &doit},       {u"falloff", &falloff},
         };
         for (const auto& [name, flag] : flags) {
             if (tag == name)
@@ -494,8 +492,8 @@ void Conv_musicxml_reader::readArticulations(Conv_musicxml_note& note, Conv_musi
     }
 }
 
-void Conv_musicxml_reader::readFermata(Conv_musicxml_note& note, Conv_musicxml_measure& measure,
-                                       Util_markup& markup, std::int32_t elem)
+void Conv_musicxml_reader::readFermata(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                                       std::int32_t elem)
 {
     Core_packet pause(PACKET_PAUSE);
     pause.setEnum(PROP_PAUSE_TYPE, convFourCc("ferm"));
@@ -520,10 +518,17 @@ void Conv_musicxml_reader::readTenuto(Conv_musicxml_note& note, Conv_musicxml_me
         pause.setDouble(PROP_PAUSE_DURATION, duration);
         std::uint32_t units = convFourCc("quar");
         switch (note.m_type_duration.m_divis) {
-        case 1: units = convFourCc("whol"); break;
-        case 2: units = convFourCc("half"); break;
-        case 8: units = convFourCc("egth"); break;
-        default: break;
+        case 1:
+            units = convFourCc("whol");
+            break;
+        case 2:
+            units = convFourCc("half");
+            break;
+        case 8:
+            units = convFourCc("egth");
+            break;
+        default:
+            break;
         }
         pause.setEnum(PROP_PAUSE_UNITS, units);
     }
@@ -543,8 +548,8 @@ void Conv_musicxml_reader::readBowing(Conv_musicxml_note& note, Conv_musicxml_me
     measure.addAtStart(mark);
 }
 
-void Conv_musicxml_reader::readGlissando(Conv_musicxml_note& note, Conv_musicxml_measure& measure,
-                                         Util_markup& markup, std::int32_t elem)
+void Conv_musicxml_reader::readGlissando(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                                         std::int32_t elem)
 {
     if (Conv_xml(markup).attr(elem, u"type") == u"stop")
         return;
@@ -556,8 +561,8 @@ void Conv_musicxml_reader::readGlissando(Conv_musicxml_note& note, Conv_musicxml
 }
 
 void Conv_musicxml_reader::readStringTechnique(Conv_musicxml_note& note, Conv_musicxml_part_state& part,
-                                               Conv_musicxml_measure& measure, Util_markup& markup,
-                                               std::int32_t elem, const ustring& text)
+                                               Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem,
+                                               const ustring& text)
 {
     const bool end = Conv_xml(markup).attr(elem, u"type") == u"stop";
     const std::uint16_t placement = placementAttribute(markup, elem);

@@ -215,8 +215,7 @@ void Conv_musicxml_reader::extendMelisma(Conv_musicxml_part_state& part, Util_ma
     }
 }
 
-void Conv_musicxml_reader::closeTupletGroup(Conv_musicxml_measure& measure, Core_packet& closing,
-                                            Score_dur remaining)
+void Conv_musicxml_reader::closeTupletGroup(Conv_musicxml_measure& measure, Core_packet& closing, Score_dur remaining)
 {
     Score_dur group = measure.m_tuplet_sum;
     reduceDuration(group);

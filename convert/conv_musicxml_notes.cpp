@@ -88,8 +88,8 @@ void shiftOctaves(Score_pitch& pitch, std::int32_t direction, std::int8_t octave
 
 }  // namespace
 
-void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
-                                    Util_markup& markup, std::int32_t elem, Score_pos& pos)
+void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, Util_markup& markup,
+                                    std::int32_t elem, Score_pos& pos)
 {
     const Conv_xml xml(markup);
     Conv_musicxml_note note;
@@ -147,7 +147,44 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         } else if (tag == u"pitch") {
             Score_pitch& pitch = note.m_item.m_pitch;
             readPitch(markup, e, u"step", u"alter", u"octave", pitch);
-            // The tablature copy of a note on another staff lends its string
+            // The stored pitch sounds: the part's transposition, then the
+            // octave line in force.
+            pitch.transposeInterval(part.m_transpose_direction, kNoteNameC, kModeMajor, part.m_transpose_pitch,
+                                    kModeMajor, std::int8_t(part.m_transpose_octaves));
+            switch (part.m_octave_shift) {
+            case ENUM_OCTAVE_TYPE_8VA:
+                shiftOctaves(pitch, kTransposeDown, 1);
+                break;
+            case ENUM_OCTAVE_TYPE_8VB:
+                shiftOctaves(pitch, kTransposeUp, 1);
+                break;
+            case ENUM_OCTAVE_TYPE_15MA:
+                shiftOctaves(pitch, kTransposeDown, 2);
+                break;
+            case ENUM_OCTAVE_TYPE_15MB:
+                shiftOctaves(pitch, kTransposeUp, 2);
+                break;
+            default:
+                break;
+            }
+            if (m_from_old_own && measure.m_percussion_clef) {
+                if (part.m_unpitched) {
+                    pitch = kPitchB4;
+                } else if (const auto found = part.m_instruments.find(part.m_current_instrument_id);
+                           found != part.m_instruments.end()) {
+                    const std::uint32_t id = found->second.m_instrument_id;
+                    const bool third = std::find(std::begin(kThirdUpInstruments), std::end(kThirdUpInstruments), id) !=
+                                       std::end(kThirdUpInstruments);
+                    const std::int32_t diatone = pitch.m_diatone + (third ? kThirdUpSteps : kFifthUpSteps);
+                    if (diatone <= kPitchDiatoneMax)
+                        pitch = Score_pitch(std::int8_t(diatone), 0);
+                }
+            } else if (part.m_unpitched) {
+                pitch = kPitchB4;
+            } else if (measure.m_staff_kind == kConvStaffOneLine) {
+                squeezeToOneLine(pitch);
+            }
+            // After the pitch is known as stored: the tablature copy of a note on another staff lends its string
             // to the notation note at the same place, and is not filed.
             if (!next_tab_known) {
                 next_tab = 0;
@@ -177,46 +214,24 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                             continue;
                         duplicate = true;
                         string_found = false;
-                        for (Score_note_item& item : items) {
-                            if (item.m_tab_string == 0) {
-                                item.m_tab_string = std::uint8_t(next_tab_string);
-                                break;
-                            }
+                        // A list that mixes strings with none cannot hold the
+                        // none (it reads back as string 1), so the copy finds
+                        // its note by pitch first, then the first without one.
+                        auto target = std::find_if(items.begin(), items.end(),
+                                                   [&](const Score_note_item& item) { return item.m_pitch == pitch; });
+                        if (target == items.end()) {
+                            target = std::find_if(items.begin(), items.end(),
+                                                  [](const Score_note_item& item) { return item.m_tab_string == 0; });
                         }
-                        items.writeToPacket(it->second);
+                        if (target != items.end()) {
+                            target->m_tab_string = std::uint8_t(next_tab_string);
+                            items.writeToPacket(it->second);
+                        }
                     }
                 }
             }
             if (part.m_has_tab_staff && part.m_staves > 1 && !string_found)
                 part.m_tab_only = false;
-            // The stored pitch sounds: the part's transposition, then the
-            // octave line in force.
-            pitch.transposeInterval(part.m_transpose_direction, kNoteNameC, kModeMajor, part.m_transpose_pitch,
-                                    kModeMajor, std::int8_t(part.m_transpose_octaves));
-            switch (part.m_octave_shift) {
-            case ENUM_OCTAVE_TYPE_8VA: shiftOctaves(pitch, kTransposeDown, 1); break;
-            case ENUM_OCTAVE_TYPE_8VB: shiftOctaves(pitch, kTransposeUp, 1); break;
-            case ENUM_OCTAVE_TYPE_15MA: shiftOctaves(pitch, kTransposeDown, 2); break;
-            case ENUM_OCTAVE_TYPE_15MB: shiftOctaves(pitch, kTransposeUp, 2); break;
-            default: break;
-            }
-            if (m_from_old_own && measure.m_percussion_clef) {
-                if (part.m_unpitched) {
-                    pitch = kPitchB4;
-                } else if (const auto found = part.m_instruments.find(part.m_current_instrument_id);
-                           found != part.m_instruments.end()) {
-                    const std::uint32_t id = found->second.m_instrument_id;
-                    const bool third = std::find(std::begin(kThirdUpInstruments), std::end(kThirdUpInstruments),
-                                                 id) != std::end(kThirdUpInstruments);
-                    const std::int32_t diatone = pitch.m_diatone + (third ? kThirdUpSteps : kFifthUpSteps);
-                    if (diatone <= kPitchDiatoneMax)
-                        pitch = Score_pitch(std::int8_t(diatone), 0);
-                }
-            } else if (part.m_unpitched) {
-                pitch = kPitchB4;
-            } else if (measure.m_staff_kind == kConvStaffOneLine) {
-                squeezeToOneLine(pitch);
-            }
             if (!note.m_rest)
                 writeItem(packet, note.m_item);
         } else if (tag == u"unpitched") {
@@ -266,8 +281,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                 continue;
             if (measure.m_tuplet_sum.m_count == 0) {
                 const std::uint64_t span = std::uint64_t(note.m_duration.m_count) * actual;
-                measure.m_tuplet_span =
-                    Score_dur(span > UINT32_MAX ? 0 : std::uint32_t(span), note.m_duration.m_divis);
+                measure.m_tuplet_span = Score_dur(span > UINT32_MAX ? 0 : std::uint32_t(span), note.m_duration.m_divis);
             }
             const std::optional<Score_dur> sum = convAdd(measure.m_tuplet_sum, note.m_duration);
             if (sum.has_value()) {
@@ -382,8 +396,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
     if (measure.m_tuplet_sum.m_count != 0) {
         bool close = false;
         if (m_from_old_own) {
-            Score_dur target = note.m_normal_type_duration.m_count != 0 ? note.m_normal_type_duration
-                                                                         : note.m_type_duration;
+            Score_dur target =
+                note.m_normal_type_duration.m_count != 0 ? note.m_normal_type_duration : note.m_type_duration;
             const std::uint64_t count = std::uint64_t(target.m_count) * note.m_normal_notes;
             if (count <= UINT32_MAX) {
                 target.m_count = std::uint32_t(count);

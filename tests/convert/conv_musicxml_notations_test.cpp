@@ -52,18 +52,20 @@ std::vector<Region_mark> regionMarks(const std::vector<Conv_musicxml_measure>& m
 TEST_F(ConvMusicXmlNotations, SlursEndNewestFirstAndUnnumberedOnesKeepApartByPlacement)
 {
     Conv_musicxml_reader reader;
-    const auto measures = walkMeasures(
-        reader, {divisions(1) + notated("C", 4, "<slur number=\"1\" type=\"start\"/>") +
-                     notated("D", 4, "<slur number=\"1\" type=\"start\"/>") +
-                     notated("E", 4, "<slur number=\"1\" type=\"stop\"/>") +
-                     notated("F", 4, "<slur number=\"1\" type=\"stop\"/>"),
-                 // Across the barline: the 0 below and the 0 above pair with their own.
-                 notated("C", 5, "<slur number=\"0\" placement=\"below\" type=\"start\"/>"
-                                 "<slur number=\"0\" placement=\"above\" type=\"start\"/>") +
-                     notated("D", 5, "<slur number=\"2\" placement=\"below\" type=\"start\"/>"),
-                 notated("E", 5, "<slur number=\"0\" placement=\"above\" type=\"stop\"/>"
-                                 "<slur number=\"2\" type=\"stop\"/><slur number=\"5\" type=\"stop\"/>") +
-                     notated("F", 5, "<slur number=\"0\" placement=\"below\" type=\"stop\"/>")});
+    const auto measures =
+        walkMeasures(reader, {divisions(1) + notated("C", 4, "<slur number=\"1\" type=\"start\"/>") +
+                                  notated("D", 4, "<slur number=\"1\" type=\"start\"/>") +
+                                  notated("E", 4, "<slur number=\"1\" type=\"stop\"/>") +
+                                  notated("F", 4, "<slur number=\"1\" type=\"stop\"/>"),
+                              // Across the barline: the 0 below and the 0 above pair with their own.
+                              notated("C", 5,
+                                      "<slur number=\"0\" placement=\"below\" type=\"start\"/>"
+                                      "<slur number=\"0\" placement=\"above\" type=\"start\"/>") +
+                                  notated("D", 5, "<slur number=\"2\" placement=\"below\" type=\"start\"/>"),
+                              notated("E", 5,
+                                      "<slur number=\"0\" placement=\"above\" type=\"stop\"/>"
+                                      "<slur number=\"2\" type=\"stop\"/><slur number=\"5\" type=\"stop\"/>") +
+                                  notated("F", 5, "<slur number=\"0\" placement=\"below\" type=\"stop\"/>")});
     const auto marks = regionMarks(measures, PACKET_SLUR);
     ASSERT_EQ(marks.size(), 10u);  // the stop of slur 5 has no start and files nothing
     // Measure 1: the first stop ends the second slur.
@@ -88,10 +90,9 @@ TEST_F(ConvMusicXmlNotations, SlursEndNewestFirstAndUnnumberedOnesKeepApartByPla
 TEST_F(ConvMusicXmlNotations, SlursStartingOnGraceNotesSaySo)
 {
     Conv_musicxml_reader reader;
-    const auto measures = walkMeasures(
-        reader, {divisions(1) + "<note><grace/>" + pitch("B", 4) +
-                 "<notations><slur type=\"start\"/></notations></note>" +
-                 notated("C", 5, "<slur type=\"stop\"/>")});
+    const auto measures = walkMeasures(reader, {divisions(1) + "<note><grace/>" + pitch("B", 4) +
+                                                "<notations><slur type=\"start\"/></notations></note>" +
+                                                notated("C", 5, "<slur type=\"stop\"/>")});
     const auto slurs = ofType(measures.at(0), PACKET_SLUR);
     ASSERT_EQ(slurs.size(), 2u);
     EXPECT_EQ(intOf(slurs[0], PROP_SPECIFIC_GRACE, 0), 1);
@@ -108,12 +109,14 @@ TEST_F(ConvMusicXmlNotations, TrillsPairWithinTheirVoiceAcrossMeasures)
     const std::string start = "<ornaments><trill-mark type=\"start\"/></ornaments>";
     const std::string stop = "<ornaments><trill-mark type=\"stop\"/></ornaments>";
     const Row rows[] = {
-        {"a trill on one note", {divisions(1) + notated("C", 5, "<ornaments><trill-mark/></ornaments>")},
+        {"a trill on one note",
+         {divisions(1) + notated("C", 5, "<ornaments><trill-mark/></ornaments>")},
          {{"strt", 0}, {"end ", 0}}},
         {"a trill from measure 1 to 3",
          {divisions(1) + notated("C", 5, start), notated("D", 5, "<ornaments/>"), notated("E", 5, stop)},
          {{"strt", 0}, {"end ", 2}}},
-        {"a stop with nothing open is a trill on its note", {divisions(1) + notated("C", 5, stop)},
+        {"a stop with nothing open is a trill on its note",
+         {divisions(1) + notated("C", 5, stop)},
          {{"strt", 0}, {"end ", 0}}},
     };
     for (const Row& row : rows) {
@@ -135,13 +138,12 @@ TEST_F(ConvMusicXmlNotations, TrillsPairWithinTheirVoiceAcrossMeasures)
 TEST_F(ConvMusicXmlNotations, TrillMarksCarryTheirAccidentalPlacementAndVoice)
 {
     Conv_musicxml_reader reader;
-    const auto measures =
-        walkMeasures(reader, {divisions(1) + note(pitch("C", 4), 1, "<voice>1</voice>") +
-                              "<backup><duration>1</duration></backup>" +
-                              notated("A", 5,
-                                      "<ornaments><trill-mark placement=\"below\"/><accidental-mark>sharp"
-                                      "</accidental-mark></ornaments>",
-                                      1, "<voice>2</voice>")});
+    const auto measures = walkMeasures(
+        reader, {divisions(1) + note(pitch("C", 4), 1, "<voice>1</voice>") + "<backup><duration>1</duration></backup>" +
+                 notated("A", 5,
+                         "<ornaments><trill-mark placement=\"below\"/><accidental-mark>sharp"
+                         "</accidental-mark></ornaments>",
+                         1, "<voice>2</voice>")});
     const auto trills = ofType(measures.at(0), PACKET_TRILL);
     ASSERT_EQ(trills.size(), 2u);
     for (const Core_packet& trill : trills) {
@@ -175,9 +177,8 @@ TEST_F(ConvMusicXmlNotations, BendsCountSemitonesAsTwoQuarterTones)
         Conv_musicxml_reader reader;
         // A half note: d = 1/2.
         const auto measures = walkMeasures(
-            reader, {divisions(1) + notated("G", 3, "<technical>" + row.bend + "</technical>", 2) +
-                     "<note><grace/>" + pitch("A", 3) + "<notations><technical>" + row.bend +
-                     "</technical></notations></note>"});
+            reader, {divisions(1) + notated("G", 3, "<technical>" + row.bend + "</technical>", 2) + "<note><grace/>" +
+                     pitch("A", 3) + "<notations><technical>" + row.bend + "</technical></notations></note>"});
         const auto bends = ofType(measures.at(0), PACKET_BEND);
         ASSERT_EQ(bends.size(), 1u);  // never for the grace note
         std::vector<std::uint8_t> segments;
@@ -214,15 +215,15 @@ TEST_F(ConvMusicXmlNotations, TechnicalMarksBecomeExpressions)
         {"no finger 6", "<fingering>6</fingering>", {}, ""},
         {"bows, stops, harmonics and snaps",
          "<down-bow/><up-bow/><stopped/><open/><harmonic/><snap-pizzicato/>",
-         {"dnbw", "upbw", "plus", "circ", "circ", "snap"}, ""},
+         {"dnbw", "upbw", "plus", "circ", "circ", "snap"},
+         ""},
         {"frets and taps are not marks", "<fret>3</fret><tap>T</tap>", {}, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Conv_musicxml_reader reader;
-        const auto measures =
-            walkMeasures(reader, {divisions(1) + note(pitch("C", 4), 1) +
-                                  notated("D", 4, "<technical>" + row.technical + "</technical>")});
+        const auto measures = walkMeasures(reader, {divisions(1) + note(pitch("C", 4), 1) +
+                                                    notated("D", 4, "<technical>" + row.technical + "</technical>")});
         const auto marks = ofType(measures.at(0), PACKET_EXPRESSION);
         ASSERT_EQ(marks.size(), row.idents.size());
         for (std::size_t i = 0; i < marks.size(); ++i) {
@@ -278,9 +279,9 @@ TEST_F(ConvMusicXmlNotations, ArticulationsCombineIntoOneMark)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tags);
         Conv_musicxml_reader reader;
-        const auto notes = ofType(
-            walkMeasures(reader, {notated("C", 5, "<articulations>" + row.tags + "</articulations>")}).at(0),
-            PACKET_NOTES);
+        const auto notes =
+            ofType(walkMeasures(reader, {notated("C", 5, "<articulations>" + row.tags + "</articulations>")}).at(0),
+                   PACKET_NOTES);
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_EQ(fourCcText(fourCc(notes[0], PROP_ARTICULATION)), *row.expected ? row.expected : std::string(4, '\0'));
     }
@@ -310,12 +311,12 @@ TEST_F(ConvMusicXmlNotations, BreathsCaesurasAndJazzBendsStandWithTheirChord)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Conv_musicxml_reader reader;
-        const auto measures = walkMeasures(
-            reader,
-            {divisions(1) + note(pitch("C", 4), 1) + note(pitch("E", 4), 1, "<voice>1</voice>") +
-             note("<chord/>" + pitch("G", 4), 1, "<notations><articulations>" + row.tags +
-                                                     "</articulations></notations>")},
-            row.legacy ? software("RerediZuduza") : std::string());
+        const auto measures =
+            walkMeasures(reader,
+                         {divisions(1) + note(pitch("C", 4), 1) + note(pitch("E", 4), 1, "<voice>1</voice>") +
+                          note("<chord/>" + pitch("G", 4), 1,
+                               "<notations><articulations>" + row.tags + "</articulations></notations>")},
+                         row.legacy ? software("RerediZuduza") : std::string());
         const auto pauses = ofType(measures.at(0), PACKET_PAUSE);
         const auto jazz = ofType(measures.at(0), PACKET_JAZZ_BEND);
         ASSERT_EQ(pauses.size(), *row.pause ? 1u : 0u);
@@ -365,11 +366,11 @@ TEST_F(ConvMusicXmlNotations, TremolosUndoTheTwoNoteTimeModification)
                             : "<type>quarter</type><time-modification><actual-notes>" + std::to_string(row.actual) +
                                   "</actual-notes><normal-notes>1</normal-notes></time-modification>";
         Conv_musicxml_reader reader;
-        const auto notes = ofType(
-            walkMeasures(reader, {divisions(4) + notated("C", 5, "<ornaments>" + row.tremolo + "</ornaments>", 4,
-                                                         modification)})
-                .at(0),
-            PACKET_NOTES);
+        const auto notes =
+            ofType(walkMeasures(reader, {divisions(4) + notated("C", 5, "<ornaments>" + row.tremolo + "</ornaments>", 4,
+                                                                modification)})
+                       .at(0),
+                   PACKET_NOTES);
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_EQ(fourCcText(fourCc(notes[0], PROP_TREMOLO_TYPE)), *row.type ? row.type : std::string(4, '\0'));
         EXPECT_EQ(intOf(notes[0], PROP_TUPLET_FITS, -1), row.fits);
@@ -386,13 +387,15 @@ TEST_F(ConvMusicXmlNotations, SlidesRunDownOnlyToALowerNoteOfTheirMeasure)
         const char* direction;  // "" for no slide
     };
     const Row rows[] = {
-        {"down", {divisions(1) + notated("E", 4, "<slide type=\"start\"/>") + notated("C", 4, "<slide type=\"stop\"/>")},
+        {"down",
+         {divisions(1) + notated("E", 4, "<slide type=\"start\"/>") + notated("C", 4, "<slide type=\"stop\"/>")},
          "dn  "},
         {"an equal pitch counts as up",
          {divisions(1) + notated("E", 4, "<slide type=\"start\"/>") + notated("E", 4, "<slide type=\"stop\"/>")},
          "up  "},
         {"across a barline nothing",
-         {divisions(1) + notated("E", 4, "<slide type=\"start\"/>"), notated("C", 4, "<slide type=\"stop\"/>")}, ""},
+         {divisions(1) + notated("E", 4, "<slide type=\"start\"/>"), notated("C", 4, "<slide type=\"stop\"/>")},
+         ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -416,11 +419,13 @@ TEST_F(ConvMusicXmlNotations, SlidesRunDownOnlyToALowerNoteOfTheirMeasure)
 TEST_F(ConvMusicXmlNotations, PausesBowsGlissandiAndArpeggios)
 {
     Conv_musicxml_reader reader;
-    const auto measures = walkMeasures(
-        reader, {"<attributes><divisions>1</divisions><staves>2</staves></attributes>" +
-                 notated("C", 4, "<fermata type=\"inverted\"/><up-bow/><glissando type=\"start\"/>"
-                                 "<arpeggiate direction=\"up\"/>", 1, "<staff>2</staff>") +
-                 notated("D", 4, "<glissando type=\"stop\"/><fermata/><tenuto/><tied type=\"stop\"/>")});
+    const auto measures =
+        walkMeasures(reader, {"<attributes><divisions>1</divisions><staves>2</staves></attributes>" +
+                              notated("C", 4,
+                                      "<fermata type=\"inverted\"/><up-bow/><glissando type=\"start\"/>"
+                                      "<arpeggiate direction=\"up\"/>",
+                                      1, "<staff>2</staff>") +
+                              notated("D", 4, "<glissando type=\"stop\"/><fermata/><tenuto/><tied type=\"stop\"/>")});
     const Conv_musicxml_measure& m = measures.at(0);
     const auto pauses = ofType(m, PACKET_PAUSE);
     ASSERT_EQ(pauses.size(), 3u);
@@ -449,13 +454,16 @@ TEST_F(ConvMusicXmlNotations, LegacyStringTechniquesNegateTheirKeyBelow)
     // A string technique numbered 2 below keys -2, so a stop without placement
     // does not end it; a slur numbered 2 below keys 2 and does.
     Conv_musicxml_reader reader;
-    const auto measures = walkMeasures(
-        reader,
-        {divisions(1) + notated("C", 4, "<sul-g number=\"2\" placement=\"below\" type=\"start\"/>"
-                                        "<slur number=\"2\" placement=\"below\" type=\"start\"/>") +
-         notated("D", 4, "<sul-g number=\"2\" type=\"stop\"/><slur number=\"2\" type=\"stop\"/>") +
-         notated("E", 4, "<sul-a number=\"0\" type=\"start\"/>") + notated("F", 4, "<sul-a number=\"0\" type=\"stop\"/>")},
-        software("RerediZuduza"));
+    const auto measures =
+        walkMeasures(reader,
+                     {divisions(1) +
+                      notated("C", 4,
+                              "<sul-g number=\"2\" placement=\"below\" type=\"start\"/>"
+                              "<slur number=\"2\" placement=\"below\" type=\"start\"/>") +
+                      notated("D", 4, "<sul-g number=\"2\" type=\"stop\"/><slur number=\"2\" type=\"stop\"/>") +
+                      notated("E", 4, "<sul-a number=\"0\" type=\"start\"/>") +
+                      notated("F", 4, "<sul-a number=\"0\" type=\"stop\"/>")},
+                     software("RerediZuduza"));
     const auto techniques = ofType(measures.at(0), PACKET_GUITAR_TECHNIQUE);
     ASSERT_EQ(techniques.size(), 3u);
     ustring text;
@@ -476,11 +484,10 @@ TEST_F(ConvMusicXmlNotations, TupletStopClosesTheGroup)
                                 "</time-modification>";
     Conv_musicxml_reader reader;
     const auto measures = walkMeasures(
-        reader,
-        {divisions(3) + notated("C", 5, "<tuplet type=\"start\"/>", 1, "<type>eighth</type>" + triplet) +
-         note(pitch("D", 5), 1, "<type>eighth</type>" + triplet) +
-         notated("E", 5, "<tuplet type=\"stop\"/>", 1, "<type>eighth</type>" + triplet) +
-         note(pitch("F", 5), 2, "<type>quarter</type>" + triplet)});
+        reader, {divisions(3) + notated("C", 5, "<tuplet type=\"start\"/>", 1, "<type>eighth</type>" + triplet) +
+                 note(pitch("D", 5), 1, "<type>eighth</type>" + triplet) +
+                 notated("E", 5, "<tuplet type=\"stop\"/>", 1, "<type>eighth</type>" + triplet) +
+                 note(pitch("F", 5), 2, "<type>quarter</type>" + triplet)});
     const auto notes = ofType(measures.at(0), PACKET_NOTES);
     ASSERT_EQ(notes.size(), 4u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -538,9 +545,9 @@ TEST_F(ConvMusicXmlNotations, SlursAreDroppedWithAWarningWhenNoIdIsFree)
     Conv_musicxml_reader reader;
     Util_markup markup;
     ustring error;
-    const std::string text = partwise(scorePart("P1", "A"),
-                                      part("P1", {notated("C", 4, "<slur type=\"start\"/>") +
-                                                  notated("D", 4, "<slur type=\"stop\"/>")}));
+    const std::string text =
+        partwise(scorePart("P1", "A"),
+                 part("P1", {notated("C", 4, "<slur type=\"start\"/>") + notated("D", 4, "<slur type=\"stop\"/>")}));
     ASSERT_TRUE(decodeMarkupBytes(text.data(), text.size(), markup, error));
     reader.scanForGuitarZuv(markup);
     // The part list creates P1; its ids are all taken before the notes are read.

@@ -12,8 +12,8 @@ namespace conv_test {
 
 inline std::string pitch(const std::string& step, int octave, const std::string& alter = {})
 {
-    return "<pitch><step>" + step + "</step>" + (alter.empty() ? "" : "<alter>" + alter + "</alter>") +
-           "<octave>" + std::to_string(octave) + "</octave></pitch>";
+    return "<pitch><step>" + step + "</step>" + (alter.empty() ? "" : "<alter>" + alter + "</alter>") + "<octave>" +
+           std::to_string(octave) + "</octave></pitch>";
 }
 
 // A note of the given pitch (or "<rest/>") and duration in divisions, with

@@ -38,7 +38,8 @@ TEST(ConvMusicXmlNotes, VoicesFollowTheSortedNamesOfEachStaff)
     };
     const std::string two_staves = "<attributes><divisions>1</divisions><staves>2</staves></attributes>";
     const Row rows[] = {
-        {"names 2 and 1: sorted, not in file order", divisions(1) + voiced("C", "2") + voiced("D", "1"),
+        {"names 2 and 1: sorted, not in file order",
+         divisions(1) + voiced("C", "2") + voiced("D", "1"),
          {{'C', 2}, {'D', 1}}},
         {"a fifth name on a staff is voice 4",
          divisions(1) + voiced("C", "1") + voiced("D", "2") + voiced("E", "3") + voiced("F", "4") + voiced("G", "5"),
@@ -47,7 +48,8 @@ TEST(ConvMusicXmlNotes, VoicesFollowTheSortedNamesOfEachStaff)
          two_staves + voiced("C", "1", "1") + voiced("D", "1", "2") + voiced("E", "2", "2"),
          {{'C', 1}, {'D', 5}, {'E', 6}}},
         {"a note without a voice name is voice 1, or 5 on staff 2",
-         two_staves + note(pitch("C", 4), 1) + note(pitch("D", 4), 1, "<staff>2</staff>"), {{'C', 1}, {'D', 5}}},
+         two_staves + note(pitch("C", 4), 1) + note(pitch("D", 4), 1, "<staff>2</staff>"),
+         {{'C', 1}, {'D', 5}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -61,9 +63,9 @@ TEST(ConvMusicXmlNotes, VoicesFollowTheSortedNamesOfEachStaff)
 TEST(ConvMusicXmlNotes, StaffThreeLeavesTheNoteOnItsStaff)
 {
     Conv_musicxml_reader reader;
-    const auto measures = walkMeasures(
-        reader, {"<attributes><divisions>1</divisions><staves>2</staves></attributes>" +
-                 note(pitch("C", 4), 1, "<staff>3</staff>") + note(pitch("D", 4), 1, "<staff>2</staff>")});
+    const auto measures =
+        walkMeasures(reader, {"<attributes><divisions>1</divisions><staves>2</staves></attributes>" +
+                              note(pitch("C", 4), 1, "<staff>3</staff>") + note(pitch("D", 4), 1, "<staff>2</staff>")});
     const auto notes = ofType(measures.at(0), PACKET_NOTES);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_FALSE(notes[0].hasProperty(PROP_STAFF));
@@ -98,7 +100,8 @@ TEST(ConvMusicXmlNotes, PitchesReadStepAlterAndOctave)
         ASSERT_TRUE(decodeMarkupBytes(text.data(), text.size(), markup, error));
         markup.findElem();
         Score_pitch got;
-        EXPECT_TRUE(Conv_musicxml_reader::readPitch(markup, Conv_xml(markup).root(), u"step", u"alter", u"octave", got));
+        EXPECT_TRUE(
+            Conv_musicxml_reader::readPitch(markup, Conv_xml(markup).root(), u"step", u"alter", u"octave", got));
         EXPECT_EQ(got, row.expected);
     }
 }
@@ -106,7 +109,7 @@ TEST(ConvMusicXmlNotes, PitchesReadStepAlterAndOctave)
 TEST(ConvMusicXmlNotes, NoteValuesHeadsAndFlags)
 {
     const std::pair<const char16_t*, Score_dur> types[] = {
-        {u"256th", {1, 256}}, {u"32nd", {1, 32}}, {u"eighth", {1, 8}}, {u"whole", {1, 1}},
+        {u"256th", {1, 256}}, {u"32nd", {1, 32}}, {u"eighth", {1, 8}},  {u"whole", {1, 1}},
         {u"breve", {2, 1}},   {u"long", {4, 1}},  {u"Quarter", {0, 1}}, {u"", {0, 1}},
     };
     for (const auto& [type, value] : types) {
@@ -125,9 +128,14 @@ TEST(ConvMusicXmlNotes, NoteValuesHeadsAndFlags)
         std::int32_t flags;
     };
     const Flags flags[] = {
-        {"eighth", {1, 8}, 1},         {"sixteenth", {1, 16}, 2},       {"triplet eighth", {1, 12}, 1},
-        {"dotted eighth", {3, 16}, 1}, {"double-dotted sixteenth", {7, 64}, 2},
-        {"quarter", {1, 4}, 0},        {"unreduced eighth", {2, 16}, 1}, {"zero", {0, 1}, 0},
+        {"eighth", {1, 8}, 1},
+        {"sixteenth", {1, 16}, 2},
+        {"triplet eighth", {1, 12}, 1},
+        {"dotted eighth", {3, 16}, 1},
+        {"double-dotted sixteenth", {7, 64}, 2},
+        {"quarter", {1, 4}, 0},
+        {"unreduced eighth", {2, 16}, 1},
+        {"zero", {0, 1}, 0},
     };
     for (const Flags& row : flags) {
         SCOPED_TRACE(row.what);
@@ -138,9 +146,9 @@ TEST(ConvMusicXmlNotes, NoteValuesHeadsAndFlags)
 TEST(ConvMusicXmlNotes, GraceNotesLastAnEighthUnlessTypedAndTakeNoTime)
 {
     Conv_musicxml_reader reader;
-    const auto measures = walkMeasures(
-        reader, {divisions(2) + "<note><grace/>" + pitch("D", 5) + "</note>" + "<note><grace/>" + pitch("E", 5) +
-                 "<type>16th</type></note>" + note(pitch("C", 5), 2) + note(pitch("G", 4), 2)});
+    const auto measures = walkMeasures(reader, {divisions(2) + "<note><grace/>" + pitch("D", 5) + "</note>" +
+                                                "<note><grace/>" + pitch("E", 5) + "<type>16th</type></note>" +
+                                                note(pitch("C", 5), 2) + note(pitch("G", 4), 2)});
     const auto notes = ofType(measures.at(0), PACKET_NOTES);
     ASSERT_EQ(notes.size(), 4u);
     const Score_dur expected[] = {{1, 8}, {1, 16}, {1, 4}, {1, 4}};
@@ -174,10 +182,18 @@ TEST(ConvMusicXmlNotes, TripletsSnapToExactValuesWithinThreePercent)
         {"exact already", 3, {1, 1, 1}, {}, {{1, 12}, {1, 12}, {1, 12}}, false},
         {"rounded at 100 divisions", 100, {33, 33, 34}, {}, {{1, 12}, {1, 12}, {1, 12}}, false},
         {"ten percent off at 10 divisions", 10, {3, 3, 4}, {}, {{3, 40}, {3, 40}, {1, 10}}, false},
-        {"an older file of ours takes the type", 10, {3, 3, 4}, software("Scrivo 2.1"),
-         {{1, 12}, {1, 12}, {1, 12}}, true},
-        {"Guitar Zuv closes at the group's length", 100, {33, 33, 34}, software("Guitar Zuv 5"),
-         {{1, 12}, {1, 12}, {1, 12}}, true},
+        {"an older file of ours takes the type",
+         10,
+         {3, 3, 4},
+         software("Scrivo 2.1"),
+         {{1, 12}, {1, 12}, {1, 12}},
+         true},
+        {"Guitar Zuv closes at the group's length",
+         100,
+         {33, 33, 34},
+         software("Guitar Zuv 5"),
+         {{1, 12}, {1, 12}, {1, 12}},
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -207,11 +223,11 @@ TEST(ConvMusicXmlNotes, TripletsSnapToExactValuesWithinThreePercent)
 TEST(ConvMusicXmlNotes, ChordMembersJoinTheLastNoteFiled)
 {
     Conv_musicxml_reader reader;
-    const auto measures = walkMeasures(
-        reader, {divisions(1) + note(pitch("C", 4), 1, "<voice>1</voice>") +
-                     note("<chord/>" + pitch("E", 4), 1, "<voice>1</voice><stem>up</stem>") +
-                     note("<chord/>" + pitch("G", 4), 1, "<voice>2</voice>") + note(pitch("D", 4), 1),
-                 note("<chord/>" + pitch("F", 4), 1)});
+    const auto measures =
+        walkMeasures(reader, {divisions(1) + note(pitch("C", 4), 1, "<voice>1</voice>") +
+                                  note("<chord/>" + pitch("E", 4), 1, "<voice>1</voice><stem>up</stem>") +
+                                  note("<chord/>" + pitch("G", 4), 1, "<voice>2</voice>") + note(pitch("D", 4), 1),
+                              note("<chord/>" + pitch("F", 4), 1)});
     ASSERT_EQ(measures.size(), 2u);
     const auto notes = ofType(measures[0], PACKET_NOTES);
     ASSERT_EQ(notes.size(), 2u);
@@ -228,8 +244,8 @@ TEST(ConvMusicXmlNotes, TiesMarkTheirStartNote)
     Conv_musicxml_reader reader;
     const auto measures =
         walkMeasures(reader, {divisions(1) + note(pitch("C", 4), 4, "<tie type=\"start\"/><voice>1</voice>") +
-                                  "<backup><duration>4</duration></backup>" +
-                                  note(pitch("A", 3), 1) + note(pitch("A", 3), 3, "<tie type=\"start\"/><voice>2</voice>"),
+                                  "<backup><duration>4</duration></backup>" + note(pitch("A", 3), 1) +
+                                  note(pitch("A", 3), 3, "<tie type=\"start\"/><voice>2</voice>"),
                               note(pitch("C", 4), 4, "<tie type=\"stop\"/><voice>1</voice>")});
     ASSERT_EQ(measures.size(), 2u);
     const auto ties = ofType(measures[0], PACKET_TIE);
@@ -254,13 +270,15 @@ TEST(ConvMusicXmlNotes, EachLyricIsAVerseAndOtherSiblingsAreNot)
     };
     const Row rows[] = {
         // A "play" after the lyric used to become an empty verse 2.
-        {"a lyric and a play element", "<lyric number=\"1\"><syllabic>begin</syllabic><text>Hal</text></lyric><play/>",
+        {"a lyric and a play element",
+         "<lyric number=\"1\"><syllabic>begin</syllabic><text>Hal</text></lyric><play/>",
          {{"Hal", 1, true}}},
         {"later lyrics by place unless numbered otherwise",
          "<lyric number=\"1\"><text>a</text></lyric><lyric><text>b</text></lyric><lyric number=\"1\"><text>c</text>"
          "</lyric><lyric number=\"7\"><text>d</text></lyric>",
          {{"a", 1, false}, {"b", 2, false}, {"c", 3, false}, {"d", 7, false}}},
-        {"a syllabic after the text is not read", "<lyric><text>lu</text><syllabic>middle</syllabic></lyric>",
+        {"a syllabic after the text is not read",
+         "<lyric><text>lu</text><syllabic>middle</syllabic></lyric>",
          {{"lu", -1, false}}},
         {"middle continues, end does not",
          "<lyric number=\"1\"><syllabic>middle</syllabic><text>la</text></lyric>"
@@ -296,13 +314,14 @@ TEST(ConvMusicXmlNotes, LegacyMelismasExtendTheLastLyricOfTheirVerse)
     for (const bool legacy : {true, false}) {
         SCOPED_TRACE(legacy);
         Conv_musicxml_reader reader;
-        const auto measures = walkMeasures(
-            reader,
-            {divisions(1) + "<note>" + pitch("C", 4) + "<duration>1</duration><lyric number=\"1\"><text>Ah</text>"
-                 "</lyric><lyric number=\"2\"><text>Oh</text></lyric></note>",
-             "<note>" + pitch("D", 4) + "<duration>1</duration><x-melisma number=\"1\"/></note>" + "<note>" +
-                 pitch("E", 4) + "<duration>1</duration><x-melisma number=\"1\"/></note>"},
-            legacy ? software("RerediZuduza") : std::string());
+        const auto measures =
+            walkMeasures(reader,
+                         {divisions(1) + "<note>" + pitch("C", 4) +
+                              "<duration>1</duration><lyric number=\"1\"><text>Ah</text>"
+                              "</lyric><lyric number=\"2\"><text>Oh</text></lyric></note>",
+                          "<note>" + pitch("D", 4) + "<duration>1</duration><x-melisma number=\"1\"/></note>" +
+                              "<note>" + pitch("E", 4) + "<duration>1</duration><x-melisma number=\"1\"/></note>"},
+                         legacy ? software("RerediZuduza") : std::string());
         const auto lyrics = ofType(measures.at(0), PACKET_LYRIC);
         ASSERT_EQ(lyrics.size(), 2u);
         EXPECT_EQ(intOf(lyrics[0], PROP_MELISMA_COUNT, 0), legacy ? 2 : 0);
@@ -374,8 +393,11 @@ TEST(ConvMusicXmlNotes, HeadsAccidentalsAndStemsOfTheNote)
         {"slash heads keep the plain symbol", "<notehead>slash</notehead>", PROP_NOTE_SYMBOLS, {0}, 0},
         {"x heads", "<notehead>x</notehead>", PROP_NOTE_SYMBOLS, {1}, 0},
         {"an accidental", "<accidental>sharp</accidental>", PROP_CAUTIONARY_ACCIDENTALS, {2}, 0},
-        {"a cautionary one alike", "<accidental cautionary=\"yes\">sharp</accidental>", PROP_CAUTIONARY_ACCIDENTALS,
-         {2}, 0},
+        {"a cautionary one alike",
+         "<accidental cautionary=\"yes\">sharp</accidental>",
+         PROP_CAUTIONARY_ACCIDENTALS,
+         {2},
+         0},
         {"stem down", "<stem>down</stem>", PROP_FORCED_STEM, {}, ENUM_FORCED_STEM_STEM_DOWN},
         {"no stem", "<stem>none</stem>", PROP_HIDE_STEM, {}, 1},
         {"double stems change nothing", "<stem>double</stem>", PROP_FORCED_STEM, {}, -1},
@@ -383,9 +405,8 @@ TEST(ConvMusicXmlNotes, HeadsAccidentalsAndStemsOfTheNote)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Conv_musicxml_reader reader;
-        const auto notes =
-            ofType(walkMeasures(reader, {note(pitch("F", 4, "1"), 4, "<type>quarter</type>" + row.more)}).at(0),
-                   PACKET_NOTES);
+        const auto notes = ofType(
+            walkMeasures(reader, {note(pitch("F", 4, "1"), 4, "<type>quarter</type>" + row.more)}).at(0), PACKET_NOTES);
         ASSERT_EQ(notes.size(), 1u);
         if (!row.list.empty()) {
             std::vector<std::uint8_t> got;
@@ -403,8 +424,10 @@ TEST(ConvMusicXmlNotes, HeadsAccidentalsAndStemsOfTheNote)
 TEST(ConvMusicXmlNotes, HiddenRestsAreFiledAndCounted)
 {
     Conv_musicxml_reader reader;
-    const auto measures = walkMeasures(reader, {divisions(1) + "<note print-object=\"no\"><rest/><duration>2</duration>"
-                                                               "</note>" + note("<rest/>", 2)});
+    const auto measures = walkMeasures(reader, {divisions(1) +
+                                                "<note print-object=\"no\"><rest/><duration>2</duration>"
+                                                "</note>" +
+                                                note("<rest/>", 2)});
     EXPECT_EQ(ofType(measures.at(0), PACKET_REST).size(), 2u);
     EXPECT_EQ(measures[0].m_hidden_rests, 1u);
     EXPECT_TRUE(sameValue(measures[0].m_end_pos, Score_dur(1, 1)));
@@ -424,27 +447,22 @@ TEST(ConvMusicXmlNotes, StoredPitchesSoundWhereTheStaffSaysSo)
         {"an instrument an octave lower",
          "<transpose><diatonic>0</diatonic><chromatic>0</chromatic><octave-change>-1</octave-change></transpose>",
          pitch("E", 4), Score_pitch(-5, 0)},
-        {"unpitched notes keep their display place",
-         "<clef><sign>percussion</sign></clef>",
-         "<unpitched><display-step>E</display-step><display-octave>4</display-octave></unpitched>",
-         Score_pitch(2, 0)},
+        {"unpitched notes keep their display place", "<clef><sign>percussion</sign></clef>",
+         "<unpitched><display-step>E</display-step><display-octave>4</display-octave></unpitched>", Score_pitch(2, 0)},
         {"a one-line staff above middle C", "<staff-details><staff-lines>1</staff-lines></staff-details>",
          pitch("G", 4), Score_pitch(7, 0)},
-        {"a one-line staff on middle C",
-         "<staff-details><staff-lines>1</staff-lines></staff-details>",
-         "<unpitched><display-step>C</display-step><display-octave>4</display-octave></unpitched>",
-         Score_pitch(6, 0)},
+        {"a one-line staff on middle C", "<staff-details><staff-lines>1</staff-lines></staff-details>",
+         "<unpitched><display-step>C</display-step><display-octave>4</display-octave></unpitched>", Score_pitch(6, 0)},
         {"a one-line staff below middle C", "<staff-details><staff-lines>1</staff-lines></staff-details>",
          pitch("A", 3, "-1"), Score_pitch(5, 0)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Conv_musicxml_reader reader;
-        const auto notes = ofType(
-            walkMeasures(reader, {"<attributes><divisions>1</divisions>" + row.attributes + "</attributes>" +
-                                  note(row.head, 1)})
-                .at(0),
-            PACKET_NOTES);
+        const auto notes = ofType(walkMeasures(reader, {"<attributes><divisions>1</divisions>" + row.attributes +
+                                                        "</attributes>" + note(row.head, 1)})
+                                      .at(0),
+                                  PACKET_NOTES);
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_EQ(pitchesOf(notes[0]), std::vector<Score_pitch>{row.expected});
     }
@@ -487,12 +505,40 @@ TEST(ConvMusicXmlNotes, NotesWithoutPitchOrDurationAreDropped)
 TEST(ConvMusicXmlNotes, DurationsBeyond32BitsAreDroppedWithAWarning)
 {
     Conv_musicxml_reader reader;
-    const auto measures = walkMeasures(reader, {divisions(2147483647) + note(pitch("C", 4), 1) +
-                                                divisions(1) + note(pitch("D", 4), 1)});
+    const auto measures =
+        walkMeasures(reader, {divisions(2147483647) + note(pitch("C", 4), 1) + divisions(1) + note(pitch("D", 4), 1)});
     const auto notes = ofType(measures.at(0), PACKET_NOTES);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(pitchesOf(notes[0]), std::vector<Score_pitch>{Score_pitch(1, 0)});
     EXPECT_EQ(reader.warnings().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace conv_test;
+
+TEST(ConvMusicXmlNotes, TablatureCopiesOfAChordFindTheirNotesByPitch)
+{
+    // The copies come in another order than the chord. A string list cannot
+    // hold "no string" beside a string, so the first-without-a-string rule
+    // alone would put the second copy's string nowhere.
+    const auto tabNote = [](const std::string& chord, const std::string& step, int string) {
+        return note(chord + pitch(step, 2), 4,
+                    "<voice>5</voice><staff>2</staff><notations><technical><string>" + std::to_string(string) +
+                        "</string></technical></notations>");
+    };
+    const std::string measure =
+        "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"2\"><sign>TAB</sign></clef>"
+        "</attributes>" +
+        note(pitch("G", 2), 4, "<staff>1</staff>") + note("<chord/>" + pitch("B", 2), 4, "<staff>1</staff>") +
+        "<backup><duration>4</duration></backup>" + tabNote("", "B", 5) + tabNote("<chord/>", "G", 6);
+    Conv_musicxml_reader reader;
+    const auto notes = ofType(walkMeasures(reader, {measure}).at(0), PACKET_NOTES);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(pitchesOf(notes[0]), (std::vector<Score_pitch>{{-10, 0}, {-8, 0}}));
+    EXPECT_EQ(stringsOf(notes[0]), (std::vector<std::uint8_t>{6, 5}));
 }
 
 }  // namespace
