@@ -19,8 +19,6 @@ namespace {
 // Slurs and string techniques numbered 0 keep apart by placement.
 constexpr std::int32_t kUnnumberedKey = 9999;
 constexpr std::int32_t kMaxTremoloNumber = 3;
-// Strings 1..30 are what a "Notes" packet holds.
-constexpr std::int32_t kMaxTabString = 30;
 constexpr std::int32_t kMaxPauseDuration = 1000;
 constexpr std::int32_t kMaxFinger = 5;
 // Quarter tones of a bend, and the bend shape's times as shares of the note.
@@ -315,7 +313,7 @@ void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml
         const ustring tag = xml.name(e);
         if (tag == u"string") {
             std::int32_t string = 0;
-            if (note.m_packet.type() != PACKET_NOTES || !parseIntInRange(xml.text(e), string, 1, kMaxTabString))
+            if (note.m_packet.type() != PACKET_NOTES || !parseIntInRange(xml.text(e), string, 1, kConvMaxTabString))
                 continue;
             note.m_item.m_tab_string = std::uint8_t(string);
             Score_note_items items;

@@ -14,8 +14,6 @@
 
 namespace {
 
-// Strings 1..30 are what a "Notes" packet holds.
-constexpr std::int32_t kMaxTabString = 30;
 constexpr std::int32_t kMaxBeamOverride = 5;
 constexpr std::uint8_t kCautionaryShown = 2;
 constexpr std::uint8_t kVoiceCount = 8;
@@ -75,7 +73,7 @@ std::int32_t tabStringOf(const Conv_xml& xml, std::int32_t notations)
         if (string == 0)
             continue;
         std::int32_t value = 0;
-        return parseIntInRange(xml.text(string), value, 1, kMaxTabString) ? value : -1;
+        return parseIntInRange(xml.text(string), value, 1, kConvMaxTabString) ? value : -1;
     }
     return 0;
 }

@@ -33,6 +33,9 @@ constexpr std::uint32_t convFourCc(const char (&text)[5])
 inline constexpr std::uint32_t kConvStartMarker = 1;
 inline constexpr std::uint32_t kConvInsideMarker = 100;
 
+// Tablature strings a "Notes" packet holds: 1..30.
+inline constexpr std::int32_t kConvMaxTabString = 30;
+
 // "Staff type" codes a measure record keeps.
 inline constexpr std::uint32_t kConvStaffNormal = 1;
 inline constexpr std::uint32_t kConvStaffOneLine = 4;
