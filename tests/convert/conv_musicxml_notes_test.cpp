@@ -542,3 +542,28 @@ TEST(ConvMusicXmlNotes, TablatureCopiesOfAChordFindTheirNotesByPitch)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace conv_test;
+
+TEST(ConvMusicXmlNotes, TupletSumsCompareInSixtyFourBits)
+{
+    // Over a divisor near 2^32, compared in 32 bits the sum of two notes
+    // would already reach the span of three and close the group early.
+    std::string content = divisions(1000000007);
+    for (int i = 0; i < 3; ++i) {
+        content += note(pitch("C", 5), 1,
+                        "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                        "</time-modification>");
+    }
+    Conv_musicxml_reader reader;
+    const auto notes = ofType(walkMeasures(reader, {content}, software("Guitar Zuv 5")).at(0), PACKET_NOTES);
+    ASSERT_EQ(notes.size(), 3u);
+    for (const Core_packet& packet : notes) {
+        EXPECT_EQ(intOf(packet, PROP_TUPLETGRP_COUNT, 0), 3);
+        EXPECT_EQ(std::uint32_t(intOf(packet, PROP_TUPLETGRP_DIVIS, 0)), 4000000028u);
+    }
+}
+
+}  // namespace
