@@ -130,11 +130,14 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
             readForward(markup, e, measure, pos);
         else if (tag == u"sound")
             readSound(markup, e, key, pos);
-        else if (tag == u"print" || tag == u"note" || tag == u"direction" || tag == u"harmony")
-            continue;  // page layout is not imported; notes, directions and chord symbols are not read yet
+        else if (tag == u"note")
+            readNote(part, measure, markup, e, pos);
+        else if (tag == u"print" || tag == u"direction" || tag == u"harmony")
+            continue;  // page layout is not imported; directions and chord symbols are not read yet
         else
             logMessage(kLogErrors, u"MusicXML: unrecognized measure element: '%s'", tag.c_str());
     }
+    closeTupletGroupAtLastNote(measure);
 }
 
 void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
@@ -476,8 +479,7 @@ bool durationOf(Util_markup& markup, std::int32_t elem, std::uint64_t& d)
 void Conv_musicxml_reader::readBackup(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure,
                                       Score_pos& pos)
 {
-    // A pending tuplet group of a Guitar Zuv file closes here; tuplets come
-    // with the note reader.
+    closeTupletGroupAtLastNote(measure);
     std::uint64_t d = 0;
     if (durationOf(markup, elem, d))
         backUp(measure, pos, d);

@@ -7,9 +7,10 @@
 // parts, header packets and instruments. The element readers are split by
 // what they read: the frame (conv_musicxml_reader.cpp), the part list
 // (conv_musicxml_parts.cpp), measures and attributes
-// (conv_musicxml_measures.cpp) and the assembly (conv_musicxml_assembly.cpp).
-// Notes, directions and chord symbols are not read yet: their elements are
-// passed over where they stand.
+// (conv_musicxml_measures.cpp), notes (conv_musicxml_notes.cpp and
+// conv_musicxml_note_parts.cpp), notations (conv_musicxml_notations.cpp) and
+// the assembly (conv_musicxml_assembly.cpp). Directions and chord symbols
+// are not read yet: their elements are passed over where they stand.
 
 #include "convert/conv_base_reader.h"
 #include "convert/conv_musicxml_records.h"
@@ -86,6 +87,68 @@ public:
     void backUp(Conv_musicxml_measure& measure, Score_pos& pos, std::uint64_t d);
     void goForward(Conv_musicxml_measure& measure, Score_pos& pos, std::uint64_t d);
     void addMetaPacket(const Conv_musicxml_measure_key& key, Score_dur at, const Core_packet& packet);
+
+    // ---- values of elements shared by the note, direction and harmony readers
+    // The element's "number" attribute; 1 when absent or not a number.
+    static std::int32_t numberAttribute(const Util_markup& markup, std::int32_t elem);
+    // The "placement" attribute as a "Staff side" code: above, below, else none.
+    static std::uint16_t placementAttribute(const Util_markup& markup, std::int32_t elem);
+    // A note-type name as whole notes ("quarter" 1/4, "breve" 2/1); 0/1 for
+    // any other text.
+    static Score_dur noteTypeDuration(ustring_view text);
+
+    // ---- notes. The note readers take the part, the measure record, the
+    // markup and the note's element; positions are whole notes.
+    // Reads one "note" and moves pos by its duration.
+    void readNote(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, Util_markup& markup,
+                  std::int32_t elem, Score_pos& pos);
+    // The named children of elem into pitch (steps from middle C); always true.
+    static bool readPitch(Util_markup& markup, std::int32_t elem, ustring_view step_name, ustring_view alter_name,
+                          ustring_view octave_name, Score_pitch& pitch);
+    // The note-item symbol of a "notehead" text: 1 x .. 5 diamond, else 0.
+    static std::uint8_t noteheadSymbol(ustring_view text);
+    // Beams of a duration, its augmentation dots not counted; 0 from a quarter on.
+    static std::int32_t flagCount(Score_dur duration);
+    // "Tuplet fits"/"Tuplet into" from "time-modification"; the actual notes,
+    // or 0 when a number is missing.
+    std::uint32_t readTimeModification(Util_markup& markup, std::int32_t elem, Conv_musicxml_note& note);
+    // Snaps a duration written in rounded divisions onto the exact tuplet value.
+    void fitTupletDuration(Conv_musicxml_note& note);
+    // Above middle C: C5; middle C: B4; below: A4.
+    static void squeezeToOneLine(Score_pitch& pitch);
+    void readLyric(Conv_musicxml_measure& measure, Score_dur start, Util_markup& markup, std::int32_t elem,
+                   std::uint8_t staff, const ustring& verse_text);
+    void extendMelisma(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem);
+    // Closes the pending tuplet group: the closing packet and the packets of
+    // its voice before it, within the remaining length, take the group's length.
+    void closeTupletGroup(Conv_musicxml_measure& measure, Core_packet& closing, Score_dur remaining);
+    // Closes a pending group of a Guitar Zuv file at the measure's last note.
+    void closeTupletGroupAtLastNote(Conv_musicxml_measure& measure);
+
+    // ---- notations of a note
+    void readNotations(Conv_musicxml_note& note, Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                       Util_markup& markup, std::int32_t elem);
+    void readSlur(Conv_musicxml_note& note, Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                  Util_markup& markup, std::int32_t elem);
+    void readTuplet(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
+    void readSlide(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
+    void readOrnaments(Conv_musicxml_note& note, Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                       Util_markup& markup, std::int32_t elem);
+    void readTechnical(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                       std::int32_t elem);
+    void readArticulations(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                           std::int32_t elem);
+    void readFermata(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
+    void readTenuto(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
+    void readGlissando(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                       std::int32_t elem);
+    void readBowing(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
+    void readStringTechnique(Conv_musicxml_note& note, Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                             Util_markup& markup, std::int32_t elem, const ustring& text);
+    // Files a "Bend": kind 0 bend, 4 bend and release, 6 vibrato; amount in
+    // quarter tones. Nothing for a grace note or another kind.
+    void addBend(Conv_musicxml_note& note, Conv_musicxml_measure& measure, std::int32_t kind, std::int32_t amount,
+                 bool pre_bend);
 
     // ---- assembly
     void mergeKeySignatures();

@@ -2,6 +2,7 @@
 
 #include "core/core_schema.h"
 
+#include <algorithm>
 #include <limits>
 #include <numeric>
 
@@ -152,4 +153,92 @@ bool Conv_musicxml_measure::isWholeMeasureRest() const
     only->getUInt32(PROP_DURATION_COUNT, count);
     only->getUInt32(PROP_DURATION_DIVIS, divis);
     return convAtLeast(Score_dur(count, divis), Score_dur(m_beats, m_beat_type));
+}
+
+namespace {
+
+using Slot_map = std::multimap<Conv_musicxml_slot_key, Core_packet>;
+
+// The first slot of the voice or of any later voice: marker 1, offset 0,
+// the first grace note sorts before every key of the voice.
+Slot_map::iterator voiceBegin(Slot_map& slots, std::uint32_t voice)
+{
+    if (voice > 255)
+        return slots.end();
+    return slots.lower_bound(Conv_musicxml_slot_key{std::uint8_t(voice), Score_pos(kConvStartMarker, 0, 1, 1)});
+}
+
+std::uint8_t byteProperty(const Core_packet& packet, std::int32_t property, std::uint8_t absent)
+{
+    std::int32_t value = absent;
+    if (packet.hasProperty(property) && packet.getInt(property, value) == kPacketOk && value >= 0 && value <= 255)
+        return std::uint8_t(value);
+    return absent;
+}
+
+Score_dur durationOf(const Core_packet& packet)
+{
+    Score_dur d(0, 1);
+    if (packet.hasProperty(PROP_DURATION_COUNT))
+        packet.getUInt32(PROP_DURATION_COUNT, d.m_count);
+    if (packet.hasProperty(PROP_DURATION_DIVIS))
+        packet.getUInt32(PROP_DURATION_DIVIS, d.m_divis);
+    return d;
+}
+
+}  // namespace
+
+// The note reader files every "Notes" and "Rest" packet under its own
+// "Voice", so the search stays within that voice's slots.
+Core_packet* Conv_musicxml_measure::lastNoteOf(std::uint8_t voice, std::uint8_t staff)
+{
+    const auto begin = voiceBegin(m_slots, voice);
+    for (auto it = voiceBegin(m_slots, std::uint32_t(voice) + 1); it != begin;) {
+        --it;
+        Core_packet& packet = it->second;
+        if (packet.type() != PACKET_NOTES || byteProperty(packet, PROP_VOICE, 1) != voice)
+            continue;
+        if (staff == 0 || byteProperty(packet, PROP_STAFF, 1) == staff)
+            return &packet;
+    }
+    return nullptr;
+}
+
+void Conv_musicxml_measure::markTupletGroup(Score_dur group, Score_dur remaining, std::uint8_t voice)
+{
+    const auto begin = voiceBegin(m_slots, voice);
+    for (auto it = voiceBegin(m_slots, std::uint32_t(voice) + 1); it != begin && remaining.m_count != 0;) {
+        --it;
+        Core_packet& packet = it->second;
+        if ((packet.type() != PACKET_NOTES && packet.type() != PACKET_REST) ||
+            byteProperty(packet, PROP_VOICE, 1) != voice)
+            continue;
+        packet.setUInt32(PROP_TUPLETGRP_COUNT, group.m_count);
+        packet.setUInt32(PROP_TUPLETGRP_DIVIS, group.m_divis);
+        const Score_dur d = durationOf(packet);
+        if (convLess(remaining, d))
+            break;
+        const std::optional<Score_dur> left = convSubtract(remaining, d);
+        if (!left.has_value())
+            break;
+        remaining = *left;
+    }
+}
+
+void Conv_musicxml_part_state::assignVoice(Conv_musicxml_note& note, const ustring& voice_name) const
+{
+    const std::uint8_t staff = byteProperty(note.m_packet, PROP_STAFF, 1);
+    std::uint32_t voice = 1;
+    if (!voice_name.empty()) {
+        const std::vector<ustring>& list = staff == 2 ? m_staff2_voices : m_staff1_voices;
+        const auto at = std::lower_bound(list.begin(), list.end(), voice_name);
+        if (at != list.end() && *at == voice_name)
+            voice = std::min<std::uint32_t>(std::uint32_t(at - list.begin()) + 1, 4);
+    }
+    if (staff == 2)
+        voice += 4;
+    if (voice != 1) {
+        note.m_packet.setUInt8(PROP_VOICE, std::uint8_t(voice));
+        note.m_voice = std::uint8_t(voice);
+    }
 }

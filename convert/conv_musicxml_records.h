@@ -8,6 +8,7 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "score/records/score_note_items.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/values/score_dur.h"
 #include "score/values/score_pos.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 // A four-character code, first character in the most significant byte.
@@ -30,6 +32,9 @@ constexpr std::uint32_t convFourCc(const char (&text)[5])
 // Markers inside a measure record: the measure-start tier and everything else.
 inline constexpr std::uint32_t kConvStartMarker = 1;
 inline constexpr std::uint32_t kConvInsideMarker = 100;
+
+// Tablature strings a "Notes" packet holds: 1..30.
+inline constexpr std::int32_t kConvMaxTabString = 30;
 
 // "Staff type" codes a measure record keeps.
 inline constexpr std::uint32_t kConvStaffNormal = 1;
@@ -78,6 +83,14 @@ public:
     // The first packet of the type in slot order, or null.
     const Core_packet* firstOfType(std::int32_t type) const;
 
+    // ---- notes
+    // The last "Notes" packet of the voice and, unless staff is 0, of the
+    // staff ("Voice" and "Staff" 1 when absent), or null. Rests do not count.
+    Core_packet* lastNoteOf(std::uint8_t voice, std::uint8_t staff);
+    // Gives the "Notes" and "Rest" packets of the voice, walking back from the
+    // end, the group length until the remaining length is used up.
+    void markTupletGroup(Score_dur group, Score_dur remaining, std::uint8_t voice);
+
     Conv_musicxml_measure_key m_key;
     std::multimap<Conv_musicxml_slot_key, Core_packet> m_slots;
     std::uint32_t m_staff_kind = kConvStaffNormal;
@@ -101,6 +114,35 @@ public:
     std::array<bool, 8> m_open_trill_voices{};
     std::uint8_t m_last_voice = 1;
     std::uint8_t m_last_staff = 1;
+
+    // ---- notes and notations
+    Score_dur m_tuplet_span{0, 1};
+    Score_dur m_slide_start_pos{0, 1};
+    Score_pitch m_slide_start_pitch;
+    std::uint8_t m_slide_start_voice = 0;  // 0: no slide started in this measure
+    std::uint32_t m_hidden_rests = 0;
+    // (voice, staff) -> the begin/continue beam count of its last beamed note.
+    std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint32_t> m_beam_counts;
+    bool m_last_beam_hook = false;
+};
+
+// One "note" element while it is read: the packet being built and what the
+// note and notation readers learn about it. Durations are whole notes.
+struct Conv_musicxml_note {
+    Core_packet m_packet{PACKET_NOTES};
+    Score_dur m_start{0, 1};
+    Score_dur m_duration{0, 1};
+    Score_dur m_type_duration{0, 1};
+    Score_dur m_normal_type_duration{0, 1};
+    std::uint32_t m_normal_notes = 1;
+    Score_note_item m_item;
+    std::uint8_t m_voice = 1;  // 1..8
+    std::uint8_t m_staff = 1;  // 1..2
+    bool m_grace = false;
+    bool m_rest = false;
+    bool m_chord = false;
+    bool m_tie_start = false;
+    bool m_print_hidden = false;
 };
 
 using Conv_musicxml_measures = std::map<Conv_musicxml_measure_key, Conv_musicxml_measure>;
@@ -135,4 +177,25 @@ struct Conv_musicxml_part_state {
     std::vector<ustring> m_staff2_voices;
     std::vector<Core_packet> m_clefs;
     Core_packet m_time_signature{PACKET_TIME_SIGNATURE};
+
+    // ---- region bookkeeping: every id handed out in the part, and the open
+    // regions of the notations, each a stack per key (the newest ends first).
+    std::set<std::uint16_t> m_region_ids;
+    std::map<std::int32_t, std::vector<std::uint16_t>> m_open_slurs;
+    std::map<std::uint8_t, std::vector<std::uint16_t>> m_open_trills;
+    std::map<std::int32_t, std::vector<std::uint16_t>> m_open_string_techniques;
+
+    // A region id in 1..32767 not yet used in the part, which is then taken:
+    // a random draw, or after a taken draw the next free id (wrapping). 0,
+    // logged, when all are in use: the caller drops the mark.
+    std::uint16_t newRegionId();
+    // A new id pushed on the voice's open trills; 0 when none is free.
+    std::uint16_t pushOpenTrill(std::uint8_t voice);
+    // The voice's newest open trill, removed; 0 when it has none.
+    std::uint16_t popOpenTrill(std::uint8_t voice);
+
+    // The program voice (1..8) of a MusicXML voice name: its place in the
+    // staff's sorted voice list, at most 4, plus 4 on staff 2. Writes "Voice"
+    // unless the result is 1.
+    void assignVoice(Conv_musicxml_note& note, const ustring& voice_name) const;
 };

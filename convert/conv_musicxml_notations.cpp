@@ -1,0 +1,602 @@
+// MusicXML notations of a note: marks that change the note's own packet
+// (arpeggio, tremolo, tablature string, articulation) and marks that become
+// packets of their own at the measure-start tier, placed by "Specific count"
+// and "Specific divis". Slurs, trills and string techniques pair their start
+// and end through region ids.
+#include "convert/conv_musicxml_reader.h"
+#include "convert/conv_musicxml_xml.h"
+#include "core/core_enum_codes.h"
+#include "score/records/pitch_list_packets.h"
+#include "score_tools/score_expression.h"
+#include "score_tools/score_tables.h"
+#include "text/text_convert.h"
+#include "util/log.h"
+
+#include <algorithm>
+
+namespace {
+
+// Slurs and string techniques numbered 0 keep apart by placement.
+constexpr std::int32_t kUnnumberedKey = 9999;
+constexpr std::int32_t kMaxTremoloNumber = 3;
+constexpr std::int32_t kMaxPauseDuration = 1000;
+constexpr std::int32_t kMaxFinger = 5;
+// Quarter tones of a bend, and the bend shape's times as shares of the note.
+constexpr std::int32_t kMinBendQuarters = 1;
+constexpr std::int32_t kMaxBendQuarters = 11;
+constexpr double kBendTime = 0.6;
+constexpr double kBendUpTime = 0.3;
+constexpr double kBendDownTime = 0.7;
+// A legacy breath mark lasts its duration in sixteenths of an eighth.
+constexpr std::int32_t kBreathUnitsPerEighth = 16;
+constexpr std::int32_t kBendPlain = 0;
+constexpr std::int32_t kBendRelease = 4;
+constexpr std::int32_t kBendVibrato = 6;
+
+void setPosition(Core_packet& packet, Score_dur at)
+{
+    packet.setUInt32(PROP_SPECIFIC_COUNT, at.m_count);
+    packet.setUInt32(PROP_SPECIFIC_DIVIS, at.m_divis);
+}
+
+void setStaffUnlessFirst(Core_packet& packet, std::uint8_t staff)
+{
+    if (staff != 1)
+        packet.setUInt8(PROP_STAFF, staff);
+}
+
+double wholeNotes(Score_dur d)
+{
+    return d.m_divis == 0 ? 0.0 : double(d.m_count) / double(d.m_divis);
+}
+
+std::uint32_t uintOr(const Core_packet& packet, std::int32_t property, std::uint32_t absent)
+{
+    std::uint32_t value = absent;
+    if (packet.hasProperty(property))
+        packet.getUInt32(property, value);
+    return value;
+}
+
+// An "Expression" packet for the expression id; false, logged, when the
+// expression list has none.
+bool makeExpression(std::uint32_t ident, Core_packet& packet)
+{
+    if (writeExpressionPacketForIdent(ident, packet))
+        return true;
+    logMessage(kLogErrors, u"MusicXML: the expression list has no '%s'", fourCharCodeToText(ident).c_str());
+    return false;
+}
+
+}  // namespace
+
+void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml_part_state& part,
+                                         Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    static constexpr std::pair<const char16_t*, const char16_t*> kStringTechniques[] = {
+        {u"sul-a", u"sul A"}, {u"sul-c", u"sul C"}, {u"sul-d", u"sul D"}, {u"sul-e", u"sul E"}, {u"sul-g", u"sul G"},
+    };
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        if (tag == u"tied") {
+            continue;  // ties come from the note's "tie"
+        } else if (tag == u"slur") {
+            readSlur(note, part, measure, markup, e);
+        } else if (tag == u"tuplet") {
+            readTuplet(note, measure, markup, e);
+        } else if (tag == u"slide") {
+            readSlide(note, measure, markup, e);
+        } else if (tag == u"ornaments") {
+            readOrnaments(note, part, measure, markup, e);
+        } else if (tag == u"technical") {
+            readTechnical(note, measure, markup, e);
+        } else if (tag == u"articulations") {
+            readArticulations(note, measure, markup, e);
+        } else if (tag == u"dynamics") {
+            // Dynamics come with the direction reader; until then they are
+            // logged as not read.
+            logMessage(kLogErrors, u"MusicXML: dynamics inside notations are not read");
+        } else if (tag == u"fermata") {
+            readFermata(note, measure, markup, e);
+        } else if (tag == u"tenuto") {
+            readTenuto(note, measure, markup, e);
+        } else if (tag == u"arpeggiate") {
+            if (!note.m_rest)
+                note.m_packet.setEnum(PROP_ARPEGGIO, convFourCc("norm"));
+        } else if (tag == u"down-bow" || tag == u"up-bow") {
+            readBowing(note, measure, markup, e);
+        } else if (tag == u"glissando") {
+            readGlissando(note, measure, markup, e);
+        } else {
+            const auto* technique = std::find_if(std::begin(kStringTechniques), std::end(kStringTechniques),
+                                                 [&](const auto& row) { return tag == row.first; });
+            if (m_from_legacy_reader && technique != std::end(kStringTechniques))
+                readStringTechnique(note, part, measure, markup, e, technique->second);
+            else if (!m_from_legacy_reader)
+                logMessage(kLogErrors, u"MusicXML: unrecognized notations tag: '%s'", tag.c_str());
+        }
+    }
+}
+
+void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part_state& part,
+                                    Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    const bool end = xml.attr(elem, u"type") == u"stop";
+    const std::uint16_t placement = placementAttribute(markup, elem);
+    Core_packet slur(PACKET_SLUR);
+    setPosition(slur, note.m_start);
+    if (!end && note.m_grace)
+        slur.setUInt32(PROP_SPECIFIC_GRACE, 1);
+    if (placement != ENUM_MEASNUM_STAFF_SIDE_NONE)
+        slur.setEnumCode(PROP_STAFF_SIDE, placement);
+    setStaffUnlessFirst(slur, note.m_staff);
+    std::int32_t key = numberAttribute(markup, elem);
+    if (key == 0)
+        key = placement == ENUM_MEASNUM_STAFF_SIDE_BELOW ? -kUnnumberedKey : kUnnumberedKey;
+    std::uint16_t id = 0;
+    if (end) {
+        std::vector<std::uint16_t>& open = part.m_open_slurs[key];
+        if (open.empty())
+            return;
+        id = open.back();
+        open.pop_back();
+        slur.setEnum(PROP_START_OR_END, convFourCc("end "));
+    } else {
+        id = part.newRegionId();
+        if (id == 0) {
+            warn(u"MusicXML: a slur was dropped: every region id of its part is in use");
+            return;
+        }
+        part.m_open_slurs[key].push_back(id);
+        slur.setEnum(PROP_START_OR_END, convFourCc("strt"));
+    }
+    slur.setUInt16(PROP_REGION_ID, id);
+    measure.addAtStart(slur);
+}
+
+void Conv_musicxml_reader::readTuplet(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                                      std::int32_t elem)
+{
+    const ustring type = Conv_xml(markup).attr(elem, u"type");
+    if (type == u"start") {
+        // Only a stop closes the group from now on.
+        measure.m_tuplet_span.m_count = 0;
+    } else if (type == u"stop" && measure.m_tuplet_sum.m_count != 0) {
+        const Score_dur own(uintOr(note.m_packet, PROP_DURATION_COUNT, 0),
+                            uintOr(note.m_packet, PROP_DURATION_DIVIS, 1));
+        const std::optional<Score_dur> remaining = convSubtract(measure.m_tuplet_sum, own);
+        closeTupletGroup(measure, note.m_packet, remaining.value_or(Score_dur(0, 1)));
+    }
+}
+
+void Conv_musicxml_reader::readSlide(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                                     std::int32_t elem)
+{
+    if (note.m_grace)
+        return;
+    const ustring type = Conv_xml(markup).attr(elem, u"type");
+    if (type == u"start") {
+        measure.m_slide_start_pos = note.m_start;
+        measure.m_slide_start_pitch = note.m_item.m_pitch;
+        measure.m_slide_start_voice = note.m_voice;
+    } else if (type == u"stop" && measure.m_slide_start_voice != 0) {
+        Core_packet slide(PACKET_SLIDE);
+        setPosition(slide, measure.m_slide_start_pos);
+        slide.setUInt16(PROP_ATTACHED_PITCH, measure.m_slide_start_pitch.toCode());
+        slide.setUInt8(PROP_ATTACHED_VOICE, measure.m_slide_start_voice);
+        slide.setEnum(PROP_SLIDE_DIRECTION,
+                      convFourCc(note.m_item.m_pitch < measure.m_slide_start_pitch ? "dn  " : "up  "));
+        measure.addAtStart(slide);
+    }
+}
+
+void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml_part_state& part,
+                                         Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    enum class Trill { none, single, start, end };
+    Trill trill = Trill::none;
+    const std::size_t voice_index = std::size_t(std::clamp<std::uint8_t>(note.m_voice, 1, 8) - 1);
+    Core_packet packet(PACKET_TRILL);
+    if (note.m_voice != 1)
+        packet.setUInt8(PROP_ATTACHED_VOICE, note.m_voice);
+    Core_packet& own = note.m_packet;
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        if (tag == u"trill-mark") {
+            if (xml.attr(e, u"placement") == u"below")
+                packet.setEnum(PROP_STAFF_SIDE, convFourCc("belo"));
+            const ustring type = xml.attr(e, u"type");
+            if (type.empty())
+                trill = Trill::single;
+            else if (measure.m_open_trill_voices[voice_index])
+                trill = Trill::end;
+            else
+                trill = type == u"start" ? Trill::start : Trill::single;
+        } else if (tag == u"accidental-mark") {
+            const ustring text = xml.text(e);
+            if (text == u"natural")
+                packet.setEnum(PROP_ORNAMENT_ACCIDENTAL, convFourCc("natr"));
+            else if (text == u"sharp")
+                packet.setEnum(PROP_ORNAMENT_ACCIDENTAL, convFourCc("shrp"));
+            else if (text == u"flat")
+                packet.setEnum(PROP_ORNAMENT_ACCIDENTAL, convFourCc("flat"));
+        } else if (tag == u"tremolo") {
+            if (!own.canHaveProperty(PROP_TREMOLO_TYPE))
+                continue;
+            const ustring type = xml.attr(e, u"type");
+            if (type == u"start" || type == u"stop") {
+                if (type == u"start")
+                    own.setEnum(PROP_TREMOLO_TYPE, convFourCc("beam"));
+                // A two-note tremolo is written in the time of one: undo the
+                // time modification that says so.
+                std::uint32_t fits = uintOr(own, PROP_TUPLET_FITS, 1);
+                const std::uint32_t into = uintOr(own, PROP_TUPLET_INTO, 1);
+                if (fits != into && fits % 2 == 0)
+                    fits /= 2;
+                if (fits == into) {
+                    own.removeProperty(PROP_TUPLET_FITS);
+                    own.removeProperty(PROP_TUPLET_INTO);
+                } else {
+                    own.setUInt32(PROP_TUPLET_FITS, fits);
+                }
+            } else {
+                own.setEnum(PROP_TREMOLO_TYPE, convFourCc("slsh"));
+            }
+            std::int32_t number = 0;
+            if (type != u"stop" && parseIntInRange(xml.text(e), number, 1, kMaxTremoloNumber))
+                own.setUInt8(PROP_TREMOLO_NUMBER, std::uint8_t(number));
+        }
+    }
+    if (trill == Trill::none)
+        return;
+    setPosition(packet, note.m_start);
+    packet.setUInt8(PROP_STAFF, note.m_staff);
+    if (trill == Trill::end) {
+        const std::uint16_t id = part.popOpenTrill(std::uint8_t(voice_index + 1));
+        if (id == 0)
+            return;
+        measure.m_open_trill_voices[voice_index] = false;
+        packet.setEnum(PROP_START_OR_END, convFourCc("end "));
+        packet.setUInt16(PROP_REGION_ID, id);
+        measure.addAtStart(packet);
+        return;
+    }
+    const std::uint16_t id = part.pushOpenTrill(std::uint8_t(voice_index + 1));
+    if (id == 0) {
+        warn(u"MusicXML: a trill was dropped: every region id of its part is in use");
+        return;
+    }
+    packet.setEnum(PROP_START_OR_END, convFourCc("strt"));
+    packet.setUInt16(PROP_REGION_ID, id);
+    measure.addAtStart(packet);
+    if (trill == Trill::start) {
+        measure.m_open_trill_voices[voice_index] = true;
+        return;
+    }
+    part.popOpenTrill(std::uint8_t(voice_index + 1));
+    measure.m_open_trill_voices[voice_index] = false;
+    packet.setEnum(PROP_START_OR_END, convFourCc("end "));
+    measure.addAtStart(packet);
+}
+
+void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                                         std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    const bool hidden = m_from_legacy_reader && xml.attr(elem, u"x-hidden") == u"yes";
+    const auto fileMark = [&](std::uint32_t ident, std::int32_t mark_elem, bool placed) {
+        Core_packet mark;
+        if (!makeExpression(ident, mark))
+            return;
+        setPosition(mark, note.m_start);
+        const ustring placement = placed ? xml.attr(mark_elem, u"placement") : ustring();
+        if (placement == u"below")
+            mark.setEnum(PROP_STAFF_SIDE, convFourCc("belo"));
+        else if (placement == u"above")
+            mark.setEnum(PROP_STAFF_SIDE, convFourCc("abov"));
+        mark.setBool(PROP_HIDDEN, hidden);
+        measure.addAtStart(mark);
+    };
+    static constexpr std::pair<const char16_t*, std::uint32_t> kMarks[] = {
+        {u"down-bow", convFourCc("dnbw")}, {u"up-bow", convFourCc("upbw")},   {u"stopped", convFourCc("plus")},
+        {u"open", convFourCc("circ")},     {u"harmonic", convFourCc("circ")}, {u"snap-pizzicato", convFourCc("snap")},
+    };
+    static constexpr std::pair<const char16_t*, std::uint32_t> kLegacyMarks[] = {
+        {u"x-sc-resume", convFourCc("rnot")},
+        {u"x-sc-tapelog", convFourCc("scap")},
+        {u"x-sc-restore", convFourCc("rcap")},
+    };
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        if (tag == u"string") {
+            std::int32_t string = 0;
+            if (note.m_packet.type() != PACKET_NOTES || !parseIntInRange(xml.text(e), string, 1, kConvMaxTabString))
+                continue;
+            note.m_item.m_tab_string = std::uint8_t(string);
+            Score_note_items items;
+            items.readFromPacket(note.m_packet);
+            if (!items.hasItems())
+                continue;
+            std::prev(items.end())->m_tab_string = std::uint8_t(string);
+            items.writeToPacket(note.m_packet);
+        } else if (tag == u"bend") {
+            std::int32_t amount = 0;
+            bool pre_bend = false;
+            std::int32_t kind = kBendPlain;
+            for (std::int32_t b = xml.firstChild(e); b != 0; b = xml.next(b)) {
+                const ustring part = xml.name(b);
+                if (part == u"bend-alter") {
+                    // Semitones in the file, quarter tones in the bend.
+                    double semitones = 0;
+                    if (!parseDouble(xml.text(b), semitones))
+                        semitones = 0;
+                    amount = std::clamp(roundToInt(semitones * 2), kMinBendQuarters, kMaxBendQuarters);
+                } else if (part == u"pre-bend") {
+                    pre_bend = true;
+                } else if (part == u"release") {
+                    kind = kBendRelease;
+                }
+            }
+            addBend(note, measure, kind, amount, pre_bend);
+        } else if (tag == u"hammer-on" || tag == u"pull-off") {
+            if (xml.attr(e, u"type") == u"stop")
+                fileMark(convFourCc(tag == u"hammer-on" ? "hmon" : "plof"), e, true);
+        } else if (tag == u"fingering") {
+            std::int32_t finger = 0;
+            if (parseIntInRange(xml.text(e), finger, 1, kMaxFinger))
+                fileMark(convFourCc("fng0") + std::uint32_t(finger), e, true);
+        } else if (tag == u"other-technical") {
+            if (xml.text(e) == u"vibrato")
+                addBend(note, measure, kBendVibrato, 0, false);
+        } else if (const auto* mark = std::find_if(std::begin(kMarks), std::end(kMarks),
+                                                   [&](const auto& row) { return tag == row.first; });
+                   mark != std::end(kMarks)) {
+            fileMark(mark->second, e, true);
+        } else if (const auto* legacy = std::find_if(std::begin(kLegacyMarks), std::end(kLegacyMarks),
+                                                     [&](const auto& row) { return tag == row.first; });
+                   m_from_legacy_reader && legacy != std::end(kLegacyMarks)) {
+            fileMark(legacy->second, e, false);
+        }
+    }
+}
+
+void Conv_musicxml_reader::addBend(Conv_musicxml_note& note, Conv_musicxml_measure& measure, std::int32_t kind,
+                                   std::int32_t amount, bool pre_bend)
+{
+    if (note.m_grace || (kind != kBendPlain && kind != kBendRelease && kind != kBendVibrato))
+        return;
+    const double d = wholeNotes(note.m_duration);
+    std::vector<std::uint8_t> segments;
+    std::vector<std::int8_t> quarters;
+    std::vector<double> times;
+    if (kind == kBendPlain) {
+        segments = {0};
+        quarters = {std::int8_t(amount)};
+        times = {pre_bend ? 0.0 : kBendTime * d};
+    } else if (kind == kBendRelease) {
+        segments = {0, 1};
+        quarters = {std::int8_t(amount), 0};
+        times = {kBendUpTime * d, kBendDownTime * d};
+    } else {
+        segments = {3};
+        quarters = {0};
+        times = {d};
+    }
+    Core_packet bend(PACKET_BEND);
+    setPosition(bend, note.m_start);
+    writePitchList({note.m_item.m_pitch}, bend, PROP_ATTACHED_PITCHES);
+    bend.setEnum(PROP_INTO_OUTOF, convFourCc("outf"));
+    bend.setUInt8Vector(PROP_BEND_RELEASE_SEGMENTS, segments);
+    bend.setInt8Vector(PROP_BEND_QUARTER_TONES_LIST, quarters);
+    bend.setDoubleVector(PROP_BEND_WTIMES, times);
+    measure.addAtStart(bend);
+}
+
+void Conv_musicxml_reader::readArticulations(Conv_musicxml_note& note, Conv_musicxml_measure& measure,
+                                             Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    Core_packet& own = note.m_packet;
+    if (m_from_legacy_reader && own.canHaveProperty(PROP_HIDE_ARTICULATION))
+        own.setBool(PROP_HIDE_ARTICULATION, xml.attr(elem, u"x-hidden") == u"yes");
+    bool accent = false, strong = false, staccato = false, tenuto = false, detached = false, staccatissimo = false;
+    bool caesura = false, breath = false, scoop = false, doit = false, falloff = false;
+    std::int32_t breath_duration = 0;
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        const std::pair<const char16_t*, bool*> flags[] = {
+            {u"accent", &accent},   {u"strong-accent", &strong},     {u"staccato", &staccato},
+            {u"tenuto", &tenuto},   {u"detached-legato", &detached}, {u"staccatissimo", &staccatissimo},
+            {u"caesura", &caesura}, {u"breath-mark", &breath},       {u"scoop", &scoop},
+            {u"doit", &doit},       {u"falloff", &falloff},
+        };
+        for (const auto& [name, flag] : flags) {
+            if (tag == name)
+                *flag = true;
+        }
+        if (tag == u"breath-mark" && m_from_legacy_reader && !parseInt(xml.attr(e, u"duration"), breath_duration))
+            breath_duration = 0;
+    }
+
+    // The combined marks: a first mark, then what the others make of it.
+    std::uint32_t v = 0;
+    bool to_step4 = false;
+    if (accent)
+        v = convFourCc("accn");
+    else if (strong)
+        v = convFourCc("Accn");
+    else if (staccato)
+        v = convFourCc("stac");
+    else if (tenuto)
+        v = convFourCc("dash");
+    else if (detached)
+        v = convFourCc("mzst");
+    else if (staccatissimo) {
+        v = convFourCc("stis");
+        to_step4 = true;
+    }
+    if (v != 0 && !to_step4) {
+        bool to_step3 = !(tenuto || detached);
+        if (tenuto || detached) {
+            if (staccato) {
+                v = convFourCc("mzst");
+                to_step3 = true;
+            } else if (accent) {
+                v = convFourCc("lgac");
+            } else if (strong) {
+                v = convFourCc("lgAc");
+            }
+        }
+        if (to_step3 && staccato) {
+            if (accent)
+                v = convFourCc("tsac");
+            else if (strong)
+                v = convFourCc("stAc");
+        }
+    }
+    if (v != 0 && staccatissimo) {
+        if (accent)
+            v = convFourCc("ssac");
+        else if (strong)
+            v = convFourCc("ssAc");
+    }
+    if (v != 0 && own.canHaveProperty(PROP_ARTICULATION))
+        own.setEnum(PROP_ARTICULATION, v);
+
+    // Pauses and jazz bends stand where the note's chord stands.
+    if (caesura || breath) {
+        Core_packet pause(PACKET_PAUSE);
+        pause.setEnum(PROP_PAUSE_TYPE, convFourCc(caesura ? "caes" : "bret"));
+        if (!caesura && breath_duration >= kBreathUnitsPerEighth) {
+            pause.setEnum(PROP_PAUSE_UNITS, convFourCc("egth"));
+            const std::int32_t eighths = roundToInt(double(breath_duration) / kBreathUnitsPerEighth);
+            pause.setDouble(PROP_PAUSE_DURATION, std::min(eighths, kMaxPauseDuration));
+        }
+        pause.setEnum(PROP_STAFF_SIDE, convFourCc("abov"));
+        setPosition(pause, measure.m_current_pos);
+        measure.addAtStart(pause);
+    }
+    if (scoop || doit || falloff) {
+        Core_packet jazz(PACKET_JAZZ_BEND);
+        jazz.setEnum(PROP_JAZZ_BEND_TYPE, convFourCc(scoop ? "scop" : doit ? "doit" : "fall"));
+        jazz.setUInt16(PROP_ATTACHED_PITCH, note.m_item.m_pitch.toCode());
+        if (note.m_voice != 1)
+            jazz.setUInt8(PROP_ATTACHED_VOICE, note.m_voice);
+        setPosition(jazz, measure.m_current_pos);
+        measure.addAtStart(jazz);
+    }
+}
+
+void Conv_musicxml_reader::readFermata(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                                       std::int32_t elem)
+{
+    Core_packet pause(PACKET_PAUSE);
+    pause.setEnum(PROP_PAUSE_TYPE, convFourCc("ferm"));
+    setPosition(pause, note.m_start);
+    if (Conv_xml(markup).attr(elem, u"type") == u"inverted")
+        pause.setEnum(PROP_STAFF_SIDE, convFourCc("belo"));
+    setStaffUnlessFirst(pause, note.m_staff);
+    measure.addAtStart(pause);
+}
+
+void Conv_musicxml_reader::readTenuto(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                                      std::int32_t elem)
+{
+    Core_packet pause(PACKET_PAUSE);
+    pause.setEnum(PROP_PAUSE_TYPE, convFourCc("teno"));
+    setPosition(pause, note.m_start);
+    if (m_from_legacy_reader) {
+        float duration = 0;
+        if (!parseFloat(Conv_xml(markup).attr(elem, u"duration"), duration) ||
+            !(duration >= 0 && duration <= kMaxPauseDuration))
+            duration = 0;
+        pause.setDouble(PROP_PAUSE_DURATION, duration);
+        std::uint32_t units = convFourCc("quar");
+        switch (note.m_type_duration.m_divis) {
+        case 1:
+            units = convFourCc("whol");
+            break;
+        case 2:
+            units = convFourCc("half");
+            break;
+        case 8:
+            units = convFourCc("egth");
+            break;
+        default:
+            break;
+        }
+        pause.setEnum(PROP_PAUSE_UNITS, units);
+    }
+    setStaffUnlessFirst(pause, note.m_staff);
+    measure.addAtStart(pause);
+}
+
+void Conv_musicxml_reader::readBowing(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                                      std::int32_t elem)
+{
+    Core_packet mark;
+    if (!makeExpression(convFourCc(Conv_xml(markup).name(elem) == u"up-bow" ? "upbw" : "dnbw"), mark))
+        return;
+    setPosition(mark, note.m_start);
+    mark.setEnumCode(PROP_ALIGNMENT, ENUM_ALIGNMENT_TUCKED);
+    setStaffUnlessFirst(mark, note.m_staff);
+    measure.addAtStart(mark);
+}
+
+void Conv_musicxml_reader::readGlissando(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
+                                         std::int32_t elem)
+{
+    if (Conv_xml(markup).attr(elem, u"type") == u"stop")
+        return;
+    Core_packet gliss(PACKET_GLISS);
+    gliss.setEnum(PROP_GLISS_TYPE, convFourCc("glss"));
+    setPosition(gliss, note.m_start);
+    gliss.setUInt8(PROP_ATTACHED_VOICE, note.m_voice);
+    measure.addAtStart(gliss);
+}
+
+void Conv_musicxml_reader::readStringTechnique(Conv_musicxml_note& note, Conv_musicxml_part_state& part,
+                                               Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem,
+                                               const ustring& text)
+{
+    const bool end = Conv_xml(markup).attr(elem, u"type") == u"stop";
+    const std::uint16_t placement = placementAttribute(markup, elem);
+    Core_packet packet(PACKET_GUITAR_TECHNIQUE);
+    setPosition(packet, note.m_start);
+    if (!end && note.m_grace)
+        packet.setUInt32(PROP_SPECIFIC_GRACE, 1);
+    if (placement != ENUM_MEASNUM_STAFF_SIDE_NONE)
+        packet.setEnumCode(PROP_STAFF_SIDE, placement);
+    setStaffUnlessFirst(packet, note.m_staff);
+    packet.setEnumCode(PROP_GUITAR_TECHNIQUE, ENUM_GUITAR_TECHNIQUE_PALM_MUTE);
+    packet.setString(PROP_SCORE_TEXT, text);
+    packet.setEnumCode(PROP_STYLE_ID, std::uint16_t(techniqueStyleId(ENUM_GUITAR_TECHNIQUE_PALM_MUTE)));
+    std::int32_t key = numberAttribute(markup, elem);
+    if (key == 0)
+        key = kUnnumberedKey;
+    // INT32_MIN has no negation; it stays apart from every other key anyway.
+    if (placement == ENUM_MEASNUM_STAFF_SIDE_BELOW && key != INT32_MIN)
+        key = -key;
+    std::uint16_t id = 0;
+    if (end) {
+        std::vector<std::uint16_t>& open = part.m_open_string_techniques[key];
+        if (open.empty())
+            return;
+        id = open.back();
+        open.pop_back();
+        packet.setEnum(PROP_START_OR_END, convFourCc("end "));
+    } else {
+        id = part.newRegionId();
+        if (id == 0) {
+            warn(u"MusicXML: a string technique was dropped: every region id of its part is in use");
+            return;
+        }
+        part.m_open_string_techniques[key].push_back(id);
+        packet.setEnum(PROP_START_OR_END, convFourCc("strt"));
+    }
+    packet.setUInt16(PROP_REGION_ID, id);
+    measure.addAtStart(packet);
+}

@@ -1,0 +1,448 @@
+// MusicXML notes: one "note" element becomes a "Notes" or "Rest" packet in
+// the measure record, or joins the chord of the note before it. Its ties and
+// lyrics are filed at the measure-start tier; its notations are read by
+// conv_musicxml_notations.cpp.
+#include "convert/conv_musicxml_reader.h"
+#include "convert/conv_musicxml_xml.h"
+#include "core/core_enum_codes.h"
+#include "score/values/key_spelling.h"
+#include "text/format.h"
+#include "text/text_convert.h"
+#include "util/log.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t kMaxBeamOverride = 5;
+constexpr std::uint8_t kCautionaryShown = 2;
+constexpr std::uint8_t kVoiceCount = 8;
+
+// Percussion instruments of older files whose notes sit a third higher on
+// the staff than the others, which sit a fifth higher.
+constexpr std::uint32_t kThirdUpInstruments[] = {526, 528, 532, 536, 538, 540};
+constexpr std::int32_t kThirdUpSteps = 4;
+constexpr std::int32_t kFifthUpSteps = 6;
+
+constexpr Score_pitch kPitchB4(6, 0);
+
+void setIfAllowed(Core_packet& packet, std::int32_t property, bool value)
+{
+    if (packet.canHaveProperty(property))
+        packet.setBool(property, value);
+}
+
+void setDuration(Core_packet& packet, Score_dur d)
+{
+    packet.setUInt32(PROP_DURATION_COUNT, d.m_count);
+    packet.setUInt32(PROP_DURATION_DIVIS, d.m_divis);
+}
+
+Score_dur packetDuration(const Core_packet& packet)
+{
+    Score_dur d(0, 1);
+    if (packet.hasProperty(PROP_DURATION_COUNT))
+        packet.getUInt32(PROP_DURATION_COUNT, d.m_count);
+    if (packet.hasProperty(PROP_DURATION_DIVIS))
+        packet.getUInt32(PROP_DURATION_DIVIS, d.m_divis);
+    return d;
+}
+
+void writeItem(Core_packet& packet, const Score_note_item& item)
+{
+    Score_note_items items;
+    items.push_back(item);
+    items.writeToPacket(packet);
+}
+
+// The staff of a "staff" element, 0 when it is not 1 or 2.
+std::uint8_t staffNumber(const Conv_xml& xml, std::int32_t elem)
+{
+    std::int32_t staff = 0;
+    if (elem == 0 || !parseIntInRange(xml.text(elem), staff, 1, 2))
+        return 0;
+    return std::uint8_t(staff);
+}
+
+// The "string" of a notations child whose "technical" holds one, else 0 for
+// a child without; -1 for a string that is no number in 1..30.
+std::int32_t tabStringOf(const Conv_xml& xml, std::int32_t notations)
+{
+    for (std::int32_t t = xml.child(notations, u"technical"); t != 0; t = xml.child(notations, u"technical", t)) {
+        const std::int32_t string = xml.child(t, u"string");
+        if (string == 0)
+            continue;
+        std::int32_t value = 0;
+        return parseIntInRange(xml.text(string), value, 1, kConvMaxTabString) ? value : -1;
+    }
+    return 0;
+}
+
+// Moves the pitch by whole octaves (C to C).
+void shiftOctaves(Score_pitch& pitch, std::int32_t direction, std::int8_t octaves)
+{
+    pitch.transposeInterval(direction, kNoteNameC, kModeMajor, kNoteNameC, kModeMajor, octaves);
+}
+
+}  // namespace
+
+void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, Util_markup& markup,
+                                    std::int32_t elem, Score_pos& pos)
+{
+    const Conv_xml xml(markup);
+    Conv_musicxml_note note;
+    note.m_start = measure.m_current_pos;
+    note.m_print_hidden = xml.attr(elem, u"print-object") == u"no";
+
+    ustring voice_name;
+    bool voice_assigned = false;
+    bool string_found = false;
+    bool duplicate = false;
+    std::uint32_t beam_count = 0;
+    bool beamed = false;
+    bool hook = false;
+    std::uint32_t lyrics = 0;
+
+    // The look-aheads keep the next "staff" child and the next notations
+    // child with a tablature string, so a note costs what it holds.
+    std::int32_t next_staff = xml.child(elem, u"staff");
+    std::int32_t next_tab = 0;
+    std::int32_t next_tab_string = 0;
+    bool next_tab_known = false;
+
+    const auto assignOnce = [&] {
+        if (voice_assigned)
+            return;
+        part.assignVoice(note, voice_name);
+        voice_assigned = !voice_name.empty();
+    };
+
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        if (e == next_staff)
+            next_staff = xml.child(elem, u"staff", e);
+        if (e == next_tab)
+            next_tab_known = false;
+        if (const std::uint8_t staff = staffNumber(xml, next_staff); staff != 0)
+            note.m_staff = staff;
+
+        const ustring tag = xml.name(e);
+        Core_packet& packet = note.m_packet;
+        if (tag == u"grace") {
+            note.m_grace = true;
+            setIfAllowed(packet, PROP_IS_GRACE_NOTE, true);
+            setDuration(packet, Score_dur(1, 8));
+        } else if (tag == u"rest") {
+            note.m_rest = true;
+            packet = Core_packet(PACKET_REST);
+            const std::size_t staff = note.m_staff;
+            std::uint16_t clef = 0;
+            if (staff <= part.m_clefs.size() && part.m_clefs[staff - 1].type() == PACKET_CLEF &&
+                part.m_clefs[staff - 1].getEnumCode(PROP_CLEF_TYPE, clef) == kPacketOk && clef == ENUM_CLEF_TYPE_TAB)
+                duplicate = true;
+        } else if (tag == u"chord") {
+            note.m_chord = true;
+            note.m_start = measure.m_last_note_pos;
+        } else if (tag == u"pitch") {
+            Score_pitch& pitch = note.m_item.m_pitch;
+            readPitch(markup, e, u"step", u"alter", u"octave", pitch);
+            // The stored pitch sounds: the part's transposition, then the
+            // octave line in force.
+            pitch.transposeInterval(part.m_transpose_direction, kNoteNameC, kModeMajor, part.m_transpose_pitch,
+                                    kModeMajor, std::int8_t(part.m_transpose_octaves));
+            switch (part.m_octave_shift) {
+            case ENUM_OCTAVE_TYPE_8VA:
+                shiftOctaves(pitch, kTransposeDown, 1);
+                break;
+            case ENUM_OCTAVE_TYPE_8VB:
+                shiftOctaves(pitch, kTransposeUp, 1);
+                break;
+            case ENUM_OCTAVE_TYPE_15MA:
+                shiftOctaves(pitch, kTransposeDown, 2);
+                break;
+            case ENUM_OCTAVE_TYPE_15MB:
+                shiftOctaves(pitch, kTransposeUp, 2);
+                break;
+            default:
+                break;
+            }
+            if (m_from_old_own && measure.m_percussion_clef) {
+                if (part.m_unpitched) {
+                    pitch = kPitchB4;
+                } else if (const auto found = part.m_instruments.find(part.m_current_instrument_id);
+                           found != part.m_instruments.end()) {
+                    const std::uint32_t id = found->second.m_instrument_id;
+                    const bool third = std::find(std::begin(kThirdUpInstruments), std::end(kThirdUpInstruments), id) !=
+                                       std::end(kThirdUpInstruments);
+                    const std::int32_t diatone = pitch.m_diatone + (third ? kThirdUpSteps : kFifthUpSteps);
+                    if (diatone <= kPitchDiatoneMax)
+                        pitch = Score_pitch(std::int8_t(diatone), 0);
+                }
+            } else if (part.m_unpitched) {
+                pitch = kPitchB4;
+            } else if (measure.m_staff_kind == kConvStaffOneLine) {
+                squeezeToOneLine(pitch);
+            }
+            // After the pitch is known as stored: the tablature copy of a note on another staff lends its string
+            // to the notation note at the same place, and is not filed.
+            if (!next_tab_known) {
+                next_tab = 0;
+                next_tab_string = 0;
+                for (std::int32_t n = xml.child(elem, u"notations", e); n != 0; n = xml.child(elem, u"notations", n)) {
+                    if (const std::int32_t string = tabStringOf(xml, n); string != 0) {
+                        next_tab = n;
+                        next_tab_string = string;
+                        break;
+                    }
+                }
+                next_tab_known = true;
+            }
+            if (next_tab_string > 0) {
+                string_found = true;
+                const Score_pos at(kConvInsideMarker, note.m_start.m_count, note.m_start.m_divis, 0);
+                for (std::uint8_t v = 1; v <= kVoiceCount; ++v) {
+                    if (v == note.m_staff)
+                        continue;
+                    const auto range = measure.m_slots.equal_range(Conv_musicxml_slot_key{v, at});
+                    for (auto it = range.first; it != range.second; ++it) {
+                        if (it->second.type() != PACKET_NOTES)
+                            continue;
+                        Score_note_items items;
+                        items.readFromPacket(it->second);
+                        if (!items.hasItems())
+                            continue;
+                        duplicate = true;
+                        string_found = false;
+                        // A list that mixes strings with none cannot hold the
+                        // none (it reads back as string 1), so the copy finds
+                        // its note by pitch first, then the first without one.
+                        auto target = std::find_if(items.begin(), items.end(),
+                                                   [&](const Score_note_item& item) { return item.m_pitch == pitch; });
+                        if (target == items.end()) {
+                            target = std::find_if(items.begin(), items.end(),
+                                                  [](const Score_note_item& item) { return item.m_tab_string == 0; });
+                        }
+                        if (target != items.end()) {
+                            target->m_tab_string = std::uint8_t(next_tab_string);
+                            items.writeToPacket(it->second);
+                        }
+                    }
+                }
+            }
+            if (part.m_has_tab_staff && part.m_staves > 1 && !string_found)
+                part.m_tab_only = false;
+            if (!note.m_rest)
+                writeItem(packet, note.m_item);
+        } else if (tag == u"unpitched") {
+            Score_pitch& pitch = note.m_item.m_pitch;
+            readPitch(markup, e, u"display-step", u"display-alter", u"display-octave", pitch);
+            if (part.m_unpitched)
+                pitch = kPitchB4;
+            if (measure.m_staff_kind == kConvStaffOneLine)
+                squeezeToOneLine(pitch);
+            if (!note.m_rest)
+                writeItem(packet, note.m_item);
+        } else if (tag == u"duration") {
+            std::int32_t value = 0;
+            if (!parseIntInRange(xml.text(e), value, 1, INT32_MAX))
+                return;
+            const std::optional<Score_dur> d = convDuration(std::uint64_t(value), std::uint64_t(m_divisions));
+            if (!d.has_value()) {
+                warn(formatWideString(u"MusicXML: a note of %d divisions does not fit the measure and was dropped",
+                                      value));
+                return;
+            }
+            note.m_duration = *d;
+            setDuration(packet, note.m_duration);
+        } else if (tag == u"tie") {
+            if (xml.attr(e, u"type") == u"start")
+                note.m_tie_start = true;
+        } else if (tag == u"voice") {
+            voice_name = xml.text(e);
+        } else if (tag == u"type") {
+            note.m_type_duration = noteTypeDuration(xml.text(e));
+            // An unknown type keeps the grace note's eighth.
+            if (note.m_grace && note.m_type_duration.m_count != 0)
+                setDuration(packet, note.m_type_duration);
+        } else if (tag == u"dot") {
+            continue;  // the duration holds the dots
+        } else if (tag == u"accidental") {
+            // Cautionary or not, the accidental is shown; its sign comes from "alter".
+            if (packet.canHaveProperty(PROP_CAUTIONARY_ACCIDENTALS))
+                packet.setUInt8Vector(PROP_CAUTIONARY_ACCIDENTALS, {kCautionaryShown});
+            note.m_item.m_cautionary = kCautionaryShown;
+        } else if (tag == u"time-modification") {
+            if (note.m_grace)
+                continue;
+            const std::uint32_t actual = readTimeModification(markup, e, note);
+            fitTupletDuration(note);
+            if (note.m_chord)
+                continue;
+            if (measure.m_tuplet_sum.m_count == 0) {
+                const std::uint64_t span = std::uint64_t(note.m_duration.m_count) * actual;
+                measure.m_tuplet_span = Score_dur(span > UINT32_MAX ? 0 : std::uint32_t(span), note.m_duration.m_divis);
+            }
+            const std::optional<Score_dur> sum = convAdd(measure.m_tuplet_sum, note.m_duration);
+            if (sum.has_value()) {
+                measure.m_tuplet_sum = *sum;
+            } else {
+                warn(u"MusicXML: a tuplet group does not fit the measure and was not grouped");
+                measure.m_tuplet_sum = Score_dur(0, 1);
+            }
+        } else if (tag == u"stem") {
+            const ustring stem = xml.text(e);
+            if (!packet.canHaveProperty(PROP_FORCED_STEM))
+                continue;
+            if (stem == u"up")
+                packet.setEnumCode(PROP_FORCED_STEM, ENUM_FORCED_STEM_STEM_UP);
+            else if (stem == u"down")
+                packet.setEnumCode(PROP_FORCED_STEM, ENUM_FORCED_STEM_STEM_DOWN);
+            else if (stem == u"none")
+                setIfAllowed(packet, PROP_HIDE_STEM, true);
+        } else if (tag == u"staff") {
+            if (const std::uint8_t staff = staffNumber(xml, e); staff != 0) {
+                note.m_staff = staff;
+                packet.setUInt8(PROP_STAFF, staff);
+            }
+            assignOnce();
+        } else if (tag == u"notations") {
+            assignOnce();
+            readNotations(note, part, measure, markup, e);
+        } else if (tag == u"lyric") {
+            // Each "lyric" is a verse: the first by its number as written,
+            // later ones numbered by their place unless they name another.
+            ++lyrics;
+            ustring verse = xml.attr(e, u"number");
+            if (lyrics > 1 && (verse.empty() || verse == u"1"))
+                verse = formatWideString(u"%d", std::int32_t(lyrics));
+            readLyric(measure, note.m_start, markup, e, note.m_staff, verse);
+        } else if (tag == u"x-melisma" && m_from_legacy_reader) {
+            extendMelisma(part, markup, e);
+        } else if (tag == u"beam") {
+            const ustring text = xml.text(e);
+            if (text == u"begin" || text == u"continue")
+                ++beam_count;
+            else if (text == u"forward hook" || text == u"backward hook")
+                hook = true;
+            beamed = true;
+        } else if (tag == u"beam-overrides" && m_from_legacy_reader) {
+            std::int32_t value = 0;
+            if (!parseIntInRange(xml.text(e), value, 0, kMaxBeamOverride))
+                value = 0;
+            if (!m_direction_beam_flag && packet.canHaveProperty(PROP_BEAM_OVERRIDES))
+                packet.setInt8(PROP_BEAM_OVERRIDES, std::int8_t(value));
+        } else if (tag == u"notehead") {
+            const ustring text = xml.text(e);
+            note.m_item.m_note_symbol = noteheadSymbol(text);
+            if (packet.canHaveProperty(PROP_NOTE_SYMBOLS))
+                packet.setUInt8Vector(PROP_NOTE_SYMBOLS, {note.m_item.m_note_symbol});
+            if (text == u"slash")
+                setIfAllowed(packet, PROP_SHOW_AS_RHYTHM, true);
+        } else {
+            logMessage(kLogErrors, u"MusicXML: unrecognized note tag: %s", tag.c_str());
+        }
+    }
+
+    Core_packet& packet = note.m_packet;
+    if (!note.m_rest && !packet.hasProperty(PROP_PITCHES)) {
+        logMessage(kLogErrors, u"MusicXML: note element did not have pitches");
+        return;
+    }
+    if (!packet.hasProperty(PROP_DURATION_COUNT)) {
+        logMessage(kLogErrors, u"MusicXML: note element did not have duration");
+        return;
+    }
+    Score_pos next = pos;
+    if (!note.m_chord && !note.m_grace) {
+        const std::optional<Score_dur> ahead = convAdd(Score_dur(pos.m_count, pos.m_divis), note.m_duration);
+        if (!ahead.has_value()) {
+            warn(u"MusicXML: a note beyond the measure's reach was dropped");
+            return;
+        }
+        next.m_count = ahead->m_count;
+        next.m_divis = ahead->m_divis;
+    }
+    assignOnce();
+    const bool filed = !duplicate || string_found || part.m_is_tab_part || part.m_staves == 1;
+
+    if (beamed && filed) {
+        const auto key = std::make_pair(note.m_voice, note.m_staff);
+        const std::int64_t old = measure.m_beam_counts[key];
+        measure.m_beam_counts[key] = beam_count;
+        Core_packet* prev = measure.lastNoteOf(measure.m_last_voice, measure.m_last_staff);
+        if (prev != nullptr && prev->canHaveProperty(PROP_BEAM_OVERRIDES)) {
+            const std::int64_t fp = flagCount(packetDuration(*prev));
+            const std::int64_t fc = flagCount(packetDuration(packet));
+            const std::int64_t d = std::clamp<std::int64_t>(old - std::min(fp, fc), INT8_MIN, INT8_MAX);
+            std::optional<std::int8_t> value;
+            if (measure.m_last_beam_hook) {
+                if (d != 0)
+                    value = std::int8_t(d);
+                else if (old >= 1)
+                    value = 1;
+            } else if (d == 0) {
+                if (old >= 1)
+                    value = 1;
+            } else if (d + fp == 0) {
+                value = std::int8_t(d);
+            }
+            if (value.has_value())
+                prev->setInt8(PROP_BEAM_OVERRIDES, *value);
+        }
+    }
+    measure.m_last_beam_hook = hook;
+
+    if (measure.m_tuplet_sum.m_count != 0) {
+        bool close = false;
+        if (m_from_old_own) {
+            Score_dur target =
+                note.m_normal_type_duration.m_count != 0 ? note.m_normal_type_duration : note.m_type_duration;
+            const std::uint64_t count = std::uint64_t(target.m_count) * note.m_normal_notes;
+            if (count <= UINT32_MAX) {
+                target.m_count = std::uint32_t(count);
+                reduceDuration(target);
+                close = convAtLeast(measure.m_tuplet_sum, target);
+            }
+        } else if (m_from_guitar_zuv) {
+            close = measure.m_tuplet_span.m_count != 0 && convAtLeast(measure.m_tuplet_sum, measure.m_tuplet_span);
+        }
+        if (close) {
+            const std::optional<Score_dur> remaining = convSubtract(measure.m_tuplet_sum, note.m_duration);
+            closeTupletGroup(measure, packet, remaining.value_or(Score_dur(0, 1)));
+        }
+    }
+
+    if (note.m_tie_start) {
+        Core_packet tie(PACKET_TIE);
+        tie.setUInt32(PROP_SPECIFIC_COUNT, note.m_start.m_count);
+        tie.setUInt32(PROP_SPECIFIC_DIVIS, note.m_start.m_divis);
+        tie.setUInt16(PROP_ATTACHED_PITCH, note.m_item.m_pitch.toCode());
+        if (note.m_voice != 1)
+            tie.setUInt8(PROP_ATTACHED_VOICE, note.m_voice);
+        measure.addAtStart(tie);
+    }
+    if (note.m_rest && note.m_print_hidden)
+        ++measure.m_hidden_rests;
+
+    if (!note.m_chord) {
+        measure.m_last_note_pos = Score_dur(pos.m_count, pos.m_divis);
+        if (filed)
+            measure.addAt(note.m_voice, pos, packet);
+        pos = next;
+        measure.m_current_pos = Score_dur(pos.m_count, pos.m_divis);
+        if (convLess(measure.m_end_pos, measure.m_current_pos))
+            measure.m_end_pos = measure.m_current_pos;
+    } else if (filed && note.m_rest) {
+        logMessage(kLogErrors, u"MusicXML: a rest in a chord was not imported");
+    } else if (filed) {
+        // The member's pitch joins the chord; its own packet is not filed.
+        if (Core_packet* prev = measure.lastNoteOf(measure.m_last_voice, measure.m_last_staff)) {
+            Score_note_items items;
+            items.readFromPacket(*prev);
+            items.push_back(note.m_item);
+            items.writeToPacket(*prev);
+        } else {
+            logMessage(kLogErrors, u"MusicXML: a chord note without a note before it was not imported");
+        }
+    }
+    m_direction_beam_flag = false;
+}

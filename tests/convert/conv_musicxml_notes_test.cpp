@@ -1,0 +1,569 @@
+// MusicXML notes: voices and staves, pitches, durations and tuplets, chords,
+// grace notes, ties, lyrics, beams, tablature strings and the notes that
+// are dropped.
+#include "convert/conv_musicxml_xml.h"
+#include "core/core_enum_codes.h"
+#include "tests/convert/conv_musicxml_note_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace conv_test;
+
+std::string voiced(const std::string& step, const std::string& voice, const std::string& staff = {})
+{
+    return note(pitch(step, 4), 1,
+                "<voice>" + voice + "</voice>" + (staff.empty() ? "" : "<staff>" + staff + "</staff>")) +
+           "<backup><duration>1</duration></backup>";
+}
+
+// The voice of the note of each step.
+std::map<char, std::int32_t> voicesByStep(const Conv_musicxml_measure& measure)
+{
+    std::map<char, std::int32_t> out;
+    for (const Core_packet& packet : ofType(measure, PACKET_NOTES)) {
+        const std::int32_t letter = pitchesOf(packet).at(0).letterIndex();
+        out["CDEFGAB"[letter]] = intOf(packet, PROP_VOICE, 1);
+    }
+    return out;
+}
+
+TEST(ConvMusicXmlNotes, VoicesFollowTheSortedNamesOfEachStaff)
+{
+    struct Row {
+        const char* what;
+        std::string content;
+        std::map<char, std::int32_t> voices;
+    };
+    const std::string two_staves = "<attributes><divisions>1</divisions><staves>2</staves></attributes>";
+    const Row rows[] = {
+        {"names 2 and 1: sorted, not in file order",
+         divisions(1) + voiced("C", "2") + voiced("D", "1"),
+         {{'C', 2}, {'D', 1}}},
+        {"a fifth name on a staff is voice 4",
+         divisions(1) + voiced("C", "1") + voiced("D", "2") + voiced("E", "3") + voiced("F", "4") + voiced("G", "5"),
+         {{'C', 1}, {'D', 2}, {'E', 3}, {'F', 4}, {'G', 4}}},
+        {"staff 2 takes voices 5 to 8, whatever staff 1 holds",
+         two_staves + voiced("C", "1", "1") + voiced("D", "1", "2") + voiced("E", "2", "2"),
+         {{'C', 1}, {'D', 5}, {'E', 6}}},
+        {"a note without a voice name is voice 1, or 5 on staff 2",
+         two_staves + note(pitch("C", 4), 1) + note(pitch("D", 4), 1, "<staff>2</staff>"),
+         {{'C', 1}, {'D', 5}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Conv_musicxml_reader reader;
+        const auto measures = walkMeasures(reader, {row.content});
+        ASSERT_EQ(measures.size(), 1u);
+        EXPECT_EQ(voicesByStep(measures[0]), row.voices);
+    }
+}
+
+TEST(ConvMusicXmlNotes, StaffThreeLeavesTheNoteOnItsStaff)
+{
+    Conv_musicxml_reader reader;
+    const auto measures =
+        walkMeasures(reader, {"<attributes><divisions>1</divisions><staves>2</staves></attributes>" +
+                              note(pitch("C", 4), 1, "<staff>3</staff>") + note(pitch("D", 4), 1, "<staff>2</staff>")});
+    const auto notes = ofType(measures.at(0), PACKET_NOTES);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_FALSE(notes[0].hasProperty(PROP_STAFF));
+    EXPECT_EQ(intOf(notes[1], PROP_STAFF, 1), 2);
+}
+
+TEST(ConvMusicXmlNotes, PitchesReadStepAlterAndOctave)
+{
+    struct Row {
+        const char* xml;
+        Score_pitch expected;
+    };
+    const Row rows[] = {
+        {"<p><step>E</step><alter>-0.5</alter><octave>4</octave></p>", Score_pitch(2, 0, -1)},
+        {"<p><step>F</step><alter>0.5</alter><octave>4</octave></p>", Score_pitch(3, 0, 1)},
+        {"<p><step>B</step><alter>-1.5</alter><octave>3</octave></p>", Score_pitch(-1, -1, -1)},
+        {"<p><step>D</step><alter>2</alter><octave>5</octave></p>", Score_pitch(8, 2, 0)},
+        {"<p><octave>4</octave><alter>1</alter><step>g</step></p>", Score_pitch(4, 1, 0)},  // any order, any case
+        {"<p><step>H</step><octave>5</octave></p>", Score_pitch(7, 0, 0)},  // logged; C stays
+        {"<p><step>CC</step><octave>4</octave></p>", Score_pitch(0, 0, 0)},  // ignored
+        {"<p><step>A</step></p>", Score_pitch(5, 0, 0)},  // octave 4 when missing
+        {"<p><step>A</step><octave>11</octave></p>", Score_pitch(5, 0, 0)},  // beyond 10
+        {"<p><step>C</step><octave>-2</octave></p>", Score_pitch(-42, 0, 0)},
+        {"<p><step>E</step><alter>3</alter><octave>4</octave></p>", Score_pitch(2, 0, 0)},  // no such alteration
+        {"<p><step>E</step><alter>x</alter><octave>4</octave></p>", Score_pitch(2, 0, 0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.xml);
+        Util_markup markup;
+        ustring error;
+        const std::string text = row.xml;
+        ASSERT_TRUE(decodeMarkupBytes(text.data(), text.size(), markup, error));
+        markup.findElem();
+        Score_pitch got;
+        EXPECT_TRUE(
+            Conv_musicxml_reader::readPitch(markup, Conv_xml(markup).root(), u"step", u"alter", u"octave", got));
+        EXPECT_EQ(got, row.expected);
+    }
+}
+
+TEST(ConvMusicXmlNotes, NoteValuesHeadsAndFlags)
+{
+    const std::pair<const char16_t*, Score_dur> types[] = {
+        {u"256th", {1, 256}}, {u"32nd", {1, 32}}, {u"eighth", {1, 8}},  {u"whole", {1, 1}},
+        {u"breve", {2, 1}},   {u"long", {4, 1}},  {u"Quarter", {0, 1}}, {u"", {0, 1}},
+    };
+    for (const auto& [type, value] : types) {
+        const Score_dur got = Conv_musicxml_reader::noteTypeDuration(type);
+        EXPECT_EQ(got.m_count, value.m_count);
+        EXPECT_EQ(got.m_divis, value.m_divis);
+    }
+    const std::pair<const char16_t*, std::uint8_t> heads[] = {
+        {u"x", 1}, {u"triangle", 2}, {u"slashed", 3}, {u"circle-x", 4}, {u"diamond", 5}, {u"slash", 0}, {u"X", 0},
+    };
+    for (const auto& [text, symbol] : heads)
+        EXPECT_EQ(Conv_musicxml_reader::noteheadSymbol(text), symbol);
+    struct Flags {
+        const char* what;
+        Score_dur duration;
+        std::int32_t flags;
+    };
+    const Flags flags[] = {
+        {"eighth", {1, 8}, 1},
+        {"sixteenth", {1, 16}, 2},
+        {"triplet eighth", {1, 12}, 1},
+        {"dotted eighth", {3, 16}, 1},
+        {"double-dotted sixteenth", {7, 64}, 2},
+        {"quarter", {1, 4}, 0},
+        {"unreduced eighth", {2, 16}, 1},
+        {"zero", {0, 1}, 0},
+    };
+    for (const Flags& row : flags) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(Conv_musicxml_reader::flagCount(row.duration), row.flags);
+    }
+}
+
+TEST(ConvMusicXmlNotes, GraceNotesLastAnEighthUnlessTypedAndTakeNoTime)
+{
+    Conv_musicxml_reader reader;
+    const auto measures = walkMeasures(reader, {divisions(2) + "<note><grace/>" + pitch("D", 5) + "</note>" +
+                                                "<note><grace/>" + pitch("E", 5) + "<type>16th</type></note>" +
+                                                note(pitch("C", 5), 2) + note(pitch("G", 4), 2)});
+    const auto notes = ofType(measures.at(0), PACKET_NOTES);
+    ASSERT_EQ(notes.size(), 4u);
+    const Score_dur expected[] = {{1, 8}, {1, 16}, {1, 4}, {1, 4}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(sameValue(durationOf(notes[i]), expected[i]));
+        EXPECT_EQ(notes[i].hasProperty(PROP_IS_GRACE_NOTE), i < 2);
+    }
+    // The graces stand at 0 with the first main note; the second follows at 1/4.
+    std::vector<Score_dur> starts;
+    for (const auto& [slot, packet] : measures[0].m_slots) {
+        if (packet.type() == PACKET_NOTES)
+            starts.push_back(Score_dur(slot.m_pos.m_count, slot.m_pos.m_divis));
+    }
+    EXPECT_TRUE(sameValue(starts.at(2), Score_dur(0, 1)));
+    EXPECT_TRUE(sameValue(starts.at(3), Score_dur(1, 4)));
+    EXPECT_TRUE(sameValue(measures[0].m_end_pos, Score_dur(1, 2)));
+}
+
+TEST(ConvMusicXmlNotes, TripletsSnapToExactValuesWithinThreePercent)
+{
+    struct Row {
+        const char* what;
+        int divisions;
+        int durations[3];
+        std::string header;
+        Score_dur expected[3];
+        bool grouped;
+    };
+    const Row rows[] = {
+        {"exact already", 3, {1, 1, 1}, {}, {{1, 12}, {1, 12}, {1, 12}}, false},
+        {"rounded at 100 divisions", 100, {33, 33, 34}, {}, {{1, 12}, {1, 12}, {1, 12}}, false},
+        {"ten percent off at 10 divisions", 10, {3, 3, 4}, {}, {{3, 40}, {3, 40}, {1, 10}}, false},
+        {"an older file of ours takes the type",
+         10,
+         {3, 3, 4},
+         software("Scrivo 2.1"),
+         {{1, 12}, {1, 12}, {1, 12}},
+         true},
+        {"Guitar Zuv closes at the group's length",
+         100,
+         {33, 33, 34},
+         software("Guitar Zuv 5"),
+         {{1, 12}, {1, 12}, {1, 12}},
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string content = divisions(row.divisions);
+        for (int d : row.durations) {
+            content += note(pitch("C", 5), d,
+                            "<type>eighth</type><time-modification><actual-notes>3</actual-notes>"
+                            "<normal-notes>2</normal-notes></time-modification>");
+        }
+        Conv_musicxml_reader reader;
+        const auto measures = walkMeasures(reader, {content}, row.header);
+        const auto notes = ofType(measures.at(0), PACKET_NOTES);
+        ASSERT_EQ(notes.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const Score_dur got = durationOf(notes[i]);
+            EXPECT_EQ(got.m_count, row.expected[i].m_count);
+            EXPECT_EQ(got.m_divis, row.expected[i].m_divis);
+            EXPECT_EQ(intOf(notes[i], PROP_TUPLET_FITS, 0), 3);
+            EXPECT_EQ(intOf(notes[i], PROP_TUPLET_INTO, 0), 2);
+            EXPECT_EQ(intOf(notes[i], PROP_TUPLETGRP_COUNT, 0), row.grouped ? 1 : 0);
+            EXPECT_EQ(intOf(notes[i], PROP_TUPLETGRP_DIVIS, 0), row.grouped ? 4 : 0);
+        }
+    }
+}
+
+TEST(ConvMusicXmlNotes, ChordMembersJoinTheLastNoteFiled)
+{
+    Conv_musicxml_reader reader;
+    const auto measures =
+        walkMeasures(reader, {divisions(1) + note(pitch("C", 4), 1, "<voice>1</voice>") +
+                                  note("<chord/>" + pitch("E", 4), 1, "<voice>1</voice><stem>up</stem>") +
+                                  note("<chord/>" + pitch("G", 4), 1, "<voice>2</voice>") + note(pitch("D", 4), 1),
+                              note("<chord/>" + pitch("F", 4), 1)});
+    ASSERT_EQ(measures.size(), 2u);
+    const auto notes = ofType(measures[0], PACKET_NOTES);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(pitchesOf(notes[0]), (std::vector<Score_pitch>{{0, 0}, {2, 0}, {4, 0}}));
+    // A member's own stem is not the chord's.
+    EXPECT_FALSE(notes[0].hasProperty(PROP_FORCED_STEM));
+    EXPECT_TRUE(sameValue(measures[0].m_end_pos, Score_dur(1, 2)));
+    // A member with no note before it in its measure is lost.
+    EXPECT_TRUE(ofType(measures[1], PACKET_NOTES).empty());
+}
+
+TEST(ConvMusicXmlNotes, TiesMarkTheirStartNote)
+{
+    Conv_musicxml_reader reader;
+    const auto measures =
+        walkMeasures(reader, {divisions(1) + note(pitch("C", 4), 4, "<tie type=\"start\"/><voice>1</voice>") +
+                                  "<backup><duration>4</duration></backup>" + note(pitch("A", 3), 1) +
+                                  note(pitch("A", 3), 3, "<tie type=\"start\"/><voice>2</voice>"),
+                              note(pitch("C", 4), 4, "<tie type=\"stop\"/><voice>1</voice>")});
+    ASSERT_EQ(measures.size(), 2u);
+    const auto ties = ofType(measures[0], PACKET_TIE);
+    ASSERT_EQ(ties.size(), 2u);
+    EXPECT_EQ(intOf(ties[0], PROP_ATTACHED_PITCH, 0), Score_pitch(0, 0).toCode());
+    EXPECT_FALSE(ties[0].hasProperty(PROP_ATTACHED_VOICE));
+    EXPECT_EQ(intOf(ties[0], PROP_SPECIFIC_COUNT, -1), 0);
+    EXPECT_EQ(intOf(ties[1], PROP_ATTACHED_PITCH, 0), Score_pitch(-2, 0).toCode());
+    EXPECT_EQ(intOf(ties[1], PROP_ATTACHED_VOICE, 1), 2);
+    EXPECT_TRUE(sameValue(Score_dur(std::uint32_t(intOf(ties[1], PROP_SPECIFIC_COUNT, 0)),
+                                    std::uint32_t(intOf(ties[1], PROP_SPECIFIC_DIVIS, 0))),
+                          Score_dur(1, 4)));
+    EXPECT_TRUE(ofType(measures[1], PACKET_TIE).empty());
+}
+
+TEST(ConvMusicXmlNotes, EachLyricIsAVerseAndOtherSiblingsAreNot)
+{
+    struct Row {
+        const char* what;
+        std::string lyrics;
+        std::vector<std::tuple<std::string, std::int32_t, bool>> expected;  // text, verse (-1 none), continues
+    };
+    const Row rows[] = {
+        // A "play" after the lyric used to become an empty verse 2.
+        {"a lyric and a play element",
+         "<lyric number=\"1\"><syllabic>begin</syllabic><text>Hal</text></lyric><play/>",
+         {{"Hal", 1, true}}},
+        {"later lyrics by place unless numbered otherwise",
+         "<lyric number=\"1\"><text>a</text></lyric><lyric><text>b</text></lyric><lyric number=\"1\"><text>c</text>"
+         "</lyric><lyric number=\"7\"><text>d</text></lyric>",
+         {{"a", 1, false}, {"b", 2, false}, {"c", 3, false}, {"d", 7, false}}},
+        {"a syllabic after the text is not read",
+         "<lyric><text>lu</text><syllabic>middle</syllabic></lyric>",
+         {{"lu", -1, false}}},
+        {"middle continues, end does not",
+         "<lyric number=\"1\"><syllabic>middle</syllabic><text>la</text></lyric>"
+         "<lyric number=\"2\"><syllabic>end</syllabic><text>lo</text></lyric>",
+         {{"la", 1, true}, {"lo", 2, false}}},
+        {"a lyric without text", "<lyric number=\"x\"><extend/></lyric>", {{"", -1, false}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Conv_musicxml_reader reader;
+        const auto measures = walkMeasures(
+            reader, {"<attributes><divisions>1</divisions><staves>2</staves></attributes>" + note(pitch("C", 4), 1) +
+                     "<note>" + pitch("D", 4) + "<duration>1</duration><staff>2</staff>" + row.lyrics + "</note>"});
+        const auto lyrics = ofType(measures.at(0), PACKET_LYRIC);
+        ASSERT_EQ(lyrics.size(), row.expected.size());
+        for (std::size_t i = 0; i < lyrics.size(); ++i) {
+            SCOPED_TRACE(i);
+            ustring text;
+            lyrics[i].getString(PROP_LYRIC_TEXT, text);
+            EXPECT_EQ(toUtf8(text), std::get<0>(row.expected[i]));
+            EXPECT_EQ(intOf(lyrics[i], PROP_LYRIC_VERSE_NUM, -1), std::get<1>(row.expected[i]));
+            EXPECT_EQ(lyrics[i].hasProperty(PROP_WORD_CONTINUES), std::get<2>(row.expected[i]));
+            EXPECT_EQ(intOf(lyrics[i], PROP_STAFF, 0), 2);
+            EXPECT_TRUE(sameValue(Score_dur(std::uint32_t(intOf(lyrics[i], PROP_SPECIFIC_COUNT, 0)),
+                                            std::uint32_t(intOf(lyrics[i], PROP_SPECIFIC_DIVIS, 0))),
+                                  Score_dur(1, 4)));
+        }
+    }
+}
+
+TEST(ConvMusicXmlNotes, LegacyMelismasExtendTheLastLyricOfTheirVerse)
+{
+    for (const bool legacy : {true, false}) {
+        SCOPED_TRACE(legacy);
+        Conv_musicxml_reader reader;
+        const auto measures =
+            walkMeasures(reader,
+                         {divisions(1) + "<note>" + pitch("C", 4) +
+                              "<duration>1</duration><lyric number=\"1\"><text>Ah</text>"
+                              "</lyric><lyric number=\"2\"><text>Oh</text></lyric></note>",
+                          "<note>" + pitch("D", 4) + "<duration>1</duration><x-melisma number=\"1\"/></note>" +
+                              "<note>" + pitch("E", 4) + "<duration>1</duration><x-melisma number=\"1\"/></note>"},
+                         legacy ? software("RerediZuduza") : std::string());
+        const auto lyrics = ofType(measures.at(0), PACKET_LYRIC);
+        ASSERT_EQ(lyrics.size(), 2u);
+        EXPECT_EQ(intOf(lyrics[0], PROP_MELISMA_COUNT, 0), legacy ? 2 : 0);
+        EXPECT_FALSE(lyrics[1].hasProperty(PROP_MELISMA_COUNT));
+    }
+}
+
+TEST(ConvMusicXmlNotes, BeamElementsSetTheOverridesOfTheNoteBefore)
+{
+    // Two beamed pairs of eighths: the first note of each pair joins the next
+    // (1); the end of the first pair breaks the beam to the second (-1).
+    std::string content = divisions(2);
+    for (const char* beam : {"begin", "end", "begin", "end"})
+        content += note(pitch("C", 5), 1, std::string("<type>eighth</type><beam number=\"1\">") + beam + "</beam>");
+    Conv_musicxml_reader reader;
+    const auto notes = ofType(walkMeasures(reader, {content}).at(0), PACKET_NOTES);
+    ASSERT_EQ(notes.size(), 4u);
+    const std::int32_t expected[] = {1, -1, 1, 0};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(intOf(notes[i], PROP_BEAM_OVERRIDES, 0), expected[i]) << i;
+}
+
+TEST(ConvMusicXmlNotes, TablatureCopiesLendTheirStringsToTheNotationNotes)
+{
+    const std::string measure =
+        "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line>"
+        "</clef><clef number=\"2\"><sign>TAB</sign><line>5</line></clef></attributes>" +
+        note(pitch("C", 4), 1, "<voice>1</voice><staff>1</staff>") +
+        note(pitch("E", 4), 1, "<voice>1</voice><staff>1</staff>") + "<backup><duration>2</duration></backup>" +
+        note(pitch("C", 4), 1,
+             "<voice>5</voice><staff>2</staff><notations><technical><string>3</string><fret>1</fret></technical>"
+             "</notations>") +
+        note("<rest/>", 1, "<voice>5</voice><staff>2</staff>");
+    for (const bool tab_part : {false, true}) {
+        SCOPED_TRACE(tab_part);
+        const std::string id = tab_part ? "P1-xtab" : "P1";
+        Conv_musicxml_reader reader;
+        ASSERT_TRUE(walkText(reader, partwise(scorePart(id, "Guitar"), part(id, {measure}))));
+        const Conv_musicxml_part_state& state = reader.m_parts[utf8StringToWide(id)];
+        const auto packets = notesAndRests(state.m_measures.begin()->second);
+        if (!tab_part) {
+            // One note per place; the TAB staff's rest is not filed.
+            ASSERT_EQ(packets.size(), 2u);
+            EXPECT_EQ(stringsOf(packets[0]), std::vector<std::uint8_t>{3});
+            EXPECT_EQ(stringsOf(packets[1]), std::vector<std::uint8_t>{0});
+            EXPECT_FALSE(state.m_tab_only);
+        } else {
+            // A part that stands for a TAB staff keeps its copies.
+            ASSERT_EQ(packets.size(), 4u);
+            EXPECT_EQ(stringsOf(packets[0]), std::vector<std::uint8_t>{3});
+            EXPECT_EQ(intOf(packets[2], PROP_VOICE, 1), 5);
+            EXPECT_EQ(stringsOf(packets[2]), std::vector<std::uint8_t>{3});
+            EXPECT_EQ(packets[3].type(), PACKET_REST);
+        }
+    }
+}
+
+TEST(ConvMusicXmlNotes, HeadsAccidentalsAndStemsOfTheNote)
+{
+    struct Row {
+        const char* what;
+        std::string more;
+        std::int32_t property;
+        std::vector<std::uint8_t> list;  // empty: a scalar
+        std::int32_t value;  // -1: absent
+    };
+    const Row rows[] = {
+        {"slash heads show the rhythm", "<notehead>slash</notehead>", PROP_SHOW_AS_RHYTHM, {}, 1},
+        {"slash heads keep the plain symbol", "<notehead>slash</notehead>", PROP_NOTE_SYMBOLS, {0}, 0},
+        {"x heads", "<notehead>x</notehead>", PROP_NOTE_SYMBOLS, {1}, 0},
+        {"an accidental", "<accidental>sharp</accidental>", PROP_CAUTIONARY_ACCIDENTALS, {2}, 0},
+        {"a cautionary one alike",
+         "<accidental cautionary=\"yes\">sharp</accidental>",
+         PROP_CAUTIONARY_ACCIDENTALS,
+         {2},
+         0},
+        {"stem down", "<stem>down</stem>", PROP_FORCED_STEM, {}, ENUM_FORCED_STEM_STEM_DOWN},
+        {"no stem", "<stem>none</stem>", PROP_HIDE_STEM, {}, 1},
+        {"double stems change nothing", "<stem>double</stem>", PROP_FORCED_STEM, {}, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Conv_musicxml_reader reader;
+        const auto notes = ofType(
+            walkMeasures(reader, {note(pitch("F", 4, "1"), 4, "<type>quarter</type>" + row.more)}).at(0), PACKET_NOTES);
+        ASSERT_EQ(notes.size(), 1u);
+        if (!row.list.empty()) {
+            std::vector<std::uint8_t> got;
+            notes[0].getUInt8Vector(row.property, got);
+            EXPECT_EQ(got, row.list);
+        } else if (row.property == PROP_FORCED_STEM) {
+            EXPECT_EQ(notes[0].hasProperty(row.property) ? enumCode(notes[0], row.property) : -1, row.value);
+        } else {
+            EXPECT_EQ(intOf(notes[0], row.property, -1), row.value);
+        }
+        EXPECT_EQ(pitchesOf(notes[0]), std::vector<Score_pitch>{Score_pitch(3, 1)});
+    }
+}
+
+TEST(ConvMusicXmlNotes, HiddenRestsAreFiledAndCounted)
+{
+    Conv_musicxml_reader reader;
+    const auto measures = walkMeasures(reader, {divisions(1) +
+                                                "<note print-object=\"no\"><rest/><duration>2</duration>"
+                                                "</note>" +
+                                                note("<rest/>", 2)});
+    EXPECT_EQ(ofType(measures.at(0), PACKET_REST).size(), 2u);
+    EXPECT_EQ(measures[0].m_hidden_rests, 1u);
+    EXPECT_TRUE(sameValue(measures[0].m_end_pos, Score_dur(1, 1)));
+}
+
+TEST(ConvMusicXmlNotes, StoredPitchesSoundWhereTheStaffSaysSo)
+{
+    struct Row {
+        const char* what;
+        std::string attributes;
+        std::string head;
+        Score_pitch expected;
+    };
+    const Row rows[] = {
+        {"a B flat instrument sounds a tone lower",
+         "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>", pitch("D", 4), Score_pitch(0, 0)},
+        {"an instrument an octave lower",
+         "<transpose><diatonic>0</diatonic><chromatic>0</chromatic><octave-change>-1</octave-change></transpose>",
+         pitch("E", 4), Score_pitch(-5, 0)},
+        {"unpitched notes keep their display place", "<clef><sign>percussion</sign></clef>",
+         "<unpitched><display-step>E</display-step><display-octave>4</display-octave></unpitched>", Score_pitch(2, 0)},
+        {"a one-line staff above middle C", "<staff-details><staff-lines>1</staff-lines></staff-details>",
+         pitch("G", 4), Score_pitch(7, 0)},
+        {"a one-line staff on middle C", "<staff-details><staff-lines>1</staff-lines></staff-details>",
+         "<unpitched><display-step>C</display-step><display-octave>4</display-octave></unpitched>", Score_pitch(6, 0)},
+        {"a one-line staff below middle C", "<staff-details><staff-lines>1</staff-lines></staff-details>",
+         pitch("A", 3, "-1"), Score_pitch(5, 0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Conv_musicxml_reader reader;
+        const auto notes = ofType(walkMeasures(reader, {"<attributes><divisions>1</divisions>" + row.attributes +
+                                                        "</attributes>" + note(row.head, 1)})
+                                      .at(0),
+                                  PACKET_NOTES);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(pitchesOf(notes[0]), std::vector<Score_pitch>{row.expected});
+    }
+}
+
+TEST(ConvMusicXmlNotes, NotesWithoutPitchOrDurationAreDropped)
+{
+    struct Row {
+        const char* what;
+        std::string first;
+        bool warned;
+    };
+    const Row rows[] = {
+        {"no pitch", "<note><duration>1</duration></note>", false},
+        {"no duration", "<note>" + pitch("C", 4) + "</note>", false},
+        {"duration 0", note(pitch("C", 4), 0), false},
+        {"duration not a number", "<note>" + pitch("C", 4) + "<duration>x</duration></note>", false},
+        {"a rest without duration", "<note><rest/></note>", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Conv_musicxml_reader reader;
+        const auto measures =
+            walkMeasures(reader, {divisions(1) + row.first + note(pitch("D", 4), 1, "<tie type=\"start\"/>")});
+        const auto packets = notesAndRests(measures.at(0));
+        ASSERT_EQ(packets.size(), 1u);
+        EXPECT_EQ(pitchesOf(packets[0]), std::vector<Score_pitch>{Score_pitch(1, 0)});
+        // Nothing moved: the note after it starts the measure.
+        for (const auto& [slot, packet] : measures[0].m_slots) {
+            if (packet.type() == PACKET_NOTES) {
+                EXPECT_EQ(slot.m_pos.m_count, 0u);
+            }
+        }
+        EXPECT_TRUE(sameValue(measures[0].m_end_pos, Score_dur(1, 4)));
+        EXPECT_EQ(ofType(measures[0], PACKET_TIE).size(), 1u);
+        EXPECT_TRUE(reader.warnings().empty());
+    }
+}
+
+TEST(ConvMusicXmlNotes, DurationsBeyond32BitsAreDroppedWithAWarning)
+{
+    Conv_musicxml_reader reader;
+    const auto measures =
+        walkMeasures(reader, {divisions(2147483647) + note(pitch("C", 4), 1) + divisions(1) + note(pitch("D", 4), 1)});
+    const auto notes = ofType(measures.at(0), PACKET_NOTES);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(pitchesOf(notes[0]), std::vector<Score_pitch>{Score_pitch(1, 0)});
+    EXPECT_EQ(reader.warnings().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace conv_test;
+
+TEST(ConvMusicXmlNotes, TablatureCopiesOfAChordFindTheirNotesByPitch)
+{
+    // The copies come in another order than the chord. A string list cannot
+    // hold "no string" beside a string, so the first-without-a-string rule
+    // alone would put the second copy's string nowhere.
+    const auto tabNote = [](const std::string& chord, const std::string& step, int string) {
+        return note(chord + pitch(step, 2), 4,
+                    "<voice>5</voice><staff>2</staff><notations><technical><string>" + std::to_string(string) +
+                        "</string></technical></notations>");
+    };
+    const std::string measure =
+        "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"2\"><sign>TAB</sign></clef>"
+        "</attributes>" +
+        note(pitch("G", 2), 4, "<staff>1</staff>") + note("<chord/>" + pitch("B", 2), 4, "<staff>1</staff>") +
+        "<backup><duration>4</duration></backup>" + tabNote("", "B", 5) + tabNote("<chord/>", "G", 6);
+    Conv_musicxml_reader reader;
+    const auto notes = ofType(walkMeasures(reader, {measure}).at(0), PACKET_NOTES);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(pitchesOf(notes[0]), (std::vector<Score_pitch>{{-10, 0}, {-8, 0}}));
+    EXPECT_EQ(stringsOf(notes[0]), (std::vector<std::uint8_t>{6, 5}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace conv_test;
+
+TEST(ConvMusicXmlNotes, TupletSumsCompareInSixtyFourBits)
+{
+    // Over a divisor near 2^32, compared in 32 bits the sum of two notes
+    // would already reach the span of three and close the group early.
+    std::string content = divisions(1000000007);
+    for (int i = 0; i < 3; ++i) {
+        content += note(pitch("C", 5), 1,
+                        "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                        "</time-modification>");
+    }
+    Conv_musicxml_reader reader;
+    const auto notes = ofType(walkMeasures(reader, {content}, software("Guitar Zuv 5")).at(0), PACKET_NOTES);
+    ASSERT_EQ(notes.size(), 3u);
+    for (const Core_packet& packet : notes) {
+        EXPECT_EQ(intOf(packet, PROP_TUPLETGRP_COUNT, 0), 3);
+        EXPECT_EQ(std::uint32_t(intOf(packet, PROP_TUPLETGRP_DIVIS, 0)), 4000000028u);
+    }
+}
+
+}  // namespace
