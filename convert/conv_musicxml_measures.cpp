@@ -96,7 +96,7 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
 {
     const Conv_xml xml(markup);
     Conv_musicxml_part_state& part = m_parts[part_id];
-    const Conv_musicxml_measure* previous = part.m_measures.empty() ? nullptr : &part.m_measures.rbegin()->second;
+    Conv_musicxml_measure* previous = part.m_measures.empty() ? nullptr : &part.m_measures.rbegin()->second;
     Conv_musicxml_measure fresh;
     if (previous != nullptr) {
         fresh.m_staff_kind = previous->m_staff_kind;
@@ -130,8 +130,12 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
             readForward(markup, e, measure, pos);
         else if (tag == u"sound")
             readSound(markup, e, key, pos);
-        else if (tag == u"print" || tag == u"note" || tag == u"direction" || tag == u"harmony")
-            continue;  // page layout is not imported; notes, directions and chord symbols are not read yet
+        else if (tag == u"direction")
+            readDirection(part, measure, previous != &measure ? previous : nullptr, markup, e, key, pos);
+        else if (tag == u"harmony")
+            readHarmony(measure, markup, e, pos);
+        else if (tag == u"print" || tag == u"note")
+            continue;  // page layout is not imported; notes are not read yet
         else
             logMessage(kLogErrors, u"MusicXML: unrecognized measure element: '%s'", tag.c_str());
     }

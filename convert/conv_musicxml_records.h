@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 // A four-character code, first character in the most significant byte.
@@ -71,6 +72,7 @@ public:
     void addAt(std::uint8_t voice, const Score_pos& pos, const Core_packet& packet);
     // The last "Notes" packet in slot order, or null.
     const Core_packet* lastNotes() const;
+    Core_packet* lastNotes();
     // One packet, a "Rest", at least as long as m_beats / m_beat_type.
     bool isWholeMeasureRest() const;
     // Removes every packet equal to the given one.
@@ -131,8 +133,21 @@ struct Conv_musicxml_part_state {
     std::uint8_t m_transpose_octaves = 0;
     bool m_transposed = false;
     std::int32_t m_octave_shift = 1;
+    // Region ids pair the start and end packets of hairpins, octave lines and
+    // guitar techniques; each open-region stack is last in, first out.
+    std::set<std::uint16_t> m_region_ids;
+    std::map<std::int32_t, std::vector<std::uint16_t>> m_open_wedges;  // by "number"
+    std::map<std::int32_t, std::vector<std::uint16_t>> m_open_palm_mutes;  // by signed key
+    std::map<std::int32_t, std::vector<std::uint16_t>> m_open_slaps;
+    std::vector<std::uint16_t> m_open_octave_shifts;
     std::vector<ustring> m_staff1_voices;
     std::vector<ustring> m_staff2_voices;
     std::vector<Core_packet> m_clefs;
     Core_packet m_time_signature{PACKET_TIME_SIGNATURE};
+
+    // A random id 1..32767 not yet in m_region_ids, or after a taken draw the
+    // next free one upwards (wrapping); it joins the set. 0 when all are taken.
+    std::uint16_t newRegionId();
 };
+
+inline constexpr std::uint16_t kConvMaxRegionId = 32767;
