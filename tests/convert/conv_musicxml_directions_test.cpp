@@ -441,6 +441,48 @@ TEST_F(ConvMusicXmlDirections, LegacyTempoChangeTakesTheFollowingMetronome)
     EXPECT_TRUE(hidden);
 }
 
+// The encoder writes a dynamic or a hairpin end that closes a measure at the
+// start of the next one; such marks go back to the end of the previous measure.
+TEST_F(ConvMusicXmlDirections, LegacyMeasureEndMarksGoBackToThePreviousMeasure)
+{
+    walk({"<attributes><divisions>2</divisions></attributes>" + direction("<wedge type=\"crescendo\"/>") +
+              direction("<wedge type=\"crescendo\" number=\"2\"/>") + "<forward><duration>8</duration></forward>",
+          direction("<dynamics><f/></dynamics>") + direction("<wedge type=\"stop\" default-x=\"0\"/>") +
+              direction("<wedge type=\"stop\" number=\"2\" default-x=\"12\"/>") +
+              direction("<dynamics><p/></dynamics><wedge type=\"diminuendo\"/>")},
+         kLegacyHeader);
+    const std::vector<Core_packet> first = packets(0);
+    ASSERT_EQ(first.size(), 4u);  // two starts, then the forte and the first stop
+    EXPECT_EQ(enumCode(first[2], PROP_DYNAMIC), ENUM_DYNAMIC_F);
+    EXPECT_EQ(enumCode(first[3], PROP_START_OR_END), ENUM_START_OR_END_END);
+    for (int i : {2, 3}) {
+        EXPECT_EQ(uint32(first[i], PROP_SPECIFIC_COUNT), 1u);
+        EXPECT_EQ(uint32(first[i], PROP_SPECIFIC_DIVIS), 1u);
+    }
+    // A stop placed elsewhere, and a dynamic whose direction also starts a
+    // hairpin, stay at the start of their own measure.
+    const std::vector<Core_packet> second = packets(1);
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_EQ(integer(second[0], PROP_REGION_ID), integer(first[1], PROP_REGION_ID));
+    EXPECT_EQ(enumCode(second[1], PROP_DYNAMIC), ENUM_DYNAMIC_P);
+    EXPECT_EQ(uint32(second[1], PROP_SPECIFIC_COUNT), 0u);
+}
+
+// A left-hand mute turns every note of the last chord into an x notehead.
+TEST_F(ConvMusicXmlDirections, LeftHandMuteMarksTheLastChordOfTheMeasure)
+{
+    Core_packet chord(PACKET_NOTES);
+    chord.setUInt16Vector(PROP_PITCHES, {4400, 4800, 5000});
+    m_reader->m_parts[u"P1"].m_measures[Conv_musicxml_measure_key{0, u"1"}].addAt(1, Score_pos(100, 0, 1), chord);
+    walk({direction("<x-lh-mute/>") + direction("<words>mute</words>")}, kLegacyHeader);
+    const std::vector<Core_packet> notes = ofType(measure(), PACKET_NOTES);
+    ASSERT_EQ(notes.size(), 1u);
+    std::vector<std::uint8_t> symbols;
+    notes[0].getUInt8Vector(PROP_NOTE_SYMBOLS, symbols);
+    EXPECT_EQ(symbols, (std::vector<std::uint8_t>{1, 1, 1}));
+    EXPECT_EQ(ofType(measure(), PACKET_EXPRESSION).size() + ofType(measure(), PACKET_TEXT).size(), 1u);
+}
+
 TEST_F(ConvMusicXmlDirections, UnknownChildrenAreSkippedAndTheRestRead)
 {
     walk({"<direction><voice>1</voice><direction-type><bracket type=\"start\"/><words>dolce</words>"

@@ -232,6 +232,28 @@ TEST(ConvMusicXmlHarmony, FramesGiveStringsFingeringsAndPitches)
     }
 }
 
+// With notes in the measure, a chord with a frame stands on their staff.
+TEST(ConvMusicXmlHarmony, FrameTakesTheStaffOfTheMeasuresLastNotes)
+{
+    for (const bool with_staff : {true, false}) {
+        SCOPED_TRACE(with_staff ? "notes on staff 2" : "notes without a staff");
+        Conv_musicxml_reader reader;
+        Core_packet notes(PACKET_NOTES);
+        if (with_staff)
+            notes.setUInt8(PROP_STAFF, 2);
+        reader.m_parts[u"P1"].m_measures[Conv_musicxml_measure_key{0, u"1"}].addAt(1, Score_pos(100, 0, 1), notes);
+        const std::vector<Core_packet> found =
+            chords(reader, harmony("<root-step>A</root-step>", "<frame><frame-note><string>5</string><fret>0</fret>"
+                                                               "</frame-note></frame>") +
+                               harmony("<root-step>E</root-step>"));
+        ASSERT_EQ(found.size(), 2u);
+        std::int32_t staff = 0;
+        found[0].getInt(PROP_STAFF, staff);
+        EXPECT_EQ(staff, with_staff ? 2 : 1);
+        EXPECT_FALSE(found[1].hasProperty(PROP_STAFF));  // no frame, no staff
+    }
+}
+
 // The pitches are spelled in the major key of the root.
 TEST(ConvMusicXmlHarmony, FramePitchesAreSpelledInTheRootsKey)
 {
