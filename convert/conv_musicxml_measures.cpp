@@ -96,7 +96,7 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
 {
     const Conv_xml xml(markup);
     Conv_musicxml_part_state& part = m_parts[part_id];
-    const Conv_musicxml_measure* previous = part.m_measures.empty() ? nullptr : &part.m_measures.rbegin()->second;
+    Conv_musicxml_measure* previous = part.m_measures.empty() ? nullptr : &part.m_measures.rbegin()->second;
     Conv_musicxml_measure fresh;
     if (previous != nullptr) {
         fresh.m_staff_kind = previous->m_staff_kind;
@@ -132,8 +132,12 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
             readSound(markup, e, key, pos);
         else if (tag == u"note")
             readNote(part, measure, markup, e, pos);
-        else if (tag == u"print" || tag == u"direction" || tag == u"harmony")
-            continue;  // page layout is not imported; directions and chord symbols are not read yet
+        else if (tag == u"direction")
+            readDirection(part, measure, previous != &measure ? previous : nullptr, markup, e, key, pos);
+        else if (tag == u"harmony")
+            readHarmony(measure, markup, e, pos);
+        else if (tag == u"print")
+            continue;  // page layout is not imported
         else
             logMessage(kLogErrors, u"MusicXML: unrecognized measure element: '%s'", tag.c_str());
     }

@@ -8,12 +8,14 @@
 // what they read: the frame (conv_musicxml_reader.cpp), the part list
 // (conv_musicxml_parts.cpp), measures and attributes
 // (conv_musicxml_measures.cpp), notes (conv_musicxml_notes.cpp and
-// conv_musicxml_note_parts.cpp), notations (conv_musicxml_notations.cpp) and
-// the assembly (conv_musicxml_assembly.cpp). Directions and chord symbols
-// are not read yet: their elements are passed over where they stand.
+// conv_musicxml_note_parts.cpp), notations (conv_musicxml_notations.cpp),
+// directions (conv_musicxml_directions.cpp and
+// conv_musicxml_direction_marks.cpp), chord symbols
+// (conv_musicxml_harmony.cpp) and the assembly (conv_musicxml_assembly.cpp).
 
 #include "convert/conv_base_reader.h"
 #include "convert/conv_musicxml_records.h"
+#include "core/core_enum_codes.h"
 
 #include <map>
 #include <set>
@@ -32,6 +34,28 @@ inline constexpr std::uint32_t kMxlScoreMaxBytes = 50000000;
 inline constexpr std::uint16_t kConvFirstGroupNumber = 10000;
 // The first "Track reference" handed to an instrument.
 inline constexpr std::int32_t kConvFirstInstrumentRef = 10000;
+
+// What one "direction" element gathers while it is read; a fresh one for
+// every element.
+struct Conv_musicxml_direction {
+    std::uint16_t m_placement = ENUM_MEASNUM_STAFF_SIDE_NONE;  // a "Staff side" code
+    std::vector<Core_packet> m_packets;  // in reading order
+    ustring m_pending_text;  // the last "words"
+    std::uint16_t m_alignment = ENUM_ALIGNMENT_TUCKED;
+    std::uint32_t m_xref = 65535;  // "xrefsymbol" of legacy files
+    bool m_hidden = false;
+    std::int32_t m_offset = 0;  // in divisions
+    std::uint8_t m_staff = 1;
+    bool m_handled = false;
+    bool m_score_wide = false;  // filed in the metapart
+    bool m_at_current_pos = false;
+    bool m_measure_end = false;  // may belong to the end of the previous measure
+};
+
+// The spelled note code (1..21, 2 = C) of a step letter A..G in either case,
+// moved by one for the alteration texts of flats and sharps; false, with code
+// unchanged, when the step is not such a letter.
+bool noteNameFromText(const std::string& step, const std::string& alter, std::int32_t& code);
 
 class Conv_musicxml_reader : public Conv_base_reader {
 public:
@@ -150,6 +174,40 @@ public:
     void addBend(Conv_musicxml_note& note, Conv_musicxml_measure& measure, std::int32_t kind, std::int32_t amount,
                  bool pre_bend);
 
+    // ---- directions. pos is a copy of the running position.
+    void readDirection(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                       Conv_musicxml_measure* previous, Util_markup& markup, std::int32_t elem,
+                       const Conv_musicxml_measure_key& key, const Score_pos& pos);
+    void readDirectionType(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, Util_markup& markup,
+                           std::int32_t elem, const Conv_musicxml_measure_key& key, Conv_musicxml_direction& d);
+    void readWedge(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d);
+    Core_packet readDynamics(Util_markup& markup, std::int32_t elem, std::uint16_t placement);
+    static void applyEffectiveDynamic(const ustring& text, Core_packet& packet);
+    void readPedal(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d);
+    void readMetronome(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,
+                       Conv_musicxml_measure& measure, Conv_musicxml_direction& d);
+    void readTempoChange(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure,
+                         Conv_musicxml_direction& d);
+    void readOctaveShift(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                         Conv_musicxml_direction& d);
+    void readPalmMute(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                      Conv_musicxml_direction& d);
+    void readSlap(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d);
+    void readCut(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d);
+    // Makes packet the expression whose import name the words are; true when one matched.
+    static bool expressionFromWords(const ustring& text, Core_packet& packet);
+    // The one position a direction's packets share, and the measure they go to.
+    Score_dur directionPosition(const Conv_musicxml_direction& d, Conv_musicxml_measure& measure,
+                                Conv_musicxml_measure*& target, Conv_musicxml_measure* previous,
+                                const Score_pos& running);
+
+    // ---- chord symbols
+    void readHarmony(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem, const Score_pos& pos);
+    // Sets "Chord flavor" and "Chord extensions"; false, writing nothing, for
+    // a kind outside the table.
+    static bool readChordKind(const ustring& kind, Core_packet& packet);
+    void readChordFrame(Core_packet& packet, Util_markup& markup, std::int32_t frame, std::int32_t root);
+
     // ---- assembly
     void mergeKeySignatures();
     void promoteTimeSignatures();
@@ -185,6 +243,11 @@ public:
     std::map<ustring, std::uint32_t> m_built_parts;
 
 private:
+    // A new region id of the part; 0, with a warning naming the mark, when
+    // every id is in use.
+    std::uint16_t regionIdFor(Conv_musicxml_part_state& part, const char16_t* mark);
+    void readGuitarTechnique(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                             Conv_musicxml_direction& d, std::uint16_t technique);
     void listMeasureKey(const Conv_musicxml_measure_key& key);
     bool readCompressed(Core::Portable::ZipPackage& package, Util_markup& markup);
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -118,6 +119,11 @@ const Core_packet* Conv_musicxml_measure::lastNotes() const
             return &it->second;
     }
     return nullptr;
+}
+
+Core_packet* Conv_musicxml_measure::lastNotes()
+{
+    return const_cast<Core_packet*>(std::as_const(*this).lastNotes());
 }
 
 const Core_packet* Conv_musicxml_measure::firstOfType(std::int32_t type) const

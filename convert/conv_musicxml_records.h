@@ -76,6 +76,7 @@ public:
     void addAt(std::uint8_t voice, const Score_pos& pos, const Core_packet& packet);
     // The last "Notes" packet in slot order, or null.
     const Core_packet* lastNotes() const;
+    Core_packet* lastNotes();
     // One packet, a "Rest", at least as long as m_beats / m_beat_type.
     bool isWholeMeasureRest() const;
     // Removes every packet equal to the given one.
@@ -173,14 +174,19 @@ struct Conv_musicxml_part_state {
     std::uint8_t m_transpose_octaves = 0;
     bool m_transposed = false;
     std::int32_t m_octave_shift = 1;
+    // Region ids pair the start and end packets of hairpins, octave lines and
+    // guitar techniques; each open-region stack is last in, first out.
+    std::set<std::uint16_t> m_region_ids;
+    std::map<std::int32_t, std::vector<std::uint16_t>> m_open_wedges;  // by "number"
+    std::map<std::int32_t, std::vector<std::uint16_t>> m_open_palm_mutes;  // by signed key
+    std::map<std::int32_t, std::vector<std::uint16_t>> m_open_slaps;
+    std::vector<std::uint16_t> m_open_octave_shifts;
     std::vector<ustring> m_staff1_voices;
     std::vector<ustring> m_staff2_voices;
     std::vector<Core_packet> m_clefs;
     Core_packet m_time_signature{PACKET_TIME_SIGNATURE};
 
-    // ---- region bookkeeping: every id handed out in the part, and the open
-    // regions of the notations, each a stack per key (the newest ends first).
-    std::set<std::uint16_t> m_region_ids;
+    // Open regions of the notations, each a stack per key (the newest ends first).
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_slurs;
     std::map<std::uint8_t, std::vector<std::uint16_t>> m_open_trills;
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_string_techniques;
@@ -199,3 +205,5 @@ struct Conv_musicxml_part_state {
     // unless the result is 1.
     void assignVoice(Conv_musicxml_note& note, const ustring& voice_name) const;
 };
+
+inline constexpr std::uint16_t kConvMaxRegionId = 32767;

@@ -1,0 +1,359 @@
+// The marks inside a MusicXML direction: hairpins, octave lines and guitar
+// techniques paired through region ids, dynamics, pedal marks, metronome
+// marks, tempo changes and cuts.
+#include "convert/conv_musicxml_reader.h"
+#include "convert/conv_musicxml_xml.h"
+#include "score_tools/score_expression.h"
+#include "score_tools/score_tables.h"
+#include "text/format.h"
+#include "text/text_convert.h"
+
+#include <limits>
+
+namespace {
+
+constexpr std::int32_t kDefaultOctaveSize = 8;
+// Palm mutes and slaps numbered 0 keep a key of their own.
+constexpr std::int64_t kTechniqueKeyForZero = 9999;
+constexpr float kDynamicSignStep = 0.3f;
+
+// The tags after the plain dynamics, with the expression each one names.
+struct Accent_row {
+    const char16_t* tag;
+    const char16_t* ident;
+};
+constexpr Accent_row kAccentDynamics[] = {
+    {u"fz", u"fzdo"}, {u"sfz", u"sfzo"}, {u"sffz", u"sffz"}, {u"sf", u"sfdo"}, {u"sfp", u"sfpo"}, {u"fp", u"fpno"},
+};
+
+bool hiddenAttribute(const Conv_xml& xml, std::int32_t elem)
+{
+    return xml.attr(elem, u"x-hidden") == u"yes";
+}
+
+void markRegion(Core_packet& packet, std::uint16_t start_or_end, std::uint16_t id)
+{
+    packet.setEnumCode(PROP_START_OR_END, start_or_end);
+    packet.setUInt16(PROP_REGION_ID, id);
+}
+
+// Takes the newest open id off the stack; 0 when the stack is empty.
+std::uint16_t popRegion(std::vector<std::uint16_t>& stack)
+{
+    if (stack.empty())
+        return 0;
+    const std::uint16_t id = stack.back();
+    stack.pop_back();
+    return id;
+}
+
+// The beat of a metronome or tempo change: its last "beat-unit" with the
+// dots that follow it, and "per-minute".
+struct Beat {
+    Score_dur m_unit{0, 1};
+    double m_per_minute = 0;
+    bool m_dots_overflow = false;
+};
+
+Beat readBeat(const Conv_xml& xml, std::int32_t elem)
+{
+    Beat beat;
+    std::uint64_t count = 0;
+    std::uint64_t divis = 1;
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        if (tag == u"beat-unit") {
+            beat.m_unit = Conv_musicxml_reader::noteTypeDuration(xml.text(e));
+            count = beat.m_unit.m_count;
+            divis = beat.m_unit.m_divis;
+        } else if (tag == u"beat-unit-dot") {
+            // Each dot adds the base count on a doubled divisor: 3c/2d, 7c/4d ...
+            const std::uint64_t next_count = 2 * count + beat.m_unit.m_count;
+            const std::uint64_t next_divis = 2 * divis;
+            if (next_divis > std::numeric_limits<std::uint32_t>::max() ||
+                next_count > std::numeric_limits<std::uint32_t>::max()) {
+                beat.m_dots_overflow = true;
+                continue;
+            }
+            count = next_count;
+            divis = next_divis;
+        } else if (tag == u"per-minute") {
+            if (!parseDouble(convTrim(xml.text(e)), beat.m_per_minute))
+                beat.m_per_minute = 0;
+        }
+    }
+    beat.m_unit = Score_dur(std::uint32_t(count), std::uint32_t(divis));
+    return beat;
+}
+
+// Writes the beat into a "Tempo" or "Tempo change" packet; false when the
+// packet must not be written (no beat unit, or no tempo the schema takes).
+bool writeBeat(const Beat& beat, Core_packet& packet)
+{
+    if (beat.m_unit.m_count == 0 || !(beat.m_per_minute > 0))
+        return false;
+    if (packet.setDouble(PROP_BEATS_PER_MIN, beat.m_per_minute) != kPacketOk)
+        return false;
+    packet.setUInt32(PROP_BEAT_COUNT, beat.m_unit.m_count);
+    packet.setUInt32(PROP_BEAT_DIVIS, beat.m_unit.m_divis);
+    return true;
+}
+
+}  // namespace
+
+std::uint16_t Conv_musicxml_reader::regionIdFor(Conv_musicxml_part_state& part, const char16_t* mark)
+{
+    const std::uint16_t id = part.newRegionId();
+    if (id == 0)
+        warn(formatWideString(u"MusicXML: part %s: every region id is in use; a %s was dropped", part.m_id.c_str(),
+                              mark));
+    return id;
+}
+
+void Conv_musicxml_reader::readWedge(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                                     Conv_musicxml_direction& d)
+{
+    const Conv_xml xml(markup);
+    d.m_measure_end = false;
+    const ustring type = xml.attr(elem, u"type");
+    const std::int32_t number = numberAttribute(markup, elem);
+    Core_packet packet(PACKET_HAIRPIN);
+    if (m_from_legacy_reader && hiddenAttribute(xml, elem))
+        packet.setBool(PROP_HIDDEN, true);
+    packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+    if (type == u"crescendo" || type == u"diminuendo") {
+        const std::uint16_t id = regionIdFor(part, u"hairpin");
+        if (id == 0)
+            return;
+        part.m_open_wedges[number].push_back(id);
+        packet.setEnumCode(PROP_HAIRPIN_DIRECTION,
+                           type == u"crescendo" ? ENUM_HAIRPIN_DIRECTION_CRESC : ENUM_HAIRPIN_DIRECTION_DIM);
+        markRegion(packet, ENUM_START_OR_END_START, id);
+    } else if (type == u"stop") {
+        d.m_measure_end = xml.attr(elem, u"default-x") == u"0";
+        const std::uint16_t id = popRegion(part.m_open_wedges[number]);
+        if (id == 0)
+            return;
+        markRegion(packet, ENUM_START_OR_END_END, id);
+    } else {
+        return;
+    }
+    d.m_packets.push_back(packet);
+}
+
+void Conv_musicxml_reader::readOctaveShift(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                                           Conv_musicxml_direction& d)
+{
+    const Conv_xml xml(markup);
+    std::int32_t size = kDefaultOctaveSize;
+    if (!parseInt(xml.attr(elem, u"size"), size))
+        size = kDefaultOctaveSize;
+    const ustring type = xml.attr(elem, u"type");
+    const bool stop = type == u"stop";
+    const std::int64_t signed_size = type == u"down" ? -std::int64_t(size) : std::int64_t(size);
+    std::uint16_t octave = ENUM_OCTAVE_TYPE_NONE;
+    if (!stop) {
+        if (signed_size == -8)
+            octave = ENUM_OCTAVE_TYPE_8VA;
+        else if (signed_size == 8)
+            octave = ENUM_OCTAVE_TYPE_8VB;
+        else if (signed_size == -15)
+            octave = ENUM_OCTAVE_TYPE_15MA;
+        else if (signed_size == 15)
+            octave = ENUM_OCTAVE_TYPE_15MB;
+    }
+    Core_packet packet(PACKET_OCTAVE);
+    packet.setEnumCode(PROP_OCTAVE_TYPE, octave);
+    if (m_from_legacy_reader && hiddenAttribute(xml, elem))
+        packet.setBool(PROP_HIDDEN, true);
+    if (stop) {
+        const std::uint16_t id = popRegion(part.m_open_octave_shifts);
+        if (id == 0)
+            return;
+        markRegion(packet, ENUM_START_OR_END_END, id);
+        part.m_octave_shift = ENUM_OCTAVE_TYPE_NONE;
+    } else {
+        const std::uint16_t id = regionIdFor(part, u"octave line");
+        if (id == 0)
+            return;
+        part.m_open_octave_shifts.push_back(id);
+        markRegion(packet, ENUM_START_OR_END_START, id);
+        part.m_octave_shift = octave;
+    }
+    d.m_packets.push_back(packet);
+}
+
+void Conv_musicxml_reader::readPalmMute(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                                        Conv_musicxml_direction& d)
+{
+    readGuitarTechnique(part, markup, elem, d, ENUM_GUITAR_TECHNIQUE_PALM_MUTE);
+}
+
+void Conv_musicxml_reader::readSlap(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                                    Conv_musicxml_direction& d)
+{
+    readGuitarTechnique(part, markup, elem, d, ENUM_GUITAR_TECHNIQUE_SLAP);
+}
+
+void Conv_musicxml_reader::readGuitarTechnique(Conv_musicxml_part_state& part, Util_markup& markup,
+                                               std::int32_t elem, Conv_musicxml_direction& d,
+                                               std::uint16_t technique)
+{
+    const Conv_xml xml(markup);
+    const std::int32_t number = numberAttribute(markup, elem);
+    std::int64_t key = number == 0 ? kTechniqueKeyForZero : number;
+    if (d.m_placement == ENUM_MEASNUM_STAFF_SIDE_BELOW)
+        key = -key;
+    auto& stacks = technique == ENUM_GUITAR_TECHNIQUE_PALM_MUTE ? part.m_open_palm_mutes : part.m_open_slaps;
+    Core_packet packet(PACKET_GUITAR_TECHNIQUE);
+    packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+    packet.setEnumCode(PROP_GUITAR_TECHNIQUE, technique);
+    packet.setString(PROP_SCORE_TEXT, techniqueText(technique));
+    packet.setEnumCode(PROP_STYLE_ID, std::uint16_t(techniqueStyleId(technique)));
+    if (xml.attr(elem, u"type") == u"stop") {
+        // An unmatched stop still shows its text.
+        if (const std::uint16_t id = popRegion(stacks[key]))
+            markRegion(packet, ENUM_START_OR_END_END, id);
+    } else {
+        const std::uint16_t id = regionIdFor(part, u"guitar technique");
+        if (id == 0)
+            return;
+        stacks[key].push_back(id);
+        markRegion(packet, ENUM_START_OR_END_START, id);
+    }
+    d.m_packets.push_back(packet);
+}
+
+Core_packet Conv_musicxml_reader::readDynamics(Util_markup& markup, std::int32_t elem, std::uint16_t placement)
+{
+    const Conv_xml xml(markup);
+    const bool hidden = m_from_legacy_reader && hiddenAttribute(xml, elem);
+    Core_packet packet;
+    for (std::int32_t e = xml.firstChild(elem); e != 0 && packet.type() == 0; e = xml.next(e)) {
+        const std::int32_t code = dynamicFromText(xml.name(e));
+        if (code != ENUM_DYNAMIC_NONE) {
+            packet.restartAs(PACKET_DYNAMIC);
+            packet.setEnumCode(PROP_DYNAMIC, std::uint16_t(code));
+        }
+    }
+    for (std::int32_t e = xml.firstChild(elem); e != 0 && packet.type() == 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        for (const Accent_row& row : kAccentDynamics) {
+            if (tag == row.tag) {
+                packet.restartAs(PACKET_EXPRESSION);
+                packet.setString(PROP_EXPRESSION_IDENT, row.ident);
+                break;
+            }
+        }
+    }
+    if (packet.type() == 0)
+        return packet;
+    packet.setEnumCode(PROP_STAFF_SIDE, placement == ENUM_MEASNUM_STAFF_SIDE_NONE ? ENUM_MEASNUM_STAFF_SIDE_BELOW
+                                                                                  : placement);
+    if (hidden)
+        packet.setBool(PROP_HIDDEN, true);
+    if (packet.type() == PACKET_DYNAMIC)
+        applyEffectiveDynamic(xml.attr(elem, u"edynamic"), packet);
+    return packet;
+}
+
+void Conv_musicxml_reader::applyEffectiveDynamic(const ustring& text, Core_packet& packet)
+{
+    if (text.empty())
+        return;
+    ustring level = text;
+    float step = 0;
+    if (level.back() == u'+') {
+        step = kDynamicSignStep;
+        level.pop_back();
+    } else if (level.back() == u'-') {
+        step = -kDynamicSignStep;
+        level.pop_back();
+    }
+    const std::int32_t effective = dynamicFromText(level);
+    if (effective == ENUM_DYNAMIC_NONE)
+        return;
+    std::uint16_t shown = ENUM_DYNAMIC_NONE;
+    packet.getEnumCode(PROP_DYNAMIC, shown);
+    const float tweak = float(effective - std::int32_t(shown)) + step;
+    if (tweak != 0)
+        packet.setFloat(PROP_DYNAMIC_TWEAK, tweak);
+}
+
+void Conv_musicxml_reader::readPedal(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d)
+{
+    // The table's entries give the pedal marks their staff side and alignment.
+    const ustring type = Conv_xml(markup).attr(elem, u"type");
+    if (type == u"start" || type == u"change" || type == u"stop") {
+        Core_packet packet(PACKET_EXPRESSION);
+        writeExpressionPacketForIdent(convFourCc(type == u"stop" ? "pdup" : "pddn"), packet);
+        d.m_packets.push_back(packet);
+    }
+}
+
+void Conv_musicxml_reader::readMetronome(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,
+                                         Conv_musicxml_measure& measure, Conv_musicxml_direction& d)
+{
+    const Conv_xml xml(markup);
+    if (m_from_legacy_reader) {
+        const ustring change = xml.attr(elem, u"x-tempochg");
+        if (change == u"accel." || change == u"rit.") {
+            readTempoChange(markup, elem, measure, d);
+            return;
+        }
+    }
+    Core_packet packet(PACKET_TEMPO);
+    packet.setBool(PROP_SHOW_TEMPO_MM, true);
+    packet.setBool(PROP_SHOW_TEMPO_PARENS, xml.attr(elem, u"parentheses") == u"yes");
+    if (!d.m_pending_text.empty())
+        packet.setString(PROP_SCORE_TEXT, d.m_pending_text);
+    if (hiddenAttribute(xml, elem))
+        packet.setBool(PROP_HIDDEN, true);
+    const Beat beat = readBeat(xml, elem);
+    if (beat.m_dots_overflow)
+        warn(u"MusicXML: a metronome mark has more dots than its beat can hold; the rest were dropped");
+    if (!writeBeat(beat, packet)) {
+        warn(formatWideString(u"MusicXML: a metronome mark without a beat unit or a tempo the program takes was "
+                              u"dropped (measure %s)",
+                              key.m_number.c_str()));
+        return;
+    }
+    // A tempo change at this place takes this mark as its target tempo.
+    if (measure.m_tempo_change_written) {
+        for (auto& [slot, change] : m_meta_measures[key].m_slots) {
+            std::uint32_t count = 0;
+            std::uint32_t divis = 0;
+            if (change.type() != PACKET_TEMPO_CHANGE || change.getUInt32(PROP_SPECIFIC_COUNT, count) != kPacketOk ||
+                change.getUInt32(PROP_SPECIFIC_DIVIS, divis) != kPacketOk)
+                continue;
+            if (count == measure.m_current_pos.m_count && divis == measure.m_current_pos.m_divis)
+                writeBeat(beat, change);
+        }
+    }
+    d.m_packets.push_back(packet);
+}
+
+void Conv_musicxml_reader::readTempoChange(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure,
+                                           Conv_musicxml_direction& d)
+{
+    const Conv_xml xml(markup);
+    measure.m_tempo_change_written = true;
+    const bool accel = xml.attr(elem, u"x-tempochg") == u"accel.";
+    Core_packet packet(PACKET_TEMPO_CHANGE);
+    packet.setEnumCode(PROP_TEMPO_CHANGE_TYPE, accel ? ENUM_TEMPO_CHANGE_TYPE_ACCEL : ENUM_TEMPO_CHANGE_TYPE_RITARD);
+    if (!d.m_pending_text.empty() && d.m_pending_text != u"accel." && d.m_pending_text != u"rit.")
+        packet.setString(PROP_SCORE_TEXT, d.m_pending_text);
+    if (hiddenAttribute(xml, elem))
+        packet.setBool(PROP_HIDDEN, true);
+    // Written only with a target tempo.
+    if (writeBeat(readBeat(xml, elem), packet))
+        d.m_packets.push_back(packet);
+}
+
+void Conv_musicxml_reader::readCut(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d)
+{
+    Core_packet packet(PACKET_FLOW);
+    const bool start = Conv_xml(markup).attr(elem, u"type") == u"start";
+    packet.setEnumCode(PROP_FLOW_DIRECTION, start ? ENUM_FLOW_DIRECTION_CUT_START : ENUM_FLOW_DIRECTION_CUT_END);
+    d.m_packets.push_back(packet);
+}

@@ -1,0 +1,275 @@
+// MusicXML directions: the direction loop, its direction-type children, the
+// words that become expressions or texts, the one position all packets of a
+// direction share, and their filing in the part or the metapart. The marks
+// themselves are read in conv_musicxml_direction_marks.cpp.
+#include "convert/conv_musicxml_reader.h"
+#include "convert/conv_musicxml_xml.h"
+#include "score_tools/score_expression.h"
+#include "text/format.h"
+#include "text/text_convert.h"
+#include "util/log.h"
+
+#include <cstdlib>
+#include <cwctype>
+
+namespace {
+
+constexpr std::int32_t kMaxDirectionStaff = 2;
+constexpr std::uint8_t kNoteSymbolX = 1;  // x notehead
+
+Core_packet expressionPacket(std::uint32_t code)
+{
+    // Without a definition the packet stays a bare "Expression".
+    Core_packet packet(PACKET_EXPRESSION);
+    writeExpressionPacketForIdent(code, packet);
+    return packet;
+}
+
+std::uint16_t alignmentFromJustify(const ustring& justify)
+{
+    if (justify == u"center")
+        return ENUM_ALIGNMENT_CENTER;
+    if (justify == u"left")
+        return ENUM_ALIGNMENT_LEFT;
+    if (justify == u"right")
+        return ENUM_ALIGNMENT_RIGHT;
+    return ENUM_ALIGNMENT_TUCKED;
+}
+
+}  // namespace
+
+void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                                         Conv_musicxml_measure* previous, Util_markup& markup, std::int32_t elem,
+                                         const Conv_musicxml_measure_key& key, const Score_pos& pos)
+{
+    const Conv_xml xml(markup);
+    Conv_musicxml_direction d;
+    d.m_placement = placementAttribute(markup, elem);
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        if (tag == u"direction-type") {
+            for (std::int32_t c = xml.firstChild(e); c != 0; c = xml.next(c))
+                readDirectionType(part, measure, markup, c, key, d);
+        } else if (tag == u"offset") {
+            std::int32_t offset = 0;
+            if (parseInt(xml.text(e), offset))
+                d.m_offset = offset;
+        } else if (tag == u"staff") {
+            std::int32_t staff = 1;
+            if (parseIntInRange(xml.text(e), staff, 1, kMaxDirectionStaff))
+                d.m_staff = std::uint8_t(staff);
+        } else if (tag != u"sound") {
+            logMessage(kLogErrors, u"MusicXML: unrecognized direction tag: '%s'", tag.c_str());
+        }
+    }
+
+    // Words become a mark of their own only when nothing else took them.
+    if (m_from_legacy_reader && !d.m_handled) {
+        Score_expression_def entry;
+        if (findExpressionDefByXref(d.m_xref, entry)) {
+            Core_packet packet(PACKET_EXPRESSION);
+            writeExpressionPacket(entry, packet);
+            if (!d.m_pending_text.empty()) {
+                packet.setString(PROP_SCORE_TEXT, d.m_pending_text);
+                packet.setEnumCode(PROP_ALIGNMENT, d.m_alignment);
+                packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+            }
+            packet.setBool(PROP_HIDDEN, d.m_hidden);
+            d.m_packets.push_back(packet);
+            d.m_handled = true;
+        }
+    }
+    if (!d.m_handled) {
+        Core_packet packet;
+        if (expressionFromWords(d.m_pending_text, packet)) {
+            packet.setBool(PROP_HIDDEN, d.m_hidden);
+            packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+            ustring ident;
+            packet.getString(PROP_EXPRESSION_IDENT, ident);
+            if (m_from_legacy_reader && ident == u"solo")
+                d.m_at_current_pos = true;
+            d.m_packets.push_back(packet);
+            d.m_handled = true;
+        }
+    }
+    if (!d.m_handled && !d.m_pending_text.empty()) {
+        Core_packet text(PACKET_TEXT);
+        text.setString(PROP_SCORE_TEXT, d.m_pending_text);
+        text.setEnumCode(PROP_ALIGNMENT, d.m_alignment);
+        text.setBool(PROP_HIDDEN, d.m_hidden);
+        text.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+        d.m_packets.push_back(text);
+    }
+    if (d.m_packets.empty())
+        return;
+
+    Conv_musicxml_measure* target = &measure;
+    const Score_dur at = directionPosition(d, measure, target, previous, pos);
+    for (Core_packet& packet : d.m_packets) {
+        if (packet.canHaveProperty(PROP_SPECIFIC_COUNT)) {
+            packet.setUInt32(PROP_SPECIFIC_COUNT, at.m_count);
+            packet.setUInt32(PROP_SPECIFIC_DIVIS, at.m_divis);
+        }
+        if (packet.canHaveProperty(PROP_STAFF))
+            packet.setUInt8(PROP_STAFF, d.m_staff);
+    }
+    for (const Core_packet& packet : d.m_packets) {
+        if (d.m_score_wide)
+            addMetaPacket(key, at, packet);
+        else
+            target->addAtStart(packet);  // in reading order; the real place is in the packet
+    }
+}
+
+void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                                             Util_markup& markup, std::int32_t elem,
+                                             const Conv_musicxml_measure_key& key, Conv_musicxml_direction& d)
+{
+    const Conv_xml xml(markup);
+    const ustring tag = xml.name(elem);
+    const bool legacy = m_from_legacy_reader;
+    if (tag == u"rehearsal") {
+        if (m_from_old_dolet) {
+            d.m_pending_text = xml.text(elem);
+            return;
+        }
+        const ustring text = xml.text(elem);
+        if (!text.empty()) {
+            Core_packet packet(PACKET_REHEARSAL);
+            packet.setEnumCode(PROP_TEXT_BORDER, ENUM_TEXT_BORDER_RECTANGLE);
+            packet.setString(PROP_SCORE_TEXT, text);
+            d.m_packets.push_back(packet);
+        }
+        d.m_handled = d.m_score_wide = true;
+    } else if (tag == u"segno" || tag == u"coda") {
+        Core_packet packet(PACKET_FLOW);
+        packet.setEnumCode(PROP_FLOW_DIRECTION, tag == u"segno" ? ENUM_FLOW_DIRECTION_SEGNO : ENUM_FLOW_DIRECTION_CODA);
+        d.m_packets.push_back(packet);
+        d.m_handled = d.m_score_wide = true;
+    } else if (tag == u"words") {
+        d.m_pending_text = xml.text(elem);
+        d.m_alignment = alignmentFromJustify(xml.attr(elem, u"justify"));
+        if (legacy) {
+            std::int32_t xref = 0;
+            if (parseInt(xml.attr(elem, u"xrefsymbol"), xref))
+                d.m_xref = std::uint32_t(xref);
+            if (xml.attr(elem, u"x-hidden") == u"yes")
+                d.m_hidden = true;
+        }
+    } else if (tag == u"wedge") {
+        readWedge(part, markup, elem, d);
+        d.m_handled = d.m_at_current_pos = true;
+    } else if (tag == u"dynamics") {
+        const Core_packet packet = readDynamics(markup, elem, d.m_placement);
+        if (packet.type() != 0)
+            d.m_packets.push_back(packet);
+        d.m_measure_end = true;
+        d.m_handled = true;
+    } else if (tag == u"pedal") {
+        readPedal(markup, elem, d);
+        d.m_handled = d.m_at_current_pos = true;
+    } else if (tag == u"metronome") {
+        readMetronome(markup, elem, key, measure, d);
+        d.m_handled = d.m_score_wide = d.m_at_current_pos = true;
+    } else if (tag == u"octave-shift") {
+        readOctaveShift(part, markup, elem, d);
+        d.m_handled = true;
+    } else if (legacy && tag == u"stir") {
+        const ustring type = xml.attr(elem, u"type");
+        if (type == u"start" || type == u"stop") {
+            Core_packet packet = expressionPacket(convFourCc(type == u"start" ? "stir" : "nstr"));
+            packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+            d.m_packets.push_back(packet);
+        }
+        d.m_handled = d.m_at_current_pos = true;
+    } else if (legacy && (tag == u"lvib" || tag == u"x-fingered")) {
+        Core_packet packet = expressionPacket(convFourCc(tag == u"lvib" ? "lvib" : "fing"));
+        packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+        d.m_packets.push_back(packet);
+        d.m_handled = true;
+    } else if (legacy && tag == u"x-palm-mute") {
+        readPalmMute(part, markup, elem, d);
+        d.m_handled = true;
+    } else if (legacy && tag == u"x-slap") {
+        readSlap(part, markup, elem, d);
+        d.m_handled = true;
+    } else if (legacy && tag == u"x-lh-mute") {
+        // Left-hand mutes mark the last chord read with x noteheads.
+        if (Core_packet* notes = measure.lastNotes()) {
+            std::vector<std::uint16_t> pitches;
+            notes->getUInt16Vector(PROP_PITCHES, pitches);
+            notes->setUInt8Vector(PROP_NOTE_SYMBOLS, std::vector<std::uint8_t>(pitches.size(), kNoteSymbolX));
+        }
+    } else if (legacy && tag == u"beam") {
+        m_direction_beam_flag = true;
+        d.m_handled = true;
+    } else if (legacy && tag == u"cut") {
+        readCut(markup, elem, d);
+        d.m_handled = d.m_score_wide = d.m_at_current_pos = true;
+    } else {
+        logMessage(kLogErrors, u"MusicXML: unrecognized direction-type tag: '%s'", tag.c_str());
+    }
+}
+
+bool Conv_musicxml_reader::expressionFromWords(const ustring& text, Core_packet& packet)
+{
+    // The import names are lower case; one closing full stop does not count.
+    ustring words(text);
+    for (char16_t& c : words)
+        c = static_cast<char16_t>(std::towlower(static_cast<std::wint_t>(c)));
+    if (!words.empty() && words.back() == u'.')
+        words.pop_back();
+    words = convTrim(words);
+    if (words.empty())
+        return false;
+    for (const Score_expression_entry& entry : expressionImports()) {
+        if (entry.m_text == words) {
+            packet = expressionPacket(entry.m_ident);
+            return true;
+        }
+    }
+    return false;
+}
+
+Score_dur Conv_musicxml_reader::directionPosition(const Conv_musicxml_direction& d, Conv_musicxml_measure& measure,
+                                                  Conv_musicxml_measure*& target, Conv_musicxml_measure* previous,
+                                                  const Score_pos& running)
+{
+    Score_dur pos = measure.m_current_pos;
+    if (m_from_old_own && !d.m_at_current_pos)
+        pos = measure.m_last_note_pos;
+    if (d.m_offset != 0) {
+        const std::uint64_t magnitude = std::uint64_t(std::llabs(std::int64_t(d.m_offset)));
+        const std::optional<Score_dur> step = convDuration(magnitude, std::uint64_t(m_divisions));
+        const Score_dur base(running.m_count, running.m_divis);
+        std::optional<Score_dur> moved;
+        if (step.has_value()) {
+            if (d.m_offset > 0)
+                moved = convAdd(base, *step);
+            else
+                moved = convLess(base, *step) ? Score_dur(0, base.m_divis) : convSubtract(base, *step);
+        }
+        if (moved.has_value())
+            pos = *moved;
+        else
+            warn(formatWideString(u"MusicXML: a direction's offset of %d divisions does not fit its measure and "
+                                  u"was not applied",
+                                  d.m_offset));
+    }
+    // Older files of one encoder write a dynamic or hairpin end that belongs
+    // to the end of a measure at the start of the next.
+    if (m_from_legacy_reader && previous != nullptr && d.m_measure_end && pos.m_count == 0) {
+        pos = previous->m_current_pos;
+        target = previous;
+    }
+    // Never later than the measure's nominal end.
+    const Score_dur end(measure.m_beats, measure.m_beat_type);
+    if (measure.m_beat_type != 0 && convLess(end, pos)) {
+        if (pos.m_divis != 0 && pos.m_divis % measure.m_beat_type == 0)
+            pos = Score_dur(std::uint32_t(std::uint64_t(measure.m_beats) * (pos.m_divis / measure.m_beat_type)),
+                            pos.m_divis);
+        else
+            pos = end;
+    }
+    return pos;
+}

@@ -1,0 +1,195 @@
+// MusicXML chord symbols: "harmony" elements with root, kind, bass and an
+// optional fretboard frame, as one "Chord symbol" packet each.
+#include "convert/conv_musicxml_reader.h"
+#include "convert/conv_musicxml_xml.h"
+#include "score/records/score_tab_tuning.h"
+#include "score/values/key_spelling.h"
+#include "score/values/score_pitch.h"
+#include "text/format.h"
+#include "text/text_convert.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace {
+
+constexpr std::int32_t kMaxFirstFret = 27;
+constexpr std::int32_t kMaxFingering = 5;
+constexpr std::int8_t kNoFingering = -3;
+// Frets beyond this lie past any fretboard; such frame-notes are dropped.
+constexpr std::int32_t kMaxFrameFret = 99;
+
+struct Kind_row {
+    const char16_t* kind;
+    std::uint16_t flavor;
+    std::int32_t extension;  // -1: no extension at all
+};
+
+constexpr Kind_row kKinds[] = {
+    {u"major", ENUM_CHORD_FLAVOR_MAJ, 0},
+    {u"minor", ENUM_CHORD_FLAVOR_MIN, 0},
+    {u"augmented", ENUM_CHORD_FLAVOR_AUG, 0},
+    {u"diminished", ENUM_CHORD_FLAVOR_DIM, 0},
+    {u"dominant", ENUM_CHORD_FLAVOR_MAJ, 7},
+    {u"suspended-fourth", ENUM_CHORD_FLAVOR_SUS4, 0},
+    {u"suspended-second", ENUM_CHORD_FLAVOR_SUS2, 0},
+    {u"major-seventh", ENUM_CHORD_FLAVOR_MAJ, 71},
+    {u"minor-seventh", ENUM_CHORD_FLAVOR_MIN, 7},
+    {u"diminished-seventh", ENUM_CHORD_FLAVOR_DIM, 7},
+    {u"augmented-seventh", ENUM_CHORD_FLAVOR_AUG, 7},
+    {u"half-diminished", ENUM_CHORD_FLAVOR_HDIM, -1},
+    {u"major-minor", ENUM_CHORD_FLAVOR_MIN, 71},
+    {u"major-sixth", ENUM_CHORD_FLAVOR_MAJ, 6},
+    {u"minor-sixth", ENUM_CHORD_FLAVOR_MIN, 6},
+    {u"dominant-ninth", ENUM_CHORD_FLAVOR_MAJ, 9},
+    {u"major-ninth", ENUM_CHORD_FLAVOR_MAJ, 93},
+    {u"minor-ninth", ENUM_CHORD_FLAVOR_MIN, 9},
+    {u"dominant-11th", ENUM_CHORD_FLAVOR_MAJ, 11},
+    {u"major-11th", ENUM_CHORD_FLAVOR_MAJ, 112},
+    {u"minor-11th", ENUM_CHORD_FLAVOR_MIN, 11},
+    {u"dominant-13th", ENUM_CHORD_FLAVOR_MAJ, 13},
+    {u"major-13th", ENUM_CHORD_FLAVOR_MAJ, 131},
+    {u"minor-13th", ENUM_CHORD_FLAVOR_MIN, 13},
+};
+
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+bool noteNameFromText(const std::string& step, const std::string& alter, std::int32_t& code)
+{
+    static constexpr char kLetters[] = "cdefgab";
+    static constexpr std::int32_t kCodes[] = {2, 5, 8, 11, 14, 17, 20};
+    const std::string letter = lowered(step);
+    if (letter.size() != 1)
+        return false;
+    const char* found = std::find(kLetters, kLetters + 7, letter[0]);
+    if (found == kLetters + 7)
+        return false;
+    std::int32_t result = kCodes[found - kLetters];
+    const std::string alteration = lowered(alter);
+    for (const char* flat : {"-1", "b", "flat", "-flat", " flat"}) {
+        if (alteration == flat)
+            result -= 1;
+    }
+    for (const char* sharp : {"+1", "1", "#", "sharp", "-sharp", " sharp"}) {
+        if (alteration == sharp)
+            result += 1;
+    }
+    code = result;
+    return true;
+}
+
+bool Conv_musicxml_reader::readChordKind(const ustring& kind, Core_packet& packet)
+{
+    for (const Kind_row& row : kKinds) {
+        if (kind != row.kind)
+            continue;
+        packet.setEnumCode(PROP_CHORD_FLAVOR, row.flavor);
+        // A pointer with no elements stores an empty list rather than none.
+        const std::uint8_t extension = std::uint8_t(row.extension);
+        packet.setUInt8List(PROP_CHORD_EXTENSIONS, &extension, row.extension >= 0 ? 1 : 0);
+        return true;
+    }
+    return false;
+}
+
+void Conv_musicxml_reader::readHarmony(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem,
+                                       const Score_pos& pos)
+{
+    const Conv_xml xml(markup);
+    const std::int32_t root = xml.child(elem, u"root");
+    const std::int32_t root_step = xml.child(root, u"root-step");
+    if (root_step == 0)
+        return;
+    Core_packet packet(PACKET_CHORD_SYMBOL);
+    std::int32_t root_code = kNoteNameC;
+    if (noteNameFromText(toUtf8(convTrim(xml.text(root_step))), toUtf8(xml.childText(root, u"root-alter")),
+                         root_code))
+        packet.setEnumCode(PROP_CHORD_ROOT, std::uint16_t(root_code));
+
+    if (const std::int32_t kind = xml.child(elem, u"kind")) {
+        readChordKind(convTrim(xml.text(kind)), packet);
+        if (xml.attr(kind, u"use-symbols") == u"yes")
+            packet.setEnumCode(PROP_CHORD_DISPLAY_OPTIONS, ENUM_CHORD_DISPLAY_OPTIONS_SYMBOL);
+    }
+
+    const std::int32_t bass = xml.child(elem, u"bass");
+    if (const std::int32_t bass_step = xml.child(bass, u"bass-step")) {
+        std::int32_t bass_code = kNoteNameC;
+        noteNameFromText(toUtf8(convTrim(xml.text(bass_step))), toUtf8(xml.childText(bass, u"bass-alter")),
+                         bass_code);
+        packet.setEnumCode(PROP_CHORD_OVER, std::uint16_t(bass_code));
+    }
+
+    if (const std::int32_t frame = xml.child(elem, u"frame")) {
+        if (const Core_packet* notes = std::as_const(measure).lastNotes()) {
+            std::int32_t staff = 1;
+            if (notes->getInt(PROP_STAFF, staff) != kPacketOk)
+                staff = 1;
+            packet.setUInt8(PROP_STAFF, std::uint8_t(staff));
+        }
+        readChordFrame(packet, markup, frame, root_code);
+    }
+
+    packet.setUInt32(PROP_SPECIFIC_COUNT, measure.m_current_pos.m_count);
+    packet.setUInt32(PROP_SPECIFIC_DIVIS, measure.m_current_pos.m_divis);
+    measure.addAt(1, pos, packet);
+}
+
+void Conv_musicxml_reader::readChordFrame(Core_packet& packet, Util_markup& markup, std::int32_t frame,
+                                          std::int32_t root)
+{
+    const Conv_xml xml(markup);
+    Score_tab_tuning tuning;
+    tuning.setStandardGuitarTuning();
+    const std::int32_t string_count = std::int32_t(tuning.stringCount());
+    std::vector<std::uint8_t> strings;
+    std::vector<std::int8_t> fingerings;
+    std::vector<std::uint16_t> pitches;
+    std::int32_t first_fret = 1;
+    for (std::int32_t note = xml.child(frame, u"frame-note"); note != 0;
+         note = xml.child(frame, u"frame-note", note)) {
+        std::int32_t string = 0;
+        if (!parseIntInRange(xml.childText(note, u"string"), string, 1, string_count)) {
+            warn(formatWideString(u"MusicXML: a chord frame names string '%s', which a guitar does not have; the "
+                                  u"string was dropped",
+                                  xml.childText(note, u"string").c_str()));
+            continue;
+        }
+        std::int32_t first = 0;
+        if (parseIntInRange(xml.childText(note, u"first-fret"), first, 1, kMaxFirstFret))
+            first_fret = first;
+        const std::int32_t fret_elem = xml.child(note, u"fret");
+        std::int32_t fret = 0;
+        if (fret_elem != 0 && (!parseIntInRange(xml.text(fret_elem), fret, 0, kMaxFrameFret) ||
+                               fret + first_fret - 1 > kMaxFrameFret)) {
+            warn(formatWideString(u"MusicXML: a chord frame's fret '%s' on string %d is out of range; the string "
+                                  u"was dropped",
+                                  xml.text(fret_elem).c_str(), string));
+            continue;
+        }
+        strings.push_back(std::uint8_t(string));
+        if (fret_elem == 0)
+            continue;
+        fret += first_fret - 1;
+        std::int32_t finger = kNoFingering;
+        if (!parseIntInRange(xml.childText(note, u"fingering"), finger, 0, kMaxFingering))
+            finger = kNoFingering;
+        fingerings.push_back(std::int8_t(finger));
+        pitches.push_back(tuning.fretPitch(fret, string, 0, false, root, kModeMajor).toCode());
+    }
+    if (!fingerings.empty())
+        packet.setInt8Vector(PROP_CHORD_FINGERINGS, fingerings);
+    if (!strings.empty())
+        packet.setUInt8Vector(PROP_TAB_STRINGS, strings);
+    if (!pitches.empty())
+        packet.setUInt16Vector(PROP_PITCHES, pitches);
+    packet.setBool(PROP_SHOW_DIAGRAM, true);
+}
