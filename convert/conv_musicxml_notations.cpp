@@ -94,9 +94,12 @@ void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml
         } else if (tag == u"articulations") {
             readArticulations(note, measure, markup, e);
         } else if (tag == u"dynamics") {
-            // Dynamics come with the direction reader; until then they are
-            // logged as not read.
-            logMessage(kLogErrors, u"MusicXML: dynamics inside notations are not read");
+            Core_packet dynamic = readDynamics(markup, e, placementAttribute(markup, e));
+            if (dynamic.type() != 0) {
+                setPosition(dynamic, note.m_start);
+                setStaffUnlessFirst(dynamic, note.m_staff);
+                measure.addAtStart(dynamic);
+            }
         } else if (tag == u"fermata") {
             readFermata(note, measure, markup, e);
         } else if (tag == u"tenuto") {

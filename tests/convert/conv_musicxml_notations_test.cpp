@@ -510,6 +510,25 @@ TEST_F(ConvMusicXmlNotations, UnknownNotationsAreSkipped)
     EXPECT_TRUE(reader.warnings().empty());
 }
 
+TEST_F(ConvMusicXmlNotations, DynamicsOfANoteStandAtItsStart)
+{
+    Conv_musicxml_reader reader;
+    const auto measures = walkMeasures(
+        reader, {divisions(1) + note(pitch("C", 4), 1) +
+                 notated("D", 4, "<dynamics placement=\"above\"><p/></dynamics>") +
+                 notated("E", 4, "<dynamics><fz/></dynamics>")});
+    const auto dynamics = ofType(measures.at(0), PACKET_DYNAMIC);
+    ASSERT_EQ(dynamics.size(), 1u);
+    EXPECT_EQ(enumCode(dynamics[0], PROP_DYNAMIC), ENUM_DYNAMIC_P);
+    EXPECT_EQ(enumCode(dynamics[0], PROP_STAFF_SIDE), ENUM_MEASNUM_STAFF_SIDE_ABOVE);
+    EXPECT_TRUE(sameValue(positionOf(dynamics[0]), Score_dur(1, 4)));
+    EXPECT_FALSE(dynamics[0].hasProperty(PROP_STAFF));
+    // An accent-like dynamic becomes an expression at its note.
+    const auto expressions = ofType(measures.at(0), PACKET_EXPRESSION);
+    ASSERT_EQ(expressions.size(), 1u);
+    EXPECT_TRUE(sameValue(positionOf(expressions[0]), Score_dur(2, 4)));
+}
+
 TEST(ConvMusicXmlRegionIds, ATakenDrawMovesOnToTheNextFreeId)
 {
     // Whatever the draw, the one free id is found, also by wrapping past 32767.
