@@ -45,6 +45,12 @@ inline constexpr const char* kEveryTypeBinaryFile = "every-packet-type.scrivo";
 
 // Writes the seeds into folder (which must exist), as writeDemoFiles.
 bool writeFuzzSeeds(const ustring& folder, ustring& error);
+// The demo score saved at path (binary form) with its score pickle and the
+// pickles of its laid-out views, laid out on the text-dump surface; opening
+// it takes the maps and pages from them. Needs the data folder and the
+// archive classes of start-up. False with the reason in error.
+bool writePickledDemo(const ustring& path, ustring& error);
+
 // A crafted score whose cost lies in its shape: the metapart's measures and
 // parts that hold nothing but their "Part control" (one staff), no measures.
 void buildEmptyPartsScore(Score_document& document, std::uint32_t parts, std::uint32_t measures);
