@@ -19,6 +19,12 @@ void buildDemoScore(Score_document& document);
 // slur per measure; the metapart with the signatures and a tempo mark.
 void buildGeneratedScore(Score_document& document, std::uint32_t parts, std::uint32_t measures);
 
+// parts x measures for laying out: a full-score layout; in every measure
+// four slurred eighths, a three-note chord and a quarter note or (every
+// fourth measure) a rest; treble and bass clefs in turn, a dynamic every
+// eighth measure.
+void buildLayoutBenchScore(Score_document& document, std::uint32_t parts, std::uint32_t measures);
+
 // One packet of every type the schema has, each with a few properties set:
 // the wrapper, then the header, metapart, one part and its timeline list.
 void buildEveryPacketTypeScore(Score_document& document);
