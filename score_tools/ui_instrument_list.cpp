@@ -60,7 +60,7 @@ bool UI_instrument_list::findEntry(std::uint32_t id, UI_instrument_entry& out) c
     return true;
 }
 
-bool UI_instrument_list::findOrDefault(std::int32_t kind, std::uint32_t id, UI_instrument_entry& out)
+const UI_instrument_entry* UI_instrument_list::entryOrDefault(std::int32_t kind, std::uint32_t id)
 {
     const UI_instrument_list& list = listOfKind(kind);
     if (id == 0) {
@@ -68,7 +68,17 @@ bool UI_instrument_list::findOrDefault(std::int32_t kind, std::uint32_t id, UI_i
         if (list.defaultId(fallback))
             id = fallback;
     }
-    return list.findEntry(id, out);
+    const auto found = list.m_entries.find(id);
+    return found != list.m_entries.end() ? &found->second : nullptr;
+}
+
+bool UI_instrument_list::findOrDefault(std::int32_t kind, std::uint32_t id, UI_instrument_entry& out)
+{
+    const UI_instrument_entry* entry = entryOrDefault(kind, id);
+    if (entry == nullptr)
+        return false;
+    out = *entry;
+    return true;
 }
 
 bool UI_instrument_list::findByCompatId(const UI_instrument_list& list, std::uint32_t value, UI_instrument_entry& out)

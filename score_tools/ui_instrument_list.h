@@ -74,6 +74,9 @@ public:
     // In the list of the kind; id 0 looks up the list's default id (0 when
     // it has none). An unknown id finds nothing.
     static bool findOrDefault(std::int32_t kind, std::uint32_t id, UI_instrument_entry& out);
+    // findOrDefault without the copy, for readers of a field or two: the
+    // entry in the list (which stays as it is once built), null for none.
+    static const UI_instrument_entry* entryOrDefault(std::int32_t kind, std::uint32_t id);
     static bool findByCompatId(const UI_instrument_list& list, std::uint32_t value, UI_instrument_entry& out);
     // name is lower-cased (current locale) and trimmed; the stored names are
     // compared as they are. An empty name finds nothing.

@@ -11,11 +11,13 @@ public:
     // Any thread: the lists are built under their own locks.
     bool findRange(const Score_instrument& instrument, std::uint8_t& low, std::uint8_t& high) const override
     {
-        UI_instrument_entry entry;
-        if (!UI_instrument_list::findOrDefault(instrument.m_playback_link, instrument.m_instrument_id, entry))
+        // Asked for every chord the paste-up builds: no copy of the entry.
+        const UI_instrument_entry* entry =
+            UI_instrument_list::entryOrDefault(instrument.m_playback_link, instrument.m_instrument_id);
+        if (entry == nullptr)
             return false;
-        low = entry.m_range_low;
-        high = entry.m_range_high;
+        low = entry->m_range_low;
+        high = entry->m_range_high;
         return true;
     }
 };

@@ -2,13 +2,18 @@
 
 #include "score/check/score_open.h"
 #include "core/core_property_ids.h"
+#include "graphics/canvas_output_tsk.h"
+#include "graphics/canvas_resources.h"
 #include "score/document/score_layout_defaults.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/pasteup/score_pasteup_driver.h"
 #include "score/storage/score_storage.h"
+#include "text/text_convert.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 
 bool openScoreModel(Core_storage& context, const ustring& path, Score_model& model, Canvas_output* canvas,
@@ -48,6 +53,32 @@ bool pasteupModelView(Score_model& model, std::uint32_t view_index, Canvas_outpu
         return false;
     const Score_layout_lock held = view->lock(kLockPasteupSystemLoop);
     return runPasteup(model, *view, canvas, false, false);
+}
+
+bool pasteupViewOnDumpSurface(Score_model& model, std::uint32_t view_index, ustring& error,
+                              const Score_view_visit& then)
+{
+    const std::shared_ptr<Score_layout> view = model.viewShared(view_index);
+    if (view == nullptr) {
+        error = u"The score has no layout view " + utf8StringToWide(std::to_string(view_index)) + u".";
+        return false;
+    }
+    Canvas_resources resources;
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    if (sink == nullptr) {
+        error = u"Cannot open /dev/null for the measuring surface.";
+        return false;
+    }
+    {
+        Canvas_output_tsk surface(&resources, sink);
+        surface.setScreenMode(false);
+        pasteupModelView(model, view_index, surface);
+        if (then)
+            then(surface, *view);
+        surface.releaseStyleRefs();
+    }
+    std::fclose(sink);
+    return true;
 }
 
 std::int32_t firstPageView(const Score_model& model)

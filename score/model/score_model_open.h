@@ -6,9 +6,11 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class Canvas_output;
+class Score_layout;
 class Score_model;
 
 // What an open took from the file's pickles.
@@ -34,6 +36,18 @@ bool openScoreModel(Core_storage& context, const ustring& path, Score_model& mod
 // The one place the model calls the paste-up driver, holding the view's
 // lock throughout.
 bool pasteupModelView(Score_model& model, std::uint32_t view_index, Canvas_output& canvas);
+
+// What runs on the measuring surface once the view is laid out: drawing
+// the view there, or reading it (taking the view's lock as it needs).
+using Score_view_visit = std::function<void(Canvas_output& surface, Score_layout& view)>;
+
+// pasteupModelView on a text-dump surface that writes to /dev/null: its
+// fixed text metrics give the same pages on every machine, which is what
+// the tools, the PDF export and the tests measure with. `then`, when given,
+// runs on the same surface before it goes. False, with `error` set, when
+// the index names no view or /dev/null cannot be opened.
+bool pasteupViewOnDumpSurface(Score_model& model, std::uint32_t view_index, ustring& error,
+                              const Score_view_visit& then = nullptr);
 
 // The index of the first view that is not a device layout (the one printed
 // and exported); -1 when every view is one, or there is none.

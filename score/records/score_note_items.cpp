@@ -24,18 +24,24 @@ struct Touch {
 };
 constexpr std::array<Touch, 6> kTouches = {{{2, 38}, {3, 31}, {4, 28}, {5, 24}, {7, 19}, {12, 12}}};
 
-// An optional list, read when the packet's type carries it, then sized to
-// the pitch count with the unset value.
-template <typename T, typename Getter>
-std::vector<T> readSizedList(const Core_packet& packet, std::int32_t property_id, std::size_t count, T unset,
-                             Getter getter)
-{
-    std::vector<T> values;
-    if (packet.canHaveProperty(property_id) && (packet.*getter)(property_id, values) != kPacketOk)
-        values.clear();
-    values.resize(count, unset);
-    return values;
-}
+// An optional list, read when the packet's type carries it; its value for
+// pitch i is unset beyond its end. Most are absent, so nothing is allocated
+// for them: every chord the paste-up builds reads them.
+template <typename T>
+class Optional_list {
+public:
+    template <typename Getter>
+    Optional_list(const Core_packet& packet, std::int32_t property_id, T unset, Getter getter) : m_unset(unset)
+    {
+        if (packet.hasProperty(property_id) && (packet.*getter)(property_id, m_values) != kPacketOk)
+            m_values.clear();
+    }
+    T operator[](std::size_t i) const { return i < m_values.size() ? m_values[i] : m_unset; }
+
+private:
+    std::vector<T> m_values;
+    T m_unset;
+};
 
 // Stores the list when any element is set, else removes the property.
 template <typename T, typename Setter>
@@ -64,17 +70,14 @@ std::int32_t Score_note_items::readFromPacket(const Core_packet& packet)
     if (status != kPacketOk)
         return status;
     const std::size_t count = pitches.size();
-    const auto strings = readSizedList<std::uint8_t>(packet, PROP_TAB_STRINGS, count, 0, &Core_packet::getUInt8Vector);
-    const auto symbols = readSizedList<std::uint8_t>(packet, PROP_NOTE_SYMBOLS, count, 0, &Core_packet::getUInt8Vector);
-    const auto cautionary =
-        readSizedList<std::uint8_t>(packet, PROP_CAUTIONARY_ACCIDENTALS, count, 0, &Core_packet::getUInt8Vector);
-    const auto intensities =
-        readSizedList<float>(packet, PROP_INTENSITIES, count, kUnsetIntensity, &Core_packet::getFloatVector);
-    const auto starts = readSizedList<double>(packet, PROP_SEQ_STARTS, count, 0.0, &Core_packet::getDoubleVector);
-    const auto stops = readSizedList<double>(packet, PROP_SEQ_STOPS, count, 0.0, &Core_packet::getDoubleVector);
-    const auto ghosts = readSizedList<std::uint8_t>(packet, PROP_GHOST_NOTES, count, 0, &Core_packet::getUInt8Vector);
-    const auto cross =
-        readSizedList<std::uint8_t>(packet, PROP_CROSS_STAFF_NOTES, count, 0, &Core_packet::getUInt8Vector);
+    const Optional_list<std::uint8_t> strings(packet, PROP_TAB_STRINGS, 0, &Core_packet::getUInt8Vector);
+    const Optional_list<std::uint8_t> symbols(packet, PROP_NOTE_SYMBOLS, 0, &Core_packet::getUInt8Vector);
+    const Optional_list<std::uint8_t> cautionary(packet, PROP_CAUTIONARY_ACCIDENTALS, 0, &Core_packet::getUInt8Vector);
+    const Optional_list<float> intensities(packet, PROP_INTENSITIES, kUnsetIntensity, &Core_packet::getFloatVector);
+    const Optional_list<double> starts(packet, PROP_SEQ_STARTS, 0.0, &Core_packet::getDoubleVector);
+    const Optional_list<double> stops(packet, PROP_SEQ_STOPS, 0.0, &Core_packet::getDoubleVector);
+    const Optional_list<std::uint8_t> ghosts(packet, PROP_GHOST_NOTES, 0, &Core_packet::getUInt8Vector);
+    const Optional_list<std::uint8_t> cross(packet, PROP_CROSS_STAFF_NOTES, 0, &Core_packet::getUInt8Vector);
     for (std::size_t i = 0; i < count; ++i) {
         Score_note_item item;
         item.m_index = static_cast<std::uint32_t>(i);

@@ -426,7 +426,10 @@ void Score_rhythm_columns::insert(const Score_rhythm_column& record)
 {
     if (notAfter(record.m_end, record.m_start))
         return;
+    // Every item of a measure comes through here: one allocation, not one
+    // per growth step (a record adds at most a head, a tail and a gap or so).
     std::vector<Score_rhythm_column> out;
+    out.reserve(m_columns.size() + 3);
     Score_pos cur = record.m_start;
     auto gap = [&](const Score_pos& from, const Score_pos& to) {
         if (from < to) {

@@ -3,8 +3,6 @@
 // surface: a file that opens must lay out and draw without a fault.
 #include "app/app_startup.h"
 #include "core/core_storage.h"
-#include "graphics/canvas_output_tsk.h"
-#include "graphics/canvas_resources.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
@@ -63,18 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t view = ensurePageView(model, warnings);
     if (view < 0)
         return 0;
-    Canvas_resources resources;
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    if (sink == nullptr)
-        std::abort();
-    {
-        Canvas_output_tsk canvas(&resources, sink);
-        canvas.setScreenMode(false);
-        pasteupModelView(model, static_cast<std::uint32_t>(view), canvas);
-        Score_layout& layout = *model.viewShared(static_cast<std::uint32_t>(view));
-        drawAreaPrint(&model, layout, canvas, TRect{-1.0e6f, -1.0e6f, 2.0e6f, 2.0e6f});
-        canvas.releaseStyleRefs();
-    }
-    std::fclose(sink);
+    ustring error;
+    pasteupViewOnDumpSurface(model, static_cast<std::uint32_t>(view), error,
+                             [&model](Canvas_output& surface, Score_layout& layout) {
+                                 drawAreaPrint(&model, layout, surface, TRect{-1.0e6f, -1.0e6f, 2.0e6f, 2.0e6f});
+                             });
     return 0;
 }

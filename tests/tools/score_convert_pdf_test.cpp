@@ -1,8 +1,6 @@
 // scrivo-convert to PDF: the demo's pages as the layout has them, each with
 // ink only inside its margins and five-line staves; failures write nothing.
 #include "core/core_storage.h"
-#include "graphics/canvas_output_tsk.h"
-#include "graphics/canvas_resources.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
 #include "score/model/score_model.h"
@@ -96,15 +94,8 @@ std::shared_ptr<Score_layout> demoLayout(Score_model& model)
     EXPECT_GE(view, 0);
     if (view < 0)
         return nullptr;
-    Canvas_resources resources;
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    {
-        Canvas_output_tsk measuring(&resources, sink);
-        measuring.setScreenMode(false);
-        pasteupModelView(model, static_cast<std::uint32_t>(view), measuring);
-        measuring.releaseStyleRefs();
-    }
-    std::fclose(sink);
+    ustring error;
+    EXPECT_TRUE(pasteupViewOnDumpSurface(model, static_cast<std::uint32_t>(view), error)) << toUtf8(error);
     return model.viewShared(static_cast<std::uint32_t>(view));
 }
 

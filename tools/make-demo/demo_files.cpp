@@ -1,7 +1,9 @@
-// Writes the demo files from the demo score and the score-file fuzz seeds
-// from the every-packet-type score.
+// Writes the demo files from the demo score, the score-file fuzz seeds from
+// the every-packet-type score, and the demo saved with its pickles.
 #include "core/core_storage.h"
 #include "platform/safe_file.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
@@ -69,6 +71,42 @@ bool writeFuzzSeeds(const ustring& folder, ustring& error)
         Score_document document;
         buildEveryPacketTypeScore(document);
         if (!writeScoreFileDirect(context, inFolder(folder, name), format, document)) {
+            error = context.errorText();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writePickledDemo(const ustring& path, ustring& error)
+{
+    Core_storage context;
+    Score_document built;
+    buildDemoScore(built);
+    if (!writeScoreFileDirect(context, path, kStorageFormatBinary, built)) {
+        error = context.errorText();
+        return false;
+    }
+    // The first open repairs the file (its pickle packets among it) and
+    // numbers its items; pickles fit only a file the check keeps as it is,
+    // so the second open, of the file the first one saved, makes them.
+    for (int round = 0; round < 2; ++round) {
+        Score_model model;
+        if (!openScoreModel(context, path, model, nullptr)) {
+            error = context.errorText();
+            return false;
+        }
+        for (std::uint32_t view = 0; view < model.viewCount(); ++view)
+            if (!pasteupViewOnDumpSurface(model, view, error))
+                return false;
+        if (round == 1) {
+            if (!model.pickleScoreMaps()) {
+                error = u"The score maps of " + path + u" could not be pickled.";
+                return false;
+            }
+            model.pickleAllLayouts();
+        }
+        if (!writeScoreFileDirect(context, path, kStorageFormatBinary, model)) {
             error = context.errorText();
             return false;
         }

@@ -290,6 +290,46 @@ void buildGeneratedScore(Score_document& document, std::uint32_t parts, std::uin
     }
 }
 
+void buildLayoutBenchScore(Score_document& document, std::uint32_t parts, std::uint32_t measures)
+{
+    document.reset();
+    addDocumentHeader(document, u"Generated layout score");
+    Core_packet layout(PACKET_LAYOUT_CONTROL);
+    setDefaultLayoutProperties(layout, parts, true, false);
+    document.headerPackets().pushBack(layout);
+    addMetapart(document, measures, 120.0, u"Moderato");
+    for (std::uint32_t p = 0; p < parts; ++p) {
+        Score_part* part = document.addPart(0);
+        addPartHeader(*part, u"Part", u"Pt.");
+        Core_packet_list& list = part->packetList();
+        const bool bass = p % 2 == 1;
+        // Diatones around each clef's middle line.
+        const int centre = bass ? -8 : 4;
+        for (std::uint32_t m = 1; m <= measures; ++m) {
+            list.pushBack(markerPoint(m));
+            if (m == 1)
+                addClef(list, bass ? kClefBass : kClefTreble);
+            if (m % 8 == 1)
+                list.pushBack(dynamicPacket(0, m % 16 == 1 ? kDynamicMf : kDynamicP));
+            const auto region = static_cast<std::uint16_t>(m % 60000 + 1);
+            const int step = static_cast<int>((m + p) % 5) - 2;
+            // Four slurred eighths (two beamed pairs), a chord and a note or a rest.
+            list.pushBack(enteredSlur(0, region, true));
+            for (std::uint32_t i = 0; i < 4; ++i)
+                list.pushBack(eventPacket({i, 1, centre + step + static_cast<int>(i)}));
+            list.pushBack(enteredSlur(3, region, false));
+            Core_packet chord = eventPacket({4, 2, centre + step});
+            const Score_pitch third(static_cast<std::int8_t>(centre + step + 2), 0);
+            const Score_pitch fifth(static_cast<std::int8_t>(centre + step + 4), 0);
+            chord.setUInt16Vector(PROP_PITCHES, {Score_pitch(static_cast<std::int8_t>(centre + step), 0).toCode(),
+                                                 third.toCode(), fifth.toCode()});
+            list.pushBack(chord);
+            list.pushBack(eventPacket({6, 2, m % 4 == 0 ? kRest : centre - step}));
+        }
+        addEnd(list);
+    }
+}
+
 void buildEmptyPartsScore(Score_document& document, std::uint32_t parts, std::uint32_t measures)
 {
     document.reset();

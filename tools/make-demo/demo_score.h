@@ -19,6 +19,12 @@ void buildDemoScore(Score_document& document);
 // slur per measure; the metapart with the signatures and a tempo mark.
 void buildGeneratedScore(Score_document& document, std::uint32_t parts, std::uint32_t measures);
 
+// parts x measures for laying out: a full-score layout; in every measure
+// four slurred eighths, a three-note chord and a quarter note or (every
+// fourth measure) a rest; treble and bass clefs in turn, a dynamic every
+// eighth measure.
+void buildLayoutBenchScore(Score_document& document, std::uint32_t parts, std::uint32_t measures);
+
 // One packet of every type the schema has, each with a few properties set:
 // the wrapper, then the header, metapart, one part and its timeline list.
 void buildEveryPacketTypeScore(Score_document& document);
@@ -45,6 +51,12 @@ inline constexpr const char* kEveryTypeBinaryFile = "every-packet-type.scrivo";
 
 // Writes the seeds into folder (which must exist), as writeDemoFiles.
 bool writeFuzzSeeds(const ustring& folder, ustring& error);
+// The demo score saved at path (binary form) with its score pickle and the
+// pickles of its laid-out views, laid out on the text-dump surface; opening
+// it takes the maps and pages from them. Needs the data folder and the
+// archive classes of start-up. False with the reason in error.
+bool writePickledDemo(const ustring& path, ustring& error);
+
 // A crafted score whose cost lies in its shape: the metapart's measures and
 // parts that hold nothing but their "Part control" (one staff), no measures.
 void buildEmptyPartsScore(Score_document& document, std::uint32_t parts, std::uint32_t measures);

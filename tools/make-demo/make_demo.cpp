@@ -2,9 +2,12 @@
 // (resources/demo/ in the source tree) and, with SEED_FOLDER, the score-file
 // fuzz seeds there (tests/fuzz/corpus/score_file/).
 // make-demo --template FOLDER: writes the new-score template into FOLDER
-// (resources/New/). The files are generated, never edited by hand.
+// (resources/New/). make-demo --pickled FILE: writes the demo saved with its
+// pickles to FILE (a seed of the layout fuzz target, made at build time).
+// The files are generated, never edited by hand.
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
+#include "tools/scrivo-dump/score_dump.h"
 
 #include <cstdio>
 #include <string>
@@ -12,12 +15,21 @@
 int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: make-demo FOLDER [SEED_FOLDER] | make-demo --template FOLDER\n");
+        std::fprintf(stderr,
+                     "usage: make-demo FOLDER [SEED_FOLDER] | make-demo --template FOLDER | make-demo --pickled FILE\n");
         return 2;
     }
     ustring error;
     if (argc == 3 && std::string(argv[1]) == "--template") {
         if (!writeNewScoreTemplate(utf8CStringToWide(argv[2]), error)) {
+            std::fprintf(stderr, "make-demo: %s\n", toUtf8(error).c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--pickled") {
+        useToolDataFolder();
+        if (!writePickledDemo(utf8CStringToWide(argv[2]), error)) {
             std::fprintf(stderr, "make-demo: %s\n", toUtf8(error).c_str());
             return 1;
         }

@@ -2,8 +2,6 @@
 
 #include "convert/conv_import.h"
 #include "core/core_storage.h"
-#include "graphics/canvas_output_tsk.h"
-#include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_makepdf.h"
 #include "score/check/score_document_check.h"
 #include "score/document/score_document.h"
@@ -15,7 +13,6 @@
 #include "score/model/score_model_open.h"
 #include "ui/ui_screen.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -104,19 +101,8 @@ bool writePdf(const ustring& path, Score_model& model, Convert_outcome& outcome)
         outcome.m_message = u"The score has no layout with pages.";
         return false;
     }
-    Canvas_resources resources;
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    if (sink == nullptr) {
-        outcome.m_message = u"Cannot open /dev/null for the measuring surface.";
+    if (!pasteupViewOnDumpSurface(model, static_cast<std::uint32_t>(index), outcome.m_message))
         return false;
-    }
-    {
-        Canvas_output_tsk measuring(&resources, sink);
-        measuring.setScreenMode(false);
-        pasteupModelView(model, static_cast<std::uint32_t>(index), measuring);
-        measuring.releaseStyleRefs();
-    }
-    std::fclose(sink);
     const std::shared_ptr<Score_layout> layout = model.viewShared(static_cast<std::uint32_t>(index));
     const std::filesystem::path target(toUtf8(path));
     std::string stem = target.filename().string();

@@ -3,16 +3,11 @@
 #include "tools/scrivo-dump/score_dump.h"
 
 #include "core/core_storage.h"
-#include "graphics/canvas_output_tsk.h"
-#include "graphics/canvas_resources.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pages_dump.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "text/text_convert.h"
-
-#include <cstdio>
-#include <memory>
 
 bool dumpPages(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error)
 {
@@ -32,21 +27,12 @@ bool dumpPages(const ustring& path, std::string& out, std::vector<ustring>& warn
         return false;
     }
     // Text metrics of the dump surface: the same pages on every machine.
-    Canvas_resources resources;
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    if (sink == nullptr) {
-        error = u"Cannot open /dev/null for the measuring surface.";
+    const bool laid_out = pasteupViewOnDumpSurface(
+        model, static_cast<std::uint32_t>(view), error, [&out, &path](Canvas_output&, Score_layout& layout) {
+            const Score_layout_lock held = layout.lock(kLockReadLayoutParams);
+            out = "Pages of " + toUtf8(path) + "\n" + dumpLayoutPages(layout);
+        });
+    if (!laid_out)
         return false;
-    }
-    {
-        Canvas_output_tsk canvas(&resources, sink);
-        canvas.setScreenMode(false);
-        pasteupModelView(model, static_cast<std::uint32_t>(view), canvas);
-        const std::shared_ptr<Score_layout> layout = model.viewShared(static_cast<std::uint32_t>(view));
-        const Score_layout_lock held = layout->lock(kLockReadLayoutParams);
-        out = "Pages of " + toUtf8(path) + "\n" + dumpLayoutPages(*layout);
-        canvas.releaseStyleRefs();
-    }
-    std::fclose(sink);
     return true;
 }
