@@ -215,6 +215,72 @@ TEST(MusicXmlWriterGolden, HarmonyAndFrames)
     expectGolden("harmony-frames", exportText(score.finish()));
 }
 
+// An instrument in the header, used by the part from its start.
+Core_packet headerInstrument(std::uint32_t reference, std::uint16_t sounding_pitch, std::uint16_t direction,
+                             std::uint8_t octaves)
+{
+    Core_packet instrument(PACKET_INSTRUMENT);
+    instrument.setUInt32(PROP_TRACK_REFERENCE, reference);
+    instrument.setString(PROP_TRACK_NAME, u"Clarinet");
+    instrument.setEnumCode(PROP_SOUNDING_PITCH, sounding_pitch);
+    instrument.setEnumCode(PROP_SOUNDING_DIRECTION, direction);
+    instrument.setUInt8(PROP_SOUNDING_OCTAVE, octaves);
+    return instrument;
+}
+
+Core_packet useInstrument(std::uint32_t reference)
+{
+    Core_packet use(PACKET_USE_INSTRUMENT);
+    use.setUInt32Vector(PROP_TRACK_REFS, {reference});
+    return use;
+}
+
+// A B-flat instrument in concert C major is written in D major (fifths 2)
+// with a transpose of diatonic -1, chromatic -2, its notes a tone higher; an
+// instrument sounding an octave lower gets diatonic 0, chromatic 0 and
+// octave-change -1.
+TEST(MusicXmlWriterGolden, TransposingInstruments)
+{
+    Score_builder score;
+    score.m_document.headerPackets().pushBack(headerInstrument(20001, ENUM_TONIC_B_FLAT, ENUM_SOUNDING_DIRECTION_DOWN, 0));
+    score.m_document.headerPackets().pushBack(headerInstrument(20002, ENUM_TONIC_C, ENUM_SOUNDING_DIRECTION_DOWN, 1));
+    score.measure({meter(4, 4), key(ENUM_TONIC_C)});
+    score.addPart(u"Clarinet in B\u266d", {{notes(0, 1, 1, {pitch(0)})}}, ENUM_CLEF_TYPE_TREBLE, 1,
+                  {useInstrument(20001)});
+    score.addPart(u"Bass Guitar", {{notes(0, 1, 1, {pitch(-10)})}}, ENUM_CLEF_TYPE_BASS, 1, {useInstrument(20002)});
+    expectGolden("transposing", exportText(score.finish()));
+}
+
+// A part with a notation staff and a tablature staff is written in two
+// passes: the notes with voice 1 on staff 1, a backup to the measure start,
+// then the same notes with voice 5 on staff 2, stem none, string and fret
+// (C3 on string 5 fret 3, G3 open on string 3, C4 on string 2 fret 1);
+// the first measure carries the staff details of the standard tuning. The
+// empty second measure gets one hidden rest per pass, the second with voice
+// 5 and staff 2.
+TEST(MusicXmlWriterGolden, NotationAndTablaturePasses)
+{
+    Core_packet notation(PACKET_STAFF_CONTROL);
+    notation.setUInt8(PROP_STAFF, 1);
+    notation.setUInt8(PROP_NUMBER_OF_STAFF_LINES, 5);
+    Core_packet tab(PACKET_STAFF_CONTROL);
+    tab.setUInt8(PROP_STAFF, 2);
+    tab.setEnumCode(PROP_STAFF_TYPE, ENUM_STAFF_TYPE_TABLATURE);
+    tab.setUInt16Vector(PROP_TAB_TUNING, {pitch(2).toCode(), pitch(-1).toCode(), pitch(-3).toCode(),
+                                          pitch(-6).toCode(), pitch(-9).toCode(), pitch(-12).toCode()});
+    Core_packet tab_clef = clef(ENUM_CLEF_TYPE_TAB, 2);
+    Score_builder score;
+    score.measure({meter(2, 4)});
+    score.measure();
+    Core_packet chord = notes(0, 1, 4, {pitch(-7), pitch(-3)});
+    chord.setUInt8Vector(PROP_TAB_STRINGS, {5, 3});
+    Core_packet single = notes(1, 1, 4, {pitch(0)});
+    single.setUInt8Vector(PROP_TAB_STRINGS, {2});
+    score.addPart(u"Guitar", {{chord, single}},
+                  ENUM_CLEF_TYPE_TREBLE_8VB, 2, {notation, tab, tab_clef});
+    expectGolden("tablature-passes", exportText(score.finish()));
+}
+
 // ---- helpers
 
 TEST(MusicXmlWriterHelpers, ToDivisionsCountsPerQuarterInSixtyFourBits)
