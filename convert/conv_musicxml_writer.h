@@ -62,8 +62,6 @@ public:
     static const char* muteName(const ustring& ident);
 
 private:
-    friend struct Conv_writer_access;
-
     // What the passes of one measure share.
     struct Measure {
         std::uint32_t m_marker = 0;

@@ -383,6 +383,22 @@ TEST(MusicXmlWriter, OpenStatesEndWithTheirPart)
     EXPECT_EQ(text.find("number='2'", second), std::string::npos);
 }
 
+// A full bend of four quarter tones is two semitones: bend-alter 2, as the
+// import reads it back; a second value writes the release.
+TEST(MusicXmlWriter, BendsCountSemitones)
+{
+    Core_packet bend = at(PACKET_BEND, 0);
+    bend.setInt8Vector(PROP_BEND_QUARTER_TONES_LIST, {4, 0});
+    bend.setDoubleVector(PROP_BEND_WTIMES, {0.5, 1.0});
+    Score_builder score;
+    score.measure({meter(4, 4)});
+    score.addPart(u"Guitar", {{entered(bend, 0, 4), notes(0, 1, 1, {pitch(0)})}});
+    const std::string text = exportText(score.finish());
+    EXPECT_NE(text.find("<bend-alter>2.0000</bend-alter>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<release/>"), std::string::npos);
+    EXPECT_EQ(text.find("<pre-bend/>"), std::string::npos);
+}
+
 TEST(MusicXmlWriter, AcceptsItsExtensionsInAnyCase)
 {
     const Conv_musicxml_writer writer;
