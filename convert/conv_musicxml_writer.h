@@ -3,7 +3,8 @@
 // uncompressed MusicXML 3.0 partwise file: tab-indented, line feeds only,
 // UTF-8 without a byte-order mark. The work is split by what it writes: the
 // frame, part list, measures and timing (conv_musicxml_writer.cpp), the
-// print, attributes and barlines (_attributes.cpp), notes, rests and their
+// shared helpers (_helpers.cpp), the print, attributes and barlines
+// (_attributes.cpp), notes, rests and their
 // notations (_notes.cpp), and the directions and chord symbols
 // (_directions.cpp). The file is written beside the target and replaces it
 // only when complete.
