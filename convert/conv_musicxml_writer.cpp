@@ -175,7 +175,6 @@ bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_pa
         // belong to one part: a part never closes what another one opened.
         resetState();
         m_indent = 1;
-        m_current_part_id = id;
         writeLine("<part id='P%u'>", id);
         ++m_indent;
         for (const std::uint32_t marker : markers)

@@ -167,7 +167,6 @@ private:
     std::map<std::uint32_t, std::string> m_measure_labels;
     // Per part: the tab strings whose slide waits for its stop.
     std::set<std::uint8_t> m_open_slides;
-    std::uint32_t m_current_part_id = 0;
     std::uint32_t m_first_marker = 0;
     std::int32_t m_transposition = 0;
 };
