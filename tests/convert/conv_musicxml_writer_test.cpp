@@ -383,6 +383,28 @@ TEST(MusicXmlWriter, OpenStatesEndWithTheirPart)
     EXPECT_EQ(text.find("number='2'", second), std::string::npos);
 }
 
+// A one-measure repeat opened in the last measure is closed by nothing in
+// its part; the next part's first measure writes no stray stop for it.
+TEST(MusicXmlWriter, MeasureRepeatEndsWithItsPart)
+{
+    Core_packet repeat(PACKET_MEASURE_REPEAT);
+    repeat.setEnum(PROP_MEASURE_REPEAT, fourCc("one "));
+    Score_builder score;
+    score.measure({meter(2, 4)});
+    score.measure({repeat});
+    score.addPart(u"One", {});
+    score.addPart(u"Two", {});
+    const std::string text = exportText(score.finish());
+    auto count = [&text](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<measure-repeat type='start'>1</measure-repeat>"), 2u) << text;
+    EXPECT_EQ(count("<measure-repeat type='stop'/>"), 0u);
+}
+
 // A full bend of four quarter tones is two semitones: bend-alter 2, as the
 // import reads it back; a second value writes the release.
 TEST(MusicXmlWriter, BendsCountSemitones)
