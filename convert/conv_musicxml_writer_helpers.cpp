@@ -8,6 +8,7 @@
 #include "core/core_property_ids.h"
 #include "text/text_convert.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <iterator>
 
@@ -184,8 +185,12 @@ void Conv_musicxml_writer::writeLine(const char* format, ...)
 {
     if (m_file == nullptr)
         return;
-    for (std::int32_t i = 0; i < m_indent; ++i)
-        std::fputc('\t', m_file);
+    static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    for (std::int32_t left = m_indent; left > 0; left -= 16) {
+        const std::size_t count = static_cast<std::size_t>(std::min(left, 16));
+        if (std::fwrite(kTabs, 1, count, m_file) != count)
+            m_write_failed = true;
+    }
     va_list arguments;
     va_start(arguments, format);
     if (std::vfprintf(m_file, format, arguments) < 0)
