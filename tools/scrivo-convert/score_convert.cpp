@@ -1,6 +1,8 @@
 #include "tools/scrivo-convert/score_convert.h"
 
 #include "convert/conv_import.h"
+#include "convert/conv_musicxml_writer.h"
+#include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_skia_makepdf.h"
 #include "score/check/score_document_check.h"
@@ -134,6 +136,29 @@ bool writePdf(const ustring& path, Score_model& model, Convert_outcome& outcome)
     return true;
 }
 
+// The first layout as MusicXML, through the writer, which replaces OUT
+// only when the whole file was written.
+bool writeMusicXml(const ustring& path, Score_model& model, Convert_outcome& outcome)
+{
+    Conv_musicxml_writer writer;
+    writer.reset();
+    const Core_packet* layout = model.layoutControlPacket(0);
+    std::int32_t layout_id = 0;
+    if (layout != nullptr)
+        layout_id = convIntOr(*layout, PROP_LAYOUT_ID, 0);
+    else
+        layout_id = -1;  // names no layout: the writer reports it
+    writer.m_software = convSoftwareText();
+    writer.m_layout_id = layout_id;
+    fillTitles(model, layout_id, writer);
+    writer.prepare(2);
+    if (!writer.write(model, path)) {
+        outcome.m_message = writer.m_error_text;
+        return false;
+    }
+    return true;
+}
+
 template <class Action>
 struct Row {
     const char16_t* m_ending;
@@ -151,6 +176,8 @@ const Row<Writer> kWriters[] = {
     {u".xml.scrivo", &writeScoreXml},
     {u".scrivo", &writeScoreBinary},
     {u".pdf", &writePdf},
+    {u".musicxml", &writeMusicXml},
+    {u".xml", &writeMusicXml},
 };
 
 bool endsWith(const ustring& path, ustring_view ending)

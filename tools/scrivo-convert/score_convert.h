@@ -3,7 +3,8 @@
 // writer, each from a small table that later converters extend.
 //   readers  ".xml", ".musicxml", ".mxl" (import), ".scrivo" (score file)
 //   writers  ".xml.scrivo" (score file, XML form), ".scrivo" (binary form),
-//            ".pdf" (the pages of the first view that is not a device layout)
+//            ".pdf" (the pages of the first view that is not a device layout),
+//            ".xml", ".musicxml" (MusicXML, the first layout)
 // Extensions are compared without regard to letter case. The document is
 // checked after reading, as the program does, before it is written.
 

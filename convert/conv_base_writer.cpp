@@ -1,0 +1,63 @@
+#include "convert/conv_base_writer.h"
+
+#include "core/core_property_ids.h"
+#include "score/document/score_document.h"
+
+#ifndef SCRIVO_VERSION
+#error "SCRIVO_VERSION is set by the build from the project version"
+#endif
+
+namespace {
+
+constexpr std::uint32_t kStyleTitle = 0x7469746C;  // 'titl'
+constexpr std::uint32_t kStyleSubtitle = 0x7362746C;  // 'sbtl'
+constexpr std::uint32_t kStyleCredit = 0x63726564;  // 'cred'
+
+std::int32_t layoutIdOf(const Core_packet& packet)
+{
+    std::int32_t id = 0;
+    packet.getInt(PROP_LAYOUT_ID, id);
+    return id;
+}
+
+}  // namespace
+
+ustring convSoftwareText()
+{
+    const char* version = SCRIVO_VERSION;
+    return u"Scrivo " + ustring(version, version + std::char_traits<char>::length(version));
+}
+
+void fillTitles(const Score_document& document, std::int32_t layout_id, Conv_base_writer& writer)
+{
+    const Core_packet_list& header = document.headerPackets();
+    for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        if (node->m_packet.type() != PACKET_DOCUMENT)
+            continue;
+        node->m_packet.getString(PROP_DOCUMENT_TITLE, writer.m_work_title);
+        node->m_packet.getString(PROP_DOCUMENT_SUBTITLE, writer.m_movement_title);
+        node->m_packet.getString(PROP_DOCUMENT_CREDIT, writer.m_composer);
+        node->m_packet.getString(PROP_DOCUMENT_RIGHTS, writer.m_rights);
+        return;
+    }
+    // The page texts of a layout follow its "Layout control" packet.
+    bool in_layout = false;
+    for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() == PACKET_LAYOUT_CONTROL) {
+            in_layout = layoutIdOf(packet) == layout_id;
+            continue;
+        }
+        if (!in_layout || packet.type() != PACKET_PAGE_TEXT || !packet.canHaveProperty(PROP_STYLE_ID))
+            continue;
+        std::uint32_t style = 0;
+        if (packet.getEnum(PROP_STYLE_ID, style) != 0)
+            continue;
+        ustring* target = style == kStyleTitle      ? &writer.m_work_title
+                          : style == kStyleSubtitle ? &writer.m_movement_title
+                          : style == kStyleCredit   ? &writer.m_composer
+                                                    : nullptr;
+        if (target != nullptr && target->empty())
+            packet.getString(PROP_PAGE_TEXT, *target);
+    }
+}

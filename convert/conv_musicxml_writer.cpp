@@ -1,0 +1,612 @@
+// MusicXML export: the file frame (prologue, header, defaults, part list),
+// the part and measure loops, the time line of a measure (backup, forward,
+// hidden rests) and the helpers the other files share.
+#include "convert/conv_musicxml_writer.h"
+
+#include "convert/conv_base_reader.h"
+#include "convert/conv_musicxml_records.h"
+#include "core/core_property_ids.h"
+#include "platform/safe_file.h"
+#include "score/document/score_document.h"
+#include "score/queries/score_marker_queries.h"
+#include "score/values/value_list.h"
+#include "score_tools/ui_instrument_list.h"
+#include "text/format.h"
+#include "text/text_convert.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr double kPointsPerMillimetre = 2.8346456692913384;
+constexpr float kDefaultSpaceHeight = 5.0f;
+constexpr std::uint32_t kMidiChannelCount = 16;
+constexpr std::uint32_t kDrumChannel = 10;
+constexpr std::uint8_t kTabPassVoice = 5;
+constexpr std::uint8_t kTabPassStaff = 2;
+
+constexpr std::uint32_t kMarkerPickup = convFourCc("pick");
+
+// Offsets compared exactly, by cross-multiplying in 64 bits.
+bool durLess(Score_dur a, Score_dur b)
+{
+    return std::uint64_t(a.m_count) * b.m_divis < std::uint64_t(b.m_count) * a.m_divis;
+}
+
+bool durEqual(Score_dur a, Score_dur b)
+{
+    return std::uint64_t(a.m_count) * b.m_divis == std::uint64_t(b.m_count) * a.m_divis;
+}
+
+std::int32_t tenths(float length, double factor)
+{
+    return static_cast<std::int32_t>(double(length) * factor);
+}
+
+const Core_packet* findLayout(const Score_document& document, std::int32_t layout_id)
+{
+    for (std::size_t n = 0;; ++n) {
+        const Core_packet* layout = document.layoutControlPacket(n);
+        if (layout == nullptr)
+            return nullptr;
+        if (convIntOr(*layout, PROP_LAYOUT_ID, 0) == layout_id)
+            return layout;
+    }
+}
+
+}  // namespace
+
+// ---- the export
+
+bool Conv_musicxml_writer::write(Score_document& document, const ustring& path)
+{
+    m_error_text.clear();
+    if (findLayout(document, m_layout_id) == nullptr) {
+        m_error_text = formatWideString(u"The score has no layout with the id %d to export.", m_layout_id);
+        return false;
+    }
+    platform::SafeFileWriter output{std::filesystem::path(toUtf8(path))};
+    if (!output.open()) {
+        m_error_text = u"The file could not be created: " + utf8StringToWide(std::strerror(output.error()));
+        return false;
+    }
+    if (!writeTo(document, output.file())) {
+        output.abandon();
+        return false;
+    }
+    if (!output.commit()) {
+        m_error_text = u"The file could not be written: " + utf8StringToWide(std::strerror(output.error()));
+        return false;
+    }
+    return true;
+}
+
+bool Conv_musicxml_writer::writeTo(Score_document& document, std::FILE* file)
+{
+    m_error_text.clear();
+    const Core_packet* layout = findLayout(document, m_layout_id);
+    if (layout == nullptr) {
+        m_error_text = formatWideString(u"The score has no layout with the id %d to export.", m_layout_id);
+        return false;
+    }
+    m_file = file;
+    m_write_failed = false;
+    const Core_packet layout_copy = *layout;
+    const bool ok = writeDocument(document, layout_copy);
+    if (ok && (m_write_failed || std::fflush(file) != 0 || std::ferror(file) != 0)) {
+        m_error_text = u"The file could not be written: " + utf8StringToWide(std::strerror(errno));
+        m_file = nullptr;
+        return false;
+    }
+    m_file = nullptr;
+    return ok;
+}
+
+bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_packet& layout)
+{
+    resetState();
+    m_transposition = ENUM_SCORE_TRANSPOSITION_TRANSPOSED;
+    std::uint16_t code = 0;
+    if (layout.canHaveProperty(PROP_SCORE_TRANSPOSITION) && layout.getEnumCode(PROP_SCORE_TRANSPOSITION, code) == 0)
+        m_transposition = code;
+    buildMeasureLabels(document);
+    m_first_marker = document.metapart().firstMarker();
+
+    writeLine("<?xml version='1.0' encoding='UTF-8'?>");
+    writeLine("<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "
+              "\"http://www.musicxml.org/dtds/partwise.dtd\">");
+    writeLine("<score-partwise version='3.0'>");
+    m_indent = 1;
+
+    std::string text = toUtf8(m_work_title);
+    escapeText(text);
+    if (!text.empty()) {
+        writeLine("<work>");
+        ++m_indent;
+        writeLine("<work-title>%s</work-title>", text.c_str());
+        --m_indent;
+        writeLine("</work>");
+    }
+    text = toUtf8(m_movement_title);
+    escapeText(text);
+    if (!text.empty())
+        writeLine("<movement-title>%s</movement-title>", text.c_str());
+
+    writeLine("<identification>");
+    ++m_indent;
+    text = toUtf8(m_composer);
+    escapeText(text);
+    if (!text.empty())
+        writeLine("<creator type='composer'>%s</creator>", text.c_str());
+    text = toUtf8(m_software);
+    escapeText(text);
+    if (!text.empty()) {
+        writeLine("<encoding>");
+        ++m_indent;
+        writeLine("<software>%s</software>", text.c_str());
+        --m_indent;
+        writeLine("</encoding>");
+    }
+    --m_indent;
+    writeLine("</identification>");
+
+    writeDefaults(layout);
+    const std::vector<std::uint32_t> order = partOrder(document, layout);
+    writePartList(document, order);
+
+    std::vector<std::uint32_t> markers;
+    const Core_packet_list& meta = document.metapart().packetList();
+    for (const Core_packet_node* node = meta.firstNode(); node != meta.endNode(); node = node->m_next) {
+        std::uint32_t marker = 0;
+        if (node->m_packet.type() == PACKET_MARKER_POINT && node->m_packet.getUInt32(PROP_MARKER, marker) == 0 &&
+            marker != 0)
+            markers.push_back(marker);
+    }
+    bool first_part = true;
+    for (const std::uint32_t id : order) {
+        Score_part* part = document.findPart(static_cast<std::int32_t>(id));
+        if (part == nullptr)
+            continue;
+        // Open endings, repeats, slurs, glissandos, wavy lines and tremolos
+        // belong to one part: a part never closes what another one opened.
+        resetState();
+        m_indent = 1;
+        writeLine("<part id='P%u'>", id);
+        ++m_indent;
+        for (const std::uint32_t marker : markers)
+            writeMeasure(document, *part, marker, first_part);
+        --m_indent;
+        writeLine("</part>");
+        first_part = false;
+    }
+    --m_indent;
+    writeLine("</score-partwise>");
+    return true;
+}
+
+void Conv_musicxml_writer::buildMeasureLabels(const Score_document& document)
+{
+    m_measure_labels.clear();
+    std::set<std::string> used;
+    const Core_packet_list& meta = document.metapart().packetList();
+    for (const Core_packet_node* node = meta.firstNode(); node != meta.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        std::uint32_t marker = 0;
+        if (packet.type() != PACKET_MARKER_POINT || packet.getUInt32(PROP_MARKER, marker) != 0 || marker == 0)
+            continue;
+        const std::string base = convUtf8(packet, PROP_MEASNUM_TEXT);
+        std::string label = base;
+        for (std::uint32_t n = 1; used.count(label) != 0; ++n)
+            label = base + "." + std::to_string(n);
+        used.insert(label);
+        m_measure_labels[marker] = label;
+    }
+}
+
+void Conv_musicxml_writer::writeDefaults(const Core_packet& layout)
+{
+    float space = convFloatOr(layout, PROP_SPACE_HEIGHT, kDefaultSpaceHeight);
+    if (!(space > 0.0f))
+        space = kDefaultSpaceHeight;  // a space of 0 from a file gives no scale
+    const double factor = 10.0 / double(space);
+    writeLine("<defaults>");
+    ++m_indent;
+    writeLine("<scaling>");
+    ++m_indent;
+    writeLine("<millimeters>%.4f</millimeters>", double(space) / kPointsPerMillimetre * 4.0);
+    writeLine("<tenths>40</tenths>");
+    --m_indent;
+    writeLine("</scaling>");
+    writeLine("<page-layout>");
+    ++m_indent;
+    writeLine("<page-height>%d</page-height>", tenths(convFloatOr(layout, PROP_PAGE_HEIGHT, 0), factor));
+    writeLine("<page-width>%d</page-width>", tenths(convFloatOr(layout, PROP_PAGE_WIDTH, 0), factor));
+    writeLine("<page-margins type='both'>");
+    ++m_indent;
+    writeLine("<left-margin>%d</left-margin>", tenths(convFloatOr(layout, PROP_LEFT_MARGIN, 0), factor));
+    writeLine("<right-margin>%d</right-margin>", tenths(convFloatOr(layout, PROP_RIGHT_MARGIN, 0), factor));
+    writeLine("<top-margin>%d</top-margin>", tenths(convFloatOr(layout, PROP_TOP_MARGIN, 0), factor));
+    writeLine("<bottom-margin>%d</bottom-margin>", tenths(convFloatOr(layout, PROP_BOTTOM_MARGIN, 0), factor));
+    --m_indent;
+    writeLine("</page-margins>");
+    --m_indent;
+    writeLine("</page-layout>");
+    --m_indent;
+    writeLine("</defaults>");
+}
+
+std::vector<std::uint32_t> Conv_musicxml_writer::partOrder(const Score_document& document,
+                                                           const Core_packet& layout) const
+{
+    std::vector<std::int32_t> ids;
+    for (std::size_t i = 0; i < document.partCount(); ++i)
+        ids.push_back(static_cast<std::int32_t>(document.partAt(i)->partId()));
+    std::vector<std::int32_t> reference;
+    if (layout.canHaveProperty(PROP_PART_ORDER)) {
+        std::vector<std::uint32_t> listed;
+        if (layout.getUInt32Vector(PROP_PART_ORDER, listed) == 0) {
+            for (const std::uint32_t id : listed)
+                reference.push_back(static_cast<std::int32_t>(id));
+            sortByReferenceOrder(ids, reference);
+        }
+    }
+    return std::vector<std::uint32_t>(ids.begin(), ids.end());
+}
+
+void Conv_musicxml_writer::writePartList(const Score_document& document, const std::vector<std::uint32_t>& order)
+{
+    writeLine("<part-list>");
+    ++m_indent;
+    std::uint32_t channel = 1;
+    for (const std::uint32_t id : order) {
+        const Score_part* part = document.findPart(static_cast<std::int32_t>(id));
+        if (part == nullptr)
+            continue;
+        std::string part_name;
+        std::uint32_t instrument_id = 0;
+        bool have_control = false;
+        bool have_instrument = false;
+        const Core_packet_list& list = part->packetList();
+        for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+            const Core_packet& packet = node->m_packet;
+            if (!have_control && packet.type() == PACKET_PART_CONTROL) {
+                part_name = convUtf8(packet, PROP_PART_NAME);
+                have_control = true;
+            } else if (!have_instrument && packet.type() == PACKET_INSTRUMENT) {
+                instrument_id = convUIntOr(packet, PROP_INSTRUMENT_ID, 0);
+                have_instrument = true;
+            }
+            if ((have_control && have_instrument) || packet.type() == PACKET_MARKER_POINT)
+                break;
+        }
+        escapeText(part_name);
+        UI_instrument_entry entry;
+        const bool found = UI_instrument_list::builtin().findEntry(instrument_id, entry);
+        std::string instrument_name = part_name;
+        if (found && entry.m_instrument_id != 0 && entry.m_instrument_id != 98) {
+            if (!entry.m_export_name.empty())
+                utf16ToUtf8(entry.m_export_name, instrument_name);
+            else if (!entry.m_names.empty())
+                utf16ToUtf8(entry.m_names.front().m_name, instrument_name);
+            escapeText(instrument_name);
+        }
+        writeLine("<score-part id='P%u'>", id);
+        ++m_indent;
+        writeLine("<part-name>%s</part-name>", part_name.c_str());
+        writeLine("<score-instrument id='P%u-I%d'>", id, 1);
+        ++m_indent;
+        writeLine("<instrument-name>%s</instrument-name>", instrument_name.c_str());
+        --m_indent;
+        writeLine("</score-instrument>");
+        writeLine("<midi-instrument id='P%u-I%d'>", id, 1);
+        ++m_indent;
+        writeLine("<midi-channel>%u</midi-channel>", channel);
+        if (found && entry.m_midi_program != 0)
+            writeLine("<midi-program>%d</midi-program>", entry.m_midi_program);
+        --m_indent;
+        writeLine("</midi-instrument>");
+        --m_indent;
+        writeLine("</score-part>");
+        if (channel < kMidiChannelCount)
+            ++channel;
+        if (channel == kDrumChannel)
+            ++channel;
+    }
+    --m_indent;
+    writeLine("</part-list>");
+}
+
+// ---- measures
+
+void Conv_musicxml_writer::writeMeasure(Score_document& document, Score_part& part, std::uint32_t marker,
+                                        bool first_part)
+{
+    Measure measure;
+    measure.m_marker = marker;
+    measure.m_first_part = first_part;
+    measure.m_first_measure = marker == m_first_marker;
+    measure.m_last_measure = findNextMarker(document.metapart(), marker) == 0;
+    std::uint32_t marker_type = kMarkerPickup + 1;
+    {
+        Score_part_cursor cursor = document.metapart().cursorAtMarker(marker);
+        if (cursor.stepForward() && cursor.isType(PACKET_MARKER_POINT)) {
+            const Core_packet& point = *cursor.packet();
+            measure.m_lcm = convUIntOr(point, PROP_RHYTHMIC_LCM, 1);
+            measure.m_bound = convUIntOr(point, PROP_RHYTHMIC_BOUND, 0);
+            marker_type = convEnumOr(point, PROP_MARKER_TYPE, marker_type);
+        }
+    }
+    if (measure.m_lcm == 0)
+        measure.m_lcm = 1;  // never a divisor of 0; the check reports such a measure
+    measure.m_divisions = measure.m_lcm % 4 == 0 ? measure.m_lcm : measure.m_lcm * 4;
+
+    collectPackets(document, part, measure);
+
+    const std::string& label = m_measure_labels[marker];
+    writeLine("<!--//////////////////// Part %u | Measure %s ////////////////////-->", part.partId(), label.c_str());
+    if (marker_type == kMarkerPickup)
+        writeLine("<measure number='%s' implicit='yes'>", label.c_str());
+    else
+        writeLine("<measure number='%s'>", label.c_str());
+    ++m_indent;
+    if (measure.m_first_measure)
+        writePrint(part);
+    writeAttributes(document, part, measure);
+    writeLeftBarline(document, measure);
+
+    // One rhythm table per staff of the part, index staff - 1.
+    std::vector<Score_rhythm_table> tables(part.staves().size());
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const Score_sys_staff& staff = part.staves()[i];
+        const std::uint8_t data_staff = staff.m_data_staff_num != 0 ? staff.m_data_staff_num : std::uint8_t(i + 1);
+        tables[i].setStaff(staff);
+        tables[i].build(part, 0, data_staff, marker, m_transposition, true, false);
+        tables[i].resolveItems(part, data_staff, marker);
+        tables[i].computeAccidentals(part, data_staff, marker, m_transposition);
+    }
+
+    Pass pass;
+    pass.m_multi_staff = part.staffCount() > 1;
+    {
+        Score_instrument instrument;
+        const Score_part_maps& maps = part.maps();
+        if (maps.instrument_maps.size() > 1 &&
+            maps.instrumentMapAt(1).valueAt(Score_pos(marker, 0, 1, 0), instrument)) {
+            const std::uint32_t base = instrument.m_base_id;
+            pass.m_family_200 = (base >= 200 && base <= 299) || (base >= 2200 && base <= 2299);
+        }
+    }
+    const std::uint32_t tab_staff = part.tabStaff();
+    Score_dur p(0, 1);
+    if (tab_staff != 0 && part.staffCount() == 1) {
+        pass.m_tab = true;
+        writePass(part, measure, pass, tables, p);
+    } else if (tab_staff != 0) {
+        writePass(part, measure, pass, tables, p);
+        if (p.m_count != 0)
+            writeBackup(p, measure.m_divisions);
+        p = Score_dur(0, 1);
+        pass.m_tab = true;
+        writePass(part, measure, pass, tables, p);
+    } else {
+        writePass(part, measure, pass, tables, p);
+    }
+
+    writeRightBarline(document, measure);
+    --m_indent;
+    writeLine("</measure>");
+}
+
+void Conv_musicxml_writer::collectPackets(Score_document& document, Score_part& part, Measure& measure)
+{
+    const Score_dur length(measure.m_bound, measure.m_lcm);
+    auto offsetOf = [&length](const Score_pos& at) {
+        if (at.m_count == kMeasureEndCount)
+            return length;
+        return Score_dur(at.m_count, at.m_divis == 0 ? 1 : at.m_divis);
+    };
+    auto add = [](std::vector<Conv_timed_packet>& list, Score_dur at, const Core_packet& packet) {
+        // Stable: packets at one offset keep their order.
+        auto place = std::upper_bound(list.begin(), list.end(), at,
+                                      [](Score_dur a, const Conv_timed_packet& b) { return durLess(a, b.m_at); });
+        list.insert(place, Conv_timed_packet{at, packet});
+    };
+    {
+        Score_part_filter filter;
+        filter.setMarker(measure.m_marker);
+        Score_part_cursor cursor = part.cursorAtMarkerFiltered(measure.m_marker, filter);
+        while (cursor.stepForward()) {
+            if (!cursor.isInMarker(measure.m_marker))
+                break;
+            const Core_packet& packet = *cursor.packet();
+            const std::int32_t type = packet.type();
+            const Score_dur at = offsetOf(cursor.position());
+            if (type == PACKET_EXPRESSION) {
+                ustring ident;
+                if (packet.canHaveProperty(PROP_EXPRESSION_IDENT))
+                    packet.getString(PROP_EXPRESSION_IDENT, ident);
+                if (ident == u"pizz" || ident == u"arco" || muteName(ident)[0] != '\0')
+                    add(measure.m_directions, at, packet);
+                else
+                    add(measure.m_attachments, at, packet);
+            } else if (type == PACKET_CHORD_SYMBOL || type == PACKET_CLEF || type == PACKET_TEXT ||
+                       type == PACKET_HAIRPIN || type == PACKET_OCTAVE) {
+                add(measure.m_directions, at, packet);
+            } else if (type == PACKET_DYNAMIC || type == PACKET_LYRIC || type == PACKET_SLIDE || type == PACKET_BEND ||
+                       type == PACKET_TRILL || type == PACKET_PAUSE || type == PACKET_GLISS ||
+                       type == PACKET_JAZZ_BEND || type == PACKET_SLUR) {
+                add(measure.m_attachments, at, packet);
+            }
+        }
+    }
+    if (!measure.m_first_part)
+        return;
+    Score_part_filter filter;
+    filter.setMarker(measure.m_marker);
+    Score_part_cursor cursor = document.metapart().cursorAtMarkerFiltered(measure.m_marker, filter);
+    while (cursor.stepForward()) {
+        if (!cursor.isInMarker(measure.m_marker))
+            break;
+        const std::int32_t type = cursor.packet()->type();
+        if (type == PACKET_CHORD_SYMBOL || type == PACKET_TEMPO || type == PACKET_REHEARSAL)
+            add(measure.m_directions, offsetOf(cursor.position()), *cursor.packet());
+    }
+}
+
+void Conv_musicxml_writer::moveTo(Score_dur& p, Score_dur q, std::uint32_t divisions)
+{
+    if (durLess(q, p))
+        writeBackup(subtractDurations(p, q), divisions);
+    else if (durLess(p, q))
+        writeForward(subtractDurations(q, p), divisions);
+    p = q;
+}
+
+void Conv_musicxml_writer::writeBackup(Score_dur d, std::uint32_t divisions)
+{
+    writeLine("<backup>");
+    ++m_indent;
+    writeLine("<duration>%llu</duration>", static_cast<unsigned long long>(toDivisions(d, divisions)));
+    --m_indent;
+    writeLine("</backup>");
+}
+
+void Conv_musicxml_writer::writeForward(Score_dur d, std::uint32_t divisions)
+{
+    writeLine("<forward>");
+    ++m_indent;
+    writeLine("<duration>%llu</duration>", static_cast<unsigned long long>(toDivisions(d, divisions)));
+    --m_indent;
+    writeLine("</forward>");
+}
+
+void Conv_musicxml_writer::writeDirectionsAt(Score_part& part, Measure& measure, Score_dur q, Score_dur& p, bool all)
+{
+    auto it = measure.m_directions.begin();
+    while (it != measure.m_directions.end()) {
+        if (!all && !durEqual(it->m_at, q)) {
+            ++it;
+            continue;
+        }
+        if (all)
+            moveTo(p, it->m_at, measure.m_divisions);
+        const Score_tab_tuning tuning = part.tabTuningAt(Score_pos(measure.m_marker, it->m_at.m_count,
+                                                                   it->m_at.m_divis, 0));
+        writeDirection(it->m_packet, tuning);
+        it = measure.m_directions.erase(it);
+    }
+}
+
+void Conv_musicxml_writer::writePass(Score_part& part, Measure& measure, const Pass& base_pass,
+                                     std::vector<Score_rhythm_table>& tables, Score_dur& p)
+{
+    p = Score_dur(0, 1);
+    bool wrote = false;
+    const std::uint8_t staff_count = part.staffCount();
+    Score_part_filter filter;
+    filter.setMarker(measure.m_marker);
+    Score_part_cursor cursor = part.cursorAtMarkerFiltered(measure.m_marker, filter);
+    while (cursor.stepForward()) {
+        if (!cursor.isInMarker(measure.m_marker))
+            break;
+        const Core_packet& packet = *cursor.packet();
+        if (packet.type() != PACKET_NOTES && packet.type() != PACKET_REST)
+            continue;
+        const Score_pos at = cursor.position();
+        const Score_dur q(at.m_count, at.m_divis == 0 ? 1 : at.m_divis);
+        std::uint8_t staff = static_cast<std::uint8_t>(convIntOr(packet, PROP_STAFF, 1));
+        if (staff == 0 || staff > staff_count)
+            staff = 1;
+        const std::uint8_t voice = static_cast<std::uint8_t>(convIntOr(packet, PROP_VOICE, 1));
+        std::size_t table_index = staff - 1u;
+        if (base_pass.m_tab && part.tabStaff() != 0)
+            table_index = part.tabStaff() - 1u;
+        if (table_index >= tables.size())
+            continue;
+        const Score_rhythm_table& table = tables[table_index];
+        const Score_rhythm_item* item = table.findItem(at.m_count, at.m_grace_num, voice);
+        if (item == nullptr)
+            continue;  // nothing to write from; the time line stays where it is
+        const Score_rhythm_item* prev = nullptr;
+        const Score_rhythm_item* next = nullptr;
+        for (const Score_rhythm_item& other : table.m_items) {
+            if (&other == item || other.m_voice != item->m_voice)
+                continue;
+            if (&other < item)
+                prev = &other;
+            else if (next == nullptr)
+                next = &other;
+        }
+
+        moveTo(p, q, measure.m_divisions);
+        writeDirectionsAt(part, measure, q, p, false);
+        std::vector<Conv_timed_packet> attachments;
+        for (auto it = measure.m_attachments.begin(); it != measure.m_attachments.end();) {
+            if (durEqual(it->m_at, q)) {
+                attachments.push_back(std::move(*it));
+                it = measure.m_attachments.erase(it);
+            } else {
+                ++it;
+            }
+        }
+
+        Note_context context;
+        context.m_packet = &packet;
+        context.m_item = item;
+        context.m_prev = prev;
+        context.m_next = next;
+        context.m_attachments = &attachments;
+        context.m_divisions = measure.m_divisions;
+        context.m_pass = base_pass;
+        timeNote(context);
+        if (packet.type() == PACKET_NOTES) {
+            if (base_pass.m_tab) {
+                Score_instrument instrument;
+                const Score_part_maps& maps = part.maps();
+                TClef_info clef;
+                const bool has_clef = staff <= maps.clef_maps.size() && maps.clefMap(staff).valueAt(at, clef);
+                if (maps.instrument_maps.size() > 1 && maps.instrumentMapAt(1).valueAt(at, instrument))
+                    context.m_pass.m_lower_octave = instrument.m_sounding_octave != 0 &&
+                                                    (!has_clef || clefSign(clef.m_clef_type).m_octave_change == 0);
+            }
+            bool first = true;
+            for (const Score_rhythm_note& note : item->m_notes) {
+                writeNote(context, note, first);
+                first = false;
+            }
+        } else {
+            writeRest(context);
+        }
+        wrote = true;
+        const std::uint32_t rhythmic = convUIntOr(packet, PROP_RHYTHMIC_DURATION, 0);
+        const std::uint32_t divis = convUIntOr(packet, PROP_RHYTHMIC_DIVIS, 1);
+        p = addDurations(q, Score_dur(rhythmic, divis == 0 ? 1 : divis));
+        reduceDuration(p);
+    }
+
+    if (!wrote) {
+        Score_timesig timesig;
+        const Score_part_maps& maps = part.maps();
+        if (!maps.timesig_maps.empty() && maps.timesigMap(1).valueAt(Score_pos(measure.m_marker, 0, 1, 0), timesig) &&
+            timesig.m_measure_length.m_divis != 0) {
+            writeLine("<note print-object='no'>");
+            ++m_indent;
+            writeLine("<rest/>");
+            writeLine("<duration>%llu</duration>", static_cast<unsigned long long>(
+                                                       toDivisions(timesig.m_measure_length, measure.m_divisions)));
+            if (base_pass.m_multi_staff)
+                writeLine("<voice>%d</voice>", base_pass.m_tab ? kTabPassVoice : 1);
+            writeLine("<type>whole</type>");
+            if (base_pass.m_multi_staff)
+                writeLine("<staff>%d</staff>", base_pass.m_tab ? kTabPassStaff : 1);
+            --m_indent;
+            writeLine("</note>");
+            p = addDurations(p, timesig.m_measure_length);
+        }
+    }
+    writeDirectionsAt(part, measure, p, p, true);
+}

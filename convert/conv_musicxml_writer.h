@@ -1,0 +1,183 @@
+#pragma once
+// Conv_musicxml_writer: exports a checked score document as one
+// uncompressed MusicXML 3.0 partwise file: tab-indented, line feeds only,
+// UTF-8 without a byte-order mark. The work is split by what it writes: the
+// frame, part list, measures and timing (conv_musicxml_writer.cpp), the
+// shared helpers (_helpers.cpp), the print, attributes and barlines
+// (_attributes.cpp), notes, rests and their
+// notations (_notes.cpp), and the directions and chord symbols
+// (_directions.cpp). The file is written beside the target and replaces it
+// only when complete.
+
+#include "convert/conv_base_writer.h"
+#include "core/core_packet.h"
+#include "score/records/score_tab_tuning.h"
+#include "score/rhythm/score_rhythm_table.h"
+#include "score/values/score_dur.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class Score_part;
+
+// The MusicXML names of a "Clef type": its sign (empty for none) and octave change.
+struct Conv_clef_sign {
+    const char* m_sign = "";
+    std::int32_t m_octave_change = 0;
+};
+
+// A packet of a measure with its offset from the measure start.
+struct Conv_timed_packet {
+    Score_dur m_at;
+    Core_packet m_packet;
+};
+
+class Conv_musicxml_writer : public Conv_base_writer {
+public:
+    ustring formatName() const override { return u"MusicXML"; }
+    bool acceptsExtension(ustring_view extension) const override;
+    ustring defaultExtension() const override { return u"xml"; }
+    void reset() override;
+    bool write(Score_document& document, const ustring& path) override;
+    // The export into an open stream; false with m_error_text set when the
+    // layout is missing or a write failed. The stream stays open.
+    bool writeTo(Score_document& document, std::FILE* file);
+
+    // ---- shared helpers
+    // "&", "<" and ">" as entities, in that order; quotes stay.
+    static void escapeText(std::string& text);
+    // A duration in whole notes as MusicXML divisions (per quarter note);
+    // 64 bits, so long notes in fine divisions do not wrap. A divisor of 0 gives 0.
+    static std::uint64_t toDivisions(Score_dur duration, std::uint32_t divisions);
+    static const char* noteTypeName(Score_dur duration);
+    // The default-y of a direction or notation, in tenths.
+    static std::int32_t defaultY(const Core_packet& packet);
+    static Conv_clef_sign clefSign(std::int32_t clef_type);
+    // From a staff position (0 the middle line, in staff degrees).
+    static std::int32_t clefLine(std::int32_t staff_position);
+    // The mute a four-character expression ident names; empty for others.
+    static const char* muteName(const ustring& ident);
+
+private:
+    // What the passes of one measure share.
+    struct Measure {
+        std::uint32_t m_marker = 0;
+        std::uint32_t m_lcm = 1;
+        std::uint32_t m_bound = 0;
+        std::uint32_t m_divisions = 4;
+        bool m_first_part = false;
+        bool m_first_measure = false;
+        bool m_last_measure = false;
+        std::vector<Conv_timed_packet> m_directions;
+        std::vector<Conv_timed_packet> m_attachments;
+    };
+    // What the notes of one pass share.
+    struct Pass {
+        bool m_tab = false;
+        bool m_multi_staff = false;
+        bool m_family_200 = false;
+        bool m_lower_octave = false;
+    };
+
+    void writeLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void openNotations();
+    void closeNotations();
+    void resetState();
+
+    // ---- frame (conv_musicxml_writer.cpp)
+    bool writeDocument(Score_document& document, const Core_packet& layout);
+    void buildMeasureLabels(const Score_document& document);
+    void writeDefaults(const Core_packet& layout);
+    std::vector<std::uint32_t> partOrder(const Score_document& document, const Core_packet& layout) const;
+    void writePartList(const Score_document& document, const std::vector<std::uint32_t>& order);
+    void writeMeasure(Score_document& document, Score_part& part, std::uint32_t marker, bool first_part);
+    void collectPackets(Score_document& document, Score_part& part, Measure& measure);
+    void writePass(Score_part& part, Measure& measure, const Pass& pass, std::vector<Score_rhythm_table>& tables,
+                   Score_dur& p);
+    void moveTo(Score_dur& p, Score_dur q, std::uint32_t divisions);
+    void writeBackup(Score_dur d, std::uint32_t divisions);
+    void writeForward(Score_dur d, std::uint32_t divisions);
+    void writeDirectionsAt(Score_part& part, Measure& measure, Score_dur q, Score_dur& p, bool all);
+
+    // ---- print, attributes and barlines (conv_musicxml_writer_attributes.cpp)
+    void writePrint(const Score_part& part);
+    void writeAttributes(Score_document& document, Score_part& part, const Measure& measure);
+    void writeTranspose(const Score_part& part, const Measure& measure);
+    void writeMeasureStyle(Score_document& document, const Measure& measure);
+    void writeLeftBarline(Score_document& document, const Measure& measure);
+    void writeRightBarline(Score_document& document, const Measure& measure);
+
+    // ---- notes (conv_musicxml_writer_notes.cpp)
+    struct Note_context {
+        const Core_packet* m_packet = nullptr;
+        const Score_rhythm_item* m_item = nullptr;
+        const Score_rhythm_item* m_prev = nullptr;
+        const Score_rhythm_item* m_next = nullptr;
+        const std::vector<Conv_timed_packet>* m_attachments = nullptr;
+        std::uint32_t m_divisions = 4;
+        Pass m_pass;
+        // Filled by timeNote: the real length, the notated value (tuplet
+        // ratio and tremolo doubling applied) and the ratio written.
+        Score_dur m_length;
+        Score_dur m_notated;
+        std::uint32_t m_actual = 0;
+        std::uint32_t m_normal = 0;
+    };
+    void timeNote(Note_context& context) const;
+    void writeTypeAndDots(const Note_context& context);
+    void writeTimeModification(const Note_context& context);
+    void writeNote(const Note_context& context, const Score_rhythm_note& note, bool first);
+    void writeRest(const Note_context& context);
+    void writeBeams(const Note_context& context);
+    void writeSlurs(const Note_context& context);
+    void writeTechnical(const Note_context& context, const Score_rhythm_note& note);
+    void writeOrnaments(const Note_context& context);
+    void writeArticulations(const Note_context& context);
+    void writeAttachedMark(const Core_packet& packet);
+    void writeLyrics(const Note_context& context);
+    std::uint8_t voiceOf(const Note_context& context) const;
+
+    // ---- directions (conv_musicxml_writer_directions.cpp)
+    void writeDirection(const Core_packet& packet, const Score_tab_tuning& tuning);
+    void writeTempo(const Core_packet& packet);
+    void writeWords(const Core_packet& packet);
+    void writeRehearsal(const Core_packet& packet);
+    void writeWedge(const Core_packet& packet);
+    void writeOctaveShift(const Core_packet& packet);
+    void writeClefChange(const Core_packet& packet);
+    void writeExpressionDirection(const Core_packet& packet);
+    void writeHarmony(const Core_packet& packet, const Score_tab_tuning& tuning);
+
+    std::FILE* m_file = nullptr;
+    bool m_write_failed = false;
+    std::int32_t m_indent = 0;
+    bool m_notations_open = false;
+    bool m_gliss_open = false;
+    std::uint8_t m_pending_tremolo = 0;
+    bool m_wavy_line_open = false;
+    bool m_ending_open = false;
+    bool m_measure_repeat_open = false;
+    bool m_two_measure_repeat_open = false;
+    bool m_two_measure_repeat_second = false;
+    std::map<std::uint16_t, std::uint32_t> m_slur_numbers;
+    std::map<std::uint32_t, std::string> m_measure_labels;
+    // Per part: the tab strings whose slide waits for its stop.
+    std::set<std::uint8_t> m_open_slides;
+    std::uint32_t m_first_marker = 0;
+    std::int32_t m_transposition = 0;
+};
+
+// Property readers that answer the fallback when the packet type does not
+// carry the property, or the packet does not hold it.
+std::uint32_t convEnumOr(const Core_packet& packet, std::int32_t property, std::uint32_t fallback);
+std::int32_t convIntOr(const Core_packet& packet, std::int32_t property, std::int32_t fallback);
+std::uint32_t convUIntOr(const Core_packet& packet, std::int32_t property, std::uint32_t fallback);
+bool convBoolOr(const Core_packet& packet, std::int32_t property, bool fallback);
+double convDoubleOr(const Core_packet& packet, std::int32_t property, double fallback);
+float convFloatOr(const Core_packet& packet, std::int32_t property, float fallback);
+// UTF-8; empty when absent.
+std::string convUtf8(const Core_packet& packet, std::int32_t property);

@@ -1,0 +1,380 @@
+// MusicXML export: the print element of the first measure, the attributes
+// of every measure (divisions, key, time, staves, clefs, tablature tunings,
+// transposition, measure repeats) and the barlines with repeats and endings.
+#include "convert/conv_musicxml_writer.h"
+
+#include "convert/conv_musicxml_records.h"
+#include "core/core_property_ids.h"
+#include "score/document/score_document.h"
+#include "score/document/score_region_list.h"
+#include "score/queries/score_marker_queries.h"
+#include "score/values/key_spelling.h"
+#include "score/values/score_pitch.h"
+
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kMaxEndingNumbers = 7;
+constexpr std::int32_t kMiddleCTonic = ENUM_TONIC_C;
+constexpr std::int32_t kStaffDistance = 60;
+
+constexpr const char kLetters[] = "CDEFGAB";
+
+bool beginsAtMeasureStart(const Score_pos& key, std::uint32_t marker)
+{
+    return key.m_marker == marker && key.m_count == 0 && key.m_grace_num == 0;
+}
+
+template <typename T>
+bool beginsInMeasure(const Score_segment_map<T>& map, std::uint32_t marker)
+{
+    for (auto it = map.entries().lower_bound(Score_pos(marker, 0, 1, 0));
+         it != map.entries().end() && it->first.m_marker == marker; ++it) {
+        if (beginsAtMeasureStart(it->first, marker))
+            return true;
+    }
+    return false;
+}
+
+const char* modeName(std::int32_t mode)
+{
+    switch (mode) {
+    case ENUM_TONIC_MODE_MAJOR: return "major";
+    case ENUM_TONIC_MODE_MINOR: return "minor";
+    case ENUM_TONIC_MODE_IONIAN: return "ionian";
+    case ENUM_TONIC_MODE_DORIAN: return "dorian";
+    case ENUM_TONIC_MODE_PHRYGIAN: return "phrygian";
+    case ENUM_TONIC_MODE_LYDIAN: return "lydian";
+    case ENUM_TONIC_MODE_MIXOLYDIAN: return "mixolydian";
+    case ENUM_TONIC_MODE_AEOLIAN: return "aeolian";
+    case ENUM_TONIC_MODE_LOCRIAN: return "locrian";
+    default: return "?";
+    }
+}
+
+// "1, 2" for three repeats; after seven numbers the list ends with "..".
+std::string endingNumbers(std::uint32_t repeats)
+{
+    std::string list;
+    for (std::uint32_t n = 1; n + 1 <= repeats; ++n) {
+        if (n > kMaxEndingNumbers) {
+            list += ", ..";
+            break;
+        }
+        if (!list.empty())
+            list += ", ";
+        list += std::to_string(n);
+    }
+    return list;
+}
+
+// The metapart's packets of one measure of a type.
+std::vector<Core_packet> metaPackets(Score_document& document, std::uint32_t marker, std::int32_t type)
+{
+    std::vector<Core_packet> out;
+    if (marker == 0)
+        return out;
+    Score_part_filter filter;
+    filter.setMarker(marker);
+    Score_part_cursor cursor = document.metapart().cursorAtMarkerFiltered(marker, filter);
+    while (cursor.stepForward()) {
+        if (!cursor.isInMarker(marker))
+            break;
+        if (cursor.packet()->type() == type)
+            out.push_back(*cursor.packet());
+    }
+    return out;
+}
+
+bool instrumentAt(const Score_part& part, const Score_pos& at, Score_instrument& out)
+{
+    const Score_part_maps& maps = part.maps();
+    return maps.instrument_maps.size() > 1 && maps.instrumentMapAt(1).valueAt(at, out);
+}
+
+}  // namespace
+
+void Conv_musicxml_writer::writePrint(const Score_part& part)
+{
+    std::int32_t staves = 1;
+    const Core_packet_list& list = part.packetList();
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        if (node->m_packet.type() == PACKET_PART_CONTROL) {
+            staves = convIntOr(node->m_packet, PROP_NUMBER_OF_STAFFS, 1);
+            break;
+        }
+    }
+    writeLine("<print%s>", "");
+    ++m_indent;
+    for (std::int32_t n = 1; n <= staves; ++n) {
+        writeLine("<staff-layout number='%d'>", n);
+        ++m_indent;
+        writeLine("<staff-distance>%d</staff-distance>", kStaffDistance);
+        --m_indent;
+        writeLine("</staff-layout>");
+    }
+    --m_indent;
+    writeLine("</print>");
+}
+
+void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part& part, const Measure& measure)
+{
+    const Score_pos start(measure.m_marker, 0, 1, 0);
+    const Score_part_maps& maps = part.maps();
+    const bool first = measure.m_first_measure;
+    writeLine("<attributes>");
+    ++m_indent;
+    writeLine("<divisions>%u</divisions>", measure.m_divisions);
+
+    TKeysig_info key;
+    if (!maps.keysig_maps.empty() && maps.keysigMap(1).valueAt(start, key) &&
+        (first || beginsInMeasure(maps.keysigMap(1), measure.m_marker))) {
+        std::int32_t fifths = key.m_fifths;
+        Score_instrument instrument;
+        if (instrumentAt(part, start, instrument))
+            fifths -= noteNameToFifths(instrument.m_sounding_pitch);
+        writeLine("<key><fifths>%d</fifths><mode>%s</mode></key>", fifths, modeName(key.m_tonic_mode));
+    }
+
+    Score_timesig timesig;
+    if (!maps.timesig_maps.empty() && maps.timesigMap(1).valueAt(start, timesig) &&
+        (first || beginsInMeasure(maps.timesigMap(1), measure.m_marker)) && !timesig.m_meter_counts.empty() &&
+        !timesig.m_meter_divisors.empty()) {
+        writeLine("<time><beats>%u</beats><beat-type>%u</beat-type></time>", timesig.m_meter_counts.front(),
+                  timesig.m_meter_divisors.front());
+    }
+
+    if (first)
+        writeLine("<staves>%u</staves>", unsigned(part.staffCount()));
+
+    for (std::uint8_t n = 1; n <= part.staffCount() && n <= maps.clef_maps.size(); ++n) {
+        TClef_info clef;
+        if (!maps.clefMap(n).valueAt(start, clef) || (!first && !beginsInMeasure(maps.clefMap(n), measure.m_marker)))
+            continue;
+        const Conv_clef_sign sign = clefSign(clef.m_clef_type);
+        writeLine("<clef number='%d'>", n);
+        ++m_indent;
+        writeLine("<sign>%s</sign>", sign.m_sign);
+        writeLine("<line>%d</line>", clefLine(clef.m_staff_pos));
+        if (sign.m_octave_change != 0)
+            writeLine("<clef-octave-change>%d</clef-octave-change>", sign.m_octave_change);
+        --m_indent;
+        writeLine("</clef>");
+    }
+
+    if (first && part.tabStaff() != 0) {
+        for (std::size_t i = 0; i < part.staves().size(); ++i) {
+            if (part.staves()[i].m_staff_type != ENUM_STAFF_TYPE_TABLATURE)
+                continue;
+            const Score_tab_tuning tuning = part.tabTuningAt(start);
+            writeLine("<staff-details number='%u'>", unsigned(i + 1));
+            ++m_indent;
+            writeLine("<staff-lines>%u</staff-lines>", tuning.stringCount());
+            std::uint32_t line = 1;
+            for (std::uint32_t string = tuning.stringCount(); string >= 1; --string, ++line) {
+                const Score_pitch pitch = tuning.tabPitch(static_cast<std::int32_t>(string));
+                writeLine("<staff-tuning line='%u'>", line);
+                ++m_indent;
+                writeLine("<tuning-step>%c</tuning-step>", kLetters[pitch.letterIndex()]);
+                if (pitch.m_chromat != 0)
+                    writeLine("<tuning-alter>%d</tuning-alter>", pitch.m_chromat);
+                writeLine("<tuning-octave>%d</tuning-octave>", pitch.octave());
+                --m_indent;
+                writeLine("</staff-tuning>");
+            }
+            --m_indent;
+            writeLine("</staff-details>");
+        }
+    }
+
+    writeTranspose(part, measure);
+    writeMeasureStyle(document, measure);
+    --m_indent;
+    writeLine("</attributes>");
+}
+
+void Conv_musicxml_writer::writeTranspose(const Score_part& part, const Measure& measure)
+{
+    const Score_pos start(measure.m_marker, 0, 1, 0);
+    Score_instrument instrument;
+    if (!instrumentAt(part, start, instrument))
+        return;
+    const bool concert_c = instrument.m_sounding_pitch == kMiddleCTonic;
+    if (concert_c && instrument.m_sounding_octave == 0)
+        return;
+    if (concert_c && instrument.m_sounding_octave == 1 && part.tabStaff() != 0 && part.staffCount() == 1)
+        return;
+    const Score_part_maps& maps = part.maps();
+    if (!measure.m_first_measure && !beginsInMeasure(maps.instrumentMapAt(1), measure.m_marker))
+        return;
+    Score_pitch pitch(0, 0);
+    pitch.transposeInterval(instrument.m_sounding_direction, kMiddleCTonic, ENUM_TONIC_MODE_MAJOR,
+                            instrument.m_sounding_pitch, ENUM_TONIC_MODE_MAJOR,
+                            static_cast<std::int8_t>(instrument.m_sounding_octave));
+    const std::int32_t semitones = pitch.semitones();
+    writeLine("<transpose>");
+    ++m_indent;
+    if (semitones == 0 || semitones % 12 != 0) {
+        writeLine("<diatonic>%d</diatonic>", pitch.m_diatone);
+        writeLine("<chromatic>%d</chromatic>", semitones);
+    } else {
+        writeLine("<diatonic>%d</diatonic>", 0);
+        writeLine("<chromatic>%d</chromatic>", 0);
+        writeLine("<octave-change>%d</octave-change>", semitones / 12);
+    }
+    --m_indent;
+    writeLine("</transpose>");
+}
+
+void Conv_musicxml_writer::writeMeasureStyle(Score_document& document, const Measure& measure)
+{
+    auto block = [this](const char* line) {
+        writeLine("<measure-style>");
+        ++m_indent;
+        writeLine("%s", line);
+        --m_indent;
+        writeLine("</measure-style>");
+    };
+    const std::vector<Core_packet> repeats = metaPackets(document, measure.m_marker, PACKET_MEASURE_REPEAT);
+    const std::uint32_t value =
+        repeats.empty() ? 0 : convEnumOr(repeats.front(), PROP_MEASURE_REPEAT, 0);
+    if (value == convFourCc("one ")) {
+        if (!m_measure_repeat_open) {
+            m_measure_repeat_open = true;
+            block("<measure-repeat type='start'>1</measure-repeat>");
+        }
+    } else if (value == convFourCc("two ")) {
+        m_two_measure_repeat_second = false;
+        if (!m_two_measure_repeat_open) {
+            m_two_measure_repeat_open = true;
+            block("<measure-repeat type='start'>2</measure-repeat>");
+        }
+        if (m_measure_repeat_open) {
+            m_measure_repeat_open = false;
+            block("<measure-repeat type='stop'/>");
+        }
+        return;
+    } else if (m_measure_repeat_open) {
+        m_measure_repeat_open = false;
+        block("<measure-repeat type='stop'/>");
+        return;
+    }
+    if (m_two_measure_repeat_open) {
+        if (!m_two_measure_repeat_second) {
+            m_two_measure_repeat_second = true;
+        } else {
+            m_two_measure_repeat_open = false;
+            m_two_measure_repeat_second = false;
+            block("<measure-repeat type='stop'/>");
+        }
+    }
+}
+
+void Conv_musicxml_writer::writeLeftBarline(Score_document& document, const Measure& measure)
+{
+    const char* print_object = measure.m_first_part ? "" : " print-object='no'";
+    const std::vector<Core_packet> repeats = metaPackets(document, measure.m_marker, PACKET_SECTION_REPEAT);
+    std::vector<std::string> lines;
+    for (const Core_packet& packet : repeats) {
+        const std::uint32_t type = convEnumOr(packet, PROP_REPEAT_TYPE, 0);
+        if (type == convFourCc("rpst")) {
+            lines = {"<bar-style>heavy-light</bar-style>", "<repeat direction='forward'/>"};
+            break;
+        }
+    }
+    if (lines.empty()) {
+        for (const Core_packet& packet : repeats) {
+            if (convEnumOr(packet, PROP_REPEAT_TYPE, 0) != convFourCc("rpng"))
+                continue;
+            m_ending_open = true;
+            const std::uint32_t repeats_count = convUIntOr(packet, PROP_NUMBER_OF_REPEATS, 2);
+            lines = {"<ending type='start' number='" + endingNumbers(repeats_count) + "'" + print_object + "/>"};
+            break;
+        }
+    }
+    if (lines.empty() && m_ending_open) {
+        for (const Core_packet& packet : repeats) {
+            if (convEnumOr(packet, PROP_REPEAT_TYPE, 0) != convFourCc("rpen"))
+                continue;
+            TRegion_pair entry;
+            if (findEntryFromPos(document.metapart().maps().repeat_ending_map, Score_pos(measure.m_marker, 0, 1, 0),
+                                 entry)) {
+                lines = {"<ending type='start' number='" +
+                         std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" +
+                         print_object + "/>"};
+            }
+            break;
+        }
+    }
+    if (lines.empty()) {
+        for (const Core_packet& packet : metaPackets(document, measure.m_marker, PACKET_SECTION_BREAK)) {
+            if (convBoolOr(packet, PROP_DOUBLE_BAR, false)) {
+                lines = {"<bar-style>light-light</bar-style>"};
+                break;
+            }
+        }
+    }
+    if (lines.empty())
+        return;
+    writeLine("<barline location='left'>");
+    ++m_indent;
+    for (const std::string& line : lines)
+        writeLine("%s", line.c_str());
+    --m_indent;
+    writeLine("</barline>");
+}
+
+void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Measure& measure)
+{
+    const char* print_object = measure.m_first_part ? "" : " print-object='no'";
+    const Score_pos start(measure.m_marker, 0, 1, 0);
+    const Score_region_list& endings = document.metapart().maps().repeat_ending_map;
+    std::vector<std::string> lines;
+    bool last_ending = false;
+    if (m_ending_open) {
+        for (const Core_packet& packet : metaPackets(document, measure.m_marker, PACKET_SECTION_REPEAT)) {
+            if (convEnumOr(packet, PROP_REPEAT_TYPE, 0) != convFourCc("rpen"))
+                continue;
+            TRegion_pair entry;
+            if (findEntryFromPos(endings, start, entry)) {
+                m_ending_open = false;
+                last_ending = true;
+                lines = {"<ending type='discontinue' number='" +
+                         std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" +
+                         print_object + "/>"};
+            }
+            break;
+        }
+    }
+    if (!last_ending) {
+        const std::uint32_t next = findNextMarker(document.metapart(), measure.m_marker);
+        bool repeat_end = false;
+        for (const Core_packet& packet : metaPackets(document, next, PACKET_SECTION_REPEAT)) {
+            if (convEnumOr(packet, PROP_REPEAT_TYPE, 0) == convFourCc("rpen")) {
+                repeat_end = true;
+                break;
+            }
+        }
+        TRegion_pair entry;
+        if (repeat_end && !m_ending_open) {
+            lines = {"<bar-style>light-heavy</bar-style>", "<repeat direction='backward'/>"};
+        } else if (repeat_end && findEntryFromPos(endings, start, entry)) {
+            lines = {"<bar-style>light-heavy</bar-style>",
+                     "<ending type='stop' number='" +
+                         endingNumbers(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" +
+                         print_object + "/>",
+                     "<repeat direction='backward'/>"};
+        } else if (!repeat_end && measure.m_last_measure) {
+            lines = {"<bar-style>light-heavy</bar-style>"};
+        }
+    }
+    if (lines.empty())
+        return;
+    writeLine("<barline location='right'>");
+    ++m_indent;
+    for (const std::string& line : lines)
+        writeLine("%s", line.c_str());
+    --m_indent;
+    writeLine("</barline>");
+}

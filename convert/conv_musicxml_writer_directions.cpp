@@ -1,0 +1,414 @@
+// MusicXML export: the elements of a measure that belong to no note:
+// rehearsal marks, words, tempo marks, wedges, pizzicato, arco and mute
+// marks, octave shifts, clef changes and chord symbols with their diagrams.
+#include "convert/conv_musicxml_writer.h"
+
+#include "convert/conv_musicxml_records.h"
+#include "core/core_property_ids.h"
+#include "score/values/key_spelling.h"
+#include "score_tools/score_chord_diagram.h"
+#include "score_tools/score_chord_tab.h"
+#include "score_tools/score_expression.h"
+#include "score_tools/score_scale.h"
+#include "score_tools/score_tables.h"
+#include "text/text_convert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t kFrameFrets = 5;
+
+// Three significant digits, as a plain number: 132.2 -> "132", 1000 -> "1000".
+std::string perMinuteText(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    if (std::strchr(text, 'e') != nullptr)
+        std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+struct Chord_extension {
+    std::int32_t m_code;
+    std::int32_t m_value;
+    std::int32_t m_alter;
+};
+
+constexpr Chord_extension kDegrees[] = {
+    {50, 5, -1}, {51, 5, 1}, {90, 9, -1}, {91, 9, 1}, {92, 9, 0}, {111, 11, 1}, {112, 11, 0}, {130, 13, -1}, {131, 13, 0},
+};
+
+bool hasCode(const std::vector<std::uint8_t>& codes, std::uint8_t code)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+std::string kindText(std::uint32_t flavor, const std::vector<std::uint8_t>& codes)
+{
+    const bool has6 = hasCode(codes, 6);
+    const bool has7 = hasCode(codes, 7);
+    const bool has9 = hasCode(codes, 9);
+    const bool has11 = hasCode(codes, 11);
+    const bool has13 = hasCode(codes, 13);
+    const bool hasMaj7 = hasCode(codes, 71);
+    const bool has93 = hasCode(codes, 93);
+    const bool top11 = has11 && !has13;
+    const bool top9 = has9 && !has11 && !has13;
+    const bool top7 = has7 && !has9 && !has11 && !has13;
+    const bool sixth = has6 && !has7 && !has9 && !has11 && !has13;
+    const bool plain = flavor == convFourCc("cfno") || flavor == convFourCc("cfmj");
+    const bool minor = flavor == convFourCc("cfmn");
+    std::string text;
+    if (plain)
+        text = "major";
+    else if (minor)
+        text = "minor";
+    else if (flavor == convFourCc("cfag"))
+        text = "augmented";
+    else if (flavor == convFourCc("cfdm"))
+        text = "diminished";
+    else if (flavor == convFourCc("cfss"))
+        text = "suspended-fourth";
+    else if (flavor == convFourCc("cfs2"))
+        text = "suspended-second";
+    else if (flavor == convFourCc("cfp5"))
+        text = "other";
+    if ((plain || minor) && sixth)
+        text += "-sixth";
+    if ((minor || flavor == convFourCc("cfag") || flavor == convFourCc("cfdm")) && top7)
+        text += "-seventh";
+    if (plain) {
+        if (top7)
+            text = "dominant";
+        else if (hasMaj7)
+            text += "-seventh";
+    } else if (minor && hasMaj7) {
+        text = "major-minor";
+    }
+    if (flavor == convFourCc("cfmj")) {
+        if (top9)
+            text = "dominant-ninth";
+        else if (has93)
+            text += "-ninth";
+        else if (top11)
+            text = "dominant-11th";
+        else if (has13)
+            text = "dominant-13th";
+    }
+    if (minor) {
+        if (top9)
+            text += "-ninth";
+        if (top11)
+            text += "-11th";
+        if (has13)
+            text += "-13th";
+    }
+    return text;
+}
+
+}  // namespace
+
+const char* Conv_musicxml_writer::muteName(const ustring& ident)
+{
+    static const struct {
+        const char16_t* m_ident;
+        const char* m_mute;
+    } kMutes[] = {
+        {u"stra", "straight"}, {u"cupm", "cup"},    {u"hmop", "harmon-no-stem"}, {u"hrmn", "harmon-stem"},
+        {u"buck", "bucket"},   {u"pgcd", "plunger"}, {u"ston", "solotone"},
+    };
+    for (const auto& mute : kMutes) {
+        if (ident == mute.m_ident)
+            return mute.m_mute;
+    }
+    return "";
+}
+
+void Conv_musicxml_writer::writeDirection(const Core_packet& packet, const Score_tab_tuning& tuning)
+{
+    switch (packet.type()) {
+    case PACKET_CHORD_SYMBOL: writeHarmony(packet, tuning); break;
+    case PACKET_TEMPO: writeTempo(packet); break;
+    case PACKET_REHEARSAL: writeRehearsal(packet); break;
+    case PACKET_CLEF: writeClefChange(packet); break;
+    case PACKET_TEXT: writeWords(packet); break;
+    case PACKET_EXPRESSION: writeExpressionDirection(packet); break;
+    case PACKET_HAIRPIN: writeWedge(packet); break;
+    case PACKET_OCTAVE: writeOctaveShift(packet); break;
+    default: break;
+    }
+}
+
+void Conv_musicxml_writer::writeRehearsal(const Core_packet& packet)
+{
+    std::string text = convUtf8(packet, PROP_SCORE_TEXT);
+    if (text.empty())
+        return;
+    escapeText(text);
+    writeLine("<direction>");
+    ++m_indent;
+    writeLine("<direction-type>");
+    ++m_indent;
+    writeLine("<rehearsal>%s</rehearsal>", text.c_str());
+    --m_indent;
+    writeLine("</direction-type>");
+    --m_indent;
+    writeLine("</direction>");
+}
+
+void Conv_musicxml_writer::writeWords(const Core_packet& packet)
+{
+    std::string text = convUtf8(packet, PROP_SCORE_TEXT);
+    if (text.empty())
+        return;
+    escapeText(text);
+    writeLine("<direction>");
+    ++m_indent;
+    writeLine("<direction-type>");
+    ++m_indent;
+    writeLine("<words default-y='%d'>%s</words>", defaultY(packet), text.c_str());
+    --m_indent;
+    writeLine("</direction-type>");
+    --m_indent;
+    writeLine("</direction>");
+}
+
+void Conv_musicxml_writer::writeTempo(const Core_packet& packet)
+{
+    std::string text = convUtf8(packet, PROP_SCORE_TEXT);
+    escapeText(text);
+    const std::int32_t y = defaultY(packet);
+    const double bpm = convDoubleOr(packet, PROP_BEATS_PER_MIN, 120.0);
+    const std::uint32_t count = convUIntOr(packet, PROP_BEAT_COUNT, 0);
+    const std::uint32_t divis = convUIntOr(packet, PROP_BEAT_DIVIS, 1);
+    Score_dur beat(count, divis == 0 ? 1 : divis);
+    const std::int32_t dots = stripDots(beat);
+    writeLine("<direction>");
+    ++m_indent;
+    if (!text.empty()) {
+        writeLine("<direction-type>");
+        ++m_indent;
+        writeLine("<words default-y='%d'>%s</words>", y, text.c_str());
+        --m_indent;
+        writeLine("</direction-type>");
+    }
+    writeLine("<direction-type>");
+    ++m_indent;
+    writeLine("<metronome default-y='%d'>", y);
+    ++m_indent;
+    writeLine("<beat-unit>%s</beat-unit>", noteTypeName(beat));
+    if (dots > 0)
+        writeLine("<beat-unit-dot/>");
+    writeLine("<per-minute>%s</per-minute>", perMinuteText(std::trunc(bpm * 10.0) / 10.0).c_str());
+    --m_indent;
+    writeLine("</metronome>");
+    --m_indent;
+    writeLine("</direction-type>");
+    if (divis != 0)
+        writeLine("<sound tempo='%.0f'/>", bpm * 4.0 * double(count) / double(divis));
+    --m_indent;
+    writeLine("</direction>");
+}
+
+void Conv_musicxml_writer::writeWedge(const Core_packet& packet)
+{
+    const std::uint32_t end = convEnumOr(packet, PROP_START_OR_END, 0);
+    if (end == 0)
+        return;
+    std::string line;
+    if (end == convFourCc("strt")) {
+        const std::uint32_t direction = convEnumOr(packet, PROP_HAIRPIN_DIRECTION, 0);
+        if (direction == 0)
+            return;
+        line = "<wedge type='" + std::string(direction == convFourCc("cres") ? "crescendo" : "diminuendo") +
+               "' default-y='" + std::to_string(defaultY(packet)) + "'/>";
+    } else {
+        line = "<wedge type='stop'/>";
+    }
+    writeLine("<direction>");
+    ++m_indent;
+    writeLine("<direction-type>");
+    ++m_indent;
+    writeLine("%s", line.c_str());
+    --m_indent;
+    writeLine("</direction-type>");
+    --m_indent;
+    writeLine("</direction>");
+}
+
+void Conv_musicxml_writer::writeExpressionDirection(const Core_packet& packet)
+{
+    ustring ident;
+    if (packet.canHaveProperty(PROP_EXPRESSION_IDENT))
+        packet.getString(PROP_EXPRESSION_IDENT, ident);
+    std::string words;
+    bool pizzicato = false;
+    if (ident == u"pizz") {
+        words = "pizz.";
+        pizzicato = true;
+    } else if (ident == u"arco") {
+        words = "arco";
+    } else if (muteName(ident)[0] != '\0') {
+        loadExpressionListOnce();
+        for (const Score_expression_entry& entry : expressionImports()) {
+            if (fourCharCodeToText(entry.m_ident) == ident) {
+                words = toUtf8(entry.m_text);
+                break;
+            }
+        }
+        if (words.empty()) {
+            Score_expression_def definition;
+            if (findExpressionDef(ident, definition))
+                words = toUtf8(definition.m_text);
+        }
+    }
+    if (words.empty())
+        return;
+    const std::uint32_t side = convEnumOr(packet, PROP_STAFF_SIDE, 0);
+    const char* placement = side == convFourCc("abov")   ? " placement=\"above\""
+                            : side == convFourCc("belo") ? " placement=\"below\""
+                                                         : "";
+    // Escaped here too: a mute text from the expression list may hold "&".
+    escapeText(words);
+    writeLine("<direction%s>", placement);
+    ++m_indent;
+    writeLine("<direction-type>");
+    ++m_indent;
+    writeLine("<words default-y='%d'>%s</words>", defaultY(packet), words.c_str());
+    --m_indent;
+    writeLine("</direction-type>");
+    writeLine("<sound pizzicato=\"%s\"></sound>", pizzicato ? "yes" : "no");
+    --m_indent;
+    writeLine("</direction>");
+}
+
+void Conv_musicxml_writer::writeOctaveShift(const Core_packet& packet)
+{
+    const std::uint32_t type = convEnumOr(packet, PROP_OCTAVE_TYPE, 0);
+    std::int32_t size = 0;
+    const char* placement = nullptr;
+    const char* start = "";
+    if (type == convFourCc("8va ") || type == convFourCc("15ma")) {
+        size = type == convFourCc("8va ") ? 8 : 15;
+        placement = "above";
+        start = "down";
+    } else if (type == convFourCc("8vb ") || type == convFourCc("15mb")) {
+        size = type == convFourCc("8vb ") ? 8 : 15;
+        placement = "below";
+        start = "up";
+    }
+    const bool end = convEnumOr(packet, PROP_START_OR_END, 0) == convFourCc("end ");
+    const std::string placement_text = placement != nullptr ? " placement='" + std::string(placement) + "'" : "";
+    const std::string size_text = size != 0 ? " size='" + std::to_string(size) + "'" : "";
+    writeLine("<direction%s>", placement_text.c_str());
+    ++m_indent;
+    writeLine("<direction-type>");
+    ++m_indent;
+    writeLine("<octave-shift type='%s'%s/>", end ? "stop" : start, size_text.c_str());
+    --m_indent;
+    writeLine("</direction-type>");
+    --m_indent;
+    writeLine("</direction>");
+}
+
+void Conv_musicxml_writer::writeClefChange(const Core_packet& packet)
+{
+    std::uint16_t code = 0;
+    if (packet.canHaveProperty(PROP_CLEF_TYPE))
+        packet.getEnumCode(PROP_CLEF_TYPE, code);
+    const Conv_clef_sign sign = clefSign(code);
+    const std::int32_t position = convIntOr(packet, PROP_CLEF_STAFF_POS, clefStaffPosition(code));
+    writeLine("<attributes>");
+    ++m_indent;
+    writeLine("<clef>");
+    ++m_indent;
+    writeLine("<sign>%s</sign>", sign.m_sign);
+    writeLine("<line>%d</line>", clefLine(position));
+    if (sign.m_octave_change != 0)
+        writeLine("<clef-octave-change>%d</clef-octave-change>", sign.m_octave_change);
+    --m_indent;
+    writeLine("</clef>");
+    --m_indent;
+    writeLine("</attributes>");
+}
+
+void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_tab_tuning& tuning)
+{
+    std::uint16_t root = 0;
+    if (!packet.canHaveProperty(PROP_CHORD_ROOT) || packet.getEnumCode(PROP_CHORD_ROOT, root) != 0 || root < 1 ||
+        root > 21)
+        return;
+    writeLine("<harmony default-y='%d'>", defaultY(packet));
+    ++m_indent;
+    writeLine("<root>");
+    ++m_indent;
+    writeLine("<root-step>%c</root-step>", char(noteNameLetter(root)));
+    if (noteNameAlteration(root) != 0)
+        writeLine("<root-alter>%d</root-alter>", noteNameAlteration(root));
+    --m_indent;
+    writeLine("</root>");
+    std::vector<std::uint8_t> codes;
+    if (packet.canHaveProperty(PROP_CHORD_EXTENSIONS))
+        packet.getUInt8Vector(PROP_CHORD_EXTENSIONS, codes);
+    const std::uint32_t flavor = convEnumOr(packet, PROP_CHORD_FLAVOR, convFourCc("cfmj"));
+    const bool symbols = convEnumOr(packet, PROP_CHORD_DISPLAY_OPTIONS, 0) == convFourCc("cdsy");
+    writeLine("<kind%s>%s</kind>", symbols ? " use-symbols='yes'" : "", kindText(flavor, codes).c_str());
+    std::uint16_t over = 0;
+    if (packet.canHaveProperty(PROP_CHORD_OVER) && packet.getEnumCode(PROP_CHORD_OVER, over) == 0 && over >= 1 &&
+        over <= 21) {
+        writeLine("<bass>");
+        ++m_indent;
+        writeLine("<bass-step>%c</bass-step>", char(noteNameLetter(over)));
+        if (noteNameAlteration(over) != 0)
+            writeLine("<bass-alter>%d</bass-alter>", noteNameAlteration(over));
+        --m_indent;
+        writeLine("</bass>");
+    }
+    for (const std::uint8_t code : codes) {
+        for (const Chord_extension& degree : kDegrees) {
+            if (degree.m_code != code)
+                continue;
+            writeLine("<degree>");
+            ++m_indent;
+            writeLine("<degree-value>%d</degree-value>", degree.m_value);
+            writeLine("<degree-alter>%d</degree-alter>", degree.m_alter);
+            writeLine("<degree-type>add</degree-type>");
+            --m_indent;
+            writeLine("</degree>");
+        }
+    }
+    if (convBoolOr(packet, PROP_SHOW_DIAGRAM, false)) {
+        TChord_diagram chord;
+        readChordSymbol(chord, packet, tuning);
+        const std::vector<TChord_diagram_string>& strings = chord.m_diagram_strings;
+        if (!strings.empty()) {
+            writeLine("<frame>");
+            ++m_indent;
+            writeLine("<frame-strings>%zu</frame-strings>", strings.size());
+            writeLine("<frame-frets>%d</frame-frets>", kFrameFrets);
+            const std::int32_t first_fret = strings.front().m_fret_offset;
+            if (first_fret != 0)
+                writeLine("<first-fret>%d</first-fret>", first_fret);
+            for (const TChord_diagram_string& string : strings) {
+                if (string.m_fingering == kChordFingerMuted)
+                    continue;
+                writeLine("<frame-note>");
+                ++m_indent;
+                writeLine("<string>%d</string>", string.m_tabstring);
+                writeLine("<fret>%d</fret>", string.m_fret);
+                if (string.m_fingering >= 1 && string.m_fingering <= 4)
+                    writeLine("<fingering>%d</fingering>", string.m_fingering);
+                --m_indent;
+                writeLine("</frame-note>");
+            }
+            --m_indent;
+            writeLine("</frame>");
+        }
+    }
+    --m_indent;
+    writeLine("</harmony>");
+}

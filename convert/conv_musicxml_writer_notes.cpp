@@ -1,0 +1,629 @@
+// MusicXML export: note and rest elements with pitch, duration, type,
+// accidentals, tuplet ratios, stems, noteheads, staves and beams, and the
+// notations and lyrics that hang on them.
+#include "convert/conv_musicxml_writer.h"
+
+#include "convert/conv_musicxml_records.h"
+#include "core/core_property_ids.h"
+#include "util/log.h"
+#include "text/text_convert.h"
+
+#include <vector>
+
+namespace {
+
+constexpr const char kLetters[] = "CDEFGAB";
+constexpr std::uint32_t kMaxSlurs = 6;
+// Bends are stored in quarter tones; MusicXML counts semitones.
+constexpr double kSemitonesPerQuarterTone = 0.5;
+
+const char* accidentalName(std::int32_t code)
+{
+    switch (code) {
+    case 48: case 62: return "natural";
+    case 49: case 63: return "flat";
+    case 50: case 64: return "sharp";
+    case 51: case 71: return "flat-flat";
+    case 52: case 72: return "sharp-sharp";
+    case 53: case 58: case 65: case 70: return "quarter-sharp";
+    case 54: case 55: case 66: case 67: return "quarter-flat";
+    case 56: case 68: return "three-quarters-flat";
+    case 57: case 69: return "three-quarters-sharp";
+    default: return nullptr;
+    }
+}
+
+const char* dynamicName(std::uint32_t dynamic)
+{
+    struct Row {
+        std::uint32_t m_code;
+        const char* m_name;
+    };
+    static constexpr Row kRows[] = {
+        {convFourCc("dy5p"), "ppppp"}, {convFourCc("dy4p"), "pppp"}, {convFourCc("dy3p"), "ppp"},
+        {convFourCc("dy2p"), "pp"},    {convFourCc("dy1p"), "p"},    {convFourCc("dymp"), "mp"},
+        {convFourCc("dymf"), "mf"},    {convFourCc("dy1f"), "f"},    {convFourCc("dy2f"), "ff"},
+        {convFourCc("dy3f"), "fff"},   {convFourCc("dy4f"), "ffff"}, {convFourCc("dy5f"), "fffff"},
+    };
+    for (const Row& row : kRows) {
+        if (row.m_code == dynamic)
+            return row.m_name;
+    }
+    return nullptr;
+}
+
+// Expression idents that are written as dynamics.
+std::string expressionDynamic(std::string ident)
+{
+    static const char* const kAliases[][2] = {
+        {"sfdo", "sf"}, {"sfpo", "sfp"}, {"fpno", "fp"}, {"sfzo", "sfz"}, {"fzdo", "fz"}};
+    for (const auto& alias : kAliases) {
+        if (ident == alias[0]) {
+            ident = alias[1];
+            break;
+        }
+    }
+    static const char* const kNames[] = {"sf", "sfp", "sfpp", "fp", "rf", "rfz", "sfz",
+                                         "sffz", "fz", "n", "pf", "sfzp", "other-dynamics"};
+    for (const char* name : kNames) {
+        if (ident == name)
+            return ident;
+    }
+    return {};
+}
+
+bool isTechnicalIdent(const ustring& ident)
+{
+    static const char16_t* const kIdents[] = {u"fng1", u"fng2", u"fng3", u"fng4", u"fng5",
+                                              u"upbw", u"dnbw", u"snap", u"circ"};
+    for (const char16_t* known : kIdents) {
+        if (ident == known)
+            return true;
+    }
+    return false;
+}
+
+ustring identOf(const Core_packet& packet)
+{
+    ustring ident;
+    if (packet.canHaveProperty(PROP_EXPRESSION_IDENT))
+        packet.getString(PROP_EXPRESSION_IDENT, ident);
+    return ident;
+}
+
+std::string placementOf(const Core_packet& packet)
+{
+    const std::uint32_t side = convEnumOr(packet, PROP_STAFF_SIDE, 0);
+    if (side == convFourCc("abov"))
+        return " placement=\"above\"";
+    if (side == convFourCc("belo"))
+        return " placement=\"below\"";
+    return {};
+}
+
+}  // namespace
+
+std::uint8_t Conv_musicxml_writer::voiceOf(const Note_context& context) const
+{
+    std::uint8_t voice = static_cast<std::uint8_t>(convIntOr(*context.m_packet, PROP_VOICE, 1));
+    if (context.m_pass.m_tab && context.m_pass.m_multi_staff && voice >= 1 && voice <= 4)
+        voice = static_cast<std::uint8_t>(voice + 4);
+    return voice;
+}
+
+void Conv_musicxml_writer::timeNote(Note_context& context) const
+{
+    const Core_packet& packet = *context.m_packet;
+    const std::uint32_t f = convUIntOr(packet, PROP_DURATION_COUNT, 0);
+    std::uint32_t h = convUIntOr(packet, PROP_DURATION_DIVIS, 1);
+    if (h == 0)
+        h = 1;
+    std::uint32_t g = convUIntOr(packet, PROP_TUPLET_FITS, 0);
+    std::uint32_t l = convUIntOr(packet, PROP_TUPLET_INTO, 0);
+    context.m_length = Score_dur(f, h);
+    context.m_notated = (g != 0 && l != 0) ? Score_dur(f * g, h * l) : Score_dur(f, h);
+    if (packet.canHaveProperty(PROP_TREMOLO_TYPE)) {
+        const bool beamed = convEnumOr(packet, PROP_TREMOLO_TYPE, 0) == convFourCc("beam") &&
+                            convUIntOr(packet, PROP_TREMOLO_NUMBER, 0) != 0;
+        if (beamed || m_pending_tremolo != 0) {
+            context.m_notated.m_count *= 2;
+            if (g != 0 && l != 0) {
+                g *= 2;
+            } else {
+                g = 2;
+                l = 1;
+            }
+        }
+    }
+    context.m_actual = g;
+    context.m_normal = l;
+}
+
+void Conv_musicxml_writer::writeTypeAndDots(const Note_context& context)
+{
+    Score_dur undotted = context.m_notated;
+    const std::int32_t dots = stripDots(undotted);
+    writeLine("<type>%s</type>", noteTypeName(undotted));
+    for (std::int32_t i = 0; i < dots; ++i)
+        writeLine("<dot/>");
+}
+
+void Conv_musicxml_writer::writeTimeModification(const Note_context& context)
+{
+    if (context.m_actual == 0 || context.m_normal == 0)
+        return;
+    writeLine("<time-modification>");
+    ++m_indent;
+    writeLine("<actual-notes>%u</actual-notes>", context.m_actual);
+    writeLine("<normal-notes>%u</normal-notes>", context.m_normal);
+    --m_indent;
+    writeLine("</time-modification>");
+}
+
+void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rhythm_note& note, bool first)
+{
+    const Core_packet& packet = *context.m_packet;
+    const Score_rhythm_item& item = *context.m_item;
+    const Pass& pass = context.m_pass;
+    writeLine("<note>");
+    ++m_indent;
+    if (item.m_grace)
+        writeLine("<grace/>");
+    if (!first)
+        writeLine("<chord/>");
+    const Score_pitch& pitch = note.m_display_pitch;
+    writeLine("<pitch>");
+    ++m_indent;
+    writeLine("<step>%c</step>", kLetters[pitch.letterIndex()]);
+    const float alter = float(pitch.m_chromat) + 0.5f * float(pitch.m_quarter);
+    if (alter != 0.0f)
+        writeLine("<alter>%.1f</alter>", double(alter));
+    writeLine("<octave>%d</octave>", pitch.octave() - (pass.m_lower_octave ? 1 : 0));
+    --m_indent;
+    writeLine("</pitch>");
+    if (!item.m_grace)
+        writeLine("<duration>%llu</duration>",
+                  static_cast<unsigned long long>(toDivisions(context.m_length, context.m_divisions)));
+    if (note.m_tied_in)
+        writeLine("<tie type='stop'/>");
+    if (note.m_tied_out)
+        writeLine("<tie type='start'/>");
+    writeLine("<voice>%u</voice>", unsigned(voiceOf(context)));
+    writeTypeAndDots(context);
+    if (note.m_show_accidental) {
+        if (const char* name = accidentalName(note.m_accidental_glyph))
+            writeLine("<accidental>%s</accidental>", name);
+    }
+    if (!item.m_grace)
+        writeTimeModification(context);
+    if (first) {
+        if (convBoolOr(packet, PROP_HIDE_STEM, false) || pass.m_tab) {
+            writeLine("<stem>%s</stem>", "none");
+        } else {
+            const std::uint32_t stem = convEnumOr(packet, PROP_FORCED_STEM, 0);
+            if (stem == convFourCc("stup"))
+                writeLine("<stem>%s</stem>", "up");
+            else if (stem == convFourCc("stdn"))
+                writeLine("<stem>%s</stem>", "down");
+        }
+    }
+    const char* notehead = nullptr;
+    if (packet.canHaveProperty(PROP_NOTE_SYMBOLS)) {
+        std::vector<std::uint8_t> symbols;
+        packet.getUInt8Vector(PROP_NOTE_SYMBOLS, symbols);
+        static constexpr const char* kHeads[] = {nullptr, "x", "triangle", "slashed", "circle-x", "diamond"};
+        for (const std::uint8_t symbol : symbols) {
+            if (symbol == 0)
+                continue;
+            if (symbol < std::size(kHeads))
+                notehead = kHeads[symbol];
+            break;
+        }
+    }
+    if (convBoolOr(packet, PROP_SHOW_AS_RHYTHM, false))
+        notehead = "slash";
+    if (notehead != nullptr)
+        writeLine("<notehead>%s</notehead>", notehead);
+    std::int32_t staff = convIntOr(packet, PROP_STAFF, 1);
+    if (note.m_cross_staff || (pass.m_tab && pass.m_multi_staff))
+        staff = staff == 1 ? 2 : 1;
+    writeLine("<staff>%d</staff>", staff);
+    if (first)
+        writeBeams(context);
+
+    if (note.m_tied_in) {
+        openNotations();
+        writeLine("<tied type='stop'/>");
+    }
+    if (note.m_tied_out) {
+        openNotations();
+        writeLine("<tied type='start'/>");
+    }
+    if (first) {
+        writeSlurs(context);
+        if (item.m_tuplet_state == kTupletStart || item.m_tuplet_state == kTupletEnd) {
+            openNotations();
+            writeLine(item.m_tuplet_state == kTupletStart ? "<tuplet type='start' number='%u'/>"
+                                                          : "<tuplet type='stop' number='%u'/>",
+                      1u);
+        }
+        if (m_gliss_open) {
+            openNotations();
+            writeLine("<glissando type='stop'/>");
+            m_gliss_open = false;
+        }
+        for (const Conv_timed_packet& attached : *context.m_attachments) {
+            if (attached.m_packet.type() == PACKET_GLISS) {
+                openNotations();
+                writeLine("<glissando type='start'/>");
+                m_gliss_open = true;
+                break;
+            }
+        }
+    }
+    if (note.m_tab_string != 0 && m_open_slides.count(note.m_tab_string) != 0) {
+        openNotations();
+        writeLine("<slide type='stop'/>");
+        m_open_slides.erase(note.m_tab_string);
+    }
+    if (note.m_tab_string != 0 && note.m_slide_attached) {
+        openNotations();
+        writeLine("<slide type='start'/>");
+        m_open_slides.insert(note.m_tab_string);
+    }
+    writeTechnical(context, note);
+    if (first) {
+        writeOrnaments(context);
+        writeArticulations(context);
+        for (const Conv_timed_packet& attached : *context.m_attachments)
+            writeAttachedMark(attached.m_packet);
+    }
+    closeNotations();
+    if (first)
+        writeLyrics(context);
+    --m_indent;
+    writeLine("</note>");
+}
+
+void Conv_musicxml_writer::writeRest(const Note_context& context)
+{
+    const Core_packet& packet = *context.m_packet;
+    writeLine("<note>");
+    ++m_indent;
+    writeLine("<rest/>");
+    writeLine("<duration>%llu</duration>",
+              static_cast<unsigned long long>(toDivisions(context.m_length, context.m_divisions)));
+    writeLine("<voice>%u</voice>", unsigned(voiceOf(context)));
+    writeTypeAndDots(context);
+    writeTimeModification(context);
+    std::int32_t staff = convIntOr(packet, PROP_STAFF, 1);
+    if (context.m_pass.m_tab && context.m_pass.m_multi_staff && staff == 1)
+        staff = 2;
+    writeLine("<staff>%d</staff>", staff);
+    for (const Conv_timed_packet& attached : *context.m_attachments)
+        writeAttachedMark(attached.m_packet);
+    const std::uint32_t tuplet = context.m_item->m_tuplet_state;
+    if (tuplet == kTupletStart || tuplet == kTupletEnd) {
+        openNotations();
+        writeLine(tuplet == kTupletStart ? "<tuplet type='start' number='%u'/>" : "<tuplet type='stop' number='%u'/>",
+                  1u);
+    }
+    closeNotations();
+    --m_indent;
+    writeLine("</note>");
+}
+
+void Conv_musicxml_writer::writeBeams(const Note_context& context)
+{
+    const Score_rhythm_item& item = *context.m_item;
+    const Score_rhythm_item* prev = context.m_prev;
+    const Score_rhythm_item* next = context.m_next;
+    const std::int32_t count = item.m_flag_count;
+    const std::uint32_t state = item.m_beam_mode;
+    const std::int32_t carry = item.m_beam_overrides;
+    for (std::int32_t level = 1; level <= count; ++level) {
+        const bool prev_lacks = prev != nullptr && prev->m_beam_overrides + prev->m_flag_count < level;
+        const bool next_lacks = next != nullptr && carry + next->m_flag_count < level;
+        const bool next_starts_tuplet = next != nullptr && next->m_tuplet_state == kTupletStart;
+        const bool prev_ends_tuplet = prev != nullptr && prev->m_tuplet_state == kTupletEnd;
+        const char* value = nullptr;
+        if (level == 1) {
+            value = state == kBeamBegin ? "begin" : state == kBeamContinue ? "continue" : state == kBeamEnd ? "end"
+                                                                                                            : nullptr;
+        } else if (state == kBeamBegin) {
+            value = (next != nullptr && (next_lacks || next_starts_tuplet)) ? "forward hook" : "begin";
+        } else if (state == kBeamContinue) {
+            if (prev_ends_tuplet)
+                value = "begin";
+            else if (next_starts_tuplet)
+                value = "end";
+            else if (item.m_tuplet_state == kTupletStart)
+                value = "begin";
+            else if (item.m_tuplet_state == kTupletEnd)
+                value = "end";
+            else if (prev == nullptr || next == nullptr)
+                value = "continue";
+            else if (!prev_lacks && next_lacks)
+                value = "end";
+            else if (!prev_lacks && !next_lacks)
+                value = "continue";
+            else if (prev_lacks && !next_lacks)
+                value = "begin";
+            else {
+                Score_dur here(item.m_start.m_count, item.m_start.m_divis);
+                Score_dur there(next->m_start.m_count, next->m_start.m_divis);
+                reduceDuration(here);
+                reduceDuration(there);
+                value = (prev->m_beam_overrides != 0 || here.m_divis < there.m_divis) ? "forward hook"
+                                                                                      : "backward hook";
+            }
+        } else if (state == kBeamEnd) {
+            if (next != nullptr && carry >= level && next->m_flag_count >= level)
+                value = "continue";
+            else if (prev == nullptr)
+                value = "end";
+            else if (prev->m_flag_count < level || prev_ends_tuplet)
+                value = "backward hook";
+            else
+                value = "end";
+        }
+        if (value != nullptr)
+            writeLine("<beam number='%d'>%s</beam>", level, value);
+    }
+}
+
+void Conv_musicxml_writer::writeSlurs(const Note_context& context)
+{
+    for (const Conv_timed_packet& attached : *context.m_attachments) {
+        const Core_packet& slur = attached.m_packet;
+        if (slur.type() != PACKET_SLUR)
+            continue;
+        const std::uint32_t end = convEnumOr(slur, PROP_START_OR_END, 0);
+        if (end == 0)
+            continue;
+        const bool start = end == convFourCc("strt");
+        const auto key = static_cast<std::uint16_t>(convUIntOr(slur, PROP_REGION_ID, 1));
+        std::uint32_t number = 0;
+        if (start) {
+            std::set<std::uint32_t> used;
+            for (const auto& entry : m_slur_numbers)
+                used.insert(entry.second);
+            for (std::uint32_t n = 1; n <= kMaxSlurs; ++n) {
+                if (used.count(n) == 0) {
+                    number = n;
+                    break;
+                }
+            }
+            if (number != 0)
+                m_slur_numbers[key] = number;
+        } else {
+            auto it = m_slur_numbers.find(key);
+            if (it != m_slur_numbers.end()) {
+                number = it->second;
+                m_slur_numbers.erase(it);
+            }
+        }
+        if (number == 0)
+            continue;
+        openNotations();
+        writeLine("<slur type='%s' number='%u'/>", start ? "start" : "stop", number);
+    }
+}
+
+void Conv_musicxml_writer::writeTechnical(const Note_context& context, const Score_rhythm_note& note)
+{
+    bool any = context.m_pass.m_tab || note.m_bend_attached;
+    for (const Conv_timed_packet& attached : *context.m_attachments) {
+        if (attached.m_packet.type() == PACKET_EXPRESSION && isTechnicalIdent(identOf(attached.m_packet)))
+            any = true;
+        if (attached.m_packet.type() == PACKET_BEND)
+            any = true;
+    }
+    if (!any)
+        return;
+    openNotations();
+    writeLine("<technical>");
+    ++m_indent;
+    if (context.m_pass.m_tab && note.m_tab_string != 0) {
+        writeLine("<string>%u</string>", unsigned(note.m_tab_string));
+        writeLine("<fret>%d</fret>", int(note.m_fret));
+    }
+    for (const Conv_timed_packet& attached : *context.m_attachments) {
+        const Core_packet& packet = attached.m_packet;
+        if (packet.type() == PACKET_BEND) {
+            std::vector<std::int8_t> quarters;
+            std::vector<double> times;
+            if (packet.canHaveProperty(PROP_BEND_QUARTER_TONES_LIST))
+                packet.getInt8Vector(PROP_BEND_QUARTER_TONES_LIST, quarters);
+            if (packet.canHaveProperty(PROP_BEND_WTIMES))
+                packet.getDoubleVector(PROP_BEND_WTIMES, times);
+            writeLine("<bend>");
+            ++m_indent;
+            for (std::size_t i = 0; i < quarters.size(); ++i) {
+                if (i == 0) {
+                    writeLine("<bend-alter>%.4f</bend-alter>", double(quarters[0]) * kSemitonesPerQuarterTone);
+                    if (!times.empty() && times.front() == 0.0)
+                        writeLine("<pre-bend/>");
+                } else if (i == 1) {
+                    writeLine("<release/>");
+                } else {
+                    logMessage(0, u"qt list longer than 2");
+                }
+            }
+            --m_indent;
+            writeLine("</bend>");
+        } else if (packet.type() == PACKET_EXPRESSION) {
+            const ustring ident = identOf(packet);
+            if (!isTechnicalIdent(ident))
+                continue;
+            const std::string placement = placementOf(packet);
+            if (ident == u"upbw" || ident == u"dnbw")
+                writeLine("<%s%s/>", ident == u"upbw" ? "up-bow" : "down-bow", placement.c_str());
+            else if (ident.compare(0, 3, u"fng") == 0)
+                writeLine("<fingering%s>%c</fingering>", placement.c_str(), char(ident[3]));
+            else if (ident == u"circ" && context.m_pass.m_family_200)
+                writeLine("<harmonic%s><natural/></harmonic>", placement.c_str());
+            else if (ident == u"circ")
+                writeLine("<open%s></open>", placement.c_str());
+            else if (ident == u"snap")
+                writeLine("<snap-pizzicato%s></snap-pizzicato>", placement.c_str());
+        }
+    }
+    --m_indent;
+    writeLine("</technical>");
+}
+
+void Conv_musicxml_writer::writeOrnaments(const Note_context& context)
+{
+    const Score_rhythm_item& item = *context.m_item;
+    const Core_packet* trill = nullptr;
+    for (const Conv_timed_packet& attached : *context.m_attachments) {
+        if (attached.m_packet.type() == PACKET_TRILL) {
+            trill = &attached.m_packet;
+            break;
+        }
+    }
+    const bool tremolo = item.m_tremolo_type != ENUM_TREMOLO_TYPE_NONE;
+    if (!m_wavy_line_open && m_pending_tremolo == 0 && !tremolo && trill == nullptr)
+        return;
+    openNotations();
+    writeLine("<ornaments>");
+    ++m_indent;
+    if (trill != nullptr) {
+        if (m_wavy_line_open) {
+            writeLine("<wavy-line number='1' type='stop'/>");
+            m_wavy_line_open = false;
+        } else {
+            writeLine("<trill-mark/>");
+            writeLine("<wavy-line number='1' type='start'/>");
+            const std::uint32_t accidental = convEnumOr(*trill, PROP_ORNAMENT_ACCIDENTAL, 0);
+            if (accidental == convFourCc("natr"))
+                writeLine("<accidental-mark>natural</accidental-mark>");
+            else if (accidental == convFourCc("flat"))
+                writeLine("<accidental-mark>flat</accidental-mark>");
+            else if (accidental == convFourCc("shrp"))
+                writeLine("<accidental-mark>sharp</accidental-mark>");
+            m_wavy_line_open = true;
+        }
+    }
+    const bool was_pending = m_pending_tremolo != 0;
+    if (was_pending) {
+        writeLine("<tremolo type='stop'>%d</tremolo>", m_pending_tremolo);
+        m_pending_tremolo = 0;
+    }
+    if (item.m_tremolo_type == ENUM_TREMOLO_TYPE_SLASHES)
+        writeLine("<tremolo>%d</tremolo>", item.m_tremolo_number);
+    else if (item.m_tremolo_type == ENUM_TREMOLO_TYPE_BEAMS)
+        writeLine("<tremolo type='start'>%d</tremolo>", item.m_tremolo_number);
+    --m_indent;
+    writeLine("</ornaments>");
+    if (item.m_tremolo_type == ENUM_TREMOLO_TYPE_BEAMS && !was_pending)
+        m_pending_tremolo = item.m_tremolo_number;
+}
+
+void Conv_musicxml_writer::writeArticulations(const Note_context& context)
+{
+    struct Row {
+        std::uint32_t m_code;
+        const char* m_first;
+        const char* m_second;
+    };
+    static constexpr Row kRows[] = {
+        {convFourCc("dash"), "tenuto", nullptr},
+        {convFourCc("stac"), "staccato", nullptr},
+        {convFourCc("stis"), "staccatissimo", nullptr},
+        {convFourCc("mzst"), "detached-legato", nullptr},
+        {convFourCc("accn"), "accent", nullptr},
+        {convFourCc("lgac"), "tenuto", "accent"},
+        {convFourCc("tsac"), "staccato", "accent"},
+        {convFourCc("ssac"), "staccatissimo", "accent"},
+        {convFourCc("Accn"), "strong-accent", nullptr},
+        {convFourCc("lgAc"), "tenuto", "strong-accent"},
+        {convFourCc("stAc"), "staccato", "strong-accent"},
+        {convFourCc("ssAc"), "staccatissimo", "strong-accent"},
+        {convFourCc("sofs"), nullptr, nullptr},
+    };
+    const std::uint32_t articulation = convEnumOr(*context.m_packet, PROP_ARTICULATION, convFourCc("none"));
+    std::vector<const char*> names;
+    bool any = false;
+    if (articulation != convFourCc("none")) {
+        any = true;
+        for (const Row& row : kRows) {
+            if (row.m_code != articulation)
+                continue;
+            if (row.m_first != nullptr)
+                names.push_back(row.m_first);
+            if (row.m_second != nullptr)
+                names.push_back(row.m_second);
+        }
+    } else {
+        for (const Conv_timed_packet& attached : *context.m_attachments) {
+            if (attached.m_packet.type() != PACKET_JAZZ_BEND)
+                continue;
+            const std::uint32_t type = convEnumOr(attached.m_packet, PROP_JAZZ_BEND_TYPE, 0);
+            if (type == convFourCc("doit"))
+                names.push_back("doit></doit");
+            else if (type == convFourCc("fall") || type == convFourCc("Fall"))
+                names.push_back("falloff></falloff");
+            else if (type == convFourCc("scop"))
+                names.push_back("scoop></scoop");
+        }
+        any = !names.empty();
+    }
+    if (!any)
+        return;
+    openNotations();
+    writeLine("<articulations>");
+    ++m_indent;
+    for (const char* name : names) {
+        if (articulation == convFourCc("none"))
+            writeLine("<%s>", name);
+        else
+            writeLine("<%s/>", name);
+    }
+    --m_indent;
+    writeLine("</articulations>");
+}
+
+void Conv_musicxml_writer::writeAttachedMark(const Core_packet& packet)
+{
+    std::string name;
+    if (packet.type() == PACKET_DYNAMIC) {
+        if (const char* text = dynamicName(convEnumOr(packet, PROP_DYNAMIC, 0)))
+            name = text;
+    } else if (packet.type() == PACKET_EXPRESSION) {
+        name = expressionDynamic(toUtf8(identOf(packet)));
+    } else if (packet.type() == PACKET_PAUSE) {
+        if (convEnumOr(packet, PROP_PAUSE_TYPE, 0) != convFourCc("ferm"))
+            return;
+        openNotations();
+        const bool below = convEnumOr(packet, PROP_STAFF_SIDE, 0) == convFourCc("belo");
+        writeLine("<fermata type=\"%s\"></fermata>", below ? "inverted" : "upright");
+        return;
+    }
+    if (name.empty())
+        return;
+    openNotations();
+    writeLine("<dynamics default-y='%d'>", defaultY(packet));
+    writeLine("<%s/>", name.c_str());
+    writeLine("</dynamics>");
+}
+
+void Conv_musicxml_writer::writeLyrics(const Note_context& context)
+{
+    for (const Conv_timed_packet& attached : *context.m_attachments) {
+        const Core_packet& packet = attached.m_packet;
+        if (packet.type() != PACKET_LYRIC)
+            continue;
+        std::string text = convUtf8(packet, PROP_LYRIC_TEXT);
+        if (text.empty())
+            continue;
+        escapeText(text);
+        writeLine("<lyric number='%d'>", convIntOr(packet, PROP_LYRIC_VERSE_NUM, 1));
+        ++m_indent;
+        writeLine("<syllabic>%s</syllabic>", convBoolOr(packet, PROP_WORD_CONTINUES, false) ? "middle" : "single");
+        writeLine("<text>%s</text>", text.c_str());
+        --m_indent;
+        writeLine("</lyric>");
+    }
+}
