@@ -296,7 +296,7 @@ TEST(RulesSetup, SettingsAreStoredOrSkippedWithAMessage)
     Log_capture log;
     Ply_rule_tree store;
     ASSERT_TRUE(store.parseRulesXml(
-        ruleSet("<instrument id='3'><setup><hairpin-cc value='64.9'/><mixer-cc value='128'/>"
+        ruleSet("<instrument id='3'><setup><hairpin-cc value='64.9'/><hairpin-cc value='128'/><mixer-cc value='128'/>"
                 "<velocity-map id='VELO'/><send-keyswitch-off value='yes'/><hairpin-anchor value='0'/>"
                 "<other/></setup></instrument>"),
         0));
@@ -312,6 +312,7 @@ TEST(RulesSetup, SettingsAreStoredOrSkippedWithAMessage)
     EXPECT_FALSE(node.findRuleSetting(kind("mxcc"), value));
     EXPECT_FALSE(node.findRuleSetting(kind("koff"), value));
     EXPECT_EQ(value, -5);
+    EXPECT_TRUE(log.has("Rules: invalid hairpin-cc value"));
     EXPECT_TRUE(log.has("Rules: invalid mixer-cc value"));
     EXPECT_TRUE(log.has("Rules: invalid send-keyswitch-off value"));
 }

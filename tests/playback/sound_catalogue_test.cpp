@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -232,6 +233,43 @@ TEST_F(Library_tree, PackPathsThatLeaveTheFolderAreRefused)
     }
 }
 
+// Counts are checked against the bytes left before anything is sized, and a
+// damaged pack file adds nothing, not even the sets read before the fault.
+TEST_F(Library_tree, DamagedPackFileAddsNothing)
+{
+    pset("lib/Kit/set.pset", 1);
+    wav("lib/Kit/a.wav", 60);
+    wav("lib/Kit/Sub/b.wav", 62);
+    Ply_sound_catalogue::writeFolderPackFiles(folder("lib/Kit"));
+    const std::string pack = read("lib/Kit/_samplesets.pdef");
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"<count>2</count>", "<count>4000000000</count>", "exceeds"},
+        {"<count>14</count>", "<count>99999999</count>", "exceeds"},
+        {"<m_instrument_id>1</m_instrument_id>", "<m_instrument_id>x</m_instrument_id>", "Sampler: error reading pdef"},
+        {"<rules ", nullptr, "Sampler: error reading pdef"},  // cut off before the rules
+    };
+    for (const auto& c : cases) {
+        std::string edited = pack;
+        const std::size_t at = edited.rfind(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        if (c.to != nullptr)
+            edited.replace(at, std::strlen(c.from), c.to);
+        else
+            edited.resize(at);
+        Log_capture log;
+        Ply_sound_catalogue catalogue;
+        EXPECT_FALSE(catalogue.readPackBytes(folder("lib/Kit"), u"pack",
+                                             {reinterpret_cast<const std::uint8_t*>(edited.data()), edited.size()}))
+            << c.from;
+        EXPECT_TRUE(catalogue.m_sample_sets.empty()) << c.from;
+        EXPECT_TRUE(log.has(c.message)) << c.from;
+    }
+}
+
 TEST_F(Library_tree, CacheRoundTripReplacesAReadOnlyCache)
 {
     pset("lib/set.pset", 7);
@@ -288,6 +326,8 @@ TEST_F(Library_tree, BadCacheLeavesTheCatalogueAsItWas)
         EXPECT_EQ(other.m_sample_sets.size(), 1u);
         EXPECT_EQ(other.m_sample_sets.begin()->first, 99u);
         EXPECT_NE(other.m_rules.findRuleSet(3), nullptr);
+        // Another version is passed over without a word.
+        EXPECT_EQ(log.lines().empty(), damaged == &version);
         EXPECT_EQ(log.has("Sampler: error accessing directory ("), damaged == &truncated);
     }
     EXPECT_TRUE(other.readDefinitionCacheBytes(bytes));
