@@ -203,6 +203,7 @@ bool Ply_sound_catalogue::readPackBytes(const ustring& folder, const ustring& pa
         archive_io::Growing_collection<Set_list> list{sets};
         ar >> make_nvp("samplesets", list);
         ar >> make_nvp("rules", rules);
+        ar.finish();
     } catch (const std::exception& e) {
         const ustring what = exceptionText(e);
         logMessage(kLogErrors, u"Sampler: error reading pdef %s (%s)", path.c_str(), what.c_str());

@@ -251,6 +251,10 @@ TEST_F(Library_tree, DamagedPackFileAddsNothing)
         {"<count>14</count>", "<count>99999999</count>", "exceeds"},
         {"<m_instrument_id>1</m_instrument_id>", "<m_instrument_id>x</m_instrument_id>", "Sampler: error reading pdef"},
         {"<rules ", nullptr, "Sampler: error reading pdef"},  // cut off before the rules
+        // The archive's closing tag is read inside the reader, not when the archive goes.
+        {"</boost_serialization>", "</boost_serialization", "Sampler: error reading pdef"},
+        // An end tag longer than the element's name.
+        {"</m_sample_id>", "</m_sample_id_and_then_some_more_letters>", "Sampler: error reading pdef"},
     };
     for (const auto& c : cases) {
         std::string edited = pack;

@@ -6,6 +6,7 @@
 #include <boost/archive/impl/basic_text_iprimitive.ipp>
 #include <boost/archive/impl/basic_xml_iarchive.ipp>
 #include <boost/archive/impl/xml_iarchive_impl.ipp>
+#include <boost/archive/xml_archive_exception.hpp>
 
 #include <algorithm>
 #include <string>
@@ -152,10 +153,19 @@ void Checked_iarchive::load(std::wstring& s)
 
 // ---- Checked_xml_iarchive
 
+// Boost's no_header flag keeps its destructor from reading the closing tag;
+// the header is read here all the same.
 Checked_xml_iarchive::Checked_xml_iarchive(std::istream& stream, Archive_source_buf& source)
-    : Base(stream, 0), m_source(source)
+    : Base(stream, boost::archive::no_header), m_source(source)
 {
     init();
+}
+
+void Checked_xml_iarchive::finish()
+{
+    if (!gimpl->windup(get_is()))
+        boost::serialization::throw_exception(
+            boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
 }
 
 Checked_xml_iarchive::~Checked_xml_iarchive() = default;
@@ -163,6 +173,30 @@ Checked_xml_iarchive::~Checked_xml_iarchive() = default;
 void Checked_xml_iarchive::requireBytes(std::uint64_t count, std::uint64_t element_bytes, const char* what) const
 {
     requireFits(bytesLeft(), count, element_bytes, what);
+}
+
+void Checked_xml_iarchive::load_start(const char* name)
+{
+    Base::load_start(name);
+    if (name != nullptr)
+        ++m_open_tags;
+}
+
+void Checked_xml_iarchive::load_end(const char* name)
+{
+    if (name == nullptr)
+        return;
+    if (!gimpl->parse_end_tag(get_is()))
+        boost::serialization::throw_exception(
+            boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
+    if (m_open_tags == 0)
+        throw Archive_check_error("end tag without a start tag");
+    // As Boost does, the names of the archive's top-level items go unchecked.
+    if (--m_open_tags == 0)
+        return;
+    if (gimpl->rv.object_name != name)
+        boost::serialization::throw_exception(boost::archive::xml_archive_exception(
+            boost::archive::xml_archive_exception::xml_archive_tag_mismatch, name));
 }
 
 namespace boost::archive {

@@ -151,6 +151,10 @@ public:
     // Reads the archive header; raises Boost's archive exception for a bad one.
     Checked_xml_iarchive(std::istream& stream, Archive_source_buf& source);
     ~Checked_xml_iarchive() override;
+    // Reads the archive's closing tag, raising for a bad one. Boost reads it
+    // in the destructor, where a raise ends the program: call this after the
+    // last item instead.
+    void finish();
 
     std::size_t bytesLeft() const { return m_source.left(); }
     void requireBytes(std::uint64_t count, std::uint64_t element_bytes, const char* what) const;
@@ -177,12 +181,19 @@ protected:
         --m_depth;
     }
 
+    // Boost's end-tag check compares past the end of the expected name when
+    // the file's name is longer: ours compares whole names.
+    void load_start(const char* name);
+    void load_end(const char* name);
+
 public:
     using Base::load;
 
 private:
     Archive_source_buf& m_source;
     int m_depth = 0;
+    // Start tags read and not yet ended.
+    unsigned m_open_tags = 0;
 };
 
 BOOST_SERIALIZATION_REGISTER_ARCHIVE(Checked_iarchive)
