@@ -363,6 +363,16 @@ std::int32_t dynamicFromText(ustring_view text)
     return ENUM_DYNAMIC_NONE;
 }
 
+std::int32_t noteSymbolFromText(ustring_view text)
+{
+    static constexpr std::u16string_view kSymbols[] = {u"x", u"triangle", u"slashed", u"circle x", u"diamond"};
+    for (std::size_t i = 0; i < std::size(kSymbols); ++i) {
+        if (text == kSymbols[i])
+            return static_cast<std::int32_t>(i) + 1;
+    }
+    return 0;
+}
+
 ustring octaveMarkText(std::int32_t octaves, std::int32_t direction)
 {
     static constexpr const char16_t* kUp[] = {u"8va", u"15ma", u"22ma", u"29ma"};

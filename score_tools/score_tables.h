@@ -100,6 +100,9 @@ ustring dynamicText(std::int32_t dynamic);
 std::string dynamicTextNarrow(std::int32_t dynamic);
 // The "Dynamic" code of a whole, case-sensitive dynamicText; 1 (None) otherwise.
 std::int32_t dynamicFromText(ustring_view text);
+// Note-head symbol of a whole, case-sensitive name: "x" 1, "triangle" 2,
+// "slashed" 3, "circle x" 4, "diamond" 5; 0 (invalid) otherwise.
+std::int32_t noteSymbolFromText(ustring_view text);
 // "Sounding octave" (only its low byte counts) and "Sounding direction"
 // (2 up, 3 down): "8va" .. "29vb", translated; empty otherwise.
 ustring octaveMarkText(std::int32_t octaves, std::int32_t direction);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -99,10 +100,10 @@ public:
     {
         // Only Checked_iarchive reads pointers of registered classes.
         auto& checked = static_cast<Checked_iarchive&>(ar);
-        checked.noteCreated(x, &m_entry);
+        noteArchiveObjectCreated(checked, x, &m_entry);
         ar.next_object_pointer(x);
         checked.load_object(x, *m_entry.in_object);
-        checked.noteLoaded(x);
+        noteArchiveObjectLoaded(checked, x);
     }
 
 private:
@@ -469,13 +470,71 @@ void saveArchivePointer(boost::archive::binary_oarchive& ar, const void* root_pa
     ar.save_pointer(entry->info.fromRoot(const_cast<void*>(root_part)), entry->out_pointer);
 }
 
-// ---- Checked_iarchive's pointer loads
+// ---- the pointer loads
 
 namespace {
 
-// Boost's finder takes no context: the archive reading a pointer on this
+// The pointer bookkeeping of one Checked_iarchive.
+class Score_pointer_reader : public Archive_pointer_reader {
+public:
+    explicit Score_pointer_reader(Checked_iarchive& ar) : m_ar(ar) {}
+    ~Score_pointer_reader() override
+    {
+        for (const Created& created : m_created)
+            created.entry->info.destroy(created.object);
+    }
+
+    bool readingPointer() const override { return m_root.has_value(); }
+    void checkKnownClass(const boost::archive::detail::basic_iserializer& bis) override
+    {
+        const Archive_class_entry* entry = archiveClassOfRecord(bis.get_eti());
+        if (entry == nullptr || entry->info.root != *m_root)
+            throw Archive_check_error("class id names no class of the pointer's family");
+    }
+
+    const boost::archive::detail::basic_pointer_iserializer*
+    pointerClass(const boost::serialization::extended_type_info& type);
+    Loaded_pointer load(Archive_root root);
+    std::shared_ptr<Score_object> loadShared();
+
+    void noteCreated(void* object, const Archive_class_entry* entry)
+    {
+        m_created.push_back(Created{object, entry, false});
+    }
+    void noteLoaded(void* object)
+    {
+        for (Created& created : m_created)
+            if (created.object == object)
+                created.loaded = true;
+    }
+
+private:
+    struct Created {
+        void* object;
+        const Archive_class_entry* entry;
+        bool loaded;
+    };
+
+    Checked_iarchive& m_ar;
+    // Objects read by pointer that no owner has taken yet.
+    std::vector<Created> m_created;
+    // Shared objects by the address Boost knows them by.
+    std::vector<std::pair<void*, std::shared_ptr<Score_object>>> m_shared;
+    // The family of the pointer being read.
+    std::optional<Archive_root> m_root;
+};
+
+Score_pointer_reader& pointerReader(Checked_iarchive& ar)
+{
+    if (ar.pointerReader() == nullptr)
+        ar.attachPointerReader(std::make_unique<Score_pointer_reader>(ar));
+    // Only this file attaches pointer readers to archives that read layout records.
+    return static_cast<Score_pointer_reader&>(*ar.pointerReader());
+}
+
+// Boost's finder takes no context: the reader reading a pointer on this
 // thread.
-thread_local Checked_iarchive* t_reading = nullptr;
+thread_local Score_pointer_reader* t_reading = nullptr;
 
 const boost::archive::detail::basic_pointer_iserializer*
 findPointerClass(const boost::serialization::extended_type_info& type)
@@ -483,65 +542,45 @@ findPointerClass(const boost::serialization::extended_type_info& type)
     return t_reading->pointerClass(type);
 }
 
-}  // namespace
-
-Checked_iarchive::~Checked_iarchive()
-{
-    for (const Created& created : m_created)
-        created.entry->info.destroy(created.object);
-}
-
-void Checked_iarchive::noteCreated(void* object, const Archive_class_entry* entry)
-{
-    m_created.push_back(Created{object, entry, false});
-}
-
-void Checked_iarchive::noteLoaded(void* object)
-{
-    for (Created& created : m_created)
-        if (created.object == object)
-            created.loaded = true;
-}
-
 const boost::archive::detail::basic_pointer_iserializer*
-Checked_iarchive::pointerClass(const boost::serialization::extended_type_info& type)
+Score_pointer_reader::pointerClass(const boost::serialization::extended_type_info& type)
 {
     const Archive_class_entry* entry = archiveClassOfRecord(type);
     const char* name = type.get_key() != nullptr ? type.get_key() : "?";
     if (entry == nullptr)
         throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class, name);
-    if (!m_pointer_root || entry->info.root != *m_pointer_root)
+    if (!m_root || entry->info.root != *m_root)
         throw Archive_check_error(std::string("class ") + name + " where a " +
-                                  familyName(m_pointer_root.value_or(Archive_root::object)) + " is expected");
+                                  familyName(m_root.value_or(Archive_root::object)) + " is expected");
     // Boost would number a class it has seen a second time and then index
     // past its class table.
-    if (knowsClass(*entry->in_object))
+    if (m_ar.knowsClass(*entry->in_object))
         throw Archive_check_error(std::string("class ") + name + " named a second time");
-    noteClass(*entry->in_object);
-    expectClassRecord(entry->in_object);
+    m_ar.noteClass(*entry->in_object);
+    m_ar.expectClassRecord(entry->in_object);
     return entry->in_pointer;
 }
 
-Loaded_pointer Checked_iarchive::loadPointer(Archive_root root)
+Loaded_pointer Score_pointer_reader::load(Archive_root root)
 {
     const Archive_class_entry* base = archiveRootClass(root);
     if (base == nullptr)
         throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class,
                                                 familyName(root));
     struct Scope {
-        Checked_iarchive& ar;
-        Checked_iarchive* outer_reader = t_reading;
-        std::optional<Archive_root> outer_root = ar.m_pointer_root;
+        Score_pointer_reader& reader;
+        Score_pointer_reader* outer_reader = t_reading;
+        std::optional<Archive_root> outer_root = reader.m_root;
         ~Scope()
         {
             t_reading = outer_reader;
-            ar.m_pointer_root = outer_root;
+            reader.m_root = outer_root;
         }
     } scope{*this};
     t_reading = this;
-    m_pointer_root = root;
+    m_root = root;
     void* address = nullptr;
-    load_pointer(address, base->in_pointer, &findPointerClass);
+    m_ar.load_pointer(address, base->in_pointer, &findPointerClass);
     if (address == nullptr)
         return {};
     const auto created =
@@ -556,9 +595,9 @@ Loaded_pointer Checked_iarchive::loadPointer(Archive_root root)
     return Loaded_pointer{entry->info.toRoot(address), entry};
 }
 
-std::shared_ptr<Score_object> Checked_iarchive::loadSharedObject()
+std::shared_ptr<Score_object> Score_pointer_reader::loadShared()
 {
-    const Loaded_pointer loaded = loadPointer(Archive_root::object);
+    const Loaded_pointer loaded = load(Archive_root::object);
     if (loaded.object == nullptr)
         return nullptr;
     if (loaded.entry == nullptr) {
@@ -570,4 +609,26 @@ std::shared_ptr<Score_object> Checked_iarchive::loadSharedObject()
     std::shared_ptr<Score_object> shared(static_cast<Score_object*>(loaded.object));
     m_shared.emplace_back(loaded.entry->info.fromRoot(loaded.object), shared);
     return shared;
+}
+
+}  // namespace
+
+Loaded_pointer loadArchivePointer(Checked_iarchive& ar, Archive_root root)
+{
+    return pointerReader(ar).load(root);
+}
+
+std::shared_ptr<Score_object> loadSharedArchiveObject(Checked_iarchive& ar)
+{
+    return pointerReader(ar).loadShared();
+}
+
+void noteArchiveObjectCreated(Checked_iarchive& ar, void* object, const Archive_class_entry* entry)
+{
+    pointerReader(ar).noteCreated(object, entry);
+}
+
+void noteArchiveObjectLoaded(Checked_iarchive& ar, void* object)
+{
+    pointerReader(ar).noteLoaded(object);
 }

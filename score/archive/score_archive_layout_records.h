@@ -79,7 +79,7 @@ inline void serialize(boost::archive::binary_oarchive& ar, std::unique_ptr<Score
 
 inline void serialize(Checked_iarchive& ar, std::unique_ptr<Score_object>& p, const unsigned int)
 {
-    const Loaded_pointer loaded = ar.loadPointer(Archive_root::object);
+    const Loaded_pointer loaded = loadArchivePointer(ar, Archive_root::object);
     if (loaded.object != nullptr && loaded.entry == nullptr)
         throw Archive_check_error("object owned twice");
     p.reset(static_cast<Score_object*>(loaded.object));
@@ -92,7 +92,7 @@ inline void serialize(boost::archive::binary_oarchive& ar, std::unique_ptr<Score
 
 inline void serialize(Checked_iarchive& ar, std::unique_ptr<Score_connector>& p, const unsigned int)
 {
-    const Loaded_pointer loaded = ar.loadPointer(Archive_root::connector);
+    const Loaded_pointer loaded = loadArchivePointer(ar, Archive_root::connector);
     if (loaded.object != nullptr && loaded.entry == nullptr)
         throw Archive_check_error("connector owned twice");
     p.reset(static_cast<Score_connector*>(loaded.object));
@@ -105,7 +105,7 @@ inline void serialize(boost::archive::binary_oarchive& ar, std::shared_ptr<Score
 
 inline void serialize(Checked_iarchive& ar, std::shared_ptr<Score_object>& p, const unsigned int)
 {
-    p = ar.loadSharedObject();
+    p = loadSharedArchiveObject(ar);
 }
 
 // ---- small records

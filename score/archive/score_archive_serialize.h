@@ -17,7 +17,9 @@
 #include "score/values/score_dur.h"
 #include "score/values/score_pitch.h"
 #include "score/values/score_pos.h"
+#include "score/values/score_values_archive.h"
 #include "text/ustring.h"
+#include "util/archive/archive_text.h"
 
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/collection_size_type.hpp>
@@ -40,54 +42,9 @@
 
 namespace archive_io {
 
-// Score_flagset is a plain set here; in the archive it is a class of its own
-// whose one member, "flags", holds the set.
-struct Flagset_box {
-    Score_flagset flags;
-};
-
-// A list or vector of records in Boost's collection form (count, item
-// version, elements) behind the container's own class record. Read element
-// by element, so that memory follows the bytes actually read: Boost's own
-// loaders size the container to the count first.
-template <class C>
-struct Growing_collection {
-    C& items;
-};
-
 // Bytes that a property of a packet takes at the least: data type, key and
 // the byte vector's count.
 inline constexpr std::uint64_t kMinPropertyBytes = 4 + 4 + 8;
-
-// Boost's form of a wide string of two-byte units: a size_t count, then the
-// units.
-template <class Archive>
-void saveWide(Archive& ar, const ustring& text)
-{
-    const std::size_t count = text.size();
-    ar << count;
-    if (count != 0)
-        ar.save_binary(text.data(), count * sizeof(char16_t));
-}
-
-inline void loadWide(Checked_iarchive& ar, ustring& text)
-{
-    std::size_t count = 0;
-    ar >> count;
-    ar.requireBytes(count, sizeof(char16_t), "wide string length");
-    text.resize(count);
-    if (count != 0)
-        ar.load_binary(text.data(), count * sizeof(char16_t));
-}
-
-template <class Archive>
-void wide(Archive& ar, ustring& text)
-{
-    if constexpr (Archive::is_saving::value)
-        saveWide(ar, text);
-    else
-        loadWide(ar, text);
-}
 
 // A member held as UTF-16 units in a vector, archived as a ustring.
 template <class Archive>
@@ -116,94 +73,7 @@ const Core_storage& keyMaps();
 
 }  // namespace archive_io
 
-BOOST_CLASS_TRACKING(archive_io::Flagset_box, boost::serialization::track_never)
-BOOST_CLASS_TRACKING(std::u16string, boost::serialization::track_never)
-
 namespace boost::serialization {
-
-template <class C>
-struct tracking_level<archive_io::Growing_collection<C>> {
-    typedef mpl::integral_c_tag tag;
-    typedef mpl::int_<track_never> type;
-    BOOST_STATIC_CONSTANT(int, value = track_never);
-};
-
-template <class Archive, class C>
-void serialize(Archive& ar, archive_io::Growing_collection<C>& box, const unsigned int)
-{
-    using Item = typename C::value_type;
-    if constexpr (Archive::is_saving::value) {
-        const collection_size_type count(box.items.size());
-        ar << make_nvp("count", count);
-        const item_version_type item_version(version<Item>::value);
-        ar << make_nvp("item_version", item_version);
-        for (const Item& item : box.items)
-            ar << make_nvp("item", item);
-    } else {
-        collection_size_type count;
-        ar >> make_nvp("count", count);
-        item_version_type item_version(0);
-        if (boost::archive::library_version_type(3) < ar.get_library_version())
-            ar >> make_nvp("item_version", item_version);
-        C items;
-        for (std::size_t i = 0; i < count; ++i) {
-            Item item;
-            ar >> make_nvp("item", item);
-            items.push_back(std::move(item));
-        }
-        box.items = std::move(items);
-    }
-}
-
-// ustring: one member, its units as a vector of uint16.
-template <class Archive>
-void serialize(Archive& ar, std::u16string& text, const unsigned int)
-{
-    std::vector<std::uint16_t> units;
-    if constexpr (Archive::is_saving::value)
-        units.assign(text.begin(), text.end());
-    ar& make_nvp("ustring_data", units);
-    if constexpr (Archive::is_loading::value)
-        text.assign(units.begin(), units.end());
-}
-
-template <class Archive>
-void serialize(Archive& ar, archive_io::Flagset_box& box, const unsigned int)
-{
-    ar& make_nvp("flags", box.flags);
-}
-
-// ---- value records
-
-template <class Archive>
-void serialize(Archive& ar, Score_pos& p, const unsigned int)
-{
-    ar& make_nvp("m_marker", p.m_marker);
-    ar& make_nvp("m_count", p.m_count);
-    ar& make_nvp("m_divis", p.m_divis);
-    ar& make_nvp("m_grace_num", p.m_grace_num);
-}
-
-template <class Archive>
-void serialize(Archive& ar, Score_dur& d, const unsigned int)
-{
-    ar& make_nvp("m_count", d.m_count);
-    ar& make_nvp("m_divis", d.m_divis);
-}
-
-template <class Archive>
-void serialize(Archive& ar, Score_pitch& p, const unsigned int)
-{
-    ar& make_nvp("m_diatone", p.m_diatone);
-    ar& make_nvp("m_chromat", p.m_chromat);
-    ar& make_nvp("m_quarter", p.m_quarter);
-}
-
-template <class Archive>
-void serialize(Archive& ar, Score_pitch_list& list, const unsigned int)
-{
-    ar& make_nvp("pitches", list.pitches);
-}
 
 template <class Archive>
 void serialize(Archive& ar, Canvas_fontspec& f, const unsigned int)

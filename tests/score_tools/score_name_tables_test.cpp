@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -35,6 +37,17 @@ TEST(DynamicNames, FromTextNeedsTheWholeTextInItsCase)
     EXPECT_EQ(dynamicFromText(u"?"), 1);
     EXPECT_EQ(dynamicFromText(u"fffff"), 13);
     EXPECT_EQ(dynamicFromText(u"m"), 1);
+}
+
+// Whole names in their case only; the numbers are what rule tests compare.
+TEST(NoteSymbolNames, WholeNamesGiveTheirNumbersElseZero)
+{
+    const std::pair<const char16_t*, std::int32_t> cases[] = {
+        {u"x", 1},       {u"triangle", 2}, {u"slashed", 3}, {u"circle x", 4}, {u"diamond", 5},
+        {u"X", 0},       {u"circle", 0},   {u"", 0},        {u"diamond ", 0}, {u"circle  x", 0},
+    };
+    for (const auto& [name, number] : cases)
+        EXPECT_EQ(noteSymbolFromText(name), number) << toUtf8(name);
 }
 
 TEST(OctaveMarks, ByCountAndDirection)

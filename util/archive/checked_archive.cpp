@@ -1,10 +1,12 @@
-#include "score/archive/score_archive_checked.h"
-
-#include "score/archive/score_archive_registry.h"
+#include "util/archive/checked_archive.h"
 
 #include <boost/archive/impl/archive_serializer_map.ipp>
 #include <boost/archive/impl/basic_binary_iarchive.ipp>
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
+#include <boost/archive/impl/basic_text_iprimitive.ipp>
+#include <boost/archive/impl/basic_xml_iarchive.ipp>
+#include <boost/archive/impl/xml_iarchive_impl.ipp>
+#include <boost/archive/xml_archive_exception.hpp>
 
 #include <algorithm>
 #include <string>
@@ -29,18 +31,32 @@ Archive_source_buf::Archive_source_buf(std::span<const std::uint8_t> bytes)
     setg(begin, begin, begin + bytes.size());
 }
 
+namespace {
+
+void requireFits(std::uint64_t left, std::uint64_t count, std::uint64_t element_bytes, const char* what)
+{
+    if (element_bytes != 0 && count > left / element_bytes)
+        throw Archive_check_error(std::string(what) + " of " + std::to_string(count) + " exceeds the " +
+                                  std::to_string(left) + " bytes left");
+}
+
+}  // namespace
+
+// ---- Checked_iarchive
+
 Checked_iarchive::Checked_iarchive(Archive_source_buf& source)
     : Base(source, boost::archive::no_codecvt), m_source(source)
 {
     init(boost::archive::no_codecvt);
 }
 
+// The pointer reader goes first: it may delete objects that Boost's
+// tables still name.
+Checked_iarchive::~Checked_iarchive() = default;
+
 void Checked_iarchive::requireBytes(std::uint64_t count, std::uint64_t element_bytes, const char* what) const
 {
-    const std::uint64_t left = bytesLeft();
-    if (element_bytes != 0 && count > left / element_bytes)
-        throw Archive_check_error(std::string(what) + " of " + std::to_string(count) + " exceeds the " +
-                                  std::to_string(left) + " bytes left");
+    requireFits(bytesLeft(), count, element_bytes, what);
 }
 
 void Checked_iarchive::load_override(boost::serialization::collection_size_type& t)
@@ -75,8 +91,8 @@ void Checked_iarchive::load_object(void* t, const boost::archive::detail::basic_
 
 // Boost reads a class id only for a pointer, and indexes its class table
 // with it unchecked: an id may be the null marker, a class already seen
-// that is a pointer class of the family expected, or the next new class
-// (whose name pointerClass checks).
+// that the pointer reader accepts, or the next new class (whose name the
+// pointer reader checks when Boost looks it up).
 void Checked_iarchive::load_override(boost::archive::class_id_type& t)
 {
     Base::load_override(t);
@@ -84,15 +100,13 @@ void Checked_iarchive::load_override(boost::archive::class_id_type& t)
     if (id == -1)
         return;
     const int known = static_cast<int>(m_classes.size());
-    if (!m_pointer_root || id < 0 || id > known)
+    if (m_pointers == nullptr || !m_pointers->readingPointer() || id < 0 || id > known)
         throw Archive_check_error("class id " + std::to_string(id) + " beyond the " + std::to_string(known) +
                                   " classes seen");
     if (id == known)
         return;
     const boost::archive::detail::basic_iserializer* bis = m_classes[static_cast<std::size_t>(id)];
-    const Archive_class_entry* entry = archiveClassOfRecord(bis->get_eti());
-    if (entry == nullptr || entry->info.root != *m_pointer_root)
-        throw Archive_check_error("class id " + std::to_string(id) + " names no class of the pointer's family");
+    m_pointers->checkKnownClass(*bis);
     expectClassRecord(bis);
 }
 
@@ -137,9 +151,60 @@ void Checked_iarchive::load(std::wstring& s)
         load_binary(s.data(), length * sizeof(wchar_t));
 }
 
+// ---- Checked_xml_iarchive
+
+// Boost's no_header flag keeps its destructor from reading the closing tag;
+// the header is read here all the same.
+Checked_xml_iarchive::Checked_xml_iarchive(std::istream& stream, Archive_source_buf& source)
+    : Base(stream, boost::archive::no_header), m_source(source)
+{
+    init();
+}
+
+void Checked_xml_iarchive::finish()
+{
+    if (!gimpl->windup(get_is()))
+        boost::serialization::throw_exception(
+            boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
+}
+
+Checked_xml_iarchive::~Checked_xml_iarchive() = default;
+
+void Checked_xml_iarchive::requireBytes(std::uint64_t count, std::uint64_t element_bytes, const char* what) const
+{
+    requireFits(bytesLeft(), count, element_bytes, what);
+}
+
+void Checked_xml_iarchive::load_start(const char* name)
+{
+    Base::load_start(name);
+    if (name != nullptr)
+        ++m_open_tags;
+}
+
+void Checked_xml_iarchive::load_end(const char* name)
+{
+    if (name == nullptr)
+        return;
+    if (!gimpl->parse_end_tag(get_is()))
+        boost::serialization::throw_exception(
+            boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
+    if (m_open_tags == 0)
+        throw Archive_check_error("end tag without a start tag");
+    // As Boost does, the names of the archive's top-level items go unchecked.
+    if (--m_open_tags == 0)
+        return;
+    if (gimpl->rv.object_name != name)
+        boost::serialization::throw_exception(boost::archive::xml_archive_exception(
+            boost::archive::xml_archive_exception::xml_archive_tag_mismatch, name));
+}
+
 namespace boost::archive {
 template class detail::archive_serializer_map<Checked_iarchive>;
 template class basic_binary_iarchive<Checked_iarchive>;
 template class basic_binary_iprimitive<Checked_iarchive, char, std::char_traits<char>>;
 template class binary_iarchive_impl<Checked_iarchive, char, std::char_traits<char>>;
+template class detail::archive_serializer_map<Checked_xml_iarchive>;
+template class basic_xml_iarchive<Checked_xml_iarchive>;
+template class xml_iarchive_impl<Checked_xml_iarchive>;
 }  // namespace boost::archive

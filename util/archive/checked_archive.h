@@ -1,0 +1,201 @@
+#pragma once
+// Internal to the archive readers (includes Boost): the stream buffers over
+// byte vectors and the checked binary and XML input archives through which
+// everything read back from a file goes. Include only from .cpp files.
+
+#include <boost/archive/basic_archive.hpp>
+#include <boost/archive/binary_iarchive_impl.hpp>
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/detail/register_archive.hpp>
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/serialization/array_optimization.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <type_traits>
+#include <unordered_set>
+#include <vector>
+
+// Deepest nesting of loads (each member, element and name wrapper counts one)
+// that an archive may reach; the records need about 20.
+inline constexpr int kMaxArchiveNesting = 64;
+
+// Raised by the checks of the checked archives.
+class Archive_check_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Appends everything written to a byte vector.
+class Archive_sink_buf : public std::streambuf {
+public:
+    explicit Archive_sink_buf(std::vector<std::uint8_t>& out) : m_out(out) {}
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+
+private:
+    std::vector<std::uint8_t>& m_out;
+};
+
+// Reads bytes held elsewhere, in place.
+class Archive_source_buf : public std::streambuf {
+public:
+    explicit Archive_source_buf(std::span<const std::uint8_t> bytes);
+    std::size_t left() const { return static_cast<std::size_t>(egptr() - gptr()); }
+};
+
+// What a higher target attaches to a Checked_iarchive to read pointers of
+// its own classes. Without one, every class id (that is, every pointer) is
+// refused.
+class Archive_pointer_reader {
+public:
+    virtual ~Archive_pointer_reader() = default;
+    // Whether a pointer is being read now.
+    virtual bool readingPointer() const = 0;
+    // A class id names bis, a class seen before: raises unless that class
+    // may stand in the pointer being read.
+    virtual void checkKnownClass(const boost::archive::detail::basic_iserializer& bis) = 0;
+};
+
+// Boost's binary input archive, with every collection count and string
+// length checked against the bytes left before the container is sized, and
+// nesting limited. Each element of a collection takes at least one byte, so
+// a count above the bytes left cannot be genuine. A class record whose
+// version is not the one this build writes is refused as well: Boost's
+// loaders take other paths for older versions, some of them sizing
+// containers from counts that nothing checks.
+class Checked_iarchive : public boost::archive::binary_iarchive_impl<Checked_iarchive, char, std::char_traits<char>> {
+    using Base = boost::archive::binary_iarchive_impl<Checked_iarchive, char, std::char_traits<char>>;
+    friend class boost::archive::detail::interface_iarchive<Checked_iarchive>;
+    friend class boost::archive::basic_binary_iarchive<Checked_iarchive>;
+    friend class boost::archive::load_access;
+
+public:
+    // Reads the archive header; raises Boost's archive exception for a bad one.
+    explicit Checked_iarchive(Archive_source_buf& source);
+    ~Checked_iarchive();
+
+    std::size_t bytesLeft() const { return m_source.left(); }
+    // Raises Archive_check_error unless count elements of element_bytes each
+    // fit in the bytes left.
+    void requireBytes(std::uint64_t count, std::uint64_t element_bytes, const char* what) const;
+
+    Archive_pointer_reader* pointerReader() const { return m_pointers.get(); }
+    void attachPointerReader(std::unique_ptr<Archive_pointer_reader> reader) { m_pointers = std::move(reader); }
+
+    // Boost's object load, with the class noted in the order Boost numbers
+    // classes (hides basic_iarchive::load_object, which Boost's loaders call
+    // through the archive's own type).
+    void load_object(void* t, const boost::archive::detail::basic_iserializer& bis);
+    // The class bookkeeping that a pointer reader keeps up as well.
+    bool knowsClass(const boost::archive::detail::basic_serializer& s) const;
+    void noteClass(const boost::archive::detail::basic_iserializer& bis);
+    // The class whose record Boost reads next.
+    void expectClassRecord(const boost::archive::detail::basic_iserializer* bis) { m_record_of = bis; }
+
+protected:
+    template <class T>
+    void load_override(T& t)
+    {
+        if constexpr (std::is_class_v<T>) {
+            if (++m_depth > kMaxArchiveNesting) {
+                m_depth = 0;
+                throw Archive_check_error("archive nested too deeply");
+            }
+            Base::load_override(t);
+            --m_depth;
+        } else {
+            Base::load_override(t);
+        }
+    }
+    void load_override(boost::serialization::collection_size_type& t);
+    void load_override(boost::archive::class_id_type& t);
+    void load_override(boost::archive::version_type& t);
+
+public:
+    // Boost's primitive loads, the string ones with their length checked.
+    using Base::load;
+    // Boost copies the byte into the bool as it is; any value but 0 and 1
+    // would be undefined, so it is refused.
+    void load(bool& b);
+    void load(std::string& s);
+    void load(std::wstring& s);
+
+private:
+    Archive_source_buf& m_source;
+    int m_depth = 0;
+    // Every class Boost has numbered so far, in its order.
+    std::vector<const boost::archive::detail::basic_iserializer*> m_classes;
+    std::unordered_set<const void*> m_class_set;
+    const boost::archive::detail::basic_iserializer* m_record_of = nullptr;
+    std::unique_ptr<Archive_pointer_reader> m_pointers;
+};
+
+// Boost's XML input archive with the same checks: collection counts against
+// the bytes left and nesting limited. No XML archive of ours holds a pointer.
+class Checked_xml_iarchive : public boost::archive::xml_iarchive_impl<Checked_xml_iarchive> {
+    using Base = boost::archive::xml_iarchive_impl<Checked_xml_iarchive>;
+    friend class boost::archive::detail::interface_iarchive<Checked_xml_iarchive>;
+    friend class boost::archive::basic_xml_iarchive<Checked_xml_iarchive>;
+    friend class boost::archive::load_access;
+
+public:
+    // Reads the archive header; raises Boost's archive exception for a bad one.
+    Checked_xml_iarchive(std::istream& stream, Archive_source_buf& source);
+    ~Checked_xml_iarchive() override;
+    // Reads the archive's closing tag, raising for a bad one. Boost reads it
+    // in the destructor, where a raise ends the program: call this after the
+    // last item instead.
+    void finish();
+
+    std::size_t bytesLeft() const { return m_source.left(); }
+    void requireBytes(std::uint64_t count, std::uint64_t element_bytes, const char* what) const;
+
+protected:
+    template <class T>
+    void load_override(T& t)
+    {
+        Base::load_override(t);
+    }
+    // Every member and element of an XML archive comes wrapped in its name:
+    // the nesting is counted here, and a collection's count is checked once
+    // read, before the container is sized.
+    template <class T>
+    void load_override(const boost::serialization::nvp<T>& t)
+    {
+        if (++m_depth > kMaxArchiveNesting) {
+            m_depth = 0;
+            throw Archive_check_error("archive nested too deeply");
+        }
+        Base::load_override(t);
+        if constexpr (std::is_same_v<std::remove_cv_t<T>, boost::serialization::collection_size_type>)
+            requireBytes(static_cast<std::size_t>(t.value()), 1, "collection count");
+        --m_depth;
+    }
+
+    // Boost's end-tag check compares past the end of the expected name when
+    // the file's name is longer: ours compares whole names.
+    void load_start(const char* name);
+    void load_end(const char* name);
+
+public:
+    using Base::load;
+
+private:
+    Archive_source_buf& m_source;
+    int m_depth = 0;
+    // Start tags read and not yet ended.
+    unsigned m_open_tags = 0;
+};
+
+BOOST_SERIALIZATION_REGISTER_ARCHIVE(Checked_iarchive)
+BOOST_SERIALIZATION_USE_ARRAY_OPTIMIZATION(Checked_iarchive)
+BOOST_SERIALIZATION_REGISTER_ARCHIVE(Checked_xml_iarchive)
