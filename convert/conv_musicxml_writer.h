@@ -167,6 +167,9 @@ private:
     std::map<std::uint32_t, std::string> m_measure_labels;
     // Per part: the tab strings whose slide waits for its stop.
     std::set<std::uint8_t> m_open_slides;
+    // Per part: the octaves an octave line in force moves the notes of a
+    // staff by; the document holds the pitches as displayed under the line.
+    std::map<std::int32_t, std::int32_t> m_octave_lines;
     std::uint32_t m_first_marker = 0;
     std::int32_t m_transposition = 0;
 };

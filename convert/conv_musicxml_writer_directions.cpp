@@ -302,6 +302,11 @@ void Conv_musicxml_writer::writeOctaveShift(const Core_packet& packet)
         start = "up";
     }
     const bool end = convEnumOr(packet, PROP_START_OR_END, 0) == convFourCc("end ");
+    const std::int32_t staff = convIntOr(packet, PROP_STAFF, 1);
+    if (end || size == 0)
+        m_octave_lines.erase(staff);
+    else
+        m_octave_lines[staff] = (size == 8 ? 1 : 2) * (placement == std::string_view("above") ? 1 : -1);
     const std::string placement_text = placement != nullptr ? " placement='" + std::string(placement) + "'" : "";
     const std::string size_text = size != 0 ? " size='" + std::to_string(size) + "'" : "";
     writeLine("<direction%s>", placement_text.c_str());

@@ -231,5 +231,6 @@ void Conv_musicxml_writer::resetState()
     m_two_measure_repeat_second = false;
     m_slur_numbers.clear();
     m_open_slides.clear();
+    m_octave_lines.clear();
 }
 

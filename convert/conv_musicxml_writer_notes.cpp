@@ -178,7 +178,10 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     const float alter = float(pitch.m_chromat) + 0.5f * float(pitch.m_quarter);
     if (alter != 0.0f)
         writeLine("<alter>%.1f</alter>", double(alter));
-    writeLine("<octave>%d</octave>", pitch.octave() - (pass.m_lower_octave ? 1 : 0));
+    // MusicXML gives the pitch an octave line stands for, not the one it shows.
+    const auto line = m_octave_lines.find(convIntOr(packet, PROP_STAFF, 1));
+    const std::int32_t line_octaves = line != m_octave_lines.end() ? line->second : 0;
+    writeLine("<octave>%d</octave>", pitch.octave() - (pass.m_lower_octave ? 1 : 0) + line_octaves);
     --m_indent;
     writeLine("</pitch>");
     if (!item.m_grace)

@@ -50,7 +50,7 @@ std::vector<std::filesystem::path> musicXmlFixtures()
 }
 
 // MusicXML -> score -> MusicXML -> score keeps measures, meters, keys,
-// clefs and parts; every file the export writes is well-formed.
+// clefs, parts and notes; every file the export writes is well-formed.
 TEST(MusicXmlRoundTrip, ImportExportImportKeepsTheMeasures)
 {
     for (const std::filesystem::path& fixture : musicXmlFixtures()) {
@@ -69,6 +69,7 @@ TEST(MusicXmlRoundTrip, ImportExportImportKeepsTheMeasures)
         ASSERT_TRUE(importChecked(in, before, error)) << error;
         ASSERT_TRUE(importChecked(folder.file("again.musicxml"), after, error)) << error;
         EXPECT_EQ(round_trip::measureSummary(after), round_trip::measureSummary(before));
+        EXPECT_EQ(round_trip::notesSummary(after), round_trip::notesSummary(before));
     }
 }
 
@@ -94,9 +95,8 @@ TEST(MusicXmlRoundTrip, DemoScoreSurvivesTheExport)
     EXPECT_EQ(round_trip::measureSummary(exported), round_trip::measureSummary(original));
 }
 
-// Not run yet: the import reads no notes so far. Once it does, drop the
-// prefix; the demo's notes must come back as they were written.
-TEST(MusicXmlRoundTrip, DISABLED_DemoNotesSurviveTheExport)
+// The demo's notes come back as they were written.
+TEST(MusicXmlRoundTrip, DemoNotesSurviveTheExport)
 {
     Temp_folder folder;
     const ustring demo = Temp_folder::widePath(std::filesystem::path(SCRIVO_DEMO_FOLDER) / "etude-for-two.scrivo");
