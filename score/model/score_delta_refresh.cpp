@@ -348,12 +348,6 @@ void Score_model::refreshAfterDelta(const Score_change_set& changes)
 {
     Score_layout_work work;
     Refresh(*this, changes, work).run();
-    runLayoutWork(std::move(work));
-}
-
-void Score_model::runLayoutWork(Score_layout_work work)
-{
-    // The layout views take the work from here; until a view asks, the
-    // last refresh's work is kept for it.
+    runLayoutWork(work);
     m_layout_work = std::move(work);
 }
