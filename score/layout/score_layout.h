@@ -58,6 +58,9 @@ inline constexpr std::uint32_t kPageModeContinuous = ENUM_PAGE_MODE_CONTINUOUS;
 inline constexpr std::uint32_t kPageModeScreen = ENUM_PAGE_MODE_SCREEN;
 inline constexpr std::uint32_t kPageModeOneSystemAcross = ENUM_PAGE_MODE_ONE_SYSTEM_ACROSS;
 
+// The total width and height of a layout with nothing laid out.
+inline constexpr float kResetTotalExtent = 72.0f;
+
 // The measure of the grace notes before the score's first beat.
 inline constexpr std::uint32_t kLeadInMarker = 99;
 

@@ -179,7 +179,9 @@ public:
             }
             afterRow(row, asked);
             if (row.m_kind == Score_map_kind::Timesigs) {
-                const bool grids = refreshMeasureValues(m_model, m_changes);
+                Score_change_set::Marker_set regridded;
+                const bool grids = refreshMeasureValues(m_model, m_changes, regridded);
+                m_changes.m_invalidate_from.insert(regridded.begin(), regridded.end());
                 if (grids)
                     gridsChanged();
                 time_maps = timeMapsStale(m_model, m_changes, grids);

@@ -142,6 +142,9 @@ public:
     void invalidateSystemAfterAll(std::uint32_t marker);
     void invalidateMeasureRangeAll(std::uint32_t first, std::uint32_t last);
     void invalidateViewSystem(std::uint32_t view_index, std::int32_t system_index);
+    // The system before each system that starts at the marker, in every
+    // view and the handwriting layout: its break depends on that measure.
+    void invalidateBreakBeforeAll(std::uint32_t marker);
     // Empties every view's pages and systems and asks for a rebuild.
     void clearLayoutSystems();
     // Drops every view's pages with the page texts placed on them; the

@@ -14,7 +14,28 @@ bool showsPart(const Score_layout& view, std::int32_t part_id)
     return std::find(view.m_part_list.begin(), view.m_part_list.end(), part_id) != view.m_part_list.end();
 }
 
+// A changed measure that starts a system may now be narrow enough to end
+// the system before, whose break was decided by trying it: that system is
+// laid out again too.
+void invalidateBreakBefore(Score_layout& layout, std::uint32_t marker)
+{
+    const auto m = static_cast<std::int64_t>(marker);
+    for (std::size_t i = 1; i < layout.m_systems.size(); ++i) {
+        if (layout.m_systems[i].m_first_marker == m) {
+            layout.m_systems[i - 1].m_is_dirty = true;
+            layout.setRebuildFlag(1);
+        }
+    }
+}
+
 }  // namespace
+
+void Score_model::invalidateBreakBeforeAll(std::uint32_t marker)
+{
+    for (const std::shared_ptr<Score_layout>& view : m_layouts.m_views)
+        invalidateBreakBefore(*view, marker);
+    invalidateBreakBefore(*m_layouts.m_handwriting, marker);
+}
 
 void Score_model::clearPageTextCaches()
 {
@@ -67,6 +88,7 @@ void Score_model::runLayoutWork(const Score_layout_work& work)
             break;
         case Step::Invalidate_from:
             invalidateFromMeasureAll(step.m_a);
+            invalidateBreakBeforeAll(step.m_a);
             break;
         case Step::Clear_page_texts:
             clearPageTextCaches();
@@ -100,6 +122,7 @@ void Score_model::runLayoutWork(const Score_layout_work& work)
             break;
         case Step::Invalidate_range:
             invalidateMeasureRangeAll(step.m_a, step.m_b);
+            invalidateBreakBeforeAll(step.m_a);
             break;
         case Step::Invalidate_system:
             invalidateViewSystem(step.m_a, static_cast<std::int32_t>(step.m_b));

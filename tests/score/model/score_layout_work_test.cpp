@@ -40,13 +40,17 @@ struct Dump_canvas {
 };
 
 // measures of 4/4 with a quarter note in each, in parts 1..parts, laid out
-// at most per_system measures to a system on letter pages; settled as after opening.
-void buildModel(Score_model& model, std::uint32_t measures, std::uint32_t per_system, std::uint32_t parts)
+// at most per_system measures to a system on letter pages (pages page_width
+// wide when given); settled as after opening.
+void buildModel(Score_model& model, std::uint32_t measures, std::uint32_t per_system, std::uint32_t parts,
+                float page_width = 0.0f)
 {
     model.headerPackets().pushBack(Core_packet(PACKET_DOCUMENT));
     Core_packet control(PACKET_LAYOUT_CONTROL);
     setDefaultLayoutProperties(control, parts, true, false);
     EXPECT_EQ(control.setUInt32(PROP_MAX_SYSTEM_MEASURES, per_system), kPacketOk);
+    if (page_width != 0.0f)
+        EXPECT_EQ(control.setFloat(PROP_PAGE_WIDTH, page_width), kPacketOk);
     model.headerPackets().pushBack(control);
     Core_packet_list& meta = model.metapart().packetList();
     for (std::uint32_t m = 1; m <= measures; ++m) {
@@ -177,8 +181,11 @@ TEST_F(LayoutWorkTest, ADeltaDirtiesAndLaysOutAgainOnlyTheSystemsItNames)
     formatting.setUInt32(PROP_LAYOUT_ID, 0);
     formatting.setUInt32(PROP_SYSTEM_INDEX, 2);
     const Case cases[] = {
-        {"a text in measure 4: its system", inPart(4, item(900)), {3}},
-        {"a clef from measure 5 on: the systems its map range shows", inPart(5, clef), {4, 5, 6, 7}},
+        // Each system's break was decided by trying the next system's first
+        // measure: a change there lays out the system before too.
+        {"a text in measure 4: its system and the one before", inPart(4, item(900)), {2, 3}},
+        {"a clef from measure 5 on: the systems its map range shows and the one before", inPart(5, clef),
+         {3, 4, 5, 6, 7}},
         {"system formatting of system 2: that system",
          [formatting](Score_model&) {
              return listOf({control(PROP_DELTA_EDIT_HEADER), formatting});
@@ -234,6 +241,37 @@ TEST_F(LayoutWorkTest, APageTextEditPlacesThePagesAgainWithoutRebuildingASystem)
     const std::string pages = dumpLayoutPages(*model.layoutAt(0));
     EXPECT_NE(pages.find("Nocturne"), std::string::npos) << pages;
     EXPECT_EQ(pages, freshPages(model, dump.canvas));
+}
+
+// A system's break depends on the measure that starts the next system: a
+// change there lays out the system before as well, a change inside a
+// system does not.
+TEST(LayoutWork, AChangedMeasureThatStartsASystemAlsoDirtiesTheSystemBefore)
+{
+    Source_data_folder data_folder;
+    Dump_canvas dump;
+    // Systems 0..2 hold measures 1-2, 3-4, 5-6 on wide pages.
+    Score_model model;
+    buildModel(model, 6, 2, 1, 1600.0f);
+    pasteupDirtyViews(model, dump.canvas);
+    ASSERT_EQ(model.layoutAt(0)->m_systems.size(), 3u) << dumpLayoutPages(*model.layoutAt(0));
+    using Step = Score_layout_step_kind;
+    const struct {
+        const char* what;
+        Score_layout_step step;
+        std::set<std::uint32_t> dirty;
+    } cases[] = {
+        {"from the first measure of system 1", {Step::Invalidate_from, 3}, {0, 1}},
+        {"from a measure inside system 1", {Step::Invalidate_from, 4}, {1}},
+        {"a range from the first measure of system 2", {Step::Invalidate_range, 5, 6}, {1, 2}},
+        {"from the score's first measure", {Step::Invalidate_from, 1}, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.runLayoutWork({c.step});
+        EXPECT_EQ(dirtySystems(*model.layoutAt(0)), c.dirty);
+        pasteupDirtyViews(model, dump.canvas);
+    }
 }
 
 TEST_F(LayoutWorkTest, StepsNamingNoSystemOrViewChangeNothing)
