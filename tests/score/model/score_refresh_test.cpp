@@ -320,7 +320,7 @@ TEST_F(RefreshTest, LastMarkerEditAlsoInvalidatesFromTheLastMeasure)
 
 // A staff map's entry that changed invalidates from its measure to the next
 // entry's, or to the last measure; a rebuild that gives the same map
-// invalidates nothing.
+// invalidates no range.
 TEST_F(RefreshTest, ClefEditInvalidatesOnlyTheMeasuresItsEntryCovers)
 {
     const struct {
