@@ -16,7 +16,6 @@ constexpr char16_t kResetTitle[] = u"(no title)";
 // Staff spaces.
 constexpr float kResetContinuousInset = 15.0f;
 // Page units.
-constexpr float kResetTotalExtent = 72.0f;
 
 // The continuous y-map side whose map keeps the greatest y.
 constexpr std::int32_t kSideAbove = 2;

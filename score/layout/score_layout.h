@@ -58,6 +58,9 @@ inline constexpr std::uint32_t kPageModeContinuous = ENUM_PAGE_MODE_CONTINUOUS;
 inline constexpr std::uint32_t kPageModeScreen = ENUM_PAGE_MODE_SCREEN;
 inline constexpr std::uint32_t kPageModeOneSystemAcross = ENUM_PAGE_MODE_ONE_SYSTEM_ACROSS;
 
+// The total width and height of a layout with nothing laid out.
+inline constexpr float kResetTotalExtent = 72.0f;
+
 // The measure of the grace notes before the score's first beat.
 inline constexpr std::uint32_t kLeadInMarker = 99;
 
@@ -237,6 +240,17 @@ public:
     // The counts around the time; m_pos2 moves to the next measure's start
     // (marker 0 at the score's end) when it would reach the bound.
     bool locateTime(double rtime, TPosition_tween& tween) const;
+
+    // ---- page texts (score_layout_page_texts.cpp)
+    // Appends a header-packet selection for every page text whose box (objsub
+    // 1) or formatting handle (objsub 2), moved by its page's left and bottom
+    // edges, meets rect; edges touch. True when it appended one.
+    bool pageTextsInRect(const TRect& rect, std::vector<Score_selection>& selections) const;
+    // The first page text of the selection's page with its packet objnum;
+    // false (logged when the page index is out of range) when none.
+    bool findPageText(const Score_selection& selection, Score_page_text& text) const;
+    const Score_page_text* pageTextAt(const Score_selection& selection) const;
+    Score_page_text* pageTextAt(const Score_selection& selection);
 
     // ---- continuous y-maps: one row per staff row of the continuous strip
     void markContinuousMapsInvalid();

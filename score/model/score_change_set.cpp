@@ -104,6 +104,13 @@ void recordPartPacket(const Score_model& model, const Core_packet& packet, std::
         break;
     case PACKET_CLEF:
         changes.m_clef_parts.insert(part);
+        // A clef drawn inside a system widens its measure, which may then
+        // no longer fit at the end of the system before (as a key or time
+        // signature may not). The clef maps leave out a clef without a
+        // type, which is drawn all the same: no map comparison finds it.
+        changes.m_invalidate_before.insert(marker);
+        if (!readPacketEnumCode(packet, PROP_CLEF_TYPE))
+            changes.m_invalidate_from.insert(marker);
         break;
     case PACKET_KEY_SIGNATURE:
         changes.m_keysig_parts.insert(part);
@@ -325,6 +332,7 @@ void Score_model::markPartForAllMaps(std::uint32_t part_id, Score_change_set& ch
         set->insert(part_id);
 }
 
+
 void Score_model::recordChange(const Core_packet& packet, std::uint32_t part_id, std::uint32_t marker,
                                Score_change_set& changes) const
 {
@@ -341,6 +349,9 @@ void Score_model::recordChange(const Core_packet& packet, std::uint32_t part_id,
     }
     if (isOneOf(type, {PACKET_MARKER_WIDTH, PACKET_SYSTEM_BREAK, PACKET_LINK_TO_NEXT_MEASURE}))
         invalidateAround(changes, marker);
+    // What follows an "End marker" in its measure is not laid out.
+    if (type == PACKET_END_MARKER)
+        invalidateAround(changes, marker);
     if (type == PACKET_SECTION_REPEAT || type == PACKET_SECTION_BREAK) {
         invalidateAround(changes, marker);
         changes.m_repeat_endings = true;
@@ -353,7 +364,8 @@ void Score_model::recordChange(const Core_packet& packet, std::uint32_t part_id,
     }
     if (type == PACKET_LAYOUT_CONTROL) {
         const bool order = carries(packet, PROP_PART_ORDER);
-        if (order || carries(packet, PROP_PART_HIDDEN))
+        // "Part layout" decides how many views the packet makes.
+        if (order || carries(packet, PROP_PART_HIDDEN) || carries(packet, PROP_PART_LAYOUT))
             changes.m_layout_views = true;
         if (order)
             changes.m_part_order = true;

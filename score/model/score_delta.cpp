@@ -223,6 +223,7 @@ private:
         p.checkStatus(p.getUInt32(PROP_DELTA_DELETE, count), PROP_DELTA_DELETE);
         for (std::uint32_t i = 0; i < count && m_position != m_list->endNode(); ++i) {
             m_model.recordChange(m_position->m_packet, m_part_id, m_marker_at, m_changes);
+            noteViewCount(m_position->m_packet);
             // A measure's "Marker point" deleted: its packets join the
             // measure before, as an inserted one splits that measure.
             bool is_marker = false;
@@ -237,6 +238,14 @@ private:
             }
             m_position = m_list->erase(m_position);
         }
+    }
+
+    // Every "Layout control" of the header makes a view (one per part for
+    // a part layout): one inserted or deleted changes the views.
+    void noteViewCount(const Core_packet& packet)
+    {
+        if (packet.type() == PACKET_LAYOUT_CONTROL && m_list == &m_model.headerPackets())
+            m_changes.m_layout_views = true;
     }
 
     void controlStep(const Core_packet& p)
@@ -277,6 +286,7 @@ private:
                 m_marker_before = marker;
                 m_model.recordChange(p, m_part_id, m_marker_before, m_changes);
             }
+            noteViewCount(p);
             m_list->insertBefore(m_position, p);
             section().pushBack(control(PROP_DELTA_DELETE, 1));
             return;

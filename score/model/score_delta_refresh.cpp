@@ -179,7 +179,9 @@ public:
             }
             afterRow(row, asked);
             if (row.m_kind == Score_map_kind::Timesigs) {
-                const bool grids = refreshMeasureValues(m_model, m_changes);
+                Score_change_set::Marker_set regridded;
+                const bool grids = refreshMeasureValues(m_model, m_changes, regridded);
+                m_changes.m_invalidate_from.insert(regridded.begin(), regridded.end());
                 if (grids)
                     gridsChanged();
                 time_maps = timeMapsStale(m_model, m_changes, grids);
@@ -348,12 +350,6 @@ void Score_model::refreshAfterDelta(const Score_change_set& changes)
 {
     Score_layout_work work;
     Refresh(*this, changes, work).run();
-    runLayoutWork(std::move(work));
-}
-
-void Score_model::runLayoutWork(Score_layout_work work)
-{
-    // The layout views take the work from here; until a view asks, the
-    // last refresh's work is kept for it.
+    runLayoutWork(work);
     m_layout_work = std::move(work);
 }

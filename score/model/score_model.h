@@ -142,8 +142,17 @@ public:
     void invalidateSystemAfterAll(std::uint32_t marker);
     void invalidateMeasureRangeAll(std::uint32_t first, std::uint32_t last);
     void invalidateViewSystem(std::uint32_t view_index, std::int32_t system_index);
+    // The system before each system that starts at the marker, in every
+    // view and the handwriting layout: its break depends on that measure.
+    void invalidateBreakBeforeAll(std::uint32_t marker);
     // Empties every view's pages and systems and asks for a rebuild.
     void clearLayoutSystems();
+    // Drops every view's pages with the page texts placed on them; the
+    // systems stay, and the next paste-up places them on new pages.
+    void clearPageTextCaches();
+    // Every view showing the part drops its chord diagrams of the part and
+    // collects them again, keeping the part-list order.
+    void refreshPartChordDiagrams(std::int32_t part_id);
     void copyCutsToViews();
     void copyRestingMapToPartViews(std::int32_t part_id);
     void copyMbarRestMapToPartViews(std::int32_t part_id);
@@ -181,6 +190,10 @@ public:
     void refreshAfterDelta(const Score_change_set& changes);
     // The layout work of the last refresh, in the order it was found.
     const Score_layout_work& lastLayoutWork() const { return m_layout_work; }
+    // Carries the steps out in order through the fan-outs: the views are
+    // rebuilt, set up or marked dirty; the paste-up of what is dirty
+    // follows on the caller's canvas (pasteupDirtyViews).
+    void runLayoutWork(const Score_layout_work& work);
 
     // ---- undo and redo (score_undo.cpp)
     void pushUndo(const Core_packet_list& inverse);
@@ -204,8 +217,6 @@ public:
 
 private:
     void writeRecoveryDelta(const Core_packet_list& delta);
-    // Where the refresh's layout work reaches the layout views.
-    void runLayoutWork(Score_layout_work work);
 
     unit_vector m_document_name;
     std::int32_t m_document_id = 0;

@@ -81,6 +81,21 @@ bool pasteupViewOnDumpSurface(Score_model& model, std::uint32_t view_index, ustr
     return true;
 }
 
+std::vector<std::uint32_t> pasteupDirtyViews(Score_model& model, Canvas_output& canvas)
+{
+    std::vector<std::uint32_t> pasted;
+    for (std::uint32_t i = 0; i < model.viewCount(); ++i) {
+        const Score_layout* view = model.layoutAt(i);
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        if (!view->m_pages.empty() && !view->m_systems.empty() && !view->dirtySystemRange(first, last))
+            continue;
+        if (pasteupModelView(model, i, canvas))
+            pasted.push_back(i);
+    }
+    return pasted;
+}
+
 std::int32_t firstPageView(const Score_model& model)
 {
     for (std::uint32_t i = 0; i < model.viewCount(); ++i) {

@@ -49,6 +49,11 @@ using Score_view_visit = std::function<void(Canvas_output& surface, Score_layout
 bool pasteupViewOnDumpSurface(Score_model& model, std::uint32_t view_index, ustring& error,
                               const Score_view_visit& then = nullptr);
 
+// After a delta's layout work: lays out again every view that has no pages
+// or systems or has a dirty system. The indices of the views whose rebuild
+// ran, in order.
+std::vector<std::uint32_t> pasteupDirtyViews(Score_model& model, Canvas_output& canvas);
+
 // The index of the first view that is not a device layout (the one printed
 // and exported); -1 when every view is one, or there is none.
 std::int32_t firstPageView(const Score_model& model);

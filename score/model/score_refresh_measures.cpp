@@ -47,7 +47,7 @@ std::map<std::uint32_t, Measure_grid> metapartGrids(Score_model& model, const Ma
     return grids;
 }
 
-bool recomputeGrids(Score_model& model, const Score_change_set& changes)
+bool recomputeGrids(Score_model& model, const Score_change_set& changes, Marker_set& regridded)
 {
     if (!changes.m_all_lcm && !changes.m_all_bounds && changes.m_lcm_measures.empty() &&
         changes.m_bound_measures.empty())
@@ -68,7 +68,13 @@ bool recomputeGrids(Score_model& model, const Score_change_set& changes)
         for (const std::uint32_t marker : changes.m_bound_measures)
             recomputeMeasureBounds(model, marker);
     }
-    return metapartGrids(model, markers, all) != before;
+    const auto after = metapartGrids(model, markers, all);
+    for (const auto& [marker, grid] : after) {
+        const auto old = before.find(marker);
+        if (old == before.end() || old->second != grid)
+            regridded.insert(marker);
+    }
+    return after != before;
 }
 
 // Pairs grouped by part, the metapart and parts that no longer exist left
@@ -164,9 +170,9 @@ void assignObjnumsFrom(Score_model& model, Score_part& part, std::uint32_t first
 
 }  // namespace
 
-bool refreshMeasureValues(Score_model& model, const Score_change_set& changes)
+bool refreshMeasureValues(Score_model& model, const Score_change_set& changes, Marker_set& regridded)
 {
-    bool time_inputs_changed = recomputeGrids(model, changes);
+    bool time_inputs_changed = recomputeGrids(model, changes, regridded);
     const std::uint32_t first_measure = model.metapart().firstMarker();
     for (auto& [part, markers] : byPart(model, changes.m_grace_measures)) {
         for (const std::uint32_t marker : markers) {

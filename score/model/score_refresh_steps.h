@@ -12,5 +12,7 @@ class Score_model;
 // writes them. The metapart is left to the map builders, as in that recount.
 // True when a metapart "Marker point"'s "Rhythmic LCM" or "Rhythmic bound"
 // changed, or grace numbers of the first measure may have: the time maps
-// read those.
-bool refreshMeasureValues(Score_model& model, const Score_change_set& changes);
+// read those. regridded gets the measures whose LCM or bound changed, which
+// the paste-up lays out on that grid.
+bool refreshMeasureValues(Score_model& model, const Score_change_set& changes,
+                          Score_change_set::Marker_set& regridded);

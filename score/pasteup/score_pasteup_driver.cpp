@@ -244,8 +244,17 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
     logMessage(kLogPasteup, u"Pasteup: dirty systems from %u to %u", first_dirty, last_dirty);
 
     Marker_walk walk(document.metapart());
-    if (!walk.step())
+    if (!walk.step()) {
+        // The score lost its last measure: what was laid out shows none.
+        if (!layout.m_systems.empty() || !layout.m_pages.empty()) {
+            const Score_layout_lock held = layout.lock(kLockPasteupTrimSystems);
+            layout.m_systems.clear();
+            layout.m_pages.clear();
+            layout.m_total_width = kResetTotalExtent;
+            layout.m_total_height = kResetTotalExtent;
+        }
         return false;
+    }
     prepareParams(run, noJustify);
 
     std::size_t k = first_dirty;

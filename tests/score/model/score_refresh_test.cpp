@@ -212,6 +212,82 @@ TEST_F(RefreshTest, PartOrderRebuildsTheViewsAndStepsTheInstrumentsCounter)
     EXPECT_EQ(model.instrumentsRevision(), instruments + 1);
 }
 
+// The views are one per "Layout control" (one per part for a part layout):
+// a control inserted, deleted or made a part layout changes them.
+TEST_F(RefreshTest, LayoutControlsThatChangeTheViewsRebuildThem)
+{
+    Core_packet part_layout(PACKET_LAYOUT_CONTROL);
+    part_layout.setBool(PROP_PART_LAYOUT, true);
+    const struct {
+        const char* name;
+        std::function<Core_packet_list(const Core_packet_list&)> delta;
+    } cases[] = {
+        {"inserted", [](const Core_packet_list&) {
+             return listOf({control(PROP_DELTA_EDIT_HEADER), Core_packet(PACKET_LAYOUT_CONTROL)});
+         }},
+        {"deleted", [](const Core_packet_list& header) {
+             return listOf({control(PROP_DELTA_EDIT_HEADER),
+                            control(PROP_DELTA_MOVE, indexIn(header, 0, PACKET_LAYOUT_CONTROL)),
+                            control(PROP_DELTA_DELETE, 1)});
+         }},
+        {"made a part layout", [part_layout](const Core_packet_list& header) {
+             return listOf({control(PROP_DELTA_EDIT_HEADER),
+                            control(PROP_DELTA_MOVE, indexIn(header, 0, PACKET_LAYOUT_CONTROL)),
+                            control(PROP_DELTA_PROPSET, 1), part_layout});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apply(c.delta(model.headerPackets()));
+        EXPECT_TRUE(has(Step::Rebuild_views));
+    }
+}
+
+// Besides its map's ranges, a clef widens its measure, which may then not
+// fit at the end of the system before; a clef without a type, which the
+// maps leave out, is drawn all the same.
+TEST_F(RefreshTest, ClefInsertedInvalidatesTheSystemBeforeAndATypelessOneItsMeasure)
+{
+    const struct {
+        const char* name;
+        Core_packet packet;
+        bool from;
+    } cases[] = {{"bass clef", clef(ENUM_CLEF_TYPE_BASS), false}, {"no type", Core_packet(PACKET_CLEF), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apply(listOf({control(PROP_DELTA_EDIT_PART, 2),
+                      control(PROP_DELTA_MOVE, insideMeasure(model.findPart(2)->packetList(), 4)), c.packet}));
+        EXPECT_TRUE(has(Step::Invalidate_before, 4));
+        EXPECT_EQ(has(Step::Invalidate_from, 4), c.from);
+    }
+}
+
+// What follows an "End marker" is not laid out: one inserted or deleted
+// changes its measure.
+TEST_F(RefreshTest, EndMarkerInAMeasureInvalidatesAroundIt)
+{
+    const Core_packet_list& list = model.findPart(1)->packetList();
+    apply(listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, insideMeasure(list, 4)),
+                  Core_packet(PACKET_END_MARKER)}));
+    EXPECT_TRUE(has(Step::Invalidate_from, 4));
+    EXPECT_TRUE(has(Step::Invalidate_before, 4));
+    EXPECT_TRUE(has(Step::Invalidate_after, 4));
+}
+
+// A measure whose LCM the refresh rewrote is laid out on the new grid,
+// though the packet that changed it invalidates nothing itself.
+TEST_F(RefreshTest, AMeasureGivenANewGridIsInvalidated)
+{
+    Core_packet text(PACKET_TEXT);
+    text.setUInt32(PROP_SPECIFIC_COUNT, 1);
+    text.setUInt32(PROP_SPECIFIC_DIVIS, 3);
+    apply(listOf({control(PROP_DELTA_EDIT_METAPART),
+                  control(PROP_DELTA_MOVE, insideMeasure(model.metapart().packetList(), 2)), text}));
+    ASSERT_EQ(metaValue(2, PROP_RHYTHMIC_LCM), 12u);
+    EXPECT_TRUE(has(Step::Invalidate_from, 2));
+    EXPECT_FALSE(has(Step::Invalidate_from, 3)) << "the measures whose grid stayed";
+}
+
 TEST_F(RefreshTest, MoveOnlyDeltaRefreshesNothing)
 {
     const Score_model before = model;
@@ -244,7 +320,7 @@ TEST_F(RefreshTest, LastMarkerEditAlsoInvalidatesFromTheLastMeasure)
 
 // A staff map's entry that changed invalidates from its measure to the next
 // entry's, or to the last measure; a rebuild that gives the same map
-// invalidates nothing.
+// invalidates no range.
 TEST_F(RefreshTest, ClefEditInvalidatesOnlyTheMeasuresItsEntryCovers)
 {
     const struct {

@@ -357,6 +357,22 @@ TEST(PasteupDriver, FirstSystemOnlyBuildsOneSystemAcrossAndNeverTrims)
     EXPECT_EQ(bench->layout.m_systems[0].m_last_marker, 2);
 }
 
+TEST(PasteupDriver, AScoreThatLostEveryMeasureKeepsNoStaleSystemOrPage)
+{
+    auto bench = makeScore(4, 2);
+    ASSERT_TRUE(run(*bench));
+    ASSERT_EQ(bench->layout.m_systems.size(), 2u);
+    Core_packet_list& meta = bench->document.metapart().packetList();
+    while (meta.firstNode() != meta.endNode())
+        meta.erase(meta.firstNode());
+    bench->document.metapart().rebuildMarkerCache();
+    bench->layout.invalidateFromMeasure(1);
+    EXPECT_FALSE(run(*bench));
+    EXPECT_TRUE(bench->layout.m_systems.empty());
+    EXPECT_TRUE(bench->layout.m_pages.empty());
+    EXPECT_EQ(bench->layout.m_total_height, kResetTotalExtent);
+}
+
 TEST(PasteupDriver, EmptyMetapartReturnsFalseAndChangesNothing)
 {
     Score_bench bench(0);
