@@ -49,8 +49,9 @@ void buildModel(Score_model& model, std::uint32_t measures, std::uint32_t per_sy
     Core_packet control(PACKET_LAYOUT_CONTROL);
     setDefaultLayoutProperties(control, parts, true, false);
     EXPECT_EQ(control.setUInt32(PROP_MAX_SYSTEM_MEASURES, per_system), kPacketOk);
-    if (page_width != 0.0f)
+    if (page_width != 0.0f) {
         EXPECT_EQ(control.setFloat(PROP_PAGE_WIDTH, page_width), kPacketOk);
+    }
     model.headerPackets().pushBack(control);
     Core_packet_list& meta = model.metapart().packetList();
     for (std::uint32_t m = 1; m <= measures; ++m) {
