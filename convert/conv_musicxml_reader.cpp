@@ -207,8 +207,7 @@ bool Conv_musicxml_reader::readCompressed(Core::Portable::ZipPackage& package, U
 
 void Conv_musicxml_reader::scanForGuitarZuv(const Util_markup& markup)
 {
-    const ustring& text = markup.docText();
-    const std::string head = toUtf8(ustring_view(text).substr(0, kGuitarZuvScanUnits));
+    const std::string head = toUtf8(markup.docHead(kGuitarZuvScanUnits));
     // "<!--Guitar ?Zuv [12345]" is covered by the wider "Guitar ?Zuv".
     if (containsGuitarZuv(head))
         m_from_guitar_zuv = true;

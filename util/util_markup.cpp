@@ -184,6 +184,21 @@ const ustring& Util_markup::docText() const
     return m_wideCopy;
 }
 
+ustring Util_markup::docHead(std::size_t units) const
+{
+    if (!m_lean || !m_wideCopy.empty())
+        return docText().substr(0, units);
+    // A unit takes at most 3 bytes (a pair of them 4): the prefix cut at a
+    // character start holds `units` whole units when the text is longer.
+    std::size_t cut = std::min(m_bytes.size(), units * 3 + 4);
+    while (cut < m_bytes.size() && cut > 0 && (static_cast<unsigned char>(m_bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    ustring head;
+    utf8ToWideTolerant(std::string_view(m_bytes).substr(0, cut), head);
+    head.resize(std::min(head.size(), units));
+    return head;
+}
+
 // The lean form turned into UTF-16 for an edit. A lean document is well
 // formed, and both forms give the same tree, so record numbers, positions
 // and saved positions stay as they were.

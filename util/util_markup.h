@@ -92,6 +92,8 @@ public:
     bool setDocUtf8(std::string text);
     // A lean document decodes its text here on request.
     const ustring& docText() const;
+    // The first `units` UTF-16 units of docText(), without decoding the rest.
+    ustring docHead(std::size_t units) const;
     // The result document of the last parse, e.g. <lone_end_tag tagname="b" offset="4"/>.
     const ustring& resultText() const { return m_result; }
     // The message of the first result, empty when there was no problem.

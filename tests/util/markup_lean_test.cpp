@@ -57,6 +57,10 @@ void expectSameDocument(const std::string& bytes)
     EXPECT_EQ(leanOk, wideOk);
     EXPECT_EQ(lean.resultText(), wide.resultText());
     EXPECT_EQ(lean.describeResults(), wide.describeResults());
+    // The head of a lean text, cut inside or after multi-byte characters,
+    // before anything decoded the whole text.
+    for (const std::size_t units : {0, 1, 2, 3, 5, 8, 13, 1000})
+        EXPECT_EQ(lean.docHead(units), wide.docText().substr(0, units)) << units;
     ASSERT_EQ(lean.elemCount(), wide.elemCount());
     for (std::int32_t e = 0; e < wide.elemCount(); ++e) {
         const Util_markup_elem a = lean.elemAt(e);
