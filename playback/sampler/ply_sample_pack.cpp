@@ -110,7 +110,8 @@ bool Ply_sample_set::writePackSamples(std::FILE* pack, std::string& index,
         if (!sample.writePackData(pack, written))
             return false;
         // Offsets and lengths in the index and fill-ins are 32-bit.
-        if (start + written > kPackLimit || written > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        if (start + written > kPackLimit ||
+            written > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
             logMessage(kLogErrors, u"Rezu: pack too large for '%s'", m_debug_name.c_str());
             return false;
         }

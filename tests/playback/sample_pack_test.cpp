@@ -57,14 +57,13 @@ protected:
         EXPECT_TRUE(Riff_writer::writeFile((m_dir / name).string(), wav));
         File_ptr f(std::fopen((m_dir / name).c_str(), "rb"), &std::fclose);
         Ply_sample_def def;
-        EXPECT_TRUE(readWavSample(def, f.get(), static_cast<std::uint32_t>(wav.size()), path(name), false, false,
-                                  kCodecWav16));
+        EXPECT_TRUE(
+            readWavSample(def, f.get(), static_cast<std::uint32_t>(wav.size()), path(name), false, false, kCodecWav16));
         return def;
     }
 
     // Writes the set after a 16-byte header; answers the pack's bytes.
-    bool writePack(const Ply_sample_set& set, std::string& index, std::vector<Ply_fill_in_entry>& records,
-                   Bytes& bytes)
+    bool writePack(const Ply_sample_set& set, std::string& index, std::vector<Ply_fill_in_entry>& records, Bytes& bytes)
     {
         const std::string name = (m_dir / "out.rezu").string();
         File_ptr pack(std::fopen(name.c_str(), "wb"), &std::fclose);
@@ -114,14 +113,13 @@ TEST_F(SamplePack, TwoWavSamplesLandOnBlockBoundaries)
     EXPECT_TRUE(std::equal(second.begin(), second.end(), pack.begin() + 1536));
     EXPECT_TRUE(allZero(pack, 1536 + 600, pack.size()));
 
-    EXPECT_EQ(index,
-              "<sampleset>"
-              "<sample codec='1' data-start='512' data-size='1000' compressed-size='1024' sample-channels='2'"
-              " sample-frames='250' sample-rate='44100' frame-size='4' tone-marker='0' release-marker='0'"
-              " loop-begin='0' loop-end='0' base-pitch='C4' lower-pitch='C4' upper-pitch='C4'></sample>"
-              "<sample codec='1' data-start='1536' data-size='600' compressed-size='1024' sample-channels='2'"
-              " sample-frames='150' sample-rate='44100' frame-size='4' tone-marker='0' release-marker='0'"
-              " loop-begin='0' loop-end='0' base-pitch='C5' lower-pitch='C5' upper-pitch='C5'></sample>");
+    EXPECT_EQ(index, "<sampleset>"
+                     "<sample codec='1' data-start='512' data-size='1000' compressed-size='1024' sample-channels='2'"
+                     " sample-frames='250' sample-rate='44100' frame-size='4' tone-marker='0' release-marker='0'"
+                     " loop-begin='0' loop-end='0' base-pitch='C4' lower-pitch='C4' upper-pitch='C4'></sample>"
+                     "<sample codec='1' data-start='1536' data-size='600' compressed-size='1024' sample-channels='2'"
+                     " sample-frames='150' sample-rate='44100' frame-size='4' tone-marker='0' release-marker='0'"
+                     " loop-begin='0' loop-end='0' base-pitch='C5' lower-pitch='C5' upper-pitch='C5'></sample>");
 
     ASSERT_EQ(records.size(), 2u);
     const Score_pitch pitches[] = {pitch(u"C4"), pitch(u"C5")};
@@ -166,10 +164,11 @@ TEST_F(SamplePack, StoredLengthByCodec)
         std::uint64_t stored;
     };
     const Case cases[] = {
-        {kCodecWav16, 1000, true, 1024}, {0, 1000, true, 1024},      {kCodecWav16, 512, true, 512},
-        {kCodecWav16, 513, true, 1024},  {kCodecWav16, 0, true, 0},  {kCodecAdpcm, 1000, true, 264},
-        {kCodecG711, 512, true, 256},    {kCodecG726_5, 1025, true, 480}, {kCodecWavpack, 1000, false, 0},
-        {99, 1000, false, 0},
+        {kCodecWav16, 1000, true, 1024}, {0, 1000, true, 1024},
+        {kCodecWav16, 512, true, 512},   {kCodecWav16, 513, true, 1024},
+        {kCodecWav16, 0, true, 0},       {kCodecAdpcm, 1000, true, 264},
+        {kCodecG711, 512, true, 256},    {kCodecG726_5, 1025, true, 480},
+        {kCodecWavpack, 1000, false, 0}, {99, 1000, false, 0},
     };
     const Bytes data = pattern(2000, 1);
     ASSERT_TRUE(Riff_writer::writeFile((m_dir / "raw.bin").string(), data));
