@@ -8,6 +8,8 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 struct Ply_sample_def {
     std::uint32_t m_sample_id = 0;
@@ -44,4 +46,13 @@ struct Ply_sample_def {
     void clearLoop();
     // The entry sample memory keeps for this definition.
     void makeLoaderEntry(Ply_sample_entry& entry) const;
+
+    // Copies the data into the pack at its current position in 512-byte
+    // blocks, the last zero-padded, each encoded when the codec compresses;
+    // written is what the pack received. False, logged, when the source cannot
+    // be opened or read in full, the codec cannot encode, or the pack refuses
+    // a write.
+    bool writePackData(std::FILE* pack, std::uint64_t& written) const;
+    // The definition's "sample" element of a pack index.
+    std::string packIndexElement(std::uint32_t dataStart, std::uint32_t compressedSize) const;
 };

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ inline constexpr std::size_t kMaxPropertyFileBytes = 1u << 20;
 // Instrument IDs of fretted instruments, whose layers need a string number.
 inline constexpr std::uint32_t kStringInstrumentFirst = 800;
 inline constexpr std::uint32_t kStringInstrumentLast = 899;
+
+// What a pack writer records of one sample it stored, for the set's fill-in
+// file: the bytes the sample takes in the pack.
+struct Ply_fill_in_entry {
+    std::int32_t m_instrument_id = 0;
+    ustring m_set_name;
+    Score_pitch m_base_pitch;
+    std::int32_t m_compressed_size = 0;
+};
 
 class Ply_sample_set {
 public:
@@ -79,6 +89,10 @@ public:
     void setCompressedSizeForPitch(const Score_pitch& pitch, std::uint32_t size);
     // The set's properties as the XML text of a ".pset" file's body.
     void writeProperties(std::string& out) const;
+    // Appends every sample to the open pack, each from the next multiple of
+    // 512, its "sample" element to index and its entry to records. False
+    // (logged) at the first sample that fails; what came before stays.
+    bool writePackSamples(std::FILE* pack, std::string& index, std::vector<Ply_fill_in_entry>& records) const;
     bool makePathsRelative(const ustring& folder);
     void makePathsAbsolute(const ustring& folder);
 
