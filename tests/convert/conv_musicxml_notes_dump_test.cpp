@@ -1,16 +1,9 @@
 // A score of notes imported and shown by the inspector: every packet of the
 // parts, in order, with region ids named by first appearance (the ids are
 // drawn at random).
-#include "tests/tools/temp_folder.h"
-#include "text/text_convert.h"
-#include "tools/scrivo-dump/score_dump.h"
-#include "util/app_data_folder.h"
+#include "tests/convert/conv_import_dump.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <map>
-#include <regex>
 
 namespace {
 
@@ -307,37 +300,9 @@ const char* const kExpected =
     "    Staff: 1\n"
     "    Tab strings: 6 5\n";
 
-// "Region ID: 7296" and "[Slur 7296 start]" as R1, R2 ... by first appearance.
-std::string numberRegions(const std::string& dump)
-{
-    static const std::regex id(R"((Region ID: |Slur |Trill )(\d+))");
-    std::map<std::string, std::string> names;
-    std::string out;
-    auto at = dump.cbegin();
-    for (std::sregex_iterator it(dump.begin(), dump.end(), id), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        out.append(at, m[0].first);
-        const auto inserted = names.emplace(m[2].str(), "R" + std::to_string(names.size() + 1));
-        out += m[1].str() + inserted.first->second;
-        at = m[0].second;
-    }
-    out.append(at, dump.cend());
-    return out;
-}
-
 TEST(ConvMusicXmlNotesDump, NotesShowPacketByPacket)
 {
-    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
-    Temp_folder folder;
-    std::ofstream(folder.path() / "notes.musicxml", std::ios::binary) << kFixture;
-    std::string dump;
-    std::vector<ustring> warnings;
-    ustring error;
-    ASSERT_TRUE(dumpFile(folder.file("notes.musicxml"), dump, warnings, error)) << toUtf8(error);
-    EXPECT_TRUE(warnings.empty());
-    const std::size_t parts = dump.find("Part 1 ");
-    ASSERT_NE(parts, std::string::npos);
-    EXPECT_EQ(numberRegions(dump.substr(parts)), kExpected);
+    EXPECT_EQ(conv_test::importedDump(kFixture, "Part 1 "), kExpected);
 }
 
 }  // namespace

@@ -2,27 +2,10 @@
 #include "dsp/audio_buffer.h"
 #include "dsp/audio_samples.h"
 
+#include "tests/support/allocation_count.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_counting)
-        ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -38,8 +21,7 @@ TEST(BufferAllocations, ProcessingBlocksAllocatesNothing)
     std::int16_t out16[kFrames];
     std::int32_t out32[kFrames];
 
-    g_allocations = 0;
-    g_counting = true;
+    Allocation_count count;
     float sink = 0.0f;
     for (int block = 0; block < 10000; ++block) {
         buffer.clear(kFrames);
@@ -54,8 +36,7 @@ TEST(BufferAllocations, ProcessingBlocksAllocatesNothing)
         floatToInt16(bus.channel(0), out16, kFrames);
         floatToInt32(bus.channel(1), out32, kFrames);
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(count.stop(), 0u);
     EXPECT_GT(sink, 0.0f);
 }
 

@@ -5,36 +5,12 @@
 #include "platform/threads.h"
 #include "text/text_convert.h"
 
+#include "tests/support/allocation_count.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
-
-namespace {
-thread_local bool t_counting = false;
-thread_local std::size_t t_allocations = 0;
-}  // namespace
-
-// Counts only the allocations of the thread that asked to be watched.
-void* operator new(std::size_t size)
-{
-    if (t_counting)
-        ++t_allocations;
-    if (void* p = std::malloc(size != 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -66,8 +42,7 @@ TEST(LoaderAllocation, MixerCallsAllocateNothingWhileTheLoaderFills)
     constexpr std::uint32_t kFramesPerRead = 512;
     constexpr std::uint32_t kPasses = 8 * 32768 / kFramesPerRead;
     std::size_t reads = 0;
-    t_allocations = 0;
-    t_counting = true;
+    Allocation_count count;
     for (std::uint32_t pass = 0; pass < kPasses; ++pass) {
         const std::uint32_t frame = pass * kFramesPerRead;
         for (std::uint32_t id = 1; id <= kSamples; ++id) {
@@ -82,10 +57,10 @@ TEST(LoaderAllocation, MixerCallsAllocateNothingWhileTheLoaderFills)
             }
         }
     }
-    t_counting = false;
+    const std::size_t allocations = count.stop();
     loader.stop();
     std::filesystem::remove(path);
-    EXPECT_EQ(t_allocations, 0u);
+    EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(reads, std::size_t{kSamples} * kPasses) << "the loader filled every block meanwhile";
 }
 

@@ -5,29 +5,12 @@
 #include "dsp/audio_buffer.h"
 #include "text/text_convert.h"
 
+#include "tests/support/allocation_count.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_counting)
-        ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -46,12 +29,10 @@ TEST(RenderWavAllocations, SteadyBatchesAllocateNothing)
         ustring error;
         ASSERT_TRUE(wav.open(utf8StringToWide(path.string()), format, 44100.0f, error));
         wav.write(buffer, kFrames);  // grows the scratch once
-        g_allocations = 0;
-        g_counting = true;
+        Allocation_count count;
         for (int batch = 0; batch < 10000; ++batch)
             wav.write(buffer, batch % 2 ? kFrames : kFrames / 2);
-        g_counting = false;
-        EXPECT_EQ(g_allocations.load(), 0) << format;
+        EXPECT_EQ(count.stop(), 0u) << format;
         wav.close();
     }
     std::filesystem::remove(path);

@@ -1,16 +1,9 @@
 // A score with directions and chord symbols imported and shown by the
 // inspector: every packet of the metapart and the part, in order, with the
 // region ids by order of appearance (the ids themselves are drawn at random).
-#include "tests/tools/temp_folder.h"
-#include "text/text_convert.h"
-#include "tools/scrivo-dump/score_dump.h"
-#include "util/app_data_folder.h"
+#include "tests/convert/conv_import_dump.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <map>
-#include <regex>
 
 namespace {
 
@@ -156,37 +149,9 @@ const char* const kExpected =
     "    Tab strings: 4 3 2 1\n"
     "    Chord fingerings: -3 1 2 3\n";
 
-// "Region ID: 7296" and "[Hairpin 7296 ...]" as R1, R2 ... by first appearance.
-std::string numberRegions(const std::string& dump)
-{
-    static const std::regex id(R"((Region ID: |Hairpin |Octave )(\d+))");
-    std::map<std::string, std::string> names;
-    std::string out;
-    auto at = dump.cbegin();
-    for (std::sregex_iterator it(dump.begin(), dump.end(), id), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        out.append(at, m[0].first);
-        const auto inserted = names.emplace(m[2].str(), "R" + std::to_string(names.size() + 1));
-        out += m[1].str() + inserted.first->second;
-        at = m[0].second;
-    }
-    out.append(at, dump.cend());
-    return out;
-}
-
 TEST(ConvMusicXmlDump, DirectionsAndChordSymbolsShowPacketByPacket)
 {
-    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
-    Temp_folder folder;
-    std::ofstream(folder.path() / "marks.musicxml", std::ios::binary) << kFixture;
-    std::string dump;
-    std::vector<ustring> warnings;
-    ustring error;
-    ASSERT_TRUE(dumpFile(folder.file("marks.musicxml"), dump, warnings, error)) << toUtf8(error);
-    EXPECT_TRUE(warnings.empty());
-    const std::size_t metapart = dump.find("Metapart:");
-    ASSERT_NE(metapart, std::string::npos);
-    EXPECT_EQ(numberRegions(dump.substr(metapart)), kExpected);
+    EXPECT_EQ(conv_test::importedDump(kFixture, "Metapart:"), kExpected);
 }
 
 }  // namespace

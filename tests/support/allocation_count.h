@@ -1,0 +1,51 @@
+#pragma once
+// The allocations the calling thread makes while an Allocation_count lives,
+// through a replacement operator new: what real-time paths are tested with.
+// Include in one source file of a test program only: the operators are the
+// program's.
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace allocation_count_detail {
+inline thread_local bool t_counting = false;
+inline thread_local std::size_t t_allocations = 0;
+}  // namespace allocation_count_detail
+
+class Allocation_count {
+public:
+    Allocation_count()
+    {
+        allocation_count_detail::t_allocations = 0;
+        allocation_count_detail::t_counting = true;
+    }
+    ~Allocation_count() { allocation_count_detail::t_counting = false; }
+    Allocation_count(const Allocation_count&) = delete;
+    Allocation_count& operator=(const Allocation_count&) = delete;
+    // Stops counting; the number counted.
+    std::size_t stop()
+    {
+        allocation_count_detail::t_counting = false;
+        return allocation_count_detail::t_allocations;
+    }
+};
+
+void* operator new(std::size_t size)
+{
+    if (allocation_count_detail::t_counting)
+        ++allocation_count_detail::t_allocations;
+    if (void* p = std::malloc(size != 0 ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+// Kept out of line: inlined into callers, the pairing of this operator new with
+// free() is not visible to the compiler's new/delete matching.
+[[gnu::noinline]] void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
