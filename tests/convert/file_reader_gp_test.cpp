@@ -128,18 +128,69 @@ TEST_P(GpFormats, MainPathStoresTheFileValues)
     EXPECT_EQ(position(second), std::pair(1u, 12u));
 }
 
+// A song with an item of every kind reads whole in every version, its
+// effects where the grammar puts them.
+TEST_P(GpFormats, EveryKindOfItemReadsWhole)
+{
+    const Format f = GetParam();
+    File_gp_song song;
+    ASSERT_TRUE(readBytes(f.version, gp_test::writeSong(f.version, f.v510, richSong(f.version)), song));
+    ASSERT_EQ(song.m_tracks.size(), 2u);
+    EXPECT_EQ(song.m_tracks[1]->m_name, u"Bass");
+    EXPECT_EQ(song.m_tracks[1]->m_tuning.size(), 4u);
+    ASSERT_EQ(song.m_measure_headers.size(), 3u);
+    EXPECT_EQ(song.m_measure_headers[2]->m_marker_name, u"Chorus");
+    EXPECT_TRUE(song.m_measure_headers[2]->m_double_bar);
+    const File_gp_beat& beat = firstBeat(song);
+    EXPECT_EQ(beat.m_text, u"intro");
+    EXPECT_EQ(beat.m_chord.m_name, u"E");
+    EXPECT_EQ(beat.m_mix_change.m_tempo, 96);
+    EXPECT_EQ(beat.m_effects.m_first_stroke, 1);
+    EXPECT_EQ(beat.m_effects.m_second_stroke, 2);
+    ASSERT_EQ(beat.m_notes.size(), 3u);
+    EXPECT_TRUE(beat.m_notes[0]->m_dead);
+    EXPECT_TRUE(beat.m_notes[1]->m_tied);
+    const File_gp_note& bent = *beat.m_notes[2];
+    EXPECT_TRUE(bent.m_ghost);
+    EXPECT_EQ(bent.m_left_finger, 1);
+    EXPECT_TRUE(bent.m_effects.m_has_bend);
+    EXPECT_EQ(bent.m_effects.m_bend.m_values, (std::vector<std::int32_t>{0, 2, 2}));
+    EXPECT_TRUE(bent.m_effects.m_grace_slide);
+    EXPECT_TRUE(bent.m_effects.m_let_ring);
+    EXPECT_TRUE(bent.m_effects.m_hammer);
+    if (f.version == 3) {
+        EXPECT_EQ(beat.m_effects.m_tremolo_bar.m_values, std::vector<std::int32_t>{-50});
+        EXPECT_TRUE(beat.m_effects.m_natural_harmonic);
+        EXPECT_EQ(beat.m_notes[1]->m_own_duration.m_divis, 8u);
+    } else {
+        EXPECT_TRUE(beat.m_effects.m_tap);
+        EXPECT_EQ(beat.m_effects.m_pick_stroke, 1);
+        EXPECT_EQ(beat.m_effects.m_tremolo_bar.m_values, (std::vector<std::int32_t>{0, -2}));
+        EXPECT_EQ(bent.m_effects.m_tremolo_picking, 2);
+        EXPECT_EQ(bent.m_effects.m_slide, 2);
+        EXPECT_EQ(bent.m_effects.m_harmonic, 2);
+        EXPECT_EQ(bent.m_effects.m_trill_fret, 7);
+        EXPECT_TRUE(bent.m_effects.m_vibrato);
+        EXPECT_TRUE(bent.m_effects.m_staccato);
+    }
+    const File_gp_beat& chord_beat = *song.m_tracks[0]->m_first_voice[0]->m_beats[1];
+    EXPECT_EQ(chord_beat.m_chord.m_name.substr(0, 4), u"Am7 ");
+}
+
 // Every prefix of a good file that cuts into an item fails the read and never
 // crashes. GP5's last byte is skipped, and a skip past the end is not an error.
 TEST_P(GpFormats, TruncationAnywhereFails)
 {
     const Format f = GetParam();
-    const Bytes bytes = gp_test::writeSong(f.version, f.v510, mainSong());
     auto reader = readerFor(f.version);
-    const std::size_t items_end = bytes.size() - (f.version == 5 ? 1 : 0);
-    for (std::size_t size = 0; size < items_end; ++size) {
-        File_gp_song song;
-        const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-        EXPECT_FALSE(readBytes(*reader, prefix, song)) << "prefix of " << size << " of " << bytes.size();
+    for (const Song& input : {mainSong(), richSong(f.version)}) {
+        const Bytes bytes = gp_test::writeSong(f.version, f.v510, input);
+        const std::size_t items_end = bytes.size() - (f.version == 5 ? 1 : 0);
+        for (std::size_t size = 0; size < items_end; ++size) {
+            File_gp_song song;
+            const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+            EXPECT_FALSE(readBytes(*reader, prefix, song)) << "prefix of " << size << " of " << bytes.size();
+        }
     }
 }
 
