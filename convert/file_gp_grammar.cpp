@@ -291,8 +291,9 @@ bool File_gp_grammar::song(File_gp_song& song)
         return false;
     // Everything the counts promise must fit in what is left, before any of it
     // is reserved.
-    const std::int64_t voices = static_cast<std::int64_t>(measures) * tracks * (gp5() ? 2 : 1);
-    if (!fits(1, measures * kMinMeasureHeader + tracks * kMinTrack + voices * kMinVoice))
+    const std::int64_t per_measure = tracks * kMinVoice * (gp5() ? 2 : 1);  // below 2^35
+    if (!fits(measures, kMinMeasureHeader) || !fits(tracks, kMinTrack) ||
+        (per_measure != 0 && measures > static_cast<std::int64_t>(m_in.remaining()) / per_measure))
         return false;
     song.m_measure_headers.reserve(static_cast<std::size_t>(measures));
     for (std::int32_t m = 0; m < measures; ++m) {

@@ -21,7 +21,7 @@ public:
     virtual bool read(std::FILE* stream, File_gp_song& song) = 0;
 
 protected:
-    static bool readVersion(int version, std::FILE* stream, File_gp_song& song);
+    static bool readGrammar(int version, std::FILE* stream, File_gp_song& song);
 };
 
 class File_reader_gp3 : public File_reader_gp {

@@ -1,5 +1,5 @@
 // The Guitar Zuv file layer over fixtures that gp_file_writer.h writes.
-#include "gp_read_support.h"
+#include "tests/convert/gp_read_support.h"
 
 #include "core/core_property_ids.h"
 #include "text/text_convert.h"

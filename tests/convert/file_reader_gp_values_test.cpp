@@ -1,6 +1,6 @@
 // The Guitar Zuv file layer's renumbering of values: keys, dynamics, slides,
 // bends, graces, harmonics, durations, and its checks of counts and lengths.
-#include "gp_read_support.h"
+#include "tests/convert/gp_read_support.h"
 
 #include "core/core_property_ids.h"
 #include "text/text_convert.h"
@@ -237,12 +237,18 @@ TEST(GpValues, ClaimsBeyondTheFileFail)
         empty.tracks.clear();
         Bytes bytes = gp_test::writeSong(version, false, empty);
         const std::size_t counts = bytes.size() - 8 - (version == 5 ? 2 : 0);
-        for (std::size_t i = 0; i < 4; ++i)
-            bytes[counts + i] = i == 3 ? 0x7F : 0xFF;
-        bytes[counts + 4] = 1;
-        File_gp_song song;
-        EXPECT_FALSE(readBytes(version, bytes, song)) << "measures, GP" << version;
-        EXPECT_TRUE(song.m_measure_headers.empty());
+        // 2^31 - 1 measures of one track, then of as many tracks.
+        for (const int tracks_top : {0x00, 0x7F}) {
+            Bytes claim = bytes;
+            for (std::size_t i = 0; i < 4; ++i) {
+                claim[counts + i] = i == 3 ? 0x7F : 0xFF;
+                claim[counts + 4 + i] = static_cast<std::uint8_t>(i == 3 ? tracks_top : tracks_top ? 0xFF : 0);
+            }
+            claim[counts + 4] = tracks_top ? 0xFF : 1;
+            File_gp_song song;
+            EXPECT_FALSE(readBytes(version, claim, song)) << "measures, GP" << version;
+            EXPECT_TRUE(song.m_measure_headers.empty());
+        }
 
         Song one;
         Bytes beats = gp_test::writeSong(version, false, one);

@@ -2,7 +2,7 @@
 // Reading gp_file_writer.h's fixtures back through the Guitar Zuv readers.
 #include "convert/file_reader_gp.h"
 #include "core/core_property_ids.h"
-#include "gp_file_writer.h"
+#include "tests/convert/gp_sample_songs.h"
 #include "text/text_convert.h"
 
 #include <cstdio>

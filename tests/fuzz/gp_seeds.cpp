@@ -2,7 +2,7 @@
 // file with every kind of item (both chord forms, texts, mix changes, beat
 // and note effects), its version selector byte first. Run by hand when the
 // grammar changes: gp_seeds tests/fuzz/corpus/gp
-#include "tests/convert/gp_file_writer.h"
+#include "tests/convert/gp_sample_songs.h"
 
 #include <cstdio>
 #include <filesystem>
