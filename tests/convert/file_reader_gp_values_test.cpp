@@ -3,6 +3,7 @@
 #include "tests/convert/gp_read_support.h"
 
 #include "core/core_property_ids.h"
+#include "platform/crash_log.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,8 @@ TEST(GpValues, HarmonicsByVersion)
 }
 
 // Played durations: dots and tuplets in exact arithmetic, and no length at
-// all for a byte outside -2..29 or a result beyond 32 bits.
+// all, and a logged warning, for a byte outside -2..29 or a result beyond
+// 32 bits.
 TEST(GpValues, PlayedDurations)
 {
     struct Case {
@@ -215,7 +217,12 @@ TEST(GpValues, PlayedDurations)
         Song input;
         input.beats = {{{beat, tempo}}};
         File_gp_song song;
+        platform::CrashLog::instance().clear();
         ASSERT_TRUE(readBytes(4, gp_test::writeSong(4, false, input), song)) << c.byte;
+        bool warned = false;
+        for (const platform::CrashLogEntry& entry : platform::CrashLog::instance().entries())
+            warned = warned || entry.text.find(u"has no length") != std::u16string::npos;
+        EXPECT_EQ(warned, !c.valid) << c.byte;
         Score_dur played;
         EXPECT_EQ(filePlayedDuration(firstBeat(song), played), c.valid) << c.byte;
         // The tempo change after a beat without a length makes no packet.
