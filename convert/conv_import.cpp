@@ -2,6 +2,7 @@
 
 #include "convert/conv_midi_tm_reader.h"
 #include "convert/conv_musicxml_reader.h"
+#include "convert/conv_tapelog_reader.h"
 #include "core/core_packet.h"
 #include "util/util_localization.h"
 
@@ -29,6 +30,7 @@ const Reader_row kReaderRows[] = {
     {u".mid", &makeReader<Conv_midi_tm_reader>},
     {u".midi", &makeReader<Conv_midi_tm_reader>},
     {u".scrivex", &makeReader<Conv_midi_tm_reader>},
+    {u".tapelog", &makeReader<Conv_tapelog_reader>},
 };
 
 const Reader_row* rowFor(ustring_view extension)

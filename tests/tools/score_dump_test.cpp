@@ -94,6 +94,24 @@ TEST(ScoreDump, ImportsMidiFilesAndShowsTheirSequenceParts)
     EXPECT_EQ(warnings, std::vector<ustring>{u"The MIDI file is truncated."});
 }
 
+// A session file imports through the factory: the Mixdown part, its audio
+// file and the session's signature.
+TEST(ScoreDump, ImportsATapelogSession)
+{
+    Temp_folder folder;
+    std::ofstream(folder.path() / "Take.tapelog", std::ios::binary)
+        << "<Session tempo=\"100\" timesignature=\"3/4\"><AudioTrack name=\"A\">"
+           "<AudioEvent url=\"Audio/Take1.wav\"/></AudioTrack></Session>";
+    std::string out;
+    std::vector<ustring> warnings;
+    ustring error;
+    ASSERT_TRUE(dumpFile(folder.file("Take.tapelog"), out, warnings, error)) << toUtf8(error);
+    EXPECT_NE(out.find("\"Mixdown\""), std::string::npos);
+    EXPECT_NE(out.find("Audio file"), std::string::npos);
+    EXPECT_NE(out.find("Take1.wav"), std::string::npos);
+    EXPECT_NE(out.find("Time signature"), std::string::npos);
+}
+
 TEST(ScoreDump, ShowsTheRecountOfTheDemoMeasures)
 {
     std::string binary;
