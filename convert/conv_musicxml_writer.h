@@ -148,6 +148,8 @@ private:
     void writeRehearsal(const Core_packet& packet);
     void writeWedge(const Core_packet& packet);
     void writeOctaveShift(const Core_packet& packet);
+    // One "direction" of one "direction-type" holding the content line.
+    void writeDirectionOf(const std::string& attributes, const std::string& content);
     void writeClefChange(const Core_packet& packet);
     void writeExpressionDirection(const Core_packet& packet);
     void writeHarmony(const Core_packet& packet, const Score_tab_tuning& tuning);

@@ -143,21 +143,26 @@ void Conv_musicxml_writer::writeDirection(const Core_packet& packet, const Score
     }
 }
 
+void Conv_musicxml_writer::writeDirectionOf(const std::string& attributes, const std::string& content)
+{
+    writeLine("<direction%s>", attributes.c_str());
+    ++m_indent;
+    writeLine("<direction-type>");
+    ++m_indent;
+    writeLine("%s", content.c_str());
+    --m_indent;
+    writeLine("</direction-type>");
+    --m_indent;
+    writeLine("</direction>");
+}
+
 void Conv_musicxml_writer::writeRehearsal(const Core_packet& packet)
 {
     std::string text = convUtf8(packet, PROP_SCORE_TEXT);
     if (text.empty())
         return;
     escapeText(text);
-    writeLine("<direction>");
-    ++m_indent;
-    writeLine("<direction-type>");
-    ++m_indent;
-    writeLine("<rehearsal>%s</rehearsal>", text.c_str());
-    --m_indent;
-    writeLine("</direction-type>");
-    --m_indent;
-    writeLine("</direction>");
+    writeDirectionOf("", "<rehearsal>" + text + "</rehearsal>");
 }
 
 void Conv_musicxml_writer::writeWords(const Core_packet& packet)
@@ -166,15 +171,7 @@ void Conv_musicxml_writer::writeWords(const Core_packet& packet)
     if (text.empty())
         return;
     escapeText(text);
-    writeLine("<direction>");
-    ++m_indent;
-    writeLine("<direction-type>");
-    ++m_indent;
-    writeLine("<words default-y='%d'>%s</words>", defaultY(packet), text.c_str());
-    --m_indent;
-    writeLine("</direction-type>");
-    --m_indent;
-    writeLine("</direction>");
+    writeDirectionOf("", "<words default-y='" + std::to_string(defaultY(packet)) + "'>" + text + "</words>");
 }
 
 void Conv_musicxml_writer::writeTempo(const Core_packet& packet)
@@ -229,15 +226,7 @@ void Conv_musicxml_writer::writeWedge(const Core_packet& packet)
     } else {
         line = "<wedge type='stop'/>";
     }
-    writeLine("<direction>");
-    ++m_indent;
-    writeLine("<direction-type>");
-    ++m_indent;
-    writeLine("%s", line.c_str());
-    --m_indent;
-    writeLine("</direction-type>");
-    --m_indent;
-    writeLine("</direction>");
+    writeDirectionOf("", line);
 }
 
 void Conv_musicxml_writer::writeExpressionDirection(const Core_packet& packet)
@@ -309,15 +298,8 @@ void Conv_musicxml_writer::writeOctaveShift(const Core_packet& packet)
         m_octave_lines[staff] = (size == 8 ? 1 : 2) * (placement == std::string_view("above") ? 1 : -1);
     const std::string placement_text = placement != nullptr ? " placement='" + std::string(placement) + "'" : "";
     const std::string size_text = size != 0 ? " size='" + std::to_string(size) + "'" : "";
-    writeLine("<direction%s>", placement_text.c_str());
-    ++m_indent;
-    writeLine("<direction-type>");
-    ++m_indent;
-    writeLine("<octave-shift type='%s'%s/>", end ? "stop" : start, size_text.c_str());
-    --m_indent;
-    writeLine("</direction-type>");
-    --m_indent;
-    writeLine("</direction>");
+    writeDirectionOf(placement_text,
+                     "<octave-shift type='" + std::string(end ? "stop" : start) + "'" + size_text + "/>");
 }
 
 void Conv_musicxml_writer::writeClefChange(const Core_packet& packet)
