@@ -1,0 +1,3 @@
+#include "playback/destination/ply_destination.h"
+
+Ply_destination::~Ply_destination() = default;
