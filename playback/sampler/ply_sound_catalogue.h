@@ -95,9 +95,11 @@ public:
     // temporary file, and its fill-in file beside it.
     bool writeSoundPack(const ustring& name, const ustring& path) const;
     // One pack per distinct non-empty pack name, named after it, in folder.
+    // Runs on the thread that asks for it and only reads the catalogue.
     bool writeSoundPacks(const ustring& folder) const;
 
-    // Fill-ins: appended to m_fill_ins; a bad file adds nothing.
+    // Fill-ins: appended to m_fill_ins; a file that cannot be read or parsed
+    // adds nothing.
     void readFillIns(const ustring& path);
     void readFillInBytes(std::span<const std::uint8_t> bytes, const ustring& path);
     // UTF-16LE lines without a byte-order mark, through a temporary file.
