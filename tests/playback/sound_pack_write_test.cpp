@@ -91,6 +91,30 @@ TEST_F(Sound_pack_write, WrittenPackReadsBack)
     }
 }
 
+// A sample longer than one copy chunk arrives whole, padded only at its
+// end; the next one starts at the following block.
+TEST_F(Sound_pack_write, LongSampleCopiedWhole)
+{
+    const Bytes source = pattern(70000, 11);
+    writeBytes("long.raw", source);
+    Ply_sound_catalogue catalogue;
+    Ply_sample_set set = makeSet(u"Long", 41, u"L.rezu");
+    set.addSample(rawSample("long.raw", 70000, u"C4"));
+    set.addSample(rawSample("next.raw", 100, u"D4"));
+    catalogue.addSampleSet(set);
+    ASSERT_TRUE(catalogue.writeSoundPack(u"L.rezu", path("L.rezu")));
+    const Bytes pack = readBytes("L.rezu");
+    ASSERT_GT(pack.size(), 70656u + 512u);
+    EXPECT_TRUE(std::equal(source.begin(), source.end(), pack.begin() + 512));
+    EXPECT_TRUE(std::all_of(pack.begin() + 512 + 70000, pack.begin() + 70656, [](std::uint8_t b) { return b == 0; }));
+    const Ply_sound_catalogue back = readBack("L.rezu");
+    ASSERT_EQ(back.m_sample_sets.size(), 1u);
+    const std::vector<Ply_sample_def>& samples = back.m_sample_sets.begin()->second.m_samples;
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[0].m_compressed_size, 70144u);
+    EXPECT_EQ(samples[1].m_data_start, 70656u);
+}
+
 // Quotes, "<", "&" and apostrophes in a set's name are escaped in the index
 // and in the fill-in file, and come back as they were.
 TEST_F(Sound_pack_write, ReservedCharactersInNamesSurvive)
