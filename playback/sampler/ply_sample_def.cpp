@@ -1,5 +1,7 @@
 #include "playback/sampler/ply_sample_def.h"
 
+#include "playback/sampler/ply_sample_set.h"
+
 bool Ply_sample_def::coversPitch(const Score_pitch& pitch) const
 {
     const std::int32_t s = pitch.semitones();
@@ -39,4 +41,32 @@ void Ply_sample_def::makeLoaderEntry(Ply_sample_entry& entry) const
     entry.keep_count = 0;
     entry.last_use = 0;
     entry.block_count = 0;
+}
+
+bool Ply_sample_def::setFromPackIndex(const ustring& packPath, std::uint32_t packId, std::uint32_t codec,
+                                      std::uint32_t dataStart, std::uint32_t dataSize, std::uint32_t compressedSize,
+                                      std::uint32_t channels, std::uint32_t frames, std::uint32_t sampleRate,
+                                      std::uint32_t frameSize, std::uint32_t toneMarker, std::uint32_t releaseMarker,
+                                      std::uint32_t loopBegin, std::uint32_t loopEnd, const Score_pitch& base,
+                                      const Score_pitch& lower, const Score_pitch& upper)
+{
+    if (dataSize == 0 || channels == 0 || frames == 0)
+        return false;
+    m_leaf_path = lastPathComponent(packPath);
+    m_file_path = packPath;
+    m_rezu_id = packId;
+    m_codec = codec;
+    m_data_start = dataStart;
+    m_data_size = dataSize;
+    m_compressed_size = compressedSize;
+    m_sample_channels = channels;
+    m_sample_frames = frames;
+    m_sample_rate = sampleRate;
+    m_frame_size = frameSize;
+    m_tone_marker = toneMarker;
+    m_release_marker = releaseMarker;
+    m_loop_begin = loopBegin;
+    m_loop_end = loopEnd;
+    setPitches(base, lower, upper);
+    return true;
 }

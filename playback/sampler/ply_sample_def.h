@@ -44,6 +44,15 @@ struct Ply_sample_def {
     void setPitches(const Score_pitch& base, const Score_pitch& lower, const Score_pitch& upper);
     void loopEntireSample();
     void clearLoop();
+    // Points the definition at its data inside a sound pack: leaf path the
+    // pack's file name, file path the pack. False, nothing changed, when the
+    // data size, channels or frames is 0.
+    bool setFromPackIndex(const ustring& packPath, std::uint32_t packId, std::uint32_t codec, std::uint32_t dataStart,
+                          std::uint32_t dataSize, std::uint32_t compressedSize, std::uint32_t channels,
+                          std::uint32_t frames, std::uint32_t sampleRate, std::uint32_t frameSize,
+                          std::uint32_t toneMarker, std::uint32_t releaseMarker, std::uint32_t loopBegin,
+                          std::uint32_t loopEnd, const Score_pitch& base, const Score_pitch& lower,
+                          const Score_pitch& upper);
     // The entry sample memory keeps for this definition.
     void makeLoaderEntry(Ply_sample_entry& entry) const;
 

@@ -9,10 +9,14 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr std::size_t kPackBlock = 512;
+// PCM is copied in chunks of whole blocks, so that a pack costs about the
+// system calls of a plain copy.
+constexpr std::size_t kCopyChunk = 128 * kPackBlock;
 
 // Largest stored length and offset a pack index can name.
 constexpr std::uint64_t kPackLimit = std::numeric_limits<std::uint32_t>::max();
@@ -39,11 +43,11 @@ bool Ply_sample_def::writePackData(std::FILE* pack, std::uint64_t& written) cons
         return false;
     }
     const bool raw = m_codec <= kCodecWav16;
-    std::array<std::uint8_t, kPackBlock> block{};
+    std::vector<std::uint8_t> block(raw ? kCopyChunk : kPackBlock);
     std::array<std::uint8_t, kPackBlock> encoded{};
     std::uint64_t remaining = m_data_size;
     while (remaining > 0) {
-        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kPackBlock));
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, block.size()));
         const std::size_t got = std::fread(block.data(), 1, wanted, source.get());
         if (got < wanted) {
             // A source shorter than its data size would leave a sample that
@@ -51,12 +55,15 @@ bool Ply_sample_def::writePackData(std::FILE* pack, std::uint64_t& written) cons
             logMessage(kLogErrors, u"Rezu: could not read '%s'", m_file_path.c_str());
             return false;
         }
-        std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), std::uint8_t{0});
+        // Whole blocks, the last one zero-padded.
+        const std::size_t filled = (got + kPackBlock - 1) / kPackBlock * kPackBlock;
+        std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.begin() + static_cast<std::ptrdiff_t>(filled),
+                  std::uint8_t{0});
         const std::uint8_t* out = block.data();
-        std::size_t outLength = kPackBlock;
+        std::size_t outLength = filled;
         if (!raw) {
             encoded.fill(0);
-            if (!encodeBlock(m_codec, block.data(), block.size(), encoded.data(), outLength) || outLength == 0 ||
+            if (!encodeBlock(m_codec, block.data(), kPackBlock, encoded.data(), outLength) || outLength == 0 ||
                 outLength > encoded.size()) {
                 logMessage(kLogErrors, u"Rezu: could not encode '%s'", m_file_path.c_str());
                 return false;

@@ -63,6 +63,14 @@ ustring joinCataloguePath(const ustring& folder, const ustring& name)
     return folder + u"/" + name;
 }
 
+Ply_sound_catalogue::Ply_sound_catalogue()
+{
+    m_handoffs.sound_pack = [](Ply_sound_catalogue& catalogue, const ustring& path) {
+        catalogue.readSoundPackFile(path);
+    };
+    m_handoffs.fill_ins = [](Ply_sound_catalogue& catalogue, const ustring& path) { catalogue.readFillIns(path); };
+}
+
 void Ply_sound_catalogue::clear()
 {
     m_sample_sets.clear();
