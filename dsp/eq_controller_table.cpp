@@ -2,6 +2,7 @@
 #include "dsp/eq_controller.h"
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace Korvanta::Dsp {
