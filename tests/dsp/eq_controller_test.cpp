@@ -139,6 +139,16 @@ TEST(OnePoleControllers, SwitchOnInsideTheirRange)
     EXPECT_FALSE(hiPass.band(0).on);
     LoPassController loPass;
     EXPECT_EQ(loPass.getParameter(0), 20000.0f);
+    // The range ends read "off".
+    char text[32];
+    hiPass.printParameter(ParamText{text, 32}, 0, 24.0f);
+    EXPECT_STREQ(text, "off");
+    hiPass.printParameter(ParamText{text, 32}, 0, 500.0f);
+    EXPECT_STREQ(text, "500 Hz");
+    loPass.printParameter(ParamText{text, 32}, 0, 20000.0f);
+    EXPECT_STREQ(text, "off");
+    loPass.printParameter(ParamText{text, 32}, 0, 100.0f);
+    EXPECT_STREQ(text, "100 Hz");
 }
 
 TEST(EQControllers, IgnoreNonFiniteValues)
