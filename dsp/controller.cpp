@@ -98,7 +98,7 @@ void Controller::printParameter(ParamText text, std::int32_t id, float value)
     else if (descriptor.steps == 2)
         std::snprintf(text.text, std::size_t(text.capacity), "%d", value >= 1.0f ? 1 : 0);
     else
-        std::snprintf(text.text, std::size_t(text.capacity), "%d", static_cast<int>(value + 0.5f));
+        std::snprintf(text.text, std::size_t(text.capacity), "%d", truncateToInt32(value + 0.5f));
 }
 
 bool Controller::scanParameter(float& out, std::int32_t id, const char* text)

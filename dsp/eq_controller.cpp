@@ -87,7 +87,7 @@ void EQController::setParameter(std::int32_t id, float value)
         m_dirty = m_power && (band.on || k == 4);
     switch (k) {
     case 0:
-        band.type = listIndexToType(static_cast<std::int32_t>(value + 0.5f));
+        band.type = listIndexToType(truncateToInt32(value + 0.5f));
         break;
     case 1:
         band.gain = value;

@@ -34,6 +34,19 @@ struct ParamInfo {
 
 inline constexpr std::int32_t kParamTextSize = 32;
 
+// A parameter value cut toward zero, limited to the int32 range (NaN gives
+// 0): hosts may pass any float.
+inline std::int32_t truncateToInt32(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
 class ParamDescriptor : public ParamInfo {
 public:
     ParamDescriptor();

@@ -93,7 +93,7 @@ void SimpleController::updateProcessor()
             if (continuous)
                 message.floatValue = getParameter(id);
             else
-                message.intValue = static_cast<std::int32_t>(getParameter(id));
+                message.intValue = truncateToInt32(getParameter(id));
             sendToTarget(message, true);
         }
         m_pending.removeAll();
@@ -113,7 +113,7 @@ void SimpleController::updateProcessor()
         if (continuous)
             pair.floatValue = getParameter(id);
         else
-            pair.intValue = static_cast<std::int32_t>(getParameter(id));
+            pair.intValue = truncateToInt32(getParameter(id));
     }
     if (floats.count > 0)
         sendBatch(floats);

@@ -137,6 +137,10 @@ TEST(PrintParameter, RulesWithAndWithoutFormatter)
     for (const Case& c : cases)
         EXPECT_EQ(printed(controller, c.id, c.value), c.text) << c.id << " " << c.value;
     EXPECT_EQ(printed(controller, 0, -12.0f, 4), "-12") << "cut to the capacity and terminated";
+    // Values no integer holds print the nearest one.
+    EXPECT_EQ(printed(controller, 3, std::numeric_limits<float>::quiet_NaN()), "0");
+    EXPECT_EQ(printed(controller, 3, 1e30f), "2147483647");
+    EXPECT_EQ(printed(controller, 3, -1e30f), "-2147483648");
     EXPECT_EQ(printed(controller, 4, 0.25f, 3), "0.");
 }
 

@@ -64,6 +64,8 @@ TEST(EQ4Controller, TypesAndOptionsDecideTheFilter)
         {7, 2.6f, 1, 6, 3},  // 2.6 selects position 3
         {13, 1, 2, 8, 1},
         {19, 9, 3, 6, 3},    // outside the list: bell
+        {19, 1e30f, 3, 6, 3},
+        {19, -1e30f, 3, 6, 3},
     };
     for (const auto& c : cases) {
         EQ4Controller eq;
