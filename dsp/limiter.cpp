@@ -1,0 +1,147 @@
+#include "dsp/limiter.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace Korvanta::Dsp {
+
+namespace {
+
+constexpr float kFloorDb = -144.0f;
+constexpr float kFloorGain = 6.309573e-8f;
+constexpr float kReleaseRate = 15.707964f;  // 5 pi: a time constant of about 63.7 ms
+constexpr std::int32_t kHoldSamples = 500;
+
+enum Id : std::int32_t { kOn, kThreshold, kReduction };
+
+// clang-format off
+const ParamRow kRows[] = {
+    {kOn, "limiteron", "Limiter On", "LIMITER Power", 0x22, 2, 0},
+    {kThreshold, "threshold", "Threshold", "LIMITER Thresh", 0x22, 0, 0, "gain", "linear", -28, 0, 0},
+    {kReduction, "reduction", "Reduction", nullptr, 0x21, 0, 0, "gain", "linear", -21, 0, 0},
+};
+// clang-format on
+
+const DescriptorList& descriptors()
+{
+    static const DescriptorList list(kRows, std::int32_t(std::size(kRows)));
+    return list;
+}
+
+}  // namespace
+
+LimiterController::LimiterController(std::int32_t options) : Controller(options, &descriptors())
+{
+    applyDefaults();
+}
+
+void LimiterController::setParameter(std::int32_t id, float x)
+{
+    if (!std::isfinite(x))
+        return;
+    m_dirty = m_dirty || m_on != 0 || id == kOn;
+    if (id == kOn)
+        m_on = x >= 1.0f ? 1 : 0;
+    else if (id == kThreshold)
+        m_drive = -x < kFloorDb ? kFloorGain : std::pow(10.0f, -x / 20.0f);
+}
+
+float LimiterController::getParameter(std::int32_t id)
+{
+    switch (id) {
+    case kOn:
+        return m_on != 0 ? 1.0f : 0.0f;
+    case kThreshold:
+        return m_drive < kFloorGain ? -kFloorDb : -20.0f * std::log10(m_drive);
+    case kReduction:
+        return m_reduction < kFloorGain ? kFloorDb : 20.0f * std::log10(m_reduction);
+    default:
+        return 0.0f;
+    }
+}
+
+void LimiterController::updateProcessor()
+{
+    m_release = std::exp(-kReleaseRate / m_sampleRate);
+    LimiterMessage message;
+    message.coefficients.on = m_on;
+    message.coefficients.drive = m_drive;
+    message.coefficients.release = m_release;
+    sendToTarget(message, true);
+}
+
+std::uint32_t LimiterController::idle()
+{
+    float reduction = 1.0f;
+    if (pollReduction(reduction) && reduction != m_reduction) {
+        m_reduction = reduction;
+        m_changeFlags |= kChangedForHost;
+    }
+    return Controller::idle();
+}
+
+LimiterProcessor::LimiterProcessor(std::int32_t options) : Processor(options) {}
+
+void LimiterProcessor::setProperty(const Property& record)
+{
+    const auto* message = Core::propertyAs<LimiterMessage>(record, kCodeLimiter);
+    if (message == nullptr) {
+        Processor::setProperty(record);
+        return;
+    }
+    for (std::int32_t i = 0; i < 2; ++i) {
+        if (!isLinked() && i != message->targetId)
+            continue;
+        m_blocks[i] = message->coefficients;
+        if (message->coefficients.on == 0)
+            m_channels[i].meter = 1.0f;
+    }
+}
+
+void LimiterProcessor::getProperty(Property& record)
+{
+    if (auto* query = Core::propertyAs<ReductionQuery>(record, kCodeRedu)) {
+        query->reduction[0] = m_channels[0].meter;
+        query->reduction[1] = m_channels[1].meter;
+        query->channels = 2;
+        return;
+    }
+    Processor::getProperty(record);
+}
+
+void LimiterProcessor::process(ProcessData& data) noexcept
+{
+    if (data.inputs == nullptr)
+        return;
+    for (std::int32_t ch = 0; ch < data.inputCount && ch < 2; ++ch) {
+        const float* in = data.inputs[ch];
+        float* out = data.outputs != nullptr && ch < data.outputCount && data.outputs[ch] != nullptr
+                         ? data.outputs[ch]
+                         : data.inputs[ch];
+        if (in == nullptr)
+            continue;
+        Channel& state = m_channels[ch];
+        const LimiterCoefficients& c = m_blocks[ch];
+        for (std::int32_t i = 0; i < data.frameCount; ++i) {
+            const float x = in[i];
+            const float level = std::fabs(x) * c.drive;
+            if (level > 1.0f) {
+                const float ceiling = 1.0f / level;
+                if (state.gain > ceiling) {
+                    state.gain = ceiling;
+                    state.hold = kHoldSamples;
+                }
+            } else {
+                // The counter rests at -1 instead of running down for ever.
+                if (state.hold >= 0)
+                    --state.hold;
+                if (state.hold < 0)
+                    state.gain = state.gain * c.release + (1.0f - c.release);
+            }
+            out[i] = c.on != 0 ? x * state.gain : x;
+        }
+        state.meter = c.on != 0 && state.gain < 1.0f ? state.gain : 1.0f;
+    }
+}
+
+}  // namespace Korvanta::Dsp
