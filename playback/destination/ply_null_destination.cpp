@@ -13,6 +13,7 @@ namespace {
 
 // How often a stopped thread, or one waiting for a submit, looks again.
 constexpr std::uint32_t kIdleMs = 5;
+constexpr std::uint32_t kRetryMs = 1;
 // Further behind than this, the pace starts again from now instead of
 // rendering the missed batches back to back.
 constexpr double kMaxLagMs = 1000.0;
@@ -149,6 +150,12 @@ std::uint32_t Ply_null_destination::runOnce()
     }
     // The submit on the mixer's thread clears the request and wakes us.
     m_pending.store(true, std::memory_order_release);
-    m_owner->destinationReady();
+    if (m_owner->destinationReady() != 0) {
+        // Not taken: the mixer has submitted the last batch but not yet
+        // counted it done. Ask again shortly.
+        m_pending.store(false, std::memory_order_release);
+        --m_paced_batches;
+        return kRetryMs;
+    }
     return paced ? std::max<std::uint32_t>(msUntilDue(platform::millisecondClock()), 1) : kIdleMs;
 }
