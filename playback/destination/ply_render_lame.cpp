@@ -50,7 +50,8 @@ bool Ply_render_lame::open(ustring path, int /*format*/, float sampleRate, ustri
         return false;
 
     const int rate = sampleRate > 0.0f && sampleRate < 1.0e7f ? static_cast<int>(sampleRate) : 0;
-    m_encoder = lame_init();
+    // The encoder takes a rate of 0 as its default; here it is a failure.
+    m_encoder = rate > 0 ? lame_init() : nullptr;
     if (m_encoder) {
         lame_set_in_samplerate(m_encoder, rate);
         lame_set_out_samplerate(m_encoder, rate);

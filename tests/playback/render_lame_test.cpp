@@ -227,6 +227,22 @@ TEST_F(RenderLame, OpenFailureGivesTheSaveMessage)
     EXPECT_FALSE(fs::exists(m_folder / "missing"));
 }
 
+// A rate that is no rate fails the open and leaves no file (the encoder
+// itself would take 0 as its default).
+TEST_F(RenderLame, UnusableRateFailsTheOpen)
+{
+    for (float rate : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        const Log_capture log;
+        Ply_render_lame mp3;
+        ustring error;
+        EXPECT_FALSE(mp3.open(targetText(), kExportMp3, rate, error)) << rate;
+        EXPECT_EQ(toUtf8(error), "MP3 render could not be initialized") << rate;
+        EXPECT_TRUE(log.has("MP3 render could not be initialized")) << rate;
+        mp3.close();
+        EXPECT_EQ(filesInFolder(), 0u) << rate;
+    }
+}
+
 TEST_F(RenderLame, DroppedUnfinishedLeavesTheOldFileAndNoOther)
 {
     {
