@@ -176,20 +176,22 @@ TEST(NullDestination, RealTimePaceRendersOnlyTheBatchesTheClockMakesDue)
         destination.start();
         for (const Step& step : steps) {
             g_clock.fetch_add(step.advanceMs);
-            EXPECT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= step.batches; }, 5.0))
+            EXPECT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= step.batches; }))
                 << driverName(driver) << " +" << step.advanceMs;
             // Give the thread time to overshoot, were it not paced.
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
             EXPECT_EQ(destination.batchesSubmitted(), step.batches) << driverName(driver) << " +" << step.advanceMs;
         }
         destination.stop();
+        // A pass that began before stop may still look at the clock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
         g_clock.fetch_add(100);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
         EXPECT_EQ(destination.batchesSubmitted(), 11u) << driverName(driver) << " after stop";
 
         // A new start paces afresh from the present clock.
         destination.start();
-        EXPECT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 12; }, 5.0));
+        EXPECT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 12; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
         EXPECT_EQ(destination.batchesSubmitted(), 12u) << driverName(driver) << " after a new start";
         destination.close();
@@ -211,9 +213,9 @@ TEST(NullDestination, LongStallRestartsThePaceInsteadOfCatchingUp)
     App_error_info error;
     ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, kFrames), u"", error));
     destination.start();
-    ASSERT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 1; }, 5.0));
+    ASSERT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 1; }));
     g_clock.fetch_add(60000);
-    ASSERT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 2; }, 5.0));
+    ASSERT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     EXPECT_EQ(destination.batchesSubmitted(), 2u);
     destination.close();
