@@ -243,34 +243,34 @@ TEST_F(RenderLame, UnusableRateFailsTheOpen)
     }
 }
 
+// Every renderer: dropped unfinished, it leaves an old file as it was and,
+// without one, nothing at all.
 TEST_F(RenderLame, DroppedUnfinishedLeavesTheOldFileAndNoOther)
 {
-    {
-        std::ofstream(target(), std::ios::binary).write("old", 3);
-    }
     AudioBuffer buffer;
     allocAudioBuffer(buffer, 2, 4096);
     fillSine(buffer, 4096, 0);
-    {
-        Ply_render_lame mp3;
-        ustring error;
-        ASSERT_TRUE(mp3.open(targetText(), kExportMp3, kRate, error));
-        for (int batch = 0; batch < 10; ++batch)
-            mp3.write(buffer, 4096);
-        EXPECT_EQ(readAll(target()), (Bytes{'o', 'l', 'd'}));  // open replaces nothing yet
+    for (int format : {kExportWav16, kExportWav24, kExportWav32, kExportMp3}) {
+        {
+            std::ofstream(target(), std::ios::binary).write("old", 3);
+        }
+        for (bool oldFile : {true, false}) {
+            if (!oldFile)
+                fs::remove(target());
+            {
+                const std::shared_ptr<Ply_render_base> writer = createRenderer(format);
+                ustring error;
+                ASSERT_TRUE(writer->open(targetText(), format, kRate, error)) << format;
+                for (int batch = 0; batch < 10; ++batch)
+                    writer->write(buffer, 4096);
+                EXPECT_EQ(fs::exists(target()), oldFile) << format;  // open replaces nothing yet
+            }
+            EXPECT_EQ(filesInFolder(), oldFile ? 1u : 0u) << format;
+            if (oldFile) {
+                EXPECT_EQ(readAll(target()), (Bytes{'o', 'l', 'd'})) << format;
+            }
+        }
     }
-    EXPECT_EQ(readAll(target()), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(filesInFolder(), 1u);
-
-    // Without an old file, a dropped export leaves nothing at all.
-    fs::remove(target());
-    {
-        Ply_render_lame mp3;
-        ustring error;
-        ASSERT_TRUE(mp3.open(targetText(), kExportMp3, kRate, error));
-        mp3.write(buffer, 4096);
-    }
-    EXPECT_EQ(filesInFolder(), 0u);
 }
 
 TEST_F(RenderLame, CloseTwiceAndWriteAfterCloseAreHarmless)
