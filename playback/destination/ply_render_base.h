@@ -6,6 +6,7 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <memory>
 
 class AudioBuffer;
 
@@ -30,3 +31,7 @@ public:
     virtual void write(const AudioBuffer& buffer, std::uint32_t frames) = 0;
     virtual std::uint64_t framesWritten() const = 0;
 };
+
+// The renderer for an export format number (1 to 3 WAV, 4 MP3); null for a
+// number without one.
+std::shared_ptr<Ply_render_base> createRenderer(int format);

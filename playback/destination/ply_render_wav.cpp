@@ -1,16 +1,9 @@
 #include "playback/destination/ply_render_wav.h"
 
 #include "dsp/audio_buffer.h"
-#include "platform/safe_file.h"
-#include "text/format.h"
-#include "text/text_convert.h"
-#include "util/log.h"
-#include "util/util_localization.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -65,24 +58,11 @@ std::uint8_t* putSample(std::uint8_t* p, int format, float x)
     return p + 4;
 }
 
-ustring replaced(ustring text, std::u16string_view field, const ustring& value)
-{
-    const std::size_t at = text.find(field);
-    if (at != ustring::npos)
-        text.replace(at, field.size(), value);
-    return text;
-}
-
 }  // namespace
 
 Ply_render_wav::Ply_render_wav() = default;
 
-Ply_render_wav::~Ply_render_wav()
-{
-    // Unfinished: the temporary file goes, the target stays as it was.
-    if (m_file)
-        m_file->abandon();
-}
+Ply_render_wav::~Ply_render_wav() = default;
 
 std::uint32_t Ply_render_wav::blockAlign(int format)
 {
@@ -94,34 +74,13 @@ std::uint32_t Ply_render_wav::blockAlign(int format)
     }
 }
 
-ustring Ply_render_wav::reportFailure(int error) const
-{
-    ustring text = translate(u"Error saving to '%1%': '%2%' (%3%)", __FILE__);
-    text = replaced(std::move(text), u"%1%", m_path);
-    text = replaced(std::move(text), u"%2%", utf8CStringToWide(std::strerror(error)));
-    text = replaced(std::move(text), u"%3%", formatWideString(u"%d", error));
-    logMessage(kLogErrors, u"%s", text.c_str());
-    return text;
-}
-
 bool Ply_render_wav::open(ustring path, int format, float sampleRate, ustring& error)
 {
-    if (m_file)
-        m_file->abandon();
-    m_file.reset();
-    m_path = std::move(path);
     m_frames_written = 0;
     m_format = format;
     m_sample_rate = sampleRate;
-    m_write_error = 0;
-
-    auto file = std::make_unique<platform::SafeFileWriter>(std::filesystem::path(toUtf8(m_path)));
-    if (!file->open()) {
-        const int code = file->error() ? file->error() : EIO;
-        error = reportFailure(code);
+    if (!m_file.open(std::move(path), error))
         return false;
-    }
-    m_file = std::move(file);
     writeHeader();
     return true;
 }
@@ -151,14 +110,13 @@ void Ply_render_wav::writeHeader()
     put16(h + 34, align * 4);
     std::memcpy(h + 36, "data", 4);
     put32(h + 40, dataSize);
-    if (std::fwrite(h, 1, sizeof h, m_file->file()) != sizeof h && !m_write_error)
-        m_write_error = errno ? errno : EIO;
+    m_file.writeAt(0, h, sizeof h);
 }
 
 void Ply_render_wav::write(const AudioBuffer& buffer, std::uint32_t frames)
 {
     const std::uint32_t align = blockAlign(m_format);
-    if (!m_file || align == 0 || buffer.channelCount() == 0)
+    if (!m_file.isOpen() || align == 0 || buffer.channelCount() == 0)
         return;
     const std::uint32_t count = frames < buffer.capacity() ? frames : buffer.capacity();
     const std::size_t bytes = static_cast<std::size_t>(count) * align;
@@ -171,26 +129,14 @@ void Ply_render_wav::write(const AudioBuffer& buffer, std::uint32_t frames)
         p = putSample(p, m_format, left[k]);
         p = putSample(p, m_format, right[k]);
     }
-    if (std::fwrite(m_scratch.data(), 1, bytes, m_file->file()) != bytes && !m_write_error)
-        m_write_error = errno ? errno : EIO;
+    m_file.write(m_scratch.data(), bytes);
     m_frames_written += count;
 }
 
 void Ply_render_wav::close()
 {
-    if (!m_file)
+    if (!m_file.isOpen())
         return;
-    if (blockAlign(m_format) != 0 && !m_write_error) {
-        std::fflush(m_file->file());
-        std::rewind(m_file->file());
-        writeHeader();
-    }
-    std::unique_ptr<platform::SafeFileWriter> file = std::move(m_file);
-    int failure = m_write_error;
-    if (!failure && !file->commit())
-        failure = file->error() ? file->error() : EIO;
-    if (failure) {
-        file->abandon();
-        reportFailure(failure);
-    }
+    writeHeader();
+    m_file.finish();
 }

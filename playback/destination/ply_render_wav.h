@@ -6,14 +6,10 @@
 // whose header disagrees with its samples. Export thread only.
 
 #include "playback/destination/ply_render_base.h"
+#include "playback/destination/ply_render_file.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
-
-namespace platform {
-class SafeFileWriter;
-}
 
 inline constexpr std::uint32_t kWavHeaderBytes = 44;
 
@@ -35,15 +31,12 @@ public:
     static std::uint32_t blockAlign(int format);
 
 private:
+    // The header for the frames written so far, at the start of the file.
     void writeHeader();
-    // The user's text for a failed save, logged.
-    ustring reportFailure(int error) const;
 
-    std::unique_ptr<platform::SafeFileWriter> m_file;
-    ustring m_path;
+    Ply_render_file m_file;
     std::vector<std::uint8_t> m_scratch;
     std::uint64_t m_frames_written = 0;
     int m_format = 0;
     float m_sample_rate = 0.0f;
-    int m_write_error = 0;
 };

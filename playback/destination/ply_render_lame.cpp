@@ -1,0 +1,123 @@
+#include "playback/destination/ply_render_lame.h"
+
+#include "dsp/audio_buffer.h"
+#include "util/log.h"
+
+#include <lame/lame.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kEncoderQuality = 2;
+constexpr int kStereoChannels = 2;
+
+// Full scale, with NaN as silence: the encoder is never fed an overload.
+float limited(float x)
+{
+    if (x > 1.0f)
+        return 1.0f;
+    if (x < -1.0f)
+        return -1.0f;
+    return x == x ? x : 0.0f;
+}
+
+}  // namespace
+
+Ply_render_lame::Ply_render_lame() = default;
+
+Ply_render_lame::~Ply_render_lame()
+{
+    // Unfinished: the file goes (Ply_render_file), no flush.
+    releaseEncoder();
+}
+
+void Ply_render_lame::releaseEncoder()
+{
+    if (m_encoder)
+        lame_close(m_encoder);
+    m_encoder = nullptr;
+}
+
+bool Ply_render_lame::open(ustring path, int /*format*/, float sampleRate, ustring& error)
+{
+    releaseEncoder();
+    m_frames_written = 0;
+    m_mp3.assign(kLameBufferBytes, 0);
+    m_left.assign(kLameBatchFrames, 0.0f);
+    m_right.assign(kLameBatchFrames, 0.0f);
+    if (!m_file.open(std::move(path), error))
+        return false;
+
+    const int rate = sampleRate > 0.0f && sampleRate < 1.0e7f ? static_cast<int>(sampleRate) : 0;
+    // The encoder takes a rate of 0 as its default; here it is a failure.
+    m_encoder = rate > 0 ? lame_init() : nullptr;
+    if (m_encoder) {
+        lame_set_in_samplerate(m_encoder, rate);
+        lame_set_out_samplerate(m_encoder, rate);
+        lame_set_num_channels(m_encoder, kStereoChannels);
+        lame_set_quality(m_encoder, kEncoderQuality);
+        lame_set_mode(m_encoder, STEREO);
+        lame_set_VBR(m_encoder, vbr_mtrh);
+    }
+    if (!m_encoder || lame_init_params(m_encoder) < 0) {
+        error = u"MP3 render could not be initialized";
+        logMessage(kLogErrors, u"MP3 render could not be initialized");
+        releaseEncoder();
+        m_file.abandon();
+        return false;
+    }
+    return true;
+}
+
+void Ply_render_lame::encode(const float* left, const float* right, std::uint32_t frames)
+{
+    for (std::uint32_t k = 0; k < frames; ++k) {
+        m_left[k] = limited(left[k]);
+        m_right[k] = limited(right[k]);
+    }
+    const int bytes = lame_encode_buffer_ieee_float(m_encoder, m_left.data(), m_right.data(), static_cast<int>(frames),
+                                                    m_mp3.data(), static_cast<int>(m_mp3.size()));
+    if (bytes < 0) {
+        logMessage(kLogErrors, u"MP3 encoder error %d", bytes);
+        return;
+    }
+    m_file.write(m_mp3.data(), static_cast<std::size_t>(bytes));
+}
+
+void Ply_render_lame::write(const AudioBuffer& buffer, std::uint32_t frames)
+{
+    if (!m_file.isOpen() || !m_encoder || buffer.channelCount() == 0)
+        return;
+    const std::uint32_t count = std::min(frames, buffer.capacity());
+    const float* left = buffer.channel(0);
+    const float* right = buffer.channelCount() > 1 ? buffer.channel(1) : left;
+    // The buffer holds the encoder's output for kLameBatchFrames frames; a
+    // longer batch goes in pieces rather than overflowing it.
+    for (std::uint32_t done = 0; done < count;) {
+        const std::uint32_t piece = std::min(count - done, kLameBatchFrames);
+        encode(left + done, right + done, piece);
+        done += piece;
+    }
+    m_frames_written += count;
+}
+
+void Ply_render_lame::close()
+{
+    if (!m_file.isOpen() || !m_encoder) {
+        releaseEncoder();
+        return;
+    }
+    const int bytes = lame_encode_flush(m_encoder, m_mp3.data(), static_cast<int>(m_mp3.size()));
+    if (bytes < 0)
+        logMessage(kLogErrors, u"MP3 flush error %d", bytes);
+    else
+        m_file.write(m_mp3.data(), static_cast<std::size_t>(bytes));
+    // The first frame of the stream was held for the info frame (frame
+    // count, encoder delay and padding), known only now.
+    const std::size_t tagBytes = lame_get_lametag_frame(m_encoder, m_mp3.data(), m_mp3.size());
+    if (tagBytes > 0 && tagBytes <= m_mp3.size())
+        m_file.writeAt(0, m_mp3.data(), tagBytes);
+    m_file.finish();
+    releaseEncoder();
+}

@@ -1,0 +1,225 @@
+#include "playback/destination/ply_destination_factory.h"
+#include "playback/destination/ply_null_destination.h"
+
+#include "fake_mixer.h"
+#include "platform/threads.h"
+#include "playback/dispatcher/ply_playback_settings.h"
+#include "text/text_convert.h"
+#include "util/app_error_info.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const char* driverName(Ply_null_driver driver)
+{
+    return driver == Ply_null_driver::renderNow ? "renderNow" : "destinationReady";
+}
+
+TEST(DestinationTypes, WordsAndWhatEachTypeCreates)
+{
+    struct Case {
+        int type;
+        const char* word;
+        bool creates;
+    };
+    const Case cases[] = {
+        {0, "?", false},         {1, "none", false},       {2, "default", false}, {3, "ReWire", false},
+        {4, "CoreAudio", false}, {5, "DirectSound", false}, {6, "WASAPI", false},  {7, "ASIO", false},
+        {8, "null", true},       {9, "?", false},          {-1, "?", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(toUtf8(destinationTypeWord(c.type)), c.word) << c.type;
+        const std::unique_ptr<Ply_destination> destination = createDestination(c.type);
+        EXPECT_EQ(destination != nullptr, c.creates) << c.type;
+        if (destination) {
+            EXPECT_NE(dynamic_cast<Ply_null_destination*>(destination.get()), nullptr);
+        }
+    }
+}
+
+TEST(DestinationTypes, NoTypeListsDevicesYetAndTheListIsEmptied)
+{
+    for (int type = 0; type <= 9; ++type) {
+        std::vector<ustring> names = {u"left over"};
+        EXPECT_FALSE(listAudioDevices(type, names)) << type;
+        EXPECT_TRUE(names.empty()) << type;
+    }
+}
+
+TEST(DestinationTypes, DeviceNamesSortByUtf16UnitsPrefixFirst)
+{
+    std::vector<ustring> names = {
+        u"USB Audio", u"\uFF21 wide", u"analog", u"USB", u"\U0001F3B5 note", u"Zed", u"",
+    };
+    sortDeviceNames(names);
+    // A surrogate pair (0xD83C ...) sorts before 0xFF21 although its code
+    // point is higher; capitals before small letters; a prefix first.
+    const std::vector<ustring> expected = {
+        u"", u"USB", u"USB Audio", u"Zed", u"analog", u"\U0001F3B5 note", u"\uFF21 wide",
+    };
+    EXPECT_EQ(names, expected);
+}
+
+Ply_audio_settings settingsOf(float rate, int frames)
+{
+    Ply_audio_settings settings;
+    settings.sampleRate = rate;
+    settings.framesPerBatch = frames;
+    return settings;
+}
+
+TEST(NullDestination, SizedLikeADeviceWithTheBatchLimited)
+{
+    struct Case {
+        int requested, block;
+    };
+    for (const Case c : {Case{2, 8}, Case{8, 8}, Case{512, 512}, Case{4096, 4096}, Case{10000, 4096}}) {
+        Fake_mixer mixer;
+        Ply_null_destination destination;
+        App_error_info error;
+        ASSERT_TRUE(destination.open(mixer, settingsOf(48000.0f, c.requested), u"ignored", error));
+        EXPECT_FALSE(error.failed);
+        EXPECT_EQ(destination.blockFrames(), c.block) << c.requested;
+        EXPECT_EQ(destination.maxFrames(), c.block) << c.requested;
+        EXPECT_EQ(destination.maxChannels(), 2);
+        EXPECT_EQ(destination.outputChannels(), 2);
+        EXPECT_EQ(destination.forcedSampleRate(), 0.0f);
+        destination.close();
+    }
+}
+
+TEST(NullDestination, RateNotAboveZeroFailsTheOpen)
+{
+    for (float rate : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        Fake_mixer mixer;
+        Ply_null_destination destination;
+        App_error_info error;
+        EXPECT_FALSE(destination.open(mixer, settingsOf(rate, 512), u"", error)) << rate;
+        EXPECT_TRUE(error.failed);
+        EXPECT_NE(toUtf8(error.message).find("sample rate"), std::string::npos) << toUtf8(error.message);
+        destination.close();
+    }
+}
+
+// Flat out, each driver renders batch after batch on its own thread: the
+// destination's for renderNow, the mixer's for destinationReady. Nothing
+// renders before start or after stop.
+TEST(NullDestination, FlatOutRendersBatchesThroughEitherDriver)
+{
+    constexpr int kFrames = 256;
+    constexpr std::uint64_t kBatches = 200;
+    for (Ply_null_driver driver : {Ply_null_driver::renderNow, Ply_null_driver::destinationReady}) {
+        Fake_mixer mixer;
+        Ply_null_destination destination(driver, Ply_null_pace::flatOut);
+        mixer.attach(destination, kFrames);
+        std::atomic<int> foreignSubmits{0};
+        const std::thread::id testThread = std::this_thread::get_id();
+        mixer.onRenderNow = [&] { foreignSubmits += std::this_thread::get_id() == testThread; };
+        App_error_info error;
+        ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, kFrames), u"", error)) << driverName(driver);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(destination.batchesSubmitted(), 0u) << "rendered before start, " << driverName(driver);
+
+        destination.start();
+        ASSERT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= kBatches; })) << driverName(driver);
+        destination.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::uint64_t batches = destination.batchesSubmitted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(destination.batchesSubmitted(), batches) << "rendered after stop, " << driverName(driver);
+        destination.close();
+
+        EXPECT_EQ(destination.framesSubmitted(), batches * kFrames) << driverName(driver);
+        EXPECT_EQ(foreignSubmits.load(), 0);
+        if (driver == Ply_null_driver::renderNow) {
+            EXPECT_EQ(static_cast<std::uint64_t>(mixer.renderNowCalls.load()), batches);
+            EXPECT_EQ(mixer.readyCalls.load(), 0);
+        } else {
+            EXPECT_EQ(mixer.renderNowCalls.load(), 0);
+            EXPECT_EQ(static_cast<std::uint64_t>(mixer.mixerRenders.load()), batches);
+        }
+    }
+}
+
+std::atomic<std::uint32_t> g_clock{1000};
+std::uint32_t frozenClock()
+{
+    return g_clock.load();
+}
+
+// Real-time pace follows the millisecond clock, not the processor: with the
+// clock held still only the batches already due are rendered, and each step
+// of the clock lets through exactly the batches it makes due.
+TEST(NullDestination, RealTimePaceRendersOnlyTheBatchesTheClockMakesDue)
+{
+    // 441 frames at 44100 Hz: a batch every 10 ms.
+    constexpr int kFrames = 441;
+    struct Step {
+        std::uint32_t advanceMs;
+        std::uint64_t batches;  // due once the clock has moved on
+    };
+    const Step steps[] = {{0, 1}, {5, 1}, {4, 1}, {1, 2}, {95, 11}, {0, 11}};
+    for (Ply_null_driver driver : {Ply_null_driver::renderNow, Ply_null_driver::destinationReady}) {
+        g_clock.store(0xFFFFFFF0u);  // runs across the clock's wrap
+        platform::setMillisecondSource(&frozenClock);
+        Fake_mixer mixer;
+        Ply_null_destination destination(driver, Ply_null_pace::realTime);
+        mixer.attach(destination, kFrames);
+        App_error_info error;
+        ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, kFrames), u"", error));
+        destination.start();
+        for (const Step& step : steps) {
+            g_clock.fetch_add(step.advanceMs);
+            EXPECT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= step.batches; }))
+                << driverName(driver) << " +" << step.advanceMs;
+            // Give the thread time to overshoot, were it not paced.
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            EXPECT_EQ(destination.batchesSubmitted(), step.batches) << driverName(driver) << " +" << step.advanceMs;
+        }
+        destination.stop();
+        // A pass that began before stop may still look at the clock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        g_clock.fetch_add(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        EXPECT_EQ(destination.batchesSubmitted(), 11u) << driverName(driver) << " after stop";
+
+        // A new start paces afresh from the present clock.
+        destination.start();
+        EXPECT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 12; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        EXPECT_EQ(destination.batchesSubmitted(), 12u) << driverName(driver) << " after a new start";
+        destination.close();
+        platform::setMillisecondSource(nullptr);
+        EXPECT_EQ(destination.framesSubmitted(), 12u * kFrames);
+    }
+}
+
+// A clock far ahead of the pace does not make the destination render the
+// whole gap back to back: the pace starts again from the present.
+TEST(NullDestination, LongStallRestartsThePaceInsteadOfCatchingUp)
+{
+    constexpr int kFrames = 441;
+    g_clock.store(5000);
+    platform::setMillisecondSource(&frozenClock);
+    Fake_mixer mixer;
+    Ply_null_destination destination(Ply_null_driver::renderNow, Ply_null_pace::realTime);
+    mixer.attach(destination, kFrames);
+    App_error_info error;
+    ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, kFrames), u"", error));
+    destination.start();
+    ASSERT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 1; }));
+    g_clock.fetch_add(60000);
+    ASSERT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_EQ(destination.batchesSubmitted(), 2u);
+    destination.close();
+    platform::setMillisecondSource(nullptr);
+}
+
+}  // namespace

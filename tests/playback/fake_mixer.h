@@ -1,0 +1,127 @@
+#pragma once
+// A stand-in for the mixer as destinations see it. renderNow renders on the
+// caller's thread; destinationReady wakes the fake's own "mixer" thread,
+// which renders there. Every batch is a buffer of constant samples handed to
+// the destination's submit. Hooks let a test look at the calling threads.
+
+#include "dsp/audio_buffer.h"
+#include "playback/destination/ply_destination.h"
+#include "playback/dispatcher/ply_mixer_interface.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class Fake_mixer final : public Ply_mixer_interface {
+public:
+    static constexpr std::uint32_t kCapacity = 4096;
+
+    explicit Fake_mixer(float left = 0.5f, float right = -0.25f)
+    {
+        allocAudioBuffer(m_buffer, 2, kCapacity);
+        for (std::uint32_t k = 0; k < kCapacity; ++k) {
+            m_buffer.channel(0)[k] = left;
+            m_buffer.channel(1)[k] = right;
+        }
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~Fake_mixer() override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    // Before the destination opens.
+    void attach(Ply_destination& destination, std::uint32_t frames)
+    {
+        m_destination = &destination;
+        m_frames = frames;
+    }
+
+    std::int32_t destinationReady() override
+    {
+        if (onReady)
+            onReady();
+        std::int32_t expected = 0;
+        if (!m_ready.compare_exchange_strong(expected, 1))
+            return expected;
+        ++readyCalls;
+        m_wake.notify_one();
+        return 0;
+    }
+    std::int32_t renderNow(std::uint32_t frames) override
+    {
+        ++renderNowCalls;
+        if (onRenderNow)
+            onRenderNow();
+        m_destination->submit(m_buffer, static_cast<int>(frames));
+        return 0;
+    }
+    void resetReadyCount() override { m_ready.store(0); }
+    std::uint32_t batchFrames() const override { return m_frames; }
+    void findReWireChannels(const std::string&, std::vector<const Score_channel*>&) override {}
+    void route(const AudioBuffer&, const Score_track&, std::uint32_t) override {}
+    bool trackLevelsBypassed() const override { return false; }
+
+    std::thread::id mixerThread() const { return m_thread.get_id(); }
+
+    std::atomic<int> renderNowCalls{0};
+    std::atomic<int> readyCalls{0};
+    std::atomic<int> mixerRenders{0};
+    // Called on the calling thread before the batch; set before opening.
+    std::function<void()> onRenderNow;
+    std::function<void()> onReady;
+    // On the fake's mixer thread, around each submit.
+    std::function<void()> beforeMixerSubmit;
+    std::function<void()> afterMixerSubmit;
+
+private:
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait_for(lock, std::chrono::milliseconds(2), [this] { return m_quit || m_ready.load() > 0; });
+            if (m_quit)
+                return;
+            if (m_ready.load() <= 0)
+                continue;
+            lock.unlock();
+            if (beforeMixerSubmit)
+                beforeMixerSubmit();
+            m_destination->submit(m_buffer, static_cast<int>(m_frames));
+            if (afterMixerSubmit)
+                afterMixerSubmit();
+            ++mixerRenders;
+            m_ready.fetch_sub(1);
+            lock.lock();
+        }
+    }
+
+    AudioBuffer m_buffer;
+    Ply_destination* m_destination = nullptr;
+    std::uint32_t m_frames = 512;
+    std::atomic<std::int32_t> m_ready{0};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+// Polls until done() holds; false after seconds without it.
+inline bool waitUntil(const std::function<bool()>& done, double seconds = 20.0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
