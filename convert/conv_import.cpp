@@ -32,6 +32,8 @@ const Reader_row kReaderRows[] = {
     {u".midi", &makeReader<Conv_midi_tm_reader>},
     {u".scrivex", &makeReader<Conv_midi_tm_reader>},
     {u".tapelog", &makeReader<Conv_tapelog_reader>},
+    {u".gp3", &makeReader<Conv_gp3_reader>},
+    {u".gp4", &makeReader<Conv_gp4_reader>},
     {u".gp5", &makeReader<Conv_gp5_reader>},
 };
 

@@ -1,6 +1,6 @@
 // Guitar Zuv files written here, imported and shown by the inspector: the
 // metapart, the tracks and the notes with their attachments, for GP5 (both
-// sub-versions).
+// sub-versions) and, where the cases say so, GP3 and GP4.
 #include "tests/convert/gp_dump_support.h"
 
 #include "convert/conv_gp_reader.h"
@@ -41,7 +41,7 @@ struct Case {
 };
 
 const std::vector<int> kGp5 = {5};
-const std::vector<int> kAll = {5};
+const std::vector<int> kAll = {3, 4, 5};
 
 void checkCase(const Case& c, int version, bool v510)
 {
@@ -109,6 +109,27 @@ TEST(GpConversion, BeatsBecomeNotesAndRests)
         {"a dead note", kAll, [=] { return measureOf({beatOf({dead}), beatOf({fretted(6, 0)})}); },
          {{kPart, "Notes", 0, {{"Pitches", "5200"}, {"Note symbols", "1"}, {"Tab strings", "1"}}},
           {kPart, "Notes", 1, {{"Pitches", "5200"}, {"Note symbols", "-"}}}},
+         {}},
+        // A natural harmonic at fret 7 of string 1 sounds B5; an artificial one its fret.
+        {"note harmonics", kGp5,
+         [=] {
+             const auto harmonic = [](int code) { return noteEffects(0, 0x10, [code](Writer& w) { w.u8(code); }); };
+             return measureOf({beatOf({fretted(6, 7, harmonic(1))}), beatOf({fretted(6, 7, harmonic(4))})});
+         },
+         {{kPart, "Notes", 0, {{"Pitches", "6300"}, {"Note symbols", "5"}}},
+          {kPart, "Notes", 1, {{"Pitches", "5600"}, {"Note symbols", "5"}}}},
+         {}},
+        {"GP3 beat harmonics", {3},
+         [=] {
+             const auto harmonic = [](int bit) {
+                 Beat b = beatOf({fretted(6, 7)});
+                 b.effects = [bit](Writer& w) { w.u8(bit); };
+                 return b;
+             };
+             return measureOf({harmonic(0x04), harmonic(0x08)});
+         },
+         {{kPart, "Notes", 0, {{"Pitches", "6300"}, {"Note symbols", "5"}}},
+          {kPart, "Notes", 1, {{"Pitches", "5600"}, {"Note symbols", "5"}}}},
          {}},
         {"rests, empty beats and a normal beat without notes", kAll,
          [=] {
@@ -203,10 +224,18 @@ TEST(GpConversion, TiesAndSlides)
          {}},
         {"a legato slide before a rest", kGp5, legato(restBeat()),
          {{kPart, "Slide", 0, {{"Slide direction", "dn"}}}}, {}},
+        {"a GP4 legato slide up", {4}, legato(beatOf({fretted(5, 7)})),
+         {{kPart, "Slide", 0, {{"Slide direction", "up"}}}}, {}},
         {"a GP5 slide out upwards", kGp5, outSlide(8), {{kPart, "Slide", 0, {{"Slide direction", "up"}}}}, {}},
         {"a GP5 slide out downwards", kGp5, outSlide(4), {{kPart, "Slide", 0, {{"Slide direction", "dn"}}}}, {}},
         {"GP5 slide code 3 is no slide", kGp5, outSlide(3), {}, {{kPart, "Slide", 0}}},
         {"a GP5 slide in from below", kGp5, outSlide(16), {}, {{kPart, "Slide", 0}}},
+        {"GP4 slide code -1 slides in, with no packet", {4}, outSlide(0xFF), {}, {{kPart, "Slide", 0}}},
+        {"a GP3 slide is a shift slide", {3},
+         [=] {
+             return measureOf({beatOf({fretted(5, 5, noteEffects(0x04, 0))}), beatOf({fretted(5, 3)})});
+         },
+         {{kPart, "Slide", 0, {{"Slide direction", "dn"}}}}, {}},
     });
 }
 
@@ -229,6 +258,17 @@ TEST(GpConversion, Bends)
          {}},
         {"bend type 10 without points", kGp5, bent(10, {}), {}, {{kPart, "Bend", 0}}},
         {"bend type 9 without points", kGp5, bent(9, {}), {{kPart, "Bend", 0, {{"Into outof", "outf"}}}}, {}},
+        {"the GP3 tremolo bar is not a bend", {3},
+         [=] {
+             Beat b = beatOf({fretted(6, 0)});
+             b.effects = [](Writer& w) {
+                 w.u8(0x20);
+                 w.u8(0);
+                 w.i32(-50);
+             };
+             return measureOf({b});
+         },
+         {{kPart, "Notes", 0, {{"Pitches", "5200"}}}}, {{kPart, "Bend", 0}}},
     });
 }
 
@@ -283,7 +323,7 @@ TEST(GpConversion, GracesRegionsAndExpressions)
            {{"Start or end", "strt"}, {"Specific count", "0"}, {"Apply to voice", "voc1"}, {"Staff side", "abov"}}},
           {kPart, "Slur", 1, {{"Start or end", "end"}, {"Specific count", "1"}, {"Specific divis", "4"}}}},
          {}},
-        {"tap, pick stroke and arpeggio", kGp5, [=] { return measureOf({tap}); },
+        {"tap, pick stroke and arpeggio", {4, 5}, [=] { return measureOf({tap}); },
          {{kPart, "Expression", 0, {{"Expression ident", "tap"}, {"Staff side", "abov"}}},
           {kPart, "Expression", 1, {{"Expression ident", "dnbw"}}},
           {kPart, "Notes", 0, {{"Arpeggio", "arup"}}}},
@@ -333,6 +373,8 @@ TEST(GpConversion, Metapart)
          {{"Metapart", "Section repeat", 0, {{"Repeat type", "rpen"}, {"Number of repeats", "-"}}}}, {}},
         {"a repeat count of 3", kGp5, repeats(3, false),
          {{"Metapart", "Section repeat", 0, {{"Repeat type", "rpen"}, {"Number of repeats", "3"}}}}, {}},
+        {"a repeat count byte of 2 is 3 in GP3/GP4", {3, 4}, repeats(2, false),
+         {{"Metapart", "Section repeat", 0, {{"Number of repeats", "3"}}}}, {}},
         {"ending byte 3", kAll, endings(3),
          {{"Metapart", "Section repeat", 0, {{"Repeat type", "rpng"}, {"Number of repeats", "3"}}}}, {}},
         {"ending byte 2", kAll, endings(2), {}, {{"Metapart", "Section repeat", 0}}},
@@ -501,10 +543,11 @@ TEST(GpConversion, FailuresSayWhy)
     }
 }
 
-// The factory knows the extension in any letter case.
+// The factory knows the three extensions; the inspector imports each.
 TEST(GpConversion, FactoryRowsAndFormatNames)
 {
-    for (const auto& [extension, name] : {std::pair(u".gp5", u"GP5 file"), std::pair(u".GP5", u"GP5 file")}) {
+    for (const auto& [extension, name] : {std::pair(u".gp3", u"GP3 file"), std::pair(u".GP4", u"GP4 file"),
+                                          std::pair(u".gp5", u"GP5 file")}) {
         std::unique_ptr<Conv_base_reader> reader = Conv_base_reader::createForPath(ustring(u"x") + extension);
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->formatName(), name);
