@@ -33,8 +33,8 @@ public:
     bool acceptsExtension(ustring_view extension) const override;
     void reset() override;
     bool read(Score_document& document, const ustring& path) override;
-    // Steps 3 on of read over a stream opened for binary reading; the caller
-    // closes it.
+    // What read does once the file is open: the file layer's read, then the
+    // conversion. The stream is opened for binary reading and closed by the caller.
     bool readStream(Score_document& document, std::FILE* stream);
 
     // ---- the steps of the import (conv_gp_reader.cpp)

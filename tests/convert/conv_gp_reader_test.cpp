@@ -331,6 +331,81 @@ TEST(GpConversion, GracesRegionsAndExpressions)
     });
 }
 
+// The part from its first measure on, in short: "|" a marker point, N and R
+// the beat packets, regions and slurs with their end and position.
+std::string partOutline(const std::vector<Dump_packet>& packets)
+{
+    std::string out;
+    bool started = false;
+    for (const Dump_packet& p : packets) {
+        const std::string type = p.type();
+        started = started || type == "Marker point";
+        if (!started)
+            continue;
+        std::string item = type == "Marker point" ? "|" : type == "Notes" ? "N" : type == "Rest" ? "R" : type;
+        if (type == "Guitar technique" || type == "Slur") {
+            item = (type == "Slur" ? std::string("slur") : p.value("Guitar technique")) + " " + p.value("Start or end") +
+                   " " + p.value("Specific count") + "/" + p.value("Specific divis");
+        }
+        out += (out.empty() ? "" : " ") + item;
+    }
+    return out;
+}
+
+// At a barline the first beat of the next measure decides whether an open
+// region runs on.
+TEST(GpConversion, RegionsRunAcrossTheBarline)
+{
+    const Note ring = fretted(6, 0, letRingEffect());
+    const Note mute = fretted(6, 0, noteEffects(0, 0x02));
+    const Note hammer = fretted(6, 0, noteEffects(0x02, 0));
+    const Note plain = fretted(6, 0);
+    const Note tied = note(6, 2, 0);
+    Beat slap = beatOf({plain});
+    slap.effects = [](Writer& w) {
+        w.u8(0x20);
+        if (w.version() != 3)
+            w.u8(0);
+        w.u8(2);
+        if (w.version() == 3)
+            w.zeros(4);
+    };
+    struct Region_case {
+        const char* m_what;
+        std::vector<Beat> m_first, m_second;
+        std::string m_outline;
+        bool m_in_gp3 = true;  // GP3 has no palm mute
+    };
+    const std::vector<Region_case> cases = {
+        {"let ring into a rest runs on", {beatOf({ring})}, {restBeat(), beatOf({plain})},
+         "| lrng strt 0/1 N | lrng end 0/1 R N"},
+        {"let ring into a plain note closes at the barline", {beatOf({ring})}, {beatOf({plain})},
+         "| lrng strt 0/1 lrng end 0/1 N | N"},
+        {"let ring into a tied note runs to the end", {beatOf({ring})}, {beatOf({tied})},
+         "| Tie lrng strt 0/1 N | lrng end 0/1 N"},
+        {"palm mute into a palm mute runs on", {beatOf({plain}), beatOf({mute})}, {beatOf({mute}), beatOf({plain})},
+         "| plmt strt 1/4 N N | plmt end 0/1 N N", false},
+        {"a hammer on the last beat runs to the next note", {beatOf({hammer})}, {beatOf({plain})},
+         "| slur strt 0/1 N | slur end 0/4 N"},
+        {"a hammer into an empty measure closes", {beatOf({hammer})}, {}, "| slur strt 0/1 slur end 0/1 N |"},
+        {"slap into a tied note runs on", {slap}, {beatOf({tied}), beatOf({plain})},
+         "| Tie slap strt 0/1 N | slap end 0/1 N N"},
+    };
+    for (const Region_case& c : cases) {
+        for (int version : kAll) {
+            if (version == 3 && !c.m_in_gp3)
+                continue;
+            SCOPED_TRACE(std::string(c.m_what) + ", GP" + std::to_string(version));
+            Song s;
+            s.measures = {meter(4, 4), Measure{}};
+            s.beats = {{c.m_first}, {c.m_second}};
+            const conv_test::Imported_dump imported = importSong(version, false, s);
+            ASSERT_TRUE(imported.m_ok);
+            EXPECT_EQ(partOutline(sectionPackets(imported.m_dump, kPart)), c.m_outline);
+        }
+    }
+}
+
 // The metapart: signatures, tempos, repeats and endings.
 TEST(GpConversion, Metapart)
 {
