@@ -575,6 +575,44 @@ TEST(GpConversion, BeatWithoutLengthIsLeftOutWithAWarning)
     EXPECT_EQ(region[0].value("Specific count") + "/" + region[0].value("Specific divis"), "1/2");
 }
 
+// Values no packet can carry are replaced or left out, each with a warning.
+TEST(GpConversion, UnusableValuesWarn)
+{
+    struct Bad_case {
+        const char* m_what;
+        std::function<void(Song&)> m_change;
+        const char* m_warning;
+        Expected m_expected;
+        std::vector<Counted> m_counted;
+    };
+    const std::vector<Bad_case> cases = {
+        {"a song tempo of 0", [](Song& s) { s.tempo = 0; }, "song tempo 0 is out of range",
+         {"Metapart", "Marker point", 0, {{"Marker", "100"}}}, {{"Metapart", "Tempo", 0}}},
+        {"no time signature in the first measure", [](Song& s) { s.measures = {Measure{}}; },
+         "the first measure has no time signature; 4/4 is used",
+         {"Metapart", "Time signature", 0, {{"Meter counts", "4"}, {"Meter divisors", "4"}}}},
+        {"a string tuned above MIDI note 127", [](Song& s) { s.tracks[0].tuning = {64, 300, 55, 50, 45, 40}; },
+         "tunes a string to 300",
+         {kPart, "Staff control", 1, {{"Tab tuning", "5200 4700 4400 4100 3800"}}}},
+    };
+    for (const Bad_case& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        Song s = measureOf({beatOf({fretted(6, 0)})});
+        c.m_change(s);
+        const conv_test::Imported_dump imported = importSong(5, false, s);
+        ASSERT_TRUE(imported.m_ok);
+        ASSERT_EQ(imported.m_warnings.size(), 1u);
+        EXPECT_NE(toUtf8(imported.m_warnings[0]).find(c.m_warning), std::string::npos) << toUtf8(imported.m_warnings[0]);
+        const std::vector<Dump_packet> packets =
+            ofType(sectionPackets(imported.m_dump, c.m_expected.m_section), c.m_expected.m_type);
+        ASSERT_GT(packets.size(), c.m_expected.m_index);
+        for (const auto& [name, value] : c.m_expected.m_values)
+            EXPECT_EQ(packets[c.m_expected.m_index].value(name), value) << name;
+        for (const Counted& n : c.m_counted)
+            EXPECT_EQ(ofType(sectionPackets(imported.m_dump, n.m_section), n.m_type).size(), n.m_count) << n.m_type;
+    }
+}
+
 // Every failure comes with a message for the user.
 TEST(GpConversion, FailuresSayWhy)
 {
