@@ -590,10 +590,10 @@ TEST(GpConversion, UnusableValuesWarn)
          {"Metapart", "Marker point", 0, {{"Marker", "100"}}}, {{"Metapart", "Tempo", 0}}},
         {"no time signature in the first measure", [](Song& s) { s.measures = {Measure{}}; },
          "the first measure has no time signature; 4/4 is used",
-         {"Metapart", "Time signature", 0, {{"Meter counts", "4"}, {"Meter divisors", "4"}}}},
+         {"Metapart", "Time signature", 0, {{"Meter counts", "4"}, {"Meter divisors", "4"}}}, {}},
         {"a string tuned above MIDI note 127", [](Song& s) { s.tracks[0].tuning = {64, 300, 55, 50, 45, 40}; },
          "tunes a string to 300",
-         {kPart, "Staff control", 1, {{"Tab tuning", "5200 4700 4400 4100 3800"}}}},
+         {kPart, "Staff control", 1, {{"Tab tuning", "5200 4700 4400 4100 3800"}}}, {}},
     };
     for (const Bad_case& c : cases) {
         SCOPED_TRACE(c.m_what);
