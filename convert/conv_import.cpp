@@ -1,5 +1,6 @@
 #include "convert/conv_import.h"
 
+#include "convert/conv_gp_reader.h"
 #include "convert/conv_midi_tm_reader.h"
 #include "convert/conv_musicxml_reader.h"
 #include "convert/conv_tapelog_reader.h"
@@ -31,6 +32,9 @@ const Reader_row kReaderRows[] = {
     {u".midi", &makeReader<Conv_midi_tm_reader>},
     {u".scrivex", &makeReader<Conv_midi_tm_reader>},
     {u".tapelog", &makeReader<Conv_tapelog_reader>},
+    {u".gp3", &makeReader<Conv_gp3_reader>},
+    {u".gp4", &makeReader<Conv_gp4_reader>},
+    {u".gp5", &makeReader<Conv_gp5_reader>},
 };
 
 const Reader_row* rowFor(ustring_view extension)

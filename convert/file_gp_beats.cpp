@@ -43,24 +43,55 @@ Ratio64 sum(const Ratio64& a, const Ratio64& b)
 
 }  // namespace
 
-bool filePlayedDuration(const File_gp_beat& beat, Score_dur& out)
+namespace {
+
+// The dotted duration and, for a tuplet that counts, its normal count.
+bool dottedDuration(const File_gp_beat& beat, Ratio64& dotted, std::uint32_t& into)
 {
     if (!beat.m_duration_valid)
         return false;
-    Ratio64 played{beat.m_duration.m_count, beat.m_duration.m_divis};
+    dotted = {beat.m_duration.m_count, beat.m_duration.m_divis};
     if (beat.m_dotted)
-        played = {2 * played.count + 1, 2 * played.divis};
-    if (beat.m_tuplet > 1) {
-        const std::uint32_t into = tupletNormalCount(static_cast<std::uint32_t>(beat.m_tuplet));
-        if (into != 0) {
-            played = reduced({into * played.count, played.divis});
-            played.divis *= static_cast<std::uint64_t>(beat.m_tuplet);
-        }
-    }
-    if (!fits32(played))
-        return false;
-    out = Score_dur(static_cast<std::uint32_t>(played.count), static_cast<std::uint32_t>(played.divis));
+        dotted = {2 * dotted.count + 1, 2 * dotted.divis};
+    into = beat.m_tuplet > 1 ? tupletNormalCount(static_cast<std::uint32_t>(beat.m_tuplet)) : 0;
     return true;
+}
+
+bool toDuration(const Ratio64& r, Score_dur& out)
+{
+    if (!fits32(r))
+        return false;
+    out = Score_dur(static_cast<std::uint32_t>(r.count), static_cast<std::uint32_t>(r.divis));
+    return true;
+}
+
+}  // namespace
+
+bool filePlayedDuration(const File_gp_beat& beat, Score_dur& out)
+{
+    Ratio64 played;
+    std::uint32_t into = 0;
+    if (!dottedDuration(beat, played, into))
+        return false;
+    if (into != 0) {
+        played = reduced({into * played.count, played.divis});
+        played.divis *= static_cast<std::uint64_t>(beat.m_tuplet);
+    }
+    return toDuration(played, out);
+}
+
+bool fileTupletGroup(const File_gp_beat& beat, Score_dur& out)
+{
+    Ratio64 dotted;
+    std::uint32_t into = 0;
+    if (!dottedDuration(beat, dotted, into) || into == 0)
+        return false;
+    return toDuration(reduced({into * dotted.count, dotted.divis}), out);
+}
+
+bool fileAdvancePosition(Score_dur& position, const Score_dur& played)
+{
+    return toDuration(sum({position.m_count, position.m_divis}, {played.m_count, played.m_divis}), position);
 }
 
 bool File_gp_grammar::duration(std::int8_t byte, Score_dur& out)

@@ -155,3 +155,10 @@ struct File_gp_song {
 // was out of range or the result does not fit 32 bits: such a beat has no
 // length that a packet could carry.
 bool filePlayedDuration(const File_gp_beat& beat, Score_dur& out);
+// The reduced group of a tuplet beat, {M * count, divisor} of its dotted
+// duration with M the tuplet's normal count; false for a beat that has no
+// length or is no tuplet.
+bool fileTupletGroup(const File_gp_beat& beat, Score_dur& out);
+// position + played, reduced; false, position unchanged, when the sum does
+// not fit 32 bits.
+bool fileAdvancePosition(Score_dur& position, const Score_dur& played);

@@ -1,5 +1,5 @@
 #pragma once
-// The inspector's view of a MusicXML text imported from a file, as the dump
+// The inspector's view of a file imported (MusicXML text by default), as the dump
 // tests compare it: from the first line that starts a section on, with the
 // region ids (drawn at random) named R1, R2 ... by first appearance.
 
@@ -36,27 +36,41 @@ inline std::string numberRegions(const std::string& dump)
     return out;
 }
 
-// The dump of `fixture` imported with the shipped lists, from `section` on;
-// a failed import or a warning fails the test.
-inline std::string importedDump(const std::string& fixture, const std::string& section)
+struct Imported_dump {
+    bool m_ok = false;
+    std::string m_dump;  // the whole dump
+    std::vector<ustring> m_warnings;
+    ustring m_error;
+};
+
+// `bytes` written as `file_name` and imported with the shipped lists.
+inline Imported_dump importBytes(const std::string& file_name, const std::string& bytes)
 {
     setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
     Temp_folder folder;
-    std::ofstream(folder.path() / "score.musicxml", std::ios::binary) << fixture;
-    std::string dump;
-    std::vector<ustring> warnings;
-    ustring error;
-    if (!dumpFile(folder.file("score.musicxml"), dump, warnings, error)) {
-        ADD_FAILURE() << toUtf8(error);
+    std::ofstream(folder.path() / file_name, std::ios::binary) << bytes;
+    Imported_dump out;
+    out.m_ok = dumpFile(folder.file(file_name), out.m_dump, out.m_warnings, out.m_error);
+    return out;
+}
+
+// The dump of `fixture` imported with the shipped lists, from `section` on;
+// a failed import or a warning fails the test.
+inline std::string importedDump(const std::string& fixture, const std::string& section,
+                                const std::string& file_name = "score.musicxml")
+{
+    const Imported_dump imported = importBytes(file_name, fixture);
+    if (!imported.m_ok) {
+        ADD_FAILURE() << toUtf8(imported.m_error);
         return {};
     }
-    EXPECT_TRUE(warnings.empty());
-    const std::size_t start = dump.find(section);
+    EXPECT_TRUE(imported.m_warnings.empty());
+    const std::size_t start = imported.m_dump.find(section);
     if (start == std::string::npos) {
         ADD_FAILURE() << "no " << section << " in the dump";
         return {};
     }
-    return numberRegions(dump.substr(start));
+    return numberRegions(imported.m_dump.substr(start));
 }
 
 }  // namespace conv_test

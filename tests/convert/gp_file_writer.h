@@ -131,7 +131,8 @@ struct Song {
     std::vector<std::string> lyrics = {"", "", "", "", ""};
     std::int32_t tempo = 120;
     std::int32_t key = 0;
-    std::int32_t program = 29;
+    // Programs of the channel table from its first entry; the other entries have 0.
+    std::vector<std::int32_t> programs = {29};
     std::vector<Measure> measures = {meter(4, 4)};
     std::vector<Track> tracks = {Track{}};
     // beats[m][t]: the first voice of track t in measure m; missing ones are empty.
@@ -360,7 +361,7 @@ inline Bytes writeSong(int version, bool v510, const Song& s)
     if (version >= 4)
         w.u8(0);
     for (int i = 0; i < 64; ++i) {
-        w.i32(i == 0 ? s.program : 0);
+        w.i32(i < static_cast<int>(s.programs.size()) ? s.programs[static_cast<std::size_t>(i)] : 0);
         w.u8(100);
         w.u8(64);
         for (int k = 0; k < 4; ++k)

@@ -170,6 +170,9 @@ const Row<Reader> kReaders[] = {
     {u".xml", &importForeign},
     {u".musicxml", &importForeign},
     {u".mxl", &importForeign},
+    {u".gp3", &importForeign},
+    {u".gp4", &importForeign},
+    {u".gp5", &importForeign},
     {u".scrivo", &openScore},
 };
 const Row<Writer> kWriters[] = {

@@ -1,7 +1,7 @@
 // scrivo-dump FILE: shows what a score file or packet-list file holds, or
 // imports a MusicXML file (".xml", ".musicxml", ".mxl") or a MIDI file
-// (".mid", ".midi", ".scrivex", whose notes stay Sequence notes) or a Tapelog
-// session (".tapelog") and shows it.
+// (".mid", ".midi", ".scrivex", whose notes stay Sequence notes), a Guitar
+// Zuv file (".gp3", ".gp4", ".gp5") or a Tapelog session (".tapelog") and shows it.
 // scrivo-dump --measures FILE: opens or imports it with the document check and
 // shows each measure's number, grid, bound and total.
 // scrivo-dump --pages FILE: opens it the same way, pastes up its first layout
