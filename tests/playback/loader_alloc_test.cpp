@@ -11,6 +11,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -18,7 +21,9 @@ TEST(LoaderAllocation, MixerCallsAllocateNothingWhileTheLoaderFills)
 {
     constexpr std::uint32_t kSamples = 24;
     constexpr std::uint32_t kSampleBytes = 8 * kLoaderBlockBytes;
-    const auto path = std::filesystem::temp_directory_path() / "scrivo_loader_alloc.raw";
+    // Named per process: builds side by side run this test at the same time.
+    const auto path =
+        std::filesystem::temp_directory_path() / ("scrivo_loader_alloc_" + std::to_string(getpid()) + ".raw");
     {
         std::ofstream out(path, std::ios::binary);
         const std::string block(kLoaderBlockBytes, '\x5A');
