@@ -52,15 +52,19 @@ TEST(LoaderAllocation, MixerCallsAllocateNothingWhileTheLoaderFills)
         const std::uint32_t frame = pass * kFramesPerRead;
         for (std::uint32_t id = 1; id <= kSamples; ++id) {
             Ply_frame_pieces pieces;
-            for (int attempt = 0; attempt < 5000; ++attempt) {
+            bool read = false;
+            for (int attempt = 0; attempt < 5000 && !read; ++attempt) {
                 loader.requestLoad(id, frame + 65536, false);
-                if (loader.readFrames(id, frame, kFramesPerRead, pieces)) {
-                    ++reads;
-                    break;
-                }
-                platform::sleepMilliseconds(1);
+                read = loader.readFrames(id, frame, kFramesPerRead, pieces);
+                if (!read)
+                    platform::sleepMilliseconds(1);
             }
+            if (!read)
+                break;  // the loader is stuck: report it below rather than wait on every block
+            ++reads;
         }
+        if (reads != std::size_t{pass + 1} * kSamples)
+            break;
     }
     const std::size_t allocations = count.stop();
     loader.stop();
