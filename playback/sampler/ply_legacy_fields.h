@@ -24,10 +24,10 @@ inline constexpr std::uint32_t kMaxLegacyRefParts = 1000;
 // Point 33 of a dynamics envelope is read: a shorter one counts as missing.
 inline constexpr std::size_t kLegacyDynamicsPoints = 34;
 inline constexpr std::uint32_t kLegacyFallbackDynamics = 245;
-// Deviants reading deviants: how deep, and how many files one walk may read
-// (their records may fan out without a cycle).
+// Deviants reading deviants: how deep, and how many of their records one walk
+// may read (records may fan out into further deviants without a cycle).
 inline constexpr std::size_t kMaxLegacyDeviantDepth = 8;
-inline constexpr std::uint32_t kMaxLegacyDeviantReads = 1u << 16;
+inline constexpr std::uint32_t kMaxLegacyDeviantRecords = 1u << 20;
 // Rules store ids of the envelopes of "envelopes.env".
 inline constexpr std::uint32_t kLegacyEnvelopeIdOffset = 1000;
 inline constexpr std::uint32_t kMaxLegacyEnvelopeId = 0xF0000000u;

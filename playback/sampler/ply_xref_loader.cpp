@@ -59,9 +59,12 @@ void loadLegacyLibraryFolders(Ply_sound_catalogue& catalogue, const ustring& bun
     loader.loadLegacyLibrary(catalogue, bundled, kits);
 }
 
-Ply_xref_loader::Ply_xref_loader() : m_find_instrument(legacyInstrumentFinder()) {}
+Ply_xref_loader::Ply_xref_loader()
+    : m_deviant_record_budget(kMaxLegacyDeviantRecords), m_find_instrument(legacyInstrumentFinder())
+{}
 
-Ply_xref_loader::Ply_xref_loader(Ply_legacy_instrument_finder finder) : m_find_instrument(std::move(finder))
+Ply_xref_loader::Ply_xref_loader(Ply_legacy_instrument_finder finder)
+    : m_deviant_record_budget(kMaxLegacyDeviantRecords), m_find_instrument(std::move(finder))
 {
     if (!m_find_instrument)
         m_find_instrument = legacyInstrumentFinder();

@@ -101,6 +101,8 @@ public:
     // Not owned; the catalogue's store, or one a test sets.
     Ply_rule_tree* m_rules = nullptr;
     std::uint32_t m_decay_crossover = 0;
+    // Deviant records this walk may still read.
+    std::uint32_t m_deviant_record_budget;
 
 private:
     struct Sound_set_header;
@@ -112,6 +114,5 @@ private:
     Ply_legacy_instrument_finder m_find_instrument;
     // The deviants being read, innermost last, and the files read so far.
     std::vector<std::uint32_t> m_open_deviants;
-    std::uint32_t m_deviant_reads = 0;
     std::map<std::uint32_t, std::vector<std::uint8_t>> m_deviant_files;
 };

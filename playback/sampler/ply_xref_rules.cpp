@@ -178,6 +178,12 @@ void Ply_xref_loader::readRefBytes(std::int32_t bundle, std::int32_t legacy, std
             logMessage(kLogErrors, u"Xref: %s has unreasonable number of parts: %u", path.c_str(), parts);
             return;
         }
+        // A record takes 3 bytes at least; a group file reads them once per member.
+        if (std::uint64_t{parts} * 3 > in.remaining()) {
+            logMessage(kLogErrors, u"Xref: %s ends inside the records of symbol %d", path.c_str(),
+                       static_cast<int>(id));
+            return;
+        }
         if (!group) {
             for (std::uint32_t p = 0; p < parts; ++p)
                 readXrefRecord(id, bundle, legacy, variant, base, in);
@@ -275,12 +281,8 @@ void Ply_xref_loader::readDeviant(std::uint32_t symbol, std::int32_t low, std::i
                    static_cast<unsigned>(kMaxLegacyDeviantDepth), deviant);
         return;
     }
-    if (m_deviant_reads >= kMaxLegacyDeviantReads) {
-        if (m_deviant_reads++ == kMaxLegacyDeviantReads)
-            logMessage(kLogErrors, u"Xref: more than %u deviant reads, the rest are skipped", kMaxLegacyDeviantReads);
+    if (m_deviant_record_budget == 0)
         return;
-    }
-    ++m_deviant_reads;
     const std::vector<std::uint8_t>* bytes = deviantBytes(deviant, path->second);
     if (bytes == nullptr)
         return;
@@ -318,8 +320,13 @@ void Ply_xref_loader::readDeviant(std::uint32_t symbol, std::int32_t low, std::i
             base.addFloatTest(kTestDurationAtLeast, static_cast<float>(minimum) / kDeviantDurationScale);
         base.addFloatTest(kTestDurationBelow, static_cast<float>(std::uint64_t{maximum} + 1) / kDeviantDurationScale);
         // A record takes 3 bytes at least.
-        for (std::uint32_t r = 0; r < records && in.remaining() >= 3; ++r)
+        for (std::uint32_t r = 0; r < records && in.remaining() >= 3; ++r) {
+            if (m_deviant_record_budget == 0)
+                break;
+            if (--m_deviant_record_budget == 0)
+                logMessage(kLogErrors, u"Xref: deviants gave more records than one walk reads, the rest are skipped");
             readXrefRecord(symbol, bundle, legacy, variant, base, in);
+        }
     }
     m_open_deviants.pop_back();
 }

@@ -269,6 +269,29 @@ TEST_F(Legacy_rules, DeviantCyclesAndDeepChainsStop)
     }
 }
 
+TEST_F(Legacy_rules, DeviantFanOutStopsAtTheWalksRecordBudget)
+{
+    const W::Record leaf{0, 33, {{3, 1, ""}}};
+    const W::Record fan{0, 33, {{3, 1, ""}, {10, 2, ""}}};
+    deviant(1, W::deviant({{0, 9, {fan, fan, fan}}}));
+    deviant(2, W::deviant({{0, 9, {leaf, leaf, leaf}}}));
+    m_loader.m_deviant_record_budget = 5;
+    Log_capture log;
+    instrumentRef({{106, {{0, 33, {{10, 1, ""}}}}}});
+    EXPECT_TRUE(log.has("Xref: deviants gave more records than one walk reads"));
+    EXPECT_EQ(rulesOf(7).size(), 5u);
+    instrumentRef({{106, {{0, 33, {{10, 1, ""}}}}}});
+    EXPECT_EQ(rulesOf(7).size(), 5u) << "the budget holds for the rest of the walk";
+}
+
+TEST_F(Legacy_rules, ASymbolWhoseRecordsRunPastTheEndEndsTheFile)
+{
+    Log_capture log;
+    instrumentRef({{106, {{0, 33, {{3, 12, ""}}}}, 900}});
+    EXPECT_TRUE(log.has("Xref: /x/1_200_0.ref ends inside the records of symbol 106"));
+    EXPECT_TRUE(rulesOf(7).empty());
+}
+
 TEST_F(Legacy_rules, SymbolTableRowsAndLookUp)
 {
     EXPECT_EQ(legacySymbolTable().size(), 160u);
