@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace legacy_fields {
@@ -61,9 +62,17 @@ std::uint32_t u32Or0(Core_byte_reader& in)
     return in.readU32LE(value) ? value : 0;
 }
 
+bool isRegularFile(const ustring& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(toUtf8(path)), error);
+}
+
 bool readFileBytes(const ustring& path, std::vector<std::uint8_t>& out)
 {
     out.clear();
+    if (!isRegularFile(path))
+        return false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(toUtf8(path).c_str(), "rb"), &std::fclose);
     if (!file)
         return false;

@@ -43,6 +43,8 @@ std::string lowerAscii(std::string text);
 std::uint8_t u8Or0(Core_byte_reader& in);
 std::uint32_t u32Or0(Core_byte_reader& in);
 
+// A file, or a link to one: no folder, pipe or device.
+bool isRegularFile(const ustring& path);
 // The file's bytes, at most kMaxLegacyFileBytes; false (nothing logged) when
 // it cannot be opened or read, or is longer.
 bool readFileBytes(const ustring& path, std::vector<std::uint8_t>& out);

@@ -235,7 +235,7 @@ bool Ply_xref_loader::readLegacySamples(std::vector<Ply_sample_def>& out, float&
         logMessage(kLogErrors, u"Xref: could not read SAM %s", sam_path.c_str());
         return false;
     }
-    File bank(std::fopen(toUtf8(nso_path).c_str(), "rb"), &std::fclose);
+    File bank(isRegularFile(nso_path) ? std::fopen(toUtf8(nso_path).c_str(), "rb") : nullptr, &std::fclose);
     if (!bank) {
         logMessage(kLogErrors, u"Xref: could not read NSO %s", nso_path.c_str());
         return false;
@@ -248,11 +248,11 @@ bool Ply_xref_loader::readLegacySampleBank(std::vector<Ply_sample_def>& out, flo
                                            const ustring& nso_path)
 {
     out.clear();
-    if (fseeko(bank, 0, SEEK_END) != 0)
+    const off_t bank_size = fseeko(bank, 0, SEEK_END) == 0 ? ftello(bank) : -1;
+    if (bank_size < 0 || fseeko(bank, 0, SEEK_SET) != 0) {
+        logMessage(kLogErrors, u"Xref: could not read NSO %s", nso_path.c_str());
         return false;
-    const off_t bank_size = ftello(bank);
-    if (bank_size < 0 || fseeko(bank, 0, SEEK_SET) != 0)
-        return false;
+    }
     // Definitions hold 32-bit positions within the bank.
     if (bank_size > off_t{UINT32_MAX}) {
         logMessage(kLogErrors, u"Xref: NSO %s is larger than 4 GB", nso_path.c_str());

@@ -387,6 +387,9 @@ TEST_F(Legacy_tree, DamagedBanksAndMaps)
     EXPECT_TRUE(log.has("Xref: could not read SAM "));
     EXPECT_FALSE(loader.readLegacySamples(samples, level, path("m.sam"), path("none.nso")));
     EXPECT_TRUE(log.has("Xref: could not read NSO "));
+    std::filesystem::create_directories(m_root / "folder.nso");
+    EXPECT_FALSE(loader.readLegacySamples(samples, level, path("m.sam"), path("folder.nso")));
+    EXPECT_TRUE(log.has("Xref: could not read NSO " + (m_root / "folder.nso").string()));
 }
 
 TEST_F(Legacy_tree, ADataFolderWithoutItsFoldersLoadsNothing)
