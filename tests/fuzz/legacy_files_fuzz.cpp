@@ -13,15 +13,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
 
 namespace {
-
-struct Files {
-    std::string input, map, bank, sample_map, sample_bank;
-};
 
 bool writeFile(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
@@ -32,20 +29,38 @@ bool writeFile(const std::string& path, const std::uint8_t* data, std::size_t si
     return std::fclose(f) == 0 && ok;
 }
 
+// A fresh folder with a valid map and bank, removed when the process ends.
+struct Files {
+    std::string folder, input, map, bank, sample_map, sample_bank;
+
+    Files()
+    {
+        char name[] = "/tmp/scrivo_legacy_fuzz_XXXXXX";
+        if (::mkdtemp(name) == nullptr)
+            std::abort();
+        folder = name;
+        input = folder + "/input";
+        map = folder + "/map.sam";
+        bank = folder + "/bank.nso";
+        sample_map = folder + "/fixed.sam";
+        sample_bank = folder + "/fixed.nso";
+        const auto map_bytes = Legacy_writer::sampleMap(0x20, {{50, 70, 60}});
+        const auto bank_bytes = Legacy_writer::sampleBank({Riff_writer().fmt(1, 44100).data(32).bytes()});
+        writeFile(sample_map, map_bytes.data(), map_bytes.size());
+        writeFile(sample_bank, bank_bytes.data(), bank_bytes.size());
+    }
+    Files(const Files&) = delete;
+    Files& operator=(const Files&) = delete;
+    ~Files()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+};
+
 const Files& files()
 {
-    static const Files made = [] {
-        char folder[] = "/tmp/scrivo_legacy_fuzz_XXXXXX";
-        if (::mkdtemp(folder) == nullptr)
-            std::abort();
-        const std::string base = folder;
-        Files f{base + "/input", base + "/map.sam", base + "/bank.nso", base + "/fixed.sam", base + "/fixed.nso"};
-        const auto map = Legacy_writer::sampleMap(0x20, {{50, 70, 60}});
-        const auto bank = Legacy_writer::sampleBank({Riff_writer().fmt(1, 44100).data(32).bytes()});
-        writeFile(f.sample_map, map.data(), map.size());
-        writeFile(f.sample_bank, bank.data(), bank.size());
-        return f;
-    }();
+    static const Files made;
     return made;
 }
 
