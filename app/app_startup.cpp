@@ -1,17 +1,37 @@
 #include "app/app_startup.h"
 
 #include "graphics/canvas_fonts.h"
+#include "playback/sampler/ply_legacy_instruments.h"
 #include "score/archive/score_archive_classes.h"
 #include "score_obj/score_connectors_archive.h"
 #include "score_obj/score_obj_archive.h"
 #include "score_tools/chord_library.h"
 #include "score_tools/score_expression.h"
+#include "score_tools/ui_instrument_list.h"
 #include "score_tools/ui_instrument_range.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
 
 #include <filesystem>
 #include <mutex>
+
+namespace {
+
+// The legacy sound library's instruments: the built-in entry whose legacy
+// sound number matches.
+bool findLegacyInstrument(std::int32_t legacy_number, Ply_legacy_instrument& out)
+{
+    UI_instrument_entry entry;
+    if (legacy_number < 0 ||
+        !UI_instrument_list::findByCompatId(UI_instrument_list::builtin(), static_cast<std::uint32_t>(legacy_number),
+                                            entry))
+        return false;
+    out.m_instrument_id = entry.m_instrument_id;
+    utf16UnitsToWide(entry.m_setup_denote, out.m_name);
+    return true;
+}
+
+}  // namespace
 
 void startApplication(const ustring& data_folder)
 {
@@ -22,6 +42,7 @@ void startApplication(const ustring& data_folder)
         loadExpressionListOnce();
         loadChordLibraries();
         registerInstrumentRangeSource();
+        setLegacyInstrumentFinder(findLegacyInstrument);
         registerArchiveBaseClasses();
         registerScoreObjArchiveClasses();
         registerScoreConnectorArchiveClasses();

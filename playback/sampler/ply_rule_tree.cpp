@@ -3,6 +3,7 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <bit>
 
 bool Ply_rule_node::findRuleSetting(std::int32_t code, std::int32_t& value) const
 {
@@ -17,6 +18,11 @@ const Ply_dynamic_map* Ply_rule_node::findRuleDynamicMap(std::uint32_t id) const
 {
     const auto found = m_dynamic_maps.find(id);
     return found != m_dynamic_maps.end() ? &found->second : nullptr;
+}
+
+void Ply_rule_item::addFloatTest(std::int32_t kind, float value)
+{
+    m_tests.push_back({kind, std::bit_cast<std::uint32_t>(value)});
 }
 
 void Ply_rule_tree::clearRulesStore()

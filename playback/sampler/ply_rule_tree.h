@@ -52,6 +52,10 @@ struct Ply_rule_item {
     std::vector<Ply_rule_test> m_tests;
     std::vector<Ply_rule_mod> m_mods;
 
+    void addTest(std::int32_t kind, std::uint32_t value) { m_tests.push_back({kind, value}); }
+    // The operand's bit pattern goes into uint_value.
+    void addFloatTest(std::int32_t kind, float value);
+
     bool operator==(const Ply_rule_item&) const = default;
 };
 

@@ -21,6 +21,9 @@
 class Ply_sound_catalogue;
 class Util_markup;
 
+// The legacy library's reader, the scan's default for a "legacy" folder.
+void loadLegacyLibraryFolders(Ply_sound_catalogue& catalogue, const ustring& bundled, const ustring& kits);
+
 // What the scan hands to readers of other formats: sound packs (".rezu"),
 // fill-in files (".fillin") and the "legacy" folder with its "bundled" and
 // "kits" subfolders. A new catalogue hands packs and fill-ins to its own
@@ -28,7 +31,8 @@ class Util_markup;
 struct Ply_catalogue_handoffs {
     std::function<void(Ply_sound_catalogue&, const ustring& path)> sound_pack;
     std::function<void(Ply_sound_catalogue&, const ustring& path)> fill_ins;
-    std::function<void(Ply_sound_catalogue&, const ustring& bundled, const ustring& kits)> legacy;
+    std::function<void(Ply_sound_catalogue&, const ustring& bundled, const ustring& kits)> legacy =
+        loadLegacyLibraryFolders;
 };
 
 // The pack files of a folder, read in this order, and their header.
