@@ -2,6 +2,8 @@
 
 #include "playback/plugs/ply_effect_ids.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -41,7 +43,8 @@ void Ply_qfx_effect::process(float* inLeft, float* inRight, float* outLeft, floa
     m_channels[1] = inRight;
     m_data.inputCount = 2;
     m_data.outputCount = 2;
-    m_data.frameCount = static_cast<std::int32_t>(frames);
+    // Batches are at most 4096 frames; the limit only keeps the count defined.
+    m_data.frameCount = static_cast<std::int32_t>(std::min<std::uint32_t>(frames, INT32_MAX));
     m_data.scratch = m_scratch.hasChannel(0) ? m_scratch.channel(0) : nullptr;
     m_data.scratchInfo = 0;
     m_processor->process(m_data);
