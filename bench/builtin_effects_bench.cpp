@@ -1,8 +1,10 @@
 // The built-in effects on 512-frame stereo blocks, in time per sample (a
 // sample is one channel of one frame), against a plain stereo biquad loop
 // over the same blocks.
+#include "core/core_enum_codes.h"
 #include "playback/plugs/ply_ampsim_effect.h"
 #include "playback/plugs/ply_distortion_effect.h"
+#include "playback/plugs/ply_effect_factory.h"
 #include "playback/plugs/ply_effect_ids.h"
 #include "playback/plugs/ply_reverb_effect.h"
 
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,5 +105,36 @@ void BM_Ampsim(benchmark::State& state)
     runEffect(state, effect);
 }
 BENCHMARK(BM_Ampsim)->Arg(0)->Arg(3)->Arg(6);
+
+// The equaliser, compressor and limiter through their wrapper, each block
+// followed by the controller's idle, as the host runs them. Each is set to
+// work: four bands with gain, compression below -20 dB, limiting at -6 dB.
+void runQfx(benchmark::State& state, std::int32_t kind, std::vector<std::pair<std::uint32_t, float>> settings)
+{
+    auto effect = createBuiltinEffect(kind, 44100.0f, kFrames);
+    for (const auto& [id, value] : settings)
+        effect->setParameter(id, value);
+    effect->update();
+    runEffect(state, *effect);
+}
+
+void BM_QfxEqualiser(benchmark::State& state)
+{
+    runQfx(state, ENUM_BUILTIN_EFFECT_QFX_EQ,
+           {{220, 1}, {222, 4}, {225, 1}, {232, -3}, {235, 1}, {242, 2}, {245, 1}, {252, -2}, {255, 1}, {256, 1}});
+}
+BENCHMARK(BM_QfxEqualiser);
+
+void BM_QfxCompressor(benchmark::State& state)
+{
+    runQfx(state, ENUM_BUILTIN_EFFECT_QFX_COMPRESSOR, {{210, 1}, {211, 1}, {213, -20}, {214, 4}, {217, 6}});
+}
+BENCHMARK(BM_QfxCompressor);
+
+void BM_QfxLimiter(benchmark::State& state)
+{
+    runQfx(state, ENUM_BUILTIN_EFFECT_QFX_LIMITER, {{200, 1}, {201, -6}});
+}
+BENCHMARK(BM_QfxLimiter);
 
 }  // namespace

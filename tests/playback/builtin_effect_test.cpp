@@ -3,6 +3,7 @@
 // against the score's effect table.
 #include "playback/plugs/ply_ampsim_effect.h"
 #include "playback/plugs/ply_distortion_effect.h"
+#include "playback/plugs/ply_effect_factory.h"
 #include "playback/plugs/ply_effect_ids.h"
 #include "playback/plugs/ply_reverb_effect.h"
 #include "score_tools/score_effect.h"
@@ -15,6 +16,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,9 @@ const Effect_kind kKinds[] = {
     {"distortion", kEffectDistortion, [] { return std::make_unique<Ply_distortion_effect>(44100.0f); }},
     {"reverb", kEffectReverb, [] { return std::make_unique<Ply_reverb_effect>(); }},
     {"ampsim", kEffectAmpSimulator, [] { return std::make_unique<Ply_ampsim_effect>(); }},
+    {"equaliser", kEffectEqualizer, [] { return createBuiltinEffect(kEffectEqualizer, 44100.0f, 512); }},
+    {"compressor", kEffectCompressor, [] { return createBuiltinEffect(kEffectCompressor, 44100.0f, 512); }},
+    {"limiter", kEffectLimiter, [] { return createBuiltinEffect(kEffectLimiter, 44100.0f, 512); }},
 };
 
 std::unique_ptr<Ply_builtin_effect> withDefaults(const Effect_kind& kind)
@@ -65,30 +71,42 @@ TEST(BuiltinEffect, NonFiniteParametersAreIgnored)
 }
 
 // Ids of other kinds (the equaliser's 227 and the compressor's 218 among
-// them) leave an effect as it was.
+// them) leave an effect as it was: the compressor's 210 once switched the
+// equaliser off, the equaliser's 221 set the limiter's threshold.
+// The input goes past full scale so that the limiter's switch shows; 6
+// would raise the equaliser's first band and the compressor's make-up gain.
 TEST(BuiltinEffect, IdsOfOtherKindsAreIgnored)
 {
-    const Stereo_signal in = noiseSignal(4000);
+    const Stereo_signal in = noiseSignal(4000, 2.0f);
     for (const Effect_kind& kind : kKinds) {
-        auto plain = withDefaults(kind);
-        auto other = withDefaults(kind);
-        for (std::uint32_t id = 0; id <= 300; ++id) {
-            if (effectKindOfParameter(id) != kind.kind)
-                other->setParameter(id, 0.37f);
+        for (float value : {0.37f, 6.0f}) {
+            auto plain = withDefaults(kind);
+            auto other = withDefaults(kind);
+            for (std::uint32_t id = 0; id <= 300; ++id) {
+                if (effectKindOfParameter(id) != kind.kind)
+                    other->setParameter(id, value);
+            }
+            other->update();
+            EXPECT_EQ(processInBlocks(*other, in, 512), processInBlocks(*plain, in, 512))
+                << kind.name << " " << value;
         }
-        other->update();
-        EXPECT_EQ(processInBlocks(*other, in, 512), processInBlocks(*plain, in, 512)) << kind.name;
     }
 }
 
 // Each id of a kind reaches the sound (the reverb's feedback and damping
-// from its second comb pass on, after the default pre-delay).
+// from its second comb pass on, after the default pre-delay; the shape of an
+// equaliser band or of the compressor's curve once the band has gain or the
+// threshold is low, set on both sides first).
 TEST(BuiltinEffect, OwnIdsChangeTheSound)
 {
+    using Prior = std::vector<std::pair<std::uint32_t, float>>;
+    const Prior band1Gain = {{222, 6.0f}};
+    const Prior lowThreshold = {{213, -20.0f}};
     const struct {
         std::size_t kind;
         std::uint32_t id;
         float value;
+        Prior prior = {};
     } cases[] = {
         {0, ply_effect_id::kDistortionDrive, 0.9f},
         {1, ply_effect_id::kReverbRatio, 0.1f},
@@ -100,12 +118,39 @@ TEST(BuiltinEffect, OwnIdsChangeTheSound)
         {2, ply_effect_id::kAmpsimLevel, 0.1f},
         {2, ply_effect_id::kAmpsimHighPassFrequency, 0.3f},
         {2, ply_effect_id::kAmpsimBias, 0.9f},
+        {3, 220, 0.0f, band1Gain},
+        {3, 221, 0.0f},
+        {3, 222, 6.0f},
+        {3, 223, 3.0f, band1Gain},
+        {3, 224, 400.0f, band1Gain},
+        {3, 225, 0.0f, band1Gain},
+        {3, 226, 1.0f, band1Gain},
+        {3, 232, -6.0f},
+        {3, 243, 3.0f, {{242, 6.0f}}},
+        {3, 251, 0.0f},
+        {3, 254, 2000.0f, {{252, 6.0f}}},
+        {3, 256, 1.0f, {{252, 6.0f}}},
+        {4, 210, 0.0f, lowThreshold},
+        {4, 211, 0.0f, {{213, -10.0f}}},
+        {4, 212, 1.0f, {{213, -20.0f}, {215, 0.15f}, {216, 0.9f}}},
+        {4, 213, -20.0f},
+        {4, 214, 8.0f, lowThreshold},
+        {4, 215, 0.0002f, lowThreshold},
+        {4, 216, 0.9f, lowThreshold},
+        {4, 217, 6.0f},
+        {5, 200, 0.0f, {{201, -12.0f}}},
+        {5, 201, -12.0f},
     };
     const Stereo_signal in = noiseSignal(6000);
     for (const auto& c : cases) {
         const Effect_kind& kind = kKinds[c.kind];
         auto plain = withDefaults(kind);
         auto changed = withDefaults(kind);
+        for (auto* effect : {plain.get(), changed.get()}) {
+            for (const auto& [id, value] : c.prior)
+                effect->setParameter(id, value);
+            effect->update();
+        }
         changed->setParameter(c.id, c.value);
         changed->update();
         EXPECT_NE(processInBlocks(*changed, in, 512), processInBlocks(*plain, in, 512)) << c.id;
