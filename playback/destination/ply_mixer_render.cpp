@@ -23,6 +23,13 @@ constexpr double kFadeSnapDb = 1e-6;
 // Where a drop-and-fade-in starts.
 constexpr double kDropLevelDb = 40.0;
 
+// out = in limited to -1..1, in one pass.
+void copyClipped(const float* in, float* out, std::uint32_t n) noexcept
+{
+    for (std::uint32_t k = 0; k < n; ++k)
+        out[k] = std::min(std::max(in[k], -1.0f), 1.0f);
+}
+
 bool isInstrumentTrack(const Score_track& track)
 {
     return track.m_track_ref >= 10000;
@@ -227,11 +234,13 @@ void Ply_mixer::route(const AudioBuffer& input, const Score_track& track, std::u
     // feed plug-in strips straight from the input.
     const AudioBuffer* buffer = &input;
     if (clipProtectionOn() && input.channelCount() > 0) {
-        m_route_buffer.copyFrom(input, frames);
-        if (input.channelCount() < 2)
-            m_route_buffer.clearChannel(1, frames);
-        m_route_buffer.clipChannel(0, frames);
-        m_route_buffer.clipChannel(1, frames);
+        const std::uint32_t n = std::min(frames, std::min(input.capacity(), m_route_buffer.capacity()));
+        for (std::uint32_t c = 0; c < 2; ++c) {
+            if (input.hasChannel(c))
+                copyClipped(input.channel(c), m_route_buffer.channel(c), n);
+            else
+                m_route_buffer.clearChannel(c, n);
+        }
         buffer = &m_route_buffer;
     }
     const std::uint32_t channels = std::min(input.channelCount(), 2u);
