@@ -125,4 +125,35 @@ TEST(MixerExport, SinesThroughSendBusStripAndMasterReachTheTapsAtTheirLevels)
     EXPECT_NEAR(amplitudeAt(bus_out, 0, 440.0, second), 0.5 * g6 * g6, 2e-3);
 }
 
+// Taps dropped by a new openRenderTaps are not finished: the file they would
+// have replaced keeps its bytes, and no partial file is left beside it.
+TEST(MixerExport, DroppedTapsLeaveTheOldFileAsItWas)
+{
+    const fs::path folder = fs::temp_directory_path() / "mixer_dropped_taps";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path target = folder / "master.wav";
+    std::ofstream(target) << "old export";
+
+    Test_link link({{instrumentTrack(10000), {0.5f, 0.5f}, 440.0}});
+    link.prepare(kBatch, kRate);
+    Ply_mixer mixer;
+    mixer.setSampleRate(kRate);
+    mixer.allocateBatches(2, kBatch);
+    mixer.addLink(&link);
+    mixer.setTracks({channelTrack(kMasterTrackRef)});
+    std::vector<ustring> errors;
+    ASSERT_TRUE(mixer.openRenderTaps(kExportWav16, {{utf8StringToWide(target.string()), 100}}, errors));
+    for (int i = 0; i < 4; ++i)
+        mixer.renderOffline(kBatch);
+    ASSERT_TRUE(mixer.openRenderTaps(kExportWav16, {}, errors));
+    ASSERT_TRUE(mixer.closeRenderTaps());
+
+    std::ifstream in(target);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "old export");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    fs::remove_all(folder);
+}
+
 }  // namespace
