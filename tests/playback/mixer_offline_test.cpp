@@ -156,4 +156,27 @@ TEST(MixerExport, DroppedTapsLeaveTheOldFileAsItWas)
     fs::remove_all(folder);
 }
 
+// A writer that stops taking frames (a full disk) must not hold the export
+// in the loop that pads every tap to the same length.
+TEST(MixerExport, AWriterThatTakesNothingDoesNotHangTheExport)
+{
+    class Stuck_writer : public Ply_render_base {
+    public:
+        bool open(ustring, int, float, ustring&) override { return true; }
+        void close() override {}
+        void write(const AudioBuffer&, std::uint32_t) override {}
+        std::uint64_t framesWritten() const override { return 0; }
+    };
+    Ply_mixer mixer;
+    mixer.setSampleRate(kRate);
+    mixer.allocateBatches(2, kBatch);
+    mixer.setTracks({channelTrack(kMasterTrackRef)});
+    mixer.setRenderFactory([](int) -> std::unique_ptr<Ply_render_base> { return std::make_unique<Stuck_writer>(); });
+    std::vector<ustring> errors;
+    ASSERT_TRUE(mixer.openRenderTaps(kExportWav16, {{u"stuck.wav", 100}}, errors));
+    for (int i = 0; i < 3; ++i)
+        mixer.renderOffline(kBatch);
+    EXPECT_TRUE(mixer.closeRenderTaps());
+}
+
 }  // namespace
