@@ -1,6 +1,7 @@
 #include "dsp/audio_samples.h"
 
 #include <cmath>
+#include <cstring>
 
 float dbToGain(float dB, float floor, float ceiling) noexcept
 {
@@ -66,13 +67,34 @@ void copyN(const float* source, float* target, std::uint32_t count) noexcept
 
 float peakSamples(const float* first, const float* end) noexcept
 {
-    float high = 0.0f;
-    float low = 0.0f;
-    for (; first < end; ++first) {
-        high = *first > high ? *first : high;
-        low = *first < low ? *first : low;
+    // The larger of the highest sample and the negated lowest is the largest
+    // absolute value. Two blocks of four running maxima, so that the loop
+    // runs in vector registers; NaN samples are passed over.
+    using Lanes = float __attribute__((vector_size(16)));
+    using Bits = std::uint32_t __attribute__((vector_size(16)));
+    const Bits magnitude = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
+    Lanes low_half = {};
+    Lanes high_half = {};
+    for (; end - first >= 8; first += 8) {
+        Lanes a;
+        Lanes b;
+        std::memcpy(&a, first, sizeof a);
+        std::memcpy(&b, first + 4, sizeof b);
+        a = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(a) & magnitude);
+        b = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(b) & magnitude);
+        low_half = low_half < a ? a : low_half;
+        high_half = high_half < b ? b : high_half;
     }
-    return high > -low ? high : -low;
+    float peak = 0.0f;
+    for (int lane = 0; lane < 4; ++lane) {
+        peak = peak < low_half[lane] ? low_half[lane] : peak;
+        peak = peak < high_half[lane] ? high_half[lane] : peak;
+    }
+    for (; first < end; ++first) {
+        const float a = std::fabs(*first);
+        peak = peak < a ? a : peak;
+    }
+    return peak;
 }
 
 void clipSamples(float* first, float* end) noexcept

@@ -676,6 +676,14 @@ std::uint32_t Score_channel::sourceInput(std::size_t index) const
     return index < m_source_inputs.size() ? m_source_inputs[index] : 0;
 }
 
+void Score_channel::dropSourceInputsFrom(std::uint32_t bound)
+{
+    for (std::uint32_t& input : m_source_inputs) {
+        if (input >= bound)
+            input %= 2;
+    }
+}
+
 unit_vector Score_channel::sourceDeviceText() const
 {
     unit_vector units;

@@ -296,6 +296,9 @@ public:
     // Empty when the stored name is not valid UTF-8.
     unit_vector sourceDeviceText() const;
     void copySourceTo(Score_channel& other) const;
+    // Source inputs at or above bound (inputs the device lacks) fall back to
+    // the first pair, keeping left and right.
+    void dropSourceInputsFrom(std::uint32_t bound);
     // Names a plug-in or ReWire channel after its source: up to six
     // characters of the source's name without digits and inner vowels, then
     // the input pair counted from 1 ("Strngs 1-2"). Other sources are left alone.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -138,6 +140,22 @@ TEST(Peaks, LargestMagnitudeOfEitherSign)
     EXPECT_EQ(buffer.peak(0, 2), 0.5f);   // the frame count limits the scan
     EXPECT_EQ(buffer.peak(0, 99), 0.9f);  // and the capacity limits the count
     EXPECT_EQ(buffer.peak(5, 3), 0.0f);   // no such channel
+}
+
+// Long runs are scanned eight samples at a time: the largest magnitude wins
+// wherever it lies (every lane, the tail), and NaN samples are passed over.
+TEST(Peaks, EveryPositionOfALongRunCounts)
+{
+    for (std::size_t length : {7u, 8u, 9u, 16u, 37u}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const float value : {0.8f, -0.8f}) {
+                std::vector<float> run(length, 0.1f);
+                run[(at + 1) % length] = std::numeric_limits<float>::quiet_NaN();
+                run[at] = value;
+                EXPECT_EQ(peakSamples(run.data(), run.data() + length), 0.8f) << length << " at " << at;
+            }
+        }
+    }
 }
 
 TEST(IntegerSamples, FloatTo16And32ClampBeyondFullScale)

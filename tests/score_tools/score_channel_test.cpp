@@ -662,6 +662,29 @@ TEST(ChannelSource, BusAndInputs)
     EXPECT_EQ(other.m_source_ref, 12u);
 }
 
+// Inputs beyond the device's input channels fall back to the first pair.
+TEST(ChannelSource, DropSourceInputsFromTheBound)
+{
+    struct Case {
+        std::vector<std::uint32_t> inputs;
+        std::uint32_t bound;
+        std::vector<std::uint32_t> expected;
+    };
+    const Case cases[] = {
+        {{2, 3}, 2, {0, 1}},
+        {{1, 2}, 2, {1, 0}},
+        {{0, 1}, 2, {0, 1}},
+        {{5}, 4, {1}},
+        {{6, 7}, 8, {6, 7}},
+    };
+    for (const Case& c : cases) {
+        Score_channel channel;
+        channel.m_source_inputs = c.inputs;
+        channel.dropSourceInputsFrom(c.bound);
+        EXPECT_EQ(channel.m_source_inputs, c.expected) << c.bound;
+    }
+}
+
 TEST(ChannelSource, InvalidDeviceNameDecodesToNothing)
 {
     Score_channel channel;

@@ -1,0 +1,69 @@
+#pragma once
+// Records the dispatcher hands to playback links beside note events: MIDI
+// messages, controller changes, timed messages, attached audio and the
+// transport. Plain values; score times are whole notes from the score's start.
+
+#include "text/ustring.h"
+
+#include <cstdint>
+
+// One MIDI message: the status without its channel (0x90 note on, ...).
+struct Ply_midi_message {
+    std::uint32_t status = 0;
+    std::uint8_t channel = 0;  // 0..15
+    std::uint8_t data1 = 0;
+    std::uint8_t data2 = 0;
+    std::uint8_t spare = 0;
+
+    bool operator==(const Ply_midi_message&) const = default;
+};
+
+// A message a link kept instead of sending it while a render recorded.
+struct Ply_recorded_message {
+    std::uint32_t track_ref = 0;
+    double score_time = 0.0;  // the clock's stamp time when recorded
+    Ply_midi_message message;
+
+    bool operator==(const Ply_recorded_message&) const = default;
+};
+
+// A controller or pedal change for one track.
+struct Ply_controller_item {
+    std::uint32_t document_id = 0;
+    std::uint32_t track_ref = 0;
+    double score_time = 0.0;
+    std::uint8_t controller = 0;
+    std::uint8_t value = 0;
+};
+
+// A MIDI message due at a score time; 0 means at once.
+struct Ply_timed_message {
+    double score_time = 0.0;
+    std::uint32_t document_id = 0;
+    std::uint32_t track_ref = 0;
+    Ply_midi_message message;
+};
+
+// An audio file attached to the score at a note.
+struct Ply_attached_audio_item {
+    std::int32_t row = 0;
+    std::int32_t note_number = 0;
+    std::uint32_t track_ref = 0;
+    std::uint8_t started = 0;
+    ustring absolute_path;
+    ustring relative_name;
+    bool relative = false;
+    // Written by the link that loads the file.
+    ustring resolved_path;
+    double duration_seconds = 0.0;
+    // Whole notes; used by the dispatcher.
+    double start_time = 0.0;
+    double length = 0.0;
+};
+
+// What the transport does now, as links that send transport messages see it.
+struct Ply_transport_state {
+    bool playing = false;
+    double whole_note_seconds = 0.0;
+    double score_time = 0.0;
+};
