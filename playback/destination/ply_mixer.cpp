@@ -2,7 +2,7 @@
 
 #include "platform/threads.h"
 #include "playback/destination/ply_destination.h"
-#include "playback/destination/ply_render_wav.h"
+#include "playback/destination/ply_render_base.h"
 #include "playback/dispatcher/ply_link.h"
 #include "playback/plugs/ply_vst_host.h"
 #include "util/log.h"
@@ -17,13 +17,6 @@ constexpr int kDrainAttempts = 5;
 constexpr std::int32_t kInputChannelsWithoutDestination = 2;
 constexpr float kFullFadeDb = 100.0f;
 constexpr float kDropFadeDb = 40.0f;
-
-std::unique_ptr<Ply_render_base> wavWriters(int format)
-{
-    if (format >= kExportWav16 && format <= kExportWav32)
-        return std::make_unique<Ply_render_wav>();
-    return nullptr;
-}
 
 std::unique_ptr<Ply_mixer_tracks> defaultTracks()
 {
@@ -181,7 +174,7 @@ void Ply_mixer::prepareMeters(const Ply_mixer_tracks& tracks)
 
 Ply_mixer::Ply_mixer(Ply_mixer_host* host)
     : m_host(host), m_vst_host(getVstHost()), m_strips(kMixerStrips), m_tracks(defaultTracks()),
-      m_render_factory(wavWriters)
+      m_render_factory(createRenderer)
 {
 }
 

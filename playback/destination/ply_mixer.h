@@ -81,7 +81,7 @@ struct Ply_render_tap {
 };
 
 // A writer for an export format, or none for a format without one.
-using Ply_render_factory = std::unique_ptr<Ply_render_base> (*)(int format);
+using Ply_render_factory = std::shared_ptr<Ply_render_base> (*)(int format);
 
 inline constexpr std::size_t kMixerLinks = 32;
 inline constexpr std::size_t kMixerMeters = 512;
@@ -165,7 +165,7 @@ public:
     bool openRenderTaps(int format, const std::vector<Ply_render_tap>& taps, std::vector<ustring>& errors);
     bool closeRenderTaps();
     void renderOffline(std::uint32_t frames);
-    // The writers for taps; Ply_render_wav for formats 1 to 3 by default.
+    // The writers for taps; createRenderer's (WAV and MP3) by default.
     void setRenderFactory(Ply_render_factory factory) { m_render_factory = factory; }
 
     // -- ReWire host --------------------------------------------------------

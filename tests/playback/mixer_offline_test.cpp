@@ -171,7 +171,7 @@ TEST(MixerExport, AWriterThatTakesNothingDoesNotHangTheExport)
     mixer.setSampleRate(kRate);
     mixer.allocateBatches(2, kBatch);
     mixer.setTracks({channelTrack(kMasterTrackRef)});
-    mixer.setRenderFactory([](int) -> std::unique_ptr<Ply_render_base> { return std::make_unique<Stuck_writer>(); });
+    mixer.setRenderFactory([](int) -> std::shared_ptr<Ply_render_base> { return std::make_shared<Stuck_writer>(); });
     std::vector<ustring> errors;
     ASSERT_TRUE(mixer.openRenderTaps(kExportWav16, {{u"stuck.wav", 100}}, errors));
     for (int i = 0; i < 3; ++i)
