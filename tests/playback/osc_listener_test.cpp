@@ -150,11 +150,11 @@ TEST(OscListener, ReceivesOnLoopbackOnly)
     char loopback[16];
     std::snprintf(loopback, sizeof loopback, "0100007F:%04X", listener.port());
     EXPECT_EQ(boundAddresses(listener.port()), std::vector<std::string>{loopback});
-    ASSERT_TRUE(sendTo(listener.port(), std::string("/accxyz\0\0,fff\0\0\0\0", 20)));
+    ASSERT_TRUE(sendTo(listener.port(), std::string("/accxyz\0,fff\0\0\0\0", 16)));
     Ply_osc_packet packet;
     ASSERT_TRUE(waitFor([&] { return listener.popOscMessage(packet); }));
     EXPECT_EQ(packet.address, "/accxyz");
-    EXPECT_EQ(packet.bytes.size(), 20u);
+    EXPECT_EQ(packet.bytes.size(), 16u);
     listener.stopListening();
     EXPECT_FALSE(listener.isListening());
     EXPECT_TRUE(boundAddresses(listener.port()).empty());
