@@ -117,8 +117,8 @@ private:
     std::function<void()> m_notify;
 };
 
-// The bytes of a short message that packed holds (0 for a data byte or an
-// exclusive status).
+// The length of the short message that status begins (0 for a data byte or
+// an exclusive status).
 std::size_t midiShortMessageSize(std::uint8_t status);
 
 // The system's sequencer, or null when this build has none.
