@@ -71,7 +71,10 @@ Dynamics_map collectPartDynamics(Ply_compiler& compiler, Score_document& documen
             Ply_item_queue& queue = scratch.queue(v);
             for (; queue.next < queue.items.size(); ++queue.next) {
                 const Ply_score_item& item = queue.items[queue.next];
-                if (positionBefore(p, item.position) || item.phase == kItemAfterNote)
+                // An item after its note at p waits for that note; one of an
+                // earlier note is passed over, else it would hold back every
+                // later mark.
+                if (positionBefore(p, item.position) || (item.phase == kItemAfterNote && positionsEqual(item.position, p)))
                     break;
                 if (item.packet.type() == PACKET_MARKER_POINT) {
                     std::vector<std::uint8_t> seen;

@@ -442,6 +442,28 @@ void applyNoteItem(const Ply_part_state& state, const Ply_voice_state& s, const 
     }
 }
 
+bool atMeasureStart(const Score_pos& p)
+{
+    return p.m_count == 0 && p.m_divis != 0;
+}
+
+// Score order, then phase. A measure's "Marker point" comes before every item
+// at the measure's start, graces' items included, so that what it resets
+// (a voice's dynamic lock) holds for the whole measure.
+bool itemBefore(const Ply_score_item& a, const Ply_score_item& b)
+{
+    const bool a_point = a.packet.type() == PACKET_MARKER_POINT;
+    const bool b_point = b.packet.type() == PACKET_MARKER_POINT;
+    if (a_point != b_point && a.position.m_marker == b.position.m_marker && atMeasureStart(a.position) &&
+        atMeasureStart(b.position))
+        return a_point;
+    if (positionBefore(a.position, b.position))
+        return true;
+    if (positionBefore(b.position, a.position))
+        return false;
+    return a.phase < b.phase;
+}
+
 }  // namespace
 
 Ply_voice_state& Ply_part_state::voiceState(std::uint32_t voice)
@@ -467,13 +489,7 @@ void initPartState(Ply_compiler& compiler, Score_document& document, Score_part&
     collectMetapartItems(document, state);
     collectPartItems(part, state);
     for (Ply_item_queue& queue : state.queues) {
-        std::stable_sort(queue.items.begin(), queue.items.end(), [](const Ply_score_item& a, const Ply_score_item& b) {
-            if (positionBefore(a.position, b.position))
-                return true;
-            if (positionBefore(b.position, a.position))
-                return false;
-            return a.phase < b.phase;
-        });
+        std::stable_sort(queue.items.begin(), queue.items.end(), itemBefore);
         queue.next = 0;
     }
 }

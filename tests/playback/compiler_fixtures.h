@@ -45,6 +45,16 @@ inline Core_packet entered(Core_packet packet, std::uint32_t count, std::uint32_
     return packet;
 }
 
+// One end of a region (slur, hairpin, octave line, trill, guitar technique)
+// entered at count/divis whole notes into its measure.
+inline Core_packet region(std::int32_t type, bool start, std::uint16_t id, std::uint32_t count, std::uint32_t divis)
+{
+    Core_packet packet = entered(Core_packet(type), count, divis);
+    packet.setEnumCode(PROP_START_OR_END, start ? ENUM_START_OR_END_START : ENUM_START_OR_END_END);
+    packet.setUInt16(PROP_REGION_ID, id);
+    return packet;
+}
+
 // A chord lasting count/divis whole notes; its place follows from the
 // voice's notes and rests before it.
 inline Core_packet notes(std::uint32_t count, std::uint32_t divis, const std::vector<Score_pitch>& pitches,
