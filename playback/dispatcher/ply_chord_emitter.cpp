@@ -63,15 +63,15 @@ Score_note_items toItems(const Note_list& list)
     return items;
 }
 
-// Spacing of successive instances of a spread chord, by their number.
+// Spacing of successive instances of a spread chord, by their number. A
+// roll of three notes takes 1/20 between them, as a strum of two takes 1/120.
 double spreadSpacing(std::size_t count, bool arpeggio, bool fretted)
 {
     static constexpr double kStrum[] = {120, 120, 120, 140, 160, 180, 200};
-    static constexpr double kRoll[] = {20, 20, 20, 30, 40, 50, 60};
-    const std::size_t index = std::min<std::size_t>(count, 6);
+    static constexpr double kRoll[] = {20, 20, 20, 20, 30, 40, 50, 60};
     if (arpeggio)
-        return 1.0 / kRoll[index];
-    return fretted ? 1.0 / kStrum[index] : 0.0;
+        return 1.0 / kRoll[std::min<std::size_t>(count, 7)];
+    return fretted ? 1.0 / kStrum[std::min<std::size_t>(count, 6)] : 0.0;
 }
 
 void orderNotes(Note_list& notes, bool fretted, bool down, bool up_stroke)
