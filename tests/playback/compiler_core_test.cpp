@@ -4,6 +4,8 @@
 #include "compiler_fixtures.h"
 #include "log_capture.h"
 #include "playback/dispatcher/ply_note_events.h"
+#include "score/check/score_open.h"
+#include "score/maps/score_time.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,35 @@ TEST(CompilerDumps, NoteAndPositionListsInTheirFileForm)
     // A path that cannot be opened writes nothing and does not fail.
     dumpPositionList(u"/nonexistent-folder/dispatcher-pos.log", {});
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo has no lead-in: the compiler's measure start times are the score
+// model's own, and the XML form compiles to the same lists as the binary one.
+TEST(CompilerDemo, MeasureStartsAreTheModelsScoreTimes)
+{
+    std::string dumps[2];
+    int n = 0;
+    for (const char* name : {"etude-for-two.scrivo", "etude-for-two.xml.scrivo"}) {
+        const std::string path = (std::filesystem::path(SCRIVO_DEMO_FOLDER) / name).string();
+        Score_document document;
+        Core_storage context;
+        ASSERT_TRUE(openScoreFile(context, ustring(path.begin(), path.end()), document)) << name;
+        Ply_compiler compiler;
+        std::vector<Ply_play_event> events;
+        std::vector<Score_pos> positions, beats;
+        compileDocument(compiler, document, {}, events, positions, beats);
+        EXPECT_EQ(compiler.marker_table.at(kLeadInMarker).m_count, 0u);
+        ASSERT_EQ(compiler.marker_start_times.size(), 4u);
+        for (const auto& [marker, time] : compiler.marker_start_times)
+            EXPECT_DOUBLE_EQ(time, scoreTimeAtPos(document, Score_pos(marker, 0, 1, 0))) << marker;
+        EXPECT_EQ(beats.size(), 16u);
+        dumps[n++] = noteListText(events) + positionListText(positions);
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 }  // namespace
