@@ -255,6 +255,20 @@ bool glideNotes(std::int32_t style, const std::array<std::int8_t, 7>& harp_tunin
     return true;
 }
 
+void emitChordPlainly(Ply_compiler& compiler, Ply_part_state& state, const Core_packet& notes,
+                      const Ply_play_event& chord, std::vector<Ply_play_event>& out)
+{
+    Ply_voice_state& s = state.voiceState(chord.voice);
+    const bool tremolo_pending = s.tremolo.pending, first_chord = s.tremolo.first_chord;
+    const bool glide_pending = s.glide.pending, gliss_mark = s.gliss_mark;
+    s.tremolo.pending = s.tremolo.first_chord = s.glide.pending = s.gliss_mark = false;
+    emitChordEvents(compiler, state, notes, chord, out);
+    s.tremolo.pending = tremolo_pending;
+    s.tremolo.first_chord = first_chord;
+    s.glide.pending = glide_pending;
+    s.gliss_mark = gliss_mark;
+}
+
 void emitChordEvents(Ply_compiler& compiler, Ply_part_state& state, const Core_packet& notes,
                      const Ply_play_event& chord, std::vector<Ply_play_event>& out)
 {
@@ -334,7 +348,7 @@ void emitChordEvents(Ply_compiler& compiler, Ply_part_state& state, const Core_p
             // A glide that cannot be played sounds both its chords plainly.
             const Ply_play_event start_event = s.glide.event;
             const Core_packet start_packet = s.glide.packet;
-            emitChordEvents(compiler, state, start_packet, start_event, out);
+            emitChordPlainly(compiler, state, start_packet, start_event, out);
         }
     }
     if (s.gliss_mark) {

@@ -20,6 +20,10 @@ inline constexpr std::size_t kMaxGlideNotes = 128;
 
 void emitChordEvents(Ply_compiler& compiler, Ply_part_state& state, const Core_packet& notes,
                      const Ply_play_event& chord, std::vector<Ply_play_event>& out);
+// The chord by itself: no pending tremolo or glide of the voice takes part
+// in it, and it starts none; their state is kept for the chords after it.
+void emitChordPlainly(Ply_compiler& compiler, Ply_part_state& state, const Core_packet& notes,
+                      const Ply_play_event& chord, std::vector<Ply_play_event>& out);
 // The notes of a glide from the first note of start to the first of end (both
 // lists ascending), by "Gliss style" code: 3 every semitone, 4 the white or
 // the black keys, 5 the harp's strings as tuned. False, with out empty, when

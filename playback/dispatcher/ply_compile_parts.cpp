@@ -16,10 +16,14 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
 constexpr Score_dur kDefaultBeat{1, 4};
+// A measure's length and its tempo's beat come from the file: past this many
+// beats the rest of the measure is one span.
+constexpr std::uint32_t kMaxMeasureBeats = 1024;
 
 bool noteSounds(const Core_packet& notes)
 {
@@ -35,7 +39,7 @@ void emitHeldChord(Ply_compiler& compiler, Ply_part_state& state, const Core_pac
         return;
     copyVoiceStateToEvent(state, event);
     applyHairpinRamps(compiler, state, event);
-    emitChordEvents(compiler, state, packet, event, out);
+    emitChordPlainly(compiler, state, packet, event, out);
 }
 
 void flushHeldChords(Ply_compiler& compiler, Ply_part_state& state, std::vector<Ply_play_event>& out)
@@ -51,9 +55,46 @@ void flushHeldChords(Ply_compiler& compiler, Ply_part_state& state, std::vector<
             const Core_packet packet = voice.glide.packet;
             const Ply_play_event event = voice.glide.event;
             if (noteSounds(packet))
-                emitChordEvents(compiler, state, packet, event, out);
+                emitChordPlainly(compiler, state, packet, event, out);
         }
     }
+}
+
+// Stable, by the event order; the events are large, so an index is sorted
+// and each event moved once.
+void sortEvents(std::vector<Ply_play_event>& events)
+{
+    std::vector<std::uint32_t> order(events.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&events](std::uint32_t a, std::uint32_t b) { return eventBefore(events[a], events[b]); });
+    // Applies the order in place, cycle by cycle: no second list.
+    std::vector<bool> placed(events.size(), false);
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || order[start] == start)
+            continue;
+        Ply_play_event held = std::move(events[start]);
+        std::uint32_t at = start;
+        while (order[at] != start) {
+            events[at] = std::move(events[order[at]]);
+            placed[at] = true;
+            at = order[at];
+        }
+        events[at] = std::move(held);
+        placed[at] = true;
+    }
+}
+
+// Every "Notes" packet gives at least one event (most give one per pitch).
+std::size_t notesPackets(Score_document& document)
+{
+    std::size_t count = 0;
+    for (Score_part& part : document.partsVector()) {
+        for (Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(PACKET_NOTES)); cursor.stepForward();)
+            ++count;
+    }
+    return count;
 }
 
 Score_pos endPosition(const Ply_compiler& compiler)
@@ -114,7 +155,13 @@ void measureBeats(Score_document& document, std::uint32_t marker, std::vector<Sc
     Ply_rational offset{0, 1};
     const Ply_rational step = Ply_rational::of(beat);
     const Score_dur length(bound, lcm);
+    std::uint32_t count = 0;
     while (!(remaining < step)) {
+        if (++count > kMaxMeasureBeats) {
+            logMessage(kLogErrors, u"Compiler: measure %u has more than %u beats; the rest is one span", marker,
+                       kMaxMeasureBeats);
+            break;
+        }
         positions.push_back(offset.toPosition(marker, 0, length));
         spans.push_back(beat);
         remaining = remaining.minus(step);
@@ -188,6 +235,7 @@ void compileParts(Ply_compiler& compiler, Score_document& document, std::vector<
         positions.push_back(ramp.start);
         positions.push_back(ramp.end);
     }
+    events.reserve(notesPackets(document));
     std::vector<Ply_play_event> measure_events;
     std::vector<Score_pos> measure_positions;
     for (Score_part& part : document.partsVector()) {
@@ -197,7 +245,8 @@ void compileParts(Ply_compiler& compiler, Score_document& document, std::vector<
             measure_events.clear();
             measure_positions.clear();
             compileMeasure(compiler, document, part, marker, state, measure_events, measure_positions);
-            events.insert(events.end(), measure_events.begin(), measure_events.end());
+            events.insert(events.end(), std::make_move_iterator(measure_events.begin()),
+                          std::make_move_iterator(measure_events.end()));
             positions.insert(positions.end(), measure_positions.begin(), measure_positions.end());
         }
         flushHeldChords(compiler, state, events);
@@ -205,7 +254,7 @@ void compileParts(Ply_compiler& compiler, Score_document& document, std::vector<
     compiler.end_position = endPosition(compiler);
     compiler.first_marker = document.metapart().firstMarker();
     positions.push_back(compiler.end_position);
-    std::stable_sort(events.begin(), events.end(), eventBefore);
+    sortEvents(events);
     std::stable_sort(positions.begin(), positions.end(), positionBefore);
     positions.erase(std::unique(positions.begin(), positions.end(), positionsEqual), positions.end());
     if (!validatePositionList(compiler, document, positions)) {

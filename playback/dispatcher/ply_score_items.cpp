@@ -365,8 +365,11 @@ void applyVoiceItem(Ply_compiler& compiler, const Ply_score_item& item, Ply_voic
         break;
     case PACKET_HAIRPIN:
         s.active_ramps.clear();
+        // The ramps are sorted by start: none after the event's start applies.
         for (std::size_t i = 0; i < compiler.hairpin_ramps.size(); ++i) {
             const Ply_hairpin_ramp& ramp = compiler.hairpin_ramps[i];
+            if (positionBefore(event.start, ramp.start))
+                break;
             if (ramp.part_id == event.part_id && ramp.voice == s.voice && positionAtOrBefore(ramp.start, event.start) &&
                 event.start < ramp.end)
                 s.active_ramps.push_back(i);

@@ -168,6 +168,14 @@ TEST(ChordEmitter, UnmatchedTwoChordTremoloSoundsBothChordsPlainly)
     EXPECT_EQ(order(c.events), "C4 E4 ");
     EXPECT_DOUBLE_EQ(c.events[0].end_time_a, 0.25);
     EXPECT_DOUBLE_EQ(c.events[1].start_time_a, 0.5);
+
+    // The lone first chord still sounds when the next chord starts a
+    // tremolo of its own, and that tremolo alternates: 4 strokes of 1/8.
+    Score_fixture g;
+    g.measures(1);
+    g.part(g.instrument(kPiano), {{twoChordTremolo(note(1, 4, u"C4"), 1), rest(1, 4),
+                                   twoChordTremolo(note(1, 4, u"D4"), 1), note(1, 4, u"F4")}});
+    EXPECT_EQ(order(g.compile().events), "C4 D4 F4 D4 F4 ");
 }
 
 TEST(ChordEmitter, ChromaticGlideFillsTheStartChordsLength)
