@@ -115,7 +115,7 @@ void compileNotes(Ply_compiler& compiler, Score_part& part, std::uint32_t marker
     Ply_voice_state& voice = state.voiceState(static_cast<std::uint32_t>(readPacketInt(notes, PROP_VOICE).value_or(1)));
     if (voice.tremolo.orphaned) {
         voice.tremolo.orphaned = false;
-        emitHeldChord(compiler, state, voice.tremolo.packet, voice.tremolo.event, events);
+        emitHeldChord(compiler, state, voice.tremolo.orphan_packet, voice.tremolo.orphan_event, events);
     }
     for (Ply_play_event& chord : chords) {
         if (chord.grace_number == 0)

@@ -92,6 +92,8 @@ bool buildNoteEvents(Ply_compiler& compiler, Score_part& part, std::uint32_t mar
             s.tremolo.pending = false;
             s.tremolo.first_chord = false;
             s.tremolo.orphaned = true;
+            s.tremolo.orphan_event = s.tremolo.event;
+            s.tremolo.orphan_packet = s.tremolo.packet;
         } else {
             was_pending = true;
             start_pos = s.tremolo.event.start;

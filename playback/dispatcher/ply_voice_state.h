@@ -38,8 +38,11 @@ struct Ply_item_queue {
 struct Ply_tremolo_store {
     bool pending = false;
     bool first_chord = false;
-    // Its partner did not follow: it still has to sound, plainly.
+    // The chord whose partner did not follow, kept apart from a new first
+    // chord: it still has to sound, plainly.
     bool orphaned = false;
+    Ply_play_event orphan_event;
+    Core_packet orphan_packet;
     Ply_play_event event;
     Score_dur length{0, 1};
     // By ascending pitch.

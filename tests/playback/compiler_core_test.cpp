@@ -100,6 +100,36 @@ TEST(CompilerTime, MeasureWithZeroGridIsLeftOutAndLogged)
     EXPECT_TRUE(log.has("Compiler: measure 2 with Rhythmic LCM 0 skipped"));
 }
 
+// Beats of a measure under the default quarter beat, a shorter remainder
+// last; a measure whose file length would give millions of beats stops at
+// the limit and keeps the rest as one span.
+TEST(CompilerTime, MeasureBeatsCoverTheMeasure)
+{
+    Log_capture log;
+    Score_document document;
+    const std::pair<std::uint32_t, std::uint32_t> measures[] = {{5, 8}, {4000000000u, 4}};
+    std::uint32_t marker = 0;
+    for (const auto& [bound, lcm] : measures) {
+        Core_packet point(PACKET_MARKER_POINT);
+        point.setUInt32(PROP_MARKER, ++marker);
+        point.setUInt32(PROP_RHYTHMIC_LCM, lcm);
+        point.setUInt32(PROP_RHYTHMIC_BOUND, bound);
+        document.metapart().packetList().pushBack(point);
+    }
+    document.metapart().rebuildMarkerCache();
+    std::vector<Score_pos> positions;
+    std::vector<Score_dur> spans;
+    measureBeats(document, 1, positions, spans);
+    EXPECT_EQ(positionListText(positions), "3 positions\n==== marker 1\n[0000] 1/0/1/0\n[0001] 1/1/4/0\n[0002] 1/1/2/0\n");
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_EQ(spans[2].m_count * 8, spans[2].m_divis);
+    positions.clear();
+    spans.clear();
+    measureBeats(document, 2, positions, spans);
+    EXPECT_EQ(positions.size(), 1025u);
+    EXPECT_TRUE(log.has("Compiler: measure 2 has more than 1024 beats; the rest is one span"));
+}
+
 // The position list: beats, notes and rests, one entry per place however
 // many parts start there, no grace positions, the end position last.
 TEST(CompilerPositions, SharedPlacesAppearOnceGracesNever)
