@@ -23,24 +23,6 @@ constexpr std::uint32_t kLyricBandExtra = 7240;
 
 constexpr float kShortSpacing = 3.0f;
 
-// Removes a tuplet factor from the divisor: a factor 31, 15, 7 or 3 becomes
-// 16, 8, 4 or 2, after reducing.
-void stripDivisorTupletFactor(Score_dur& d)
-{
-    reduceDuration(d);
-    struct Factor {
-        std::uint32_t tuplet;
-        std::uint32_t plain;
-    };
-    static constexpr Factor kFactors[] = {{31, 16}, {15, 8}, {7, 4}, {3, 2}};
-    for (const Factor& factor : kFactors) {
-        if (d.m_divis % factor.tuplet == 0) {
-            d.m_divis = d.m_divis / factor.tuplet * factor.plain;
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 // ---- staff positions
@@ -320,7 +302,7 @@ std::int32_t beamRise(std::int32_t interval, std::int32_t span)
 
 std::int32_t flagCountForDuration(Score_dur duration)
 {
-    stripDivisorTupletFactor(duration);
+    stripTupletFactor(duration);
     reduceDuration(duration);
     switch (duration.m_divis) {
     case 8:

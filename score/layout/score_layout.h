@@ -61,9 +61,6 @@ inline constexpr std::uint32_t kPageModeOneSystemAcross = ENUM_PAGE_MODE_ONE_SYS
 // The total width and height of a layout with nothing laid out.
 inline constexpr float kResetTotalExtent = 72.0f;
 
-// The measure of the grace notes before the score's first beat.
-inline constexpr std::uint32_t kLeadInMarker = 99;
-
 // Holds a layout's lock from Score_layout::lock until it is destroyed or
 // released. Movable, not copyable; the thread that locked must release.
 class Score_layout_lock {

@@ -153,6 +153,22 @@ bool rescaleDuration(Score_dur& d, std::uint32_t divisor)
     return true;
 }
 
+void stripTupletFactor(Score_dur& d)
+{
+    reduceDuration(d);
+    struct Factor {
+        std::uint32_t tuplet;
+        std::uint32_t plain;
+    };
+    static constexpr Factor kFactors[] = {{31, 16}, {15, 8}, {7, 4}, {3, 2}};
+    for (const Factor& factor : kFactors) {
+        if (d.m_divis % factor.tuplet == 0) {
+            d.m_divis = d.m_divis / factor.tuplet * factor.plain;
+            return;
+        }
+    }
+}
+
 std::int32_t stripDots(Score_dur& d)
 {
     reduceDuration(d);

@@ -43,6 +43,9 @@ void reduceDuration(Score_dur& d);
 // Writes d over the given divisor when d's divisor divides it. False, with d
 // unchanged, when it does not or when either divisor is 0.
 bool rescaleDuration(Score_dur& d, std::uint32_t divisor);
+// Reduces d, then takes a tuplet factor out of its divisor: a divisor that
+// 31, 15, 7 or 3 divides has that factor replaced by 16, 8, 4 or 2.
+void stripTupletFactor(Score_dur& d);
 // Reduces d and removes up to four augmentation dots from its count (the
 // divisor stays); answers how many dots it removed, 0 to 4.
 std::int32_t stripDots(Score_dur& d);

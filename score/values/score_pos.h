@@ -16,6 +16,9 @@ inline constexpr std::uint32_t kEndMarker = 0xFFFFFFFFu;
 // An offset count meaning the end of its measure, whatever its length; being
 // the largest ordinary count, it sorts after every other offset of the measure.
 inline constexpr std::uint32_t kMeasureEndCount = 0xFFFFFFFEu;
+// The measure of the grace notes before the score's first beat (the lead-in
+// of playback and layout), below every measure marker.
+inline constexpr std::uint32_t kLeadInMarker = 99;
 // The count (-1) of a layout frame's measure start, before every offset.
 inline constexpr std::uint32_t kMeasureStartCount = 0xFFFFFFFFu;
 

@@ -35,3 +35,6 @@ bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& w
 // size, its systems' measure ranges and y, and its texts.
 bool dumpPages(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error);
 
+// Opens the score file as dumpMeasures does, compiles it for playback and
+// writes the note list and the position list in the compiler's dump form.
+bool dumpCompile(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error);

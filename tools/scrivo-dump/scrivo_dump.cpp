@@ -5,7 +5,9 @@
 // scrivo-dump --measures FILE: opens or imports it with the document check and
 // shows each measure's number, grid, bound and total.
 // scrivo-dump --pages FILE: opens it the same way, pastes up its first layout
-// that is not a device layout and shows its pages. Exits with 1 and the
+// that is not a device layout and shows its pages.
+// scrivo-dump --compile FILE: opens it the same way, compiles it for playback
+// and shows the note list and the position list. Exits with 1 and the
 // reader's error text when the file cannot be read.
 #include "text/text_convert.h"
 #include "tools/scrivo-dump/score_dump.h"
@@ -17,8 +19,9 @@ int main(int argc, char** argv)
 {
     const bool measures = argc == 3 && std::strcmp(argv[1], "--measures") == 0;
     const bool pages = argc == 3 && std::strcmp(argv[1], "--pages") == 0;
-    if (argc != 2 && !measures && !pages) {
-        std::fprintf(stderr, "usage: scrivo-dump [--measures | --pages] FILE\n");
+    const bool compile = argc == 3 && std::strcmp(argv[1], "--compile") == 0;
+    if (argc != 2 && !measures && !pages && !compile) {
+        std::fprintf(stderr, "usage: scrivo-dump [--measures | --pages | --compile] FILE\n");
         return 2;
     }
     useToolDataFolder();
@@ -28,8 +31,9 @@ int main(int argc, char** argv)
     std::vector<ustring> warnings;
     ustring error;
     const bool ok = measures ? dumpMeasures(path, out, warnings, error)
-                    : pages  ? dumpPages(path, out, warnings, error)
-                             : dumpFile(path, out, warnings, error);
+                    : pages    ? dumpPages(path, out, warnings, error)
+                    : compile  ? dumpCompile(path, out, warnings, error)
+                               : dumpFile(path, out, warnings, error);
     std::fwrite(out.data(), 1, out.size(), stdout);
     for (const ustring& warning : warnings)
         std::fprintf(stderr, "scrivo-dump: warning: %s\n", toUtf8(warning).c_str());

@@ -200,6 +200,25 @@ TEST(Durations, StripDots)
     }
 }
 
+// A triplet eighth (1/12) plays as an eighth; the factor is looked for after
+// reducing, 31 before 15, 7 and 3.
+TEST(Durations, StripTupletFactorRestoresThePlainDivisor)
+{
+    const struct {
+        Score_dur in;
+        Score_dur out;
+    } cases[] = {
+        {{1, 12}, {1, 8}}, {{2, 24}, {1, 8}}, {{1, 6}, {1, 4}}, {{1, 28}, {1, 16}},
+        {{1, 60}, {1, 32}},  // 60 = 15 x 4: the 15 is found before the 3
+        {{1, 124}, {1, 64}}, {{1, 8}, {1, 8}}, {{3, 8}, {3, 8}},
+    };
+    for (const auto& c : cases) {
+        Score_dur d = c.in;
+        stripTupletFactor(d);
+        expectDur(d, c.out.m_count, c.out.m_divis);
+    }
+}
+
 TEST(Durations, AddDotsThenStripDotsRoundTrips)
 {
     for (std::uint32_t dots = 0; dots <= 4; ++dots) {
