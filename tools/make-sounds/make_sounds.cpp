@@ -4,6 +4,11 @@
 #include "tools/make-sounds/sound_library.h"
 
 #include "platform/crash_log.h"
+#include "text/text_convert.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -55,11 +60,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FONT.sf2 SOUNDS_FOLDER METRONOME_FOLDER [LICENCE_FILE]\n", argv[0]);
         return 2;
     }
-    // The catalogue reports sets it refuses through the log.
-    platform::CrashLog::instance().setEchoToStderr(true);
     const fs::path font = argv[1];
     const fs::path sounds = argv[2];
     const fs::path metronome = argv[3];
+    // Two builds (the normal and the sanitizer build) share the library: the
+    // second waits for the first and then finds the stamp current.
+    std::error_code ec;
+    fs::create_directories(sounds.parent_path(), ec);
+    const fs::path lockPath = sounds.parent_path() / ".make-sounds.lock";
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        std::fprintf(stderr, "make-sounds: cannot lock %s\n", lockPath.c_str());
+        return 1;
+    }
     std::string stamp;
     if (!stampOf(font, stamp)) {
         std::fprintf(stderr, "make-sounds: cannot read %s\n", font.c_str());
@@ -72,11 +85,13 @@ int main(int argc, char** argv)
     std::string error;
     if (!convertSoundFontFile(font, sounds, metronome, report, error)) {
         std::fprintf(stderr, "make-sounds: %s; the library was left as it was\n", error.c_str());
+        // The catalogue reports the sets it refused through the log.
+        for (const platform::CrashLogEntry& entry : platform::CrashLog::instance().entries())
+            std::fprintf(stderr, "%s\n", wideToUtf8Portable(entry.text).c_str());
         return 1;
     }
     for (const std::string& warning : report.m_warnings)
         std::fprintf(stderr, "make-sounds: warning: %s\n", warning.c_str());
-    std::error_code ec;
     if (argc == 5)
         fs::copy_file(argv[4], sounds / kLicenceFileName, fs::copy_options::overwrite_existing, ec);
     if (ec)
