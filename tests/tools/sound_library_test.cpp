@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -146,6 +147,11 @@ TEST_F(SoundLibrary, KitComponentsMetronomeAndRules)
         const Ply_sample_def& def = set->m_samples[0];
         const int key = def.m_base_pitch.midiKey();
         keys.push_back(key);
+        // The kick's zone covers keys 35 and 36 from root 36: key 35 is the
+        // 2000-point kick a semitone down.
+        if (key == 35 || key == 36) {
+            EXPECT_NEAR(def.m_sample_frames, key == 36 ? 2000.0 : 2000.0 * std::exp2(1.0 / 12.0), 1.5) << key;
+        }
         EXPECT_EQ(def.m_lower_pitch.midiKey(), key);
         EXPECT_EQ(def.m_upper_pitch.midiKey(), key);
         ASSERT_NE(kitComponentForKey(static_cast<std::uint8_t>(key)), nullptr);

@@ -168,12 +168,12 @@ Sound_channel channelOf(const Sf_font& font, const Sf_region& region, std::uint3
 // or -1 to keep the region's root key, moved by the tuning's whole semitones.
 Prepared_sample prepare(const Sf_font& font, const Sf_region& region, int fixedKey, double attenuationDb)
 {
-    double cents = region.m_tune_cents;
-    int unshifted = region.m_root_key - static_cast<int>(std::lround(cents / 100.0));
-    if (fixedKey >= 0)
-        cents += 100.0 * (fixedKey - region.m_root_key), unshifted = fixedKey;
+    // Played at its unshifted note u the file must sound as the region does at
+    // key u: the region's pitch there is its root's times 2^((u - root)/12 +
+    // tune/1200), and what u cannot carry is resampled into the data.
+    int unshifted = fixedKey >= 0 ? fixedKey : region.m_root_key - static_cast<int>(std::lround(region.m_tune_cents / 100.0));
     unshifted = std::clamp(unshifted, 0, 127);
-    const double leftCents = cents - 100.0 * (unshifted - region.m_root_key);
+    const double leftCents = region.m_tune_cents + 100.0 * (unshifted - region.m_root_key);
     const std::uint32_t rate = playableRate(region.m_rate) ? region.m_rate : kPlayableRates[0];
     const double ratio = std::exp2(leftCents / 1200.0) * region.m_rate / rate;
     const bool resample = rate != region.m_rate || std::abs(leftCents) >= kTuningToleranceCents;
