@@ -5,6 +5,7 @@
 #include "playback/dispatcher/ply_rational.h"
 #include "score/document/score_document.h"
 #include "score/maps/score_time.h"
+#include "score_tools/ui_instrument_list.h"
 #include "util/log.h"
 
 #include <limits>
@@ -29,6 +30,26 @@ Ply_compiler::Ply_compiler()
 {
     instruments.max_load_factor(1.0f);
     marker_start_times.max_load_factor(1.0f);
+}
+
+void prepareExportInstruments(std::list<Score_instrument>& instruments)
+{
+    constexpr std::uint32_t kExportDrumChannel = 10;
+    constexpr std::uint32_t kExportDrumSet = 99;
+    for (Score_instrument& instrument : instruments) {
+        const std::int32_t kind = instrument.m_playback_link;
+        if (kind != kLinkBuiltIn2 && kind != kLinkBuiltIn3)
+            continue;
+        UI_instrument_entry entry;
+        if (UI_instrument_list::listOfKind(kind).findEntry(instrument.m_instrument_id, entry))
+            instrument.m_midi_program = entry.m_midi_program;
+        instrument.m_playback_link = ENUM_PLAYBACK_LINK_MIDI_EXPORT;
+        instrument.updateBaseId();
+        if (instrument.m_base_id == 680 || instrument.m_base_id == 2690) {
+            instrument.m_midi_channel = kExportDrumChannel;
+            instrument.m_drum_set = kExportDrumSet;
+        }
+    }
 }
 
 void fillInstrumentTable(Ply_compiler& compiler, const std::list<Score_instrument>& instruments)

@@ -75,6 +75,10 @@ struct Ply_compiler {
     Ply_compiler();
 };
 
+// For the MIDI-export routing: instruments of the built-in sampler kinds take
+// the MIDI program of their instrument-list entry and play on the MIDI export
+// link; drum kits on channel 10 with drum set 99.
+void prepareExportInstruments(std::list<Score_instrument>& instruments);
 // Track reference -> a copy of each instrument (a later duplicate wins).
 void fillInstrumentTable(Ply_compiler& compiler, const std::list<Score_instrument>& instruments);
 // The sampler link's section codes ('vlns', 'vlas', 'cels', 'bsss') as the

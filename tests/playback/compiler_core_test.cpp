@@ -3,7 +3,9 @@
 // cue positions), tremolo expansion, the list check and the two dumps.
 #include "compiler_fixtures.h"
 #include "log_capture.h"
+#include "playback/dispatcher/ply_compiler.h"
 #include "playback/dispatcher/ply_note_events.h"
+#include "score_tools/ui_instrument_list.h"
 #include "score/check/score_open.h"
 #include "score/maps/score_time.h"
 
@@ -294,6 +296,60 @@ TEST(CompilerDemo, MeasureStartsAreTheModelsScoreTimes)
         dumps[n++] = noteListText(events) + positionListText(positions);
     }
     EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// A kind-3 list of one violin entry playing program 41.
+void buildExportList(UI_instrument_list& list, std::int32_t)
+{
+    UI_instrument_entry violin;
+    violin.m_instrument_id = 2200;
+    violin.m_midi_program = 41;
+    list.addEntry(violin, 2200, {});
+}
+
+// The MIDI-export routing: sampler instruments take their list entry's
+// program and the export link; kits go to channel 10 with drum set 99;
+// instruments of other links stay as they are.
+TEST(CompilerExport, SamplerInstrumentsMoveToTheExportLink)
+{
+    UI_instrument_list::setListBuilder(ENUM_PLAYBACK_LINK_BUILT_IN_3, buildExportList);
+    UI_instrument_entry violin;
+    ASSERT_TRUE(UI_instrument_list::listOfKind(ENUM_PLAYBACK_LINK_BUILT_IN_3).findEntry(2200, violin));
+    ASSERT_NE(violin.m_midi_program, 0);
+
+    std::list<Score_instrument> instruments(4);
+    auto it = instruments.begin();
+    it->m_playback_link = ENUM_PLAYBACK_LINK_BUILT_IN_3;
+    it->m_instrument_id = violin.m_instrument_id;
+    (++it)->m_playback_link = ENUM_PLAYBACK_LINK_BUILT_IN_3;
+    it->m_instrument_id = 2690;
+    it->m_midi_channel = 3;
+    (++it)->m_playback_link = ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_A;
+    it->m_instrument_id = violin.m_instrument_id;
+    it->m_midi_program = 7;
+    (++it)->m_playback_link = ENUM_PLAYBACK_LINK_BUILT_IN_2;
+    it->m_instrument_id = 999999;  // in no list: keeps its program
+    it->m_midi_program = 5;
+
+    prepareExportInstruments(instruments);
+    it = instruments.begin();
+    EXPECT_EQ(it->m_playback_link, ENUM_PLAYBACK_LINK_MIDI_EXPORT);
+    EXPECT_EQ(it->m_midi_program, violin.m_midi_program);
+    EXPECT_EQ(it->m_midi_channel, 0);
+    ++it;
+    EXPECT_EQ(it->m_playback_link, ENUM_PLAYBACK_LINK_MIDI_EXPORT);
+    EXPECT_EQ(it->m_midi_channel, 10);
+    EXPECT_EQ(it->m_drum_set, 99u);
+    ++it;
+    EXPECT_EQ(it->m_playback_link, ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_A);
+    EXPECT_EQ(it->m_midi_program, 7);
+    ++it;
+    EXPECT_EQ(it->m_playback_link, ENUM_PLAYBACK_LINK_MIDI_EXPORT);
+    EXPECT_EQ(it->m_midi_program, 5);
 }
 
 }  // namespace
