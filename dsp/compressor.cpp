@@ -1,5 +1,7 @@
 #include "dsp/compressor.h"
 
+#include "dsp/dynamics_shared.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -184,11 +186,7 @@ void CompController::updateProcessor()
 
 std::uint32_t CompController::idle()
 {
-    float reduction = 1.0f;
-    if (pollReduction(reduction) && reduction != m_reduction) {
-        m_reduction = reduction;
-        m_changeFlags |= kChangedForHost;
-    }
+    refreshReduction(m_reduction);
     return Controller::idle();
 }
 
@@ -196,29 +194,14 @@ CompProcessor::CompProcessor(std::int32_t options) : Processor(options) {}
 
 void CompProcessor::setProperty(const Property& record)
 {
-    const auto* message = Core::propertyAs<CompMessage>(record, kCodeComp);
-    if (message == nullptr) {
+    if (!storeDynamicsMessage<CompMessage>(record, kCodeComp, isLinked(), m_blocks, m_channels))
         Processor::setProperty(record);
-        return;
-    }
-    for (std::int32_t i = 0; i < 2; ++i) {
-        if (!isLinked() && i != message->targetId)
-            continue;
-        m_blocks[i] = message->coefficients;
-        if (message->coefficients.on == 0)
-            m_channels[i].meter = 1.0f;
-    }
 }
 
 void CompProcessor::getProperty(Property& record)
 {
-    if (auto* query = Core::propertyAs<ReductionQuery>(record, kCodeRedu)) {
-        query->reduction[0] = m_channels[0].meter;
-        query->reduction[1] = m_channels[1].meter;
-        query->channels = 2;
-        return;
-    }
-    Processor::getProperty(record);
+    if (!answerReductionQuery(record, m_channels))
+        Processor::getProperty(record);
 }
 
 void CompProcessor::process(ProcessData& data) noexcept

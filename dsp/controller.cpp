@@ -235,4 +235,13 @@ bool Controller::pollReduction(float& reduction)
     return true;
 }
 
+void Controller::refreshReduction(float& last)
+{
+    float reduction = 1.0f;
+    if (pollReduction(reduction) && reduction != last) {
+        last = reduction;
+        m_changeFlags |= kChangedForHost;
+    }
+}
+
 }  // namespace Korvanta::Dsp

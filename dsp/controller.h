@@ -103,6 +103,8 @@ protected:
     // The smaller of the first two reductions the target reports; false
     // under kOptionImmediate or without a target.
     bool pollReduction(float& reduction);
+    // Polls the reduction into last and flags a change for the host.
+    void refreshReduction(float& last);
     const ParamDescriptor& descriptorOf(std::int32_t id) const;
 
     std::int32_t m_targetId = 0;

@@ -1,5 +1,7 @@
 #include "dsp/limiter.h"
 
+#include "dsp/dynamics_shared.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -72,11 +74,7 @@ void LimiterController::updateProcessor()
 
 std::uint32_t LimiterController::idle()
 {
-    float reduction = 1.0f;
-    if (pollReduction(reduction) && reduction != m_reduction) {
-        m_reduction = reduction;
-        m_changeFlags |= kChangedForHost;
-    }
+    refreshReduction(m_reduction);
     return Controller::idle();
 }
 
@@ -84,29 +82,14 @@ LimiterProcessor::LimiterProcessor(std::int32_t options) : Processor(options) {}
 
 void LimiterProcessor::setProperty(const Property& record)
 {
-    const auto* message = Core::propertyAs<LimiterMessage>(record, kCodeLimiter);
-    if (message == nullptr) {
+    if (!storeDynamicsMessage<LimiterMessage>(record, kCodeLimiter, isLinked(), m_blocks, m_channels))
         Processor::setProperty(record);
-        return;
-    }
-    for (std::int32_t i = 0; i < 2; ++i) {
-        if (!isLinked() && i != message->targetId)
-            continue;
-        m_blocks[i] = message->coefficients;
-        if (message->coefficients.on == 0)
-            m_channels[i].meter = 1.0f;
-    }
 }
 
 void LimiterProcessor::getProperty(Property& record)
 {
-    if (auto* query = Core::propertyAs<ReductionQuery>(record, kCodeRedu)) {
-        query->reduction[0] = m_channels[0].meter;
-        query->reduction[1] = m_channels[1].meter;
-        query->channels = 2;
-        return;
-    }
-    Processor::getProperty(record);
+    if (!answerReductionQuery(record, m_channels))
+        Processor::getProperty(record);
 }
 
 void LimiterProcessor::process(ProcessData& data) noexcept
