@@ -1,5 +1,6 @@
 #include "playback/dispatcher/ply_link.h"
 
+#include "quiet_link.h"
 #include "playback/dispatcher/ply_mixer_interface.h"
 #include "playback/dispatcher/ply_play_event.h"
 #include "playback/dispatcher/ply_playback_settings.h"
@@ -17,18 +18,10 @@ namespace {
 
 // A MIDI-type link: sends go to a list, or to the recorded list while
 // recording. render looks up one channel per batch, as links do.
-class Test_link : public Ply_link {
+class Test_link : public Quiet_link {
 public:
     std::int32_t linkType() const override { return kLinkTypeMidiA; }
     bool rendersAudio() const override { return false; }
-    bool open(const PlaybackSettings&) override { return true; }
-    void close() override {}
-    bool prepareInstrument(std::uint32_t, const Score_instrument&, std::uint32_t) override { return true; }
-    void activateDocument(std::uint32_t) override {}
-    void reset() override {}
-    bool playEvent(Ply_play_event&) override { return true; }
-    void stopEvent(const Ply_play_event&) override {}
-    void bendEvent(const Ply_play_event&, float) override {}
     void allNotesOff() override
     {
         for (std::uint8_t c = 0; c < 2; ++c)

@@ -7,6 +7,7 @@
 #include "playback/destination/ply_destination.h"
 #include "playback/destination/ply_mixer.h"
 #include "playback/dispatcher/ply_link.h"
+#include "quiet_link.h"
 
 #include <atomic>
 #include <cmath>
@@ -22,21 +23,12 @@ struct Test_track {
     double frequency = 0.0;
 };
 
-class Test_link : public Ply_link {
+class Test_link : public Quiet_link {
 public:
     explicit Test_link(std::vector<Test_track> tracks = {}) : m_tracks(std::move(tracks)) {}
 
     std::int32_t linkType() const override { return kLinkTypeSampler; }
     bool rendersAudio() const override { return true; }
-    bool open(const PlaybackSettings&) override { return true; }
-    void close() override {}
-    bool prepareInstrument(std::uint32_t, const Score_instrument&, std::uint32_t) override { return true; }
-    void activateDocument(std::uint32_t) override {}
-    void reset() override {}
-    bool playEvent(Ply_play_event&) override { return true; }
-    void stopEvent(const Ply_play_event&) override {}
-    void bendEvent(const Ply_play_event&, float) override {}
-    void allNotesOff() override {}
 
     // Sizes one buffer per track, with as many channels as it has levels.
     void prepare(std::uint32_t frames, float rate)

@@ -1,0 +1,19 @@
+#pragma once
+// A link base for tests: every operation a test link does not care about
+// accepts and does nothing. The link type, whether it renders audio, and
+// render stay for the test to give.
+
+#include "playback/dispatcher/ply_link.h"
+
+class Quiet_link : public Ply_link {
+public:
+    bool open(const PlaybackSettings&) override { return true; }
+    void close() override {}
+    bool prepareInstrument(std::uint32_t, const Score_instrument&, std::uint32_t) override { return true; }
+    void activateDocument(std::uint32_t) override {}
+    void reset() override {}
+    bool playEvent(Ply_play_event&) override { return true; }
+    void stopEvent(const Ply_play_event&) override {}
+    void bendEvent(const Ply_play_event&, float) override {}
+    void allNotesOff() override {}
+};
