@@ -9,6 +9,7 @@
 #include "score/document/score_document.h"
 #include "score/document/score_layout_defaults.h"
 #include "score/values/score_pitch.h"
+#include "tests/support/score_packets_builder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -100,104 +101,20 @@ inline Core_packet clef(std::uint16_t type, std::uint8_t staff = 1)
 }
 
 // A score with a "Document" packet, one full-score layout and the given
-// measures in the metapart; parts are added with addPart.
-class Score_builder {
+// measures in the metapart; parts of one staff with their opening clef.
+class Score_builder : public Score_packets_builder {
 public:
-    explicit Score_builder(const char16_t* title = u"Fixture")
-    {
-        m_document.wrapperPackets().pushBack(Core_packet(PACKET_WRAPPER));
-        Core_packet header(PACKET_DOCUMENT);
-        header.setUInt32(PROP_FILE_VERSION, 1);
-        header.setUInt32(PROP_FILE_CREATION, 1700000000);
-        header.setString(PROP_DOCUMENT_TITLE, title);
-        m_document.headerPackets().pushBack(header);
-        Core_packet layout(PACKET_LAYOUT_CONTROL);
-        setDefaultLayoutProperties(layout, 2, true, false);
-        m_document.headerPackets().pushBack(layout);
-    }
+    explicit Score_builder(const char16_t* title = u"Fixture") : Score_packets_builder(title) {}
 
-    // Measure n (from 1) of the metapart, with its own packets after its point.
-    void measure(const std::vector<Core_packet>& packets = {}, std::uint32_t marker_type = 0)
-    {
-        Core_packet point(PACKET_MARKER_POINT);
-        point.setUInt32(PROP_MARKER, ++m_measures);
-        if (marker_type != 0)
-            point.setEnumCode(PROP_MARKER_TYPE, static_cast<std::uint16_t>(marker_type));
-        m_document.metapart().packetList().pushBack(point);
-        for (const Core_packet& packet : packets)
-            m_document.metapart().packetList().pushBack(packet);
-    }
-
-    // A part of one staff with its opening clef and, per metapart measure,
-    // the packets given (fewer lists leave the last measures empty).
     void addPart(const char16_t* name, const std::vector<std::vector<Core_packet>>& measures,
-                        std::uint16_t opening_clef = ENUM_CLEF_TYPE_TREBLE, std::uint8_t staves = 1,
-                        const std::vector<Core_packet>& setup = {})
+                 std::uint16_t opening_clef = ENUM_CLEF_TYPE_TREBLE, std::uint8_t staves = 1,
+                 const std::vector<Core_packet>& setup = {})
     {
-        Score_part& part = *m_document.addPart(0);
-        Core_packet control(PACKET_PART_CONTROL);
-        control.setString(PROP_PART_NAME, name);
-        control.setEnumCode(PROP_PART_TYPE, 2);
-        control.setUInt8(PROP_NUMBER_OF_STAFFS, staves);
-        part.packetList().pushBack(control);
-        bool has_staff_controls = false;
-        for (const Core_packet& packet : setup)
-            has_staff_controls = has_staff_controls || packet.type() == PACKET_STAFF_CONTROL;
-        for (std::uint8_t n = 1; n <= staves && !has_staff_controls; ++n) {
-            Core_packet staff(PACKET_STAFF_CONTROL);
-            staff.setUInt8(PROP_STAFF, n);
-            staff.setUInt8(PROP_NUMBER_OF_STAFF_LINES, 5);
-            part.packetList().pushBack(staff);
-        }
-        for (const Core_packet& packet : setup)
-            part.packetList().pushBack(packet);
+        std::vector<Core_packet> packets = setup;
         if (opening_clef != 0)
-            part.packetList().pushBack(clef(opening_clef));
-        m_parts.push_back({m_document.partCount() - 1, measures});
+            packets.push_back(clef(opening_clef));
+        Score_packets_builder::addPart(name, measures, staves, packets);
     }
-
-    // Writes the parts' measures and the ends, then runs the full check.
-    Score_document& finish()
-    {
-        Core_packet_list& meta = m_document.metapart().packetList();
-        meta.pushBack(Core_packet(PACKET_END_MARKER));
-        for (auto& [index, measures] : m_parts) {
-            Core_packet_list& list = m_document.partAt(index)->packetList();
-            for (std::uint32_t m = 1; m <= m_measures; ++m) {
-                Core_packet point(PACKET_MARKER_POINT);
-                point.setUInt32(PROP_MARKER, m);
-                list.pushBack(point);
-                if (m <= measures.size()) {
-                    for (const Core_packet& packet : measures[m - 1])
-                        list.pushBack(packet);
-                }
-            }
-            list.pushBack(Core_packet(PACKET_END_MARKER));
-        }
-        std::vector<ustring> messages;
-        checkDocument(m_document, false, messages);
-        if (std::getenv("SCRIVO_DUMP_FIXTURE") != nullptr) {
-            for (const ustring& message : messages)
-                std::fprintf(stderr, "check: %s\n", std::string(message.begin(), message.end()).c_str());
-            for (std::size_t i = 0; i <= m_document.partCount(); ++i) {
-                const Core_packet_list& list =
-                    i == 0 ? m_document.metapart().packetList() : m_document.partAt(i - 1)->packetList();
-                for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
-                    std::string text;
-                    node->m_packet.describe(text, " ", "\n");
-                    std::fprintf(stderr, "%s", text.c_str());
-                }
-            }
-        }
-        return m_document;
-    }
-
-    Score_document m_document;
-
-private:
-    std::uint32_t m_measures = 0;
-    // Parts by index: the parts vector moves as it grows.
-    std::vector<std::pair<std::size_t, std::vector<std::vector<Core_packet>>>> m_parts;
 };
 
 // The export into memory through a temporary stream; empty with the

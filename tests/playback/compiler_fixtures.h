@@ -12,6 +12,7 @@
 #include "score/tracks/score_instruments.h"
 #include "score/values/score_pitch.h"
 #include "score_tools/score_text_helpers.h"
+#include "tests/support/score_packets_builder.h"
 
 #include <string>
 #include <vector>
@@ -116,19 +117,9 @@ struct Compiled {
     std::vector<Score_pos> beats;
 };
 
-class Score_fixture {
+class Score_fixture : public Score_packets_builder {
 public:
-    Score_fixture()
-    {
-        m_document.wrapperPackets().pushBack(Core_packet(PACKET_WRAPPER));
-        Core_packet header(PACKET_DOCUMENT);
-        header.setUInt32(PROP_FILE_VERSION, 1);
-        header.setUInt32(PROP_FILE_CREATION, 1700000000);
-        m_document.headerPackets().pushBack(header);
-        Core_packet layout(PACKET_LAYOUT_CONTROL);
-        setDefaultLayoutProperties(layout, 2, true, false);
-        m_document.headerPackets().pushBack(layout);
-    }
+    Score_fixture() : Score_packets_builder(nullptr) {}
 
     // An instrument of the document; returns its track reference.
     std::uint32_t instrument(std::uint32_t instrument_id, std::int32_t link = kLinkBuiltIn3,
@@ -149,55 +140,13 @@ public:
         for (std::uint32_t i = 0; i < count; ++i)
             measure(i == 0 ? std::vector<Core_packet>{meter(beats, beat_type)} : std::vector<Core_packet>{});
     }
-    void measure(const std::vector<Core_packet>& packets = {})
-    {
-        Core_packet point(PACKET_MARKER_POINT);
-        point.setUInt32(PROP_MARKER, ++m_measures);
-        m_document.metapart().packetList().pushBack(point);
-        for (const Core_packet& packet : packets)
-            m_document.metapart().packetList().pushBack(packet);
-    }
 
     // A part playing the instrument, with per measure the packets given.
     void part(std::uint32_t track_ref, const std::vector<std::vector<Core_packet>>& measures, std::uint8_t staves = 1)
     {
-        Score_part& part = *m_document.addPart(0);
-        Core_packet control(PACKET_PART_CONTROL);
-        control.setString(PROP_PART_NAME, u"Part");
-        control.setEnumCode(PROP_PART_TYPE, 2);
-        control.setUInt8(PROP_NUMBER_OF_STAFFS, staves);
-        part.packetList().pushBack(control);
-        for (std::uint8_t n = 1; n <= staves; ++n) {
-            Core_packet staff(PACKET_STAFF_CONTROL);
-            staff.setUInt8(PROP_STAFF, n);
-            staff.setUInt8(PROP_NUMBER_OF_STAFF_LINES, 5);
-            part.packetList().pushBack(staff);
-        }
         Core_packet use;
         makeUseInstrumentPacket(use, static_cast<std::int32_t>(track_ref));
-        part.packetList().pushBack(use);
-        m_parts.push_back({m_document.partCount() - 1, measures});
-    }
-
-    Score_document& finish()
-    {
-        m_document.metapart().packetList().pushBack(Core_packet(PACKET_END_MARKER));
-        for (auto& [index, measures] : m_parts) {
-            Core_packet_list& list = m_document.partAt(index)->packetList();
-            for (std::uint32_t m = 1; m <= m_measures; ++m) {
-                Core_packet point(PACKET_MARKER_POINT);
-                point.setUInt32(PROP_MARKER, m);
-                list.pushBack(point);
-                if (m <= measures.size()) {
-                    for (const Core_packet& packet : measures[m - 1])
-                        list.pushBack(packet);
-                }
-            }
-            list.pushBack(Core_packet(PACKET_END_MARKER));
-        }
-        std::vector<ustring> messages;
-        checkDocument(m_document, false, messages);
-        return m_document;
+        addPart(u"Part", measures, staves, {use});
     }
 
     Compiled compile(const std::vector<std::uint32_t>& section_codes = {})
@@ -206,12 +155,6 @@ public:
         compileDocument(out.compiler, finish(), section_codes, out.events, out.positions, out.beats);
         return out;
     }
-
-    Score_document m_document;
-
-private:
-    std::uint32_t m_measures = 0;
-    std::vector<std::pair<std::size_t, std::vector<std::vector<Core_packet>>>> m_parts;
 };
 
 }  // namespace compiler_test
