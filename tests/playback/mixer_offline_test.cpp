@@ -5,17 +5,25 @@
 
 #include "dsp/audio_samples.h"
 #include "mixer_fixture.h"
+#include "playback/destination/ply_file_destination.h"
 #include "playback/destination/ply_render_base.h"
+#include "playback/dispatcher/ply_playback_settings.h"
+#include "util/app_error_info.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <complex>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -66,11 +74,16 @@ double crossingsPerSecond(const Wav& wav, int channel, std::size_t count)
     return crossings * kRate / static_cast<double>(count);
 }
 
-TEST(MixerExport, SinesThroughSendBusStripAndMasterReachTheTapsAtTheirLevels)
+// A: 440 Hz, 0.5 left and 0.25 right, to the master and at -6 dB to Bus A
+// (itself at -6 dB). B: 1000 Hz at 0.1, heard only through the plug-in strip
+// that takes it, panned hard left.
+struct Sine_scene {
+    std::vector<Test_track> tracks;
+    std::vector<Score_channel> channels;
+};
+
+Sine_scene sineScene()
 {
-    // A: 440 Hz, 0.5 left and 0.25 right, to the master and at -6 dB to Bus A
-    // (itself at -6 dB). B: 1000 Hz at 0.1, heard only through the plug-in
-    // strip that takes it, panned hard left.
     Test_track a{instrumentTrack(10000), {0.5f, 0.25f}, 440.0};
     a.settings.m_sends = {{200, -6.0f, false}};
     Test_track b{instrumentTrack(10001), {0.1f, 0.1f}, 1000.0};
@@ -84,14 +97,32 @@ TEST(MixerExport, SinesThroughSendBusStripAndMasterReachTheTapsAtTheirLevels)
     strip.m_source_inputs = {0, 1};
     strip.m_track_panL = -1.0f;
     strip.m_track_panR = -1.0f;
+    return {{a, b}, {master, bus, strip}};
+}
 
-    Test_link link({a, b});
+// The master mix of the scene over its first second.
+void expectSceneMaster(const Wav& out)
+{
+    const double g6 = levelGain(-6.0f);
+    const double through = 1.0 + g6 * g6;
+    const std::size_t second = static_cast<std::size_t>(kRate);
+    EXPECT_NEAR(amplitudeAt(out, 0, 440.0, second), 0.5 * through, 2e-3);
+    EXPECT_NEAR(amplitudeAt(out, 1, 440.0, second), 0.25 * through, 2e-3);
+    EXPECT_NEAR(amplitudeAt(out, 0, 1000.0, second), 0.2, 2e-3);
+    EXPECT_NEAR(amplitudeAt(out, 1, 1000.0, second), 0.0, 2e-3);
+    EXPECT_NEAR(crossingsPerSecond(out, 1, second), 440.0, 1.0);
+}
+
+TEST(MixerExport, SinesThroughSendBusStripAndMasterReachTheTapsAtTheirLevels)
+{
+    const Sine_scene scene = sineScene();
+    Test_link link(scene.tracks);
     link.prepare(kBatch, kRate);
     Ply_mixer mixer;
     mixer.setSampleRate(kRate);
     mixer.allocateBatches(2, kBatch);
     mixer.addLink(&link);
-    mixer.setTracks({master, bus, strip});
+    mixer.setTracks(scene.channels);
 
     const fs::path master_file = fs::current_path() / "mixer_master_tap.wav";
     const fs::path bus_file = fs::temp_directory_path() / "mixer_bus_tap.wav";
@@ -112,17 +143,47 @@ TEST(MixerExport, SinesThroughSendBusStripAndMasterReachTheTapsAtTheirLevels)
     ASSERT_EQ(out.data_bytes, frames * 4);
     ASSERT_EQ(out.samples.size(), frames * 2u);
     EXPECT_EQ(bus_out.data_bytes, frames * 4);  // every tap keeps the same length
-
-    const double g6 = levelGain(-6.0f);
-    const double through = 1.0 + g6 * g6;
-    const std::size_t second = static_cast<std::size_t>(kRate);
-    EXPECT_NEAR(amplitudeAt(out, 0, 440.0, second), 0.5 * through, 2e-3);
-    EXPECT_NEAR(amplitudeAt(out, 1, 440.0, second), 0.25 * through, 2e-3);
-    EXPECT_NEAR(amplitudeAt(out, 0, 1000.0, second), 0.2, 2e-3);
-    EXPECT_NEAR(amplitudeAt(out, 1, 1000.0, second), 0.0, 2e-3);
-    EXPECT_NEAR(crossingsPerSecond(out, 1, second), 440.0, 1.0);
+    expectSceneMaster(out);
     // The bus tap holds the bus after its gain: A at -12 dB in all.
-    EXPECT_NEAR(amplitudeAt(bus_out, 0, 440.0, second), 0.5 * g6 * g6, 2e-3);
+    const double g6 = levelGain(-6.0f);
+    EXPECT_NEAR(amplitudeAt(bus_out, 0, 440.0, static_cast<std::size_t>(kRate)), 0.5 * g6 * g6, 2e-3);
+}
+
+// The same scene played into a file destination: its own thread drives the
+// mixer through renderNow, and the device output it is handed is the master.
+TEST(MixerExport, SinesThroughAFileDestinationGiveTheMasterMix)
+{
+    const Sine_scene scene = sineScene();
+    Test_link link(scene.tracks);
+    link.prepare(kBatch, kRate);
+    Ply_mixer mixer;
+    mixer.setSampleRate(kRate);
+    mixer.allocateBatches(2, kBatch);
+    mixer.addLink(&link);
+    mixer.setTracks(scene.channels);
+
+    const fs::path file =
+        fs::temp_directory_path() / ("mixer_file_destination_" + std::to_string(getpid()) + ".wav");
+    auto destination = std::make_unique<Ply_file_destination>(kExportWav16);
+    const Ply_file_destination& target = *destination;
+    Ply_audio_settings settings;
+    settings.sampleRate = kRate;
+    settings.framesPerBatch = static_cast<std::int32_t>(kBatch);
+    App_error_info error;
+    ASSERT_TRUE(destination->open(mixer, settings, utf8StringToWide(file.string()), error));
+    mixer.setDestination(std::move(destination));
+    mixer.startDestination();
+    const std::uint64_t wanted = std::uint64_t{kBatches} * kBatch;
+    for (int wait = 0; wait < 20000 && target.framesSubmitted() < wanted; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    mixer.drain();
+    mixer.releaseDestination();  // closes it: the file is finished
+
+    const Wav out = readWav(file);
+    fs::remove(file);
+    ASSERT_GE(out.samples.size(), wanted * 2) << "the destination's thread stopped early";
+    EXPECT_EQ(out.samples.size() % (2 * kBatch), 0u) << "whole batches only";
+    expectSceneMaster(out);
 }
 
 // Taps dropped by a new openRenderTaps are not finished: the file they would
