@@ -19,14 +19,8 @@ constexpr std::uint32_t kDownBow = fourCharCode("dnbw");
 constexpr std::uint32_t kHarmonic = fourCharCode("harm");
 constexpr std::uint32_t kHammerOn = fourCharCode("hmon");
 constexpr std::uint32_t kPullOff = fourCharCode("plof");
-constexpr std::uint32_t kTrillHalf = fourCharCode("trhf");
-constexpr std::uint32_t kTrillWhole = fourCharCode("trwh");
-constexpr std::uint32_t kMinorThird = fourCharCode("min3");
-constexpr std::uint32_t kMajorThird = fourCharCode("maj3");
-constexpr std::uint32_t kFourth = fourCharCode("per4");
 constexpr std::uint8_t kHarmonicSymbol = 5;
 constexpr std::uint32_t kSamplerLink = 3;
-constexpr std::uint32_t kSlidingGlissBaseId = 2803;
 // Strokes per whole note of an unmeasured two-chord tremolo.
 constexpr float kUnmeasuredStrokesPerWhole = 58.0f;
 
@@ -399,7 +393,7 @@ void emitChordEvents(Ply_compiler& compiler, Ply_part_state& state, const Core_p
     Power_curve time_curve{0, steps, 0, span, 1};
     Power_curve level_curve{0, steps, -1, -1, 1};
     float last_override = kNoDynamicOverride;
-    if (gliding && s.instrument.m_base_id == kSlidingGlissBaseId) {
+    if (gliding && s.instrument.m_base_id == kGlissOnSlideBaseId) {
         time_curve = {0, steps, 0.35 * span, span, 0.75};
         level_curve = {0, steps, 0.4, 0.15, 1};
         last_override = 0.35f;

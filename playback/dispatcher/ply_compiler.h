@@ -35,6 +35,15 @@ constexpr std::uint32_t fourCharCode(const char (&text)[5])
            (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
 }
 
+// Techniques the item handlers and the chord emitter both read or set.
+inline constexpr std::uint32_t kTrillHalf = fourCharCode("trhf");
+inline constexpr std::uint32_t kTrillWhole = fourCharCode("trwh");
+inline constexpr std::uint32_t kMinorThird = fourCharCode("min3");
+inline constexpr std::uint32_t kMajorThird = fourCharCode("maj3");
+inline constexpr std::uint32_t kFourth = fourCharCode("per4");
+// The instrument whose slides are glissandi.
+inline constexpr std::uint32_t kGlissOnSlideBaseId = 2803;
+
 // One hairpin's level ramp for one voice.
 struct Ply_hairpin_ramp {
     std::uint32_t link_kind = 0;

@@ -20,13 +20,6 @@ constexpr std::uint32_t kCodeNormal = fourCharCode("norm");
 constexpr std::uint32_t kCodeLetVibrate = fourCharCode("lvib");
 constexpr std::uint32_t kCodePalmMute = fourCharCode("palm");
 constexpr std::uint32_t kCodeSlap = fourCharCode("slap");
-constexpr std::uint32_t kTrillHalf = fourCharCode("trhf");
-constexpr std::uint32_t kTrillWhole = fourCharCode("trwh");
-constexpr std::uint32_t kMinorThird = fourCharCode("min3");
-constexpr std::uint32_t kMajorThird = fourCharCode("maj3");
-constexpr std::uint32_t kFourth = fourCharCode("per4");
-// The instrument whose slides are glissandi.
-constexpr std::uint32_t kGlissOnSlideBaseId = 2803;
 // Link kind of VST instruments, whose rules go by track reference.
 constexpr std::int32_t kLinkVstRules = 6;
 constexpr std::uint8_t kSecondStaffFirstVoice = 5;
