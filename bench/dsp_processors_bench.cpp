@@ -77,11 +77,7 @@ void runEffect(benchmark::State& state, std::vector<std::pair<std::int32_t, floa
 {
     C controller(0);
     P processor;
-    processor.setLinked(true);
-    SetupMessage setup(44100.0f, kFrames);
-    processor.setProperty(setup);
-    controller.setup(setup);
-    controller.setTarget(&processor);
+    connectPair(controller, processor, 44100.0f, kFrames);
     for (const auto& [id, value] : settings)
         controller.setParameter(id, value);
     controller.idle();
@@ -129,11 +125,7 @@ void BM_EQQuadGliding(benchmark::State& state)
 {
     EQ4Controller controller(0);
     EQQuadProcessor processor;
-    processor.setLinked(true);
-    SetupMessage setup(44100.0f, kFrames);
-    processor.setProperty(setup);
-    controller.setup(setup);
-    controller.setTarget(&processor);
+    connectPair(controller, processor, 44100.0f, kFrames);
     for (const std::int32_t on : {5, 11, 17, 23})
         controller.setParameter(on, 1);
     controller.idle();

@@ -1,5 +1,7 @@
 #include "dsp/controller.h"
 
+#include "dsp/processor.h"
+
 #include "framework/formatters.h"
 #include "framework/interpolators.h"
 
@@ -242,6 +244,15 @@ void Controller::refreshReduction(float& last)
         last = reduction;
         m_changeFlags |= kChangedForHost;
     }
+}
+
+void connectPair(Controller& controller, Processor& processor, float sampleRate, std::int32_t blockFrames)
+{
+    processor.setLinked(true);
+    const SetupMessage setup(sampleRate, blockFrames);
+    processor.setup(setup);
+    controller.setup(setup);
+    controller.setTarget(&processor);
 }
 
 }  // namespace Korvanta::Dsp

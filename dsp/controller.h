@@ -11,6 +11,8 @@
 
 namespace Korvanta::Dsp {
 
+class Processor;
+
 // Text buffer of printParameter.
 struct ParamText {
     char* text = nullptr;
@@ -118,5 +120,9 @@ protected:
     std::uint32_t m_changeFlags = 0;
     float m_sampleRate = 0.0f;
 };
+
+// Wires a pair as the effects host does: the processor linked, one "Setu"
+// record of the rate and block to both, the controller aimed at the processor.
+void connectPair(Controller& controller, Processor& processor, float sampleRate, std::int32_t blockFrames);
 
 }  // namespace Korvanta::Dsp

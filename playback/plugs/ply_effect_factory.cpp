@@ -25,13 +25,9 @@ std::unique_ptr<Ply_builtin_effect> wrapPair(float sampleRate, std::uint32_t blo
 {
     Ply_qfx_effect::Processor_ptr processor(new Processor(0));
     Ply_qfx_effect::Controller_ptr controller(new Controller(0));
-    processor->setLinked(true);
     const auto frames = static_cast<std::int32_t>(
         std::min<std::uint32_t>(blockSize, std::numeric_limits<std::int32_t>::max()));
-    const Korvanta::Dsp::SetupMessage setup(sampleRate, frames);
-    processor->setup(setup);
-    controller->setup(setup);
-    controller->setTarget(processor.get());
+    Korvanta::Dsp::connectPair(*controller, *processor, sampleRate, frames);
     return std::make_unique<Ply_qfx_effect>(std::move(processor), std::move(controller), ids);
 }
 

@@ -30,12 +30,7 @@ template <typename C, typename P>
 Effect make(std::vector<std::int32_t> moving, std::vector<std::pair<std::int32_t, float>> settings)
 {
     Effect effect{std::make_unique<C>(0), std::make_unique<P>(), std::move(moving)};
-    effect.processor->setLinked(true);
-    SetupMessage setup(44100.0f, kFrames);
-    effect.processor->setup(setup);
-    effect.processor->setProperty(setup);
-    effect.controller->setup(setup);
-    effect.controller->setTarget(effect.processor.get());
+    connectPair(*effect.controller, *effect.processor, 44100.0f, kFrames);
     for (const auto& [id, value] : settings)
         effect.controller->setParameter(id, value);
     effect.controller->idle();

@@ -36,11 +36,7 @@ template <typename C, typename P>
 struct Pair {
     Pair()
     {
-        processor.setLinked(true);
-        SetupMessage setup(kRate, 512);
-        processor.setup(setup);
-        controller.setup(setup);
-        controller.setTarget(&processor);
+        connectPair(controller, processor, kRate, 512);
     }
     void set(std::int32_t id, float value)
     {
