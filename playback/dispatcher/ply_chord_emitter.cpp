@@ -292,7 +292,12 @@ void emitChordEvents(Ply_compiler& compiler, Ply_part_state& state, const Core_p
             const std::size_t shorter = std::min(a.size(), b.size());
             a.resize(shorter);
             b.resize(shorter);
-            intervalTechniques(toItems(a), toItems(b), interval_codes);
+            // Pairs come back with the lower pitch in a.
+            Score_note_items items_a = toItems(a);
+            Score_note_items items_b = toItems(b);
+            intervalTechniques(items_a, items_b, interval_codes);
+            a = toList(items_a);
+            b = toList(items_b);
             expand = expandsUnmeasured(s, chord.link_kind, interval_codes);
         }
         std::uint64_t strokes = 0;

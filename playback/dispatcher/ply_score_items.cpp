@@ -13,6 +13,7 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -550,7 +551,7 @@ void restOrNotesItem(Ply_part_state& state, const Core_packet& packet)
         s.previous_notes.push_back(item);
 }
 
-void intervalTechniques(const Score_note_items& a, const Score_note_items& b, std::deque<std::uint32_t>& queue)
+void intervalTechniques(Score_note_items& a, Score_note_items& b, std::deque<std::uint32_t>& queue)
 {
     static constexpr std::uint32_t kBySemitones[] = {0, kTrillHalf, kTrillWhole, kMinorThird, kMajorThird, kFourth};
     queue.clear();
@@ -558,8 +559,10 @@ void intervalTechniques(const Score_note_items& a, const Score_note_items& b, st
     auto j = b.begin();
     for (; i != a.end() && j != b.end(); ++i, ++j) {
         std::int32_t d = j->m_pitch.semitones() - i->m_pitch.semitones();
-        if (d < 0)
+        if (d < 0) {
+            std::swap(i->m_pitch, j->m_pitch);
             d = -d;
+        }
         queue.push_back(d >= 1 && d <= 5 ? kBySemitones[d] : 0);
     }
 }

@@ -32,5 +32,6 @@ void copyVoiceStateToEvent(Ply_part_state& state, Ply_play_event& event);
 // empties them.
 void restOrNotesItem(Ply_part_state& state, const Core_packet& packet);
 // The interval of each pair a[k], b[k] as a tremolo technique ('trhf',
-// 'trwh', 'min3', 'maj3', 'per4'; 0 for any other), into queue.
-void intervalTechniques(const Score_note_items& a, const Score_note_items& b, std::deque<std::uint32_t>& queue);
+// 'trwh', 'min3', 'maj3', 'per4'; 0 for any other), into queue; a pair whose
+// a pitch lies above its b pitch has the two swapped.
+void intervalTechniques(Score_note_items& a, Score_note_items& b, std::deque<std::uint32_t>& queue);

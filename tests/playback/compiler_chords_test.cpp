@@ -154,6 +154,15 @@ TEST(ChordEmitter, TwoChordTremoloAlternatesOverBothLengths)
     EXPECT_EQ(trill.events[0].pitch, pitch(u"C4"));
     EXPECT_EQ(trill.events[0].techniques.count(fourCharCode("trwh")), 1u);
     EXPECT_DOUBLE_EQ(trill.events[0].end_time_a, 1.0);
+    // The first chord above the second: the pair is classified with the
+    // lower pitch first, so the trill sounds from the lower note.
+    Score_fixture h;
+    h.measures(1);
+    h.part(h.instrument(kPiano), {{twoChordTremolo(note(1, 2, u"D4"), 3), note(1, 2, u"C4")}});
+    const Compiled down = h.compile();
+    ASSERT_EQ(down.events.size(), 1u);
+    EXPECT_EQ(down.events[0].pitch, pitch(u"C4"));
+    EXPECT_EQ(down.events[0].techniques.count(fourCharCode("trwh")), 1u);
 }
 
 // When the partner does not start where the first chord ends (a rest lies
