@@ -151,6 +151,20 @@ TEST(MidiOutputDevice, NotesReachTheSequencerAsBytes)
     EXPECT_EQ(device.fake->sent(), (std::vector<std::vector<std::uint8_t>>{{0x91, key, 80}, {0x91, key, 0}}));
 }
 
+TEST(MidiOutputDevice, OpensOnTheSystemSequencer)
+{
+    if (!platform::hasSystemSequencer())
+        GTEST_SKIP() << "No MIDI sequencer here (/dev/snd/seq is missing or closed to us)";
+    Ply_midi_link_win link(kLinkTypeMidiA + 3, nullptr);
+    PlaybackSettings settings;
+    settings.midiOutputs[3] = u"Default";
+    ASSERT_TRUE(link.open(settings));
+    EXPECT_TRUE(link.isOutputOpen());
+    EXPECT_TRUE(link.sendShortMessage(0, 0, controlOf(0, 123, 0)));
+    link.close();
+    EXPECT_FALSE(link.isOutputOpen());
+}
+
 struct RewireLink : ::testing::Test {
     RewireLink()
     {
