@@ -256,7 +256,7 @@ void Ply_midi_link::stopEvent(const Ply_play_event& event)
 {
     auto found = m_sent.find(event.note_id);
     if (found == m_sent.end()) {
-        logMessage(kLogErrors, u"MIDI link did not find sent data for %u", event.note_id);
+        postRealtimeLog(kLogErrors, u"MIDI link did not find sent data for %u", event.note_id);
         return;
     }
     const Ply_midi_sent_note& note = found->second;
