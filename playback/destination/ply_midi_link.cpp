@@ -114,7 +114,33 @@ double Ply_time_line::at(double time) const noexcept
     return start + (end - start) * (t - start_time) / (end_time - start_time);
 }
 
-Ply_midi_link::Ply_midi_link() = default;
+namespace {
+
+// Empties the record, keeping what its lists hold allocated.
+void clearKeepingCapacity(Ply_midi_sent_note& note)
+{
+    std::vector<Ply_midi_message> lists[4];
+    std::vector<Ply_midi_message>* fields[4] = {&note.on_prefix, &note.on_suffix, &note.off_prefix, &note.off_suffix};
+    for (int i = 0; i < 4; ++i)
+        lists[i].swap(*fields[i]);
+    note = Ply_midi_sent_note{};
+    for (int i = 0; i < 4; ++i) {
+        lists[i].clear();
+        fields[i]->swap(lists[i]);
+    }
+}
+
+}  // namespace
+
+Ply_midi_link::Ply_midi_link() : m_sent(kMidiSoundingCapacity)
+{
+    for (Sent_slot& slot : m_sent) {
+        slot.note.on_prefix.reserve(kMidiRuleListReserve);
+        slot.note.on_suffix.reserve(kMidiRuleListReserve);
+        slot.note.off_prefix.reserve(kMidiRuleListReserve);
+        slot.note.off_suffix.reserve(kMidiRuleListReserve);
+    }
+}
 Ply_midi_link::~Ply_midi_link() = default;
 
 void Ply_midi_link::loadRulesFolders(const PlaybackSettings& settings)
@@ -157,14 +183,31 @@ const Ply_rule_node* Ply_midi_link::ruleItem(const Score_instrument& track, std:
     return findRuleItem(&rules(), m_stores, track.m_playback_link, track.m_track_ref, rules_id, track.m_plugin_id);
 }
 
+Ply_midi_link::Sent_slot* Ply_midi_link::findSent(std::uint32_t play_id)
+{
+    for (Sent_slot& slot : m_sent) {
+        if (slot.play_id == play_id)
+            return &slot;
+    }
+    return nullptr;
+}
+
 bool Ply_midi_link::playEvent(Ply_play_event& event)
 {
     Channel_reader reader(*this);
     const Score_instrument* track = findChannel(event.document_id, event.track_ref);
     if (track == nullptr)
         return false;
+    Sent_slot* slot = findSent(0);
+    if (slot == nullptr) {
+        const auto count = m_dropped.fetch_add(1, std::memory_order_relaxed) + 1;
+        postRealtimeLog(kLogErrors, u"MIDI link has no room for another sounding note: %u dropped",
+                        static_cast<std::uint32_t>(count));
+        return false;
+    }
 
-    Ply_midi_sent_note note;
+    Ply_midi_sent_note& note = slot->note;
+    clearKeepingCapacity(note);
     note.document = event.document_id;
     note.track = event.track_ref;
     note.instrument_id = track->m_instrument_id;
@@ -240,6 +283,9 @@ bool Ply_midi_link::playEvent(Ply_play_event& event)
     sendList(note.on_suffix);
 
     const std::uint32_t play_id = m_next_play_id++;
+    // 0 marks a free slot and a note never played.
+    if (m_next_play_id == 0)
+        m_next_play_id = 1;
     event.note_id = play_id;
     if (note.trill && note.interval != 0 && note.trill_period != 0) {
         Ply_midi_command start;
@@ -248,18 +294,18 @@ bool Ply_midi_link::playEvent(Ply_play_event& event)
                        note.interval, std::max(note.trill_delay, 0), note.trill_period, 0};
         post(start);
     }
-    m_sent.insert_or_assign(play_id, std::move(note));
+    slot->play_id = play_id;
     return true;
 }
 
 void Ply_midi_link::stopEvent(const Ply_play_event& event)
 {
-    auto found = m_sent.find(event.note_id);
-    if (found == m_sent.end()) {
+    Sent_slot* slot = event.note_id != 0 ? findSent(event.note_id) : nullptr;
+    if (slot == nullptr) {
         postRealtimeLog(kLogErrors, u"MIDI link did not find sent data for %u", event.note_id);
         return;
     }
-    const Ply_midi_sent_note& note = found->second;
+    const Ply_midi_sent_note& note = slot->note;
     if (note.trill) {
         Ply_midi_command stop;
         stop.kind = Ply_midi_command::Kind::stop_trill;
@@ -278,7 +324,7 @@ void Ply_midi_link::stopEvent(const Ply_play_event& event)
     if (note.trill && note.interval != 0)
         postSend(note.document, note.track, noteOn(note.channel_index, upperKey(note.key, note.interval), 0));
     sendList(note.off_suffix);
-    m_sent.erase(found);
+    slot->play_id = 0;
 }
 
 void Ply_midi_link::reset()

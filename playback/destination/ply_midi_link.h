@@ -23,7 +23,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 // A hairpin's loudness change for one track.
 struct Ply_dynamic_event {
@@ -40,6 +40,10 @@ struct Ply_dynamic_event {
 };
 
 inline constexpr std::size_t kMidiCommandQueueCapacity = 1024;
+// Notes sounding at once on one link; a note beyond them is refused.
+inline constexpr std::size_t kMidiSoundingCapacity = 512;
+// Rule messages a sounding note holds in each list before its list grows.
+inline constexpr std::size_t kMidiRuleListReserve = 8;
 
 class Ply_midi_link : public Ply_link {
 public:
@@ -77,7 +81,8 @@ public:
     virtual bool sendLongMessage(const std::uint8_t* bytes, std::size_t size) = 0;
 
     // Commands the dispatcher made that a full queue, or a full ramp, trill
-    // or timed table in render, dropped. Any thread.
+    // or timed table in render, dropped, and notes refused because
+    // kMidiSoundingCapacity notes were sounding. Any thread.
     std::uint64_t droppedCount() const { return m_dropped.load(std::memory_order_relaxed); }
 
     // Interface thread (open) or the tests: the rules read from the plug-in
@@ -103,9 +108,18 @@ private:
     void stepTimed() noexcept;
     void dropped() noexcept;
 
-    // Dispatcher thread only.
+    // A sounding note's record; play id 0 marks a free slot.
+    struct Sent_slot {
+        std::uint32_t play_id = 0;
+        Ply_midi_sent_note note;
+    };
+    Sent_slot* findSent(std::uint32_t play_id);
+
+    // Dispatcher thread only. The slots are made once and their lists keep
+    // their capacity, so playing a note allocates nothing unless its rules
+    // add more messages than the lists hold, or rule flags.
     std::uint32_t m_next_play_id = 1;
-    std::unordered_map<std::uint32_t, Ply_midi_sent_note> m_sent;
+    std::vector<Sent_slot> m_sent;
     Ply_midi_rule_stores m_stores;
 
     Lockfree_fifo<Ply_midi_command, kMidiCommandQueueCapacity> m_commands;

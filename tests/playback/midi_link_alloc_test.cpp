@@ -74,6 +74,63 @@ TEST_F(MidiLinkRender, RenderAllocatesNothingOverManyBlocks)
     EXPECT_EQ(link.droppedCount(), 0u);
 }
 
+// The dispatcher's side too: notes with keyswitches and trills, ramps and
+// timed messages, once the link has played one note.
+TEST_F(MidiLinkRender, EventOperationsAllocateNothingOnceWarm)
+{
+    Ply_rule_node& rules = fallbackRules();
+    Ply_rule_item row;
+    row.m_mods = {{code("onpx"), 0x7F2490, 0.0, {}}, {code("tril"), 1.0, 0.0, {}}, {code("trtm"), 0.01, 0.0, {}}};
+    rules.addRule(row);
+    rules.setRuleSetting(code("koff"), 1);
+    rules.setRuleSetting(code("hmap"), 7);
+    rules.setRuleSetting(code("hctl"), 11);
+    Ply_dynamic_map map;
+    map.m_min_dynamic = 3;
+    map.m_max_dynamic = 12;
+    rules.m_dynamic_maps[7] = map;
+
+    std::vector<Ply_play_event> events;
+    for (int i = 0; i < 500; ++i) {
+        events.push_back(note(i * 0.01, i * 0.01 + 0.2));
+        events.back().techniques.insert(plyCode("trwh"));
+    }
+    Ply_dynamic_event ramp;
+    ramp.track_ref = kTestTrack;
+    ramp.end_time = 1.0;
+    ramp.start_level = 4.0f;
+    ramp.end_level = 11.0f;
+    Ply_play_event warm = note();
+    ASSERT_TRUE(link.playEvent(warm));
+    link.stopEvent(warm);
+    block();
+
+    Allocation_count count;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        link.playEvent(events[i]);
+        link.addDynamicRamp(ramp);
+        link.sendTimedMessage({0.0, kTestDocument, kTestTrack, controlOf(0, 64, 0)});
+        block();
+        if (i >= 10)
+            link.stopEvent(events[i - 10]);
+        if (i % 100 == 0)
+            link.allNotesOff();
+    }
+    EXPECT_EQ(count.stop(), 0u);
+    EXPECT_EQ(link.droppedCount(), 0u);
+}
+
+TEST_F(MidiLinkRender, NoteBeyondTheSoundingCapacityIsRefusedAndCounted)
+{
+    std::vector<Ply_play_event> events(kMidiSoundingCapacity + 1, note());
+    for (std::size_t i = 0; i < kMidiSoundingCapacity; ++i)
+        ASSERT_TRUE(link.playEvent(events[i]));
+    EXPECT_FALSE(link.playEvent(events.back()));
+    EXPECT_EQ(link.droppedCount(), 1u);
+    link.stopEvent(events[3]);
+    EXPECT_TRUE(link.playEvent(events.back()));
+}
+
 struct RewireLinkRender : Midi_link_fixture<Ply_rewire_midi_link> {
     RewireLinkRender() { link.setCommPort(&port); }
     Fake_rewire_comm_port port{1 << 16};
