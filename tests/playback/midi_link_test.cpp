@@ -378,6 +378,35 @@ TEST_F(MidiLink, FullQueueDropsAndCountsWhatDoesNotFit)
     EXPECT_EQ(link.sent.back().message, controlOf(0, 1, 5));
 }
 
+TEST_F(MidiLink, ControllerChangeGoesOutOnTheTracksChannel)
+{
+    setTrack(4);
+    link.controlEvent({kTestDocument, kTestTrack, 0.0, 64, 127});
+    link.controlEvent({kTestDocument, 4, 0.0, 64, 127});
+    link.controlEvent({kTestDocument + 1, kTestTrack, 0.0, 64, 127});
+    block();
+    EXPECT_EQ(link.sent, (std::vector<Sent_message>{{kTestDocument, kTestTrack, controlOf(3, 64, 127)}}));
+}
+
+using MidiExport = Midi_link_fixture<Ply_midi_export_link>;
+
+TEST_F(MidiExport, RecordsWhatItPlaysWhileAnExportRecords)
+{
+    Ply_play_event event = note();
+    ASSERT_TRUE(link.playEvent(event));
+    block();
+    std::vector<Ply_recorded_message> recorded;
+    link.copyRecorded(recorded);
+    EXPECT_TRUE(recorded.empty());
+
+    link.setRecording(true);
+    link.setClock(kTestWholeNote, 1.0, 1.5);
+    link.stopEvent(event);
+    block();
+    link.copyRecorded(recorded);
+    EXPECT_EQ(recorded, (std::vector<Ply_recorded_message>{{kTestTrack, 1.5, noteOnOf(0, event.pitch.midiKey(), 0)}}));
+}
+
 TEST(MidiExportLink, SendsNothingAndOnlyRecords)
 {
     Ply_midi_export_link link;
