@@ -6,6 +6,11 @@ namespace platform {
 
 bool FakeMidiSequencer::open(const std::string& clientName)
 {
+    if (!m_fail_open.empty()) {
+        m_error_text = std::move(m_fail_open);
+        m_fail_open.clear();
+        return false;
+    }
     m_client_name = clientName;
     m_open = true;
     resetCounters();

@@ -24,6 +24,8 @@ public:
     // A foreign client subscribing sender to our input; true when it stays.
     bool subscribeForeign(const MidiAddress& sender);
     void failNextSubscribe() { m_fail_subscribe = true; }
+    // The next open fails with text as the sequencer's error.
+    void failNextOpen(std::string text) { m_fail_open = std::move(text); }
 
     bool isOpen() const { return m_open; }
     const std::string& clientName() const { return m_client_name; }
@@ -44,6 +46,7 @@ private:
     std::string m_client_name;
     bool m_open = false;
     bool m_fail_subscribe = false;
+    std::string m_fail_open;
 };
 
 }  // namespace platform

@@ -1,28 +1,12 @@
 #pragma once
-// The MIDI message record of the whole MIDI side (input queue, link
-// messages, keyswitch lists), and what a MIDI link keeps of each sounding
-// note. Plain values.
+// What a MIDI link keeps of each sounding note, and the status values it
+// sends. Plain values.
+
+#include "playback/dispatcher/ply_link_records.h"
 
 #include <cstdint>
 #include <set>
 #include <vector>
-
-struct Ply_midi_message {
-    // The status byte's high nibble as a value: 0x80 note off .. 0xE0 pitch bend.
-    std::uint32_t status = 0;
-    std::uint8_t channel = 0;
-    std::uint8_t data1 = 0;
-    std::uint8_t data2 = 0;
-    std::uint8_t spare = 0;
-
-    // From status | channel | data1 << 8 | data2 << 16; a data byte with its
-    // top bit set becomes 127.
-    static Ply_midi_message fromPacked(std::uint32_t packed);
-    std::uint32_t packed() const { return status | channel | std::uint32_t{data1} << 8 | std::uint32_t{data2} << 16; }
-
-    bool operator==(const Ply_midi_message&) const = default;
-};
-static_assert(sizeof(Ply_midi_message) == 8);
 
 inline constexpr std::uint32_t kMidiNoteOff = 0x80;
 inline constexpr std::uint32_t kMidiNoteOn = 0x90;

@@ -9,17 +9,6 @@
 #include <limits>
 #include <system_error>
 
-Ply_midi_message Ply_midi_message::fromPacked(std::uint32_t packed)
-{
-    auto data = [](std::uint32_t byte) { return static_cast<std::uint8_t>(byte > 0x7F ? 0x7F : byte); };
-    Ply_midi_message message;
-    message.status = packed & 0xF0;
-    message.channel = static_cast<std::uint8_t>(packed & 0x0F);
-    message.data1 = data((packed >> 8) & 0xFF);
-    message.data2 = data((packed >> 16) & 0xFF);
-    return message;
-}
-
 namespace {
 
 constexpr std::int32_t code(const char (&text)[5])

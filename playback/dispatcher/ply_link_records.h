@@ -8,6 +8,7 @@
 #include <cstdint>
 
 // One MIDI message: the status without its channel (0x90 note on, ...).
+// The one record of the whole MIDI side: links, rules, input, the writer.
 struct Ply_midi_message {
     std::uint32_t status = 0;
     std::uint8_t channel = 0;  // 0..15
@@ -15,8 +16,26 @@ struct Ply_midi_message {
     std::uint8_t data2 = 0;
     std::uint8_t spare = 0;
 
+    // From status | channel | data1 << 8 | data2 << 16; a data byte with its
+    // top bit set becomes 127.
+    static constexpr Ply_midi_message fromPacked(std::uint32_t packed)
+    {
+        auto data = [](std::uint32_t byte) { return static_cast<std::uint8_t>(byte > 0x7F ? 0x7F : byte); };
+        Ply_midi_message message;
+        message.status = packed & 0xF0;
+        message.channel = static_cast<std::uint8_t>(packed & 0x0F);
+        message.data1 = data((packed >> 8) & 0xFF);
+        message.data2 = data((packed >> 16) & 0xFF);
+        return message;
+    }
+    constexpr std::uint32_t packed() const
+    {
+        return status | channel | std::uint32_t{data1} << 8 | std::uint32_t{data2} << 16;
+    }
+
     bool operator==(const Ply_midi_message&) const = default;
 };
+static_assert(sizeof(Ply_midi_message) == 8);
 
 // A message a link kept instead of sending it while a render recorded.
 struct Ply_recorded_message {

@@ -5,6 +5,7 @@
 
 #include "text/ustring.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ struct PlaybackSettings {
     std::uint8_t rewireEnabled = 0;
     std::string rewireDeviceName;
     ustring rewireFolder;
+    // The "PluginData" folder of the data folder: "<library>/Rules" below it
+    // hold the MIDI links' rules.
+    ustring pluginDataFolder;
+    // "MIDIOutputA" .. "MIDIOutputD": the port each MIDI device link opens.
+    std::array<ustring, 4> midiOutputs;
 };
 
 struct Ply_audio_settings {
