@@ -111,7 +111,7 @@ void Ply_dispatcher::preloadAdvanceNotes(bool forced) noexcept
         if (link == nullptr)
             return;
         Ply_link::Channel_reader channels(*link);
-        const Score_instrument* instrument = link->findChannel(e);
+        const Score_instrument* instrument = link->findChannel(e.document_id, e.track_ref);
         if (instrument == nullptr || instrument->isSilentInstrument() || instrument->isMutedNotSoloed() ||
             !instrument->usesSampler())
             return;

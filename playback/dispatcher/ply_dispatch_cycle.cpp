@@ -115,7 +115,11 @@ std::uint32_t Ply_dispatcher::runDispatchCycle(std::uint32_t now) noexcept
         const double t0 = positionRtime(from);
         const double t1 = positionRtime(to);
         double t = t0;
-        if (s.next_position_due != 0 && s.next_position_due != s.position_time) {
+        if (isNull(s.next) && !isNull(s.current) && s.rate > 0.0) {
+            // Past the last position the score time runs on at the rate, so
+            // that the last notes end and the run plays out.
+            t = t0 + double(now - s.position_time) / 1000.0 / s.rate;
+        } else if (s.next_position_due != 0 && s.next_position_due != s.position_time) {
             const std::uint32_t span = s.next_position_due - s.position_time;
             std::uint32_t into = now - s.position_time;
             if (std::int32_t(into) < 0)
@@ -174,10 +178,7 @@ std::uint32_t Ply_dispatcher::runDispatchCycle(std::uint32_t now) noexcept
     } else if (moved && !isNull(s.next) && !isNull(s.end) && positionAtOrBefore(s.end, s.next)) {
         dispatcherLog(now, u"Reached end position");
         at_end = true;
-    } else if (positionsEqual(s.end, s.last) && s.play_out_to_final && m_sounding.empty() && m_late.empty() &&
-               s.position_index + 1 >= m_lists.positions.size() && s.note_index >= m_lists.notes.size() &&
-               s.timeline_index >= m_lists.timeline_notes.size() && s.audio_index >= m_lists.audio_items.size() &&
-               s.controller_index >= m_lists.controllers.size() && reached(s.last_cycle_time, s.audio_end_time)) {
+    } else if (playedOut()) {
         dispatcherLog(now, u"Played final note");
         at_end = true;
     }
@@ -244,7 +245,9 @@ void Ply_dispatcher::stepPosition(std::uint32_t now, bool& moved, bool& waiting)
 {
     Ply_play_state& s = m_state;
     const std::vector<Score_pos>& triggers = m_lists.triggers;
-    if (s.next_position_due == 0) {
+    if (s.next_position_due == 0 && isNull(s.next) && !isNull(s.current)) {
+        // Past the last position: nothing to step to; the score time runs on.
+    } else if (s.next_position_due == 0) {
         dispatcherLog(now, u"First score position");
         s.position_time = now;
     } else {
@@ -300,6 +303,15 @@ void Ply_dispatcher::stepPosition(std::uint32_t now, bool& moved, bool& waiting)
     advance(s.measure_index, m_lists.measures.size(), [&](std::uint32_t i) { return m_lists.measures[i].position; });
 }
 
+bool Ply_dispatcher::playedOut() const noexcept
+{
+    const Ply_play_state& s = m_state;
+    return positionsEqual(s.end, s.last) && s.play_out_to_final && m_sounding.empty() && m_late.empty() &&
+           s.position_index + 1 >= m_lists.positions.size() && s.note_index >= m_lists.notes.size() &&
+           s.timeline_index >= m_lists.timeline_notes.size() && s.audio_index >= m_lists.audio_items.size() &&
+           s.controller_index >= m_lists.controllers.size() && reached(s.last_cycle_time, s.audio_end_time);
+}
+
 std::uint32_t Ply_dispatcher::planNextCall(std::uint32_t now, bool moved, bool waiting,
                                            std::int32_t next_notes) noexcept
 {
@@ -350,6 +362,11 @@ std::uint32_t Ply_dispatcher::planNextCall(std::uint32_t now, bool moved, bool w
     }
     if (s.pause_end != 0 && !reached(now, s.pause_end))
         consider(s.pause_end, u"Pause wait %u");
+    if (s.audio_end_time != 0 && !reached(now, s.audio_end_time))
+        consider(s.audio_end_time, u"Audio end wait %u");
+    // Played out with nothing left to wait for: the next cycle ends the run.
+    if (d - now == kIdleWait && playedOut())
+        d = now + 1;
     if (next_notes > 0)
         consider(now + std::uint32_t(next_notes), u"Next note not sent from sendNextNotes wait %u");
 

@@ -36,7 +36,7 @@ void keepEarliest(bool& have, std::uint32_t& best, std::uint32_t candidate, std:
 bool Ply_dispatcher::instrumentMayPlay(const Ply_link& link, const Ply_play_event& event,
                                        bool check_voices) const noexcept
 {
-    const Score_instrument* instrument = link.findChannel(event);
+    const Score_instrument* instrument = link.findChannel(event.document_id, event.track_ref);
     if (instrument == nullptr || instrument->isSilentInstrument() || instrument->isMutedNotSoloed())
         return false;
     if (check_voices && !m_state.voice_mutes.empty() && !instrument->m_track_solo) {
@@ -65,6 +65,8 @@ bool Ply_dispatcher::sendNote(const Ply_play_event& source) noexcept
         return false;
     }
     Ply_play_event& e = note->event;
+    // Links look the event's instrument up by its row: the document.
+    e.row = std::int32_t(e.document_id);
     if (live && s.trigger_strength != -1.0f) {
         e.explicit_level = s.trigger_strength;
         e.applyIntensity();
@@ -243,6 +245,7 @@ void Ply_dispatcher::sendTimelineNotes() noexcept
             continue;
         }
         Ply_play_event& e = note->event;
+        e.row = std::int32_t(e.document_id);
         const std::int32_t late = std::int32_t(s.last_cycle_time - s.next_call);
         e.delay = (late > 0 ? late : 0) + std::int32_t(std::max(0.0, start - s.score_time) * s.rate * 1000.0);
         note->off_time = s.last_cycle_time + std::uint32_t((n.end_time_a - n.start_time_a) * s.rate * 1000.0);

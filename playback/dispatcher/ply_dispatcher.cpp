@@ -4,6 +4,7 @@
 #include "playback/dispatcher/ply_link.h"
 #include "util/log.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -46,7 +47,11 @@ void Ply_dispatcher::setCompiledLists(Ply_dispatch_lists lists)
     m_lists = std::move(lists);
     m_state.playing_document = m_lists.document_id;
     m_state.last = m_lists.positions.empty() ? Score_pos() : m_lists.positions.back();
-    m_state.pass_counters.assign(m_lists.flow_records.size(), 1);
+    // Pass counters are indexed by section number.
+    std::size_t sections = m_lists.flow_records.size();
+    for (const Ply_flow_record& record : m_lists.flow_records)
+        sections = std::max<std::size_t>(sections, std::size_t(record.m_section_number) + 1);
+    m_state.pass_counters.assign(sections, 1);
 }
 
 Ply_link* Ply_dispatcher::findLink(std::uint32_t link_kind) const noexcept

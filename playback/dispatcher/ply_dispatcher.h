@@ -167,6 +167,8 @@ public:
     Ply_sounding_pool& lateNotes() { return m_late; }
     const std::vector<Ply_held_pitch>& heldPitches() const { return m_held_pitches; }
     const Ply_history_ring& history() const { return m_history; }
+    // Tests: the snapshot's busy flag (0 free, 1 taken).
+    std::atomic<std::int32_t>& displayBusyFlag() { return m_display_busy; }
     // Tests: the tempo map's seconds at a position, with the flow-jump pass.
     double secondsOf(const Score_pos& position) const noexcept;
 
@@ -189,6 +191,8 @@ private:
     void pitchOff(std::uint32_t pitch_id);
     void stopPlayback() noexcept;
     std::uint32_t endRun(std::uint32_t now) noexcept;
+    // The run has reached the score's end and everything has sounded.
+    bool playedOut() const noexcept;
     void stepPosition(std::uint32_t now, bool& moved, bool& waiting) noexcept;
     std::uint32_t planNextCall(std::uint32_t now, bool moved, bool waiting, std::int32_t next_notes) noexcept;
     bool instrumentMayPlay(const Ply_link& link, const Ply_play_event& event, bool check_voices) const noexcept;
