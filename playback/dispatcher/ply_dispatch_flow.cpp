@@ -7,6 +7,7 @@
 #include "playback/dispatcher/ply_link.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -229,9 +230,10 @@ void Ply_dispatcher::flowCheck(const Score_pos& position, std::uint32_t now, boo
 {
     // A measure without an entry looks at the live loop record only; no entry
     // is created, so the cycle does not allocate here.
-    static const std::vector<std::uint32_t> kLiveLoopOnly{0};
+    static constexpr std::uint32_t kLiveLoopOnly[] = {0};
     const auto it = m_lists.marker_map.find(position.m_marker);
-    const std::vector<std::uint32_t>& indexes = it != m_lists.marker_map.end() ? it->second : kLiveLoopOnly;
+    const std::span<const std::uint32_t> indexes =
+        it != m_lists.marker_map.end() ? std::span<const std::uint32_t>(it->second) : std::span(kLiveLoopOnly);
     for (const std::uint32_t index : indexes) {
         if (index >= m_lists.flow_records.size())
             continue;
