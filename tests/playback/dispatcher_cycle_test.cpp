@@ -2,7 +2,14 @@
 
 #include "dispatcher_fixture.h"
 #include "log_capture.h"
+#include "text/text_convert.h"
+#include "util/app_data_folder.h"
 #include "util/log.h"
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +231,24 @@ TEST(DispatcherCycle, TraceLinesCarryElapsedTimeAndPosition)
         EXPECT_FALSE(log.has("Hidden"));
         setLogCategoryMask(kDefaultLogCategoryMask);
     }
+}
+
+TEST(DispatcherCycle, DumpsTheNoteAndPositionListsToTheLogsFolder)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scrivo-dispatcher-dump-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Logs");
+    const ustring previous = appDataFolder();
+    setAppDataFolder(utf8StringToWide(folder.string()));
+    Dispatcher_rig rig;
+    Ply_dispatch_lists lists = evenMeasures(1, Score_dur(1, 1), 2, 2.0);
+    lists.notes.push_back(noteEvent(lists, at(0, 0, 2), at(0, 1, 2)));
+    rig.dispatcher->setCompiledLists(std::move(lists));
+    rig.dispatcher->dumpDispatcherLists();
+    setAppDataFolder(previous);
+    EXPECT_GT(std::filesystem::file_size(folder / "Logs" / "dispatcher-notes.log"), 0u);
+    EXPECT_GT(std::filesystem::file_size(folder / "Logs" / "dispatcher-pos.log"), 0u);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
