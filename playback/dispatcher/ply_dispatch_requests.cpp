@@ -84,10 +84,9 @@ void Ply_dispatcher::carryOut(Ply_dispatcher_msg& msg)
             stopPlayback();
         break;
     case MSG_RENDER:
-        // The offline render belongs to the render and trigger work; until
-        // it lands the request is logged and changes nothing.
+        // Stub: the offline render is not built yet; the request is logged
+        // and changes nothing.
         logMessage(kLogDispatcher, u"Dispatcher: offline render is not available");
-        m_state.rendering = false;
         break;
     case MSG_ALL_NOTES_OFF:
         allLinksNotesOff();
@@ -129,7 +128,7 @@ void Ply_dispatcher::carryOut(Ply_dispatcher_msg& msg)
             link->sendTimedMessage(msg.linkCommand);
         break;
     case MSG_TRIGGER:
-        // The live-performance trigger handler is not built yet: logged only.
+        // Stub: the live-performance trigger handler is not built yet; logged only.
         logMessage(kLogDispatcher, u"Dispatcher: trigger %d is not handled yet", int(msg.subKind));
         break;
     case MSG_TOGGLE_HOLD:
@@ -156,7 +155,7 @@ void Ply_dispatcher::carryOut(Ply_dispatcher_msg& msg)
         releaseUnheldNotes();
         break;
     case MSG_JUMP:
-        // The live-performance jump handler is not built yet: logged only.
+        // Stub: the live-performance jump handler is not built yet; logged only.
         logMessage(kLogDispatcher, u"Dispatcher: jump %d is not handled yet", int(msg.jumpKind));
         break;
     case MSG_NEXT_PASS:

@@ -225,6 +225,17 @@ TEST(DispatcherCycle, TraceLinesCarryElapsedTimeAndPosition)
         EXPECT_TRUE(log.has("0:00.000 0/0/16 Idle"));
     }
     {
+        // A line longer than a record is cut, not lost.
+        Log_capture log;
+        s.current = Score_pos(12, 3, 8, 0);
+        const std::string tail(300, 'x');
+        rig.dispatcher->dispatcherLog(5000, u"%S", tail.c_str());
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().size(), kRealtimeLogTextUnits - 1);
+        EXPECT_EQ(lines.back().rfind("0:00.000 12/3/8 xxx", 0), 0u);
+    }
+    {
         setLogCategoryMask(kLogErrors);
         Log_capture log;
         rig.dispatcher->dispatcherLog(5000, u"Hidden");
