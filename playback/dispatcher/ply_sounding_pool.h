@@ -4,7 +4,9 @@
 // vectors, before playback; adding copies an event into a free slot by
 // assignment, which reuses that room, and removing returns the slot without
 // freeing it. So a run that stays within the pool's size and the reserved
-// room allocates nothing. Dispatcher thread only.
+// room allocates nothing. An event's technique set and bend curve are
+// nested containers: copying one that is larger than what the slot held
+// before still reaches the allocator. Dispatcher thread only.
 
 #include "playback/dispatcher/ply_play_event.h"
 

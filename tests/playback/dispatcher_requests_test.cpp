@@ -86,6 +86,14 @@ TEST(DispatcherRequests, PitchOnNeedsAnInstrumentAndSetsTheDocumentOnlyWhenStopp
     rig.dispatcher->processDispatcherRequests();
     EXPECT_EQ(rig.dispatcher->heldPitches().size(), 1u);
     EXPECT_EQ(rig.dispatcher->playingDocument(), 4);
+
+    // While a run plays, a single pitch leaves the played document alone.
+    rig.play(evenMeasures(2, Score_dur(1, 1), 4, 2.0));
+    ASSERT_TRUE(rig.dispatcher->isPlaying());
+    rig.dispatcher->startPitch(pitchEvent(1, 4));
+    rig.dispatcher->processDispatcherRequests();
+    EXPECT_EQ(rig.dispatcher->heldPitches().size(), 2u);
+    EXPECT_EQ(rig.dispatcher->playingDocument(), std::int32_t(kTestDocument));
 }
 
 TEST(DispatcherRequests, StartPitchWithoutLinksQueuesNothing)

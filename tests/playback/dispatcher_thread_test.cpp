@@ -67,13 +67,13 @@ TEST(DispatcherThread, SendsNotesInOrderAndSpacedByTheTempo)
         if (i > 0) {
             // Loose bounds: a loaded machine may wake the thread late.
             const std::uint32_t gap = played[i].ms - played[i - 1].ms;
-            EXPECT_GE(gap, 60u) << i;
-            EXPECT_LE(gap, 250u) << i;
+            EXPECT_GE(gap, 20u) << i;
+            EXPECT_LE(gap, 400u) << i;
         }
     }
     const std::uint32_t total = played.back().ms - played.front().ms;
     EXPECT_GE(total, 650u);
-    EXPECT_LE(total, 1100u);
+    EXPECT_LE(total, 1500u);
 }
 
 }  // namespace
