@@ -1,0 +1,79 @@
+// The dispatcher on its own thread with the real clock: notes reach a link
+// in order and roughly on time.
+
+#include "dispatcher_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+struct Played {
+    std::int32_t number;
+    std::uint32_t ms;
+};
+
+// Records into the test's list: the dispatcher deletes its links when its thread ends.
+class Timing_link : public Quiet_link {
+public:
+    Timing_link(std::mutex& lock, std::vector<Played>& played) : m_lock(lock), m_played(played) {}
+    std::int32_t linkType() const override { return kLinkTypeSampler; }
+    bool rendersAudio() const override { return false; }
+    void render(Ply_mixer_interface&, std::uint32_t) noexcept override {}
+    bool playEvent(Ply_play_event& e) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_played.push_back({e.note_number, platform::millisecondClock()});
+        return true;
+    }
+
+private:
+    std::mutex& m_lock;
+    std::vector<Played>& m_played;
+};
+
+TEST(DispatcherThread, SendsNotesInOrderAndSpacedByTheTempo)
+{
+    platform::setMillisecondSource(nullptr);
+    std::mutex lock;
+    std::vector<Played> played;
+    auto owned = std::make_unique<Timing_link>(lock, played);
+    Timing_link* link = owned.get();
+    Score_instrument instrument;
+    instrument.m_track_ref = 1;
+    link->setChannel(kTestDocument, instrument);
+
+    Ply_dispatcher dispatcher{Ply_engine_config{}};
+    dispatcher.addLink(std::move(owned));
+    ASSERT_TRUE(dispatcher.start(u"Dispatcher"));
+    // 8 quarters at 0.4 s per whole note: one every 100 ms.
+    Ply_dispatch_lists lists = evenMeasures(2, Score_dur(1, 1), 4, 0.4);
+    for (std::size_t i = 0; i < lists.positions.size(); ++i) {
+        const Score_pos end = i + 1 < lists.positions.size() ? lists.positions[i + 1] : lists.score_end;
+        lists.notes.push_back(noteEvent(lists, lists.positions[i], end, 1, std::int32_t(i)));
+    }
+    dispatcher.setCompiledLists(std::move(lists));
+    dispatcher.requestPlay(Score_pos(), Score_pos());
+    for (int i = 0; i < 300 && dispatcher.stoppedAtEnd() == false; ++i)
+        platform::sleepMilliseconds(10);
+    dispatcher.stop();
+    std::lock_guard<std::mutex> hold(lock);
+
+    EXPECT_TRUE(dispatcher.stoppedAtEnd());
+    ASSERT_EQ(played.size(), 8u);
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        EXPECT_EQ(played[i].number, std::int32_t(i));
+        if (i > 0) {
+            // Loose bounds: a loaded machine may wake the thread late.
+            const std::uint32_t gap = played[i].ms - played[i - 1].ms;
+            EXPECT_GE(gap, 20u) << i;
+            EXPECT_LE(gap, 400u) << i;
+        }
+    }
+    const std::uint32_t total = played.back().ms - played.front().ms;
+    EXPECT_GE(total, 650u);
+    EXPECT_LE(total, 1500u);
+}
+
+}  // namespace
