@@ -41,6 +41,9 @@ struct Wav_spec {
     std::uint32_t frames = 44100;
     std::uint16_t channels = 1;
     std::uint8_t base_key = 69;  // the MIDI key the sample sounds
+    std::uint8_t low_key = 0;
+    std::uint8_t high_key = 127;
+    bool with_inst = true;
     double amplitude = 0.5;
     // Added to a ramp's values.
     int ramp_offset = 0;
@@ -67,7 +70,10 @@ inline void writeWav(const fs::path& path, const Wav_spec& spec)
     Riff_writer::Bytes data(samples.size() * 2);
     std::memcpy(data.data(), samples.data(), data.size());
     Riff_writer riff;
-    riff.fmt(spec.channels, spec.rate).inst(spec.base_key, 0, 127).chunk("data", data);
+    riff.fmt(spec.channels, spec.rate);
+    if (spec.with_inst)
+        riff.inst(spec.base_key, spec.low_key, spec.high_key);
+    riff.chunk("data", data);
     ASSERT_TRUE(Riff_writer::writeFile(path.string(), riff.bytes()));
 }
 
