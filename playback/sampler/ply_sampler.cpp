@@ -83,6 +83,9 @@ void Ply_sampler::close()
     m_positions = {};
     m_envelope = {};
     m_index_ramp = {};
+    for (AudioBuffer& buffer : m_chain.buffers)
+        freeAudioBuffer(buffer);
+    freeAudioBuffer(m_scratch);
     stopSampleMemory();
 }
 
