@@ -5,9 +5,10 @@
 // same run: a bare loop that resamples as many voices by linear
 // interpolation into one stereo buffer.
 //
-// SCRIVO_SOUNDS_FOLDER, when set, adds the same two loads on a converted
-// library: "Piano" plays the set of instrument SCRIVO_PIANO_ID (default
-// 2100), "Stress" 92 voices across the first eight instruments found.
+// SCRIVO_SOUNDS_FOLDER, when set, runs the same two loads on a converted
+// library: 16 voices of the piano (instrument SCRIVO_PIANO_ID, default 2100)
+// and 92 across the first eight sustaining instruments of its catalogue,
+// loaded as an export loads them (synchronously, as the voices need data).
 
 #include "dsp/audio_buffer.h"
 #include "playback/destination/ply_mixer.h"
@@ -23,12 +24,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -101,7 +104,7 @@ Score_pitch pitchOfKey(int key)
 // every batch to a null destination.
 class Render_scene {
 public:
-    Render_scene()
+    explicit Render_scene(bool library = false)
     {
         m_folder = fs::temp_directory_path() / ("scrivo_sampler_bench_" + std::to_string(getpid()));
         fs::create_directories(m_folder / "data");
@@ -109,7 +112,7 @@ public:
         PlaybackSettings settings;
         settings.sampleRate = kRate;
         settings.sampleMemoryMb = 256;
-        if (const char* sounds = std::getenv("SCRIVO_SOUNDS_FOLDER"))
+        if (const char* sounds = std::getenv("SCRIVO_SOUNDS_FOLDER"); sounds != nullptr && library)
             settings.libraryFolders = {utf8StringToWide(sounds)};
         sampler.open(settings);
         sampler.setBatchSize(kBatch);
@@ -246,20 +249,28 @@ void BM_SamplerRenderLibrary(benchmark::State& state)
     }
     const auto voices = static_cast<std::uint32_t>(state.range(0));
     const auto tracks = static_cast<std::uint32_t>(state.range(1));
-    Render_scene scene;
+    Render_scene scene(true);
     std::vector<std::uint32_t> ids;
     const char* piano = std::getenv("SCRIVO_PIANO_ID");
     if (tracks == 1) {
         ids.push_back(piano != nullptr ? static_cast<std::uint32_t>(std::atoi(piano)) : 2100u);
     } else {
+        // Sustaining programs only (every sample of the set loops), eight
+        // spread evenly over the catalogue.
+        std::vector<std::uint32_t> looping;
         for (const auto& [id, set] : scene.sampler.catalogue().m_sample_sets) {
-            if (ids.size() < tracks && (ids.empty() || ids.back() != id) && id != 99 && id != 2690)
-                ids.push_back(id);
+            const bool loops = std::all_of(set.m_samples.begin(), set.m_samples.end(),
+                                           [](const Ply_sample_def& d) { return d.m_loop_end > d.m_loop_begin; });
+            if (loops && id != 99 && id != 2690 && (looping.empty() || looping.back() != id))
+                looping.push_back(id);
         }
+        for (std::uint32_t t = 0; t < tracks && !looping.empty(); ++t)
+            ids.push_back(looping[t * looping.size() / tracks]);
     }
     for (std::uint32_t t = 0; t < ids.size(); ++t)
         scene.addTrack(kFirstTrack + t, ids[t]);
     // Every note loads ahead synchronously, as an export does.
+    std::uint32_t started = 0;
     for (std::uint32_t v = 0; v < voices; ++v) {
         Ply_play_event event;
         event.row = kRow;
@@ -267,12 +278,17 @@ void BM_SamplerRenderLibrary(benchmark::State& state)
         event.pitch = pitchOfKey(40 + static_cast<int>(v % 44));
         event.end_pos = 1000.0;
         event.load_now = 1;
-        scene.sampler.playEvent(event);
+        started += scene.sampler.playEvent(event) ? 1 : 0;
     }
     scene.sampler.setOffline(true);
     for (auto _ : state)
         scene.mixer.renderNow(kBatch);
     reportRealTime(state);
+    state.counters["started"] = started;
+    std::string label = "instruments";
+    for (std::uint32_t id : ids)
+        label += " " + std::to_string(id);
+    state.SetLabel(label);
     state.counters["voices"] = static_cast<double>(scene.sampler.activeVoiceCount());
 }
 BENCHMARK(BM_SamplerRenderLibrary)->Args({16, 1})->Args({92, 8})->Unit(benchmark::kMicrosecond);
