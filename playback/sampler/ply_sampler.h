@@ -39,12 +39,12 @@
 class Ply_vst_host;
 struct Ply_sampler_request;
 
-// Messages waiting for render: many batches' worth. The last
-// kSamplerQueueReserve places are kept for stops, releases and the other
-// kinds, so that a full queue refuses new notes but never strands one.
-inline constexpr std::size_t kSamplerQueueCapacity = 2048;
-inline constexpr std::size_t kSamplerQueueReserve = 256;
 inline constexpr std::uint32_t kSamplerVoicePool = 256;
+// Messages waiting for render: many batches' worth. New notes may fill the
+// queue only up to the reserve, which holds a stop for every note queued
+// and every voice sounding, so a stalled render never strands a note.
+inline constexpr std::size_t kSamplerQueueCapacity = 4096;
+inline constexpr std::size_t kSamplerQueueReserve = kSamplerQueueCapacity / 2 + kSamplerVoicePool;
 inline constexpr std::uint32_t kSamplerMaxRamps = 256;
 inline constexpr std::uint32_t kSamplerMaxEffectTracks = 512;
 // Frames asked for ahead of a voice's position.

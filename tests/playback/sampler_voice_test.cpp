@@ -455,4 +455,40 @@ TEST(SamplerVoices, NoTrackSettingsRefusesTheNoteSilently)
     EXPECT_EQ(rig.sampler.activeVoiceCount(), 0u);
 }
 
+// While render stalls, notes fill the queue up to its reserve and are then
+// refused with a log line; every stop still gets through, so once render
+// runs again nothing is left sounding.
+TEST(SamplerQueue, AFullQueueRefusesNotesButKeepsRoomForTheirStops)
+{
+    Ramp_rig rig;
+    rig.addSet(kSound, {rig.def});
+    rig.load();
+    rig.track(kTrack, kSound);
+    Log_capture log;
+    std::vector<Ply_play_event> played;
+    for (;;) {
+        Ply_play_event event = Sampler_rig::note(kTrack, kA4);
+        if (!rig.sampler.playEvent(event))
+            break;
+        played.push_back(event);
+    }
+    EXPECT_EQ(played.size(), kSamplerQueueCapacity - kSamplerQueueReserve - 2);
+    EXPECT_TRUE(log.has("Sampler: message queue full, note"));
+    rig.render();
+    EXPECT_EQ(rig.sampler.activeVoiceCount(), kSamplerVoicePool);
+    EXPECT_TRUE(log.has("voices sound, note")) << "a dry pool skips the note, logged";
+    // The render took the queue; stall again and stop everything.
+    for (int i = 0; i < 3; ++i) {
+        Ply_play_event event = Sampler_rig::note(kTrack, kA4);
+        ASSERT_TRUE(rig.sampler.playEvent(event));
+        played.push_back(event);
+    }
+    for (const Ply_play_event& event : played)
+        rig.sampler.stopEvent(event);
+    EXPECT_FALSE(log.has("dropped"));
+    rig.render();
+    rig.render();
+    EXPECT_EQ(rig.sampler.activeVoiceCount(), 0u);
+}
+
 }  // namespace
