@@ -143,8 +143,9 @@ void Ply_sampler::setBatchSize(std::uint32_t frames)
     m_batch_frames = frames;
     m_read_capacity = 4 * frames + 2;
     m_decode.assign(2 * std::size_t{m_read_capacity}, 0);
+    // The previous frame, the frames read, and room to interpolate past them.
     for (auto& source : m_source)
-        source.assign(m_read_capacity + 2, 0.0f);
+        source.assign(m_read_capacity + 4, 0.0f);
     m_positions.assign(frames, 0.0f);
     m_envelope.assign(frames, 0.0f);
     m_index_ramp.resize(frames);
@@ -183,16 +184,8 @@ bool Ply_sampler::prepareInstrument(std::uint32_t, const Score_instrument& instr
 
 // -- posting ----------------------------------------------------------------------
 
-bool Ply_sampler::post(const Ply_sampler_msg& m, bool is_new_note)
+bool Ply_sampler::post(const Ply_sampler_msg& m)
 {
-    if (is_new_note) {
-        const std::uint64_t used =
-            m_posted.load(std::memory_order_relaxed) - m_taken.load(std::memory_order_relaxed);
-        if (used + kMessagesPerNote > kSamplerQueueCapacity - kSamplerQueueReserve) {
-            postRealtimeLog(kLogErrors, u"Sampler: message queue full, note %u not played", m.voice.note_id);
-            return false;
-        }
-    }
     if (!m_queue->push(m)) {
         postRealtimeLog(kLogErrors, u"Sampler: message queue full, message of kind %d dropped",
                         static_cast<std::uint32_t>(m.kind));
@@ -216,24 +209,24 @@ void Ply_sampler::activateDocument(std::uint32_t)
         std::lock_guard<std::mutex> lock(m_effect_writer);
         m_effect_source.publish(std::make_unique<std::vector<std::uint32_t>>(tracks.begin(), tracks.end()));
     }
-    post(message(Ply_sampler_msg_kind::effect_tracks), false);
+    post(message(Ply_sampler_msg_kind::effect_tracks));
 }
 
 void Ply_sampler::reset()
 {
-    post(message(Ply_sampler_msg_kind::reset), false);
+    post(message(Ply_sampler_msg_kind::reset));
 }
 
 void Ply_sampler::allNotesOff()
 {
-    post(message(Ply_sampler_msg_kind::all_notes_off), false);
+    post(message(Ply_sampler_msg_kind::all_notes_off));
 }
 
 void Ply_sampler::stopEvent(const Ply_play_event& event)
 {
     Ply_sampler_msg m = message(Ply_sampler_msg_kind::stop);
     m.voice.note_id = event.note_id;
-    post(m, false);
+    post(m);
 }
 
 void Ply_sampler::bendEvent(const Ply_play_event& event, float semitones)
@@ -242,7 +235,7 @@ void Ply_sampler::bendEvent(const Ply_play_event& event, float semitones)
     m.voice.note_id = event.note_id;
     const float s = std::isfinite(semitones) ? std::clamp(semitones, -kMaxBendSemitones, kMaxBendSemitones) : 0.0f;
     m.bend_ratio = static_cast<float>(std::pow(kSemitoneRatio, static_cast<double>(s)));
-    post(m, false);
+    post(m);
 }
 
 void Ply_sampler::rampEvent(const Ply_hairpin_item& item)
@@ -255,7 +248,7 @@ void Ply_sampler::rampEvent(const Ply_hairpin_item& item)
     m.ramp.end_time = item.end_time;
     m.ramp.start_dynamic = item.start_dynamic;
     m.ramp.end_dynamic = item.end_dynamic;
-    post(m, false);
+    post(m);
 }
 
 // -- the play flow ------------------------------------------------------------------
@@ -321,7 +314,7 @@ bool Ply_sampler::fillReleaseVoice(const Ply_play_event& event, const Ply_sample
     if (!fillVoice(event, request, set, sampleRate(), tuningOffset(), m.voice))
         return false;
     m.voice.follows_ramps = false;
-    if (!post(m, false))
+    if (!post(m))
         return false;
     loadAhead(m.voice.sample_id, m.voice.position + kSamplerLoadAhead, false, false);
     return true;
@@ -398,7 +391,7 @@ bool Ply_sampler::playEvent(Ply_play_event& event)
         fillReleaseVoice(copy, request, *set, track, note_id);
     }
     buildGlides(event.bend_curve, sampleRate(), voice.glides);
-    if (!post(start, false))
+    if (!post(start))
         return false;
     event.note_id = note_id;
     return true;

@@ -123,7 +123,8 @@ public:
 
 private:
     // Dispatcher thread.
-    bool post(const Ply_sampler_msg& message, bool is_new_note);
+    // False, logged, when the queue is full.
+    bool post(const Ply_sampler_msg& message);
     std::uint32_t takeNoteId();
     void buildEnvelopes(Ply_sampler_voice& voice, const Ply_sampler_request& request);
     const Ply_envelope_instance* findEnvelope(std::uint32_t id, float seconds);

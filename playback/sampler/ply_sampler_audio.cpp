@@ -170,14 +170,14 @@ void Ply_sampler::playAudioAttachment(const Ply_attached_audio_item& item, doubl
     voice.release_length =
         voice.release_envelope != nullptr ? static_cast<std::uint32_t>(voice.release_envelope->curve.size()) : 0;
     voice.follows_ramps = false;
-    post(m, false);
+    post(m);
 }
 
 void Ply_sampler::stopAudioAttachments()
 {
     Ply_sampler_msg m;
     m.kind = static_cast<std::int32_t>(Ply_sampler_msg_kind::stop_attached);
-    post(m, false);
+    post(m);
 }
 
 bool Ply_sampler::loadAudioAttachment(const ustring& path, ustring& error)

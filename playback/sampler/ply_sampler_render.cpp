@@ -483,8 +483,9 @@ std::uint32_t Ply_sampler::runFrames(Ply_sampler_voice& voice, AudioBuffer& out,
     const std::uint32_t channels = voice.channels >= 2 ? 2 : 1;
     for (std::uint32_t c = 0; c < channels; ++c) {
         float* s = m_source[c].data();
-        // One past the last frame, for the interpolation's right-hand side.
+        // Past the last frame, for the interpolation's right-hand side.
         s[avail + 1] = s[avail];
+        s[avail + 2] = s[avail];
         float* target = out.channel(c) + offset;
         float* twin = channels == 1 ? out.channel(1) + offset : nullptr;
         for (std::uint32_t k = 0; k < produced; ++k) {

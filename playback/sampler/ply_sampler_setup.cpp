@@ -18,6 +18,8 @@ constexpr float kTrackFloorDb = -60.0f;
 constexpr float kTrackCeilingDb = 20.0f;
 constexpr float kVolumeCeilingDb = 15.0f;
 constexpr float kComponentScaling = 0.3f;
+// Longer delays (from a damaged rule) are held here: a day at 48 kHz.
+constexpr double kMaxDelayFrames = 48000.0 * 86400.0;
 // A repeating segment plays at most this many passes.
 constexpr std::uint32_t kMaxGlidePasses = 1u << 20;
 
@@ -63,11 +65,12 @@ bool fillVoice(const Ply_play_event& event, const Ply_sampler_request& request, 
     voice.position = sample.m_tone_marker;
 
     const double rate = link_rate;
-    voice.delay = 0;
+    double delay = 0.0;
     if (event.delay > 0)
-        voice.delay = static_cast<std::uint32_t>(static_cast<double>(event.delay) * rate / 1000.0);
+        delay = std::trunc(static_cast<double>(event.delay) * rate / 1000.0);
     if (request.initial_delay_seconds > 0.0f)
-        voice.delay += static_cast<std::uint32_t>(rate * request.initial_delay_seconds);
+        delay += std::trunc(rate * request.initial_delay_seconds);
+    voice.delay = delay < kMaxDelayFrames ? static_cast<std::uint32_t>(delay) : static_cast<std::uint32_t>(kMaxDelayFrames);
     // The start offset counts frames of the sample, at the sample's own rate.
     if (request.sample_start_seconds > 0.0f)
         voice.position += framesOf(sample.m_sample_rate, request.sample_start_seconds);
