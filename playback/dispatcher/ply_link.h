@@ -82,8 +82,11 @@ public:
     virtual void controlEvent(const Ply_controller_item& /*item*/) {}
     virtual void preloadEvent(const Ply_play_event& /*event*/, bool /*now*/, std::uint32_t /*argument*/) {}
     virtual void sendTimedMessage(const Ply_timed_message& /*message*/) {}
-    // Compiling thread, the sampler only.
-    virtual void setAudioAttachments(const std::vector<Ply_attached_audio_item>& /*items*/) {}
+    // Dispatcher thread, dynamics ramps of the compiled score.
+    virtual void rampEvent(const Ply_hairpin_item& /*item*/) {}
+    // Compiling thread, the sampler only. The link records each item's
+    // resolved path and duration in it.
+    virtual void setAudioAttachments(std::vector<Ply_attached_audio_item>& /*items*/) {}
     virtual void preloadAudioAttachment(const ustring& /*file_name*/, bool /*now*/, std::uint32_t /*argument*/) {}
     // Dispatcher thread.
     virtual void playAudioAttachment(const Ply_attached_audio_item& /*item*/, double /*offset_seconds*/) {}
@@ -113,6 +116,9 @@ public:
     void setDocument(std::uint32_t document_id) { m_document_id = document_id; }
     std::uint32_t documentId() const { return m_document_id; }
     float sampleRate() const { return m_sample_rate; }
+    // Cents, -100..100; the dispatcher stores it before a render starts.
+    void setTuningOffset(float cents) { m_tuning_offset = cents; }
+    float tuningOffset() const { return m_tuning_offset; }
     void setLevel(float level) { m_level = level; }
     float level() const { return m_level; }
     void setOffline(bool on) { m_offline = on; }
@@ -210,6 +216,7 @@ private:
     std::mutex m_channel_lock;
     std::uint32_t m_buffer_channels = 2;
     float m_level = 0.0f;
+    float m_tuning_offset = 0.0f;
     double m_whole_note_seconds = 0.0;
     double m_score_time = 0.0;
     double m_stamp_time = 0.0;

@@ -80,6 +80,17 @@ struct Ply_attached_audio_item {
     double length = 0.0;
 };
 
+// A dynamics ramp (hairpin) of one track's layer: score times in whole
+// notes, dynamics as fractional levels.
+struct Ply_hairpin_item {
+    std::uint32_t track_ref = 0;
+    std::uint8_t layer = 0;
+    double start_time = 0.0;
+    double end_time = 0.0;
+    float start_dynamic = 0.0f;
+    float end_dynamic = 0.0f;
+};
+
 // What the transport does now, as links that send transport messages see it.
 struct Ply_transport_state {
     bool playing = false;
