@@ -357,7 +357,7 @@ void Ply_midi_link::controlEvent(const Ply_controller_item& item)
              controlChange(static_cast<std::uint8_t>(channel - 1), item.controller, item.value));
 }
 
-void Ply_midi_link::addDynamicRamp(const Ply_dynamic_event& event)
+void Ply_midi_link::rampEvent(const Ply_hairpin_item& event)
 {
     Channel_reader reader(*this);
     const Score_instrument* track = findChannel(documentId(), event.track_ref);
@@ -376,8 +376,10 @@ void Ply_midi_link::addDynamicRamp(const Ply_dynamic_event& event)
         return;
     record.channel = static_cast<std::uint8_t>(channel);
     record.channel_index = static_cast<std::uint8_t>(channel - 1);
+    static const Score_flagset kNoTechniques;
+    const Score_flagset& techniques = event.techniques != nullptr ? *event.techniques : kNoTechniques;
     for (const Ply_rule_item& row : item->m_rules)
-        applyRampRuleRow(row, event.techniques, record);
+        applyRampRuleRow(row, techniques, record);
     if (record.channel < 1 || record.channel > kChannelCount)
         return;
 
@@ -389,9 +391,9 @@ void Ply_midi_link::addDynamicRamp(const Ply_dynamic_event& event)
     ramp.channel = record.channel;
     ramp.controller = dataByte(hctl);
     ramp.has_hach = hasSetting(item, code("hach"), hach);
-    ramp.levels = {event.start_time, event.end_time, event.start_level, event.end_level};
-    ramp.values = {event.start_time, event.end_time, evaluateLevelMap(*map, event.start_level),
-                   evaluateLevelMap(*map, event.end_level)};
+    ramp.levels = {event.start_time, event.end_time, event.start_dynamic, event.end_dynamic};
+    ramp.values = {event.start_time, event.end_time, evaluateLevelMap(*map, event.start_dynamic),
+                   evaluateLevelMap(*map, event.end_dynamic)};
     post(command);
 }
 

@@ -26,19 +26,6 @@
 #include <vector>
 
 // A hairpin's loudness change for one track.
-struct Ply_dynamic_event {
-    std::uint32_t track_ref = 0;
-    // 1..16; 0 the track's own.
-    std::uint8_t channel = 0;
-    std::uint32_t rules_id = 0;
-    // Score times, whole notes.
-    double start_time = 0.0;
-    double end_time = 0.0;
-    Score_flagset techniques;
-    float start_level = 0.0f;
-    float end_level = 0.0f;
-};
-
 inline constexpr std::size_t kMidiCommandQueueCapacity = 1024;
 // Notes sounding at once on one link; a note beyond them is refused.
 inline constexpr std::size_t kMidiSoundingCapacity = 512;
@@ -67,7 +54,7 @@ public:
     void controlEvent(const Ply_controller_item& item) override;
     // Dispatcher thread: a controller ramp along a hairpin, when the track's
     // rule set maps levels to a controller ('hmap', 'hctl').
-    void addDynamicRamp(const Ply_dynamic_event& event);
+    void rampEvent(const Ply_hairpin_item& item) override;
     // Dispatcher thread: at once when due, else queued by time; a message
     // for a time already queued goes ahead of those there.
     void sendTimedMessage(const Ply_timed_message& message) override;

@@ -73,14 +73,17 @@ void Ply_dispatcher::sendHairpinRamps() noexcept
             break;
         if (s.score_time < ramp.end_time) {
             if (Ply_link* link = findLink(ramp.link_kind)) {
-                // The link interface takes controller items: a ramp goes as
-                // its track, start time and target level.
-                Ply_controller_item item;
-                item.document_id = s.playing_document;
+                Ply_hairpin_item item;
                 item.track_ref = ramp.track_ref;
-                item.score_time = ramp.start_time;
-                item.value = std::uint8_t(std::clamp(ramp.end_level, 0.0f, 255.0f));
-                link->controlEvent(item);
+                item.layer = ramp.voice;
+                item.start_time = ramp.start_time;
+                item.end_time = ramp.end_time;
+                item.start_dynamic = ramp.start_level;
+                item.end_dynamic = ramp.end_level;
+                item.channel = ramp.channel;
+                item.rules_id = ramp.rules_id;
+                item.techniques = &ramp.techniques;
+                link->rampEvent(item);
             }
         }
         ++s.ramp_index;

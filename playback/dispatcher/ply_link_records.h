@@ -3,6 +3,7 @@
 // messages, controller changes, timed messages, attached audio and the
 // transport. Plain values; score times are whole notes from the score's start.
 
+#include "score/values/score_flagset.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -89,6 +90,11 @@ struct Ply_hairpin_item {
     double end_time = 0.0;
     float start_dynamic = 0.0f;
     float end_dynamic = 0.0f;
+    // What a MIDI link's ramp rules look at; 0 the track's own channel and rules.
+    std::uint8_t channel = 0;
+    std::uint32_t rules_id = 0;
+    // The ramp's techniques, valid only during the call; none when null.
+    const Score_flagset* techniques = nullptr;
 };
 
 // What the transport does now, as links that send transport messages see it.

@@ -22,11 +22,13 @@ public:
     }
     void stopEvent(const Ply_play_event&) override { ++stops; }
     void controlEvent(const Ply_controller_item&) override { ++controls; }
+    void rampEvent(const Ply_hairpin_item&) override { ++ramps; }
     void preloadEvent(const Ply_play_event&, bool, std::uint32_t) override { ++preloads; }
 
     std::size_t plays = 0;
     std::size_t stops = 0;
     std::size_t controls = 0;
+    std::size_t ramps = 0;
     std::size_t preloads = 0;
 };
 
@@ -119,7 +121,8 @@ void expectNoAllocationsInTheCycle(std::int32_t mask)
     EXPECT_TRUE(dispatcher.stoppedAtEnd());
     EXPECT_EQ(link->plays, 300u * 16u * 4u + 300u * 4u);  // notes and clicks
     EXPECT_EQ(link->stops, 300u * 16u * 4u);
-    EXPECT_EQ(link->controls, 300u + 75u);
+    EXPECT_EQ(link->controls, 300u);
+    EXPECT_EQ(link->ramps, 75u);
     EXPECT_GT(cycles, 300u * 16u);
     EXPECT_GE(g_test_now - 5000u, 599000u);
 }

@@ -62,6 +62,10 @@ public:
     {
         calls.push_back({'c', item.track_ref, 0, 0, float(item.value), 0.0f, item.score_time, testNow()});
     }
+    void rampEvent(const Ply_hairpin_item& item) override
+    {
+        calls.push_back({'r', item.track_ref, 0, 0, item.end_dynamic, item.start_dynamic, item.start_time, testNow()});
+    }
     void preloadEvent(const Ply_play_event& e, bool, std::uint32_t) override
     {
         calls.push_back({'l', e.track_ref, e.part_id, std::uint32_t(e.note_number), 0.0f, 0.0f, e.start_time_a,

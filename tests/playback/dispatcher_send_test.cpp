@@ -129,7 +129,8 @@ TEST(DispatcherSend, HairpinsBegunBeforePlaybackAreSentOnlyWhileUnfinished)
         lists.hairpin_ramps.push_back(ramp);
         rig.play(std::move(lists), at(1, 0, 1));  // playback starts inside the hairpin
         rig.dispatcher->runDispatchCycle(g_test_now);
-        EXPECT_EQ(rig.link->count('c'), c.sent);
+        EXPECT_EQ(rig.link->count('r'), c.sent);
+        EXPECT_EQ(rig.link->count('c'), 0u);
         EXPECT_EQ(rig.dispatcher->state().ramp_index, 1u);
     }
 }

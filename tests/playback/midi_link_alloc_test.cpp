@@ -40,13 +40,13 @@ std::size_t allocationsOverBlocks(Midi_link_fixture<Link>& f)
             event.techniques.insert(plyCode("trwh"));
             f.link.playEvent(event);
             sounding.push_back(event);
-            Ply_dynamic_event ramp;
+            Ply_hairpin_item ramp;
             ramp.track_ref = kTestTrack;
             ramp.start_time = now;
             ramp.end_time = now + 0.5;
-            ramp.start_level = 4.0f;
-            ramp.end_level = 11.0f;
-            f.link.addDynamicRamp(ramp);
+            ramp.start_dynamic = 4.0f;
+            ramp.end_dynamic = 11.0f;
+            f.link.rampEvent(ramp);
             f.link.sendTimedMessage({now + 0.05, kTestDocument, kTestTrack, controlOf(0, 64, 127)});
             f.link.sendTimedMessage({now + 0.05, kTestDocument, kTestTrack, controlOf(0, 64, 0)});
         }
@@ -95,11 +95,11 @@ TEST_F(MidiLinkRender, EventOperationsAllocateNothingOnceWarm)
         events.push_back(note(i * 0.01, i * 0.01 + 0.2));
         events.back().techniques.insert(plyCode("trwh"));
     }
-    Ply_dynamic_event ramp;
+    Ply_hairpin_item ramp;
     ramp.track_ref = kTestTrack;
     ramp.end_time = 1.0;
-    ramp.start_level = 4.0f;
-    ramp.end_level = 11.0f;
+    ramp.start_dynamic = 4.0f;
+    ramp.end_dynamic = 11.0f;
     Ply_play_event warm = note();
     ASSERT_TRUE(link.playEvent(warm));
     link.stopEvent(warm);
@@ -108,7 +108,7 @@ TEST_F(MidiLinkRender, EventOperationsAllocateNothingOnceWarm)
     Allocation_count count;
     for (std::size_t i = 0; i < events.size(); ++i) {
         link.playEvent(events[i]);
-        link.addDynamicRamp(ramp);
+        link.rampEvent(ramp);
         link.sendTimedMessage({0.0, kTestDocument, kTestTrack, controlOf(0, 64, 0)});
         block();
         if (i >= 10)

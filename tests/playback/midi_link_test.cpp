@@ -227,22 +227,22 @@ struct RampTest : MidiLink {
         rules.m_dynamic_maps[7] = rampMap(0.0, 90.0);
     }
     // Levels 3 to 12 over whole notes 1 to 2.
-    Ply_dynamic_event hairpin(std::uint8_t channel = 0) const
+    Ply_hairpin_item hairpin(std::uint8_t channel = 0) const
     {
-        Ply_dynamic_event event;
+        Ply_hairpin_item event;
         event.track_ref = kTestTrack;
         event.channel = channel;
         event.start_time = 1.0;
         event.end_time = 2.0;
-        event.start_level = 3.0f;
-        event.end_level = 12.0f;
+        event.start_dynamic = 3.0f;
+        event.end_dynamic = 12.0f;
         return event;
     }
 };
 
 TEST_F(RampTest, RampSendsChangedValuesAndEndsWithoutAFinalMessage)
 {
-    link.addDynamicRamp(hairpin(2));
+    link.rampEvent(hairpin(2));
     const std::vector<std::pair<double, std::vector<Ply_midi_message>>> steps = {
         // Not started yet.
         {0.5, {}},
@@ -266,7 +266,7 @@ TEST_F(RampTest, RampSendsChangedValuesAndEndsWithoutAFinalMessage)
 
 TEST_F(RampTest, AllNotesOffDropsRampsAndResetsEveryChannel)
 {
-    link.addDynamicRamp(hairpin());
+    link.rampEvent(hairpin());
     link.allNotesOff();
     at(1.5);
     block();
@@ -280,7 +280,7 @@ TEST_F(RampTest, AllNotesOffDropsRampsAndResetsEveryChannel)
 
 TEST_F(RampTest, ResetDropsRamps)
 {
-    link.addDynamicRamp(hairpin());
+    link.rampEvent(hairpin());
     link.reset();
     at(1.5);
     block();
@@ -290,7 +290,7 @@ TEST_F(RampTest, ResetDropsRamps)
 TEST_F(RampTest, RampWithoutLevelMapIsNotStarted)
 {
     fallbackRules().m_dynamic_maps.clear();
-    link.addDynamicRamp(hairpin());
+    link.rampEvent(hairpin());
     at(1.5);
     block();
     EXPECT_TRUE(link.sent.empty());
@@ -299,7 +299,7 @@ TEST_F(RampTest, RampWithoutLevelMapIsNotStarted)
 TEST_F(RampTest, NoteRebasesRampsOfItsTrackFromTheHachValue)
 {
     fallbackRules().setRuleSetting(code("hach"), 50);
-    link.addDynamicRamp(hairpin());
+    link.rampEvent(hairpin());
     at(1.0);
     block();
     // A note over the ramp's second half: levels 7.5 .. 12, map 45 .. 90.
