@@ -52,13 +52,13 @@ TEST(SamplerAllocations, RenderAllocatesNothingWhileAnotherThreadPostsAndRebuild
     Sampler_rig rig(44100.0f, kFrames);
     std::vector<Ply_sample_def> samples;
     for (int i = 0; i < 4; ++i) {
-        Wav_spec spec;
-        spec.frequency = 110.0 * (1 << i);
-        spec.frames = 22050;
-        spec.base_key = static_cast<std::uint8_t>(45 + 12 * i);
-        spec.low_key = static_cast<std::uint8_t>(spec.base_key - 6);
-        spec.high_key = static_cast<std::uint8_t>(spec.base_key + 5);
-        Ply_sample_def def = readDef(rig.wav("s" + std::to_string(i) + ".wav", spec));
+        Wav_tone tone;
+        tone.frequency = 110.0 * (1 << i);
+        tone.frames = 22050;
+        tone.base_key = static_cast<std::uint8_t>(45 + 12 * i);
+        tone.low_key = static_cast<std::uint8_t>(tone.base_key - 6);
+        tone.high_key = static_cast<std::uint8_t>(tone.base_key + 5);
+        Ply_sample_def def = readDef(rig.wav("s" + std::to_string(i) + ".wav", tone));
         def.m_loop_begin = 2205;
         def.m_loop_end = 22050;
         samples.push_back(def);

@@ -17,12 +17,12 @@ struct Attached_rig : Sampler_rig {
         doc = folder / "doc";
         fs::create_directories(doc / "sub");
         fs::create_directories(doc / "dir.wav");
-        Wav_spec spec;
-        spec.with_inst = false;
-        spec.frames = 4410;
-        writeWav(doc / "take.wav", spec);
-        writeWav(doc / "sub" / "inner.wav", spec);
-        writeWav(folder / "outside.wav", spec);
+        Wav_tone tone;
+        tone.with_inst = false;
+        tone.frames = 4410;
+        writeWav(doc / "take.wav", tone);
+        writeWav(doc / "sub" / "inner.wav", tone);
+        writeWav(folder / "outside.wav", tone);
         fs::create_symlink(folder / "outside.wav", doc / "link.wav");
         std::ofstream(doc / "notes.wav") << "not a wave file";
         sampler.setDocumentFolder(doc);

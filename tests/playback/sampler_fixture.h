@@ -35,7 +35,7 @@ inline constexpr std::uint32_t kTrack = 10000;
 
 // Frames of a 16-bit WAV: a sine of frequency, or with frequency 0 the ramp
 // 1, 2, 3 ... (so that frame k holds k + 1).
-struct Wav_spec {
+struct Wav_tone {
     double frequency = 0.0;
     std::uint32_t rate = 44100;
     std::uint32_t frames = 44100;
@@ -49,30 +49,30 @@ struct Wav_spec {
     int ramp_offset = 0;
 };
 
-inline std::vector<std::int16_t> wavFrames(const Wav_spec& spec)
+inline std::vector<std::int16_t> wavFrames(const Wav_tone& tone)
 {
     std::vector<std::int16_t> samples;
-    for (std::uint32_t k = 0; k < spec.frames; ++k) {
-        for (std::uint16_t c = 0; c < spec.channels; ++c) {
-            double v = static_cast<double>(k % 20000 + 1 + spec.ramp_offset);
-            if (spec.frequency > 0.0)
-                v = std::round(32767.0 * spec.amplitude * std::sin(2.0 * M_PI * spec.frequency * k / spec.rate));
+    for (std::uint32_t k = 0; k < tone.frames; ++k) {
+        for (std::uint16_t c = 0; c < tone.channels; ++c) {
+            double v = static_cast<double>(k % 20000 + 1 + tone.ramp_offset);
+            if (tone.frequency > 0.0)
+                v = std::round(32767.0 * tone.amplitude * std::sin(2.0 * M_PI * tone.frequency * k / tone.rate));
             // The right channel of a ramp runs negative, to tell the two apart.
-            samples.push_back(static_cast<std::int16_t>(c == 1 && spec.frequency == 0.0 ? -v : v));
+            samples.push_back(static_cast<std::int16_t>(c == 1 && tone.frequency == 0.0 ? -v : v));
         }
     }
     return samples;
 }
 
-inline void writeWav(const fs::path& path, const Wav_spec& spec)
+inline void writeWav(const fs::path& path, const Wav_tone& tone)
 {
-    const std::vector<std::int16_t> samples = wavFrames(spec);
+    const std::vector<std::int16_t> samples = wavFrames(tone);
     Riff_writer::Bytes data(samples.size() * 2);
     std::memcpy(data.data(), samples.data(), data.size());
     Riff_writer riff;
-    riff.fmt(spec.channels, spec.rate);
-    if (spec.with_inst)
-        riff.inst(spec.base_key, spec.low_key, spec.high_key);
+    riff.fmt(tone.channels, tone.rate);
+    if (tone.with_inst)
+        riff.inst(tone.base_key, tone.low_key, tone.high_key);
     riff.chunk("data", data);
     ASSERT_TRUE(Riff_writer::writeFile(path.string(), riff.bytes()));
 }
@@ -143,10 +143,10 @@ public:
         fs::remove_all(folder);
     }
 
-    fs::path wav(const std::string& name, const Wav_spec& spec)
+    fs::path wav(const std::string& name, const Wav_tone& tone)
     {
         const fs::path path = folder / name;
-        writeWav(path, spec);
+        writeWav(path, tone);
         return path;
     }
 

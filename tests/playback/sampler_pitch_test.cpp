@@ -99,15 +99,15 @@ void addSineSet(Sampler_rig& rig, std::uint32_t rate)
 {
     std::vector<Ply_sample_def> samples;
     for (int i = 0; i < 4; ++i) {
-        Wav_spec spec;
-        spec.rate = rate;
-        spec.frames = rate * 2;
-        spec.frequency = 110.0 * (1 << i);
-        spec.base_key = static_cast<std::uint8_t>(45 + 12 * i);
-        spec.low_key = static_cast<std::uint8_t>(spec.base_key - 6);
-        spec.high_key = static_cast<std::uint8_t>(spec.base_key + 5);
-        Ply_sample_def def = readDef(rig.wav("a" + std::to_string(i) + "_" + std::to_string(rate) + ".wav", spec));
-        const auto f = static_cast<std::uint32_t>(spec.frequency);
+        Wav_tone tone;
+        tone.rate = rate;
+        tone.frames = rate * 2;
+        tone.frequency = 110.0 * (1 << i);
+        tone.base_key = static_cast<std::uint8_t>(45 + 12 * i);
+        tone.low_key = static_cast<std::uint8_t>(tone.base_key - 6);
+        tone.high_key = static_cast<std::uint8_t>(tone.base_key + 5);
+        Ply_sample_def def = readDef(rig.wav("a" + std::to_string(i) + "_" + std::to_string(rate) + ".wav", tone));
+        const auto f = static_cast<std::uint32_t>(tone.frequency);
         const std::uint32_t period_frames = rate / std::gcd(rate, f);
         def.m_loop_begin = rate / 4;
         def.m_loop_end = def.m_loop_begin + period_frames * ((rate - rate / 4) / period_frames);
@@ -185,12 +185,12 @@ TEST(SamplerPitch, AnAttached48kHzFileKeepsItsPitchOnA44kHzLink)
 {
     Sampler_rig rig(44100.0f, kBatch);
     fs::create_directories(rig.folder / "doc");
-    Wav_spec spec;
-    spec.rate = 48000;
-    spec.frames = 96000;
-    spec.frequency = 440.0;
-    spec.with_inst = false;
-    writeWav(rig.folder / "doc" / "take.wav", spec);
+    Wav_tone tone;
+    tone.rate = 48000;
+    tone.frames = 96000;
+    tone.frequency = 440.0;
+    tone.with_inst = false;
+    writeWav(rig.folder / "doc" / "take.wav", tone);
     Score_instrument track = rig.track(kTrack, kSound);
     track.resetLevels();
     rig.sampler.setChannel(kRow, track);

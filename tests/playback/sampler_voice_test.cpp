@@ -27,10 +27,10 @@ Ply_rule_item modItem(std::uint32_t code, double value, double second = 0.0)
 
 // A one-sample set of a counting ramp, played at ratio 1.
 struct Ramp_rig : Sampler_rig {
-    explicit Ramp_rig(Wav_spec spec = {}, std::uint32_t batch = 256, float rate = 44100.0f)
+    explicit Ramp_rig(Wav_tone tone = {}, std::uint32_t batch = 256, float rate = 44100.0f)
         : Sampler_rig(rate, batch)
     {
-        def = readDef(wav("ramp.wav", spec));
+        def = readDef(wav("ramp.wav", tone));
     }
     Ply_play_event play(std::uint32_t ref = kTrack, std::uint8_t layer = 0)
     {
@@ -85,9 +85,9 @@ TEST(SamplerVoices, ADelayOfOneBatchStartsAtFrameZeroOfTheNext)
 TEST(SamplerVoices, RatioTwoConsumesTwiceTheFramesAndKeepsTheFractionAtZero)
 {
     // A 96 kHz sample on a 48 kHz link plays at ratio 2 exactly.
-    Wav_spec spec;
-    spec.rate = 96000;
-    Ramp_rig rig(spec, 256, 48000.0f);
+    Wav_tone tone;
+    tone.rate = 96000;
+    Ramp_rig rig(tone, 256, 48000.0f);
     rig.addSet(kSound, {rig.def});
     rig.load();
     rig.track(kTrack, kSound);
@@ -106,9 +106,9 @@ TEST(SamplerVoices, RatioTwoConsumesTwiceTheFramesAndKeepsTheFractionAtZero)
 
 TEST(SamplerVoices, ALoopWrapsFromItsEndToItsBeginWithoutAGap)
 {
-    Wav_spec spec;
-    spec.frames = 1000;
-    Ramp_rig rig(spec, 256);
+    Wav_tone tone;
+    tone.frames = 1000;
+    Ramp_rig rig(tone, 256);
     rig.def.m_loop_begin = 100;
     rig.def.m_loop_end = 600;
     rig.addSet(kSound, {rig.def});
@@ -132,9 +132,9 @@ TEST(SamplerVoices, ALoopWrapsFromItsEndToItsBeginWithoutAGap)
 
 TEST(SamplerVoices, AShortLoopFillsTheWholeBatch)
 {
-    Wav_spec spec;
-    spec.frames = 400;
-    Ramp_rig rig(spec, 512);
+    Wav_tone tone;
+    tone.frames = 400;
+    Ramp_rig rig(tone, 512);
     rig.def.m_loop_begin = 300;
     rig.def.m_loop_end = 350;
     rig.addSet(kSound, {rig.def});
@@ -151,10 +151,10 @@ TEST(SamplerVoices, AShortLoopFillsTheWholeBatch)
 
 TEST(SamplerVoices, AnAttackSampleChainsIntoTheMainSampleWithinOneBatch)
 {
-    Wav_spec main;
+    Wav_tone main;
     main.ramp_offset = 10000;
     Ramp_rig rig(main, 256);
-    Wav_spec attack;
+    Wav_tone attack;
     attack.frames = 300;
     const Ply_sample_def attack_def = readDef(rig.wav("attack.wav", attack));
     rig.addSet(kSound, {rig.def});
@@ -190,9 +190,9 @@ TEST(SamplerVoices, AMonoSampleSoundsEquallyInBothChannels)
 
 TEST(SamplerVoices, AStereoSampleKeepsItsChannelsApart)
 {
-    Wav_spec spec;
-    spec.channels = 2;
-    Ramp_rig rig(spec);
+    Wav_tone tone;
+    tone.channels = 2;
+    Ramp_rig rig(tone);
     rig.addSet(kSound, {rig.def});
     rig.load();
     rig.track(kTrack, kSound);
@@ -400,11 +400,11 @@ TEST(SamplerVoices, ReleaseSamplesOnlyForTheirSoundAndBaseIds)
 // frames an output frame: the read stays inside the render buffers.
 TEST(SamplerVoices, RatiosAboveFourReadNoFurtherThanTheBuffersHold)
 {
-    Wav_spec spec;
-    spec.rate = 96000;
-    spec.frames = 96000;
-    spec.base_key = 60;
-    Ramp_rig rig(spec, 256);
+    Wav_tone tone;
+    tone.rate = 96000;
+    tone.frames = 96000;
+    tone.base_key = 60;
+    Ramp_rig rig(tone, 256);
     std::vector<Ply_sample_def> three(3, rig.def);
     for (Ply_sample_def& def : three)
         def.m_lower_pitch = Score_pitch(-30, 0), def.m_upper_pitch = Score_pitch(30, 0);
