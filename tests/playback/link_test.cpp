@@ -53,18 +53,6 @@ Score_instrument instrument(std::uint32_t ref, float gain = 0.0f)
     return result;
 }
 
-// The link's only use of the mixer is the reference it passes on.
-class Null_mixer : public Ply_mixer_interface {
-public:
-    std::int32_t destinationReady() override { return 0; }
-    std::int32_t renderNow(std::uint32_t) override { return 0; }
-    void resetReadyCount() override {}
-    std::uint32_t batchFrames() const override { return 0; }
-    void findReWireChannels(const std::string&, std::vector<const Score_channel*>&) override {}
-    void route(const AudioBuffer&, const Score_track&, std::uint32_t) override {}
-    bool trackLevelsBypassed() const override { return false; }
-};
-
 TEST(LinkBase, ConstructsWithTheDocumentedDefaults)
 {
     Test_link link;

@@ -6,6 +6,7 @@
 #include "playback/destination/ply_midi_link.h"
 #include "playback/dispatcher/ply_mixer_interface.h"
 #include "playback/dispatcher/ply_play_event.h"
+#include "quiet_link.h"
 
 #include <gtest/gtest.h>
 
@@ -39,17 +40,6 @@ public:
 
 private:
     std::int32_t m_kind;
-};
-
-class Null_midi_mixer final : public Ply_mixer_interface {
-public:
-    std::int32_t destinationReady() override { return 0; }
-    std::int32_t renderNow(std::uint32_t) override { return 0; }
-    void resetReadyCount() override {}
-    std::uint32_t batchFrames() const override { return 0; }
-    void findReWireChannels(const std::string&, std::vector<const Score_channel*>&) override {}
-    void route(const AudioBuffer&, const Score_track&, std::uint32_t) override {}
-    bool trackLevelsBypassed() const override { return false; }
 };
 
 inline constexpr std::uint32_t kTestDocument = 1;
@@ -108,5 +98,5 @@ struct Midi_link_fixture : ::testing::Test {
     Ply_rule_node& fallbackRules() { return link.ruleStores().general.findOrAddRuleSet(1, u"test"); }
 
     Link link;
-    Null_midi_mixer mixer;
+    Null_mixer mixer;
 };

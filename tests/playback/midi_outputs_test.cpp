@@ -145,7 +145,7 @@ TEST(MidiOutputDevice, NotesReachTheSequencerAsBytes)
     event.track_ref = kTestTrack;
     ASSERT_TRUE(device.link->playEvent(event));
     device.link->stopEvent(event);
-    Null_midi_mixer mixer;
+    Null_mixer mixer;
     device.link->renderBatch(mixer, 64);
     const std::uint8_t key = event.pitch.midiKey();
     EXPECT_EQ(device.fake->sent(), (std::vector<std::vector<std::uint8_t>>{{0x91, key, 80}, {0x91, key, 0}}));
