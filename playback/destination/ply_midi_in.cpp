@@ -118,13 +118,15 @@ bool Ply_midi_in_win::openDevices(const ustring& device_name)
         m_client_open = true;
     }
     platform::MidiAddress address;
+    std::int32_t sources = 0;
     for (const platform::MidiPortInfo& port : m_input->listPorts()) {
         if (!port.isSource)
             continue;
-        ++m_device_count;
+        ++sources;
         if (!address.valid() && port.name == wanted)
             address = port.address;
     }
+    m_device_count = sources;
     if (!address.valid())
         return true;
     if (!m_input->connectSource(wanted)) {

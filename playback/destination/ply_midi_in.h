@@ -17,6 +17,7 @@
 #include "playback/dispatcher/ply_link_records.h"
 #include "text/ustring.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -125,11 +126,12 @@ private:
     std::unique_ptr<platform::MidiSequencer> m_setup;
     const std::size_t m_capacity;
 
-    // Owner thread.
+    // Written on the owner thread; the counts and the guitar flag are read
+    // from window threads.
     bool m_client_open = false;
-    std::int32_t m_device_count = 0;
-    bool m_device_open = false;
-    bool m_has_guitar = false;
+    std::atomic<std::int32_t> m_device_count{0};
+    std::atomic<bool> m_device_open{false};
+    std::atomic<bool> m_has_guitar{false};
     std::uint32_t m_handle = 0;
 
     mutable std::mutex m_mutex;

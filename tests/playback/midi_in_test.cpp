@@ -515,3 +515,21 @@ TEST(MidiInput, ListsSourcePortsInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MidiInputDevice, OpensOnTheSystemSequencer)
+{
+    if (!platform::hasSystemSequencer())
+        GTEST_SKIP() << "No MIDI sequencer here (/dev/snd/seq is missing or closed to us)";
+    Ply_midi_in_win midi;
+    ASSERT_TRUE(midi.initialize());
+    EXPECT_TRUE(midi.openDevices(u"No port has this name \u00e9"));
+    EXPECT_EQ(midi.openDeviceCount(), 0);
+    EXPECT_GE(midi.deviceCount(), 0);
+    midi.closeDevices();
+    Ply_midi_in_record record;
+    EXPECT_FALSE(midi.popInput(record));
+}
+
+}  // namespace
