@@ -289,8 +289,7 @@ void Ply_midi_in_win::handleEvent(const platform::MidiInputEvent& event)
     }
 
     postRealtimeLog(kLogMidiInput, inputLogFormat(message), message.data1, message.data2);
-    if (Ply_app_signals* signals = appSignals())
-        signals->setEvent(kAppEventMidiInput);
+    signalMidiInputEvent();
 }
 
 void Ply_midi_in_win::echoNoteOn(const Echo_settings& settings, std::uint32_t key, const Ply_midi_message& message)

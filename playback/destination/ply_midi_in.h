@@ -30,8 +30,6 @@
 
 class Score_instrument;
 
-// The application event that wakes the main thread for queued MIDI input.
-inline constexpr std::int32_t kAppEventMidiInput = 3;
 // Records kept while note entry does not drain; later ones are dropped and
 // counted.
 inline constexpr std::size_t kMidiInQueueCapacity = 4096;

@@ -42,6 +42,12 @@ void signalRefreshEvent()
         s->setEvent(kAppEventRefresh);
 }
 
+void signalMidiInputEvent()
+{
+    if (Ply_app_signals* s = appSignals())
+        s->setEvent(kAppEventMidiInput);
+}
+
 void requestDeviceReset(std::int32_t /*value*/)
 {
     if (Ply_app_signals* s = appSignals())

@@ -11,6 +11,7 @@
 inline constexpr std::int32_t kAppEventPosition = 0;  // the play position moved
 inline constexpr std::int32_t kAppEventRefresh = 1;  // playing state or sample locating changed
 inline constexpr std::int32_t kAppEventDeviceReset = 2;
+inline constexpr std::int32_t kAppEventMidiInput = 3;  // MIDI input queued for note entry
 
 // Thread messages to the main thread and window messages to score windows.
 inline constexpr std::uint32_t kMsgInstallMediaKeyHook = 1042;
@@ -39,6 +40,7 @@ Ply_app_signals* appSignals();
 // Any thread. Nothing happens while no implementation is registered.
 void signalPositionEvent();
 void signalRefreshEvent();
+void signalMidiInputEvent();
 void requestDeviceReset(std::int32_t value);
 void installMediaKeyHook();
 void removeMediaKeyHook();
