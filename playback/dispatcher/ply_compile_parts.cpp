@@ -161,20 +161,6 @@ void timeAllGraceNotes(Ply_compiler& compiler, Score_document& document, std::ve
     }
 }
 
-void joinTies(Ply_compiler& compiler, std::vector<Ply_play_event>& events)
-{
-    for (auto it = events.begin(); it != events.end(); ++it) {
-        if (it->tie_out_key == 0 || it->tied_in != 0)
-            continue;
-        std::uint32_t joined = 0;
-        joinTie(compiler, it, events.end(), joined, it->tie_out_key);
-        if (joined == 0)
-            it->setCondition(kFlagLetVibrate);
-    }
-    events.erase(std::remove_if(events.begin(), events.end(), [](const Ply_play_event& e) { return e.tied_in != 0; }),
-                 events.end());
-}
-
 void ringAndPedalPasses(Ply_compiler& compiler, Score_document& document, std::vector<Ply_play_event>& events)
 {
     for (auto it = events.begin(); it != events.end(); ++it) {
@@ -319,7 +305,7 @@ void compileParts(Ply_compiler& compiler, Score_document& document, std::vector<
     sortEvents(events);
     std::stable_sort(positions.begin(), positions.end(), positionBefore);
     positions.erase(std::unique(positions.begin(), positions.end(), positionsEqual), positions.end());
-    joinTies(compiler, events);
+    joinTiedEvents(compiler, events);
     ringAndPedalPasses(compiler, document, events);
     if (!validatePositionList(compiler, document, positions)) {
         logMessage(kLogErrors, u"Compiler: position list cleared because errors were found.");

@@ -158,3 +158,17 @@ void joinTie(Ply_compiler& compiler, std::vector<Ply_play_event>::iterator first
         from = std::next(match);
     }
 }
+
+void joinTiedEvents(Ply_compiler& compiler, std::vector<Ply_play_event>& events)
+{
+    for (auto it = events.begin(); it != events.end(); ++it) {
+        if (it->tie_out_key == 0 || it->tied_in != 0)
+            continue;
+        std::uint32_t joined = 0;
+        joinTie(compiler, it, events.end(), joined, it->tie_out_key);
+        if (joined == 0)
+            it->setCondition(kFlagLetVibrate);
+    }
+    events.erase(std::remove_if(events.begin(), events.end(), [](const Ply_play_event& e) { return e.tied_in != 0; }),
+                 events.end());
+}

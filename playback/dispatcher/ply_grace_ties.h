@@ -30,3 +30,6 @@ void timeGraceNotesAt(Ply_compiler& compiler, Score_document& document, const st
 // link by link; joined counts the continuations found.
 void joinTie(Ply_compiler& compiler, std::vector<Ply_play_event>::iterator first,
              std::vector<Ply_play_event>::iterator end, std::uint32_t& joined, std::uint32_t key);
+// Every tie chain joined into its first event, a tie without continuation
+// marked let vibrate (bit 7); then the continuations leave the list.
+void joinTiedEvents(Ply_compiler& compiler, std::vector<Ply_play_event>& events);
