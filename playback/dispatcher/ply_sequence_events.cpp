@@ -24,7 +24,8 @@ double readTime(const Core_packet& packet, std::int32_t property)
 }
 
 // The instrument of staff 1 at the score time; the compiler's copy (with its
-// export routing) when it has the track.
+// export routing) when it has the track, with the "Use instrument" packet's
+// own channel.
 Score_instrument instrumentAt(Ply_compiler& compiler, Score_document& document, Score_part& part, double time)
 {
     TPosition_tween tween;
@@ -34,7 +35,11 @@ Score_instrument instrumentAt(Ply_compiler& compiler, Score_document& document, 
     Score_instrument instrument;
     part.maps().instrumentMap(1).valueAt(at, instrument);
     const auto known = compiler.instruments.find(instrument.m_track_ref);
-    return known == compiler.instruments.end() ? instrument : known->second;
+    if (known == compiler.instruments.end())
+        return instrument;
+    Score_instrument out = known->second;
+    out.m_instrument_channel = instrument.m_instrument_channel;
+    return out;
 }
 
 std::uint8_t dataByte(std::uint32_t value)
