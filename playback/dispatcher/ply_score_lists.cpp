@@ -18,7 +18,7 @@ std::vector<Score_part*> pauseParts(Score_document& document)
     std::vector<Score_part*> all;
     for (Score_part& part : document.partsVector()) {
         all.push_back(&part);
-        if (isTempoPart(document, part))
+        if (partIsSilent(document, part.partId()))
             silent.push_back(&part);
     }
     return silent.empty() ? all : silent;

@@ -230,9 +230,6 @@ TEST(Triggers, PartRhythmPointsPerNote)
 {
     Score_fixture f;
     f.measures(3, 3, 4);
-    Core_packet tied = note(1, 4, u"C4");
-    tied.setUInt16Vector(PROP_TIE_IN_PITCHES, {pitch(u"C4").toCode()});
-    tied.setUInt32Vector(PROP_TIE_IN_OBJNUMS, {5});
     f.part(f.instrument(kPiano), {{note(1, 4, u"C4"), rest(1, 4), note(1, 4, u"D4"), note(1, 4, u"G3", 2), rest(1, 2, 2)},
                                   {},
                                   {note(1, 2, u"E4")}});
@@ -422,6 +419,32 @@ TEST(MeasureInfo, MeasuresWithoutAMeterGetTheDefaultRecord)
     EXPECT_EQ(place(info[0].position), "1/0/1");
     EXPECT_TRUE(info[0].timesig.m_meter_counts.empty());
     EXPECT_EQ(info[1].totals, std::make_pair(3, 4));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PauseList, PartsOfTheSilentInstrumentAloneGivePausesWhenThereAreAny)
+{
+    constexpr std::uint32_t kSilent = 97;
+    const std::vector<Core_packet> measure{note(1, 2, u"C4"),
+                                           pause(ENUM_PAUSE_TYPE_CAESURA, ENUM_PAUSE_UNITS_NONE, 0), rest(1, 2)};
+    for (bool with_silent : {true, false}) {
+        SCOPED_TRACE(with_silent);
+        Score_fixture f;
+        f.measures(1);
+        f.part(f.instrument(kPiano), {measure});
+        f.part(f.instrument(with_silent ? kSilent : kViolin), {measure});
+        f.part(f.instrument(kViolin), {measure});
+        Compiled out = f.compile();
+        std::vector<Ply_pause_record> pauses;
+        buildPauseList(out.compiler, f.m_document, pauses);
+        ASSERT_EQ(pauses.size(), with_silent ? 1u : 3u);
+        if (with_silent) {
+            EXPECT_EQ(pauses[0].part_id, f.m_document.partAt(1)->partId());
+        }
+    }
 }
 
 }  // namespace
