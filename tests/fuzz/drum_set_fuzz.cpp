@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+// A technique code for each flag bit of a sound key, so that a note can
+// carry the key's flags.
+constexpr std::uint32_t kFlagCodes[] = {0x726F6C6C, 0x706C7573, 0x63697263, 0x63636972, 0x6C766962, 0x73746972};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Ply_drum_set set;
@@ -22,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         event.pitch = key.m_pitch;
         event.note_symbol = key.m_symbol;
         event.articulation = key.m_articulation;
+        for (std::uint32_t bit = 0; bit < 6; ++bit) {
+            if (key.m_flags & (1u << bit))
+                event.techniques.insert(kFlagCodes[bit]);
+        }
         // A note of the key itself always finds its sound.
         Ply_play_event rolled = event;
         if (!applyDrumSet(set, event))
