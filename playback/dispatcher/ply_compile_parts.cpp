@@ -190,6 +190,8 @@ void measureBeats(Score_document& document, std::uint32_t marker, std::vector<Sc
         return;
     const std::uint32_t bound = readPacketUInt32(*cursor.packet(), PROP_RHYTHMIC_BOUND).value_or(0);
     const std::uint32_t lcm = readPacketUInt32(*cursor.packet(), PROP_RHYTHMIC_LCM).value_or(0);
+    if (bound != 0 && lcm == 0)
+        logMessage(kLogErrors, u"Compiler: measure %u with Rhythmic LCM 0 has no beats", marker);
     if (bound == 0 || lcm == 0)
         return;
     Score_dur beat = kDefaultBeat;
@@ -300,6 +302,16 @@ void compileParts(Ply_compiler& compiler, Score_document& document, std::vector<
     compiler.first_marker = document.metapart().firstMarker();
     positions.push_back(compiler.end_position);
     sortEvents(events);
+    runPostPasses(compiler, document, events, positions);
+    if (!validatePositionList(compiler, document, positions)) {
+        logMessage(kLogErrors, u"Compiler: position list cleared because errors were found.");
+        positions.clear();
+    }
+}
+
+void runPostPasses(Ply_compiler& compiler, Score_document& document, std::vector<Ply_play_event>& events,
+                   std::vector<Score_pos>& positions)
+{
     placeLeadInGraces(compiler, events, positions);
     timeAllGraceNotes(compiler, document, events, positions);
     sortEvents(events);
@@ -307,10 +319,6 @@ void compileParts(Ply_compiler& compiler, Score_document& document, std::vector<
     positions.erase(std::unique(positions.begin(), positions.end(), positionsEqual), positions.end());
     joinTiedEvents(compiler, events);
     ringAndPedalPasses(compiler, document, events);
-    if (!validatePositionList(compiler, document, positions)) {
-        logMessage(kLogErrors, u"Compiler: position list cleared because errors were found.");
-        positions.clear();
-    }
 }
 
 void compileDocument(Ply_compiler& compiler, Score_document& document, const std::vector<std::uint32_t>& section_codes,

@@ -7,6 +7,7 @@
 #include "playback/dispatcher/ply_rational.h"
 #include "score/document/score_document.h"
 #include "score/tracks/score_instruments.h"
+#include "util/log.h"
 
 #include <algorithm>
 
@@ -89,10 +90,12 @@ void pausesOfStaff(Ply_compiler& compiler, Score_part& part, std::uint8_t staff,
                 pending.push_back(record);
             continue;
         }
-        const Score_dur d(readPacketUInt32(packet, PROP_DURATION_COUNT).value_or(0),
-                          readPacketUInt32(packet, PROP_DURATION_DIVIS).value_or(1));
-        // A zero divisor from the file: the note counts as one without length.
-        const Score_dur length = d.m_divis == 0 ? Score_dur(0, 1) : d;
+        const Score_dur length(readPacketUInt32(packet, PROP_DURATION_COUNT).value_or(0),
+                               readPacketUInt32(packet, PROP_DURATION_DIVIS).value_or(1));
+        if (length.m_divis == 0 || at.m_divis == 0) {
+            logMessage(kLogErrors, u"Compiler: a note or rest with a divisor of 0 in measure %u skipped", at.m_marker);
+            continue;
+        }
         const Score_pos end = advancePosition(compiler, at, length);
         for (Ply_pause_record& record : pending) {
             if (!positionAtOrBefore(at, record.position))

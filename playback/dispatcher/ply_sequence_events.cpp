@@ -7,19 +7,27 @@
 #include "score/maps/score_time.h"
 #include "score/queries/score_measure_queries.h"
 #include "score/records/score_note_items.h"
+#include "util/log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr std::uint32_t kHighestDataByte = 127;
 constexpr std::uint32_t kPitchBendLimit = 0x4000;
 
+// A time that is not a finite number (from a damaged file) is logged and
+// reads as absent, so that sorting by time stays well defined.
 double readTime(const Core_packet& packet, std::int32_t property)
 {
     double value = 0.0;
     if (packet.canHaveProperty(property))
         packet.getDouble(property, value);
+    if (!std::isfinite(value)) {
+        logMessage(kLogErrors, u"Compiler: a timeline time that is not a number read as 0");
+        return 0.0;
+    }
     return value;
 }
 

@@ -2,6 +2,7 @@
 // lists, timeline sequences, pauses and measure information, each from a
 // score built here.
 #include "compiler_fixtures.h"
+#include "log_capture.h"
 #include "playback/dispatcher/ply_play_order.h"
 #include "playback/dispatcher/ply_score_lists.h"
 #include "playback/dispatcher/ply_sequence_events.h"
@@ -382,7 +383,7 @@ TEST(PauseList, PausesTakeTheirLengthAndTheNotesUnderThem)
          1, 0, "1/2", "2/0/1"},
         {"a half and a quarter under a fermata",
          {note(1, 2, u"C4"), pause(ENUM_PAUSE_TYPE_FERMATA, ENUM_PAUSE_UNITS_WHOLE_NOTES, 1), note(1, 2, u"E4"),
-          note(1, 4, u"G4", 2)},
+          rest(1, 2, 2), note(1, 4, u"G4", 2), rest(1, 4, 2)},
          1, 1.0, "1/2", "2/0/1"},
     };
     for (const auto& c : cases) {
@@ -445,6 +446,55 @@ TEST(PauseList, PartsOfTheSilentInstrumentAloneGivePausesWhenThereAreAny)
             EXPECT_EQ(pauses[0].part_id, f.m_document.partAt(1)->partId());
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Measures straight from a file: a long measure's quarter fills stop at the
+// limit, a measure with LCM 0 and a note with a divisor of 0 are skipped and
+// logged, the rest still gives its points.
+TEST(Triggers, PartRhythmKeepsItsLimitsOnFileValues)
+{
+    Log_capture log;
+    Score_document document;
+    const std::pair<std::uint32_t, std::uint32_t> measures[] = {{4, 4}, {4000000000u, 4}, {4, 0}};
+    Score_part& part = *document.addPart(0);
+    std::uint32_t marker = 0;
+    for (const auto& [bound, lcm] : measures) {
+        Core_packet point(PACKET_MARKER_POINT);
+        point.setUInt32(PROP_MARKER, ++marker);
+        point.setUInt32(PROP_RHYTHMIC_LCM, lcm);
+        point.setUInt32(PROP_RHYTHMIC_BOUND, bound);
+        document.metapart().packetList().pushBack(point);
+        part.packetList().pushBack(point);
+        if (marker == 1) {
+            Core_packet broken = note(1, 0, u"C4");
+            broken.setUInt32(PROP_RHYTHMIC_COUNT, 0);
+            part.packetList().pushBack(broken);
+            Core_packet half = note(1, 2, u"D4");
+            half.setUInt32(PROP_RHYTHMIC_COUNT, 0);
+            part.packetList().pushBack(half);
+        }
+    }
+    document.metapart().packetList().pushBack(Core_packet(PACKET_END_MARKER));
+    part.packetList().pushBack(Core_packet(PACKET_END_MARKER));
+    document.metapart().rebuildMarkerCache();
+    part.rebuildMarkerCache();
+    std::vector<Score_pos> positions;
+    std::vector<Score_dur> spans;
+    buildPartRhythmTriggers(document, part.partId(), 0, positions, spans);
+    ASSERT_EQ(positions.size(), spans.size());
+    // Measure 1: the half note and two quarters; measure 2: the limit; the end.
+    ASSERT_EQ(positions.size(), 3u + kMaxMeasureFills + 1u);
+    EXPECT_EQ(place(positions[0]), "1/0/1");
+    EXPECT_EQ(spans[0].m_count * 2, spans[0].m_divis);
+    EXPECT_EQ(place(positions[3]), "2/0/1");
+    EXPECT_EQ(positions[3 + kMaxMeasureFills - 1].m_marker, 2u);
+    EXPECT_TRUE(log.has("Compiler: a note or rest with a divisor of 0 in measure 1 skipped"));
+    EXPECT_TRUE(log.has("Compiler: measure 2 has more than 1024 rhythm points; the rest is one span"));
+    EXPECT_TRUE(log.has("Compiler: measure 3 with Rhythmic LCM 0 has no rhythm points"));
 }
 
 }  // namespace

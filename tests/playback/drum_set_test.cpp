@@ -115,6 +115,40 @@ TEST(DrumSet, AZeroOrNonNumericIdIsRefusedWithItsMessage)
     }
 }
 
+TEST(DrumSet, SymbolAndArticulationNamesAreLowerCasedFirst)
+{
+    const struct {
+        const char* symbol;
+        const char* articulation;
+        std::uint8_t expected_symbol;
+        std::int32_t expected_articulation;
+        const char* message;
+    } cases[] = {
+        {"X", "Staccato", 1, 3, nullptr},
+        {"Diamond", "ACCENT", 5, 6, nullptr},
+        {"Circle X", "soft-start", 4, 14, nullptr},
+        {"square", "dash", 0, 2, "Drum set: could not understand symbol (S)"},
+        {"x", "wobble", 1, 1, "Drum set: could not understand articulation (S)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        Log_capture log;
+        Ply_drum_set set;
+        ASSERT_TRUE(read(drumMap("3", sound("S", std::string("<notated-pitch>F4</notated-pitch><notated-symbol>") +
+                                                      c.symbol + "</notated-symbol><notated-articulation>" +
+                                                      c.articulation +
+                                                      "</notated-articulation><sample-component>1"
+                                                      "</sample-component><sample-pitch>C2</sample-pitch>")),
+                         set));
+        const Ply_drum_key& key = set.sounds().begin()->first;
+        EXPECT_EQ(key.m_symbol, c.expected_symbol);
+        EXPECT_EQ(key.m_articulation, c.expected_articulation);
+        if (c.message != nullptr) {
+            EXPECT_TRUE(log.has(c.message));
+        }
+    }
+}
+
 TEST(DrumSet, TechniqueNamesAreExactAndSoundsKeepTheirOrder)
 {
     Log_capture log;
