@@ -2,8 +2,16 @@
 // notes, a dynamic and a slur per measure, tempo and signatures in the
 // metapart), after the document check the open path runs. Reported: events
 // per second and the peak resident memory of the process. Baseline in the
-// same run: one plain walk over every part's packets.
+// same run: one plain walk over every part's packets. The post passes of the
+// compile (grace timing, ties, slides, let ring, pedal) are also timed alone
+// over a copy of a compiled event list, and the
+// other lists a compile request builds (play order, triggers, sequences,
+// pauses, measure information, rehearsal marks, audio files) as one step.
 #include "playback/dispatcher/ply_compile_parts.h"
+#include "playback/dispatcher/ply_play_order.h"
+#include "playback/dispatcher/ply_score_lists.h"
+#include "playback/dispatcher/ply_sequence_events.h"
+#include "playback/dispatcher/ply_triggers.h"
 #include "score/check/score_document_check.h"
 #include "tools/make-demo/demo_score.h"
 
@@ -68,5 +76,69 @@ void BM_WalkGeneratedScore(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WalkGeneratedScore)->Unit(benchmark::kMillisecond);
+
+struct Compiled_score {
+    Ply_compiler compiler;
+    std::vector<Ply_play_event> events;
+    std::vector<Score_pos> positions, beats;
+};
+
+Compiled_score& compiledScore()
+{
+    static Compiled_score compiled = [] {
+        Compiled_score c;
+        compileDocument(c.compiler, generatedScore(), {}, c.events, c.positions, c.beats);
+        return c;
+    }();
+    return compiled;
+}
+
+// The post passes as compileParts runs them, on a copy of the compiled list
+// (the copy is not timed).
+void BM_PostPasses(benchmark::State& state)
+{
+    Score_document& document = generatedScore();
+    Compiled_score& compiled = compiledScore();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Ply_play_event> events = compiled.events;
+        std::vector<Score_pos> positions = compiled.positions;
+        state.ResumeTiming();
+        runPostPasses(compiled.compiler, document, events, positions);
+        benchmark::DoNotOptimize(events.data());
+    }
+}
+BENCHMARK(BM_PostPasses)->Unit(benchmark::kMillisecond);
+
+void BM_CompileRequestLists(benchmark::State& state)
+{
+    Score_document& document = generatedScore();
+    Compiled_score& compiled = compiledScore();
+    for (auto _ : state) {
+        std::vector<Ply_flow_record> records;
+        Ply_marker_map markers;
+        buildPlayOrder(compiled.compiler, document, records, markers);
+        std::vector<Score_pos> points;
+        std::vector<Score_dur> spans;
+        buildMeasureBeatTriggers(document, points, spans);
+        buildPartRhythmTriggers(document, document.partAt(0)->partId(), 1, points, spans);
+        std::vector<Ply_play_event> notes;
+        std::vector<Ply_midi_message> midi;
+        buildSequenceEvents(compiled.compiler, document, notes, midi);
+        std::vector<Ply_pause_record> pauses;
+        buildPauseList(compiled.compiler, document, pauses);
+        std::vector<Ply_measure_info> info;
+        buildMeasureInfo(document, info);
+        std::vector<Score_rehearsal_entry> marks;
+        buildRehearsalList(document, marks);
+        std::vector<Ply_audio_file_record> audio;
+        buildAudioFileList(compiled.compiler, document, audio);
+        std::vector<Ply_hairpin_ramp> ramps;
+        copyHairpinRamps(compiled.compiler, ramps);
+        benchmark::DoNotOptimize(points.data());
+        benchmark::DoNotOptimize(pauses.data());
+    }
+}
+BENCHMARK(BM_CompileRequestLists)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -483,6 +483,8 @@ void emitChordEvents(Ply_compiler& compiler, Ply_part_state& state, const Core_p
                     }
                 }
             }
+            if (s.drum_set != nullptr)
+                applyDrumSet(*s.drum_set, e);
             out.push_back(std::move(e));
         }
         offset_a += m;

@@ -4,12 +4,14 @@
 #include "core/core_property_ids.h"
 #include "playback/dispatcher/ply_chord_emitter.h"
 #include "playback/dispatcher/ply_dynamics.h"
+#include "playback/dispatcher/ply_grace_ties.h"
 #include "playback/dispatcher/ply_list_dumps.h"
 #include "playback/dispatcher/ply_measure_repeat.h"
 #include "playback/dispatcher/ply_note_events.h"
 #include "playback/dispatcher/ply_position_order.h"
 #include "playback/dispatcher/ply_rational.h"
 #include "playback/dispatcher/ply_score_items.h"
+#include "playback/dispatcher/ply_slides_pedal.h"
 #include "score/document/score_document.h"
 #include "score/maps/score_time.h"
 #include "score/tracks/score_instruments.h"
@@ -17,6 +19,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -134,6 +138,47 @@ void compileNotes(Ply_compiler& compiler, Score_part& part, std::uint32_t marker
     restOrNotesItem(state, notes);
 }
 
+// Event indexes by part, or by part and voice, in list order: each pass over
+// one part or voice walks its own events only.
+std::map<std::uint32_t, std::vector<std::size_t>> indexesByPart(const std::vector<Ply_play_event>& events)
+{
+    std::map<std::uint32_t, std::vector<std::size_t>> out;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        out[events[i].part_id].push_back(i);
+    return out;
+}
+
+void timeAllGraceNotes(Ply_compiler& compiler, Score_document& document, std::vector<Ply_play_event>& events,
+                       std::vector<Score_pos>& positions)
+{
+    std::map<std::pair<std::uint32_t, std::uint8_t>, std::vector<std::size_t>> voices;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        voices[{events[i].part_id, events[i].voice}].push_back(i);
+    for (const Score_part& part : document.partsVector()) {
+        for (auto it = voices.lower_bound({part.partId(), 0}); it != voices.end() && it->first.first == part.partId();
+             ++it)
+            timeGraceNotesAt(compiler, document, it->second, events, positions);
+    }
+}
+
+void ringAndPedalPasses(Ply_compiler& compiler, Score_document& document, std::vector<Ply_play_event>& events)
+{
+    for (auto it = events.begin(); it != events.end(); ++it) {
+        if (it->slide != 0)
+            slideToNextNote(compiler, it, events.end());
+    }
+    const auto by_part = indexesByPart(events);
+    const std::vector<std::size_t> none;
+    const auto of = [&](const Score_part& part) -> const std::vector<std::size_t>& {
+        const auto found = by_part.find(part.partId());
+        return found == by_part.end() ? none : found->second;
+    };
+    for (Score_part& part : document.partsVector())
+        letRingPassAt(compiler, part, of(part), events);
+    for (Score_part& part : document.partsVector())
+        sustainPedalPassAt(compiler, part, of(part), events);
+}
+
 }  // namespace
 
 void measureBeats(Score_document& document, std::uint32_t marker, std::vector<Score_pos>& positions,
@@ -145,6 +190,8 @@ void measureBeats(Score_document& document, std::uint32_t marker, std::vector<Sc
         return;
     const std::uint32_t bound = readPacketUInt32(*cursor.packet(), PROP_RHYTHMIC_BOUND).value_or(0);
     const std::uint32_t lcm = readPacketUInt32(*cursor.packet(), PROP_RHYTHMIC_LCM).value_or(0);
+    if (bound != 0 && lcm == 0)
+        logMessage(kLogErrors, u"Compiler: measure %u with Rhythmic LCM 0 has no beats", marker);
     if (bound == 0 || lcm == 0)
         return;
     Score_dur beat = kDefaultBeat;
@@ -255,12 +302,23 @@ void compileParts(Ply_compiler& compiler, Score_document& document, std::vector<
     compiler.first_marker = document.metapart().firstMarker();
     positions.push_back(compiler.end_position);
     sortEvents(events);
-    std::stable_sort(positions.begin(), positions.end(), positionBefore);
-    positions.erase(std::unique(positions.begin(), positions.end(), positionsEqual), positions.end());
+    runPostPasses(compiler, document, events, positions);
     if (!validatePositionList(compiler, document, positions)) {
         logMessage(kLogErrors, u"Compiler: position list cleared because errors were found.");
         positions.clear();
     }
+}
+
+void runPostPasses(Ply_compiler& compiler, Score_document& document, std::vector<Ply_play_event>& events,
+                   std::vector<Score_pos>& positions)
+{
+    placeLeadInGraces(compiler, events, positions);
+    timeAllGraceNotes(compiler, document, events, positions);
+    sortEvents(events);
+    std::stable_sort(positions.begin(), positions.end(), positionBefore);
+    positions.erase(std::unique(positions.begin(), positions.end(), positionsEqual), positions.end());
+    joinTiedEvents(compiler, events);
+    ringAndPedalPasses(compiler, document, events);
 }
 
 void compileDocument(Ply_compiler& compiler, Score_document& document, const std::vector<std::uint32_t>& section_codes,

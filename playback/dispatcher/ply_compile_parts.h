@@ -21,6 +21,11 @@ void measureBeats(Score_document& document, std::uint32_t marker, std::vector<Sc
 // emptied (logged); the events stay.
 void compileParts(Ply_compiler& compiler, Score_document& document, std::vector<Ply_play_event>& events,
                   std::vector<Score_pos>& positions, std::vector<Score_pos>& beats);
+// What compileParts does after the first sort of the events: lead-in and
+// grace timing, the second sort, the positions sorted and made unique, tie
+// joining, slides, let ring and the pedal.
+void runPostPasses(Ply_compiler& compiler, Score_document& document, std::vector<Ply_play_event>& events,
+                   std::vector<Score_pos>& positions);
 // One measure of one part into its own event and position vectors.
 void compileMeasure(Ply_compiler& compiler, Score_document& document, Score_part& part, std::uint32_t marker,
                     Ply_part_state& state, std::vector<Ply_play_event>& events, std::vector<Score_pos>& positions);

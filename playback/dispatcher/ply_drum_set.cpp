@@ -7,6 +7,7 @@
 #include "util/util_markup.h"
 
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 namespace {
@@ -175,6 +176,60 @@ bool Ply_drum_set::findNotation(Score_pitch& pitch, std::uint8_t& symbol) const
     return false;
 }
 
+const Ply_drum_sound* Ply_drum_set::find(const Ply_drum_key& key) const
+{
+    const auto it = m_sounds.find(key);
+    // Equal keys keep the order they were read in, so the lower bound is the first.
+    if (it == m_sounds.end())
+        return nullptr;
+    return &m_sounds.lower_bound(key)->second;
+}
+
+bool applyDrumSet(const Ply_drum_set& set, Ply_play_event& event)
+{
+    Ply_drum_key key;
+    key.m_pitch = event.pitch;
+    key.m_symbol = event.note_symbol;
+    key.m_articulation = event.articulation;
+    for (auto it = event.techniques.begin(); it != event.techniques.end();) {
+        const std::uint32_t flag = techniqueFlag(*it);
+        key.m_flags |= flag;
+        it = flag != 0 ? event.techniques.erase(it) : std::next(it);
+    }
+    // The exact key, then without the articulation, then plainer noteheads,
+    // then without the technique flags.
+    const std::uint8_t symbol = key.m_symbol;
+    const std::uint32_t flags = key.m_flags;
+    const Ply_drum_key tries[] = {
+        key,
+        {key.m_pitch, symbol, flags, kArticulationNone},
+        {key.m_pitch, 0, flags, kArticulationNone},
+        {key.m_pitch, 1, flags, kArticulationNone},
+        {key.m_pitch, symbol, 0, kArticulationNone},
+        {key.m_pitch, 0, 0, kArticulationNone},
+    };
+    const Ply_drum_sound* sound = nullptr;
+    for (const Ply_drum_key& k : tries) {
+        if ((sound = set.find(k)) != nullptr)
+            break;
+    }
+    if (sound == nullptr)
+        return false;
+    event.component = static_cast<std::uint32_t>(sound->m_component);
+    event.pitch = sound->m_sample_pitch;
+    event.decay = sound->m_no_stop;
+    event.component_stop = sound->m_component_stop;
+    event.note_symbol = 0;
+    event.techniques.erase(fourCc("stck"));
+    if (sound->m_component == 1) {
+        event.techniques.erase(fourCc("brsh"));
+        event.techniques.erase(fourCc("snof"));
+    } else if (sound->m_component >= 3 && sound->m_component <= 5) {
+        event.techniques.erase(fourCc("snof"));
+    }
+    return true;
+}
+
 bool Ply_drum_set::mapNote(Score_note_item& item) const
 {
     return findNotation(item.m_pitch, item.m_note_symbol);
@@ -184,7 +239,7 @@ bool readDrumSetBytes(Ply_drum_set& out, const char* bytes, std::size_t count)
 {
     Util_markup markup;
     ustring error;
-    if (!decodeMarkupBytes(bytes, count, markup, error)) {
+    if (count > kMaxDrumSetFileBytes || !decodeMarkupBytes(bytes, count, markup, error)) {
         logMessage(kLogDrumSets, u"Drum set: could not read file");
         return false;
     }
@@ -195,7 +250,9 @@ bool readDrumSet(Ply_drum_set& out, const ustring& path)
 {
     Util_markup markup;
     ustring error;
-    if (!loadMarkupFile(path, markup, error)) {
+    std::error_code size_error;
+    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(toUtf8(path)), size_error);
+    if (size_error || size > kMaxDrumSetFileBytes || !loadMarkupFile(path, markup, error)) {
         logMessage(kLogDrumSets, u"Drum set: could not read file");
         return false;
     }

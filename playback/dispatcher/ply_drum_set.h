@@ -5,10 +5,12 @@
 // folder's "Drumsets". The MIDI importer uses the reverse look-up to turn
 // drum notes of a file back into notation.
 
+#include "playback/dispatcher/ply_play_event.h"
 #include "score/records/score_note_items.h"
 #include "score/values/score_pitch.h"
 #include "text/ustring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -53,6 +55,8 @@ public:
     // After any sounds of an equal key.
     void addSound(const Ply_drum_sound& sound) { m_sounds.emplace(sound.m_key, sound); }
     const std::multimap<Ply_drum_key, Ply_drum_sound>& sounds() const { return m_sounds; }
+    // The first sound read with exactly that key; null when none.
+    const Ply_drum_sound* find(const Ply_drum_key& key) const;
 
     // The first sound, in key order, whose sample pitch has the pitch's MIDI
     // key gives the pitch and symbol its notation; false when none does.
@@ -65,15 +69,24 @@ private:
     std::multimap<Ply_drum_key, Ply_drum_sound> m_sounds;
 };
 
-// Reads one file; false (logged at category 1) for an unreadable file, a
-// missing or zero id, or a sound without notated pitch, component or sample
-// pitch. out is only written on success.
+// The files are outside input: one larger than this is not read.
+inline constexpr std::uintmax_t kMaxDrumSetFileBytes = 1u << 20;
+
+// Reads one file; false (logged at category 1) for an unreadable, too large
+// or ill-formed file, a missing or zero id, or a sound without notated
+// pitch, component or sample pitch. out is only written on success.
 bool readDrumSet(Ply_drum_set& out, const ustring& path);
 // The same over the file's bytes.
 bool readDrumSetBytes(Ply_drum_set& out, const char* bytes, std::size_t count);
 // Appends every valid ".drumset" file (exact extension) of the data folder's
 // "Drumsets", in the order the folder lists them.
 void loadDrumSets(std::vector<Ply_drum_set>& list);
+
+// Rewrites a note event of a voice with a drum set: its techniques that have
+// a key flag leave its set (found or not); the sound of the key (or of the
+// nearest fallback key) gives its sample component, pitch and stop flags.
+// False, pitch and symbol kept, when no sound matches.
+bool applyDrumSet(const Ply_drum_set& set, Ply_play_event& event);
 
 // The process-wide drum sets. Loaded on the thread that imports or starts
 // playback, before other threads read it.

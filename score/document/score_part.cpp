@@ -6,6 +6,7 @@
 #include "score/records/pitch_list_packets.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -142,6 +143,67 @@ std::uint32_t Score_part::firstMarker() const
 std::uint32_t Score_part::lastMarker() const
 {
     return m_marker_cache.empty() ? 0 : m_marker_cache.rbegin()->first;
+}
+
+namespace {
+
+// Exact non-negative fractions in 64 bits; measure lengths and offsets are
+// 32-bit counts over 32-bit divisors, so reduced sums stay in range.
+struct Fraction {
+    std::uint64_t num = 0;
+    std::uint64_t den = 1;
+};
+
+Fraction reduced(Fraction f)
+{
+    const std::uint64_t g = std::gcd(f.num, f.den);
+    return g > 1 ? Fraction{f.num / g, f.den / g} : f;
+}
+
+bool lessOrEqual(Fraction a, Fraction b)
+{
+    return static_cast<unsigned __int128>(a.num) * b.den <= static_cast<unsigned __int128>(b.num) * a.den;
+}
+
+// a - b for b <= a.
+Fraction minus(Fraction a, Fraction b)
+{
+    const std::uint64_t den = std::lcm(a.den, b.den);
+    return reduced(Fraction{a.num * (den / a.den) - b.num * (den / b.den), den});
+}
+
+Fraction measureLengthAt(const Core_packet_node* node)
+{
+    std::uint32_t bound = 0;
+    std::uint32_t lcm = 0;
+    node->m_packet.getUInt32(PROP_RHYTHMIC_BOUND, bound);
+    node->m_packet.getUInt32(PROP_RHYTHMIC_LCM, lcm);
+    return lcm == 0 ? Fraction{0, 1} : reduced(Fraction{bound, lcm});
+}
+
+}  // namespace
+
+Score_pos Score_part::positionBefore(const Score_pos& position, Score_dur before_by) const
+{
+    auto it = m_marker_cache.find(position.m_marker);
+    if (it == m_marker_cache.end() || (position.m_divis == 0 && position.m_count != kMeasureEndCount))
+        return position;
+    Fraction offset = position.m_count == kMeasureEndCount ? measureLengthAt(it->second)
+                                                           : reduced(Fraction{position.m_count, position.m_divis});
+    Fraction left = before_by.m_divis == 0 ? Fraction{0, 1} : reduced(Fraction{before_by.m_count, before_by.m_divis});
+    for (;;) {
+        if (lessOrEqual(left, offset)) {
+            const Fraction at = minus(offset, left);
+            if (at.num <= UINT32_MAX && at.den <= UINT32_MAX)
+                return Score_pos(it->first, static_cast<std::uint32_t>(at.num), static_cast<std::uint32_t>(at.den), 0);
+            return Score_pos(it->first, 0, 1, 0);
+        }
+        if (it == m_marker_cache.begin())
+            return Score_pos(it->first, 0, 1, 0);
+        left = minus(left, offset);
+        --it;
+        offset = measureLengthAt(it->second);
+    }
 }
 
 Core_packet_node* Score_part::markerStartNode(std::uint32_t marker)

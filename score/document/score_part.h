@@ -17,6 +17,7 @@
 #include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
 #include "score/document/score_part_cursor.h"
+#include "score/values/score_dur.h"
 #include "score/document/score_part_maps.h"
 #include "score/document/score_seq_items.h"
 #include "score/document/score_seq_links.h"
@@ -85,6 +86,12 @@ public:
     // node. False until the cache is first built.
     bool measuresInOrder() const { return m_measures_in_order; }
     const std::map<std::uint32_t, Core_packet_node*>& markerCache() const { return m_marker_cache; }
+    // The position before_by whole notes before position, walking back over
+    // the cached measures ("Rhythmic bound" over "Rhythmic LCM" each); the
+    // start of the first measure when it reaches past it, position itself
+    // when the part has no measures or position's marker is not cached. A
+    // measure with an LCM of 0 counts as empty. Grace number 0.
+    Score_pos positionBefore(const Score_pos& position, Score_dur before_by) const;
 
     // The tuning in force; the standard guitar tuning where none (or one
     // without strings) is.

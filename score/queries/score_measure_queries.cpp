@@ -163,13 +163,24 @@ std::uint32_t findRehearsalByText(Score_part& part, ustring_view text, bool& exa
     return found;
 }
 
+bool Score_rehearsal_entry::operator<(const Score_rehearsal_entry& other) const
+{
+    if (m_position.m_marker != 0 && other.m_position.m_marker != 0) {
+        if (m_position < other.m_position)
+            return true;
+        if (other.m_position < m_position)
+            return false;
+    }
+    return m_level < other.m_level;
+}
+
 void collectRehearsalMarks(Score_part& part, std::vector<Score_rehearsal_entry>& entries, bool with_start)
 {
     entries.clear();
     if (with_start) {
         Score_rehearsal_entry start;
         start.m_position = Score_pos(part.firstMarker(), 0, 1, 0);
-        start.m_level = kRehearsalSub;
+        start.setRehearsalLevel();
         entries.push_back(start);
     }
     Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(PACKET_REHEARSAL));
@@ -188,16 +199,7 @@ void collectRehearsalMarks(Score_part& part, std::vector<Score_rehearsal_entry>&
     }
     // Merge sort: levels read from a file need not order consistently with
     // positions where a marker is 0.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Score_rehearsal_entry& a, const Score_rehearsal_entry& b) {
-                         if (a.m_position.m_marker != 0 && b.m_position.m_marker != 0) {
-                             if (a.m_position < b.m_position)
-                                 return true;
-                             if (b.m_position < a.m_position)
-                                 return false;
-                         }
-                         return a.m_level < b.m_level;
-                     });
+    std::stable_sort(entries.begin(), entries.end());
 
     ustring main_text;
     for (Score_rehearsal_entry& entry : entries) {

@@ -36,13 +36,21 @@ struct Score_layout_view {
 
 struct Score_rehearsal_entry {
     Score_pos m_position;
-    // 1 a main mark, 2 a sub-mark; 0 in a bare entry.
+    // 1 a main (piece) mark, 2 a sub-mark (rehearsal mark); 0 in a bare entry.
     std::uint8_t m_level = 0;
     ustring m_main_text;
     ustring m_sub_text;
     // "A" for a main mark, "A: 1" for a sub-mark after it.
     ustring m_full_name;
     bool m_cut = false;
+
+    void setPieceLevel() { m_level = 1; }
+    void setRehearsalLevel() { m_level = 2; }
+    bool isPiece() const { return m_level == 1; }
+    bool isRehearsal() const { return m_level == 2; }
+    // The order of every list of entries: by position, a main mark before a
+    // sub-mark at one position; where either marker is 0, by level alone.
+    bool operator<(const Score_rehearsal_entry& other) const;
 };
 
 // The end of the last cached measure: (marker, its "Rhythmic bound" over its

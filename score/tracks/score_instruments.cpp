@@ -444,3 +444,9 @@ bool isTempoPart(Score_document& document, Score_part& part)
     Score_instrument instrument;
     return !refs.empty() && getInstrument(document, refs.front(), instrument) && instrument.isSilentInstrument();
 }
+
+bool partIsSilent(Score_document& document, std::uint32_t part_id)
+{
+    Score_part* part = document.findPart(static_cast<std::int32_t>(part_id));
+    return part != nullptr && isTempoPart(document, *part);
+}

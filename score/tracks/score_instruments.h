@@ -71,3 +71,5 @@ void removeChannelPackets(Score_document& document, std::uint32_t ref);
 
 // The part's first "Use instrument" names a silent instrument (base id 97).
 bool isTempoPart(Score_document& document, Score_part& part);
+// isTempoPart of the part with the id; false when there is none.
+bool partIsSilent(Score_document& document, std::uint32_t part_id);

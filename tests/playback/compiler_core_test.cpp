@@ -134,7 +134,7 @@ TEST(CompilerTime, MeasureBeatsCoverTheMeasure)
 
 // The position list: beats, notes and rests, one entry per place however
 // many parts start there, no grace positions, the end position last.
-TEST(CompilerPositions, SharedPlacesAppearOnceGracesNever)
+TEST(CompilerPositions, SharedPlacesAppearOnceGracesOnlyWhereTimed)
 {
     Score_fixture f;
     const std::uint32_t piano = f.instrument(kPiano);
@@ -142,9 +142,11 @@ TEST(CompilerPositions, SharedPlacesAppearOnceGracesNever)
     f.part(piano, {{note(1, 8, u"C4"), grace(u"E4", 1, 16), note(3, 8, u"D4")}});
     f.part(piano, {{note(1, 8, u"G3"), rest(3, 8)}});
     Compiled c = f.compile();
-    // Beats 0 and 1/4, both notes and the rest at 0 and 1/8, the end at 1/2.
-    EXPECT_EQ(positionListText(c.positions), "4 positions\n==== marker 1\n[0000] 1/0/1/0\n[0001] 1/2/16/0\n"
-                                             "[0002] 1/1/4/0\n[0003] 1/8/16/0\n");
+    // Beats 0 and 1/4, both notes and the rest at 0 and 1/8, the end at 1/2;
+    // the grace not at its written place (1/8, grace 1) but where the timing
+    // puts it, 1/16 before its main note.
+    EXPECT_EQ(positionListText(c.positions), "5 positions\n==== marker 1\n[0000] 1/0/1/0\n[0001] 1/1/16/0\n"
+                                             "[0002] 1/2/16/0\n[0003] 1/1/4/0\n[0004] 1/8/16/0\n");
     // The grace's event is compiled all the same.
     EXPECT_EQ(c.events.size(), 4u);
 }
