@@ -91,13 +91,14 @@ void sequenceNoteEvent(Ply_compiler& compiler, Score_document& document, Score_p
 }
 
 void sequenceMidiMessage(Ply_compiler& compiler, Score_document& document, Score_part& part, const Core_packet& packet,
-                         std::vector<Ply_midi_message>& midi)
+                         std::vector<Ply_sequence_message>& midi)
 {
     const double time = readTime(packet, PROP_START_RTIME);
     const std::uint16_t opcode = readPacketEnumCode(packet, PROP_MIDI_OPCODE).value_or(ENUM_MIDI_OPCODE_NONE);
     const std::uint32_t cc = static_cast<std::uint32_t>(readPacketInt(packet, PROP_MIDI_CC).value_or(0));
     const std::uint32_t value = static_cast<std::uint32_t>(readPacketInt(packet, PROP_MIDI_VALUE).value_or(0));
-    Ply_midi_message message;
+    Ply_sequence_message sequence;
+    Ply_midi_message& message = sequence.message;
     switch (opcode) {
     case ENUM_MIDI_OPCODE_CONTROLLER_CHANGE:
         message.status = 0xB0;
@@ -126,18 +127,18 @@ void sequenceMidiMessage(Ply_compiler& compiler, Score_document& document, Score
         return;
     }
     const Score_instrument instrument = instrumentAt(compiler, document, part, time);
-    message.time = time;
-    message.document_id = compiler.document_id;
-    message.track_ref = instrument.m_track_ref;
-    message.link_kind = static_cast<std::uint32_t>(instrument.m_playback_link);
+    sequence.score_time = time;
+    sequence.document_id = compiler.document_id;
+    sequence.track_ref = instrument.m_track_ref;
+    sequence.link_kind = static_cast<std::uint32_t>(instrument.m_playback_link);
     const std::uint32_t channel =
         instrument.m_instrument_channel != 0 ? instrument.m_instrument_channel : instrument.m_midi_channel;
     message.channel = static_cast<std::uint8_t>(channel == 0 ? 0 : channel - 1);
-    midi.push_back(message);
+    midi.push_back(sequence);
 }
 
 void buildSequenceEvents(Ply_compiler& compiler, Score_document& document, std::vector<Ply_play_event>& notes,
-                         std::vector<Ply_midi_message>& midi)
+                         std::vector<Ply_sequence_message>& midi)
 {
     notes.clear();
     midi.clear();
@@ -152,5 +153,5 @@ void buildSequenceEvents(Ply_compiler& compiler, Score_document& document, std::
     }
     std::stable_sort(notes.begin(), notes.end(), eventBefore);
     std::stable_sort(midi.begin(), midi.end(),
-                     [](const Ply_midi_message& a, const Ply_midi_message& b) { return a.time < b.time; });
+                     [](const Ply_sequence_message& a, const Ply_sequence_message& b) { return a.score_time < b.score_time; });
 }

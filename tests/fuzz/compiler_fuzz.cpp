@@ -71,14 +71,14 @@ void checkLists(Ply_compiler& compiler, Score_document& document)
             std::abort();
     }
     std::vector<Ply_play_event> notes;
-    std::vector<Ply_midi_message> midi;
+    std::vector<Ply_sequence_message> midi;
     buildSequenceEvents(compiler, document, notes, midi);
     for (std::size_t i = 1; i < notes.size(); ++i) {
         if (eventBefore(notes[i], notes[i - 1]))
             std::abort();
     }
     for (std::size_t i = 1; i < midi.size(); ++i) {
-        if (midi[i].time < midi[i - 1].time)
+        if (midi[i].score_time < midi[i - 1].score_time)
             std::abort();
     }
     std::vector<Ply_pause_record> pauses;

@@ -290,14 +290,14 @@ TEST(SequenceEvents, MidiMessagesClampTheirDataBytes)
         Score_part& part = *f.m_document.partAt(0);
         part.timelineList().pushBack(sequenceMidi(0.5, c.opcode, c.cc, c.value));
         std::vector<Ply_play_event> notes;
-        std::vector<Ply_midi_message> midi;
+        std::vector<Ply_sequence_message> midi;
         buildSequenceEvents(out.compiler, f.m_document, notes, midi);
         ASSERT_EQ(midi.size(), 1u);
-        EXPECT_EQ(midi[0].status, c.status);
-        EXPECT_EQ(midi[0].data1, c.data1);
-        EXPECT_EQ(midi[0].data2, c.data2);
+        EXPECT_EQ(midi[0].message.status, c.status);
+        EXPECT_EQ(midi[0].message.data1, c.data1);
+        EXPECT_EQ(midi[0].message.data2, c.data2);
         EXPECT_EQ(midi[0].track_ref, ref);
-        EXPECT_DOUBLE_EQ(midi[0].time, 0.5);
+        EXPECT_DOUBLE_EQ(midi[0].score_time, 0.5);
     }
 }
 
@@ -316,7 +316,7 @@ TEST(SequenceEvents, NotesNeedAStopAfterTheirStartAndEverythingSortsByTime)
     f.m_document.partAt(1)->timelineList().pushBack(sequenceNote(0.75, 1.0));
     f.m_document.partAt(1)->timelineList().pushBack(sequenceMidi(0.1, ENUM_MIDI_OPCODE_PROGRAM_CHANGE, 0, 9));
     std::vector<Ply_play_event> notes;
-    std::vector<Ply_midi_message> midi;
+    std::vector<Ply_sequence_message> midi;
     buildSequenceEvents(out.compiler, f.m_document, notes, midi);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_DOUBLE_EQ(notes[0].start_time_a, 0.75);
@@ -325,8 +325,8 @@ TEST(SequenceEvents, NotesNeedAStopAfterTheirStartAndEverythingSortsByTime)
     EXPECT_EQ(notes[1].pitch, pitch(u"A4"));
     EXPECT_EQ(notes[1].start.m_marker, kNoMarker);
     ASSERT_EQ(midi.size(), 2u);
-    EXPECT_EQ(midi[0].data1, 9);
-    EXPECT_EQ(midi[1].data1, 3);
+    EXPECT_EQ(midi[0].message.data1, 9);
+    EXPECT_EQ(midi[1].message.data1, 3);
 }
 
 TEST(SequenceEvents, TheInstrumentChannelWinsOverTheMidiChannel)
@@ -349,10 +349,10 @@ TEST(SequenceEvents, TheInstrumentChannelWinsOverTheMidiChannel)
         Compiled out = f.compile();
         f.m_document.partAt(0)->timelineList().pushBack(sequenceMidi(0.0, ENUM_MIDI_OPCODE_PROGRAM_CHANGE, 0, 1));
         std::vector<Ply_play_event> notes;
-        std::vector<Ply_midi_message> midi;
+        std::vector<Ply_sequence_message> midi;
         buildSequenceEvents(out.compiler, f.m_document, notes, midi);
         ASSERT_EQ(midi.size(), 1u);
-        EXPECT_EQ(int(midi[0].channel), channel != 0 ? 2 : 5);
+        EXPECT_EQ(int(midi[0].message.channel), channel != 0 ? 2 : 5);
     }
 }
 
