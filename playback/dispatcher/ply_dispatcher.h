@@ -213,6 +213,8 @@ public:
     double speedFactor() const { return m_state.speed_factor; }
     bool hostTempoFollowed() const { return m_host_tempo_followed; }
     const Score_instrument& metronomeInstrument() const { return m_metronome; }
+    // Tests: the play lock, to hold it from another thread.
+    platform::CriticalSection& playLock() { return m_play_lock; }
 
     // -- set-up: the owner's thread, while the thread is not running --------
     // The dispatcher owns the link from now on.
