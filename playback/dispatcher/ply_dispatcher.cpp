@@ -22,6 +22,8 @@ Ply_dispatcher::Ply_dispatcher(const Ply_engine_config& config) : m_config(confi
 
 Ply_dispatcher::~Ply_dispatcher()
 {
+    m_instrument_filter.clear();
+    m_effect_filter.clear();
     if (getDispatcher() == this)
         registerDispatcher(nullptr);
 }
@@ -296,6 +298,8 @@ bool Ply_dispatcher::onThreadStart()
     m_state.next_call = now;
     m_state.score_time = 0.0;
     m_state.preload = true;
+    m_render_counter = 1;
+    m_master_volume = 0.0f;
     return true;
 }
 

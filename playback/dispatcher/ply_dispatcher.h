@@ -22,15 +22,22 @@
 #include "playback/dispatcher/ply_play_state.h"
 #include "playback/dispatcher/ply_playback_settings.h"
 #include "playback/dispatcher/ply_sounding_pool.h"
+#include "score_tools/score_channel.h"
 #include "util/app_msg_queue.h"
 #include "util/app_thread_win.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+class Ply_destination;
+class Score_part;
 class Ply_link;
 
 // The engine configuration handed to createDispatcher.
@@ -54,7 +61,19 @@ public:
     explicit Ply_dispatcher(const Ply_engine_config& config);
     ~Ply_dispatcher() override;
 
-    // -- Ply_control ---------------------------------------------------------
+    // -- Ply_control, in slot order -----------------------------------------
+    std::int32_t outputChannelCount() const override { return m_config.audio.outputChannels; }
+    std::int32_t outputPairCount() const override { return m_config.audio.outputChannels >> 1; }
+    void loadPlayback(Ply_progress progress, const ustring& text, void* context) override;
+    void loadPluginList(Ply_progress progress, const ustring& text, void* context) override;
+    bool openDestination(std::int32_t type, const ustring& device_name, void* driver_data) override;
+    void restartDestination() override;
+    std::int32_t bufferFrames() const override { return std::int32_t(m_mixer.batchFrames()); }
+    std::int32_t setBufferFrames(std::int32_t frames) override;
+    bool compileScore(Score_document& document, const Ply_play_options& options) override;
+    void locateSamples(Score_document& document) override;
+    bool isCompiling() const override { return m_compiling; }
+    void resetPlayOptions() override;
     void setTriggerOptions(bool trigger_mode, std::int32_t live_part, std::uint8_t live_voice, bool skip_live_part,
                            bool extra) override;
     void setMetronome(bool on) override { m_state.metronome_on = on; }
@@ -63,11 +82,47 @@ public:
     void setEndMode(std::int32_t action, bool flag) override;
     void setDynamicRange(float amount) override;
     void setLinkLevel(float level) override;
+    void setStandardDrumMap(bool on) override { m_standard_drum_map = on; }
+    void setMidiExportRouting(bool on) override { m_midi_export_routing = on; }
+    void clearSilenced() override;
+    void addSilencedStaff(std::uint64_t key) override;
+    void addSilencedPart(std::int32_t part_id) override;
     void requestPlay(const Score_pos& start, const Score_pos& end) override;
     void requestStop() override;
+    void stopNow() override;
+    void silenceNow() override;
+    void requestRender(const Score_pos& start, const Score_pos& end, std::int32_t kind, std::int32_t option1,
+                       std::int32_t option2, const std::vector<Ply_render_item>& items) override;
+    void cancelRender() override { m_render_cancel = true; }
+    std::int32_t renderStatus() const override { return m_render_counter; }
     void requestAllNotesOff() override;
+    void writeSessionFile(Score_document& document, const ustring& path,
+                          const std::vector<ustring>& audio_files) override;
+    void exportPluginPresets(Score_document& document, const ustring& folder,
+                             const std::vector<Ply_preset_item>& items) override;
     void requestReset() override;
+    void packSoundFolder(const ustring& folder) override;
+    void writeSoundPacks(const ustring& folder) override;
     void requestReposition(const Score_pos& position) override;
+    void loadPlugins(Score_document& document, std::vector<ustring>& messages) override;
+    void applyPluginStates(Score_document& document) override;
+    void closeDocumentPlugins(std::uint32_t document_id) override;
+    void storePluginStates(Score_document& document) override;
+    void closeAllPlugins() override;
+    void loadBuiltinEffects(Score_document& document) override;
+    void clearBuiltinEffects(std::uint32_t document_id) override;
+    std::int32_t pluginInfo(std::int32_t document_id, std::int32_t track, std::int32_t slot,
+                            Ply_plugin_record& record) override;
+    std::int32_t pluginCommand(std::int32_t document_id, std::int32_t track, std::int32_t slot,
+                               std::int32_t value) override;
+    void assignInstruments(Score_document& document, const Ply_play_options& options) override;
+    void resetLinkChannels(std::uint32_t document_id) override;
+    void updateMixerChannels(const std::vector<Score_channel>& channels) override;
+    void bindLinksToDocument(std::uint32_t document_id) override;
+    bool linkKindAvailable(std::int32_t link_kind) override;
+    bool canPlayInstrument(std::int32_t link_kind, std::uint32_t instrument_id) override;
+    bool canPlayInstrumentVariant(std::int32_t link_kind, std::uint32_t instrument_id,
+                                  std::uint32_t variant) override;
     std::int32_t startPitch(const Ply_play_event& event) override;
     void stopPitch(std::int32_t id) override;
     void stopAllPitches() override;
@@ -81,16 +136,85 @@ public:
     void jump(std::int32_t kind) override;
     void jumpTo(const Score_pos& position) override;
     void nextPass() override;
+    void controlUpdate(bool playing, double whole_note_seconds, double host_time) override;
     void controlIdle(double host_time) override;
+    void controlSysEx(const std::vector<std::uint8_t>& message) override;
     void requestTestFault() override;
     bool copyDisplay(Ply_display& out) override;
+    void logDisplay(const Ply_display& record) override;
     std::int32_t playingDocument() const override { return std::int32_t(m_state.playing_document); }
+    Score_pos currentPosition() override;
     bool isPlaying() const override { return m_state.playing; }
+    bool alwaysFalse() const override { return false; }
+    bool isRendering() const override { return m_state.rendering; }
+    bool rewireAvailable() const override;
     bool stoppedAtEnd() const override { return m_state.stopped_at_end; }
+    double audioScoreTime() const override { return m_mixer.scorePosition(); }
+    Score_pos nextTriggerPosition() const override;
+    bool recordedReplay(std::vector<std::string>& packets) override;
+    bool getLastPlayedHostTimeToRTime(std::vector<std::pair<double, double>>& pairs) override;
+    void enableMeterFeed(bool on) override { m_meter_feed = on; }
+    void resetMeterClip(std::int32_t track_ref) override { m_mixer.resetClip(track_ref); }
+    bool copyMeters(std::vector<MeterReading>& readings) override;
+    void setMasterVolume(float /*level*/) override {}
+    float masterVolume() const override { return m_master_volume; }
+    void notifyState() override;
+    void updateTrack(std::int32_t document_id, const Score_track& track) override;
+    void showDriverPanel(std::intptr_t value1, std::intptr_t value2, std::intptr_t value3) override;
+    void setLocatingSamples(bool still_locating) override;
     bool isLocatingSamples() const override { return m_locating_samples; }
     bool isResetPending() const override { return m_reset_pending; }
-    bool isHostControlled() const override { return m_host_controlled; }
+    bool isHostControlled() const override { return m_host_controlled && !m_state.rendering; }
+    void scoreLoadRequested() override;
+    void scoreLoadRequestedAt(double host_tempo, double host_start) override;
+    bool isControlPending() const override { return m_state.control_pending; }
     Score_pos playStart() const override { return m_state.play_start; }
+    bool loadAudioAttachment(const ustring& path, ustring& error) override;
+    void setLastReadyTime(std::int32_t milliseconds) override { m_last_ready_time = milliseconds; }
+    bool rewireMixerQuery(const std::pair<std::string, std::string>& names, std::int32_t value1,
+                          std::int32_t value2) override;
+    void listPluginChannels(Score_document& document, std::vector<Score_channel>& channels) override;
+    bool soundFolder(ustring& out) const override;
+    bool setSoundFolders(const std::map<ustring, ustring>& folder_map, const ustring& folder) override;
+    bool hasMissingSounds() override;
+    void setTempoFactor(std::int32_t document_id, double factor) override;
+    double timeToScore(double seconds) const override;
+    double scoreToTime(double score_time) const override;
+    void clearInstrumentFilter() override { m_instrument_filter.clear(); }
+    void addInstrumentFilter(std::int32_t value) override { m_instrument_filter.insert(value); }
+    std::size_t removeInstrumentFilter(std::int32_t value) override { return m_instrument_filter.erase(value); }
+    bool inInstrumentFilter(std::int32_t value) const override { return m_instrument_filter.count(value) != 0; }
+    void clearEffectFilter() override { m_effect_filter.clear(); }
+    void addEffectFilter(std::int32_t value) override { m_effect_filter.insert(value); }
+    std::size_t removeEffectFilter(std::int32_t value) override { return m_effect_filter.erase(value); }
+    bool builtinEffectAllowed(std::int32_t /*effect_kind*/) const override { return true; }
+
+    // -- start-up helpers: the thread that starts the engine, mixer paused ---
+    // The metronome instrument and the two clicks, handed to the first
+    // built-in sampler link.
+    void setUpMetronome();
+    // Batches of the mixer, of every link and of the plug-in host.
+    void allocateAllBatches(std::uint32_t channels, std::uint32_t frames);
+    // 1 for a voice below 5, 2 otherwise; the part is not looked at.
+    static std::uint8_t staffOfVoice(const Score_part& /*part*/, std::uint8_t voice) { return voice < 5 ? 1 : 2; }
+    // The links loadPlayback opens, in order; the standard factory unless set.
+    using Link_factory = std::vector<std::unique_ptr<Ply_link>> (*)(const Ply_engine_config& config);
+    void setLinkFactory(Link_factory factory) { m_link_factory = factory; }
+    // The destinations openDestination creates; createDestination unless set.
+    using Destination_factory = std::unique_ptr<Ply_destination> (*)(int type);
+    void setDestinationFactory(Destination_factory factory) { m_destination_factory = factory; }
+    // Tests: whether the ReWire host runs (no device layer answers yet).
+    void setReWireHostRunning(bool on) { m_rewire_host_running = on; }
+    const Ply_engine_config& config() const { return m_config; }
+    const std::set<std::pair<std::int32_t, std::int32_t>>& silenced() const { return m_silenced; }
+    bool standardDrumMap() const { return m_standard_drum_map; }
+    bool midiExportRouting() const { return m_midi_export_routing; }
+    bool meterFeed() const { return m_meter_feed; }
+    double speedFactor() const { return m_state.speed_factor; }
+    bool hostTempoFollowed() const { return m_host_tempo_followed; }
+    const Score_instrument& metronomeInstrument() const { return m_metronome; }
+    // Tests: the play lock, to hold it from another thread.
+    platform::CriticalSection& playLock() { return m_play_lock; }
 
     // -- set-up: the owner's thread, while the thread is not running --------
     // The dispatcher owns the link from now on.
@@ -216,9 +340,29 @@ private:
     std::atomic<std::int32_t> m_display_busy{0};
     std::atomic<std::uint32_t> m_pitch_ids{0};
     std::atomic<std::uint32_t> m_audio_clock{0};
-    bool m_locating_samples = false;
-    bool m_reset_pending = false;
-    bool m_host_controlled = false;
+    std::atomic<bool> m_locating_samples{false};
+    std::atomic<bool> m_reset_pending{false};
+    std::atomic<bool> m_host_controlled{false};
+    std::atomic<bool> m_host_tempo_followed{false};
+    std::atomic<bool> m_compiling{false};
+    std::atomic<bool> m_standard_drum_map{false};
+    std::atomic<bool> m_midi_export_routing{false};
+    std::atomic<bool> m_render_cancel{false};
+    std::atomic<bool> m_meter_feed{false};
+    std::atomic<bool> m_rewire_host_running{false};
+    std::atomic<std::int32_t> m_render_counter{0};
+    std::atomic<std::int32_t> m_last_ready_time{0};
+    std::atomic<float> m_master_volume{0.0f};
+    // currentPosition's largest grace number handed out in the lead-in.
+    std::atomic<std::uint32_t> m_lead_in_grace{0};
+    std::set<std::pair<std::int32_t, std::int32_t>> m_silenced;
+    std::set<std::int32_t> m_instrument_filter;
+    std::set<std::int32_t> m_effect_filter;
+    std::vector<std::pair<double, double>> m_host_time_pairs;
+    std::map<ustring, ustring> m_sound_folder_map;
+    Score_instrument m_metronome;
+    Link_factory m_link_factory = nullptr;
+    Destination_factory m_destination_factory = nullptr;
 };
 
 // Engine start, on the first window's thread: the one dispatcher, started.

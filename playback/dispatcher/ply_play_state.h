@@ -9,6 +9,7 @@
 #include "score/values/score_pos.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -122,8 +123,8 @@ struct Ply_play_state {
     bool speed_is_one = true;
 
     // Run flags.
-    bool playing = false;
-    bool stopped_at_end = false;
+    std::atomic<bool> playing{false};
+    std::atomic<bool> stopped_at_end{false};
     bool waiting_first_trigger = false;
     bool trigger_mode = false;
     bool tempo_follow = false;
@@ -136,8 +137,8 @@ struct Ply_play_state {
     bool hold_pause = false;
     bool trigger_jumped = false;
     bool host_playing = false;
-    bool control_pending = false;
-    bool rendering = false;
+    std::atomic<bool> control_pending{false};
+    std::atomic<bool> rendering{false};
     bool locate_pending = false;
     bool preload = true;
     bool sustain_released = true;

@@ -1,0 +1,395 @@
+// The control interface's locked, direct and forwarding operations; the
+// posting ones are beside the request queue. Operations whose subsystem is
+// not built yet keep their default result and say what they wait for.
+
+#include "playback/dispatcher/ply_app_signals.h"
+#include "playback/dispatcher/ply_dispatcher.h"
+#include "playback/dispatcher/ply_link.h"
+#include "text/format.h"
+#include "util/log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+Ply_link* firstSampler(const std::vector<std::unique_ptr<Ply_link>>& links)
+{
+    for (const auto& link : links) {
+        if (link->linkType() == kLinkTypeSampler)
+            return link.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// -- play options ------------------------------------------------------------
+
+void Ply_dispatcher::resetPlayOptions()
+{
+    setMetronome(false);
+    setCountIn(0);
+    Score_pos none;
+    none.m_marker = 0;
+    none.m_count = 0;
+    none.m_divis = 1;
+    setMetronomeEnd(none);
+    setEndMode(2, true);
+    setStandardDrumMap(false);
+    setMidiExportRouting(false);
+    clearSilenced();
+}
+
+void Ply_dispatcher::clearSilenced()
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    m_silenced.clear();
+}
+
+void Ply_dispatcher::addSilencedStaff(std::uint64_t key)
+{
+    const auto part_id = std::int32_t(std::uint32_t(key & 0xffffffffu));
+    const auto staff = std::int32_t(std::uint32_t(key >> 32));
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    m_silenced.emplace(part_id, staff);
+}
+
+void Ply_dispatcher::addSilencedPart(std::int32_t part_id)
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    m_silenced.emplace(part_id, 0);
+}
+
+// -- stopping at once ----------------------------------------------------------
+
+void Ply_dispatcher::stopNow()
+{
+    if (!m_state.playing)
+        return;
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    if (m_state.playing)
+        stopPlayback();
+}
+
+void Ply_dispatcher::silenceNow()
+{
+    if (!m_state.playing)
+        return;
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    if (!m_state.playing)
+        return;
+    stopDueNotes(true, false);
+    stopAudioItems();
+}
+
+// -- links ---------------------------------------------------------------------
+
+void Ply_dispatcher::packSoundFolder(const ustring& folder)
+{
+    if (Ply_link* sampler = firstSampler(m_links))
+        sampler->writeSoundIndex(folder);
+}
+
+void Ply_dispatcher::writeSoundPacks(const ustring& folder)
+{
+    if (Ply_link* sampler = firstSampler(m_links))
+        sampler->writeSoundPacks(folder);
+}
+
+void Ply_dispatcher::resetLinkChannels(std::uint32_t document_id)
+{
+    for (auto& link : m_links)
+        link->resetChannels(document_id);
+}
+
+void Ply_dispatcher::updateMixerChannels(const std::vector<Score_channel>& channels)
+{
+    m_mixer.setTracks(channels);
+}
+
+void Ply_dispatcher::bindLinksToDocument(std::uint32_t document_id)
+{
+    for (auto& link : m_links) {
+        link->setDocument(document_id);
+        link->activateDocument(document_id);
+    }
+}
+
+bool Ply_dispatcher::loadAudioAttachment(const ustring& path, ustring& error)
+{
+    Ply_link* sampler = firstSampler(m_links);
+    return sampler != nullptr && sampler->loadAudioAttachment(path, error);
+}
+
+void Ply_dispatcher::updateTrack(std::int32_t document_id, const Score_track& track)
+{
+    const auto id = std::uint32_t(document_id);
+    if (track.isNonInstrumentTrack() && id == m_state.playing_document) {
+        m_mixer.updateChannel(track);
+    } else {
+        for (auto& link : m_links)
+            link->updateChannel(id, track);
+    }
+    const auto pairs = std::uint32_t(std::max(0, outputPairCount()));
+    std::uint32_t solos = 0;
+    for (auto& link : m_links) {
+        link->clampOutputs(id, pairs);
+        solos += link->soloCount(m_state.playing_document);
+    }
+    m_mixer.setInstrumentSoloCount(solos);
+}
+
+bool Ply_dispatcher::soundFolder(ustring& out) const
+{
+    if (m_config.playback.userSoundFolder.empty())
+        return false;
+    out = m_config.playback.userSoundFolder;
+    return true;
+}
+
+bool Ply_dispatcher::setSoundFolders(const std::map<ustring, ustring>& folder_map, const ustring& folder)
+{
+    m_sound_folder_map = folder_map;
+    m_config.playback.userSoundFolder = folder;
+    std::vector<ustring> folders = m_config.playback.libraryFolders;
+    addSearchFolder(folders, folder);
+    for (auto& link : m_links)
+        link->setSoundFolders(folders);
+    return true;
+}
+
+// -- meters ------------------------------------------------------------------------
+
+bool Ply_dispatcher::copyMeters(std::vector<MeterReading>& readings)
+{
+    if (!m_meter_feed) {
+        readings.clear();
+        return false;
+    }
+    return m_mixer.getMeters(readings);
+}
+
+// -- state queries ---------------------------------------------------------------
+
+void Ply_dispatcher::notifyState()
+{
+    signalRefreshEvent();
+}
+
+void Ply_dispatcher::setLocatingSamples(bool still_locating)
+{
+    if (m_locating_samples && !still_locating) {
+        m_locating_samples = false;
+        signalRefreshEvent();
+    }
+}
+
+void Ply_dispatcher::scoreLoadRequested()
+{
+    dispatcherLog(platform::millisecondClock(), u"Score load requested");
+    m_state.control_pending = true;
+}
+
+void Ply_dispatcher::scoreLoadRequestedAt(double host_tempo, double host_start)
+{
+    dispatcherLog(platform::millisecondClock(), u"Score load requested, start at %g", host_start);
+    m_state.host_tempo = host_tempo;
+    m_state.host_time = host_start;
+    m_state.control_pending = true;
+}
+
+bool Ply_dispatcher::rewireAvailable() const
+{
+    return m_config.audio.rewireEnabled && !m_mixer.reWireHostOpen() && m_rewire_host_running;
+}
+
+Score_pos Ply_dispatcher::currentPosition()
+{
+    Score_pos position = m_state.current;
+    if (position.m_marker != kLeadInMarker)
+        return position;
+    for (const Score_pos& entry : m_lists.positions) {
+        if (entry.m_marker == kLeadInMarker)
+            continue;
+        Score_pos out = entry;
+        const std::uint32_t grace = std::max(position.m_grace_num, m_lead_in_grace.load());
+        m_lead_in_grace = grace;
+        out.m_grace_num = grace;
+        return out;
+    }
+    Score_pos none;
+    none.m_count = 0;
+    none.m_divis = 1;
+    return none;
+}
+
+Score_pos Ply_dispatcher::nextTriggerPosition() const
+{
+    const std::size_t index = m_state.trigger_index + (m_state.waiting_first_trigger ? 0u : 1u);
+    if (index < m_lists.triggers.size())
+        return m_lists.triggers[index];
+    Score_pos none;
+    none.m_count = 0;
+    none.m_divis = 1;
+    return none;
+}
+
+bool Ply_dispatcher::recordedReplay(std::vector<std::string>& packets)
+{
+    // Triggers are recorded by the live-performance mode, which is not built
+    // yet; until then there is nothing to replay.
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    packets.clear();
+    return true;
+}
+
+bool Ply_dispatcher::getLastPlayedHostTimeToRTime(std::vector<std::pair<double, double>>& pairs)
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    pairs = m_host_time_pairs;
+    return true;
+}
+
+void Ply_dispatcher::logDisplay(const Ply_display& d)
+{
+    const ustring state =
+        m_state.playing ? formatWideString(u"playing %d", int(m_state.playing_document)) : ustring(u"stopped");
+    logMessage(kLogErrors, u"Display: %s, %s.%s/%s, pos %d/%d/%d, %d/%d=%g(%g)", state.c_str(),
+               d.measure_number_text.c_str(), d.beat_text.c_str(), d.beats_in_measure_text.c_str(),
+               int(d.display_position.m_marker), int(d.display_position.m_count), int(d.display_position.m_divis),
+               int(d.beat_count), int(d.beat_divisor), d.tempo, d.score_tempo);
+    flushLogEcho();
+}
+
+// -- tempo and time ----------------------------------------------------------------
+
+void Ply_dispatcher::setTempoFactor(std::int32_t document_id, double factor)
+{
+    if (std::uint32_t(document_id) != m_state.playing_document)
+        return;
+    if (!(factor > 0.0) || !std::isfinite(factor)) {
+        logMessage(kLogErrors, u"Dispatcher: tempo factor %g ignored", factor);
+        return;
+    }
+    if (factor == 1.0) {
+        m_state.speed_factor = 1.0;
+        m_state.speed_is_one = true;
+    } else {
+        m_state.speed_factor = 1.0 / factor;
+        m_state.speed_is_one = false;
+    }
+}
+
+// Both walks keep the previous pair (score time a, seconds b) from (0, 0);
+// where the span is empty (equal times, or a first position at time 0) the
+// position's own time is the answer instead of a division by zero.
+double Ply_dispatcher::timeToScore(double seconds) const
+{
+    double a = 0.0;
+    double b = 0.0;
+    for (const Score_pos& position : m_lists.positions) {
+        const double e = positionRtime(position);
+        const double f = secondsOf(position);
+        if (seconds <= f)
+            return f == b ? e : (seconds - b) / (f - b) * (e - a) + a;
+        a = e;
+        b = f;
+    }
+    return 0.0;
+}
+
+double Ply_dispatcher::scoreToTime(double score_time) const
+{
+    if (score_time == 0.0)
+        return 0.0;
+    double a = 0.0;
+    double b = 0.0;
+    for (const Score_pos& position : m_lists.positions) {
+        const double e = positionRtime(position);
+        const double f = secondsOf(position);
+        if (score_time <= e)
+            return e == a ? f : (score_time - a) / (e - a) * (f - b) + b;
+        a = e;
+        b = f;
+    }
+    return 0.0;
+}
+
+// -- waiting for their subsystems ----------------------------------------------------
+
+// The compile request is not built yet.
+bool Ply_dispatcher::compileScore(Score_document& /*document*/, const Ply_play_options& /*options*/)
+{
+    return false;
+}
+
+// Waits for the compile request's sample requests.
+void Ply_dispatcher::locateSamples(Score_document& /*document*/) {}
+
+// Waits for the offline render; the request is not queued until its handler
+// exists, so the rendering flag never stays set.
+void Ply_dispatcher::requestRender(const Score_pos& /*start*/, const Score_pos& /*end*/, std::int32_t /*kind*/,
+                                   std::int32_t /*option1*/, std::int32_t /*option2*/,
+                                   const std::vector<Ply_render_item>& /*items*/)
+{
+}
+
+// Waits for the recorder session writer.
+void Ply_dispatcher::writeSessionFile(Score_document& /*document*/, const ustring& /*path*/,
+                                      const std::vector<ustring>& /*audio_files*/)
+{
+}
+
+// Waits for the plug-in bank export.
+void Ply_dispatcher::exportPluginPresets(Score_document& /*document*/, const ustring& /*folder*/,
+                                         const std::vector<Ply_preset_item>& /*items*/)
+{
+}
+
+// The plug-in host hosts no plug-in yet: loading, state and closing wait for
+// it; until then there is nothing to load, store or close.
+void Ply_dispatcher::loadPlugins(Score_document& /*document*/, std::vector<ustring>& /*messages*/) {}
+void Ply_dispatcher::applyPluginStates(Score_document& /*document*/) {}
+void Ply_dispatcher::closeDocumentPlugins(std::uint32_t /*document_id*/) {}
+void Ply_dispatcher::storePluginStates(Score_document& /*document*/) {}
+void Ply_dispatcher::closeAllPlugins() {}
+void Ply_dispatcher::loadBuiltinEffects(Score_document& /*document*/) {}
+void Ply_dispatcher::clearBuiltinEffects(std::uint32_t /*document_id*/) {}
+std::int32_t Ply_dispatcher::pluginInfo(std::int32_t /*document_id*/, std::int32_t /*track*/, std::int32_t /*slot*/,
+                                        Ply_plugin_record& /*record*/)
+{
+    return 0;
+}
+std::int32_t Ply_dispatcher::pluginCommand(std::int32_t /*document_id*/, std::int32_t /*track*/,
+                                           std::int32_t /*slot*/, std::int32_t /*value*/)
+{
+    return 0;
+}
+
+// Waits for the compile request's link assignment.
+void Ply_dispatcher::assignInstruments(Score_document& /*document*/, const Ply_play_options& /*options*/) {}
+
+// Waits for host following.
+void Ply_dispatcher::controlUpdate(bool /*playing*/, double /*whole_note_seconds*/, double /*host_time*/) {}
+void Ply_dispatcher::controlSysEx(const std::vector<std::uint8_t>& /*message*/) {}
+
+// Waits for the mixer to expose its destination's control panel.
+void Ply_dispatcher::showDriverPanel(std::intptr_t /*value1*/, std::intptr_t /*value2*/, std::intptr_t /*value3*/) {}
+
+// Waits for the mixer's own ReWire mixer.
+bool Ply_dispatcher::rewireMixerQuery(const std::pair<std::string, std::string>& /*names*/, std::int32_t /*value1*/,
+                                      std::int32_t /*value2*/)
+{
+    return false;
+}
+
+// Waits for plug-in instruments with outputs and the ReWire mixer's devices.
+void Ply_dispatcher::listPluginChannels(Score_document& /*document*/, std::vector<Score_channel>& /*channels*/) {}
+
+// Waits for the sampler link's list of instruments without sounds.
+bool Ply_dispatcher::hasMissingSounds()
+{
+    return false;
+}
