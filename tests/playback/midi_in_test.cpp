@@ -3,7 +3,7 @@
 #include "log_capture.h"
 #include "platform/midi/midi_fake.h"
 #include "playback/dispatcher/ply_app_signals.h"
-#include "playback/dispatcher/ply_control.h"
+#include "quiet_control.h"
 #include "score_tools/score_channel.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ using platform::MidiAddress;
 using platform::MidiPortInfo;
 
 // The dispatcher as the input sees it: records the pitch and link requests.
-class Recording_control final : public Ply_control {
+class Recording_control final : public Quiet_control {
 public:
     std::vector<Ply_play_event> started;
     std::vector<std::int32_t> stopped;
@@ -34,39 +34,6 @@ public:
     }
     void stopPitch(std::int32_t id) override { stopped.push_back(id); }
     void sendLinkCommand(const Ply_timed_message& message) override { commands.push_back(message); }
-
-    void setTriggerOptions(bool, std::int32_t, std::uint8_t, bool, bool) override {}
-    void setMetronome(bool) override {}
-    void setMetronomeEnd(const Score_pos&) override {}
-    void setCountIn(std::int32_t) override {}
-    void setEndMode(std::int32_t, bool) override {}
-    void setDynamicRange(float) override {}
-    void setLinkLevel(float) override {}
-    void requestPlay(const Score_pos&, const Score_pos&) override {}
-    void requestStop() override {}
-    void requestAllNotesOff() override {}
-    void requestReset() override {}
-    void requestReposition(const Score_pos&) override {}
-    void stopAllPitches() override {}
-    void changePitch(std::int32_t, float) override {}
-    void trigger(std::int32_t, float, float) override {}
-    void toggleHold() override {}
-    void releaseHold() override {}
-    void setSpeed(float) override {}
-    void releaseNotes() override {}
-    void jump(std::int32_t) override {}
-    void jumpTo(const Score_pos&) override {}
-    void nextPass() override {}
-    void controlIdle(double) override {}
-    void requestTestFault() override {}
-    bool copyDisplay(Ply_display&) override { return false; }
-    std::int32_t playingDocument() const override { return 0; }
-    bool isPlaying() const override { return false; }
-    bool stoppedAtEnd() const override { return false; }
-    bool isLocatingSamples() const override { return false; }
-    bool isResetPending() const override { return false; }
-    bool isHostControlled() const override { return false; }
-    Score_pos playStart() const override { return {}; }
 };
 
 class Recording_signals final : public Ply_app_signals {
