@@ -289,6 +289,13 @@ private:
     // checked path.
     std::int32_t storeAtRow(const Core_relation_info* row, std::int32_t property_id, const double* value,
                             const void* element);
+    // The checked paths of the typed scalar accessors, kept out of the fast
+    // paths; setExact is the setter of one exact scalar type.
+    [[gnu::noinline]] std::int32_t getTypedChecked(std::int32_t property_id, std::int32_t data_type, void* out) const;
+    [[gnu::noinline]] std::int32_t setTypedChecked(const Core_relation_info* row, std::int32_t property_id,
+                                                   std::int32_t data_type, double value, const void* element);
+    template <typename T>
+    std::int32_t setExact(std::int32_t property_id, std::int32_t data_type, T value);
     template <typename T>
     std::int32_t getVector(std::int32_t property_id, std::int32_t data_type, std::vector<T>& out) const;
     template <typename T>

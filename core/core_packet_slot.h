@@ -54,12 +54,15 @@ inline std::uint32_t packedHeaderLength(const std::uint8_t* data, std::uint32_t 
     return length;
 }
 
+// The walks below return the offset stepped past values, or kWalkFailed.
+inline constexpr std::uint64_t kWalkFailed = ~std::uint64_t{0};
+
 // Steps offset over the present values whose bits are set in bits (already
 // masked to the byte's rows), all of one flag byte, reading the counts of
-// counted lists. False when a count would be read past the buffer. The
+// counted lists. Fails when a count would be read past the buffer. The
 // offset may pass the buffer's end; the caller checks it before use.
-inline bool walkPackedValues(const std::uint8_t* data, std::uint32_t size, const Core_flag_byte_layout& layout,
-                             unsigned bits, std::uint64_t& offset)
+inline std::uint64_t walkPackedValues(const std::uint8_t* data, std::uint32_t size, const Core_flag_byte_layout& layout,
+                                      unsigned bits, std::uint64_t offset)
 {
     while (bits != 0) {
         const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
@@ -76,27 +79,47 @@ inline bool walkPackedValues(const std::uint8_t* data, std::uint32_t size, const
         std::uint64_t count = 1;
         if (prefix != 0) {
             if (offset + prefix > size)
-                return false;
+                return kWalkFailed;
             count = readPackedCount(data + offset, prefix);
         }
         offset += prefix + count * layout.m_element_size[bit];
         bits &= ~consumed;
     }
-    return true;
+    return offset;
+}
+
+// skipPackedValues when a counted list is among the bits. Apart from the
+// table path, so that the callers' common path stays small.
+[[gnu::noinline]] inline std::uint64_t skipCountedValues(const std::uint8_t* data, std::uint32_t size,
+                                                         std::uint32_t flag_byte_index, unsigned bits,
+                                                         std::uint64_t offset)
+{
+    const Core_flag_byte_sizes& sizes = kSchemaIndex.m_sizes[flag_byte_index];
+    const Core_flag_byte_layout& layout = kSchemaIndex.m_bytes[flag_byte_index];
+    const unsigned counted = bits & layout.m_count_mask;
+    if ((counted & (counted - 1)) != 0)
+        return walkPackedValues(data, size, layout, bits & layout.m_used_mask, offset);
+    // One counted list: the values before it and those around it through the
+    // size table, which counts a list without its C bit as one element.
+    const unsigned c_bit = static_cast<unsigned>(std::countr_zero(counted));
+    const unsigned p_mask = 1u << (c_bit - 1);
+    const std::uint32_t prefix = (bits & p_mask) != 0 ? kFourByteCountWidth : kOneByteCountWidth;
+    const std::uint64_t count_at = offset + sizes.m_of[bits & (p_mask - 1)];
+    if (count_at + prefix > size)
+        return kWalkFailed;
+    const std::uint64_t count = readPackedCount(data + count_at, prefix);
+    return offset + sizes.m_of[bits & ~(p_mask | counted)] + prefix + count * layout.m_element_size[c_bit];
 }
 
 // As walkPackedValues, through the size table when no counted list is among
 // the bits. bits are the raw 7 bits of the flag byte, below a limit mask.
-inline bool skipPackedValues(const std::uint8_t* data, std::uint32_t size, std::uint32_t flag_byte_index, unsigned bits,
-                             std::uint64_t& offset)
+inline std::uint64_t skipPackedValues(const std::uint8_t* data, std::uint32_t size, std::uint32_t flag_byte_index,
+                                      unsigned bits, std::uint64_t offset)
 {
     const std::uint8_t sum = kSchemaIndex.m_sizes[flag_byte_index].m_of[bits];
-    if (sum != kCountedValues) {
-        offset += sum;
-        return true;
-    }
-    const Core_flag_byte_layout& layout = kSchemaIndex.m_bytes[flag_byte_index];
-    return walkPackedValues(data, size, layout, bits & layout.m_used_mask, offset);
+    if (sum != kCountedValues)
+        return offset + sum;
+    return skipCountedValues(data, size, flag_byte_index, bits, offset);
 }
 
 // Decodes the value of row (a row of the packet's type) that starts at
@@ -129,6 +152,29 @@ inline bool decodePackedSlot(const std::uint8_t* data, std::uint32_t size, const
     return true;
 }
 
+// Steps offset over the values of the first full_bytes flag bytes (all
+// within the header) of a type whose flag bytes start at first_byte;
+// kWalkFailed when a count would be read past the buffer.
+inline std::uint64_t skipFlagBytes(const std::uint8_t* data, std::uint32_t size, std::uint32_t first_byte,
+                                   std::uint32_t full_bytes, std::uint64_t offset)
+{
+    // Byte by byte: a byte without values adds the table's 0, and the table
+    // loads do not wait for each other.
+    const Core_flag_byte_sizes* sizes = kSchemaIndex.m_sizes + first_byte;
+    for (std::uint32_t k = 0; k < full_bytes; ++k) {
+        const unsigned bits = data[k] & 0x7Fu;
+        const std::uint8_t sum = sizes[k].m_of[bits];
+        if (sum != kCountedValues) [[likely]] {
+            offset += sum;
+            continue;
+        }
+        offset = skipCountedValues(data, size, first_byte + k, bits, offset);
+        if (offset == kWalkFailed)
+            return kWalkFailed;
+    }
+    return offset;
+}
+
 // The slot of row, a row of packet_type. False when a value up to and
 // including it reaches past the buffer.
 inline bool locatePackedSlot(const std::uint8_t* data, std::uint32_t size, std::int32_t packet_type,
@@ -137,34 +183,81 @@ inline bool locatePackedSlot(const std::uint8_t* data, std::uint32_t size, std::
     const std::uint32_t first_byte = kSchemaIndex.m_types[packet_type].m_first_flag_byte;
     const auto target_byte = static_cast<std::uint32_t>(row->m_flag_byte);
     const std::uint32_t header = packedHeaderLength(data, size);
-    std::uint64_t offset = header;
-    const std::uint32_t full_bytes = target_byte < header ? target_byte : header;
-    // Eight flag bytes at a time, visiting only those with a bit set.
-    for (std::uint32_t first = 0; first < full_bytes; first += 8) {
-        const std::uint32_t n = full_bytes - first < 8 ? full_bytes - first : 8;
-        std::uint64_t word = 0;
-        if (first + 8 <= size) {
-            std::memcpy(&word, data + first, sizeof word);
-            if (n < 8)
-                word &= (std::uint64_t{1} << (8 * n)) - 1;
-        } else {
-            for (std::uint32_t k = 0; k < n; ++k)
-                word |= std::uint64_t{data[first + k]} << (8 * k);
-        }
-        word &= 0x7F7F7F7F7F7F7F7Full;
-        while (word != 0) {
-            const unsigned k = static_cast<unsigned>(std::countr_zero(word)) / 8;
-            const auto bits = static_cast<unsigned>(word >> (8 * k)) & 0x7Fu;
-            if (!skipPackedValues(data, size, first_byte + first + k, bits, offset))
-                return false;
-            word &= ~(std::uint64_t{0xFF} << (8 * k));
-        }
-    }
+    std::uint64_t offset = skipFlagBytes(data, size, first_byte, target_byte < header ? target_byte : header, header);
+    if (offset == kWalkFailed)
+        return false;
     const std::uint8_t flags = target_byte < header ? data[target_byte] : 0;
     const auto below = static_cast<unsigned>(row->m_presence_mask) - 1u;
-    if (!skipPackedValues(data, size, first_byte + target_byte, flags & below, offset))
-        return false;
-    if (offset > size)
+    offset = skipPackedValues(data, size, first_byte + target_byte, flags & below, offset);
+    if (offset > size)  // kWalkFailed included
         return false;
     return decodePackedSlot(data, size, row, flags, static_cast<std::uint32_t>(offset), slot);
+}
+
+inline constexpr std::int64_t kScalarAbsent = -1;
+inline constexpr std::int64_t kScalarUndecided = -2;
+
+// locatePackedSlot for row, a scalar row of packet_type, in fewer steps:
+// the offset of its value, kScalarAbsent, or kScalarUndecided when a value
+// up to it reaches past the buffer or its flags are not a scalar's (the
+// general walk decides those).
+[[gnu::noinline]] inline std::int64_t locatePackedScalarWalk(const std::uint8_t* data, std::uint32_t size,
+                                                             std::int32_t packet_type, const Core_relation_info* row)
+{
+    const auto target_byte = static_cast<std::uint32_t>(row->m_flag_byte);
+    const std::uint32_t first_byte = kSchemaIndex.m_types[packet_type].m_first_flag_byte;
+    const std::uint32_t header = packedHeaderLength(data, size);
+    std::uint64_t offset = header;
+    if (target_byte >= header) {
+        offset = skipFlagBytes(data, size, first_byte, header, offset);
+        return offset <= size ? kScalarAbsent : kScalarUndecided;  // kWalkFailed included
+    }
+    const std::uint8_t flags = data[target_byte];
+    if (target_byte != 0) {
+        offset = skipFlagBytes(data, size, first_byte, target_byte, offset);
+        if (offset == kWalkFailed)
+            return kScalarUndecided;
+    }
+    const auto below = static_cast<unsigned>(row->m_presence_mask) - 1u;
+    offset = skipPackedValues(data, size, first_byte + target_byte, flags & below, offset);
+    if (offset > size || (flags & row->m_count_mask) != 0)  // kWalkFailed included
+        return kScalarUndecided;
+    if ((flags & row->m_presence_mask) == 0)
+        return kScalarAbsent;
+    if (offset + static_cast<std::uint32_t>(row->m_element_size) > size)
+        return kScalarUndecided;
+    return static_cast<std::int64_t>(offset);
+}
+
+// Longest header the short path of locatePackedScalar reads.
+inline constexpr std::uint32_t kShortHeaderBytes = 8;
+
+// locatePackedScalarWalk, with the rows of a type's first flag byte in a
+// short header found inline: they are a type's leading properties, and the
+// path needs neither a walk nor a call. Its header is read a byte at a time:
+// a word load would reach into the values, and a value stored there just
+// before is not forwarded to a load that covers more than the store (the
+// load waits until the store has left the store buffer).
+inline std::int64_t locatePackedScalar(const std::uint8_t* data, std::uint32_t size, std::int32_t packet_type,
+                                       const Core_relation_info* row)
+{
+    if (row->m_flag_byte != 0 || size < kShortHeaderBytes)
+        return locatePackedScalarWalk(data, size, packet_type, row);
+    std::uint32_t header = 1;
+    while ((data[header - 1] & kFlagChainBit) != 0) {
+        if (++header > kShortHeaderBytes)
+            return locatePackedScalarWalk(data, size, packet_type, row);
+    }
+    const std::uint8_t flags = data[0];
+    const auto below = static_cast<unsigned>(row->m_presence_mask) - 1u;
+    const std::uint8_t sum =
+        kSchemaIndex.m_sizes[kSchemaIndex.m_types[packet_type].m_first_flag_byte].m_of[flags & below];
+    const std::uint64_t offset = std::uint64_t{header} + sum;
+    if (sum == kCountedValues || (flags & row->m_count_mask) != 0 || offset > size)
+        return locatePackedScalarWalk(data, size, packet_type, row);
+    if ((flags & row->m_presence_mask) == 0)
+        return kScalarAbsent;
+    if (offset + static_cast<std::uint32_t>(row->m_element_size) > size)
+        return kScalarUndecided;
+    return static_cast<std::int64_t>(offset);
 }

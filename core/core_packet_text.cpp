@@ -115,6 +115,50 @@ std::vector<T> convertElements(const std::vector<double>& numbers)
     return values;
 }
 
+// Longest run of digits readDecimal takes: 18 digits cannot overflow 64 bits.
+constexpr std::size_t kMaxPlainDigits = 18;
+
+// " %I64d" of scanNarrow for the plain form, without the scanner: blanks, a
+// sign and 1 to kMaxPlainDigits digits, then anything. False, with value
+// untouched, for any other text, which the scanner then reads.
+bool readDecimal(const std::string& text, long long& value)
+{
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        negative = text[at++] == '-';
+    const std::size_t first = at;
+    long long magnitude = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - first < kMaxPlainDigits)
+        magnitude = magnitude * 10 + (text[at++] - '0');
+    if (at == first || (at < text.size() && text[at] >= '0' && text[at] <= '9'))
+        return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// "%lf%c" of scanNarrow giving exactly one field, for a token that is all a
+// plain integer (a sign and up to 15 digits: exact as a double). False for
+// any other token, and for "-0", which the scanner reads as minus zero.
+bool readPlainIntegerToken(const std::string& token, double& value)
+{
+    constexpr std::size_t kMaxExactDigits = 15;
+    std::size_t at = 0;
+    bool negative = false;
+    if (at < token.size() && (token[at] == '-' || token[at] == '+'))
+        negative = token[at++] == '-';
+    const std::size_t first = at;
+    long long magnitude = 0;
+    while (at < token.size() && token[at] >= '0' && token[at] <= '9' && at - first < kMaxExactDigits)
+        magnitude = magnitude * 10 + (token[at++] - '0');
+    if (at == first || at != token.size() || (negative && magnitude == 0))
+        return false;
+    value = static_cast<double>(negative ? -magnitude : magnitude);
+    return true;
+}
+
 }  // namespace
 
 std::int32_t Core_packet::listToText(std::int32_t property_id, const Core_property_info& info, ustring& out,
@@ -260,7 +304,7 @@ std::int32_t Core_packet::setNumberFromText(std::int32_t property_id, const Core
         // Read wide so that values beyond 32 bits fail the range check
         // rather than wrap; a sign on a uint32 is refused the same way.
         long long value = 0;
-        if (scanNarrow(narrow.c_str(), " %I64d", &value) != 1)
+        if (!readDecimal(narrow, value) && scanNarrow(narrow.c_str(), " %I64d", &value) != 1)
             return kPacketBadParse;
         const std::int32_t range = checkPropertyRange(property_id, static_cast<double>(value));
         if (range != kPacketOk)
@@ -291,7 +335,7 @@ std::int32_t Core_packet::setListFromText(std::int32_t property_id, const Core_p
         double value = 0;
         char extra = 0;
         // Exactly one field: the whole token is a number.
-        if (scanNarrow(token.c_str(), "%lf%c", &value, &extra) != 1)
+        if (!readPlainIntegerToken(token, value) && scanNarrow(token.c_str(), "%lf%c", &value, &extra) != 1)
             return kPacketBadParse;
         const std::int32_t range = checkPropertyRange(property_id, value);
         if (range != kPacketOk)

@@ -8,6 +8,7 @@
 #include "text/text_convert.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -72,12 +73,12 @@ inline const Core_relation_info* rowOfType(std::int32_t packet_type, std::int32_
 // the checked path must decide.
 inline std::int32_t scalarAt(const Core_packet& packet, const Core_relation_info* row, const std::uint8_t*& at)
 {
-    Core_packet_slot slot;
-    if (row == nullptr || !locatePackedSlot(packet.data(), packet.size(), packet.type(), row, slot))
+    if (row == nullptr)
         return -1;
-    if (!slot.m_present)
-        return kPacketNoValue;
-    at = packet.data() + slot.m_offset;
+    const std::int64_t offset = locatePackedScalar(packet.data(), packet.size(), packet.type(), row);
+    if (offset < 0)
+        return offset == kScalarAbsent ? kPacketNoValue : -1;
+    at = packet.data() + offset;
     return kPacketOk;
 }
 
@@ -132,6 +133,54 @@ std::int32_t Core_packet::storeAtRow(const Core_relation_info* row, std::int32_t
         return writeSlot(slot, property_id, element, 1);
     copyElement(m_data + slot.m_offset, element, slot.m_stored);
     return kPacketOk;
+}
+
+// The scalar setters of one exact type: the value is of the row's type, so
+// only the property's own limits need checking (floats are checked whole:
+// NaN and infinities lie outside every range), and a present value is
+// overwritten in place.
+template <typename T>
+std::int32_t Core_packet::setExact(std::int32_t property_id, std::int32_t data_type, T value)
+{
+    const Core_relation_info* row = rowOfType(m_type, property_id, data_type);
+    if (row != nullptr) [[likely]] {
+        if constexpr (std::is_integral_v<T>) {
+            const Core_property_info& info = kPropertyTable[property_id];
+            const double checked = value;
+            if (info.m_minimum != info.m_maximum && !(checked >= info.m_minimum && checked <= info.m_maximum))
+                return kPacketOutOfLimits;
+        } else {
+            const std::int32_t range = propertyRangeStatus(kPropertyTable[property_id], value);
+            if (range != kPacketOk)
+                return checkStatus(range, property_id);
+        }
+        if (const std::int64_t offset = locatePackedScalar(m_data, m_size, m_type, row);
+            offset >= 0 && row->m_element_size == sizeof(T)) [[likely]] {
+            std::memcpy(m_data + offset, &value, sizeof(T));
+            return kPacketOk;
+        }
+    }
+    return setTypedChecked(row, property_id, data_type, static_cast<double>(value), &value);
+}
+
+// The checked paths of the typed scalar accessors, apart from the fast paths
+// so that those stay small.
+std::int32_t Core_packet::getTypedChecked(std::int32_t property_id, std::int32_t data_type, void* out) const
+{
+    const Core_property_info* info = nullptr;
+    const std::int32_t status = checkTyped(property_id, data_type, info);
+    return status != kPacketOk ? status : getRaw(property_id, out);
+}
+
+// row: the fast path's row, already range-checked; null when there is none.
+std::int32_t Core_packet::setTypedChecked(const Core_relation_info* row, std::int32_t property_id,
+                                          std::int32_t data_type, double value, const void* element)
+{
+    if (row != nullptr)
+        return storeAtRow(row, property_id, nullptr, element);
+    const Core_property_info* info = nullptr;
+    const std::int32_t status = checkTyped(property_id, data_type, info);
+    return status != kPacketOk ? status : storeChecked(property_id, value, element);
 }
 
 // ---------------------------------------------------------------- preambles
@@ -213,36 +262,28 @@ std::int32_t Core_packet::getUInt32(std::int32_t property_id, std::uint32_t& out
 {
     if (const std::int32_t fast = getScalarFast(*this, property_id, kDataTypeUInt32, out); fast >= 0)
         return fast;
-    const Core_property_info* info = nullptr;
-    const std::int32_t status = checkTyped(property_id, kDataTypeUInt32, info);
-    return status != kPacketOk ? status : getRaw(property_id, &out);
+    return getTypedChecked(property_id, kDataTypeUInt32, &out);
 }
 
 std::int32_t Core_packet::getFloat(std::int32_t property_id, float& out) const
 {
     if (const std::int32_t fast = getScalarFast(*this, property_id, kDataTypeFloat, out); fast >= 0)
         return fast;
-    const Core_property_info* info = nullptr;
-    const std::int32_t status = checkTyped(property_id, kDataTypeFloat, info);
-    return status != kPacketOk ? status : getRaw(property_id, &out);
+    return getTypedChecked(property_id, kDataTypeFloat, &out);
 }
 
 std::int32_t Core_packet::getDouble(std::int32_t property_id, double& out) const
 {
     if (const std::int32_t fast = getScalarFast(*this, property_id, kDataTypeDouble, out); fast >= 0)
         return fast;
-    const Core_property_info* info = nullptr;
-    const std::int32_t status = checkTyped(property_id, kDataTypeDouble, info);
-    return status != kPacketOk ? status : getRaw(property_id, &out);
+    return getTypedChecked(property_id, kDataTypeDouble, &out);
 }
 
 std::int32_t Core_packet::getEnumCode(std::int32_t property_id, std::uint16_t& out) const
 {
     if (const std::int32_t fast = getScalarFast(*this, property_id, kDataTypeEnum, out); fast >= 0)
         return fast;
-    const Core_property_info* info = nullptr;
-    const std::int32_t status = checkTyped(property_id, kDataTypeEnum, info);
-    return status != kPacketOk ? status : getRaw(property_id, &out);
+    return getTypedChecked(property_id, kDataTypeEnum, &out);
 }
 
 std::int32_t Core_packet::getEnum(std::int32_t property_id, std::uint32_t& out) const
@@ -291,98 +332,42 @@ std::int32_t Core_packet::setInt(std::int32_t property_id, std::int32_t value)
 
 std::int32_t Core_packet::setInt8(std::int32_t property_id, std::int8_t value)
 {
-    const double checked = value;
-    if (const std::int32_t fast =
-            storeAtRow(rowOfType(m_type, property_id, kDataTypeInt8), property_id, &checked, &value);
-        fast >= 0)
-        return fast;
-    const Core_property_info* info = nullptr;
-    const std::int32_t status = checkTyped(property_id, kDataTypeInt8, info);
-    return status != kPacketOk ? status : storeChecked(property_id, value, &value);
+    return setExact(property_id, kDataTypeInt8, value);
 }
 
 std::int32_t Core_packet::setInt16(std::int32_t property_id, std::int16_t value)
 {
-    const double checked = value;
-    if (const std::int32_t fast =
-            storeAtRow(rowOfType(m_type, property_id, kDataTypeInt16), property_id, &checked, &value);
-        fast >= 0)
-        return fast;
-    const Core_property_info* info = nullptr;
-    const std::int32_t status = checkTyped(property_id, kDataTypeInt16, info);
-    return status != kPacketOk ? status : storeChecked(property_id, value, &value);
+    return setExact(property_id, kDataTypeInt16, value);
 }
 
 std::int32_t Core_packet::setInt32(std::int32_t property_id, std::int32_t value)
 {
-    const double checked = value;
-    if (const std::int32_t fast =
-            storeAtRow(rowOfType(m_type, property_id, kDataTypeInt32), property_id, &checked, &value);
-        fast >= 0)
-        return fast;
-    const Core_property_info* info = nullptr;
-    const std::int32_t status = checkTyped(property_id, kDataTypeInt32, info);
-    return status != kPacketOk ? status : storeChecked(property_id, value, &value);
+    return setExact(property_id, kDataTypeInt32, value);
 }
 
 std::int32_t Core_packet::setUInt8(std::int32_t property_id, std::uint8_t value)
 {
-    const double checked = value;
-    if (const std::int32_t fast =
-            storeAtRow(rowOfType(m_type, property_id, kDataTypeUInt8), property_id, &checked, &value);
-        fast >= 0)
-        return fast;
-    const Core_property_info* info = nullptr;
-    const std::int32_t status = checkTyped(property_id, kDataTypeUInt8, info);
-    return status != kPacketOk ? status : storeChecked(property_id, value, &value);
+    return setExact(property_id, kDataTypeUInt8, value);
 }
 
 std::int32_t Core_packet::setUInt16(std::int32_t property_id, std::uint16_t value)
 {
-    const double checked = value;
-    if (const std::int32_t fast =
-            storeAtRow(rowOfType(m_type, property_id, kDataTypeUInt16), property_id, &checked, &value);
-        fast >= 0)
-        return fast;
-    const Core_property_info* info = nullptr;
-    const std::int32_t status = checkTyped(property_id, kDataTypeUInt16, info);
-    return status != kPacketOk ? status : storeChecked(property_id, value, &value);
+    return setExact(property_id, kDataTypeUInt16, value);
 }
 
 std::int32_t Core_packet::setUInt32(std::int32_t property_id, std::uint32_t value)
 {
-    const double checked = value;
-    if (const std::int32_t fast =
-            storeAtRow(rowOfType(m_type, property_id, kDataTypeUInt32), property_id, &checked, &value);
-        fast >= 0)
-        return fast;
-    const Core_property_info* info = nullptr;
-    const std::int32_t status = checkTyped(property_id, kDataTypeUInt32, info);
-    return status != kPacketOk ? status : storeChecked(property_id, value, &value);
+    return setExact(property_id, kDataTypeUInt32, value);
 }
 
 std::int32_t Core_packet::setFloat(std::int32_t property_id, float value)
 {
-    const double checked = value;
-    if (const std::int32_t fast =
-            storeAtRow(rowOfType(m_type, property_id, kDataTypeFloat), property_id, &checked, &value);
-        fast >= 0)
-        return fast;
-    const Core_property_info* info = nullptr;
-    const std::int32_t status = checkTyped(property_id, kDataTypeFloat, info);
-    return status != kPacketOk ? status : storeChecked(property_id, value, &value);
+    return setExact(property_id, kDataTypeFloat, value);
 }
 
 std::int32_t Core_packet::setDouble(std::int32_t property_id, double value)
 {
-    const double checked = value;
-    if (const std::int32_t fast =
-            storeAtRow(rowOfType(m_type, property_id, kDataTypeDouble), property_id, &checked, &value);
-        fast >= 0)
-        return fast;
-    const Core_property_info* info = nullptr;
-    const std::int32_t status = checkTyped(property_id, kDataTypeDouble, info);
-    return status != kPacketOk ? status : storeChecked(property_id, value, &value);
+    return setExact(property_id, kDataTypeDouble, value);
 }
 
 std::int32_t Core_packet::setEnumCode(std::int32_t property_id, std::uint16_t code)

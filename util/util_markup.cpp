@@ -244,12 +244,19 @@ void Util_markup::parseDoc()
     m_parent = m_current = m_child = m_nodeKind = 0;
     m_saved.clear();
     m_count = 1;
+    m_indexedElem = 0;
+    m_indexedFrom = 0;
+    // Only a lean text, which is kept when well formed, is parsed shallow: an
+    // ill-formed one is parsed again in UTF-16, whole, to be repaired.
+    m_shallow = m_lean && m_indexDepth > 0;
+    const std::int32_t depthLimit = m_shallow ? m_indexDepth : 0;
     const std::int32_t length = textLength();
-    reserveRecords(length / kUnitsPerRecord + kIndexSlack);
+    reserveRecords((m_shallow ? 0 : length / kUnitsPerRecord) + kIndexSlack);
     openPageFor(0);
     rec(0) = Util_markup_elem{};
     if (length > 0) {
-        const std::int32_t first = withText([this](const auto* t, std::int32_t end) { return parseElems(t, end, 0); });
+        const std::int32_t first = withText(
+            [this, depthLimit](const auto* t, std::int32_t end) { return parseElems(t, 0, end, 0, depthLimit); });
         Util_markup_elem& doc = rec(0);
         doc.length = length;
         if (first == 0) {
@@ -281,8 +288,59 @@ void Util_markup::linkLastChild(std::int32_t parentRec, std::int32_t elem)
     first.prevSibling = elem;
 }
 
+bool Util_markup::indexChildren(std::int32_t elem)
+{
+    if (!validElem(elem))
+        return false;
+    if ((rec(elem).flags & kMarkupElemChildrenUnindexed) == 0)
+        return rec(elem).firstChild != 0;
+    releaseChildren();
+    const Util_markup_elem r = rec(elem);
+    const std::int32_t from = r.start + r.startTagLength();
+    const std::int32_t to = r.start + r.length - r.endTagLength();
+    m_indexedElem = elem;
+    m_indexedFrom = m_count;
+    // The parse of the whole text gave the results already.
+    ustring results;
+    std::swap(results, m_result);
+    withText([&](const auto* t, std::int32_t) { return parseElems(t, from, to, elem, 0); });
+    std::swap(results, m_result);
+    rec(elem).flags &= ~kMarkupElemChildrenUnindexed;
+    return rec(elem).firstChild != 0;
+}
+
+void Util_markup::releaseChildren()
+{
+    if (m_indexedElem == 0)
+        return;
+    const std::int32_t elem = m_indexedElem;
+    const std::int32_t from = m_indexedFrom;
+    m_indexedElem = 0;
+    Util_markup_elem& r = rec(elem);
+    r.firstChild = 0;
+    r.flags |= kMarkupElemChildrenUnindexed;
+    m_count = from;
+    if (m_parent >= from || m_current >= from) {
+        m_parent = r.parent;
+        m_current = elem;
+        m_child = 0;
+        m_nodeKind = 1;
+    } else if (m_child >= from) {
+        m_child = 0;
+    }
+    for (auto& [map, names] : m_saved) {
+        for (auto it = names.begin(); it != names.end();) {
+            if (it->second.elem >= from)
+                it = names.erase(it);
+            else
+                ++it;
+        }
+    }
+}
+
 template <class Ch>
-std::int32_t Util_markup::parseElems(const Ch* t, std::int32_t end, std::int32_t parentRec)
+std::int32_t Util_markup::parseElems(const Ch* t, std::int32_t begin, std::int32_t end, std::int32_t parentRec,
+                                     std::int32_t depthLimit)
 {
     struct Open {
         std::int32_t elem;
@@ -309,6 +367,12 @@ std::int32_t Util_markup::parseElems(const Ch* t, std::int32_t end, std::int32_t
         if (top <= keep)
             return;
         markIllFormed();
+        if (depthLimit > 0) {
+            // Not repaired: the text is parsed again whole.
+            stack.resize(static_cast<std::size_t>(keep + 1));
+            container = keep >= 0 && stack[keep].elem != 0 ? stack[keep].elem : parentRec;
+            return;
+        }
         for (std::int32_t j = top; j > keep; --j) {
             Util_markup_elem& u = rec(stack[j].elem);
             u.length = u.startTagLength();
@@ -346,7 +410,7 @@ std::int32_t Util_markup::parseElems(const Ch* t, std::int32_t end, std::int32_t
         container = target;
     };
 
-    std::int32_t pos = 0;
+    std::int32_t pos = begin;
     for (;;) {
         const Util_markup_node node = markup_detail::scanNode(t, pos, end, &m_result);
         if (node.kind == -2)
@@ -368,6 +432,14 @@ std::int32_t Util_markup::parseElems(const Ch* t, std::int32_t end, std::int32_t
                     const ResultAttrib attribs[] = {{u"offset", offset}};
                     addResult(m_result, u"nesting_too_deep", attribs, 1);
                 }
+                break;
+            }
+            if (depthLimit > 0 && static_cast<std::int32_t>(stack.size()) >= depthLimit) {
+                // Left to indexChildren; the name is kept to match the end tag.
+                if (stack.back().elem != 0)
+                    rec(stack.back().elem).flags |= kMarkupElemChildrenUnindexed;
+                if (!node.empty)
+                    stack.push_back({0, node.nameStart, node.nameLength});
                 break;
             }
             const std::int32_t e = newRecord();
@@ -419,11 +491,14 @@ std::int32_t Util_markup::parseElems(const Ch* t, std::int32_t end, std::int32_t
                 break;
             }
             unendAbove(found, node.start + 1);
-            Util_markup_elem& r = rec(stack.back().elem);
-            r.length = node.start + node.length - r.start;
-            r.setTagLengths(r.startTagLength(), node.length);
-            container = r.parent;
+            const std::int32_t closed = stack.back().elem;
             stack.pop_back();
+            if (closed != 0) {
+                Util_markup_elem& r = rec(closed);
+                r.length = node.start + node.length - r.start;
+                r.setTagLengths(r.startTagLength(), node.length);
+                container = r.parent;
+            }
             break;
         }
         case -1:

@@ -40,6 +40,8 @@ inline constexpr std::int32_t kMarkupNoLineBreak = 2;
 
 // Record flags.
 inline constexpr std::uint32_t kMarkupElemNoEndTag = 0x100000;
+// Has child elements that the index depth left out (see setIndexDepth).
+inline constexpr std::uint32_t kMarkupElemChildrenUnindexed = 0x200000;
 inline constexpr std::uint32_t kMarkupDocIllFormed = 0x800000;  // record 0 only
 
 // One element record, eight 32-bit words. Offsets count UTF-16 units from the
@@ -90,6 +92,19 @@ public:
     // bytes, and what is read is decoded on request); any other is decoded
     // and parsed as UTF-16.
     bool setDocUtf8(std::string text);
+    // Lean documents parsed after this call get records only for elements
+    // nested at most `depth` deep (the root element is at depth 1); the text
+    // is still parsed whole, so the results and well-formedness are those of
+    // a full index. The children of an element at that depth are indexed on
+    // request, one such element at a time, and such a document cannot be
+    // edited. 0 (the default) indexes every element.
+    void setIndexDepth(std::int32_t depth) { m_indexDepth = depth; }
+    // Indexes the children that the index depth left out of elem, after
+    // releasing those indexed before. True when elem has child elements.
+    bool indexChildren(std::int32_t elem);
+    // Drops the records that indexChildren made. A position inside them
+    // moves to their element; saved positions inside them are forgotten.
+    void releaseChildren();
     // A lean document decodes its text here on request.
     const ustring& docText() const;
     // The first `units` UTF-16 units of docText(), without decoding the rest.
@@ -123,7 +138,8 @@ public:
     // Editing. addElem writes "<name/>" after the current element (or as the
     // last child of the parent position) and makes it current. False, with
     // nothing changed, for a null name, when a tag or the text would outgrow
-    // its limit, or when the parent would be nested deeper than kMarkupMaxDepth.
+    // its limit, when the parent would be nested deeper than kMarkupMaxDepth,
+    // or in a document parsed shallow (setIndexDepth).
     bool addElem(const char16_t* name, std::int32_t flags = 0);
     bool setAttribAt(std::int32_t elem, const char16_t* name, const char16_t* value, std::int32_t flags = 0);
     bool setAttribIntAt(std::int32_t elem, const char16_t* name, std::int32_t value, std::int32_t flags = 0);
@@ -169,8 +185,11 @@ private:
     bool wellFormed() const;
 
     void parseDoc();
+    // Elements from begin to end as the children of parentRec; with a
+    // depthLimit above 0, those nested deeper get no record.
     template <class Ch>
-    std::int32_t parseElems(const Ch* t, std::int32_t end, std::int32_t parentRec);
+    std::int32_t parseElems(const Ch* t, std::int32_t begin, std::int32_t end, std::int32_t parentRec,
+                            std::int32_t depthLimit);
     std::int32_t findSibling(std::int32_t from, bool inclusive, const char16_t* name) const;
     void linkLastChild(std::int32_t parentRec, std::int32_t elem);
 
@@ -196,6 +215,10 @@ private:
     std::vector<std::unique_ptr<Util_markup_elem[]>> m_pages;
     std::vector<std::int32_t> m_pageSizes;
     std::int32_t m_capacity = 0;
+    std::int32_t m_indexDepth = 0;
+    bool m_shallow = false;  // parsed with the index depth
+    std::int32_t m_indexedElem = 0;  // the element indexChildren last indexed
+    std::int32_t m_indexedFrom = 0;  // its first record
 };
 
 // "&" "<" ">" '"' "'" written as references.

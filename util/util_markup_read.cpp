@@ -123,7 +123,7 @@ ustring Util_markup::dataAt(std::int32_t elem) const
     if (!validElem(elem))
         return ustring();
     const Util_markup_elem& r = rec(elem);
-    if (r.firstChild != 0 || r.endTagLength() == 0)
+    if (r.firstChild != 0 || r.endTagLength() == 0 || (r.flags & kMarkupElemChildrenUnindexed) != 0)
         return ustring();
     const std::int32_t from = r.start + r.startTagLength();
     const std::int32_t to = r.start + r.length - r.endTagLength();

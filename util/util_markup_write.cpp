@@ -132,7 +132,7 @@ void Util_markup::shiftOffsets(std::int32_t elem, std::int32_t delta, bool withC
 
 bool Util_markup::addElem(const char16_t* name, std::int32_t flags)
 {
-    if (name == nullptr)
+    if (name == nullptr || m_shallow)
         return false;
     makeWide();
     const bool lineBreaks = (flags & kMarkupNoLineBreak) == 0;
@@ -251,7 +251,7 @@ bool Util_markup::addElem(const char16_t* name, std::int32_t flags)
 bool Util_markup::setAttribAt(std::int32_t elem, const char16_t* name, const char16_t* value, std::int32_t flags)
 {
     (void)flags;  // every caller passes 0
-    if (!validElem(elem) || m_nodeKind != 1 || name == nullptr || name[0] == 0)
+    if (!validElem(elem) || m_nodeKind != 1 || name == nullptr || name[0] == 0 || m_shallow)
         return false;
     makeWide();
     const ustring_view raw = value != nullptr ? ustring_view(value) : ustring_view();

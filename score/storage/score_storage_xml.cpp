@@ -24,6 +24,17 @@
 
 namespace {
 
+// The sections are the children of the score element.
+constexpr std::int32_t kSectionDepth = 2;
+
+// Reads the packets of the current section, indexed for the time it takes.
+void readSection(Core_storage& context, Util_markup& markup, Core_packet_list& list)
+{
+    markup.indexChildren(markup.currentElem());
+    context.readPacketElements(markup, list);
+    markup.releaseChildren();
+}
+
 // Packets of one section at indent level 1; false (indent restored) when a
 // packet cannot be written.
 bool writeSection(Core_storage& context, std::FILE* file, const char* open_tag, const char* close_tag,
@@ -91,6 +102,9 @@ void warnUnreadSections(Core_storage& context, Util_markup& markup, const std::v
 bool readScoreXml(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only)
 {
     Util_markup markup;
+    // The packets of one section are indexed at a time: a large score never
+    // holds an index of its whole text.
+    markup.setIndexDepth(kSectionDepth);
     ustring error;
     if (!loadMarkupFile(path, markup, error)) {
         context.setErrorText(error);
@@ -107,18 +121,18 @@ bool readScoreXml(Core_storage& context, const ustring& path, Score_document& do
     // Each section is looked for after the one found before it.
     if (markup.findElem(u"wrapper")) {
         read_sections.push_back(markup.currentElem());
-        context.readPacketElements(markup, document.wrapperPackets());
+        readSection(context, markup, document.wrapperPackets());
     }
     if (wrapper_only)
         return true;
     if (markup.findElem(u"header")) {
         read_sections.push_back(markup.currentElem());
-        context.readPacketElements(markup, document.headerPackets());
+        readSection(context, markup, document.headerPackets());
     }
     document.setStorageFormat(kStorageFormatCodeXml);
     if (markup.findElem(u"metapart")) {
         read_sections.push_back(markup.currentElem());
-        context.readPacketElements(markup, document.metapart().packetList());
+        readSection(context, markup, document.metapart().packetList());
     }
 
     // Every part is read before any timeline section, so a "part-tm" may
@@ -137,7 +151,7 @@ bool readScoreXml(Core_storage& context, const ustring& path, Score_document& do
             return false;
         }
         read_sections.push_back(markup.currentElem());
-        context.readPacketElements(markup, part->packetList());
+        readSection(context, markup, part->packetList());
     }
     markup.restorePos(u"parts");
     while (markup.findElem(u"part-tm")) {
@@ -152,7 +166,7 @@ bool readScoreXml(Core_storage& context, const ustring& path, Score_document& do
             return false;
         }
         read_sections.push_back(markup.currentElem());
-        context.readPacketElements(markup, part->timelineList());
+        readSection(context, markup, part->timelineList());
     }
     warnUnreadSections(context, markup, read_sections);
     return true;

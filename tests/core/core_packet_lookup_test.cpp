@@ -2,7 +2,8 @@
 // relation row, on random packets of every type: values, absences, counted
 // lists of every count width, and buffers damaged in place (flag bits set
 // without values, counts that reach past the end). Seeded, so every run sees
-// the same packets.
+// the same packets. The typed scalar accessors, which find a value their
+// own way, are held to the walk too.
 #include "core/core_packet.h"
 #include "core/core_packet_view.h"
 #include "core/core_property_ids.h"
@@ -74,6 +75,174 @@ Reference_slot walkRows(const Core_packet& packet, std::int32_t property_id)
     return {};
 }
 
+// A scalar of a row's data type, read from its stored bytes.
+double storedScalar(std::int32_t data_type, const std::uint8_t* at)
+{
+    switch (data_type) {
+    case kDataTypeInt8:
+        return static_cast<std::int8_t>(at[0]);
+    case kDataTypeInt16: {
+        std::int16_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    case kDataTypeUInt16:
+    case kDataTypeEnum: {
+        std::uint16_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    case kDataTypeInt32: {
+        std::int32_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    case kDataTypeUInt32: {
+        std::uint32_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    case kDataTypeFloat: {
+        float v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    case kDataTypeDouble: {
+        double v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    default:  // bool, uint8
+        return at[0];
+    }
+}
+
+// The typed getter of the row's data type; value as storedScalar gives it.
+std::int32_t typedGet(const Core_packet& packet, std::int32_t data_type, std::int32_t id, double& value)
+{
+    switch (data_type) {
+    case kDataTypeUInt32: {
+        std::uint32_t v = 0;
+        const std::int32_t status = packet.getUInt32(id, v);
+        value = v;
+        return status;
+    }
+    case kDataTypeFloat: {
+        float v = 0;
+        const std::int32_t status = packet.getFloat(id, v);
+        value = v;
+        return status;
+    }
+    case kDataTypeDouble: {
+        double v = 0;
+        const std::int32_t status = packet.getDouble(id, v);
+        value = v;
+        return status;
+    }
+    case kDataTypeEnum: {
+        std::uint16_t v = 0;
+        const std::int32_t status = packet.getEnumCode(id, v);
+        value = v;
+        return status;
+    }
+    case kDataTypeBool: {
+        bool v = false;
+        const std::int32_t status = packet.getBool(id, v);
+        value = v ? 1 : 0;
+        return status;
+    }
+    default: {
+        std::int32_t v = 0;
+        const std::int32_t status = packet.getInt(id, v);
+        value = v;
+        return status;
+    }
+    }
+}
+
+// The typed setter of the row's data type (none for enums: -2).
+std::int32_t typedSet(Core_packet& packet, std::int32_t data_type, std::int32_t id, double value)
+{
+    switch (data_type) {
+    case kDataTypeBool:
+        return packet.setBool(id, value != 0);
+    case kDataTypeInt8:
+        return packet.setInt8(id, static_cast<std::int8_t>(value));
+    case kDataTypeInt16:
+        return packet.setInt16(id, static_cast<std::int16_t>(value));
+    case kDataTypeInt32:
+        return packet.setInt32(id, static_cast<std::int32_t>(value));
+    case kDataTypeUInt8:
+        return packet.setUInt8(id, static_cast<std::uint8_t>(value));
+    case kDataTypeUInt16:
+        return packet.setUInt16(id, static_cast<std::uint16_t>(value));
+    case kDataTypeUInt32:
+        return packet.setUInt32(id, static_cast<std::uint32_t>(value));
+    case kDataTypeFloat:
+        return packet.setFloat(id, static_cast<float>(value));
+    case kDataTypeDouble:
+        return packet.setDouble(id, value);
+    default:
+        return -2;
+    }
+}
+
+// The typed scalar accessors against the walk: the value stored, an
+// absence, or the checked path's error at damage. The setters, given the
+// value found (or 1), must leave the bytes that a range check and setRaw
+// leave.
+void expectTypedScalarMatchesWalk(const Core_packet& packet, const Core_relation_info* row, const Reference_slot& ref)
+{
+    const std::int32_t id = row->m_property_id;
+    const std::int32_t data_type = row->m_data_type;
+    const bool present = ref.m_found && ref.m_present;
+    double value = -1;
+    std::int32_t status = -1;
+    const std::int32_t raised = raisedStatus([&] { status = typedGet(packet, data_type, id, value); });
+    if (!ref.m_found) {
+        EXPECT_EQ(raised, kPacketInvalidRelation);
+    } else {
+        ASSERT_EQ(raised, -1);
+        ASSERT_EQ(status, present ? kPacketOk : kPacketNoValue);
+        const double stored = present ? storedScalar(data_type, packet.data() + ref.m_offset) : 0;
+        if (present && stored == stored) {  // NaN compares unequal to itself
+            EXPECT_EQ(value, data_type == kDataTypeBool ? (stored != 0 ? 1 : 0) : stored);
+        }
+    }
+
+    double wanted = present ? storedScalar(data_type, packet.data() + ref.m_offset) : 1;
+    if (data_type == kDataTypeBool)
+        wanted = wanted != 0 ? 1 : 0;
+    Core_packet typed = packet;
+    std::int32_t typed_status = -1;
+    const std::int32_t typed_raised = raisedStatus([&] { typed_status = typedSet(typed, data_type, id, wanted); });
+    if (typed_status == -2)
+        return;
+    Core_packet expected = packet;
+    std::int32_t expected_status = -1;
+    const std::int32_t expected_raised = raisedStatus([&] {
+        expected_status = data_type == kDataTypeBool ? kPacketOk : checkPropertyRange(id, wanted);
+        if (expected_status != kPacketOk)
+            return;
+        std::uint8_t element[8] = {};
+        const double as_double = wanted;
+        const auto as_float = static_cast<float>(wanted);
+        const auto as_int = static_cast<std::int64_t>(wanted);
+        if (data_type == kDataTypeDouble)
+            std::memcpy(element, &as_double, sizeof as_double);
+        else if (data_type == kDataTypeFloat)
+            std::memcpy(element, &as_float, sizeof as_float);
+        else
+            std::memcpy(element, &as_int, sizeof as_int);  // the low bytes first
+        expected_status = expected.setRaw(id, element, 1);
+    });
+    EXPECT_EQ(typed_raised, expected_raised);
+    if (typed_raised == -1 && expected_raised == -1) {
+        EXPECT_EQ(typed_status, expected_status);
+        EXPECT_TRUE(typed == expected);
+    }
+}
+
 void expectLookupMatchesWalk(const Core_packet& packet)
 {
     const Core_packet_view view(packet);
@@ -82,6 +251,9 @@ void expectLookupMatchesWalk(const Core_packet& packet)
         SCOPED_TRACE(testing::Message() << "property " << id);
         const Reference_slot ref = walkRows(packet, id);
         const bool present = ref.m_found && ref.m_present;
+        if (!row->m_list_flag && (isScalarNumericType(row->m_data_type) || row->m_data_type == kDataTypeEnum)) {
+            ASSERT_NO_FATAL_FAILURE(expectTypedScalarMatchesWalk(packet, row, ref));
+        }
         EXPECT_EQ(packet.hasProperty(id), present);
         EXPECT_EQ(view.hasProperty(id), present);
         if (packet.size() != 0) {

@@ -1,10 +1,13 @@
 // The text form: valueToText, setFromText, describe and trimWhitespace.
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "text/format.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,75 @@ TEST(CorePacketText, SetFromTextParsesEachDataType)
             EXPECT_EQ(textOf(packet, c.m_property), c.m_stored);
         } else {
             EXPECT_EQ(packet.size(), 0u);
+        }
+    }
+}
+
+// Numbers in the spellings a file may hold read as the number scanner reads
+// them: integers through " %I64d" (then range-checked), list tokens through
+// "%lf%c" taking exactly one field.
+TEST(CorePacketText, NumbersReadAsTheScannerReadsThem)
+{
+    const char* const spellings[] = {
+        "12",
+        " 12",
+        "\t\n-7",
+        "\v+3",
+        "007",
+        "12abc",
+        "12 13",
+        "-",
+        "+",
+        "-0",
+        "+0",
+        "0x10",
+        "1e3",
+        "1.5",
+        "x1",
+        "- 1",
+        "--1",
+        "2147483647",
+        "2147483648",
+        "-2147483648",
+        "999999999999999999",
+        "9999999999999999999",
+        "123456789012345",
+        "1234567890123456",
+        "00000000000000000001",
+        "5\xc3\xa9",
+    };
+    for (const char* spelling : spellings) {
+        SCOPED_TRACE(testing::Message() << "'" << spelling << "'");
+        const ustring text = utf8StringToWide(spelling);
+
+        long long scanned = 0;
+        std::int32_t expected = kPacketBadParse;
+        if (scanNarrow(spelling, " %I64d", &scanned) == 1) {
+            const bool fits = scanned >= std::numeric_limits<std::int32_t>::min() &&
+                              scanned <= std::numeric_limits<std::int32_t>::max();
+            expected = fits ? kPacketOk : kPacketOutOfLimits;
+        }
+        Core_packet test(PACKET_TEST);
+        EXPECT_EQ(test.setFromText(PROP_AMOUNT, text), expected);
+        std::int32_t amount = 0;
+        if (expected == kPacketOk && test.getInt(PROP_AMOUNT, amount) == kPacketOk) {
+            EXPECT_EQ(amount, scanned);
+        }
+
+        double value = 0;
+        char extra = 0;
+        const bool one_field = scanNarrow(spelling, "%lf%c", &value, &extra) == 1;
+        Core_packet notes(PACKET_NOTES);
+        const std::int32_t status = notes.setFromText(PROP_INTENSITIES, text);
+        if (!one_field && std::string(spelling).find_first_of(" \t\n\v") == std::string::npos) {
+            EXPECT_EQ(status, kPacketBadParse);
+        }
+        std::vector<float> intensities;
+        if (one_field && status == kPacketOk) {
+            ASSERT_EQ(notes.getFloatVector(PROP_INTENSITIES, intensities), kPacketOk);
+            ASSERT_EQ(intensities.size(), 1u);
+            const auto wanted = static_cast<float>(value);
+            EXPECT_EQ(std::memcmp(&intensities[0], &wanted, sizeof wanted), 0);  // minus zero included
         }
     }
 }
