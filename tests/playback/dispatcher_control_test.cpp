@@ -4,6 +4,7 @@
 #include "dispatcher_fixture.h"
 #include "log_capture.h"
 #include "playback/destination/ply_mixer.h"
+#include "score/document/score_part.h"
 
 #include <gtest/gtest.h>
 
@@ -265,10 +266,10 @@ TEST(DispatcherControl, InstrumentQueriesAskTheLinkOfTheKind)
 
 TEST(DispatcherControl, StaffOfVoice)
 {
-    Score_part* none = nullptr;
+    const Score_part part;
     for (std::uint8_t voice = 0; voice < 10; ++voice) {
         SCOPED_TRACE(int(voice));
-        EXPECT_EQ(Ply_dispatcher::staffOfVoice(*none, voice), voice < 5 ? 1 : 2);
+        EXPECT_EQ(Ply_dispatcher::staffOfVoice(part, voice), voice < 5 ? 1 : 2);
     }
 }
 
