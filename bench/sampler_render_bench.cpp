@@ -11,6 +11,7 @@
 // loaded as an export loads them (synchronously, as the voices need data).
 
 #include "dsp/audio_buffer.h"
+#include "score/values/key_spelling.h"
 #include "playback/destination/ply_mixer.h"
 #include "playback/destination/ply_null_destination.h"
 #include "playback/dispatcher/ply_play_event.h"
@@ -91,13 +92,12 @@ void writeSine(const fs::path& path, int key)
     std::fclose(file);
 }
 
-// A MIDI key spelled with sharps.
+// A MIDI key as C major spells it.
 Score_pitch pitchOfKey(int key)
 {
-    static constexpr std::int8_t kLetter[] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
-    static constexpr std::int8_t kSharp[] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
-    const int octave = key / 12 - 1;
-    return Score_pitch(static_cast<std::int8_t>((octave - 4) * 7 + kLetter[key % 12]), kSharp[key % 12]);
+    Score_pitch pitch;
+    pitch.spellInKey(static_cast<std::uint8_t>(key), kNoteNameC, kModeMajor, false);
+    return pitch;
 }
 
 // A sampler on 256 MB of sample memory, playing through a mixer that hands

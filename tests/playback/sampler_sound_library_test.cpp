@@ -3,6 +3,7 @@
 // points without a click. The library must exist: a missing one fails here.
 
 #include "sampler_fixture.h"
+#include "score/values/key_spelling.h"
 
 #include <gtest/gtest.h>
 
@@ -130,12 +131,12 @@ protected:
     }
 };
 
-// A MIDI key spelled with sharps.
+// A MIDI key as C major spells it.
 Score_pitch pitchOfKey(int key)
 {
-    static constexpr std::int8_t kLetter[] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
-    static constexpr std::int8_t kSharp[] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
-    return Score_pitch(static_cast<std::int8_t>((key / 12 - 5) * 7 + kLetter[key % 12]), kSharp[key % 12]);
+    Score_pitch pitch;
+    pitch.spellInKey(static_cast<std::uint8_t>(key), kNoteNameC, kModeMajor, false);
+    return pitch;
 }
 
 // Each pair: a piano sample's own key and a key transposed from it (the

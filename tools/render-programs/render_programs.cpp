@@ -4,6 +4,7 @@
 // stdout with the notes that sounded and the measured pitch of the first.
 
 #include "tools/render-programs/pitch_measure.h"
+#include "score/values/key_spelling.h"
 
 #include "core/core_packet_list.h"
 #include "dsp/audio_buffer.h"
@@ -63,12 +64,12 @@ public:
     float right[kBatch] = {};
 };
 
-// MIDI key as a pitch of the C major scale (white keys only).
+// A MIDI key as C major spells it.
 Score_pitch pitchOfKey(int key)
 {
-    static constexpr std::int8_t kLetter[] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
-    static constexpr std::int8_t kSharp[] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
-    return Score_pitch(static_cast<std::int8_t>((key / 12 - 5) * 7 + kLetter[key % 12]), kSharp[key % 12]);
+    Score_pitch pitch;
+    pitch.spellInKey(static_cast<std::uint8_t>(key), kNoteNameC, kModeMajor, false);
+    return pitch;
 }
 
 // C4 (key 60), or the nearest C whose two octaves fit the entry's key range.
