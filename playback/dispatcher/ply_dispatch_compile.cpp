@@ -282,12 +282,7 @@ void Ply_dispatcher::buildCompiledLists(Score_document& document, std::list<Scor
                                         Ply_dispatch_lists& lists)
 {
     Ply_compiler compiler;
-    compiler.document_id = lists.document_id;
-    if (m_standard_drum_map)
-        compiler.drum_set_override = kStandardDrumSetId;
-    compiler.drum_sets = globalDrumSets();
-    if (Ply_link* sampler = firstOfKind(m_links, kLinkTypeSampler))
-        collectSectionIds(compiler, sampler->sectionCodes());
+    setUpCompiler(compiler, lists.document_id);
     if (m_midi_export_routing)
         prepareExportInstruments(used);
     fillInstrumentTable(compiler, used);
@@ -338,6 +333,16 @@ void Ply_dispatcher::buildCompiledLists(Score_document& document, std::list<Scor
         lists.cut_regions.push_back({cut.m_start_pos, cut.m_end_pos});
 }
 
+void Ply_dispatcher::setUpCompiler(Ply_compiler& compiler, std::uint32_t document_id) const
+{
+    compiler.document_id = document_id;
+    if (m_standard_drum_map)
+        compiler.drum_set_override = kStandardDrumSetId;
+    compiler.drum_sets = globalDrumSets();
+    if (Ply_link* sampler = firstOfKind(m_links, kLinkTypeSampler))
+        collectSectionIds(compiler, sampler->sectionCodes());
+}
+
 // Under the play lock.
 void Ply_dispatcher::linkAssignment(const std::list<Score_instrument>& instruments, std::uint32_t document_id,
                                     Ply_play_options& options)
@@ -386,9 +391,7 @@ void Ply_dispatcher::locateSamples(Score_document& document)
         std::list<Score_instrument> used;
         usedInstruments(document, used);
         Ply_compiler compiler;
-        compiler.document_id = stampOf(document).document_id;
-        compiler.drum_sets = globalDrumSets();
-        collectSectionIds(compiler, sampler->sectionCodes());
+        setUpCompiler(compiler, stampOf(document).document_id);
         fillInstrumentTable(compiler, used);
         buildMarkerTable(compiler, document);
         buildHairpinRamps(compiler, document);

@@ -218,6 +218,10 @@ public:
     const Score_instrument& metronomeInstrument() const { return m_metronome; }
     // Tests: the play lock, to hold it from another thread.
     platform::CriticalSection& playLock() { return m_play_lock; }
+    // Window thread: the compiler of a compile request with the document id,
+    // the drum-set override of the standard-drum-map option, the drum sets
+    // and the first sampler link's section codes.
+    void setUpCompiler(Ply_compiler& compiler, std::uint32_t document_id) const;
     // Interface thread, the sampler's rebuild request: the mixer drained,
     // every link rescans its sounds, the next compile runs in full.
     void rebuildSounds();
