@@ -45,25 +45,6 @@ Ply_link* firstOfKind(const std::vector<std::unique_ptr<Ply_link>>& links, std::
     return nullptr;
 }
 
-// What identifies the compiled lists. Only an open document (a model) has
-// an id and a revision; any other document is compiled every time.
-struct Compile_stamp {
-    bool valid = false;
-    std::uint32_t document_id = 0;
-    std::int32_t revision = 0;
-};
-
-Compile_stamp stampOf(const Score_document& document)
-{
-    Compile_stamp stamp;
-    if (const auto* model = dynamic_cast<const Score_model*>(&document)) {
-        stamp.valid = true;
-        stamp.document_id = std::uint32_t(model->documentId());
-        stamp.revision = model->documentRevision();
-    }
-    return stamp;
-}
-
 std::string packetText(const Core_packet& packet, std::int32_t property)
 {
     ustring text;
@@ -171,6 +152,19 @@ void shiftByLeadIn(Ply_dispatch_lists& lists, double lead_in)
 
 // -- the compile request -------------------------------------------------------
 
+// Only an open document (a model) has an id and a revision; any other
+// document is compiled every time.
+Ply_dispatcher::Compiled_stamp Ply_dispatcher::stampOf(const Score_document& document)
+{
+    Compiled_stamp stamp;
+    if (const auto* model = dynamic_cast<const Score_model*>(&document)) {
+        stamp.valid = true;
+        stamp.document_id = std::uint32_t(model->documentId());
+        stamp.revision = model->documentRevision();
+    }
+    return stamp;
+}
+
 bool Ply_dispatcher::compileScore(Score_document& document, Ply_play_options& options)
 {
     // Taken by exchange, so two windows compiling at once cannot both pass.
@@ -182,7 +176,7 @@ bool Ply_dispatcher::compileScore(Score_document& document, Ply_play_options& op
     } compiling{m_compiling};
     m_current_document = &document;
 
-    const Compile_stamp stamp = stampOf(document);
+    const Compiled_stamp stamp = stampOf(document);
     const std::uint32_t part_id = m_state.live_part;
     std::vector<Score_pos> triggers;
     std::vector<Score_dur> spans;
@@ -238,9 +232,7 @@ bool Ply_dispatcher::compileScore(Score_document& document, Ply_play_options& op
         }
         if (Ply_link* sampler = firstOfKind(m_links, kLinkTypeSampler))
             sampler->setAudioAttachments(m_lists.audio_items);
-        m_compiled.valid = stamp.valid;
-        m_compiled.document_id = stamp.document_id;
-        m_compiled.revision = stamp.revision;
+        m_compiled = stamp;
     }
     // The old lists (now in lists) are freed here, outside the lock.
     return true;

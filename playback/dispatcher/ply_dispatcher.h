@@ -331,6 +331,7 @@ private:
         std::int32_t revision = 0;
     };
 
+    static Compiled_stamp stampOf(const Score_document& document);
     void post(Ply_dispatcher_msg& msg);
     void carryOut(Ply_dispatcher_msg& msg);
     // The compile request (ply_dispatch_compile.cpp).
