@@ -297,6 +297,33 @@ TEST(DispatcherCompile, InstrumentsWithoutSoundsAreReportedOnce)
     }
 }
 
+TEST(DispatcherCompile, LocateSamplesPreloadsEveryNoteAndLeavesTheListsAlone)
+{
+    Score_fixture fixture;
+    quarterScore(fixture, 2);
+    const auto model = openDocument(fixture);
+    Recording_signals signals;
+    registerAppSignals(&signals);
+    for (const bool with_sampler : {true, false}) {
+        SCOPED_TRACE(with_sampler);
+        signals.events.clear();
+        Compile_rig rig;
+        if (!with_sampler) {
+            rig.dispatcher = std::make_unique<Ply_dispatcher>(Ply_engine_config{});
+            rig.dispatcher->addLink(std::make_unique<Compile_link>(kLinkTypeMidiA));
+        }
+        rig.dispatcher->locateSamples(*model);
+        EXPECT_TRUE(rig.dispatcher->isLocatingSamples());
+        EXPECT_EQ(signals.count(kAppEventRefresh), 1u);
+        EXPECT_TRUE(rig.dispatcher->lists().notes.empty());
+        if (with_sampler)
+            EXPECT_EQ(rig.link->count('l'), 8u);
+        rig.dispatcher->setLocatingSamples(false);
+        EXPECT_FALSE(rig.dispatcher->isLocatingSamples());
+    }
+    registerAppSignals(nullptr);
+}
+
 // Another thread's try of the play lock: whether the lock is free of every
 // other holder at this moment.
 bool playLockIsFree(Ply_dispatcher& dispatcher)
