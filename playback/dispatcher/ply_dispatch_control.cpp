@@ -319,15 +319,6 @@ double Ply_dispatcher::scoreToTime(double score_time) const
 
 // -- waiting for their subsystems ----------------------------------------------------
 
-// The compile request is not built yet.
-bool Ply_dispatcher::compileScore(Score_document& /*document*/, const Ply_play_options& /*options*/)
-{
-    return false;
-}
-
-// Waits for the compile request's sample requests.
-void Ply_dispatcher::locateSamples(Score_document& /*document*/) {}
-
 // Waits for the offline render; the request is not queued until its handler
 // exists, so the rendering flag never stays set.
 void Ply_dispatcher::requestRender(const Score_pos& /*start*/, const Score_pos& /*end*/, std::int32_t /*kind*/,
@@ -367,9 +358,6 @@ std::int32_t Ply_dispatcher::pluginCommand(std::int32_t /*document_id*/, std::in
 {
     return 0;
 }
-
-// Waits for the compile request's link assignment.
-void Ply_dispatcher::assignInstruments(Score_document& /*document*/, const Ply_play_options& /*options*/) {}
 
 // Waits for host following.
 void Ply_dispatcher::controlUpdate(bool /*playing*/, double /*whole_note_seconds*/, double /*host_time*/) {}

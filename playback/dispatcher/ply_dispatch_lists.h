@@ -61,6 +61,8 @@ struct Ply_dispatch_lists {
     std::uint32_t document_id = 0;
     std::vector<Score_pos> positions;
     std::vector<Score_pos> triggers;
+    // Whole notes from each trigger point to the next; 0/1 for the last.
+    std::vector<Score_dur> trigger_spans;
     std::vector<Score_pos> metronome;
     // Ordered by start.
     std::vector<Ply_play_event> notes;
@@ -89,4 +91,6 @@ struct Ply_dispatch_lists {
     // Score time of the score before the play range, for display.
     double offset = 0.0;
     std::int32_t frame_rate_kind = 1;
+    // "Video volume" of the metapart's "Video control".
+    float video_volume = 0.0f;
 };
