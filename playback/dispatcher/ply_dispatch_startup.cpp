@@ -7,6 +7,7 @@
 #include "playback/dispatcher/ply_dispatcher.h"
 #include "playback/dispatcher/ply_drum_set.h"
 #include "playback/dispatcher/ply_link.h"
+#include "playback/rewire/ply_rewire_dest.h"
 #include "util/app_error_info.h"
 #include "util/log.h"
 
@@ -67,7 +68,7 @@ void Ply_dispatcher::loadPluginList(Ply_progress progress, const ustring& text, 
 
 bool Ply_dispatcher::openDestination(std::int32_t type, const ustring& device_name, void* /*driver_data*/)
 {
-    if (m_config.audio.rewireEnabled && !m_mixer.reWireHostOpen() && m_rewire_host_running)
+    if (m_config.audio.rewireEnabled && !m_mixer.reWireHostOpen() && reWireHostRunning())
         type = kDestinationReWire;
     const char16_t* word = destinationTypeWord(type);
     logMessage(kLogDispatcher, u"Dispatcher: loading %s destination '%s'", word, device_name.c_str());
@@ -80,7 +81,9 @@ bool Ply_dispatcher::openDestination(std::int32_t type, const ustring& device_na
 
     const ustring name = type == kDestinationDefault || type == kDestinationReWire ? ustring() : device_name;
     std::unique_ptr<Ply_destination> destination =
-        m_destination_factory != nullptr ? m_destination_factory(type) : createDestination(type);
+        m_destination_factory != nullptr ? m_destination_factory(type)
+        : type == kDestinationReWire     ? std::make_unique<Ply_rewire_dest>()
+                                         : createDestination(type);
     if (!destination) {
         logMessage(kLogErrors, u"Dispatcher: failed to create the %s destination '%s'", word, device_name.c_str());
         m_mixer.startDestination();

@@ -17,7 +17,10 @@
 
 Ply_rewire_dest::Ply_rewire_dest() : Ply_rewire_dest(rewirePanelLibrary()) {}
 
-Ply_rewire_dest::Ply_rewire_dest(Ply_rewire_panel_library& library) : m_library(library) {}
+Ply_rewire_dest::Ply_rewire_dest(Ply_rewire_panel_library& library, bool own_thread)
+    : m_library(library), m_own_thread(own_thread)
+{
+}
 
 Ply_rewire_dest::~Ply_rewire_dest()
 {
@@ -101,6 +104,8 @@ bool Ply_rewire_dest::open(Ply_mixer_interface& owner, const Ply_audio_settings&
             m_banks[std::size_t(bank)][std::size_t(channel)] =
                 samples + PanelBuffer::channelIndex(bank, channel, frames);
     }
+    if (!m_own_thread)
+        return true;
     if (!App_thread_win::start(u"ReWireDest"))
         return fail(error, u"Unable to establish a ReWire connection.", u"The thread could not start.", errorText());
     m_thread_open = true;

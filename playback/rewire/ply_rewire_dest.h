@@ -31,9 +31,10 @@ public:
     // Whole notes within which the host position snaps to the adopted one.
     static constexpr double kAdoptWindow = 0.02;
 
-    // The process's panel library unless tests give one.
+    // The process's panel library unless tests give one. Without its own
+    // thread (tests) open starts none and the caller runs blockStep.
     Ply_rewire_dest();
-    explicit Ply_rewire_dest(Ply_rewire_panel_library& library);
+    explicit Ply_rewire_dest(Ply_rewire_panel_library& library, bool own_thread = true);
     ~Ply_rewire_dest() override;
 
     // Dispatcher thread.
@@ -75,6 +76,7 @@ private:
     Ply_control* control() const;
 
     Ply_rewire_panel_library& m_library;
+    const bool m_own_thread;
     Ply_mixer_interface* m_owner = nullptr;
     Ply_control* m_control = nullptr;
 
