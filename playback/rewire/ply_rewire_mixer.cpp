@@ -189,7 +189,6 @@ void Ply_rewire_mixer::driveDevice(Device& device, Ply_mixer_interface& mixer, P
     m_in.eventCount = 0;
     m_in.requested.fill(0);
 
-    // The list was reserved at open; appending stays within it.
     mixer.findReWireChannels(device.info.name, m_tracks);
     if (m_tracks.size() > kMaxTracksPerDevice)
         m_tracks.resize(kMaxTracksPerDevice);

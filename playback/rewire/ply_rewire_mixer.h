@@ -26,7 +26,8 @@ public:
     static constexpr std::int32_t kMinEventsFromDevices = 32;
     static constexpr std::int32_t kEventsToDevices = 1000;
     static constexpr double kIdleSeconds = 0.1;
-    // The tracks one device may feed in a batch; more are not driven.
+    // Room reserved for one device's tracks. More would make the list grow on
+    // the audio thread; the tracks past it are not driven.
     static constexpr std::size_t kMaxTracksPerDevice = 512;
     // RewireAdapter, Scrivo's own device.
     static constexpr char kOwnDeviceName[] = "Scrivo";
