@@ -324,7 +324,7 @@ bool Ply_mixer::allocateBatches(std::uint32_t output_channels, std::uint32_t fra
             allocAudioBuffer(buffer, 2, frames);
     }
     allocAudioBuffer(m_device_output, output_channels, frames);
-    const bool prepared = m_rewire.prepare(static_cast<std::int32_t>(effectiveRate()), frames);
+    const bool prepared = m_rewire.setAudioInfo(static_cast<std::int32_t>(effectiveRate()), std::int32_t(frames));
     m_raise_priority.store(true);
     return prepared;
 }
@@ -394,9 +394,7 @@ void Ply_mixer::requestPosition(double value, const ustring& /*text*/, std::int3
 
 bool Ply_mixer::openReWireHost(ustring& error, std::uint32_t block_size)
 {
-    if (!m_rewire.open(static_cast<std::int32_t>(effectiveRate()), block_size, error))
-        return false;
-    return m_rewire.openDevices(error);
+    return m_rewire.open(static_cast<std::int32_t>(effectiveRate()), std::int32_t(block_size), error);
 }
 
 // ---------------------------------------------------------------- meters

@@ -18,9 +18,9 @@
 
 #include "dsp/audio_buffer.h"
 #include "playback/destination/ply_mixer_tracks.h"
-#include "playback/destination/ply_rewire_host.h"
 #include "playback/dispatcher/ply_mixer_interface.h"
 #include "playback/dispatcher/ply_playback_settings.h"
+#include "playback/rewire/ply_rewire_mixer.h"
 #include "text/ustring.h"
 #include "util/app_thread_win.h"
 #include "util/published.h"
@@ -171,9 +171,10 @@ public:
     // -- ReWire host --------------------------------------------------------
     bool openReWireHost(ustring& error, std::uint32_t block_size);
     bool closeReWireHost() { return m_rewire.close(); }
-    bool canCloseReWireHost(ustring& error) { return m_rewire.canClose(error); }
+    bool canCloseReWireHost(ustring& error) { return m_rewire.isCloseOK(error); }
     bool reWireHostOpen() const { return m_rewire.isOpen(); }
-    bool reWireRealTimeExport() const { return m_rewire.realTimeExport(); }
+    bool reWireRealTimeExport() const { return false; }
+    void listReWireChannels(std::vector<Score_channel>& channels) { m_rewire.listReWireChannels(channels); }
 
     // -- tests and diagnostics --------------------------------------------
     void setVstHost(Ply_vst_host* host) { m_vst_host = host; }
@@ -251,7 +252,7 @@ private:
 
     std::unique_ptr<Ply_destination> m_destination;
     std::array<std::atomic<Ply_link*>, kMixerLinks> m_links{};
-    Ply_rewire_host m_rewire;
+    Ply_rewire_mixer m_rewire;
 
     AudioBuffer m_scratch;
     // The track buffer after clip protection (channels 0 and 1).

@@ -199,9 +199,10 @@ void Ply_mixer::renderLinks(std::uint32_t frames) noexcept
 
 void Ply_mixer::renderReWire(std::uint32_t frames) noexcept
 {
-    m_rewire.update(m_playing.load(std::memory_order_relaxed), m_whole_note_seconds.load(std::memory_order_relaxed),
-                    m_position.load(std::memory_order_relaxed));
-    m_rewire.render(*this, frames);
+    m_rewire.setTransport(m_playing.load(std::memory_order_relaxed),
+                          m_whole_note_seconds.load(std::memory_order_relaxed),
+                          m_position.load(std::memory_order_relaxed));
+    m_rewire.driveAll(*this, m_vst_host, m_host != nullptr ? m_host->activeRow() : 0, frames);
 }
 
 void Ply_mixer::findReWireChannels(const std::string& device_name, std::vector<const Score_channel*>& channels)

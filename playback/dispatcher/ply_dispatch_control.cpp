@@ -4,6 +4,7 @@
 
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_dispatcher.h"
+#include "playback/rewire/ply_rewire_panel_library.h"
 #include "playback/dispatcher/ply_link.h"
 #include "text/format.h"
 #include "util/log.h"
@@ -202,7 +203,12 @@ void Ply_dispatcher::scoreLoadRequestedAt(double host_tempo, double host_start)
 
 bool Ply_dispatcher::rewireAvailable() const
 {
-    return m_config.audio.rewireEnabled && !m_mixer.reWireHostOpen() && m_rewire_host_running;
+    return m_config.audio.rewireEnabled && !m_mixer.reWireHostOpen() && reWireHostRunning();
+}
+
+bool Ply_dispatcher::reWireHostRunning() const
+{
+    return m_rewire_host_running || isReWireMixerRunning(rewirePanelLibrary());
 }
 
 Score_pos Ply_dispatcher::currentPosition()
@@ -359,9 +365,6 @@ std::int32_t Ply_dispatcher::pluginCommand(std::int32_t /*document_id*/, std::in
     return 0;
 }
 
-// Waits for host following.
-void Ply_dispatcher::controlUpdate(bool /*playing*/, double /*whole_note_seconds*/, double /*host_time*/) {}
-void Ply_dispatcher::controlSysEx(const std::vector<std::uint8_t>& /*message*/) {}
 
 // Waits for the mixer to expose its destination's control panel.
 void Ply_dispatcher::showDriverPanel(std::intptr_t /*value1*/, std::intptr_t /*value2*/, std::intptr_t /*value3*/) {}

@@ -324,6 +324,7 @@ std::uint32_t Ply_dispatcher::planNextCall(std::uint32_t now, bool moved, bool w
         }
     } else if (s.position_index + 1 < m_lists.positions.size()) {
         s.next = m_lists.positions[s.position_index + 1];
+        m_next_score_time.store(positionRtime(s.next), std::memory_order_relaxed);
         std::uint32_t due = 0;
         if (s.anchor_valid && s.speed_is_one && !m_host_controlled) {
             due = s.anchor_time + std::uint32_t(std::int64_t(secondsOf(s.next) * 1000.0));

@@ -137,6 +137,7 @@ void Ply_dispatcher::handOverTransport() noexcept
     Ply_transport_state transport;
     transport.playing = s.playing && !s.waiting_first_trigger;
     transport.whole_note_seconds = s.rate;
+    m_published_rate.store(s.rate, std::memory_order_relaxed);
     transport.score_time = s.score_time;
     for (auto& link : m_links) {
         link->transportChanged(transport);

@@ -10,6 +10,7 @@
 void Ply_dispatcher::processDispatcherRequests()
 {
     std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    carryOutHostRequests();
     takePending(m_work);
     for (Ply_dispatcher_msg& msg : m_work)
         carryOut(msg);
@@ -71,17 +72,21 @@ void Ply_dispatcher::carryOut(Ply_dispatcher_msg& msg)
     switch (msg.kind) {
     case MSG_PLAY:
         initPlayback(now);
-        if (m_host_controlled && !m_state.control_pending)
+        if (m_host_controlled && !m_state.control_pending) {
             dispatcherLog(now, u"Requesting controlling mixer to start");
+            m_mixer.requestTempo(m_state.score_time);
+        }
         m_state.control_pending = false;
         installMediaKeyHook();
         disableScreenSaver();
         break;
     case MSG_STOP:
-        if (m_host_controlled && m_state.host_playing)
+        if (m_host_controlled && m_state.host_playing) {
             dispatcherLog(now, u"Requesting controlling mixer to stop");
-        else
+            m_mixer.requestStop();
+        } else {
             stopPlayback();
+        }
         break;
     case MSG_RENDER:
         // Stub: the offline render is not built yet; the request is logged
@@ -213,7 +218,8 @@ void Ply_dispatcher::carryOut(Ply_dispatcher_msg& msg)
         break;
     }
     case MSG_LOCATE_HOST:
-        // Moving the host is the ReWire destination's; without one nothing moves.
+        // Only a destination under a controlling host moves anything.
+        m_mixer.requestPosition(msg.hostTime, ustring(), 0);
         break;
     case MSG_TEST_FAULT:
         logMessage(kLogErrors, u"Dispatcher: test fault requested; nothing was changed");

@@ -67,7 +67,7 @@ void Ply_dispatcher::loadPluginList(Ply_progress progress, const ustring& text, 
 
 bool Ply_dispatcher::openDestination(std::int32_t type, const ustring& device_name, void* /*driver_data*/)
 {
-    if (m_config.audio.rewireEnabled && !m_mixer.reWireHostOpen() && m_rewire_host_running)
+    if (m_config.audio.rewireEnabled && !m_mixer.reWireHostOpen() && reWireHostRunning())
         type = kDestinationReWire;
     const char16_t* word = destinationTypeWord(type);
     logMessage(kLogDispatcher, u"Dispatcher: loading %s destination '%s'", word, device_name.c_str());

@@ -2,6 +2,7 @@
 
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_link.h"
+#include "playback/rewire/ply_rewire_panel_library.h"
 #include "util/log.h"
 
 #include <algorithm>
@@ -305,6 +306,13 @@ bool Ply_dispatcher::onThreadStart()
     m_state.preload = true;
     m_render_counter = 1;
     m_master_volume = 0.0f;
+    // Scrivo takes the ReWire mixer role only while no other mixer holds it;
+    // the error text of a failed open is not shown.
+    if (m_config.audio.rewireEnabled && !isReWireMixerRunning(rewirePanelLibrary())) {
+        ustring error;
+        if (!m_mixer.openReWireHost(error, kReWireHostBlockFrames))
+            logMessage(kLogDispatcher, u"Dispatcher: no ReWire mixer side: %s", error.c_str());
+    }
     return true;
 }
 
@@ -313,6 +321,8 @@ void Ply_dispatcher::cleanup()
     allLinksNotesOff();
     m_mixer.drain();
     m_mixer.releaseDestination();
+    if (m_config.audio.rewireEnabled)
+        m_mixer.closeReWireHost();
     for (std::size_t i = 0; i < m_links.size(); ++i) {
         logMessage(kLogDispatcher, u"About to close link %i", int(i));
         m_links[i]->close();

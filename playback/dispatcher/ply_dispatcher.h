@@ -25,6 +25,7 @@
 #include "score_tools/score_channel.h"
 #include "util/app_msg_queue.h"
 #include "util/app_thread_win.h"
+#include "util/lockfree_fifo.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -49,6 +50,12 @@ struct Ply_engine_config {
     std::vector<ustring> pluginFolders;
 };
 
+// A request of host following, posted from the ReWire destination's thread.
+struct Ply_host_request {
+    std::int32_t kind = 0;  // MSG_HOST_PLAY, MSG_HOST_STOP, MSG_HOST_TEMPO, MSG_HOST_LOCATE
+    double hostValue = 0.0;  // seconds per whole note
+};
+
 class Ply_dispatcher : public Ply_control,
                        public App_thread_win,
                        public App_msg_queue<Ply_dispatcher_msg>,
@@ -58,6 +65,11 @@ public:
     static constexpr std::uint32_t kOverdueWait = 50;
     static constexpr std::size_t kSoundingSlots = 2048;
     static constexpr std::size_t kLateSlots = 512;
+    static constexpr std::size_t kHostRequestSlots = 64;
+    static constexpr std::uint32_t kReWireHostBlockFrames = 512;
+    // Host following: drifts beyond these (ms) move the clock, or count as a jump.
+    static constexpr std::int32_t kHostDriftAdjust = 4;
+    static constexpr std::int32_t kHostDriftJump = 499;
 
     explicit Ply_dispatcher(const Ply_engine_config& config);
     ~Ply_dispatcher() override;
@@ -206,8 +218,10 @@ public:
     // factory registers (registerPlaybackFactory).
     using Destination_factory = std::unique_ptr<Ply_destination> (*)(int type);
     void setDestinationFactory(Destination_factory factory) { m_destination_factory = factory; }
-    // Tests: whether the ReWire host runs (no device layer answers yet).
+    // Tests: a ReWire host counts as running without asking the library.
     void setReWireHostRunning(bool on) { m_rewire_host_running = on; }
+    // Whether a ReWire mixer application runs that Scrivo can be a device of.
+    bool reWireHostRunning() const;
     const Ply_engine_config& config() const { return m_config; }
     const std::set<std::pair<std::int32_t, std::int32_t>>& silenced() const { return m_silenced; }
     bool standardDrumMap() const { return m_standard_drum_map; }
@@ -216,6 +230,12 @@ public:
     double speedFactor() const { return m_state.speed_factor; }
     bool hostTempoFollowed() const { return m_host_tempo_followed; }
     const Score_instrument& metronomeInstrument() const { return m_metronome; }
+    // Tests: the oldest host-following request not yet carried out.
+    bool takeHostRequest(Ply_host_request& out) { return m_host_requests.pop(out); }
+    // Tests: what host following reads of the play state.
+    void setNextScoreTime(double whole_notes) { m_next_score_time.store(whole_notes); }
+    void setPublishedRate(double rate) { m_published_rate.store(rate); }
+    std::uint32_t droppedHostRequests() const { return m_dropped_host_requests.load(); }
     // Tests: the play lock, to hold it from another thread.
     platform::CriticalSection& playLock() { return m_play_lock; }
     // Window thread: the compiler of a compile request with the document id,
@@ -333,6 +353,10 @@ private:
 
     static Compiled_stamp stampOf(const Score_document& document);
     void post(Ply_dispatcher_msg& msg);
+    // ReWire thread: queues a host request and wakes the dispatcher thread.
+    void postHostRequest(std::int32_t kind, double host_value) noexcept;
+    // Dispatcher thread, under the play lock.
+    void carryOutHostRequests();
     void carryOut(Ply_dispatcher_msg& msg);
     // The compile request (ply_dispatch_compile.cpp).
     void bindLinkRules(Score_document& document);
@@ -382,6 +406,13 @@ private:
     std::atomic<bool> m_meter_feed{false};
     std::atomic<bool> m_rewire_host_running{false};
     std::atomic<std::int32_t> m_render_counter{0};
+    // Host following (ply_dispatch_host.cpp): what the ReWire thread reads of
+    // the play state, published by the dispatcher thread, and its requests.
+    std::atomic<double> m_next_score_time{0.0};
+    std::atomic<double> m_published_rate{0.0};
+    std::atomic<double> m_last_idle_host_time{-1.0};
+    std::atomic<std::uint32_t> m_dropped_host_requests{0};
+    Lockfree_fifo<Ply_host_request, kHostRequestSlots> m_host_requests;
     std::atomic<std::int32_t> m_last_ready_time{0};
     std::atomic<float> m_master_volume{0.0f};
     // currentPosition's largest grace number handed out in the lead-in.

@@ -93,7 +93,8 @@ struct Ply_play_state {
     // Wall times, ms of the millisecond clock; differences are unsigned.
     std::uint32_t play_start_time = 0;
     std::uint32_t position_time = 0;
-    std::uint32_t next_position_due = 0;  // 0: not yet planned
+    // 0: not yet planned. Host following moves it from the ReWire thread.
+    std::atomic<std::uint32_t> next_position_due{0};
     std::uint32_t next_call = 0;
     std::uint32_t last_cycle_time = 0;
     std::uint32_t cycle_counter = 0;
@@ -118,7 +119,8 @@ struct Ply_play_state {
     double speed_factor = 1.0;
     double stored_rate = 0.0;
     double host_tempo = 2.0;
-    double host_time = 0.0;
+    // Written by host following on the ReWire thread too.
+    std::atomic<double> host_time{0.0};
     float volume_adjust = 0.0f;
     bool speed_is_one = true;
 
@@ -136,10 +138,10 @@ struct Ply_play_state {
     bool first_jump_taken = false;
     bool hold_pause = false;
     bool trigger_jumped = false;
-    bool host_playing = false;
+    std::atomic<bool> host_playing{false};
     std::atomic<bool> control_pending{false};
     std::atomic<bool> rendering{false};
-    bool locate_pending = false;
+    std::atomic<bool> locate_pending{false};
     bool preload = true;
     bool sustain_released = true;
     std::uint32_t loop_measures = 0;

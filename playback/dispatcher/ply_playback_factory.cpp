@@ -5,9 +5,10 @@
 #include "playback/destination/ply_midi_export_link.h"
 #include "playback/destination/ply_midi_link_win.h"
 #include "playback/destination/ply_null_destination.h"
-#include "playback/destination/ply_rewire_host.h"
 #include "playback/destination/ply_rewire_midi_link.h"
 #include "playback/dispatcher/ply_control.h"
+#include "playback/rewire/ply_rewire_dest.h"
+#include "playback/rewire/ply_rewire_panel_library.h"
 #include "playback/sampler/ply_sampler.h"
 #include "score_tools/score_channel.h"
 
@@ -31,6 +32,7 @@ std::vector<std::unique_ptr<Ply_link>> standardLinks(const Ply_engine_config& co
 std::unique_ptr<Ply_destination> createDestination(int type)
 {
     switch (type) {
+    case kDestinationReWire: return std::make_unique<Ply_rewire_dest>();
     case kDestinationNull:
     // The device destinations come with the device layer; until then the
     // null destination runs the same callback path in their place.
@@ -94,20 +96,16 @@ void listMidiOutputs(std::vector<ustring>& names)
 
 std::int32_t checkRewireLibrary(ustring& error)
 {
-    Ply_rewire_host host;
-    if (host.open(44100, 512, error)) {
-        host.close();
-        error.clear();
-        return 1;
-    }
-    return 0;
+    return checkRewireLibrary(rewirePanelLibrary(), error) ? 1 : 0;
 }
 
 bool isReWireMixerRunning()
 {
-    return false;
+    return isReWireMixerRunning(rewirePanelLibrary());
 }
 
+// A device's channels are listed by the mixer's own host side while it runs;
+// without a host library (never found here) no device is listed.
 void listReWireChannels(std::vector<Score_channel>& channels)
 {
     channels.clear();

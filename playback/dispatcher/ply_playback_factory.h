@@ -37,11 +37,12 @@ void createLinks(const Ply_engine_config& config, std::vector<std::unique_ptr<Pl
 // the sequencer cannot be opened. Interface thread.
 void listMidiOutputs(std::vector<ustring>& names);
 
-// ReWire, over the host stand-in (no ReWire library on this system).
+// ReWire, over the panel library.
 // 0 with the problem in error when the library cannot be loaded.
 std::int32_t checkRewireLibrary(ustring& error);
 bool isReWireMixerRunning();
-// A channel per stereo pair of every ReWire device but our own: none here.
+// A channel per stereo pair of every ReWire device but our own: none here,
+// where no host library exists.
 void listReWireChannels(std::vector<Score_channel>& channels);
 
 // Start-up, after createDispatcher and before loadPlayback: gives the

@@ -316,8 +316,9 @@ TEST(DispatcherCompile, LocateSamplesPreloadsEveryNoteAndLeavesTheListsAlone)
         EXPECT_TRUE(rig.dispatcher->isLocatingSamples());
         EXPECT_EQ(signals.count(kAppEventRefresh), 1u);
         EXPECT_TRUE(rig.dispatcher->lists().notes.empty());
-        if (with_sampler)
+        if (with_sampler) {
             EXPECT_EQ(rig.link->count('l'), 8u);
+        }
         rig.dispatcher->setLocatingSamples(false);
         EXPECT_FALSE(rig.dispatcher->isLocatingSamples());
     }

@@ -340,7 +340,7 @@ TEST(DispatcherControl, ScoreLoadRequestsSetTheControlFlag)
     rig.dispatcher->scoreLoadRequestedAt(1.5, 8.0);
     EXPECT_TRUE(rig.dispatcher->isControlPending());
     EXPECT_EQ(rig.dispatcher->state().host_tempo, 1.5);
-    EXPECT_EQ(rig.dispatcher->state().host_time, 8.0);
+    EXPECT_EQ(rig.dispatcher->state().host_time.load(), 8.0);
 }
 
 }  // namespace

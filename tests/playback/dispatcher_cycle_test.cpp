@@ -116,7 +116,7 @@ TEST(DispatcherCycle, OverduePlanReturnsFifty)
     rig.dispatcher->state().anchor_time = g_test_now - 500;
     g_test_now += Ply_dispatcher::kOverdueWait;
     rig.dispatcher->state().next_call = g_test_now;
-    rig.dispatcher->state().next_position_due = g_test_now;
+    rig.dispatcher->state().next_position_due = g_test_now.load();
     EXPECT_EQ(rig.dispatcher->runDispatchCycle(g_test_now), 500u + 500u - Ply_dispatcher::kOverdueWait);
 }
 

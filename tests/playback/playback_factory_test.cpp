@@ -8,6 +8,7 @@
 #include "playback/destination/ply_null_destination.h"
 #include "playback/dispatcher/ply_link.h"
 #include "playback/dispatcher/ply_playback_factory.h"
+#include "playback/rewire/ply_rewire_dest.h"
 #include "playback/sampler/ply_sampler.h"
 #include "quiet_link.h"
 #include "score_tools/score_channel.h"
@@ -28,13 +29,17 @@ TEST(PlaybackFactory, TheNullDestinationServesTheDeviceTypesUntilTheyExist)
         int type;
         bool creates;
     } cases[] = {
-        {0, false}, {1, false}, {2, true}, {3, false}, {4, false}, {5, true},
+        {0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {5, true},
         {6, true},  {7, true},  {8, true}, {9, false}, {-1, false},
     };
     for (const auto& c : cases) {
         const std::unique_ptr<Ply_destination> destination = createDestination(c.type);
         EXPECT_EQ(destination != nullptr, c.creates) << c.type;
-        if (destination) {
+        if (!destination)
+            continue;
+        if (c.type == kDestinationReWire) {
+            EXPECT_NE(dynamic_cast<Ply_rewire_dest*>(destination.get()), nullptr);
+        } else {
             EXPECT_NE(dynamic_cast<Ply_null_destination*>(destination.get()), nullptr) << c.type;
         }
     }
@@ -79,11 +84,13 @@ TEST(PlaybackFactory, OnlyUsableMidiOutputsGetALink)
     }
 }
 
-TEST(PlaybackFactory, ReWireAnswersThatNoLibraryIsHere)
+// The panel library is our own, so it always loads; no mixer listens on the
+// port in a test run.
+TEST(PlaybackFactory, ReWireLibraryLoadsAndNoMixerRuns)
 {
     ustring error;
-    EXPECT_EQ(checkRewireLibrary(error), 0);
-    EXPECT_EQ(toUtf8(error), "Unable to open ReWire subsystem (error 1).");
+    EXPECT_EQ(checkRewireLibrary(error), 1);
+    EXPECT_TRUE(error.empty());
     EXPECT_FALSE(isReWireMixerRunning());
     std::vector<Score_channel> channels(2);
     listReWireChannels(channels);

@@ -1,0 +1,252 @@
+// The link's shared objects, field checks, pipe messages, framing and port,
+// with both ends in this process under names of their own.
+
+#include "platform/local_socket.h"
+#include "platform/shared_objects.h"
+#include "rewire-device/rewire_link.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+Rewire_link_names uniqueNames()
+{
+    static int serial = 0;
+    const std::string suffix = "-objects-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    Rewire_link_names names;
+    names.request += suffix;
+    names.comm += suffix;
+    names.buffer += suffix;
+    names.port += suffix;
+    const auto runtime = std::filesystem::temp_directory_path() / ("scrivo-link-" + std::to_string(getpid()));
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    return names;
+}
+
+TEST(PanelBuffer, ChannelsOfBothBanksFollowTheBlockFrames)
+{
+    EXPECT_EQ(PanelBuffer::channelIndex(1, 0, 512), 32768u);
+    EXPECT_EQ(PanelBuffer::channelIndex(0, 63, 512), 32256u);
+    EXPECT_EQ(PanelBuffer::channelIndex(1, 63, 4096) + 4096, PanelBuffer::kBytes / sizeof(float));
+}
+
+struct Block_case {
+    std::int32_t frames;
+    std::int32_t channels;
+    std::int32_t batch;
+    Panel_field_error expected;
+};
+
+TEST(PanelFields, BlockFieldsMustFitTheBanksAndTheBatch)
+{
+    const Block_case cases[] = {
+        {512, 64, 512, Panel_field_error::none},     {0, 0, 512, Panel_field_error::none},
+        {513, 2, 4096, Panel_field_error::framesToRender}, {300, 2, 256, Panel_field_error::framesToRender},
+        {-1, 2, 512, Panel_field_error::framesToRender},  {64, 65, 512, Panel_field_error::channelCount},
+        {64, -1, 512, Panel_field_error::channelCount},
+    };
+    for (const Block_case& c : cases)
+        EXPECT_EQ(checkPanelBlock(c.frames, c.channels, 512, c.batch), c.expected) << c.frames << " " << c.channels;
+    EXPECT_EQ(checkPanelBufferFrames(4096), Panel_field_error::none);
+    EXPECT_EQ(checkPanelBufferFrames(4097), Panel_field_error::bufferFrames);
+    EXPECT_EQ(checkPanelBufferFrames(0), Panel_field_error::bufferFrames);
+}
+
+TEST(PipeMessages, EachSideTakesOnlyItsMessages)
+{
+    const std::uint8_t quit[] = {3};
+    const std::uint8_t reset[] = {6, 9};
+    const std::uint8_t other[] = {1};
+    EXPECT_EQ(panelActionOf(quit, 1), Rewire_panel_action::quit);
+    EXPECT_EQ(panelActionOf(reset, 2), Rewire_panel_action::audioReset);
+    EXPECT_EQ(panelActionOf(other, 1), Rewire_panel_action::ignore);
+    EXPECT_EQ(panelActionOf(quit, 0), Rewire_panel_action::ignore);
+
+    const auto midi = encodeRewireMidiMessage({});
+    const std::uint8_t stop[] = {2, 0};
+    EXPECT_TRUE(deviceMessageValid(midi.data(), midi.size()));
+    EXPECT_FALSE(deviceMessageValid(midi.data(), midi.size() - 1));
+    EXPECT_TRUE(deviceMessageValid(stop, 1));
+    EXPECT_FALSE(deviceMessageValid(stop, 2));
+    EXPECT_FALSE(deviceMessageValid(quit, 1));
+}
+
+TEST(RewireFraming, FramesSurviveAnySplitOfTheStream)
+{
+    std::vector<std::uint8_t> stream;
+    std::uint8_t frame[kRewireMaxFrameBytes];
+    const std::uint8_t one[] = {4};
+    const auto midi = encodeRewireMidiMessage({3, 1, 0x90, 60, 100});
+    std::size_t n = encodeRewireFrame(1, one, 1, frame, sizeof(frame));
+    stream.insert(stream.end(), frame, frame + n);
+    n = encodeRewireFrame(0, midi.data(), midi.size(), frame, sizeof(frame));
+    stream.insert(stream.end(), frame, frame + n);
+    for (std::size_t step : {1u, 3u, 7u, 100u}) {
+        Rewire_frame_reader reader;
+        std::vector<std::pair<std::uint32_t, std::size_t>> got;
+        for (std::size_t at = 0; at < stream.size(); at += step) {
+            reader.feed(stream.data() + at, std::min(step, stream.size() - at));
+            std::uint32_t pipe = 0;
+            const std::uint8_t* bytes = nullptr;
+            std::size_t size = 0;
+            while (reader.next(pipe, bytes, size))
+                got.emplace_back(pipe, size);
+        }
+        const std::vector<std::pair<std::uint32_t, std::size_t>> expected = {{1, 1}, {0, 28}};
+        EXPECT_EQ(got, expected) << step;
+    }
+}
+
+TEST(RewireFraming, HeadersOutOfRangeBreakTheStream)
+{
+    std::uint8_t out[16];
+    const std::uint8_t byte = 1;
+    EXPECT_EQ(encodeRewireFrame(2, &byte, 1, out, sizeof(out)), 0u);
+    EXPECT_EQ(encodeRewireFrame(0, &byte, 0, out, sizeof(out)), 0u);
+    EXPECT_EQ(encodeRewireFrame(0, &byte, kRewireMaxMessageBytes + 1, out, sizeof(out)), 0u);
+    const std::vector<std::vector<std::uint8_t>> bad = {
+        {2, 0, 1, 0, 9}, {0, 1, 1, 0, 9}, {0, 0, 0, 0}, {1, 0, 0x01, 0x20}};
+    for (const auto& stream : bad) {
+        Rewire_frame_reader reader;
+        reader.feed(stream.data(), stream.size());
+        std::uint32_t pipe = 0;
+        const std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+        EXPECT_FALSE(reader.next(pipe, bytes, size));
+        EXPECT_TRUE(reader.broken());
+    }
+}
+
+TEST(SharedObjects, CreatedPrivateAndOpenedOnlyWithTheirSize)
+{
+    const Rewire_link_names names = uniqueNames();
+    std::string error;
+    auto created = Panel_mapping::createComm(names, error);
+    ASSERT_TRUE(created) << error;
+    EXPECT_EQ(loadShared(created->comm().tempo), kPanelInitialTempo);
+    const std::string path = "/dev/shm/" + platform::privateObjectName(names.comm.c_str()).substr(1);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    auto opened = Panel_mapping::openComm(names, error);
+    ASSERT_TRUE(opened) << error;
+    storeShared(created->comm().channelCount, 5);
+    EXPECT_EQ(loadShared(opened->comm().channelCount), 5);
+    // The comm record is not the size of an audio buffer.
+    Rewire_link_names swapped = names;
+    swapped.buffer = names.comm;
+    EXPECT_FALSE(Panel_mapping::openBuffer(swapped, error));
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    EXPECT_FALSE(Panel_mapping::openComm(names, error));
+    EXPECT_NE(error.find("other users"), std::string::npos);
+    Panel_mapping::removeAll(names);
+    EXPECT_FALSE(Panel_mapping::openComm(names, error));
+}
+
+TEST(SharedObjects, PanelSyncDrainsToZeroAndStopsAtItsMaximum)
+{
+    const Rewire_link_names names = uniqueNames();
+    std::string error;
+    auto sync = PanelSync::createOrOpen(names, error);
+    auto other = PanelSync::createOrOpen(names, error);
+    ASSERT_TRUE(sync && other) << error;
+    for (int i = 0; i < 300; ++i)
+        other->release();
+    EXPECT_EQ(sync->count(), std::int32_t(PanelSync::kMaximumCount));
+    sync->drain();
+    EXPECT_EQ(sync->count(), 0);
+    EXPECT_FALSE(sync->waitFor(1));
+    other->release();
+    EXPECT_TRUE(sync->waitFor(1000));
+    Panel_mapping::removeAll(names);
+}
+
+TEST(RewirePort, CarriesMessagesBothWaysAndSeesTheOtherSideGo)
+{
+    const Rewire_link_names names = uniqueNames();
+    std::string error;
+    EXPECT_FALSE(Rewire_socket_port::listening(names));
+    auto listener = Rewire_port_listener::listen(names, error);
+    ASSERT_TRUE(listener) << error;
+    auto panel = Rewire_socket_port::connect(names, error);
+    ASSERT_TRUE(panel) << error;
+    std::unique_ptr<Rewire_socket_port> device;
+    for (int i = 0; i < 100 && !device; ++i) {
+        device = listener->accept();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->peerPid(), getpid());
+    const std::uint8_t quit = kRewireMessageQuit;
+    const std::uint8_t stop = kRewireMessageStop;
+    ASSERT_TRUE(device->send(kRewirePipeToPanel, &quit, 1));
+    ASSERT_TRUE(panel->send(kRewirePipeToDevice, &stop, 1));
+    std::uint8_t buffer[kRewireMaxMessageBytes];
+    std::size_t size = 0;
+    bool got = false;
+    for (int i = 0; i < 100 && !got; ++i)
+        got = panel->read(kRewirePipeToPanel, buffer, sizeof(buffer), size);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(buffer[0], quit);
+    EXPECT_FALSE(panel->read(kRewirePipeToDevice, buffer, sizeof(buffer), size));
+    got = false;
+    for (int i = 0; i < 100 && !got; ++i)
+        got = device->read(kRewirePipeToDevice, buffer, sizeof(buffer), size);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(buffer[0], stop);
+    EXPECT_EQ(panel->checkConnection(), kRewireConnected);
+    device.reset();
+    EXPECT_NE(panel->checkConnection(), kRewireConnected);
+}
+
+TEST(RewirePort, PeersOfOtherUsersAreRefused)
+{
+    platform::Peer_credentials peer;
+    peer.uid = 1000;
+    EXPECT_TRUE(platform::peerAllowed(peer, 1000));
+    peer.uid = 65534;
+    EXPECT_FALSE(platform::peerAllowed(peer, 1000));
+}
+
+TEST(RewirePort, ConnectionFromAnotherUserIsRefusedByTheListener)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user";
+    const auto folder = std::filesystem::temp_directory_path() / ("scrivo-foreign-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    const auto path = folder / "port";
+    std::string error;
+    auto listener = platform::Local_listener::listen(path, error);
+    ASSERT_TRUE(listener) << error;
+    // Open the socket file to everyone: only the peer check stands in the way.
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        std::string child_error;
+        // The listener runs as root: the child refuses it too.
+        _exit(platform::Local_socket::connect(path, child_error) ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(listener->accept());
+    listener.reset();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
