@@ -1,6 +1,13 @@
 #include "playback/destination/ply_destination_factory.h"
 
+#include "platform/audio/jack_output.h"
+#include "platform/audio/pcm_output.h"
+#include "playback/destination/ply_asio.h"
+#include "playback/destination/ply_directsound.h"
 #include "playback/destination/ply_null_destination.h"
+#include "playback/destination/ply_wasapi.h"
+#include "text/text_convert.h"
+#include "util/log.h"
 
 #include <algorithm>
 
@@ -21,17 +28,50 @@ const char16_t* destinationTypeWord(int type)
 
 std::unique_ptr<Ply_destination> createDestination(int type)
 {
-    if (type == kDestinationNull)
-        return std::make_unique<Ply_null_destination>();
-    // The device destinations (default, ReWire, DirectSound, WASAPI, ASIO)
-    // come with the device layer; none and CoreAudio never have one.
-    return nullptr;
+    switch (type) {
+    case kDestinationDefault:
+    case kDestinationDirectSound: return std::make_unique<Ply_directsound>();
+    // Every system here offers it: no version check.
+    case kDestinationWasapi: return std::make_unique<Ply_wasapi>();
+    case kDestinationAsio: return std::make_unique<Ply_asio>();
+    case kDestinationNull: return std::make_unique<Ply_null_destination>();
+    // ReWire comes with its destination; none and CoreAudio never have one.
+    default: return nullptr;
+    }
 }
 
-bool listAudioDevices(int /*type*/, std::vector<ustring>& names)
+bool listAudioDevices(int type, std::vector<ustring>& names)
 {
     names.clear();
-    return false;
+    std::vector<std::string> found;
+    std::string error;
+    switch (type) {
+    case kDestinationDirectSound:
+        if (!platform::listAlsaPcms(found, error)) {
+            logMessage(kLogErrors, u"DirectSound DirectSoundEnumerate failed: %S", error.c_str());
+            return false;
+        }
+        break;
+    case kDestinationWasapi:
+        if (!platform::listAlsaPcms(found, error)) {
+            logMessage(kLogErrors, u"%s (%S)", u"Wasapi: error getting device collection", error.c_str());
+            return false;
+        }
+        break;
+    case kDestinationAsio:
+        if (!platform::listJackTargets(found, error)) {
+            logMessage(kLogAudioDevice, u"ASIO: no driver list (%S)", error.c_str());
+            return false;
+        }
+        break;
+    default: return false;
+    }
+    for (const std::string& name : found) {
+        if (!name.empty())
+            names.push_back(utf8StringToWide(name));
+    }
+    sortDeviceNames(names);
+    return true;
 }
 
 void sortDeviceNames(std::vector<ustring>& names)

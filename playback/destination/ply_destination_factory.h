@@ -24,13 +24,13 @@ inline constexpr int kDestinationNull = 8;
 const char16_t* destinationTypeWord(int type);
 
 // A new, unopened destination of the type, or null when the type has none
-// here. Until a device layer exists only the null destination is made. Any
-// thread.
+// here: PCM destinations for 2, 5 and 6, the JACK one for 7, the null one
+// for 8. Any thread.
 std::unique_ptr<Ply_destination> createDestination(int type);
 
-// The devices of a type, sorted as sortDeviceNames does. False, with names
-// left empty, for a type that has no device list (every type until a device
-// layer exists).
+// The devices of a type, sorted as sortDeviceNames does: the PCMs for 5
+// and 6, the JACK clients with playback ports for 7. False, with names left
+// empty, for any other type or when the devices cannot be listed.
 bool listAudioDevices(int type, std::vector<ustring>& names);
 
 // Ascending by UTF-16 code unit, a name that is a prefix of another first.
