@@ -64,7 +64,6 @@ bool FakePcm::start()
     if (!m_open)
         return fail(PcmFailure::other, "Device not open");
     m_running = true;
-    m_end = m_played;
     return succeed();
 }
 
@@ -72,6 +71,7 @@ bool FakePcm::stop()
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_running = false;
+    m_end = m_played;
     return succeed();
 }
 

@@ -1,5 +1,8 @@
 #include "playback/destination/ply_destination_factory.h"
+#include "playback/destination/ply_asio.h"
+#include "playback/destination/ply_directsound.h"
 #include "playback/destination/ply_null_destination.h"
+#include "playback/destination/ply_wasapi.h"
 
 #include "fake_mixer.h"
 #include "platform/threads.h"
@@ -29,23 +32,28 @@ TEST(DestinationTypes, WordsAndWhatEachTypeCreates)
         bool creates;
     };
     const Case cases[] = {
-        {0, "?", false},         {1, "none", false},       {2, "default", false}, {3, "ReWire", false},
-        {4, "CoreAudio", false}, {5, "DirectSound", false}, {6, "WASAPI", false},  {7, "ASIO", false},
-        {8, "null", true},       {9, "?", false},          {-1, "?", false},
+        {0, "?", false},        {1, "none", false},      {2, "default", true}, {3, "ReWire", false},
+        {4, "CoreAudio", false}, {5, "DirectSound", true}, {6, "WASAPI", true},  {7, "ASIO", true},
+        {8, "null", true},      {9, "?", false},         {-1, "?", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(toUtf8(destinationTypeWord(c.type)), c.word) << c.type;
         const std::unique_ptr<Ply_destination> destination = createDestination(c.type);
         EXPECT_EQ(destination != nullptr, c.creates) << c.type;
-        if (destination) {
-            EXPECT_NE(dynamic_cast<Ply_null_destination*>(destination.get()), nullptr);
-        }
+        const bool right_class =
+            c.type == kDestinationDefault || c.type == kDestinationDirectSound
+                ? dynamic_cast<Ply_directsound*>(destination.get()) != nullptr
+            : c.type == kDestinationWasapi ? dynamic_cast<Ply_wasapi*>(destination.get()) != nullptr
+            : c.type == kDestinationAsio   ? dynamic_cast<Ply_asio*>(destination.get()) != nullptr
+            : c.type == kDestinationNull   ? dynamic_cast<Ply_null_destination*>(destination.get()) != nullptr
+                                           : destination == nullptr;
+        EXPECT_TRUE(right_class) << c.type;
     }
 }
 
-TEST(DestinationTypes, NoTypeListsDevicesYetAndTheListIsEmptied)
+TEST(DestinationTypes, TypesWithoutADeviceListEmptyTheList)
 {
-    for (int type = 0; type <= 9; ++type) {
+    for (int type : {0, 1, 2, 3, 4, 8, 9}) {
         std::vector<ustring> names = {u"left over"};
         EXPECT_FALSE(listAudioDevices(type, names)) << type;
         EXPECT_TRUE(names.empty()) << type;
