@@ -6,13 +6,46 @@
 #include <jack/jack.h>
 
 #include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <set>
 
 namespace platform {
 
 namespace {
 
-// The status bits of a refused open, as the library's header describes them.
+// The library's last error line, kept instead of printed. Its callers may be
+// the process thread: a fixed buffer, and a line that finds it busy is lost.
+std::mutex g_error_mutex;
+char g_last_error[256] = {};
+
+void keepError(const char* text)
+{
+    if (g_error_mutex.try_lock()) {
+        std::strncpy(g_last_error, text != nullptr ? text : "", sizeof g_last_error - 1);
+        g_error_mutex.unlock();
+    }
+}
+
+void dropInfo(const char* /*text*/) {}
+
+void routeLibraryMessages()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        jack_set_error_function(&keepError);
+        jack_set_info_function(&dropInfo);
+    });
+}
+
+std::string lastError()
+{
+    std::lock_guard<std::mutex> guard(g_error_mutex);
+    return g_last_error;
+}
+
+// The status bits of a refused open, as the library's header describes them,
+// and the library's last error line.
 std::string statusText(jack_status_t status)
 {
     static constexpr struct {
@@ -41,7 +74,10 @@ std::string statusText(jack_status_t status)
             text += entry.text;
         }
     }
-    return text.empty() ? std::string("Overall operation failed") : text;
+    if (text.empty())
+        text = "Overall operation failed";
+    const std::string line = lastError();
+    return line.empty() ? text : text + ": " + line;
 }
 
 class JackClient final : public JackOutput {
@@ -77,6 +113,7 @@ private:
 bool JackClient::open(const std::string& clientName, JackOutputHandler* handler)
 {
     close();
+    routeLibraryMessages();
     jack_status_t status{};
     m_client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
     if (m_client == nullptr)
@@ -222,6 +259,7 @@ std::unique_ptr<JackOutput> makeJackOutput()
 bool listJackTargets(std::vector<std::string>& names, std::string& error)
 {
     names.clear();
+    routeLibraryMessages();
     jack_status_t status{};
     jack_client_t* client = jack_client_open("Scrivo devices", JackNoStartServer, &status);
     if (client == nullptr) {
