@@ -273,16 +273,16 @@ bool AlsaPcm::write(std::uint32_t position, const void* frames, std::uint32_t co
     if (!hardwarePosition(hw))
         return false;
     const std::int64_t target = hw + ringPosition(static_cast<std::int64_t>(position) - hw);
+    // A PCM that cannot move its pointer (some plug-ins) takes the frames
+    // where it stands.
     if (target > m_appl) {
         const snd_pcm_sframes_t moved = snd_pcm_forward(m_pcm, static_cast<snd_pcm_uframes_t>(target - m_appl));
-        if (moved < 0)
-            return failWith(static_cast<int>(moved));
-        m_appl += moved;
+        if (moved > 0)
+            m_appl += moved;
     } else if (target < m_appl) {
         const snd_pcm_sframes_t moved = snd_pcm_rewind(m_pcm, static_cast<snd_pcm_uframes_t>(m_appl - target));
-        if (moved < 0)
-            return failWith(static_cast<int>(moved));
-        m_appl -= moved;
+        if (moved > 0)
+            m_appl -= moved;
     }
     return writeFrames(frames, count);
 }

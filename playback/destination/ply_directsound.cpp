@@ -91,6 +91,14 @@ bool Ply_directsound::openFailed(ustring_view first, ustring_view second)
     return false;
 }
 
+bool Ply_directsound::openFailedWith(const char16_t* format, const char* libraryText)
+{
+    m_open_error.failed = true;
+    m_open_error.message = formatWideString(format, libraryText);
+    logMessage(kLogErrors, u"%s", m_open_error.message.c_str());
+    return false;
+}
+
 bool Ply_directsound::openDevice()
 {
     logMessage(kLogAudioDevice, u"DirectSound: %u frames/batches, %u frames padding", m_frames_per_batch,
@@ -122,10 +130,10 @@ bool Ply_directsound::openDevice()
     request.ringFrames = m_buffer_bytes / kBytesPerFrame;
     platform::PcmConfig granted;
     if (!m_pcm->open(request, granted))
-        return openFailed(u"DirectSound CreateSoundBuffer failed:\n", utf8StringToWide(m_pcm->errorText()));
+        return openFailedWith(u"DirectSound CreateSoundBuffer failed:\n%S", m_pcm->errorText());
     if (granted.channels != 2) {
         m_pcm->close();
-        return openFailed(u"DirectSound CreateSoundBuffer failed:\n", u"Invalid argument");
+        return openFailedWith(u"DirectSound CreateSoundBuffer failed:\n%S", "Invalid argument");
     }
     m_device_open = true;
     // It must play once before it counts as open.
@@ -189,6 +197,9 @@ void Ply_directsound::fillStep() noexcept
 
     m_submitted = 0;
     m_owner->renderNow(m_frames_per_batch);
+    // A render that reached no submit plays silence, not the last batch again.
+    if (m_submitted == 0)
+        m_channel_buffer.clearAll();
     floatToInt32(m_channel_buffer.channel(0), m_left.data(), m_frames_per_batch);
     floatToInt32(m_channel_buffer.channel(1), m_right.data(), m_frames_per_batch);
     for (std::uint32_t k = 0; k < m_frames_per_batch; ++k) {

@@ -69,6 +69,8 @@ private:
     bool openDevice();
     // The two texts joined, as an open failure; logged and kept for open.
     bool openFailed(ustring_view first, ustring_view second);
+    // format has one %S for the library's text.
+    bool openFailedWith(const char16_t* format, const char* libraryText);
     void stopDevice();
 
     Ply_mixer_interface* m_owner = nullptr;

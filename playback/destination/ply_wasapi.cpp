@@ -87,8 +87,9 @@ void Ply_wasapi::stop()
 {
     logMessage(kLogAudioDevice, u"Wasapi: stopping audio");
     if (m_device_open) {
-        m_pcm->stop();
+        // Cleared first: a fill step running now leaves the device alone.
         m_started.store(false);
+        m_pcm->stop();
     }
 }
 

@@ -231,7 +231,7 @@ TEST(DirectSoundDestination, OpenFailuresCarryTheirMessages)
         Log_capture log;
         EXPECT_FALSE(rig.open(48000.0f));
         EXPECT_EQ(rig.pcm->opens(), 1);
-        EXPECT_EQ(rig.message, "DirectSound CreateSoundBuffer failed:\n Invalid argument");
+        EXPECT_EQ(rig.message, "DirectSound CreateSoundBuffer failed:\nInvalid argument");
         EXPECT_TRUE(log.has("DirectSound CreateSoundBuffer failed:"));
     }
     {
