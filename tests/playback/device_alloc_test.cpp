@@ -6,7 +6,7 @@
 #include "playback/destination/ply_wasapi.h"
 
 #include "fake_mixer.h"
-#include "jack_server.h"
+#include "tests/support/jack_dummy_server.h"
 #include "platform/audio/jack_fake.h"
 #include "platform/audio/pcm_fake.h"
 #include "playback/dispatcher/ply_playback_settings.h"

@@ -5,7 +5,7 @@
 #include "playback/destination/ply_destination_factory.h"
 
 #include "fake_mixer.h"
-#include "jack_server.h"
+#include "tests/support/jack_dummy_server.h"
 #include "log_capture.h"
 #include "platform/audio/pcm_output.h"
 #include "playback/dispatcher/ply_playback_settings.h"
@@ -136,6 +136,21 @@ TEST(JackDummyServer, JackTypePlaysThroughTheServer)
     EXPECT_LT(mixer.renderNowCalls.load(), 600);
     destination->stop();
     destination->close();
+}
+
+TEST(JackDummyServer, RefusesAServerWithOnePlaybackPort)
+{
+    Jack_dummy_server server(48000, 256, 1);
+    if (!server.started())
+        GTEST_SKIP() << "no jackd, or it did not start: the JACK destination is not tested";
+    Log_capture log;
+    Fake_mixer mixer;
+    std::unique_ptr<Ply_destination> destination = createDestination(kDestinationAsio);
+    mixer.attach(*destination, 256);
+    App_error_info error;
+    EXPECT_FALSE(destination->open(mixer, settingsOf(48000.0f, 512), u"", error));
+    EXPECT_TRUE(log.has("ASIO: driver 'system' does not have at least 2 output channels"));
+    EXPECT_FALSE(error.failed);
 }
 
 TEST(JackDummyServer, RefusesAServerRateThatIsNotTheSettings)
