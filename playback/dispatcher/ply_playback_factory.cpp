@@ -1,6 +1,11 @@
 #include "playback/dispatcher/ply_playback_factory.h"
 
+#include "platform/audio/jack_output.h"
+#include "platform/audio/pcm_output.h"
 #include "platform/midi/midi_sequencer.h"
+#include "playback/destination/ply_asio.h"
+#include "playback/destination/ply_directsound.h"
+#include "playback/destination/ply_wasapi.h"
 #include "playback/destination/ply_destination_factory.h"
 #include "playback/destination/ply_midi_export_link.h"
 #include "playback/destination/ply_midi_link_win.h"
@@ -11,6 +16,8 @@
 #include "playback/rewire/ply_rewire_panel_library.h"
 #include "playback/sampler/ply_sampler.h"
 #include "score_tools/score_channel.h"
+#include "text/text_convert.h"
+#include "util/log.h"
 
 #include <cstddef>
 
@@ -32,22 +39,50 @@ std::vector<std::unique_ptr<Ply_link>> standardLinks(const Ply_engine_config& co
 std::unique_ptr<Ply_destination> createDestination(int type)
 {
     switch (type) {
-    case kDestinationReWire: return std::make_unique<Ply_rewire_dest>();
-    case kDestinationNull:
-    // The device destinations come with the device layer; until then the
-    // null destination runs the same callback path in their place.
     case kDestinationDefault:
-    case kDestinationDirectSound:
-    case kDestinationWasapi:
-    case kDestinationAsio: return std::make_unique<Ply_null_destination>();
+    case kDestinationDirectSound: return std::make_unique<Ply_directsound>();
+    case kDestinationReWire: return std::make_unique<Ply_rewire_dest>();
+    // Every system here offers it: no version check.
+    case kDestinationWasapi: return std::make_unique<Ply_wasapi>();
+    case kDestinationAsio: return std::make_unique<Ply_asio>();
+    case kDestinationNull: return std::make_unique<Ply_null_destination>();
+    // None and CoreAudio never have one.
     default: return nullptr;
     }
 }
 
-bool listAudioDevices(int /*type*/, std::vector<ustring>& names)
+bool listAudioDevices(int type, std::vector<ustring>& names)
 {
     names.clear();
-    return false;
+    std::vector<std::string> found;
+    std::string error;
+    switch (type) {
+    case kDestinationDirectSound:
+        if (!platform::listAlsaPcms(found, error)) {
+            logMessage(kLogErrors, u"DirectSound DirectSoundEnumerate failed: %S", error.c_str());
+            return false;
+        }
+        break;
+    case kDestinationWasapi:
+        if (!platform::listAlsaPcms(found, error)) {
+            logMessage(kLogErrors, u"%s (%S)", u"Wasapi: error getting device collection", error.c_str());
+            return false;
+        }
+        break;
+    case kDestinationAsio:
+        if (!platform::listJackTargets(found, error)) {
+            logMessage(kLogAudioDevice, u"ASIO: no driver list (%S)", error.c_str());
+            return false;
+        }
+        break;
+    default: return false;
+    }
+    for (const std::string& name : found) {
+        if (!name.empty())
+            names.push_back(utf8StringToWide(name));
+    }
+    sortDeviceNames(names);
+    return true;
 }
 
 // -- links -----------------------------------------------------------------------

@@ -3,9 +3,12 @@
 // the dispatcher.
 
 #include "log_capture.h"
+#include "playback/destination/ply_asio.h"
 #include "playback/destination/ply_destination.h"
 #include "playback/destination/ply_destination_factory.h"
+#include "playback/destination/ply_directsound.h"
 #include "playback/destination/ply_null_destination.h"
+#include "playback/destination/ply_wasapi.h"
 #include "playback/dispatcher/ply_link.h"
 #include "playback/dispatcher/ply_playback_factory.h"
 #include "playback/rewire/ply_rewire_dest.h"
@@ -23,31 +26,34 @@
 
 namespace {
 
-TEST(PlaybackFactory, TheNullDestinationServesTheDeviceTypesUntilTheyExist)
+TEST(PlaybackFactory, EachTypeCreatesItsDestination)
 {
-    const struct {
+    struct Case {
         int type;
         bool creates;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {5, true},
         {6, true},  {7, true},  {8, true}, {9, false}, {-1, false},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         const std::unique_ptr<Ply_destination> destination = createDestination(c.type);
         EXPECT_EQ(destination != nullptr, c.creates) << c.type;
-        if (!destination)
-            continue;
-        if (c.type == kDestinationReWire) {
-            EXPECT_NE(dynamic_cast<Ply_rewire_dest*>(destination.get()), nullptr);
-        } else {
-            EXPECT_NE(dynamic_cast<Ply_null_destination*>(destination.get()), nullptr) << c.type;
-        }
+        const bool right_class =
+            c.type == kDestinationDefault || c.type == kDestinationDirectSound
+                ? dynamic_cast<Ply_directsound*>(destination.get()) != nullptr
+            : c.type == kDestinationReWire ? dynamic_cast<Ply_rewire_dest*>(destination.get()) != nullptr
+            : c.type == kDestinationWasapi ? dynamic_cast<Ply_wasapi*>(destination.get()) != nullptr
+            : c.type == kDestinationAsio   ? dynamic_cast<Ply_asio*>(destination.get()) != nullptr
+            : c.type == kDestinationNull   ? dynamic_cast<Ply_null_destination*>(destination.get()) != nullptr
+                                           : destination == nullptr;
+        EXPECT_TRUE(right_class) << c.type;
     }
 }
 
-TEST(PlaybackFactory, NoTypeListsDevicesYetAndTheListIsEmptied)
+TEST(PlaybackFactory, TypesWithoutADeviceListEmptyTheList)
 {
-    for (int type = 0; type <= 9; ++type) {
+    for (int type : {0, 1, 2, 3, 4, 8, 9}) {
         std::vector<ustring> names = {u"left over"};
         EXPECT_FALSE(listAudioDevices(type, names)) << type;
         EXPECT_TRUE(names.empty()) << type;
@@ -97,13 +103,13 @@ TEST(PlaybackFactory, ReWireLibraryLoadsAndNoMixerRuns)
     EXPECT_TRUE(channels.empty());
 }
 
-TEST(PlaybackFactory, ARegisteredDispatcherOpensTheNullDestinationForDeviceTypes)
+TEST(PlaybackFactory, ARegisteredDispatcherOpensDestinationsThroughTheFactory)
 {
     Log_capture log;
     Ply_dispatcher dispatcher{Ply_engine_config{}};
-    EXPECT_FALSE(dispatcher.openDestination(kDestinationDefault, u"", nullptr));  // nothing registered yet
+    EXPECT_FALSE(dispatcher.openDestination(kDestinationNull, u"", nullptr));  // nothing registered yet
     registerPlaybackFactory(dispatcher);
-    EXPECT_TRUE(dispatcher.openDestination(kDestinationDefault, u"", nullptr));
+    EXPECT_TRUE(dispatcher.openDestination(kDestinationNull, u"", nullptr));
     EXPECT_FALSE(dispatcher.openDestination(kDestinationCoreAudio, u"", nullptr));
     EXPECT_TRUE(log.has("Dispatcher: failed to create the CoreAudio destination ''"));
     dispatcher.mixer().releaseDestination();

@@ -1,0 +1,167 @@
+// The PCM ring over ALSA's "null" PCM, and the JACK client on a dummy
+// server the test starts (skipped without jackd).
+#include "platform/audio/jack_output.h"
+#include "platform/audio/pcm_output.h"
+
+#include "tests/support/jack_dummy_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+namespace platform {
+namespace {
+
+PcmRequest nullRequest()
+{
+    PcmRequest request;
+    request.name = "null";
+    request.rate = 44100;
+    request.channels = 2;
+    request.formats = {PcmFormat::int32};
+    request.periodFrames = 512;
+    request.ringFrames = 44032;
+    return request;
+}
+
+TEST(AlsaPcm, NullPcmRingKeepsItsSizeAndPositions)
+{
+    std::unique_ptr<PcmOutput> pcm = makeAlsaPcm();
+    PcmConfig granted;
+    ASSERT_TRUE(pcm->open(nullRequest(), granted)) << pcm->errorText();
+    EXPECT_EQ(granted.rate, 44100u);
+    EXPECT_EQ(granted.channels, 2u);
+    EXPECT_EQ(granted.format, PcmFormat::int32);
+    EXPECT_EQ(granted.ringFrames, 44032u);
+    EXPECT_GT(granted.bufferFrames, 0u);
+    EXPECT_FALSE(pcm->isRunning());
+    ASSERT_TRUE(pcm->start()) << pcm->errorText();
+    EXPECT_TRUE(pcm->isRunning());
+    std::vector<std::int32_t> frames(2 * 512, 7);
+    std::uint32_t play = 0, write = 0;
+    // Round the ring twice: every position stays inside it.
+    for (int batch = 0; batch < 2 * 86 + 3; ++batch) {
+        ASSERT_TRUE(pcm->cursors(play, write)) << pcm->errorText();
+        ASSERT_LT(play, 44032u);
+        ASSERT_LT(write, 44032u);
+        ASSERT_TRUE(pcm->write(write, frames.data(), 512)) << pcm->errorText();
+    }
+    std::uint32_t queued = 0;
+    EXPECT_TRUE(pcm->queuedFrames(queued));
+    EXPECT_LE(queued, granted.bufferFrames);
+    EXPECT_TRUE(pcm->append(frames.data(), 512)) << pcm->errorText();
+    EXPECT_TRUE(pcm->waitWritable(20));
+    ASSERT_TRUE(pcm->stop());
+    EXPECT_FALSE(pcm->isRunning());
+    ASSERT_TRUE(pcm->start()) << "starts again after a stop: " << pcm->errorText();
+    pcm->close();
+    EXPECT_FALSE(pcm->isRunning());
+}
+
+TEST(AlsaPcm, RefusalsCarryTheLibrarysText)
+{
+    std::unique_ptr<PcmOutput> pcm = makeAlsaPcm();
+    PcmConfig granted;
+    PcmRequest missing = nullRequest();
+    missing.name = "no-such-pcm-anywhere";
+    EXPECT_FALSE(pcm->open(missing, granted));
+    EXPECT_STRNE(pcm->errorText(), "Success");
+    EXPECT_EQ(pcm->failure(), PcmFailure::other);
+
+    PcmRequest exclusive = nullRequest();
+    exclusive.exclusive = true;
+    EXPECT_FALSE(pcm->open(exclusive, granted));
+    EXPECT_STREQ(pcm->errorText(), "Exclusive mode needs a hardware device");
+
+    EXPECT_FALSE(pcm->start());
+    std::uint32_t play = 0, write = 0;
+    EXPECT_FALSE(pcm->cursors(play, write));
+}
+
+TEST(AlsaPcm, ListsTheNullPcm)
+{
+    std::vector<std::string> names;
+    std::string error;
+    ASSERT_TRUE(listAlsaPcms(names, error)) << error;
+    EXPECT_NE(std::find(names.begin(), names.end(), "null"), names.end());
+}
+
+TEST(PcmFormats, SizesAndNames)
+{
+    EXPECT_EQ(pcmFormatBytes(PcmFormat::int16), 2u);
+    EXPECT_EQ(pcmFormatBytes(PcmFormat::int24), 3u);
+    EXPECT_EQ(pcmFormatBytes(PcmFormat::int32), 4u);
+    EXPECT_EQ(pcmFormatBytes(PcmFormat::float32), 4u);
+    EXPECT_EQ(pcmFormatBytes(PcmFormat::float64), 8u);
+    EXPECT_STREQ(pcmFormatName(PcmFormat::int24), "S24_3LE");
+}
+
+class Counting_handler : public JackOutputHandler {
+public:
+    explicit Counting_handler(JackOutput& jack) : m_jack(jack) {}
+    void onProcess(std::uint32_t frames) noexcept override
+    {
+        if (float* out = m_jack.outputBuffer(0, frames))
+            out[0] = 0.0f;
+        ++cycles;
+    }
+    void onBufferSize(std::uint32_t frames) noexcept override { period = frames; }
+    std::atomic<int> cycles{0};
+    std::atomic<std::uint32_t> period{0};
+
+private:
+    JackOutput& m_jack;
+};
+
+TEST(JackClient, PlaysIntoThePhysicalPortsOfADummyServer)
+{
+    Jack_dummy_server server(48000, 256, 3);
+    if (!server.started())
+        GTEST_SKIP() << "no jackd, or it did not start: the JACK client is not tested";
+    std::unique_ptr<JackOutput> jack = makeJackOutput();
+    Counting_handler handler(*jack);
+    ASSERT_TRUE(jack->open("Scrivo test", &handler)) << jack->errorText();
+    EXPECT_EQ(jack->sampleRate(), 48000u);
+    EXPECT_EQ(jack->bufferFrames(), 256u);
+    const std::vector<std::string> ports = jack->targetPorts("");
+    ASSERT_EQ(ports.size(), 3u);
+    EXPECT_EQ(ports[0], "system:playback_1");
+    EXPECT_TRUE(jack->targetPorts("nobody").empty());
+    ASSERT_TRUE(jack->registerOutputs(3));
+    ASSERT_TRUE(jack->activate()) << jack->errorText();
+    for (std::uint32_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(jack->connect(i, ports[i])) << jack->errorText();
+    EXPECT_FALSE(jack->connect(3, ports[0]));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (handler.cycles.load() < 50 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(handler.cycles.load(), 50);
+    jack->deactivate();
+    const int cycles = handler.cycles.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(handler.cycles.load(), cycles) << "cycles after deactivate";
+    jack->close();
+
+    std::vector<std::string> targets;
+    std::string error;
+    ASSERT_TRUE(listJackTargets(targets, error)) << error;
+    EXPECT_EQ(targets, std::vector<std::string>{"system"});
+}
+
+TEST(JackClient, NoServerIsAFailureWithText)
+{
+    ::setenv("JACK_DEFAULT_SERVER", "scrivo-no-such-server", 1);
+    std::unique_ptr<JackOutput> jack = makeJackOutput();
+    Counting_handler handler(*jack);
+    EXPECT_FALSE(jack->open("Scrivo test", &handler));
+    EXPECT_FALSE(jack->errorText().empty());
+    std::vector<std::string> targets;
+    std::string error;
+    EXPECT_FALSE(listJackTargets(targets, error));
+    EXPECT_FALSE(error.empty());
+    ::unsetenv("JACK_DEFAULT_SERVER");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,187 @@
+// The device destinations allocate nothing per batch: over the fakes (the
+// test runs the fill steps and the process cycles), over ALSA's "null" PCM
+// and over a JACK dummy server when jackd is there.
+#include "playback/destination/ply_asio.h"
+#include "playback/destination/ply_directsound.h"
+#include "playback/destination/ply_wasapi.h"
+
+#include "fake_mixer.h"
+#include "tests/support/jack_dummy_server.h"
+#include "platform/audio/jack_fake.h"
+#include "platform/audio/pcm_fake.h"
+#include "playback/dispatcher/ply_playback_settings.h"
+#include "text/text_convert.h"
+#include "util/app_error_info.h"
+
+#include "tests/support/allocation_count.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+constexpr int kBatches = 10000;
+
+Ply_audio_settings settingsOf(float rate, int frames)
+{
+    Ply_audio_settings s;
+    s.sampleRate = rate;
+    s.framesPerBatch = frames;
+    s.outputChannels = 2;
+    return s;
+}
+
+TEST(DeviceAllocations, DirectSoundFillStepsAllocateNothing)
+{
+    Fake_mixer mixer;
+    auto fake = std::make_unique<platform::FakePcm>();
+    platform::FakePcm* pcm = fake.get();
+    Ply_directsound destination(std::move(fake));
+    destination.setManualFill(true);
+    mixer.attach(destination, 512);
+    App_error_info error;
+    ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, 512), u"", error));
+    destination.start();
+    pcm->autoPlay = 512;
+    destination.fillStep();
+    Allocation_count count;
+    for (int k = 0; k < kBatches; ++k)
+        destination.fillStep();
+    EXPECT_EQ(count.stop(), 0u);
+    EXPECT_GT(mixer.renderNowCalls.load(), kBatches / 2);
+    destination.close();
+}
+
+TEST(DeviceAllocations, WasapiFillStepsAndSubmitsAllocateNothing)
+{
+    Fake_mixer mixer;
+    auto fake = std::make_unique<platform::FakePcm>();
+    platform::FakePcm* pcm = fake.get();
+    Ply_wasapi destination(std::move(fake));
+    destination.setManualFill(true);
+    mixer.attach(destination, 512);
+    std::optional<Allocation_count> submitCount;
+    std::size_t submitAllocations = 0;
+    mixer.beforeMixerSubmit = [&] { submitCount.emplace(); };
+    mixer.afterMixerSubmit = [&] {
+        submitAllocations += submitCount->stop();
+        submitCount.reset();
+    };
+    App_error_info error;
+    ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, 256), u"", error));
+    destination.start();
+    destination.fillStep();
+    Allocation_count count;
+    for (int k = 0; k < 2000; ++k) {
+        pcm->advance(256);
+        destination.fillStep();
+        // Each batch is asked for once half the buffer is out; wait for it.
+        if (destination.pendingFrames() == 0)
+            waitUntil([&] { return destination.pendingFrames() != 0; }, 5.0);
+    }
+    EXPECT_EQ(count.stop(), 0u);
+    EXPECT_EQ(submitAllocations, 0u);
+    EXPECT_GT(mixer.mixerRenders.load(), 500);
+    destination.close();
+}
+
+TEST(DeviceAllocations, JackProcessCyclesAllocateNothing)
+{
+    Fake_mixer mixer;
+    auto fake = std::make_unique<platform::FakeJackOutput>();
+    platform::FakeJackOutput* jack = fake.get();
+    Ply_asio destination(std::move(fake));
+    mixer.attach(destination, 256);
+    App_error_info error;
+    ASSERT_TRUE(destination.open(mixer, settingsOf(48000.0f, 256), u"", error));
+    destination.start();
+    jack->process(256);
+    Allocation_count count;
+    for (int k = 0; k < kBatches; ++k)
+        jack->process(256);
+    EXPECT_EQ(count.stop(), 0u);
+    EXPECT_EQ(mixer.renderNowCalls.load(), kBatches + 1);
+    destination.close();
+}
+
+// Counts the allocations of the thread that renders, from its 20th batch
+// over the next batches.
+class Render_counter {
+public:
+    explicit Render_counter(int batches) : m_batches(batches) {}
+    void tick()
+    {
+        const int call = ++m_calls;
+        if (call == 20)
+            m_count.emplace();
+        if (call == 20 + m_batches) {
+            m_allocations = m_count->stop();
+            m_count.reset();
+            m_done = true;
+        }
+    }
+    bool done() const { return m_done; }
+    std::size_t allocations() const { return m_allocations; }
+
+private:
+    const int m_batches;
+    int m_calls = 0;
+    std::optional<Allocation_count> m_count;
+    std::size_t m_allocations = 0;
+    std::atomic<bool> m_done{false};
+};
+
+TEST(DeviceAllocations, DirectSoundOnTheNullPcmAllocatesNothing)
+{
+    Fake_mixer mixer;
+    Ply_directsound destination;
+    mixer.attach(destination, 512);
+    Render_counter counter(300);
+    mixer.onRenderNow = [&] { counter.tick(); };
+    App_error_info error;
+    ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, 512), u"null", error)) << toUtf8(error.message);
+    destination.start();
+    ASSERT_TRUE(waitUntil([&] { return counter.done(); }, 60.0));
+    destination.stop();
+    destination.close();
+    EXPECT_EQ(counter.allocations(), 0u);
+}
+
+TEST(DeviceAllocations, WasapiOnTheNullPcmAllocatesNothing)
+{
+    Fake_mixer mixer;
+    Ply_wasapi destination;
+    mixer.attach(destination, 512);
+    Render_counter counter(kBatches);
+    mixer.onReady = [&] { counter.tick(); };
+    App_error_info error;
+    ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, 256), u"null", error));
+    mixer.attach(destination, static_cast<std::uint32_t>(destination.blockFrames()));
+    destination.start();
+    ASSERT_TRUE(waitUntil([&] { return counter.done(); }, 120.0));
+    destination.stop();
+    destination.close();
+    EXPECT_EQ(counter.allocations(), 0u);
+}
+
+TEST(DeviceAllocations, JackServerCyclesAllocateNothing)
+{
+    Jack_dummy_server server(48000, 128);
+    if (!server.started())
+        GTEST_SKIP() << "no jackd, or it did not start";
+    Fake_mixer mixer;
+    Ply_asio destination;
+    mixer.attach(destination, 128);
+    Render_counter counter(500);
+    mixer.onRenderNow = [&] { counter.tick(); };
+    App_error_info error;
+    ASSERT_TRUE(destination.open(mixer, settingsOf(48000.0f, 128), u"", error));
+    destination.start();
+    ASSERT_TRUE(waitUntil([&] { return counter.done(); }, 60.0));
+    destination.stop();
+    destination.close();
+    EXPECT_EQ(counter.allocations(), 0u);
+}
+
+}  // namespace

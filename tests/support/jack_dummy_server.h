@@ -1,0 +1,86 @@
+#pragma once
+// A JACK server on the dummy driver, started by a test under a name of its
+// own (so it never meets a user's server) and ended with it. The process's
+// clients reach it through $JACK_DEFAULT_SERVER.
+
+#include "platform/audio/jack_output.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+class Jack_dummy_server {
+public:
+    // jackd from PATH; started() is false when there is none or it does not
+    // answer within a few seconds.
+    Jack_dummy_server(unsigned rate, unsigned period, unsigned outputs = 2)
+    {
+        m_name = "scrivo-test-" + std::to_string(::getpid());
+        ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
+        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        const std::vector<std::string> args = {"jackd",  "-n", m_name,
+                                               "--no-realtime", "-d", "dummy",
+                                               "-r",     std::to_string(rate),
+                                               "-p",     std::to_string(period),
+                                               "-P",     std::to_string(outputs),
+                                               "-C",     "0"};
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int err = posix_spawnp(&m_pid, "jackd", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (err != 0) {
+            m_pid = -1;
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<std::string> names;
+        std::string error;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (platform::listJackTargets(names, error)) {
+                m_started = true;
+                return;
+            }
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~Jack_dummy_server()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        ::unsetenv("JACK_DEFAULT_SERVER");
+    }
+    Jack_dummy_server(const Jack_dummy_server&) = delete;
+    Jack_dummy_server& operator=(const Jack_dummy_server&) = delete;
+
+    bool started() const { return m_started; }
+    const std::string& name() const { return m_name; }
+
+private:
+    std::string m_name;
+    pid_t m_pid = -1;
+    bool m_started = false;
+};
