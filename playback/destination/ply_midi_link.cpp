@@ -55,7 +55,7 @@ Ply_midi_message noteOn(std::uint8_t channel_index, std::uint8_t key, std::uint8
 }
 
 // Semitones of a trill from the event's techniques.
-std::int32_t trillInterval(const Score_flagset& techniques)
+std::int32_t trillInterval(const Ply_technique_set& techniques)
 {
     if (techniques.count(plyCode("maj3")))
         return 4;

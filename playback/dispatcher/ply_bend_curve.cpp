@@ -1,5 +1,6 @@
 #include "playback/dispatcher/ply_bend_curve.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -52,15 +53,15 @@ void fillReleaseDip(Ply_bend_segment& segment, float offset, double duration)
 
 void addBendPoint(Ply_bend_segment& segment, float offset, double duration)
 {
-    segment.points.push_back({offset, duration, 0.0});
-    segment.total += duration;
+    if (segment.points.push_back({offset, duration, 0.0}))
+        segment.total += duration;
 }
 
 void addBendSegmentRise(Ply_bend_curve& curve, float offset, double duration)
 {
     Ply_bend_segment segment;
     fillRise(segment, offset, duration);
-    curve.segments.push_back(std::move(segment));
+    curve.segments.push_back(segment);
 }
 
 void buildBendCurve(Ply_bend_curve& curve, const std::vector<std::uint8_t>& kinds, const std::vector<double>& times,
@@ -101,10 +102,16 @@ void buildBendCurve(Ply_bend_curve& curve, const std::vector<std::uint8_t>& kind
         default:
             break;
         }
-        curve.segments.push_back(std::move(segment));
+        curve.segments.push_back(segment);
         previous_time = times[i];
         previous_target = targets[i];
     }
+}
+
+bool Ply_bend_curve::overflowed() const
+{
+    return segments.overflowed() ||
+           std::any_of(segments.begin(), segments.end(), [](const Ply_bend_segment& s) { return s.points.overflowed(); });
 }
 
 void scaleBendCurve(Ply_bend_curve& curve, double factor)

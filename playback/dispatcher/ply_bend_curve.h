@@ -2,7 +2,12 @@
 // The pitch curve of a bent, released or vibrated note: segments in order,
 // each a run of points (offset in semitones held for a duration in whole
 // notes). The dispatcher fills the scaled durations with its own factor.
+// Held in place (ply_event_limits.h): a segment past the curve's capacity,
+// or a point past a segment's, is left out and the curve reports the loss.
 // Plain values; any thread.
+
+#include "playback/dispatcher/ply_event_limits.h"
+#include "playback/dispatcher/ply_fixed_vector.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +19,7 @@ struct Ply_bend_point {
 };
 
 struct Ply_bend_segment {
-    std::vector<Ply_bend_point> points;
+    Ply_fixed_vector<Ply_bend_point, kBendPointCapacity> points;
     // A wave (vibrato) repeats its points every period.
     bool periodic = false;
     double period = 0.0;
@@ -23,9 +28,11 @@ struct Ply_bend_segment {
 };
 
 struct Ply_bend_curve {
-    std::vector<Ply_bend_segment> segments;
+    Ply_fixed_vector<Ply_bend_segment, kBendSegmentCapacity> segments;
 
     bool empty() const { return segments.empty(); }
+    // Whether a segment or a point was left out since the segments were cleared.
+    bool overflowed() const;
 };
 
 // Segment kinds of "Bend release segments".

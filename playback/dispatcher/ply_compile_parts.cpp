@@ -64,6 +64,27 @@ void flushHeldChords(Ply_compiler& compiler, Ply_part_state& state, std::vector<
     }
 }
 
+// Notes whose techniques, bend curve or target pitches outgrew what an event
+// holds keep their first entries; said once per compile, never on the send
+// path.
+void reportLostEventData(const std::vector<Ply_play_event>& events)
+{
+    std::uint32_t lost = 0;
+    const Ply_play_event* first = nullptr;
+    for (const Ply_play_event& e : events) {
+        if (e.lostData()) {
+            first = first != nullptr ? first : &e;
+            ++lost;
+        }
+    }
+    if (first != nullptr)
+        logMessage(kLogErrors,
+                   u"Compiler: %u notes, the first in measure %u of part %u, hold more than %u techniques, "
+                   u"%u bend segments of %u points or %u target pitches; the first were kept",
+                   lost, first->start.m_marker, first->part_id, unsigned(kEventTechniqueCapacity),
+                   unsigned(kBendSegmentCapacity), unsigned(kBendPointCapacity), unsigned(kEventTargetPitchCapacity));
+}
+
 // Stable, by the event order; the events are large, so an index is sorted
 // and each event moved once.
 void sortEvents(std::vector<Ply_play_event>& events)
@@ -303,6 +324,7 @@ void compileParts(Ply_compiler& compiler, Score_document& document, std::vector<
     positions.push_back(compiler.end_position);
     sortEvents(events);
     runPostPasses(compiler, document, events, positions);
+    reportLostEventData(events);
     if (!validatePositionList(compiler, document, positions)) {
         logMessage(kLogErrors, u"Compiler: position list cleared because errors were found.");
         positions.clear();

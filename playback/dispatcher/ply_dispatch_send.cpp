@@ -93,6 +93,18 @@ bool Ply_dispatcher::sendNote(const Ply_play_event& source) noexcept
     scaleBendCurve(e.bend_curve, s.rate);
     const std::int32_t late = std::int32_t(s.last_cycle_time - s.next_call);
     e.delay = late > 0 ? late : 0;
+    if (e.replaces_sounding) {
+        for (std::uint32_t i = m_sounding.first(); i != Ply_sounding_pool::kNone;) {
+            const Ply_play_event& other = m_sounding.at(i).event;
+            if (i != index && other.part_id == e.part_id && other.replacement_id == e.replacement_id) {
+                if (Ply_link* other_link = findLink(other.link_kind))
+                    other_link->stopEvent(other);
+                i = m_sounding.remove(i);
+            } else {
+                i = m_sounding.next(i);
+            }
+        }
+    }
     if (!link->playEvent(e)) {
         m_sounding.remove(index);
         return false;

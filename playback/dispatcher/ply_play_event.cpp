@@ -30,3 +30,8 @@ float Ply_play_event::applyIntensity()
     explicit_gain = static_cast<float>(-60.0 + 60.0 * std::pow(x, 0.5));
     return explicit_gain;
 }
+
+bool Ply_play_event::lostData() const
+{
+    return techniques.overflowed() || bend_curve.overflowed() || target_pitches.overflowed();
+}

@@ -2,16 +2,18 @@
 // One note event: built by the score compiler (one per sounding pitch, or
 // per stroke of a tremolo or step of a glide), timed by the dispatcher and
 // read by the playback links. Score positions and score times are in whole
-// notes; gains in dB. Copied freely: a plain value, deep in its vectors.
+// notes; gains in dB. Copied freely: a plain value whose lists are held in
+// place (ply_event_limits.h), so a copy never allocates.
 
 #include "playback/dispatcher/ply_bend_curve.h"
+#include "playback/dispatcher/ply_event_limits.h"
+#include "playback/dispatcher/ply_fixed_vector.h"
+#include "playback/dispatcher/ply_technique_set.h"
 #include "score/values/score_dur.h"
-#include "score/values/score_flagset.h"
 #include "score/values/score_pitch.h"
 #include "score/values/score_pos.h"
 
 #include <cstdint>
-#include <vector>
 
 // Bits of the event's flag vector (condition bits).
 inline constexpr std::uint32_t kEventFlagCount = 16;
@@ -84,10 +86,14 @@ struct Ply_play_event {
     std::uint8_t slide_to_next = 0;
     Ply_bend_curve bend_curve;
     // A slide's target, or a bend's pitches.
-    std::vector<Score_pitch> target_pitches;
-    Score_flagset techniques;
-    std::vector<std::uint8_t> condition_bits = std::vector<std::uint8_t>(kEventFlagCount / 8);
+    Ply_fixed_vector<Score_pitch, kEventTargetPitchCapacity> target_pitches;
+    Ply_technique_set techniques;
+    Ply_fixed_vector<std::uint8_t, kEventConditionByteCapacity> condition_bits = {0, 0};
     std::uint32_t condition_bit_count = kEventFlagCount;
+    // Marked to replace a sounding note: before it plays, the dispatcher
+    // stops the sounding notes of its part that carry the same replacement id.
+    bool replaces_sounding = false;
+    std::uint32_t replacement_id = 0;
 
     // What the dispatcher and the links fill in while the event plays.
     std::int32_t row = 0;
@@ -120,4 +126,9 @@ struct Ply_play_event {
     // The level in dB of the intensity in explicit_level (-60 at 0, 0 from 1
     // on, along a square root) into explicit_gain; unchanged without one.
     float applyIntensity();
+    // Whether the techniques, bend curve or target pitches lost entries to
+    // their capacity while the event was built.
+    bool lostData() const;
 };
+
+static_assert(kEventConditionByteCapacity * 8 >= kEventFlagCount);

@@ -1,12 +1,10 @@
 #include "playback/dispatcher/ply_sounding_pool.h"
 
+#include <type_traits>
+
 Ply_sounding_pool::Ply_sounding_pool(std::size_t slots) : m_slots(slots)
 {
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        Ply_play_event& e = m_slots[i].note.event;
-        e.target_pitches.reserve(kReservedPitches);
-        e.bend_curve.segments.reserve(kReservedSegments);
-        e.condition_bits.reserve(e.condition_bits.size() * 2);
         m_slots[i].next = i + 1 < m_slots.size() ? std::uint32_t(i + 1) : kNone;
     }
     m_free = m_slots.empty() ? kNone : 0;
@@ -64,8 +62,7 @@ void Ply_sounding_pool::clear() noexcept
 
 void copyEventInto(Ply_play_event& dst, const Ply_play_event& src) noexcept
 {
-    // Vector and set assignment reuse the storage dst already has; only
-    // content larger than the reserved room reaches the allocator. The
-    // record has no other owning members.
+    // The record owns nothing on the heap: its lists are held in place.
+    static_assert(std::is_nothrow_copy_assignable_v<Ply_play_event>);
     dst = src;
 }

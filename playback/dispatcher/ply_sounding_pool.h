@@ -1,12 +1,9 @@
 #pragma once
 // A fixed pool of note-event copies in a linked order: the dispatcher's
-// sounding and late lists. Every slot is built, with room reserved in its
-// vectors, before playback; adding copies an event into a free slot by
-// assignment, which reuses that room, and removing returns the slot without
-// freeing it. So a run that stays within the pool's size and the reserved
-// room allocates nothing. An event's technique set and bend curve are
-// nested containers: copying one that is larger than what the slot held
-// before still reaches the allocator. Dispatcher thread only.
+// sounding and late lists. Every slot is built before playback; adding
+// copies an event into a free slot and removing returns the slot without
+// freeing it. An event holds its lists in place, so a run that stays within
+// the pool's size allocates nothing. Dispatcher thread only.
 
 #include "playback/dispatcher/ply_play_event.h"
 
@@ -25,9 +22,6 @@ struct Ply_sounding_note {
 class Ply_sounding_pool {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    // Room reserved in every slot's vectors.
-    static constexpr std::size_t kReservedPitches = 8;
-    static constexpr std::size_t kReservedSegments = 4;
 
     explicit Ply_sounding_pool(std::size_t slots);
 
@@ -59,6 +53,5 @@ private:
     std::size_t m_size = 0;
 };
 
-// Copies src into dst by assignment, member by member, so that dst's vectors
-// keep and reuse their room.
+// Copies src into dst; never allocates.
 void copyEventInto(Ply_play_event& dst, const Ply_play_event& src) noexcept;

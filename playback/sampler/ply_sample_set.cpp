@@ -13,7 +13,7 @@ namespace {
 constexpr std::int32_t kSoftestOpenLevel = 4;  // "ppp"
 constexpr std::int32_t kLoudestOpenLevel = 11;  // "fff"
 
-std::size_t techniquesFoundIn(const Score_flagset& wanted, const Score_flagset& in)
+std::size_t techniquesFoundIn(const Ply_technique_set& wanted, const Score_flagset& in)
 {
     std::size_t found = 0;
     for (std::uint32_t code : wanted)

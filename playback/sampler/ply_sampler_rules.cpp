@@ -203,7 +203,7 @@ bool suitsLoudness(const Ply_sample_set& set, const Ply_play_event& event)
 void adjustTechniques(const Score_instrument& track, Ply_play_event& event)
 {
     const std::uint32_t id = track.m_instrument_id;
-    Score_flagset& t = event.techniques;
+    auto& t = event.techniques;
     if (isBowedString(id) && t.count(plyCode("circ")))
         t.insert(plyCode("harm"));
     if (id == 400) {

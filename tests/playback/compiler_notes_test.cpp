@@ -135,6 +135,33 @@ TEST(CompilerNotes, GraceAndOversizedTremolosPlayPlainly)
     EXPECT_TRUE(log.has("Compiler: Notes packet with a divisor of 0 in measure 1 skipped"));
 }
 
+// A file's bend with more segments than an event holds keeps the first
+// ones, and the compile says so once.
+TEST(CompilerNotes, BendBeyondWhatAnEventHoldsKeepsItsFirstSegmentsAndIsLogged)
+{
+    Log_capture log;
+    const std::size_t n = kBendSegmentCapacity + 2;
+    Core_packet bend = at(PACKET_BEND);
+    std::vector<double> times;
+    for (std::size_t k = 0; k < n; ++k)
+        times.push_back(0.01 * double((k + 1) * (k + 2) / 2));  // segment k lasts 0.01 (k + 1)
+    bend.setUInt8Vector(PROP_BEND_RELEASE_SEGMENTS, std::vector<std::uint8_t>(n, 0));
+    bend.setDoubleVector(PROP_BEND_WTIMES, times);
+    bend.setInt8Vector(PROP_BEND_QUARTER_TONES_LIST, std::vector<std::int8_t>(n, 2));
+    // A bend sounds only on the pitches it names.
+    bend.setUInt16Vector(PROP_ATTACHED_PITCHES, {Score_pitch(0, 0).toCode()});
+    Score_fixture f;
+    f.measures(1);
+    f.part(f.instrument(kGuitar), {{bend, note(1, 4, u"C4")}});
+    const Compiled compiled = f.compile();
+    ASSERT_EQ(compiled.events.size(), 1u);
+    const Ply_bend_curve& curve = compiled.events[0].bend_curve;
+    ASSERT_EQ(curve.segments.size(), kBendSegmentCapacity);
+    EXPECT_NEAR(curve.segments.back().total, 0.01 * double(kBendSegmentCapacity), 1e-9) << "the first segments stay";
+    EXPECT_TRUE(log.has("Compiler: 1 notes, the first in measure 1 of part"));
+    EXPECT_TRUE(log.has("4 bend segments of 16 points"));
+}
+
 TEST(CompilerNotes, ItemsChangeTheVoicesTheyAddress)
 {
     const Core_packet octave_start = with(region(PACKET_OCTAVE, true, 1, 0, 4), PROP_OCTAVE_TYPE, ENUM_OCTAVE_TYPE_8VA);

@@ -32,9 +32,34 @@ public:
     std::size_t preloads = 0;
 };
 
+// Techniques, bend segments and target pitches that vary from note to note
+// up to what an event holds, so that a pool slot that held a small event
+// later takes a larger one.
+void addNoteData(Ply_play_event& e, std::size_t n)
+{
+    for (std::size_t k = 0; k < n % (kEventTechniqueCapacity + 1); ++k)
+        e.techniques.insert(0x74630000u + std::uint32_t(k * 7 % kEventTechniqueCapacity));
+    for (std::size_t k = 0; k < n % (kBendSegmentCapacity + 1); ++k) {
+        if (k % 2 == 0) {
+            addBendSegmentRise(e.bend_curve, 1.0f, 0.0625);
+        } else {
+            Ply_bend_segment wave;
+            for (std::size_t p = 0; p < kBendPointCapacity; ++p)
+                addBendPoint(wave, p % 2 == 0 ? 0.25f : -0.25f, 1.0 / 64.0);
+            wave.periodic = true;
+            wave.period = 0.125;
+            e.bend_curve.segments.push_back(wave);
+        }
+    }
+    for (std::size_t k = 0; k < n % (kEventTargetPitchCapacity + 1); ++k)
+        e.target_pitches.push_back(Score_pitch(std::int8_t(k), 0));
+}
+
 // 300 measures of 4/4 at 2 s per whole note (ten minutes), a position every
-// sixteenth, four tracks sounding at each, a controller and a rehearsal mark
-// per measure, a hairpin every four measures, clicks on the beats.
+// sixteenth, four tracks sounding at each, each note with its own techniques,
+// bend curve and target pitches, the fourth track's notes marked to replace
+// its earlier ones; a controller and a rehearsal mark per measure, a hairpin
+// every four measures, clicks on the beats.
 Ply_dispatch_lists denseScore()
 {
     constexpr std::uint32_t kMeasures = 300;
@@ -45,6 +70,9 @@ Ply_dispatch_lists denseScore()
             Ply_play_event e = noteEvent(lists, lists.positions[i], end, track, std::int32_t(60 + track));
             e.end_gap = 0.01;
             e.articulation = track == 4 ? 3 : 1;
+            e.replaces_sounding = track == 4;
+            addNoteData(e, i * 5 + track);
+            EXPECT_FALSE(e.lostData());
             lists.notes.push_back(e);
         }
     }

@@ -76,6 +76,61 @@ TEST(DispatcherSend, RefusedOrSilencedNotesDoNotSound)
     }
 }
 
+TEST(DispatcherSend, MarkedNoteStopsTheSoundingNotesOfItsPartWithItsReplacementId)
+{
+    struct Case {
+        const char* name;
+        bool marked;
+        std::uint32_t part;
+        std::uint32_t id;
+        std::vector<std::uint32_t> stopped;  // tracks, in order
+    };
+    // Sounding from the first beat: track 1 (part 1, id 7), track 2 (part 1,
+    // id 8), track 3 (part 2, id 7).
+    const Case cases[] = {
+        {"same part and id", true, 1, 7, {1}},
+        {"the other part's id", true, 2, 7, {3}},
+        {"an id nothing carries", true, 1, 9, {}},
+        {"not marked", false, 1, 7, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dispatcher_rig rig;
+        for (std::uint32_t track : {1u, 2u, 3u, 4u})
+            rig.link->addTrack(track);
+        Ply_dispatch_lists lists = evenMeasures(2, Score_dur(1, 1), 4, 2.0);
+        const std::pair<std::uint32_t, std::uint32_t> sounding[] = {{1, 7}, {1, 8}, {2, 7}};
+        for (std::uint32_t track = 1; track <= 3; ++track) {
+            Ply_play_event e = noteEvent(lists, at(0, 0, 4), at(1, 0, 4), track);
+            e.part_id = sounding[track - 1].first;
+            e.replacement_id = sounding[track - 1].second;
+            lists.notes.push_back(e);
+        }
+        Ply_play_event replacing = noteEvent(lists, at(0, 1, 4), at(1, 0, 4), 4);
+        replacing.part_id = c.part;
+        replacing.replacement_id = c.id;
+        replacing.replaces_sounding = c.marked;
+        lists.notes.push_back(replacing);
+        const std::uint32_t start = g_test_now;
+        rig.play(std::move(lists));
+        rig.runUntil(start + 600);
+
+        std::vector<std::uint32_t> stopped;
+        bool replacing_played = false;
+        for (const Link_call& call : rig.link->calls) {
+            if (call.kind == 's')
+                stopped.push_back(call.track_ref);
+            if (call.kind == 'p' && call.track_ref == 4) {
+                replacing_played = true;
+                EXPECT_EQ(stopped, c.stopped) << "stopped before the replacing note plays";
+            }
+        }
+        EXPECT_TRUE(replacing_played);
+        EXPECT_EQ(stopped, c.stopped);
+        EXPECT_EQ(rig.dispatcher->sounding().size(), 4u - c.stopped.size());
+    }
+}
+
 TEST(DispatcherSend, ReplayTempoListSlowsTheSecondPass)
 {
     Dispatcher_rig rig;

@@ -186,9 +186,16 @@ TEST(SamplerSetup, AVibratoRepeatsForItsLengthAndEndsAtPitch)
 
 TEST(SamplerSetup, ACurveTooLongForTheVoiceIsCutAndSaysSo)
 {
+    // As long as a note event holds: more points than a voice plays.
+    static_assert(kBendSegmentCapacity * kBendPointCapacity > kMaxGlidePoints);
     Ply_bend_curve curve;
-    for (int i = 0; i < 20; ++i)
-        addBendSegmentRise(curve, 1.0f, 0.1);
+    for (std::size_t i = 0; i < kBendSegmentCapacity; ++i) {
+        Ply_bend_segment segment;
+        for (std::size_t k = 0; k < kBendPointCapacity; ++k)
+            addBendPoint(segment, 1.0f, 0.01);
+        segment.points.back().scaled_duration = 0.01;
+        curve.segments.push_back(segment);
+    }
     Ply_glide_program program;
     EXPECT_FALSE(buildGlides(curve, 44100.0f, program));
     EXPECT_LE(program.point_count, kMaxGlidePoints);

@@ -6,6 +6,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
+#include "score_tools/score_channel.h"
 #include "score_tools/ui_instrument_list.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
@@ -14,6 +15,7 @@
 
 #include <cwctype>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace {
@@ -119,11 +121,24 @@ TEST(ShippedInstruments, EveryGeneralMidiProgramFindsOneEntry)
     struct Case {
         std::int32_t program;  // counted from 1
         std::uint32_t id;
-    } cases[] = {{1, 2100}, {25, 2801}, {26, 2801}, {27, 2800}, {32, 2800}, {33, 2830}, {40, 2830}, {41, 2200}};
+    } cases[] = {{1, 2100}, {2, 2713}, {25, 2801}, {26, 2803}, {27, 2800}, {32, 2812}, {33, 2830}, {40, 2771}, {41, 2200}};
     for (const Case& c : cases) {
         UI_instrument_entry e;
         ASSERT_TRUE(builtin.list.findByGmProgram(c.program, e)) << c.program;
         EXPECT_EQ(e.m_instrument_id, c.id) << "program " << c.program;
+    }
+    // The sampler finds sounds by base id: an entry that aliases another id
+    // would play that id's sounds, not its program's.
+    std::map<std::uint32_t, int> bases;
+    for (int p = 1; p <= 128; ++p) {
+        UI_instrument_entry e;
+        ASSERT_TRUE(builtin.list.findByGmProgram(p, e)) << p;
+        Score_instrument track;
+        track.m_instrument_id = e.m_instrument_id;
+        track.updateBaseId();
+        EXPECT_EQ(track.m_base_id, e.m_instrument_id) << "program " << p;
+        const auto [owner, fresh] = bases.emplace(track.m_base_id, p);
+        EXPECT_TRUE(fresh) << "programs " << owner->second << " and " << p << " share base id " << track.m_base_id;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/core_packet_list.h"
 #include "playback/sampler/ply_sound_catalogue.h"
+#include "score_tools/score_channel.h"
 #include "score_tools/ui_instrument_list.h"
 #include "text/text_convert.h"
 #include "tools/make-resources/shipped_resources.h"
@@ -56,16 +57,22 @@ TEST_F(ShippedSounds, EveryProgramKitAndMetronomeOpenAsValidSets)
     ASSERT_TRUE(buildInstrumentListPackets(Instrument_list_file::builtin, packets, error));
     UI_instrument_list list;
     readInstrumentPackets(list, kBuiltinListKind, true, packets, "BuiltinInstruments.tpk");
+    std::set<std::uint32_t> bases;
     for (std::int32_t program = 1; program <= 128; ++program) {
         UI_instrument_entry entry;
         ASSERT_TRUE(list.findByGmProgram(program, entry)) << program;
-        const std::uint32_t variant = entry.m_gm_export == program ? 0 : static_cast<std::uint32_t>(program);
+        // The sampler looks a track's sets up by its base id.
+        Score_instrument track;
+        track.m_instrument_id = entry.m_instrument_id;
+        track.updateBaseId();
+        EXPECT_TRUE(bases.insert(track.m_base_id).second) << "program " << program << " shares its sounds";
         std::set<std::int32_t> levels;
-        auto [first, last] = catalogue.m_sample_sets.equal_range(entry.m_instrument_id);
-        for (auto it = first; it != last; ++it)
-            if (it->second.m_variant_id == variant)
-                for (std::int32_t level = it->second.m_dynamic_low; level <= it->second.m_dynamic_high; ++level)
-                    levels.insert(level);
+        auto [first, last] = catalogue.m_sample_sets.equal_range(track.m_base_id);
+        for (auto it = first; it != last; ++it) {
+            EXPECT_EQ(it->second.m_variant_id, 0u) << "a note can ask for no variant";
+            for (std::int32_t level = it->second.m_dynamic_low; level <= it->second.m_dynamic_high; ++level)
+                levels.insert(level);
+        }
         EXPECT_EQ(levels.size(), 12u) << "program " << program << " plays at every dynamic";
     }
 

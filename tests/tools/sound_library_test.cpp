@@ -68,6 +68,7 @@ protected:
 };
 
 constexpr std::uint32_t kPianoId = 2100;
+constexpr std::uint32_t kStringsId = 2206;
 
 }  // namespace
 
@@ -109,7 +110,8 @@ TEST_F(SoundLibrary, RatesTuningStereoAndVelocityLayers)
             ++stereo;
             EXPECT_EQ(set.m_samples.at(0).m_sample_channels, 2u);
             EXPECT_EQ(set.m_samples.at(0).m_sample_rate, 48000u);
-            EXPECT_NE(set.m_variant_id, 0u) << "program 49 shares its instrument with program 45";
+            EXPECT_EQ(id, kStringsId) << "program 49 has an instrument of its own";
+            EXPECT_EQ(set.m_variant_id, 0u);
         }
         if (set.m_debug_name.find(u"Test Flute") != ustring::npos) {
             ++resampled;

@@ -8,6 +8,7 @@
 
 #include "core/core_packet_list.h"
 #include "playback/sampler/ply_sound_catalogue.h"
+#include "score_tools/score_channel.h"
 #include "score_tools/score_tables.h"
 #include "score_tools/ui_instrument_list.h"
 #include "text/text_convert.h"
@@ -85,7 +86,6 @@ struct Set_properties {
     std::string m_debug_name;
     std::uint32_t m_instrument_id = 0;
     std::uint32_t m_component = 0;
-    std::uint32_t m_variant = 0;
     std::int32_t m_dynamic_low = 2;
     std::int32_t m_dynamic_high = 13;
     // Per level from dynamic low: gain before the dynamic curve.
@@ -114,8 +114,6 @@ std::string psetText(const Set_properties& set)
         property("Component", std::to_string(set.m_component));
         property("Component required", "1");
     }
-    if (set.m_variant != 0)
-        property("Variant", std::to_string(set.m_variant));
     property("Dynamic low", dynamicTextNarrow(set.m_dynamic_low));
     property("Dynamic high", dynamicTextNarrow(set.m_dynamic_high));
     for (std::int32_t level = set.m_dynamic_low; level <= set.m_dynamic_high; ++level)
@@ -228,7 +226,7 @@ private:
 
     const Sf_font& m_font;
     Sound_library_report& m_report;
-    // Per instrument ID, from its common (variant 0) sets.
+    // Per instrument ID, from the first zone of its loudest layer.
     std::map<std::uint32_t, Envelope_times> m_envelopes;
 };
 
@@ -309,6 +307,8 @@ bool Library_writer::writePrograms(const fs::path& sounds, std::string& error)
     }
     UI_instrument_list list;
     readInstrumentPackets(list, kBuiltinListKind, true, packets, "BuiltinInstruments.tpk");
+    // Base id -> the program (from 1) whose sets it holds.
+    std::map<std::uint32_t, int> baseOwners;
     for (std::uint16_t program = 0; program < 128; ++program) {
         const Sf_preset* preset = findPreset(0, program);
         UI_instrument_entry entry;
@@ -323,25 +323,34 @@ bool Library_writer::writePrograms(const fs::path& sounds, std::string& error)
             m_report.m_warnings.push_back("program " + std::to_string(program + 1) + ": no playable zone");
             continue;
         }
+        // The sampler finds a track's sets by its base id and no note can
+        // ask for a variant, so a program plays its own sounds only under a
+        // base id of its own; one that the list gives another program's
+        // would never sound.
+        Score_instrument instrument;
+        instrument.m_instrument_id = entry.m_instrument_id;
+        instrument.updateBaseId();
+        const std::uint32_t id = instrument.m_base_id;
+        const auto [owner, fresh] = baseOwners.emplace(id, program + 1);
+        if (!fresh) {
+            m_report.m_warnings.push_back("program " + std::to_string(program + 1) + ": instrument " +
+                                          std::to_string(entry.m_instrument_id) + " plays the sounds of program " +
+                                          std::to_string(owner->second) + "; left out");
+            continue;
+        }
         char prefix[8];
         std::snprintf(prefix, sizeof(prefix), "%03u ", program + 1u);
         const fs::path folder = sounds / (prefix + folderName(preset->m_name));
-        // Programs that share an instrument entry: the entry's own program
-        // is the common layer, the others are variants numbered by program.
-        const std::uint32_t variant = entry.m_gm_export == program + 1 ? 0 : program + 1u;
         for (const Sound_layer& layer : layers) {
             Set_properties properties;
             properties.m_debug_name = prefix + folderName(preset->m_name) + " " + layerName(layer);
-            properties.m_instrument_id = entry.m_instrument_id;
-            properties.m_variant = variant;
+            properties.m_instrument_id = id;
             if (!writeLayer(folder / layerName(layer), regions, layer, properties, error))
                 return false;
         }
-        if (variant == 0) {
-            const Sf_region& first = regions[layers.back().m_pieces.front().m_region];
-            m_envelopes[entry.m_instrument_id] = {std::max(kShortestAttack, first.m_attack_seconds),
-                                                  std::clamp(first.m_release_seconds, kShortestRelease, kLongestRelease)};
-        }
+        const Sf_region& first = regions[layers.back().m_pieces.front().m_region];
+        m_envelopes[id] = {std::max(kShortestAttack, first.m_attack_seconds),
+                           std::clamp(first.m_release_seconds, kShortestRelease, kLongestRelease)};
         ++m_report.m_programs;
     }
     return true;

@@ -1,7 +1,8 @@
 // render-programs RESOURCES_FOLDER OUT.wav: a two-octave C major scale of
 // every General MIDI program of the converted sound library, in program
 // order, into one 16-bit 44.1 kHz stereo WAV file; one line per program on
-// stdout with the notes that sounded and the measured pitch of the first.
+// stdout with the notes that sounded, the measured pitch of the first and
+// the earlier program it sounds as, if any, and a count of the distinct.
 
 #include "tools/render-programs/pitch_measure.h"
 #include "score/values/key_spelling.h"
@@ -40,6 +41,8 @@ constexpr double kNoteSeconds = 0.25;
 constexpr double kGapSeconds = 0.05;
 constexpr double kPauseSeconds = 0.5;
 constexpr float kSoundedPeak = 1.0e-3f;  // about -60 dB
+// Two runs sound alike when what differs between them is this far below them.
+constexpr double kAlikeRatio = 0.01;
 constexpr int kScaleSteps[] = {0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23, 24};
 
 // Sums every route of a batch into one stereo batch.
@@ -153,6 +156,36 @@ private:
     Sum_mixer m_mixer;
 };
 
+double sumOfSquares(const float* a, std::size_t n)
+{
+    double sum = 0.0;
+    for (std::size_t k = 0; k < n; ++k)
+        sum += static_cast<double>(a[k]) * a[k];
+    return sum;
+}
+
+// Whether two runs of n frames sound alike (both channels).
+bool soundAlike(const std::vector<float>& left, const std::vector<float>& right, std::size_t a, std::size_t b,
+                std::size_t n)
+{
+    double difference = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double l = left[a + k] - left[b + k];
+        const double r = right[a + k] - right[b + k];
+        difference += l * l + r * r;
+    }
+    const double level = std::min(sumOfSquares(left.data() + a, n) + sumOfSquares(right.data() + a, n),
+                                  sumOfSquares(left.data() + b, n) + sumOfSquares(right.data() + b, n));
+    return difference <= kAlikeRatio * kAlikeRatio * level;
+}
+
+// A program's run in the rendered frames.
+struct Program_run {
+    int program = 0;
+    std::size_t first = 0;
+    std::size_t frames = 0;
+};
+
 bool writeWav(const fs::path& path, const std::vector<float>& left, const std::vector<float>& right, std::string& error)
 {
     Ply_render_wav wav;
@@ -212,6 +245,8 @@ int main(int argc, char** argv)
         fs::remove_all(data_home);
         return 1;
     }
+    std::vector<Program_run> runs;
+    int unlike = 0;
     for (int program = 1; program <= 128; ++program) {
         UI_instrument_entry entry;
         if (!list.findByGmProgram(program, entry)) {
@@ -223,6 +258,7 @@ int main(int argc, char** argv)
             utf16ToUtf8(entry.m_names[0].m_name, name);
         renderer.useInstrument(entry.m_instrument_id);
         const int base = firstKey(entry);
+        const std::size_t runFirst = renderer.left.size();
         int sounded = 0;
         double measured = 0.0;
         for (const int step : kScaleSteps) {
@@ -246,15 +282,29 @@ int main(int argc, char** argv)
         }
         renderer.silence();
         renderer.render(kPauseSeconds);
+        const Program_run run{program, runFirst, renderer.left.size() - runFirst};
+        int alike = 0;
+        for (const Program_run& earlier : runs)
+            if (earlier.frames == run.frames &&
+                soundAlike(renderer.left, renderer.right, earlier.first, run.first, run.frames)) {
+                alike = earlier.program;
+                break;
+            }
+        runs.push_back(run);
+        unlike += alike == 0 ? 1 : 0;
         const double expected = 440.0 * std::pow(2.0, (base - 69) / 12.0);
         std::printf("%3d  %-28s  from key %3d  sounded %2d/15  ", program, name.c_str(), base, sounded);
         if (measured > 0.0)
-            std::printf("%8.2f Hz vs %8.2f Hz  %+7.1f cents\n", measured, expected,
+            std::printf("%8.2f Hz vs %8.2f Hz  %+7.1f cents", measured, expected,
                         1200.0 * std::log2(measured / expected));
         else
-            std::printf("no pitch measured (expected %.2f Hz)\n", expected);
+            std::printf("no pitch measured (expected %.2f Hz)", expected);
+        if (alike != 0)
+            std::printf("  sounds as program %d", alike);
+        std::printf("\n");
         std::fflush(stdout);
     }
+    std::printf("%d of %zu programs sound unlike every program before them\n", unlike, runs.size());
     renderer.close();
     fs::remove_all(data_home);
     std::string error;

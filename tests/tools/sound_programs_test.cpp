@@ -1,0 +1,174 @@
+// General MIDI programs that the instrument list once gave one entry (or ids
+// that alias one base id) play their own presets once converted: a track of
+// each program's entry renders that program's sound through the sampler.
+#include "tests/tools/sf_test_writer.h"
+#include "tests/tools/temp_folder.h"
+#include "tools/make-sounds/sound_library.h"
+
+#include "core/core_packet_list.h"
+#include "dsp/audio_buffer.h"
+#include "playback/dispatcher/ply_mixer_interface.h"
+#include "playback/dispatcher/ply_play_event.h"
+#include "playback/dispatcher/ply_playback_settings.h"
+#include "playback/sampler/ply_sampler.h"
+#include "score/values/key_spelling.h"
+#include "score_tools/score_channel.h"
+#include "score_tools/ui_instrument_list.h"
+#include "text/text_convert.h"
+#include "tools/make-resources/shipped_resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t kRow = 1;
+constexpr std::uint32_t kTrack = 10000;
+constexpr std::uint32_t kBatch = 512;
+constexpr std::uint32_t kBatches = 20;
+
+// The left channel of every route, summed.
+class Left_mixer final : public Ply_mixer_interface {
+public:
+    std::int32_t destinationReady() override { return 0; }
+    std::int32_t renderNow(std::uint32_t) override { return 0; }
+    void resetReadyCount() override {}
+    std::uint32_t batchFrames() const override { return kBatch; }
+    void findReWireChannels(const std::string&, std::vector<const Score_channel*>&) override {}
+    void route(const AudioBuffer& buffer, const Score_track&, std::uint32_t frames) override
+    {
+        for (std::uint32_t k = 0; k < frames && k < kBatch; ++k)
+            left[k] += buffer.channel(0)[k];
+    }
+    bool trackLevelsBypassed() const override { return false; }
+
+    float left[kBatch] = {};
+};
+
+class SoundPrograms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_DATA_HOME", (m_temp.path() / "data").c_str(), 1);
+        Core_packet_list packets;
+        ustring error;
+        ASSERT_TRUE(buildInstrumentListPackets(Instrument_list_file::builtin, packets, error));
+        readInstrumentPackets(m_list, kBuiltinListKind, true, packets, "BuiltinInstruments.tpk");
+    }
+    void TearDown() override { unsetenv("XDG_DATA_HOME"); }
+
+    // The small test font with one preset more per program, each over an
+    // instrument that sounds unlike the others.
+    bool convert(const std::vector<std::pair<std::uint16_t, int>>& programs, std::string& error)
+    {
+        Sf_test_font font = smallTestFont();
+        for (const auto& [program, instrument] : programs)
+            font.m_presets.push_back({"Program " + std::to_string(program + 1), program, 0, {Sf_test_zone{{}, instrument}}});
+        const std::vector<std::uint8_t> bytes = font.bytes();
+        const fs::path path = m_temp.path() / "programs.sf2";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        Sound_library_report report;
+        return convertSoundFontFile(path, m_temp.path() / "Sounds", m_temp.path() / "Metronome", report, error);
+    }
+
+    // One note of a track of the program's built-in entry; empty when the
+    // sampler refused it.
+    std::vector<float> render(std::int32_t program, std::uint8_t key)
+    {
+        UI_instrument_entry entry;
+        EXPECT_TRUE(m_list.findByGmProgram(program, entry)) << program;
+        Ply_sampler sampler;
+        PlaybackSettings settings;
+        settings.sampleRate = 44100.0f;
+        settings.sampleMemoryMb = 16;
+        settings.libraryFolders = {utf8StringToWide((m_temp.path() / "Metronome").string()),
+                                   utf8StringToWide((m_temp.path() / "Sounds").string())};
+        EXPECT_TRUE(sampler.open(settings));
+        sampler.setBatchSize(kBatch);
+        sampler.setDocument(kRow);
+        sampler.setOffline(true);
+        Score_instrument track;
+        track.m_track_ref = kTrack;
+        track.m_instrument_id = entry.m_instrument_id;
+        track.updateBaseId();
+        track.resetLevels();
+        sampler.setChannel(kRow, track);
+
+        Ply_play_event event;
+        event.row = static_cast<std::int32_t>(kRow);
+        event.track_ref = kTrack;
+        event.pitch.spellInKey(key, kNoteNameC, kModeMajor, false);
+        event.end_pos = 1000.0;
+        event.load_now = 1;
+        std::vector<float> out;
+        if (sampler.playEvent(event)) {
+            Left_mixer mixer;
+            for (std::uint32_t b = 0; b < kBatches; ++b) {
+                std::fill(std::begin(mixer.left), std::end(mixer.left), 0.0f);
+                sampler.renderBatch(mixer, kBatch);
+                out.insert(out.end(), std::begin(mixer.left), std::end(mixer.left));
+            }
+        }
+        sampler.close();
+        return out;
+    }
+
+    Temp_folder m_temp;
+    UI_instrument_list m_list;
+};
+
+double rms(const std::vector<float>& a)
+{
+    double sum = 0.0;
+    for (float v : a)
+        sum += double(v) * v;
+    return a.empty() ? 0.0 : std::sqrt(sum / double(a.size()));
+}
+
+double rmsOfDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    std::vector<float> d(std::min(a.size(), b.size()));
+    for (std::size_t k = 0; k < d.size(); ++k)
+        d[k] = a[k] - b[k];
+    return rms(d);
+}
+
+}  // namespace
+
+// Instruments of the small font: 0 piano, 2 flute, 3 trumpet.
+TEST_F(SoundPrograms, ProgramsOnceSharingAnEntryRenderTheirOwnPresets)
+{
+    struct Case {
+        const char* what;
+        std::int32_t first, second;  // programs counted from 1
+    } cases[] = {
+        {"one entry held both (acoustic guitars)", 25, 26},
+        {"one entry held both (electric guitars)", 27, 31},
+        {"an aliased id (bright piano plays the piano's base id)", 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_temp.path() / "Sounds");
+        fs::remove_all(m_temp.path() / "Metronome");
+        std::string error;
+        // The first program keeps the font's piano where it is program 1.
+        std::vector<std::pair<std::uint16_t, int>> programs = {{static_cast<std::uint16_t>(c.second - 1), 2}};
+        if (c.first != 1)
+            programs.push_back({static_cast<std::uint16_t>(c.first - 1), 3});
+        ASSERT_TRUE(convert(programs, error)) << error;
+        const std::vector<float> first = render(c.first, 69);
+        const std::vector<float> second = render(c.second, 69);
+        ASSERT_FALSE(first.empty());
+        ASSERT_FALSE(second.empty());
+        EXPECT_GT(rms(first), 1e-3);
+        EXPECT_GT(rms(second), 1e-3);
+        EXPECT_GT(rmsOfDifference(first, second), 0.5 * std::min(rms(first), rms(second)))
+            << "programs " << c.first << " and " << c.second << " sound the same";
+    }
+}
