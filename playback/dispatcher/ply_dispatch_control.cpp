@@ -328,20 +328,6 @@ bool Ply_dispatcher::compileScore(Score_document& /*document*/, const Ply_play_o
 // Waits for the compile request's sample requests.
 void Ply_dispatcher::locateSamples(Score_document& /*document*/) {}
 
-// Waits for the offline render; the request is not queued until its handler
-// exists, so the rendering flag never stays set.
-void Ply_dispatcher::requestRender(const Score_pos& /*start*/, const Score_pos& /*end*/, std::int32_t /*kind*/,
-                                   std::int32_t /*option1*/, std::int32_t /*option2*/,
-                                   const std::vector<Ply_render_item>& /*items*/)
-{
-}
-
-// Waits for the recorder session writer.
-void Ply_dispatcher::writeSessionFile(Score_document& /*document*/, const ustring& /*path*/,
-                                      const std::vector<ustring>& /*audio_files*/)
-{
-}
-
 // Waits for the plug-in bank export.
 void Ply_dispatcher::exportPluginPresets(Score_document& /*document*/, const ustring& /*folder*/,
                                          const std::vector<Ply_preset_item>& /*items*/)
