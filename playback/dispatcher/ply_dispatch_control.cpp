@@ -238,8 +238,8 @@ Score_pos Ply_dispatcher::nextTriggerPosition() const
 
 bool Ply_dispatcher::recordedReplay(std::vector<std::string>& packets)
 {
-    // Triggers are recorded by the live-performance mode, which is not built
-    // yet; until then there is nothing to replay.
+    // The live-performance mode keeps its speed triggers in the play state;
+    // writing them out as "Replay" packets waits for the tempo recording.
     std::lock_guard<platform::CriticalSection> play(m_play_lock);
     packets.clear();
     return true;

@@ -143,6 +143,13 @@ void Ply_dispatcher::renderOffline()
     for (std::size_t i = 0; i < request.items.size(); ++i)
         existed[i] = existsAt(itemPath(request.items[i]));
 
+    if (!audio && !midi) {
+        outcome.failed = true;
+        outcome.error = formatWideString(u"Nothing can be rendered: render kind %d is unknown.", int(request.kind));
+        logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
+        finishRender(std::move(outcome));
+        return;
+    }
     if (audio && !openRenderTarget(request, outcome)) {
         outcome.failed = true;
         logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());

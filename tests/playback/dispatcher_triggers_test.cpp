@@ -144,12 +144,8 @@ TEST(DispatcherTriggers, JumpsGoWhereTheirKindSays)
         SCOPED_TRACE(c.name);
         Dispatcher_rig rig;
         Ply_dispatch_lists lists = beatTriggers();
-        for (std::uint32_t m : {2u, 3u}) {
-            Score_rehearsal_entry mark;
-            mark.m_position = at(m, 0, 1);
-            mark.setPieceLevel();
-            lists.rehearsal_marks.push_back(mark);
-        }
+        lists.rehearsal_marks.push_back(rehearsalMark(at(2, 0, 1), u"B"));
+        lists.rehearsal_marks.push_back(rehearsalMark(at(3, 0, 1), u"C"));
         rig.play(std::move(lists));
         Ply_play_state& s = rig.dispatcher->state();
         s.current = c.from;
