@@ -1,7 +1,5 @@
 #include "playback/destination/ply_destination_factory.h"
 
-#include "playback/destination/ply_null_destination.h"
-
 #include <algorithm>
 
 const char16_t* destinationTypeWord(int type)
@@ -17,21 +15,6 @@ const char16_t* destinationTypeWord(int type)
     case kDestinationNull: return u"null";
     default: return u"?";
     }
-}
-
-std::unique_ptr<Ply_destination> createDestination(int type)
-{
-    if (type == kDestinationNull)
-        return std::make_unique<Ply_null_destination>();
-    // The device destinations (default, ReWire, DirectSound, WASAPI, ASIO)
-    // come with the device layer; none and CoreAudio never have one.
-    return nullptr;
-}
-
-bool listAudioDevices(int /*type*/, std::vector<ustring>& names)
-{
-    names.clear();
-    return false;
 }
 
 void sortDeviceNames(std::vector<ustring>& names)

@@ -1,14 +1,11 @@
 #pragma once
-// Audio destinations by device type, and the device lists the preferences
-// show. Device types 1 to 7 are the stored setting's numbers; 8 is the null
-// destination that renders offline and headless runs.
+// The audio destination types and the order of device names. Device types
+// 1 to 7 are the stored setting's numbers; 8 is the null destination that
+// renders offline and headless runs.
 
 #include "text/ustring.h"
 
-#include <memory>
 #include <vector>
-
-class Ply_destination;
 
 inline constexpr int kDestinationNone = 1;
 inline constexpr int kDestinationDefault = 2;
@@ -23,15 +20,8 @@ inline constexpr int kDestinationNull = 8;
 // "CoreAudio", "DirectSound", "WASAPI", "ASIO", "null"; "?" for any other.
 const char16_t* destinationTypeWord(int type);
 
-// A new, unopened destination of the type, or null when the type has none
-// here. Until a device layer exists only the null destination is made. Any
-// thread.
-std::unique_ptr<Ply_destination> createDestination(int type);
-
-// The devices of a type, sorted as sortDeviceNames does. False, with names
-// left empty, for a type that has no device list (every type until a device
-// layer exists).
-bool listAudioDevices(int type, std::vector<ustring>& names);
+// createDestination and listAudioDevices are the playback factory's
+// (playback/dispatcher/ply_playback_factory.h), above the device classes.
 
 // Ascending by UTF-16 code unit, a name that is a prefix of another first.
 void sortDeviceNames(std::vector<ustring>& names);

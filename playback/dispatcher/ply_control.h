@@ -59,7 +59,7 @@ public:
     // one while a compile runs or the play lock is busy).
     virtual std::int32_t setBufferFrames(std::int32_t frames) = 0;
     // Locked: compiles the score for playback; false while a compile runs.
-    virtual bool compileScore(Score_document& document, const Ply_play_options& options) = 0;
+    virtual bool compileScore(Score_document& document, Ply_play_options& options) = 0;
     // Direct: hands the sampler the sample requests of the score.
     virtual void locateSamples(Score_document& document) = 0;
     virtual bool isCompiling() const = 0;
@@ -132,7 +132,7 @@ public:
     virtual std::int32_t pluginCommand(std::int32_t document_id, std::int32_t track, std::int32_t slot,
                                        std::int32_t value) = 0;
     // Direct: the link assignment of the instruments the parts use.
-    virtual void assignInstruments(Score_document& document, const Ply_play_options& options) = 0;
+    virtual void assignInstruments(Score_document& document, Ply_play_options& options) = 0;
     // Direct: every link forgets the document's channels.
     virtual void resetLinkChannels(std::uint32_t document_id) = 0;
     // Forwarding: the document's channel list to the mixer.

@@ -319,15 +319,6 @@ double Ply_dispatcher::scoreToTime(double score_time) const
 
 // -- waiting for their subsystems ----------------------------------------------------
 
-// The compile request is not built yet.
-bool Ply_dispatcher::compileScore(Score_document& /*document*/, const Ply_play_options& /*options*/)
-{
-    return false;
-}
-
-// Waits for the compile request's sample requests.
-void Ply_dispatcher::locateSamples(Score_document& /*document*/) {}
-
 // Waits for the plug-in bank export.
 void Ply_dispatcher::exportPluginPresets(Score_document& /*document*/, const ustring& /*folder*/,
                                          const std::vector<Ply_preset_item>& /*items*/)
@@ -353,9 +344,6 @@ std::int32_t Ply_dispatcher::pluginCommand(std::int32_t /*document_id*/, std::in
 {
     return 0;
 }
-
-// Waits for the compile request's link assignment.
-void Ply_dispatcher::assignInstruments(Score_document& /*document*/, const Ply_play_options& /*options*/) {}
 
 // Waits for host following.
 void Ply_dispatcher::controlUpdate(bool /*playing*/, double /*whole_note_seconds*/, double /*host_time*/) {}

@@ -56,14 +56,9 @@ struct Ply_cut_region {
 
 struct Ply_dispatch_lists {
     std::uint32_t document_id = 0;
-    // The instruments of the compile, in its order: the track order of a MIDI render.
-    std::vector<Score_instrument> instruments;
-    // The compiled document, whose packets the note export carries; it
-    // outlives the lists (its window compiles and renders).
-    const Score_document* document = nullptr;
     std::vector<Score_pos> positions;
     std::vector<Score_pos> triggers;
-    // One per trigger point: the span to the next point (0/1 for the last).
+    // Whole notes from each trigger point to the next; 0/1 for the last.
     std::vector<Score_dur> trigger_spans;
     std::vector<Score_pos> metronome;
     // Ordered by start.
@@ -94,4 +89,6 @@ struct Ply_dispatch_lists {
     // Score time of the score before the play range, for display.
     double offset = 0.0;
     std::int32_t frame_rate_kind = 1;
+    // "Video volume" of the metapart's "Video control".
+    float video_volume = 0.0f;
 };

@@ -108,7 +108,7 @@ void Ply_dispatcher::writeRenderedMidi(const Render_request& request, const std:
                                        Ply_render_outcome& outcome)
 {
     Ply_midi_writer writer;
-    writer.setInstrumentOrder(m_lists.instruments);
+    writer.setInstrumentOrder(std::vector<Score_instrument>(m_instruments.begin(), m_instruments.end()));
     writer.setConductor(conductor);
     for (auto& link : m_links) {
         writer.collectLink(m_state.playing_document, *link);
@@ -117,7 +117,7 @@ void Ply_dispatcher::writeRenderedMidi(const Render_request& request, const std:
     }
     if (request.items.empty())
         return;
-    const Score_document* document = request.kind == kRenderNoteExport ? m_lists.document : nullptr;
+    const Score_document* document = request.kind == kRenderNoteExport ? m_current_document : nullptr;
     if (!writer.writeFile(itemPath(request.items.front()), document)) {
         outcome.failed = true;
         outcome.error = formatWideString(u"The MIDI file %s could not be written.", request.items.front().path.c_str());

@@ -100,6 +100,8 @@ void Ply_dispatcher::carryOut(Ply_dispatcher_msg& msg)
         signalRefreshEvent();
         for (auto& link : m_links)
             link->reset();
+        // The sounds changed: the next compile runs in full.
+        m_compiled = Compiled_stamp();
         m_reset_pending = false;
         signalRefreshEvent();
         m_mixer.startDestination();

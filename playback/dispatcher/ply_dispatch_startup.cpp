@@ -80,7 +80,7 @@ bool Ply_dispatcher::openDestination(std::int32_t type, const ustring& device_na
 
     const ustring name = type == kDestinationDefault || type == kDestinationReWire ? ustring() : device_name;
     std::unique_ptr<Ply_destination> destination =
-        m_destination_factory != nullptr ? m_destination_factory(type) : createDestination(type);
+        m_destination_factory != nullptr ? m_destination_factory(type) : nullptr;
     if (!destination) {
         logMessage(kLogErrors, u"Dispatcher: failed to create the %s destination '%s'", word, device_name.c_str());
         m_mixer.startDestination();

@@ -39,6 +39,11 @@ void Ply_dispatcher::addLink(std::unique_ptr<Ply_link> link)
 void Ply_dispatcher::setCompiledLists(Ply_dispatch_lists lists)
 {
     std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    installCompiledLists(lists);
+}
+
+void Ply_dispatcher::installCompiledLists(Ply_dispatch_lists& lists)
+{
     if (m_state.playing) {
         stopDueNotes(true, false);
         stopAudioItems();
@@ -46,7 +51,7 @@ void Ply_dispatcher::setCompiledLists(Ply_dispatch_lists lists)
         m_state.current = Score_pos();
     }
     m_late.clear();
-    m_lists = std::move(lists);
+    std::swap(m_lists, lists);
     m_state.playing_document = m_lists.document_id;
     m_state.last = m_lists.positions.empty() ? Score_pos() : m_lists.positions.back();
     // Pass counters are indexed by section number.

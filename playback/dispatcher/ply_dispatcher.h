@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,7 +74,7 @@ public:
     void restartDestination() override;
     std::int32_t bufferFrames() const override { return std::int32_t(m_mixer.batchFrames()); }
     std::int32_t setBufferFrames(std::int32_t frames) override;
-    bool compileScore(Score_document& document, const Ply_play_options& options) override;
+    bool compileScore(Score_document& document, Ply_play_options& options) override;
     void locateSamples(Score_document& document) override;
     bool isCompiling() const override { return m_compiling; }
     void resetPlayOptions() override;
@@ -118,7 +119,7 @@ public:
                             Ply_plugin_record& record) override;
     std::int32_t pluginCommand(std::int32_t document_id, std::int32_t track, std::int32_t slot,
                                std::int32_t value) override;
-    void assignInstruments(Score_document& document, const Ply_play_options& options) override;
+    void assignInstruments(Score_document& document, Ply_play_options& options) override;
     void resetLinkChannels(std::uint32_t document_id) override;
     void updateMixerChannels(const std::vector<Score_channel>& channels) override;
     void bindLinksToDocument(std::uint32_t document_id) override;
@@ -200,10 +201,12 @@ public:
     void allocateAllBatches(std::uint32_t channels, std::uint32_t frames);
     // 1 for a voice below 5, 2 otherwise; the part is not looked at.
     static std::uint8_t staffOfVoice(const Score_part& /*part*/, std::uint8_t voice) { return voice < 5 ? 1 : 2; }
-    // The links loadPlayback opens, in order; the standard factory unless set.
+    // The links loadPlayback opens, in order; none until the playback
+    // factory registers.
     using Link_factory = std::vector<std::unique_ptr<Ply_link>> (*)(const Ply_engine_config& config);
     void setLinkFactory(Link_factory factory) { m_link_factory = factory; }
-    // The destinations openDestination creates; createDestination unless set.
+    // The destinations openDestination creates; none until the playback
+    // factory registers (registerPlaybackFactory).
     using Destination_factory = std::unique_ptr<Ply_destination> (*)(int type);
     void setDestinationFactory(Destination_factory factory) { m_destination_factory = factory; }
     // Tests: whether the ReWire host runs (no device layer answers yet).
@@ -221,6 +224,18 @@ public:
     Ply_render_outcome renderOutcome() const;
     // Tests: the play lock, to hold it from another thread.
     platform::CriticalSection& playLock() { return m_play_lock; }
+    // Window thread: the compiler of a compile request with the document id,
+    // the drum-set override of the standard-drum-map option, the drum sets
+    // and the first sampler link's section codes.
+    void setUpCompiler(Ply_compiler& compiler, std::uint32_t document_id) const;
+    // Interface thread, the sampler's rebuild request: the mixer drained,
+    // every link rescans its sounds, the next compile runs in full.
+    void rebuildSounds();
+    // The document the last compile request was made for, or null.
+    Score_document* currentDocument() const { return m_current_document; }
+    // The dispatcher's instrument list: every instrument of the compiled
+    // document.
+    const std::list<Score_instrument>& instruments() const { return m_instruments; }
 
     // -- set-up: the owner's thread, while the thread is not running --------
     // The dispatcher owns the link from now on.
@@ -324,8 +339,24 @@ private:
     bool isLiveReWireOutput() const noexcept override;
     std::int32_t activeRow() const noexcept override;
 
+    // Which document at which revision the installed lists describe.
+    struct Compiled_stamp {
+        bool valid = false;
+        std::uint32_t document_id = 0;
+        std::int32_t revision = 0;
+    };
+
+    static Compiled_stamp stampOf(const Score_document& document);
     void post(Ply_dispatcher_msg& msg);
     void carryOut(Ply_dispatcher_msg& msg);
+    // The compile request (ply_dispatch_compile.cpp).
+    void bindLinkRules(Score_document& document);
+    void buildCompiledLists(Score_document& document, std::list<Score_instrument>& used, Ply_dispatch_lists& lists);
+    void linkAssignment(const std::list<Score_instrument>& instruments, std::uint32_t document_id,
+                        Ply_play_options& options);
+    // Under the play lock: lists take the place of the installed ones, which
+    // are left in lists for the caller to free outside the lock.
+    void installCompiledLists(Ply_dispatch_lists& lists);
     void pitchOn(Ply_dispatcher_msg& msg);
     void pitchOff(std::uint32_t pitch_id);
     void stopPlayback() noexcept;
@@ -394,6 +425,9 @@ private:
     std::vector<std::pair<double, double>> m_host_time_pairs;
     std::map<ustring, ustring> m_sound_folder_map;
     Score_instrument m_metronome;
+    Compiled_stamp m_compiled;
+    Score_document* m_current_document = nullptr;
+    std::list<Score_instrument> m_instruments;
     Link_factory m_link_factory = nullptr;
     Destination_factory m_destination_factory = nullptr;
 };

@@ -32,10 +32,10 @@ const Score_pos& later(const Score_pos& a, const Score_pos& b)
 
 // A pending record for a "Pause" packet; false for the types that do not
 // pause and for a fermata or tenuto without a length.
-bool pauseRecord(const Core_packet& packet, std::uint32_t part_id, const Score_pos& at, Ply_pause_record& out)
+bool pauseRecord(const Core_packet& packet, std::uint32_t part_id, const Score_pos& at, Ply_pause_mark& out)
 {
     const std::uint16_t type = readPacketEnumCode(packet, PROP_PAUSE_TYPE).value_or(ENUM_PAUSE_TYPE_NONE);
-    out = Ply_pause_record();
+    out = Ply_pause_mark();
     out.part_id = part_id;
     out.hold = type == ENUM_PAUSE_TYPE_FERMATA || type == ENUM_PAUSE_TYPE_TENUTO;
     out.break_flow = type == ENUM_PAUSE_TYPE_CAESURA || type == ENUM_PAUSE_TYPE_BREATH_MARK;
@@ -68,9 +68,9 @@ bool pauseRecord(const Core_packet& packet, std::uint32_t part_id, const Score_p
     return out.break_flow || out.seconds > 0.0 || out.whole_notes > 0.0;
 }
 
-void pausesOfStaff(Ply_compiler& compiler, Score_part& part, std::uint8_t staff, std::vector<Ply_pause_record>& out)
+void pausesOfStaff(Ply_compiler& compiler, Score_part& part, std::uint8_t staff, std::vector<Ply_pause_mark>& out)
 {
-    std::vector<Ply_pause_record> pending;
+    std::vector<Ply_pause_mark> pending;
     for (Score_part_cursor cursor = part.cursor(); cursor.stepForward();) {
         const Core_packet& packet = *cursor.packet();
         const std::int32_t type = packet.type();
@@ -85,7 +85,7 @@ void pausesOfStaff(Ply_compiler& compiler, Score_part& part, std::uint8_t staff,
             continue;
         const Score_pos at = cursor.position();
         if (type == PACKET_PAUSE) {
-            Ply_pause_record record;
+            Ply_pause_mark record;
             if (pauseRecord(packet, part.partId(), at, record))
                 pending.push_back(record);
             continue;
@@ -97,7 +97,7 @@ void pausesOfStaff(Ply_compiler& compiler, Score_part& part, std::uint8_t staff,
             continue;
         }
         const Score_pos end = advancePosition(compiler, at, length);
-        for (Ply_pause_record& record : pending) {
+        for (Ply_pause_mark& record : pending) {
             if (!positionAtOrBefore(at, record.position))
                 continue;
             record.last_note_start = later(record.last_note_start, at);
@@ -112,14 +112,14 @@ void pausesOfStaff(Ply_compiler& compiler, Score_part& part, std::uint8_t staff,
 
 }  // namespace
 
-void buildPauseList(Ply_compiler& compiler, Score_document& document, std::vector<Ply_pause_record>& out)
+void buildPauseList(Ply_compiler& compiler, Score_document& document, std::vector<Ply_pause_mark>& out)
 {
     out.clear();
     for (Score_part* part : pauseParts(document)) {
         for (std::uint8_t staff = 1; staff <= part->staffCount(); ++staff)
             pausesOfStaff(compiler, *part, staff, out);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Ply_pause_record& a, const Ply_pause_record& b) {
+    std::stable_sort(out.begin(), out.end(), [](const Ply_pause_mark& a, const Ply_pause_mark& b) {
         const Score_pos& p = a.last_note_start;
         const Score_pos& q = b.last_note_start;
         if (p.m_marker == kNoMarker || q.m_marker == kNoMarker || positionsEqual(p, q))

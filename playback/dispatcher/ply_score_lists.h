@@ -17,7 +17,7 @@
 
 class Score_document;
 
-struct Ply_pause_record {
+struct Ply_pause_mark {
     std::uint32_t part_id = 0;
     // A fermata or a tenuto.
     std::uint8_t hold = 0;
@@ -61,7 +61,7 @@ struct Ply_audio_file_record {
 // Only the parts that start with the silent instrument when some do, else
 // every part; sorted by the last note start, a hold first where those are
 // equal or null.
-void buildPauseList(Ply_compiler& compiler, Score_document& document, std::vector<Ply_pause_record>& out);
+void buildPauseList(Ply_compiler& compiler, Score_document& document, std::vector<Ply_pause_mark>& out);
 void buildMeasureInfo(Score_document& document, std::vector<Ply_measure_info>& out);
 // The metapart's marks with the bare entry at its first measure leading.
 void buildRehearsalList(Score_document& document, std::vector<Score_rehearsal_entry>& out);

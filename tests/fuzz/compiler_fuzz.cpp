@@ -81,7 +81,7 @@ void checkLists(Ply_compiler& compiler, Score_document& document)
         if (midi[i].score_time < midi[i - 1].score_time)
             std::abort();
     }
-    std::vector<Ply_pause_record> pauses;
+    std::vector<Ply_pause_mark> pauses;
     buildPauseList(compiler, document, pauses);
     std::vector<Ply_measure_info> info;
     buildMeasureInfo(document, info);

@@ -392,7 +392,7 @@ TEST(PauseList, PausesTakeTheirLengthAndTheNotesUnderThem)
         f.measures(2);
         f.part(f.instrument(kPiano), {c.measure});
         Compiled out = f.compile();
-        std::vector<Ply_pause_record> pauses;
+        std::vector<Ply_pause_mark> pauses;
         buildPauseList(out.compiler, f.m_document, pauses);
         ASSERT_EQ(pauses.size(), c.records);
         if (c.records == 0)
@@ -439,7 +439,7 @@ TEST(PauseList, PartsOfTheSilentInstrumentAloneGivePausesWhenThereAreAny)
         f.part(f.instrument(with_silent ? kSilent : kViolin), {measure});
         f.part(f.instrument(kViolin), {measure});
         Compiled out = f.compile();
-        std::vector<Ply_pause_record> pauses;
+        std::vector<Ply_pause_mark> pauses;
         buildPauseList(out.compiler, f.m_document, pauses);
         ASSERT_EQ(pauses.size(), with_silent ? 1u : 3u);
         if (with_silent) {

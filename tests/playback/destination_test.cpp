@@ -21,35 +21,17 @@ const char* driverName(Ply_null_driver driver)
     return driver == Ply_null_driver::renderNow ? "renderNow" : "destinationReady";
 }
 
-TEST(DestinationTypes, WordsAndWhatEachTypeCreates)
+TEST(DestinationTypes, WordsOfEachType)
 {
-    struct Case {
+    const struct {
         int type;
         const char* word;
-        bool creates;
+    } cases[] = {
+        {0, "?"},         {1, "none"},   {2, "default"}, {3, "ReWire"}, {4, "CoreAudio"}, {5, "DirectSound"},
+        {6, "WASAPI"},    {7, "ASIO"},   {8, "null"},    {9, "?"},      {-1, "?"},
     };
-    const Case cases[] = {
-        {0, "?", false},         {1, "none", false},       {2, "default", false}, {3, "ReWire", false},
-        {4, "CoreAudio", false}, {5, "DirectSound", false}, {6, "WASAPI", false},  {7, "ASIO", false},
-        {8, "null", true},       {9, "?", false},          {-1, "?", false},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases)
         EXPECT_EQ(toUtf8(destinationTypeWord(c.type)), c.word) << c.type;
-        const std::unique_ptr<Ply_destination> destination = createDestination(c.type);
-        EXPECT_EQ(destination != nullptr, c.creates) << c.type;
-        if (destination) {
-            EXPECT_NE(dynamic_cast<Ply_null_destination*>(destination.get()), nullptr);
-        }
-    }
-}
-
-TEST(DestinationTypes, NoTypeListsDevicesYetAndTheListIsEmptied)
-{
-    for (int type = 0; type <= 9; ++type) {
-        std::vector<ustring> names = {u"left over"};
-        EXPECT_FALSE(listAudioDevices(type, names)) << type;
-        EXPECT_TRUE(names.empty()) << type;
-    }
 }
 
 TEST(DestinationTypes, DeviceNamesSortByUtf16UnitsPrefixFirst)

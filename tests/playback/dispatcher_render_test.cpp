@@ -257,8 +257,6 @@ TEST(DispatcherRender, TempoChangeInARepeatIsWrittenForEachPass)
     repeat.m_repeat = 1;
     lists.flow_records.push_back(repeat);
     lists.marker_map[repeat.m_from.m_marker] = {0, 1};
-    lists.instruments.push_back(Score_instrument());
-    lists.instruments.back().m_track_ref = 1;
     lists.notes.push_back(noteEvent(lists, at(0, 0, 1), at(1, 0, 1)));
 
     ASSERT_TRUE(rig.render(std::move(lists), kRenderMidi, {rig.item("out.mid")}));

@@ -45,6 +45,11 @@ std::unique_ptr<Ply_destination> seenFactory(int type)
     return std::make_unique<Seen_destination>();
 }
 
+std::unique_ptr<Ply_destination> nullFactory(int type)
+{
+    return type == kDestinationNull ? std::make_unique<Ply_null_destination>() : nullptr;
+}
+
 // A link that records its start-up calls as words.
 class Startup_link : public Recording_link {
 public:
@@ -155,6 +160,7 @@ TEST(DispatcherStartup, NullDestinationOpensWithTheSettingsBatch)
     auto owned = std::make_unique<Startup_link>(kLinkTypeSampler, true);
     Startup_link* link = owned.get();
     rig.dispatcher->addLink(std::move(owned));
+    rig.dispatcher->setDestinationFactory(&nullFactory);
     EXPECT_TRUE(rig.dispatcher->openDestination(kDestinationNull, u"any", nullptr));
     EXPECT_TRUE(log.has("Dispatcher: loading null destination 'any'"));
     EXPECT_EQ(rig.dispatcher->bufferFrames(), 300);

@@ -14,7 +14,7 @@ public:
     void restartDestination() override {}
     std::int32_t bufferFrames() const override { return 0; }
     std::int32_t setBufferFrames(std::int32_t) override { return 0; }
-    bool compileScore(Score_document&, const Ply_play_options&) override { return false; }
+    bool compileScore(Score_document&, Ply_play_options&) override { return false; }
     void locateSamples(Score_document&) override {}
     bool isCompiling() const override { return false; }
     void resetPlayOptions() override {}
@@ -55,7 +55,7 @@ public:
     void clearBuiltinEffects(std::uint32_t) override {}
     std::int32_t pluginInfo(std::int32_t, std::int32_t, std::int32_t, Ply_plugin_record&) override { return 0; }
     std::int32_t pluginCommand(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return 0; }
-    void assignInstruments(Score_document&, const Ply_play_options&) override {}
+    void assignInstruments(Score_document&, Ply_play_options&) override {}
     void resetLinkChannels(std::uint32_t) override {}
     void updateMixerChannels(const std::vector<Score_channel>&) override {}
     void bindLinksToDocument(std::uint32_t) override {}

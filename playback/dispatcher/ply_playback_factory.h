@@ -1,0 +1,49 @@
+#pragma once
+// The concrete playback classes behind the dispatcher: the audio destination
+// of a destination type, the links of an engine configuration, the device
+// and ReWire lists the preferences show. The dispatcher never names these
+// classes; registerPlaybackFactory hands it the two factories at start-up.
+
+#include "playback/dispatcher/ply_dispatcher.h"
+#include "text/ustring.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Ply_destination;
+class Ply_link;
+class Score_channel;
+
+// A new, unopened destination of the type (numbers of
+// ply_destination_factory.h), or null. Until the device layer exists the
+// null destination serves type 8 and the device types 2, 5, 6 and 7; 1, 3,
+// 4 and any other type have none. Any thread.
+std::unique_ptr<Ply_destination> createDestination(int type);
+// The devices of a type, sorted by sortDeviceNames. False, with names left
+// empty, for a type that has no device list (every type until the device
+// layer exists).
+bool listAudioDevices(int type, std::vector<ustring>& names);
+
+// Whether a configured MIDI output name asks for a link: not empty, not
+// "None", not "-" (exact comparison).
+bool isUsableMidiOutput(const ustring& name);
+// Appends, in order: the sampler, the ReWire MIDI link, a MIDI device link
+// of kind 18..21 for each usable output A..D, the MIDI export link. The
+// sampler reports its outstanding loads and asks for a library rebuild
+// through the registered dispatcher. Start-up thread.
+void createLinks(const Ply_engine_config& config, std::vector<std::unique_ptr<Ply_link>>& links);
+// The system's MIDI output port names, in the sequencer's order; empty when
+// the sequencer cannot be opened. Interface thread.
+void listMidiOutputs(std::vector<ustring>& names);
+
+// ReWire, over the host stand-in (no ReWire library on this system).
+// 0 with the problem in error when the library cannot be loaded.
+std::int32_t checkRewireLibrary(ustring& error);
+bool isReWireMixerRunning();
+// A channel per stereo pair of every ReWire device but our own: none here.
+void listReWireChannels(std::vector<Score_channel>& channels);
+
+// Start-up, after createDispatcher and before loadPlayback: gives the
+// dispatcher createLinks and createDestination.
+void registerPlaybackFactory(Ply_dispatcher& dispatcher);
