@@ -204,6 +204,25 @@ TEST(DispatcherRender, WholeBatchesFollowTheSimulatedClock)
     EXPECT_TRUE(rig.dispatcher->state().current.m_marker == kNoMarker);
 }
 
+TEST(DispatcherRender, AudioRenderWritesTheWaveFileWithItsTail)
+{
+    Render_rig rig;
+    rig.dispatcher->mixer().setRenderFactory(&createRenderer);
+    ASSERT_TRUE(rig.render(tenthBeats(1), kRenderAudio, {rig.item("mix.wav")}));
+    ASSERT_FALSE(rig.dispatcher->renderOutcome().failed);
+    const std::string file = readAll(rig.folder / "mix.wav");
+    ASSERT_GT(file.size(), 44u);
+    const auto byte = [&](std::size_t i) { return std::uint32_t(std::uint8_t(file[i])); };
+    const std::uint32_t data = byte(40) | byte(41) << 8 | byte(42) << 16 | byte(43) << 24;
+    EXPECT_EQ(std::size_t(data) + 44u, file.size());
+    // 16-bit stereo in whole batches: the one measure (0.4 s, 17 batches and
+    // more while the run plays out) and the 430 batches of the tail.
+    const std::uint32_t frames = data / 4;
+    EXPECT_EQ(frames % 512, 0u);
+    EXPECT_GE(frames, (17u + 430u) * 512u);
+    EXPECT_LT(frames, (17u + 430u) * 512u + 44100u);
+}
+
 TEST(DispatcherRender, RendersThatCannotStartEndAtOnceAsFailed)
 {
     struct Case {
