@@ -480,6 +480,12 @@ bool Ply_mixer::closeRenderTaps()
     return true;
 }
 
+void Ply_mixer::dropRenderTaps()
+{
+    m_taps.clear();
+    m_taps_open = false;
+}
+
 Ply_render_base* Ply_mixer::findTap(std::uint32_t track_ref) const noexcept
 {
     if (!m_taps_open)

@@ -164,6 +164,9 @@ public:
     // its error text and gets no tap.
     bool openRenderTaps(int format, const std::vector<Ply_render_tap>& taps, std::vector<ustring>& errors);
     bool closeRenderTaps();
+    // Drops every writer unfinished (a cancelled or failed render): their
+    // targets stay as they were.
+    void dropRenderTaps();
     void renderOffline(std::uint32_t frames);
     // The writers for taps; createRenderer's (WAV and MP3) by default.
     void setRenderFactory(Ply_render_factory factory) { m_render_factory = factory; }

@@ -104,8 +104,9 @@ public:
     virtual std::int32_t renderStatus() const = 0;
     virtual void requestAllNotesOff() = 0;
     // Direct: the recorder session file beside an audio export.
+    // Each item: an audio file and the track reference (value) it holds.
     virtual void writeSessionFile(Score_document& document, const ustring& path,
-                                  const std::vector<ustring>& audio_files) = 0;
+                                  const std::vector<Ply_render_item>& audio_files) = 0;
     // Direct: one plug-in bank per item.
     virtual void exportPluginPresets(Score_document& document, const ustring& folder,
                                      const std::vector<Ply_preset_item>& items) = 0;

@@ -109,7 +109,8 @@ void takeMeasures(const std::vector<Ply_measure_info>& infos, std::vector<Ply_me
         entry.number_text = info.number_text;
         if (info.totals.first > 0 && info.totals.second > 0)
             entry.time_signature = Score_dur(std::uint32_t(info.totals.first), std::uint32_t(info.totals.second));
-        entry.key = info.key.m_fifths;
+        entry.key = info.key.m_tonic;
+        entry.mode = info.key.m_tonic_mode;
         out.push_back(std::move(entry));
     }
 }
@@ -308,10 +309,7 @@ void Ply_dispatcher::buildCompiledLists(Score_document& document, std::list<Scor
     std::vector<Ply_measure_info> measures;
     buildMeasureInfo(document, measures);
     takeMeasures(measures, lists.measures);
-    std::vector<Score_rehearsal_entry> marks;
-    buildRehearsalList(document, marks);
-    for (const Score_rehearsal_entry& mark : marks)
-        lists.rehearsal_marks.push_back({mark.m_position, mark.m_full_name});
+    buildRehearsalList(document, lists.rehearsal_marks);
     buildTempoPoints(document, lists.tempo_points);
     buildRealTimeMap(document, lists.tempo_map, true);
     const auto first = compiler.marker_start_times.find(metapart.firstMarker());

@@ -244,8 +244,8 @@ Score_pos Ply_dispatcher::nextTriggerPosition() const
 
 bool Ply_dispatcher::recordedReplay(std::vector<std::string>& packets)
 {
-    // Triggers are recorded by the live-performance mode, which is not built
-    // yet; until then there is nothing to replay.
+    // The live-performance mode keeps its speed triggers in the play state;
+    // writing them out as "Replay" packets waits for the tempo recording.
     std::lock_guard<platform::CriticalSection> play(m_play_lock);
     packets.clear();
     return true;
@@ -324,20 +324,6 @@ double Ply_dispatcher::scoreToTime(double score_time) const
 }
 
 // -- waiting for their subsystems ----------------------------------------------------
-
-// Waits for the offline render; the request is not queued until its handler
-// exists, so the rendering flag never stays set.
-void Ply_dispatcher::requestRender(const Score_pos& /*start*/, const Score_pos& /*end*/, std::int32_t /*kind*/,
-                                   std::int32_t /*option1*/, std::int32_t /*option2*/,
-                                   const std::vector<Ply_render_item>& /*items*/)
-{
-}
-
-// Waits for the recorder session writer.
-void Ply_dispatcher::writeSessionFile(Score_document& /*document*/, const ustring& /*path*/,
-                                      const std::vector<ustring>& /*audio_files*/)
-{
-}
 
 // Waits for the plug-in bank export.
 void Ply_dispatcher::exportPluginPresets(Score_document& /*document*/, const ustring& /*folder*/,

@@ -60,13 +60,7 @@ double Ply_dispatcher::tempoMapRateAt(double score_time) const noexcept
     }
     if (in_force == nullptr)
         return kNeutralPace;
-    double pace = in_force->m_start_pace;
-    if (in_force->m_end_time != in_force->m_start_time) {
-        const double t = std::clamp(score_time, std::min(in_force->m_start_time, in_force->m_end_time),
-                                    std::max(in_force->m_start_time, in_force->m_end_time));
-        pace += (in_force->m_end_pace - in_force->m_start_pace) * (t - in_force->m_start_time) /
-                (in_force->m_end_time - in_force->m_start_time);
-    }
+    const double pace = tempoPointPace(*in_force, score_time);
     return in_force->m_tempo_factor != 0.0 ? pace / in_force->m_tempo_factor : pace;
 }
 
@@ -130,6 +124,8 @@ std::uint32_t Ply_dispatcher::runDispatchCycle(std::uint32_t now) noexcept
         }
         s.score_time = t;
         s.score_time_offset = t + m_lists.offset;
+        // Runs on across jumps: what recording links stamp their messages with.
+        s.elapsed = s.jumped_total + t;
     }
 
     const bool follow = s.trigger_mode || s.tempo_follow || s.follow_on_next;
@@ -299,7 +295,7 @@ void Ply_dispatcher::stepPosition(std::uint32_t now, bool& moved, bool& waiting)
     };
     advance(s.metronome_index, m_lists.metronome.size(), [&](std::uint32_t i) { return m_lists.metronome[i]; });
     advance(s.rehearsal_index, m_lists.rehearsal_marks.size(),
-            [&](std::uint32_t i) { return m_lists.rehearsal_marks[i].position; });
+            [&](std::uint32_t i) { return m_lists.rehearsal_marks[i].m_position; });
     advance(s.measure_index, m_lists.measures.size(), [&](std::uint32_t i) { return m_lists.measures[i].position; });
 }
 

@@ -63,7 +63,7 @@ void Ply_dispatcher::refreshDisplay() noexcept
         setTimecodeFromSeconds(d.timecode, d.playing_time, m_lists.frame_rate_kind);
     }
     if (s.rehearsal_index < m_lists.rehearsal_marks.size()) {
-        const ustring& text = m_lists.rehearsal_marks[s.rehearsal_index].text;
+        const ustring& text = m_lists.rehearsal_marks[s.rehearsal_index].m_full_name;
         d.rehearsal_text.assign(text.data(), text.size());
     }
     if (s.measure_index < m_lists.measures.size()) {

@@ -59,6 +59,8 @@ void Ply_dispatcher::initPlayback(std::uint32_t now)
         start = s.play_start;
     }
     s.trigger_jumped = false;
+    s.save_position = false;
+    s.recorded_triggers.clear();
     s.current = start;
     s.run_start = start;
 
@@ -141,7 +143,7 @@ void Ply_dispatcher::seekCursors(Score_pos& position) noexcept
     lastAtOrBefore(s.measure_index, m_lists.measures.size(),
                    [&](std::uint32_t i) { return m_lists.measures[i].position; });
     lastAtOrBefore(s.rehearsal_index, m_lists.rehearsal_marks.size(),
-                   [&](std::uint32_t i) { return m_lists.rehearsal_marks[i].position; });
+                   [&](std::uint32_t i) { return m_lists.rehearsal_marks[i].m_position; });
 
     s.note_index = firstNotBefore(m_lists.notes, position, [](const Ply_play_event& e) { return e.start; });
     s.note_prefetch = s.note_index;
@@ -259,7 +261,7 @@ void Ply_dispatcher::flowCheck(const Score_pos& position, std::uint32_t now, boo
 bool Ply_dispatcher::flowRecordApplies(const Ply_flow_record& record) noexcept
 {
     Ply_play_state& s = m_state;
-    if (isNull(record.m_from))
+    if (isNull(record.m_from) || (s.rendering && s.render_kind == kRenderNoteExport))
         return false;
     if (record.m_section_number == 0)
         return s.hold_pending;

@@ -10,6 +10,7 @@
 #include "score/document/score_tempo_segment.h"
 #include "score/maps/score_tempo_points.h"
 #include "score/maps/score_vamp_sections.h"
+#include "score/queries/score_measure_queries.h"
 #include "score/values/score_dur.h"
 #include "score/values/score_pos.h"
 #include "text/ustring.h"
@@ -27,16 +28,12 @@ struct Ply_controller_entry {
     Ply_controller_item item;
 };
 
-struct Ply_rehearsal_entry {
-    Score_pos position;
-    ustring text;
-};
-
 struct Ply_measure_entry {
     Score_pos position;
     ustring number_text;
     Score_dur time_signature{4, 4};
-    std::int32_t key = 0;
+    std::int32_t key = 0;  // "Tonic" code
+    std::int32_t mode = 0;  // "Tonic mode" code
 };
 
 // A fermata, tenuto, caesura or breath mark that holds playback.
@@ -69,7 +66,8 @@ struct Ply_dispatch_lists {
     std::vector<Ply_play_event> timeline_notes;
     std::vector<Ply_attached_audio_item> audio_items;
     std::vector<Ply_controller_entry> controllers;
-    std::vector<Ply_rehearsal_entry> rehearsal_marks;
+    // In the entry order of the score model's collector; level 1 piece marks, 2 rehearsal marks.
+    std::vector<Score_rehearsal_entry> rehearsal_marks;
     std::vector<Ply_measure_entry> measures;
     // Marker -> score time of the measure start.
     std::unordered_map<std::uint32_t, double> marker_times;

@@ -89,9 +89,13 @@ void Ply_dispatcher::carryOut(Ply_dispatcher_msg& msg)
         }
         break;
     case MSG_RENDER:
-        // Stub: the offline render is not built yet; the request is logged
-        // and changes nothing.
-        logMessage(kLogDispatcher, u"Dispatcher: offline render is not available");
+        m_mixer.drain();
+        for (auto& link : m_links)
+            link->setOffline(true);
+        renderOffline();
+        for (auto& link : m_links)
+            link->setOffline(false);
+        m_mixer.startDestination();
         break;
     case MSG_ALL_NOTES_OFF:
         allLinksNotesOff();
@@ -135,8 +139,7 @@ void Ply_dispatcher::carryOut(Ply_dispatcher_msg& msg)
             link->sendTimedMessage(msg.linkCommand);
         break;
     case MSG_TRIGGER:
-        // Stub: the live-performance trigger handler is not built yet; logged only.
-        logMessage(kLogDispatcher, u"Dispatcher: trigger %d is not handled yet", int(msg.subKind));
+        triggerRequest(msg, now);
         break;
     case MSG_TOGGLE_HOLD:
         if (!m_state.trigger_mode)
@@ -162,8 +165,7 @@ void Ply_dispatcher::carryOut(Ply_dispatcher_msg& msg)
         releaseUnheldNotes();
         break;
     case MSG_JUMP:
-        // Stub: the live-performance jump handler is not built yet; logged only.
-        logMessage(kLogDispatcher, u"Dispatcher: jump %d is not handled yet", int(msg.jumpKind));
+        jumpRequest(msg, now);
         break;
     case MSG_NEXT_PASS:
         if (!m_state.playing)

@@ -20,6 +20,7 @@
 #include "playback/dispatcher/ply_dispatch_lists.h"
 #include "playback/dispatcher/ply_dispatcher_msg.h"
 #include "playback/dispatcher/ply_play_state.h"
+#include "playback/dispatcher/ply_render_item.h"
 #include "playback/dispatcher/ply_playback_settings.h"
 #include "playback/dispatcher/ply_sounding_pool.h"
 #include "score_tools/score_channel.h"
@@ -33,6 +34,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -41,6 +43,7 @@
 class Ply_destination;
 class Score_part;
 class Ply_link;
+struct Ply_conductor_entry;
 
 // The engine configuration handed to createDispatcher.
 struct Ply_engine_config {
@@ -110,7 +113,7 @@ public:
     std::int32_t renderStatus() const override { return m_render_counter; }
     void requestAllNotesOff() override;
     void writeSessionFile(Score_document& document, const ustring& path,
-                          const std::vector<ustring>& audio_files) override;
+                          const std::vector<Ply_render_item>& audio_files) override;
     void exportPluginPresets(Score_document& document, const ustring& folder,
                              const std::vector<Ply_preset_item>& items) override;
     void requestReset() override;
@@ -236,6 +239,9 @@ public:
     void setNextScoreTime(double whole_notes) { m_next_score_time.store(whole_notes); }
     void setPublishedRate(double rate) { m_published_rate.store(rate); }
     std::uint32_t droppedHostRequests() const { return m_dropped_host_requests.load(); }
+    // Any thread, once renderStatus has moved past the value it had when the
+    // render was requested: what the last render left.
+    Ply_render_outcome renderOutcome() const;
     // Tests: the play lock, to hold it from another thread.
     platform::CriticalSection& playLock() { return m_play_lock; }
     // Window thread: the compiler of a compile request with the document id,
@@ -270,6 +276,15 @@ public:
     // The marker's measure start plus count/divisor; 0 for a missing marker.
     double positionRtime(const Score_pos& position) const noexcept;
     void initPlayback(std::uint32_t now);
+    // The MSG_RENDER work: the whole render on the simulated clock, under
+    // the play lock.
+    void renderOffline();
+    // The live-performance requests.
+    void triggerRequest(const Ply_dispatcher_msg& msg, std::uint32_t now);
+    void jumpRequest(const Ply_dispatcher_msg& msg, std::uint32_t now);
+    // Seconds per whole note of the tempo point in force at position (see
+    // paceAt of the tempo points).
+    double paceAt(const Score_pos& position, double x, double y) const noexcept;
     void seekCursors(Score_pos& position) noexcept;
     bool positionAtRtime(double x, Score_pos& position, double& distance) const noexcept;
     void buildCountInClicks(const Score_pos& start, std::uint32_t now) noexcept;
@@ -379,6 +394,20 @@ private:
     double rhythmicDistance(const Score_pos& from, const Score_pos& to) const noexcept;
     double realSeconds(double whole_notes) const noexcept;
     void allLinksNotesOff() noexcept;
+    // Pieces of the offline render (ply_dispatch_render.cpp).
+    struct Render_request {
+        std::int32_t kind = 0;
+        std::int32_t option1 = 0;
+        std::int32_t option2 = 0;
+        std::vector<Ply_render_item> items;
+    };
+    bool openRenderTarget(const Render_request& request, Ply_render_outcome& outcome);
+    void writeRenderedMidi(const Render_request& request, const std::vector<Ply_conductor_entry>& conductor,
+                           Ply_render_outcome& outcome);
+    // Ends every render, whatever its outcome: flags off, stopped at a null
+    // position, the counter raised.
+    void finishRender(Ply_render_outcome outcome);
+    void noteTrigger(std::uint32_t now);
 
     Ply_engine_config m_config;
     Ply_mixer m_mixer;
@@ -413,6 +442,10 @@ private:
     std::atomic<double> m_last_idle_host_time{-1.0};
     std::atomic<std::uint32_t> m_dropped_host_requests{0};
     Lockfree_fifo<Ply_host_request, kHostRequestSlots> m_host_requests;
+    // The request requestRender stores and the outcome the render leaves.
+    mutable std::mutex m_render_mutex;
+    Render_request m_render_request;
+    Ply_render_outcome m_render_outcome;
     std::atomic<std::int32_t> m_last_ready_time{0};
     std::atomic<float> m_master_volume{0.0f};
     // currentPosition's largest grace number handed out in the lead-in.

@@ -21,6 +21,16 @@ inline constexpr double kNeutralPace = 2.6666666666666665;
 // Room for the count-in clicks: bars times beats of a measure, plus one.
 inline constexpr std::size_t kCountInReserve = 256;
 
+// A trigger of the live-performance mode that set the speed, for the tempo
+// recording.
+struct Ply_recorded_trigger {
+    std::int32_t kind = 2;
+    Score_pos position;
+    double pace = 0.0;  // the tempo map's, seconds per whole note
+    double ratio = 1.0;
+    std::vector<double> ratios;
+};
+
 // A single pitch sounding by request.
 struct Ply_held_pitch {
     Ply_play_event event;
@@ -141,6 +151,9 @@ struct Ply_play_state {
     std::atomic<bool> host_playing{false};
     std::atomic<bool> control_pending{false};
     std::atomic<bool> rendering{false};
+    // The kind of the offline render in progress (0 none); the note export
+    // (5) follows the score as written, taking no flow record.
+    std::int32_t render_kind = 0;
     std::atomic<bool> locate_pending{false};
     bool preload = true;
     bool sustain_released = true;
@@ -163,6 +176,15 @@ struct Ply_play_state {
     double strength_out_high = 24.0;
     // {part id, voice}; voice 0 stands for the whole part.
     std::set<std::pair<std::uint32_t, std::uint8_t>> voice_mutes;
+
+    // Live performance: the wall times of the last triggers, oldest first.
+    static constexpr std::size_t kTriggerTimes = 3;
+    std::array<std::uint32_t, kTriggerTimes> trigger_times{};
+    std::uint32_t trigger_time_count = 0;
+    // The run start position is taken from the current one at the next trigger.
+    bool save_position = false;
+    bool at_pause = false;
+    std::vector<Ply_recorded_trigger> recorded_triggers;
 
     std::uint32_t playing_document = 0;
     std::uint32_t flow_jumps = 0;

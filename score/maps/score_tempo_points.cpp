@@ -90,6 +90,30 @@ void addTempoChange(Score_document& document, Ply_tempo_points& points, const Ma
 
 }  // namespace
 
+double tempoPointPace(const Ply_tempo_point& point, double t)
+{
+    const double m = point.m_start_time;
+    const double v = point.m_end_time;
+    if (v == m)
+        return point.m_start_pace;
+    const double clamped = std::clamp(t, std::min(m, v), std::max(m, v));
+    return point.m_start_pace + (point.m_end_pace - point.m_start_pace) * (clamped - m) / (v - m);
+}
+
+double paceAt(const Ply_tempo_points& points, const Score_pos& position, double x, double y)
+{
+    auto in_force = points.upper_bound(position);
+    if (in_force == points.begin())
+        return kDefaultPace;
+    const Ply_tempo_point& point = std::prev(in_force)->second;
+    const double d = point.m_start_time;
+    const double e = point.m_end_time;
+    const double pace = (d <= y && y < e) || d == e ? point.m_start_pace : tempoPointPace(point, x);
+    // A factor of 0 never comes out of buildTempoPoints; a hand-made one
+    // keeps the pace rather than dividing by it.
+    return point.m_tempo_factor != 0.0 ? pace / point.m_tempo_factor : pace;
+}
+
 void buildTempoPoints(Score_document& document, Ply_tempo_points& points)
 {
     points.clear();

@@ -37,6 +37,16 @@ struct Ply_tempo_point {
 
 using Ply_tempo_points = std::map<Score_pos, Ply_tempo_point>;
 
+// The point's own pace at score time t, before its tempo factor: linear
+// between the ramp's start and end (t clamped into them); the start pace
+// when both times are equal.
+double tempoPointPace(const Ply_tempo_point& point, double t);
+// Seconds per whole note of the point with the greatest key at or before
+// position, divided by its tempo factor: its start pace when y lies in
+// [start, end) or the point has no length, else its pace at x. kDefaultPace
+// without such a point. Callers pass y = -1 for the pace at x.
+double paceAt(const Ply_tempo_points& points, const Score_pos& position, double x, double y);
+
 // Empties points, then fills them from the metapart. Needs the marker time
 // maps (buildMarkerTimeMaps). A "Tempo" with 0 beats per minute or a beat
 // count of 0, and a "Tempo change" with an "Adjust bpm" of 0, are skipped

@@ -61,18 +61,6 @@ Core_packet* markerPointPacket(Score_document& document, std::uint32_t marker)
     return cursor.stepForward() ? cursor.packet() : nullptr;
 }
 
-// The pace of a tempo point at score time t: linear between its ramp's
-// start and end.
-double paceAt(const Ply_tempo_point& point, double t)
-{
-    const double m = point.m_start_time;
-    const double v = point.m_end_time;
-    if (v == m)
-        return point.m_start_pace;
-    const double clamped = std::clamp(t, std::min(m, v), std::max(m, v));
-    return point.m_start_pace + (point.m_end_pace - point.m_start_pace) * (clamped - m) / (v - m);
-}
-
 bool sortsBefore(const Score_pos& a, const Score_pos& b)
 {
     if (a.m_marker == kNoMarker || b.m_marker == kNoMarker)
@@ -305,8 +293,8 @@ void buildRealTimeMap(Score_document& document, Ply_tempo_map& map, bool apply_a
             entry = std::prev(in_force)->second;
         const double w = scoreTimeAtPos(document, r);
         const double u = i + 1 < breakpoints.size() ? scoreTimeAtPos(document, breakpoints[i + 1]) : entry.m_end_time;
-        double start_pace = paceAt(entry, w);
-        double end_pace = paceAt(entry, u);
+        double start_pace = tempoPointPace(entry, w);
+        double end_pace = tempoPointPace(entry, u);
         if (apply_adjust && entry.m_tempo_factor > 0.0) {
             start_pace /= entry.m_tempo_factor;
             end_pace /= entry.m_tempo_factor;

@@ -83,7 +83,7 @@ Ply_dispatch_lists denseScore()
         c.item.track_ref = 1;
         c.item.controller = 64;
         lists.controllers.push_back(c);
-        lists.rehearsal_marks.push_back({at(m, 0, 1), u"Section " + ustring(1, char16_t(u'A' + m % 26))});
+        lists.rehearsal_marks.push_back(rehearsalMark(at(m, 0, 1), u"Section " + ustring(1, char16_t(u'A' + m % 26))));
         lists.measures.push_back({at(m, 0, 1), u"m" + ustring(1, char16_t(u'0' + m % 10)), Score_dur(4, 4), 0});
         if (m % 4 == 0) {
             Ply_hairpin_ramp ramp;

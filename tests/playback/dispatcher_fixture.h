@@ -171,6 +171,16 @@ inline Ply_dispatch_lists evenMeasures(std::uint32_t count, Score_dur length, st
     return lists;
 }
 
+// A piece mark of the rehearsal list, shown as text.
+inline Score_rehearsal_entry rehearsalMark(const Score_pos& position, const ustring& text)
+{
+    Score_rehearsal_entry mark;
+    mark.m_position = position;
+    mark.setPieceLevel();
+    mark.m_full_name = text;
+    return mark;
+}
+
 inline double rtimeOf(const Ply_dispatch_lists& lists, const Score_pos& p)
 {
     return lists.marker_times.at(p.m_marker) + double(p.m_count) / double(p.m_divis);

@@ -255,7 +255,7 @@ TEST(DispatcherDisplay, LeadInShowsTheScoreStartAndRunsShowTheirTime)
     Ply_dispatch_lists lists = evenMeasures(2, Score_dur(1, 1), 4, 2.0);
     lists.positions.insert(lists.positions.begin(), Score_pos(kLeadInMarker, 0, 1, 1));
     lists.marker_times[kLeadInMarker] = 0.0;
-    lists.rehearsal_marks.push_back({at(0, 0, 4), u"A"});
+    lists.rehearsal_marks.push_back(rehearsalMark(at(0, 0, 4), u"A"));
     rig.play(std::move(lists));
     rig.dispatcher->runDispatchCycle(g_test_now);
     Ply_display d;

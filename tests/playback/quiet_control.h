@@ -40,7 +40,7 @@ public:
     void cancelRender() override {}
     std::int32_t renderStatus() const override { return 0; }
     void requestAllNotesOff() override {}
-    void writeSessionFile(Score_document&, const ustring&, const std::vector<ustring>&) override {}
+    void writeSessionFile(Score_document&, const ustring&, const std::vector<Ply_render_item>&) override {}
     void exportPluginPresets(Score_document&, const ustring&, const std::vector<Ply_preset_item>&) override {}
     void requestReset() override {}
     void packSoundFolder(const ustring&) override {}

@@ -1,0 +1,295 @@
+// The offline render: the compiled score played on a simulated clock, each
+// cycle's wait turned into whole mixer batches for the render target, or the
+// links' messages recorded and written as a Standard MIDI File.
+
+#include "playback/dispatcher/ply_app_signals.h"
+#include "playback/dispatcher/ply_dispatcher.h"
+#include "playback/dispatcher/ply_link.h"
+#include "playback/dispatcher/ply_midi_writer.h"
+#include "playback/dispatcher/ply_session_writer.h"
+#include "text/format.h"
+#include "text/text_convert.h"
+#include "util/log.h"
+
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+// The simulated multimedia-timer time at which every render starts.
+constexpr std::uint32_t kRenderClockBase = 100000000;
+// Seconds of audio rendered after the run so that the last notes ring out.
+constexpr double kTailSeconds = 5.0;
+
+std::filesystem::path itemPath(const Ply_render_item& item)
+{
+    return std::filesystem::path(toUtf8(item.path));
+}
+
+bool existsAt(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
+}
+
+// The measure state the conductor list follows.
+struct Conductor_state {
+    std::uint32_t numerator = 0;
+    std::uint32_t denominator = 0;
+    std::int32_t key = 2;
+    std::int32_t mode = 1;
+    bool has_measure = false;
+};
+
+}  // namespace
+
+// -- requesting ------------------------------------------------------------------
+
+void Ply_dispatcher::requestRender(const Score_pos& start, const Score_pos& end, std::int32_t kind,
+                                   std::int32_t option1, std::int32_t option2,
+                                   const std::vector<Ply_render_item>& items)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_render_mutex);
+        m_render_request.kind = kind;
+        m_render_request.option1 = option1;
+        m_render_request.option2 = option2;
+        m_render_request.items = items;
+        m_render_outcome = Ply_render_outcome();
+    }
+    m_state.play_start = start;
+    m_state.play_end = end;
+    m_render_cancel = false;
+    m_state.rendering = true;
+    Ply_dispatcher_msg msg;
+    msg.kind = MSG_RENDER;
+    post(msg);
+}
+
+Ply_render_outcome Ply_dispatcher::renderOutcome() const
+{
+    std::lock_guard<std::mutex> lock(m_render_mutex);
+    return m_render_outcome;
+}
+
+// -- the render -------------------------------------------------------------------
+
+bool Ply_dispatcher::openRenderTarget(const Render_request& request, Ply_render_outcome& outcome)
+{
+    if (m_mixer.batchFrames() == 0) {
+        outcome.error = u"Nothing can be rendered: the audio batch size is 0.";
+        return false;
+    }
+    if (!(m_config.audio.sampleRate > 0.0f)) {
+        outcome.error = u"Nothing can be rendered: the sample rate is 0.";
+        return false;
+    }
+    std::vector<Ply_render_tap> taps;
+    taps.reserve(request.items.size());
+    for (const Ply_render_item& item : request.items)
+        taps.push_back(Ply_render_tap{item.path, std::uint32_t(item.value)});
+    const bool opened = m_mixer.openRenderTaps(request.option1, taps, outcome.result_names);
+    if (opened && outcome.result_names.empty())
+        return true;
+    // A file that cannot be written fails the whole render: no export with
+    // a track silently missing.
+    m_mixer.dropRenderTaps();
+    if (!outcome.result_names.empty())
+        outcome.error = outcome.result_names.front();
+    else
+        outcome.error = formatWideString(u"Nothing can be rendered: export format %d has no writer.",
+                                         int(request.option1));
+    return false;
+}
+
+void Ply_dispatcher::writeRenderedMidi(const Render_request& request, const std::vector<Ply_conductor_entry>& conductor,
+                                       Ply_render_outcome& outcome)
+{
+    Ply_midi_writer writer;
+    writer.setInstrumentOrder(std::vector<Score_instrument>(m_instruments.begin(), m_instruments.end()));
+    writer.setConductor(conductor);
+    for (auto& link : m_links) {
+        writer.collectLink(m_state.playing_document, *link);
+        link->setRecording(false);
+        link->clearRecorded();
+    }
+    if (request.items.empty())
+        return;
+    const Score_document* document = request.kind == kRenderNoteExport ? m_current_document : nullptr;
+    if (!writer.writeFile(itemPath(request.items.front()), document)) {
+        outcome.failed = true;
+        outcome.error = formatWideString(u"The MIDI file %s could not be written.", request.items.front().path.c_str());
+        logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
+    }
+}
+
+void Ply_dispatcher::renderOffline()
+{
+    Render_request request;
+    {
+        std::lock_guard<std::mutex> lock(m_render_mutex);
+        request = m_render_request;
+    }
+    Ply_render_outcome outcome;
+    const bool audio = isAudioRender(request.kind);
+    const bool midi = isMidiRender(request.kind);
+    m_state.render_kind = request.kind;
+
+    // What exists at the item paths before the render: only what the render
+    // itself creates may be removed on cancel.
+    std::vector<bool> existed(request.items.size(), false);
+    for (std::size_t i = 0; i < request.items.size(); ++i)
+        existed[i] = existsAt(itemPath(request.items[i]));
+
+    if (!audio && !midi) {
+        outcome.failed = true;
+        outcome.error = formatWideString(u"Nothing can be rendered: render kind %d is unknown.", int(request.kind));
+        logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
+        finishRender(std::move(outcome));
+        return;
+    }
+    if (audio && !openRenderTarget(request, outcome)) {
+        outcome.failed = true;
+        logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
+        finishRender(std::move(outcome));
+        return;
+    }
+    if (midi) {
+        for (auto& link : m_links) {
+            link->setRecording(true);
+            link->clearRecorded();
+        }
+    }
+
+    const std::uint32_t batch = m_mixer.batchFrames();
+    const double rate = double(m_config.audio.sampleRate);
+    std::uint32_t clock = kRenderClockBase;
+    std::uint64_t frames = 0;
+    std::vector<Ply_conductor_entry> conductor;
+    Conductor_state remembered;
+    double remembered_rate = 0.0;
+    const Ply_measure_entry* measure = nullptr;
+    bool cancelled = false;
+
+    initPlayback(kRenderClockBase);
+    const std::uint32_t real_start = platform::millisecondClock();
+    Ply_play_state& s = m_state;
+    while (s.playing) {
+        const double elapsed = s.jumped_total + s.score_time;
+        if (s.measure_index < m_lists.measures.size())
+            measure = &m_lists.measures[s.measure_index];
+        if (measure != nullptr) {
+            const auto numerator = std::uint32_t(measure->time_signature.m_count);
+            const auto denominator = std::uint32_t(measure->time_signature.m_divis);
+            if (numerator != remembered.numerator || denominator != remembered.denominator) {
+                Ply_conductor_entry entry;
+                entry.score_time = elapsed;
+                entry.numerator = numerator;
+                entry.denominator = denominator;
+                conductor.push_back(entry);
+            }
+            if (!remembered.has_measure || measure->key != remembered.key || measure->mode != remembered.mode) {
+                Ply_conductor_entry entry;
+                entry.score_time = elapsed;
+                entry.key_flag = true;
+                entry.key = measure->key;
+                entry.mode = measure->mode;
+                conductor.push_back(entry);
+            }
+            remembered = Conductor_state{numerator, denominator, measure->key, measure->mode, true};
+        }
+        if (s.rate != remembered_rate) {
+            Ply_conductor_entry entry;
+            entry.score_time = elapsed;
+            entry.tempo = s.rate;
+            conductor.push_back(entry);
+            remembered_rate = s.rate;
+        }
+
+        setLastReadyTime(std::int32_t(kRenderClockBase + std::uint32_t(double(frames) / rate * 1000.0)));
+        const std::uint32_t wait = runDispatchCycle(clock);
+        // Nothing moves a run that waits for a trigger: it ends here.
+        if (!s.playing || (s.waiting_first_trigger && (frames > 1 || wait == kIdleWait)))
+            break;
+        if (m_render_cancel) {
+            cancelled = true;
+            break;
+        }
+        clock += wait;
+        if (!audio)
+            continue;
+        const double due = double(clock - kRenderClockBase) * rate / 1000.0 - double(frames);
+        const std::uint64_t batches = due > 0.0 ? std::uint64_t(due) / batch : 0;
+        for (std::uint64_t i = 0; i < batches; ++i) {
+            m_mixer.renderOffline(batch);
+            frames += batch;
+            if (request.option2 == 1) {
+                const auto target = real_start + std::uint32_t(double(frames) / rate * 1000.0);
+                const auto ahead = std::int32_t(target - platform::millisecondClock());
+                if (ahead > 0)
+                    platform::sleepMilliseconds(std::uint32_t(ahead));
+            }
+        }
+    }
+    if (m_render_cancel)
+        cancelled = true;
+
+    if (cancelled) {
+        outcome.cancelled = true;
+        if (audio)
+            m_mixer.dropRenderTaps();
+        for (auto& link : m_links) {
+            link->setRecording(false);
+            link->clearRecorded();
+        }
+        // The writers keep their bytes apart until they finish, so a cancel
+        // normally finds nothing new; a file that appeared where none was is
+        // this render's and goes. Files that were there stay.
+        for (std::size_t i = 0; i < request.items.size(); ++i) {
+            const std::filesystem::path path = itemPath(request.items[i]);
+            if (existed[i] || !existsAt(path))
+                continue;
+            std::error_code error;
+            if (!std::filesystem::remove(path, error) || error)
+                break;
+        }
+    } else if (audio) {
+        const auto tail = std::uint64_t(rate * kTailSeconds / batch);
+        for (std::uint64_t i = 0; i < tail; ++i) {
+            m_mixer.renderOffline(batch);
+            frames += batch;
+        }
+        m_mixer.closeRenderTaps();
+    } else if (midi) {
+        writeRenderedMidi(request, conductor, outcome);
+    }
+    finishRender(std::move(outcome));
+}
+
+void Ply_dispatcher::finishRender(Ply_render_outcome outcome)
+{
+    Ply_play_state& s = m_state;
+    {
+        std::lock_guard<std::mutex> lock(m_render_mutex);
+        m_render_outcome = std::move(outcome);
+    }
+    s.render_kind = 0;
+    s.rendering = false;
+    s.playing = false;
+    s.stopped_at_end = false;
+    s.current = Score_pos();
+    ++m_render_counter;
+    handOverTransport();
+    refreshDisplay();
+    signalPositionEvent();
+}
+
+// -- the session beside an audio export ---------------------------------------------
+
+void Ply_dispatcher::writeSessionFile(Score_document& document, const ustring& path,
+                                      const std::vector<Ply_render_item>& audio_files)
+{
+    writeSessionFileAt(document, path, audio_files, m_config.audio.sampleRate);
+}
