@@ -83,8 +83,13 @@ void Ply_vst_host::runInstance(Ply_vst_instance& instance, AudioBuffer& in, Audi
         vst::Events<Ply_vst_event_queue::kCapacity>& events = queue->events;
         events.numEvents = static_cast<std::int32_t>(queue->count);
         events.reserved = 0;
-        for (std::uint32_t i = 0; i < Ply_vst_event_queue::kCapacity; ++i)
-            events.events[i] = i < queue->count ? &queue->blocks[i] : nullptr;
+        // Pointers below the count aim at the blocks, the rest are null;
+        // only those that changed since the last block are written.
+        for (std::uint32_t i = queue->count; i < queue->pointed; ++i)
+            events.events[i] = nullptr;
+        for (std::uint32_t i = queue->pointed; i < queue->count; ++i)
+            events.events[i] = &queue->blocks[i];
+        queue->pointed = queue->count;
         if (queue->count > 0)
             callPlugin(instance, vst::effProcessEvents, 0, 0, &events, 0.0f);
     }
@@ -95,7 +100,12 @@ void Ply_vst_host::runInstance(Ply_vst_instance& instance, AudioBuffer& in, Audi
     }
     effect->processReplacing(effect, m_inputs.data(), m_outputs.data(), static_cast<std::int32_t>(frames));
     // The channels beyond the buffers' stay on the scratch arrays.
-    resetPointers();
+    float* scratch_in = m_scratch_input.channel(0);
+    float* scratch_out = m_scratch_output.channel(0);
+    for (std::uint32_t c = 0; c < shared; ++c) {
+        m_inputs[c] = scratch_in;
+        m_outputs[c] = scratch_out;
+    }
     if (effect->numOutputs == 1 && out.hasChannel(1))
         out.copyChannel(0, 1, frames);
 }

@@ -47,6 +47,7 @@ struct Ply_vst_event_queue {
     static constexpr std::uint32_t kCapacity = 256;
     Ply_chain_key key;
     std::uint32_t count = 0;
+    std::uint32_t pointed = 0;  // event pointers that aim at blocks
     std::array<platform::vst::MidiEvent, kCapacity> blocks{};
     platform::vst::Events<kCapacity> events{};
 };
