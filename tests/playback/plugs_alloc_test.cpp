@@ -4,7 +4,10 @@
 #include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "playback/dispatcher/ply_link_records.h"
+#include "playback/dispatcher/ply_mixer_interface.h"
 #include "playback/plugs/ply_vst_host.h"
+#include "playback/plugs/ply_vsti.h"
 #include "score_tools/score_effect.h"
 #include "tests/playback/vst_fixture.h"
 
@@ -56,6 +59,66 @@ TEST_F(Host_test, ChainsAllocateNothingOverManyBlocks)
     host->closeAllInstances();
     for (AudioBuffer& buffer : chain.buffers)
         freeAudioBuffer(buffer);
+}
+
+class Summing_mixer final : public Ply_mixer_interface {
+public:
+    std::int32_t destinationReady() override { return 0; }
+    std::int32_t renderNow(std::uint32_t) override { return 0; }
+    void resetReadyCount() override {}
+    std::uint32_t batchFrames() const override { return kFrames; }
+    void findReWireChannels(const std::string&, std::vector<const Score_channel*>&) override {}
+    void route(const AudioBuffer& buffer, const Score_track&, std::uint32_t frames) override
+    {
+        peak += buffer.peak(0, frames);
+    }
+    bool trackLevelsBypassed() const override { return false; }
+    float peak = 0.0f;
+};
+
+TEST_F(Host_test, InstrumentLinkRendersWithoutAllocating)
+{
+    host->setBlockSize(kFrames);
+    host->setFolders({utf8StringToWide(moduleFolder().string())});
+    Ply_plugin_info info;
+    info.m_path = modulePath("test_synth");
+    info.m_plugin_id = vst::fourCc('T', 's', 'y', 'n');
+    info.setName(u"Synthy");
+    host->pluginList().available().push_back(info);
+    Ply_vsti link;
+    link.setSampleRate(44100.0f);
+    link.setBatchSize(kFrames);
+    for (std::uint32_t track = 301; track < 305; ++track) {
+        Score_instrument instrument;
+        instrument.m_track_ref = track;
+        instrument.m_track_gain = -6.0f;
+        instrument.m_track_panL = -0.5f;
+        instrument.m_playback_link = kLinkTypeVsti;
+        link.setChannel(1, instrument);
+    }
+    Ply_vst_instance instance = host->loadInstance(info.m_plugin_id);
+    ASSERT_TRUE(host->openInstance(instance));
+    instance.m_document_id = 1;
+    instance.m_track_reference = 302;
+    host->addInstance(instance);
+    Summing_mixer mixer;
+    std::size_t allocations = 0;
+    for (int block = 0; block < 2000; ++block) {
+        Ply_timed_message message;
+        message.document_id = 1;
+        message.track_ref = 302;
+        message.message = {0x90, 0, std::uint8_t(40 + block % 40), std::uint8_t(block % 2 == 0 ? 90 : 0), 0};
+        link.sendTimedMessage(message);
+        if (block % 300 == 0)
+            link.allNotesOff();
+        Allocation_count count;
+        host->beginBlock();
+        link.renderBatch(mixer, kFrames);
+        allocations += count.stop();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(mixer.peak, 0.0f);
+    host->closeAllInstances();
 }
 
 }  // namespace
