@@ -90,8 +90,12 @@ void Ply_vst_host::runInstance(Ply_vst_instance& instance, AudioBuffer& in, Audi
         for (std::uint32_t i = queue->pointed; i < queue->count; ++i)
             events.events[i] = &queue->blocks[i];
         queue->pointed = queue->count;
-        if (queue->count > 0)
+        if (queue->count > 0) {
             callPlugin(instance, vst::effProcessEvents, 0, 0, &events, 0.0f);
+            // Handed over: a mix call that renders a second batch must not
+            // send the same events again.
+            queue->count = 0;
+        }
     }
     const std::uint32_t shared = std::min({channels, in.channelCount(), out.channelCount()});
     for (std::uint32_t c = 0; c < shared; ++c) {

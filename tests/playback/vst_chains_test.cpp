@@ -150,6 +150,9 @@ TEST_F(Host_test, QueueKeepsTheFirst256EventsOfABlock)
     ASSERT_EQ(fake.events.size(), 256u);
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(fake.events[std::size_t(i)][3], i);
+    // A second batch of the same mix call does not get them again.
+    host->processTrackEffects(1, 3, buffers, kFrames);
+    EXPECT_EQ(fake.events.size(), 256u);
     // A key without an instance has no queue.
     EXPECT_FALSE(host->queueMidiEvent({1, 4, 0}, noteOn(60)));
 }
