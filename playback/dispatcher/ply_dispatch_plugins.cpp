@@ -44,8 +44,8 @@ bool readKey(const Core_packet& packet, std::uint32_t& track, std::uint32_t& slo
 }
 
 // Slot 0 counts only for a track whose instrument sounds through a plug-in.
-bool settingEnabled(const Score_document& document, const Core_packet& packet, std::uint32_t track,
-                    std::uint32_t slot, bool fallback, Score_instrument& instrument)
+bool settingEnabled(const Score_document& document, const Core_packet& packet, std::uint32_t track, std::uint32_t slot,
+                    bool fallback, Score_instrument& instrument)
 {
     const bool found = getInstrument(document, track, instrument);
     bool enabled = readPacketBool(packet, PROP_PLUGIN_ENABLED).value_or(fallback);
@@ -154,9 +154,8 @@ void Ply_dispatcher::loadPlugins(Score_document& document, std::vector<ustring>&
         instance.m_track_reference = t;
         instance.m_slot = s;
         if (instance.m_effect->version < version)
-            messages.push_back(withField(translate(u"This file has been saved with a later version of %1%.",
-                                                   "ply_dispatcher"),
-                                         plugin_name));
+            messages.push_back(withField(
+                translate(u"This file has been saved with a later version of %1%.", "ply_dispatcher"), plugin_name));
         if (!keepsOwnProgram(instance.m_plugin_id) && instance.m_effect->numPrograms > 0)
             callPlugin(instance, vst::effSetProgram, 0, 0, nullptr, 0.0f);
         if (slot == 0)

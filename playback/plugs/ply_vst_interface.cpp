@@ -50,12 +50,14 @@ Ply_vst_interface::Answer Ply_vst_interface::tempoAt(Effect*, std::int32_t, std:
     return 0;
 }
 
-Ply_vst_interface::Answer Ply_vst_interface::getNumAutomatableParameters(Effect*, std::int32_t, std::intptr_t, void*, float)
+Ply_vst_interface::Answer Ply_vst_interface::getNumAutomatableParameters(Effect*, std::int32_t, std::intptr_t, void*,
+                                                                         float)
 {
     return 0;
 }
 
-Ply_vst_interface::Answer Ply_vst_interface::getParameterQuantization(Effect*, std::int32_t, std::intptr_t, void*, float)
+Ply_vst_interface::Answer Ply_vst_interface::getParameterQuantization(Effect*, std::int32_t, std::intptr_t, void*,
+                                                                      float)
 {
     return 0;
 }
@@ -140,7 +142,8 @@ Ply_vst_interface::Answer Ply_vst_interface::offlineGetCurrentPass(Effect*, std:
     return 0;
 }
 
-Ply_vst_interface::Answer Ply_vst_interface::offlineGetCurrentMetaPass(Effect*, std::int32_t, std::intptr_t, void*, float)
+Ply_vst_interface::Answer Ply_vst_interface::offlineGetCurrentMetaPass(Effect*, std::int32_t, std::intptr_t, void*,
+                                                                       float)
 {
     return 0;
 }
@@ -150,7 +153,8 @@ Ply_vst_interface::Answer Ply_vst_interface::setOutputSampleRate(Effect*, std::i
     return 0;
 }
 
-Ply_vst_interface::Answer Ply_vst_interface::getOutputSpeakerArrangement(Effect*, std::int32_t, std::intptr_t, void*, float)
+Ply_vst_interface::Answer Ply_vst_interface::getOutputSpeakerArrangement(Effect*, std::int32_t, std::intptr_t, void*,
+                                                                         float)
 {
     return 0;
 }
@@ -240,7 +244,8 @@ Ply_vst_interface::Answer Ply_vst_interface::getChunkFile(Effect*, std::int32_t,
     return 0;
 }
 
-Ply_vst_interface::Answer Ply_vst_interface::getInputSpeakerArrangement(Effect*, std::int32_t, std::intptr_t, void*, float)
+Ply_vst_interface::Answer Ply_vst_interface::getInputSpeakerArrangement(Effect*, std::int32_t, std::intptr_t, void*,
+                                                                        float)
 {
     return 0;
 }

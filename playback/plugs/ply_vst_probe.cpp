@@ -51,8 +51,8 @@ std::int32_t checkPlugin(const Ply_vst_instance& instance, const ustring& name)
         return ply_vst_load::kNoEditor;
     }
     if (effect.numOutputs < 2 || effect.numOutputs > kMaxOutputs) {
-        logMessage(kLogAudioPlugins, u"VST: Plugin gives %d outputs (%s)", effect.numOutputs < 0 ? 0 : effect.numOutputs,
-                   name.c_str());
+        logMessage(kLogAudioPlugins, u"VST: Plugin gives %d outputs (%s)",
+                   effect.numOutputs < 0 ? 0 : effect.numOutputs, name.c_str());
         return effect.numOutputs < 2 ? ply_vst_load::kTooFewOutputs : ply_vst_load::kTooManyOutputs;
     }
     return ply_vst_load::kOk;
@@ -94,7 +94,8 @@ std::int32_t Ply_vst_host::addPlugin(const Ply_plugin_info& plugin)
         display = utf8StringToWide(std::filesystem::path(path).stem().string());
     }
     if (result == ply_vst_load::kOk) {
-        const bool shell = callPlugin(instance, vst::effGetPlugCategory, 0, 0, nullptr, 0.0f) == vst::kPlugCategoryShell;
+        const bool shell =
+            callPlugin(instance, vst::effGetPlugCategory, 0, 0, nullptr, 0.0f) == vst::kPlugCategoryShell;
         const bool synth = (instance.m_effect->flags & vst::kFlagIsSynth) != 0;
         if (!shell) {
             result = checkPlugin(instance, display);

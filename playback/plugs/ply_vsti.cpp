@@ -53,8 +53,8 @@ bool Ply_vsti::sendShortMessage(std::uint32_t document_id, std::uint32_t track_r
     event.midiData[1] = static_cast<char>(message.data1);
     event.midiData[2] = static_cast<char>(message.data2);
     // A full queue drops the event; the base does not retry.
-    return m_host->queueMidiEvent(
-        {static_cast<std::int32_t>(document_id), static_cast<std::int32_t>(track_ref), 0}, event);
+    return m_host->queueMidiEvent({static_cast<std::int32_t>(document_id), static_cast<std::int32_t>(track_ref), 0},
+                                  event);
 }
 
 void Ply_vsti::render(Ply_mixer_interface& mixer, std::uint32_t frames) noexcept

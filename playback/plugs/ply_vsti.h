@@ -42,8 +42,7 @@ public:
     // Render thread.
     void render(Ply_mixer_interface& mixer, std::uint32_t frames) noexcept override;
     // Render thread: one VST MIDI event, delta 0, for the track's instrument.
-    bool sendShortMessage(std::uint32_t document_id, std::uint32_t track_ref,
-                          const Ply_midi_message& message) override;
+    bool sendShortMessage(std::uint32_t document_id, std::uint32_t track_ref, const Ply_midi_message& message) override;
     // System-exclusive messages do not reach VST instruments.
     bool sendLongMessage(const std::uint8_t*, std::size_t) override { return false; }
 

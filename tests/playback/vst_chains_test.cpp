@@ -48,10 +48,10 @@ TEST_F(Host_test, ChainResultFollowsTheSlotsThatRan)
         std::uint32_t result;
     };
     const Case cases[] = {
-        {2, {0}, 1},        // two buffers, slot 0 -> buffer 1
-        {2, {1}, 0},        // slot 1 is never reached with two buffers
-        {10, {}, 0},        // no effect: buffer 0, untouched
-        {10, {0, 2, 5}, 3}, // empty slots pass the signal on without a copy
+        {2, {0}, 1},  // two buffers, slot 0 -> buffer 1
+        {2, {1}, 0},  // slot 1 is never reached with two buffers
+        {10, {}, 0},  // no effect: buffer 0, untouched
+        {10, {0, 2, 5}, 3},  // empty slots pass the signal on without a copy
         {1, {0}, 0},
     };
     for (const Case& c : cases) {

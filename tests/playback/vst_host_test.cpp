@@ -119,8 +119,7 @@ TEST_F(Host_test, OpensInThePublishedOrderAndClosesWithSuspend)
     EXPECT_FALSE(host->findInstance(1, 7, 1).isLive());
     state->opcode_count = 0;
     host->setBlockSize(128);
-    EXPECT_EQ(std::vector<int>(state->opcodes, state->opcodes + state->opcode_count),
-              (std::vector<int>{12, 11, 12}));
+    EXPECT_EQ(std::vector<int>(state->opcodes, state->opcodes + state->opcode_count), (std::vector<int>{12, 11, 12}));
     state->opcode_count = 0;
     host->closeInstance(1, 7, 0);
     EXPECT_EQ(std::vector<int>(state->opcodes, state->opcodes + state->opcode_count), (std::vector<int>{12, 1}));
@@ -135,8 +134,7 @@ TEST_F(Host_test, OpenWithoutReplacingStopsAfterTheSampleRate)
     state->opcode_count = 0;
     instance.m_effect->flags &= ~vst::kFlagCanReplacing;
     EXPECT_FALSE(host->openInstance(instance));
-    EXPECT_EQ(std::vector<int>(state->opcodes, state->opcodes + state->opcode_count),
-              (std::vector<int>{0, 11, 10}));
+    EXPECT_EQ(std::vector<int>(state->opcodes, state->opcodes + state->opcode_count), (std::vector<int>{0, 11, 10}));
     instance.m_effect->flags |= vst::kFlagCanReplacing;
     releasePlugin(instance);
 }
@@ -236,8 +234,7 @@ TEST(VstHostTexts, IdsNamesAndErrorTexts)
     Ply_plugin_info reverb;
     reverb.setName(u"Reverb");
     reverb.m_path = u"/plugins/reverb.so";
-    EXPECT_EQ(Ply_vst_host::loadErrorText(12, reverb),
-              u"Reverb: The plug-in does not support the replacing function.");
+    EXPECT_EQ(Ply_vst_host::loadErrorText(12, reverb), u"Reverb: The plug-in does not support the replacing function.");
     EXPECT_EQ(Ply_vst_host::loadErrorText(99, reverb), u"Reverb: ");
     reverb.setName(u"");
     EXPECT_EQ(Ply_vst_host::loadErrorText(4, reverb),

@@ -39,16 +39,16 @@ std::string readFile(const fs::path& path)
 
 TEST(PluginCache, ReadsEntriesByTheirRules)
 {
-    const std::string text = cache(
-        entry("<unique>0x41424344</unique><name>No effect element</name><path>/p/a.so</path>\n") +
-        entry("<unique>0x00000000</unique><name>Zero</name><path>/p/z.so</path>\n") +
-        entry("<unique>0x41424345</unique><name></name><path>/p/n.so</path>\n") +
-        entry("<unique>0x41424346</unique><name>No path</name><path></path>\n") +
-        entry("<unique>41424347</unique><name>Bare &amp; &lt;hex&gt;</name><vendor>V</vendor>"
-              "<product>P</product><path>/p/b.so</path><subdir>/s</subdir><effect>no</effect>\n") +
-        // The path stands before the name: the search after the name misses it.
-        entry("<unique>0x41424348</unique><path>/p/c.so</path><name>Late</name>\n") +
-        entry("<unique>0x41424349</unique><name>Maybe</name><path>/p/d.so</path><effect>YES</effect>\n"));
+    const std::string text =
+        cache(entry("<unique>0x41424344</unique><name>No effect element</name><path>/p/a.so</path>\n") +
+              entry("<unique>0x00000000</unique><name>Zero</name><path>/p/z.so</path>\n") +
+              entry("<unique>0x41424345</unique><name></name><path>/p/n.so</path>\n") +
+              entry("<unique>0x41424346</unique><name>No path</name><path></path>\n") +
+              entry("<unique>41424347</unique><name>Bare &amp; &lt;hex&gt;</name><vendor>V</vendor>"
+                    "<product>P</product><path>/p/b.so</path><subdir>/s</subdir><effect>no</effect>\n") +
+              // The path stands before the name: the search after the name misses it.
+              entry("<unique>0x41424348</unique><path>/p/c.so</path><name>Late</name>\n") +
+              entry("<unique>0x41424349</unique><name>Maybe</name><path>/p/d.so</path><effect>YES</effect>\n"));
     std::vector<Ply_plugin_info> entries;
     ASSERT_TRUE(readPluginCacheBytes(text, entries));
     ASSERT_EQ(entries.size(), 3u);
@@ -133,9 +133,14 @@ TEST_F(Host_test, FoundListWalksFoldersAsTheRulesSay)
             names.insert({plugin.m_name, plugin.m_subdir});
     }
     // The folder stands twice: each module twice.
-    EXPECT_EQ(names, (std::multiset<std::pair<ustring, ustring>>{
-                         {u"Alpha enabled", u""}, {u"Alpha", u""}, {u"BETA", u""}, {u"BETA", u""},
-                         {u"gamma", u"/sub"}, {u"gamma", u"/sub"}, {u"delta", u"/dir.so"}, {u"delta", u"/dir.so"}}));
+    EXPECT_EQ(names, (std::multiset<std::pair<ustring, ustring>>{{u"Alpha enabled", u""},
+                                                                 {u"Alpha", u""},
+                                                                 {u"BETA", u""},
+                                                                 {u"BETA", u""},
+                                                                 {u"gamma", u"/sub"},
+                                                                 {u"gamma", u"/sub"},
+                                                                 {u"delta", u"/dir.so"},
+                                                                 {u"delta", u"/dir.so"}}));
     ASSERT_EQ(found.size(), 9u);
     EXPECT_EQ(found.back().m_name, u"Gone");
     EXPECT_TRUE(found.back().m_missing);
@@ -173,11 +178,16 @@ TEST_F(Host_test, ProbingChecksEachModule)
         std::size_t added;
     };
     const Case cases[] = {
-        {"test_fx_chunks", ply_vst_load::kOk, 1},  {"test_synth", ply_vst_load::kOk, 1},
-        {"test_mono", ply_vst_load::kTooFewOutputs, 0}, {"test_wide", ply_vst_load::kTooManyOutputs, 0},
-        {"test_most", ply_vst_load::kOk, 1},       {"test_shell", ply_vst_load::kOk, 2},
-        {"test_old_shell", ply_vst_load::kOk, 0},  {"test_unnamed", ply_vst_load::kOk, 1},
-        {"test_bad_magic", ply_vst_load::kNotCreated, 0}, {"test_no_entry", ply_vst_load::kNoEntryPoint, 0},
+        {"test_fx_chunks", ply_vst_load::kOk, 1},
+        {"test_synth", ply_vst_load::kOk, 1},
+        {"test_mono", ply_vst_load::kTooFewOutputs, 0},
+        {"test_wide", ply_vst_load::kTooManyOutputs, 0},
+        {"test_most", ply_vst_load::kOk, 1},
+        {"test_shell", ply_vst_load::kOk, 2},
+        {"test_old_shell", ply_vst_load::kOk, 0},
+        {"test_unnamed", ply_vst_load::kOk, 1},
+        {"test_bad_magic", ply_vst_load::kNotCreated, 0},
+        {"test_no_entry", ply_vst_load::kNoEntryPoint, 0},
         {"test_fx_chunks", ply_vst_load::kOk, 0},  // its path is already available
     };
     for (const Case& c : cases) {

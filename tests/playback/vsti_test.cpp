@@ -3,8 +3,8 @@
 // tracks are processed but not routed.
 #include "playback/plugs/ply_vsti.h"
 
-#include "playback/dispatcher/ply_mixer_interface.h"
 #include "playback/dispatcher/ply_link_records.h"
+#include "playback/dispatcher/ply_mixer_interface.h"
 #include "score_tools/score_channel.h"
 #include "tests/playback/vst_fixture.h"
 
