@@ -90,9 +90,9 @@ void Ply_mixer::giveVstHostTiming() noexcept
 {
     if (m_vst_host == nullptr)
         return;
-    m_vst_host->updateTransport(m_playing.load(std::memory_order_relaxed),
-                                m_whole_note_seconds.load(std::memory_order_relaxed),
-                                m_position.load(std::memory_order_relaxed));
+    m_vst_host->setTransport(m_playing.load(std::memory_order_relaxed),
+                             m_whole_note_seconds.load(std::memory_order_relaxed),
+                             m_position.load(std::memory_order_relaxed));
     m_vst_host->setSamplePosition(static_cast<double>(m_frames_since_change.load(std::memory_order_relaxed)));
     m_vst_host->beginBlock();
 }

@@ -325,21 +325,7 @@ double Ply_dispatcher::scoreToTime(double score_time) const
 
 // -- waiting for their subsystems ----------------------------------------------------
 
-// Waits for the plug-in bank export.
-void Ply_dispatcher::exportPluginPresets(Score_document& /*document*/, const ustring& /*folder*/,
-                                         const std::vector<Ply_preset_item>& /*items*/)
-{
-}
-
-// The plug-in host hosts no plug-in yet: loading, state and closing wait for
-// it; until then there is nothing to load, store or close.
-void Ply_dispatcher::loadPlugins(Score_document& /*document*/, std::vector<ustring>& /*messages*/) {}
-void Ply_dispatcher::applyPluginStates(Score_document& /*document*/) {}
-void Ply_dispatcher::closeDocumentPlugins(std::uint32_t /*document_id*/) {}
-void Ply_dispatcher::storePluginStates(Score_document& /*document*/) {}
-void Ply_dispatcher::closeAllPlugins() {}
-void Ply_dispatcher::loadBuiltinEffects(Score_document& /*document*/) {}
-void Ply_dispatcher::clearBuiltinEffects(std::uint32_t /*document_id*/) {}
+// Waits for the plug-in record of the editor windows.
 std::int32_t Ply_dispatcher::pluginInfo(std::int32_t /*document_id*/, std::int32_t /*track*/, std::int32_t /*slot*/,
                                         Ply_plugin_record& /*record*/)
 {

@@ -7,6 +7,7 @@
 #include "playback/dispatcher/ply_dispatcher.h"
 #include "playback/dispatcher/ply_drum_set.h"
 #include "playback/dispatcher/ply_link.h"
+#include "playback/plugs/ply_vst_host.h"
 #include "util/app_error_info.h"
 #include "util/log.h"
 
@@ -59,8 +60,11 @@ void Ply_dispatcher::loadPluginList(Ply_progress progress, const ustring& text, 
 {
     report(progress, context, text);
     logMessage(kLogDispatcher, u"Dispatcher: loading plug-in list");
-    // The plug-in host keeps no plug-in list yet; the folders stay in the
-    // configuration for it.
+    // No module is probed here: the cache and a listing of the folders.
+    Ply_vst_host* host = getVstHost();
+    host->setFolders(m_config.pluginFolders);
+    host->readPluginCache();
+    host->rebuildFoundList();
 }
 
 // -- the destination ---------------------------------------------------------------
@@ -105,6 +109,7 @@ bool Ply_dispatcher::openDestination(std::int32_t type, const ustring& device_na
         m_config.audio.sampleRate = rate;
         m_config.playback.sampleRate = rate;
         m_mixer.setSampleRate(rate);
+        getVstHost()->setSampleRate(rate);
         for (auto& link : m_links)
             link->setSampleRate(rate);
     }
@@ -186,7 +191,7 @@ void Ply_dispatcher::allocateAllBatches(std::uint32_t channels, std::uint32_t fr
         link->allocateBatches(frames);
         link->setBatchSize(frames);
     }
-    // The plug-in host hosts no plug-in yet: nothing to suspend and resize.
+    getVstHost()->setBlockSize(frames);
 }
 
 // -- link queries ------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_link.h"
 #include "playback/rewire/ply_rewire_panel_library.h"
+#include "playback/plugs/ply_vst_host.h"
 #include "util/log.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ Ply_dispatcher::Ply_dispatcher(const Ply_engine_config& config) : m_config(confi
     m_state.count_in_clicks.reserve(kCountInReserve);
     m_mixer.applySettings(m_config.playback);
     m_mixer.setSampleRate(m_config.playback.sampleRate);
+    getVstHost()->setSampleRate(m_config.playback.sampleRate);
 }
 
 Ply_dispatcher::~Ply_dispatcher()

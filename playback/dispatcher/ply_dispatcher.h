@@ -211,6 +211,9 @@ public:
     void setUpMetronome();
     // Batches of the mixer, of every link and of the plug-in host.
     void allocateAllBatches(std::uint32_t channels, std::uint32_t frames);
+    // The bank of the instrument plug-in of the item's track (empty without
+    // one) written to the item's path; false when it cannot be written.
+    bool writePluginBank(Score_document& document, const Ply_preset_item& item);
     // 1 for a voice below 5, 2 otherwise; the part is not looked at.
     static std::uint8_t staffOfVoice(const Score_part& /*part*/, std::uint8_t voice) { return voice < 5 ? 1 : 2; }
     // The links loadPlayback opens, in order; none until the playback
@@ -354,6 +357,9 @@ protected:
     void onWake() override { processDispatcherRequests(); }
 
 private:
+    // Holds the play lock with the mixer drained, for plug-in changes.
+    class Plugin_pause;
+
     // Ply_mixer_host, audio and driver threads.
     void setAudioClock(std::uint32_t milliseconds) noexcept override;
     bool isLiveReWireOutput() const noexcept override;

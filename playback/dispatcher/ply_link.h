@@ -176,6 +176,17 @@ public:
         }
     }
 
+    // Every document's instruments: visit(document id, instrument). Only
+    // under a Channel_reader (render holds one), like the look-ups above.
+    template <class Visit>
+    void forEachTableChannel(Visit visit) const
+    {
+        for (const auto& [document_id, map] : m_tables.peek()->documents) {
+            for (const auto& [ref, instrument] : *map)
+                visit(document_id, instrument);
+        }
+    }
+
     // -- rules -------------------------------------------------------------
     // Empty unless path names an existing folder.
     void setDocumentFolder(const std::filesystem::path& path);

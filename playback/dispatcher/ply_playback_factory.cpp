@@ -12,6 +12,7 @@
 #include "playback/destination/ply_null_destination.h"
 #include "playback/destination/ply_rewire_midi_link.h"
 #include "playback/dispatcher/ply_control.h"
+#include "playback/plugs/ply_vsti.h"
 #include "playback/rewire/ply_rewire_dest.h"
 #include "playback/rewire/ply_rewire_panel_library.h"
 #include "playback/sampler/ply_sampler.h"
@@ -106,6 +107,7 @@ void createLinks(const Ply_engine_config& config, std::vector<std::unique_ptr<Pl
             dispatcher->rebuildSounds();
     });
     links.push_back(std::move(sampler));
+    links.push_back(std::make_unique<Ply_vsti>());
     links.push_back(std::make_unique<Ply_rewire_midi_link>());
     for (std::size_t i = 0; i < config.playback.midiOutputs.size(); ++i) {
         if (isUsableMidiOutput(config.playback.midiOutputs[i]))

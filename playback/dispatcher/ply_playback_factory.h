@@ -28,7 +28,7 @@ bool listAudioDevices(int type, std::vector<ustring>& names);
 // Whether a configured MIDI output name asks for a link: not empty, not
 // "None", not "-" (exact comparison).
 bool isUsableMidiOutput(const ustring& name);
-// Appends, in order: the sampler, the ReWire MIDI link, a MIDI device link
+// Appends, in order: the sampler, the plug-in instrument link, the ReWire MIDI link, a MIDI device link
 // of kind 18..21 for each usable output A..D, the MIDI export link. The
 // sampler reports its outstanding loads and asks for a library rebuild
 // through the registered dispatcher. Start-up thread.

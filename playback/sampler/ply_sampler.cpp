@@ -204,7 +204,7 @@ void Ply_sampler::activateDocument(std::uint32_t)
 {
     std::set<std::uint32_t> tracks;
     if (m_vst_host != nullptr)
-        m_vst_host->addEffectTracks(static_cast<std::int32_t>(documentId()), tracks);
+        m_vst_host->insertTracks(static_cast<std::int32_t>(documentId()), tracks);
     {
         std::lock_guard<std::mutex> lock(m_effect_writer);
         m_effect_source.publish(std::make_unique<std::vector<std::uint32_t>>(tracks.begin(), tracks.end()));

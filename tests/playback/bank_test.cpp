@@ -112,4 +112,41 @@ TEST(Bank, ShortForeignOrLyingBanksChangeLittle)
     EXPECT_TRUE(parameters.empty());
 }
 
+TEST(Bank, ShortFormsAreCheckedAgainstTheirOwnSize)
+{
+    // A chunk bank of 160 + 59 bytes and a regular bank of one program
+    // without parameters (212 bytes) are what the writer makes.
+    Bytes chunked = bankHeader("FBCh", 0, 0);
+    put32(chunked, 59);
+    chunked.resize(chunked.size() + 59, 0x33);
+    ASSERT_EQ(chunked.size(), 219u);
+    Ply_bank_header header{};
+    Bytes chunk;
+    std::vector<float> parameters = {1.0f};
+    readBank(chunked, header, chunk, parameters);
+    EXPECT_EQ(chunk, Bytes(59, 0x33));
+    EXPECT_TRUE(parameters.empty());
+
+    Bytes regular = bankHeader("FxBk", 1, 0);
+    addProgram(regular, 0, 0.0f);
+    ASSERT_EQ(regular.size(), 212u);
+    parameters = {1.0f};
+    readBank(regular, header, chunk, parameters);
+    EXPECT_EQ(header[6], 1);
+    EXPECT_TRUE(parameters.empty());
+    EXPECT_TRUE(chunk.empty());
+
+    // Below a form's own minimum nothing changes.
+    header = {};
+    chunk = {7};
+    Bytes cut(chunked.begin(), chunked.begin() + 159);
+    readBank(cut, header, chunk, parameters);
+    EXPECT_EQ(header[0], 0);
+    EXPECT_EQ(chunk, Bytes{7});
+    Bytes foreign = bankHeader("FxCk", 0, 0);
+    foreign.resize(219, 0);
+    readBank(foreign, header, chunk, parameters);
+    EXPECT_EQ(header[0], 0);
+}
+
 }  // namespace

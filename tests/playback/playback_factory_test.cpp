@@ -75,9 +75,9 @@ TEST(PlaybackFactory, OnlyUsableMidiOutputsGetALink)
         std::array<ustring, 4> outputs;
         std::vector<std::int32_t> kinds;
     } cases[] = {
-        {"A None, B empty, C -, D a port", {u"None", u"", u"-", u"Port 1"}, {3, 17, 21, 22}},
-        {"every output named", {u"a", u"none", u"--", u" "}, {3, 17, 18, 19, 20, 21, 22}},
-        {"no output", {u"", u"", u"", u""}, {3, 17, 22}},
+        {"A None, B empty, C -, D a port", {u"None", u"", u"-", u"Port 1"}, {3, 5, 17, 21, 22}},
+        {"every output named", {u"a", u"none", u"--", u" "}, {3, 5, 17, 18, 19, 20, 21, 22}},
+        {"no output", {u"", u"", u"", u""}, {3, 5, 17, 22}},
     };
     for (const auto& c : cases) {
         Ply_engine_config config;

@@ -1,0 +1,174 @@
+// A document's plug-in settings through the dispatcher: loading what the
+// packets name, restoring and storing state, and the bank export.
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "playback/dispatcher/ply_dispatcher.h"
+#include "playback/dispatcher/ply_preset_item.h"
+#include "score/model/score_model.h"
+#include "score/tracks/score_plugins.h"
+#include "tests/playback/vst_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+using namespace vst_test;
+
+constexpr std::uint32_t kTrack = 301;
+const std::uint32_t kChunkyId = std::uint32_t(vst::fourCc('T', 'f', 'x', 'c'));
+
+class Dispatcher_plugins : public Host_test {
+protected:
+    void SetUp() override
+    {
+        Host_test::SetUp();
+        Ply_engine_config config;
+        dispatcher = std::make_unique<Ply_dispatcher>(config);
+        host->setFolders({utf8StringToWide(moduleFolder().string())});
+        Score_instrument instrument;
+        instrument.m_track_ref = kTrack;
+        instrument.m_instrument_id = 77;
+        instrument.m_playback_link = kLinkVsti;
+        model.trackTables().m_instruments.push_back(instrument);
+    }
+    void TearDown() override
+    {
+        dispatcher.reset();
+        Host_test::TearDown();
+    }
+    void listChunky(std::uint32_t id)
+    {
+        Ply_plugin_info info;
+        info.setName(u"Chunky");
+        info.m_path = modulePath("test_fx_chunks");
+        info.m_plugin_id = id;
+        host->pluginList().available().push_back(info);
+    }
+    Core_packet& addSetting(std::uint32_t slot, std::uint32_t id)
+    {
+        Core_packet packet = makePluginSetting(kTrack, slot);
+        packet.setUInt32(PROP_PLUGIN_ID, id);
+        packet.setBool(PROP_PLUGIN_ENABLED, true);
+        model.headerPackets().pushBack(packet);
+        return *findPluginSlot(model, kTrack, slot);
+    }
+    std::int32_t doc() const { return model.documentId(); }
+
+    Score_model model;
+    std::unique_ptr<Ply_dispatcher> dispatcher;
+};
+
+TEST_F(Dispatcher_plugins, MissingPluginIsReportedUnderItsNormalisedId)
+{
+    addSetting(1, 0x30314850u);
+    Core_packet& named = addSetting(2, 0x11223344u);
+    named.setString(PROP_PLUGIN_DISPLAY_NAME, u"Echo");
+    std::vector<ustring> messages;
+    dispatcher->loadPlugins(model, messages);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find(u"with ID 1346908464;"), ustring::npos);
+    EXPECT_NE(messages[1].find(u"the plug-in Echo;"), ustring::npos);
+    EXPECT_TRUE(host->instances().empty());
+
+    // Listed under the byte-reversed ID, the same setting loads.
+    listChunky(0x50483130u);
+    messages.clear();
+    dispatcher->loadPlugins(model, messages);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(host->findInstance(doc(), kTrack, 1).isLive());
+}
+
+TEST_F(Dispatcher_plugins, LoadingTwiceKeepsTheInstanceAndStateGoesInOnce)
+{
+    listChunky(kChunkyId);
+    Core_packet& setting = addSetting(1, kChunkyId);
+    setting.setUInt8Vector(PROP_PLUGIN_DATA, std::vector<std::uint8_t>(40, 9));
+    std::vector<ustring> messages;
+    dispatcher->loadPlugins(model, messages);
+    const Ply_vst_instance first = host->findInstance(doc(), kTrack, 1);
+    ASSERT_TRUE(first.isLive());
+    dispatcher->loadPlugins(model, messages);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(host->findInstance(doc(), kTrack, 1).m_instance_number, first.m_instance_number);
+
+    Test_plugin_state* state = stateOf(first);
+    state->chunk_bytes_set = 0;
+    dispatcher->applyPluginStates(model);
+    EXPECT_EQ(state->chunk_bytes_set, 40);
+    state->chunk_bytes_set = 0;
+    dispatcher->applyPluginStates(model);
+    EXPECT_EQ(state->chunk_bytes_set, 0);
+
+    // A built-in effect in the slot makes it no plug-in: the instance goes.
+    setting.setEnumCode(PROP_BUILTIN_EFFECT, 3);
+    dispatcher->loadPlugins(model, messages);
+    EXPECT_FALSE(host->findInstance(doc(), kTrack, 1).isLive());
+    dispatcher->loadBuiltinEffects(model);
+    EXPECT_NE(host->findBuiltinEffect({doc(), std::int32_t(kTrack), 1}), nullptr);
+    dispatcher->clearBuiltinEffects(std::uint32_t(doc()));
+    EXPECT_EQ(host->findBuiltinEffect({doc(), std::int32_t(kTrack), 1}), nullptr);
+}
+
+TEST_F(Dispatcher_plugins, StoringWritesStateIdAndPrintableUnique)
+{
+    listChunky(kChunkyId);
+    Core_packet& setting = addSetting(1, kChunkyId);
+    std::vector<ustring> messages;
+    dispatcher->loadPlugins(model, messages);
+    dispatcher->storePluginStates(model);
+    std::vector<std::uint8_t> data;
+    EXPECT_EQ(setting.getUInt8Vector(PROP_PLUGIN_DATA, data), kPacketOk);
+    EXPECT_EQ(data.size(), 1000u);
+    ustring unique;
+    EXPECT_EQ(setting.getString(PROP_PLUGIN_UNIQUE, unique), kPacketOk);
+    EXPECT_EQ(unique, u"Tfxc");
+    ustring name;
+    setting.getString(PROP_PLUGIN_DISPLAY_NAME, name);
+    EXPECT_EQ(name, u"Chunky");
+
+    // An ID with a byte outside 32..126 removes the property.
+    Fake_effect& fake = makeFake();
+    Ply_vst_instance odd = fakeInstance(fake, doc(), kTrack, 2);
+    odd.m_plugin_id = 0x41420143;
+    host->addInstance(odd);
+    Core_packet& second = addSetting(2, 0x41420143);
+    second.setString(PROP_PLUGIN_UNIQUE, u"AB?C");
+    dispatcher->storePluginStates(model);
+    EXPECT_NE(second.getString(PROP_PLUGIN_UNIQUE, unique), kPacketOk);
+    std::uint32_t id = 0;
+    second.getUInt32(PROP_PLUGIN_ID, id);
+    EXPECT_EQ(id, 0x41420143u);
+}
+
+TEST_F(Dispatcher_plugins, BankExportWritesEmptyBankOrFails)
+{
+    const std::filesystem::path path = m_folder / "track.fxb";
+    std::vector<Ply_preset_item> items(1);
+    items[0].m_path = utf8StringToWide(path.string());
+    items[0].m_track_reference = kTrack;
+    dispatcher->exportPluginPresets(model, u"", items);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+
+    const std::filesystem::path unwritable = m_folder / "absent" / "track.fxb";
+    items[0].m_path = utf8StringToWide(unwritable.string());
+    dispatcher->exportPluginPresets(model, u"", items);
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+
+    Ply_plugin_info info;
+    info.setName(u"Synthy");
+    info.m_path = modulePath("test_synth");
+    info.m_plugin_id = std::uint32_t(vst::fourCc('T', 's', 'y', 'n'));
+    host->pluginList().available().push_back(info);
+    addSetting(0, info.m_plugin_id);
+    std::vector<ustring> messages;
+    dispatcher->loadPlugins(model, messages);
+    items[0].m_path = utf8StringToWide(path.string());
+    dispatcher->exportPluginPresets(model, u"", items);
+    EXPECT_EQ(std::filesystem::file_size(path), 252u);
+}
+
+}  // namespace
