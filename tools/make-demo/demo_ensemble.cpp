@@ -91,7 +91,7 @@ void addEnsembleMetapart(Score_document& document)
     addToMeasureStart(meta, 1, meter);
     addToMeasureStart(meta, 1, key);
     addToMeasureStart(meta, kRepeatStart, repeatSign(ENUM_REPEAT_TYPE_REPEAT_START, 2));
-    addToMeasureStart(meta, kFirstEnding, repeatSign(ENUM_REPEAT_TYPE_REPEAT_ENDING, 1));
+    addToMeasureStart(meta, kFirstEnding, repeatSign(ENUM_REPEAT_TYPE_REPEAT_ENDING, 2));
     addToMeasureStart(meta, kRepeatEnd, repeatSign(ENUM_REPEAT_TYPE_REPEAT_END, 2));
     addToMeasureStart(meta, kSwingStart, tempoMark(116.0, u"Swing"));
     Core_packet ritardando = atCount(PACKET_TEMPO_CHANGE, 0);
