@@ -254,6 +254,9 @@ bool renderScoreFile(const ustring& in, const ustring& out, const Convert_option
 
     control.resetPlayOptions();
     control.setEndMode(3, true);  // the end of an offline render
+    // A MIDI file records what the links send: the sampler's instruments
+    // then play through the MIDI export link.
+    control.setMidiExportRouting(target.kind == kRenderMidi);
     control.loadBuiltinEffects(model);
     Ply_play_options play;
     if (!control.compileScore(model, play)) {
