@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 TEST(EnsembleDemo, RepeatsWithFirstAndSecondEndings)
@@ -41,7 +40,6 @@ TEST(EnsembleDemo, RepeatsWithFirstAndSecondEndings)
     EXPECT_EQ(repeat->m_repeats, 2u);
     EXPECT_EQ(ending->m_from.m_marker, 6u);
     EXPECT_EQ(ending->m_to.m_marker, 7u);
-
 }
 
 }  // namespace

@@ -251,8 +251,9 @@ std::uint32_t addListedInstrument(Score_document& document, std::uint32_t entry_
     for (Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
         std::uint32_t node_ref = 0;
         ustring preset;
-        if (node->m_packet.type() == PACKET_INSTRUMENT && node->m_packet.getUInt32(PROP_TRACK_REFERENCE, node_ref) == 0 &&
-            node_ref == ref && node->m_packet.getString(PROP_PRESET_IDENT, preset) == 0 && preset.empty())
+        if (node->m_packet.type() == PACKET_INSTRUMENT &&
+            node->m_packet.getUInt32(PROP_TRACK_REFERENCE, node_ref) == 0 && node_ref == ref &&
+            node->m_packet.getString(PROP_PRESET_IDENT, preset) == 0 && preset.empty())
             node->m_packet.removeProperty(PROP_PRESET_IDENT);
     }
     return ref;

@@ -223,7 +223,8 @@ bool renderScoreFile(const ustring& in, const ustring& out, const Convert_option
     if (!targetFor(out, options.bits, target, outcome.m_message))
         return false;
     if (options.rate != 44100 && options.rate != 48000) {
-        outcome.m_message = utf8StringToWide("The sample rate is 44100 or 48000, not " + std::to_string(options.rate) + ".");
+        outcome.m_message =
+            utf8StringToWide("The sample rate is 44100 or 48000, not " + std::to_string(options.rate) + ".");
         return false;
     }
 

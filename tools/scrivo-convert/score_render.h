@@ -20,8 +20,7 @@ bool isRenderPath(const ustring& out);
 
 // True only when OUT was written whole by this render; otherwise what stood
 // at OUT is left as it was.
-bool renderScoreFile(const ustring& in, const ustring& out, const Convert_options& options,
-                     Convert_outcome& outcome);
+bool renderScoreFile(const ustring& in, const ustring& out, const Convert_options& options, Convert_outcome& outcome);
 
 // The render's own texts (each output's error, the failure) into outcome:
 // the failure as the message, the other texts as warnings.
