@@ -207,7 +207,8 @@ ustring renderResourcesFolder()
 void addRenderOutcome(const Ply_render_outcome& render, Convert_outcome& outcome)
 {
     for (const ustring& text : render.result_names) {
-        if (!text.empty())
+        // The failure's own text is said once, as the message.
+        if (!text.empty() && !(render.failed && text == render.error))
             outcome.m_warnings.push_back(text);
     }
     if (render.cancelled)
