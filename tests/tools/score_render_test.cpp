@@ -1,5 +1,6 @@
-// scrivo-convert's renders refused: each bad case exits with 1 and says
-// what went wrong on stderr, and leaves every file where it was.
+// scrivo-convert's renders: each bad case exits with 1 and says what went
+// wrong on stderr, and leaves every file where it was; the etude renders to
+// its real time and tail, not silent, the same bytes each time.
 #include "tests/tools/convert_run.h"
 #include "tests/tools/temp_folder.h"
 
@@ -7,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +112,73 @@ TEST_F(ScoreRender, UnwritableFolderKeepsTheFileThere)
         fs::permissions(locked, fs::perms::all);
         fs::remove(locked / name);
         EXPECT_TRUE(folderNames(locked).empty());
+    }
+}
+
+// The etude plays for 9.3333 seconds (its tempo marks and ritardando), and an
+// audio render adds a five-second tail; whole batches of 512 frames leave at
+// most two batches of difference.
+constexpr double kEtudeSeconds = 9.0 + 1.0 / 3.0;
+constexpr double kTailSeconds = 5.0;
+constexpr double kBatchSeconds = 512.0 / 44100.0;
+// Below this RMS (full scale 1) a half second counts as silence: -60 dB.
+constexpr double kSilenceFloor = 0.001;
+
+struct Wav_samples {
+    std::uint32_t rate = 0;
+    std::uint16_t channels = 0;
+    std::uint16_t bits = 0;
+    std::vector<std::int16_t> samples;  // interleaved
+};
+
+bool readWav16(const std::string& bytes, Wav_samples& out)
+{
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0 ||
+        bytes.compare(36, 4, "data") != 0)
+        return false;
+    const auto u16 = [&](std::size_t at) {
+        return std::uint16_t(std::uint8_t(bytes[at]) | std::uint8_t(bytes[at + 1]) << 8);
+    };
+    const auto u32 = [&](std::size_t at) { return std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16; };
+    out.channels = u16(22);
+    out.rate = u32(24);
+    out.bits = u16(34);
+    const std::uint32_t data = u32(40);
+    if (data != bytes.size() - 44 || out.bits != 16)
+        return false;
+    out.samples.resize(data / 2);
+    for (std::size_t i = 0; i < out.samples.size(); ++i)
+        out.samples[i] = std::int16_t(u16(44 + 2 * i));
+    return true;
+}
+
+TEST_F(ScoreRender, EtudeRendersItsRealTimeAndTailTheSameEachTime)
+{
+    ASSERT_TRUE(fs::exists(kResources / "Sounds" / "_samplesets.pdef"))
+        << "no sound library in " << kResources << ": build the sound_library target";
+    const fs::path out = openFolder(m_folder.path() / "out");
+    for (const char* name : {"first.wav", "second.wav"}) {
+        const Convert_run run = runConvertTool({kEtude.string(), (out / name).string()}, environment(kResources));
+        ASSERT_EQ(run.status, 0) << run.errors;
+    }
+    const std::string first = Temp_folder::readBytes(out / "first.wav");
+    EXPECT_TRUE(first == Temp_folder::readBytes(out / "second.wav")) << "two renders differ";
+
+    Wav_samples wav;
+    ASSERT_TRUE(readWav16(first, wav));
+    ASSERT_EQ(wav.channels, 2);
+    ASSERT_EQ(wav.rate, 44100u);
+    const double seconds = double(wav.samples.size() / 2) / wav.rate;
+    EXPECT_NEAR(seconds, kEtudeSeconds + kTailSeconds, 2 * kBatchSeconds);
+
+    const std::size_t half = wav.rate / 2;
+    for (std::size_t start = 0; start + half <= std::size_t(kEtudeSeconds * wav.rate); start += half) {
+        double sum = 0.0;
+        for (std::size_t frame = start; frame < start + half; ++frame) {
+            const double mono = (wav.samples[2 * frame] + wav.samples[2 * frame + 1]) / (2.0 * 32767.0);
+            sum += mono * mono;
+        }
+        EXPECT_GT(std::sqrt(sum / double(half)), kSilenceFloor) << "silent at " << double(start) / wav.rate << " s";
     }
 }
 
