@@ -61,6 +61,15 @@ std::uint32_t packetUInt32(const Core_packet& packet, std::int32_t property, std
     return value;
 }
 
+// An enum property's code; a missing or unreadable one is the fallback.
+std::uint32_t packetEnumCode(const Core_packet& packet, std::int32_t property, std::uint32_t fallback)
+{
+    std::uint16_t code = 0;
+    if (packet.canHaveProperty(property) && packet.getEnumCode(property, code) == kPacketOk)
+        return code;
+    return fallback;
+}
+
 // The lists the dispatch cycle reads, from the compiler's own records.
 void takeSequenceMessages(const std::vector<Ply_sequence_message>& midi, std::vector<Ply_controller_entry>& out)
 {
@@ -261,7 +270,7 @@ void Ply_dispatcher::bindLinkRules(Score_document& document)
         return;
     for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
         const Core_packet& packet = node->m_packet;
-        if (packet.type() != PACKET_INSTRUMENT || packetUInt32(packet, PROP_PLAYBACK_LINK, 1) != 6)
+        if (packet.type() != PACKET_INSTRUMENT || packetEnumCode(packet, PROP_PLAYBACK_LINK, 1) != 6)
             continue;
         const std::string rules = packetText(packet, PROP_RULES_DATA);
         if (!rules.empty())

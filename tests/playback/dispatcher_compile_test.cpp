@@ -253,6 +253,35 @@ TEST(DispatcherCompile, RulesPacketsAreAddedOnEveryCompileAndOneWithoutDataIsEmp
     EXPECT_EQ(rig.link->rules().findRuleSet(40), nullptr);  // cleared, not kept from before
 }
 
+// "Playback link" is an enum: read as a plain number it threw out of the
+// compile for every score with an instrument packet.
+TEST(DispatcherCompile, UserPresetInstrumentsGiveTheirRulesToThePluginInstrumentLink)
+{
+    Compile_rig rig;
+    auto owned = std::make_unique<Compile_link>(kLinkTypeVsti);
+    Compile_link* vsti = owned.get();
+    rig.dispatcher->addLink(std::move(owned));
+    Score_fixture fixture;
+    quarterScore(fixture, 1);
+    const auto model = openDocument(fixture);
+    const auto instrumentPacket = [](std::uint16_t link, std::uint32_t instrument) {
+        Core_packet packet(PACKET_INSTRUMENT);
+        packet.setEnumCode(PROP_PLAYBACK_LINK, link);
+        packet.setUInt32(PROP_TRACK_REFERENCE, 12);
+        packet.setString(PROP_RULES_DATA,
+                         utf8StringToWide("<?xml version='1.0'?><rule-set><instrument id='" +
+                                          std::to_string(instrument) + "'><rule name='r'/></instrument></rule-set>"));
+        return packet;
+    };
+    model->headerPackets().pushBack(instrumentPacket(6, 41));
+    model->headerPackets().pushBack(instrumentPacket(3, 42));
+    Ply_play_options options;
+    ASSERT_TRUE(rig.dispatcher->compileScore(*model, options));
+    EXPECT_NE(vsti->rules().findRuleSet(41), nullptr);
+    EXPECT_EQ(vsti->rules().findRuleSet(42), nullptr);
+    EXPECT_EQ(rig.link->rules().findRuleSet(41), nullptr);
+}
+
 TEST(DispatcherCompile, InstrumentsWithoutSoundsAreReportedOnce)
 {
     const struct {

@@ -27,7 +27,7 @@ TEST(ScoreDump, ShowsBothFormsOfTheDemo)
     ASSERT_TRUE(dumpFile(demoFile(kDemoXmlFile), xml, warnings, error));
     EXPECT_TRUE(warnings.empty());
     for (const std::string* text : {&binary, &xml}) {
-        EXPECT_NE(text->find("Header: 4 packets\n  Document packet\n"), std::string::npos);
+        EXPECT_NE(text->find("Header: 24 packets\n  Document packet\n"), std::string::npos);
         EXPECT_NE(text->find("\n  Layout control packet\n    Layout name: Full Score\n"), std::string::npos);
         EXPECT_NE(text->find("Part 1 \"Flute\": "), std::string::npos);
         EXPECT_NE(text->find("Part 2 \"Cello\": "), std::string::npos);
@@ -53,7 +53,7 @@ TEST(ScoreDump, ShowsPacketListFiles)
     std::vector<ustring> warnings;
     ustring error;
     ASSERT_TRUE(dumpFile(demoFile(kDemoHeaderFile), out, warnings, error));
-    EXPECT_NE(out.find("Packets: 4 packets\n  Document packet\n"), std::string::npos);
+    EXPECT_NE(out.find("Packets: 24 packets\n  Document packet\n"), std::string::npos);
 }
 
 TEST(ScoreDump, BadFileGivesTheReaderText)

@@ -8,6 +8,7 @@
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 
+#include <exception>
 #include <utility>
 
 namespace {
@@ -25,22 +26,35 @@ ustring inFolder(const ustring& folder, const char* name)
 bool writeDemoFiles(const ustring& folder, ustring& error)
 {
     // A fresh document per form: writing records the form in the header.
-    Score_document xml;
-    buildDemoScore(xml);
+    using Builder = void (*)(Score_document&);
+    const struct {
+        const char* name;
+        std::int32_t format;
+        Builder build;
+    } scores[] = {
+        {kDemoXmlFile, kStorageFormatXml, &buildDemoScore},
+        {kDemoBinaryFile, kStorageFormatBinary, &buildDemoScore},
+        {kEnsembleXmlFile, kStorageFormatXml, &buildEnsembleScore},
+        {kEnsembleBinaryFile, kStorageFormatBinary, &buildEnsembleScore},
+    };
     Core_storage context;
-    if (!writeScoreFileDirect(context, inFolder(folder, kDemoXmlFile), kStorageFormatXml, xml)) {
-        error = context.errorText();
-        return false;
-    }
-    Score_document binary;
-    buildDemoScore(binary);
-    if (!writeScoreFileDirect(context, inFolder(folder, kDemoBinaryFile), kStorageFormatBinary, binary)) {
-        error = context.errorText();
-        return false;
-    }
-    if (!context.writePacketFile(inFolder(folder, kDemoHeaderFile), kStorageFormatXml, binary.headerPackets())) {
-        error = context.errorText();
-        return false;
+    for (const auto& score : scores) {
+        Score_document document;
+        try {
+            score.build(document);
+        } catch (const std::exception& failure) {
+            error = utf8StringToWide(failure.what());
+            return false;
+        }
+        if (!writeScoreFileDirect(context, inFolder(folder, score.name), score.format, document)) {
+            error = context.errorText();
+            return false;
+        }
+        if (score.build == &buildDemoScore && score.format == kStorageFormatBinary &&
+            !context.writePacketFile(inFolder(folder, kDemoHeaderFile), kStorageFormatXml, document.headerPackets())) {
+            error = context.errorText();
+            return false;
+        }
     }
     const ustring musicxml = inFolder(folder, kDemoMusicXmlFile);
     const std::string text = demoMusicXml();

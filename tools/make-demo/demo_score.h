@@ -12,11 +12,21 @@
 
 // A short piece for flute and cello: four measures of 4/4 in G major with a
 // tempo mark, a quicker one in measure 3 and a ritardando over measure 4,
-// clefs, notes, rests, a dynamic and a slur.
+// clefs, notes, rests, a dynamic and a slur; each part plays its instrument
+// of the built-in list, which is read from the data folder (a missing entry
+// throws std::runtime_error).
 void buildDemoScore(Score_document& document);
 
+// A short piece for piano, strings, oboe, bass and drum set in F major:
+// an introduction, a repeated section with first and second endings, a
+// swung section and a ritardando to the close; dynamics and hairpins, and
+// the built-in reverb and limiter on the master channel. Needs the data
+// folder (the built-in instrument list), as buildDemoScore does.
+void buildEnsembleScore(Score_document& document);
+
 // parts x measures of quarter notes, each part with its clef, dynamic and a
-// slur per measure; the metapart with the signatures and a tempo mark.
+// slur per measure, flute, cello and piano in turn from the built-in list;
+// the metapart with the signatures and a tempo mark.
 void buildGeneratedScore(Score_document& document, std::uint32_t parts, std::uint32_t measures);
 
 // parts x measures for laying out: a full-score layout; in every measure
@@ -34,14 +44,17 @@ inline constexpr const char* kDemoXmlFile = "etude-for-two.xml.scrivo";
 inline constexpr const char* kDemoMusicXmlFile = "etude-for-two.musicxml";
 inline constexpr const char* kDemoBinaryFile = "etude-for-two.scrivo";
 inline constexpr const char* kDemoHeaderFile = "etude-for-two-header.tpk";
+inline constexpr const char* kEnsembleXmlFile = "evening-promenade.xml.scrivo";
+inline constexpr const char* kEnsembleBinaryFile = "evening-promenade.scrivo";
 
 // The opening of the demo piece as a MusicXML file for the import: two
 // parts in a bracket, a repeat, a first ending's end and a 3+2/8 measure.
 std::string demoMusicXml();
 
 // Writes the demo score in both forms, its header packets as a packet-list
-// file and the MusicXML file into folder (which must exist). False with the writer's
-// text in error.
+// file, the MusicXML file and the ensemble piece in both forms into folder
+// (which must exist). Needs the data folder. False with the writer's text in
+// error.
 bool writeDemoFiles(const ustring& folder, ustring& error);
 
 // The score-file fuzz target's seeds, by name in tests/fuzz/corpus/score_file/:

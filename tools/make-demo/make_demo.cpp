@@ -35,6 +35,8 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    // The demo scores take their instruments from the built-in list.
+    useToolDataFolder();
     if (!writeDemoFiles(utf8CStringToWide(argv[1]), error) ||
         (argc == 3 && !writeFuzzSeeds(utf8CStringToWide(argv[2]), error))) {
         std::fprintf(stderr, "make-demo: %s\n", toUtf8(error).c_str());

@@ -5,23 +5,17 @@
 #include "score/tracks/score_instruments.h"
 #include "score/tracks/score_plugins.h"
 #include "score_tools/score_effect.h"
+#include "tools/make-demo/demo_packets.h"
 #include "tools/make-demo/demo_score.h"
 
 namespace {
 
-constexpr std::uint32_t kMasterRef = 100;
+using demo_build::masterEffect;
+
 constexpr std::uint32_t kTemplateMeasures = 4;
 constexpr std::uint32_t kFirstMarker = 100;
 constexpr std::uint32_t kMarkerStep = 20;
 constexpr std::uint32_t kTemplateCreation = 1700000000;
-
-Core_packet masterEffect(std::uint32_t slot, std::int32_t kind)
-{
-    Core_packet packet = makePluginSetting(kMasterRef, slot);
-    packet.setBool(PROP_PLUGIN_ENABLED, true);
-    Score_effect_settings(kind).writeProperties(packet);
-    return packet;
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "tools/scrivo-convert/score_convert.h"
+#include "tools/scrivo-convert/score_render.h"
 
 #include "convert/conv_import.h"
 #include "convert/conv_musicxml_writer.h"
@@ -203,9 +204,25 @@ const Row<Action>* rowFor(const Row<Action> (&rows)[N], const ustring& path)
 
 }  // namespace
 
-bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome)
+bool readScoreForConvert(const ustring& in, Score_model& model, Convert_outcome& outcome)
+{
+    const Row<Reader>* reader = rowFor(kReaders, in);
+    outcome.m_file = in;
+    if (reader == nullptr) {
+        // The import's own refusal names the extension.
+        Conv_import_result result;
+        convert(in, model, result);
+        outcome.m_message = result.m_message;
+        return false;
+    }
+    return reader->m_action(in, model, outcome);
+}
+
+bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome, const Convert_options& options)
 {
     outcome = Convert_outcome();
+    if (isRenderPath(out))
+        return renderScoreFile(in, out, options, outcome);
     const Row<Writer>* writer = rowFor(kWriters, out);
     if (writer == nullptr) {
         outcome.m_file = out;
@@ -213,16 +230,7 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
         return false;
     }
     Score_model document;
-    const Row<Reader>* reader = rowFor(kReaders, in);
-    outcome.m_file = in;
-    if (reader == nullptr) {
-        // The import's own refusal names the extension.
-        Conv_import_result result;
-        convert(in, document, result);
-        outcome.m_message = result.m_message;
-        return false;
-    }
-    if (!reader->m_action(in, document, outcome))
+    if (!readScoreForConvert(in, document, outcome))
         return false;
     outcome.m_file = out;
     return writer->m_action(out, document, outcome);

@@ -4,13 +4,17 @@
 //   readers  ".xml", ".musicxml", ".mxl" (import), ".scrivo" (score file)
 //   writers  ".xml.scrivo" (score file, XML form), ".scrivo" (binary form),
 //            ".pdf" (the pages of the first view that is not a device layout),
-//            ".xml", ".musicxml" (MusicXML, the first layout)
+//            ".xml", ".musicxml" (MusicXML, the first layout),
+//            ".wav", ".mp3", ".mid" (the score played offline: score_render.h)
 // Extensions are compared without regard to letter case. The document is
 // checked after reading, as the program does, before it is written.
 
 #include "text/ustring.h"
 
+#include <cstdint>
 #include <vector>
+
+class Score_model;
 
 struct Convert_outcome {
     // The file the message is about: IN when reading failed, OUT otherwise.
@@ -19,6 +23,22 @@ struct Convert_outcome {
     std::vector<ustring> m_warnings;
 };
 
+// What the rendering writers take; the others ignore it.
+struct Convert_options {
+    // WAV sample size: 16, 24 or 32.
+    std::int32_t bits = 16;
+    // 44100 or 48000.
+    std::int32_t rate = 44100;
+    // A progress line on stderr while a long render runs.
+    bool progress = false;
+};
+
 // True only when OUT was written whole; a failed save leaves what stood at
 // OUT as it was.
-bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome);
+bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome,
+                 const Convert_options& options = Convert_options());
+
+// The reader IN's extension names, into model, the document checked as the
+// program checks an opened one. False with IN and the reader's message in
+// outcome.
+bool readScoreForConvert(const ustring& in, Score_model& model, Convert_outcome& outcome);

@@ -1,22 +1,70 @@
-// scrivo-convert IN OUT: reads IN with the reader its extension names and
-// writes OUT with the writer its extension names. Exits with 0 only when OUT
-// was written whole; otherwise with 1 and "scrivo-convert: FILE: " and the
-// message, FILE being the file the message is about.
+// scrivo-convert [--bits 16|24|32] [--rate 44100|48000] IN OUT: reads IN with
+// the reader its extension names and writes OUT with the writer its extension
+// names; OUT.wav, OUT.mp3 and OUT.mid are the score rendered offline, with a
+// progress line while a long render runs on a terminal. Exits with 0 only
+// when OUT was written whole; otherwise with 1 and "scrivo-convert: FILE: "
+// and the message, FILE being the file the message is about.
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
 #include "tools/scrivo-dump/score_dump.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage = "usage: scrivo-convert [--bits 16|24|32] [--rate 44100|48000] IN OUT\n";
+
+// The value of an option: a whole decimal number and nothing else.
+bool readNumber(const char* text, std::int32_t& out)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != 0 || value < 0 || value > 1000000)
+        return false;
+    out = static_cast<std::int32_t>(value);
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: scrivo-convert IN OUT\n");
+    Convert_options options;
+    std::vector<const char*> files;
+    for (int i = 1; i < argc; ++i) {
+        const bool bits = std::strcmp(argv[i], "--bits") == 0;
+        const bool rate = std::strcmp(argv[i], "--rate") == 0;
+        if (bits || rate) {
+            if (i + 1 >= argc || !readNumber(argv[i + 1], bits ? options.bits : options.rate)) {
+                std::fprintf(stderr, "scrivo-convert: %s needs a number\n%s", argv[i], kUsage);
+                return 2;
+            }
+            ++i;
+            continue;
+        }
+        files.push_back(argv[i]);
+    }
+    if (files.size() != 2) {
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
+    options.progress = ::isatty(STDERR_FILENO) == 1;
     useToolDataFolder();
     Convert_outcome outcome;
-    const bool ok = convertFile(utf8CStringToWide(argv[1]), utf8CStringToWide(argv[2]), outcome);
+    bool ok = false;
+    try {
+        ok = convertFile(utf8CStringToWide(files[0]), utf8CStringToWide(files[1]), outcome, options);
+    } catch (const std::exception& error) {
+        // A fault below the tool ends this conversion with its text, not the
+        // process with an abort; the output was written through a temporary file.
+        outcome.m_message = utf8StringToWide(std::string("internal error: ") + error.what());
+    }
     for (const ustring& warning : outcome.m_warnings)
         std::fprintf(stderr, "scrivo-convert: warning: %s\n", toUtf8(warning).c_str());
     if (!ok) {

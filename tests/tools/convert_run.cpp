@@ -1,0 +1,43 @@
+#include "tests/tools/convert_run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+Convert_run runConvertTool(const std::vector<std::string>& arguments,
+                           const std::vector<std::pair<std::string, std::string>>& environment, bool unprivileged)
+{
+    Convert_run run;
+    char pattern[] = "/tmp/scrivo-convert-errors-XXXXXX";
+    const int errors = mkstemp(pattern);
+    if (errors < 0)
+        return run;
+    std::vector<std::string> argv_text = {SCRIVO_CONVERT_TOOL};
+    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : argv_text)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(errors, STDERR_FILENO);
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        if (unprivileged && geteuid() == 0 && (setgid(kNobodyId) != 0 || setuid(kNobodyId) != 0))
+            _exit(120);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    close(errors);
+    std::ifstream in(pattern, std::ios::binary);
+    run.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::remove(pattern);
+    return run;
+}

@@ -1,0 +1,185 @@
+// scrivo-convert's renders: each bad case exits with 1 and says what went
+// wrong on stderr, and leaves every file where it was; the etude renders to
+// its real time and tail, not silent, the same bytes each time.
+#include "tests/tools/convert_run.h"
+#include "tests/tools/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kResources = SCRIVO_RESOURCES_FOLDER;
+const fs::path kEtude = fs::path(SCRIVO_DEMO_FOLDER) / "etude-for-two.scrivo";
+
+std::vector<std::string> folderNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A folder the child can read and, unless locked, write, whoever it runs as.
+fs::path openFolder(const fs::path& path)
+{
+    fs::create_directories(path);
+    fs::permissions(path, fs::perms::all);
+    return path;
+}
+
+class ScoreRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::permissions(m_folder.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        m_home = openFolder(m_folder.path() / "home");
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(m_folder.path(), ignored))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    // The environment of a run: its own per-user folders, the resources given.
+    std::vector<std::pair<std::string, std::string>> environment(const fs::path& resources) const
+    {
+        return {{"SCRIVO_RESOURCES_FOLDER", resources.string()},
+                {"HOME", m_home.string()},
+                {"XDG_DATA_HOME", (m_home / "data").string()},
+                {"XDG_CONFIG_HOME", (m_home / "config").string()}};
+    }
+    Temp_folder m_folder;
+    fs::path m_home;
+};
+
+TEST_F(ScoreRender, UnreadableScoresAndAMissingLibraryAreRefused)
+{
+    const fs::path out = openFolder(m_folder.path() / "out");
+    std::ofstream(m_folder.path() / "corrupt.scrivo", std::ios::binary) << "SCRV\x01\x02 not a score at all";
+    const fs::path empty = openFolder(m_folder.path() / "no-library");
+    const struct {
+        const char* what;
+        fs::path in;
+        fs::path resources;
+        std::string says;
+    } cases[] = {
+        {"a missing score", m_folder.path() / "missing.scrivo", kResources, "missing.scrivo: "},
+        {"a corrupt score", m_folder.path() / "corrupt.scrivo", kResources, "corrupt.scrivo: "},
+        {"no sound library", kEtude, empty, "No sound library"},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"a.wav", "a.mp3", "a.mid"}) {
+            SCOPED_TRACE(std::string(c.what) + " -> " + name);
+            const Convert_run run = runConvertTool({c.in.string(), (out / name).string()}, environment(c.resources));
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.errors.find("scrivo-convert: "), std::string::npos) << run.errors;
+            EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+            EXPECT_TRUE(folderNames(out).empty());
+        }
+    }
+}
+
+TEST_F(ScoreRender, UnwritableFolderKeepsTheFileThere)
+{
+    ASSERT_TRUE(fs::exists(kResources / "Sounds" / "_samplesets.pdef"))
+        << "no sound library in " << kResources << ": build the sound_library target";
+    const fs::path locked = openFolder(m_folder.path() / "locked");
+    for (const char* name : {"kept.wav", "kept.mp3", "kept.mid"}) {
+        SCOPED_TRACE(name);
+        const std::string old_bytes = std::string("what stood in ") + name;
+        std::ofstream(locked / name, std::ios::binary) << old_bytes;
+        // Read and enter, never write: as nobody when the test runs as root.
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(locked.c_str(), kNobodyId, kNobodyId), 0);
+        }
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        const Convert_run run =
+            runConvertTool({kEtude.string(), (locked / name).string()}, environment(kResources), true);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors.find("scrivo-convert: "), std::string::npos) << run.errors;
+        EXPECT_EQ(Temp_folder::readBytes(locked / name), old_bytes);
+        fs::permissions(locked, fs::perms::all);
+        fs::remove(locked / name);
+        EXPECT_TRUE(folderNames(locked).empty());
+    }
+}
+
+// The etude plays for 9.3333 seconds (its tempo marks and ritardando), and an
+// audio render adds a five-second tail; whole batches of 512 frames leave at
+// most two batches of difference.
+constexpr double kEtudeSeconds = 9.0 + 1.0 / 3.0;
+constexpr double kTailSeconds = 5.0;
+constexpr double kBatchSeconds = 512.0 / 44100.0;
+// Below this RMS (full scale 1) a half second counts as silence: -60 dB.
+constexpr double kSilenceFloor = 0.001;
+
+struct Wav_samples {
+    std::uint32_t rate = 0;
+    std::uint16_t channels = 0;
+    std::uint16_t bits = 0;
+    std::vector<std::int16_t> samples;  // interleaved
+};
+
+bool readWav16(const std::string& bytes, Wav_samples& out)
+{
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0 ||
+        bytes.compare(36, 4, "data") != 0)
+        return false;
+    const auto u16 = [&](std::size_t at) {
+        return std::uint16_t(std::uint8_t(bytes[at]) | std::uint8_t(bytes[at + 1]) << 8);
+    };
+    const auto u32 = [&](std::size_t at) { return std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16; };
+    out.channels = u16(22);
+    out.rate = u32(24);
+    out.bits = u16(34);
+    const std::uint32_t data = u32(40);
+    if (data != bytes.size() - 44 || out.bits != 16)
+        return false;
+    out.samples.resize(data / 2);
+    for (std::size_t i = 0; i < out.samples.size(); ++i)
+        out.samples[i] = std::int16_t(u16(44 + 2 * i));
+    return true;
+}
+
+TEST_F(ScoreRender, EtudeRendersItsRealTimeAndTailTheSameEachTime)
+{
+    ASSERT_TRUE(fs::exists(kResources / "Sounds" / "_samplesets.pdef"))
+        << "no sound library in " << kResources << ": build the sound_library target";
+    const fs::path out = openFolder(m_folder.path() / "out");
+    for (const char* name : {"first.wav", "second.wav"}) {
+        const Convert_run run = runConvertTool({kEtude.string(), (out / name).string()}, environment(kResources));
+        ASSERT_EQ(run.status, 0) << run.errors;
+    }
+    const std::string first = Temp_folder::readBytes(out / "first.wav");
+    EXPECT_TRUE(first == Temp_folder::readBytes(out / "second.wav")) << "two renders differ";
+
+    Wav_samples wav;
+    ASSERT_TRUE(readWav16(first, wav));
+    ASSERT_EQ(wav.channels, 2);
+    ASSERT_EQ(wav.rate, 44100u);
+    const double seconds = double(wav.samples.size() / 2) / wav.rate;
+    EXPECT_NEAR(seconds, kEtudeSeconds + kTailSeconds, 2 * kBatchSeconds);
+
+    const std::size_t half = wav.rate / 2;
+    for (std::size_t start = 0; start + half <= std::size_t(kEtudeSeconds * wav.rate); start += half) {
+        double sum = 0.0;
+        for (std::size_t frame = start; frame < start + half; ++frame) {
+            const double mono = (wav.samples[2 * frame] + wav.samples[2 * frame + 1]) / (2.0 * 32767.0);
+            sum += mono * mono;
+        }
+        EXPECT_GT(std::sqrt(sum / double(half)), kSilenceFloor) << "silent at " << double(start) / wav.rate << " s";
+    }
+}
+
+}  // namespace
