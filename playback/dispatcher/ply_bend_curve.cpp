@@ -53,7 +53,7 @@ void fillReleaseDip(Ply_bend_segment& segment, float offset, double duration)
 
 void addBendPoint(Ply_bend_segment& segment, float offset, double duration)
 {
-    if (segment.points.push_back({offset, duration, 0.0}))
+    if (segment.points.push_back({offset, float(duration), 0.0f}))
         segment.total += duration;
 }
 

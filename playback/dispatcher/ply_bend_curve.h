@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <vector>
 
+// Single precision: a curve's times need no more, and an event holds up to
+// 64 points in place.
 struct Ply_bend_point {
     float offset = 0.0f;
-    double duration = 0.0;
-    double scaled_duration = 0.0;
+    float duration = 0.0f;
+    float scaled_duration = 0.0f;
 };
 
 struct Ply_bend_segment {
