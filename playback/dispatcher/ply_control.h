@@ -33,6 +33,7 @@ struct Ply_play_options;
 struct Ply_plugin_record;
 struct Ply_render_item;
 struct Ply_preset_item;
+struct Ply_replay_packet;
 
 // Start-up progress: the step's text for the splash window.
 using Ply_progress = void (*)(void* context, const ustring& text);
@@ -183,8 +184,8 @@ public:
     // Whole notes the mixer's output has reached.
     virtual double audioScoreTime() const = 0;
     virtual Score_pos nextTriggerPosition() const = 0;
-    // Locked: one "Replay" packet text per recorded trigger.
-    virtual bool recordedReplay(std::vector<std::string>& packets) = 0;
+    // Locked: one "Replay" packet per recorded trigger, with its measure.
+    virtual bool recordedReplay(std::vector<Ply_replay_packet>& packets) = 0;
     // Locked: (host time, score time) pairs of the last playback.
     virtual bool getLastPlayedHostTimeToRTime(std::vector<std::pair<double, double>>& pairs) = 0;
     virtual void enableMeterFeed(bool on) = 0;

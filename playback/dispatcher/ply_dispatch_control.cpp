@@ -6,6 +6,8 @@
 #include "playback/dispatcher/ply_dispatcher.h"
 #include "playback/rewire/ply_rewire_panel_library.h"
 #include "playback/dispatcher/ply_link.h"
+#include "playback/dispatcher/ply_replay_packet.h"
+#include "core/core_property_ids.h"
 #include "text/format.h"
 #include "util/log.h"
 
@@ -242,12 +244,23 @@ Score_pos Ply_dispatcher::nextTriggerPosition() const
     return none;
 }
 
-bool Ply_dispatcher::recordedReplay(std::vector<std::string>& packets)
+bool Ply_dispatcher::recordedReplay(std::vector<Ply_replay_packet>& packets)
 {
-    // The live-performance mode keeps its speed triggers in the play state;
-    // writing them out as "Replay" packets waits for the tempo recording.
     std::lock_guard<platform::CriticalSection> play(m_play_lock);
     packets.clear();
+    packets.reserve(m_state.recorded_triggers.size());
+    for (const Ply_recorded_trigger& trigger : m_state.recorded_triggers) {
+        Ply_replay_packet out{trigger.position.m_marker, Core_packet(PACKET_REPLAY)};
+        Core_packet& packet = out.packet;
+        packet.setEnumCode(PROP_REPLAY_COMMAND, std::uint16_t(trigger.kind));
+        packet.setUInt32(PROP_SPECIFIC_COUNT, trigger.position.m_count);
+        packet.setUInt32(PROP_SPECIFIC_DIVIS, trigger.position.m_divis);
+        if (trigger.kind == kReplayAdjustTempo) {
+            packet.setDouble(PROP_TEMPO_CHANGE, trigger.pace);
+            packet.setDoubleVector(PROP_TEMPO_CHANGES, trigger.ratios);
+        }
+        packets.push_back(std::move(out));
+    }
     return true;
 }
 

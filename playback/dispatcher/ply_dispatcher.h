@@ -167,7 +167,7 @@ public:
     bool stoppedAtEnd() const override { return m_state.stopped_at_end; }
     double audioScoreTime() const override { return m_mixer.scorePosition(); }
     Score_pos nextTriggerPosition() const override;
-    bool recordedReplay(std::vector<std::string>& packets) override;
+    bool recordedReplay(std::vector<Ply_replay_packet>& packets) override;
     bool getLastPlayedHostTimeToRTime(std::vector<std::pair<double, double>>& pairs) override;
     void enableMeterFeed(bool on) override { m_meter_feed = on; }
     void resetMeterClip(std::int32_t track_ref) override { m_mixer.resetClip(track_ref); }

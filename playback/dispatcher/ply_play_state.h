@@ -24,7 +24,7 @@ inline constexpr std::size_t kCountInReserve = 256;
 // A trigger of the live-performance mode that set the speed, for the tempo
 // recording.
 struct Ply_recorded_trigger {
-    std::int32_t kind = 2;
+    std::int32_t kind = 2;  // "Replay command": adjust tempo
     Score_pos position;
     double pace = 0.0;  // the tempo map's, seconds per whole note
     double ratio = 1.0;

@@ -3,6 +3,8 @@
 
 #include "dispatcher_fixture.h"
 #include "log_capture.h"
+#include "core/core_property_ids.h"
+#include "playback/dispatcher/ply_replay_packet.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,39 @@ TEST(DispatcherTriggers, TriggerGapSetsTheSpeed)
         EXPECT_TRUE(positionsEqual(s.recorded_triggers[0].position, at(0, 0, 4)));
         EXPECT_DOUBLE_EQ(s.recorded_triggers[0].pace, 2.0);
     }
+}
+
+// A tempo recording: the speed trigger comes back as a "Replay" packet at
+// its measure and offset, with the map's pace and the ratio played.
+TEST(DispatcherTriggers, RecordedSpeedTriggersComeBackAsReplayPackets)
+{
+    Dispatcher_rig rig;
+    startLive(rig, beatTriggers());
+    press(rig, 2);
+    g_test_now += 1000;  // a quarter in 1 s: half the map's speed
+    press(rig, 2);
+    std::vector<Ply_replay_packet> packets(3);
+    ASSERT_TRUE(rig.dispatcher->recordedReplay(packets));
+    ASSERT_EQ(packets.size(), 1u);
+    const Score_pos& position = rig.dispatcher->state().recorded_triggers[0].position;
+    EXPECT_EQ(packets[0].marker, position.m_marker);
+    const Core_packet& packet = packets[0].packet;
+    EXPECT_EQ(packet.type(), PACKET_REPLAY);
+    std::uint16_t command = 0;
+    std::uint32_t count = 99;
+    std::uint32_t divis = 99;
+    double pace = 0.0;
+    double ratio = 0.0;
+    EXPECT_EQ(packet.getEnumCode(PROP_REPLAY_COMMAND, command), kPacketOk);
+    EXPECT_EQ(command, 2);
+    EXPECT_EQ(packet.getUInt32(PROP_SPECIFIC_COUNT, count), kPacketOk);
+    EXPECT_EQ(packet.getUInt32(PROP_SPECIFIC_DIVIS, divis), kPacketOk);
+    EXPECT_EQ(count, position.m_count);
+    EXPECT_EQ(divis, position.m_divis);
+    EXPECT_EQ(packet.getDouble(PROP_TEMPO_CHANGE, pace), kPacketOk);
+    EXPECT_DOUBLE_EQ(pace, 2.0);
+    EXPECT_EQ(packet.getDoubleListElement(PROP_TEMPO_CHANGES, ratio, 0), kPacketOk);
+    EXPECT_DOUBLE_EQ(ratio, 0.5);
 }
 
 TEST(DispatcherTriggers, TriggerWithinTheCooldownMovesNothing)

@@ -90,7 +90,7 @@ public:
     bool stoppedAtEnd() const override { return false; }
     double audioScoreTime() const override { return 0; }
     Score_pos nextTriggerPosition() const override { return {}; }
-    bool recordedReplay(std::vector<std::string>&) override { return false; }
+    bool recordedReplay(std::vector<Ply_replay_packet>&) override { return false; }
     bool getLastPlayedHostTimeToRTime(std::vector<std::pair<double, double>>&) override { return false; }
     void enableMeterFeed(bool) override {}
     void resetMeterClip(std::int32_t) override {}
