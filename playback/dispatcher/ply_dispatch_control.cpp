@@ -364,8 +364,13 @@ bool Ply_dispatcher::rewireMixerQuery(const std::pair<std::string, std::string>&
 // Waits for plug-in instruments with outputs and the ReWire mixer's devices.
 void Ply_dispatcher::listPluginChannels(Score_document& /*document*/, std::vector<Score_channel>& /*channels*/) {}
 
-// Waits for the sampler link's list of instruments without sounds.
 bool Ply_dispatcher::hasMissingSounds()
 {
-    return false;
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    const Ply_link* sampler = findLink(kLinkTypeSampler);
+    if (sampler == nullptr)
+        return false;
+    std::vector<ustring> names;
+    sampler->listMissingSounds(m_compiled.document_id, names);
+    return !names.empty();
 }

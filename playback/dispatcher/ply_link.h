@@ -98,6 +98,9 @@ public:
     virtual void render(Ply_mixer_interface& mixer, std::uint32_t frames) noexcept = 0;
     virtual void rescanSounds() {}
     virtual void writeSoundIndex(const ustring& /*folder*/) {}
+    // Sampler link, interface thread under the play lock: the names of the
+    // document's instruments that have no sounds in the library.
+    virtual void listMissingSounds(std::uint32_t /*document_id*/, std::vector<ustring>& names) const { names.clear(); }
     virtual void writeSoundPacks(const ustring& /*folder*/) {}
     virtual void setSoundFolders(const std::vector<ustring>& /*folders*/) {}
     // Dispatcher thread.

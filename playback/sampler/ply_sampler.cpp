@@ -182,6 +182,20 @@ bool Ply_sampler::prepareInstrument(std::uint32_t, const Score_instrument& instr
     return canPlay(instrument, 0);
 }
 
+void Ply_sampler::listMissingSounds(std::uint32_t document_id, std::vector<ustring>& names) const
+{
+    names.clear();
+    const Channel_reader reader(*this);
+    forEachTableChannel([&](std::uint32_t document, const Score_instrument& instrument) {
+        if (document != document_id || instrument.usesExternalMidi() || instrument.skipsSoundCheck() ||
+            instrument.isSilentInstrument() || canPlay(instrument, 0))
+            return;
+        const ustring name(instrument.m_track_name.begin(), instrument.m_track_name.end());
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    });
+}
+
 // -- posting ----------------------------------------------------------------------
 
 bool Ply_sampler::post(const Ply_sampler_msg& m)

@@ -88,6 +88,7 @@ public:
     void render(Ply_mixer_interface& mixer, std::uint32_t frames) noexcept override;
     void rescanSounds() override;
     void writeSoundIndex(const ustring& folder) override;
+    void listMissingSounds(std::uint32_t document_id, std::vector<ustring>& names) const override;
     void writeSoundPacks(const ustring& folder) override;
     void setSoundFolders(const std::vector<ustring>& folders) override;
 

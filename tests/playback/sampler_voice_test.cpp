@@ -42,6 +42,34 @@ struct Ramp_rig : Sampler_rig {
     Ply_sample_def def;
 };
 
+// The instruments a document uses that the library cannot play, each name
+// once; silent and unchecked instruments and other documents are left out.
+TEST(SamplerVoices, MissingSoundsNameTheDocumentsInstrumentsWithoutSets)
+{
+    Ramp_rig rig;
+    rig.addSet(kSound, {rig.def});
+    rig.load();
+    const auto enter = [&rig](std::uint32_t document, std::uint32_t ref, std::uint32_t sound, const char16_t* name,
+                              std::uint32_t base_id = 0) {
+        Score_instrument t;
+        t.m_track_ref = ref;
+        t.m_instrument_id = sound;
+        t.setBaseId(base_id != 0 ? base_id : sound);
+        t.m_track_name.assign(name, name + std::char_traits<char16_t>::length(name));
+        rig.sampler.setChannel(document, t);
+    };
+    enter(kRow, 1, kSound, u"Plays");
+    enter(kRow, 2, 4711, u"Oboe");
+    enter(kRow, 3, 4711, u"Oboe");
+    enter(kRow, 4, 4712, u"Silent", 97);
+    enter(kRow + 1, 5, 4713, u"Elsewhere");
+    std::vector<ustring> names = {u"left over"};
+    rig.sampler.listMissingSounds(kRow, names);
+    EXPECT_EQ(names, std::vector<ustring>{u"Oboe"});
+    rig.sampler.listMissingSounds(kRow + 7, names);
+    EXPECT_TRUE(names.empty());
+}
+
 TEST(SamplerVoices, EventsOfOneBatchStartInPostingOrderBehindEqualKeys)
 {
     Ramp_rig rig;
