@@ -20,35 +20,7 @@
 
 namespace {
 
-constexpr int kWarmUp = 20;
 constexpr int kCounted = 10000;
-
-// Counts the allocations of one thread over the calls from kWarmUp to
-// kWarmUp + batches; tick is called once per batch on that thread.
-class Batch_counter {
-public:
-    explicit Batch_counter(int batches) : m_batches(batches) {}
-    void tick()
-    {
-        const int call = ++m_calls;
-        if (call == kWarmUp)
-            m_count.emplace();
-        if (call == kWarmUp + m_batches) {
-            m_allocations = m_count->stop();
-            m_count.reset();
-            m_done = true;
-        }
-    }
-    bool done() const { return m_done; }
-    std::size_t allocations() const { return m_allocations; }
-
-private:
-    const int m_batches;
-    int m_calls = 0;
-    std::optional<Allocation_count> m_count;
-    std::size_t m_allocations = 0;
-    std::atomic<bool> m_done{false};
-};
 
 Ply_audio_settings settings()
 {
@@ -65,7 +37,7 @@ TEST(DestinationAllocations, NullDestinationBatchesAllocateNothing)
         Ply_null_destination destination(driver, Ply_null_pace::flatOut);
         mixer.attach(destination, 256);
         // The destination's own thread: its passes and its requests.
-        Batch_counter own(kCounted);
+        Batch_allocation_counter own(kCounted);
         mixer.onRenderNow = [&] { own.tick(); };
         mixer.onReady = [&] { own.tick(); };
         // The mixer's thread, over each submit.
@@ -92,7 +64,7 @@ TEST(DestinationAllocations, FileDestinationBatchesAllocateNothing)
     Fake_mixer mixer;
     Ply_file_destination destination(kExportWav24);
     mixer.attach(destination, 256);
-    Batch_counter own(2000);
+    Batch_allocation_counter own(2000);
     mixer.onRenderNow = [&] { own.tick(); };
     App_error_info error;
     ASSERT_TRUE(destination.open(mixer, settings(), utf8StringToWide(path.string()), error));

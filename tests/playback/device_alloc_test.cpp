@@ -105,39 +105,12 @@ TEST(DeviceAllocations, JackProcessCyclesAllocateNothing)
     destination.close();
 }
 
-// Counts the allocations of the thread that renders, from its 20th batch
-// over the next batches.
-class Render_counter {
-public:
-    explicit Render_counter(int batches) : m_batches(batches) {}
-    void tick()
-    {
-        const int call = ++m_calls;
-        if (call == 20)
-            m_count.emplace();
-        if (call == 20 + m_batches) {
-            m_allocations = m_count->stop();
-            m_count.reset();
-            m_done = true;
-        }
-    }
-    bool done() const { return m_done; }
-    std::size_t allocations() const { return m_allocations; }
-
-private:
-    const int m_batches;
-    int m_calls = 0;
-    std::optional<Allocation_count> m_count;
-    std::size_t m_allocations = 0;
-    std::atomic<bool> m_done{false};
-};
-
 TEST(DeviceAllocations, DirectSoundOnTheNullPcmAllocatesNothing)
 {
     Fake_mixer mixer;
     Ply_directsound destination;
     mixer.attach(destination, 512);
-    Render_counter counter(300);
+    Batch_allocation_counter counter(300);
     mixer.onRenderNow = [&] { counter.tick(); };
     App_error_info error;
     ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, 512), u"null", error)) << toUtf8(error.message);
@@ -153,7 +126,7 @@ TEST(DeviceAllocations, WasapiOnTheNullPcmAllocatesNothing)
     Fake_mixer mixer;
     Ply_wasapi destination;
     mixer.attach(destination, 512);
-    Render_counter counter(kBatches);
+    Batch_allocation_counter counter(kBatches);
     mixer.onReady = [&] { counter.tick(); };
     App_error_info error;
     ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, 256), u"null", error));
@@ -173,7 +146,7 @@ TEST(DeviceAllocations, JackServerCyclesAllocateNothing)
     Fake_mixer mixer;
     Ply_asio destination;
     mixer.attach(destination, 128);
-    Render_counter counter(500);
+    Batch_allocation_counter counter(500);
     mixer.onRenderNow = [&] { counter.tick(); };
     App_error_info error;
     ASSERT_TRUE(destination.open(mixer, settingsOf(48000.0f, 128), u"", error));

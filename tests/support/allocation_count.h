@@ -4,9 +4,11 @@
 // Include in one source file of a test program only: the operators are the
 // program's.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 namespace allocation_count_detail {
 inline thread_local bool t_counting = false;
@@ -29,6 +31,35 @@ public:
         allocation_count_detail::t_counting = false;
         return allocation_count_detail::t_allocations;
     }
+};
+
+// Counts the allocations of one thread over its calls from warm_up to
+// warm_up + batches; tick is called once per batch on that thread, done and
+// allocations are read from any thread.
+class Batch_allocation_counter {
+public:
+    explicit Batch_allocation_counter(int batches, int warm_up = 20) : m_batches(batches), m_warm_up(warm_up) {}
+    void tick()
+    {
+        const int call = ++m_calls;
+        if (call == m_warm_up)
+            m_count.emplace();
+        if (call == m_warm_up + m_batches) {
+            m_allocations = m_count->stop();
+            m_count.reset();
+            m_done = true;
+        }
+    }
+    bool done() const { return m_done; }
+    std::size_t allocations() const { return m_allocations; }
+
+private:
+    const int m_batches;
+    const int m_warm_up;
+    int m_calls = 0;
+    std::optional<Allocation_count> m_count;
+    std::size_t m_allocations = 0;
+    std::atomic<bool> m_done{false};
 };
 
 void* operator new(std::size_t size)
