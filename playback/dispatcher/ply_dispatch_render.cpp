@@ -99,8 +99,8 @@ bool Ply_dispatcher::openRenderTarget(const Render_request& request, Ply_render_
     if (!outcome.result_names.empty())
         outcome.error = outcome.result_names.front();
     else
-        outcome.error = formatWideString(u"Nothing can be rendered: export format %d has no writer.",
-                                         int(request.option1));
+        outcome.error =
+            formatWideString(u"Nothing can be rendered: export format %d has no writer.", int(request.option1));
     return false;
 }
 
@@ -218,8 +218,8 @@ void Ply_dispatcher::renderOffline()
             break;
         }
         clock += wait;
-        if (!audio)
-            continue;
+        // MIDI kinds render the batches too: the links take their messages,
+        // and stamp what they record, as the mixer renders.
         const double due = double(clock - kRenderClockBase) * rate / 1000.0 - double(frames);
         const std::uint64_t batches = due > 0.0 ? std::uint64_t(due) / batch : 0;
         for (std::uint64_t i = 0; i < batches; ++i) {
@@ -263,6 +263,8 @@ void Ply_dispatcher::renderOffline()
         }
         m_mixer.closeRenderTaps();
     } else if (midi) {
+        // One more batch hands the links the note-offs of the run's end.
+        m_mixer.renderOffline(batch);
         writeRenderedMidi(request, conductor, outcome);
     }
     finishRender(std::move(outcome));
