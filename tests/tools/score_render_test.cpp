@@ -1,8 +1,14 @@
 // scrivo-convert's renders: each bad case exits with 1 and says what went
 // wrong on stderr, and leaves every file where it was; the etude renders to
 // its real time and tail, not silent, the same bytes each time.
+#include "convert/conv_midi_tm_reader.h"
+#include "score/storage/score_storage.h"
 #include "tests/tools/convert_run.h"
+#include "tests/tools/sf_test_writer.h"
 #include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
+#include "tools/make-demo/demo_score.h"
+#include "tools/make-sounds/sound_library.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,6 +187,60 @@ TEST_F(ScoreRender, EtudeRendersItsRealTimeAndTailTheSameEachTime)
         }
         EXPECT_GT(std::sqrt(sum / double(half)), kSilenceFloor) << "silent at " << double(start) / wav.rate << " s";
     }
+}
+
+// Two seconds a measure (4/4 at 120), the generated score's parts in turn
+// flute, cello and piano; the small test font has a flute and a piano.
+constexpr std::uint32_t kGeneratedParts = 3;
+constexpr std::uint32_t kGeneratedMeasures = 3;
+constexpr double kGeneratedSeconds = 2.0 * kGeneratedMeasures;
+
+TEST_F(ScoreRender, GeneratedScoreWithATestSampleSetRendersToWaveAndMidi)
+{
+    // The library converted from a small font written here.
+    const fs::path resources = openFolder(m_folder.path() / "resources");
+    const fs::path font = m_folder.path() / "test.sf2";
+    {
+        const std::vector<std::uint8_t> bytes = smallTestFont().bytes();
+        std::ofstream(font, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        Sound_library_report report;
+        std::string error;
+        ASSERT_TRUE(convertSoundFontFile(font, resources / "Sounds", resources / "Metronome", report, error)) << error;
+    }
+    const fs::path score = m_folder.path() / "generated.scrivo";
+    {
+        Core_storage context;
+        Score_document document;
+        buildGeneratedScore(document, kGeneratedParts, kGeneratedMeasures);
+        ASSERT_TRUE(writeScoreFileDirect(context, utf8StringToWide(score.string()), kStorageFormatBinary, document));
+    }
+    const fs::path out = openFolder(m_folder.path() / "out");
+    for (const char* name : {"generated.wav", "generated.mid"}) {
+        const Convert_run run = runConvertTool({score.string(), (out / name).string()}, environment(resources));
+        ASSERT_EQ(run.status, 0) << name << ": " << run.errors;
+    }
+
+    Wav_samples wav;
+    ASSERT_TRUE(readWav16(Temp_folder::readBytes(out / "generated.wav"), wav));
+    const double seconds = double(wav.samples.size() / 2) / wav.rate;
+    EXPECT_NEAR(seconds, kGeneratedSeconds + kTailSeconds, 2 * kBatchSeconds);
+    double sum = 0.0;
+    for (std::size_t frame = 0; frame < std::size_t(kGeneratedSeconds * wav.rate); ++frame)
+        sum += double(wav.samples[2 * frame]) * wav.samples[2 * frame] / (32767.0 * 32767.0);
+    EXPECT_GT(std::sqrt(sum / (kGeneratedSeconds * wav.rate)), kSilenceFloor);
+
+    // The MIDI file read back: a track for each part, each with its four
+    // quarter notes a measure.
+    Conv_midi_tm_reader reader;
+    Score_document read_back;
+    ASSERT_TRUE(reader.read(read_back, utf8StringToWide((out / "generated.mid").string())));
+    std::vector<std::size_t> notes;
+    for (const Conv_midi_track& track : reader.m_tracks) {
+        if (!track.m_notes.empty())
+            notes.push_back(track.m_notes.size());
+    }
+    EXPECT_EQ(notes, std::vector<std::size_t>(kGeneratedParts, 4 * kGeneratedMeasures));
 }
 
 }  // namespace
