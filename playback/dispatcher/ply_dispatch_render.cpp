@@ -99,8 +99,8 @@ bool Ply_dispatcher::openRenderTarget(const Render_request& request, Ply_render_
     if (!outcome.result_names.empty())
         outcome.error = outcome.result_names.front();
     else
-        outcome.error =
-            formatWideString(u"Nothing can be rendered: export format %d has no writer.", int(request.option1));
+        outcome.error = formatWideString(u"Nothing can be rendered: export format %d has no writer.",
+                                         int(request.option1));
     return false;
 }
 
@@ -152,6 +152,14 @@ void Ply_dispatcher::renderOffline()
     }
     if (audio && !openRenderTarget(request, outcome)) {
         outcome.failed = true;
+        logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
+        finishRender(std::move(outcome));
+        return;
+    }
+    if (midi && m_mixer.batchFrames() == 0) {
+        // The links take what they send only as batches render.
+        outcome.failed = true;
+        outcome.error = u"Nothing can be rendered: the audio batch size is 0.";
         logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
         finishRender(std::move(outcome));
         return;

@@ -282,6 +282,18 @@ TEST(DispatcherRender, RendersThatCannotStartEndAtOnceAsFailed)
     }
 }
 
+TEST(DispatcherRender, MidiRenderWithoutBatchesEndsAtOnceAsFailed)
+{
+    Render_rig rig(0);
+    EXPECT_TRUE(rig.render(tenthBeats(1), kRenderMidi, {rig.item("out.mid")}));
+    const Ply_render_outcome outcome = rig.dispatcher->renderOutcome();
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.error, u"Nothing can be rendered: the audio batch size is 0.");
+    EXPECT_TRUE(rig.dispatcher->frames_at_cycle.empty());
+    EXPECT_FALSE(fs::exists(rig.folder / "out.mid"));
+    EXPECT_FALSE(rig.link->isRecording());
+}
+
 TEST(DispatcherRender, TempoChangeInARepeatIsWrittenForEachPass)
 {
     Render_rig rig;
