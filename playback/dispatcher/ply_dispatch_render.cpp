@@ -156,6 +156,14 @@ void Ply_dispatcher::renderOffline()
         finishRender(std::move(outcome));
         return;
     }
+    if (midi && m_mixer.batchFrames() == 0) {
+        // The links take what they send only as batches render.
+        outcome.failed = true;
+        outcome.error = u"Nothing can be rendered: the audio batch size is 0.";
+        logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
+        finishRender(std::move(outcome));
+        return;
+    }
     if (midi) {
         for (auto& link : m_links) {
             link->setRecording(true);
@@ -218,8 +226,8 @@ void Ply_dispatcher::renderOffline()
             break;
         }
         clock += wait;
-        if (!audio)
-            continue;
+        // MIDI kinds render the batches too: the links take their messages,
+        // and stamp what they record, as the mixer renders.
         const double due = double(clock - kRenderClockBase) * rate / 1000.0 - double(frames);
         const std::uint64_t batches = due > 0.0 ? std::uint64_t(due) / batch : 0;
         for (std::uint64_t i = 0; i < batches; ++i) {
@@ -263,6 +271,8 @@ void Ply_dispatcher::renderOffline()
         }
         m_mixer.closeRenderTaps();
     } else if (midi) {
+        // One more batch hands the links the note-offs of the run's end.
+        m_mixer.renderOffline(batch);
         writeRenderedMidi(request, conductor, outcome);
     }
     finishRender(std::move(outcome));

@@ -86,6 +86,33 @@ public:
     }
 };
 
+// A MIDI link as the real ones work: play and stop only queue a message,
+// which the link takes (and records) when the mixer renders its batch.
+class Batch_midi_link final : public Recording_link {
+public:
+    Batch_midi_link() : Recording_link(kLinkTypeMidiA + 1) {}
+    bool playEvent(Ply_play_event& e) override
+    {
+        queued.push_back({0x90, 0, std::uint8_t(e.note_number), 100, 0});
+        return Recording_link::playEvent(e);
+    }
+    void stopEvent(const Ply_play_event& e) override
+    {
+        queued.push_back({0x80, 0, std::uint8_t(e.note_number), 0, 0});
+        Recording_link::stopEvent(e);
+    }
+    void render(Ply_mixer_interface&, std::uint32_t) noexcept override
+    {
+        for (const Ply_midi_message& message : queued) {
+            if (isRecording())
+                recorded.push_back(message);
+        }
+        queued.clear();
+    }
+    std::vector<Ply_midi_message> queued;
+    std::vector<Ply_midi_message> recorded;
+};
+
 struct Render_rig {
     explicit Render_rig(std::uint32_t batch = 512)
     {
@@ -151,8 +178,8 @@ std::vector<std::pair<std::uint64_t, std::uint32_t>> conductorTempos(const std::
     if (at == std::string::npos)
         return out;
     const auto byte = [&](std::size_t i) { return std::uint8_t(file[i]); };
-    const std::size_t length = (std::uint32_t(byte(at + 4)) << 24) | (byte(at + 5) << 16) | (byte(at + 6) << 8) |
-                               byte(at + 7);
+    const std::size_t length =
+        (std::uint32_t(byte(at + 4)) << 24) | (byte(at + 5) << 16) | (byte(at + 6) << 8) | byte(at + 7);
     std::size_t i = at + 8;
     const std::size_t end = std::min(file.size(), i + length);
     std::uint64_t ticks = 0;
@@ -255,6 +282,18 @@ TEST(DispatcherRender, RendersThatCannotStartEndAtOnceAsFailed)
     }
 }
 
+TEST(DispatcherRender, MidiRenderWithoutBatchesEndsAtOnceAsFailed)
+{
+    Render_rig rig(0);
+    EXPECT_TRUE(rig.render(tenthBeats(1), kRenderMidi, {rig.item("out.mid")}));
+    const Ply_render_outcome outcome = rig.dispatcher->renderOutcome();
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.error, u"Nothing can be rendered: the audio batch size is 0.");
+    EXPECT_TRUE(rig.dispatcher->frames_at_cycle.empty());
+    EXPECT_FALSE(fs::exists(rig.folder / "out.mid"));
+    EXPECT_FALSE(rig.link->isRecording());
+}
+
 TEST(DispatcherRender, TempoChangeInARepeatIsWrittenForEachPass)
 {
     Render_rig rig;
@@ -326,6 +365,36 @@ TEST(DispatcherRender, UnwritableMidiFileFailsTheRender)
     // A MIDI render without items writes nothing and succeeds.
     ASSERT_TRUE(rig.render(tenthBeats(1), kRenderMidi, {}));
     EXPECT_FALSE(rig.dispatcher->renderOutcome().failed);
+}
+
+TEST(DispatcherRender, MidiRenderHandsTheLinksTheirBatches)
+{
+    // Links that send from their batch record only while the mixer renders:
+    // a MIDI render must render batches too, the note-offs of the end as well.
+    Render_rig rig;
+    auto owned = std::make_unique<Batch_midi_link>();
+    Batch_midi_link* link = owned.get();
+    link->addTrack(1);
+    rig.dispatcher->mixer().addLink(link);
+    rig.dispatcher->addLink(std::move(owned));
+    Ply_dispatch_lists lists = tenthBeats(2);
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        Ply_play_event e =
+            noteEvent(lists, at(i / 4, i % 4, 4), i % 4 == 3 ? at(i / 4 + 1, 0, 1) : at(i / 4, i % 4 + 1, 4), 1,
+                      std::int32_t(60 + i));
+        e.link_kind = kLinkTypeMidiA + 1;
+        lists.notes.push_back(e);
+    }
+    ASSERT_TRUE(rig.render(std::move(lists), kRenderMidi, {rig.item("out.mid")}));
+    ASSERT_FALSE(rig.dispatcher->renderOutcome().failed);
+    ASSERT_EQ(link->count('p'), 8u);
+    ASSERT_EQ(link->count('s'), 8u);
+    EXPECT_TRUE(link->queued.empty());
+    // Each note's on and off was recorded, the last note's off too.
+    ASSERT_EQ(link->recorded.size(), 16u);
+    EXPECT_EQ(link->recorded.front().status, 0x90u);
+    EXPECT_EQ(link->recorded.back().status, 0x80u);
+    EXPECT_EQ(link->recorded.back().data1, 67);
 }
 
 }  // namespace

@@ -1,15 +1,24 @@
 // scrivo-convert's renders: each bad case exits with 1 and says what went
 // wrong on stderr, and leaves every file where it was; the etude renders to
 // its real time and tail, not silent, the same bytes each time.
+#include "convert/conv_midi_tm_reader.h"
+#include "score/storage/score_storage.h"
 #include "tests/tools/convert_run.h"
+#include "tests/tools/sf_test_writer.h"
 #include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
+#include "tools/make-demo/demo_score.h"
+#include "tools/make-sounds/sound_library.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +29,8 @@ namespace {
 
 const fs::path kResources = SCRIVO_RESOURCES_FOLDER;
 const fs::path kEtude = fs::path(SCRIVO_DEMO_FOLDER) / "etude-for-two.scrivo";
+const fs::path kEnsemble = fs::path(SCRIVO_DEMO_FOLDER) / "evening-promenade.scrivo";
+const fs::path kEnsembleProfile = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "evening-promenade.profile.txt";
 
 std::vector<std::string> folderNames(const fs::path& folder)
 {
@@ -180,6 +191,136 @@ TEST_F(ScoreRender, EtudeRendersItsRealTimeAndTailTheSameEachTime)
         }
         EXPECT_GT(std::sqrt(sum / double(half)), kSilenceFloor) << "silent at " << double(start) / wav.rate << " s";
     }
+}
+
+// Two seconds a measure (4/4 at 120), the generated score's parts in turn
+// flute, cello and piano; the small test font has a flute and a piano.
+constexpr std::uint32_t kGeneratedParts = 3;
+constexpr std::uint32_t kGeneratedMeasures = 3;
+constexpr double kGeneratedSeconds = 2.0 * kGeneratedMeasures;
+
+TEST_F(ScoreRender, GeneratedScoreWithATestSampleSetRendersToWaveAndMidi)
+{
+    // The library converted from a small font written here.
+    const fs::path resources = openFolder(m_folder.path() / "resources");
+    const fs::path font = m_folder.path() / "test.sf2";
+    {
+        const std::vector<std::uint8_t> bytes = smallTestFont().bytes();
+        std::ofstream(font, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        Sound_library_report report;
+        std::string error;
+        ASSERT_TRUE(convertSoundFontFile(font, resources / "Sounds", resources / "Metronome", report, error)) << error;
+    }
+    const fs::path score = m_folder.path() / "generated.scrivo";
+    {
+        Core_storage context;
+        Score_document document;
+        buildGeneratedScore(document, kGeneratedParts, kGeneratedMeasures);
+        ASSERT_TRUE(writeScoreFileDirect(context, utf8StringToWide(score.string()), kStorageFormatBinary, document));
+    }
+    const fs::path out = openFolder(m_folder.path() / "out");
+    for (const char* name : {"generated.wav", "generated.mid"}) {
+        const Convert_run run = runConvertTool({score.string(), (out / name).string()}, environment(resources));
+        ASSERT_EQ(run.status, 0) << name << ": " << run.errors;
+    }
+
+    Wav_samples wav;
+    ASSERT_TRUE(readWav16(Temp_folder::readBytes(out / "generated.wav"), wav));
+    const double seconds = double(wav.samples.size() / 2) / wav.rate;
+    EXPECT_NEAR(seconds, kGeneratedSeconds + kTailSeconds, 2 * kBatchSeconds);
+    double sum = 0.0;
+    for (std::size_t frame = 0; frame < std::size_t(kGeneratedSeconds * wav.rate); ++frame)
+        sum += double(wav.samples[2 * frame]) * wav.samples[2 * frame] / (32767.0 * 32767.0);
+    EXPECT_GT(std::sqrt(sum / (kGeneratedSeconds * wav.rate)), kSilenceFloor);
+
+    // The MIDI file read back: a track for each part, each with its four
+    // quarter notes a measure.
+    Conv_midi_tm_reader reader;
+    Score_document read_back;
+    ASSERT_TRUE(reader.read(read_back, utf8StringToWide((out / "generated.mid").string())));
+    std::vector<std::size_t> notes;
+    for (const Conv_midi_track& track : reader.m_tracks) {
+        if (!track.m_notes.empty())
+            notes.push_back(track.m_notes.size());
+    }
+    EXPECT_EQ(notes, std::vector<std::size_t>(kGeneratedParts, 4 * kGeneratedMeasures));
+}
+
+// The RMS of each whole half second over both channels, in dB full scale
+// rounded, -100 for silence: "seconds dB" lines.
+std::vector<std::pair<double, long>> loudnessProfile(const Wav_samples& wav)
+{
+    std::vector<std::pair<double, long>> out;
+    const std::size_t half = wav.rate / 2;
+    const std::size_t frames = wav.samples.size() / 2;
+    for (std::size_t start = 0; start + half <= frames; start += half) {
+        double sum = 0.0;
+        for (std::size_t i = 2 * start; i < 2 * (start + half); ++i)
+            sum += double(wav.samples[i]) * wav.samples[i];
+        const double power = sum / double(2 * half) / (32768.0 * 32768.0);
+        const double db = power > 0.0 ? std::max(-100.0, 10.0 * std::log10(power)) : -100.0;
+        out.emplace_back(double(start) / wav.rate, std::lround(db));
+    }
+    return out;
+}
+
+std::vector<std::pair<double, long>> readProfile(const fs::path& path)
+{
+    std::vector<std::pair<double, long>> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        double seconds = 0.0;
+        long db = 0;
+        if (fields >> seconds >> db)
+            out.emplace_back(seconds, db);
+    }
+    return out;
+}
+
+// The ensemble demo against its reviewed profile: the quieter introduction,
+// the section entering at 4.8 s and its repeat, the louder swung section from
+// 24 s, the ritardando's fall and the release and reverb of the tail. A
+// dB either way allows for rounding; a part missing, a gap or a dead tail
+// moves whole half seconds much further. Its MIDI file has every part's notes.
+TEST_F(ScoreRender, EnsembleDemoMatchesItsLoudnessProfileAndExportsEveryPart)
+{
+    ASSERT_TRUE(fs::exists(kResources / "Sounds" / "_samplesets.pdef"))
+        << "no sound library in " << kResources << ": build the sound_library target";
+    const fs::path out = openFolder(m_folder.path() / "out");
+    for (const char* name : {"ensemble.wav", "ensemble.mid"}) {
+        const Convert_run run = runConvertTool({kEnsemble.string(), (out / name).string()}, environment(kResources));
+        ASSERT_EQ(run.status, 0) << name << ": " << run.errors;
+    }
+    Wav_samples wav;
+    ASSERT_TRUE(readWav16(Temp_folder::readBytes(out / "ensemble.wav"), wav));
+    const std::vector<std::pair<double, long>> expected = readProfile(kEnsembleProfile);
+    const std::vector<std::pair<double, long>> measured = loudnessProfile(wav);
+    ASSERT_FALSE(expected.empty()) << kEnsembleProfile;
+    std::ostringstream listing;
+    for (const auto& [seconds, db] : measured)
+        listing << seconds << ' ' << db << '\n';
+    ASSERT_EQ(measured.size(), expected.size()) << listing.str();
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        EXPECT_DOUBLE_EQ(measured[i].first, expected[i].first);
+        EXPECT_NEAR(double(measured[i].second), double(expected[i].second), 1.0)
+            << "at " << measured[i].first << " s; measured:\n"
+            << listing.str();
+    }
+
+    Score_document document;
+    buildEnsembleScore(document);
+    Conv_midi_tm_reader reader;
+    Score_document read_back;
+    ASSERT_TRUE(reader.read(read_back, utf8StringToWide((out / "ensemble.mid").string())));
+    std::size_t tracks_with_notes = 0;
+    for (const Conv_midi_track& track : reader.m_tracks)
+        tracks_with_notes += track.m_notes.empty() ? 0 : 1;
+    EXPECT_EQ(tracks_with_notes, document.partsVector().size());
 }
 
 }  // namespace
