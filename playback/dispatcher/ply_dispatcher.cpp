@@ -332,6 +332,9 @@ void Ply_dispatcher::cleanup()
     }
     m_mixer.clearLinks();
     m_links.clear();
+    logMessage(kLogDispatcher, u"About to close VST Plugins");
+    getVstHost()->closeAllInstances();
+    logMessage(kLogDispatcher, u"Closed VST Plugins");
     m_mixer.stop();
 }
 
@@ -379,6 +382,8 @@ void destroyDispatcher()
     registerDispatcher(nullptr);
     delete g_instance;
     g_instance = nullptr;
+    // Last: the mixer kept the host's address until the dispatcher went.
+    destroyVstHost();
 }
 
 Ply_dispatcher* dispatcherInstance()
