@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -158,6 +160,25 @@ TEST(RewireMixer, SendsTempoAndPositionInHostUnits)
     EXPECT_EQ(library.drives[0].in.tempo, 120000);
     EXPECT_EQ(library.drives[0].in.position, 92160);
     EXPECT_EQ(library.drives[0].in.frames, 64);
+
+    // Values beyond the fields' range are held at it, not wrapped.
+    struct Case {
+        double whole_note_seconds, position;
+        std::int32_t tempo, pulses;
+    };
+    const Case cases[] = {
+        {1e-9, 1e12, 2147483647, 2147483647},
+        {2.0, -1e12, 120000, -2147483647 - 1},
+        {std::nan(""), std::nan(""), 0, 0},
+    };
+    for (const Case& c : cases) {
+        library.drives.clear();
+        mixer.setTransport(true, c.whole_note_seconds, c.position);
+        mixer.driveAll(routes, nullptr, 0, 64);
+        ASSERT_EQ(library.drives.size(), 1u);
+        EXPECT_EQ(library.drives[0].in.tempo, c.tempo) << c.whole_note_seconds;
+        EXPECT_EQ(library.drives[0].in.position, c.pulses) << c.position;
+    }
 }
 
 TEST(RewireMixer, OnlyTheFirstDeviceDrivenSeesTheStart)
