@@ -51,9 +51,9 @@ struct Block_case {
 TEST(PanelFields, BlockFieldsMustFitTheBanksAndTheBatch)
 {
     const Block_case cases[] = {
-        {512, 64, 512, Panel_field_error::none},     {0, 0, 512, Panel_field_error::none},
+        {512, 64, 512, Panel_field_error::none},           {0, 0, 512, Panel_field_error::none},
         {513, 2, 4096, Panel_field_error::framesToRender}, {300, 2, 256, Panel_field_error::framesToRender},
-        {-1, 2, 512, Panel_field_error::framesToRender},  {64, 65, 512, Panel_field_error::channelCount},
+        {-1, 2, 512, Panel_field_error::framesToRender},   {64, 65, 512, Panel_field_error::channelCount},
         {64, -1, 512, Panel_field_error::channelCount},
     };
     for (const Block_case& c : cases)
@@ -208,6 +208,36 @@ TEST(RewirePort, CarriesMessagesBothWaysAndSeesTheOtherSideGo)
     EXPECT_EQ(panel->checkConnection(), kRewireConnected);
     device.reset();
     EXPECT_NE(panel->checkConnection(), kRewireConnected);
+}
+
+// Whole frames or nothing: a frame cut short by a full socket must not leave
+// the sender spinning until the peer reads again.
+TEST(RewirePort, SendingToAPeerThatNeverReadsEnds)
+{
+    const Rewire_link_names names = uniqueNames();
+    std::string error;
+    auto listener = Rewire_port_listener::listen(names, error);
+    ASSERT_TRUE(listener) << error;
+    auto panel = Rewire_socket_port::connect(names, error);
+    ASSERT_TRUE(panel) << error;
+    std::unique_ptr<Rewire_socket_port> device;
+    for (int i = 0; i < 100 && !device; ++i) {
+        device = listener->accept();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(device);
+    std::vector<std::uint8_t> message(kRewireMaxMessageBytes - 3, 0x42);
+    int sent = 0;
+    while (sent < 100000 && panel->send(kRewirePipeToDevice, message.data(), message.size()))
+        ++sent;
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, 100000);
+    // A flood is taken a bounded piece at a time, the newest messages kept.
+    std::uint8_t buffer[kRewireMaxMessageBytes];
+    std::size_t size = 0;
+    ASSERT_TRUE(device->read(kRewirePipeToDevice, buffer, sizeof(buffer), size));
+    EXPECT_EQ(size, message.size());
+    EXPECT_EQ(buffer[size - 1], 0x42);
 }
 
 TEST(RewirePort, PeersOfOtherUsersAreRefused)
