@@ -221,7 +221,13 @@ bool AlsaPcm::hardwarePosition(std::int64_t& hw)
 {
     if (m_pcm == nullptr)
         return fail(PcmFailure::other, "Device not open");
-    const snd_pcm_sframes_t avail = snd_pcm_avail(m_pcm);
+    snd_pcm_sframes_t avail = snd_pcm_avail(m_pcm);
+    // Plug-ins that ignore the boundary stop threshold (the JACK PCM) stop
+    // on an under-run: started again, the ring goes on from what was written.
+    if (avail == -EPIPE && m_running) {
+        if (snd_pcm_prepare(m_pcm) == 0 && snd_pcm_start(m_pcm) == 0)
+            avail = snd_pcm_avail(m_pcm);
+    }
     if (avail < 0)
         return failWith(static_cast<int>(avail));
     // Free-running, the hardware may be past what we wrote: avail then
