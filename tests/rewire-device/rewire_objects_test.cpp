@@ -172,21 +172,33 @@ TEST(SharedObjects, PanelSyncDrainsToZeroAndStopsAtItsMaximum)
     Panel_mapping::removeAll(names);
 }
 
+// A device listening on a port of the test's own and a panel connected to it.
+struct Port_pair {
+    bool connect()
+    {
+        listener = Rewire_port_listener::listen(names, error);
+        if (listener)
+            panel = Rewire_socket_port::connect(names, error);
+        for (int i = 0; i < 100 && panel && !device; ++i) {
+            device = listener->accept();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return device != nullptr;
+    }
+    Rewire_link_names names = uniqueNames();
+    std::string error;
+    std::unique_ptr<Rewire_port_listener> listener;
+    std::unique_ptr<Rewire_socket_port> panel;
+    std::unique_ptr<Rewire_socket_port> device;
+};
+
 TEST(RewirePort, CarriesMessagesBothWaysAndSeesTheOtherSideGo)
 {
-    const Rewire_link_names names = uniqueNames();
-    std::string error;
-    EXPECT_FALSE(Rewire_socket_port::listening(names));
-    auto listener = Rewire_port_listener::listen(names, error);
-    ASSERT_TRUE(listener) << error;
-    auto panel = Rewire_socket_port::connect(names, error);
-    ASSERT_TRUE(panel) << error;
-    std::unique_ptr<Rewire_socket_port> device;
-    for (int i = 0; i < 100 && !device; ++i) {
-        device = listener->accept();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(device);
+    Port_pair ports;
+    EXPECT_FALSE(Rewire_socket_port::listening(ports.names));
+    ASSERT_TRUE(ports.connect()) << ports.error;
+    auto& panel = ports.panel;
+    auto& device = ports.device;
     EXPECT_EQ(device->peerPid(), getpid());
     const std::uint8_t quit = kRewireMessageQuit;
     const std::uint8_t stop = kRewireMessageStop;
@@ -214,18 +226,10 @@ TEST(RewirePort, CarriesMessagesBothWaysAndSeesTheOtherSideGo)
 // the sender spinning until the peer reads again.
 TEST(RewirePort, SendingToAPeerThatNeverReadsEnds)
 {
-    const Rewire_link_names names = uniqueNames();
-    std::string error;
-    auto listener = Rewire_port_listener::listen(names, error);
-    ASSERT_TRUE(listener) << error;
-    auto panel = Rewire_socket_port::connect(names, error);
-    ASSERT_TRUE(panel) << error;
-    std::unique_ptr<Rewire_socket_port> device;
-    for (int i = 0; i < 100 && !device; ++i) {
-        device = listener->accept();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(device);
+    Port_pair ports;
+    ASSERT_TRUE(ports.connect()) << ports.error;
+    auto& panel = ports.panel;
+    auto& device = ports.device;
     std::vector<std::uint8_t> message(kRewireMaxMessageBytes - 3, 0x42);
     int sent = 0;
     while (sent < 100000 && panel->send(kRewirePipeToDevice, message.data(), message.size()))
