@@ -150,6 +150,23 @@ TEST(SharedObjects, CreatedPrivateAndOpenedOnlyWithTheirSize)
     ASSERT_EQ(chmod(path.c_str(), 0644), 0);
     EXPECT_FALSE(Panel_mapping::openComm(names, error));
     EXPECT_NE(error.find("other users"), std::string::npos);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    // Another user's objects of our names, mode 0600 or not (root can hand
+    // them over; others cannot set this up).
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        error.clear();
+        EXPECT_FALSE(Panel_mapping::openComm(names, error));
+        EXPECT_NE(error.find("another user"), std::string::npos) << error;
+        auto sync = PanelSync::createOrOpen(names, error);
+        ASSERT_TRUE(sync) << error;
+        sync.reset();
+        const std::string sem = "/dev/shm/sem." + platform::privateObjectName(names.request.c_str()).substr(1);
+        ASSERT_EQ(chown(sem.c_str(), 65534, 65534), 0);
+        error.clear();
+        EXPECT_FALSE(PanelSync::createOrOpen(names, error));
+        EXPECT_NE(error.find("another user"), std::string::npos) << error;
+    }
     Panel_mapping::removeAll(names);
     EXPECT_FALSE(Panel_mapping::openComm(names, error));
 }
