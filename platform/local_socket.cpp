@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -103,8 +104,13 @@ bool Local_socket::send(const std::uint8_t* bytes, std::size_t size) noexcept
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && done == 0)
             return false;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            continue;  // part of a frame is out: finish it, or the stream is lost
+        // Part of a frame is out: the rest must follow or the stream is lost.
+        // A peer that reads nothing for that long counts as gone.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd writable{m_fd, POLLOUT, 0};
+            if (poll(&writable, 1, kPartialSendWaitMs) > 0 && (writable.revents & POLLOUT) != 0)
+                continue;
+        }
         m_closed = true;
         return false;
     }

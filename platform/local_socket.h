@@ -35,8 +35,10 @@ public:
     // listens or the listener is another user's.
     static std::unique_ptr<Local_socket> connect(const std::filesystem::path& path, std::string& error);
 
-    // Any thread. Sends all bytes or none that matter: false when the peer is
-    // gone or the socket would block.
+    // Any thread. Sends all bytes or none: false when the peer is gone or the
+    // socket would block. Once part is out, waits at most kPartialSendWaitMs
+    // for room for the rest, and drops the connection when none comes.
+    static constexpr int kPartialSendWaitMs = 100;
     bool send(const std::uint8_t* bytes, std::size_t size) noexcept;
     // Any thread. Bytes read (0: none waiting), or -1 when the peer is gone.
     std::ptrdiff_t receive(std::uint8_t* bytes, std::size_t capacity) noexcept;

@@ -58,7 +58,8 @@ PanelSync::~PanelSync() = default;
 
 std::unique_ptr<PanelSync> PanelSync::createOrOpen(const Rewire_link_names& names, std::string& error)
 {
-    auto semaphore = platform::Named_semaphore::createOrOpen(names.request.c_str(), kInitialCount, kMaximumCount, error);
+    auto semaphore =
+        platform::Named_semaphore::createOrOpen(names.request.c_str(), kInitialCount, kMaximumCount, error);
     if (!semaphore)
         return nullptr;
     return std::unique_ptr<PanelSync>(new PanelSync(std::move(semaphore)));
@@ -111,10 +112,14 @@ Panel_field_error checkPanelBlock(std::int32_t frames, std::int32_t channels, st
 const char* panelFieldErrorText(Panel_field_error error)
 {
     switch (error) {
-    case Panel_field_error::none: return "fields in range";
-    case Panel_field_error::bufferFrames: return "block frames out of range";
-    case Panel_field_error::framesToRender: return "requested frames out of range";
-    case Panel_field_error::channelCount: return "channel count out of range";
+    case Panel_field_error::none:
+        return "fields in range";
+    case Panel_field_error::bufferFrames:
+        return "block frames out of range";
+    case Panel_field_error::framesToRender:
+        return "requested frames out of range";
+    case Panel_field_error::channelCount:
+        return "channel count out of range";
     }
     return "?";
 }
@@ -123,8 +128,7 @@ const char* panelFieldErrorText(Panel_field_error error)
 
 Panel_mapping::Panel_mapping(std::unique_ptr<platform::Shared_memory> memory)
     : m_memory(std::move(memory)), m_data(m_memory->data())
-{
-}
+{}
 
 Panel_mapping::~Panel_mapping() = default;
 
@@ -176,9 +180,12 @@ Rewire_panel_action panelActionOf(const std::uint8_t* bytes, std::size_t size)
     if (bytes == nullptr || size == 0)
         return Rewire_panel_action::ignore;
     switch (bytes[0]) {
-    case kRewireMessageQuit: return Rewire_panel_action::quit;
-    case kRewireMessageAudioReset: return Rewire_panel_action::audioReset;
-    default: return Rewire_panel_action::ignore;
+    case kRewireMessageQuit:
+        return Rewire_panel_action::quit;
+    case kRewireMessageAudioReset:
+        return Rewire_panel_action::audioReset;
+    default:
+        return Rewire_panel_action::ignore;
     }
 }
 
@@ -189,9 +196,12 @@ bool deviceMessageValid(const std::uint8_t* bytes, std::size_t size)
     switch (bytes[0]) {
     case kRewireMessageRepositionAndPlay:
     case kRewireMessageStop:
-    case kRewireMessageReposition: return size == 1;
-    case kRewireMessageMidi: return size == kRewireMidiMessageBytes;
-    default: return false;
+    case kRewireMessageReposition:
+        return size == 1;
+    case kRewireMessageMidi:
+        return size == kRewireMidiMessageBytes;
+    default:
+        return false;
     }
 }
 
@@ -297,7 +307,8 @@ bool Rewire_socket_port::send(std::uint32_t pipe, const std::uint8_t* bytes, std
 void Rewire_socket_port::pull()
 {
     std::array<std::uint8_t, 4096> chunk;
-    for (;;) {
+    // Bounded, so a peer that never stops sending cannot hold the reader.
+    for (std::size_t reads = 0;; ++reads) {
         std::uint32_t pipe = 0;
         const std::uint8_t* bytes = nullptr;
         std::size_t size = 0;
@@ -317,7 +328,7 @@ void Rewire_socket_port::pull()
             return;
         }
         const std::size_t want = std::min(chunk.size(), m_reader.room());
-        if (want == 0)
+        if (want == 0 || reads == kPullReads)
             return;
         const std::ptrdiff_t got = m_socket->receive(chunk.data(), want);
         if (got <= 0)
@@ -349,8 +360,7 @@ std::int64_t Rewire_socket_port::peerPid() const
 
 Rewire_port_listener::Rewire_port_listener(std::unique_ptr<platform::Local_listener> listener)
     : m_listener(std::move(listener))
-{
-}
+{}
 
 Rewire_port_listener::~Rewire_port_listener() = default;
 

@@ -257,8 +257,8 @@ inline constexpr std::size_t kRewireMaxFrameBytes = kRewireFrameHeaderBytes + kR
 inline constexpr std::uint32_t kRewirePipeCount = 2;
 
 // The frame's length, or 0 when pipe or size is out of range.
-std::size_t encodeRewireFrame(std::uint32_t pipe, const std::uint8_t* bytes, std::size_t size,
-                              std::uint8_t* out, std::size_t capacity);
+std::size_t encodeRewireFrame(std::uint32_t pipe, const std::uint8_t* bytes, std::size_t size, std::uint8_t* out,
+                              std::size_t capacity);
 
 // Cuts a byte stream into frames. Nothing allocates after construction. A
 // header out of range breaks the stream for good: the connection is dropped.
@@ -283,6 +283,8 @@ private:
 class Rewire_socket_port final : public Rewire_comm_port {
 public:
     static constexpr std::size_t kQueuedPerPipe = 8;
+    // Socket reads of one pull at most (of 4096 bytes each).
+    static constexpr std::size_t kPullReads = 64;
 
     explicit Rewire_socket_port(std::unique_ptr<platform::Local_socket> socket);
     ~Rewire_socket_port() override;

@@ -11,8 +11,8 @@
 #include <alsa/asoundlib.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 
 namespace platform {
 
@@ -21,11 +21,16 @@ namespace {
 snd_pcm_format_t alsaFormat(PcmFormat format)
 {
     switch (format) {
-    case PcmFormat::int16: return SND_PCM_FORMAT_S16_LE;
-    case PcmFormat::int24: return SND_PCM_FORMAT_S24_3LE;
-    case PcmFormat::int32: return SND_PCM_FORMAT_S32_LE;
-    case PcmFormat::float32: return SND_PCM_FORMAT_FLOAT_LE;
-    case PcmFormat::float64: return SND_PCM_FORMAT_FLOAT64_LE;
+    case PcmFormat::int16:
+        return SND_PCM_FORMAT_S16_LE;
+    case PcmFormat::int24:
+        return SND_PCM_FORMAT_S24_3LE;
+    case PcmFormat::int32:
+        return SND_PCM_FORMAT_S32_LE;
+    case PcmFormat::float32:
+        return SND_PCM_FORMAT_FLOAT_LE;
+    case PcmFormat::float64:
+        return SND_PCM_FORMAT_FLOAT64_LE;
     }
     return SND_PCM_FORMAT_UNKNOWN;
 }
@@ -47,10 +52,7 @@ public:
     bool recover() override;
 
 private:
-    bool failWith(int err)
-    {
-        return fail(err == -ESTRPIPE ? PcmFailure::lost : PcmFailure::other, snd_strerror(err));
-    }
+    bool failWith(int err) { return fail(err == -ESTRPIPE ? PcmFailure::lost : PcmFailure::other, snd_strerror(err)); }
     bool configure(const PcmRequest& request, PcmConfig& granted);
     // The hardware pointer on our absolute scale.
     bool hardwarePosition(std::int64_t& hw);
@@ -74,9 +76,9 @@ bool AlsaPcm::open(const PcmRequest& request, PcmConfig& granted)
     close();
     if (request.ringFrames == 0 || request.periodFrames == 0 || request.channels == 0)
         return fail(PcmFailure::other, "Invalid ring, period or channel count");
-    const int mode = SND_PCM_NONBLOCK | (request.exclusive ? SND_PCM_NO_AUTO_RESAMPLE | SND_PCM_NO_AUTO_CHANNELS |
-                                                                   SND_PCM_NO_AUTO_FORMAT
-                                                             : 0);
+    const int mode =
+        SND_PCM_NONBLOCK |
+        (request.exclusive ? SND_PCM_NO_AUTO_RESAMPLE | SND_PCM_NO_AUTO_CHANNELS | SND_PCM_NO_AUTO_FORMAT : 0);
     if (const int err = snd_pcm_open(&m_pcm, request.name.c_str(), SND_PCM_STREAM_PLAYBACK, mode); err < 0) {
         m_pcm = nullptr;
         return failWith(err);
@@ -124,8 +126,12 @@ bool AlsaPcm::configure(const PcmRequest& request, PcmConfig& granted)
         err = snd_pcm_hw_params_set_rate_resample(m_pcm, hw, request.exclusive ? 0 : 1);
     if (err < 0)
         return failWith(err);
-    if (err = snd_pcm_hw_params_set_rate(m_pcm, hw, request.rate, 0); err < 0)
+    if (err = snd_pcm_hw_params_set_rate(m_pcm, hw, request.rate, 0); err < 0) {
+        unsigned nearest = request.rate;
+        int nearest_dir = 0;
+        granted.rate = snd_pcm_hw_params_set_rate_near(m_pcm, hw, &nearest, &nearest_dir) >= 0 ? nearest : 0;
         return fail(PcmFailure::rate, snd_strerror(err));
+    }
     snd_pcm_uframes_t period = request.periodFrames;
     int dir = 0;
     err = snd_pcm_hw_params_set_period_size_near(m_pcm, hw, &period, &dir);
@@ -215,7 +221,13 @@ bool AlsaPcm::hardwarePosition(std::int64_t& hw)
 {
     if (m_pcm == nullptr)
         return fail(PcmFailure::other, "Device not open");
-    const snd_pcm_sframes_t avail = snd_pcm_avail(m_pcm);
+    snd_pcm_sframes_t avail = snd_pcm_avail(m_pcm);
+    // Plug-ins that ignore the boundary stop threshold (the JACK PCM) stop
+    // on an under-run: started again, the ring goes on from what was written.
+    if (avail == -EPIPE && m_running) {
+        if (snd_pcm_prepare(m_pcm) == 0 && snd_pcm_start(m_pcm) == 0)
+            avail = snd_pcm_avail(m_pcm);
+    }
     if (avail < 0)
         return failWith(static_cast<int>(avail));
     // Free-running, the hardware may be past what we wrote: avail then

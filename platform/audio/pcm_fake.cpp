@@ -25,10 +25,12 @@ bool FakePcm::open(const PcmRequest& request, PcmConfig& granted)
     m_open = false;
     if (request.exclusive && !hardware)
         return fail(PcmFailure::other, "Exclusive mode needs a hardware device");
-    if (!takes(rates, request.rate))
+    if (!takes(rates, request.rate)) {
+        granted.rate = rates.front();
         return fail(PcmFailure::rate, "Invalid argument");
-    const auto format = std::find_if(request.formats.begin(), request.formats.end(),
-                                     [&](PcmFormat f) { return takes(formats, f); });
+    }
+    const auto format =
+        std::find_if(request.formats.begin(), request.formats.end(), [&](PcmFormat f) { return takes(formats, f); });
     if (format == request.formats.end())
         return fail(PcmFailure::other, "No usable sample format");
     if (request.exclusive && request.channels != deviceChannels)

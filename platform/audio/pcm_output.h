@@ -62,6 +62,8 @@ public:
     // Owner thread. Exactly the requested rate or a failure: there is no
     // second attempt with other settings. The channel count is the nearest
     // the device takes (shared mode) or exactly the request (exclusive).
+    // After a rate failure granted.rate is the device's nearest rate (0 when
+    // it gives none).
     virtual bool open(const PcmRequest& request, PcmConfig& granted) = 0;
     virtual void close() = 0;
     // Any one thread at a time. start plays from the current write cursor

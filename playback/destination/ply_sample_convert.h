@@ -2,7 +2,8 @@
 // Float samples into the sample types of audio devices: the driver types of
 // ASIO-style outputs, which the hardware formats of PCM devices map onto.
 // Integer types are limited to full scale first, so an overload never wraps
-// round to the opposite sign. Any thread; nothing allocates.
+// round to the opposite sign, and NaN becomes 0. Any thread; nothing
+// allocates.
 
 #include <cstddef>
 #include <cstdint>

@@ -19,11 +19,16 @@ constexpr const char* kDefaultPcm = "default";
 std::int32_t sampleTypeOf(platform::PcmFormat format)
 {
     switch (format) {
-    case platform::PcmFormat::int16: return static_cast<std::int32_t>(Ply_sample_type::int16LSB);
-    case platform::PcmFormat::int24: return static_cast<std::int32_t>(Ply_sample_type::int24LSB);
-    case platform::PcmFormat::int32: return static_cast<std::int32_t>(Ply_sample_type::int32LSB);
-    case platform::PcmFormat::float32: return static_cast<std::int32_t>(Ply_sample_type::float32LSB);
-    case platform::PcmFormat::float64: return static_cast<std::int32_t>(Ply_sample_type::float64LSB);
+    case platform::PcmFormat::int16:
+        return static_cast<std::int32_t>(Ply_sample_type::int16LSB);
+    case platform::PcmFormat::int24:
+        return static_cast<std::int32_t>(Ply_sample_type::int24LSB);
+    case platform::PcmFormat::int32:
+        return static_cast<std::int32_t>(Ply_sample_type::int32LSB);
+    case platform::PcmFormat::float32:
+        return static_cast<std::int32_t>(Ply_sample_type::float32LSB);
+    case platform::PcmFormat::float64:
+        return static_cast<std::int32_t>(Ply_sample_type::float64LSB);
     }
     return 0;
 }
@@ -38,10 +43,8 @@ void postFailure(const char16_t* step, const char* text) noexcept
 
 }  // namespace
 
-Ply_wasapi::Ply_wasapi(std::unique_ptr<platform::PcmOutput> pcm)
-    : m_pcm(pcm ? std::move(pcm) : platform::makeAlsaPcm())
-{
-}
+Ply_wasapi::Ply_wasapi(std::unique_ptr<platform::PcmOutput> pcm) : m_pcm(pcm ? std::move(pcm) : platform::makeAlsaPcm())
+{}
 
 Ply_wasapi::~Ply_wasapi()
 {
@@ -138,8 +141,10 @@ bool Ply_wasapi::openDevice()
     request.ringFrames = 2 * m_period_frames;
     platform::PcmConfig granted;
     if (!m_pcm->open(request, granted)) {
+        // The message names the device's rate, as the mix format's would.
         if (m_pcm->failure() == platform::PcmFailure::rate)
-            logMessage(kLogErrors, u"Wasapi: sample rate %d is not compatible", static_cast<int>(request.rate));
+            logMessage(kLogErrors, u"Wasapi: sample rate %d is not compatible",
+                       static_cast<int>(granted.rate != 0 ? granted.rate : request.rate));
         else
             logMessage(kLogErrors, u"%s (%S)", u"Wasapi: 32-bit float format could not be initialized",
                        m_pcm->errorText());
@@ -211,7 +216,8 @@ std::uint32_t Ply_wasapi::runOnce()
 void Ply_wasapi::stage(std::uint32_t first, std::uint32_t count) noexcept
 {
     const std::size_t stride = static_cast<std::size_t>(m_device_channels) * m_sample_bytes;
-    const std::uint32_t channels = std::min(static_cast<std::uint32_t>(m_device_channels), m_channel_buffer.channelCount());
+    const std::uint32_t channels =
+        std::min(static_cast<std::uint32_t>(m_device_channels), m_channel_buffer.channelCount());
     if (channels < static_cast<std::uint32_t>(m_device_channels))
         std::memset(m_staging.data(), 0, stride * count);
     for (std::uint32_t c = 0; c < channels; ++c)

@@ -12,11 +12,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 
 namespace {
 
 constexpr double kPulsesPerQuarter = 15360.0;
+
+// Truncated toward zero and held at the 32-bit range: a converted value
+// outside it, or NaN, would be undefined.
+std::int32_t truncatedField(double value) noexcept
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<std::int32_t>::min();
+    return std::int32_t(value);
+}
 
 }  // namespace
 
@@ -141,12 +155,12 @@ std::int32_t Ply_rewire_mixer::tempoValue() const noexcept
 {
     if (!(m_whole_note_seconds > 0.0))
         return 0;
-    return std::int32_t(4.0 / m_whole_note_seconds * 60.0 * 1000.0);
+    return truncatedField(4.0 / m_whole_note_seconds * 60.0 * 1000.0);
 }
 
 std::int32_t Ply_rewire_mixer::positionValue() const noexcept
 {
-    return std::int32_t(m_position * 4.0 * kPulsesPerQuarter);
+    return truncatedField(m_position * 4.0 * kPulsesPerQuarter);
 }
 
 void Ply_rewire_mixer::idle(double seconds_rendered) noexcept
@@ -172,8 +186,8 @@ void Ply_rewire_mixer::driveAll(Ply_mixer_interface& mixer, Ply_vst_host* vst_ho
     }
 }
 
-void Ply_rewire_mixer::driveDevice(Device& device, Ply_mixer_interface& mixer, Ply_vst_host* vst_host,
-                                   std::int32_t row, std::uint32_t frames) noexcept
+void Ply_rewire_mixer::driveDevice(Device& device, Ply_mixer_interface& mixer, Ply_vst_host* vst_host, std::int32_t row,
+                                   std::uint32_t frames) noexcept
 {
     m_in.position = positionValue();
     m_in.frames = std::int32_t(frames);
@@ -223,8 +237,7 @@ void Ply_rewire_mixer::driveDevice(Device& device, Ply_mixer_interface& mixer, P
             index = vst_host->processTrackEffects(row, std::int32_t(track->m_track_ref), m_work, frames);
         AudioBuffer& result = m_work.buffers[index < kBufferChainLength ? index : 0];
         if (!track->hasNeutralLevels() && !mixer.trackLevelsBypassed())
-            result.mixPannedInto(track->m_track_gain, track->m_track_panL, track->m_track_panR, m_pan_scratch,
-                                 frames);
+            result.mixPannedInto(track->m_track_gain, track->m_track_panL, track->m_track_panR, m_pan_scratch, frames);
         mixer.route(result, *track, frames);
     }
     handleEvents();
@@ -246,8 +259,11 @@ void Ply_rewire_mixer::handleEvents() noexcept
                 dispatcher->trigger(4, 0.0f, 0.0f);
             }
             break;
-        case kRewireEventStop: dispatcher->jump(1); break;
-        default: break;
+        case kRewireEventStop:
+            dispatcher->jump(1);
+            break;
+        default:
+            break;
         }
     }
 }

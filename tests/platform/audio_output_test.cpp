@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -147,6 +149,34 @@ TEST(JackClient, PlaysIntoThePhysicalPortsOfADummyServer)
     std::string error;
     ASSERT_TRUE(listJackTargets(targets, error)) << error;
     EXPECT_EQ(targets, std::vector<std::string>{"system"});
+}
+
+// The library's JACK PCM stops on an under-run, whatever the stop threshold:
+// the ring starts it again and goes on.
+TEST(AlsaPcm, JackPcmPlaysOnAfterAnUnderRun)
+{
+    Jack_dummy_server server(48000, 256);
+    if (!server.started())
+        GTEST_SKIP() << "no jackd, or it did not start: the JACK PCM is not tested";
+    std::unique_ptr<PcmOutput> pcm = makeAlsaPcm();
+    PcmRequest request = nullRequest();
+    request.name = "plug:jack";
+    request.rate = 48000;
+    PcmConfig granted;
+    if (!pcm->open(request, granted))
+        GTEST_SKIP() << "no JACK PCM (libasound2-plugins): " << pcm->errorText();
+    ASSERT_TRUE(pcm->start()) << pcm->errorText();
+    // Nothing written for many periods: the server's cycles run it dry.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::uint32_t play = 0, write = 0;
+    ASSERT_TRUE(pcm->cursors(play, write)) << pcm->errorText();
+    EXPECT_TRUE(pcm->isRunning());
+    const std::vector<std::int32_t> silence(2 * 512, 0);
+    EXPECT_TRUE(pcm->write(write, silence.data(), 512)) << pcm->errorText();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(pcm->cursors(play, write)) << pcm->errorText();
+    EXPECT_TRUE(pcm->isRunning());
+    pcm->close();
 }
 
 TEST(JackClient, NoServerIsAFailureWithText)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -277,7 +278,8 @@ TEST(WasapiDestination, RefusedRateFailsWithoutFallback)
     Log_capture log;
     EXPECT_FALSE(rig.open(48000.0f));
     EXPECT_EQ(rig.pcm->opens(), 1);
-    EXPECT_TRUE(log.has("Wasapi: sample rate 48000 is not compatible"));
+    // The device's rate, as the mix format's rate would be.
+    EXPECT_TRUE(log.has("Wasapi: sample rate 44100 is not compatible"));
 }
 
 TEST(WasapiDestination, ExclusiveModeRefusedIsNotRetriedShared)
@@ -288,7 +290,8 @@ TEST(WasapiDestination, ExclusiveModeRefusedIsNotRetriedShared)
     EXPECT_EQ(rig.pcm->opens(), 1);
     EXPECT_TRUE(rig.pcm->lastRequest().exclusive);
     EXPECT_TRUE(log.has("Wasapi: trying exclusive mode"));
-    EXPECT_TRUE(log.has("Wasapi: 32-bit float format could not be initialized (Exclusive mode needs a hardware device)"));
+    EXPECT_TRUE(
+        log.has("Wasapi: 32-bit float format could not be initialized (Exclusive mode needs a hardware device)"));
 }
 
 TEST(WasapiDestination, EmptyNameOpensDefaultSharedInFloat)
@@ -359,7 +362,7 @@ TEST(WasapiDestination, ExclusiveHardwareTakesTwentyFourBitSamplesInThreeBytes)
     const std::vector<std::uint8_t> bytes = rig.pcm->ringBytes();
     ASSERT_EQ(bytes.size(), 512u * 2 * 3);
     // Written after the silence: frames 512.. wrap to 0 in the 512-frame ring.
-    EXPECT_EQ(readLittle(bytes, 0, 3), 4194303);   // 0.5 x 8388607
+    EXPECT_EQ(readLittle(bytes, 0, 3), 4194303);  // 0.5 x 8388607
     EXPECT_EQ(readLittle(bytes, 3, 3), -2097151);  // -0.25 x 8388607
     EXPECT_EQ(readLittle(bytes, 6, 3), 4194303);
     rig.destination.close();
@@ -386,8 +389,7 @@ struct Jack_rig {
 
     explicit Jack_rig(std::unique_ptr<platform::FakeJackOutput> fake = std::make_unique<platform::FakeJackOutput>())
         : jack(fake.get()), destination(std::move(fake))
-    {
-    }
+    {}
     bool open(float rate = 48000.0f, const ustring& name = u"")
     {
         mixer.attach(destination, 256);
@@ -487,8 +489,8 @@ TEST(JackDestination, AnswersDriverMessagesAsTheTableSays)
         std::int32_t selector, value, answer;
     };
     const Case cases[] = {
-        {1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 0}, {1, 6, 0}, {1, 7, 1}, {1, 8, 1}, {1, 9, 0},
-        {2, 0, 2}, {5, 0, 0}, {6, 0, 1}, {7, 0, 1}, {8, 0, 1}, {99, 0, 0},
+        {1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 0}, {1, 6, 0}, {1, 7, 1}, {1, 8, 1},
+        {1, 9, 0}, {2, 0, 2}, {5, 0, 0}, {6, 0, 1}, {7, 0, 1}, {8, 0, 1}, {99, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rig.destination.driverMessage(c.selector, c.value), c.answer) << c.selector << " " << c.value;
@@ -525,6 +527,19 @@ TEST(SampleTypes, ConvertLimitedAtFullScaleIntoTheirSizes)
     convertSamples(21, source, 2, untouched, 4);
     EXPECT_EQ(untouched[0], 1);
     EXPECT_EQ(sampleTypeBytes(21), 0u);
+}
+
+TEST(SampleTypes, NotANumberBecomesSilenceInIntegerTypes)
+{
+    const float source[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    for (Ply_sample_type type : {Ply_sample_type::int16LSB, Ply_sample_type::int24LSB, Ply_sample_type::int32LSB}) {
+        const auto code = static_cast<std::int32_t>(type);
+        const std::size_t bytes = sampleTypeBytes(code);
+        std::vector<std::uint8_t> out(2 * bytes, 0xAB);
+        convertSamples(code, source, 2, out.data(), bytes);
+        EXPECT_EQ(readLittle(out, 0, int(bytes)), 0) << bytes;
+        EXPECT_EQ(readLittle(out, bytes, int(bytes)), 0) << bytes;
+    }
 }
 
 TEST(SampleTypes, InterleavedStrideLeavesTheOtherChannel)

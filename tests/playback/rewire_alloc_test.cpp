@@ -1,13 +1,15 @@
 // Once open, the ReWire destination's block step (pipes, wait, render,
 // submit, transport sync with its messages) allocates nothing, and neither
-// does host following in the dispatcher.
+// do host following in the dispatcher and the mixer side's device drive.
 
 #include "playback/rewire/ply_rewire_dest.h"
+#include "playback/rewire/ply_rewire_mixer.h"
 #include "playback/rewire/ply_rewire_panel_library.h"
 
 #include "playback/dispatcher/ply_dispatcher.h"
 #include "playback/dispatcher/ply_playback_settings.h"
 #include "rewire_device_fixture.h"
+#include "rewire_host_fixture.h"
 #include "util/app_error_info.h"
 
 #include "tests/support/allocation_count.h"
@@ -67,6 +69,34 @@ TEST(RewireAlloc, ControlUpdateAllocatesNothing)
         }
     }
     EXPECT_EQ(allocations, 0u);
+}
+
+TEST(RewireAlloc, DrivingDevicesAllocatesNothing)
+{
+    using namespace rewire_host_fixture;
+    Fake_host_library library;
+    Fake_device synth = device("Synth", 4);
+    synth.delivers = {0, 1, 3};
+    synth.sends = {Ply_rewire_event{}};
+    library.devices = {synth, device("Other", 2)};
+    Ply_rewire_mixer mixer(library);
+    ustring error;
+    ASSERT_TRUE(mixer.open(44100, 512, error));
+    Routing_mixer routes;
+    routes.tracks = {rewireTrack("Synth", {0, 1}), rewireTrack("Synth", {2, 3}), rewireTrack("Other", {1})};
+    library.drives.reserve(2 * kBlocks);
+    routes.routed.reserve(3 * kBlocks);
+    std::size_t allocations = 0;
+    for (int i = 0; i < kBlocks; ++i) {
+        Allocation_count count;
+        mixer.setTransport(i % 100 < 50, 2.0, 0.01 * i);
+        mixer.driveAll(routes, nullptr, 0, 512);
+        mixer.idle(i * 512 / 44100.0);
+        allocations += count.stop();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(library.drives.size(), std::size_t(2 * kBlocks));
+    EXPECT_EQ(routes.routed.size(), std::size_t(3 * kBlocks));
 }
 
 }  // namespace

@@ -51,9 +51,9 @@ struct Block_case {
 TEST(PanelFields, BlockFieldsMustFitTheBanksAndTheBatch)
 {
     const Block_case cases[] = {
-        {512, 64, 512, Panel_field_error::none},     {0, 0, 512, Panel_field_error::none},
+        {512, 64, 512, Panel_field_error::none},           {0, 0, 512, Panel_field_error::none},
         {513, 2, 4096, Panel_field_error::framesToRender}, {300, 2, 256, Panel_field_error::framesToRender},
-        {-1, 2, 512, Panel_field_error::framesToRender},  {64, 65, 512, Panel_field_error::channelCount},
+        {-1, 2, 512, Panel_field_error::framesToRender},   {64, 65, 512, Panel_field_error::channelCount},
         {64, -1, 512, Panel_field_error::channelCount},
     };
     for (const Block_case& c : cases)
@@ -150,6 +150,23 @@ TEST(SharedObjects, CreatedPrivateAndOpenedOnlyWithTheirSize)
     ASSERT_EQ(chmod(path.c_str(), 0644), 0);
     EXPECT_FALSE(Panel_mapping::openComm(names, error));
     EXPECT_NE(error.find("other users"), std::string::npos);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    // Another user's objects of our names, mode 0600 or not (root can hand
+    // them over; others cannot set this up).
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        error.clear();
+        EXPECT_FALSE(Panel_mapping::openComm(names, error));
+        EXPECT_NE(error.find("another user"), std::string::npos) << error;
+        auto sync = PanelSync::createOrOpen(names, error);
+        ASSERT_TRUE(sync) << error;
+        sync.reset();
+        const std::string sem = "/dev/shm/sem." + platform::privateObjectName(names.request.c_str()).substr(1);
+        ASSERT_EQ(chown(sem.c_str(), 65534, 65534), 0);
+        error.clear();
+        EXPECT_FALSE(PanelSync::createOrOpen(names, error));
+        EXPECT_NE(error.find("another user"), std::string::npos) << error;
+    }
     Panel_mapping::removeAll(names);
     EXPECT_FALSE(Panel_mapping::openComm(names, error));
 }
@@ -172,21 +189,33 @@ TEST(SharedObjects, PanelSyncDrainsToZeroAndStopsAtItsMaximum)
     Panel_mapping::removeAll(names);
 }
 
+// A device listening on a port of the test's own and a panel connected to it.
+struct Port_pair {
+    bool connect()
+    {
+        listener = Rewire_port_listener::listen(names, error);
+        if (listener)
+            panel = Rewire_socket_port::connect(names, error);
+        for (int i = 0; i < 100 && panel && !device; ++i) {
+            device = listener->accept();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return device != nullptr;
+    }
+    Rewire_link_names names = uniqueNames();
+    std::string error;
+    std::unique_ptr<Rewire_port_listener> listener;
+    std::unique_ptr<Rewire_socket_port> panel;
+    std::unique_ptr<Rewire_socket_port> device;
+};
+
 TEST(RewirePort, CarriesMessagesBothWaysAndSeesTheOtherSideGo)
 {
-    const Rewire_link_names names = uniqueNames();
-    std::string error;
-    EXPECT_FALSE(Rewire_socket_port::listening(names));
-    auto listener = Rewire_port_listener::listen(names, error);
-    ASSERT_TRUE(listener) << error;
-    auto panel = Rewire_socket_port::connect(names, error);
-    ASSERT_TRUE(panel) << error;
-    std::unique_ptr<Rewire_socket_port> device;
-    for (int i = 0; i < 100 && !device; ++i) {
-        device = listener->accept();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(device);
+    Port_pair ports;
+    EXPECT_FALSE(Rewire_socket_port::listening(ports.names));
+    ASSERT_TRUE(ports.connect()) << ports.error;
+    auto& panel = ports.panel;
+    auto& device = ports.device;
     EXPECT_EQ(device->peerPid(), getpid());
     const std::uint8_t quit = kRewireMessageQuit;
     const std::uint8_t stop = kRewireMessageStop;
@@ -208,6 +237,28 @@ TEST(RewirePort, CarriesMessagesBothWaysAndSeesTheOtherSideGo)
     EXPECT_EQ(panel->checkConnection(), kRewireConnected);
     device.reset();
     EXPECT_NE(panel->checkConnection(), kRewireConnected);
+}
+
+// Whole frames or nothing: a frame cut short by a full socket must not leave
+// the sender spinning until the peer reads again.
+TEST(RewirePort, SendingToAPeerThatNeverReadsEnds)
+{
+    Port_pair ports;
+    ASSERT_TRUE(ports.connect()) << ports.error;
+    auto& panel = ports.panel;
+    auto& device = ports.device;
+    std::vector<std::uint8_t> message(kRewireMaxMessageBytes - 3, 0x42);
+    int sent = 0;
+    while (sent < 100000 && panel->send(kRewirePipeToDevice, message.data(), message.size()))
+        ++sent;
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, 100000);
+    // A flood is taken a bounded piece at a time, the newest messages kept.
+    std::uint8_t buffer[kRewireMaxMessageBytes];
+    std::size_t size = 0;
+    ASSERT_TRUE(device->read(kRewirePipeToDevice, buffer, sizeof(buffer), size));
+    EXPECT_EQ(size, message.size());
+    EXPECT_EQ(buffer[size - 1], 0x42);
 }
 
 TEST(RewirePort, PeersOfOtherUsersAreRefused)

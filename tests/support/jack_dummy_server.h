@@ -28,12 +28,41 @@ public:
         m_name = "scrivo-test-" + std::to_string(::getpid());
         ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        const std::vector<std::string> args = {"jackd",  "-n", m_name,
-                                               "--no-realtime", "-d", "dummy",
-                                               "-r",     std::to_string(rate),
-                                               "-p",     std::to_string(period),
-                                               "-P",     std::to_string(outputs),
-                                               "-C",     "0"};
+        spawn(rate, period, outputs);
+    }
+    // A server someone started by hand under name (its log is theirs to keep).
+    explicit Jack_dummy_server(const std::string& name) : m_name(name)
+    {
+        ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
+        std::vector<std::string> names;
+        std::string error;
+        m_started = platform::listJackTargets(names, error);
+    }
+    ~Jack_dummy_server()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        ::unsetenv("JACK_DEFAULT_SERVER");
+    }
+    Jack_dummy_server(const Jack_dummy_server&) = delete;
+    Jack_dummy_server& operator=(const Jack_dummy_server&) = delete;
+
+    bool started() const { return m_started; }
+    const std::string& name() const { return m_name; }
+
+private:
+    void spawn(unsigned rate, unsigned period, unsigned outputs)
+    {
+        const std::vector<std::string> args = {"jackd", "-n",
+                                               m_name,  "--no-realtime",
+                                               "-d",    "dummy",
+                                               "-r",    std::to_string(rate),
+                                               "-p",    std::to_string(period),
+                                               "-P",    std::to_string(outputs),
+                                               "-C",    "0"};
         std::vector<char*> argv;
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -64,22 +93,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
-    ~Jack_dummy_server()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-        ::unsetenv("JACK_DEFAULT_SERVER");
-    }
-    Jack_dummy_server(const Jack_dummy_server&) = delete;
-    Jack_dummy_server& operator=(const Jack_dummy_server&) = delete;
 
-    bool started() const { return m_started; }
-    const std::string& name() const { return m_name; }
-
-private:
     std::string m_name;
     pid_t m_pid = -1;
     bool m_started = false;
