@@ -6,7 +6,6 @@
 #include "util/log.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -184,120 +183,6 @@ std::int32_t Core_packet::growHeader(std::uint32_t wanted_length)
         m_data[i] |= kFlagChainBit;
     m_data[wanted_length - 1] &= static_cast<std::uint8_t>(~kFlagChainBit);
     return kPacketOk;
-}
-
-// ---------------------------------------------------------------- scalar look-up
-
-namespace {
-
-// The flag bits of the buffer's first kWordFlagBytes bytes.
-struct Flag_words {
-    std::uint64_t m_low;
-    std::uint64_t m_high;
-};
-
-// The bits below bit.
-[[gnu::always_inline]] inline Flag_words bitsBelow(const Flag_words& flags, std::uint32_t bit)
-{
-    if (bit < 64)
-        return {flags.m_low & ((std::uint64_t{1} << bit) - 1), 0};
-    return {flags.m_low, flags.m_high & ((std::uint64_t{1} << (bit - 64)) - 1)};
-}
-
-// The bytes the values of the set P bits among bits take, each list counted
-// as one element.
-[[gnu::always_inline]] inline std::uint64_t weightedBits(const Core_type_bit_weights& weights, const Flag_words& bits)
-{
-    std::uint64_t sum = 0;
-    for (std::uint32_t size_class = 0; size_class < kElementSizeClasses; ++size_class) {
-        const auto set = static_cast<std::uint64_t>(std::popcount(bits.m_low & weights.m_sized[size_class][0]) +
-                                                    std::popcount(bits.m_high & weights.m_sized[size_class][1]));
-        sum += set << size_class;
-    }
-    return sum;
-}
-
-// What the counted lists among flags below bit add to weightedBits: their
-// count prefix and elements in place of the one element counted, each count
-// read where the values before it end. kWalkFailed when a count lies past
-// the buffer.
-[[gnu::always_inline]] inline std::uint64_t countedListBytes(const std::uint8_t* data, std::uint32_t size,
-                                                             std::int32_t packet_type, const Flag_words& flags,
-                                                             std::uint32_t header, Flag_words counted)
-{
-    const Core_type_bit_weights& weights = kSchemaIndex.m_weights[packet_type];
-    const Core_flag_byte_layout* bytes = kSchemaIndex.m_bytes + kSchemaIndex.m_types[packet_type].m_first_flag_byte;
-    std::uint64_t extra = 0;
-    while ((counted.m_low | counted.m_high) != 0) {
-        std::uint32_t c_bit = 0;
-        if (counted.m_low != 0) {
-            c_bit = static_cast<std::uint32_t>(std::countr_zero(counted.m_low));
-            counted.m_low &= counted.m_low - 1;
-        } else {
-            c_bit = 64 + static_cast<std::uint32_t>(std::countr_zero(counted.m_high));
-            counted.m_high &= counted.m_high - 1;
-        }
-        const std::uint32_t p_bit = c_bit - 1;  // never across a word: a list's bits share a byte
-        const std::uint64_t word = p_bit < 64 ? flags.m_low : flags.m_high;
-        const bool four = ((word >> (p_bit % 64)) & 1u) != 0;
-        const std::uint32_t prefix = four ? kFourByteCountWidth : kOneByteCountWidth;
-        const std::uint64_t count_at = header + weightedBits(weights, bitsBelow(flags, p_bit)) + extra;
-        if (count_at + prefix > size)
-            return kWalkFailed;
-        const std::uint64_t count = readPackedCount(data + count_at, prefix);
-        const std::uint32_t element_size = bytes[p_bit / 8].m_element_size[p_bit % 8];
-        extra += prefix + count * element_size - (four ? element_size : 0);
-    }
-    return extra;
-}
-
-}  // namespace
-
-// Cloned for CPUs with a popcount instruction, chosen once at load time.
-[[gnu::target_clones("popcnt", "default")]] std::int64_t locatePackedScalarWalk(const std::uint8_t* data,
-                                                                                std::uint32_t size,
-                                                                                std::int32_t packet_type,
-                                                                                const Core_relation_info* row)
-{
-    const auto target_byte = static_cast<std::uint32_t>(row->m_flag_byte);
-    if (size < kWordFlagBytes || target_byte >= kWordFlagBytes)
-        return locatePackedScalarBytes(data, size, packet_type, row);
-    Flag_words flags{};
-    std::memcpy(&flags.m_low, data, sizeof flags.m_low);
-    std::memcpy(&flags.m_high, data + sizeof flags.m_low, sizeof flags.m_high);
-    constexpr std::uint64_t kChainBits = 0x8080808080808080ull;
-    std::uint32_t header = 0;
-    if (const std::uint64_t ends = ~flags.m_low & kChainBits; ends != 0)
-        header = static_cast<std::uint32_t>(std::countr_zero(ends)) / 8 + 1;
-    else if (const std::uint64_t more = ~flags.m_high & kChainBits; more != 0)
-        header = 8 + static_cast<std::uint32_t>(std::countr_zero(more)) / 8 + 1;
-    else
-        return locatePackedScalarBytes(data, size, packet_type, row);
-    if (target_byte >= header)
-        return locatePackedScalarBeyondHeader(data, size, packet_type);
-
-    // The bits below the row's lie in the header, so no mask of the header is needed.
-    const Core_type_bit_weights& weights = kSchemaIndex.m_weights[packet_type];
-    const std::uint32_t bit =
-        target_byte * 8 + static_cast<std::uint32_t>(std::countr_zero(static_cast<unsigned>(row->m_presence_mask)));
-    const Flag_words below = bitsBelow(flags, bit);
-    std::uint64_t offset = header + weightedBits(weights, below);
-    const Flag_words counted{below.m_low & weights.m_counted[0], below.m_high & weights.m_counted[1]};
-    if ((counted.m_low | counted.m_high) != 0) {
-        const std::uint64_t extra = countedListBytes(data, size, packet_type, flags, header, counted);
-        if (extra == kWalkFailed)
-            return kScalarUndecided;
-        offset += extra;
-    }
-    const auto target_flags =
-        static_cast<std::uint8_t>((target_byte < 8 ? flags.m_low : flags.m_high) >> (target_byte % 8 * 8));
-    if (offset > size || (target_flags & row->m_count_mask) != 0)
-        return kScalarUndecided;
-    if ((target_flags & row->m_presence_mask) == 0)
-        return kScalarAbsent;
-    if (offset + static_cast<std::uint32_t>(row->m_element_size) > size)
-        return kScalarUndecided;
-    return static_cast<std::int64_t>(offset);
 }
 
 // ---------------------------------------------------------------- queries

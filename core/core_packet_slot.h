@@ -200,51 +200,24 @@ inline constexpr std::int64_t kScalarUndecided = -2;
 // locatePackedSlot for row, a scalar row of packet_type, in fewer steps:
 // the offset of its value, kScalarAbsent, or kScalarUndecided when a value
 // up to it reaches past the buffer or its flags are not a scalar's (the
-// general walk decides those). This is the path of a flag byte that the
-// header lacks.
-[[gnu::noinline]] inline std::int64_t locatePackedScalarBeyondHeader(const std::uint8_t* data, std::uint32_t size,
-                                                                     std::int32_t packet_type)
-{
-    const std::uint32_t first_byte = kSchemaIndex.m_types[packet_type].m_first_flag_byte;
-    const std::uint32_t header = packedHeaderLength(data, size);
-    const std::uint64_t offset = skipFlagBytes(data, size, first_byte, header, header);
-    return offset <= size ? kScalarAbsent : kScalarUndecided;  // kWalkFailed included
-}
-
-// The same for a row whose flag byte is in the header. The header is
-// scanned from the row's flag byte on, and the chain bits of the bytes
-// before it, read while their values are summed, confirm that it starts
-// there; all reads are byte reads (see locatePackedScalar).
-[[gnu::noinline]] inline std::int64_t locatePackedScalarBytes(const std::uint8_t* data, std::uint32_t size,
-                                                              std::int32_t packet_type, const Core_relation_info* row)
+// general walk decides those).
+[[gnu::noinline]] inline std::int64_t locatePackedScalarWalk(const std::uint8_t* data, std::uint32_t size,
+                                                             std::int32_t packet_type, const Core_relation_info* row)
 {
     const auto target_byte = static_cast<std::uint32_t>(row->m_flag_byte);
-    if (target_byte >= size)
-        return locatePackedScalarBeyondHeader(data, size, packet_type);
-    std::uint32_t last = target_byte;
-    while ((data[last] & kFlagChainBit) != 0 && last + 1 < size)
-        ++last;
     const std::uint32_t first_byte = kSchemaIndex.m_types[packet_type].m_first_flag_byte;
-    const Core_flag_byte_sizes* sizes = kSchemaIndex.m_sizes + first_byte;
-    std::uint64_t offset = last + 1;
-    unsigned chained = kFlagChainBit;
-    for (std::uint32_t k = 0; k < target_byte; ++k) {
-        const unsigned bits = data[k];
-        chained &= bits;
-        const std::uint8_t sum = sizes[k].m_of[bits & 0x7Fu];
-        if (sum != kCountedValues) [[likely]] {
-            offset += sum;
-            continue;
-        }
-        if (chained == 0)
-            break;  // the header ended before this byte
-        offset = skipCountedValues(data, size, first_byte + k, bits & 0x7Fu, offset);
+    const std::uint32_t header = packedHeaderLength(data, size);
+    std::uint64_t offset = header;
+    if (target_byte >= header) {
+        offset = skipFlagBytes(data, size, first_byte, header, offset);
+        return offset <= size ? kScalarAbsent : kScalarUndecided;  // kWalkFailed included
+    }
+    const std::uint8_t flags = data[target_byte];
+    if (target_byte != 0) {
+        offset = skipFlagBytes(data, size, first_byte, target_byte, offset);
         if (offset == kWalkFailed)
             return kScalarUndecided;
     }
-    if (chained == 0)
-        return locatePackedScalarBeyondHeader(data, size, packet_type);
-    const std::uint8_t flags = data[target_byte];
     const auto below = static_cast<unsigned>(row->m_presence_mask) - 1u;
     offset = skipPackedValues(data, size, first_byte + target_byte, flags & below, offset);
     if (offset > size || (flags & row->m_count_mask) != 0)  // kWalkFailed included
@@ -255,12 +228,6 @@ inline constexpr std::int64_t kScalarUndecided = -2;
         return kScalarUndecided;
     return static_cast<std::int64_t>(offset);
 }
-
-// As locatePackedScalarBytes, for any row of a flag byte other than the
-// first (core_packet.cpp): the values before it are summed a word of flag
-// bytes at a time when the buffer holds kWordFlagBytes bytes.
-std::int64_t locatePackedScalarWalk(const std::uint8_t* data, std::uint32_t size, std::int32_t packet_type,
-                                    const Core_relation_info* row);
 
 // Longest header the short path of locatePackedScalar reads.
 inline constexpr std::uint32_t kShortHeaderBytes = 8;

@@ -103,18 +103,6 @@ constexpr Core_schema_index buildSchemaIndex(const std::array<Core_packet_type_i
                 byte.m_element_size[p_bit + 1] = static_cast<std::uint8_t>(row.m_element_size);
                 byte.m_row_of_bit[p_bit + 1] = static_cast<std::uint8_t>(place);
             }
-            if (static_cast<std::uint32_t>(row.m_flag_byte) < kWordFlagBytes) {
-                Core_type_bit_weights& weights = index.m_weights[type.m_id];
-                const auto bit = static_cast<std::uint32_t>(row.m_flag_byte) * 8 + static_cast<std::uint32_t>(p_bit);
-                const std::uint32_t size_class =
-                    static_cast<std::uint32_t>(std::countr_zero(static_cast<unsigned>(row.m_element_size)));
-                if (row.m_element_size <= 0 || std::popcount(static_cast<unsigned>(row.m_element_size)) != 1 ||
-                    size_class >= kElementSizeClasses)
-                    throw "an element size is not 1, 2, 4 or 8 bytes";
-                weights.m_sized[size_class][bit / 64] |= std::uint64_t{1} << (bit % 64);
-                if (row.m_list_flag)
-                    weights.m_counted[(bit + 1) / 64] |= std::uint64_t{1} << ((bit + 1) % 64);
-            }
         }
         next_flag_byte += layout.m_flag_byte_count;
     }

@@ -26,17 +26,6 @@ struct Core_flag_byte_layout {
     std::uint8_t m_row_of_bit[7] = {};  // by bit: the row's place within its type's run
 };
 
-// The flag bits of a type's first kWordFlagBytes flag bytes as the bits of
-// two little-endian words (bit 8k + b: bit b of flag byte k): the P bits by
-// the element size behind them (1, 2, 4, 8 bytes), and the C bits. A sum of
-// popcounts then gives the bytes the values before a bit take.
-inline constexpr std::uint32_t kWordFlagBytes = 16;
-inline constexpr std::uint32_t kElementSizeClasses = 4;  // 1 << class bytes
-struct Core_type_bit_weights {
-    std::uint64_t m_sized[kElementSizeClasses][2] = {};
-    std::uint64_t m_counted[2] = {};
-};
-
 // No packet type has more relation rows.
 inline constexpr std::uint32_t kMaxRowsPerType = 64;
 
@@ -60,7 +49,6 @@ struct Core_schema_index {
     Core_type_layout m_types[kMaxPacketType + 1];  // zero for ids without a type
     Core_flag_byte_layout m_bytes[kMaxFlagBytes];
     Core_flag_byte_sizes m_sizes[kMaxFlagBytes];  // parallel to m_bytes
-    Core_type_bit_weights m_weights[kMaxPacketType + 1];
 };
 
 extern const Core_schema_index kSchemaIndex;
