@@ -1,6 +1,7 @@
 // Packet access: typed set and get of scalars and lists, and a cursor walk
-// over a list of 100,000 packets. Baselines in the same run: a hash map for
-// the accessors, a contiguous vector of the same packets for the walk.
+// over a list of 100,000 packets. Baselines in the same run: a hash map of
+// integers for the accessors, a hash map of lists for the list accessors, a
+// contiguous vector of the same packets for the walk.
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
@@ -76,6 +77,22 @@ void BM_BaselineHashMapSetGet(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BaselineHashMapSetGet);
+
+// Like for like with BM_ListSetGet: the map holds the list, and set and get
+// copy its elements in and out as the packet's vector accessors do.
+void BM_BaselineHashMapListSetGet(benchmark::State& state)
+{
+    std::unordered_map<std::int32_t, std::vector<std::uint16_t>> values{{PROP_PITCHES, {60, 64, 67}},
+                                                                        {PROP_SCORE_OBJNUM, {1}}};
+    const std::vector<std::uint16_t> chord(static_cast<std::size_t>(state.range(0)), 60);
+    std::vector<std::uint16_t> out;
+    for (auto _ : state) {
+        values[PROP_PITCHES] = chord;
+        out = values.find(PROP_PITCHES)->second;
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_BaselineHashMapListSetGet)->Arg(4)->Arg(300);
 
 void BM_ListWalk(benchmark::State& state)
 {
