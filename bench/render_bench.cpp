@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -122,11 +123,13 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One compile of the score as a new revision; its wall time.
-double compileOnce(Engine& engine, Score_model& model)
+// One compile of the score as a new revision, for an audio render or (midi)
+// with the sampler's instruments routed to the MIDI export; its wall time.
+double compileOnce(Engine& engine, Score_model& model, bool midi = false)
 {
     Ply_control& control = engine.control();
     control.resetPlayOptions();
+    control.setMidiExportRouting(midi);
     control.setEndMode(3, true);
     control.loadBuiltinEffects(model);
     model.bumpDocumentRevision();
@@ -141,7 +144,6 @@ double compileOnce(Engine& engine, Score_model& model)
 double renderOnce(Engine& engine, std::int32_t kind, std::int32_t format, const fs::path& out)
 {
     Ply_control& control = engine.control();
-    control.setMidiExportRouting(kind == kRenderMidi);
     const std::int32_t before = control.renderStatus();
     const auto start = std::chrono::steady_clock::now();
     control.requestRender(Score_pos(), Score_pos(), kind, format, 0,
@@ -158,6 +160,20 @@ double renderOnce(Engine& engine, std::int32_t kind, std::int32_t format, const 
 double wavSeconds(const fs::path& path)
 {
     return static_cast<double>(fs::file_size(path) - kWavHeaderBytes) / 4.0 / kRate;
+}
+
+double wavRmsDb(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double energy = 0.0;
+    std::size_t count = 0;
+    for (std::size_t at = kWavHeaderBytes; at + 2 <= bytes.size(); at += 2, ++count) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, bytes.data() + at, 2);
+        energy += double(sample) * sample / (32768.0 * 32768.0);
+    }
+    return 10.0 * std::log10(std::max(energy / double(std::max<std::size_t>(count, 1)), 1e-12));
 }
 
 void BM_EngineRender(benchmark::State& state)
@@ -180,6 +196,7 @@ void BM_EngineRender(benchmark::State& state)
     const double audio = wavSeconds(out);
     const double runs = static_cast<double>(state.iterations());
     state.counters["audio_s"] = audio;
+    state.counters["rms_dB"] = wavRmsDb(out);
     state.counters["x_real_time"] = audio * runs / (compile + render);
     state.counters["compile_ms"] = 1000.0 * compile / runs;
     state.counters["compile_share_pct"] = 100.0 * compile / (compile + render);
@@ -210,7 +227,7 @@ const fs::path& midiFileOf(Score_kind kind)
     if (files[kind].empty()) {
         files[kind] = scratchFolder() / ("scrivo-render-bench-" + std::to_string(kind) + ".mid");
         Engine engine;
-        compileOnce(engine, score(kind));
+        compileOnce(engine, score(kind), true);
         renderOnce(engine, kRenderMidi, 0, files[kind]);
     }
     return files[kind];
@@ -240,9 +257,10 @@ struct Fluid_rig {
     fluid_synth_t* synth = nullptr;
 };
 
-// FluidSynth plays the file to its end and the tail; the frames made. Its
-// output goes to 16-bit samples as ours goes to the WAV file.
-std::uint64_t fluidRender(Fluid_rig& rig, const fs::path& midi, std::vector<std::int16_t>& pcm)
+// FluidSynth plays the file to its end and the tail; the frames made and
+// (energy) their sum of squares. Its output goes to 16-bit samples as ours
+// goes to the WAV file.
+std::uint64_t fluidRender(Fluid_rig& rig, const fs::path& midi, std::vector<std::int16_t>& pcm, double& energy)
 {
     fluid_player_t* player = new_fluid_player(rig.synth);
     fluid_player_add(player, midi.c_str());
@@ -251,6 +269,7 @@ std::uint64_t fluidRender(Fluid_rig& rig, const fs::path& midi, std::vector<std:
     float right[kBatchFrames];
     std::uint64_t frames = 0;
     std::uint64_t tail = 0;
+    energy = 0.0;
     const auto tail_frames = static_cast<std::uint64_t>(kTailSeconds * kRate);
     while (tail < tail_frames) {
         if (fluid_synth_write_float(rig.synth, kBatchFrames, left, 0, 1, right, 0, 1) != FLUID_OK)
@@ -258,6 +277,7 @@ std::uint64_t fluidRender(Fluid_rig& rig, const fs::path& midi, std::vector<std:
         for (std::uint32_t k = 0; k < kBatchFrames; ++k) {
             pcm[2 * k] = static_cast<std::int16_t>(std::max(-1.0f, std::min(1.0f, left[k])) * 32767.0f);
             pcm[2 * k + 1] = static_cast<std::int16_t>(std::max(-1.0f, std::min(1.0f, right[k])) * 32767.0f);
+            energy += double(left[k]) * left[k] + double(right[k]) * right[k];
         }
         benchmark::DoNotOptimize(pcm.data());
         frames += kBatchFrames;
@@ -275,9 +295,13 @@ void BM_FluidSynthRender(benchmark::State& state)
     Fluid_rig rig;
     std::vector<std::int16_t> pcm(2 * kBatchFrames);
     std::uint64_t frames = 0;
+    double energy = 0.0;
     for (auto _ : state)
-        frames = fluidRender(rig, midi, pcm);
+        frames = fluidRender(rig, midi, pcm, energy);
+    if (frames == 0 || energy / double(2 * frames) < 1e-8)
+        state.SkipWithError("FluidSynth played silence: the MIDI file has no notes");
     state.counters["audio_s"] = static_cast<double>(frames) / kRate;
+    state.counters["rms_dB"] = 10.0 * std::log10(std::max(energy / double(2 * frames), 1e-12));
     state.counters["x_real_time"] = benchmark::Counter(
         static_cast<double>(frames) / kRate * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
