@@ -8,15 +8,15 @@
 #include <fstream>
 #include <iterator>
 
-Convert_run runConvertTool(const std::vector<std::string>& arguments,
-                           const std::vector<std::pair<std::string, std::string>>& environment, bool unprivileged)
+Convert_run runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::vector<std::pair<std::string, std::string>>& environment, bool unprivileged)
 {
     Convert_run run;
     char pattern[] = "/tmp/scrivo-convert-errors-XXXXXX";
     const int errors = mkstemp(pattern);
     if (errors < 0)
         return run;
-    std::vector<std::string> argv_text = {SCRIVO_CONVERT_TOOL};
+    std::vector<std::string> argv_text = {program};
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : argv_text)
@@ -29,7 +29,7 @@ Convert_run runConvertTool(const std::vector<std::string>& arguments,
             setenv(name.c_str(), value.c_str(), 1);
         if (unprivileged && geteuid() == 0 && (setgid(kNobodyId) != 0 || setuid(kNobodyId) != 0))
             _exit(120);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
@@ -40,4 +40,10 @@ Convert_run runConvertTool(const std::vector<std::string>& arguments,
     run.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::remove(pattern);
     return run;
+}
+
+Convert_run runConvertTool(const std::vector<std::string>& arguments,
+                           const std::vector<std::pair<std::string, std::string>>& environment, bool unprivileged)
+{
+    return runProgram(SCRIVO_CONVERT_TOOL, arguments, environment, unprivileged);
 }
