@@ -112,6 +112,22 @@ TEST_F(Dispatcher_plugins, LoadingTwiceKeepsTheInstanceAndStateGoesInOnce)
     EXPECT_EQ(host->findBuiltinEffect({doc(), std::int32_t(kTrack), 1}), nullptr);
 }
 
+TEST_F(Dispatcher_plugins, BufferChangeSuspendsResizesAndResumesEveryPlugin)
+{
+    listChunky(kChunkyId);
+    addSetting(1, kChunkyId);
+    std::vector<ustring> messages;
+    dispatcher->loadPlugins(model, messages);
+    const Ply_vst_instance instance = host->findInstance(doc(), kTrack, 1);
+    ASSERT_TRUE(instance.isLive());
+    Test_plugin_state* state = stateOf(instance);
+    state->opcode_count = 0;
+    ASSERT_EQ(dispatcher->setBufferFrames(256), 256);
+    EXPECT_EQ(std::vector<int>(state->opcodes, state->opcodes + state->opcode_count),
+              (std::vector<int>{vst::effMainsChanged, vst::effSetBlockSize, vst::effMainsChanged}));
+    EXPECT_EQ(dispatcher->bufferFrames(), 256);
+}
+
 TEST_F(Dispatcher_plugins, StoringWritesStateIdAndPrintableUnique)
 {
     listChunky(kChunkyId);
