@@ -2,12 +2,12 @@
 // posting ones are beside the request queue. Operations whose subsystem is
 // not built yet keep their default result and say what they wait for.
 
+#include "core/core_property_ids.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_dispatcher.h"
-#include "playback/rewire/ply_rewire_panel_library.h"
 #include "playback/dispatcher/ply_link.h"
 #include "playback/dispatcher/ply_replay_packet.h"
-#include "core/core_property_ids.h"
+#include "playback/rewire/ply_rewire_panel_library.h"
 #include "text/format.h"
 #include "util/log.h"
 
@@ -344,12 +344,11 @@ std::int32_t Ply_dispatcher::pluginInfo(std::int32_t /*document_id*/, std::int32
 {
     return 0;
 }
-std::int32_t Ply_dispatcher::pluginCommand(std::int32_t /*document_id*/, std::int32_t /*track*/,
-                                           std::int32_t /*slot*/, std::int32_t /*value*/)
+std::int32_t Ply_dispatcher::pluginCommand(std::int32_t /*document_id*/, std::int32_t /*track*/, std::int32_t /*slot*/,
+                                           std::int32_t /*value*/)
 {
     return 0;
 }
-
 
 // Waits for the mixer to expose its destination's control panel.
 void Ply_dispatcher::showDriverPanel(std::intptr_t /*value1*/, std::intptr_t /*value2*/, std::intptr_t /*value3*/) {}
@@ -360,9 +359,6 @@ bool Ply_dispatcher::rewireMixerQuery(const std::pair<std::string, std::string>&
 {
     return false;
 }
-
-// Waits for plug-in instruments with outputs and the ReWire mixer's devices.
-void Ply_dispatcher::listPluginChannels(Score_document& /*document*/, std::vector<Score_channel>& /*channels*/) {}
 
 bool Ply_dispatcher::hasMissingSounds()
 {

@@ -71,10 +71,9 @@ double Ply_dispatcher::rhythmicDistance(const Score_pos& from, const Score_pos& 
         distance = offsetOf(to) - offsetOf(from);
     } else {
         const auto it = m_lists.measure_lengths.find(from.m_marker);
-        const double length =
-            it == m_lists.measure_lengths.end() || it->second.m_divis == 0
-                ? 0.0
-                : double(it->second.m_count) / double(it->second.m_divis);
+        const double length = it == m_lists.measure_lengths.end() || it->second.m_divis == 0
+                                  ? 0.0
+                                  : double(it->second.m_count) / double(it->second.m_divis);
         distance = length - offsetOf(from);
     }
     return distance < 0.0 ? 0.0 : distance;
@@ -132,7 +131,8 @@ std::uint32_t Ply_dispatcher::runDispatchCycle(std::uint32_t now) noexcept
     if (!follow && diff < -2)
         return std::uint32_t(-diff);
 
-    s.trigger_next = s.trigger_index + 1 < m_lists.triggers.size() ? m_lists.triggers[s.trigger_index + 1] : Score_pos();
+    s.trigger_next =
+        s.trigger_index + 1 < m_lists.triggers.size() ? m_lists.triggers[s.trigger_index + 1] : Score_pos();
 
     // Count-in.
     const std::size_t clicks = s.count_in_clicks.size();
@@ -324,8 +324,11 @@ std::uint32_t Ply_dispatcher::planNextCall(std::uint32_t now, bool moved, bool w
         std::uint32_t due = 0;
         if (s.anchor_valid && s.speed_is_one && !m_host_controlled) {
             due = s.anchor_time + std::uint32_t(std::int64_t(secondsOf(s.next) * 1000.0));
+            // Behind the plan (a late wake): the position is due at once. The
+            // old due time would be overdue too and cost the 50 ms retry per
+            // position, so a run of close positions would never catch up.
             if (reached(now, due))
-                due = s.next_position_due;
+                due = now + 1;
         } else {
             const double distance = rhythmicDistance(s.current, s.next);
             due = now + std::uint32_t(roundToInt(distance * s.rate * 1000.0));

@@ -17,6 +17,7 @@
 #include "util/log.h"
 #include "util/util_localization.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -303,4 +304,36 @@ void Ply_dispatcher::exportPluginPresets(Score_document& document, const ustring
 {
     for (const Ply_preset_item& item : items)
         writePluginBank(document, item);
+}
+
+// Interface thread. A channel per output pair of every plug-in instrument
+// of the document (slot 0 of its track), the last one mono when the count is
+// odd; then the devices of the mixer's own ReWire mixer while it runs.
+void Ply_dispatcher::listPluginChannels(Score_document& document, std::vector<Score_channel>& channels)
+{
+    const std::int32_t document_id = documentIdOf(document);
+    const Ply_vst_host* host = getVstHost();
+    for (const Score_instrument& instrument : document.trackTables().m_instruments) {
+        if (!instrument.usesVstLink())
+            continue;
+        const Ply_vst_instance plugin = host->findInstance(document_id, std::int32_t(instrument.m_track_ref), 0);
+        if (!plugin.isLive())
+            continue;
+        const auto outputs = std::uint32_t(std::max(0, plugin.m_effect->numOutputs));
+        for (std::uint32_t i = 0; i < outputs; i += 2) {
+            Score_channel channel;
+            static_cast<Score_track&>(channel) = instrument;
+            channel.m_channel_source = kChannelSourcePlugin;
+            channel.m_source_ref = instrument.m_track_ref;
+            channel.m_source_inputs = {i};
+            if (i + 1 < outputs)
+                channel.m_source_inputs.push_back(i + 1);
+            channels.push_back(std::move(channel));
+        }
+    }
+    if (m_mixer.reWireHostOpen()) {
+        std::vector<Score_channel> devices;
+        m_mixer.listReWireChannels(devices);
+        channels.insert(channels.end(), devices.begin(), devices.end());
+    }
 }

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
-#include <system_error>
 
 namespace {
 
@@ -26,12 +25,6 @@ constexpr double kTailSeconds = 5.0;
 std::filesystem::path itemPath(const Ply_render_item& item)
 {
     return std::filesystem::path(toUtf8(item.path));
-}
-
-bool existsAt(const std::filesystem::path& path)
-{
-    std::error_code error;
-    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
 }
 
 // The measure state the conductor list follows.
@@ -99,8 +92,8 @@ bool Ply_dispatcher::openRenderTarget(const Render_request& request, Ply_render_
     if (!outcome.result_names.empty())
         outcome.error = outcome.result_names.front();
     else
-        outcome.error = formatWideString(u"Nothing can be rendered: export format %d has no writer.",
-                                         int(request.option1));
+        outcome.error =
+            formatWideString(u"Nothing can be rendered: export format %d has no writer.", int(request.option1));
     return false;
 }
 
@@ -136,12 +129,6 @@ void Ply_dispatcher::renderOffline()
     const bool audio = isAudioRender(request.kind);
     const bool midi = isMidiRender(request.kind);
     m_state.render_kind = request.kind;
-
-    // What exists at the item paths before the render: only what the render
-    // itself creates may be removed on cancel.
-    std::vector<bool> existed(request.items.size(), false);
-    for (std::size_t i = 0; i < request.items.size(); ++i)
-        existed[i] = existsAt(itemPath(request.items[i]));
 
     if (!audio && !midi) {
         outcome.failed = true;
@@ -252,17 +239,10 @@ void Ply_dispatcher::renderOffline()
             link->setRecording(false);
             link->clearRecorded();
         }
-        // The writers keep their bytes apart until they finish, so a cancel
-        // normally finds nothing new; a file that appeared where none was is
-        // this render's and goes. Files that were there stay.
-        for (std::size_t i = 0; i < request.items.size(); ++i) {
-            const std::filesystem::path path = itemPath(request.items[i]);
-            if (existed[i] || !existsAt(path))
-                continue;
-            std::error_code error;
-            if (!std::filesystem::remove(path, error) || error)
-                break;
-        }
+        // Nothing at an item's path is this render's: the audio writers keep
+        // their bytes in temporary files until they close (dropped ones take
+        // theirs with them) and the MIDI file is written only at the end. So
+        // a cancel removes nothing there; whatever is at a path stays.
     } else if (audio) {
         const auto tail = std::uint64_t(rate * kTailSeconds / batch);
         for (std::uint64_t i = 0; i < tail; ++i) {

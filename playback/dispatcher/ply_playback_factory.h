@@ -16,13 +16,13 @@ class Ply_link;
 class Score_channel;
 
 // A new, unopened destination of the type (numbers of
-// ply_destination_factory.h), or null. Until the device layer exists the
-// null destination serves type 8 and the device types 2, 5, 6 and 7; 1, 3,
-// 4 and any other type have none. Any thread.
+// ply_destination_factory.h), or null: 2 and 5 the PCM device, 3 the ReWire
+// panel, 6 the PCM device too (no system version to ask), 7 JACK, 8 the null
+// destination; 1, 4 and any other type have none. Any thread.
 std::unique_ptr<Ply_destination> createDestination(int type);
-// The devices of a type, sorted by sortDeviceNames. False, with names left
-// empty, for a type that has no device list (every type until the device
-// layer exists).
+// The devices of a type (5 and 6: PCM devices, 7: JACK targets), sorted by
+// sortDeviceNames. False, with names left empty, for any other type or when
+// the system's list cannot be read.
 bool listAudioDevices(int type, std::vector<ustring>& names);
 
 // Whether a configured MIDI output name asks for a link: not empty, not

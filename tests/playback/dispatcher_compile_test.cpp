@@ -71,8 +71,7 @@ void quarterScore(Score_fixture& fixture, std::uint32_t measures, std::uint32_t 
 {
     const std::uint32_t ref = fixture.instrument(instrument_id);
     fixture.measures(measures);
-    const std::vector<Core_packet> bar = {note(1, 4, u"C4"), note(1, 4, u"D4"), note(1, 4, u"E4"),
-                                          note(1, 4, u"F4")};
+    const std::vector<Core_packet> bar = {note(1, 4, u"C4"), note(1, 4, u"D4"), note(1, 4, u"E4"), note(1, 4, u"F4")};
     fixture.part(ref, std::vector<std::vector<Core_packet>>(measures, bar));
 }
 
@@ -385,10 +384,13 @@ TEST(DispatcherCompile, ListsAreBuiltWithoutThePlayLockAndInstalledUnderIt)
     bool built_unlocked = false;
     std::size_t notes_while_building = 0;
     bool second_compile = true;
+    const std::int32_t frames = rig.dispatcher->bufferFrames();
+    std::int32_t frames_while_building = 0;
     rig.link->on_build = [&] {
         built_unlocked = playLockIsFree(*rig.dispatcher);
         notes_while_building = rig.dispatcher->lists().notes.size();
         second_compile = rig.dispatcher->compileScore(*model, options);
+        frames_while_building = rig.dispatcher->setBufferFrames(frames * 2);
     };
     bool installed_locked = false;
     std::size_t notes_when_bound = 0;
@@ -400,6 +402,8 @@ TEST(DispatcherCompile, ListsAreBuiltWithoutThePlayLockAndInstalledUnderIt)
     EXPECT_TRUE(built_unlocked);
     EXPECT_EQ(notes_while_building, 4u);  // the old lists, whole
     EXPECT_FALSE(second_compile);  // refused while one runs
+    EXPECT_EQ(frames_while_building, frames);  // so is a buffer change
+    EXPECT_EQ(rig.dispatcher->bufferFrames(), frames);
     EXPECT_TRUE(installed_locked);
     EXPECT_EQ(notes_when_bound, 12u);  // the new lists, whole
 }

@@ -55,7 +55,11 @@ TEST(DispatcherCycle, CountInAccentsFallOnEveryBarsFirstClick)
     };
     const Case cases[] = {
         {"one bar of 4/4", Score_dur(1, 1), 4, 1, {0, 500, 1000, 1500, 2000}, {true, false, false, false, true}},
-        {"two bars of 3/4", Score_dur(3, 4), 3, 2, {0, 500, 1000, 1500, 2000, 2500, 3000},
+        {"two bars of 3/4",
+         Score_dur(3, 4),
+         3,
+         2,
+         {0, 500, 1000, 1500, 2000, 2500, 3000},
          {true, false, false, true, false, false, true}},
     };
     for (const Case& c : cases) {
@@ -106,18 +110,44 @@ TEST(DispatcherCycle, PlaysOutTheFinalNoteBeforeStopping)
 TEST(DispatcherCycle, OverduePlanReturnsFifty)
 {
     Dispatcher_rig rig;
+    Ply_dispatch_lists lists = evenMeasures(4, Score_dur(1, 1), 4, 2.0);
+    // A grace position before the second beat: no rhythmic distance to it.
+    lists.positions.insert(lists.positions.begin() + 1, Score_pos(kFirstMarker, 1, 4, 1));
+    rig.play(std::move(lists));
+    rig.dispatcher->state().speed_is_one = false;  // the plan by distance
+    g_test_now += rig.dispatcher->runDispatchCycle(g_test_now);
+    // Moved onto the grace: the beat after it is due now, nothing later is
+    // planned.
+    EXPECT_EQ(rig.dispatcher->runDispatchCycle(g_test_now), Ply_dispatcher::kOverdueWait);
+}
+
+TEST(DispatcherCycle, LateWakeCatchesUpWithTheAnchoredPlan)
+{
+    Dispatcher_rig rig;
     rig.play(evenMeasures(4, Score_dur(1, 1), 4, 2.0));
     g_test_now += rig.dispatcher->runDispatchCycle(g_test_now);
-    // The anchored plan of the next position lies in the past, so the old
-    // due time (now) stays, and no other candidate is later.
+    // The anchored plan of the next position lies in the past: it is due at
+    // once, not after the overdue retry.
     rig.dispatcher->state().anchor_time = g_test_now - 100000;
-    EXPECT_EQ(rig.dispatcher->runDispatchCycle(g_test_now), Ply_dispatcher::kOverdueWait);
+    EXPECT_EQ(rig.dispatcher->runDispatchCycle(g_test_now), 1u);
+    EXPECT_EQ(rig.dispatcher->state().next_position_due.load(), g_test_now + 1);
     // A plan in the future answers the time to it.
     rig.dispatcher->state().anchor_time = g_test_now - 500;
     g_test_now += Ply_dispatcher::kOverdueWait;
     rig.dispatcher->state().next_call = g_test_now;
     rig.dispatcher->state().next_position_due = g_test_now.load();
     EXPECT_EQ(rig.dispatcher->runDispatchCycle(g_test_now), 500u + 500u - Ply_dispatcher::kOverdueWait);
+
+    // Positions 8 ms apart after a 100 ms stall: the run is back on its plan
+    // within a few of them instead of 50 ms per position.
+    Dispatcher_rig dense;
+    dense.play(evenMeasures(4, Score_dur(1, 1), 64, 0.512));
+    const std::uint32_t start = g_test_now;
+    g_test_now += dense.dispatcher->runDispatchCycle(g_test_now);
+    g_test_now += 100;
+    dense.runUntil(start + 400);
+    const std::uint32_t index = dense.dispatcher->state().position_index;
+    EXPECT_GE(index, 48u);  // 400 ms / 8 ms, less a little
 }
 
 TEST(DispatcherCycle, EndActionThreeReturnsZero)
@@ -180,9 +210,8 @@ TEST(DispatcherCycle, KeepsTimeAcrossTheClockWrap)
     Dispatcher_rig rig;
     Ply_dispatch_lists lists = evenMeasures(2, Score_dur(1, 1), 4, 2.0);
     for (std::size_t i = 0; i < lists.positions.size(); ++i)
-        lists.notes.push_back(noteEvent(lists, lists.positions[i], i + 1 < lists.positions.size()
-                                                                      ? lists.positions[i + 1]
-                                                                      : lists.score_end));
+        lists.notes.push_back(noteEvent(lists, lists.positions[i],
+                                        i + 1 < lists.positions.size() ? lists.positions[i + 1] : lists.score_end));
     g_test_now = 0xFFFFFFFFu - 1200;
     const std::uint32_t start = g_test_now;
     rig.play(std::move(lists));

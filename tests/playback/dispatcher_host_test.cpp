@@ -2,6 +2,9 @@
 // controlUpdate, the one locate per host time, and the transport message.
 
 #include "dispatcher_fixture.h"
+#include "log_capture.h"
+#include "playback/destination/ply_destination_factory.h"
+#include "playback/destination/ply_null_destination.h"
 #include "playback/dispatcher/ply_dispatcher.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +156,70 @@ TEST(DispatcherHost, TransportMessageRequestsAScoreLoad)
     EXPECT_TRUE(rig.dispatcher->isControlPending());
     EXPECT_EQ(words(rig.dispatcher->playStart()), words(Score_pos(101, 1, 4, 0)));
     EXPECT_EQ(signals.count(kAppEventRefresh), 1u);
+}
+
+// What the controlling host was asked through the destination.
+struct Host_calls {
+    std::vector<double> starts;
+    int stops = 0;
+};
+Host_calls g_host_calls;
+
+class Host_destination : public Ply_null_destination {
+public:
+    void requestHostStart(double whole_notes) override { g_host_calls.starts.push_back(whole_notes); }
+    void requestHostStop() override { ++g_host_calls.stops; }
+};
+
+std::unique_ptr<Ply_destination> hostFactory(int type)
+{
+    return type == kDestinationReWire || type == kDestinationNull ? std::make_unique<Host_destination>() : nullptr;
+}
+
+TEST(DispatcherHost, PlayAndStopUnderAControllingHostAskTheHost)
+{
+    struct Case {
+        const char* name;
+        int destination;
+        bool score_load_requested;
+        bool host_playing_at_stop;
+        std::size_t starts;
+        int stops;
+        bool playing_after_stop;
+    };
+    const Case cases[] = {
+        {"host-controlled: the host starts and stops", kDestinationReWire, false, true, 1, 1, true},
+        {"the host asked for the score: no start request", kDestinationReWire, true, true, 0, 1, true},
+        {"the host is not playing: the stop is ours", kDestinationReWire, false, false, 1, 0, false},
+        {"no host", kDestinationNull, false, true, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_host_calls = Host_calls();
+        Log_capture log;
+        Dispatcher_rig rig;
+        rig.dispatcher->setDestinationFactory(&hostFactory);
+        ASSERT_TRUE(rig.dispatcher->openDestination(c.destination, u"", nullptr));
+        if (c.score_load_requested)
+            rig.dispatcher->scoreLoadRequested();
+        rig.play(evenMeasures(2, Score_dur(1, 1), 4, 2.0));
+        ASSERT_TRUE(rig.dispatcher->isPlaying());
+        EXPECT_FALSE(rig.dispatcher->isControlPending());
+        ASSERT_EQ(g_host_calls.starts.size(), c.starts);
+        if (c.starts != 0) {
+            EXPECT_DOUBLE_EQ(g_host_calls.starts[0], rig.dispatcher->state().score_time);
+            EXPECT_TRUE(log.has("Requesting controlling mixer to start"));
+        }
+
+        rig.dispatcher->state().host_playing = c.host_playing_at_stop;
+        rig.dispatcher->requestStop();
+        rig.dispatcher->processDispatcherRequests();
+        EXPECT_EQ(g_host_calls.stops, c.stops);
+        EXPECT_EQ(log.has("Requesting controlling mixer to stop"), c.stops != 0);
+        // Under a playing host the host's own stop (MSG_HOST_STOP) ends the run.
+        EXPECT_EQ(rig.dispatcher->isPlaying(), c.playing_after_stop);
+        rig.dispatcher->mixer().releaseDestination();
+    }
 }
 
 }  // namespace

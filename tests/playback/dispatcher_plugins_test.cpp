@@ -112,6 +112,59 @@ TEST_F(Dispatcher_plugins, LoadingTwiceKeepsTheInstanceAndStateGoesInOnce)
     EXPECT_EQ(host->findBuiltinEffect({doc(), std::int32_t(kTrack), 1}), nullptr);
 }
 
+TEST_F(Dispatcher_plugins, BufferChangeSuspendsResizesAndResumesEveryPlugin)
+{
+    listChunky(kChunkyId);
+    addSetting(1, kChunkyId);
+    std::vector<ustring> messages;
+    dispatcher->loadPlugins(model, messages);
+    const Ply_vst_instance instance = host->findInstance(doc(), kTrack, 1);
+    ASSERT_TRUE(instance.isLive());
+    Test_plugin_state* state = stateOf(instance);
+    state->opcode_count = 0;
+    ASSERT_EQ(dispatcher->setBufferFrames(256), 256);
+    EXPECT_EQ(std::vector<int>(state->opcodes, state->opcodes + state->opcode_count),
+              (std::vector<int>{vst::effMainsChanged, vst::effSetBlockSize, vst::effMainsChanged}));
+    EXPECT_EQ(dispatcher->bufferFrames(), 256);
+}
+
+TEST_F(Dispatcher_plugins, PluginInstrumentOutputsBecomeChannelPairs)
+{
+    const struct {
+        std::int32_t outputs;
+        std::vector<std::vector<std::uint32_t>> inputs;
+    } cases[] = {{2, {{0, 1}}}, {5, {{0, 1}, {2, 3}, {4}}}, {0, {}}};
+    Ply_plugin_info info;
+    info.setName(u"Synthy");
+    info.m_path = modulePath("test_synth");
+    info.m_plugin_id = std::uint32_t(vst::fourCc('T', 's', 'y', 'n'));
+    host->pluginList().available().push_back(info);
+    Ply_vst_instance instance = host->loadInstance(info.m_plugin_id);
+    ASSERT_TRUE(host->openInstance(instance));
+    instance.m_document_id = doc();
+    instance.m_track_reference = kTrack;
+    host->addInstance(instance);
+    // A track of the score that plays no plug-in gives no channel.
+    Score_instrument sampled;
+    sampled.m_track_ref = kTrack + 1;
+    model.trackTables().m_instruments.push_back(sampled);
+    const std::int32_t own_outputs = instance.m_effect->numOutputs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outputs);
+        instance.m_effect->numOutputs = c.outputs;
+        std::vector<Score_channel> channels;
+        dispatcher->listPluginChannels(model, channels);
+        ASSERT_EQ(channels.size(), c.inputs.size());
+        for (std::size_t i = 0; i < channels.size(); ++i) {
+            EXPECT_EQ(channels[i].m_channel_source, kChannelSourcePlugin);
+            EXPECT_EQ(channels[i].m_source_ref, kTrack);
+            EXPECT_EQ(channels[i].m_track_ref, kTrack);  // a copy of the instrument's track
+            EXPECT_EQ(channels[i].m_source_inputs, c.inputs[i]);
+        }
+    }
+    instance.m_effect->numOutputs = own_outputs;
+}
+
 TEST_F(Dispatcher_plugins, StoringWritesStateIdAndPrintableUnique)
 {
     listChunky(kChunkyId);

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -66,12 +67,15 @@ public:
     Render_dispatcher() : Ply_dispatcher(Ply_engine_config{}) {}
     void setLastReadyTime(std::int32_t ms) override
     {
+        if (on_cycle)
+            on_cycle();
         Ply_dispatcher::setLastReadyTime(ms);
         frames_at_cycle.push_back(g_writers.frames);
         ready_times.push_back(ms);
     }
     std::vector<std::uint64_t> frames_at_cycle;
     std::vector<std::int32_t> ready_times;
+    std::function<void()> on_cycle;
 };
 
 // A MIDI link: records a note-on per note while the render records.
@@ -343,13 +347,20 @@ TEST(DispatcherRender, CancelRemovesNothingItDidNotWrite)
         const Ply_render_item existing = rig.item("existing.out");
         std::ofstream(rig.folder / "existing.out") << "kept";
         const Ply_render_item fresh = rig.item("fresh.out");
-        ASSERT_TRUE(rig.render(tenthBeats(2), kind, {existing, fresh}, true));
+        // Another program saves a file at a third path while the render runs.
+        const Ply_render_item theirs = rig.item("theirs.out");
+        rig.dispatcher->on_cycle = [&] {
+            if (!fs::exists(rig.folder / "theirs.out"))
+                std::ofstream(rig.folder / "theirs.out") << "theirs";
+        };
+        ASSERT_TRUE(rig.render(tenthBeats(2), kind, {existing, fresh, theirs}, true));
         EXPECT_TRUE(rig.dispatcher->renderOutcome().cancelled);
         EXPECT_FALSE(rig.dispatcher->renderOutcome().failed);
         EXPECT_EQ(readAll(rig.folder / "existing.out"), "kept");
+        EXPECT_EQ(readAll(rig.folder / "theirs.out"), "theirs");
         EXPECT_FALSE(fs::exists(rig.folder / "fresh.out"));
         // No temporary file is left behind either.
-        EXPECT_EQ(std::distance(fs::directory_iterator(rig.folder), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(rig.folder), fs::directory_iterator()), 2);
         EXPECT_FALSE(rig.link->isRecording());
     }
 }

@@ -240,6 +240,24 @@ TEST(DispatcherStartup, ARunningReWireHostTakesTheOutput)
     EXPECT_TRUE(rig.dispatcher->isHostControlled());
 }
 
+// No ReWire host library exists here, so the mixer side never opens; the
+// thread start tries only when the settings enable ReWire.
+TEST(DispatcherStartup, ThreadStartTriesTheReWireMixerSideOnlyWhenEnabled)
+{
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        Log_capture log;
+        Ply_engine_config config;
+        config.audio.rewireEnabled = enabled;
+        Startup_rig rig(config);
+        ASSERT_TRUE(rig.dispatcher->start(u"Dispatcher"));
+        rig.dispatcher->stop();
+        EXPECT_EQ(log.has("Dispatcher: no ReWire mixer side: Unable to open ReWire subsystem (error 100)."), enabled);
+        EXPECT_FALSE(rig.dispatcher->mixer().reWireHostOpen());
+        EXPECT_EQ(rig.dispatcher->renderStatus(), 1);
+    }
+}
+
 TEST(DispatcherStartup, ADeviceRateReachesTheSettingsAndEveryLink)
 {
     Startup_rig rig;
