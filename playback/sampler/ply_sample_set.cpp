@@ -101,24 +101,18 @@ void Ply_sample_set::registerSamples() const
     }
 }
 
-bool Ply_sample_set::sampleForPitch(const Score_pitch& pitch, Ply_sample_def& out) const
+const Ply_sample_def* Ply_sample_set::sampleForPitch(const Score_pitch& pitch) const
 {
-    if (m_samples.size() == 1) {
-        out = m_samples.front();
-        return true;
-    }
+    if (m_samples.size() == 1)
+        return &m_samples.front();
     // Two samples split at the pitch's letter alone, as stored sets expect.
-    if (m_samples.size() == 2) {
-        out = pitch.m_diatone >= 7 ? m_samples[1] : m_samples[0];
-        return true;
-    }
+    if (m_samples.size() == 2)
+        return pitch.m_diatone >= 7 ? &m_samples[1] : &m_samples[0];
     for (const Ply_sample_def& sample : m_samples) {
-        if (sample.coversPitch(pitch)) {
-            out = sample;
-            return true;
-        }
+        if (sample.coversPitch(pitch))
+            return &sample;
     }
-    return false;
+    return nullptr;
 }
 
 bool Ply_sample_set::acceptsGain(float gain) const

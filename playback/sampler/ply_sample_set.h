@@ -78,7 +78,9 @@ public:
     std::uint32_t numberSamples(std::uint32_t first);
     // Hands every sample's entry to sample memory, when it exists.
     void registerSamples() const;
-    bool sampleForPitch(const Score_pitch& pitch, Ply_sample_def& out) const;
+    // The sample that plays pitch, null when none covers it; it lives as long
+    // as the set (no copy: the dispatcher thread calls it for every note).
+    const Ply_sample_def* sampleForPitch(const Score_pitch& pitch) const;
     float gainAt(float level) const { return m_gain_map.valueAt(level); }
     // Whether the set may play the event; best is the set accepted so far.
     bool matchesEvent(const Ply_play_event& event, std::uint32_t variant, const Ply_sample_set* best) const;

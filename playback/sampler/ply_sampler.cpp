@@ -336,14 +336,13 @@ bool Ply_sampler::fillReleaseVoice(const Ply_play_event& event, const Ply_sample
 
 bool Ply_sampler::playEvent(Ply_play_event& event)
 {
-    Score_instrument track;
-    {
-        Channel_reader reader(*this);
-        const Score_instrument* found = findChannel(event);
-        if (found == nullptr)
-            return false;
-        track = *found;
-    }
+    // The reader keeps the table alive for the whole note: a copy of the
+    // instrument would allocate on the dispatcher thread.
+    const Channel_reader reader(*this);
+    const Score_instrument* found = findChannel(event);
+    if (found == nullptr)
+        return false;
+    const Score_instrument& track = *found;
     const std::uint32_t note_id = takeNoteId();
     Ply_sampler_msg start = message(Ply_sampler_msg_kind::start);
     start.voice.row = static_cast<std::uint32_t>(event.row);
@@ -415,14 +414,11 @@ void Ply_sampler::preloadEvent(const Ply_play_event& original, bool now, std::ui
 {
     if (sampleMemory() == nullptr)
         return;
-    Score_instrument track;
-    {
-        Channel_reader reader(*this);
-        const Score_instrument* found = findChannel(original);
-        if (found == nullptr)
-            return;
-        track = *found;
-    }
+    const Channel_reader reader(*this);
+    const Score_instrument* found = findChannel(original);
+    if (found == nullptr)
+        return;
+    const Score_instrument& track = *found;
     Ply_play_event event = original;
     Ply_sampler_request request;
     const Ply_note_context context{m_catalogue, wholeNoteSeconds()};

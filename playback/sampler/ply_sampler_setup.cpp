@@ -47,12 +47,13 @@ Ply_glide_point makePoint(double rate, float offset, double seconds, bool spread
 bool fillVoice(const Ply_play_event& event, const Ply_sampler_request& request, const Ply_sample_set& set,
                float link_rate, float tuning_cents, Ply_sampler_voice& voice)
 {
-    Ply_sample_def sample;
-    if (!set.sampleForPitch(event.pitch, sample)) {
+    const Ply_sample_def* found = set.sampleForPitch(event.pitch);
+    if (found == nullptr) {
         logMessage(kLogErrors, u"Sampler: no sample found for pitch %s (%s)", event.pitch.toString().c_str(),
                    set.m_debug_name.c_str());
         return false;
     }
+    const Ply_sample_def& sample = *found;
     voice.note_number = static_cast<std::uint32_t>(event.note_number);
     voice.sample_set = &set;
     voice.sample_id = sample.m_sample_id;

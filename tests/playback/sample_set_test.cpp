@@ -166,9 +166,9 @@ TEST(SampleSetSamples, TwoSamplesChooseByDiatonicStepAlone)
         std::int8_t base;
     } cases[] = {{6, 20}, {7, -10}, {-30, 20}, {40, -10}};
     for (const auto& c : cases) {
-        Ply_sample_def out;
-        ASSERT_TRUE(set.sampleForPitch(Score_pitch(c.step, 0), out));
-        EXPECT_EQ(out.m_base_pitch.m_diatone, c.base) << int(c.step);
+        const Ply_sample_def* out = set.sampleForPitch(Score_pitch(c.step, 0));
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->m_base_pitch.m_diatone, c.base) << int(c.step);
     }
 }
 
@@ -187,10 +187,10 @@ TEST(SampleSetSamples, FinishSortsStablyAndManySamplesUseRanges)
     EXPECT_EQ(set.m_samples[0].m_lower_pitch.m_diatone, -3);
     EXPECT_EQ(set.m_samples[1].m_leaf_path, u"third");  // equal base pitches keep their order
     EXPECT_EQ(set.m_samples[0].m_loop_end, 500u);
-    Ply_sample_def out;
-    EXPECT_TRUE(set.sampleForPitch(Score_pitch(8, 0), out));
-    EXPECT_EQ(out.m_base_pitch.m_diatone, 7);
-    EXPECT_FALSE(set.sampleForPitch(Score_pitch(30, 0), out));
+    const Ply_sample_def* out = set.sampleForPitch(Score_pitch(8, 0));
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->m_base_pitch.m_diatone, 7);
+    EXPECT_EQ(set.sampleForPitch(Score_pitch(30, 0)), nullptr);
     EXPECT_EQ(set.numberSamples(41), 44u);
     EXPECT_EQ(set.m_samples[2].m_sample_id, 43u);
 }
