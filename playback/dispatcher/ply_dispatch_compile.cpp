@@ -242,6 +242,11 @@ bool Ply_dispatcher::compileScore(Score_document& document, Ply_play_options& op
         }
         if (Ply_link* sampler = firstOfKind(m_links, kLinkTypeSampler))
             sampler->setAudioAttachments(m_lists.audio_items);
+        // Envelopes are made here, so that no note allocates once playing.
+        for (auto& link : m_links) {
+            link->prepareNotes(m_lists.notes);
+            link->prepareNotes(m_lists.timeline_notes);
+        }
         m_compiled = stamp;
     }
     // The old lists (now in lists) are freed here, outside the lock.

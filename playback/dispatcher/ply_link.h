@@ -81,6 +81,10 @@ public:
     // Dispatcher thread.
     virtual void controlEvent(const Ply_controller_item& /*item*/) {}
     virtual void preloadEvent(const Ply_play_event& /*event*/, bool /*now*/, std::uint32_t /*argument*/) {}
+    // Interface thread, under the play lock, once a compile has installed its
+    // lists: makes now what playing these notes would otherwise make on the
+    // dispatcher thread.
+    virtual void prepareNotes(const std::vector<Ply_play_event>& /*notes*/) {}
     virtual void sendTimedMessage(const Ply_timed_message& /*message*/) {}
     // Dispatcher thread, dynamics ramps of the compiled score.
     virtual void rampEvent(const Ply_hairpin_item& /*item*/) {}

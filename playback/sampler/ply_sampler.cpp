@@ -410,6 +410,24 @@ bool Ply_sampler::playEvent(Ply_play_event& event)
     return true;
 }
 
+void Ply_sampler::prepareNotes(const std::vector<Ply_play_event>& notes)
+{
+    const Channel_reader reader(*this);
+    const Ply_note_context context{m_catalogue, wholeNoteSeconds()};
+    for (const Ply_play_event& note : notes) {
+        // As the dispatcher sends it: the row is the note's document.
+        const Score_instrument* track = findChannel(note.document_id, static_cast<std::uint32_t>(note.track_ref));
+        if (track == nullptr)
+            continue;
+        Ply_play_event event = note;
+        event.row = std::int32_t(note.document_id);
+        Ply_sampler_request request;
+        prepareNote(context, *track, event, request);
+        findEnvelope(request.attack_envelope, request.attack_seconds);
+        findEnvelope(request.release_envelope, request.release_seconds);
+    }
+}
+
 void Ply_sampler::preloadEvent(const Ply_play_event& original, bool now, std::uint32_t pin)
 {
     if (sampleMemory() == nullptr)

@@ -80,6 +80,8 @@ public:
     void allNotesOff() override;
     void rampEvent(const Ply_hairpin_item& item) override;
     void preloadEvent(const Ply_play_event& event, bool now, std::uint32_t pin) override;
+    // Builds the attack and release envelopes the notes' rules ask for.
+    void prepareNotes(const std::vector<Ply_play_event>& notes) override;
     void setAudioAttachments(std::vector<Ply_attached_audio_item>& items) override;
     void preloadAudioAttachment(const ustring& resolved_path, bool now, std::uint32_t pin) override;
     void playAudioAttachment(const Ply_attached_audio_item& item, double offset_seconds) override;
