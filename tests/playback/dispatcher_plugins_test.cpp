@@ -56,6 +56,16 @@ protected:
         return *findPluginSlot(model, kTrack, slot);
     }
     std::int32_t doc() const { return model.documentId(); }
+    // Chunky listed and loaded at slot 1 from a setting holding 40 bytes of state.
+    Core_packet& loadChunkyWithState()
+    {
+        listChunky(kChunkyId);
+        Core_packet& setting = addSetting(1, kChunkyId);
+        setting.setUInt8Vector(PROP_PLUGIN_DATA, std::vector<std::uint8_t>(40, 9));
+        std::vector<ustring> messages;
+        dispatcher->loadPlugins(model, messages);
+        return setting;
+    }
 
     Score_model model;
     std::unique_ptr<Ply_dispatcher> dispatcher;
@@ -83,11 +93,8 @@ TEST_F(Dispatcher_plugins, MissingPluginIsReportedUnderItsNormalisedId)
 
 TEST_F(Dispatcher_plugins, LoadingTwiceKeepsTheInstanceAndStateGoesInOnce)
 {
-    listChunky(kChunkyId);
-    Core_packet& setting = addSetting(1, kChunkyId);
-    setting.setUInt8Vector(PROP_PLUGIN_DATA, std::vector<std::uint8_t>(40, 9));
+    Core_packet& setting = loadChunkyWithState();
     std::vector<ustring> messages;
-    dispatcher->loadPlugins(model, messages);
     const Ply_vst_instance first = host->findInstance(doc(), kTrack, 1);
     ASSERT_TRUE(first.isLive());
     dispatcher->loadPlugins(model, messages);
@@ -114,11 +121,7 @@ TEST_F(Dispatcher_plugins, LoadingTwiceKeepsTheInstanceAndStateGoesInOnce)
 
 TEST_F(Dispatcher_plugins, StoredStateReachesOnlyTheEnabledPluginItsSettingNames)
 {
-    listChunky(kChunkyId);
-    Core_packet& setting = addSetting(1, kChunkyId);
-    setting.setUInt8Vector(PROP_PLUGIN_DATA, std::vector<std::uint8_t>(40, 9));
-    std::vector<ustring> messages;
-    dispatcher->loadPlugins(model, messages);
+    Core_packet& setting = loadChunkyWithState();
     const Ply_vst_instance instance = host->findInstance(doc(), kTrack, 1);
     ASSERT_TRUE(instance.isLive());
     Test_plugin_state* state = stateOf(instance);
