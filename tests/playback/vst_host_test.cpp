@@ -209,6 +209,9 @@ TEST_F(Host_test, CachePathsLoadOnlyAsRegularFilesInsideTheFolders)
     fs::copy_file(module, folder / "copy.so");
     fs::copy_file(module, m_folder / "outside.so");
     fs::create_symlink(module, folder / "link.so");
+    fs::create_directories(m_folder / "elsewhere" / "deeper");
+    fs::copy_file(module, m_folder / "elsewhere" / "planted.so");
+    fs::create_symlink(m_folder / "elsewhere" / "deeper", folder / "linked");
     host->setFolders({utf8StringToWide(folder.string())});
     struct Case {
         fs::path path;
@@ -218,7 +221,10 @@ TEST_F(Host_test, CachePathsLoadOnlyAsRegularFilesInsideTheFolders)
         {folder / "copy.so", true},
         {folder / "dir.so" / ".." / "copy.so", true},
         {folder / ".." / "outside.so", false},
-        {folder / "link.so", false},  // resolves outside the folder
+        {folder / "link.so", true},  // a link the user put into the folder
+        {folder / "linked" / ".." / "planted.so", false},  // reads as inside, leads outside
+        {folder / "absent.so" / ".." / "copy.so", false},
+        {fs::path("plugins") / "copy.so", false},
         {folder / "dir.so", false},
         {folder / "absent.so", false},
     };
