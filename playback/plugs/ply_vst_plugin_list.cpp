@@ -89,6 +89,18 @@ std::uint32_t parseHex(const ustring& text)
     return value;
 }
 
+// Every component of root begins path.
+bool startsWith(const fs::path& path, const fs::path& root)
+{
+    auto [end, ignored] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+    return end == root.end();
+}
+
+bool hasDotComponent(const fs::path& path)
+{
+    return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == "." || part == ".."; });
+}
+
 bool lessByUnits(const ustring& a, const ustring& b)
 {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
@@ -310,15 +322,23 @@ bool Ply_vst_plugin_list::hasAvailablePath(const ustring& path) const
 bool Ply_vst_plugin_list::isInsideFolders(const ustring& path) const
 {
     std::error_code error;
-    const fs::path file = fs::canonical(toPath(path), error);
-    if (error || !fs::is_regular_file(file, error) || error)
+    const fs::path given = toPath(path);
+    if (!given.is_absolute() || !fs::is_regular_file(given, error) || error)
+        return false;
+    // Taken by name only without "." and "..": through a linked folder,
+    // "link/.." leads somewhere else than its letters say.
+    const bool plain = !hasDotComponent(given);
+    const fs::path real = fs::canonical(given, error);
+    if (error)
         return false;
     for (const ustring& folder : m_folders) {
-        const fs::path root = fs::canonical(toPath(folder), error);
-        if (error)
-            continue;
-        auto [end, ignored] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-        if (end == root.end())
+        fs::path root = toPath(folder);
+        if (!root.has_filename())
+            root = root.parent_path();
+        if (plain && root.is_absolute() && !hasDotComponent(root) && startsWith(given, root))
+            return true;
+        const fs::path real_root = fs::canonical(root, error);
+        if (!error && startsWith(real, real_root))
             return true;
     }
     return false;

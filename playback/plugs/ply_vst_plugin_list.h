@@ -59,7 +59,8 @@ public:
     const Ply_plugin_info* findAvailable(std::uint32_t id) const;
     bool hasAvailablePath(const ustring& path) const;
     // A module path may be loaded only when it names a regular file inside
-    // one of the folders (after resolving links and "..").
+    // one of the folders: by its absolute name (a link the user put into a
+    // folder counts), or, for a name with "." or "..", by where it leads.
     bool isInsideFolders(const ustring& path) const;
 
     static std::filesystem::path cachePath();

@@ -56,6 +56,16 @@ protected:
         return *findPluginSlot(model, kTrack, slot);
     }
     std::int32_t doc() const { return model.documentId(); }
+    // Chunky listed and loaded at slot 1 from a setting holding 40 bytes of state.
+    Core_packet& loadChunkyWithState()
+    {
+        listChunky(kChunkyId);
+        Core_packet& setting = addSetting(1, kChunkyId);
+        setting.setUInt8Vector(PROP_PLUGIN_DATA, std::vector<std::uint8_t>(40, 9));
+        std::vector<ustring> messages;
+        dispatcher->loadPlugins(model, messages);
+        return setting;
+    }
 
     Score_model model;
     std::unique_ptr<Ply_dispatcher> dispatcher;
@@ -83,11 +93,8 @@ TEST_F(Dispatcher_plugins, MissingPluginIsReportedUnderItsNormalisedId)
 
 TEST_F(Dispatcher_plugins, LoadingTwiceKeepsTheInstanceAndStateGoesInOnce)
 {
-    listChunky(kChunkyId);
-    Core_packet& setting = addSetting(1, kChunkyId);
-    setting.setUInt8Vector(PROP_PLUGIN_DATA, std::vector<std::uint8_t>(40, 9));
+    Core_packet& setting = loadChunkyWithState();
     std::vector<ustring> messages;
-    dispatcher->loadPlugins(model, messages);
     const Ply_vst_instance first = host->findInstance(doc(), kTrack, 1);
     ASSERT_TRUE(first.isLive());
     dispatcher->loadPlugins(model, messages);
@@ -165,6 +172,26 @@ TEST_F(Dispatcher_plugins, PluginInstrumentOutputsBecomeChannelPairs)
     instance.m_effect->numOutputs = own_outputs;
 }
 
+TEST_F(Dispatcher_plugins, StoredStateReachesOnlyTheEnabledPluginItsSettingNames)
+{
+    Core_packet& setting = loadChunkyWithState();
+    const Ply_vst_instance instance = host->findInstance(doc(), kTrack, 1);
+    ASSERT_TRUE(instance.isLive());
+    Test_plugin_state* state = stateOf(instance);
+    state->chunk_bytes_set = 0;
+    // The setting now names another plug-in: the bytes are not this one's.
+    setting.setUInt32(PROP_PLUGIN_ID, 0x11223344u);
+    dispatcher->applyPluginStates(model);
+    EXPECT_EQ(state->chunk_bytes_set, 0);
+    EXPECT_FALSE(host->findInstance(doc(), kTrack, 1).m_state_restored);
+    // Disabled: the instance is closed and gets nothing.
+    setting.setUInt32(PROP_PLUGIN_ID, kChunkyId);
+    setting.setBool(PROP_PLUGIN_ENABLED, false);
+    dispatcher->applyPluginStates(model);
+    EXPECT_EQ(state->chunk_bytes_set, 0);
+    EXPECT_FALSE(host->findInstance(doc(), kTrack, 1).isLive());
+}
+
 TEST_F(Dispatcher_plugins, StoringWritesStateIdAndPrintableUnique)
 {
     listChunky(kChunkyId);
@@ -202,13 +229,13 @@ TEST_F(Dispatcher_plugins, BankExportWritesEmptyBankOrFails)
     std::vector<Ply_preset_item> items(1);
     items[0].m_path = utf8StringToWide(path.string());
     items[0].m_track_reference = kTrack;
-    dispatcher->exportPluginPresets(model, u"", items);
+    EXPECT_TRUE(dispatcher->writePluginBank(model, items[0]));
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 
     const std::filesystem::path unwritable = m_folder / "absent" / "track.fxb";
     items[0].m_path = utf8StringToWide(unwritable.string());
-    dispatcher->exportPluginPresets(model, u"", items);
+    EXPECT_FALSE(dispatcher->writePluginBank(model, items[0]));
     EXPECT_FALSE(std::filesystem::exists(unwritable));
 
     Ply_plugin_info info;

@@ -38,6 +38,9 @@ TEST_F(Host_test, ChainsAllocateNothingOverManyBlocks)
     BufferChain chain;
     for (AudioBuffer& buffer : chain.buffers)
         allocAudioBuffer(buffer, 2, kFrames);
+    // Parameter changes made here, posted while the blocks run.
+    Score_effect_settings reverb(ENUM_BUILTIN_EFFECT_REVERB);
+    Score_effect_settings equaliser(ENUM_BUILTIN_EFFECT_QFX_EQ);
     std::uint32_t last = 0;
     Allocation_count count;
     for (int block = 0; block < 2000; ++block) {
@@ -50,6 +53,10 @@ TEST_F(Host_test, ChainsAllocateNothingOverManyBlocks)
             host->queueAllNotesOff();
         if (block % 250 == 0)
             host->setBypass({1, 3, 1}, block % 500 == 0);
+        if (block % 50 == 0) {
+            host->setBuiltinEffectParameters({1, 3, 1}, reverb);
+            host->setBuiltinEffectParameters({1, 3, 2}, equaliser);
+        }
         last = host->processTrackEffects(1, 3, chain, kFrames);
         instrument.events.clear();
     }

@@ -6,6 +6,8 @@
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "playback/plugs/ply_builtin_effect.h"
+#include "playback/plugs/ply_distortion_effect.h"
+#include "playback/plugs/ply_effect_ids.h"
 #include "score_tools/score_effect.h"
 #include "tests/playback/vst_fixture.h"
 
@@ -125,6 +127,21 @@ TEST_F(Host_test, BypassChangesWaitForTheNextBlock)
     EXPECT_TRUE(host->findBuiltinEffect({1, 3, 1})->bypass());
     EXPECT_FALSE(host->findInstance(1, 3, 1).m_bypass);
     EXPECT_EQ(host->processTrackEffects(1, 3, buffers, kFrames), 1u);
+}
+
+TEST_F(Host_test, EffectParametersWaitForTheNextBlock)
+{
+    ASSERT_TRUE(host->addBuiltinEffect(1, effectPacket(ENUM_BUILTIN_EFFECT_DISTORTION, 3, 1)));
+    auto* effect = dynamic_cast<Ply_distortion_effect*>(host->findBuiltinEffect({1, 3, 1}));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->drive(), 0.25f);
+    Score_effect_settings settings(ENUM_BUILTIN_EFFECT_DISTORTION);
+    settings.setParameter(ply_effect_id::kDistortionDrive, 0.75f);
+    ASSERT_TRUE(host->setBuiltinEffectParameters({1, 3, 1}, settings));
+    // The effect the mixer runs is not touched from this thread.
+    EXPECT_EQ(effect->drive(), 0.25f);
+    host->beginBlock();
+    EXPECT_EQ(effect->drive(), 0.75f);
 }
 
 TEST_F(Host_test, MonoPluginLeavesBothChannelsEqual)

@@ -200,6 +200,48 @@ TEST_F(Host_test, LoadInstanceFindsTheListedPathAndSetsTheCurrentId)
     releasePlugin(instance);
 }
 
+TEST_F(Host_test, CachePathsLoadOnlyAsRegularFilesInsideTheFolders)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = m_folder / "plugins";
+    const fs::path module = moduleFolder() / "test_fx_chunks.so";
+    fs::create_directories(folder / "dir.so");
+    fs::copy_file(module, folder / "copy.so");
+    fs::copy_file(module, m_folder / "outside.so");
+    fs::create_symlink(module, folder / "link.so");
+    fs::create_directories(m_folder / "elsewhere" / "deeper");
+    fs::copy_file(module, m_folder / "elsewhere" / "planted.so");
+    fs::create_symlink(m_folder / "elsewhere" / "deeper", folder / "linked");
+    host->setFolders({utf8StringToWide(folder.string())});
+    struct Case {
+        fs::path path;
+        bool loads;
+    };
+    const Case cases[] = {
+        {folder / "copy.so", true},
+        {folder / "dir.so" / ".." / "copy.so", true},
+        {folder / ".." / "outside.so", false},
+        {folder / "link.so", true},  // a link the user put into the folder
+        {folder / "linked" / ".." / "planted.so", false},  // reads as inside, leads outside
+        {folder / "absent.so" / ".." / "copy.so", false},
+        {fs::path("plugins") / "copy.so", false},
+        {folder / "dir.so", false},
+        {folder / "absent.so", false},
+    };
+    const std::uint32_t id = std::uint32_t(vst::fourCc('T', 'f', 'x', 'c'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        Ply_plugin_info info;
+        info.setName(u"Chunky");
+        info.m_path = utf8StringToWide(c.path.string());
+        info.m_plugin_id = id;
+        host->pluginList().available() = {info};
+        Ply_vst_instance instance = host->loadInstance(id);
+        EXPECT_EQ(instance.isLive(), c.loads);
+        releasePlugin(instance);
+    }
+}
+
 TEST_F(Host_test, ClosingAKeyWithoutInstanceRemovesOnlyItsQueue)
 {
     Fake_effect& one = makeFake();

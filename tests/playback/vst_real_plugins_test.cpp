@@ -82,7 +82,10 @@ TEST_F(Host_test, DebianPluginsProbeAndProcess)
     std::cout << "  " << found.size() << " modules, " << host->pluginList().available().size() << " enabled, "
               << failures << " refused\n";
     ASSERT_FALSE(host->pluginList().available().empty());
+    // The cache holds every enabled plug-in.
+    const std::size_t enabled = host->pluginList().available().size();
     EXPECT_TRUE(host->readPluginCache());
+    EXPECT_EQ(host->pluginList().available().size(), enabled);
 
     // The first effect that changes a sine with its defaults.
     std::vector<Ply_plugin_info> available;
