@@ -38,7 +38,11 @@ bool checkOwnership(const struct stat& info, const std::string& name, std::strin
 
 std::string privateObjectName(const char* name)
 {
-    return "/" + std::string(name) + "." + std::to_string(static_cast<unsigned long>(geteuid()));
+    std::string object = "/";
+    object += name;
+    object += '.';
+    object += std::to_string(static_cast<unsigned long>(geteuid()));
+    return object;
 }
 
 // ---------------------------------------------------------------- shared memory

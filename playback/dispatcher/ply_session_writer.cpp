@@ -132,11 +132,14 @@ std::string sessionFileText(Score_document& document, const std::vector<Ply_rend
         const double volume = gain <= kSilentSessionGain ? 0.0 : std::pow(10.0, std::min(gain, 0.0f) / 20.0);
         const double pan = 0.5 - (double(instrument.m_track_panL) + double(instrument.m_track_panR)) / 4.0;
         const std::filesystem::path file(toUtf8(item.path));
+        ustring id = u"{";
+        id += instrument.uuidText();
+        id += u'}';
         addElement(markup, u"AudioTrack",
                    {{u"name", name},
                     {u"speaker", u"1"},
                     {u"volume", formatWideString(u"%.8g", volume)},
-                    {u"id", u"{" + instrument.uuidText() + u"}"},
+                    {u"id", id},
                     {u"pan", formatWideString(u"%.8g", pan)}});
         markup.intoElem();
         addElement(markup, u"AudioEvent",

@@ -284,7 +284,11 @@ void In_object::load_object_data(basic_iarchive& ar, void* x, const unsigned int
 struct Registry {
     std::vector<std::unique_ptr<Archive_class_entry>> entries;
     std::vector<std::unique_ptr<Runtime_type>> types;
-    std::vector<std::unique_ptr<boost::archive::detail::basic_serializer>> serializers;
+    // Each kind apart: Boost's serializer base has no virtual destructor.
+    std::vector<std::unique_ptr<Out_object>> out_objects;
+    std::vector<std::unique_ptr<Out_pointer>> out_pointers;
+    std::vector<std::unique_ptr<In_object>> in_objects;
+    std::vector<std::unique_ptr<In_pointer>> in_pointers;
     std::unordered_map<std::type_index, const Archive_class_entry*> by_type;
     std::unordered_map<const void*, const Archive_class_entry*> by_record;
     const Archive_class_entry* roots[2] = {nullptr, nullptr};
@@ -408,10 +412,10 @@ void registerArchiveClassInfo(const Archive_class_info& info)
     if (parent == nullptr)
         r.roots[rootIndex(info.root)] = entry.get();
     r.types.push_back(std::move(type));
-    r.serializers.push_back(std::move(out_object));
-    r.serializers.push_back(std::move(out_pointer));
-    r.serializers.push_back(std::move(in_object));
-    r.serializers.push_back(std::move(in_pointer));
+    r.out_objects.push_back(std::move(out_object));
+    r.out_pointers.push_back(std::move(out_pointer));
+    r.in_objects.push_back(std::move(in_object));
+    r.in_pointers.push_back(std::move(in_pointer));
     r.entries.push_back(std::move(entry));
 }
 

@@ -235,8 +235,11 @@ void dumpFrame(const Score_frame& f, std::size_t index, int indent, std::string&
                      {f.m_is_measure, "measure"}};
         std::string set;
         for (const auto& flag : flags)
-            if (flag.set)
-                set += (set.empty() ? "" : ",") + std::string(flag.name);
+            if (flag.set) {
+                if (!set.empty())
+                    set += ',';
+                set += flag.name;
+            }
         line.word(set.empty() ? "-" : set);
     }
     {
