@@ -96,7 +96,7 @@ void Ply_dispatcher::initPlayback(std::uint32_t now)
     s.jumped_total = 0.0;
     s.tempo_map_rate = tempoMapRateAt(s.score_time);
     m_history.append(now, s.score_time);
-    s.rate = m_host_controlled && s.host_tempo != 0.0 ? s.host_tempo : s.tempo_map_rate;
+    s.rate = m_host_controlled && s.host_tempo != 0.0 ? s.host_tempo.load() : s.tempo_map_rate;
 
     s.next = s.current;
     s.replay_position = Score_pos();
@@ -362,7 +362,7 @@ void Ply_dispatcher::holdAtPosition(const Score_pos& position, std::uint32_t now
     Ply_play_state& s = m_state;
     jumpToPosition(position, now);
     s.tempo_map_rate = tempoMapRateAt(s.score_time);
-    s.rate = m_host_controlled ? s.host_tempo : s.tempo_map_rate * s.speed_factor;
+    s.rate = m_host_controlled ? s.host_tempo.load() : s.tempo_map_rate * s.speed_factor;
     s.follow_factor = 1.0;
     s.waiting_first_trigger = true;
     s.trigger_mode = true;

@@ -128,8 +128,8 @@ struct Ply_play_state {
     double trigger_speed = 1.0;
     double speed_factor = 1.0;
     double stored_rate = 0.0;
-    double host_tempo = 2.0;
-    // Written by host following on the ReWire thread too.
+    // Both written by host following on the ReWire thread too.
+    std::atomic<double> host_tempo{2.0};
     std::atomic<double> host_time{0.0};
     float volume_adjust = 0.0f;
     bool speed_is_one = true;
