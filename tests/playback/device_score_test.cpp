@@ -4,6 +4,7 @@
 // server on the dummy driver that the test starts (type 7; skipped without
 // jackd). The sound library is converted from the small test font.
 #include "app/app_engine.h"
+#include "fake_mixer.h"
 #include "log_capture.h"
 #include "platform/crash_log.h"
 #include "playback/destination/ply_destination_factory.h"
@@ -32,7 +33,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -50,21 +50,8 @@ const auto* const g_null_default = ::testing::AddGlobalTestEnvironment(new Alsa_
 constexpr std::uint32_t kParts = 3;
 constexpr std::uint32_t kMeasures = 8;
 constexpr double kPlaySeconds = 2.0;
-// Deadlines for what must happen at all, however loaded the machine.
-constexpr double kDeadlineSeconds = 20.0;
 // Track references of instruments start here; 100 is the master channel.
 constexpr std::int32_t kFirstInstrumentTrack = 10000;
-
-bool waitFor(const std::function<bool()>& done, double seconds = kDeadlineSeconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // The names of the process's threads.
 std::multiset<std::string> threadNames()
@@ -209,7 +196,7 @@ protected:
 
         control.enableMeterFeed(true);
         control.requestPlay(Score_pos(), Score_pos());
-        ASSERT_TRUE(waitFor([&] { return control.isPlaying(); })) << "the play request did not start playback";
+        ASSERT_TRUE(waitUntil([&] { return control.isPlaying(); })) << "the play request did not start playback";
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPlaySeconds);
         std::vector<MeterReading> readings;
         while (std::chrono::steady_clock::now() < end) {
@@ -223,7 +210,7 @@ protected:
         }
         record.mixer_position = control.audioScoreTime();
         control.requestStop();
-        record.stopped = waitFor([&] { return !control.isPlaying(); });
+        record.stopped = waitUntil([&] { return !control.isPlaying(); });
     }
 
     struct Case {
@@ -262,9 +249,9 @@ protected:
         EXPECT_EQ(record.peaks[kFirstInstrumentTrack + 1], 0.0f) << "the cello sounded";
         EXPECT_GT(record.peaks[kFirstInstrumentTrack + 2], 0.0f) << "the piano stayed silent";
         EXPECT_TRUE(record.stopped) << "the stop request did not stop playback";
-        EXPECT_TRUE(waitFor([&] { return loggedThreadsStillRunning(log).empty(); }))
+        EXPECT_TRUE(waitUntil([&] { return loggedThreadsStillRunning(log).empty(); }))
             << "still running: " << joined(loggedThreadsStillRunning(log));
-        EXPECT_TRUE(waitFor([&] { return unexpectedNewThreads(before).empty(); }))
+        EXPECT_TRUE(waitUntil([&] { return unexpectedNewThreads(before).empty(); }))
             << "new threads left: " << joined(unexpectedNewThreads(before));
         // The drain at the stop says "Draining" at the error level while a
         // render is still under way, and waits for it: the device's thread or
