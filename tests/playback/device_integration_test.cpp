@@ -10,6 +10,7 @@
 #include "log_capture.h"
 #include "platform/audio/pcm_output.h"
 #include "playback/dispatcher/ply_playback_settings.h"
+#include "tests/support/alsa_null_default.h"
 #include "tests/support/jack_dummy_server.h"
 #include "util/app_error_info.h"
 
@@ -19,8 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -35,22 +34,7 @@ Ply_audio_settings settingsOf(float rate, int frames)
     return s;
 }
 
-// The library's "default" becomes the null PCM: a configuration of the
-// test's own under a home of its own, read before the first PCM opens. By
-// hand, SCRIVO_ALSA_DEFAULT gives the default PCM's definition instead.
-class Null_default : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "scrivo-alsa-home";
-        std::filesystem::create_directories(home);
-        const char* definition = std::getenv("SCRIVO_ALSA_DEFAULT");
-        std::ofstream(home / ".asoundrc")
-            << "pcm.!default { " << (definition != nullptr ? definition : "type null") << " }\n";
-        ::setenv("HOME", home.c_str(), 1);
-    }
-};
-const auto* const g_null_default = ::testing::AddGlobalTestEnvironment(new Null_default);
+const auto* const g_null_default = ::testing::AddGlobalTestEnvironment(new Alsa_null_default);
 
 void playFor(double seconds)
 {
@@ -302,10 +286,11 @@ private:
     std::uint32_t m_play = 0;
 };
 
-// Type 2 through the library's "jack" PCM into the server: run with
-// SCRIVO_ALSA_DEFAULT='type jack playback_ports { 0 system:playback_1 1
-// system:playback_2 }'. Prints the latency (batch written ahead of the play
-// cursor, plus the batch) and the under-runs.
+// Type 2 through the library's "jack" PCM into the server, behind a "plug"
+// PCM (the jack PCM takes float samples only): run with
+// SCRIVO_ALSA_DEFAULT='type plug slave.pcm { type jack playback_ports { 0
+// system:playback_1 1 system:playback_2 } }'. Prints the latency (batch
+// written ahead of the play cursor, plus the batch) and the under-runs.
 TEST(AlsaThroughJack, DISABLED_LongRunFigures)
 {
     const double seconds = runSeconds();
