@@ -10,6 +10,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -68,7 +69,8 @@ private:
     std::uint32_t m_buffer = 0;
     std::uint32_t m_frame_bytes = 0;
     std::int64_t m_appl = 0;
-    bool m_running = false;
+    // Read by the device thread, written by start and stop.
+    std::atomic<bool> m_running{false};
 };
 
 bool AlsaPcm::open(const PcmRequest& request, PcmConfig& granted)
@@ -208,6 +210,9 @@ bool AlsaPcm::stop()
         return fail(PcmFailure::other, "Device not open");
     m_running = false;
     if (const int err = snd_pcm_drop(m_pcm); err < 0)
+        return failWith(err);
+    // Prepared again, a stopped device takes frames for the next start.
+    if (const int err = snd_pcm_prepare(m_pcm); err < 0)
         return failWith(err);
     return succeed();
 }

@@ -62,13 +62,17 @@ void Ply_directsound::close()
 void Ply_directsound::start()
 {
     logMessage(kLogAudioDevice, u"DirectSound: starting device");
-    if (m_device_open && m_pcm->start())
+    if (m_device_open && m_pcm->start()) {
         m_first_fill.store(true, std::memory_order_release);
+        m_gate.open();
+    }
 }
 
 void Ply_directsound::stop()
 {
     logMessage(kLogAudioDevice, u"DirectSound: stopping device");
+    // Closed first: no fill step runs while the device stops.
+    m_gate.close();
     if (m_device_open && !m_pcm->stop())
         logMessage(kLogErrors, u"DirectSound: Stop() failed, %S", m_pcm->errorText());
 }
@@ -174,8 +178,11 @@ void Ply_directsound::cleanup()
 
 std::uint32_t Ply_directsound::runOnce()
 {
-    if (!m_manual_fill)
-        fillStep();
+    if (!m_manual_fill) {
+        const Ply_device_gate::Step step(m_gate);
+        if (step)
+            fillStep();
+    }
     return kFillIntervalMs;
 }
 

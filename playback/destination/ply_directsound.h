@@ -8,6 +8,7 @@
 
 #include "dsp/audio_buffer.h"
 #include "playback/destination/ply_destination.h"
+#include "playback/destination/ply_device_gate.h"
 #include "util/app_error_info.h"
 #include "util/app_thread_win.h"
 
@@ -88,6 +89,8 @@ private:
     std::uint32_t m_buffer_bytes = 0;
     std::uint32_t m_write_position = 0;
     std::atomic<bool> m_first_fill{false};
+    // Open between start and stop.
+    Ply_device_gate m_gate;
     std::uint32_t m_batch_counter = 0;
     std::uint32_t m_submitted = 0;
     ustring m_device_name;

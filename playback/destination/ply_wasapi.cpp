@@ -83,15 +83,15 @@ void Ply_wasapi::start()
         logMessage(kLogErrors, u"%s (%S)", u"Wasapi: error starting audio client", m_pcm->errorText());
         return;
     }
-    m_started.store(true);
+    m_gate.open();
 }
 
 void Ply_wasapi::stop()
 {
     logMessage(kLogAudioDevice, u"Wasapi: stopping audio");
     if (m_device_open) {
-        // Cleared first: a fill step running now leaves the device alone.
-        m_started.store(false);
+        // Closed first: no fill step runs while the device stops.
+        m_gate.close();
         m_pcm->stop();
     }
 }
@@ -197,13 +197,16 @@ void Ply_wasapi::cleanup()
         m_pcm->stop();
         m_pcm->close();
     }
-    m_started.store(false);
+    m_gate.close();
     m_device_open = false;
 }
 
 std::uint32_t Ply_wasapi::runOnce()
 {
-    if (m_manual_fill || !m_started.load())
+    if (m_manual_fill)
+        return kIdleMs;
+    const Ply_device_gate::Step step(m_gate);
+    if (!step)
         return kIdleMs;
     if (!m_pcm->waitWritable(kWaitMs)) {
         postFailure(u"Wasapi: error getting render buffer", m_pcm->errorText());
@@ -227,7 +230,7 @@ void Ply_wasapi::stage(std::uint32_t first, std::uint32_t count) noexcept
 
 void Ply_wasapi::fillStep() noexcept
 {
-    if (!m_started.load() || !m_device_open)
+    if (!m_gate.isOpen() || !m_device_open)
         return;
     std::uint32_t padding = 0;
     if (!m_pcm->queuedFrames(padding)) {

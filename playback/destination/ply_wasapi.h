@@ -12,6 +12,7 @@
 
 #include "dsp/audio_buffer.h"
 #include "playback/destination/ply_destination.h"
+#include "playback/destination/ply_device_gate.h"
 #include "util/app_thread_win.h"
 
 #include <atomic>
@@ -84,7 +85,8 @@ private:
     std::vector<std::uint8_t> m_silence;
     ustring m_device_name;
     std::uint32_t m_full_buffer_count = 0;
-    std::atomic<bool> m_started{false};
+    // Open between start and stop.
+    Ply_device_gate m_gate;
     bool m_thread_open = false;
     bool m_manual_fill = false;
 };

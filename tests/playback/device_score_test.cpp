@@ -282,8 +282,7 @@ TEST_F(DeviceScore, PlaysThroughTheNullPcmOnBothPcmTypes)
     // again at once: it finds no batch ready at nearly every wake and says so,
     // more often than the real-time log queue holds (its own thread's start
     // and end stand for its lines); it asks for a batch at every wake, so
-    // batches arrive before the last one went out; and the stop drops the PCM
-    // while the thread is inside its fill step.
+    // batches arrive before the last one went out.
     const Case cases[] = {
         {kDestinationDefault,
          u"",
@@ -297,8 +296,7 @@ TEST_F(DeviceScore, PlaysThroughTheNullPcmOnBothPcmTypes)
          44100.0f,
          {"Thread started: Wasapi", "Thread leaving: Wasapi"},
          true,
-         {"Wasapi: received early sample batch", "Wasapi error release silent buffer (File descriptor in bad state)",
-          "Wasapi: error getting render buffer (File descriptor in bad state)"}},
+         {"Wasapi: received early sample batch"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));
