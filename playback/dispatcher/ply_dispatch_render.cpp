@@ -36,6 +36,26 @@ struct Conductor_state {
     bool has_measure = false;
 };
 
+// The live-performance flags a run starts with. The end of an offline run
+// holds at the last position for a trigger, which turns trigger mode on: put
+// back, so that the next run (a second render too) plays as this one did.
+struct Trigger_flags {
+    explicit Trigger_flags(const Ply_play_state& s)
+        : waiting(s.waiting_first_trigger), trigger_mode(s.trigger_mode), tempo_follow(s.tempo_follow),
+          follow_on_next(s.follow_on_next), hold(s.hold), hold_pending(s.hold_pending)
+    {}
+    void restore(Ply_play_state& s) const
+    {
+        s.waiting_first_trigger = waiting;
+        s.trigger_mode = trigger_mode;
+        s.tempo_follow = tempo_follow;
+        s.follow_on_next = follow_on_next;
+        s.hold = hold;
+        s.hold_pending = hold_pending;
+    }
+    bool waiting, trigger_mode, tempo_follow, follow_on_next, hold, hold_pending;
+};
+
 }  // namespace
 
 // -- requesting ------------------------------------------------------------------
@@ -168,6 +188,7 @@ void Ply_dispatcher::renderOffline()
     const Ply_measure_entry* measure = nullptr;
     bool cancelled = false;
 
+    const Trigger_flags trigger_flags(m_state);
     initPlayback(kRenderClockBase);
     const std::uint32_t real_start = platform::millisecondClock();
     Ply_play_state& s = m_state;
@@ -230,6 +251,7 @@ void Ply_dispatcher::renderOffline()
     }
     if (m_render_cancel)
         cancelled = true;
+    trigger_flags.restore(s);
 
     if (cancelled) {
         outcome.cancelled = true;

@@ -298,11 +298,10 @@ TEST(DispatcherRender, MidiRenderWithoutBatchesEndsAtOnceAsFailed)
     EXPECT_FALSE(rig.link->isRecording());
 }
 
-TEST(DispatcherRender, TempoChangeInARepeatIsWrittenForEachPass)
+// Three measures of a whole note at 1 s; measure 1 at 0.5 s a whole note; a
+// repeat from the start of measure 2 back to measure 0; a note in measure 0.
+Ply_dispatch_lists repeatedTempoChange()
 {
-    Render_rig rig;
-    // Three measures of a whole note at 1 s; measure 1 at 0.5 s a whole
-    // note; a repeat from the start of measure 2 back to measure 0.
     Ply_dispatch_lists lists = evenMeasures(3, Score_dur(1, 1), 1, 1.0);
     lists.tempo_points.begin()->second.m_end_time = 1.0;
     Ply_tempo_point fast;
@@ -320,8 +319,13 @@ TEST(DispatcherRender, TempoChangeInARepeatIsWrittenForEachPass)
     lists.flow_records.push_back(repeat);
     lists.marker_map[repeat.m_from.m_marker] = {0, 1};
     lists.notes.push_back(noteEvent(lists, at(0, 0, 1), at(1, 0, 1)));
+    return lists;
+}
 
-    ASSERT_TRUE(rig.render(std::move(lists), kRenderMidi, {rig.item("out.mid")}));
+TEST(DispatcherRender, TempoChangeInARepeatIsWrittenForEachPass)
+{
+    Render_rig rig;
+    ASSERT_TRUE(rig.render(repeatedTempoChange(), kRenderMidi, {rig.item("out.mid")}));
     EXPECT_FALSE(rig.dispatcher->renderOutcome().failed);
     const std::string file = readAll(rig.folder / "out.mid");
     ASSERT_FALSE(file.empty());
@@ -335,6 +339,39 @@ TEST(DispatcherRender, TempoChangeInARepeatIsWrittenForEachPass)
     std::vector<Ply_recorded_message> left;
     rig.link->copyRecorded(left);
     EXPECT_TRUE(left.empty());
+}
+
+TEST(DispatcherRender, ASecondRenderPlaysTheScoreAgain)
+{
+    // The end of an offline render (end action 3) holds at the last position
+    // for a trigger; the next render in the process must still play it all.
+    for (const std::int32_t kind : {kRenderAudio, kRenderMidi}) {
+        SCOPED_TRACE(kind);
+        Render_rig rig;
+        rig.dispatcher->setEndMode(3, true);
+        std::uint64_t frames[2] = {};
+        std::string files[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            const char* name = pass == 0 ? "first.out" : "second.out";
+            g_writers.frames = 0;
+            ASSERT_TRUE(
+                rig.render(kind == kRenderAudio ? tenthBeats(4) : repeatedTempoChange(), kind, {rig.item(name)}));
+            ASSERT_FALSE(rig.dispatcher->renderOutcome().failed);
+            frames[pass] = g_writers.frames;
+            files[pass] = readAll(rig.folder / name);
+            EXPECT_FALSE(rig.dispatcher->state().trigger_mode);
+            EXPECT_FALSE(rig.dispatcher->state().waiting_first_trigger);
+        }
+        if (kind == kRenderAudio) {
+            // 1.6 s of score and the tail, not the tail alone.
+            EXPECT_GT(frames[0], 430u * 512u + 44100u);
+            EXPECT_EQ(frames[1], frames[0]);
+        } else {
+            ASSERT_FALSE(files[0].empty());
+            EXPECT_EQ(conductorTempos(files[1]), conductorTempos(files[0]));
+            EXPECT_EQ(files[1], files[0]);
+        }
+    }
 }
 
 TEST(DispatcherRender, CancelRemovesNothingItDidNotWrite)
