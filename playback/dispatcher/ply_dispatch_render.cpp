@@ -271,7 +271,14 @@ void Ply_dispatcher::renderOffline()
             m_mixer.renderOffline(batch);
             frames += batch;
         }
-        m_mixer.closeRenderTaps();
+        // A file that cannot be finished keeps its old target: the render failed.
+        const std::size_t before = outcome.result_names.size();
+        if (!m_mixer.closeRenderTaps(outcome.result_names)) {
+            outcome.failed = true;
+            if (outcome.result_names.size() > before)
+                outcome.error = outcome.result_names[before];
+            logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
+        }
     } else if (midi) {
         // One more batch hands the links the note-offs of the run's end.
         m_mixer.renderOffline(batch);

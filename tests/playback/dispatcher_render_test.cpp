@@ -41,7 +41,11 @@ public:
         ++g_writers.opened;
         return true;
     }
-    void close() override { ++g_writers.closed; }
+    bool close(ustring&) override
+    {
+        ++g_writers.closed;
+        return true;
+    }
     void write(const AudioBuffer&, std::uint32_t frames) override
     {
         g_writers.frames += frames;
@@ -400,6 +404,26 @@ TEST(DispatcherRender, CancelRemovesNothingItDidNotWrite)
         EXPECT_EQ(std::distance(fs::directory_iterator(rig.folder), fs::directory_iterator()), 2);
         EXPECT_FALSE(rig.link->isRecording());
     }
+}
+
+TEST(DispatcherRender, AudioFileThatCannotBeFinishedFailsTheRender)
+{
+    Render_rig rig;
+    rig.dispatcher->mixer().setRenderFactory(&createRenderer);
+    // While the render runs a folder takes the target's path: the finished
+    // file cannot be renamed over it.
+    const fs::path target = rig.folder / "mix.wav";
+    rig.dispatcher->on_cycle = [&] { fs::create_directories(target / "taken"); };
+    ASSERT_TRUE(rig.render(tenthBeats(1), kRenderAudio, {rig.item("mix.wav")}));
+    const Ply_render_outcome outcome = rig.dispatcher->renderOutcome();
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_FALSE(outcome.cancelled);
+    const std::string expected = "Error saving to '" + target.string() + "': 'Is a directory' (21)";
+    EXPECT_EQ(toUtf8(outcome.error), expected);
+    ASSERT_EQ(outcome.result_names.size(), 1u);
+    EXPECT_EQ(outcome.result_names[0], outcome.error);
+    EXPECT_TRUE(fs::is_directory(target / "taken"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(rig.folder), fs::directory_iterator()), 1);
 }
 
 TEST(DispatcherRender, UnwritableMidiFileFailsTheRender)
