@@ -7,10 +7,12 @@
 #include "playback/dispatcher/ply_link.h"
 #include "playback/dispatcher/ply_midi_writer.h"
 #include "playback/dispatcher/ply_session_writer.h"
+#include "score_tools/score_channel.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -55,6 +57,12 @@ struct Trigger_flags {
     }
     bool waiting, trigger_mode, tempo_follow, follow_on_next, hold, hold_pending;
 };
+
+// A note the built-in sampler plays.
+bool playsOnBuiltInSampler(const Ply_play_event& event)
+{
+    return event.link_kind == std::uint32_t(kLinkBuiltIn2) || event.link_kind == std::uint32_t(kLinkBuiltIn3);
+}
 
 }  // namespace
 
@@ -150,27 +158,25 @@ void Ply_dispatcher::renderOffline()
     const bool midi = isMidiRender(request.kind);
     m_state.render_kind = request.kind;
 
-    if (!audio && !midi) {
+    // A render that cannot start ends at once as failed, nothing rendered.
+    const auto refuse = [&](ustring error) {
         outcome.failed = true;
-        outcome.error = formatWideString(u"Nothing can be rendered: render kind %d is unknown.", int(request.kind));
+        outcome.error = std::move(error);
         logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
         finishRender(std::move(outcome));
-        return;
-    }
-    if (audio && !openRenderTarget(request, outcome)) {
-        outcome.failed = true;
-        logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
-        finishRender(std::move(outcome));
-        return;
-    }
-    if (midi && m_mixer.batchFrames() == 0) {
-        // The links take what they send only as batches render.
-        outcome.failed = true;
-        outcome.error = u"Nothing can be rendered: the audio batch size is 0.";
-        logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
-        finishRender(std::move(outcome));
-        return;
-    }
+    };
+    if (!audio && !midi)
+        return refuse(formatWideString(u"Nothing can be rendered: render kind %d is unknown.", int(request.kind)));
+    if (audio && !openRenderTarget(request, outcome))
+        return refuse(outcome.error);
+    // The links take what they send only as batches render.
+    if (midi && m_mixer.batchFrames() == 0)
+        return refuse(u"Nothing can be rendered: the audio batch size is 0.");
+    // The built-in sampler sends no MIDI: its notes would be missing from the
+    // file. Routed for export by the compile, they play on the export link.
+    if (midi && (std::any_of(m_lists.notes.begin(), m_lists.notes.end(), playsOnBuiltInSampler) ||
+                 std::any_of(m_lists.timeline_notes.begin(), m_lists.timeline_notes.end(), playsOnBuiltInSampler)))
+        return refuse(u"Nothing can be rendered: the score was compiled without MIDI-export routing.");
     if (midi) {
         for (auto& link : m_links) {
             link->setRecording(true);

@@ -5,6 +5,7 @@
 #include "dispatcher_fixture.h"
 #include "dsp/audio_buffer.h"
 #include "playback/destination/ply_render_base.h"
+#include "score_tools/score_channel.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -303,7 +304,8 @@ TEST(DispatcherRender, MidiRenderWithoutBatchesEndsAtOnceAsFailed)
 }
 
 // Three measures of a whole note at 1 s; measure 1 at 0.5 s a whole note; a
-// repeat from the start of measure 2 back to measure 0; a note in measure 0.
+// repeat from the start of measure 2 back to measure 0; a note in measure 0
+// for the MIDI link.
 Ply_dispatch_lists repeatedTempoChange()
 {
     Ply_dispatch_lists lists = evenMeasures(3, Score_dur(1, 1), 1, 1.0);
@@ -323,6 +325,7 @@ Ply_dispatch_lists repeatedTempoChange()
     lists.flow_records.push_back(repeat);
     lists.marker_map[repeat.m_from.m_marker] = {0, 1};
     lists.notes.push_back(noteEvent(lists, at(0, 0, 1), at(1, 0, 1)));
+    lists.notes.back().link_kind = kLinkTypeMidiA;
     return lists;
 }
 
@@ -437,6 +440,46 @@ TEST(DispatcherRender, UnwritableMidiFileFailsTheRender)
     // A MIDI render without items writes nothing and succeeds.
     ASSERT_TRUE(rig.render(tenthBeats(1), kRenderMidi, {}));
     EXPECT_FALSE(rig.dispatcher->renderOutcome().failed);
+}
+
+TEST(DispatcherRender, MidiRenderOfSamplerNotesNeedsExportRouting)
+{
+    // The built-in sampler records nothing: a score compiled without
+    // MIDI-export routing would give a file without its notes.
+    struct Case {
+        const char* name;
+        std::int32_t kind;
+        std::uint32_t link_kind;
+        bool timeline;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"sampler note", kRenderMidi, kLinkBuiltIn3, false, true},
+        {"second sampler kind, note export", kRenderNoteExport, kLinkBuiltIn2, false, true},
+        {"sampler timeline note", kRenderMidiWorkstation, kLinkBuiltIn3, true, true},
+        {"routed for export", kRenderMidi, kLinkTypeMidiExport, false, false},
+        {"MIDI link", kRenderMidi, kLinkTypeMidiA, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Render_rig rig;
+        std::ofstream(rig.folder / "out.mid") << "kept";
+        Ply_dispatch_lists lists = tenthBeats(1);
+        Ply_play_event e = noteEvent(lists, at(0, 0, 1), at(0, 1, 4));
+        e.link_kind = c.link_kind;
+        (c.timeline ? lists.timeline_notes : lists.notes).push_back(e);
+        ASSERT_TRUE(rig.render(std::move(lists), c.kind, {rig.item("out.mid")}));
+        const Ply_render_outcome outcome = rig.dispatcher->renderOutcome();
+        EXPECT_EQ(outcome.failed, c.fails);
+        if (c.fails) {
+            EXPECT_EQ(outcome.error, u"Nothing can be rendered: the score was compiled without MIDI-export routing.");
+            EXPECT_TRUE(rig.dispatcher->frames_at_cycle.empty());
+            EXPECT_EQ(readAll(rig.folder / "out.mid"), "kept");
+        } else {
+            EXPECT_EQ(readAll(rig.folder / "out.mid").substr(0, 4), "MThd");
+        }
+        EXPECT_FALSE(rig.link->isRecording());
+    }
 }
 
 TEST(DispatcherRender, MidiRenderHandsTheLinksTheirBatches)
