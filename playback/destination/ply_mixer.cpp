@@ -471,13 +471,19 @@ bool Ply_mixer::openRenderTaps(int format, const std::vector<Ply_render_tap>& ta
     return true;
 }
 
-bool Ply_mixer::closeRenderTaps()
+bool Ply_mixer::closeRenderTaps(std::vector<ustring>& errors)
 {
-    for (auto& [ref, writer] : m_taps)
-        writer->close();
+    bool finished = true;
+    for (auto& [ref, writer] : m_taps) {
+        ustring error;
+        if (!writer->close(error)) {
+            errors.push_back(std::move(error));
+            finished = false;
+        }
+    }
     m_taps.clear();
     m_taps_open = false;
-    return true;
+    return finished;
 }
 
 void Ply_mixer::dropRenderTaps()

@@ -163,7 +163,9 @@ public:
     // False at once when the format has no writer; a writer that fails adds
     // its error text and gets no tap.
     bool openRenderTaps(int format, const std::vector<Ply_render_tap>& taps, std::vector<ustring>& errors);
-    bool closeRenderTaps();
+    // Finishes every writer, even after one fails. False when one could not
+    // finish its file, its error text added to errors (its target stays).
+    bool closeRenderTaps(std::vector<ustring>& errors);
     // Drops every writer unfinished (a cancelled or failed render): their
     // targets stay as they were.
     void dropRenderTaps();

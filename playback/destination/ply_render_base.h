@@ -26,7 +26,16 @@ public:
 
     // False with the user's error text in error (also logged).
     virtual bool open(ustring path, int format, float sampleRate, ustring& error) = 0;
-    virtual void close() = 0;
+    // Finishes the file. False with the user's error text in error (also
+    // logged) when it cannot be finished: the target then stays as it was.
+    // True without an open file.
+    virtual bool close(ustring& error) = 0;
+    // The same, the text only logged.
+    bool close()
+    {
+        ustring error;
+        return close(error);
+    }
     // Channels 0 and 1 of buffer, frames of them.
     virtual void write(const AudioBuffer& buffer, std::uint32_t frames) = 0;
     virtual std::uint64_t framesWritten() const = 0;

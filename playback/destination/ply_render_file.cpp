@@ -84,7 +84,7 @@ void Ply_render_file::writeAt(long offset, const void* data, std::size_t size)
     write(data, size);
 }
 
-bool Ply_render_file::finish()
+bool Ply_render_file::finish(ustring& error)
 {
     if (!m_file)
         return false;
@@ -94,7 +94,7 @@ bool Ply_render_file::finish()
         failure = file->error() ? file->error() : EIO;
     if (failure) {
         file->abandon();
-        reportFailure(m_path, failure);
+        error = reportFailure(m_path, failure);
         return false;
     }
     return true;

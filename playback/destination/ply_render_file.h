@@ -35,9 +35,10 @@ public:
     void writeAt(long offset, const void* data, std::size_t size);
     bool failed() const { return m_write_error != 0; }
     // Renames the file over the target. A write that failed, or a failed
-    // rename, removes the temporary file, keeps the target and is logged.
-    // False then, and when nothing was open.
-    bool finish();
+    // rename, removes the temporary file, keeps the target and is logged;
+    // false then with the text in error. False, error untouched, when nothing
+    // was open.
+    bool finish(ustring& error);
     // Removes the temporary file; the target stays as it was.
     void abandon();
 

@@ -102,11 +102,11 @@ void Ply_render_lame::write(const AudioBuffer& buffer, std::uint32_t frames)
     m_frames_written += count;
 }
 
-void Ply_render_lame::close()
+bool Ply_render_lame::close(ustring& error)
 {
     if (!m_file.isOpen() || !m_encoder) {
         releaseEncoder();
-        return;
+        return true;
     }
     const int bytes = lame_encode_flush(m_encoder, m_mp3.data(), static_cast<int>(m_mp3.size()));
     if (bytes < 0)
@@ -118,6 +118,7 @@ void Ply_render_lame::close()
     const std::size_t tagBytes = lame_get_lametag_frame(m_encoder, m_mp3.data(), m_mp3.size());
     if (tagBytes > 0 && tagBytes <= m_mp3.size())
         m_file.writeAt(0, m_mp3.data(), tagBytes);
-    m_file.finish();
+    const bool finished = m_file.finish(error);
     releaseEncoder();
+    return finished;
 }

@@ -27,8 +27,9 @@ public:
     // file cannot be started or the encoder refuses its settings.
     bool open(ustring path, int format, float sampleRate, ustring& error) override;
     // Flushes the encoder, writes the stream's info frame, renames the file
-    // over the target and releases the encoder.
-    void close() override;
+    // over the target and releases the encoder; a failure keeps the target.
+    using Ply_render_base::close;
+    bool close(ustring& error) override;
     void write(const AudioBuffer& buffer, std::uint32_t frames) override;
     std::uint64_t framesWritten() const override { return m_frames_written; }
 

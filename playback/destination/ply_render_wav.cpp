@@ -133,10 +133,10 @@ void Ply_render_wav::write(const AudioBuffer& buffer, std::uint32_t frames)
     m_frames_written += count;
 }
 
-void Ply_render_wav::close()
+bool Ply_render_wav::close(ustring& error)
 {
     if (!m_file.isOpen())
-        return;
+        return true;
     writeHeader();
-    m_file.finish();
+    return m_file.finish(error);
 }

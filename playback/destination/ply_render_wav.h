@@ -21,8 +21,9 @@ public:
     // Any existing file at path stays until close. A format outside 1 to 3
     // gives an empty file: no header, no samples.
     bool open(ustring path, int format, float sampleRate, ustring& error) override;
-    // Final header, then the rename; a failure is logged and the target kept.
-    void close() override;
+    using Ply_render_base::close;
+    // Final header, then the rename; a failure keeps the target.
+    bool close(ustring& error) override;
     // Converts min(frames, capacity) frames (a mono buffer feeds both sides).
     void write(const AudioBuffer& buffer, std::uint32_t frames) override;
     std::uint64_t framesWritten() const override { return m_frames_written; }

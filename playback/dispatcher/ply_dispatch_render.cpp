@@ -7,10 +7,12 @@
 #include "playback/dispatcher/ply_link.h"
 #include "playback/dispatcher/ply_midi_writer.h"
 #include "playback/dispatcher/ply_session_writer.h"
+#include "score_tools/score_channel.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -35,6 +37,32 @@ struct Conductor_state {
     std::int32_t mode = 1;
     bool has_measure = false;
 };
+
+// The live-performance flags a run starts with. The end of an offline run
+// holds at the last position for a trigger, which turns trigger mode on: put
+// back, so that the next run (a second render too) plays as this one did.
+struct Trigger_flags {
+    explicit Trigger_flags(const Ply_play_state& s)
+        : waiting(s.waiting_first_trigger), trigger_mode(s.trigger_mode), tempo_follow(s.tempo_follow),
+          follow_on_next(s.follow_on_next), hold(s.hold), hold_pending(s.hold_pending)
+    {}
+    void restore(Ply_play_state& s) const
+    {
+        s.waiting_first_trigger = waiting;
+        s.trigger_mode = trigger_mode;
+        s.tempo_follow = tempo_follow;
+        s.follow_on_next = follow_on_next;
+        s.hold = hold;
+        s.hold_pending = hold_pending;
+    }
+    bool waiting, trigger_mode, tempo_follow, follow_on_next, hold, hold_pending;
+};
+
+// A note the built-in sampler plays.
+bool playsOnBuiltInSampler(const Ply_play_event& event)
+{
+    return event.link_kind == std::uint32_t(kLinkBuiltIn2) || event.link_kind == std::uint32_t(kLinkBuiltIn3);
+}
 
 }  // namespace
 
@@ -130,27 +158,25 @@ void Ply_dispatcher::renderOffline()
     const bool midi = isMidiRender(request.kind);
     m_state.render_kind = request.kind;
 
-    if (!audio && !midi) {
+    // A render that cannot start ends at once as failed, nothing rendered.
+    const auto refuse = [&](ustring error) {
         outcome.failed = true;
-        outcome.error = formatWideString(u"Nothing can be rendered: render kind %d is unknown.", int(request.kind));
+        outcome.error = std::move(error);
         logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
         finishRender(std::move(outcome));
-        return;
-    }
-    if (audio && !openRenderTarget(request, outcome)) {
-        outcome.failed = true;
-        logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
-        finishRender(std::move(outcome));
-        return;
-    }
-    if (midi && m_mixer.batchFrames() == 0) {
-        // The links take what they send only as batches render.
-        outcome.failed = true;
-        outcome.error = u"Nothing can be rendered: the audio batch size is 0.";
-        logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
-        finishRender(std::move(outcome));
-        return;
-    }
+    };
+    if (!audio && !midi)
+        return refuse(formatWideString(u"Nothing can be rendered: render kind %d is unknown.", int(request.kind)));
+    if (audio && !openRenderTarget(request, outcome))
+        return refuse(outcome.error);
+    // The links take what they send only as batches render.
+    if (midi && m_mixer.batchFrames() == 0)
+        return refuse(u"Nothing can be rendered: the audio batch size is 0.");
+    // The built-in sampler sends no MIDI: its notes would be missing from the
+    // file. Routed for export by the compile, they play on the export link.
+    if (midi && (std::any_of(m_lists.notes.begin(), m_lists.notes.end(), playsOnBuiltInSampler) ||
+                 std::any_of(m_lists.timeline_notes.begin(), m_lists.timeline_notes.end(), playsOnBuiltInSampler)))
+        return refuse(u"Nothing can be rendered: the score was compiled without MIDI-export routing.");
     if (midi) {
         for (auto& link : m_links) {
             link->setRecording(true);
@@ -168,6 +194,7 @@ void Ply_dispatcher::renderOffline()
     const Ply_measure_entry* measure = nullptr;
     bool cancelled = false;
 
+    const Trigger_flags trigger_flags(m_state);
     initPlayback(kRenderClockBase);
     const std::uint32_t real_start = platform::millisecondClock();
     Ply_play_state& s = m_state;
@@ -230,6 +257,7 @@ void Ply_dispatcher::renderOffline()
     }
     if (m_render_cancel)
         cancelled = true;
+    trigger_flags.restore(s);
 
     if (cancelled) {
         outcome.cancelled = true;
@@ -249,7 +277,14 @@ void Ply_dispatcher::renderOffline()
             m_mixer.renderOffline(batch);
             frames += batch;
         }
-        m_mixer.closeRenderTaps();
+        // A file that cannot be finished keeps its old target: the render failed.
+        const std::size_t before = outcome.result_names.size();
+        if (!m_mixer.closeRenderTaps(outcome.result_names)) {
+            outcome.failed = true;
+            if (outcome.result_names.size() > before)
+                outcome.error = outcome.result_names[before];
+            logMessage(kLogErrors, u"Dispatcher: %s", outcome.error.c_str());
+        }
     } else if (midi) {
         // One more batch hands the links the note-offs of the run's end.
         m_mixer.renderOffline(batch);

@@ -5,6 +5,7 @@
 #include "dispatcher_fixture.h"
 #include "dsp/audio_buffer.h"
 #include "playback/destination/ply_render_base.h"
+#include "score_tools/score_channel.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,11 @@ public:
         ++g_writers.opened;
         return true;
     }
-    void close() override { ++g_writers.closed; }
+    bool close(ustring&) override
+    {
+        ++g_writers.closed;
+        return true;
+    }
     void write(const AudioBuffer&, std::uint32_t frames) override
     {
         g_writers.frames += frames;
@@ -298,11 +303,11 @@ TEST(DispatcherRender, MidiRenderWithoutBatchesEndsAtOnceAsFailed)
     EXPECT_FALSE(rig.link->isRecording());
 }
 
-TEST(DispatcherRender, TempoChangeInARepeatIsWrittenForEachPass)
+// Three measures of a whole note at 1 s; measure 1 at 0.5 s a whole note; a
+// repeat from the start of measure 2 back to measure 0; a note in measure 0
+// for the MIDI link.
+Ply_dispatch_lists repeatedTempoChange()
 {
-    Render_rig rig;
-    // Three measures of a whole note at 1 s; measure 1 at 0.5 s a whole
-    // note; a repeat from the start of measure 2 back to measure 0.
     Ply_dispatch_lists lists = evenMeasures(3, Score_dur(1, 1), 1, 1.0);
     lists.tempo_points.begin()->second.m_end_time = 1.0;
     Ply_tempo_point fast;
@@ -320,8 +325,14 @@ TEST(DispatcherRender, TempoChangeInARepeatIsWrittenForEachPass)
     lists.flow_records.push_back(repeat);
     lists.marker_map[repeat.m_from.m_marker] = {0, 1};
     lists.notes.push_back(noteEvent(lists, at(0, 0, 1), at(1, 0, 1)));
+    lists.notes.back().link_kind = kLinkTypeMidiA;
+    return lists;
+}
 
-    ASSERT_TRUE(rig.render(std::move(lists), kRenderMidi, {rig.item("out.mid")}));
+TEST(DispatcherRender, TempoChangeInARepeatIsWrittenForEachPass)
+{
+    Render_rig rig;
+    ASSERT_TRUE(rig.render(repeatedTempoChange(), kRenderMidi, {rig.item("out.mid")}));
     EXPECT_FALSE(rig.dispatcher->renderOutcome().failed);
     const std::string file = readAll(rig.folder / "out.mid");
     ASSERT_FALSE(file.empty());
@@ -335,6 +346,39 @@ TEST(DispatcherRender, TempoChangeInARepeatIsWrittenForEachPass)
     std::vector<Ply_recorded_message> left;
     rig.link->copyRecorded(left);
     EXPECT_TRUE(left.empty());
+}
+
+TEST(DispatcherRender, ASecondRenderPlaysTheScoreAgain)
+{
+    // The end of an offline render (end action 3) holds at the last position
+    // for a trigger; the next render in the process must still play it all.
+    for (const std::int32_t kind : {kRenderAudio, kRenderMidi}) {
+        SCOPED_TRACE(kind);
+        Render_rig rig;
+        rig.dispatcher->setEndMode(3, true);
+        std::uint64_t frames[2] = {};
+        std::string files[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            const char* name = pass == 0 ? "first.out" : "second.out";
+            g_writers.frames = 0;
+            ASSERT_TRUE(
+                rig.render(kind == kRenderAudio ? tenthBeats(4) : repeatedTempoChange(), kind, {rig.item(name)}));
+            ASSERT_FALSE(rig.dispatcher->renderOutcome().failed);
+            frames[pass] = g_writers.frames;
+            files[pass] = readAll(rig.folder / name);
+            EXPECT_FALSE(rig.dispatcher->state().trigger_mode);
+            EXPECT_FALSE(rig.dispatcher->state().waiting_first_trigger);
+        }
+        if (kind == kRenderAudio) {
+            // 1.6 s of score and the tail, not the tail alone.
+            EXPECT_GT(frames[0], 430u * 512u + 44100u);
+            EXPECT_EQ(frames[1], frames[0]);
+        } else {
+            ASSERT_FALSE(files[0].empty());
+            EXPECT_EQ(conductorTempos(files[1]), conductorTempos(files[0]));
+            EXPECT_EQ(files[1], files[0]);
+        }
+    }
 }
 
 TEST(DispatcherRender, CancelRemovesNothingItDidNotWrite)
@@ -365,6 +409,26 @@ TEST(DispatcherRender, CancelRemovesNothingItDidNotWrite)
     }
 }
 
+TEST(DispatcherRender, AudioFileThatCannotBeFinishedFailsTheRender)
+{
+    Render_rig rig;
+    rig.dispatcher->mixer().setRenderFactory(&createRenderer);
+    // While the render runs a folder takes the target's path: the finished
+    // file cannot be renamed over it.
+    const fs::path target = rig.folder / "mix.wav";
+    rig.dispatcher->on_cycle = [&] { fs::create_directories(target / "taken"); };
+    ASSERT_TRUE(rig.render(tenthBeats(1), kRenderAudio, {rig.item("mix.wav")}));
+    const Ply_render_outcome outcome = rig.dispatcher->renderOutcome();
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_FALSE(outcome.cancelled);
+    const std::string expected = "Error saving to '" + target.string() + "': 'Is a directory' (21)";
+    EXPECT_EQ(toUtf8(outcome.error), expected);
+    ASSERT_EQ(outcome.result_names.size(), 1u);
+    EXPECT_EQ(outcome.result_names[0], outcome.error);
+    EXPECT_TRUE(fs::is_directory(target / "taken"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(rig.folder), fs::directory_iterator()), 1);
+}
+
 TEST(DispatcherRender, UnwritableMidiFileFailsTheRender)
 {
     Render_rig rig;
@@ -376,6 +440,46 @@ TEST(DispatcherRender, UnwritableMidiFileFailsTheRender)
     // A MIDI render without items writes nothing and succeeds.
     ASSERT_TRUE(rig.render(tenthBeats(1), kRenderMidi, {}));
     EXPECT_FALSE(rig.dispatcher->renderOutcome().failed);
+}
+
+TEST(DispatcherRender, MidiRenderOfSamplerNotesNeedsExportRouting)
+{
+    // The built-in sampler records nothing: a score compiled without
+    // MIDI-export routing would give a file without its notes.
+    struct Case {
+        const char* name;
+        std::int32_t kind;
+        std::uint32_t link_kind;
+        bool timeline;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"sampler note", kRenderMidi, kLinkBuiltIn3, false, true},
+        {"second sampler kind, note export", kRenderNoteExport, kLinkBuiltIn2, false, true},
+        {"sampler timeline note", kRenderMidiWorkstation, kLinkBuiltIn3, true, true},
+        {"routed for export", kRenderMidi, kLinkTypeMidiExport, false, false},
+        {"MIDI link", kRenderMidi, kLinkTypeMidiA, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Render_rig rig;
+        std::ofstream(rig.folder / "out.mid") << "kept";
+        Ply_dispatch_lists lists = tenthBeats(1);
+        Ply_play_event e = noteEvent(lists, at(0, 0, 1), at(0, 1, 4));
+        e.link_kind = c.link_kind;
+        (c.timeline ? lists.timeline_notes : lists.notes).push_back(e);
+        ASSERT_TRUE(rig.render(std::move(lists), c.kind, {rig.item("out.mid")}));
+        const Ply_render_outcome outcome = rig.dispatcher->renderOutcome();
+        EXPECT_EQ(outcome.failed, c.fails);
+        if (c.fails) {
+            EXPECT_EQ(outcome.error, u"Nothing can be rendered: the score was compiled without MIDI-export routing.");
+            EXPECT_TRUE(rig.dispatcher->frames_at_cycle.empty());
+            EXPECT_EQ(readAll(rig.folder / "out.mid"), "kept");
+        } else {
+            EXPECT_EQ(readAll(rig.folder / "out.mid").substr(0, 4), "MThd");
+        }
+        EXPECT_FALSE(rig.link->isRecording());
+    }
 }
 
 TEST(DispatcherRender, MidiRenderHandsTheLinksTheirBatches)

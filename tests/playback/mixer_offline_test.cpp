@@ -134,7 +134,7 @@ TEST(MixerExport, SinesThroughSendBusStripAndMasterReachTheTapsAtTheirLevels)
     ASSERT_TRUE(errors.empty());
     for (int i = 0; i < kBatches; ++i)
         mixer.renderOffline(kBatch);
-    ASSERT_TRUE(mixer.closeRenderTaps());
+    ASSERT_TRUE(mixer.closeRenderTaps(errors));
 
     const Wav out = readWav(master_file);
     const Wav bus_out = readWav(bus_file);
@@ -208,12 +208,41 @@ TEST(MixerExport, DroppedTapsLeaveTheOldFileAsItWas)
     for (int i = 0; i < 4; ++i)
         mixer.renderOffline(kBatch);
     ASSERT_TRUE(mixer.openRenderTaps(kExportWav16, {}, errors));
-    ASSERT_TRUE(mixer.closeRenderTaps());
+    ASSERT_TRUE(mixer.closeRenderTaps(errors));
 
     std::ifstream in(target);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "old export");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    fs::remove_all(folder);
+}
+
+// A tap whose file cannot be finished fails the close with its text; the
+// taps after it are still finished.
+TEST(MixerExport, ATapThatCannotFinishFailsTheCloseAndTheOthersFinish)
+{
+    const fs::path folder = fs::temp_directory_path() / "mixer_close_fails";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path taken = folder / "master.wav";
+    const fs::path other = folder / "bus.wav";
+    Ply_mixer mixer;
+    mixer.setSampleRate(kRate);
+    mixer.allocateBatches(2, kBatch);
+    mixer.setTracks({channelTrack(kMasterTrackRef)});
+    std::vector<ustring> errors;
+    ASSERT_TRUE(mixer.openRenderTaps(
+        kExportWav16, {{utf8StringToWide(taken.string()), 100}, {utf8StringToWide(other.string()), 200}}, errors));
+    for (int i = 0; i < 4; ++i)
+        mixer.renderOffline(kBatch);
+    // A folder takes the first target's path: no rename replaces it.
+    fs::create_directories(taken / "inside");
+    EXPECT_FALSE(mixer.closeRenderTaps(errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(toUtf8(errors[0]), "Error saving to '" + taken.string() + "': 'Is a directory' (21)");
+    EXPECT_TRUE(fs::is_directory(taken));
+    EXPECT_EQ(fs::file_size(other), 44u + 4u * kBatch * 4u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     fs::remove_all(folder);
 }
 
@@ -224,7 +253,7 @@ TEST(MixerExport, AWriterThatTakesNothingDoesNotHangTheExport)
     class Stuck_writer : public Ply_render_base {
     public:
         bool open(ustring, int, float, ustring&) override { return true; }
-        void close() override {}
+        bool close(ustring&) override { return true; }
         void write(const AudioBuffer&, std::uint32_t) override {}
         std::uint64_t framesWritten() const override { return 0; }
     };
@@ -237,7 +266,7 @@ TEST(MixerExport, AWriterThatTakesNothingDoesNotHangTheExport)
     ASSERT_TRUE(mixer.openRenderTaps(kExportWav16, {{u"stuck.wav", 100}}, errors));
     for (int i = 0; i < 3; ++i)
         mixer.renderOffline(kBatch);
-    EXPECT_TRUE(mixer.closeRenderTaps());
+    EXPECT_TRUE(mixer.closeRenderTaps(errors));
 }
 
 }  // namespace

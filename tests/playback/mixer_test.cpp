@@ -381,7 +381,7 @@ TEST(MixerTaps, FormatsWithoutAWriterRefuseANonEmptyList)
     // A writer that cannot open adds its text and the rest goes on.
     EXPECT_TRUE(rig.mixer.openRenderTaps(1, one, errors));
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(rig.mixer.closeRenderTaps());
+    EXPECT_TRUE(rig.mixer.closeRenderTaps(errors));
 }
 
 // setTracks while a render runs: the update waits for nothing the audio

@@ -273,6 +273,36 @@ TEST_F(RenderLame, DroppedUnfinishedLeavesTheOldFileAndNoOther)
     }
 }
 
+// Every renderer: a close that cannot put the file at its target (a folder
+// took the path meanwhile, which no permission lets a rename replace) fails
+// with the save message and leaves the path as it was, without a temporary
+// file beside it.
+TEST_F(RenderLame, CloseThatCannotReplaceTheTargetFailsWithTheSaveMessage)
+{
+    AudioBuffer buffer;
+    allocAudioBuffer(buffer, 2, 2048);
+    fillSine(buffer, 2048, 0);
+    const std::string expected = "Error saving to '" + target().string() + "': 'Is a directory' (21)";
+    for (int format : {kExportWav16, kExportWav24, kExportWav32, kExportMp3}) {
+        const Log_capture log;
+        const std::shared_ptr<Ply_render_base> writer = createRenderer(format);
+        ustring error;
+        ASSERT_TRUE(writer->open(targetText(), format, kRate, error)) << format;
+        writer->write(buffer, 2048);
+        fs::create_directories(target() / "taken");
+        EXPECT_FALSE(writer->close(error)) << format;
+        EXPECT_EQ(toUtf8(error), expected) << format;
+        EXPECT_TRUE(log.has(expected)) << format;
+        EXPECT_TRUE(fs::is_directory(target() / "taken")) << format;
+        EXPECT_EQ(filesInFolder(), 1u) << format;
+        // Nothing is open any more: a second close has nothing to report.
+        ustring again;
+        EXPECT_TRUE(writer->close(again)) << format;
+        EXPECT_TRUE(again.empty()) << format;
+        fs::remove_all(target());
+    }
+}
+
 TEST_F(RenderLame, CloseTwiceAndWriteAfterCloseAreHarmless)
 {
     AudioBuffer buffer;

@@ -86,7 +86,8 @@ struct Export {
     }
     std::vector<std::int16_t> finish()
     {
-        EXPECT_TRUE(mixer.closeRenderTaps());
+        std::vector<ustring> errors;
+        EXPECT_TRUE(mixer.closeRenderTaps(errors));
         return readWavLeft(path);
     }
     Ply_mixer mixer;
