@@ -31,6 +31,8 @@ constexpr std::uint32_t kRow = 1;
 constexpr std::uint32_t kTrack = 10000;
 constexpr std::uint32_t kBatch = 512;
 constexpr std::uint32_t kBatches = 20;
+constexpr int kAttenuationGen = 48;
+constexpr int kSampleModesGen = 54;
 
 // The left channel of every route, summed.
 class Left_mixer final : public Ply_mixer_interface {
@@ -62,13 +64,13 @@ protected:
     }
     void TearDown() override { unsetenv("XDG_DATA_HOME"); }
 
-    // The small test font with one preset more per program, each over an
-    // instrument that sounds unlike the others.
-    bool convert(const std::vector<std::pair<std::uint16_t, int>>& programs, std::string& error)
+    // The font with one preset more per program, each over an instrument of
+    // the font.
+    bool convert(Sf_test_font font, const std::vector<std::pair<std::uint16_t, int>>& programs, std::string& error)
     {
-        Sf_test_font font = smallTestFont();
         for (const auto& [program, instrument] : programs)
-            font.m_presets.push_back({"Program " + std::to_string(program + 1), program, 0, {Sf_test_zone{{}, instrument}}});
+            font.m_presets.push_back(
+                {"Program " + std::to_string(program + 1), program, 0, {Sf_test_zone{{}, instrument}}});
         const std::vector<std::uint8_t> bytes = font.bytes();
         const fs::path path = m_temp.path() / "programs.sf2";
         std::ofstream(path, std::ios::binary)
@@ -131,6 +133,17 @@ double rms(const std::vector<float>& a)
     return a.empty() ? 0.0 : std::sqrt(sum / double(a.size()));
 }
 
+double decibels(double level)
+{
+    return 20.0 * std::log10(std::max(level, 1e-9));
+}
+
+// The RMS of the later half, past the attack.
+double steadyRms(const std::vector<float>& a)
+{
+    return rms(std::vector<float>(a.begin() + static_cast<std::ptrdiff_t>(a.size() / 2), a.end()));
+}
+
 double rmsOfDifference(const std::vector<float>& a, const std::vector<float>& b)
 {
     std::vector<float> d(std::min(a.size(), b.size()));
@@ -161,7 +174,7 @@ TEST_F(SoundPrograms, ProgramsOnceSharingAnEntryRenderTheirOwnPresets)
         std::vector<std::pair<std::uint16_t, int>> programs = {{static_cast<std::uint16_t>(c.second - 1), 2}};
         if (c.first != 1)
             programs.push_back({static_cast<std::uint16_t>(c.first - 1), 3});
-        ASSERT_TRUE(convert(programs, error)) << error;
+        ASSERT_TRUE(convert(smallTestFont(), programs, error)) << error;
         const std::vector<float> first = render(c.first, 69);
         const std::vector<float> second = render(c.second, 69);
         ASSERT_FALSE(first.empty());
@@ -170,5 +183,46 @@ TEST_F(SoundPrograms, ProgramsOnceSharingAnEntryRenderTheirOwnPresets)
         EXPECT_GT(rms(second), 1e-3);
         EXPECT_GT(rmsOfDifference(first, second), 0.5 * std::min(rms(first), rms(second)))
             << "programs " << c.first << " and " << c.second << " sound the same";
+    }
+}
+
+// Initial attenuation plays as FluidSynth plays the font, 0.04 dB a unit: in
+// a set's gain against another program, and in the samples between the zones
+// of one program. Read as nominal centibels the General MIDI font's piano
+// sank 8 dB below its strings.
+TEST_F(SoundPrograms, AttenuationBalancesProgramsAsTheFontIsPlayed)
+{
+    Sf_test_font font = smallTestFont();
+    Sf_test_sample tone{"Tone", sinePoints(100.0, 8000), 44100, 69};
+    tone.m_loop_start = 1000;
+    tone.m_loop_end = 7000;
+    font.m_samples.push_back(tone);
+    const int sample = static_cast<int>(font.m_samples.size() - 1);
+    Sf_test_instrument even{"Even", {Sf_test_zone{{}, sample}.gen(kSampleModesGen, 1)}};
+    Sf_test_instrument attenuated{"Attenuated", {}};
+    attenuated.m_zones.push_back(
+        Sf_test_zone{{}, sample}.keys(0, 63).gen(kSampleModesGen, 1).gen(kAttenuationGen, 250));
+    attenuated.m_zones.push_back(
+        Sf_test_zone{{}, sample}.keys(64, 127).gen(kSampleModesGen, 1).gen(kAttenuationGen, 100));
+    font.m_instruments.push_back(even);
+    font.m_instruments.push_back(attenuated);
+    const int evenIndex = static_cast<int>(font.m_instruments.size() - 2);
+    constexpr std::int32_t kEvenProgram = 69;  // oboe, counted from 1
+    constexpr std::int32_t kAttenuatedProgram = 71;  // bassoon
+    std::string error;
+    ASSERT_TRUE(convert(font, {{kEvenProgram - 1, evenIndex}, {kAttenuatedProgram - 1, evenIndex + 1}}, error))
+        << error;
+    const struct {
+        std::uint8_t key;
+        double expectedDb;
+    } cases[] = {{69, -100 * 0.04}, {57, -250 * 0.04}};
+    for (const auto& c : cases) {
+        const std::vector<float> reference = render(kEvenProgram, c.key);
+        const std::vector<float> quieter = render(kAttenuatedProgram, c.key);
+        ASSERT_FALSE(reference.empty()) << int(c.key);
+        ASSERT_FALSE(quieter.empty()) << int(c.key);
+        ASSERT_GT(steadyRms(reference), 1e-3) << int(c.key);
+        EXPECT_NEAR(decibels(steadyRms(quieter)) - decibels(steadyRms(reference)), c.expectedDb, 0.25)
+            << "key " << int(c.key);
     }
 }

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Raised whenever the converter's output changes, so the library is rebuilt.
-constexpr int kConverterVersion = 3;
+constexpr int kConverterVersion = 4;
 constexpr const char* kStampFileName = ".make-sounds-stamp";
 constexpr const char* kLicenceFileName = "LICENCE-FluidR3_GM.txt";
 
@@ -99,7 +99,6 @@ int main(int argc, char** argv)
     std::ofstream(sounds / kStampFileName, std::ios::binary) << stamp;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("make-sounds: %zu programs, %zu sets, %zu samples, %.1f MB of sample data in %.1f s\n",
-                report.m_programs, report.m_sets, report.m_samples, static_cast<double>(report.m_bytes) / 1e6,
-                seconds);
+                report.m_programs, report.m_sets, report.m_samples, static_cast<double>(report.m_bytes) / 1e6, seconds);
     return 0;
 }

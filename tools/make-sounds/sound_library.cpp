@@ -34,6 +34,11 @@ constexpr double kTuningToleranceCents = 1.0;
 // no softer than the floor.
 constexpr double kDynamicCurveDb = 40.0;
 constexpr double kDynamicFloorDb = -30.0;
+// Decibels per unit of initial attenuation: 0.04, four tenths of the nominal
+// centibel, as the hardware the General MIDI fonts were voiced on and
+// FluidSynth play it; at face value the attenuated programs (the piano by
+// 8 dB) sink below the others.
+constexpr double kDbPerAttenuationUnit = 0.04;
 // Envelope durations the rules give at least, against clicks.
 constexpr double kShortestAttack = 0.002;
 constexpr double kShortestRelease = 0.03;
@@ -95,6 +100,11 @@ struct Set_properties {
     bool m_fixed_keys = false;
 };
 
+double attenuationDb(std::int32_t centibels)
+{
+    return centibels * kDbPerAttenuationUnit;
+}
+
 double curveAt(std::int32_t level)
 {
     const double velocity = (level - 2 + 0.5) * 128.0 / 12.0;
@@ -144,14 +154,15 @@ struct Prepared_sample {
     Sound_wav m_wav;
 };
 
-
 Sound_channel channelOf(const Sf_font& font, const Sf_region& region, std::uint32_t sample)
 {
     // The partner's points run parallel to the left sample's.
-    const std::uint32_t shift = sample == region.m_sample ? 0 : font.m_samples[sample].m_start - font.m_samples[region.m_sample].m_start;
+    const std::uint32_t shift =
+        sample == region.m_sample ? 0 : font.m_samples[sample].m_start - font.m_samples[region.m_sample].m_start;
     Sound_channel channel;
     const std::uint32_t start = region.m_start + shift;
-    const std::uint32_t end = std::min<std::uint32_t>(region.m_end + shift, static_cast<std::uint32_t>(font.m_data.size()));
+    const std::uint32_t end =
+        std::min<std::uint32_t>(region.m_end + shift, static_cast<std::uint32_t>(font.m_data.size()));
     if (start < end)
         channel.m_points.assign(font.m_data.begin() + start, font.m_data.begin() + end);
     channel.m_loops = region.m_loops;
@@ -169,7 +180,8 @@ Prepared_sample prepare(const Sf_font& font, const Sf_region& region, int fixedK
     // Played at its unshifted note u the file must sound as the region does at
     // key u: the region's pitch there is its root's times 2^((u - root)/12 +
     // tune/1200), and what u cannot carry is resampled into the data.
-    int unshifted = fixedKey >= 0 ? fixedKey : region.m_root_key - static_cast<int>(std::lround(region.m_tune_cents / 100.0));
+    int unshifted =
+        fixedKey >= 0 ? fixedKey : region.m_root_key - static_cast<int>(std::lround(region.m_tune_cents / 100.0));
     unshifted = std::clamp(unshifted, 0, 127);
     const double leftCents = region.m_tune_cents + 100.0 * (unshifted - region.m_root_key);
     const std::uint32_t rate = playableRate(region.m_rate) ? region.m_rate : kPlayableRates[0];
@@ -247,8 +259,8 @@ bool Library_writer::writeSample(const fs::path& path, const Sound_wav& wav, std
     return true;
 }
 
-bool Library_writer::writeLayer(const fs::path& folder, const std::vector<Sf_region>& regions,
-                                const Sound_layer& layer, Set_properties properties, std::string& error)
+bool Library_writer::writeLayer(const fs::path& folder, const std::vector<Sf_region>& regions, const Sound_layer& layer,
+                                Set_properties properties, std::string& error)
 {
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -267,14 +279,17 @@ bool Library_writer::writeLayer(const fs::path& folder, const std::vector<Sf_reg
         if (found == prepared.end()) {
             const Sf_region& region = regions[piece.m_region];
             const int fixedKey = properties.m_fixed_keys ? piece.m_low : -1;
-            found = prepared.emplace(piece.m_region, prepare(m_font, region, fixedKey, (region.m_attenuation_cb - lowest) / 10.0)).first;
+            found = prepared
+                        .emplace(piece.m_region,
+                                 prepare(m_font, region, fixedKey, attenuationDb(region.m_attenuation_cb - lowest)))
+                        .first;
         }
         Sound_wav wav = found->second.m_wav;
         wav.m_low = piece.m_low;
         wav.m_high = piece.m_high;
         if (wav.m_points.empty()) {
-            m_report.m_warnings.push_back(properties.m_debug_name + ": keys " + std::to_string(piece.m_low) +
-                                          " to " + std::to_string(piece.m_high) + " have no sample data; left out");
+            m_report.m_warnings.push_back(properties.m_debug_name + ": keys " + std::to_string(piece.m_low) + " to " +
+                                          std::to_string(piece.m_high) + " have no sample data; left out");
             continue;
         }
         char name[32];
@@ -283,7 +298,7 @@ bool Library_writer::writeLayer(const fs::path& folder, const std::vector<Sf_reg
             return false;
     }
     for (std::int32_t level = layer.m_dynamic_low; level <= layer.m_dynamic_high; ++level)
-        properties.m_gain_db.push_back(-layer.attenuationAt(level) / 10.0);
+        properties.m_gain_db.push_back(-attenuationDb(layer.attenuationAt(level)));
     properties.m_dynamic_low = layer.m_dynamic_low;
     properties.m_dynamic_high = layer.m_dynamic_high;
     if (!writeText(folder / (folderName(properties.m_debug_name) + ".pset"), psetText(properties), error))
@@ -313,8 +328,9 @@ bool Library_writer::writePrograms(const fs::path& sounds, std::string& error)
         const Sf_preset* preset = findPreset(0, program);
         UI_instrument_entry entry;
         if (preset == nullptr || !list.findByGmProgram(program + 1, entry)) {
-            m_report.m_warnings.push_back("program " + std::to_string(program + 1) +
-                                          (preset == nullptr ? ": the font has no preset" : ": no instrument plays it"));
+            m_report.m_warnings.push_back(
+                "program " + std::to_string(program + 1) +
+                (preset == nullptr ? ": the font has no preset" : ": no instrument plays it"));
             continue;
         }
         const std::vector<Sf_region> regions = presetRegions(m_font, *preset, m_report.m_warnings);
