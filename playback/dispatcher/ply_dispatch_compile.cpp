@@ -164,9 +164,11 @@ void shiftByLeadIn(Ply_dispatch_lists& lists, double lead_in)
 
 // Only an open document (a model) has an id and a revision; any other
 // document is compiled every time.
-Ply_dispatcher::Compiled_stamp Ply_dispatcher::stampOf(const Score_document& document)
+Ply_dispatcher::Compiled_stamp Ply_dispatcher::stampOf(const Score_document& document) const
 {
     Compiled_stamp stamp;
+    stamp.midi_export_routing = m_midi_export_routing;
+    stamp.standard_drum_map = m_standard_drum_map;
     if (const auto* model = dynamic_cast<const Score_model*>(&document)) {
         stamp.valid = true;
         stamp.document_id = std::uint32_t(model->documentId());
@@ -202,8 +204,7 @@ bool Ply_dispatcher::compileScore(Score_document& document, Ply_play_options& op
         std::lock_guard<platform::CriticalSection> play(m_play_lock);
         bindLinkRules(document);
         m_silenced.clear();
-        current = stamp.valid && m_compiled.valid && stamp.document_id == m_compiled.document_id &&
-                  stamp.revision == m_compiled.revision;
+        current = stamp.sameLists(m_compiled);
         if (current) {
             m_lists.triggers.swap(triggers);
             m_lists.trigger_spans.swap(spans);

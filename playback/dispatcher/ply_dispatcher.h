@@ -20,8 +20,8 @@
 #include "playback/dispatcher/ply_dispatch_lists.h"
 #include "playback/dispatcher/ply_dispatcher_msg.h"
 #include "playback/dispatcher/ply_play_state.h"
-#include "playback/dispatcher/ply_render_item.h"
 #include "playback/dispatcher/ply_playback_settings.h"
+#include "playback/dispatcher/ply_render_item.h"
 #include "playback/dispatcher/ply_sounding_pool.h"
 #include "score_tools/score_channel.h"
 #include "util/app_msg_queue.h"
@@ -137,8 +137,7 @@ public:
     void bindLinksToDocument(std::uint32_t document_id) override;
     bool linkKindAvailable(std::int32_t link_kind) override;
     bool canPlayInstrument(std::int32_t link_kind, std::uint32_t instrument_id) override;
-    bool canPlayInstrumentVariant(std::int32_t link_kind, std::uint32_t instrument_id,
-                                  std::uint32_t variant) override;
+    bool canPlayInstrumentVariant(std::int32_t link_kind, std::uint32_t instrument_id, std::uint32_t variant) override;
     std::int32_t startPitch(const Ply_play_event& event) override;
     void stopPitch(std::int32_t id) override;
     void stopAllPitches() override;
@@ -366,13 +365,22 @@ private:
     std::int32_t activeRow() const noexcept override;
 
     // Which document at which revision the installed lists describe.
+    // What compiled lists were built from: the document's revision and the
+    // options that change the lists themselves.
     struct Compiled_stamp {
         bool valid = false;
         std::uint32_t document_id = 0;
         std::int32_t revision = 0;
+        bool midi_export_routing = false;
+        bool standard_drum_map = false;
+        bool sameLists(const Compiled_stamp& other) const
+        {
+            return valid && other.valid && document_id == other.document_id && revision == other.revision &&
+                   midi_export_routing == other.midi_export_routing && standard_drum_map == other.standard_drum_map;
+        }
     };
 
-    static Compiled_stamp stampOf(const Score_document& document);
+    Compiled_stamp stampOf(const Score_document& document) const;
     void post(Ply_dispatcher_msg& msg);
     // ReWire thread: queues a host request and wakes the dispatcher thread.
     void postHostRequest(std::int32_t kind, double host_value) noexcept;

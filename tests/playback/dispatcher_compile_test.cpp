@@ -232,6 +232,31 @@ TEST(DispatcherCompile, MidiExportRoutingPlaysSamplerInstrumentsOnTheExportLink)
     }
 }
 
+// The same revision compiled again after an option that shapes the lists
+// changed builds them anew.
+TEST(DispatcherCompile, ChangedCompileOptionsCompileTheSameRevisionAgain)
+{
+    Compile_rig rig;
+    Score_fixture fixture;
+    quarterScore(fixture, 1);
+    const auto model = openDocument(fixture);
+    Ply_play_options options;
+    ASSERT_TRUE(rig.dispatcher->compileScore(*model, options));
+    ASSERT_FALSE(rig.dispatcher->lists().notes.empty());
+    EXPECT_EQ(rig.dispatcher->lists().notes.front().link_kind, 3u);
+
+    rig.dispatcher->setMidiExportRouting(true);
+    ASSERT_TRUE(rig.dispatcher->compileScore(*model, options));
+    EXPECT_EQ(rig.dispatcher->lists().notes.front().link_kind, std::uint32_t(kLinkTypeMidiExport));
+    EXPECT_EQ(rig.link->activated.size(), 2u);
+
+    rig.dispatcher->setStandardDrumMap(true);
+    ASSERT_TRUE(rig.dispatcher->compileScore(*model, options));
+    EXPECT_EQ(rig.link->activated.size(), 3u);
+    ASSERT_TRUE(rig.dispatcher->compileScore(*model, options));
+    EXPECT_EQ(rig.link->activated.size(), 3u);
+}
+
 TEST(DispatcherCompile, RulesPacketsAreAddedOnEveryCompileAndOneWithoutDataIsEmpty)
 {
     Compile_rig rig;
