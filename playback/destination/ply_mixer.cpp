@@ -299,6 +299,12 @@ void Ply_mixer::startDestination()
         m_destination->start();
 }
 
+void Ply_mixer::showDestinationPanel()
+{
+    if (m_destination)
+        m_destination->showControlPanel();
+}
+
 void Ply_mixer::drain()
 {
     if (m_destination)

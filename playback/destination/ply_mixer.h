@@ -128,6 +128,8 @@ public:
     // The destination's block frames; 0 without one.
     std::uint32_t requestBufferSize(std::uint32_t frames);
     void startDestination();
+    // The destination's own control panel, when a destination is open.
+    void showDestinationPanel();
     // Stops the destination and waits up to five batches for renders to end.
     void drain();
     void setSampleRate(float rate) { m_sample_rate = rate; }

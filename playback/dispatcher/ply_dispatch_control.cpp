@@ -350,10 +350,15 @@ std::int32_t Ply_dispatcher::pluginCommand(std::int32_t /*document_id*/, std::in
     return 0;
 }
 
-// Waits for the mixer to expose its destination's control panel.
-void Ply_dispatcher::showDriverPanel(std::intptr_t /*value1*/, std::intptr_t /*value2*/, std::intptr_t /*value3*/) {}
+// The three values are the window's; the destination's panel takes none.
+void Ply_dispatcher::showDriverPanel(std::intptr_t /*value1*/, std::intptr_t /*value2*/, std::intptr_t /*value3*/)
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    m_mixer.showDestinationPanel();
+}
 
-// Waits for the mixer's own ReWire mixer.
+// The ReWire mixer side defines no queries, and without a host library it
+// never opens: nothing answers yes.
 bool Ply_dispatcher::rewireMixerQuery(const std::pair<std::string, std::string>& /*names*/, std::int32_t /*value1*/,
                                       std::int32_t /*value2*/)
 {

@@ -85,6 +85,7 @@ public:
     int blockFrames() const override { return m_block; }
     void start() override {}
     void stop() override {}
+    void showControlPanel() override { ++panels; }
     void submit(const AudioBuffer& buffer, int frames) override
     {
         last.copyFrom(buffer, static_cast<std::uint32_t>(frames));
@@ -95,6 +96,7 @@ public:
 
     AudioBuffer last;
     std::atomic<int> submits{0};
+    int panels = 0;
     std::function<void()> onSubmit;
 
 private:

@@ -435,4 +435,15 @@ TEST(MixerDestination, BufferSizeAndInputChannelsComeFromTheDestination)
     EXPECT_EQ(mixer.inputChannelCount(), 2);
 }
 
+TEST(MixerDestination, ControlPanelIsTheOpenDestinations)
+{
+    Ply_mixer mixer;
+    mixer.showDestinationPanel();  // none open: nothing happens
+    auto owned = std::make_unique<Test_destination>();
+    Test_destination* destination = owned.get();
+    mixer.setDestination(std::move(owned));
+    mixer.showDestinationPanel();
+    EXPECT_EQ(destination->panels, 1);
+}
+
 }  // namespace
