@@ -44,6 +44,20 @@ bool readKey(const Core_packet& packet, std::uint32_t& track, std::uint32_t& slo
     return true;
 }
 
+// Every "Plugin setting" of the document's header with its track and slot:
+// visit(packet, track, slot); settings without either are passed over.
+template <class Visit>
+void forEachPluginSetting(Score_document& document, Visit visit)
+{
+    Core_packet_list& packets = document.headerPackets();
+    for (Core_packet_node* node = packets.firstNode(); node != packets.endNode(); node = node->m_next) {
+        Core_packet& packet = node->m_packet;
+        std::uint32_t track = 0, slot = 0;
+        if (packet.type() == PACKET_PLUGIN_SETTING && readKey(packet, track, slot))
+            visit(packet, track, slot);
+    }
+}
+
 // Slot 0 counts only for a track whose instrument sounds through a plug-in.
 bool settingEnabled(const Score_document& document, const Core_packet& packet, std::uint32_t track, std::uint32_t slot,
                     bool fallback, Score_instrument& instrument)
@@ -99,12 +113,7 @@ void Ply_dispatcher::loadPlugins(Score_document& document, std::vector<ustring>&
     Plugin_pause pause(*this);
     Ply_vst_host& host = *getVstHost();
     const std::int32_t doc = documentIdOf(document);
-    Core_packet_list& packets = document.headerPackets();
-    for (Core_packet_node* node = packets.firstNode(); node != packets.endNode(); node = node->m_next) {
-        const Core_packet& packet = node->m_packet;
-        std::uint32_t track = 0, slot = 0;
-        if (packet.type() != PACKET_PLUGIN_SETTING || !readKey(packet, track, slot))
-            continue;
+    forEachPluginSetting(document, [&](const Core_packet& packet, std::uint32_t track, std::uint32_t slot) {
         const auto t = static_cast<std::int32_t>(track);
         const auto s = static_cast<std::int32_t>(slot);
         Score_instrument instrument;
@@ -117,14 +126,14 @@ void Ply_dispatcher::loadPlugins(Score_document& document, std::vector<ustring>&
         const bool bypass = readPacketBool(packet, PROP_PLUGIN_BYPASS).value_or(false);
         if (!enabled) {
             host.closeInstance(doc, t, s);
-            continue;
+            return;
         }
         const Ply_vst_instance existing = host.findInstance(doc, t, s);
         if (existing.isLive()) {
             const bool synth = (existing.m_effect->flags & vst::kFlagIsSynth) != 0;
             const auto value = static_cast<std::int32_t>(instrument.m_instrument_id);
             if (existing.m_plugin_id == id && (!synth || existing.m_instrument_id == value))
-                continue;
+                return;
             host.closeInstance(doc, t, s);
         }
         const Ply_plugin_info* plugin = host.pluginList().findAvailable(id);
@@ -143,13 +152,13 @@ void Ply_dispatcher::loadPlugins(Score_document& document, std::vector<ustring>&
                                                        u"enabled in the plug-in manager.",
                                                        "ply_dispatcher"),
                                              name));
-            continue;
+            return;
         }
         const ustring plugin_name = plugin->m_name;
         Ply_vst_instance instance = host.loadInstance(id);
         if (!instance.isLive() || !host.openInstance(instance)) {
             releasePlugin(instance);
-            continue;
+            return;
         }
         instance.m_document_id = doc;
         instance.m_track_reference = t;
@@ -163,7 +172,7 @@ void Ply_dispatcher::loadPlugins(Score_document& document, std::vector<ustring>&
             instance.m_instrument_id = static_cast<std::int32_t>(instrument.m_instrument_id);
         instance.m_bypass = bypass;
         host.addInstance(instance);
-    }
+    });
 }
 
 void Ply_dispatcher::applyPluginStates(Score_document& document)
@@ -171,24 +180,19 @@ void Ply_dispatcher::applyPluginStates(Score_document& document)
     Plugin_pause pause(*this);
     Ply_vst_host& host = *getVstHost();
     const std::int32_t doc = documentIdOf(document);
-    Core_packet_list& packets = document.headerPackets();
-    for (Core_packet_node* node = packets.firstNode(); node != packets.endNode(); node = node->m_next) {
-        const Core_packet& packet = node->m_packet;
-        std::uint32_t track = 0, slot = 0;
-        if (packet.type() != PACKET_PLUGIN_SETTING || !readKey(packet, track, slot))
-            continue;
+    forEachPluginSetting(document, [&](const Core_packet& packet, std::uint32_t track, std::uint32_t slot) {
         const auto t = static_cast<std::int32_t>(track);
         const auto s = static_cast<std::int32_t>(slot);
         Score_instrument instrument;
         if (!settingEnabled(document, packet, track, slot, false, instrument)) {
             host.closeInstance(doc, t, s);
-            continue;
+            return;
         }
         const std::uint32_t id = normalisePluginId(readPacketUInt32(packet, PROP_PLUGIN_ID).value_or(0));
         Ply_vst_instance instance = host.findInstance(doc, t, s);
         // The stored state reaches only the plug-in the setting names, once.
         if (!instance.isLive() || instance.m_plugin_id != id || instance.m_state_restored)
-            continue;
+            return;
         vst::Effect* effect = instance.m_effect;
         if ((effect->flags & vst::kFlagProgramChunks) != 0) {
             std::vector<std::uint8_t> data;
@@ -203,29 +207,24 @@ void Ply_dispatcher::applyPluginStates(Score_document& document)
                 effect->setParameter(effect, static_cast<std::int32_t>(i), params[i]);
         }
         host.markStateRestored(doc, t, s);
-    }
+    });
 }
 
 void Ply_dispatcher::storePluginStates(Score_document& document)
 {
     Ply_vst_host& host = *getVstHost();
     const std::int32_t doc = documentIdOf(document);
-    Core_packet_list& packets = document.headerPackets();
-    for (Core_packet_node* node = packets.firstNode(); node != packets.endNode(); node = node->m_next) {
-        Core_packet& packet = node->m_packet;
-        std::uint32_t track = 0, slot = 0;
-        if (packet.type() != PACKET_PLUGIN_SETTING || !readKey(packet, track, slot))
-            continue;
+    forEachPluginSetting(document, [&](Core_packet& packet, std::uint32_t track, std::uint32_t slot) {
         Score_instrument instrument;
         if (slot == 0 && !settingEnabled(document, packet, track, slot, true, instrument)) {
             packet.setBool(PROP_PLUGIN_ENABLED, false);
-            continue;
+            return;
         }
         Ply_vst_instance instance =
             host.findInstance(doc, static_cast<std::int32_t>(track), static_cast<std::int32_t>(slot));
         vst::Effect* effect = instance.m_effect;
         if (effect == nullptr)
-            continue;
+            return;
         if ((effect->flags & vst::kFlagProgramChunks) != 0) {
             void* data = nullptr;
             const std::intptr_t size = callPlugin(instance, vst::effGetChunk, 0, 0, &data, 0.0f);
@@ -250,7 +249,7 @@ void Ply_dispatcher::storePluginStates(Score_document& document)
             packet.removeProperty(PROP_PLUGIN_UNIQUE);
         if (const Ply_plugin_info* plugin = host.pluginList().findAvailable(instance.m_plugin_id))
             packet.setString(PROP_PLUGIN_DISPLAY_NAME, plugin->m_name);
-    }
+    });
 }
 
 void Ply_dispatcher::loadBuiltinEffects(Score_document& document)

@@ -23,15 +23,6 @@ namespace {
 
 constexpr int kBatches = 10000;
 
-Ply_audio_settings settingsOf(float rate, int frames)
-{
-    Ply_audio_settings s;
-    s.sampleRate = rate;
-    s.framesPerBatch = frames;
-    s.outputChannels = 2;
-    return s;
-}
-
 TEST(DeviceAllocations, DirectSoundFillStepsAllocateNothing)
 {
     Fake_mixer mixer;
@@ -41,7 +32,7 @@ TEST(DeviceAllocations, DirectSoundFillStepsAllocateNothing)
     destination.setManualFill(true);
     mixer.attach(destination, 512);
     App_error_info error;
-    ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, 512), u"", error));
+    ASSERT_TRUE(destination.open(mixer, stereoSettings(44100.0f, 512), u"", error));
     destination.start();
     pcm->autoPlay = 512;
     destination.fillStep();
@@ -69,7 +60,7 @@ TEST(DeviceAllocations, WasapiFillStepsAndSubmitsAllocateNothing)
         submitCount.reset();
     };
     App_error_info error;
-    ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, 256), u"", error));
+    ASSERT_TRUE(destination.open(mixer, stereoSettings(44100.0f, 256), u"", error));
     destination.start();
     destination.fillStep();
     Allocation_count count;
@@ -94,7 +85,7 @@ TEST(DeviceAllocations, JackProcessCyclesAllocateNothing)
     Ply_asio destination(std::move(fake));
     mixer.attach(destination, 256);
     App_error_info error;
-    ASSERT_TRUE(destination.open(mixer, settingsOf(48000.0f, 256), u"", error));
+    ASSERT_TRUE(destination.open(mixer, stereoSettings(48000.0f, 256), u"", error));
     destination.start();
     jack->process(256);
     Allocation_count count;
@@ -113,7 +104,7 @@ TEST(DeviceAllocations, DirectSoundOnTheNullPcmAllocatesNothing)
     Batch_allocation_counter counter(300);
     mixer.onRenderNow = [&] { counter.tick(); };
     App_error_info error;
-    ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, 512), u"null", error)) << toUtf8(error.message);
+    ASSERT_TRUE(destination.open(mixer, stereoSettings(44100.0f, 512), u"null", error)) << toUtf8(error.message);
     destination.start();
     ASSERT_TRUE(waitUntil([&] { return counter.done(); }, 60.0));
     destination.stop();
@@ -129,7 +120,7 @@ TEST(DeviceAllocations, WasapiOnTheNullPcmAllocatesNothing)
     Batch_allocation_counter counter(kBatches);
     mixer.onReady = [&] { counter.tick(); };
     App_error_info error;
-    ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, 256), u"null", error));
+    ASSERT_TRUE(destination.open(mixer, stereoSettings(44100.0f, 256), u"null", error));
     mixer.attach(destination, static_cast<std::uint32_t>(destination.blockFrames()));
     destination.start();
     ASSERT_TRUE(waitUntil([&] { return counter.done(); }, 120.0));
@@ -149,7 +140,7 @@ TEST(DeviceAllocations, JackServerCyclesAllocateNothing)
     Batch_allocation_counter counter(500);
     mixer.onRenderNow = [&] { counter.tick(); };
     App_error_info error;
-    ASSERT_TRUE(destination.open(mixer, settingsOf(48000.0f, 128), u"", error));
+    ASSERT_TRUE(destination.open(mixer, stereoSettings(48000.0f, 128), u"", error));
     destination.start();
     ASSERT_TRUE(waitUntil([&] { return counter.done(); }, 60.0));
     destination.stop();

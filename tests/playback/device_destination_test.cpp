@@ -22,16 +22,6 @@
 
 namespace {
 
-Ply_audio_settings settingsOf(float rate, int frames = 512, int padding = 1024)
-{
-    Ply_audio_settings s;
-    s.sampleRate = rate;
-    s.framesPerBatch = frames;
-    s.paddingFrames = padding;
-    s.outputChannels = 2;
-    return s;
-}
-
 std::int32_t readLittle(const std::vector<std::uint8_t>& bytes, std::size_t at, int size)
 {
     std::uint32_t v = 0;
@@ -57,7 +47,7 @@ struct Direct_rig {
     {
         mixer.attach(destination, static_cast<std::uint32_t>(frames));
         App_error_info error;
-        const bool opened = destination.open(mixer, settingsOf(rate, frames), u"", error);
+        const bool opened = destination.open(mixer, stereoSettings(rate, frames), u"", error);
         message = toUtf8(error.message);
         return opened;
     }
@@ -176,7 +166,7 @@ TEST(DirectSoundDestination, WritesThirtyTwoBitFramesLimitedAtFullScale)
     destination.setManualFill(true);
     loud.attach(destination, 512);
     App_error_info error;
-    ASSERT_TRUE(destination.open(loud, settingsOf(44100.0f), u"", error));
+    ASSERT_TRUE(destination.open(loud, stereoSettings(44100.0f), u"", error));
     destination.start();
     destination.fillStep();
     EXPECT_EQ(readLittle(view->ringBytes(), 0, 4), 2147483647);
@@ -239,7 +229,7 @@ TEST(DirectSoundDestination, OpenFailuresCarryTheirMessages)
         Direct_rig rig;
         rig.mixer.attach(rig.destination, 512);
         App_error_info error;
-        EXPECT_FALSE(rig.destination.open(rig.mixer, settingsOf(44100.0f), u"No Such PCM", error));
+        EXPECT_FALSE(rig.destination.open(rig.mixer, stereoSettings(44100.0f), u"No Such PCM", error));
         EXPECT_TRUE(error.failed);
         EXPECT_EQ(toUtf8(error.message), "DirectSound could not find the device No Such PCM");
         EXPECT_EQ(rig.pcm->opens(), 0);
@@ -260,7 +250,7 @@ struct Wasapi_rig {
     }
     bool open(float rate, bool exclusive = false, int frames = 256)
     {
-        Ply_audio_settings s = settingsOf(rate, frames);
+        Ply_audio_settings s = stereoSettings(rate, frames);
         s.exclusive = exclusive;
         mixer.attach(destination, 2 * static_cast<std::uint32_t>(frames));
         App_error_info error;
@@ -394,7 +384,7 @@ struct Jack_rig {
     {
         mixer.attach(destination, 256);
         App_error_info error;
-        const bool opened = destination.open(mixer, settingsOf(rate), name, error);
+        const bool opened = destination.open(mixer, stereoSettings(rate), name, error);
         EXPECT_FALSE(error.failed);
         return opened;
     }

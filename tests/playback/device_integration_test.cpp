@@ -25,15 +25,6 @@ namespace {
 
 constexpr double kPlaySeconds = 2.0;
 
-Ply_audio_settings settingsOf(float rate, int frames)
-{
-    Ply_audio_settings s;
-    s.sampleRate = rate;
-    s.framesPerBatch = frames;
-    s.outputChannels = 2;
-    return s;
-}
-
 const auto* const g_null_default = ::testing::AddGlobalTestEnvironment(new Alsa_null_default);
 
 void playFor(double seconds)
@@ -66,7 +57,7 @@ TEST(AlsaNullPcm, PcmTypesOpenStartRenderStopAndClose)
         ASSERT_NE(destination, nullptr);
         mixer.attach(*destination, 512);
         App_error_info error;
-        ASSERT_TRUE(destination->open(mixer, settingsOf(44100.0f, 512), c.name, error))
+        ASSERT_TRUE(destination->open(mixer, stereoSettings(44100.0f, 512), c.name, error))
             << c.type << ": " << toUtf8(error.message);
         EXPECT_EQ(destination->outputChannels(), 2);
         ASSERT_GT(destination->blockFrames(), 0);
@@ -96,7 +87,7 @@ TEST(AlsaNullPcm, RefusedExclusiveOpenFailsWithoutFallback)
     Fake_mixer mixer;
     std::unique_ptr<Ply_destination> destination = createDestination(kDestinationWasapi);
     mixer.attach(*destination, 512);
-    Ply_audio_settings s = settingsOf(44100.0f, 512);
+    Ply_audio_settings s = stereoSettings(44100.0f, 512);
     s.exclusive = true;
     App_error_info error;
     EXPECT_FALSE(destination->open(mixer, s, u"null", error));
@@ -118,7 +109,7 @@ TEST(JackDummyServer, JackTypePlaysThroughTheServer)
     ASSERT_NE(destination, nullptr);
     mixer.attach(*destination, 256);
     App_error_info error;
-    ASSERT_TRUE(destination->open(mixer, settingsOf(48000.0f, 512), u"", error));
+    ASSERT_TRUE(destination->open(mixer, stereoSettings(48000.0f, 512), u"", error));
     EXPECT_EQ(destination->blockFrames(), 256);
     EXPECT_EQ(destination->outputChannels(), 2);
     playFor(0.2);
@@ -142,7 +133,7 @@ TEST(JackDummyServer, RefusesAServerWithOnePlaybackPort)
     std::unique_ptr<Ply_destination> destination = createDestination(kDestinationAsio);
     mixer.attach(*destination, 256);
     App_error_info error;
-    EXPECT_FALSE(destination->open(mixer, settingsOf(48000.0f, 512), u"", error));
+    EXPECT_FALSE(destination->open(mixer, stereoSettings(48000.0f, 512), u"", error));
     EXPECT_TRUE(log.has("ASIO: driver 'system' does not have at least 2 output channels"));
     EXPECT_FALSE(error.failed);
 }
@@ -157,7 +148,7 @@ TEST(JackDummyServer, RefusesAServerRateThatIsNotTheSettings)
     std::unique_ptr<Ply_destination> destination = createDestination(kDestinationAsio);
     mixer.attach(*destination, 256);
     App_error_info error;
-    EXPECT_FALSE(destination->open(mixer, settingsOf(48000.0f, 512), u"", error));
+    EXPECT_FALSE(destination->open(mixer, stereoSettings(48000.0f, 512), u"", error));
     EXPECT_TRUE(log.has("ASIO: driver 'system' can not run at 48000"));
 }
 
@@ -213,7 +204,7 @@ TEST(JackDummyServer, DISABLED_LongRunFigures)
     std::unique_ptr<Ply_destination> destination = createDestination(kDestinationAsio);
     mixer.attach(*destination, 256);
     App_error_info error;
-    ASSERT_TRUE(destination->open(mixer, settingsOf(48000.0f, 512), u"", error));
+    ASSERT_TRUE(destination->open(mixer, stereoSettings(48000.0f, 512), u"", error));
     const int period = destination->blockFrames();
     Render_gaps gaps(period * 1000.0 / 48000);
     mixer.onRenderNow = [&] { gaps.tick(); };
@@ -304,7 +295,7 @@ TEST(AlsaThroughJack, DISABLED_LongRunFigures)
     Ply_directsound destination(std::move(measured));
     Fake_mixer mixer;
     mixer.attach(destination, kBatch);
-    Ply_audio_settings settings = settingsOf(48000.0f, kBatch);
+    Ply_audio_settings settings = stereoSettings(48000.0f, kBatch);
     settings.paddingFrames = kPadding;
     App_error_info error;
     ASSERT_TRUE(destination.open(mixer, settings, u"", error)) << toUtf8(error.message);

@@ -7,6 +7,7 @@
 #include "dsp/audio_buffer.h"
 #include "playback/destination/ply_destination.h"
 #include "playback/dispatcher/ply_mixer_interface.h"
+#include "playback/dispatcher/ply_playback_settings.h"
 
 #include <atomic>
 #include <chrono>
@@ -124,4 +125,15 @@ inline bool waitUntil(const std::function<bool()>& done, double seconds = 20.0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// A stereo device's settings as the destination tests open them.
+inline Ply_audio_settings stereoSettings(float rate, int frames = 512, int padding = 1024)
+{
+    Ply_audio_settings s;
+    s.sampleRate = rate;
+    s.framesPerBatch = frames;
+    s.paddingFrames = padding;
+    s.outputChannels = 2;
+    return s;
 }
