@@ -1,5 +1,7 @@
 #include "tests/tools/convert_run.h"
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +9,21 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+namespace {
+
+// Out of the bounding set, so that the program the child executes never has
+// them: writing, reading and searching past modes, acting as any file's owner.
+bool dropFileOverrides()
+{
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 Convert_run runProgram(const std::string& program, const std::vector<std::string>& arguments,
                        const std::vector<std::pair<std::string, std::string>>& environment, bool unprivileged)
@@ -27,7 +44,7 @@ Convert_run runProgram(const std::string& program, const std::vector<std::string
         dup2(errors, STDERR_FILENO);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
-        if (unprivileged && geteuid() == 0 && (setgid(kNobodyId) != 0 || setuid(kNobodyId) != 0))
+        if (unprivileged && geteuid() == 0 && !dropFileOverrides())
             _exit(120);
         execvp(argv[0], argv.data());
         _exit(127);

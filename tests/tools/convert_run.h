@@ -2,8 +2,11 @@
 // Runs scrivo-convert (or another program) as a child process with an
 // argument vector (no shell) and extra environment variables, and keeps its
 // exit status and stderr.
-// With unprivileged, a child started as root runs as nobody, so that a
-// folder without write permission refuses it as it refuses a user.
+// With unprivileged, a child started as root loses the capabilities that
+// pass over file modes, so that a folder it does not own and may not write
+// refuses it as it refuses a user. It stays root otherwise, so it still reads
+// a build in a folder only root may enter (a fresh clone in a private
+// temporary folder).
 
 #include <filesystem>
 #include <string>
@@ -23,5 +26,5 @@ Convert_run runConvertTool(const std::vector<std::string>& arguments,
                            const std::vector<std::pair<std::string, std::string>>& environment,
                            bool unprivileged = false);
 
-// Root's child runs as this user.
+// The owner a test gives a folder that root's unprivileged child may not write.
 inline constexpr unsigned kNobodyId = 65534;

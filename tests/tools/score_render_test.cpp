@@ -109,7 +109,8 @@ TEST_F(ScoreRender, UnwritableFolderKeepsTheFileThere)
         SCOPED_TRACE(name);
         const std::string old_bytes = std::string("what stood in ") + name;
         std::ofstream(locked / name, std::ios::binary) << old_bytes;
-        // Read and enter, never write: as nobody when the test runs as root.
+        // Read and enter, never write: owned by nobody when the test runs as
+        // root, whose child then has no capability to pass over the mode.
         if (geteuid() == 0) {
             ASSERT_EQ(chown(locked.c_str(), kNobodyId, kNobodyId), 0);
         }
@@ -318,8 +319,9 @@ TEST_F(ScoreRender, Mp3DecodesToTheWavLengthAndLevel)
     const std::vector<double> measured = halfSecondLevels(decoded);
     ASSERT_EQ(measured.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i] > -50.0)
+        if (expected[i] > -50.0) {
             EXPECT_NEAR(measured[i], expected[i], 1.0) << "at " << 0.5 * double(i) << " s";
+        }
     }
 }
 
@@ -355,8 +357,9 @@ TEST_F(ScoreRender, GeneratedScoreWithATestSampleSetRendersToWaveAndMidi)
         const Convert_run run = runConvertTool({score.string(), (out / name).string()}, environment(resources));
         ASSERT_EQ(run.status, 0) << name << ": " << run.errors;
         // The cello has no set in the small library: said, not fatal.
-        if (std::string(name) == "generated.wav")
+        if (std::string(name) == "generated.wav") {
             EXPECT_NE(run.errors.find("warning: Cello sounds are not available."), std::string::npos) << run.errors;
+        }
     }
 
     Wav_audio wav;
