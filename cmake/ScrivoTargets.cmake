@@ -104,3 +104,12 @@ function(scrivo_fuzz_target name)
     add_test(NAME ${name}_replay COMMAND ${name}_replay ${ARG_CORPUS})
   endif()
 endfunction()
+
+# A program that adds fonts to fontconfig's application configuration: in the
+# sanitizer build the leak checker passes over fontconfig's own unreachable
+# allocations (a suppression hook linked into the program).
+function(scrivo_expect_fontconfig_leaks target)
+  if(SCRIVO_SANITIZE)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/graphics/lsan_fontconfig.cpp)
+  endif()
+endfunction()

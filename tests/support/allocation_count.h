@@ -80,3 +80,15 @@ void* operator new(std::size_t size)
 {
     std::free(p);
 }
+// The library's temporary buffers (stable_sort) come from the nothrow form and
+// go back through the plain delete above: both must be ours.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (allocation_count_detail::t_counting)
+        ++allocation_count_detail::t_allocations;
+    return std::malloc(size != 0 ? size : 1);
+}
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}

@@ -48,9 +48,7 @@ bool onAudioThread(char (&name)[16])
            std::strcmp(name, "NullDest") == 0;
 }
 
-}  // namespace
-
-void* operator new(std::size_t size)
+void countAllocation(std::size_t size)
 {
     if (g_armed.load(std::memory_order_relaxed)) {
         char name[16] = {};
@@ -62,9 +60,27 @@ void* operator new(std::size_t size)
             std::memcpy(g_first_thread, name, sizeof name);
         }
     }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    countAllocation(size);
     if (void* p = std::malloc(size != 0 ? size : 1))
         return p;
     throw std::bad_alloc();
+}
+// The library's temporary buffers (stable_sort) come from the nothrow form and
+// go back through the plain delete below: both must be ours.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    countAllocation(size);
+    return std::malloc(size != 0 ? size : 1);
+}
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
 }
 [[gnu::noinline]] void operator delete(void* p) noexcept
 {
