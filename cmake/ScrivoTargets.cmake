@@ -80,12 +80,17 @@ function(scrivo_check_layers manifest)
 endfunction()
 
 # scrivo_test(name SOURCES ... DEPS ...): one GoogleTest executable, registered with CTest.
+# RESOURCE_LOCK names something the suite's tests may not use two at a time.
 function(scrivo_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE scrivo_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(lock "")
+  if(ARG_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SCRIVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+    PROPERTIES ENVIRONMENT "SCRIVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" ${lock})
 endfunction()
 
 # scrivo_fuzz_target(name SOURCE file.cpp CORPUS dir... DEPS ...):

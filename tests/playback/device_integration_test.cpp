@@ -134,7 +134,12 @@ TEST(JackDummyServer, RefusesAServerWithOnePlaybackPort)
     mixer.attach(*destination, 256);
     App_error_info error;
     EXPECT_FALSE(destination->open(mixer, stereoSettings(48000.0f, 512), u"", error));
-    EXPECT_TRUE(log.has("ASIO: driver 'system' does not have at least 2 output channels"));
+    EXPECT_TRUE(log.has("ASIO: driver 'system' does not have at least 2 output channels")) << [&] {
+        std::string all;
+        for (const std::string& line : log.lines())
+            all += line + "\n";
+        return all;
+    }();
     EXPECT_FALSE(error.failed);
 }
 

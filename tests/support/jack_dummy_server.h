@@ -56,8 +56,11 @@ public:
 private:
     void spawn(unsigned rate, unsigned period, unsigned outputs)
     {
+        // A long client timeout: on a loaded machine a server without real-time
+        // priority answers a new client late, and the default refuses it.
         const std::vector<std::string> args = {"jackd", "-n",
                                                m_name,  "--no-realtime",
+                                               "-t",    "5000",
                                                "-d",    "dummy",
                                                "-r",    std::to_string(rate),
                                                "-p",    std::to_string(period),
