@@ -123,9 +123,9 @@ void BM_CompileRequestLists(benchmark::State& state)
         buildMeasureBeatTriggers(document, points, spans);
         buildPartRhythmTriggers(document, document.partAt(0)->partId(), 1, points, spans);
         std::vector<Ply_play_event> notes;
-        std::vector<Ply_midi_message> midi;
+        std::vector<Ply_sequence_message> midi;
         buildSequenceEvents(compiled.compiler, document, notes, midi);
-        std::vector<Ply_pause_record> pauses;
+        std::vector<Ply_pause_mark> pauses;
         buildPauseList(compiled.compiler, document, pauses);
         std::vector<Ply_measure_info> info;
         buildMeasureInfo(document, info);
