@@ -2,6 +2,7 @@
 
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
+#include "tests/support/test_data.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +20,6 @@ std::vector<std::string> splitLines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-std::filesystem::path dataFolder()
-{
-    const char* folder = std::getenv("SCRIVO_TEST_DATA");
-    return folder ? folder : "data";
 }
 
 }  // namespace
@@ -50,7 +45,7 @@ std::string dumpDrawing(const std::function<void(Canvas_output&)>& draw)
 
 ::testing::AssertionResult matchesGolden(const std::string& name, const std::string& dump)
 {
-    const std::filesystem::path golden = dataFolder() / (name + ".golden");
+    const std::filesystem::path golden = testDataFolder() / (name + ".golden");
     std::ifstream in(golden, std::ios::binary);
     if (!in)
         return ::testing::AssertionFailure() << "no golden file " << golden;

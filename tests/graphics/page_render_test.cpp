@@ -11,6 +11,7 @@
 #include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,7 @@ TEST_F(Page, RendersToPngLikeTheReference)
     const fs::path actual = fs::current_path() / "page_actual.png";
     ASSERT_TRUE(surface.raster().writePng(actual));
 
-    const fs::path reference =
-        fs::path(std::getenv("SCRIVO_TEST_DATA") ? std::getenv("SCRIVO_TEST_DATA") : "data") / "page_reference.png";
+    const fs::path reference = testDataFolder() / "page_reference.png";
     if (const char* update = std::getenv("SCRIVO_UPDATE_GOLDENS"); update && std::string(update) == "1") {
         fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
     }
