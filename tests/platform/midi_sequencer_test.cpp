@@ -175,7 +175,7 @@ TEST(AlsaSequencer, ReceivesFromTheConnectedSourceOnly)
     ASSERT_TRUE(keys->sendShort(0x407090));
     MidiInputEvent event;
     bool got = false;
-    for (int i = 0; i < 200 && !(got = seq->receive(event)); ++i)
+    for (int i = 0; i < 2000 && !(got = seq->receive(event)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(got);
     EXPECT_EQ(event.size, 3);

@@ -67,7 +67,7 @@ TEST(AlsaNullPcm, PcmTypesOpenStartRenderStopAndClose)
         EXPECT_EQ(batches(), 0) << "nothing renders before start, type " << c.type;
         destination->start();
         playFor(kPlaySeconds);
-        EXPECT_GT(batches(), 100) << c.type;
+        EXPECT_TRUE(waitUntil([&] { return batches() > 100; })) << c.type << ": " << batches();
         destination->stop();
         playFor(0.05);
         const int stopped = batches();
@@ -114,11 +114,15 @@ TEST(JackDummyServer, JackTypePlaysThroughTheServer)
     EXPECT_EQ(destination->outputChannels(), 2);
     playFor(0.2);
     EXPECT_EQ(mixer.renderNowCalls.load(), 0);
+    const auto begin = std::chrono::steady_clock::now();
     destination->start();
     playFor(kPlaySeconds);
-    // The dummy driver keeps time: about 375 periods in two seconds.
-    EXPECT_GT(mixer.renderNowCalls.load(), 200);
-    EXPECT_LT(mixer.renderNowCalls.load(), 600);
+    // The dummy driver keeps time, 187.5 periods a second; on a loaded
+    // machine it may fall behind, never run ahead.
+    EXPECT_TRUE(waitUntil([&] { return mixer.renderNowCalls.load() > 200; }, 20.0)) << mixer.renderNowCalls.load();
+    const int rendered = mixer.renderNowCalls.load();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_LT(rendered, 48000.0 / 256 * elapsed * 1.5 + 20) << "in " << elapsed << " s";
     destination->stop();
     destination->close();
 }

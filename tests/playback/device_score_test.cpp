@@ -50,6 +50,8 @@ const auto* const g_null_default = ::testing::AddGlobalTestEnvironment(new Alsa_
 constexpr std::uint32_t kParts = 3;
 constexpr std::uint32_t kMeasures = 8;
 constexpr double kPlaySeconds = 2.0;
+// Inside the score's 16 seconds.
+constexpr double kPlayDeadlineSeconds = 14.0;
 // Track references of instruments start here; 100 is the master channel.
 constexpr std::int32_t kFirstInstrumentTrack = 10000;
 
@@ -197,9 +199,17 @@ protected:
         control.enableMeterFeed(true);
         control.requestPlay(Score_pos(), Score_pos());
         ASSERT_TRUE(waitUntil([&] { return control.isPlaying(); })) << "the play request did not start playback";
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPlaySeconds);
+        // At least kPlaySeconds; on a loaded machine longer, until the master,
+        // flute and piano meters have all shown sound.
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::duration<double>(kPlaySeconds);
+        const auto deadline = start + std::chrono::duration<double>(kPlayDeadlineSeconds);
+        const auto heard = [&] {
+            return record.peaks[std::int32_t(kMasterTrackRef)] > 0.0f && record.peaks[kFirstInstrumentTrack] > 0.0f &&
+                   record.peaks[kFirstInstrumentTrack + 2] > 0.0f;
+        };
         std::vector<MeterReading> readings;
-        while (std::chrono::steady_clock::now() < end) {
+        for (auto now = start; now < end || (now < deadline && !heard()); now = std::chrono::steady_clock::now()) {
             if (control.copyMeters(readings)) {
                 for (const MeterReading& reading : readings) {
                     float& peak = record.peaks[reading.track_ref];

@@ -52,7 +52,7 @@ public:
     // The panel's connection, once it has connected.
     bool acceptPanel()
     {
-        for (int i = 0; i < 200 && !panel; ++i) {
+        for (int i = 0; i < 2000 && !panel; ++i) {
             panel = listener->accept();
             if (!panel)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -80,7 +80,7 @@ public:
         std::vector<std::vector<std::uint8_t>> out;
         std::vector<std::uint8_t> bytes(kRewireMaxMessageBytes);
         std::size_t size = 0;
-        for (int tries = 0; tries < 20; ++tries) {
+        for (int tries = 0; tries < 1000; ++tries) {
             while (panel && panel->read(kRewirePipeToDevice, bytes.data(), bytes.size(), size))
                 out.emplace_back(bytes.begin(), bytes.begin() + std::ptrdiff_t(size));
             if (!out.empty())

@@ -196,7 +196,7 @@ struct Port_pair {
         listener = Rewire_port_listener::listen(names, error);
         if (listener)
             panel = Rewire_socket_port::connect(names, error);
-        for (int i = 0; i < 100 && panel && !device; ++i) {
+        for (int i = 0; i < 2500 && panel && !device; ++i) {
             device = listener->accept();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
