@@ -17,6 +17,43 @@ endif()
 find_package(Threads REQUIRED)
 target_link_libraries(scrivo_options INTERFACE Threads::Threads)
 
+# Debug information: line tables by default, so backtraces, sanitizer reports
+# and profiles keep their files and lines while objects and links stay several
+# times smaller; full information (variables, types) on request.
+set(SCRIVO_DEBUG_INFO "line" CACHE STRING "Debug information where the build type has it: line or full")
+set_property(CACHE SCRIVO_DEBUG_INFO PROPERTY STRINGS line full)
+if(NOT SCRIVO_DEBUG_INFO MATCHES "^(line|full)$")
+  message(FATAL_ERROR "SCRIVO_DEBUG_INFO must be line or full, not '${SCRIVO_DEBUG_INFO}'")
+endif()
+if(SCRIVO_DEBUG_INFO STREQUAL "line")
+  target_compile_options(scrivo_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+endif()
+
+# The linker: mold, else lld, else the compiler's own, unless one is named.
+set(SCRIVO_LINKER "auto" CACHE STRING "Linker: auto, mold, lld or default")
+set_property(CACHE SCRIVO_LINKER PROPERTY STRINGS auto mold lld default)
+include(CheckLinkerFlag)
+set(scrivo_linker_candidates "")
+if(SCRIVO_LINKER STREQUAL "auto")
+  set(scrivo_linker_candidates mold lld)
+elseif(SCRIVO_LINKER MATCHES "^(mold|lld)$")
+  set(scrivo_linker_candidates ${SCRIVO_LINKER})
+elseif(NOT SCRIVO_LINKER STREQUAL "default")
+  message(FATAL_ERROR "SCRIVO_LINKER must be auto, mold, lld or default, not '${SCRIVO_LINKER}'")
+endif()
+set(scrivo_linker_used "the compiler's default")
+foreach(candidate IN LISTS scrivo_linker_candidates)
+  check_linker_flag(CXX "-fuse-ld=${candidate}" SCRIVO_HAVE_LINKER_${candidate})
+  if(SCRIVO_HAVE_LINKER_${candidate})
+    target_link_options(scrivo_options INTERFACE "-fuse-ld=${candidate}")
+    set(scrivo_linker_used ${candidate})
+    break()
+  elseif(NOT SCRIVO_LINKER STREQUAL "auto")
+    message(FATAL_ERROR "SCRIVO_LINKER=${SCRIVO_LINKER}: the compiler cannot link with it")
+  endif()
+endforeach()
+message(STATUS "Linker: ${scrivo_linker_used}; debug information: ${SCRIVO_DEBUG_INFO}")
+
 # scrivo_layers(row ...): the rows of the layer table, lowest first. Called
 # once, from the top-level CMakeLists.txt, before any scrivo_library.
 function(scrivo_layers)
@@ -79,12 +116,28 @@ function(scrivo_check_layers manifest)
   file(WRITE "${manifest}" "${text}")
 endfunction()
 
+option(SCRIVO_UNITY_TESTS "Compile each test program's sources in batches" ON)
+set(SCRIVO_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one batch")
+function(scrivo_unity_test target)
+  if(SCRIVO_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SCRIVO_UNITY_BATCH})
+    # A test file's fixtures in its anonymous namespace are bases of TEST_F
+    # classes; in a batch g++ takes the file for a header and warns of that.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # scrivo_test(name SOURCES ... DEPS ...): one GoogleTest executable, registered with CTest.
 # RESOURCE_LOCK names something the suite's tests may not use two at a time.
+# The program's sources are compiled in batches (a unity build) unless
+# SCRIVO_UNITY_TESTS is off; its data folder, data/ beside its CMakeLists.txt,
+# is compiled in, so that the program also finds it when run by hand.
 function(scrivo_test name)
   cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_data.cpp)
   target_link_libraries(${name} PRIVATE scrivo_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE SCRIVO_TEST_DATA_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  scrivo_unity_test(${name})
   set(lock "")
   if(ARG_RESOURCE_LOCK)
     set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
@@ -104,8 +157,12 @@ function(scrivo_fuzz_target name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${name} PRIVATE scrivo_options ${ARG_DEPS})
   else()
-    add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
-    target_link_libraries(${name}_replay PRIVATE scrivo_options ${ARG_DEPS})
+    if(NOT TARGET scrivo_fuzz_replay_main)
+      add_library(scrivo_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+      target_link_libraries(scrivo_fuzz_replay_main PRIVATE scrivo_options)
+    endif()
+    add_executable(${name}_replay ${ARG_SOURCE})
+    target_link_libraries(${name}_replay PRIVATE scrivo_options scrivo_fuzz_replay_main ${ARG_DEPS})
     add_test(NAME ${name}_replay COMMAND ${name}_replay ${ARG_CORPUS})
   endif()
 endfunction()

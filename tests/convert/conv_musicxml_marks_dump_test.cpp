@@ -11,7 +11,7 @@ namespace {
 // together, chord symbols with kind and bass, a hairpin end shifted by an
 // offset; then a rehearsal mark, an accent dynamic, a chord with a frame,
 // words that name an expression, and a coda at the end of the measure.
-const char* const kFixture =
+const char* const kMarksFixture =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<score-partwise version=\"3.0\"><part-list><score-part id=\"P1\"><part-name>Guitar</part-name></score-part></part-list>\n"
     "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>\n"
@@ -33,7 +33,7 @@ const char* const kFixture =
     "<direction><direction-type><coda/></direction-type></direction></measure></part></score-partwise>\n";
 
 // Everything of the inspector's text from the metapart on.
-const char* const kExpected =
+const char* const kMarksExpected =
     "Metapart: 7 packets\n"
     "  Time signature packet\n"
     "    Meter counts: 4\n"
@@ -151,7 +151,7 @@ const char* const kExpected =
 
 TEST(ConvMusicXmlDump, DirectionsAndChordSymbolsShowPacketByPacket)
 {
-    EXPECT_EQ(conv_test::importedDump(kFixture, "Metapart:"), kExpected);
+    EXPECT_EQ(conv_test::importedDump(kMarksFixture, "Metapart:"), kMarksExpected);
 }
 
 }  // namespace

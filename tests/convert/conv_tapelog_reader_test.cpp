@@ -16,13 +16,13 @@
 
 namespace {
 
-struct Measure {
+struct Tapelog_measure {
     std::vector<Core_packet> m_packets;  // after its marker point
 };
 
-std::vector<Measure> measuresOf(const Core_packet_list& list)
+std::vector<Tapelog_measure> measuresOf(const Core_packet_list& list)
 {
-    std::vector<Measure> out;
+    std::vector<Tapelog_measure> out;
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
         if (node->m_packet.type() == PACKET_MARKER_POINT)
             out.emplace_back();
@@ -32,7 +32,7 @@ std::vector<Measure> measuresOf(const Core_packet_list& list)
     return out;
 }
 
-std::vector<Core_packet> ofType(const Measure& measure, std::int32_t type)
+std::vector<Core_packet> tapelogOfType(const Tapelog_measure& measure, std::int32_t type)
 {
     std::vector<Core_packet> out;
     for (const Core_packet& packet : measure.m_packets) {
@@ -51,7 +51,7 @@ std::pair<std::uint32_t, std::uint32_t> meterOf(const Core_packet& packet)
     return {counts.empty() ? 0 : counts[0], divisors.empty() ? 0 : divisors[0]};
 }
 
-std::pair<std::uint32_t, std::uint32_t> positionOf(const Core_packet& packet)
+std::pair<std::uint32_t, std::uint32_t> tapelogPositionOf(const Core_packet& packet)
 {
     std::uint32_t count = 99;
     std::uint32_t divis = 99;
@@ -87,7 +87,7 @@ protected:
         std::ofstream(m_path, std::ios::binary) << text;
         return m_reader.read(m_document, utf8StringToWide(m_path.string()));
     }
-    std::vector<Measure> measures() const { return measuresOf(m_document.metapart().packetList()); }
+    std::vector<Tapelog_measure> measures() const { return measuresOf(m_document.metapart().packetList()); }
     Core_packet audioPacket()
     {
         EXPECT_EQ(m_document.partCount(), 1u);
@@ -114,13 +114,13 @@ protected:
 TEST_F(Tapelog_reader_test, SessionSignatureGivesThirtyOneMeasures)
 {
     ASSERT_TRUE(read("", "tempo=\"90\" timesignature=\"3/4\""));
-    const std::vector<Measure> list = measures();
+    const std::vector<Tapelog_measure> list = measures();
     ASSERT_EQ(list.size(), 31u);
-    const std::vector<Core_packet> signatures = ofType(list[0], PACKET_TIME_SIGNATURE);
+    const std::vector<Core_packet> signatures = tapelogOfType(list[0], PACKET_TIME_SIGNATURE);
     ASSERT_EQ(signatures.size(), 1u);
     EXPECT_EQ(meterOf(signatures[0]), std::make_pair(3u, 4u));
     for (std::size_t n = 1; n < list.size(); ++n)
-        EXPECT_TRUE(ofType(list[n], PACKET_TIME_SIGNATURE).empty()) << n;
+        EXPECT_TRUE(tapelogOfType(list[n], PACKET_TIME_SIGNATURE).empty()) << n;
     EXPECT_EQ(m_reader.m_name, u"Take");
 }
 
@@ -138,19 +138,19 @@ TEST_F(Tapelog_reader_test, SignatureChangesOnlyAtMeasureStarts)
         ASSERT_TRUE(read(std::string("<TimeSignatures><TimeSignature timesignature=\"3/4\" ppq=\"0\"/>") +
                          "<TimeSignature timesignature=\"6/8\" ppq=\"" + c.ppq + "\"/>" +
                          "<TimeSignature timesignature=\"2/4\" ppq=\"9\"/></TimeSignatures>"));
-        const std::vector<Measure> list = measures();
+        const std::vector<Tapelog_measure> list = measures();
         ASSERT_EQ(list.size(), 31u);
-        EXPECT_EQ(meterOf(ofType(list[0], PACKET_TIME_SIGNATURE).at(0)), std::make_pair(3u, 4u));
-        EXPECT_TRUE(ofType(list[1], PACKET_TIME_SIGNATURE).empty());
-        const std::vector<Core_packet> third = ofType(list[2], PACKET_TIME_SIGNATURE);
+        EXPECT_EQ(meterOf(tapelogOfType(list[0], PACKET_TIME_SIGNATURE).at(0)), std::make_pair(3u, 4u));
+        EXPECT_TRUE(tapelogOfType(list[1], PACKET_TIME_SIGNATURE).empty());
+        const std::vector<Core_packet> third = tapelogOfType(list[2], PACKET_TIME_SIGNATURE);
         // 6/8 at 1.5, then 2/4 at 2.25: the start of the fourth measure.
         ASSERT_EQ(third.size(), c.applied ? 1u : 0u);
         if (c.applied) {
             EXPECT_EQ(meterOf(third[0]), std::make_pair(6u, 8u));
-            ASSERT_EQ(ofType(list[3], PACKET_TIME_SIGNATURE).size(), 1u);
+            ASSERT_EQ(tapelogOfType(list[3], PACKET_TIME_SIGNATURE).size(), 1u);
         } else {
             for (std::size_t n = 1; n < list.size(); ++n)
-                EXPECT_TRUE(ofType(list[n], PACKET_TIME_SIGNATURE).empty()) << n;
+                EXPECT_TRUE(tapelogOfType(list[n], PACKET_TIME_SIGNATURE).empty()) << n;
         }
     }
 }
@@ -168,7 +168,7 @@ TEST_F(Tapelog_reader_test, TempoTextsAreClampedOrDefaulted)
         SCOPED_TRACE(c.text);
         m_document = Score_document();
         ASSERT_TRUE(read(std::string("<TempoMap><Tempo tempo=\"") + c.text + "\" ppq=\"0\"/></TempoMap>"));
-        const std::vector<Core_packet> tempos = ofType(measures().at(0), PACKET_TEMPO);
+        const std::vector<Core_packet> tempos = tapelogOfType(measures().at(0), PACKET_TEMPO);
         ASSERT_EQ(tempos.size(), 1u);
         double bpm = 0.0;
         tempos[0].getDouble(PROP_BEATS_PER_MIN, bpm);
@@ -185,7 +185,7 @@ TEST_F(Tapelog_reader_test, CloseTemposShowTheAbbreviation)
 {
     ASSERT_TRUE(read("<TempoMap><Tempo tempo=\"100\" ppq=\"0\"/><Tempo tempo=\"110\" ppq=\"0.5\"/>"
                      "<Tempo tempo=\"120\" ppq=\"4\"/></TempoMap>"));
-    const std::vector<Core_packet> first = ofType(measures().at(0), PACKET_TEMPO);
+    const std::vector<Core_packet> first = tapelogOfType(measures().at(0), PACKET_TEMPO);
     ASSERT_EQ(first.size(), 2u);
     bool abbr = false;
     first[0].getBool(PROP_SHOW_TEMPO_ABBR, abbr);
@@ -193,8 +193,8 @@ TEST_F(Tapelog_reader_test, CloseTemposShowTheAbbreviation)
     abbr = true;
     first[1].getBool(PROP_SHOW_TEMPO_ABBR, abbr);
     EXPECT_FALSE(abbr);
-    EXPECT_EQ(positionOf(first[1]), std::make_pair(1u, 8u));
-    EXPECT_EQ(ofType(measures().at(1), PACKET_TEMPO).size(), 1u);
+    EXPECT_EQ(tapelogPositionOf(first[1]), std::make_pair(1u, 8u));
+    EXPECT_EQ(tapelogOfType(measures().at(1), PACKET_TEMPO).size(), 1u);
 }
 
 // Markers sorted, floored to 128ths in their measure; Start, End and empty
@@ -205,17 +205,17 @@ TEST_F(Tapelog_reader_test, MarkersLandInTheirMeasures)
                      "<Marker name=\"End\" ppq=\"8\"/><Marker name=\"Start\" ppq=\"0\"/>"
                      "<Marker name=\"\" ppq=\"1\"/><Marker name=\"Intro\" ppq=\"2\"/>"
                      "<Marker name=\"Bad\" ppq=\"x\"/></MarkerTrack>"));
-    const std::vector<Measure> list = measures();
-    const std::vector<Core_packet> first = ofType(list.at(0), PACKET_REHEARSAL);
+    const std::vector<Tapelog_measure> list = measures();
+    const std::vector<Core_packet> first = tapelogOfType(list.at(0), PACKET_REHEARSAL);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(stringOf(first[0], PROP_SCORE_TEXT), u"Intro");
-    EXPECT_EQ(positionOf(first[0]), std::make_pair(1u, 2u));
-    const std::vector<Core_packet> second = ofType(list.at(1), PACKET_REHEARSAL);
+    EXPECT_EQ(tapelogPositionOf(first[0]), std::make_pair(1u, 2u));
+    const std::vector<Core_packet> second = tapelogOfType(list.at(1), PACKET_REHEARSAL);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(stringOf(second[0], PROP_SCORE_TEXT), u"Verse");
-    EXPECT_EQ(positionOf(second[0]), std::make_pair(3u, 128u));
+    EXPECT_EQ(tapelogPositionOf(second[0]), std::make_pair(3u, 128u));
     for (std::size_t n = 2; n < list.size(); ++n)
-        EXPECT_TRUE(ofType(list[n], PACKET_REHEARSAL).empty()) << n;
+        EXPECT_TRUE(tapelogOfType(list[n], PACKET_REHEARSAL).empty()) << n;
 }
 
 // A list standing before one found earlier is not seen.
@@ -224,7 +224,7 @@ TEST_F(Tapelog_reader_test, ListsBeforeAnEarlierOneAreNotRead)
     ASSERT_TRUE(read("<TimeSignatures><TimeSignature timesignature=\"3/4\" ppq=\"0\"/></TimeSignatures>"
                      "<TempoMap><Tempo tempo=\"100\" ppq=\"0\"/></TempoMap>",
                      "tempo=\"120\" timesignature=\"5/4\""));
-    EXPECT_EQ(meterOf(ofType(measures().at(0), PACKET_TIME_SIGNATURE).at(0)), std::make_pair(5u, 4u));
+    EXPECT_EQ(meterOf(tapelogOfType(measures().at(0), PACKET_TIME_SIGNATURE).at(0)), std::make_pair(5u, 4u));
 }
 
 // The first audio file's url: drive urls, relative urls, other hosts (kept
@@ -248,7 +248,7 @@ TEST_F(Tapelog_reader_test, AudioFilePathFromTheFirstUrl)
                                                           c.url + "\"/><AudioEvent url=\"second.wav\"/></AudioTrack>";
         ASSERT_TRUE(read(tracks));
         const Core_packet audio = audioPacket();
-        EXPECT_EQ(positionOf(audio), std::make_pair(0u, 1u));
+        EXPECT_EQ(tapelogPositionOf(audio), std::make_pair(0u, 1u));
         std::string full = c.full;
         if (!full.empty() && full[0] == '@')
             full = m_folder.path().string() + full.substr(1);

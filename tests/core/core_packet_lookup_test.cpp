@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr unsigned kSeed = 20261216;
+constexpr unsigned kLookupSeed = 20261216;
 constexpr int kPacketsPerType = 12;
 
 struct Reference_slot {
@@ -287,7 +287,7 @@ void expectLookupMatchesWalk(const Core_packet& packet)
     }
 }
 
-std::uint32_t randomCount(std::mt19937& rng)
+std::uint32_t randomLookupCount(std::mt19937& rng)
 {
     static const std::uint32_t kCounts[] = {0, 1, 1, 2, 5, 255, 256, 300};
     return kCounts[std::uniform_int_distribution<std::size_t>(0, std::size(kCounts) - 1)(rng)];
@@ -300,7 +300,7 @@ Core_packet randomPacket(std::int32_t type, std::mt19937& rng)
     for (const Core_relation_info* row : rowsOf(type)) {
         if (std::uniform_int_distribution<int>(0, 2)(rng) != 0)
             continue;
-        const std::uint32_t count = row->m_list_flag ? randomCount(rng) : 1;
+        const std::uint32_t count = row->m_list_flag ? randomLookupCount(rng) : 1;
         std::vector<std::uint8_t> elements(std::size_t{count} * static_cast<std::size_t>(row->m_element_size) + 1);
         for (auto& b : elements)
             b = static_cast<std::uint8_t>(byte(rng));
@@ -332,7 +332,7 @@ void damage(Core_packet& packet, std::mt19937& rng)
 
 TEST(CorePacketLookup, IndexedLookupAndViewMatchARowWalkOnEveryType)
 {
-    std::mt19937 rng(kSeed);
+    std::mt19937 rng(kLookupSeed);
     for (std::int32_t type = 1; type <= kMaxPacketType; ++type) {
         if (packetTypeInfo(type) == nullptr || rowsOf(type).empty())
             continue;

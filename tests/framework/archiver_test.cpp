@@ -24,7 +24,7 @@ using Format = Archiver::Format;
 
 namespace {
 
-std::uint64_t bitsOf(double value)
+std::uint64_t archivedBitsOf(double value)
 {
     return std::bit_cast<std::uint64_t>(value);
 }
@@ -153,14 +153,14 @@ TEST(Archiver, TextRoundTripKeepsEverything)
         Attributes copy;
         ASSERT_TRUE(readJson(copy, writeJson(source, compact)));
         EXPECT_EQ(writeJson(copy), writeJson(source));
-        EXPECT_EQ(bitsOf(copy.getFloat("real")), bitsOf(0.1));
-        EXPECT_EQ(bitsOf(copy.getQueue("queue")->at(2)->queue()->at(0)->floatValue()), bitsOf(2.5));
+        EXPECT_EQ(archivedBitsOf(copy.getFloat("real")), archivedBitsOf(0.1));
+        EXPECT_EQ(archivedBitsOf(copy.getQueue("queue")->at(2)->queue()->at(0)->floatValue()), archivedBitsOf(2.5));
         const AttributeQueue* read = copy.getQueue("reals");
         ASSERT_NE(read, nullptr);
         ASSERT_EQ(read->count(), std::int32_t(std::size(tricky)));
         for (std::int32_t i = 0; i < read->count(); ++i) {
             EXPECT_EQ(read->at(i)->kind(), AttributeKind::kFloatValue) << i;
-            EXPECT_EQ(bitsOf(read->at(i)->floatValue()), bitsOf(tricky[i])) << i;
+            EXPECT_EQ(archivedBitsOf(read->at(i)->floatValue()), archivedBitsOf(tricky[i])) << i;
         }
         EXPECT_STREQ(copy.getAttributes("nested")->getString("k\"ey"), "v");
     }
@@ -178,7 +178,7 @@ TEST(Archiver, TextSavesAndLoadsDoNotDrift)
         ASSERT_TRUE(readJson(list, writeJson(copy)));
     }
     EXPECT_EQ(writeJson(list), first);
-    EXPECT_EQ(bitsOf(list.getFloat("gain")), bitsOf(0.3));
+    EXPECT_EQ(archivedBitsOf(list.getFloat("gain")), archivedBitsOf(0.3));
 }
 
 TEST(Archiver, BinaryRoundTripKeepsDoublesOnlyToFloatPrecision)

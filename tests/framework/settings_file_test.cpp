@@ -94,22 +94,22 @@ void setModifiedTime(const std::string& path, long nanoseconds)
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
-struct CallLog {
+struct SettingsCallLog {
     std::vector<std::string> calls;
 };
 
-class RecordingHandler : public FileIOCompletionHandler {
+class SettingsRecordingHandler : public FileIOCompletionHandler {
 public:
-    explicit RecordingHandler(CallLog& log) : m_log(log) {}
+    explicit SettingsRecordingHandler(SettingsCallLog& log) : m_log(log) {}
     void onSaveCompleted(const char* path) override { m_log.calls.push_back(std::string("saved ") + path); }
     void onCancelled() override { m_log.calls.push_back("cancelled"); }
 
 private:
-    CallLog& m_log;
+    SettingsCallLog& m_log;
 };
 
 // Delivers the manager's notifications until the log has count calls.
-bool deliverUntil(const CallLog& log, std::size_t count)
+bool deliverUntil(const SettingsCallLog& log, std::size_t count)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (log.calls.size() < count) {
@@ -338,8 +338,8 @@ TEST_F(SettingsFileTest, BackgroundStoreFlipsOnlyAfterTheSaveSucceeded)
     const std::string primary = settings.getPrimaryPath().c_str();
     fill(settings, 1);
 
-    CallLog log;
-    ASSERT_TRUE(settings.storeInBackground(std::make_unique<RecordingHandler>(log)));
+    SettingsCallLog log;
+    ASSERT_TRUE(settings.storeInBackground(std::make_unique<SettingsRecordingHandler>(log)));
     EXPECT_STREQ(settings.getCurrentPath(), primary.c_str());  // queued, not yet saved
     ASSERT_TRUE(deliverUntil(log, 1));
     EXPECT_EQ(log.calls.back(), "saved " + primary);
@@ -347,7 +347,7 @@ TEST_F(SettingsFileTest, BackgroundStoreFlipsOnlyAfterTheSaveSucceeded)
 
     // The alternate cannot be written: the handler hears of it, the bit stays.
     fs::create_directories(std::string(settings.getAlternatePath().c_str()) + "/blocker");
-    ASSERT_TRUE(settings.storeInBackground(std::make_unique<RecordingHandler>(log)));
+    ASSERT_TRUE(settings.storeInBackground(std::make_unique<SettingsRecordingHandler>(log)));
     ASSERT_TRUE(deliverUntil(log, 2));
     EXPECT_STREQ(settings.getCurrentPath(), settings.getAlternatePath().c_str());
 
@@ -362,10 +362,10 @@ TEST_F(SettingsFileTest, TwoBackgroundStoresOfOneFileFlipOnce)
     SettingFile settings;
     settings.setLocation("A", "B", "", Format::kJsonFormat, kAlternating);
     fill(settings, 1);
-    CallLog log;
-    ASSERT_TRUE(settings.storeInBackground(std::make_unique<RecordingHandler>(log)));
+    SettingsCallLog log;
+    ASSERT_TRUE(settings.storeInBackground(std::make_unique<SettingsRecordingHandler>(log)));
     fill(settings, 2);
-    ASSERT_TRUE(settings.storeInBackground(std::make_unique<RecordingHandler>(log)));
+    ASSERT_TRUE(settings.storeInBackground(std::make_unique<SettingsRecordingHandler>(log)));
     ASSERT_TRUE(deliverUntil(log, 2));
     EXPECT_STREQ(settings.getCurrentPath(), settings.getAlternatePath().c_str());
     EXPECT_FALSE(fs::exists(settings.getAlternatePath().c_str()));
@@ -389,13 +389,13 @@ TEST_F(SettingsFileTest, BackgroundPromiseSaveFlipsOnlyWhenWritten)
 {
     SettingFile settings;
     settings.setLocation("A", "B", "", Format::kJsonFormat, kAlternating);
-    CallLog log;
-    settings.saveInBackground(std::make_unique<GenerationPromise>(7, false), std::make_unique<RecordingHandler>(log));
+    SettingsCallLog log;
+    settings.saveInBackground(std::make_unique<GenerationPromise>(7, false), std::make_unique<SettingsRecordingHandler>(log));
     ASSERT_TRUE(deliverUntil(log, 1));
     EXPECT_STREQ(settings.getCurrentPath(), settings.getPrimaryPath().c_str());
     EXPECT_FALSE(fs::exists(settings.getPrimaryPath().c_str()));
 
-    settings.saveInBackground(std::make_unique<GenerationPromise>(8, true), std::make_unique<RecordingHandler>(log));
+    settings.saveInBackground(std::make_unique<GenerationPromise>(8, true), std::make_unique<SettingsRecordingHandler>(log));
     ASSERT_TRUE(deliverUntil(log, 2));
     EXPECT_STREQ(settings.getCurrentPath(), settings.getAlternatePath().c_str());
     SettingFile reader;
@@ -406,12 +406,12 @@ TEST_F(SettingsFileTest, BackgroundPromiseSaveFlipsOnlyWhenWritten)
 
 TEST_F(SettingsFileTest, ResultArrivingAfterTheSettingsWentIsHarmless)
 {
-    CallLog log;
+    SettingsCallLog log;
     {
         SettingFile settings;
         settings.setLocation("A", "B", "", Format::kJsonFormat, kAlternating);
         fill(settings, 1);
-        ASSERT_TRUE(settings.storeInBackground(std::make_unique<RecordingHandler>(log)));
+        ASSERT_TRUE(settings.storeInBackground(std::make_unique<SettingsRecordingHandler>(log)));
     }
     ASSERT_TRUE(deliverUntil(log, 1));
 }

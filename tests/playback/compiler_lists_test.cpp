@@ -17,7 +17,7 @@ namespace {
 
 using namespace compiler_test;
 
-std::string place(const Score_pos& p)
+std::string placeOf(const Score_pos& p)
 {
     Score_dur d(p.m_count, p.m_divis);
     reduceDuration(d);
@@ -63,8 +63,8 @@ std::string order(const std::vector<Ply_flow_record>& records)
         const char* kind = r.m_repeat ? "repeat" : r.m_ending ? "ending" : r.m_first_jump ? "jump" :
                                                                 r.m_after_jump          ? "then" :
                                                                                           "cut";
-        out += std::string(kind) + " #" + std::to_string(r.m_section_number) + " " + place(r.m_from) + " -> " +
-               place(r.m_to);
+        out += std::string(kind) + " #" + std::to_string(r.m_section_number) + " " + placeOf(r.m_from) + " -> " +
+               placeOf(r.m_to);
         if (r.m_repeat)
             out += " x" + std::to_string(r.m_repeats);
         if (r.m_ending)
@@ -162,8 +162,8 @@ TEST(PlayOrder, RepeatSpansAreTheRepeatedScoreTime)
     buildPlayOrder(out.compiler, f.m_document, records, markers);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_DOUBLE_EQ(records[1].m_span, 2.0);
-    EXPECT_EQ(place(records[1].m_section_start), "2/0/1");
-    EXPECT_EQ(place(records[1].m_section_end), "4/0/1");
+    EXPECT_EQ(placeOf(records[1].m_section_start), "2/0/1");
+    EXPECT_EQ(placeOf(records[1].m_section_end), "4/0/1");
     EXPECT_DOUBLE_EQ(records[2].m_span, 3.0);
 }
 
@@ -183,7 +183,7 @@ std::string points(const std::vector<Score_pos>& positions, const std::vector<Sc
     for (std::size_t i = 0; i < positions.size() && i < spans.size(); ++i) {
         Score_dur s = spans[i];
         reduceDuration(s);
-        out += place(positions[i]) + ":" + std::to_string(s.m_count) + "/" + std::to_string(s.m_divis) + " ";
+        out += placeOf(positions[i]) + ":" + std::to_string(s.m_count) + "/" + std::to_string(s.m_divis) + " ";
     }
     return out;
 }
@@ -402,8 +402,8 @@ TEST(PauseList, PausesTakeTheirLengthAndTheNotesUnderThem)
         Score_dur longest = pauses[0].longest;
         reduceDuration(longest);
         EXPECT_EQ(std::to_string(longest.m_count) + "/" + std::to_string(longest.m_divis), c.longest);
-        EXPECT_EQ(place(pauses[0].last_note_end), c.last_end);
-        EXPECT_EQ(place(pauses[0].last_note_start), "1/1/2");
+        EXPECT_EQ(placeOf(pauses[0].last_note_end), c.last_end);
+        EXPECT_EQ(placeOf(pauses[0].last_note_start), "1/1/2");
     }
 }
 
@@ -417,7 +417,7 @@ TEST(MeasureInfo, MeasuresWithoutAMeterGetTheDefaultRecord)
     std::vector<Ply_measure_info> info;
     buildMeasureInfo(document, info);
     ASSERT_EQ(info.size(), 2u);
-    EXPECT_EQ(place(info[0].position), "1/0/1");
+    EXPECT_EQ(placeOf(info[0].position), "1/0/1");
     EXPECT_TRUE(info[0].timesig.m_meter_counts.empty());
     EXPECT_EQ(info[1].totals, std::make_pair(3, 4));
 }
@@ -488,9 +488,9 @@ TEST(Triggers, PartRhythmKeepsItsLimitsOnFileValues)
     ASSERT_EQ(positions.size(), spans.size());
     // Measure 1: the half note and two quarters; measure 2: the limit; the end.
     ASSERT_EQ(positions.size(), 3u + kMaxMeasureFills + 1u);
-    EXPECT_EQ(place(positions[0]), "1/0/1");
+    EXPECT_EQ(placeOf(positions[0]), "1/0/1");
     EXPECT_EQ(spans[0].m_count * 2, spans[0].m_divis);
-    EXPECT_EQ(place(positions[3]), "2/0/1");
+    EXPECT_EQ(placeOf(positions[3]), "2/0/1");
     EXPECT_EQ(positions[3 + kMaxMeasureFills - 1].m_marker, 2u);
     EXPECT_TRUE(log.has("Compiler: a note or rest with a divisor of 0 in measure 1 skipped"));
     EXPECT_TRUE(log.has("Compiler: measure 2 has more than 1024 rhythm points; the rest is one span"));

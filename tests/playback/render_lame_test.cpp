@@ -26,13 +26,13 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr float kRate = 44100.0f;
 constexpr double kTwoPi = 6.283185307179586;
 
-Bytes readAll(const fs::path& path)
+Bytes readFileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::uint32_t le32(const Bytes& b, std::size_t at)
+std::uint32_t littleEndian32(const Bytes& b, std::size_t at)
 {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
@@ -62,14 +62,14 @@ Decoded decodeMp3(const fs::path& mp3)
     std::string ignored;
     if (!runTool({"lame", "--quiet", "--decode", mp3.string(), wav.string()}, ignored))
         return out;
-    const Bytes b = readAll(wav);
+    const Bytes b = readFileBytes(wav);
     if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF")
         return out;
     for (std::size_t at = 12; at + 8 <= b.size();) {
         const std::string id(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
-        std::size_t size = le32(b, at + 4);
+        std::size_t size = littleEndian32(b, at + 4);
         if (id == "fmt ")
-            out.rate = le32(b, at + 12);
+            out.rate = littleEndian32(b, at + 12);
         if (id == "data") {
             size = std::min(size, b.size() - at - 8);
             out.samples.resize(size / 2);
@@ -267,7 +267,7 @@ TEST_F(RenderLame, DroppedUnfinishedLeavesTheOldFileAndNoOther)
             }
             EXPECT_EQ(filesInFolder(), oldFile ? 1u : 0u) << format;
             if (oldFile) {
-                EXPECT_EQ(readAll(target()), (Bytes{'o', 'l', 'd'})) << format;
+                EXPECT_EQ(readFileBytes(target()), (Bytes{'o', 'l', 'd'})) << format;
             }
         }
     }
@@ -313,10 +313,10 @@ TEST_F(RenderLame, CloseTwiceAndWriteAfterCloseAreHarmless)
     ASSERT_TRUE(mp3.open(targetText(), kExportMp3, kRate, error));
     mp3.write(buffer, 2048);
     mp3.close();
-    const Bytes first = readAll(target());
+    const Bytes first = readFileBytes(target());
     mp3.write(buffer, 2048);
     mp3.close();
-    EXPECT_EQ(readAll(target()), first);
+    EXPECT_EQ(readFileBytes(target()), first);
     EXPECT_EQ(mp3.framesWritten(), 2048u);
     EXPECT_EQ(filesInFolder(), 1u);
 }

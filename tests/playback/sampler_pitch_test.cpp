@@ -21,7 +21,7 @@ namespace {
 using namespace sampler_test;
 
 constexpr std::uint32_t kBatch = 512;
-constexpr std::uint32_t kSound = 10;
+constexpr std::uint32_t kPitchSound = 10;
 
 std::vector<std::int16_t> readWavLeft(const fs::path& path)
 {
@@ -114,7 +114,7 @@ void addSineSet(Sampler_rig& rig, std::uint32_t rate)
         def.m_loop_end = def.m_loop_begin + period_frames * ((rate - rate / 4) / period_frames);
         samples.push_back(def);
     }
-    rig.addSet(kSound, samples);
+    rig.addSet(kPitchSound, samples);
 }
 
 TEST(SamplerPitch, SineSetsAtBothRatesPlayEveryNoteWithinOneCent)
@@ -133,7 +133,7 @@ TEST(SamplerPitch, SineSetsAtBothRatesPlayEveryNoteWithinOneCent)
         Sampler_rig rig(c.link_rate, kBatch);
         addSineSet(rig, c.sample_rate);
         rig.load();
-        Score_instrument track = rig.track(kTrack, kSound);
+        Score_instrument track = rig.track(kTrack, kPitchSound);
         track.resetLevels();
         rig.sampler.setChannel(kRow, track);
         Export out(rig, c.link_rate, rig.folder / "pitch.wav");
@@ -166,7 +166,7 @@ TEST(SamplerPitch, ALoopedSineJoinsWithoutAClick)
     Sampler_rig rig(44100.0f, kBatch);
     addSineSet(rig, 44100);
     rig.load();
-    Score_instrument track = rig.track(kTrack, kSound);
+    Score_instrument track = rig.track(kTrack, kPitchSound);
     track.resetLevels();
     rig.sampler.setChannel(kRow, track);
     Export out(rig, 44100.0f, rig.folder / "loop.wav");
@@ -192,7 +192,7 @@ TEST(SamplerPitch, AnAttached48kHzFileKeepsItsPitchOnA44kHzLink)
     tone.frequency = 440.0;
     tone.with_inst = false;
     writeWav(rig.folder / "doc" / "take.wav", tone);
-    Score_instrument track = rig.track(kTrack, kSound);
+    Score_instrument track = rig.track(kTrack, kPitchSound);
     track.resetLevels();
     rig.sampler.setChannel(kRow, track);
     rig.sampler.setDocumentFolder(rig.folder / "doc");

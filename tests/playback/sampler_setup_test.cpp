@@ -17,7 +17,7 @@ namespace {
 
 // count samples a fifth apart from C4 (one covering -30..30 steps when alone),
 // each at rate, 0 dB at every level but ff (+6 dB).
-Ply_sample_set setOf(std::size_t count, std::uint32_t rate = 44100)
+Ply_sample_set setupSetOf(std::size_t count, std::uint32_t rate = 44100)
 {
     Ply_sample_set set;
     set.m_dynamic_low = kDynamicLowest;
@@ -57,7 +57,7 @@ TEST(SamplerSetup, RatiosTransposeCorrectTheRateAndFollowTheTuning)
         {2, 48000, 44100.0f, Score_pitch(9, 0), 0.0f, 48000.0 / 44100.0},
     };
     for (const auto& c : cases) {
-        const Ply_sample_set set = setOf(c.samples, c.sample_rate);
+        const Ply_sample_set set = setupSetOf(c.samples, c.sample_rate);
         Ply_play_event event;
         event.pitch = c.pitch;
         Ply_sampler_voice voice;
@@ -69,7 +69,7 @@ TEST(SamplerSetup, RatiosTransposeCorrectTheRateAndFollowTheTuning)
 
 TEST(SamplerSetup, GainsComeFromTheLevelTheEventGainsAndTheRules)
 {
-    const Ply_sample_set set = setOf(3);
+    const Ply_sample_set set = setupSetOf(3);
     const auto db = [](double v) { return std::pow(10.0, v / 20.0); };
     Ply_play_event event;
     event.fractional_dynamic = 11.0f;
@@ -99,7 +99,7 @@ TEST(SamplerSetup, GainsComeFromTheLevelTheEventGainsAndTheRules)
 
 TEST(SamplerSetup, DelaysCountOutputFramesAndStartsCountSampleFrames)
 {
-    Ply_sample_set set = setOf(3, 48000);
+    Ply_sample_set set = setupSetOf(3, 48000);
     Ply_play_event event;
     event.delay = 10;
     Ply_sampler_request request;
@@ -117,7 +117,7 @@ TEST(SamplerSetup, DelaysCountOutputFramesAndStartsCountSampleFrames)
 
 TEST(SamplerSetup, APitchNoSampleCoversIsRefused)
 {
-    const Ply_sample_set set = setOf(3);
+    const Ply_sample_set set = setupSetOf(3);
     Ply_play_event event;
     event.pitch = Score_pitch(20, 0);
     Ply_sampler_voice voice;

@@ -18,7 +18,7 @@ using namespace vst_test;
 
 constexpr std::uint32_t kDocument = 1;
 constexpr std::uint32_t kTrack = 301;
-constexpr std::uint32_t kFrames = 128;
+constexpr std::uint32_t kVstiFrames = 128;
 
 // Keeps the peak of channel 0 of what each block routed, per track.
 class Peak_mixer final : public Ply_mixer_interface {
@@ -26,7 +26,7 @@ public:
     std::int32_t destinationReady() override { return 0; }
     std::int32_t renderNow(std::uint32_t) override { return 0; }
     void resetReadyCount() override {}
-    std::uint32_t batchFrames() const override { return kFrames; }
+    std::uint32_t batchFrames() const override { return kVstiFrames; }
     void findReWireChannels(const std::string&, std::vector<const Score_channel*>&) override {}
     void route(const AudioBuffer& buffer, const Score_track& track, std::uint32_t frames) override
     {
@@ -46,10 +46,10 @@ protected:
     void SetUp() override
     {
         Host_test::SetUp();
-        host->setBlockSize(kFrames);
+        host->setBlockSize(kVstiFrames);
         link = std::make_unique<Ply_vsti>();
         link->setSampleRate(44100.0f);
-        link->setBatchSize(kFrames);
+        link->setBatchSize(kVstiFrames);
         link->setDocument(kDocument);
         setTrack(0.0f);
     }
@@ -87,7 +87,7 @@ protected:
     void block()
     {
         host->beginBlock();
-        link->renderBatch(mixer, kFrames);
+        link->renderBatch(mixer, kVstiFrames);
     }
     void sendNote(std::uint8_t velocity)
     {

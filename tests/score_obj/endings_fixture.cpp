@@ -4,7 +4,7 @@
 
 namespace endings_test {
 
-TRegion_pair Lines_bench::region(std::int32_t packet_type, Score_pos start, Score_pos end,
+TRegion_pair Endings_bench::region(std::int32_t packet_type, Score_pos start, Score_pos end,
                                  std::int32_t side) const
 {
     TRegion_pair region;
@@ -17,7 +17,7 @@ TRegion_pair Lines_bench::region(std::int32_t packet_type, Score_pos start, Scor
     return region;
 }
 
-std::string Lines_bench::drawn(Score_connector& connector, Score_draw_opts options)
+std::string Endings_bench::drawn(Score_connector& connector, Score_draw_opts options)
 {
     return dumpDrawing([&](Canvas_output& surface) {
         ctx.m_canvas = &surface;

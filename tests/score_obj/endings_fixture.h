@@ -19,7 +19,7 @@ using hairpin_test::xAt;
 
 inline constexpr float kTextSize = 8.0f;
 
-class Lines_bench : public hairpin_test::Hairpin_bench {
+class Endings_bench : public hairpin_test::Hairpin_bench {
 public:
     // A region of objnum 40 whose start and end packets are of the type.
     TRegion_pair region(std::int32_t packet_type, Score_pos start, Score_pos end,

@@ -13,13 +13,14 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score_obj/score_con_hairpin.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace hairpin_test {
 
-inline constexpr float kSpace = 5.0f;
+using score_obj_test::kSpace;
 inline constexpr std::uint32_t kFirstMarker = 11;
 
 // A note that answers the base attach point (its count's x in the frame).

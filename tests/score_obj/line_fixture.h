@@ -13,13 +13,14 @@
 #include "score/layout/score_system.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "score/values/score_pitch.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace line_test {
 
-inline constexpr float kSpace = 5.0f;
+using score_obj_test::kSpace;
 inline constexpr std::uint32_t kFirstMarker = 11;
 inline constexpr std::int32_t kPart = 1;
 

@@ -14,13 +14,14 @@
 #include "score/layout/score_object.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace lines_test {
 
-inline constexpr float kSpace = 5.0f;
+using score_obj_test::kSpace;
 inline constexpr std::uint32_t kFirstMarker = 11;
 // The hand-made glyphs: width (right extent), height and depth.
 inline constexpr float kOctaveGlyphWidth = 16.0f;

@@ -12,6 +12,7 @@
 #include "score/layout/score_system.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "score_obj/score_obj_notes.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -22,7 +23,7 @@ class Canvas_output;
 
 namespace notes_test {
 
-inline constexpr float kSpace = 5.0f;
+using score_obj_test::kSpace;
 inline constexpr std::uint32_t kLcm = 16;
 inline constexpr std::uint32_t kMarker = 1;
 inline constexpr float kFrameX = 10.0f;

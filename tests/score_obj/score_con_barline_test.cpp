@@ -13,6 +13,7 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "tests/graphics/golden_dump.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr float kSpace = 5.0f;
+using score_obj_test::kSpace;
 // Glyph-set metrics of the bench: barline, thick line, gap, dot gap.
 constexpr float kThin = 0.5f;
 constexpr float kThick = 2.0f;

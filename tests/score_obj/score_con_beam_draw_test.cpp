@@ -13,6 +13,7 @@
 #include "tests/graphics/golden_dump.h"
 #include "tests/score_obj/beam_fixture.h"
 #include "tests/score_obj/source_data_folder.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ namespace {
 
 using namespace beam_test;
 
-constexpr float kSpace = notes_test::kSpace;
+using score_obj_test::kSpace;
 constexpr float kFrameX = notes_test::kFrameX;
 // The test glyph set's stem thickness, beam thickness and beam spacing.
 constexpr float kStem = 0.5f;

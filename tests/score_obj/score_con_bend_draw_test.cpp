@@ -63,18 +63,18 @@ public:
     std::vector<std::int32_t> elements;
 };
 
-struct Drawn {
+struct Bend_drawn {
     std::string dump;
     std::vector<Bend_probe::Mark> curves;
     std::vector<Bend_probe::Mark> squares;
 };
 
-Drawn draw(Bend_bench& bench, Score_con_bend& bend, bool pick = false, bool handles = false)
+Bend_drawn draw(Bend_bench& bench, Score_con_bend& bend, bool pick = false, bool handles = false)
 {
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* file = open_memstream(&buffer, &size);
-    Drawn out;
+    Bend_drawn out;
     {
         Canvas_resources resources;
         Bend_probe probe(&resources, file);
@@ -102,7 +102,7 @@ std::vector<TPoint> outline(Bend_bench& bench, Score_con_bend& bend)
     return options.m_outline;
 }
 
-bool has(const std::string& dump, const char* format, double a, double b)
+bool hasDrawn(const std::string& dump, const char* format, double a, double b)
 {
     char line[128];
     std::snprintf(line, sizeof line, format, a, b);
@@ -157,14 +157,14 @@ TEST(BendDraw, PreBendIsAVerticalCurveAtTheStart)
     auto owned = chordBend(bench);
     Score_con_bend& bend = *owned;
     bend.m_bend_segments.push_back(segment(kBendSegmentBend, 4, Score_pos(1, 0, 4), 0.0));
-    const Drawn d = draw(bench, bend);
+    const Bend_drawn d = draw(bench, bend);
     // The head's column lies right of a segment ending at once: the figure
     // starts at the start position (x 10), 0.25 spaces higher.
-    EXPECT_TRUE(has(d.dump, "moveTo (x=%g,y=%g)", 10.0, double{kBase + 1.5f})) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "moveTo (x=%g,y=%g)", 10.0, double{kBase + 1.5f})) << d.dump;
     EXPECT_NE(d.dump.find("bezier (cp1x=10,cp1y=46.6,cp2x=10,cp2y=58.6,x=10,y=58.6)"), std::string::npos) << d.dump;
     // Its arrow points up at x 10, the text centred there.
-    EXPECT_TRUE(has(d.dump, "moveTo (x=%g,y=%g)", 10.0, double{kTop})) << d.dump;
-    EXPECT_TRUE(has(d.dump, "lineTo (x=%g,y=%g)", 8.8, 58.6)) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "moveTo (x=%g,y=%g)", 10.0, double{kTop})) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "lineTo (x=%g,y=%g)", 8.8, 58.6)) << d.dump;
     EXPECT_NE(d.dump.find("textPos (x=4,y=61.8,scale=1)"), std::string::npos) << d.dump;
 }
 
@@ -175,19 +175,19 @@ TEST(BendDraw, ReleaseEndsAboveTheBaseWithADownwardArrow)
     Score_con_bend& bend = *owned;
     bend.m_bend_segments.push_back(segment(kBendSegmentBend, 4, Score_pos(1, 1, 4)));
     bend.m_bend_segments.push_back(segment(kBendSegmentRelease, 0, Score_pos(1, 2, 4), 0.5));
-    const Drawn d = draw(bench, bend);
+    const Bend_drawn d = draw(bench, bend);
     ASSERT_EQ(d.curves.size(), 2u);
     // The bend rises from the head's column to 0.4 spaces under its height.
-    EXPECT_TRUE(has(d.dump, "moveTo (x=%g,y=%g)", 12.0, double{kBase})) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "moveTo (x=%g,y=%g)", 12.0, double{kBase})) << d.dump;
     EXPECT_FLOAT_EQ(d.curves[0].x, 35.0f);
     EXPECT_FLOAT_EQ(d.curves[0].y, kTop - 2.4f);
     // The release: from the tip down to 0.4 spaces above the base level,
     // its arrow's point on the base level, its base 0.4 spaces above.
-    EXPECT_TRUE(has(d.dump, "moveTo (x=%g,y=%g)", 35.0, double{kTop})) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "moveTo (x=%g,y=%g)", 35.0, double{kTop})) << d.dump;
     EXPECT_FLOAT_EQ(d.curves[1].x, 60.0f);
     EXPECT_FLOAT_EQ(d.curves[1].y, kBase + 2.4f);
-    EXPECT_TRUE(has(d.dump, "moveTo (x=%g,y=%g)", 60.0, double{kBase})) << d.dump;
-    EXPECT_TRUE(has(d.dump, "lineTo (x=%g,y=%g)", 61.2, double{kBase + 2.4f})) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "moveTo (x=%g,y=%g)", 60.0, double{kBase})) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "lineTo (x=%g,y=%g)", 61.2, double{kBase + 2.4f})) << d.dump;
     EXPECT_NE(d.dump.find("bezier"), std::string::npos);
 }
 
@@ -199,7 +199,7 @@ TEST(BendDraw, ThreeHeadsGiveThreeCurvesMeetingAtOneArrow)
     bend.m_minimum_string_in_chord = 1;
     bend.m_bend_segments.push_back(segment(kBendSegmentBend, 4, Score_pos(1, 2, 4)));
     bend.m_bend_segments.front().m_draw_text = false;
-    const Drawn d = draw(bench, bend, true);
+    const Bend_drawn d = draw(bench, bend, true);
     ASSERT_EQ(d.curves.size(), 3u);
     for (std::size_t n = 0; n < 3; ++n) {
         SCOPED_TRACE(n);
@@ -228,16 +228,16 @@ TEST(BendDraw, WhammyDipGoesDownBySqrtOfItsChangeAndReturns)
     bend.m_maximum_string_in_chord = 4;
     bend.m_bend_segments.push_back(segment(kBendSegmentWhammy, -4, Score_pos(1, 2, 4)));
     bend.m_bend_segments.push_back(segment(kBendSegmentWhammy, 0, Score_pos(1, 3, 4), 0.75));
-    const Drawn d = draw(bench, bend);
+    const Bend_drawn d = draw(bench, bend);
     const float bottom = lineY(4.0f);
     // 4 quarter tones: 2 spaces below the bottom line used, "-1" under it.
-    EXPECT_TRUE(has(d.dump, "moveTo (x=%g,y=%g)", 12.0, double{bottom})) << d.dump;
-    EXPECT_TRUE(has(d.dump, "lineTo (x=%g,y=%g)", 60.0, double{bottom - 12.0f})) << d.dump;
-    EXPECT_TRUE(has(d.dump, "textPos (x=%g,y=%g,scale=1)", 54.0, double{bottom - 12.0f - 1.8f - 5.0f})) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "moveTo (x=%g,y=%g)", 12.0, double{bottom})) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "lineTo (x=%g,y=%g)", 60.0, double{bottom - 12.0f})) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "textPos (x=%g,y=%g,scale=1)", 54.0, double{bottom - 12.0f - 1.8f - 5.0f})) << d.dump;
     EXPECT_NE(d.dump.find("showText"), std::string::npos);
     // The return to 0 rises by as much.
-    EXPECT_TRUE(has(d.dump, "moveTo (x=%g,y=%g)", 60.0, double{bottom - 12.0f})) << d.dump;
-    EXPECT_TRUE(has(d.dump, "lineTo (x=%g,y=%g)", 85.0, double{bottom})) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "moveTo (x=%g,y=%g)", 60.0, double{bottom - 12.0f})) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "lineTo (x=%g,y=%g)", 85.0, double{bottom})) << d.dump;
     EXPECT_NE(d.dump.find("setOption (opt=1)"), std::string::npos);
 }
 
@@ -260,14 +260,14 @@ TEST(BendDraw, HoldAfterABendKeepsItsHandle)
         Score_con_bend& bend = *owned;
         bend.m_bend_segments.push_back(segment(kBendSegmentBend, 4, Score_pos(1, 1, 4)));
         bend.m_bend_segments.push_back(segment(kBendSegmentHold, 4, c.end, 0.5));
-        const Drawn d = draw(bench, bend, true);
+        const Bend_drawn d = draw(bench, bend, true);
         ASSERT_EQ(d.squares.size(), 2u);
         EXPECT_EQ(d.squares[1].id, 3001);
         EXPECT_FLOAT_EQ(d.squares[1].x, c.handle_x);
         EXPECT_FLOAT_EQ(d.squares[1].y, kTop);
         // Painted: dashes at the bend's height, the last one closed by a tick.
-        const Drawn painted = draw(bench, bend);
-        EXPECT_TRUE(has(painted.dump, "lineTo (x=%g,y=%g)", double{c.handle_x}, double{kTop - 3.0f})) << painted.dump;
+        const Bend_drawn painted = draw(bench, bend);
+        EXPECT_TRUE(hasDrawn(painted.dump, "lineTo (x=%g,y=%g)", double{c.handle_x}, double{kTop - 3.0f})) << painted.dump;
     }
 }
 
@@ -285,8 +285,8 @@ TEST(BendDraw, BendsAcrossSystemBreaks)
         bend.m_system_begin = Score_pos(1, 0, 1);
         bend.m_system_end = Score_pos(3, kMeasureEndCount, 1);
         bend.m_bend_segments.push_back(segment(kBendSegmentBend, 4, Score_pos(1, 2, 4)));
-        const Drawn d = draw(bench, bend);
-        EXPECT_TRUE(has(d.dump, "moveTo (x=%g,y=%g)", 22.0, double{lineY(1.0f) + kLine})) << d.dump;
+        const Bend_drawn d = draw(bench, bend);
+        EXPECT_TRUE(hasDrawn(d.dump, "moveTo (x=%g,y=%g)", 22.0, double{lineY(1.0f) + kLine})) << d.dump;
     }
     // Running on: to the system's right edge, no arrow, text or handle, and
     // nothing after it.
@@ -296,7 +296,7 @@ TEST(BendDraw, BendsAcrossSystemBreaks)
         Score_con_bend& bend = *owned;
         bend.m_bend_segments.push_back(segment(kBendSegmentBend, 4, Score_pos(4, 1, 4)));
         bend.m_bend_segments.push_back(segment(kBendSegmentRelease, 0, Score_pos(4, 2, 4)));
-        const Drawn d = draw(bench, bend, true);
+        const Bend_drawn d = draw(bench, bend, true);
         ASSERT_EQ(d.curves.size(), 1u);
         EXPECT_FLOAT_EQ(d.curves[0].x, 310.0f);
         EXPECT_TRUE(d.squares.empty());
@@ -311,7 +311,7 @@ TEST(BendDraw, BendsAcrossSystemBreaks)
         bend.m_system_begin = Score_pos(2, 0, 1);
         bend.m_bend_segments.push_back(segment(kBendSegmentBend, 4, Score_pos(1, 2, 4)));
         bend.m_bend_segments.push_back(segment(kBendSegmentHold, 4, Score_pos(2, 2, 4)));
-        const Drawn d = draw(bench, bend, true);
+        const Bend_drawn d = draw(bench, bend, true);
         EXPECT_TRUE(d.curves.empty());
         ASSERT_EQ(d.squares.size(), 1u);
         EXPECT_EQ(d.squares[0].id, 3001);
@@ -329,12 +329,12 @@ TEST(BendDraw, NotationChordCountsStaffDegrees)
     bend.m_min_staff_degree = -6;
     bend.m_max_staff_degree = 2;
     bend.m_bend_segments.push_back(segment(kBendSegmentBend, 4, Score_pos(1, 2, 4)));
-    const Drawn d = draw(bench, bend, true);
+    const Bend_drawn d = draw(bench, bend, true);
     // The lowest degree is raised to -4 and kept.
     EXPECT_EQ(bend.m_min_staff_degree, -4);
     // 1.7 spaces right of the head; curve levels 0.5 spaces higher; the
     // height from line 3 - 2 / 2 = 2.
-    EXPECT_TRUE(has(d.dump, "moveTo (x=%g,y=%g)", 22.2, double{kBase + 3.0f})) << d.dump;
+    EXPECT_TRUE(hasDrawn(d.dump, "moveTo (x=%g,y=%g)", 22.2, double{kBase + 3.0f})) << d.dump;
     ASSERT_EQ(d.curves.size(), 1u);
     EXPECT_EQ(d.curves[0].id, 3000);
     EXPECT_FLOAT_EQ(d.curves[0].y, lineY(2.0f) + 3.0f * kLine - 2.4f + 3.0f);

@@ -21,7 +21,7 @@ namespace {
 
 using namespace bend_test;
 
-constexpr float kPixels = 4.0f;
+constexpr float kBendPixels = 4.0f;
 
 void fret(Canvas_output& surface, float x, float string, const char16_t* digits)
 {
@@ -101,10 +101,10 @@ TEST(BendPicture, TablatureStaffWithBends)
                               {kBendSegmentWideVibrato, 4, Score_pos(3, 4, 4), 0.5}}));
 
     // Device y grows downward: page y 95 to 5.
-    const Canvas_device_rect rect{0, static_cast<std::int32_t>(-95 * kPixels), static_cast<std::int32_t>(320 * kPixels),
-                                  static_cast<std::int32_t>(-5 * kPixels)};
+    const Canvas_device_rect rect{0, static_cast<std::int32_t>(-95 * kBendPixels), static_cast<std::int32_t>(320 * kBendPixels),
+                                  static_cast<std::int32_t>(-5 * kBendPixels)};
     Canvas_resources resources;
-    Canvas_skia_win surface(&resources, nullptr, rect, kPixels);
+    Canvas_skia_win surface(&resources, nullptr, rect, kBendPixels);
     surface.setScreenMode(false);
     surface.setElementColor(kElementPageBackground);
     surface.fillRect(0.0f, 5.0f, 320.0f, 90.0f);

@@ -220,9 +220,9 @@ TEST(CresdimDraw, TextIsMeasuredOnceAndAgainByAClone)
 }
 
 // A raster over the system: x 0..320, y -60..60, 4 pixels per unit.
-constexpr float kPixels = 4.0f;
-const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-60 * kPixels),
-                                   static_cast<std::int32_t>(320 * kPixels), static_cast<std::int32_t>(60 * kPixels)};
+constexpr float kCresdimPixels = 4.0f;
+const Canvas_device_rect kCresdimPickRect{0, static_cast<std::int32_t>(-60 * kCresdimPixels),
+                                   static_cast<std::int32_t>(320 * kCresdimPixels), static_cast<std::int32_t>(60 * kCresdimPixels)};
 
 TEST(CresdimDraw, PickModeReadsBackTheBodyOnTextAndLine)
 {
@@ -231,7 +231,7 @@ TEST(CresdimDraw, PickModeReadsBackTheBodyOnTextAndLine)
         bench.attach<Score_con_cresdim>(cresdimRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4)));
     line.m_text_bounds = TBounds{0.0f, 20.0f, 6.0f, 1.5f};
     Canvas_resources resources;
-    Canvas_skia_win surface(&resources, nullptr, kPickRect, kPixels);
+    Canvas_skia_win surface(&resources, nullptr, kCresdimPickRect, kCresdimPixels);
     surface.setPickMode(true);
     surface.clearToColor(255, 255, 255);
     bench.ctx.m_canvas = &surface;

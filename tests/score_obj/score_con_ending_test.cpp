@@ -30,7 +30,7 @@ using namespace endings_test;
 
 // Ending regions as the repeat-ending list gives them: a start, and the end
 // of the measure before the closing repeat.
-class Ending_bench : public Lines_bench {
+class Ending_bench : public Endings_bench {
 public:
     TRegion_pair endingRegion(Score_pos start, Score_pos end, std::int32_t repeats = 2) const
     {

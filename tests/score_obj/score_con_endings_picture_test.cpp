@@ -21,11 +21,11 @@ namespace {
 
 using namespace endings_test;
 
-constexpr float kPixels = 4.0f;
+constexpr float kEndingsPixels = 4.0f;
 
 TEST(EndingsPicture, EndingsTempoChangeAndTechniques)
 {
-    Lines_bench bench;
+    Endings_bench bench;
     Score_document document;
     std::vector<Score_connector*> drawn;
 
@@ -74,10 +74,10 @@ TEST(EndingsPicture, EndingsTempoChangeAndTechniques)
         bench.system.m_connectors.push_back(std::move(line));
     }
 
-    const Canvas_device_rect rect{0, static_cast<std::int32_t>(-60 * kPixels), static_cast<std::int32_t>(320 * kPixels),
-                                  static_cast<std::int32_t>(60 * kPixels)};
+    const Canvas_device_rect rect{0, static_cast<std::int32_t>(-60 * kEndingsPixels), static_cast<std::int32_t>(320 * kEndingsPixels),
+                                  static_cast<std::int32_t>(60 * kEndingsPixels)};
     Canvas_resources resources;
-    Canvas_skia_win surface(&resources, nullptr, rect, kPixels);
+    Canvas_skia_win surface(&resources, nullptr, rect, kEndingsPixels);
     surface.setScreenMode(false);
     surface.setElementColor(kElementPageBackground);
     surface.fillRect(0.0f, -60.0f, 320.0f, 120.0f);

@@ -24,7 +24,7 @@ namespace {
 
 using namespace endings_test;
 
-class Technique_bench : public Lines_bench {
+class Technique_bench : public Endings_bench {
 public:
     TRegion_pair techniqueRegion(Score_pos start, Score_pos end, std::uint16_t technique,
                                  const char16_t* text = nullptr, std::int32_t side = kStaffSideNone) const
@@ -252,9 +252,9 @@ TEST(GuitartechDraw, OutlineIsTheTextAndTheLine)
     }
 }
 
-constexpr float kPixels = 4.0f;
-const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-60 * kPixels), static_cast<std::int32_t>(320 * kPixels),
-                                   static_cast<std::int32_t>(60 * kPixels)};
+constexpr float kTechniquePixels = 4.0f;
+const Canvas_device_rect kTechniquePickRect{0, static_cast<std::int32_t>(-60 * kTechniquePixels), static_cast<std::int32_t>(320 * kTechniquePixels),
+                                   static_cast<std::int32_t>(60 * kTechniquePixels)};
 
 TEST(GuitartechDraw, PickModeReadsBackItsId)
 {
@@ -263,7 +263,7 @@ TEST(GuitartechDraw, PickModeReadsBackItsId)
                                                                  ENUM_GUITAR_TECHNIQUE_PALM_MUTE, u"P.M.",
                                                                  kStaffSideBelow));
     Canvas_resources resources;
-    Canvas_skia_win surface(&resources, nullptr, kPickRect, kPixels);
+    Canvas_skia_win surface(&resources, nullptr, kTechniquePickRect, kTechniquePixels);
     surface.setPickMode(true);
     surface.clearToColor(255, 255, 255);
     bench.ctx.m_canvas = &surface;

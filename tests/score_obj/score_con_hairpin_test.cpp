@@ -286,9 +286,9 @@ TEST(HairpinDraw, OutlineIsTheWedgeGrownByTheThickness)
 }
 
 // A raster over the system: x 0..320, y -60..60, 4 pixels per unit.
-constexpr float kPixels = 4.0f;
-const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-60 * kPixels), static_cast<std::int32_t>(320 * kPixels),
-                                   static_cast<std::int32_t>(60 * kPixels)};
+constexpr float kHairpinPixels = 4.0f;
+const Canvas_device_rect kHairpinPickRect{0, static_cast<std::int32_t>(-60 * kHairpinPixels), static_cast<std::int32_t>(320 * kHairpinPixels),
+                                   static_cast<std::int32_t>(60 * kHairpinPixels)};
 
 TEST(HairpinDraw, PickModeReadsBackEveryPartsId)
 {
@@ -329,7 +329,7 @@ TEST(HairpinDraw, PickModeReadsBackEveryPartsId)
         ASSERT_FLOAT_EQ(s.start_x, 10.0f);
         ASSERT_FLOAT_EQ(s.end_x, 107.5f);
         Canvas_resources resources;
-        Canvas_skia_win surface(&resources, nullptr, kPickRect, kPixels);
+        Canvas_skia_win surface(&resources, nullptr, kHairpinPickRect, kHairpinPixels);
         surface.setPickMode(true);
         surface.clearToColor(255, 255, 255);
         bench.ctx.m_canvas = &surface;
@@ -374,7 +374,7 @@ TEST(HairpinDraw, PictureOfAFewHairpins)
     hairpins[2]->m_link_back = 1;
 
     Canvas_resources resources;
-    Canvas_skia_win surface(&resources, nullptr, kPickRect, kPixels);
+    Canvas_skia_win surface(&resources, nullptr, kHairpinPickRect, kHairpinPixels);
     surface.setScreenMode(false);
     surface.setElementColor(kElementPageBackground);
     surface.fillRect(0.0f, -60.0f, 320.0f, 120.0f);

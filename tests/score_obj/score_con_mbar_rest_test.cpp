@@ -28,7 +28,7 @@ void setRest(Marks_bench& bench, Score_con_mbar_rest& rest, std::int32_t measure
     rest.process(layout_only, document);
 }
 
-std::string drawn(Marks_bench& bench, Score_connector& mark, Score_draw_opts& options)
+std::string drawnRest(Marks_bench& bench, Score_connector& mark, Score_draw_opts& options)
 {
     return dumpDrawing([&](Canvas_output& surface) {
         bench.ctx.m_canvas = &surface;
@@ -37,10 +37,10 @@ std::string drawn(Marks_bench& bench, Score_connector& mark, Score_draw_opts& op
     });
 }
 
-std::string drawn(Marks_bench& bench, Score_connector& mark)
+std::string drawnRest(Marks_bench& bench, Score_connector& mark)
 {
     Score_draw_opts options;
-    return drawn(bench, mark, options);
+    return drawnRest(bench, mark, options);
 }
 
 TEST(MbarRestProcess, DigitsAndTheirAdvances)
@@ -108,12 +108,12 @@ TEST(MbarRestDraw, GoldenDumps)
     bench.system.m_staves[1].m_is_hidden = true;
     Score_con_mbar_rest rest;
     setRest(bench, rest, 12);
-    EXPECT_TRUE(matchesGolden("mbar_rest_12_every_staff", drawn(bench, rest)));
+    EXPECT_TRUE(matchesGolden("mbar_rest_12_every_staff", drawnRest(bench, rest)));
 
     Marks_bench one({0.0f});
     Score_con_cut_x cut;
     cut.m_cut_frame = kCutFrame;
-    EXPECT_TRUE(matchesGolden("cut_x_one_staff", drawn(one, cut)));
+    EXPECT_TRUE(matchesGolden("cut_x_one_staff", drawnRest(one, cut)));
 }
 
 TEST(MbarRestDraw, OptionsChangeNothing)
@@ -127,7 +127,7 @@ TEST(MbarRestDraw, OptionsChangeNothing)
     outline.m_outline_only = true;
     for (Score_connector* mark : {static_cast<Score_connector*>(&rest), static_cast<Score_connector*>(&cut)}) {
         SCOPED_TRACE(mark->typeName());
-        EXPECT_EQ(drawn(bench, *mark, outline), drawn(bench, *mark));
+        EXPECT_EQ(drawnRest(bench, *mark, outline), drawnRest(bench, *mark));
         EXPECT_TRUE(outline.m_outline.empty());
     }
 }
@@ -139,7 +139,7 @@ TEST(CutXDraw, FromTheFirstShownStaffsTopToTheLastShownStaffsBottom)
     bench.system.m_staves[0].m_is_hidden = true;
     Score_con_cut_x cut;
     cut.m_cut_frame = kCutFrame;
-    const std::string dump = drawn(bench, cut);
+    const std::string dump = drawnRest(bench, cut);
     EXPECT_NE(dump.find("moveTo (x=150,y=-40)"), std::string::npos) << dump;
     EXPECT_NE(dump.find("lineTo (x=165,y=-110)"), std::string::npos) << dump;
     EXPECT_NE(dump.find("moveTo (x=150,y=-110)"), std::string::npos) << dump;
@@ -170,8 +170,8 @@ TEST(MbarRestDraw, NothingWithoutStavesOrFrame)
             rest.m_frame_idx = c.frame;
             cut.m_cut_frame = c.frame;
         }
-        EXPECT_EQ(drawn(bench, rest), "");
-        EXPECT_EQ(drawn(bench, cut), "");
+        EXPECT_EQ(drawnRest(bench, rest), "");
+        EXPECT_EQ(drawnRest(bench, cut), "");
     }
 }
 

@@ -41,7 +41,7 @@ TRegion_pair trillRegion(const Lines_bench& bench, Score_pos start, Score_pos en
     return region;
 }
 
-std::string drawn(Lines_bench& bench, Score_connector& line, Score_draw_opts options = {})
+std::string drawnLine(Lines_bench& bench, Score_connector& line, Score_draw_opts options = {})
 {
     return dumpDrawing([&](Canvas_output& surface) {
         bench.ctx.m_canvas = &surface;
@@ -162,7 +162,7 @@ TEST(LinesDraw, GoldenDumps)
             line = &bench.attach<Score_con_trill>(trillRegion(bench, c.start, c.end, c.code));
         else
             line = &bench.attach<Score_con_octave>(octaveRegion(bench, c.start, c.end, c.code));
-        EXPECT_TRUE(matchesGolden(c.name, drawn(bench, *line)));
+        EXPECT_TRUE(matchesGolden(c.name, drawnLine(bench, *line)));
     }
 }
 
@@ -257,7 +257,7 @@ TEST(LinesDraw, AMissingGlyphDrawsNothing)
     bench.layout.m_glyphset.m_glyphs.erase(ENUM_GLYPH_ID_TRNM);
     for (Score_connector* line : {static_cast<Score_connector*>(&octave), static_cast<Score_connector*>(&trill)}) {
         SCOPED_TRACE(line->typeName());
-        EXPECT_EQ(drawn(bench, *line), "");
+        EXPECT_EQ(drawnLine(bench, *line), "");
         Score_draw_opts options;
         options.m_outline_only = true;
         line->draw(bench.ctx, options);
@@ -266,9 +266,9 @@ TEST(LinesDraw, AMissingGlyphDrawsNothing)
 }
 
 // A raster over the system: x 0..320, y -60..60, 4 pixels per unit.
-constexpr float kPixels = 4.0f;
-const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-60 * kPixels),
-                                   static_cast<std::int32_t>(320 * kPixels), static_cast<std::int32_t>(60 * kPixels)};
+constexpr float kLinePixels = 4.0f;
+const Canvas_device_rect kLinePickRect{0, static_cast<std::int32_t>(-60 * kLinePixels),
+                                   static_cast<std::int32_t>(320 * kLinePixels), static_cast<std::int32_t>(60 * kLinePixels)};
 
 TEST(LinesDraw, PickModeReadsBackTheBodyOnGlyphAndLine)
 {
@@ -293,7 +293,7 @@ TEST(LinesDraw, PickModeReadsBackTheBodyOnGlyphAndLine)
             line = &bench.attach<Score_con_octave>(
                 octaveRegion(bench, Score_pos(11, 1, 4), Score_pos(12, 2, 4), kOctaveType8va));
         Canvas_resources resources;
-        Canvas_skia_win surface(&resources, nullptr, kPickRect, kPixels);
+        Canvas_skia_win surface(&resources, nullptr, kLinePickRect, kLinePixels);
         surface.setPickMode(true);
         surface.clearToColor(255, 255, 255);
         bench.ctx.m_canvas = &surface;

@@ -18,10 +18,10 @@ using namespace slur_test;
 
 // Both systems, the second 80 units below the first: x 0..320, y -140..40,
 // 4 pixels per unit.
-constexpr float kPixels = 4.0f;
+constexpr float kSlurPixels = 4.0f;
 constexpr float kSystemGap = 80.0f;
-const Canvas_device_rect kRect{0, static_cast<std::int32_t>(-40 * kPixels), static_cast<std::int32_t>(320 * kPixels),
-                               static_cast<std::int32_t>(140 * kPixels)};
+const Canvas_device_rect kRect{0, static_cast<std::int32_t>(-40 * kSlurPixels), static_cast<std::int32_t>(320 * kSlurPixels),
+                               static_cast<std::int32_t>(140 * kSlurPixels)};
 
 void drawSystem(Canvas_output& surface, Slur_bench& bench, std::size_t index)
 {
@@ -107,7 +107,7 @@ TEST(SlurPicture, AFewSlurs)
     ASSERT_TRUE(shaped.m_slur_points.m_has_adjustments);
 
     Canvas_resources resources;
-    Canvas_skia_win surface(&resources, nullptr, kRect, kPixels);
+    Canvas_skia_win surface(&resources, nullptr, kRect, kSlurPixels);
     surface.setScreenMode(false);
     surface.setElementColor(kElementPageBackground);
     surface.fillRect(0.0f, -140.0f, 320.0f, 180.0f);

@@ -28,7 +28,7 @@ namespace {
 
 using namespace endings_test;
 
-class Tempochg_bench : public Lines_bench {
+class Tempochg_bench : public Endings_bench {
 public:
     TRegion_pair tempoRegion(Score_pos start, Score_pos end, std::int32_t side = kStaffSideAbove) const
     {
@@ -268,9 +268,9 @@ TEST(TempochgDraw, TweakBesideTextsOfOtherHeights)
     }
 }
 
-constexpr float kPixels = 4.0f;
-const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-60 * kPixels), static_cast<std::int32_t>(320 * kPixels),
-                                   static_cast<std::int32_t>(60 * kPixels)};
+constexpr float kTempoChangePixels = 4.0f;
+const Canvas_device_rect kTempoChangePickRect{0, static_cast<std::int32_t>(-60 * kTempoChangePixels), static_cast<std::int32_t>(320 * kTempoChangePixels),
+                                   static_cast<std::int32_t>(60 * kTempoChangePixels)};
 
 TEST(TempochgDraw, PickModeReadsBackItsId)
 {
@@ -279,7 +279,7 @@ TEST(TempochgDraw, PickModeReadsBackItsId)
     ASSERT_EQ(r.m_start_pkt.setEnumCode(PROP_TEMPO_CHANGE_TYPE, kTempoChangeRitard), 0);
     Score_con_tempochg& t = bench.build(r);
     Canvas_resources resources;
-    Canvas_skia_win surface(&resources, nullptr, kPickRect, kPixels);
+    Canvas_skia_win surface(&resources, nullptr, kTempoChangePickRect, kTempoChangePixels);
     surface.setPickMode(true);
     surface.clearToColor(255, 255, 255);
     bench.ctx.m_canvas = &surface;

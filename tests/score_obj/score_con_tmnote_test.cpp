@@ -57,7 +57,7 @@ TEST(TmnoteCreate, MadeOnlyWhereTheItemMeetsTheSystem)
         ASSERT_EQ(note != nullptr, c.made);
         if (!c.made)
             continue;
-        EXPECT_EQ(note->m_part_id, kPart);
+        EXPECT_EQ(note->m_part_id, timeline_test::kPart);
         EXPECT_EQ(note->m_staff_num, 1);
         EXPECT_EQ(note->m_score_objnum, 500);
         EXPECT_FLOAT_EQ(note->m_intensity, 0.25f);
@@ -121,7 +121,7 @@ std::vector<float> ledgerYs(const std::string& dump)
 std::unique_ptr<Score_con_tmnote> barAt(std::int8_t degree, bool ledgers)
 {
     auto note = std::make_unique<Score_con_tmnote>();
-    note->m_part_id = kPart;
+    note->m_part_id = timeline_test::kPart;
     note->m_staff_num = 1;
     note->m_start_tween.m_pos1 = Score_pos(1, 1, 4, 0);
     note->m_stop_tween.m_pos1 = Score_pos(1, 3, 4, 0);

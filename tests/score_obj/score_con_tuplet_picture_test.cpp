@@ -20,7 +20,7 @@ namespace {
 using namespace tuplet_test;
 using beam_test::Beamed;
 
-constexpr float kSpace = notes_test::kSpace;
+using score_obj_test::kSpace;
 constexpr float kCountWidth = 9.0f;
 constexpr float kPassageWidth = 16.0f * kCountWidth + 20.0f;
 constexpr float kPixels = 4.0f;

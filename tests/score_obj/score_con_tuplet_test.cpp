@@ -7,6 +7,7 @@
 #include "score/layout/score_attach_request.h"
 #include "score/layout/score_draw_opts.h"
 #include "tests/score_obj/tuplet_fixture.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 using namespace tuplet_test;
 using beam_test::Beamed;
 
-constexpr float kSpace = notes_test::kSpace;
+using score_obj_test::kSpace;
 constexpr float kFrameX = notes_test::kFrameX;
 // The glyph set's default "Tuplet distance" and "Tuplet notch", spaces.
 constexpr float kDistance = 0.5f;

@@ -32,7 +32,7 @@ using notes_test::kLcm;
 using notes_test::kMarker;
 using notes_test::kSpace;
 
-constexpr float kPixels = 4.0f;
+constexpr float kStackingPixels = 4.0f;
 constexpr float kPageWidth = 320.0f;
 constexpr float kPageHeight = 130.0f;
 constexpr float kStaffY = 70.0f;
@@ -140,9 +140,9 @@ TEST(StackedLevelsPicture, DynamicsHairpinsLinesAndLyricsPlaced)
     clearLoadedGlyphsets();
     Canvas_resources resources;
     Canvas_skia_win surface(&resources, nullptr,
-                            Canvas_device_rect{0, static_cast<std::int32_t>(-kPageHeight * kPixels),
-                                               static_cast<std::int32_t>(kPageWidth * kPixels), 0},
-                            kPixels);
+                            Canvas_device_rect{0, static_cast<std::int32_t>(-kPageHeight * kStackingPixels),
+                                               static_cast<std::int32_t>(kPageWidth * kStackingPixels), 0},
+                            kStackingPixels);
     surface.setScreenMode(false);
     Picture_staff staff(surface);
     Score_frame& frame = staff.bench.frame();

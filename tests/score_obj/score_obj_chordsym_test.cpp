@@ -12,6 +12,7 @@
 #include "score_tools/score_channel.h"
 #include "tests/graphics/golden_dump.h"
 #include "tests/score_obj/chordsym_fixture.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ namespace {
 // Count 4 of the bench's frame lies at x 20; texts are 8 units a character.
 constexpr float kColumnX = 20.0f;
 constexpr float kLetter = 8.0f;
-constexpr float kSpace = 5.0f;
+using score_obj_test::kSpace;
 
 // A C6 shape on strings 5..1, string 6 left out (muted): C3 E3 G3 C4 E4.
 void addOpenC(Core_packet& packet)

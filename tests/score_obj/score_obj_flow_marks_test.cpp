@@ -58,7 +58,7 @@ void addMarkGlyphs(Text_bench& bench)
 }
 
 template <class T>
-std::unique_ptr<T> processed(Text_bench& bench, const Core_packet& packet, std::int32_t count = 0)
+std::unique_ptr<T> processedMark(Text_bench& bench, const Core_packet& packet, std::int32_t count = 0)
 {
     auto object = std::make_unique<T>();
     object->m_rh_count = count;
@@ -108,7 +108,7 @@ TEST(ObjFlow, DirectionChoosesGlyphOrTextAndAlignment)
         SCOPED_TRACE(c.direction);
         Text_bench bench;
         addMarkGlyphs(bench);
-        const auto flow = processed<Score_obj_flow>(bench, flowPacket(c.direction), 4);
+        const auto flow = processedMark<Score_obj_flow>(bench, flowPacket(c.direction), 4);
         EXPECT_EQ(flow->m_glyph_id, c.glyph);
         EXPECT_EQ(flow->m_text, ustring(c.text));
         EXPECT_EQ(flow->defaultAlignment(), c.alignment);
@@ -119,7 +119,7 @@ TEST(ObjFlow, DirectionChoosesGlyphOrTextAndAlignment)
 TEST(ObjFlow, RightAlignedTextClaimsNoRoom)
 {
     Text_bench bench;
-    const auto flow = processed<Score_obj_flow>(bench, flowPacket(6), 4);
+    const auto flow = processedMark<Score_obj_flow>(bench, flowPacket(6), 4);
     EXPECT_EQ(flow->m_alignment, kAlignRight);
     EXPECT_FALSE(flow->m_push_left);
     EXPECT_FALSE(flow->m_push_right);
@@ -127,7 +127,7 @@ TEST(ObjFlow, RightAlignedTextClaimsNoRoom)
     EXPECT_EQ(bench.position.m_right_space, 0.0f);
     EXPECT_TRUE(matchesGolden("flow_dc_al_fine", dumpOf(bench, *flow)));
 
-    const auto left = processed<Score_obj_flow>(bench, flowPacket(3), 4);
+    const auto left = processedMark<Score_obj_flow>(bench, flowPacket(3), 4);
     EXPECT_TRUE(left->m_push_left) << "left-aligned texts keep their push";
 }
 
@@ -187,7 +187,7 @@ TEST(ObjPause, TypeSideAndDistanceChooseTheGlyph)
             packet.setEnumCode(PROP_STAFF_SIDE, static_cast<std::uint16_t>(c.side));
         if (c.staff_dis != 0.0f)
             packet.setFloat(PROP_STAFF_DISTANCE, c.staff_dis);
-        const auto pause = processed<Score_obj_pause>(bench, packet, 4);
+        const auto pause = processedMark<Score_obj_pause>(bench, packet, 4);
         EXPECT_EQ(pause->m_glyph_id, c.glyph);
         EXPECT_EQ(pause->m_staff_dis, c.staff_dis);
         EXPECT_EQ(pause->m_object_level, 3200);
@@ -229,7 +229,7 @@ TEST(ObjPause, CaesuraAndBreathStandAfterTheLongestNote)
             bench.addItem(4, item.grace, item.voice, item.dur_count, item.dur_divis, {{0}});
         Core_packet packet(PACKET_PAUSE);
         packet.setEnumCode(PROP_PAUSE_TYPE, static_cast<std::uint16_t>(c.type));
-        const auto pause = processed<Score_obj_pause>(bench, packet, 4);
+        const auto pause = processedMark<Score_obj_pause>(bench, packet, 4);
         EXPECT_EQ(pause->m_draw_count, c.draw_count);
 
         TBounds bounds;
@@ -249,7 +249,7 @@ TEST(ObjPause, BreathMarkDrawnAtTheEndOfTheHalfNote)
     Core_packet packet(PACKET_PAUSE);
     packet.setEnumCode(PROP_PAUSE_TYPE, ENUM_PAUSE_TYPE_BREATH_MARK);
     packet.setFloat(PROP_STAFF_DISTANCE, 3.0f);
-    const auto pause = processed<Score_obj_pause>(bench, packet, 4);
+    const auto pause = processedMark<Score_obj_pause>(bench, packet, 4);
     EXPECT_TRUE(matchesGolden("pause_breath_after_half", dumpOf(bench, *pause)));
 }
 
@@ -258,7 +258,7 @@ TEST(ObjPause, FermataOverAMeasureRestStandsInTheMiddle)
     Text_bench bench;
     addMarkGlyphs(bench);
     bench.ctx.m_box->m_rest_measure = true;
-    const auto pause = processed<Score_obj_pause>(bench, Core_packet(PACKET_PAUSE), 0);
+    const auto pause = processedMark<Score_obj_pause>(bench, Core_packet(PACKET_PAUSE), 0);
     TBounds bounds;
     pause->getBounds(bench.ctx, bounds, false);
     const float middle = bench.frame().restCentreX(bench.layout);
@@ -273,7 +273,7 @@ TEST(ObjPause, HiddenPauseDrawsNothing)
 {
     Text_bench bench;
     addMarkGlyphs(bench);
-    auto pause = processed<Score_obj_pause>(bench, Core_packet(PACKET_PAUSE), 4);
+    auto pause = processedMark<Score_obj_pause>(bench, Core_packet(PACKET_PAUSE), 4);
     pause->m_object_visible = false;
     EXPECT_EQ(dumpOf(bench, *pause).find("showText"), std::string::npos);
 }
@@ -286,7 +286,7 @@ TEST(ObjPause, TriggerStaffTakesItsColourOnScreen)
         addMarkGlyphs(bench);
         bench.staff().m_is_trigger_staff = trigger;
         bench.canvas.setScreenMode(true);
-        const auto pause = processed<Score_obj_pause>(bench, Core_packet(PACKET_PAUSE), 4);
+        const auto pause = processedMark<Score_obj_pause>(bench, Core_packet(PACKET_PAUSE), 4);
         bench.canvas.m_elements.clear();
         pause->draw(bench.ctx, Score_draw_opts{});
         const bool coloured = std::find(bench.canvas.m_elements.begin(), bench.canvas.m_elements.end(), 6) !=
@@ -313,7 +313,7 @@ TEST(ObjRehearsal, LevelSetsTheStackingLevel)
         Core_packet packet = Text_bench::packet(PACKET_REHEARSAL, u"  B");
         if (c.level >= 0)
             packet.setUInt8(PROP_REHEARSAL_LEVEL, static_cast<std::uint8_t>(c.level));
-        const auto mark = processed<Score_obj_rehearsal>(bench, packet);
+        const auto mark = processedMark<Score_obj_rehearsal>(bench, packet);
         EXPECT_EQ(mark->m_object_level, c.object_level);
         EXPECT_EQ(mark->m_text, u"B") << "leading spaces dropped";
         EXPECT_FLOAT_EQ(bench.position.m_left_space, 0.0f);

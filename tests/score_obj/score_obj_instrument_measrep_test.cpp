@@ -91,7 +91,7 @@ struct Instrument_bench : Text_bench {
     Score_part part;
 };
 
-std::string dumpOf(Text_bench& bench, Score_object& object)
+std::string measrepDumpOf(Text_bench& bench, Score_object& object)
 {
     return dumpDrawing([&](Canvas_output& surface) {
         bench.ctx.m_canvas = &surface;
@@ -167,7 +167,7 @@ TEST(ObjInstrument, FlatDrawnAfterTheLabelAndCountedInTheBounds)
     TBounds bounds;
     change->getBounds(bench.ctx, bounds, false);
     EXPECT_FLOAT_EQ(bounds.right, plain.right + kAccidentalWidth);
-    EXPECT_TRUE(matchesGolden("instrument_in_b_flat", dumpOf(bench, *change)));
+    EXPECT_TRUE(matchesGolden("instrument_in_b_flat", measrepDumpOf(bench, *change)));
 }
 
 TEST(ObjInstrument, ApplyToVoiceSetsTheLevel)
@@ -240,7 +240,7 @@ TEST(ObjMeasrep, TwoMeasureSignDrawnOnTheBarline)
     packet.setEnumCode(PROP_MEASURE_REPEAT, ENUM_MEASURE_REPEAT_TWO_MEASURES);
     Score_obj_measrep sign;
     sign.process(bench.ctx, packet, bench.position);
-    EXPECT_TRUE(matchesGolden("measrep_two_measures", dumpOf(bench, sign)));
+    EXPECT_TRUE(matchesGolden("measrep_two_measures", measrepDumpOf(bench, sign)));
 }
 
 namespace {

@@ -31,7 +31,7 @@ namespace {
 
 using notes_test::Chord_bench;
 
-constexpr std::uint32_t kCount = 4;
+constexpr std::uint32_t kBendCount = 4;
 constexpr std::uint32_t kBendObjnum = 55;
 // Every bend glyph: left extent 1, right 5, above 3, below 1.
 constexpr float kGlyphWidth = 6.0f;
@@ -58,14 +58,14 @@ struct Jazz_bench : Chord_bench {
         }
         part.setPartId(1);
         ctx.m_part = &part;
-        auto notes = chord(kCount, 1, 4, {{2}, {4}});
+        auto notes = chord(kBendCount, 1, 4, {{2}, {4}});
         notes->m_score_objnum = static_cast<std::int32_t>(table.m_items.back().m_objnum);
         chord_object = notes.get();
         frame().m_boxes.front().m_objects.push_back(std::move(notes));
     }
 
     std::unique_ptr<Score_obj_jazzbend> bend(std::uint16_t type, std::uint16_t pitch = kLowerPitch,
-                                             std::uint32_t count = kCount, std::uint8_t voice = 1)
+                                             std::uint32_t count = kBendCount, std::uint8_t voice = 1)
     {
         Core_packet packet(PACKET_JAZZ_BEND);
         EXPECT_EQ(packet.setUInt32(PROP_RHYTHMIC_COUNT, count), kPacketOk);
@@ -153,8 +153,8 @@ TEST(ObjJazzbend, NoChordAtTheCountLogsAndDrawsNothing)
     };
     const Case cases[] = {
         {"nothing at the count", 8, 1, true},
-        {"a chord at the count in another voice", kCount, 2, true},
-        {"no rhythm table", kCount, 1, false},
+        {"a chord at the count in another voice", kBendCount, 2, true},
+        {"no rhythm table", kBendCount, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

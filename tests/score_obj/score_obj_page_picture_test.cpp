@@ -44,7 +44,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kPixels = 4.0f;
+constexpr float kPagePixels = 4.0f;
 constexpr float kPageWidth = 330.0f;
 constexpr float kPageHeight = 170.0f;
 // Staff centres, from the page's bottom edge.
@@ -253,9 +253,9 @@ TEST(ObjectsPage, PictureOfOneOfEachObject)
 
     Canvas_resources resources;
     Canvas_skia_win surface(&resources, nullptr,
-                            Canvas_device_rect{0, static_cast<std::int32_t>(-kPageHeight * kPixels),
-                                               static_cast<std::int32_t>(kPageWidth * kPixels), 0},
-                            kPixels);
+                            Canvas_device_rect{0, static_cast<std::int32_t>(-kPageHeight * kPagePixels),
+                                               static_cast<std::int32_t>(kPageWidth * kPagePixels), 0},
+                            kPagePixels);
     surface.setScreenMode(false);
     upper.bench.ctx.m_canvas = &surface;
     lower.bench.ctx.m_canvas = &surface;

@@ -29,7 +29,7 @@ Core_packet swingPacket(std::uint16_t division, float percent, const char16_t* t
 }
 
 // At count 2 (x 10 in the frame, whose left edge is at page x 10).
-std::unique_ptr<Score_obj_swing> processed(Text_bench& bench, const Core_packet& packet)
+std::unique_ptr<Score_obj_swing> swingProcessed(Text_bench& bench, const Core_packet& packet)
 {
     auto swing = std::make_unique<Score_obj_swing>();
     swing->m_rh_count = 2;
@@ -83,7 +83,7 @@ TEST(ObjSwing, DivisionNamesTheWordAndTheLabels)
 TEST(ObjSwing, ProcessShowsTheWordUnlessThePacketHasText)
 {
     Text_bench bench;
-    const auto sixteenths = processed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_16THS, 60.0f));
+    const auto sixteenths = swingProcessed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_16THS, 60.0f));
     EXPECT_EQ(sixteenths->m_text, u"Swing 16ths");
     EXPECT_EQ(sixteenths->m_swing_div, 3);
     EXPECT_EQ(sixteenths->m_swing_percent, 60.0f);
@@ -91,14 +91,14 @@ TEST(ObjSwing, ProcessShowsTheWordUnlessThePacketHasText)
     EXPECT_EQ(sixteenths->m_padding_top, 0.5f);
     EXPECT_EQ(sixteenths->m_padding_bottom, 0.5f);
 
-    const auto worded = processed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 60.0f, u"Shuffle"));
+    const auto worded = swingProcessed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 60.0f, u"Shuffle"));
     EXPECT_EQ(worded->m_text, u"Shuffle");
 }
 
 TEST(ObjSwing, SliderOnlyWhilePartsAreSelected)
 {
     Text_bench bench;
-    const auto swing = processed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 50.0f));
+    const auto swing = swingProcessed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 50.0f));
     const std::string plain = dumpOf(bench, *swing, Score_draw_opts{});
     EXPECT_EQ(plain.find("lineTo"), std::string::npos) << "no slider without selected parts";
     EXPECT_TRUE(matchesGolden("swing_slider_half", dumpOf(bench, *swing, selectedParts())));
@@ -115,7 +115,7 @@ TEST(ObjSwing, KnobLabelRunsFromMinusToPlusHundred)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percent);
         Text_bench bench;
-        auto swing = processed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 50.0f));
+        auto swing = swingProcessed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 50.0f));
         swing->m_swing_percent = c.percent;
         const std::string dump = dumpOf(bench, *swing, selectedParts());
         EXPECT_NE(dump.find(std::string("showText (") + c.label + ")"), std::string::npos) << dump;
@@ -125,7 +125,7 @@ TEST(ObjSwing, KnobLabelRunsFromMinusToPlusHundred)
 TEST(ObjSwing, FullBoundsReachTheSliderEnd)
 {
     Text_bench bench;
-    const auto swing = processed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 50.0f));
+    const auto swing = swingProcessed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 50.0f));
     TBounds bounds;
     swing->getFullBounds(bench.ctx, bounds);
     // Column x 10, "Swing" 40 wide, then 7 spaces of 5.
@@ -163,7 +163,7 @@ TEST(ObjSwing, KnobDragStoresAPercentageClampedTo5And95)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Text_bench bench;
-        const auto swing = processed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 50.0f));
+        const auto swing = swingProcessed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 50.0f));
         Score_drag_info drag = knobDrag(c.page_x, 10.0f);
         swing->dragpointDrop(bench.ctx, drag);
         EXPECT_TRUE(drag.m_started);
@@ -194,7 +194,7 @@ TEST(ObjSwing, KnobDragWaitsForTheThresholdAndNeedsAFrameAndBox)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Text_bench bench;
-        const auto swing = processed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 50.0f));
+        const auto swing = swingProcessed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 50.0f));
         if (!c.frame)
             bench.ctx.m_frame = nullptr;
         if (!c.box)
@@ -210,7 +210,7 @@ TEST(ObjSwing, KnobDragWaitsForTheThresholdAndNeedsAFrameAndBox)
 TEST(ObjSwing, OtherHandlesMoveTheWholeMark)
 {
     Text_bench bench;
-    const auto swing = processed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 50.0f));
+    const auto swing = swingProcessed(bench, swingPacket(ENUM_SWING_DIVISION_SWING_8THS, 50.0f));
     Score_drag_info drag = knobDrag(95.0f, 0.0f, 0);
     drag.m_screen_dy = 10.0f;
     drag.m_y = 25.0f;

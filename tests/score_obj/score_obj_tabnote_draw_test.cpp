@@ -16,7 +16,7 @@ using tabnote_test::Tab_bench;
 using tabnote_test::Tab_note;
 
 constexpr std::uint8_t kDeadNote = 1;
-constexpr std::uint8_t kDiamond = 5;
+constexpr std::uint8_t kDiamondHead = 5;
 
 struct Draw_case {
     const char* name;
@@ -51,12 +51,12 @@ TEST(TabnoteDraw, GoldenDumps)
         {"tabnote_natural_harmonic",
          [](Tab_bench& b) {
              b.staff().m_tab_stems = kTabStemsNone;
-             return b.chord(4, 1, 4, {{3, 12, kDiamond}});
+             return b.chord(4, 1, 4, {{3, 12, kDiamondHead}});
          }},
         {"tabnote_artificial_harmonic",
          [](Tab_bench& b) {
              b.staff().m_tab_stems = kTabStemsNone;
-             return b.chord(4, 1, 4, {{3, 2}, {3, 14, kDiamond}});
+             return b.chord(4, 1, 4, {{3, 2}, {3, 14, kDiamondHead}});
          }},
         {"tabnote_dead_note_cross",
          [](Tab_bench& b) {

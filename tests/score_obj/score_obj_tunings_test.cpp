@@ -9,6 +9,7 @@
 #include "score_obj/score_obj_harptuning.h"
 #include "tests/graphics/golden_dump.h"
 #include "tests/score_obj/chordsym_fixture.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,15 @@ using chordsym_test::shownTexts;
 
 namespace {
 
-constexpr float kLetter = 8.0f;
-constexpr float kSpace = 5.0f;
-constexpr float kColumnX = 20.0f;
+constexpr float kTuningLetter = 8.0f;
+using score_obj_test::kSpace;
+constexpr float kTuningColumnX = 20.0f;
 // A quarter space, and the 0.15-space gap between a letter and its accidental.
 constexpr float kPadding = kSpace / 4.0f;
 constexpr float kGap = 0.15f * kSpace;
 // A letter with its accidental and padding, and the bar with its padding.
-constexpr float kEntry = kLetter + kGap + kGlyphRight + kPadding;
-constexpr float kBar = 2.0f * kPadding + kLetter;
+constexpr float kEntry = kTuningLetter + kGap + kGlyphRight + kPadding;
+constexpr float kBar = 2.0f * kPadding + kTuningLetter;
 
 std::vector<Score_pitch> pitches(std::initializer_list<const char16_t*> names)
 {
@@ -170,8 +171,8 @@ TEST(ObjHarpTuning, WidthCountsOneBar)
         EXPECT_FLOAT_EQ(tuning.m_pitch_bounds.right, c.width);
         TBounds bounds;
         tuning.getBounds(bench.ctx, bounds, false);
-        EXPECT_FLOAT_EQ(bounds.left, kColumnX);
-        EXPECT_FLOAT_EQ(bounds.right, kColumnX + c.width);
+        EXPECT_FLOAT_EQ(bounds.left, kTuningColumnX);
+        EXPECT_FLOAT_EQ(bounds.right, kTuningColumnX + c.width);
         const std::string dump = bench.dumpOf(tuning);
         std::size_t bars = 0;
         for (const Shown& shown : shownTexts(dump))
@@ -197,11 +198,11 @@ TEST(ObjHarpTuning, ExtentsFromLettersAndAccidentals)
     EXPECT_FLOAT_EQ(tuning.m_padding, kPadding);
     // The letter is 8 high; the accidental reaches its above extent plus
     // its y offset, and its below extent under the baseline.
-    EXPECT_FLOAT_EQ(tuning.m_pitch_bounds.above, std::max(kLetter, kGlyphAbove + kGlyphY));
+    EXPECT_FLOAT_EQ(tuning.m_pitch_bounds.above, std::max(kTuningLetter, kGlyphAbove + kGlyphY));
     EXPECT_FLOAT_EQ(tuning.m_pitch_bounds.below, kGlyphBelow);
     TBounds bounds;
     tuning.getBounds(bench.ctx, bounds, false);
-    EXPECT_FLOAT_EQ(bounds.left, kColumnX + 2.0f * kSpace);
+    EXPECT_FLOAT_EQ(bounds.left, kTuningColumnX + 2.0f * kSpace);
     EXPECT_FLOAT_EQ(bounds.above, -4.0f * kSpace + tuning.m_pitch_bounds.above);
     EXPECT_FLOAT_EQ(bounds.below, -4.0f * kSpace - kGlyphBelow);
 }
@@ -219,8 +220,8 @@ TEST(ObjHarpTuning, HitMapFillsTheWholeRow)
     // Two entries and the bar after the B, from the column down to the
     // accidental's below extent and up to the letters' height.
     char rect[96];
-    std::snprintf(rect, sizeof rect, "fillRect (x=%g,y=%g,w=%g,h=%g)", double{kColumnX}, double{-kGlyphBelow},
-                  double{2 * kEntry + kBar}, double{kLetter + kGlyphBelow});
+    std::snprintf(rect, sizeof rect, "fillRect (x=%g,y=%g,w=%g,h=%g)", double{kTuningColumnX}, double{-kGlyphBelow},
+                  double{2 * kEntry + kBar}, double{kTuningLetter + kGlyphBelow});
     EXPECT_EQ(countLines(dump, "fillRect"), 1u);
     EXPECT_NE(dump.find(rect), std::string::npos) << dump;
 }

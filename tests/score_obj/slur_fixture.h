@@ -13,13 +13,14 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score_obj/score_con_slur.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace slur_test {
 
-inline constexpr float kSpace = 5.0f;
+using score_obj_test::kSpace;
 inline constexpr std::int32_t kLcm = 20;
 
 // Page x of count c of measure m (11..16).

@@ -12,13 +12,14 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <cstdint>
 #include <initializer_list>
 
 namespace marks_test {
 
-inline constexpr float kSpace = 5.0f;
+using score_obj_test::kSpace;
 inline constexpr std::int32_t kTitleFrame = 0;
 inline constexpr std::int32_t kBracketFrame = 1;
 inline constexpr std::int32_t kRestFrame = 2;

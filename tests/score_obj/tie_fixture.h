@@ -11,13 +11,14 @@
 #include "score/layout/score_object.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace tie_test {
 
-inline constexpr float kSpace = 5.0f;
+using score_obj_test::kSpace;
 inline constexpr float kCenter = 40.0f;
 inline constexpr std::uint32_t kMeasures = 4;
 

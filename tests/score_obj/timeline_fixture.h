@@ -10,12 +10,13 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
+#include "tests/score_obj/staff_space.h"
 
 #include <cstdint>
 
 namespace timeline_test {
 
-inline constexpr float kSpace = 5.0f;
+using score_obj_test::kSpace;
 inline constexpr std::int32_t kPart = 1;
 inline constexpr float kSecondCenter = -100.0f;
 

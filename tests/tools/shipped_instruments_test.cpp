@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::filesystem::path kResources = SCRIVO_RESOURCES_FOLDER;
+const std::filesystem::path kInstrumentResources = SCRIVO_RESOURCES_FOLDER;
 
 struct Shipped {
     UI_instrument_list list;
@@ -33,7 +33,7 @@ Shipped load(std::int32_t kind, const char* file)
     Shipped s;
     Core_storage storage;
     Core_packet_list packets;
-    EXPECT_TRUE(storage.readPacketFile(utf8StringToWide((kResources / "Lists" / file).string()), kStorageFormatXml,
+    EXPECT_TRUE(storage.readPacketFile(utf8StringToWide((kInstrumentResources / "Lists" / file).string()), kStorageFormatXml,
                                        packets));
     s.warnings = storage.warnings().size();
     for (const Core_packet_node* n = packets.firstNode(); n != packets.endNode(); n = n->m_next) {
@@ -41,7 +41,7 @@ Shipped load(std::int32_t kind, const char* file)
         if (n->m_packet.type() == PACKET_LIST_INSTRUMENT && n->m_packet.getUInt32(PROP_INSTRUMENT_ID, id) == kPacketOk)
             s.packet_ids.insert(id);
     }
-    setAppDataFolder(utf8StringToWide(kResources.string()));
+    setAppDataFolder(utf8StringToWide(kInstrumentResources.string()));
     loadPacketList(s.list, kind, true);
     return s;
 }

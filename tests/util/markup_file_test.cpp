@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string u8(const ustring& text)
+std::string utf8Of(const ustring& text)
 {
     return toUtf8(text);
 }
@@ -73,8 +73,8 @@ TEST(MarkupBytes, DecodesEveryEncoding)
     for (const auto& c : cases) {
         Util_markup m;
         ustring error = u"untouched";
-        EXPECT_TRUE(decodeMarkupBytes(c.bytes.data(), c.bytes.size(), m, error)) << c.name << ": " << u8(error);
-        EXPECT_EQ(u8(m.docText()), u8(c.expected)) << c.name;
+        EXPECT_TRUE(decodeMarkupBytes(c.bytes.data(), c.bytes.size(), m, error)) << c.name << ": " << utf8Of(error);
+        EXPECT_EQ(utf8Of(m.docText()), utf8Of(c.expected)) << c.name;
         EXPECT_EQ(error, u"untouched") << c.name;
     }
 }
@@ -98,7 +98,7 @@ TEST(MarkupBytes, ReportsInvalidXmlWithTheFirstProblem)
     ustring error;
     const std::string bytes = "<root></x><y></root><z>";
     EXPECT_FALSE(decodeMarkupBytes(bytes.data(), bytes.size(), m, error));
-    EXPECT_EQ(u8(error), "The file had invalid XML: lone end tag 'x' at offset 6");
+    EXPECT_EQ(utf8Of(error), "The file had invalid XML: lone end tag 'x' at offset 6");
     EXPECT_EQ(m.docText(), utf8StringToWide(bytes));  // the repaired document stays loaded
 }
 
@@ -191,7 +191,7 @@ TEST_F(MarkupFiles, LoadsFileAndReportsErrors)
     EXPECT_FALSE(loadMarkupFile(utf8StringToWide(folder.string()), m, error));
     EXPECT_EQ(error, u"The file could not be opened for reading.");
     EXPECT_FALSE(loadMarkupFile(write("bad.xml", "<root><a></root>"), m, error));
-    EXPECT_EQ(u8(error), "The file had invalid XML: start tag 'a' at offset 6 expecting end tag at offset 10");
+    EXPECT_EQ(utf8Of(error), "The file had invalid XML: start tag 'a' at offset 6 expecting end tag at offset 10");
 }
 
 TEST_F(MarkupFiles, UnreadableFileIsDenied)

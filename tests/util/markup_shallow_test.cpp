@@ -9,14 +9,14 @@
 
 namespace {
 
-const char16_t* const kAttribNames[] = {u"a", u"b", u"id", u"key", u"type"};
+const char16_t* const kShallowAttribNames[] = {u"a", u"b", u"id", u"key", u"type"};
 
 // The subtree of elem in document order: names, attributes and data. The
 // children of an element at the limit are indexed for the time they are read.
 ustring describe(Util_markup& m, std::int32_t elem, int depth, int limit)
 {
     ustring out = u"<" + m.tagNameAt(elem) + u":" + m.dataAt(elem);
-    for (const char16_t* attrib : kAttribNames)
+    for (const char16_t* attrib : kShallowAttribNames)
         out += u"," + m.attribAt(elem, attrib);
     const bool indexed = depth == limit && m.indexChildren(elem);
     if (depth == limit)

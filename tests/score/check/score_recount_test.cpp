@@ -10,7 +10,7 @@
 
 namespace {
 
-Core_packet markerPoint(std::uint32_t marker, std::uint16_t type = kMarkerTypeMeasure)
+Core_packet recountMarkerPoint(std::uint32_t marker, std::uint16_t type = kMarkerTypeMeasure)
 {
     Core_packet packet(PACKET_MARKER_POINT);
     packet.setUInt32(PROP_MARKER, marker);
@@ -46,13 +46,13 @@ protected:
     {
         Core_packet_list& meta = document.metapart().packetList();
         for (std::size_t i = 0; i < types.size(); ++i)
-            meta.pushBack(markerPoint(static_cast<std::uint32_t>(i + 1), types[i]));
+            meta.pushBack(recountMarkerPoint(static_cast<std::uint32_t>(i + 1), types[i]));
         meta.pushBack(Core_packet(PACKET_END_MARKER));
         document.metapart().rebuildMarkerCache();
         for (const auto& measures : parts) {
             Score_part* part = document.addPart(0);
             for (std::size_t i = 0; i < types.size(); ++i) {
-                part->packetList().pushBack(markerPoint(static_cast<std::uint32_t>(i + 1)));
+                part->packetList().pushBack(recountMarkerPoint(static_cast<std::uint32_t>(i + 1)));
                 if (i < measures.size())
                     for (const Core_packet& packet : measures[i])
                         part->packetList().pushBack(packet);

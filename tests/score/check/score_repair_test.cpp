@@ -10,7 +10,7 @@
 
 namespace {
 
-Core_packet markerPoint(std::uint32_t marker)
+Core_packet repairMarkerPoint(std::uint32_t marker)
 {
     Core_packet packet(PACKET_MARKER_POINT);
     packet.setUInt32(PROP_MARKER, marker);
@@ -64,7 +64,7 @@ TEST(ScoreRepair, RegionChecksRemoveUnmatchedAndZeroLengthSlurs)
     };
     for (const Case& c : cases) {
         Score_document document;
-        std::vector<Core_packet> packets{markerPoint(1)};
+        std::vector<Core_packet> packets{repairMarkerPoint(1)};
         packets.insert(packets.end(), c.regions.begin(), c.regions.end());
         Score_part& part = partWith(document, 2, packets);
         std::vector<ustring> messages;
@@ -171,7 +171,7 @@ protected:
         header.pushBack(instrument);
 
         Core_packet_list& meta = document.metapart().packetList();
-        meta.pushBack(markerPoint(1));
+        meta.pushBack(repairMarkerPoint(1));
         Core_packet early(PACKET_TEMPO_CHANGE);
         early.setDouble(PROP_BEATS_PER_MIN, 120);
         meta.pushBack(early);
@@ -240,7 +240,7 @@ TEST_F(LoadedDocumentTest, PartInstrumentKeepsItsPluginSettings)
     setting.setUInt32(PROP_PLUGIN_SLOT, 2);
     setting.setUInt32(PROP_PLUGIN_ID, 4242);
     Core_packet clef(PACKET_CLEF);
-    partWith(document, 2, {control, instrument, setting, markerPoint(1), clef, Core_packet(PACKET_LYRIC)});
+    partWith(document, 2, {control, instrument, setting, repairMarkerPoint(1), clef, Core_packet(PACKET_LYRIC)});
     document.metapart().rebuildMarkerCache();
     std::vector<ustring> messages;
     upgradeLoadedDocument(document, messages);

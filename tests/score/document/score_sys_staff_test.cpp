@@ -12,7 +12,7 @@
 
 namespace {
 
-Core_packet staffControl(std::uint16_t staff_type)
+Core_packet sysStaffControl(std::uint16_t staff_type)
 {
     Core_packet packet(PACKET_STAFF_CONTROL);
     packet.setEnumCode(PROP_STAFF_TYPE, staff_type);
@@ -124,7 +124,7 @@ TEST(SysStaff, StaffPacketSetsLinesByStaffType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Core_packet packet = staffControl(c.staff_type);
+        Core_packet packet = sysStaffControl(c.staff_type);
         packet.setUInt8(PROP_STAFF, 2);
         setTuning(packet, c.tuning_strings);
         if (c.number_of_lines)
@@ -143,7 +143,7 @@ TEST(SysStaff, StaffPacketSetsLinesByStaffType)
 
 TEST(SysStaff, StaffPacketReadsItsSettings)
 {
-    Core_packet packet = staffControl(kStaffTypeStandard);
+    Core_packet packet = sysStaffControl(kStaffTypeStandard);
     packet.setEnumCode(PROP_CENTER_LINE_STEM, kCenterLineStemUp);
     packet.setFloat(PROP_STAFF_SCALING, 0.75f);
     packet.setEnumCode(PROP_VOICE_STEM_MODE, ENUM_VOICE_STEM_MODE_SEPARATE_UP_DOWN);

@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr std::uint32_t kStart = 0xFFFFFFFFu;
-constexpr std::uint32_t kEnd = 0xFFFFFFFEu;
+constexpr std::uint32_t kFrameStart = 0xFFFFFFFFu;
+constexpr std::uint32_t kFrameEnd = 0xFFFFFFFEu;
 
 TEST(ScoreFrame, NewFrame)
 {
@@ -157,7 +157,7 @@ protected:
         m_frame.m_xmap = {{0, 4.0f}, {12, 10.0f}, {24, 25.0f}};
         m_frame.resizeBoxes(2);
         m_frame.m_grace_offsets[1][TSuborder_place{12, -2}] = 3.0f;
-        m_frame.m_grace_offsets[1][TSuborder_place{kEnd, -1}] = 5.0f;
+        m_frame.m_grace_offsets[1][TSuborder_place{kFrameEnd, -1}] = 5.0f;
     }
 
     Score_frame m_frame;
@@ -172,9 +172,9 @@ TEST_F(FrameXmap, Positions)
         float x;
     };
     const Case cases[] = {
-        {kStart, 0, 0, 0.0f},
-        {kStart, -1000, 1, 0.0f},  // the start wins over a special suborder
-        {kEnd, 0, 0, 70.0f},
+        {kFrameStart, 0, 0, 0.0f},
+        {kFrameStart, -1000, 1, 0.0f},  // the start wins over a special suborder
+        {kFrameEnd, 0, 0, 70.0f},
         {0, 0, 0, -2.0f},  // left of the fixed part: stretched the other way
         {12, 0, 0, 10.0f},  // the fixed left stays
         {24, 0, 0, 40.0f},
@@ -182,7 +182,7 @@ TEST_F(FrameXmap, Positions)
         {12, -2, 1, 7.0f},  // a grace two before count 12 on staff 1
         {12, -2, 0, 10.0f},  // staff 0 has no offset there
         {12, -1, 1, 10.0f},  // no offset of that suborder
-        {kEnd, -1, 1, 65.0f},
+        {kFrameEnd, -1, 1, 65.0f},
         {12, -2, 7, 10.0f},  // a staff index past the grace maps
     };
     for (const Case& c : cases)

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::uint32_t kStart = 0xFFFFFFFFu;
-constexpr std::uint32_t kEnd = 0xFFFFFFFEu;
+constexpr std::uint32_t kFrameXmapStart = 0xFFFFFFFFu;
+constexpr std::uint32_t kFrameXmapEnd = 0xFFFFFFFEu;
 
 // A 4/4 measure counted in quarters at page x 100, natural width 32: counts
 // 0, 1, 2 and 4 placed at natural x 2, 10, 18 and 30; staff 1 holds the most
@@ -46,8 +46,8 @@ TEST_F(FrameScorePos, PlacesPositionsBetweenThePlacedCounts)
     };
     const Case cases[] = {
         {{0, 1, 4}, 0.0f},  // no measure
-        {{7, kStart, 4}, 0.0f},
-        {{7, kEnd, 4}, 32.0f},
+        {{7, kFrameXmapStart, 4}, 0.0f},
+        {{7, kFrameXmapEnd, 4}, 32.0f},
         {{7, 0, 1}, 2.0f},
         {{7, 1, 4}, 10.0f},
         {{7, 2, 8}, 10.0f},  // the same offset over another divisor
@@ -78,7 +78,7 @@ TEST_F(FrameScorePos, StretchesAllButTheLeadInGraces)
     m_frame.m_width = 64.0f;  // twice the natural width, nothing fixed
     EXPECT_FLOAT_EQ(m_frame.xForScorePos({7, 1, 4}), 20.0f);
     EXPECT_FLOAT_EQ(m_frame.xForScorePos({7, 3, 8}), 28.0f);
-    EXPECT_FLOAT_EQ(m_frame.xForScorePos({7, kEnd, 1}), 64.0f);
+    EXPECT_FLOAT_EQ(m_frame.xForScorePos({7, kFrameXmapEnd, 1}), 64.0f);
     // The grace before the first beat stays at the natural x of count 0.
     EXPECT_FLOAT_EQ(m_frame.xForScorePos({7, 0, 1, 2}), 0.5f);
 }
@@ -107,7 +107,7 @@ TEST_F(FrameScorePos, ZeroDivisorIsLoggedAndStaysAtTheStart)
 
 TEST_F(FrameScorePos, PositionAtX)
 {
-    m_frame.m_xmap[kEnd] = 30.0f;
+    m_frame.m_xmap[kFrameXmapEnd] = 30.0f;
     struct Case {
         float x;
         double position;
@@ -128,7 +128,7 @@ TEST_F(FrameScorePos, PositionAtX)
 
     // Without the end entry, beyond the placed counts the frame's right edge
     // stands for the measure's end.
-    m_frame.m_xmap.erase(kEnd);
+    m_frame.m_xmap.erase(kFrameXmapEnd);
     m_frame.m_xmap.erase(4);
     EXPECT_DOUBLE_EQ(m_frame.positionAtX(125.0f), 0.75);
     EXPECT_DOUBLE_EQ(m_frame.positionAtX(140.0f), 1.0);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::uint32_t kEnd = 0xFFFFFFFEu;
+constexpr std::uint32_t kDiagnosticsEnd = 0xFFFFFFFEu;
 
 // The dump surface names each element colour it is given on screen.
 class Element_dump : public Canvas_output_tsk {
@@ -103,7 +103,7 @@ struct Records {
         frame.m_natural_width = 40.0f;
         frame.m_rhythmic_lcm = 4;
         frame.m_rhythmic_bound = 4;
-        frame.m_xmap = {{0, 0.0f}, {1, 10.0f}, {2, 20.0f}, {3, 30.0f}, {kEnd, 40.0f}};
+        frame.m_xmap = {{0, 0.0f}, {1, 10.0f}, {2, 20.0f}, {3, 30.0f}, {kDiagnosticsEnd, 40.0f}};
         frame.resizeBoxes(2);
         for (Score_box& box : frame.m_boxes) {
             box.m_width = 40.0f;

@@ -122,7 +122,7 @@ Score_system system(std::int32_t first_marker, std::int32_t measures, double sta
 }
 
 // Measures 1-2 in system 0, 3-4 in system 1 (frames: header, m, barline, m).
-Score_layout& twoSystems(Score_layout& layout)
+Score_layout& twoLaidOutSystems(Score_layout& layout)
 {
     layout.m_systems.push_back(system(1, 2, 0.0, 0.0f));
     layout.m_systems.push_back(system(3, 2, 2.0, -100.0f));
@@ -143,7 +143,7 @@ Probe_object& place(Score_layout& layout, std::int32_t system_idx, std::int32_t 
 TEST(LayoutBoxesInRect, CollectsTheShownBoxesTheRectMeets)
 {
     Score_layout layout;
-    twoSystems(layout);
+    twoLaidOutSystems(layout);
     layout.m_systems[0].m_staves[1].m_is_hidden = true;
     struct Case {
         const char* what;
@@ -175,7 +175,7 @@ TEST(LayoutBoxesInRect, CollectsTheShownBoxesTheRectMeets)
 TEST(LayoutObjectsInRect, MakesOneRecordPerNumberedObjectAndMeasureNumber)
 {
     Score_layout layout;
-    twoSystems(layout);
+    twoLaidOutSystems(layout);
     // Measure 2 (frame 3) of staff 2: a note at count 2 spanning x 10..14.
     Probe_object& note = place(layout, 0, 3, 1, 41, TBounds{10.0f, 14.0f, 2.0f, -2.0f}, 2);
     // The header's measure number, unnumbered, above staff 1.
@@ -235,7 +235,7 @@ TEST(LayoutObjectsInRect, MakesOneRecordPerNumberedObjectAndMeasureNumber)
 TEST(LayoutObjectsInRect, HitPointsAndPartRectangles)
 {
     Score_layout layout;
-    twoSystems(layout);
+    twoLaidOutSystems(layout);
     place(layout, 0, 1, 1, 90, TBounds{40.0f, 45.0f, 2.0f, -2.0f}).m_hitpoint = true;
     // Its bounds lie far away; its stem rectangle reaches x 20..21, y 0..8.
     Probe_object& note = place(layout, 0, 1, 0, 12, TBounds{0.0f, 1.0f, 1.0f, -1.0f});
@@ -259,7 +259,7 @@ TEST(LayoutObjectsInRect, HitPointsAndPartRectangles)
 TEST(LayoutLocateMeasure, FindsSystemFrameAndStaff)
 {
     Score_layout layout;
-    twoSystems(layout);
+    twoLaidOutSystems(layout);
     Score_system empty_system = system(5, 1, 4.0, -200.0f);
     empty_system.m_staves.clear();
     layout.m_systems.push_back(empty_system);
@@ -301,7 +301,7 @@ TEST(LayoutLocateMeasure, FindsSystemFrameAndStaff)
 TEST(LayoutSelections, EnsureLocationFindAndPlace)
 {
     Score_layout layout;
-    twoSystems(layout);
+    twoLaidOutSystems(layout);
     Probe_object& note = place(layout, 1, 3, 1, 55, TBounds{});
     Probe_object& number = place(layout, 0, 1, 0, 0, TBounds{});
     number.m_measure_number = true;
@@ -371,7 +371,7 @@ TEST(LayoutSelections, EnsureLocationFindAndPlace)
 TEST(LayoutHiddenStaves, HiddenAtStopsPastTheRange)
 {
     Score_layout layout;
-    twoSystems(layout);
+    twoLaidOutSystems(layout);
     layout.m_systems.push_back(system(5, 2, 4.0, -200.0f));
     layout.m_systems[1].m_staves[1].m_is_hidden = true;
     layout.m_systems[2].m_staves[0].m_is_hidden = true;
@@ -398,7 +398,7 @@ TEST(LayoutHiddenStaves, HiddenAtStopsPastTheRange)
 TEST(LayoutHiddenResting, PartsOnceInPartListOrder)
 {
     Score_layout layout;
-    twoSystems(layout);
+    twoLaidOutSystems(layout);
     layout.m_systems.push_back(system(5, 2, 4.0, -200.0f));
     layout.m_part_list = {4, 2, 3};
     layout.m_systems[0].m_hidden_resting_parts = {2};
@@ -420,7 +420,7 @@ TEST(LayoutHiddenResting, PartsOnceInPartListOrder)
 TEST(LayoutSystemAtPosition, FirstSystemHoldingThePosition)
 {
     Score_layout layout;
-    twoSystems(layout);
+    twoLaidOutSystems(layout);
     struct Case {
         const char* what;
         Score_pos position;
@@ -448,7 +448,7 @@ TEST(LayoutSystemAtPosition, FirstSystemHoldingThePosition)
 TEST(LayoutLocateTime, CountsAroundTheTimeAndTheNextMeasure)
 {
     Score_layout layout;
-    twoSystems(layout);
+    twoLaidOutSystems(layout);
     struct Case {
         const char* what;
         double rtime;

@@ -288,7 +288,7 @@ TEST(LayoutSizes, MultirestMinimumOnlyInAPartLayoutOfOnePart)
 }
 
 // Two systems: measures 1..4 (two frames of two staves) and 5..8.
-void twoSystems(Score_layout& layout)
+void stateTwoSystems(Score_layout& layout)
 {
     layout.m_systems.resize(2);
     layout.m_systems[0].m_first_marker = 1;
@@ -305,7 +305,7 @@ void twoSystems(Score_layout& layout)
 TEST(LayoutLookups, IndexesOutOfRangeGiveNull)
 {
     Score_layout layout;
-    twoSystems(layout);
+    stateTwoSystems(layout);
     EXPECT_EQ(layout.systemCount(), 2u);
     EXPECT_EQ(layout.systemAt(1), &layout.m_systems[1]);
     EXPECT_EQ(layout.systemAt(2), nullptr);
@@ -324,7 +324,7 @@ TEST(LayoutLookups, IndexesOutOfRangeGiveNull)
 TEST(LayoutLookups, SystemOfAMeasure)
 {
     Score_layout layout;
-    twoSystems(layout);
+    stateTwoSystems(layout);
     const std::pair<std::int32_t, std::int32_t> cases[] = {{0, -1}, {1, 0}, {4, 0}, {5, 1}, {8, 1}, {9, -1}};
     for (const auto& [marker, index] : cases) {
         SCOPED_TRACE(marker);

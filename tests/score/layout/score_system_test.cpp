@@ -11,7 +11,7 @@ namespace {
 using layout_test::Counted_connector;
 using layout_test::Counted_object;
 
-Score_sys_staff staffOf(std::int32_t part_id, std::uint8_t staff_num)
+Score_sys_staff systemStaffOf(std::int32_t part_id, std::uint8_t staff_num)
 {
     Score_sys_staff staff;
     staff.m_part_id = part_id;
@@ -30,8 +30,8 @@ Score_system filledSystem()
     system.m_sys_start_rtime = 2.0;
     system.m_sys_stop_rtime = 6.0;
     system.m_is_dirty = true;
-    system.appendStaff(staffOf(1, 1));
-    system.appendStaff(staffOf(2, 1));
+    system.appendStaff(systemStaffOf(1, 1));
+    system.appendStaff(systemStaffOf(2, 1));
     Score_frame frame;
     frame.m_marker = 3;
     frame.resizeBoxes(2);
@@ -133,9 +133,9 @@ TEST(ScoreSystem, ClearDeletesConnectorsAndEmptiesTheLists)
 TEST(ScoreSystem, AppendAndPrependStaves)
 {
     Score_system system;
-    system.appendStaff(staffOf(1, 1));
-    system.appendStaff(staffOf(1, 2));
-    Score_sys_staff video = staffOf(-3, 1);
+    system.appendStaff(systemStaffOf(1, 1));
+    system.appendStaff(systemStaffOf(1, 2));
+    Score_sys_staff video = systemStaffOf(-3, 1);
     video.m_is_video_staff = true;
     system.prependStaff(video);
     ASSERT_EQ(system.m_staves.size(), 3u);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::uint32_t kEnd = 0xFFFFFFFEu;
+constexpr std::uint32_t kSystemXmapEnd = 0xFFFFFFFEu;
 
 Score_frame measureFrame(std::int32_t marker, float x, double start, double stop)
 {
@@ -23,7 +23,7 @@ Score_frame measureFrame(std::int32_t marker, float x, double start, double stop
     frame.m_rhythmic_bound = 4;
     frame.m_start_rtime = start;
     frame.m_stop_rtime = stop;
-    frame.m_xmap = {{0, 4.0f}, {2, 20.0f}, {4, 40.0f}, {kEnd, 40.0f}};
+    frame.m_xmap = {{0, 4.0f}, {2, 20.0f}, {4, 40.0f}, {kSystemXmapEnd, 40.0f}};
     return frame;
 }
 
@@ -60,7 +60,7 @@ TEST_F(SystemXmap, XAtPosition)
         {{3, 2, 4}, 20.0f},  // before the first: the first measure frame's left edge
         {{5, 2, 4}, 40.0f},
         {{6, 1, 4}, 72.0f},
-        {{6, kEnd, 1}, 100.0f},
+        {{6, kSystemXmapEnd, 1}, 100.0f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(m_system.xAtPosition(c.pos), c.x) << c.pos.m_marker << ":" << c.pos.m_count;

@@ -27,16 +27,16 @@ using namespace delta_test;
 
 namespace {
 
-constexpr std::uint32_t kLcm = 4;
+constexpr std::uint32_t kWorkLcm = 4;
 
-struct Dump_canvas {
+struct Work_dump_canvas {
     Canvas_resources resources;
     std::FILE* sink = std::fopen("/dev/null", "w");
     Canvas_output_tsk canvas{&resources, sink};
-    Dump_canvas() { canvas.setScreenMode(false); }
-    ~Dump_canvas() { std::fclose(sink); }
-    Dump_canvas(const Dump_canvas&) = delete;
-    Dump_canvas& operator=(const Dump_canvas&) = delete;
+    Work_dump_canvas() { canvas.setScreenMode(false); }
+    ~Work_dump_canvas() { std::fclose(sink); }
+    Work_dump_canvas(const Work_dump_canvas&) = delete;
+    Work_dump_canvas& operator=(const Work_dump_canvas&) = delete;
 };
 
 // measures of 4/4 with a quarter note in each, in parts 1..parts, laid out
@@ -55,7 +55,7 @@ void buildModel(Score_model& model, std::uint32_t measures, std::uint32_t per_sy
     model.headerPackets().pushBack(control);
     Core_packet_list& meta = model.metapart().packetList();
     for (std::uint32_t m = 1; m <= measures; ++m) {
-        meta.pushBack(score_test::markerPoint(m, kLcm, kLcm));
+        meta.pushBack(score_test::markerPoint(m, kWorkLcm, kWorkLcm));
         if (m == 1) {
             Core_packet meter(PACKET_TIME_SIGNATURE);
             meter.setUInt32Vector(PROP_METER_COUNTS, {4});
@@ -68,10 +68,10 @@ void buildModel(Score_model& model, std::uint32_t measures, std::uint32_t per_sy
     for (std::uint32_t id = 1; id <= parts; ++id) {
         Score_part* part = model.addPart(id);
         for (std::uint32_t m = 1; m <= measures; ++m) {
-            part->packetList().pushBack(score_test::markerPoint(m, kLcm, kLcm));
-            Core_packet note = score_test::withObjnum(score_test::notes(0, 1, kLcm, 1, {60}), objnum++);
+            part->packetList().pushBack(score_test::markerPoint(m, kWorkLcm, kWorkLcm));
+            Core_packet note = score_test::withObjnum(score_test::notes(0, 1, kWorkLcm, 1, {60}), objnum++);
             note.setUInt32(PROP_DURATION_COUNT, 1);
-            note.setUInt32(PROP_DURATION_DIVIS, kLcm);
+            note.setUInt32(PROP_DURATION_DIVIS, kWorkLcm);
             part->packetList().pushBack(note);
         }
         score_test::addEnd(part->packetList());
@@ -159,7 +159,7 @@ protected:
     }
 
     Source_data_folder data_folder;
-    Dump_canvas dump;
+    Work_dump_canvas dump;
     Score_model model;
 };
 
@@ -250,7 +250,7 @@ TEST_F(LayoutWorkTest, APageTextEditPlacesThePagesAgainWithoutRebuildingASystem)
 TEST(LayoutWork, AChangedMeasureThatStartsASystemAlsoDirtiesTheSystemBefore)
 {
     Source_data_folder data_folder;
-    Dump_canvas dump;
+    Work_dump_canvas dump;
     // Systems 0..2 hold measures 1-2, 3-4, 5-6 on wide pages.
     Score_model model;
     buildModel(model, 6, 2, 1, 1600.0f);

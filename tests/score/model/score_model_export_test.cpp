@@ -23,14 +23,14 @@
 namespace {
 
 // A text-dump surface of its own, one per thread.
-struct Dump_canvas {
+struct Export_dump_canvas {
     Canvas_resources resources;
     std::FILE* sink = std::fopen("/dev/null", "w");
     Canvas_output_tsk canvas{&resources, sink};
-    Dump_canvas() { canvas.setScreenMode(false); }
-    ~Dump_canvas() { std::fclose(sink); }
-    Dump_canvas(const Dump_canvas&) = delete;
-    Dump_canvas& operator=(const Dump_canvas&) = delete;
+    Export_dump_canvas() { canvas.setScreenMode(false); }
+    ~Export_dump_canvas() { std::fclose(sink); }
+    Export_dump_canvas(const Export_dump_canvas&) = delete;
+    Export_dump_canvas& operator=(const Export_dump_canvas&) = delete;
 };
 
 std::string layoutDump(const Score_model& model)
@@ -46,7 +46,7 @@ std::string layoutDump(const Score_model& model)
 TEST(ModelExport, ACopyPastesUpOnAnotherThreadWhileTheOriginalTakesDeltas)
 {
     Source_data_folder data_folder;
-    Dump_canvas main_canvas;
+    Export_dump_canvas main_canvas;
     Score_model model;
     Core_storage context;
     const ustring demo = utf8StringToWide((std::filesystem::path(SCRIVO_DEMO_FOLDER) / "etude-for-two.scrivo").string());
@@ -57,7 +57,7 @@ TEST(ModelExport, ACopyPastesUpOnAnotherThreadWhileTheOriginalTakesDeltas)
     Score_model reference(model);
     std::string exported_dump;
     std::thread export_thread([&exported, &exported_dump] {
-        Dump_canvas canvas;
+        Export_dump_canvas canvas;
         for (int run = 0; run < 20; ++run) {
             exported.layoutAt(0)->m_systems.clear();
             pasteupModelView(exported, 0, canvas.canvas);

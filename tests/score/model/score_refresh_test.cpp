@@ -21,7 +21,7 @@ namespace {
 
 using Step = Score_layout_step_kind;
 constexpr std::uint32_t kMeasures = 6;
-constexpr std::uint32_t kLcm = 4;
+constexpr std::uint32_t kRefreshLcm = 4;
 
 // Six measures of 4/4 in the metapart; parts 1 and 2 with a quarter note in
 // every measure; part 1 with a treble clef in measure 3; a "Layout control"
@@ -35,7 +35,7 @@ protected:
         Core_packet_list& meta = model.metapart().packetList();
         std::uint32_t objnum = 100;
         for (std::uint32_t m = 1; m <= kMeasures; ++m) {
-            meta.pushBack(score_test::markerPoint(m, kLcm, kLcm));
+            meta.pushBack(score_test::markerPoint(m, kRefreshLcm, kRefreshLcm));
             if (m == 1) {
                 Core_packet meter(PACKET_TIME_SIGNATURE);
                 meter.setUInt32Vector(PROP_METER_COUNTS, {4});
@@ -47,12 +47,12 @@ protected:
         for (std::uint32_t id = 1; id <= 2; ++id) {
             Score_part* part = model.addPart(id);
             for (std::uint32_t m = 1; m <= kMeasures; ++m) {
-                part->packetList().pushBack(score_test::markerPoint(m, kLcm, kLcm));
+                part->packetList().pushBack(score_test::markerPoint(m, kRefreshLcm, kRefreshLcm));
                 if (id == 1 && m == 3)
                     part->packetList().pushBack(clef(ENUM_CLEF_TYPE_TREBLE));
-                Core_packet note = score_test::withObjnum(score_test::notes(0, 1, kLcm, 1, {60}), objnum++);
+                Core_packet note = score_test::withObjnum(score_test::notes(0, 1, kRefreshLcm, 1, {60}), objnum++);
                 note.setUInt32(PROP_DURATION_COUNT, 1);
-                note.setUInt32(PROP_DURATION_DIVIS, kLcm);
+                note.setUInt32(PROP_DURATION_DIVIS, kRefreshLcm);
                 part->packetList().pushBack(note);
             }
         }
@@ -374,7 +374,7 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
     } cases[] = {
         {"a triplet eighth widens its measure's grid",
          [](Score_model& m) {
-             Core_packet note = score_test::withObjnum(score_test::notes(0, 1, kLcm, 1, {62}), 950);
+             Core_packet note = score_test::withObjnum(score_test::notes(0, 1, kRefreshLcm, 1, {62}), 950);
              note.setUInt32(PROP_DURATION_COUNT, 1);
              note.setUInt32(PROP_DURATION_DIVIS, 12);
              return listOf({control(PROP_DELTA_EDIT_PART, 2),
@@ -389,7 +389,7 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
          [](Score_model& m) {
              Core_packet tie = score_test::withObjnum(Core_packet(PACKET_TIE), 970);
              tie.setUInt32(PROP_SPECIFIC_COUNT, 0);
-             tie.setUInt32(PROP_SPECIFIC_DIVIS, kLcm);
+             tie.setUInt32(PROP_SPECIFIC_DIVIS, kRefreshLcm);
              tie.setInt(PROP_ATTACHED_PITCH, 60);
              return listOf({control(PROP_DELTA_EDIT_PART, 1),
                             control(PROP_DELTA_MOVE, insideMeasure(m.findPart(1)->packetList(), 2) + 1), tie});

@@ -13,6 +13,7 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
 #include "score/pasteup/score_pasteup_params.h"
+#include "tests/score/pasteup/pasteup_counts.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace pasteup_test {
-
-inline constexpr std::uint32_t kLcm = 4;
 
 class Score_bench {
 public:

@@ -9,6 +9,7 @@
 #include "core/core_property_ids.h"
 #include "score/document/score_document.h"
 #include "score/maps/score_time.h"
+#include "tests/score/pasteup/pasteup_counts.h"
 #include "tests/score/score_test_packets.h"
 
 #include <cstdint>
@@ -18,8 +19,6 @@
 namespace pasteup_test {
 
 inline constexpr std::uint32_t kPart = 1;
-// Counts per whole note and per measure: one count is a quarter.
-inline constexpr std::uint32_t kLcm = 4;
 // The packet code of middle C.
 inline constexpr std::uint16_t kMiddleC = 5000;
 

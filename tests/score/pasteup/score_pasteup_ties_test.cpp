@@ -14,7 +14,7 @@ namespace {
 
 using pasteup_test::kLcm;
 
-constexpr std::uint32_t kPart = 1;
+constexpr std::uint32_t kTiesPart = 1;
 const Score_pitch kC(0, 0);
 const Score_pitch kE(2, 0);
 const Score_pitch kG(4, 0);
@@ -37,10 +37,10 @@ std::string linesOf(const std::string& dump, const std::string& kind)
 TEST(StaffTies, TwoOfThreeTiedNotesMatchByPitch)
 {
     Score_bench bench(1);
-    bench.addPart(kPart, 1);
+    bench.addPart(kTiesPart, 1);
     // C E G, E and G tied into a chord that lists its notes in another order.
-    bench.add(kPart, 1, chord(0, 2, 1, 101, {kC, kE, kG}, {}, {kG, kE}));
-    bench.add(kPart, 1, chord(2, 2, 1, 102, {kG, kE, kC}, {kE, kG}));
+    bench.add(kTiesPart, 1, chord(0, 2, 1, 101, {kC, kE, kG}, {}, {kG, kE}));
+    bench.add(kTiesPart, 1, chord(2, 2, 1, 102, {kG, kE, kC}, {kE, kG}));
     bench.finish(1, 1);
     pasteupConnectors(bench);
     EXPECT_EQ(linesOf(dumpConnectors(bench.system), "tie"),
@@ -53,9 +53,9 @@ TEST(StaffTies, TieAcrossSystemBreakGivesTwoHalves)
     std::string dumps[2];
     for (int s = 0; s < 2; ++s) {
         Score_bench bench(2);
-        bench.addPart(kPart, 1);
-        bench.add(kPart, 1, chord(0, 4, 1, 101, {kC}, {}, {kC}));
-        bench.add(kPart, 2, chord(0, 4, 1, 102, {kC}, {kC}));
+        bench.addPart(kTiesPart, 1);
+        bench.add(kTiesPart, 1, chord(0, 4, 1, 101, {kC}, {}, {kC}));
+        bench.add(kTiesPart, 2, chord(0, 4, 1, 102, {kC}, {kC}));
         bench.finish(s + 1, s + 1);
         pasteupConnectors(bench);
         dumps[s] = linesOf(dumpConnectors(bench.system), "tie");
@@ -67,10 +67,10 @@ TEST(StaffTies, TieAcrossSystemBreakGivesTwoHalves)
 TEST(StaffTies, TieOutOfHiddenCutGivesOnlyIncomingHalf)
 {
     Score_bench bench(3);
-    bench.addPart(kPart, 1);
-    bench.add(kPart, 1, chord(0, 4, 1, 101, {kC}));
-    bench.add(kPart, 2, chord(0, 4, 1, 102, {kC}, {}, {kC}));
-    bench.add(kPart, 3, chord(0, 4, 1, 103, {kC}, {kC}));
+    bench.addPart(kTiesPart, 1);
+    bench.add(kTiesPart, 1, chord(0, 4, 1, 101, {kC}));
+    bench.add(kTiesPart, 2, chord(0, 4, 1, 102, {kC}, {}, {kC}));
+    bench.add(kTiesPart, 3, chord(0, 4, 1, 103, {kC}, {kC}));
     bench.finish(1, 3);
     bench.layout.m_hide_cuts = true;
     TRegion_pair cut;
@@ -116,12 +116,12 @@ TEST(StaffMelismas, LyricLinesEndWhereTheWordOrMelismaEnds)
     };
     for (const Case& c : cases) {
         Score_bench bench(2);
-        bench.addPart(kPart, 1);
+        bench.addPart(kTiesPart, 1);
         // The start object is the lyric's index in its box, after the notes.
         for (std::uint32_t n = 0; n <= c.last_note; ++n)
-            bench.add(kPart, 1, chord(n, n == c.last_note ? kLcm - n : 1, 1, 100 + n, {kC}));
-        bench.add(kPart, 2, pasteup_test::item(PACKET_REST, 0));
-        bench.add(kPart, 1, lyric(c.lyric_count, 1, 1, 7, c.word_continues, c.melisma_count));
+            bench.add(kTiesPart, 1, chord(n, n == c.last_note ? kLcm - n : 1, 1, 100 + n, {kC}));
+        bench.add(kTiesPart, 2, pasteup_test::item(PACKET_REST, 0));
+        bench.add(kTiesPart, 1, lyric(c.lyric_count, 1, 1, 7, c.word_continues, c.melisma_count));
         bench.finish(1, 2);
         pasteupConnectors(bench);
         EXPECT_EQ(linesOf(dumpConnectors(bench.system), "melisma"), c.dump) << c.what;
@@ -131,14 +131,14 @@ TEST(StaffMelismas, LyricLinesEndWhereTheWordOrMelismaEnds)
 TEST(StaffMelismas, VoiceOneLyricOnStaffTwoMatchesVoiceFive)
 {
     Score_bench bench(1);
-    bench.addPart(kPart, 2);
+    bench.addPart(kTiesPart, 2);
     Core_packet upper = chord(0, kLcm, 1, 101, {kC});
     EXPECT_EQ(upper.setUInt8(PROP_STAFF, 1), kPacketOk);
-    bench.add(kPart, 1, upper);
+    bench.add(kTiesPart, 1, upper);
     Core_packet lower = chord(1, kLcm - 1, 5, 102, {kC});
     EXPECT_EQ(lower.setUInt8(PROP_STAFF, 2), kPacketOk);
-    bench.add(kPart, 1, lower);
-    bench.add(kPart, 1, lyric(1, 2, 1, 9, true, 0));
+    bench.add(kTiesPart, 1, lower);
+    bench.add(kTiesPart, 1, lyric(1, 2, 1, 9, true, 0));
     bench.finish(1, 1);
     pasteupConnectors(bench);
     EXPECT_EQ(linesOf(dumpConnectors(bench.system), "melisma"), "melisma staff 1 f0@- -> out@1:end hyphen obj 1\n");

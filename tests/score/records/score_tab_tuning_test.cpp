@@ -11,14 +11,14 @@
 
 namespace {
 
-Score_pitch pitchNamed(const char16_t* name)
+Score_pitch tuningPitchNamed(const char16_t* name)
 {
     Score_pitch pitch;
     EXPECT_TRUE(pitch.parseName(name)) << "bad test pitch";
     return pitch;
 }
 
-Score_tab_tuning guitar(std::uint8_t capo = 0)
+Score_tab_tuning tuningGuitar(std::uint8_t capo = 0)
 {
     Score_tab_tuning tuning;
     tuning.setStandardGuitarTuning();
@@ -59,14 +59,14 @@ TEST(TabTuning, FretPitchOnStandardGuitar)
         {2, 12, 6, kNoteSymbolDiamond, u"F#3"},
     };
     for (const Case& c : cases) {
-        const Score_tab_tuning tuning = guitar(c.capo);
+        const Score_tab_tuning tuning = tuningGuitar(c.capo);
         EXPECT_EQ(tuning.fretPitch(c.fret, c.string, c.symbol, false, kNoteNameC, kModeMajor).toString(), c.expected)
             << "capo " << int(c.capo) << " fret " << c.fret << " string " << c.string;
     }
     // A touched diamond is fingered like a stopped note; without the capo the
     // open string sounds.
-    EXPECT_EQ(guitar().fretPitch(12, 6, kNoteSymbolDiamond, true, kNoteNameC, kModeMajor).toString(), u"E3");
-    EXPECT_EQ(guitar(2).fretPitchWithoutCapo(0, 1, 0, false, kNoteNameC, kModeMajor).toString(), u"E4");
+    EXPECT_EQ(tuningGuitar().fretPitch(12, 6, kNoteSymbolDiamond, true, kNoteNameC, kModeMajor).toString(), u"E3");
+    EXPECT_EQ(tuningGuitar(2).fretPitchWithoutCapo(0, 1, 0, false, kNoteNameC, kModeMajor).toString(), u"E4");
 }
 
 TEST(TabTuning, FretForPitchOnStandardGuitar)
@@ -91,16 +91,16 @@ TEST(TabTuning, FretForPitchOnStandardGuitar)
         {0, u"G4", 0, 0, false, 3},  // strings below 2 count as string 1
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(guitar(c.capo).fretForPitch(pitchNamed(c.pitch), c.string, c.symbol, c.touched), c.expected)
+        EXPECT_EQ(tuningGuitar(c.capo).fretForPitch(tuningPitchNamed(c.pitch), c.string, c.symbol, c.touched), c.expected)
             << "capo " << int(c.capo) << " " << std::string(c.pitch, c.pitch + 3) << " string " << c.string;
     }
-    EXPECT_EQ(guitar(2).fretForPitchWithoutCapo(pitchNamed(u"G4"), 1, 0, false), 3);
+    EXPECT_EQ(tuningGuitar(2).fretForPitchWithoutCapo(tuningPitchNamed(u"G4"), 1, 0, false), 3);
 }
 
 TEST(TabTuning, ShortenedStringCountsFromItsFirstFret)
 {
     Score_tab_tuning tuning;
-    tuning.setTuning({pitchNamed(u"D4"), pitchNamed(u"G4")}, 0, {0, 5});
+    tuning.setTuning({tuningPitchNamed(u"D4"), tuningPitchNamed(u"G4")}, 0, {0, 5});
     EXPECT_FALSE(tuning.isShortened(1));
     EXPECT_TRUE(tuning.isShortened(2));
     EXPECT_FALSE(tuning.isShortened(3));
@@ -109,12 +109,12 @@ TEST(TabTuning, ShortenedStringCountsFromItsFirstFret)
     EXPECT_EQ(tuning.fretForPitch(at7, 2, 0, false), 7);
     EXPECT_EQ(tuning.fretPitch(3, 2, 0, false, kNoteNameC, kModeMajor).toString(), u"G4");
     // Shortened strings are never the best string.
-    EXPECT_EQ(tuning.bestStringForPitch(pitchNamed(u"A4")), 1u);
+    EXPECT_EQ(tuning.bestStringForPitch(tuningPitchNamed(u"A4")), 1u);
 }
 
 TEST(TabTuning, BadStringNumbersAreLoggedAndAnsweredWithMiddleC)
 {
-    const Score_tab_tuning tuning = guitar();
+    const Score_tab_tuning tuning = tuningGuitar();
     for (const std::int32_t string : {0, 7}) {
         Score_log_capture log;
         EXPECT_EQ(tuning.tabPitch(string), Score_pitch());
@@ -123,13 +123,13 @@ TEST(TabTuning, BadStringNumbersAreLoggedAndAnsweredWithMiddleC)
         EXPECT_EQ(texts[0], u"tabPitch(): Tab string is out of range (" + std::u16string(1, u'0' + string) + u")");
     }
     Score_log_capture log;
-    EXPECT_EQ(Score_tab_tuning().fretForPitch(pitchNamed(u"C4"), 1, 0, false), 0);
+    EXPECT_EQ(Score_tab_tuning().fretForPitch(tuningPitchNamed(u"C4"), 1, 0, false), 0);
     EXPECT_EQ(log.texts().size(), 1u);
 }
 
 TEST(TabTuning, ClampsStringNumbers)
 {
-    const Score_tab_tuning tuning = guitar();
+    const Score_tab_tuning tuning = tuningGuitar();
     EXPECT_EQ(tuning.clampString(0), 1);
     EXPECT_EQ(tuning.clampString(4), 4);
     EXPECT_EQ(tuning.clampString(9), 6);
@@ -139,18 +139,18 @@ TEST(TabTuning, ClampsStringNumbers)
 
 TEST(TabTuning, BestAndHarmonicStrings)
 {
-    const Score_tab_tuning tuning = guitar();
-    EXPECT_EQ(tuning.bestStringForPitch(pitchNamed(u"E2")), 6u);
-    EXPECT_EQ(tuning.bestStringForPitch(pitchNamed(u"C2")), 6u);  // below every string: the last
-    EXPECT_EQ(tuning.bestStringForPitch(pitchNamed(u"G4")), 1u);
-    EXPECT_EQ(tuning.bestStringForPitch(pitchNamed(u"C4")), 2u);
+    const Score_tab_tuning tuning = tuningGuitar();
+    EXPECT_EQ(tuning.bestStringForPitch(tuningPitchNamed(u"E2")), 6u);
+    EXPECT_EQ(tuning.bestStringForPitch(tuningPitchNamed(u"C2")), 6u);  // below every string: the last
+    EXPECT_EQ(tuning.bestStringForPitch(tuningPitchNamed(u"G4")), 1u);
+    EXPECT_EQ(tuning.bestStringForPitch(tuningPitchNamed(u"C4")), 2u);
     // With a capo the strings sound higher: C4 is below the capoed B string.
-    EXPECT_EQ(guitar(2).bestStringForPitch(pitchNamed(u"C4")), 3u);
-    EXPECT_EQ(Score_tab_tuning().bestStringForPitch(pitchNamed(u"C4")), 0u);
+    EXPECT_EQ(tuningGuitar(2).bestStringForPitch(tuningPitchNamed(u"C4")), 3u);
+    EXPECT_EQ(Score_tab_tuning().bestStringForPitch(tuningPitchNamed(u"C4")), 0u);
     // E5 is the octave harmonic of string 1 before anything else.
-    EXPECT_EQ(tuning.harmonicStringForPitch(pitchNamed(u"E5")), 1u);
-    EXPECT_EQ(tuning.harmonicStringForPitch(pitchNamed(u"B3")), 6u);  // E2 + 19
-    EXPECT_EQ(tuning.harmonicStringForPitch(pitchNamed(u"C#3")), 0u);
+    EXPECT_EQ(tuning.harmonicStringForPitch(tuningPitchNamed(u"E5")), 1u);
+    EXPECT_EQ(tuning.harmonicStringForPitch(tuningPitchNamed(u"B3")), 6u);  // E2 + 19
+    EXPECT_EQ(tuning.harmonicStringForPitch(tuningPitchNamed(u"C#3")), 0u);
 }
 
 TEST(TabTuning, ReadsStaffControlAndGuitarTuning)
@@ -182,14 +182,14 @@ TEST(TabTuning, FretsOfChords)
     Core_packet notes(PACKET_NOTES);
     Score_note_items items;
     Score_note_item stopped;
-    stopped.m_pitch = pitchNamed(u"B3");
+    stopped.m_pitch = tuningPitchNamed(u"B3");
     stopped.m_tab_string = 2;
     Score_note_item touch;
-    touch.m_pitch = pitchNamed(u"E4");
+    touch.m_pitch = tuningPitchNamed(u"E4");
     touch.m_tab_string = 2;
     touch.m_note_symbol = kNoteSymbolDiamond;
     Score_note_item high;
-    high.m_pitch = pitchNamed(u"G4");
+    high.m_pitch = tuningPitchNamed(u"G4");
     high.m_tab_string = 1;
     items.push_back(stopped);
     items.push_back(touch);
@@ -197,10 +197,10 @@ TEST(TabTuning, FretsOfChords)
     ASSERT_EQ(items.writeToPacket(notes), kPacketOk);
 
     std::vector<std::int32_t> frets;
-    guitar().fretsOfNotes(notes, frets);
+    tuningGuitar().fretsOfNotes(notes, frets);
     // The diamond shares its string with a stopped note: fingered at its own fret.
     EXPECT_EQ(frets, (std::vector<std::int32_t>{0, 5, 3}));
-    guitar(2).fretsOfNoteItems(items, frets);
+    tuningGuitar(2).fretsOfNoteItems(items, frets);
     EXPECT_EQ(frets, (std::vector<std::int32_t>{0, 5, 3}));
     Score_tab_tuning().fretsOfNotes(notes, frets);
     EXPECT_EQ(frets, (std::vector<std::int32_t>{-1, -1, -1}));

@@ -6,8 +6,6 @@ using namespace rhythm_test;
 
 namespace {
 
-constexpr std::uint16_t kF4 = 5300, kFs4 = 5310, kFs5 = 6010, kCs4 = 5010, kEs4 = 5210, kGs4 = 5410;
-constexpr std::uint16_t kF5 = 6000;
 constexpr std::int32_t kTonicG = 14;
 
 using Lines = std::vector<std::string>;

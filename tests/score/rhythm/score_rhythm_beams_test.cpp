@@ -6,8 +6,6 @@ using namespace rhythm_test;
 
 namespace {
 
-constexpr std::uint16_t kG4 = 5400, kB4 = 5600, kD5 = 5800;
-
 using Golden = std::vector<std::u16string>;
 
 // n notes of dur LCM units from count 0, notated 1/d, in voice 1.

@@ -6,14 +6,6 @@
 
 using namespace rhythm_test;
 
-namespace {
-
-// Treble-clef staff positions (clef offset -6): C4 -6 ... B4 0 ... G5 5.
-constexpr std::uint16_t kC4 = 5000, kD4 = 5100, kE4 = 5200, kF4 = 5300, kG4 = 5400, kA4 = 5500, kB4 = 5600;
-constexpr std::uint16_t kC5 = 5700, kE5 = 5900, kG5 = 6100;
-
-}  // namespace
-
 TEST(RhythmTableBuild, RestAndChordGiveTwoItemsAndCounts)
 {
     Measure m(4);

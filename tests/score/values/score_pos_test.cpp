@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::uint32_t kMax32 = 0xFFFFFFFFu;
+constexpr std::uint32_t kPosMax32 = 0xFFFFFFFFu;
 
 testing::Message describe(const Score_pos& a, const Score_pos& b)
 {
@@ -62,12 +62,12 @@ TEST(ScorePos, OrderTable)
         // A grace note at a later offset still comes after an earlier regular position.
         {{5, 1, 2, 1}, {5, 1, 4, 0}, false, true, false},
         // The end marker comes after every real measure.
-        {{kMax32, 0, 1, 0}, {kMax32 - 1, kMax32, 1, 0}, false, true, false},
-        {{7, kMeasureEndCount, 1, 0}, {kMax32, 0, 1, 0}, true, false, false},
+        {{kPosMax32, 0, 1, 0}, {kPosMax32 - 1, kPosMax32, 1, 0}, false, true, false},
+        {{7, kMeasureEndCount, 1, 0}, {kPosMax32, 0, 1, 0}, true, false, false},
         // Products of 32-bit fields would overflow in 32 bits: (2^32-1)/(2^32-1)
         // is 1 and (2^32-2)/(2^32-1) is just below.
-        {{5, kMax32, kMax32, 0}, {5, 1, 1, 0}, false, false, true},
-        {{5, kMax32 - 1, kMax32, 0}, {5, 1, 1, 0}, true, false, false},
+        {{5, kPosMax32, kPosMax32, 0}, {5, 1, 1, 0}, false, false, true},
+        {{5, kPosMax32 - 1, kPosMax32, 0}, {5, 1, 1, 0}, true, false, false},
         // 2^31/3 against 1/2: in 32 bits the first product would wrap to 0.
         {{5, 0x80000000u, 3, 0}, {5, 1, 2, 0}, false, true, false},
     };
