@@ -7,9 +7,12 @@
 // figure: the render runs on the dispatcher thread.
 //
 // Baselines in the same run: FluidSynth on the same General MIDI font
-// playing the MIDI file our writer made of the same score, with the same
-// five-second tail; and the MP3 writer against plain libmp3lame calls with
-// the same settings over the same buffers (the ensemble's rendered audio).
+// playing the MIDI file our writer made of the same score (each part its
+// instrument's program on a channel of its own), with the same five-second
+// tail and as many voices as our sampler's pool; and the MP3 writer against
+// plain libmp3lame calls with the same settings over the same buffers (the
+// ensemble's rendered audio). FluidSynth's player knows no ports: a part past
+// the first port's fifteen channels plays on the first port's channel.
 #include "app/app_engine.h"
 #include "dsp/audio_buffer.h"
 #include "playback/destination/ply_render_lame.h"
@@ -17,6 +20,7 @@
 #include "playback/dispatcher/ply_dispatcher.h"
 #include "playback/dispatcher/ply_play_options.h"
 #include "playback/dispatcher/ply_render_item.h"
+#include "playback/sampler/ply_sampler.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score/storage/score_storage.h"
@@ -243,6 +247,7 @@ struct Fluid_rig {
         settings = new_fluid_settings();
         fluid_settings_setnum(settings, "synth.sample-rate", kRate);
         fluid_settings_setint(settings, "synth.cpu-cores", 1);
+        fluid_settings_setint(settings, "synth.polyphony", static_cast<int>(kSamplerVoicePool));
         fluid_settings_setstr(settings, "player.timing-source", "sample");
         synth = new_fluid_synth(settings);
         if (synth == nullptr || fluid_synth_sfload(synth, kFont, 1) == FLUID_FAILED)

@@ -24,6 +24,10 @@ constexpr Section_code kSectionCodes[] = {
     {fourCharCode("bsss"), 2204},
 };
 
+constexpr std::uint8_t kExportDrumChannel = 10;
+constexpr std::uint8_t kExportChannelsPerPort = 16;
+constexpr std::uint32_t kExportDrumSet = 99;
+
 }  // namespace
 
 Ply_compiler::Ply_compiler()
@@ -32,23 +36,41 @@ Ply_compiler::Ply_compiler()
     marker_start_times.max_load_factor(1.0f);
 }
 
+std::uint8_t listedProgram(const UI_instrument_entry& entry)
+{
+    return entry.m_gm_export != 0 ? entry.m_gm_export : entry.m_midi_program;
+}
+
 void prepareExportInstruments(std::list<Score_instrument>& instruments)
 {
-    constexpr std::uint32_t kExportDrumChannel = 10;
-    constexpr std::uint32_t kExportDrumSet = 99;
+    // Each pitched part gets a channel of its own, past the drums' channel,
+    // the next port once a port's channels are taken: a file meant for
+    // other players must not play every part as the first part's program.
+    std::uint32_t port = 0;
+    std::uint8_t channel = 0;
     for (Score_instrument& instrument : instruments) {
         const std::int32_t kind = instrument.m_playback_link;
         if (kind != kLinkBuiltIn2 && kind != kLinkBuiltIn3)
             continue;
         UI_instrument_entry entry;
         if (UI_instrument_list::listOfKind(kind).findEntry(instrument.m_instrument_id, entry))
-            instrument.m_midi_program = entry.m_midi_program;
+            instrument.m_midi_program = listedProgram(entry);
         instrument.m_playback_link = ENUM_PLAYBACK_LINK_MIDI_EXPORT;
         instrument.updateBaseId();
         if (instrument.m_base_id == 680 || instrument.m_base_id == 2690) {
             instrument.m_midi_channel = kExportDrumChannel;
             instrument.m_drum_set = kExportDrumSet;
+            instrument.m_midi_bus = 0;
+            continue;
         }
+        if (++channel == kExportDrumChannel)
+            ++channel;
+        if (channel > kExportChannelsPerPort) {
+            ++port;
+            channel = 1;
+        }
+        instrument.m_midi_channel = channel;
+        instrument.m_midi_bus = port;
     }
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 class Score_document;
+class UI_instrument_entry;
 
 // The drum-set override of the standard-drum-map option.
 inline constexpr std::uint32_t kStandardDrumSetId = 99;
@@ -84,9 +85,14 @@ struct Ply_compiler {
     Ply_compiler();
 };
 
+// The program (from 1; 0 none) an instrument-list entry plays with in MIDI:
+// its General MIDI export program, else its own MIDI program.
+std::uint8_t listedProgram(const UI_instrument_entry& entry);
 // For the MIDI-export routing: instruments of the built-in sampler kinds take
-// the MIDI program of their instrument-list entry and play on the MIDI export
-// link; drum kits on channel 10 with drum set 99.
+// the program of their instrument-list entry and play on the MIDI export
+// link; drum kits on channel 10 with drum set 99, every other such
+// instrument on a channel of its own in list order (1 to 16 without 10, then
+// the same on the next port, "MIDI bus" counting ports from 0).
 void prepareExportInstruments(std::list<Score_instrument>& instruments);
 // Track reference -> a copy of each instrument (a later duplicate wins).
 void fillInstrumentTable(Ply_compiler& compiler, const std::list<Score_instrument>& instruments);

@@ -3,6 +3,7 @@
 #include "core/core_packet.h"
 #include "framework/io/memory_stream.h"
 #include "framework/portable/file_storage_context.h"
+#include "playback/dispatcher/ply_compiler.h"
 #include "playback/dispatcher/ply_link.h"
 #include "score/document/score_document.h"
 #include "score/document/score_part.h"
@@ -23,6 +24,7 @@ constexpr std::uint8_t kMeta = 0xFF;
 constexpr std::uint8_t kMetaTrackName = 0x03;
 constexpr std::uint8_t kMetaInstrumentName = 0x04;
 constexpr std::uint8_t kMetaProgramName = 0x08;
+constexpr std::uint8_t kMetaPort = 0x21;
 constexpr std::uint8_t kMetaEndOfTrack = 0x2F;
 constexpr std::uint8_t kMetaTempo = 0x51;
 constexpr std::uint8_t kMetaTimeSignature = 0x58;
@@ -165,9 +167,30 @@ std::uint8_t midiProgramOf(const Score_instrument& instrument)
         return instrument.m_midi_program;
     UI_instrument_entry entry;
     if (UI_instrument_list::listOfKind(instrument.m_playback_link).findEntry(instrument.m_instrument_id, entry))
-        return entry.m_midi_program;
+        return listedProgram(entry);
     return 1;
 }
+
+namespace {
+
+// The channels (0..15) a track's messages use, in order of first use.
+std::vector<std::uint8_t> trackChannels(const Ply_midi_writer::Track_record& record)
+{
+    std::vector<std::uint8_t> channels;
+    for (const Ply_recorded_message& event : record.events) {
+        const auto channel = static_cast<std::uint8_t>(event.message.channel & 0x0F);
+        if (isChannelStatus(event.message.status) &&
+            std::find(channels.begin(), channels.end(), channel) == channels.end())
+            channels.push_back(channel);
+    }
+    if (channels.empty()) {
+        const std::uint8_t own = record.instrument.m_midi_channel;
+        channels.push_back(static_cast<std::uint8_t>(own >= 1 && own <= 16 ? own - 1 : 0));
+    }
+    return channels;
+}
+
+}  // namespace
 
 void Ply_midi_writer::collectLink(std::uint32_t document_id, const Ply_link& link)
 {
@@ -247,15 +270,22 @@ void Ply_midi_writer::writeConductor(Bytes& out, const Score_document* document)
 }
 
 void Ply_midi_writer::writePartTrack(Bytes& out, const Track_record& record, const Score_document* document,
-                                     const Score_part* part)
+                                     const Score_part* part, bool several_ports)
 {
     const std::size_t start = beginTrack(out);
     const Score_instrument& instrument = record.instrument;
     const std::u16string name = unitsText(instrument.m_track_name);
     putTextEvent(out, kMetaTrackName, name);
     putTextEvent(out, kMetaInstrumentName, name);
-    if (record.program != 0)
-        out.insert(out.end(), {0x00, 0xC0, static_cast<std::uint8_t>(std::min(record.program - 1, 127))});
+    if (several_ports)
+        out.insert(out.end(), {0x00, kMeta, kMetaPort, 0x01, static_cast<std::uint8_t>(instrument.m_midi_bus & 0x7F)});
+    // On every channel the track plays on: a program change on channel 1
+    // alone would leave the other parts to the players' default piano.
+    if (record.program != 0) {
+        for (std::uint8_t channel : trackChannels(record))
+            out.insert(out.end(), {0x00, static_cast<std::uint8_t>(0xC0 | channel),
+                                   static_cast<std::uint8_t>(std::min(record.program - 1, 127))});
+    }
     if (instrument.usesVstLink()) {
         const std::u16string preset = u"./Presets/" + utf8StringToWide(std::to_string(instrument.m_track_ref)) + u".fxb";
         putTextEvent(out, kMetaProgramName, preset);
@@ -312,6 +342,10 @@ bool Ply_midi_writer::buildFile(const Score_document* document, std::vector<std:
         }
         written.emplace_back(&*found, part);
     }
+    // Ports are named only in a file that needs more than one.
+    const bool several_ports = std::any_of(written.begin(), written.end(), [](const auto& track) {
+        return track.first->instrument.m_midi_bus != 0 && track.first->instrument.m_midi_bus <= 0x7F;
+    });
     // The header counts the tracks that follow it.
     if (written.size() + 1 > 0xFFFF)
         return false;
@@ -323,7 +357,7 @@ bool Ply_midi_writer::buildFile(const Score_document* document, std::vector<std:
     try {
         writeConductor(bytes, document);
         for (const auto& [record, part] : written)
-            writePartTrack(bytes, *record, document, part);
+            writePartTrack(bytes, *record, document, part, several_ports);
     } catch (const Core_packet_error&) {
         return false;
     } catch (const Oversized_chunk&) {

@@ -79,8 +79,9 @@ public:
 
 private:
     void writeConductor(std::vector<std::uint8_t>& out, const Score_document* document);
+    // several_ports: the track names its port ("MIDI bus", from 0).
     void writePartTrack(std::vector<std::uint8_t>& out, const Track_record& record, const Score_document* document,
-                        const Score_part* part);
+                        const Score_part* part, bool several_ports);
     void writePacketEvent(std::vector<std::uint8_t>& out, const Score_part& part, bool metapart);
 
     std::vector<Score_instrument> m_order;
@@ -90,4 +91,5 @@ private:
 };
 
 // The program byte of an instrument: its own, else its list entry's, else 1.
+// The track plays it on every channel its messages use (its own without).
 std::uint8_t midiProgramOf(const Score_instrument& instrument);

@@ -304,13 +304,19 @@ TEST(CompilerDemo, MeasureStartsAreTheModelsScoreTimes)
 
 namespace {
 
-// A kind-3 list of one violin entry playing program 41.
+// A kind-3 list: a violin exporting program 41, and an entry that has only
+// a MIDI program of its own.
 void buildExportList(UI_instrument_list& list, std::int32_t)
 {
     UI_instrument_entry violin;
     violin.m_instrument_id = 2200;
-    violin.m_midi_program = 41;
+    violin.m_gm_export = 41;
+    violin.m_midi_program = 3;
     list.addEntry(violin, 2200, {});
+    UI_instrument_entry own;
+    own.m_instrument_id = 2202;
+    own.m_midi_program = 42;
+    list.addEntry(own, 2202, {});
 }
 
 // The MIDI-export routing: sampler instruments take their list entry's
@@ -321,7 +327,7 @@ TEST(CompilerExport, SamplerInstrumentsMoveToTheExportLink)
     UI_instrument_list::setListBuilder(ENUM_PLAYBACK_LINK_BUILT_IN_3, buildExportList);
     UI_instrument_entry violin;
     ASSERT_TRUE(UI_instrument_list::listOfKind(ENUM_PLAYBACK_LINK_BUILT_IN_3).findEntry(2200, violin));
-    ASSERT_NE(violin.m_midi_program, 0);
+    ASSERT_EQ(violin.m_gm_export, 41);
 
     std::list<Score_instrument> instruments(4);
     auto it = instruments.begin();
@@ -340,8 +346,8 @@ TEST(CompilerExport, SamplerInstrumentsMoveToTheExportLink)
     prepareExportInstruments(instruments);
     it = instruments.begin();
     EXPECT_EQ(it->m_playback_link, ENUM_PLAYBACK_LINK_MIDI_EXPORT);
-    EXPECT_EQ(it->m_midi_program, violin.m_midi_program);
-    EXPECT_EQ(it->m_midi_channel, 0);
+    EXPECT_EQ(it->m_midi_program, 41) << "the entry's General MIDI program";
+    EXPECT_EQ(it->m_midi_channel, 1);
     ++it;
     EXPECT_EQ(it->m_playback_link, ENUM_PLAYBACK_LINK_MIDI_EXPORT);
     EXPECT_EQ(it->m_midi_channel, 10);
@@ -352,6 +358,37 @@ TEST(CompilerExport, SamplerInstrumentsMoveToTheExportLink)
     ++it;
     EXPECT_EQ(it->m_playback_link, ENUM_PLAYBACK_LINK_MIDI_EXPORT);
     EXPECT_EQ(it->m_midi_program, 5);
+    EXPECT_EQ(it->m_midi_channel, 2);
+}
+
+// Pitched parts take channels 1 to 16 in order without the drums' 10, then
+// the same channels of the next port; a kit stays on 10 of the first port
+// wherever it stands. An entry with only a MIDI program exports that.
+TEST(CompilerExport, EveryPitchedPartGetsAChannelOfItsOwn)
+{
+    UI_instrument_list::setListBuilder(ENUM_PLAYBACK_LINK_BUILT_IN_3, buildExportList);
+    std::list<Score_instrument> instruments(33);
+    std::uint32_t n = 0;
+    for (Score_instrument& instrument : instruments) {
+        instrument.m_playback_link = ENUM_PLAYBACK_LINK_BUILT_IN_3;
+        instrument.m_instrument_id = n == 3 ? 2690 : n == 4 ? 2202 : 2200;
+        instrument.m_midi_channel = 10;  // what a score may carry: not kept
+        ++n;
+    }
+    prepareExportInstruments(instruments);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
+    for (const Score_instrument& instrument : instruments)
+        got.emplace_back(instrument.m_midi_bus, instrument.m_midi_channel);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> want = {{0, 1}, {0, 2}, {0, 3}, {0, 10}};
+    for (std::uint32_t port = 0; want.size() < instruments.size(); ++port) {
+        for (std::uint32_t channel = port == 0 ? 4 : 1; channel <= 16 && want.size() < instruments.size(); ++channel) {
+            if (channel != 10)
+                want.emplace_back(port, channel);
+        }
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(std::next(instruments.begin(), 4)->m_midi_program, 42);
+    EXPECT_EQ(std::next(instruments.begin(), 5)->m_midi_program, 41);
 }
 
 }  // namespace

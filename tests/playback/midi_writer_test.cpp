@@ -73,10 +73,14 @@ Bytes header(std::uint8_t tracks)
     return out;
 }
 
-// Track and instrument names of "Flute", then the program change.
-Bytes flutePrologue(std::uint8_t program)
+// Track and instrument names of "Flute", then the program change on each
+// channel the track plays on.
+Bytes flutePrologue(std::uint8_t program, std::initializer_list<std::uint8_t> channels = {0})
 {
-    return {0, 0xFF, 0x03, 5, 'F', 'l', 'u', 't', 'e', 0, 0xFF, 0x04, 5, 'F', 'l', 'u', 't', 'e', 0, 0xC0, program};
+    Bytes out = {0, 0xFF, 0x03, 5, 'F', 'l', 'u', 't', 'e', 0, 0xFF, 0x04, 5, 'F', 'l', 'u', 't', 'e'};
+    for (std::uint8_t channel : channels)
+        out.insert(out.end(), {0, static_cast<std::uint8_t>(0xC0 | channel), program});
+    return out;
 }
 
 struct MidiWriter : ::testing::Test {
@@ -111,10 +115,10 @@ TEST_F(MidiWriter, PartTrackBytesAreExact)
     link.add(20, 0.25, {0xD0, 3, 64, 99, 0});
     link.add(20, 0.5, {0xE0, 3, 0, 64, 0});
     writer.collectLink(1, link);
-    // An unknown instrument without a program of its own: program 1, C0 00.
-    const Bytes events = concat({flutePrologue(0),
-                                 {0x00, 0x90, 60, 80, 0x81, 0x40, 0x90, 60, 0, 0x00, 0xC3, 5, 0x00, 0xD3, 64, 0x81,
-                                  0x40, 0xE3, 0, 64}});
+    // An unknown instrument without a program of its own: program 1, on both
+    // channels its messages use.
+    const Bytes events = concat({flutePrologue(0, {0, 3}), {0x00, 0x90, 60,   80,   0x81, 0x40, 0x90, 60,   0, 0x00,
+                                                            0xC3, 5,    0x00, 0xD3, 64,   0x81, 0x40, 0xE3, 0, 64}});
     EXPECT_EQ(build(), concat({header(2), track({}), track(events)}));
 }
 
@@ -132,8 +136,8 @@ TEST_F(MidiWriter, TracksFollowTheInstrumentOrderAndKeepRecordedOrderAtOneTime)
     ASSERT_EQ(writer.trackRecords().size(), 2u);
     EXPECT_EQ(writer.trackRecords()[0].instrument.m_track_ref, 10u);
     const Bytes flute = concat({flutePrologue(0), {0, 0x90, 61, 1, 0, 0x90, 62, 1}});
-    const Bytes oboe = {0,   0xFF, 0x03, 4,    'O', 'b', 'o', 'e',  0,    0xFF, 0x04, 4,  'O',  'b',  'o', 'e', 0,
-                        0xC0, 68,  0,    0x91, 71,  1,   0,   0x91, 72,   1,    0x81, 0x40, 0x91, 70, 1};
+    const Bytes oboe = {0, 0xFF, 0x03, 4, 'O',  'b', 'o', 'e', 0,    0xFF, 0x04, 4,    'O',  'b',  'o', 'e',
+                        0, 0xC1, 68,   0, 0x91, 71,  1,   0,   0x91, 72,   1,    0x81, 0x40, 0x91, 70,  1};
     EXPECT_EQ(build(), concat({header(3), track({}), track(flute), track(oboe)}));
 }
 
@@ -167,6 +171,43 @@ TEST_F(MidiWriter, HeaderCountsOnlyTheTracksWritten)
     ASSERT_EQ(writer.trackRecords().size(), 2u);
     // Neither record's instrument is in the order.
     EXPECT_EQ(build(), concat({kEmptyHeader, track({})}));
+}
+
+// A track without a channel message still names its program, on its own
+// channel; a file whose tracks span ports names every track's port.
+TEST_F(MidiWriter, ProgramGoesToTheTrackChannelAndPortsAreNamed)
+{
+    Score_instrument silent = instrumentOf(30, u"Harp", 47);
+    silent.m_midi_channel = 5;
+    Score_instrument second_port = instrumentOf(40, u"Tuba", 59);
+    second_port.m_midi_channel = 2;
+    second_port.m_midi_bus = 1;
+    for (const Score_instrument& instrument : {silent, second_port})
+        link.setChannel(1, instrument);
+    writer.setInstrumentOrder({instrumentOf(20, u"Flute"), silent, second_port});
+    link.add(20, 0.0, {0x90, 0, 60, 80, 0});
+    link.add(30, 0.0, {0xB0, 4, 7, 100, 0});
+    link.add(40, 0.0, {0x90, 1, 40, 80, 0});
+    writer.collectLink(1, link);
+    const Bytes flute = {0,   0xFF, 0x03, 5, 'F',  'l',  'u', 't', 'e', 0,    0xFF, 0x04, 5,    'F', 'l',
+                         'u', 't',  'e',  0, 0xFF, 0x21, 1,   0,   0,   0xC0, 0,    0,    0x90, 60,  80};
+    const Bytes harp = {0,   0xFF, 0x03, 4,    'H',  'a', 'r', 'p', 0,    0xFF, 0x04, 4,    'H', 'a',
+                        'r', 'p',  0,    0xFF, 0x21, 1,   0,   0,   0xC4, 46,   0,    0xB4, 7,   100};
+    const Bytes tuba = {0,   0xFF, 0x03, 4,    'T',  'u', 'b', 'a', 0,    0xFF, 0x04, 4,    'T', 'u',
+                        'b', 'a',  0,    0xFF, 0x21, 1,   1,   0,   0xC1, 58,   0,    0x91, 40,  80};
+    EXPECT_EQ(build(), concat({header(4), track({}), track(flute), track(harp), track(tuba)}));
+
+    // Without messages of any channel the track's own channel gets it.
+    Ply_midi_writer alone;
+    alone.setInstrumentOrder({silent});
+    Recording_link quiet;
+    quiet.setChannel(1, silent);
+    quiet.add(30, 0.0, {0xF0, 0, 1, 2, 0});
+    alone.collectLink(1, quiet);
+    Bytes out;
+    ASSERT_TRUE(alone.buildFile(nullptr, out));
+    const std::string text(out.begin(), out.end());
+    EXPECT_NE(text.find(std::string("\x00\xC4\x2E", 3)), std::string::npos);
 }
 
 TEST_F(MidiWriter, ConductorEventsAreExact)

@@ -142,6 +142,35 @@ TEST(ShippedInstruments, EveryGeneralMidiProgramFindsOneEntry)
     }
 }
 
+// The MIDI export and MIDI playback take an entry's "GM export": every entry
+// that plays has one, an alias the program of the sounds it plays, a legacy
+// entry its upgrade's; the drum set plays program 1 (the standard kit).
+TEST(ShippedInstruments, EveryEntryThatPlaysExportsAProgram)
+{
+    const Shipped builtin = load(kBuiltinListKind, "BuiltinInstruments.tpk");
+    const Shipped legacy = load(kLegacyListKind, "LegacyInstruments.tpk");
+    const std::set<std::uint32_t> silent = {96, 97, 99};  // audio, silent, metronome
+    for (const auto& [id, e] : builtin.list.m_entries) {
+        EXPECT_EQ(e.m_gm_export == 0, silent.count(id) == 1) << id;
+        EXPECT_LE(e.m_gm_export, 128) << id;
+        Score_instrument track;
+        track.m_instrument_id = id;
+        track.updateBaseId();
+        UI_instrument_entry base;
+        if (track.m_base_id != id && builtin.list.findEntry(track.m_base_id, base)) {
+            EXPECT_EQ(e.m_gm_export, base.m_gm_export) << id << " plays the sounds of " << track.m_base_id;
+        }
+    }
+    UI_instrument_entry drums;
+    ASSERT_TRUE(builtin.list.findEntry(2690, drums));
+    EXPECT_EQ(drums.m_gm_export, 1);
+    for (const auto& [id, e] : legacy.list.m_entries) {
+        UI_instrument_entry upgrade;
+        ASSERT_TRUE(builtin.list.findEntry(e.m_upgrade_id, upgrade)) << id;
+        EXPECT_EQ(e.m_gm_export, upgrade.m_gm_export) << id;
+    }
+}
+
 TEST(ShippedInstruments, ImportNamesAreFoundAsPartNames)
 {
     const Shipped builtin = load(kBuiltinListKind, "BuiltinInstruments.tpk");

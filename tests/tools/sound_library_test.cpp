@@ -5,8 +5,10 @@
 #include "tests/tools/sf_test_writer.h"
 #include "tests/tools/temp_folder.h"
 #include "tools/make-sounds/kit_components.h"
+#include "tools/make-sounds/sound_layers.h"
 #include "tools/make-sounds/sound_library.h"
 
+#include "playback/destination/ply_midi_rules.h"
 #include "playback/sampler/ply_sound_catalogue.h"
 #include "text/text_convert.h"
 
@@ -99,6 +101,25 @@ TEST_F(SoundLibrary, PitchedSetsKeepPitchesRangesAndLoops)
     }
 }
 
+// Each level plays as loud as a General MIDI player plays the velocity the
+// MIDI export sends for it (40 log10(v / 127) dB, no softer than -30 dB), so
+// an exported file and the render agree; the piano's one zone has no
+// attenuation of its own.
+TEST_F(SoundLibrary, LevelsPlayAtTheVelocitiesTheMidiLinksSend)
+{
+    std::string error;
+    ASSERT_TRUE(convert(error)) << error;
+    const Ply_sound_catalogue catalogue = open(true);
+    const std::vector<const Ply_sample_set*> piano = setsOf(catalogue, kPianoId);
+    ASSERT_EQ(piano.size(), 1u);
+    for (std::int32_t level = 2; level <= 13; ++level) {
+        const std::uint8_t sent = noteVelocity(-1.0f, defaultVelocityMap(), static_cast<float>(level), 0);
+        EXPECT_EQ(velocityOfLevel(level), sent) << "level " << level;
+        const double expected = std::max(-30.0, 40.0 * std::log10(sent / 127.0));
+        EXPECT_NEAR(piano[0]->gainAt(static_cast<float>(level)), expected, 0.01) << "level " << level;
+    }
+}
+
 TEST_F(SoundLibrary, RatesTuningStereoAndVelocityLayers)
 {
     std::string error;
@@ -127,9 +148,9 @@ TEST_F(SoundLibrary, RatesTuningStereoAndVelocityLayers)
         if (set.m_debug_name.find(u"Test Trumpet") != ustring::npos) {
             ++trumpetLayers;
             const bool soft = set.m_dynamic_low == 2;
-            EXPECT_EQ(set.m_dynamic_high, soft ? 8 : 13) << "velocity 79 is mf, 80 is f";
+            EXPECT_EQ(set.m_dynamic_high, soft ? 7 : 13) << "mf is sent as velocity 80: the loud zone's";
             if (!soft) {
-                EXPECT_EQ(set.m_dynamic_low, 9);
+                EXPECT_EQ(set.m_dynamic_low, 8);
             }
         }
     }

@@ -178,17 +178,40 @@ bool writeSounding(Row_writer& w, const Instrument_row& row)
            w.enumValue(PROP_SHOW_TRANSPOSITION, inKey ? u"inky" : u"none");
 }
 
+// The program a row exports with: its own, else its first import program.
+bool exportProgram(const Instrument_row& row, std::uint8_t& program)
+{
+    std::vector<std::uint8_t> programs;
+    if (!parsePrograms(row.m_gm_programs, programs) || row.m_gm_export > 128)
+        return false;
+    program = row.m_gm_export != 0 ? row.m_gm_export : programs.empty() ? 0 : programs.front();
+    return true;
+}
+
+// A legacy row without a program of its own plays as its upgrade does.
+std::uint8_t upgradeProgram(const Instrument_row& row)
+{
+    for (std::size_t i = 0; i < kBuiltinInstrumentRowCount; ++i) {
+        std::uint8_t program = 0;
+        if (kBuiltinInstrumentRows[i].m_id == row.m_upgrade_id && exportProgram(kBuiltinInstrumentRows[i], program))
+            return program;
+    }
+    return 0;
+}
+
 bool buildRow(const Instrument_row& row, std::uint32_t order, Core_packet& packet, ustring& error)
 {
     packet = Core_packet(PACKET_LIST_INSTRUMENT);
     Row_writer w(packet, row, error);
     const Family_defaults* family = familyOf(row.m_family);
     std::vector<std::uint8_t> programs;
+    std::uint8_t gmExport = 0;
     if (family == nullptr)
         return w.fail(u"unknown family");
-    if (!parsePrograms(row.m_gm_programs, programs))
+    if (!parsePrograms(row.m_gm_programs, programs) || !exportProgram(row, gmExport))
         return w.fail(u"bad General MIDI programs");
-    const std::uint8_t gmExport = programs.empty() ? 0 : programs.front();
+    if (gmExport == 0 && row.m_upgrade_id != 0)
+        gmExport = upgradeProgram(row);
     return w.number(PROP_INSTRUMENT_ID, row.m_id, true) && w.text(PROP_SETUP_DENOTE, row.m_name) &&
            w.text(PROP_TRACK_NAME, row.m_name) && w.text(PROP_TRACK_ABBR, row.m_abbr) &&
            w.flag(PROP_SOUNDS_ENABLED, true) && w.text(PROP_SETUP_GROUP, family->m_group) &&

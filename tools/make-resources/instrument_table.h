@@ -43,6 +43,11 @@ struct Instrument_row {
     Instrument_family m_family;
     // General MIDI programs counted from 1: "25 26", "27-32".
     const char16_t* m_gm_programs = nullptr;
+    // The program, from 1, that the MIDI export and MIDI playback give a
+    // row without programs of its own: the sounds an alias plays, the
+    // nearest melodic program of a drum that General MIDI only has as a key.
+    // 0: the first of m_gm_programs (legacy rows: their upgrade's program).
+    std::uint8_t m_gm_export = 0;
     // Import names, ';'-separated: the exact sound ids first, then the
     // lower-case names the part names are matched against.
     const char16_t* m_imports = nullptr;

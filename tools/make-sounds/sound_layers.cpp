@@ -1,25 +1,25 @@
 #include "tools/make-sounds/sound_layers.h"
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
 constexpr std::int32_t kSoftestLevel = 2;
 constexpr std::int32_t kLevelCount = 12;
 constexpr std::size_t kNoRegion = static_cast<std::size_t>(-1);
+// The velocity the MIDI links send at each level from kSoftestLevel (their
+// default map, which holds levels 3 to 12 and the ends beyond them): a
+// level plays the region, and at the loudness, that a General MIDI player
+// of the exported file plays.
+constexpr std::uint8_t kLevelVelocities[kLevelCount] = {10, 10, 30, 50, 60, 70, 80, 90, 100, 110, 127, 127};
 
-std::int32_t levelLow(const Sf_region& region) { return dynamicLowForVelocity(region.m_vel_low); }
-std::int32_t levelHigh(const Sf_region& region)
+// The regions whose velocity range holds the level's velocity.
+std::vector<std::size_t> regionsAt(const std::vector<Sf_region>& regions, std::int32_t level)
 {
-    return std::max(levelLow(region), dynamicHighForVelocity(region.m_vel_high));
-}
-
-std::vector<std::size_t> regionsCovering(const std::vector<Sf_region>& regions, int low, int high)
-{
+    const std::uint8_t velocity = velocityOfLevel(level);
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < regions.size(); ++i)
-        if (levelLow(regions[i]) <= low && levelHigh(regions[i]) >= high)
+        if (regions[i].m_vel_low <= velocity && regions[i].m_vel_high >= velocity)
             out.push_back(i);
     return out;
 }
@@ -95,49 +95,37 @@ bool sameSamples(const std::vector<Sf_region>& regions, const Sound_layer& a, co
 
 }  // namespace
 
-std::int32_t dynamicLowForVelocity(std::uint8_t velocity)
+std::uint8_t velocityOfLevel(std::int32_t level)
 {
-    return kSoftestLevel + velocity * kLevelCount / 128;
-}
-
-std::int32_t dynamicHighForVelocity(std::uint8_t velocity)
-{
-    return kSoftestLevel + (velocity + 1) * kLevelCount / 128 - 1;
+    const std::int32_t index = std::clamp(level - kSoftestLevel, 0, kLevelCount - 1);
+    return kLevelVelocities[static_cast<std::size_t>(index)];
 }
 
 std::vector<Sound_layer> buildLayers(const std::vector<Sf_region>& regions, bool pitched)
 {
-    std::set<int> edges = {kSoftestLevel, kSoftestLevel + kLevelCount};
-    for (const Sf_region& region : regions) {
-        edges.insert(levelLow(region));
-        edges.insert(levelHigh(region) + 1);
-    }
     std::vector<Sound_layer> layers;
     std::vector<std::size_t> previous;
-    for (auto edge = edges.begin(); std::next(edge) != edges.end(); ++edge) {
-        const int low = *edge;
-        const int high = *std::next(edge) - 1;
-        const std::vector<std::size_t> covering = regionsCovering(regions, low, high);
+    for (std::int32_t level = kSoftestLevel; level < kSoftestLevel + kLevelCount; ++level) {
+        const std::vector<std::size_t> covering = regionsAt(regions, level);
         if (covering.empty()) {
             previous.clear();
             continue;
         }
         if (covering == previous && !layers.empty()) {
-            layers.back().m_dynamic_high = high;
-            layers.back().m_attenuation_cb.resize(static_cast<std::size_t>(high - layers.back().m_dynamic_low + 1),
-                                                  layers.back().m_attenuation_cb.back());
+            layers.back().m_dynamic_high = level;
+            layers.back().m_attenuation_cb.push_back(layers.back().m_attenuation_cb.back());
             continue;
         }
-        Sound_layer layer{low, high, piecesOf(regions, covering), {}};
+        Sound_layer layer{level, level, piecesOf(regions, covering), {}};
         if (pitched)
             splitToMinimum(layer.m_pieces);
-        layer.m_attenuation_cb.assign(static_cast<std::size_t>(high - low + 1), leastAttenuation(regions, layer));
+        layer.m_attenuation_cb.assign(1, leastAttenuation(regions, layer));
         previous = covering;
-        if (!layers.empty() && layers.back().m_dynamic_high + 1 == low && sameSamples(regions, layers.back(), layer)) {
+        if (!layers.empty() && layers.back().m_dynamic_high + 1 == level &&
+            sameSamples(regions, layers.back(), layer)) {
             Sound_layer& merged = layers.back();
-            merged.m_dynamic_high = high;
-            merged.m_attenuation_cb.insert(merged.m_attenuation_cb.end(), layer.m_attenuation_cb.begin(),
-                                           layer.m_attenuation_cb.end());
+            merged.m_dynamic_high = level;
+            merged.m_attenuation_cb.push_back(layer.m_attenuation_cb.front());
             continue;
         }
         layers.push_back(std::move(layer));

@@ -36,13 +36,14 @@ struct Sound_layer {
 // a set of one or two samples.
 inline constexpr std::size_t kMinPitchedDefinitions = 3;
 
-// The layers of the regions, softest first, over dynamic levels: velocity
-// ranges that fall on the same levels make one layer. Where regions overlap the first
-// in zone order plays the key; with pitched set, a layer of fewer than three
-// pieces has its widest pieces split until it has three.
+// The layers of the regions, softest first, over dynamic levels: a region
+// plays the levels whose velocity (velocityOfLevel) its range holds, and
+// consecutive levels that the same regions play make one layer. Where regions
+// overlap the first in zone order plays the key; with pitched set, a layer of
+// fewer than three pieces has its widest pieces split until it has three.
 std::vector<Sound_layer> buildLayers(const std::vector<Sf_region>& regions, bool pitched);
 
-// The dynamic levels (2 "ppppp" to 13 "fffff") a velocity range stands for;
-// adjacent ranges give adjacent levels.
-std::int32_t dynamicLowForVelocity(std::uint8_t velocity);
-std::int32_t dynamicHighForVelocity(std::uint8_t velocity);
+// The note-on velocity that a MIDI link sends for a dynamic level (2
+// "ppppp" to 13 "fffff"; beyond them the nearest), and so the velocity
+// whose region and loudness the level's set takes from the font.
+std::uint8_t velocityOfLevel(std::int32_t level);

@@ -30,8 +30,8 @@ constexpr std::uint16_t kKitProgram = 0;
 constexpr std::uint32_t kPlayableRates[] = {44100, 48000, 96000};
 // Tuning left in a sample below this many cents is not worth a resampling.
 constexpr double kTuningToleranceCents = 1.0;
-// Dynamic curve: gain at a level's middle velocity, 40 log10(v / 127) dB,
-// no softer than the floor.
+// Dynamic curve: gain at a level's velocity v, 40 log10(v / 127) dB, no
+// softer than the floor.
 constexpr double kDynamicCurveDb = 40.0;
 constexpr double kDynamicFloorDb = -30.0;
 // Decibels per unit of initial attenuation: 0.04, four tenths of the nominal
@@ -105,10 +105,11 @@ double attenuationDb(std::int32_t centibels)
     return centibels * kDbPerAttenuationUnit;
 }
 
+// At the velocity a MIDI link sends for the level: the loudness a General
+// MIDI player gives that velocity.
 double curveAt(std::int32_t level)
 {
-    const double velocity = (level - 2 + 0.5) * 128.0 / 12.0;
-    return std::max(kDynamicFloorDb, kDynamicCurveDb * std::log10(velocity / 127.0));
+    return std::max(kDynamicFloorDb, kDynamicCurveDb * std::log10(velocityOfLevel(level) / 127.0));
 }
 
 std::string psetText(const Set_properties& set)

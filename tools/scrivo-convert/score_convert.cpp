@@ -16,7 +16,9 @@
 #include "score/model/score_model_open.h"
 #include "ui/ui_screen.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -24,11 +26,13 @@ namespace {
 using Reader = bool (*)(const ustring& path, Score_model& model, Convert_outcome& outcome);
 using Writer = bool (*)(const ustring& path, Score_model& model, Convert_outcome& outcome);
 
+constexpr const char16_t* kUnnamedImportFailure = u"The file could not be imported.";
+
 bool importForeign(const ustring& path, Score_model& document, Convert_outcome& outcome)
 {
     Conv_import_result result;
     if (!convert(path, document, result)) {
-        outcome.m_message = result.m_message;
+        outcome.m_message = result.m_message.empty() ? ustring(kUnnamedImportFailure) : result.m_message;
         outcome.m_warnings = result.m_warnings;
         return false;
     }
@@ -168,14 +172,15 @@ struct Row {
 
 // Longer endings first: ".xml.scrivo" before ".scrivo".
 const Row<Reader> kReaders[] = {
-    {u".xml", &importForeign},
-    {u".musicxml", &importForeign},
-    {u".mxl", &importForeign},
-    {u".gp3", &importForeign},
-    {u".gp4", &importForeign},
-    {u".gp5", &importForeign},
-    {u".scrivo", &openScore},
+    {u".xml", &importForeign},     {u".musicxml", &importForeign}, {u".mxl", &importForeign},
+    {u".gp3", &importForeign},     {u".gp4", &importForeign},      {u".gp5", &importForeign},
+    {u".mid", &importForeign},     {u".midi", &importForeign},     {u".scrivex", &importForeign},
+    {u".tapelog", &importForeign}, {u".scrivo", &openScore},
 };
+// What the MIDI reader imports: Sequence parts, which have no notation to
+// lay out or export until they are transcribed into measures.
+const char16_t* const kSequenceImports[] = {u".mid", u".midi", u".scrivex"};
+const Writer kNotationWriters[] = {&writePdf, &writeMusicXml};
 const Row<Writer> kWriters[] = {
     {u".xml.scrivo", &writeScoreXml},
     {u".scrivo", &writeScoreBinary},
@@ -208,14 +213,21 @@ bool readScoreForConvert(const ustring& in, Score_model& model, Convert_outcome&
 {
     const Row<Reader>* reader = rowFor(kReaders, in);
     outcome.m_file = in;
-    if (reader == nullptr) {
+    // A reader of the import factory that the table does not name still reads.
+    const Reader read = reader != nullptr ? reader->m_action : canConvert(in) ? &importForeign : nullptr;
+    if (read == nullptr) {
         // The import's own refusal names the extension.
         Conv_import_result result;
         convert(in, model, result);
         outcome.m_message = result.m_message;
+        if (outcome.m_message.empty())
+            outcome.m_message = u"No converter reads files with the extension \"" + pathExtension(in) + u"\".";
         return false;
     }
-    return reader->m_action(in, model, outcome);
+    const bool ok = read(in, model, outcome);
+    if (!ok && outcome.m_message.empty())
+        outcome.m_message = kUnnamedImportFailure;
+    return ok;
 }
 
 bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome, const Convert_options& options)
@@ -229,9 +241,22 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
         outcome.m_message = u"No converter writes files with the extension \"" + pathExtension(out) + u"\".";
         return false;
     }
+    const bool notation = std::find(std::begin(kNotationWriters), std::end(kNotationWriters), writer->m_action) !=
+                          std::end(kNotationWriters);
+    const bool sequences = std::any_of(std::begin(kSequenceImports), std::end(kSequenceImports),
+                                       [&in](const char16_t* ending) { return endsWith(in, ending); });
+    if (notation && sequences) {
+        outcome.m_file = in;
+        outcome.m_message =
+            u"MIDI files are imported as sequence parts; converting them to notation is not available yet";
+        return false;
+    }
     Score_model document;
     if (!readScoreForConvert(in, document, outcome))
         return false;
     outcome.m_file = out;
-    return writer->m_action(out, document, outcome);
+    const bool ok = writer->m_action(out, document, outcome);
+    if (!ok && outcome.m_message.empty())
+        outcome.m_message = u"The file could not be written.";
+    return ok;
 }

@@ -1,13 +1,17 @@
 #pragma once
 // What scrivo-convert does: IN's extension picks the reader, OUT's the
 // writer, each from a small table that later converters extend.
-//   readers  ".xml", ".musicxml", ".mxl" (import), ".scrivo" (score file)
+//   readers  ".xml", ".musicxml", ".mxl", ".gp3" to ".gp5", ".mid", ".midi",
+//            ".scrivex", ".tapelog" (import), ".scrivo" (score file)
 //   writers  ".xml.scrivo" (score file, XML form), ".scrivo" (binary form),
 //            ".pdf" (the pages of the first view that is not a device layout),
 //            ".xml", ".musicxml" (MusicXML, the first layout),
 //            ".wav", ".mp3", ".mid" (the score played offline: score_render.h)
 // Extensions are compared without regard to letter case. The document is
-// checked after reading, as the program does, before it is written.
+// checked after reading, as the program does, before it is written. A MIDI
+// file comes in as Sequence parts, which score files keep and the renders
+// play; PDF and MusicXML, which need notation, are refused for it. Every
+// refusal carries a message.
 
 #include "text/ustring.h"
 

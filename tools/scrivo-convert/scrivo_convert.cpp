@@ -68,6 +68,11 @@ int main(int argc, char** argv)
     for (const ustring& warning : outcome.m_warnings)
         std::fprintf(stderr, "scrivo-convert: warning: %s\n", toUtf8(warning).c_str());
     if (!ok) {
+        // Every refusal says something, whichever step forgot to.
+        if (outcome.m_message.empty())
+            outcome.m_message = u"The conversion failed.";
+        if (outcome.m_file.empty())
+            outcome.m_file = utf8CStringToWide(files[1]);
         std::fprintf(stderr, "scrivo-convert: %s: %s\n", toUtf8(outcome.m_file).c_str(),
                      toUtf8(outcome.m_message).c_str());
         return 1;

@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -30,14 +32,24 @@ int main(int argc, char** argv)
     std::string out;
     std::vector<ustring> warnings;
     ustring error;
-    const bool ok = measures ? dumpMeasures(path, out, warnings, error)
-                    : pages    ? dumpPages(path, out, warnings, error)
-                    : compile  ? dumpCompile(path, out, warnings, error)
-                               : dumpFile(path, out, warnings, error);
+    bool ok = false;
+    try {
+        ok = measures  ? dumpMeasures(path, out, warnings, error)
+             : pages   ? dumpPages(path, out, warnings, error)
+             : compile ? dumpCompile(path, out, warnings, error)
+                       : dumpFile(path, out, warnings, error);
+    } catch (const std::exception& failure) {
+        // A fault below the tool ends this dump with its text, not the
+        // process with an abort.
+        out.clear();
+        error = utf8StringToWide(std::string("internal error: ") + failure.what());
+    }
     std::fwrite(out.data(), 1, out.size(), stdout);
     for (const ustring& warning : warnings)
         std::fprintf(stderr, "scrivo-dump: warning: %s\n", toUtf8(warning).c_str());
     if (!ok) {
+        if (error.empty())
+            error = u"The file could not be read.";
         std::fprintf(stderr, "scrivo-dump: %s: %s\n", file, toUtf8(error).c_str());
         return 1;
     }

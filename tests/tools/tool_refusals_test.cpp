@@ -1,0 +1,167 @@
+// Every exit 1 of scrivo-convert and scrivo-dump, run as child processes:
+// the last line on stderr is "TOOL: FILE: MESSAGE" with a message, and the
+// refused output is not there. A MIDI file converts to a score file that
+// holds what the dump shows of it, and is refused as PDF or MusicXML.
+#include "tests/convert/midi_file_writer.h"
+#include "tests/tools/convert_run.h"
+#include "tests/tools/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kEtude = fs::path(SCRIVO_DEMO_FOLDER) / "etude-for-two.scrivo";
+constexpr const char* kNotationRefusal =
+    "MIDI files are imported as sequence parts; converting them to notation is not available yet";
+
+void writeText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void writeTune(const fs::path& path)
+{
+    midi_test::Track track;
+    track.name("Flute").program(0, 0, 73).noteOn(0, 0, 72, 100).noteOff(480, 0, 72).noteOn(0, 0, 74, 90);
+    track.noteOff(480, 0, 74).end();
+    const midi_test::Bytes bytes = midi_test::file(1, 480, {track});
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The message of the run's last stderr line after "TOOL: FILE: ".
+std::string messageOf(const Convert_run& run, const std::string& tool, const std::string& file)
+{
+    std::string last = run.errors;
+    while (!last.empty() && last.back() == '\n')
+        last.pop_back();
+    last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
+    const std::string prefix = tool + ": " + file + ": ";
+    if (last.compare(0, prefix.size(), prefix) != 0)
+        return "(no line " + prefix + ")";
+    return last.substr(prefix.size());
+}
+
+class ToolRefusals : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeText(m_folder.path() / "corrupt.scrivo", "SCRV\x01\x02 not a score at all");
+        writeText(m_folder.path() / "not-midi.mid", "RIFF this is no MIDI file");
+        writeText(m_folder.path() / "root.xml", "<?xml version=\"1.0\"?><score/>");
+        writeText(m_folder.path() / "garbage.tpk", "<not a packet list");
+        writeTune(m_folder.path() / "tune.mid");
+        fs::create_directories(m_folder.path() / "no-library");
+    }
+    std::string at(const std::string& name) const { return (m_folder.path() / name).string(); }
+    std::vector<std::pair<std::string, std::string>> environment(const fs::path& resources) const
+    {
+        return {{"SCRIVO_RESOURCES_FOLDER", resources.string()},
+                {"HOME", (m_folder.path() / "home").string()},
+                {"XDG_DATA_HOME", (m_folder.path() / "home" / "data").string()},
+                {"XDG_CONFIG_HOME", (m_folder.path() / "home" / "config").string()}};
+    }
+    Temp_folder m_folder;
+};
+
+TEST_F(ToolRefusals, EveryConvertFailureSaysWhy)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;  // the last is OUT
+        std::string file;  // the file the message is about
+        std::string says;  // part of the message; empty: any
+    } cases[] = {
+        {"a missing score", {at("missing.scrivo"), at("a.scrivo")}, at("missing.scrivo"), ""},
+        {"a corrupt score", {at("corrupt.scrivo"), at("a.scrivo")}, at("corrupt.scrivo"), ""},
+        {"an extension no reader has", {at("piece.xyz"), at("a.scrivo")}, at("piece.xyz"), ".xyz"},
+        {"an extension no writer has", {kEtude.string(), at("a.pdfx")}, at("a.pdfx"), ".pdfx"},
+        {"MusicXML of a wrong root", {at("root.xml"), at("a.scrivo")}, at("root.xml"), ""},
+        {"a file that is no MIDI file", {at("not-midi.mid"), at("a.scrivo")}, at("not-midi.mid"), ""},
+        {"a MIDI file as PDF", {at("tune.mid"), at("a.pdf")}, at("tune.mid"), kNotationRefusal},
+        {"a MIDI file as MusicXML", {at("tune.mid"), at("a.musicxml")}, at("tune.mid"), kNotationRefusal},
+        {"a MIDI file as MusicXML .xml", {at("tune.MID"), at("a.xml")}, at("tune.MID"), kNotationRefusal},
+        {"a folder that is not there", {kEtude.string(), at("none/a.scrivo")}, at("none/a.scrivo"), ""},
+        {"a WAV sample size", {"--bits", "8", kEtude.string(), at("a.wav")}, at("a.wav"), "16, 24 or 32"},
+        {"a sample rate", {"--rate", "22050", kEtude.string(), at("a.wav")}, at("a.wav"), "44100 or 48000"},
+        {"no sound library", {kEtude.string(), at("a.wav")}, at("no-library/Sounds"), "No sound library"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Convert_run run = runConvertTool(c.arguments, environment(m_folder.path() / "no-library"));
+        EXPECT_EQ(run.status, 1) << run.errors;
+        const std::string message = messageOf(run, "scrivo-convert", c.file);
+        EXPECT_FALSE(message.empty()) << run.errors;
+        EXPECT_EQ(message.find("(no line"), std::string::npos) << run.errors;
+        EXPECT_NE(message.find(c.says), std::string::npos) << run.errors;
+        EXPECT_FALSE(fs::exists(c.arguments.back())) << c.arguments.back();
+    }
+}
+
+TEST_F(ToolRefusals, EveryDumpFailureSaysWhy)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;  // the last is FILE
+    } cases[] = {
+        {"a missing score", {at("missing.scrivo")}},
+        {"a corrupt score", {at("corrupt.scrivo")}},
+        {"a file that is no MIDI file", {at("not-midi.mid")}},
+        {"MusicXML of a wrong root", {at("root.xml")}},
+        {"a packet list that is no XML", {at("garbage.tpk")}},
+        {"the measures of a corrupt score", {"--measures", at("corrupt.scrivo")}},
+        {"the measures of a missing MIDI file", {"--measures", at("missing.mid")}},
+        {"the pages of a corrupt score", {"--pages", at("corrupt.scrivo")}},
+        {"the pages of a file that is no MIDI file", {"--pages", at("not-midi.mid")}},
+        {"the compile of a corrupt score", {"--compile", at("corrupt.scrivo")}},
+        {"the compile of a missing score", {"--compile", at("missing.scrivo")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Convert_run run = runProgram(SCRIVO_DUMP_TOOL, c.arguments);
+        EXPECT_EQ(run.status, 1) << run.errors;
+        const std::string message = messageOf(run, "scrivo-dump", c.arguments.back());
+        EXPECT_FALSE(message.empty()) << run.errors;
+        EXPECT_EQ(message.find("(no line"), std::string::npos) << run.errors;
+    }
+}
+
+// The score file holds the Sequence parts as the dump shows the MIDI file:
+// the same timeline packets, numbered by the document check.
+TEST_F(ToolRefusals, MidiFileConvertsToAScoreFileOfItsSequenceParts)
+{
+    const Convert_run run = runConvertTool({at("tune.mid"), at("tune.scrivo")}, environment(m_folder.path()));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const auto timeline = [](const std::string& dump) {
+        const std::size_t from = dump.find("Part 1 timeline");
+        std::istringstream lines(from == std::string::npos ? std::string() : dump.substr(from));
+        std::string out;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("Score objnum: ") == std::string::npos)
+                out += line + "\n";
+        }
+        return out;
+    };
+    const fs::path imported = m_folder.path() / "imported.txt";
+    const fs::path saved = m_folder.path() / "saved.txt";
+    const Convert_run dump_midi = runProgram(
+        "/bin/sh", {"-c", std::string(SCRIVO_DUMP_TOOL) + " \"$0\" > \"$1\"", at("tune.mid"), imported.string()});
+    const Convert_run dump_score = runProgram(
+        "/bin/sh", {"-c", std::string(SCRIVO_DUMP_TOOL) + " \"$0\" > \"$1\"", at("tune.scrivo"), saved.string()});
+    ASSERT_EQ(dump_midi.status, 0) << dump_midi.errors;
+    ASSERT_EQ(dump_score.status, 0) << dump_score.errors;
+    const std::string from_midi = timeline(Temp_folder::readBytes(imported));
+    EXPECT_NE(from_midi.find("Sequence note"), std::string::npos) << from_midi;
+    EXPECT_EQ(timeline(Temp_folder::readBytes(saved)), from_midi);
+}
+
+}  // namespace
