@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kResources = SCRIVO_RESOURCES_FOLDER;
+const fs::path kExportResources = SCRIVO_RESOURCES_FOLDER;
 constexpr std::uint8_t kDrumChannelIndex = 9;
 
 // What a part's track must carry.
@@ -85,7 +85,7 @@ class MidiExport : public ::testing::Test {
 protected:
     std::vector<std::pair<std::string, std::string>> environment() const
     {
-        return {{"SCRIVO_RESOURCES_FOLDER", kResources.string()},
+        return {{"SCRIVO_RESOURCES_FOLDER", kExportResources.string()},
                 {"HOME", m_folder.path().string()},
                 {"XDG_DATA_HOME", (m_folder.path() / "data").string()},
                 {"XDG_CONFIG_HOME", (m_folder.path() / "config").string()}};
@@ -138,8 +138,8 @@ protected:
 
 TEST_F(MidiExport, EnsembleDemoPlaysEachPartsProgramOnItsOwnChannel)
 {
-    ASSERT_TRUE(fs::exists(kResources / "Sounds" / "_samplesets.pdef"))
-        << "no sound library in " << kResources << ": build the sound_library target";
+    ASSERT_TRUE(fs::exists(kExportResources / "Sounds" / "_samplesets.pdef"))
+        << "no sound library in " << kExportResources << ": build the sound_library target";
     Score_document document;
     buildEnsembleScore(document);
     exportAndCheck(document, "ensemble");
@@ -149,8 +149,8 @@ TEST_F(MidiExport, EnsembleDemoPlaysEachPartsProgramOnItsOwnChannel)
 // on channel 1 of the second.
 TEST_F(MidiExport, SixteenPartsTakeTheSecondPortPastFifteenChannels)
 {
-    ASSERT_TRUE(fs::exists(kResources / "Sounds" / "_samplesets.pdef"))
-        << "no sound library in " << kResources << ": build the sound_library target";
+    ASSERT_TRUE(fs::exists(kExportResources / "Sounds" / "_samplesets.pdef"))
+        << "no sound library in " << kExportResources << ": build the sound_library target";
     Score_document document;
     buildGeneratedScore(document, 16, 4);
     exportAndCheck(document, "generated");

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kEtude = fs::path(SCRIVO_DEMO_FOLDER) / "etude-for-two.scrivo";
+const fs::path kEtudeScore = fs::path(SCRIVO_DEMO_FOLDER) / "etude-for-two.scrivo";
 constexpr const char* kNotationRefusal =
     "MIDI files are imported as sequence parts; converting them to notation is not available yet";
 
@@ -84,16 +84,16 @@ TEST_F(ToolRefusals, EveryConvertFailureSaysWhy)
         {"a missing score", {at("missing.scrivo"), at("a.scrivo")}, at("missing.scrivo"), ""},
         {"a corrupt score", {at("corrupt.scrivo"), at("a.scrivo")}, at("corrupt.scrivo"), ""},
         {"an extension no reader has", {at("piece.xyz"), at("a.scrivo")}, at("piece.xyz"), ".xyz"},
-        {"an extension no writer has", {kEtude.string(), at("a.pdfx")}, at("a.pdfx"), ".pdfx"},
+        {"an extension no writer has", {kEtudeScore.string(), at("a.pdfx")}, at("a.pdfx"), ".pdfx"},
         {"MusicXML of a wrong root", {at("root.xml"), at("a.scrivo")}, at("root.xml"), ""},
         {"a file that is no MIDI file", {at("not-midi.mid"), at("a.scrivo")}, at("not-midi.mid"), ""},
         {"a MIDI file as PDF", {at("tune.mid"), at("a.pdf")}, at("tune.mid"), kNotationRefusal},
         {"a MIDI file as MusicXML", {at("tune.mid"), at("a.musicxml")}, at("tune.mid"), kNotationRefusal},
         {"a MIDI file as MusicXML .xml", {at("tune.MID"), at("a.xml")}, at("tune.MID"), kNotationRefusal},
-        {"a folder that is not there", {kEtude.string(), at("none/a.scrivo")}, at("none/a.scrivo"), ""},
-        {"a WAV sample size", {"--bits", "8", kEtude.string(), at("a.wav")}, at("a.wav"), "16, 24 or 32"},
-        {"a sample rate", {"--rate", "22050", kEtude.string(), at("a.wav")}, at("a.wav"), "44100 or 48000"},
-        {"no sound library", {kEtude.string(), at("a.wav")}, at("no-library/Sounds"), "No sound library"},
+        {"a folder that is not there", {kEtudeScore.string(), at("none/a.scrivo")}, at("none/a.scrivo"), ""},
+        {"a WAV sample size", {"--bits", "8", kEtudeScore.string(), at("a.wav")}, at("a.wav"), "16, 24 or 32"},
+        {"a sample rate", {"--rate", "22050", kEtudeScore.string(), at("a.wav")}, at("a.wav"), "44100 or 48000"},
+        {"no sound library", {kEtudeScore.string(), at("a.wav")}, at("no-library/Sounds"), "No sound library"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
