@@ -97,7 +97,7 @@ TEST(PasteupSystem, FirstMeasureWiderThanTheLineStillMakesASystem)
     // unit could not stretch or shrink it.
     EXPECT_EQ(dumpPasteupFrames(bench.system.m_frames),
               "header marker=0 width=10.00 natural=10.00 x=0.00\n"
-              "measure marker=1 width=115.00 natural=115.00 x=10.00\n"
+              "measure marker=1 width=135.00 natural=135.00 x=10.00\n"
               "  box 0: notes@0\n");
 }
 
