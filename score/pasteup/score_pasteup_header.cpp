@@ -13,6 +13,7 @@
 #include "score/layout/score_system.h"
 #include "score/pasteup/score_pasteup_params.h"
 #include "score/pasteup/score_pasteup_place.h"
+#include "score/pasteup/score_pasteup_system_marks.h"
 #include "score/records/score_timesig.h"
 #include "score/values/key_spelling.h"
 #include "score_obj/score_obj_clef.h"
@@ -210,7 +211,7 @@ void pasteupSystemHeader(const Score_pasteup_params& params, Score_document& doc
     }
 
     if (bracket) {
-        Score_frame frame = fixedFrame(system, layout.spacesToUnits(kBracketFrameSpaces));
+        Score_frame frame = fixedFrame(system, bracketFrameWidth(layout, system));
         frame.m_draw_bracket = true;
         group.push_back(std::move(frame));
     }
