@@ -16,6 +16,7 @@
 #include "score/pasteup/score_pasteup_system_marks.h"
 #include "score/records/score_timesig.h"
 #include "score/values/key_spelling.h"
+#include "score_obj/score_con_title.h"
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_flow.h"
 #include "score_obj/score_obj_keysig.h"
@@ -162,7 +163,7 @@ void measureStaffTitle(const Score_pasteup_params&, Canvas_output& canvas, const
         glyph = alteration < 0 ? kTitleGlyphFlat : alteration > 0 ? kTitleGlyphSharp : kTitleGlyphNone;
     }
     Canvas_style_ref* style = layout.selectStyleFont(canvas, kStaffTitleStyle);
-    const Canvas_text_bounds bounds = canvas.measureTextImage(style, text);
+    const TBounds bounds = measureTitleLines(canvas, style, text);
     width = bounds.right - bounds.left;
     if (glyph != kTitleGlyphNone)
         width += layout.glyph(glyph, false).m_x_to_right;
