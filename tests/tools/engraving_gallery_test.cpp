@@ -5,6 +5,7 @@
 // what the fixture must show; the dump holds the systems, the measures of
 // each and the page texts. SCRIVO_UPDATE_GOLDENS=1 rewrites the goldens.
 #include "core/core_storage.h"
+#include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "score/layout/score_frame.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +99,35 @@ bool writePagePng(Score_model& model, Score_layout& layout, const fs::path& path
     const bool written = surface.raster().writePng(path);
     surface.releaseStyleRefs();
     return written;
+}
+
+// The "system N" sections that drawing page `page` opens, in the order drawn.
+std::vector<int> systemsDrawnOnPage(Score_model& model, Score_layout& layout, std::size_t page_index,
+                                    const fs::path& dump)
+{
+    const Score_page& page = layout.m_pages[page_index];
+    {
+        Canvas_resources resources;
+        std::FILE* file = std::fopen(dump.c_str(), "w");
+        if (file == nullptr)
+            return {};
+        {
+            Canvas_output_tsk surface(&resources, file);
+            surface.setScreenMode(false);
+            drawPageArea(&model, layout, surface, page_index,
+                         TRect{page.m_left, page.m_bottom, page.m_right - page.m_left, page.m_top - page.m_bottom});
+            surface.releaseStyleRefs();
+        }
+        std::fclose(file);
+    }
+    std::vector<int> drawn;
+    std::istringstream lines(readText(dump));
+    for (std::string line; std::getline(lines, line);) {
+        int index = 0;
+        if (std::sscanf(line.c_str(), "*** system %d ***", &index) == 1)
+            drawn.push_back(index);
+    }
+    return drawn;
 }
 
 struct Laid_out {
@@ -205,6 +236,34 @@ TEST(EngravingGallery, EveryFixtureLaysOutWithCentredTextsAndOneLeftEdge)
         expectSameLeftEdges(out);
         expectJustified(out);
     }
+}
+
+TEST(EngravingGallery, APageDrawsOnlyItsOwnSystems)
+{
+    // Sixteen staves at a 5-point space are taller than a letter page: the
+    // first system runs past the foot of page 1 into page 2's area, and must
+    // not be drawn there over page 2's system.
+    useToolDataFolder();
+    Temp_folder folder;
+    Score_model model;
+    Convert_outcome outcome;
+    ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(kFixtures / "sixteen-parts.musicxml"), model, outcome));
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ASSERT_GE(view, 0);
+    ustring error;
+    ASSERT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                    [&](Canvas_output&, Score_layout& layout) {
+                                        ASSERT_GE(layout.m_pages.size(), 2u);
+                                        for (std::size_t p = 0; p < layout.m_pages.size(); ++p) {
+                                            std::vector<int> own;
+                                            for (const Score_page_system_info& entry : layout.m_pages[p].m_systems)
+                                                own.push_back(entry.m_system_idx);
+                                            EXPECT_EQ(systemsDrawnOnPage(model, layout, p, folder.path() / "page.txt"),
+                                                      own)
+                                                << "page " << p + 1;
+                                        }
+                                    }));
 }
 
 TEST(EngravingGallery, EightMeasuresOfQuartersTakeAtMostTwoSystems)
