@@ -147,8 +147,7 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
         Conv_xml_forward in_part(xml, e);
         part.m_part_name = stripKeySuffix(xml.text(in_part.find(u"part-name")));
         part.m_part_abbreviation = stripKeySuffix(xml.text(in_part.find(u"part-abbreviation")));
-        if (part.m_part_name.empty())
-            part.m_part_name = id;
+        // An empty name stays empty: the part's id is no name to print.
         if (part.m_part_abbreviation.empty())
             part.m_part_abbreviation = part.m_part_name;
         bool any_instrument = false;

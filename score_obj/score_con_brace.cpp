@@ -1,17 +1,30 @@
 #include "score_obj/score_con_brace.h"
 
+#include "graphics/canvas_glyph_define.h"
 #include "graphics/canvas_output.h"
 #include "score/layout/score_draw_opts.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 
+#include <algorithm>
+
 namespace {
 
 // Pick mode paints the whole mark as this element.
 constexpr std::uint16_t kMarkPickId = 1;
-// Page units.
-constexpr float kBraceLineWidth = 0.25f;
+// The brace is the music font's brace glyph (SMuFL U+E000), stretched to
+// the staves it joins: the Bezier outline of the mark's shape is too thin
+// to read as a brace. Its box in staff spaces at the font's size (an em of
+// four spaces); it is widened with its height up to kBraceMaxWidth.
+constexpr char16_t kBraceGlyphText[] = u"\uE000";
+constexpr float kBraceGlyphWidth = 0.328f;
+constexpr float kBraceGlyphHeight = 3.988f;
+constexpr float kBraceMaxWidth = 1.0f;
+constexpr float kMusicFontEmSpaces = 4.0f;
+// "Whole notehead": a glyph of the glyph set's music font, which gives the
+// font's family.
+constexpr std::int32_t kMusicFontGlyph = 24;
 
 // Staff spaces.
 constexpr float kBracketOverhang = 0.375f;
@@ -24,11 +37,6 @@ constexpr float kBracketLineWidth = 0.05f;
 bool staffRangeExists(const Score_system& system, std::uint32_t first, std::uint32_t final)
 {
     return first < system.m_staves.size() && final < system.m_staves.size();
-}
-
-void paintCubic(Canvas_output& canvas, const Score_cubic_segment& s)
-{
-    canvas.bezier(s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.end.x, s.end.y);
 }
 
 }  // namespace
@@ -85,13 +93,21 @@ void Score_con_brace::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     Canvas_output& canvas = *ctx.m_canvas;
     if (canvas.pickMode())
         canvas.setPickColor(kMarkPickId);
-    canvas.setLineWidth(kBraceLineWidth);
-    canvas.beginPath();
-    canvas.moveTo(s.start.x, s.start.y);
-    for (const Score_cubic_segment& segment : s.segments)
-        paintCubic(canvas, segment);
-    canvas.closePath();
-    canvas.fillstroke();
+    // From tip to tip: the shape's tips stand 8 k above and below its middle.
+    const float height = 16.0f * s.k;
+    const float sp = ctx.m_layout->spaceSize();
+    if (height <= 0.0f || sp <= 0.0f)
+        return;
+    Canvas_fontspec font = ctx.m_layout->glyph(kMusicFontGlyph, false).m_font;
+    font.m_font_size = kMusicFontEmSpaces * sp;
+    const float stretch = height / (kBraceGlyphHeight * sp);
+    const float widen = std::min(stretch, kBraceMaxWidth / kBraceGlyphWidth);
+    canvas.saveState();
+    canvas.translateOrigin(s.start.x, s.start.y - height / 2.0f);
+    canvas.applyScale(widen, stretch);
+    canvas.textPos(0.0f, 0.0f, 1.0f);
+    canvas.showTextWithFont(font, kBraceGlyphText);
+    canvas.restoreState();
 }
 
 Score_con_bracket::~Score_con_bracket() = default;

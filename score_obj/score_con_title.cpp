@@ -16,8 +16,57 @@ constexpr std::uint32_t kStyleStaffTitles = ENUM_STYLE_ID_STAFF_TITLES;
 constexpr std::int32_t kMeasureFrameKind = 1;
 // Staff spaces between a staff's centre and a title placed above or below.
 constexpr float kTitleCenterGap = 1.0f;
+// Baseline to baseline of a title's lines, in font sizes.
+constexpr float kTitleLineSpacing = 1.15f;
+// The size selectStyleFont starts from before the style's own.
+constexpr float kBaseFontSize = 8.0f;
 
 }  // namespace
+
+std::vector<ustring> titleLines(const ustring& text)
+{
+    std::vector<ustring> lines(1);
+    for (const char16_t unit : text) {
+        if (unit == u'\n')
+            lines.emplace_back();
+        else if (unit != u'\r')
+            lines.back() += unit;
+    }
+    return lines;
+}
+
+float titleLineStep(float font_size)
+{
+    return kTitleLineSpacing * font_size;
+}
+
+// The step in the staff titles' font, as selectStyleFont makes it.
+float titleLineStep(const Score_layout& layout)
+{
+    Canvas_fontspec font;
+    font.m_font_size = kBaseFontSize;
+    layout.styleFontspec(kStyleStaffTitles, font);
+    return titleLineStep(font.m_font_size);
+}
+
+TBounds measureTitleLines(Canvas_output& canvas, Canvas_style_ref* font, const ustring& text)
+{
+    const std::vector<ustring> lines = titleLines(text);
+    const float step = titleLineStep(font != nullptr ? font->m_font_size : 0.0f);
+    TBounds box{};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Canvas_text_bounds line = canvas.measureTextImage(font, lines[i]);
+        const float drop = static_cast<float>(i) * step;
+        if (i == 0) {
+            box = TBounds{line.left, line.right, line.top, line.bottom};
+        } else {
+            box.left = std::min(box.left, line.left);
+            box.right = std::max(box.right, line.right);
+            box.below = line.bottom - drop;
+        }
+    }
+    return box;
+}
 
 const Score_frame* titleFrame(const Score_system& system)
 {
@@ -31,8 +80,7 @@ Score_con_title::~Score_con_title() = default;
 float Score_con_title::measure(Canvas_output& canvas, const Score_layout& layout)
 {
     Canvas_style_ref* font = layout.selectStyleFont(canvas, kStyleStaffTitles);
-    const Canvas_text_bounds text = canvas.measureTextImage(font, m_title_text);
-    m_text_bounds = TBounds{text.left, text.right, text.top, text.bottom};
+    m_text_bounds = measureTitleLines(canvas, font, m_title_text);
     const Canvas_text_bounds x = canvas.measureTextImage(font, u"x");
     m_text_xheight = x.top - x.bottom;
     return m_text_xheight;
@@ -69,15 +117,18 @@ bool Score_con_title::origin(const Score_system& system, const Score_layout& lay
         x = frame->m_x + m_padding_left;
         break;
     }
+    // Lines below the first: a title above the staff rises by them, a
+    // centred one by half of them.
+    const float below = static_cast<float>(titleLines(m_title_text).size() - 1) * titleLineStep(layout);
     switch (m_text_vert_align) {
     case kTitlePlaceTop:
-        y = first->m_center + layout.spacesToUnits(kTitleCenterGap);
+        y = first->m_center + layout.spacesToUnits(kTitleCenterGap) + below;
         break;
     case kTitlePlaceBottom:
         y = first->m_center - m_text_xheight - layout.spacesToUnits(kTitleCenterGap);
         break;
     default:
-        y = (first->m_center + final->m_center) / 2.0f - m_text_xheight / 2.0f;
+        y = (first->m_center + final->m_center) / 2.0f - m_text_xheight / 2.0f + below / 2.0f;
         break;
     }
     return true;
@@ -108,8 +159,24 @@ void Score_con_title::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
         return;
     Canvas_output& canvas = *ctx.m_canvas;
     Canvas_style_ref* font = layout.selectStyleFont(canvas, kStyleStaffTitles);
-    canvas.textPos(x, y, 1.0f);
-    canvas.showTextString(font, m_title_text);
+    const std::vector<ustring> lines = titleLines(m_title_text);
+    if (lines.size() == 1) {
+        canvas.textPos(x, y, 1.0f);
+        canvas.showTextString(font, m_title_text);
+    } else {
+        // Each line aligned in the frame as the whole title is.
+        const float step = titleLineStep(layout);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const Canvas_text_bounds line = canvas.measureTextImage(font, lines[i]);
+            float line_x = x;
+            if (m_text_align == kTitleAlignRight)
+                line_x = x + b.right - line.right;
+            else if (m_text_align == kTitleAlignCenter)
+                line_x = x + (b.right - line.right) / 2.0f;
+            canvas.textPos(line_x, y - static_cast<float>(i) * step, 1.0f);
+            canvas.showTextString(font, lines[i]);
+        }
+    }
     if (glyph != nullptr) {
         canvas.textPos(x + b.right + glyph->m_x_offset, y + glyph->m_y_offset, 1.0f);
         canvas.showTextWithFont(glyph->m_font, glyph->m_glyph_text);

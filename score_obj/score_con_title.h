@@ -11,8 +11,10 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <vector>
 
 class Canvas_output;
+class Canvas_style_ref;
 class Score_layout;
 struct Score_frame;
 
@@ -39,7 +41,9 @@ public:
     std::int32_t m_text_vert_align = kTitlePlaceMiddle;
     std::int32_t m_first_staff_idx = 0;
     std::int32_t m_final_staff_idx = 0;
-    // Relative to the text's origin; above is the box's top.
+    // Relative to the origin of the text's first line; above is the box's
+    // top. A text of several lines (a newline breaks it) reaches down to its
+    // last line.
     TBounds m_text_bounds;
     // Height of the letter "x" in the same font.
     float m_text_xheight = 0.0f;
@@ -70,3 +74,11 @@ private:
 
 // The first frame whose kind is not 1, or null.
 const Score_frame* titleFrame(const Score_system& system);
+
+// A newline in a title breaks it; a carriage return before it is dropped.
+std::vector<ustring> titleLines(const ustring& text);
+// Baseline to baseline of a title's lines in a font of that size.
+float titleLineStep(float font_size);
+// The box of the title's lines set one under the other, relative to the
+// first line's origin.
+TBounds measureTitleLines(Canvas_output& canvas, Canvas_style_ref* font, const ustring& text);

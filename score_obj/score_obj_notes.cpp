@@ -696,7 +696,7 @@ void Score_obj_notes::fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff
     }
     float frame_min = space;
     if (!grace && ctx.m_layout != nullptr)
-        frame_min = ctx.m_layout->glyphSet(isCue()).m_meas_start_space * staff.m_scaling;
+        frame_min = ctx.m_layout->spaceSize() * ctx.m_layout->glyphSet(isCue()).m_meas_start_space;
     position.left_frame_min = std::max(frame_min, space - bounds.left);
     if (m_info.tuplet_status == kTupletIncompleteEnd)
         position.m_right_space += kTupletEndSpaces * space;

@@ -274,7 +274,9 @@ void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& 
         float left = u - s * glyph.m_left_extent;
         float right = s * glyph.m_right_extent + f + u;
         if (item.item_type == kNoteItemAccidental) {
-            const float shift = item.sideshift * S / 4.0f + (shifted_column ? d : 0.0f);
+            // As drawn: the glyph's "X to right" puts its right edge at the
+            // accidental's column, left of the heads.
+            const float shift = item.sideshift * S / 4.0f + (shifted_column ? d : 0.0f) + s * glyph.m_x_to_right;
             left -= shift;
             right -= shift;
         }

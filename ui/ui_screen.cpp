@@ -185,7 +185,20 @@ void drawAreaPrint(Score_document* document, Score_layout& layout, Canvas_output
 void drawPageArea(Score_document* document, Score_layout& layout, Canvas_output& canvas, std::size_t page,
                   const TRect& area)
 {
-    if (page < layout.m_pages.size())
-        drawPage(layout, canvas, layout.m_pages[page]);
-    drawSystems(document, layout, canvas, area);
+    if (page >= layout.m_pages.size()) {
+        drawSystems(document, layout, canvas, area);
+        return;
+    }
+    drawPage(layout, canvas, layout.m_pages[page]);
+    // Only the page's own systems: a system taller than its page runs past
+    // the page's foot into the next page's area, where it would be drawn
+    // over that page's first system.
+    for (const Score_page_system_info& entry : layout.m_pages[page].m_systems) {
+        if (entry.m_system_idx < 0 || static_cast<std::size_t>(entry.m_system_idx) >= layout.m_systems.size())
+            continue;
+        canvas.markSectionNumber("system", static_cast<std::uint32_t>(entry.m_system_idx));
+        Score_system& system = layout.m_systems[static_cast<std::size_t>(entry.m_system_idx)];
+        if (systemRect(system).overlaps(area, kAreaMargin))
+            drawSystem(document, layout, canvas, system);
+    }
 }

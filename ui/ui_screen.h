@@ -17,7 +17,7 @@ class Score_layout;
 // Page units, y growing upwards. The document, when given, names the parts
 // of the staves for the objects and connectors that ask.
 void drawAreaPrint(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area);
-// One page's texts and objects, then every system that meets the area.
+// One page's texts and objects, then the page's systems that meet the area.
 void drawPageArea(Score_document* document, Score_layout& layout, Canvas_output& canvas, std::size_t page,
                   const TRect& area);
 void drawSystems(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area);

@@ -4,6 +4,7 @@
 #include "core/core_property_ids.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
+#include "graphics/canvas_skia_win.h"
 #include "score/document/score_layout_defaults.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
@@ -78,6 +79,26 @@ bool pasteupViewOnDumpSurface(Score_model& model, std::uint32_t view_index, ustr
         surface.releaseStyleRefs();
     }
     std::fclose(sink);
+    return true;
+}
+
+bool pasteupViewForPrint(Score_model& model, std::uint32_t view_index, ustring& error, const Score_view_visit& then)
+{
+    const std::shared_ptr<Score_layout> view = model.viewShared(view_index);
+    if (view == nullptr) {
+        error = u"The score has no layout view " + utf8StringToWide(std::to_string(view_index)) + u".";
+        return false;
+    }
+    Canvas_resources resources;
+    {
+        // One pixel, drawn nowhere: only its text measuring is used.
+        Canvas_skia_win surface(&resources, nullptr, Canvas_device_rect{}, 1.0f);
+        surface.setScreenMode(false);
+        pasteupModelView(model, view_index, surface);
+        if (then)
+            then(surface, *view);
+        surface.releaseStyleRefs();
+    }
     return true;
 }
 

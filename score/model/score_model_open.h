@@ -43,11 +43,17 @@ using Score_view_visit = std::function<void(Canvas_output& surface, Score_layout
 
 // pasteupModelView on a text-dump surface that writes to /dev/null: its
 // fixed text metrics give the same pages on every machine, which is what
-// the tools, the PDF export and the tests measure with. `then`, when given,
+// the tests and the pickled demo measure with. `then`, when given,
 // runs on the same surface before it goes. False, with `error` set, when
 // the index names no view or /dev/null cannot be opened.
 bool pasteupViewOnDumpSurface(Score_model& model, std::uint32_t view_index, ustring& error,
                               const Score_view_visit& then = nullptr);
+
+// pasteupModelView on a measuring surface with the fonts' own text metrics,
+// in print mode (no snapping to pixels): the pages that PDF export and
+// printing put on paper, with titles and names measured as they are drawn.
+bool pasteupViewForPrint(Score_model& model, std::uint32_t view_index, ustring& error,
+                         const Score_view_visit& then = nullptr);
 
 // After a delta's layout work: lays out again every view that has no pages
 // or systems or has a dirty system. The indices of the views whose rebuild

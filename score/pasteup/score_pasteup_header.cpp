@@ -13,8 +13,10 @@
 #include "score/layout/score_system.h"
 #include "score/pasteup/score_pasteup_params.h"
 #include "score/pasteup/score_pasteup_place.h"
+#include "score/pasteup/score_pasteup_system_marks.h"
 #include "score/records/score_timesig.h"
 #include "score/values/key_spelling.h"
+#include "score_obj/score_con_title.h"
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_flow.h"
 #include "score_obj/score_obj_keysig.h"
@@ -161,7 +163,7 @@ void measureStaffTitle(const Score_pasteup_params&, Canvas_output& canvas, const
         glyph = alteration < 0 ? kTitleGlyphFlat : alteration > 0 ? kTitleGlyphSharp : kTitleGlyphNone;
     }
     Canvas_style_ref* style = layout.selectStyleFont(canvas, kStaffTitleStyle);
-    const Canvas_text_bounds bounds = canvas.measureTextImage(style, text);
+    const TBounds bounds = measureTitleLines(canvas, style, text);
     width = bounds.right - bounds.left;
     if (glyph != kTitleGlyphNone)
         width += layout.glyph(glyph, false).m_x_to_right;
@@ -210,7 +212,7 @@ void pasteupSystemHeader(const Score_pasteup_params& params, Score_document& doc
     }
 
     if (bracket) {
-        Score_frame frame = fixedFrame(system, layout.spacesToUnits(kBracketFrameSpaces));
+        Score_frame frame = fixedFrame(system, bracketFrameWidth(layout, system));
         frame.m_draw_bracket = true;
         group.push_back(std::move(frame));
     }

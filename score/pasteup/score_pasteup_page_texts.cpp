@@ -167,12 +167,14 @@ bool buildPageText(const Core_packet& packet, Canvas_output& canvas, const Score
         item.m_y = pv - t.bottom;
         break;
     }
+    // The ink, from x + left to x + right, is what is centred or set flush
+    // right: a text's left side bearing moves its origin, not its ink.
     switch (horz) {
     case ENUM_HORZ_ANCHOR_CENTER:
-        item.m_x = page_w * 0.5f - (t.right - t.left) * 0.5f + t.left + ph;
+        item.m_x = page_w * 0.5f - (t.right + t.left) * 0.5f + ph;
         break;
     case ENUM_HORZ_ANCHOR_RIGHT:
-        item.m_x = page_w - (t.right - t.left) - ph;
+        item.m_x = page_w - t.right - ph;
         break;
     default:
         item.m_x = ph;

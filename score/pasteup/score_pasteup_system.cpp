@@ -134,15 +134,20 @@ void pasteupCloseLine(Score_pasteup_run& run)
     Score_pasteup_params& params = run.params;
     Score_pasteup_line& line = run.line;
     const float width = params.m_width;
-    if (run.reached_end && line.width() < width)
-        line.setLooseness(kLastSystemLooseness);
+    bool dropped = false;
     if (!run.group.empty()) {
         const float total = line.width() + run.group.width();
-        if (line.m_groups.empty() || (total > 0.0f && 1.0f - width / total < run.layout.m_max_crunching))
+        if (line.m_groups.empty() || (total > 0.0f && 1.0f - width / total < run.layout.m_max_crunching)) {
             line.append(std::move(run.group));
-        else
+        } else {
             run.group.clear();
+            dropped = true;
+        }
     }
+    // The score's last system, when short, keeps its natural width: no frame
+    // stretches, so its header stands where the other systems' headers do.
+    if (run.reached_end && !dropped && line.width() < width * kLastSystemJustifiedShare)
+        line.setLooseness(0.0f);
     const auto last = static_cast<std::uint32_t>(std::max(0, line.lastMarker()));
     params.m_last_marker = std::max(params.m_last_marker, last);
     if (last != 0) {

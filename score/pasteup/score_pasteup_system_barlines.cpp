@@ -7,9 +7,30 @@
 
 #include <memory>
 
+namespace {
+
+std::size_t shownStaffCount(const Score_system& system)
+{
+    std::size_t shown = 0;
+    for (const Score_sys_staff& staff : system.m_staves)
+        shown += staff.m_is_hidden ? 0 : 1;
+    return shown;
+}
+
+}  // namespace
+
 void pasteupSystemBarlines(const Score_pasteup_params&, Score_document&, Canvas_output&, Score_layout&,
                            Score_system& system)
 {
+    // A system of more than one shown staff begins with a barline down all
+    // of them: the header frame's left edge, where the staff lines start.
+    const bool joined = shownStaffCount(system) > 1;
+    for (Score_frame& frame : system.m_frames) {
+        if (frame.m_is_system_header) {
+            frame.m_draw_left_edge = joined;
+            break;
+        }
+    }
     for (std::uint32_t i = 0; i < system.m_frames.size(); ++i) {
         const Score_frame& frame = system.m_frames[i];
         if (!frame.m_draw_right_edge)

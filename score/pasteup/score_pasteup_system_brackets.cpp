@@ -44,7 +44,54 @@ void markSpan(const Group_span& span, std::vector<bool>& covered)
         covered[i] = true;
 }
 
+// The shown staves' bracket and brace spans, and whether a brace and a
+// bracket share a staff (the brace then stands inside the bracket).
+struct System_spans {
+    Group_span_list brackets;
+    Group_span_list braces;
+    std::vector<bool> in_bracket;
+    float nested = 0.0f;
+};
+
+System_spans systemSpans(const Score_layout& layout, const Score_system& system)
+{
+    System_spans out;
+    for (std::uint32_t i = 0; i < system.m_staves.size(); ++i) {
+        const Score_sys_staff& staff = system.m_staves[i];
+        if (staff.m_is_hidden)
+            continue;
+        if (layout.m_show_brackets == ENUM_SHOW_BRACKETS_GROUPS && staff.m_bracket_group != 0)
+            out.brackets.add(i, static_cast<std::uint32_t>(staff.m_bracket_group));
+        else if (layout.m_show_brackets == ENUM_SHOW_BRACKETS_SINGLE)
+            out.brackets.add(i, kSingleGroup);
+        if (staff.m_brace_group != 0)
+            out.braces.add(i, static_cast<std::uint32_t>(staff.m_brace_group));
+    }
+
+    const std::size_t staves = system.m_staves.size();
+    out.in_bracket.assign(staves, false);
+    std::vector<bool> in_brace(staves, false);
+    for (const Group_span& span : out.brackets.spans())
+        markSpan(span, out.in_bracket);
+    for (const Group_span& span : out.braces.spans()) {
+        if (span.first != span.last)
+            markSpan(span, in_brace);
+    }
+    std::uint32_t both = 0;
+    for (std::size_t i = 0; i < staves; ++i) {
+        if (!system.m_staves[i].m_is_hidden && out.in_bracket[i] && in_brace[i])
+            ++both;
+    }
+    out.nested = both != 0 ? layout.spacesToUnits(kNestedMarkSpaces) : 0.0f;
+    return out;
+}
+
 }  // namespace
+
+float bracketFrameWidth(const Score_layout& layout, const Score_system& system)
+{
+    return layout.spacesToUnits(kBracketFrameBaseSpaces) + systemSpans(layout, system).nested;
+}
 
 void pasteupSystemBracesBrackets(const Score_pasteup_params&, Score_document&, Canvas_output&, Score_layout& layout,
                                  Score_system& system)
@@ -55,37 +102,10 @@ void pasteupSystemBracesBrackets(const Score_pasteup_params&, Score_document&, C
     if (f == system.m_frames.size())
         return;
 
-    Group_span_list brackets;
-    Group_span_list braces;
-    for (std::uint32_t i = 0; i < system.m_staves.size(); ++i) {
-        const Score_sys_staff& staff = system.m_staves[i];
-        if (staff.m_is_hidden)
-            continue;
-        if (layout.m_show_brackets == ENUM_SHOW_BRACKETS_GROUPS && staff.m_bracket_group != 0)
-            brackets.add(i, static_cast<std::uint32_t>(staff.m_bracket_group));
-        else if (layout.m_show_brackets == ENUM_SHOW_BRACKETS_SINGLE)
-            brackets.add(i, kSingleGroup);
-        if (staff.m_brace_group != 0)
-            braces.add(i, static_cast<std::uint32_t>(staff.m_brace_group));
-    }
-
-    const std::size_t staves = system.m_staves.size();
-    std::vector<bool> in_bracket(staves, false);
-    std::vector<bool> in_brace(staves, false);
-    for (const Group_span& span : brackets.spans())
-        markSpan(span, in_bracket);
-    for (const Group_span& span : braces.spans()) {
-        if (span.first != span.last)
-            markSpan(span, in_brace);
-    }
-    std::uint32_t both = 0;
-    for (std::size_t i = 0; i < staves; ++i) {
-        if (!system.m_staves[i].m_is_hidden && in_bracket[i] && in_brace[i])
-            ++both;
-    }
-    const float nested = both != 0 ? layout.spacesToUnits(kNestedMarkSpaces) : 0.0f;
-
-    for (const Group_span& span : brackets.spans()) {
+    const System_spans spans = systemSpans(layout, system);
+    const std::vector<bool>& in_bracket = spans.in_bracket;
+    const float nested = spans.nested;
+    for (const Group_span& span : spans.brackets.spans()) {
         if (span.first == span.last)
             continue;
         auto bracket = std::make_unique<Score_con_bracket>();
@@ -95,7 +115,7 @@ void pasteupSystemBracesBrackets(const Score_pasteup_params&, Score_document&, C
         bracket->m_indent = layout.spacesToUnits(kBracketIndentSpaces) + nested;
         system.m_connectors.push_back(std::move(bracket));
     }
-    for (const Group_span& span : braces.spans()) {
+    for (const Group_span& span : spans.braces.spans()) {
         if (span.first == span.last)
             continue;
         bool bracketed = false;

@@ -33,6 +33,11 @@ void pasteupSystemBarlines(const Score_pasteup_params& params, Score_document& d
 // The frame in front of each barline connector's frame loses its right edge.
 void clearEdgesBeforeBarlines(const Score_pasteup_params& params, Score_system& system);
 
+// The width of the frame that draws the brackets and braces: the header
+// gives the frame this width so that the system stays justified when the
+// bracket step sets it.
+float bracketFrameWidth(const Score_layout& layout, const Score_system& system);
+
 // Brackets and braces of the first frame that draws a bracket, and that
 // frame's width.
 void pasteupSystemBracesBrackets(const Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,

@@ -17,8 +17,10 @@ class Score_meta_lists;
 struct Score_pasteup_params;
 struct Score_system;
 
-// Looseness of the last system of a score.
-inline constexpr float kLastSystemLooseness = 0.1f;
+// The last system of a score is justified to the width only when its
+// measures fill at least this share of it; a shorter one keeps its natural
+// width.
+inline constexpr float kLastSystemJustifiedShare = 2.0f / 3.0f;
 // A multi-bar rest frame: width in staff spaces, looseness.
 inline constexpr float kRestFrameSpaces = 16.0f;
 inline constexpr float kRestFrameLooseness = 0.5f;

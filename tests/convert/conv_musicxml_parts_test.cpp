@@ -58,7 +58,7 @@ TEST(ConvMusicXmlParts, NamesLoseTheirKeyAndFillEachOther)
         {"<score-part id=\"P1\"><part-name> Horn in F </part-name><part-abbreviation>Hn.</part-abbreviation>"
          "</score-part>",
          u"Horn", u"Hn.", false},
-        {"<score-part id=\"P1\"><part-name/></score-part>", u"P1", u"P1", false},
+        {"<score-part id=\"P1\"><part-name/></score-part>", u"", u"", false},
         {"<score-part id=\"P1-xtab\"><part-name>Gtr</part-name></score-part>", u"Gtr", u"Gtr", true},
         {"<score-part id=\"-xtab\"><part-name>Gtr</part-name></score-part>", u"Gtr", u"Gtr", true},
         {"<score-part id=\"Pxtab\"><part-name>Gtr</part-name></score-part>", u"Gtr", u"Gtr", false},

@@ -191,6 +191,51 @@ TEST(BuiltinGlyphsets, TimeSignatureDigitsStandOnTheirOrigin)
     clearLoadedGlyphsets();
 }
 
+TEST(BuiltinGlyphsets, SpacingMetricsAreStaffSpacesOfEngravedMusic)
+{
+    // The spacing reads the table, the first-note room and the closing room
+    // in staff spaces: a quarter gets about 3.5, each doubling of a value
+    // about 1.4 times more room, never in proportion.
+    clearLoadedGlyphsets();
+    ASSERT_EQ(loadAllGlyphsets(), 3);
+    for (std::int32_t id : {kGlyphsetDidod, kGlyphsetJazz}) {
+        SCOPED_TRACE(id);
+        Canvas_glyphset set;
+        readGlyphset(set, 5, false, id, Core_packet_list());
+        const std::vector<float>& table = set.m_spacing_table;
+        ASSERT_EQ(table.size(), 6u);
+        EXPECT_NEAR(table[0], 6.5f, 0.5f) << "whole";
+        EXPECT_NEAR(table[2], 3.5f, 0.1f) << "quarter";
+        for (std::size_t i = 0; i + 1 < table.size(); ++i) {
+            EXPECT_GT(table[i] / table[i + 1], 1.1f) << i;
+            EXPECT_LT(table[i] / table[i + 1], 1.6f) << i;
+        }
+        EXPECT_GE(set.m_meas_start_space, 1.0f);
+        EXPECT_LE(set.m_meas_start_space, 1.5f);
+        EXPECT_LE(set.m_meas_end_space, 1.0f);
+        EXPECT_GE(set.m_empty_measure_width, 3.0f);
+        EXPECT_LE(set.m_empty_measure_width, 8.0f);
+    }
+    clearLoadedGlyphsets();
+}
+
+TEST(BuiltinGlyphsets, WholeRestHangsFromTheLineAboveItsOrigin)
+{
+    // Drawn at the middle line's degree, the whole rest hangs from the
+    // fourth line; the half rest sits on its origin's line.
+    clearLoadedGlyphsets();
+    ASSERT_EQ(loadAllGlyphsets(), 3);
+    Canvas_glyphset set;
+    readGlyphset(set, 5, false, kGlyphsetDidod, Core_packet_list());
+    const Canvas_glyph_define& whole = glyphDefinition(set, 40);
+    EXPECT_FLOAT_EQ(whole.m_y_offset, 5.0f);
+    EXPECT_NEAR(whole.m_above_extent, 5.0f, 0.3f);
+    const Canvas_glyph_define& half = glyphDefinition(set, 41);
+    EXPECT_FLOAT_EQ(half.m_y_offset, 0.0f);
+    EXPECT_NEAR(half.m_below_extent, 0.0f, 0.3f);
+    clearLoadedGlyphsets();
+}
+
 TEST(BuiltinGlyphsets, AreWhatTheGeneratorWrites)
 {
     const fs::path bravura = fs::path(SCRIVO_SOURCE_DIR) / ".cache/npm/node_modules/@vexflow-fonts/bravura";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,6 +179,43 @@ TEST(TitleMeasure, StoresTheTextBoxAndTheXHeight)
     EXPECT_FLOAT_EQ(title.m_text_bounds.above, size);
     EXPECT_FLOAT_EQ(title.m_text_xheight, size);
     EXPECT_FLOAT_EQ(returned, size);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TitleLines, ANewlineBreaksTheTitleIntoRightAlignedLines)
+{
+    Marks_bench bench({0.0f, -50.0f});
+    Score_con_title title;
+    setPianoTitle(title, kTitleAlignRight, kTitlePlaceMiddle);
+    title.m_title_text = u"Violin\r\nsolo";
+    float size = 0.0f;
+    std::string dump;
+    dumpDrawing([&](Canvas_output& surface) {
+        title.measure(surface, bench.layout);
+        size = bench.layout.selectStyleFont(surface, ENUM_STYLE_ID_STAFF_TITLES)->m_font_size;
+    });
+    ASSERT_GT(size, 0.0f);
+    // The dump surface: n characters are n font sizes wide. The box is the
+    // widest line's, reaching down to the second line.
+    const float step = titleLineStep(size);
+    EXPECT_FLOAT_EQ(title.m_text_bounds.right, 6.0f * size);
+    EXPECT_FLOAT_EQ(title.m_text_bounds.below, -step);
+    EXPECT_EQ(titleLines(title.m_title_text), (std::vector<ustring>{u"Violin", u"solo"}));
+
+    // Each line drawn by itself, never the newline; the shorter line moved
+    // right to end where the longer one ends, one step lower.
+    dump = drawn(bench, title);
+    EXPECT_EQ(dump.find("\\n"), std::string::npos);
+    EXPECT_NE(dump.find("showText ('Violin')"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("showText ('solo')"), std::string::npos) << dump;
+    float x = 0.0f;
+    float y = 0.0f;
+    ASSERT_TRUE(title.origin(bench.system, bench.layout, x, y));
+    // Centred between the staves: the two lines' x-heights straddle the middle.
+    EXPECT_FLOAT_EQ(y, -25.0f - title.m_text_xheight / 2.0f + step / 2.0f);
 }
 
 }  // namespace

@@ -87,6 +87,19 @@ TEST(NotesStems, BoundsOfAQuarter)
     EXPECT_FLOAT_EQ(notes->stemBaseY(bench.ctx), -0.5f);
 }
 
+TEST(NotesStems, BoundsReachTheAccidentalWhereItIsDrawn)
+{
+    // The sharp's right edge stands at its column (here the chord's, x 20):
+    // it is drawn its "X to right" (4) further left, and the bounds, which
+    // space the chord clear of barlines, clefs and signatures, reach it.
+    Chord_bench bench;
+    const auto notes = bench.chord(4, 1, 4, {{0, 1, 50, 0}});
+    TBounds bounds;
+    notes->getBounds(bench.ctx, bounds, false);
+    EXPECT_FLOAT_EQ(bounds.left, 20.0f - 4.0f);
+    EXPECT_FLOAT_EQ(bounds.right, 26.0f) << "the head's right is unchanged";
+}
+
 TEST(NotesStems, FullBoundsTakeTheSequenceBars)
 {
     Chord_bench bench;

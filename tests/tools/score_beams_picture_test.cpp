@@ -146,8 +146,8 @@ TEST(BeamsPicture, CrossStaffEighthsSixteenthsAndDottedRhythmsOnAPiano)
     }
     std::fclose(sink);
     ASSERT_FALSE(layout.m_systems.empty());
-    // The first system holds the first measure: two beams of four eighths,
-    // the second from the lower staff's crossing notes to the upper staff.
+    // The first measure has two beams of four eighths, the second from the
+    // lower staff's crossing notes to the upper staff.
     int beams = 0;
     bool crosses = false;
     for (const auto& connector : layout.m_systems.front().m_connectors) {
@@ -156,7 +156,9 @@ TEST(BeamsPicture, CrossStaffEighthsSixteenthsAndDottedRhythmsOnAPiano)
         ++beams;
         crosses = crosses || connector->m_start.cp_staff_idx != connector->m_end.cp_staff_idx;
     }
-    EXPECT_EQ(beams, 2);
+    // All three measures fit the first system: two beams in the first, three
+    // in the second (two of sixteenths, a pair of eighths), two in the third.
+    EXPECT_EQ(beams, 7);
     EXPECT_TRUE(crosses);
 
     // The first system, at 3 pixels a unit.

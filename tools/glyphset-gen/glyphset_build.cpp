@@ -28,6 +28,9 @@ constexpr char16_t kMusicFamily[] = u"Bravura";
 // metadata was made for a slightly different version of some glyphs).
 constexpr double kBoxTolerance = 0.05;
 constexpr double kMeasureScale = 100.0;
+constexpr double kMeasureStartSpace = 1.2;
+constexpr double kMeasureEndSpace = 0.5;
+constexpr double kEmptyMeasureWidth = 5.0;
 
 struct Metadata {
     std::map<std::string, double> defaults;
@@ -207,8 +210,16 @@ Core_packet controlPacket(const Metadata& meta, double weight)
 {
     Core_packet packet(PACKET_GLYPHSET_CONTROL);
     packet.checkStatus(packet.setBool(PROP_SMALL_GLYPHSET, false), PROP_SMALL_GLYPHSET);
-    // Space per note value, whole to 32nd, in units.
-    packet.checkStatus(packet.setFloatVector(PROP_SPACING_TABLE, {32, 22, 15, 11, 9, 8}), PROP_SPACING_TABLE);
+    // Space after a note value, whole to 32nd, in staff spaces: about 1.4 times
+    // more per doubling of the value.
+    packet.checkStatus(packet.setFloatVector(PROP_SPACING_TABLE, {6.5f, 5.0f, 3.5f, 2.6f, 2.1f, 1.8f}),
+                       PROP_SPACING_TABLE);
+    // Staff spaces: the first note after a barline or the system header, the
+    // room before a measure's closing barline, and the filler of a measure
+    // that holds nothing.
+    setFloat(packet, PROP_MEAS_START_SPACE, kMeasureStartSpace);
+    setFloat(packet, PROP_MEAS_END_SPACE, kMeasureEndSpace);
+    setFloat(packet, PROP_EMPTY_MEASURE_WIDTH, kEmptyMeasureWidth);
     const double staff = defaultOf(meta, "staffLineThickness", 0.13) * weight;
     setFloat(packet, PROP_STAFFLINE_THICKNESS, staff * kSpace);
     setFloat(packet, PROP_TABLINE_THICKNESS, staff * kSpace);

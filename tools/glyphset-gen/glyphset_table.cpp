@@ -96,7 +96,10 @@ std::vector<Glyph_source> buildSources() {
     s.push_back(music(38, {{"noteheadDiamondWhite", 0xE0DD}}));
     // Rests.
     s.push_back(music(39, {{"restDoubleWhole", 0xE4E2}}));
+    // The whole rest hangs from the line one space above its origin, so that
+    // at the middle line's degree it hangs from the fourth line.
     s.push_back(music(40, {{"restWhole", 0xE4E3}}));
+    s.back().y_offset = 1.0f;
     s.push_back(music(41, {{"restHalf", 0xE4E4}}));
     s.push_back(music(42, {{"restQuarter", 0xE4E5}}));
     s.push_back(music(43, {{"rest8th", 0xE4E6}}));

@@ -108,7 +108,7 @@ bool writePdf(const ustring& path, Score_model& model, Convert_outcome& outcome)
         outcome.m_message = u"The score has no layout with pages.";
         return false;
     }
-    if (!pasteupViewOnDumpSurface(model, static_cast<std::uint32_t>(index), outcome.m_message))
+    if (!pasteupViewForPrint(model, static_cast<std::uint32_t>(index), outcome.m_message))
         return false;
     const std::shared_ptr<Score_layout> layout = model.viewShared(static_cast<std::uint32_t>(index));
     const std::filesystem::path target(toUtf8(path));

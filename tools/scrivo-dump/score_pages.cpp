@@ -26,8 +26,8 @@ bool dumpPages(const ustring& path, std::string& out, std::vector<ustring>& warn
         error = u"The score has no layout with pages.";
         return false;
     }
-    // Text metrics of the dump surface: the same pages on every machine.
-    const bool laid_out = pasteupViewOnDumpSurface(
+    // The pages the PDF export writes: text measured in the fonts drawn.
+    const bool laid_out = pasteupViewForPrint(
         model, static_cast<std::uint32_t>(view), error, [&out, &path](Canvas_output&, Score_layout& layout) {
             const Score_layout_lock held = layout.lock(kLockReadLayoutParams);
             out = "Pages of " + toUtf8(path) + "\n" + dumpLayoutPages(layout);

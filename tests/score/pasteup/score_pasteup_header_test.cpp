@@ -145,7 +145,7 @@ TEST(SystemHeader, IndentAndBracketFramesStandBeforeTheHeader)
     std::vector<Score_frame> group;
     pasteupSystemHeader(bench.params, bench.document, bench.canvas, bench.layout, bench.system, 1, marker_point, group);
     EXPECT_EQ(dumpPasteupFrames(group), "indent marker=0 width=20.00 natural=20.00 x=0.00\n"
-                                        "bracket marker=0 width=10.00 natural=10.00 x=0.00\n"
+                                        "bracket marker=0 width=6.88 natural=6.88 x=0.00\n"
                                         "header marker=0 width=15.75 natural=15.75 x=0.00\n"
                                         "  box 0: clef@0\n"
                                         "  box 1: clef@0\n")

@@ -192,6 +192,47 @@ TEST(PasteupPageTexts, AnchorsPlaceTheTextAndItsFormatButton)
     }
 }
 
+// Measures as the dump surface does, with the ink starting kBearing right of
+// the text's origin, as a font's left side bearing places it.
+class Bearing_surface : public Canvas_output_tsk {
+public:
+    static constexpr float kBearing = 3.0f;
+    using Canvas_output_tsk::Canvas_output_tsk;
+    Canvas_text_bounds measureTextImage(Canvas_style_ref* ref, const ustring& text) override
+    {
+        Canvas_text_bounds bounds = Canvas_output_tsk::measureTextImage(ref, text);
+        bounds.left += kBearing;
+        bounds.right += kBearing;
+        return bounds;
+    }
+};
+
+TEST(PasteupPageTexts, CentredAndFlushRightTextsPlaceTheirInk)
+{
+    // "Title", 50 wide, with a side bearing: centred, its ink is centred on
+    // the page (moved by the padding); flush right, its ink ends the padding
+    // before the page's right edge.
+    for (const std::uint16_t horz : {ENUM_HORZ_ANCHOR_CENTER, ENUM_HORZ_ANCHOR_RIGHT}) {
+        Texts_bench t;
+        Page_text_case text_case;
+        text_case.text = u"Title";
+        text_case.horz = horz;
+        text_case.ph = 5.0f;
+        t.bench.layout.m_page_texts.pushBack(pageText(text_case));
+        Bearing_surface surface(&t.bench.resources, t.bench.sink.file);
+        Score_page page = pageAt(0);
+        pasteupPageTexts(t.bench.params, t.bench.document, surface, t.bench.layout, page);
+        surface.releaseStyleRefs();
+        ASSERT_EQ(page.m_texts.size(), 1u);
+        const TRect& ink = page.m_texts[0].m_bounds;
+        EXPECT_FLOAT_EQ(ink.width, 50.0f);
+        if (horz == ENUM_HORZ_ANCHOR_CENTER)
+            EXPECT_FLOAT_EQ(ink.x + ink.width / 2.0f, kWidth / 2.0f + 5.0f);
+        else
+            EXPECT_FLOAT_EQ(ink.x + ink.width, kWidth - 5.0f);
+    }
+}
+
 TEST(PasteupPageTexts, FormatButtonFontFollowsTheClampedTextSize)
 {
     struct Case {

@@ -143,6 +143,36 @@ TEST(SystemBarlines, OneSingleBarPerFrameButNoneBeforeARepeatFrame)
     }
 }
 
+TEST(SystemBarlines, ASystemOfSeveralShownStavesStartsWithABarlineDownThem)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t staves;
+        bool hide_second;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"two staves: the header frame draws its left edge", 2, false, true},
+        {"one of two staves hidden: no barline for the one shown", 2, true, false},
+        {"a single staff: none", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frames_bench bench(2, c.staves);
+        bench.build();
+        if (c.hide_second)
+            bench.system.m_staves[1].m_is_hidden = true;
+        Score_frame header;
+        header.m_is_system_header = true;
+        header.resizeBoxes(c.staves);
+        bench.system.m_frames.push_back(header);
+        bench.system.m_frames.push_back(measureFrame(1, c.staves));
+        pasteupSystemBarlines(bench.params, bench.document, bench.canvas, bench.layout, bench.system);
+        EXPECT_EQ(bench.system.m_frames[0].m_draw_left_edge, c.joined);
+        EXPECT_FALSE(bench.system.m_frames[1].m_draw_left_edge) << "measures draw no left edge";
+    }
+}
+
 TEST(SystemBarlines, EdgeClearingIgnoresABarlineOfTheFirstFrame)
 {
     Frames_bench bench(2);

@@ -97,7 +97,7 @@ TEST(PasteupSystem, FirstMeasureWiderThanTheLineStillMakesASystem)
     // unit could not stretch or shrink it.
     EXPECT_EQ(dumpPasteupFrames(bench.system.m_frames),
               "header marker=0 width=10.00 natural=10.00 x=0.00\n"
-              "measure marker=1 width=115.00 natural=115.00 x=10.00\n"
+              "measure marker=1 width=135.00 natural=135.00 x=10.00\n"
               "  box 0: notes@0\n");
 }
 
@@ -184,20 +184,28 @@ TEST(PasteupSystem, OverflowJoinsOnlyWithinMaxCrunching)
     }
 }
 
-TEST(PasteupSystem, LastSystemGrowsByAtMostANinth)
+TEST(PasteupSystem, ShortLastSystemKeepsItsNaturalWidth)
 {
+    // A last system under two thirds of the width: no frame stretches, the
+    // header frames no more than the measures.
     Score_bench bench(3);
     oneStaffScore(bench, 3).finishDocument();
     bench.layout.m_part_list = {1};
     bench.layout.m_default_looseness = 0.5f;
     EXPECT_EQ(pasteUp(bench, kWide), 3u);
     for (const Score_frame& frame : bench.system.m_frames) {
-        EXPECT_LE(frame.m_width, frame.baseWidth() / 0.9f + 0.001f);
-        if (frame.m_is_measure) {
-            EXPECT_FLOAT_EQ(frame.m_looseness, 0.1f);
-            EXPECT_NEAR(frame.m_width, frame.baseWidth() / 0.9f, 0.001f);
-        }
+        EXPECT_FLOAT_EQ(frame.m_width, frame.baseWidth());
+        EXPECT_FLOAT_EQ(frame.m_looseness, 0.0f);
     }
+    // One at least two thirds full is justified to the width.
+    pasteUp(bench, kWide, 1, true);
+    const float natural = baseWidths(bench.system);
+    const float width = natural / 0.8f;
+    EXPECT_EQ(pasteUp(bench, width), 3u);
+    float filled = 0.0f;
+    for (const Score_frame& frame : bench.system.m_frames)
+        filled += frame.m_width;
+    EXPECT_NEAR(filled, width, 0.1f);
     // A system that does not reach the end is stretched to the width.
     Score_bench longer(12);
     oneStaffScore(longer, 12).finishDocument();
