@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr std::int32_t kElementBarline = ENUM_OUTPUT_ELEMENT_BARLINE;
-constexpr std::uint32_t kStyleEndingNumbers = ENUM_STYLE_ID_ENDING_NUMBERS;
+constexpr std::int32_t kBarlineElementBarline = ENUM_OUTPUT_ELEMENT_BARLINE;
+constexpr std::uint32_t kBarlineStyleEndingNumbers = ENUM_STYLE_ID_ENDING_NUMBERS;
 // Key of every one-staff part on a "Single" barline.
 constexpr std::int32_t kSingleRunKey = 9999;
 // Device pixels: the least width of a line in pick mode (single and dashed
@@ -28,7 +28,7 @@ constexpr float kPickSingleLine = 8.0f;
 constexpr float kPickOtherLine = 5.0f;
 constexpr float kSelectedLine = 1.5f;
 // A drag counts from this many units on.
-constexpr float kDragThreshold = 3.0f;
+constexpr float kBarlineDragThreshold = 3.0f;
 // Staff spaces: the dashed line's period is counted in steps of this.
 constexpr float kDashStep = 2.0f;
 constexpr float kDashShare = 0.625f;
@@ -63,7 +63,7 @@ std::int32_t runKey(const Score_sys_staff& staff, std::uint32_t show)
     return staff.m_part_id;
 }
 
-float snapCenter(const Canvas_output* canvas, float x, float* delta = nullptr)
+float barlineSnapCenter(const Canvas_output* canvas, float x, float* delta = nullptr)
 {
     if (canvas != nullptr)
         return canvas->snapToPixelCenter(x, delta);
@@ -226,7 +226,7 @@ void Score_con_barline::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
         y_top = i == 0 ? std::max(top, runs[i].bottom) : std::max({y_top, top, runs[i].bottom});
     }
     if (canvas != nullptr && !outline && canvas->isPlainDraw(options))
-        canvas->setElementColor(kElementBarline);
+        canvas->setElementColor(kBarlineElementBarline);
     if (canvas != nullptr && !outline)
         canvas->setOption(kOptionButtCaps);
 
@@ -234,7 +234,7 @@ void Score_con_barline::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     const float xr = frame->m_x + frame->m_scale * frame->m_width;
     for (const Barline_run& run : runs) {
         Run_painter painter(canvas, options, run.top, run.bottom);
-        const auto snap = [&](float x) { return snapCenter(canvas, x); };
+        const auto snap = [&](float x) { return barlineSnapCenter(canvas, x); };
         const auto thinWidth = [&](float pixels) {
             float width = atLeast(m.d, pixels);
             if (!pick && options.selected)
@@ -262,7 +262,7 @@ void Score_con_barline::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
                 dots = b - m.f - m.d - m.g;
             }
             float shift = 0.0f;
-            snapCenter(canvas, thin + x0, &shift);
+            barlineSnapCenter(canvas, thin + x0, &shift);
             thick += x0 + shift;
             thin += x0 + shift;
             dots += x0 + shift;
@@ -350,10 +350,10 @@ void Score_con_barline::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     }
     ustring text = m_repeat_text;
     text.append(u"x");
-    const float x = snapCenter(canvas, frame->m_x) - kRepeatTextInset + m.g;
+    const float x = barlineSnapCenter(canvas, frame->m_x) - kRepeatTextInset + m.g;
     const float y = first->m_top_staffline * first->m_line_spc + first->m_center + m.notch * first->m_spc;
     canvas->textPos(x, y, 1.0f);
-    canvas->showTextString(layout.selectStyleFont(*canvas, kStyleEndingNumbers), text);
+    canvas->showTextString(layout.selectStyleFont(*canvas, kBarlineStyleEndingNumbers), text);
 }
 
 void Score_con_barline::drawMeasureHandle(Score_pasteup_ctx& ctx, Score_draw_opts& options) const
@@ -375,8 +375,8 @@ void Score_con_barline::drawMeasureHandle(Score_pasteup_ctx& ctx, Score_draw_opt
         return;
     }
     const float side = canvas->snapToPixel(2.0f * b);
-    const float left = snapCenter(canvas, xr - b);
-    const float bottom = snapCenter(canvas, y_top + b);
+    const float left = barlineSnapCenter(canvas, xr - b);
+    const float bottom = barlineSnapCenter(canvas, y_top + b);
     const bool pick = canvas->pickMode();
     if (pick)
         canvas->setColorRGB24(static_cast<std::uint32_t>(kBarlineMeasureHandleId));
@@ -399,7 +399,7 @@ void Score_con_barline::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& d
 {
     if (ctx.m_system == nullptr || ctx.m_layout == nullptr)
         return;
-    if (!drag.m_started && std::fabs(drag.m_dx) < kDragThreshold)
+    if (!drag.m_started && std::fabs(drag.m_dx) < kBarlineDragThreshold)
         return;
     Score_frame* measure = ctx.m_system->getFrame(measureFrameIndex());
     if (measure == nullptr)

@@ -29,7 +29,7 @@ std::int32_t signedByte(std::int32_t value)
 
 // The staff of the beam, or null when its space cannot divide: a space of 0
 // (or worse) read back from a layout is skipped with a warning.
-const Score_sys_staff* usableStaff(const Score_system& system, std::uint64_t key, std::int32_t objnum)
+const Score_sys_staff* beamUsableStaff(const Score_system& system, std::uint64_t key, std::int32_t objnum)
 {
     const Score_sys_staff* staff = system.findStaff(key);
     if (staff == nullptr)
@@ -192,7 +192,7 @@ void Score_con_beam::layoutBeam(Score_pasteup_ctx& ctx)
     Score_object* a = anchorObject(ctx, m_start, dx_a);
     if (a == nullptr || b == nullptr)
         return;
-    const Score_sys_staff* staff = usableStaff(system, staffKey(), m_score_objnum);
+    const Score_sys_staff* staff = beamUsableStaff(system, staffKey(), m_score_objnum);
     if (staff == nullptr)
         return;
     const float space = staff->m_spc;
@@ -326,7 +326,7 @@ void Score_con_beam::dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag
     Score_object* a = anchorObject(ctx, m_start, dx);
     if (a == nullptr || b == nullptr || start_frame == nullptr)
         return;
-    const Score_sys_staff* staff = usableStaff(system, staffKey(), m_score_objnum);
+    const Score_sys_staff* staff = beamUsableStaff(system, staffKey(), m_score_objnum);
     if (staff == nullptr || staff->isTablature())
         return;
     const float space = staff->m_spc;

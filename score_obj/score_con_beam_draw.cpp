@@ -20,9 +20,9 @@
 namespace {
 
 // "Output element" codes.
-constexpr std::int32_t kElementTrigger = 6;
+constexpr std::int32_t kBeamDrawElementTrigger = 6;
 constexpr std::int32_t kElementSnap = 15;
-constexpr std::int32_t kElementSelectHandle = 29;
+constexpr std::int32_t kBeamDrawElementSelectHandle = 29;
 
 // Staff spaces.
 constexpr float kPartialLength = 1.0f;
@@ -98,7 +98,7 @@ void takeBand(Extent& extent, const Band& band)
     extent.take(band.xa, band.ya - band.t);
 }
 
-float snapCenter(const Canvas_output* canvas, float x, float* delta)
+float beamDrawSnapCenter(const Canvas_output* canvas, float x, float* delta)
 {
     if (canvas != nullptr)
         return canvas->snapToPixelCenter(x, delta);
@@ -167,12 +167,12 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     anchorObject(ctx, m_start, dx_a);
     const float xa = beamAttachX(ctx, *a, true);
     m_start_x = xa;
-    snapCenter(canvas, a->hasStem() ? xa + S / 2.0f : xa, &snap);
+    beamDrawSnapCenter(canvas, a->hasStem() ? xa + S / 2.0f : xa, &snap);
     const float X0 = xa + xL + snap;
     anchorObject(ctx, m_end, dx_b);
     const float xb = beamAttachX(ctx, *b, false) + dx_b;
     m_end_x = xb;
-    snapCenter(canvas, b->hasStem() ? xb + S / 2.0f : xb, &snap);
+    beamDrawSnapCenter(canvas, b->hasStem() ? xb + S / 2.0f : xb, &snap);
     const float X1 = xb + xL + snap + (b->hasStem() ? S : 0.0f);
 
     float Y0 = (m_dragoff_start + m_start_qspc) * space / 4.0f + center;
@@ -208,7 +208,7 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     std::int32_t K = kElementDefault;
     if (canvas != nullptr && canvas->screenMode()) {
         if (staff.m_is_trigger_staff)
-            K = kElementTrigger;
+            K = kBeamDrawElementTrigger;
         else if (a->isPartTm())
             K = kElementSnap;
     }
@@ -268,7 +268,7 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
             }
 
             ctx.m_frame = const_cast<Score_frame*>(n_frame);
-            const float x = snapCenter(canvas, beamAttachX(ctx, *n, first) + dx + S / 2.0f, nullptr) + xL;
+            const float x = beamDrawSnapCenter(canvas, beamAttachX(ctx, *n, first) + dx + S / 2.0f, nullptr) + xL;
             const float head_y = n->stemBaseY(ctx);
             const std::int32_t nflags = n->flagCount();
             float ys = edge.at(x) - g * S;
@@ -377,7 +377,7 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
         const float yo = Y0 + g * d - lower;
         const float ye = Y1 + g * d - lower;
         if (!pick)
-            canvas->setElementColor(kElementSelectHandle);
+            canvas->setElementColor(kBeamDrawElementSelectHandle);
         const auto square = [&](float x, float y, std::int32_t id) {
             if (pick)
                 canvas->setColorRGB24(static_cast<std::uint32_t>(id));

@@ -22,15 +22,15 @@
 
 namespace {
 
-constexpr double kApproximationScale = 0.25;
+constexpr double kBendDrawApproximationScale = 0.25;
 constexpr std::int32_t kNotationNoteKind = 2;
 constexpr std::uint32_t kBendsStyle = 30;
-constexpr std::int32_t kElementSelectHandle = 29;
+constexpr std::int32_t kBendDrawElementSelectHandle = 29;
 constexpr std::int32_t kHullStrips = 10;
 constexpr std::int8_t kLowestNotationDegree = -4;
 // Device pixels.
-constexpr float kHandleHalfSize = 3.0f;
-constexpr float kPickLineWidth = 5.0f;
+constexpr float kBendDrawHandleHalfSize = 3.0f;
+constexpr float kBendDrawPickLineWidth = 5.0f;
 // Staff spaces, unless said.
 constexpr float kHeadLift = 0.35f;
 constexpr float kNotationStartShift = 1.7f;
@@ -40,7 +40,7 @@ constexpr float kNotationLift = 0.5f;
 constexpr float kCurveTipGap = 0.4f;
 constexpr float kArrowLength = 0.4f;
 constexpr float kArrowHalfWidth = 0.2f;
-constexpr float kTextGap = 0.3f;
+constexpr float kBendDrawTextGap = 0.3f;
 constexpr float kHoldTick = 0.5f;
 constexpr float kContinuedStart = 2.0f;
 constexpr float kFrameEndRoom = 3.0f;
@@ -135,7 +135,7 @@ struct Bend_frame {
 void flattenQuadratic(float x0, float y0, float cx, float cy, float x1, float y1, std::vector<TPoint>& points)
 {
     agg::curve3 flattener;
-    flattener.approximation_scale(kApproximationScale);
+    flattener.approximation_scale(kBendDrawApproximationScale);
     flattener.init(x0, y0, cx, cy, x1, y1);
     flattener.rewind(0);
     double x = 0.0;
@@ -309,7 +309,7 @@ void Score_con_bend::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
         x0 = system.m_bounds.left + kContinuedStart * s;
     }
     const float y_top = std::max(lineY(top_line) + 3.0f * s, lineY(1.0f) + s);
-    const float h = std::max(1.0f, kHandleHalfSize * (f.canvas != nullptr ? f.canvas->devicePixel() : 0.0f));
+    const float h = std::max(1.0f, kBendDrawHandleHalfSize * (f.canvas != nullptr ? f.canvas->devicePixel() : 0.0f));
 
     if (f.canvas != nullptr && ctx.m_layout != nullptr) {
         f.style = ctx.m_layout->selectStyleFont(*f.canvas, kBendsStyle);
@@ -411,7 +411,7 @@ void Score_con_bend::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
                     flattenQuadratic(xc, y_start, x1, y_start, x1, end_level, options.m_outline);
                     continue;
                 }
-                f.canvas->setLineWidth(f.pick ? std::max(f.t, kPickLineWidth * f.canvas->devicePixel()) : f.t);
+                f.canvas->setLineWidth(f.pick ? std::max(f.t, kBendDrawPickLineWidth * f.canvas->devicePixel()) : f.t);
                 f.colour(start_id);
                 f.canvas->beginPath();
                 f.canvas->moveTo(xc, y_start);
@@ -492,9 +492,9 @@ void Score_con_bend::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
                 const float w = b.right - b.left;
                 const float hgt = b.above - b.below;
                 const float ox = x1 - w / 2.0f;
-                const float oy = !whammy    ? tip + kTextGap * s + b.below
-                                 : q > 0.0f ? y_end + kTextGap * s + b.below
-                                            : y_end - kTextGap * s - b.above;
+                const float oy = !whammy    ? tip + kBendDrawTextGap * s + b.below
+                                 : q > 0.0f ? y_end + kBendDrawTextGap * s + b.below
+                                            : y_end - kBendDrawTextGap * s - b.above;
                 if (f.outline) {
                     f.add(ox, oy);
                     f.add(ox + w * f.k, oy);
@@ -529,7 +529,7 @@ void Score_con_bend::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     if (options.m_show_handles || f.pick) {
         const float e = f.pick || f.outline ? 2.0f * h : h;
         if (f.canvas != nullptr && !f.outline && !f.pick)
-            f.canvas->setElementColor(kElementSelectHandle);
+            f.canvas->setElementColor(kBendDrawElementSelectHandle);
         for (std::size_t j = 0; j < handles.size(); ++j) {
             const TPoint& p = handles[j];
             if (f.outline) {

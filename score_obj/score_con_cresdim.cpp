@@ -20,14 +20,14 @@ namespace {
 constexpr std::int32_t kCresdimLevelKind = 24;
 constexpr std::int32_t kDirectionDim = 2;
 // In multiples of the staff's scaling.
-constexpr float kTextGap = 1.7f;
-constexpr float kShortestLine = 2.0f;
+constexpr float kCresdimTextGap = 1.7f;
+constexpr float kCresdimShortestLine = 2.0f;
 // In multiples of scaling x line spacing.
 constexpr float kDashPeriod = 1.25f;
 // Device pixels: the least line width in pick mode.
-constexpr float kPickLineWidth = 5.0f;
+constexpr float kCresdimPickLineWidth = 5.0f;
 // Page units around the text that pick mode fills.
-constexpr float kPickTextMargin = 3.0f;
+constexpr float kCresdimPickTextMargin = 3.0f;
 
 }  // namespace
 
@@ -135,11 +135,11 @@ void Score_con_cresdim::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     const bool pick = canvas->pickMode();
     const float scaling = staff->m_scaling;
     const float line_spacing = staff->m_line_spc;
-    canvas->setLineWidth(pick ? std::max(s.width, kPickLineWidth * canvas->devicePixel()) : s.width);
+    canvas->setLineWidth(pick ? std::max(s.width, kCresdimPickLineWidth * canvas->devicePixel()) : s.width);
     canvas->setOption(kOptionButtCaps);
 
-    const float d0 = s.start_detached ? s.start_x : s.start_x + text_width + kTextGap * scaling;
-    if (s.end_x - d0 > kShortestLine * scaling) {
+    const float d0 = s.start_detached ? s.start_x : s.start_x + text_width + kCresdimTextGap * scaling;
+    if (s.end_x - d0 > kCresdimShortestLine * scaling) {
         if (pick) {
             canvas->beginPath();
             canvas->moveTo(s.start_x, y);
@@ -166,8 +166,8 @@ void Score_con_cresdim::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     if (!s.start_detached) {
         if (pick) {
             const float right = std::max(s.end_x, s.start_x + text_width);
-            const float bottom = y - kPickTextMargin - m_text_bounds.below;
-            const float top = y + kPickTextMargin + m_text_bounds.above;
+            const float bottom = y - kCresdimPickTextMargin - m_text_bounds.below;
+            const float top = y + kCresdimPickTextMargin + m_text_bounds.above;
             canvas->fillRect(s.start_x, bottom, right - s.start_x, top - bottom);
         } else {
             canvas->textPos(s.start_x, y, scaling);

@@ -26,19 +26,19 @@ constexpr std::uint32_t kDefaultRepeats = 2;
 constexpr std::int32_t kListedNumbers = 7;
 // Staff spaces.
 constexpr float kDefaultStaffDistance = 4.0f;
-constexpr float kStaffDistanceLimit = 40.0f;
+constexpr float kEndingStaffDistanceLimit = 40.0f;
 constexpr float kCompactInset = 0.5f;
 constexpr float kCompactWidth = 2.0f;
 constexpr float kTextInsetAfterOne = 0.375f;
 constexpr float kTextInset = 0.5f;
 // Page units: a first move shorter than this is ignored.
-constexpr float kDragThreshold = 3.0f;
+constexpr float kEndingDragThreshold = 3.0f;
 // Device pixels: the least line width in pick mode.
-constexpr float kPickLinePixels = 5.0f;
+constexpr float kEndingPickLinePixels = 5.0f;
 // The "Barline" output element.
-constexpr std::int32_t kElementBarline = 2;
+constexpr std::int32_t kEndingElementBarline = 2;
 
-bool positionSet(const Score_pos& pos)
+bool endingPositionSet(const Score_pos& pos)
 {
     return pos.m_marker != kNoMarker;
 }
@@ -47,14 +47,14 @@ bool positionSet(const Score_pos& pos)
 // ahead of count 0 of the first measure.
 bool beforeStart(const Score_pos& pos, const Score_pos& system_start)
 {
-    if (!positionSet(pos))
+    if (!endingPositionSet(pos))
         return false;
     if (pos.m_marker < system_start.m_marker)
         return true;
     return pos.m_marker == system_start.m_marker && pos.m_count == 0 && pos.m_grace_num != 0;
 }
 
-std::uint16_t anchorFrame(std::int32_t index)
+std::uint16_t endingAnchorFrame(std::int32_t index)
 {
     return index < 0 || index >= Score_connector::Pos::kNoFrame ? Score_connector::Pos::kNoFrame
                                                                  : static_cast<std::uint16_t>(index);
@@ -98,7 +98,7 @@ std::unique_ptr<Score_con_ending> Score_con_ending::build(const Score_document&,
     ending->setObjectLevel(kEndingLevelKind, 0);
     ending->m_start.cp_pos = region.m_start_pos;
     ending->m_end.cp_pos = region.m_end_pos;
-    if (positionSet(region.m_start_pos) && positionSet(region.m_end_pos) &&
+    if (endingPositionSet(region.m_start_pos) && endingPositionSet(region.m_end_pos) &&
         positionsEqual(region.m_start_pos, region.m_end_pos)) {
         ending->m_ending_end = true;
         ending->m_end.cp_pos = Score_pos(region.m_start_pos.m_marker, kMeasureEndCount, 1, 0);
@@ -112,8 +112,8 @@ std::unique_ptr<Score_con_ending> Score_con_ending::build(const Score_document&,
     std::int32_t end_frame = system.frameIndexForMeasure(static_cast<std::int32_t>(ending->m_end.cp_pos.m_marker));
     if (end_frame < 0)
         end_frame = system.lastMarkedFrameIndex();
-    ending->m_start.cp_nframe = anchorFrame(start_frame);
-    ending->m_end.cp_nframe = anchorFrame(end_frame);
+    ending->m_start.cp_nframe = endingAnchorFrame(start_frame);
+    ending->m_end.cp_nframe = endingAnchorFrame(end_frame);
 
     const Score_pos system_start(static_cast<std::uint32_t>(system.m_first_marker), 0, 1, 0);
     const Score_pos system_end(static_cast<std::uint32_t>(system.m_last_marker), kMeasureEndCount, 1, 0);
@@ -226,9 +226,9 @@ void Score_con_ending::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     canvas->colorInit(flags);
     const bool pick = canvas->pickMode();
     if (pick)
-        thickness = std::max(thickness, kPickLinePixels * canvas->devicePixel());
+        thickness = std::max(thickness, kEndingPickLinePixels * canvas->devicePixel());
     else if (canvas->isPlainDraw(flags) && !options.m_cursor_preview)
-        canvas->setElementColor(kElementBarline);
+        canvas->setElementColor(kEndingElementBarline);
     canvas->setLineWidth(thickness);
     canvas->beginPath();
     if (m_extends_before_system) {
@@ -259,10 +259,10 @@ void Score_con_ending::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& dr
     const float space = staff->m_spc;
     if (!drag.m_started) {
         drag.m_start_values[0] = m_staff_dis * space + (m_fixed_staff_dis == 0.0f ? m_adjust_y : 0.0f);
-        if (std::fabs(drag.m_dy) < kDragThreshold)
+        if (std::fabs(drag.m_dy) < kEndingDragThreshold)
             return;
     }
-    m_staff_dis = std::clamp((drag.m_start_values[0] + drag.m_dy) / space, 0.0f, kStaffDistanceLimit);
+    m_staff_dis = std::clamp((drag.m_start_values[0] + drag.m_dy) / space, 0.0f, kEndingStaffDistanceLimit);
     m_fixed_staff_dis = 1.0f;
     m_adjust_y = 0.0f;
     drag.m_edited_packet.setFloat(PROP_STAFF_DISTANCE, m_staff_dis);

@@ -25,11 +25,11 @@ namespace {
 
 constexpr std::int32_t kGlissLevelKind = 40;
 // Page units: the shortest line, where the end would lie left of the start.
-constexpr float kShortestLine = 15.0f;
+constexpr float kGlissShortestLine = 15.0f;
 // Page units at scaling 1: the text's baseline above the line.
 constexpr float kTextRise = 3.5f;
 // The pick colour of the line's body.
-constexpr std::uint32_t kBodyId = 1;
+constexpr std::uint32_t kGlissBodyId = 1;
 constexpr std::uint8_t kFirstVoiceOfStaff2 = 5;
 
 std::int32_t staffKeyPart(std::uint64_t key)
@@ -284,7 +284,7 @@ bool Score_con_gliss::endPoints(Score_pasteup_ctx& ctx, TPoint& start, TPoint& e
     // Notes in one column, or an end left of the start, give a short line
     // rather than none (and no text angle from a zero run).
     if (end.x <= start.x)
-        end.x = start.x + kShortestLine;
+        end.x = start.x + kGlissShortestLine;
     return true;
 }
 
@@ -321,7 +321,7 @@ void Score_con_gliss::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
         return;
     Canvas_output& canvas = *ctx.m_canvas;
     if (canvas.pickMode()) {
-        canvas.setColorRGB24(kBodyId);
+        canvas.setColorRGB24(kGlissBodyId);
         canvas.beginPath();
         canvas.rectangle(p0.x, p0.y, p1.x - p0.x, h + (p1.y - p0.y));
         canvas.fill();

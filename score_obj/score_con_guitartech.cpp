@@ -22,18 +22,18 @@ namespace {
 // The guitar techniques' level kind.
 constexpr std::int32_t kGuitarTechniqueLevelKind = 30;
 // Staff spaces.
-constexpr float kDefaultStaffGap = 1.625f;
-constexpr float kEndInset = 0.5f;
+constexpr float kGuitartechDefaultStaffGap = 1.625f;
+constexpr float kGuitartechEndInset = 0.5f;
 // Multiples of the staff's scaling.
-constexpr float kTextGap = 1.7f;
-constexpr float kShortestLine = 2.0f;
+constexpr float kGuitartechTextGap = 1.7f;
+constexpr float kGuitartechShortestLine = 2.0f;
 // Multiples of the scaling times the line spacing.
 constexpr float kNominalDashPeriod = 1.25f;
 constexpr std::int32_t kLeastDashes = 2;
 // Page units around the text in pick mode.
-constexpr float kPickTextMargin = 3.0f;
+constexpr float kGuitartechPickTextMargin = 3.0f;
 // Device pixels: the least line width in pick mode.
-constexpr float kPickLinePixels = 5.0f;
+constexpr float kGuitartechPickLinePixels = 5.0f;
 
 }  // namespace
 
@@ -130,15 +130,15 @@ Score_guitartech_shape Score_con_guitartech::shape(Score_pasteup_ctx& ctx, const
     const float space = staff.m_spc;
     s.start_detached = startDetached();
     s.end_detached = endDetached();
-    s.y = m_conn_above ? staff.barlineTopY() + kDefaultStaffGap * space
-                       : staff.barlineBottomY() - kDefaultStaffGap * space;
+    s.y = m_conn_above ? staff.barlineTopY() + kGuitartechDefaultStaffGap * space
+                       : staff.barlineBottomY() - kGuitartechDefaultStaffGap * space;
     if (!cursor_preview)
         s.y += m_adjust_y;
     s.start_x = anchorX(ctx, true);
     s.end_x = anchorX(ctx, false);
     const bool end_object = endObject(*ctx.m_system) != nullptr && ctx.m_system->getFrame(m_end.cp_nframe) != nullptr;
     if (!end_object || s.end_detached)
-        s.end_x -= kEndInset * space;
+        s.end_x -= kGuitartechEndInset * space;
     if (ctx.m_layout != nullptr)
         s.line_width = ctx.m_layout->glyphSet(false).m_slide_thickness;
     if (ctx.m_canvas != nullptr && ctx.m_layout != nullptr && m_text_bounds.left == m_text_bounds.right) {
@@ -147,7 +147,7 @@ Score_guitartech_shape Score_con_guitartech::shape(Score_pasteup_ctx& ctx, const
         m_text_bounds = TBounds{b.left, b.right, b.top, b.bottom};
     }
     s.text_width = m_text_bounds.right - m_text_bounds.left;
-    s.dash_x = s.start_detached ? s.start_x : s.start_x + s.text_width + kTextGap * staff.m_scaling;
+    s.dash_x = s.start_detached ? s.start_x : s.start_x + s.text_width + kGuitartechTextGap * staff.m_scaling;
     return s;
 }
 
@@ -182,14 +182,14 @@ void Score_con_guitartech::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options
     canvas.colorInit(flags);
     const bool pick = canvas.pickMode();
     if (pick)
-        w = std::max(w, kPickLinePixels * canvas.devicePixel());
+        w = std::max(w, kGuitartechPickLinePixels * canvas.devicePixel());
     canvas.setLineWidth(w);
     canvas.setOption(kOptionButtCaps);
 
     const float scaling = staff->m_scaling;
     const float line_spacing = staff->m_line_spc;
     const float span = s.end_x - s.dash_x;
-    if (span > kShortestLine * scaling) {
+    if (span > kGuitartechShortestLine * scaling) {
         if (pick) {
             canvas.beginPath();
             canvas.moveTo(s.start_x, s.y);
@@ -222,8 +222,8 @@ void Score_con_guitartech::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options
     if (!s.start_detached) {
         if (pick) {
             const float right = std::max(s.end_x, s.start_x + s.text_width);
-            const float bottom = s.y - kPickTextMargin - m_text_bounds.below;
-            const float top = s.y + kPickTextMargin + m_text_bounds.above;
+            const float bottom = s.y - kGuitartechPickTextMargin - m_text_bounds.below;
+            const float top = s.y + kGuitartechPickTextMargin + m_text_bounds.above;
             canvas.fillRect(s.start_x, bottom, right - s.start_x, top - bottom);
         } else if (ctx.m_layout != nullptr && !m_text.empty()) {
             canvas.textPos(s.start_x, s.y, scaling);

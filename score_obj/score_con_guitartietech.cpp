@@ -26,8 +26,8 @@ constexpr float kArcLength = 15.0f;
 // Line spaces the arc stands above the note's attachment height.
 constexpr float kArcRise = 0.35f;
 constexpr std::int16_t kFirstHead = 1000;
-constexpr std::int32_t kElementTrigger = 6;
-constexpr std::uint32_t kPickBodyColour = 1;
+constexpr std::int32_t kGuitartietechElementTrigger = 6;
+constexpr std::uint32_t kGuitartietechPickBodyColour = 1;
 
 ustring techniqueLetter(std::int32_t technique)
 {
@@ -190,10 +190,10 @@ void Score_con_guitartietech::draw(Score_pasteup_ctx& ctx, Score_draw_opts& opti
         return;
     Canvas_output& canvas = *ctx.m_canvas;
     if (canvas.screenMode() && staff->m_is_trigger_staff)
-        canvas.setElementColor(kElementTrigger);
+        canvas.setElementColor(kGuitartietechElementTrigger);
     paintTieArc(canvas, arc);
     if (canvas.pickMode()) {
-        canvas.setColorRGB24(kPickBodyColour);
+        canvas.setColorRGB24(kGuitartietechPickBodyColour);
         canvas.beginPath();
         canvas.moveTo(box[0].x, box[0].y);
         for (int k = 1; k < 4; ++k)

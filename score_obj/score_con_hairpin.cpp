@@ -25,18 +25,18 @@ constexpr std::int32_t kHairpinLevelKind = 26;
 // Page units.
 constexpr float kMinimumLength = 10.0f;
 // A first move of a gesture shorter than this in x and y is ignored.
-constexpr float kDragThreshold = 3.0f;
+constexpr float kHairpinDragThreshold = 3.0f;
 // Staff spaces.
-constexpr float kDefaultStaffGap = 1.625f;
+constexpr float kHairpinDefaultStaffGap = 1.625f;
 constexpr float kDetachedGap = 0.1875f;
-constexpr float kEndInset = 0.5f;
+constexpr float kHairpinEndInset = 0.5f;
 constexpr float kShortestScaled = 3.0f;
 constexpr float kLongestScaled = 12.0f;
-constexpr float kStaffDistanceLimit = 40.0f;
+constexpr float kHairpinStaffDistanceLimit = 40.0f;
 constexpr float kDetachedOpening = 0.8f;
 constexpr std::uint32_t kLeastDragDivisor = 4;
 
-bool positionSet(const Score_pos& pos)
+bool hairpinPositionSet(const Score_pos& pos)
 {
     return pos.m_marker != kNoMarker;
 }
@@ -44,9 +44,9 @@ bool positionSet(const Score_pos& pos)
 // The first candidate with a measure; the last one is taken at count 0.
 Score_pos pointerPosition(const Score_drag_info& drag)
 {
-    if (positionSet(drag.m_note_pos))
+    if (hairpinPositionSet(drag.m_note_pos))
         return drag.m_note_pos;
-    if (positionSet(drag.m_grid_pos))
+    if (hairpinPositionSet(drag.m_grid_pos))
         return drag.m_grid_pos;
     return Score_pos(drag.m_pointer_pos.m_marker, 0, 1, 0);
 }
@@ -211,13 +211,13 @@ float Score_con_hairpin::startX(Score_pasteup_ctx& ctx, float space) const
 
 float Score_con_hairpin::endX(Score_pasteup_ctx& ctx, float space) const
 {
-    const bool distinct = positionSet(m_start.cp_pos) && positionSet(m_end.cp_pos) &&
+    const bool distinct = hairpinPositionSet(m_start.cp_pos) && hairpinPositionSet(m_end.cp_pos) &&
                           !positionsEqual(m_start.cp_pos, m_end.cp_pos);
     float x = 0.0f;
     if (endObject(*ctx.m_system) != nullptr && !endDetached() && distinct)
         x = anchorX(ctx, false, true) - m_squeeze_end;
     else
-        x = ctx.m_system->xAtPosition(m_end.cp_pos) - kEndInset * space - m_squeeze_end;
+        x = ctx.m_system->xAtPosition(m_end.cp_pos) - kHairpinEndInset * space - m_squeeze_end;
     return x + m_horizontal_offset_end * space;
 }
 
@@ -230,8 +230,8 @@ Score_hairpin_shape Score_con_hairpin::shape(Score_pasteup_ctx& ctx, const Score
     s.end_detached = endDetached();
     const float space = s.space;
 
-    const float default_y = m_conn_above ? staff.barlineTopY() + kDefaultStaffGap * space
-                                         : staff.barlineBottomY() - kDefaultStaffGap * space;
+    const float default_y = m_conn_above ? staff.barlineTopY() + kHairpinDefaultStaffGap * space
+                                         : staff.barlineBottomY() - kHairpinDefaultStaffGap * space;
     if (cursor_preview)
         s.y = default_y;
     else if (m_fixed_staff_dis != 0.0f)
@@ -407,7 +407,7 @@ bool Score_con_hairpin::dragEnd(Score_pasteup_ctx& ctx, Score_drag_info& drag, b
     m_adjust_y = adjust;
     drag.m_measure_changed = moved.m_marker != m_drag_origin.m_marker;
 
-    const float anchor = positionSet((moves_start ? m_start : m_end).cp_pos) &&
+    const float anchor = hairpinPositionSet((moves_start ? m_start : m_end).cp_pos) &&
                                  (moves_start ? startObject(system) : endObject(system)) != nullptr
                              ? anchorX(ctx, moves_start, false)
                              : system.xAtPosition((moves_start ? m_start : m_end).cp_pos) +
@@ -444,7 +444,7 @@ void Score_con_hairpin::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& d
 
     if (moves_start || moves_end) {
         if (!drag.m_started) {
-            if (std::fabs(drag.m_dx) < kDragThreshold && std::fabs(drag.m_dy) < kDragThreshold)
+            if (std::fabs(drag.m_dx) < kHairpinDragThreshold && std::fabs(drag.m_dy) < kHairpinDragThreshold)
                 return;
             m_drag_origin = moves_start ? m_start.cp_pos : m_end.cp_pos;
             if (moves_end)
@@ -460,8 +460,8 @@ void Score_con_hairpin::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& d
 
     const float pointer_y = drag.m_y;
     if (id < kHairpinStartHandleId || id > kHairpinOpeningHandleAltId) {
-        m_staff_dis = space > 0.0f ? std::clamp((pointer_y - staff->m_center) / space, -kStaffDistanceLimit,
-                                                kStaffDistanceLimit)
+        m_staff_dis = space > 0.0f ? std::clamp((pointer_y - staff->m_center) / space, -kHairpinStaffDistanceLimit,
+                                                kHairpinStaffDistanceLimit)
                                    : 0.0f;
         m_fixed_staff_dis = 1.0f;
         m_adjust_y = 0.0f;

@@ -20,14 +20,14 @@ namespace {
 
 constexpr std::int32_t kOctaveLevelKind = 35;
 // The glyph's baseline stands this part of its height below the line.
-constexpr float kBaselineDrop = 0.275f;
+constexpr float kOctaveBaselineDrop = 0.275f;
 // In multiples of the staff's scaling.
 constexpr float kGlyphGap = 1.7f;
-constexpr float kShortestLine = 2.0f;
+constexpr float kOctaveShortestLine = 2.0f;
 // The outline reaches this many line widths to either side of the line.
-constexpr float kOutlineReach = 3.0f;
+constexpr float kOctaveOutlineReach = 3.0f;
 // Device pixels: the least line width in pick mode.
-constexpr float kPickLineWidth = 5.0f;
+constexpr float kOctavePickLineWidth = 5.0f;
 
 }  // namespace
 
@@ -92,10 +92,10 @@ void Score_con_octave::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     const float t = set.m_staffline_thickness;
     const float width = glyph.m_right_extent;
     const float height = glyph.m_above_extent;
-    const float baseline = y - kBaselineDrop * height;
+    const float baseline = y - kOctaveBaselineDrop * height;
 
     if (options.m_outline_only) {
-        const float reach = kOutlineReach * t;
+        const float reach = kOctaveOutlineReach * t;
         options.m_outline.push_back(TPoint{start_x, y - reach});
         options.m_outline.push_back(TPoint{end_x, y - reach});
         options.m_outline.push_back(TPoint{end_x, y + reach});
@@ -125,10 +125,10 @@ void Score_con_octave::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     const float d0 = start_detached ? start_x : start_x + width + kGlyphGap * scaling;
     canvas->setLineWidth(t);
     canvas->setOption(kOptionButtCaps);
-    if (!(end_x - d0 > kShortestLine * scaling))
+    if (!(end_x - d0 > kOctaveShortestLine * scaling))
         return;
     if (pick) {
-        canvas->setLineWidth(std::max(t, kPickLineWidth * canvas->devicePixel()));
+        canvas->setLineWidth(std::max(t, kOctavePickLineWidth * canvas->devicePixel()));
         canvas->beginPath();
         canvas->moveTo(start_x, y);
         canvas->lineTo(end_x, y);

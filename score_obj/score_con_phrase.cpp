@@ -17,7 +17,7 @@ constexpr float kBaseLineWidth = 0.1f;
 constexpr float kCurveLineWidth = 1.0f;
 constexpr float kOutlineHalfHeight = 0.5f;
 constexpr float kPlaceSquare = 2.0f;
-constexpr std::int32_t kElementSelectHandle = 29;
+constexpr std::int32_t kPhraseElementSelectHandle = 29;
 
 }  // namespace
 
@@ -103,7 +103,7 @@ void Score_con_phrase::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
 
     if (!options.selected)
         return;
-    canvas.setElementColor(kElementSelectHandle);
+    canvas.setElementColor(kPhraseElementSelectHandle);
     for (std::size_t k = 0; k < places.size(); ++k) {
         if (canvas.pickMode())
             canvas.setColorRGB24(static_cast<std::uint32_t>(kPhrasePlaceIdBase + static_cast<std::int32_t>(k)));

@@ -19,10 +19,10 @@ namespace {
 
 constexpr std::int32_t kSlideLevelKind = 38;
 // Page units: the line's length without an end note.
-constexpr float kShortestLine = 15.0f;
+constexpr float kSlideShortestLine = 15.0f;
 // Line spaces above and below the head that a tablature slash spans.
 constexpr float kTabSlashHalf = 0.35f;
-constexpr std::uint32_t kBodyId = 1;
+constexpr std::uint32_t kSlideBodyId = 1;
 
 }  // namespace
 
@@ -148,7 +148,7 @@ bool Score_con_slide::endPoints(Score_pasteup_ctx& ctx, TPoint& start, TPoint& e
         end = TPoint{0.0f, upward ? start.y + rise : start.y - rise};
     }
     if (start.x >= end.x)
-        end.x = start.x + kShortestLine;
+        end.x = start.x + kSlideShortestLine;
     if (staff->isTablature()) {
         const float s = (upward ? -kTabSlashHalf : kTabSlashHalf) * line_spc;
         const float y = start.y;
@@ -175,7 +175,7 @@ void Score_con_slide::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
         return;
     Canvas_output& canvas = *ctx.m_canvas;
     if (canvas.pickMode()) {
-        canvas.setColorRGB24(kBodyId);
+        canvas.setColorRGB24(kSlideBodyId);
         canvas.beginPath();
         canvas.rectangle(p0.x, p0.y, p1.x - p0.x, p1.y - p0.y);
         canvas.fill();

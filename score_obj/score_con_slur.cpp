@@ -26,7 +26,7 @@ constexpr float kSplitSlopeLimit = 0.25f;
 // The chord's slope from which the control points lean fully to the far end.
 constexpr float kFullLean = 0.5f;
 
-std::uint16_t anchorFrame(std::int32_t index)
+std::uint16_t slurAnchorFrame(std::int32_t index)
 {
     return index < 0 || index >= Score_connector::Pos::kNoFrame ? Score_connector::Pos::kNoFrame
                                                                  : static_cast<std::uint16_t>(index);
@@ -131,9 +131,9 @@ bool Score_con_slur::attachToFrame(Score_system& system, std::int32_t staff_idx,
     const auto staff_byte = static_cast<std::uint8_t>(staff_idx);
     const std::uint32_t start_measure = region.m_start_pos.m_marker;
     const std::uint32_t end_measure = region.m_end_pos.m_marker;
-    m_start = Pos{anchorFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(start_measure))), staff_byte,
+    m_start = Pos{slurAnchorFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(start_measure))), staff_byte,
                   Pos::kNoObject, region.m_start_pos};
-    m_end = Pos{anchorFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(end_measure))), staff_byte,
+    m_end = Pos{slurAnchorFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(end_measure))), staff_byte,
                 Pos::kNoObject, region.m_end_pos};
 
     // Only the measures are compared, the region's own positions both times.
@@ -145,7 +145,7 @@ bool Score_con_slur::attachToFrame(Score_system& system, std::int32_t staff_idx,
         const std::int32_t index = system.firstMarkedFrameIndex();
         const Score_frame* frame = system.getFrame(index);
         const std::uint32_t marker = frame != nullptr ? static_cast<std::uint32_t>(frame->m_marker) : first;
-        m_start = Pos{anchorFrame(index), staff_byte, 0, Score_pos(marker, 0, 1, 0)};
+        m_start = Pos{slurAnchorFrame(index), staff_byte, 0, Score_pos(marker, 0, 1, 0)};
     }
     if (all_set && end_measure > last && start_measure <= last) {
         const Score_frame* frame = system.getFrame(system.lastMarkedFrameIndex());

@@ -12,14 +12,14 @@
 namespace {
 
 // Screen units a first move must reach in x or y.
-constexpr float kDragThreshold = 3.0f;
+constexpr float kSlurDragThreshold = 3.0f;
 
 }  // namespace
 
 void Score_con_slur::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag)
 {
-    if (!drag.m_handled && std::fabs(drag.m_screen_dx) < kDragThreshold &&
-        std::fabs(drag.m_screen_dy) < kDragThreshold)
+    if (!drag.m_handled && std::fabs(drag.m_screen_dx) < kSlurDragThreshold &&
+        std::fabs(drag.m_screen_dy) < kSlurDragThreshold)
         return;
     const float space = ctx.m_layout != nullptr ? ctx.m_layout->spaceSize() : 0.0f;
     if (!(space > 0.0f))

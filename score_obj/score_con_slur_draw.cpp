@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kApproximationScale = 0.25;
+constexpr double kSlurDrawApproximationScale = 0.25;
 // Page units: a shorter chord is widened to this, a longer one not drawn.
 constexpr float kShortestChord = 1.0f;
 constexpr float kLongestChord = 100000.0f;
@@ -22,8 +22,8 @@ constexpr float kLongestChord = 100000.0f;
 constexpr float kDefaultClearance = 1.25f;
 constexpr float kLineWidth = 0.1f;
 // Device pixels.
-constexpr float kPickLineWidth = 3.0f;
-constexpr float kHandleHalfSize = 2.5f;
+constexpr float kSlurDrawPickLineWidth = 3.0f;
+constexpr float kSlurDrawHandleHalfSize = 2.5f;
 // Pick mode paints the handle squares over this id.
 constexpr std::uint32_t kHandleBackgroundId = 8;
 constexpr std::int32_t kHandleSelectionType = 1;
@@ -33,7 +33,7 @@ constexpr Canvas_color kHandlePolygonColor{0.0f, 0.0f, 0.0f, 0.3f};
 float handleHalfSize(const Canvas_output* canvas)
 {
     const float pixel = canvas != nullptr ? canvas->devicePixel() : 0.0f;
-    const float e = std::max(1.0f, kHandleHalfSize * pixel);
+    const float e = std::max(1.0f, kSlurDrawHandleHalfSize * pixel);
     return canvas != nullptr && canvas->pickMode() ? 2.0f * e : e;
 }
 
@@ -47,7 +47,7 @@ TPoint middle(const TPoint& a, const TPoint& b)
 void flattenSlurCurve(const Score_slur_curve& curve, std::vector<TPoint>& points)
 {
     agg::curve4 flattener;
-    flattener.approximation_scale(kApproximationScale);
+    flattener.approximation_scale(kSlurDrawApproximationScale);
     flattener.init(curve.p0.x, curve.p0.y, curve.c1.x, curve.c1.y, curve.c2.x, curve.c2.y, curve.p1.x, curve.p1.y);
     flattener.rewind(0);
     double x = 0.0;
@@ -112,7 +112,7 @@ void Score_con_slur::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     const Score_sys_staff* s = staff(ctx);
     float width = kLineWidth * s->m_spc;
     if (canvas.pickMode())
-        width = std::max(width, kPickLineWidth * canvas.devicePixel());
+        width = std::max(width, kSlurDrawPickLineWidth * canvas.devicePixel());
     canvas.setLineWidth(width);
     canvas.setOption(kOptionRoundJoins);
     canvas.setOption(kOptionRoundCaps);

@@ -24,7 +24,7 @@ constexpr std::int32_t kTempoChangeLevelKind = 6;
 // Beats per minute when no tempo is in force at the start.
 constexpr double kDefaultTempo = 90.0;
 // Staff spaces from the barline's end.
-constexpr float kDefaultStaffGap = 1.625f;
+constexpr float kTempochgDefaultStaffGap = 1.625f;
 constexpr std::uint32_t kStyleTempoChange = ENUM_STYLE_ID_TEMPO_CHANGE;
 constexpr std::uint32_t kStyleTweakValues = ENUM_STYLE_ID_TWEAK_VALUES;
 
@@ -111,8 +111,8 @@ void Score_con_tempochg::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     Canvas_output* canvas = ctx.m_canvas;
     const float space = staff->m_spc;
 
-    float y = m_staff_side == kStaffSideAbove ? staff->barlineTopY() + kDefaultStaffGap * space
-                                              : staff->barlineBottomY() - kDefaultStaffGap * space;
+    float y = m_staff_side == kStaffSideAbove ? staff->barlineTopY() + kTempochgDefaultStaffGap * space
+                                              : staff->barlineBottomY() - kTempochgDefaultStaffGap * space;
     if (m_has_staff_distance)
         y = m_staff_distance * space + staff->m_center;
 

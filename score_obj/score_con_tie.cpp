@@ -39,10 +39,10 @@ constexpr float kFirstControl = 0.2f;
 constexpr float kSecondControl = 0.8f;
 // Page units, whatever the staff space.
 constexpr float kTieLineWidth = 0.25f;
-constexpr float kPickLineWidth = 3.0f;
+constexpr float kTiePickLineWidth = 3.0f;
 // "Output element" codes.
-constexpr std::int32_t kElementTrigger = 6;
-constexpr std::uint32_t kPickBodyColour = 1;
+constexpr std::int32_t kTieElementTrigger = 6;
+constexpr std::uint32_t kTiePickBodyColour = 1;
 
 }  // namespace
 
@@ -83,8 +83,8 @@ void paintTieArc(Canvas_output& canvas, const Score_tie_arc& arc)
     canvas.setOption(kOptionRoundJoins);
     canvas.setOption(kOptionRoundCaps);
     if (canvas.pickMode()) {
-        canvas.setColorRGB24(kPickBodyColour);
-        canvas.setLineWidth(kPickLineWidth);
+        canvas.setColorRGB24(kTiePickBodyColour);
+        canvas.setLineWidth(kTiePickLineWidth);
     }
     canvas.beginPath();
     canvas.moveTo(arc.x0, arc.y0);
@@ -243,6 +243,6 @@ void Score_con_tie::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     Canvas_output& canvas = *ctx.m_canvas;
     const Score_sys_staff* staff = ctx.m_system->findStaff(staffKey());
     if (staff != nullptr && staff->m_is_trigger_staff)
-        canvas.setElementColor(kElementTrigger);
+        canvas.setElementColor(kTieElementTrigger);
     paintTieArc(canvas, shape);
 }

@@ -23,11 +23,11 @@ constexpr std::int32_t kGlyphTrillSharp = ENUM_GLYPH_ID_TRSH;
 constexpr std::int32_t kGlyphTrillNatural = ENUM_GLYPH_ID_TRNT;
 constexpr std::int32_t kGlyphTrillFlat = ENUM_GLYPH_ID_TRFL;
 // Page units: the start moves left by kStartInset, the glyph's baseline
-// stands kBaselineDrop below the line.
+// stands kTrillBaselineDrop below the line.
 constexpr float kStartInset = 1.0f;
-constexpr float kBaselineDrop = 4.0f;
+constexpr float kTrillBaselineDrop = 4.0f;
 // The outline reaches this many line widths to either side of the line.
-constexpr float kOutlineReach = 3.0f;
+constexpr float kTrillOutlineReach = 3.0f;
 // The wave, in multiples of scaling x line spacing: its height and nominal
 // period; its shadow's shift and its lift in multiples of the height.
 constexpr float kWaveHeight = 0.3f;
@@ -38,7 +38,7 @@ constexpr float kWaveWidthFactor = 1.5f;
 // Page units: a shorter wave is not drawn.
 constexpr float kShortestWave = 2.0f;
 // Device pixels: the least line width in pick mode.
-constexpr float kPickLineWidth = 5.0f;
+constexpr float kTrillPickLineWidth = 5.0f;
 
 }  // namespace
 
@@ -110,12 +110,12 @@ void Score_con_trill::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     const float width = glyph.m_right_extent;
     const float height = glyph.m_above_extent;
     const float depth = glyph.m_below_extent;
-    const float baseline = y - kBaselineDrop;
+    const float baseline = y - kTrillBaselineDrop;
 
     if (options.m_outline_only) {
-        const float reach = kOutlineReach * t;
-        options.m_outline.push_back(TPoint{start_x, y - reach - kBaselineDrop});
-        options.m_outline.push_back(TPoint{end_x, y - reach - kBaselineDrop});
+        const float reach = kTrillOutlineReach * t;
+        options.m_outline.push_back(TPoint{start_x, y - reach - kTrillBaselineDrop});
+        options.m_outline.push_back(TPoint{end_x, y - reach - kTrillBaselineDrop});
         options.m_outline.push_back(TPoint{end_x, y + reach});
         options.m_outline.push_back(TPoint{start_x, y + reach});
         if (!start_detached) {
@@ -152,7 +152,7 @@ void Score_con_trill::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     if (!(length > kShortestWave))
         return;
     if (pick) {
-        canvas->setLineWidth(std::max(t, kPickLineWidth * canvas->devicePixel()));
+        canvas->setLineWidth(std::max(t, kTrillPickLineWidth * canvas->devicePixel()));
         canvas->beginPath();
         canvas->moveTo(start_x, y);
         canvas->lineTo(end_x, y);

@@ -44,7 +44,7 @@ float lineAt(float x, float x0, float y0, float x1, float y1)
 }
 
 // The staff of the tuplet, when its space can divide.
-const Score_sys_staff* usableStaff(const Score_system& system, std::uint8_t staff_idx)
+const Score_sys_staff* tupletUsableStaff(const Score_system& system, std::uint8_t staff_idx)
 {
     const Score_sys_staff* staff = system.getStaff(staff_idx);
     if (staff == nullptr || !(staff->m_spc > 0.0f) || !std::isfinite(staff->m_spc))
@@ -172,7 +172,7 @@ void Score_con_tuplet::placeEnds(Score_pasteup_ctx& ctx)
     if (ctx.m_system == nullptr)
         return;
     Score_system& system = *ctx.m_system;
-    const Score_sys_staff* staff = usableStaff(system, m_staff_idx);
+    const Score_sys_staff* staff = tupletUsableStaff(system, m_staff_idx);
     if (staff == nullptr)
         return;
     const Score_frame* start_frame = nullptr;
@@ -283,7 +283,7 @@ void Score_con_tuplet::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     if (ctx.m_system == nullptr)
         return;
     Score_system& system = *ctx.m_system;
-    const Score_sys_staff* staff_record = usableStaff(system, m_staff_idx);
+    const Score_sys_staff* staff_record = tupletUsableStaff(system, m_staff_idx);
     const Score_frame* start_frame = nullptr;
     const Score_frame* end_frame = nullptr;
     Score_object* b = objectAt(ctx, m_end, end_frame);

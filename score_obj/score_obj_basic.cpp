@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr std::int16_t kGraceSuborderBase = 800;
+constexpr std::int16_t kBasicGraceSuborderBase = 800;
 // A drag counts once the pointer has moved this far on screen.
-constexpr float kDragThreshold = 3.0f;
+constexpr float kBasicDragThreshold = 3.0f;
 constexpr float kMaxDragStaffDistance = 40.0f;
 // Below the barline top or above its bottom, in staff spaces.
 constexpr float kStackStartSpaces = 0.25f;
@@ -183,7 +183,7 @@ void Score_obj_basic::readPlacement(const Core_packet& packet, float& staff_dis,
 void Score_obj_basic::readGraceAndHidden(Score_pasteup_ctx& ctx, const Core_packet& packet)
 {
     if (m_grace_num != 0)
-        m_suborder = static_cast<std::int16_t>(m_grace_num - kGraceSuborderBase);
+        m_suborder = static_cast<std::int16_t>(m_grace_num - kBasicGraceSuborderBase);
     if (packet.canHaveProperty(PROP_HIDDEN) && ctx.m_layout != nullptr && ctx.m_layout->m_reveal_hidden)
         packet.getBool(PROP_HIDDEN, m_object_revealed);
 }
@@ -338,7 +338,7 @@ void Score_obj_basic::textBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool r
 
 namespace {
 
-float glyphAlignShift(const Canvas_glyph_define& g, std::int32_t alignment)
+float basicGlyphAlignShift(const Canvas_glyph_define& g, std::int32_t alignment)
 {
     switch (alignment) {
     case kAlignCenter:
@@ -360,7 +360,7 @@ void Score_obj_basic::glyphBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool 
     if (g == nullptr)
         return;
     const float k = staffScaling(ctx);
-    const float x = anchorXFor(ctx, relative_to_column, false) - k * glyphAlignShift(*g, m_alignment);
+    const float x = anchorXFor(ctx, relative_to_column, false) - k * basicGlyphAlignShift(*g, m_alignment);
     const float y = baselineY(ctx);
     bounds.left = x - k * g->m_left_extent;
     bounds.right = x + k * g->m_right_extent;
@@ -406,7 +406,7 @@ void Score_obj_basic::drawGlyph(Score_pasteup_ctx& ctx, const Score_draw_opts& o
         return;
     canvas->colorInit(options);
     const float k = staffScaling(ctx);
-    const float x = anchorXFor(ctx, false, options.m_detached) - k * glyphAlignShift(*g, m_alignment);
+    const float x = anchorXFor(ctx, false, options.m_detached) - k * basicGlyphAlignShift(*g, m_alignment);
     canvas->textPos(x + k * g->m_x_offset, baselineY(ctx) + k * g->m_y_offset, k);
     canvas->showTextWithFont(g->m_font, g->m_glyph_text);
 }
@@ -418,7 +418,8 @@ void Score_obj_basic::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& dra
     const bool has_offset = packet.canHaveProperty(PROP_HORIZONTAL_OFFSET);
     if (!has_distance && !has_offset)
         return;
-    if (!drag.m_started && std::fabs(drag.m_screen_dx) < kDragThreshold && std::fabs(drag.m_screen_dy) < kDragThreshold)
+    if (!drag.m_started && std::fabs(drag.m_screen_dx) < kBasicDragThreshold &&
+        std::fabs(drag.m_screen_dy) < kBasicDragThreshold)
         return;
     m_object_visible = false;
 

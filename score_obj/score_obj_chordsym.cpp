@@ -46,7 +46,7 @@ constexpr float kAfterPart = 1.0f;
 constexpr float kSlashGap = 0.5f;
 constexpr float kSuffixSpace = 3.0f;
 // Stacking start above or below the barlines, in staff spaces.
-constexpr float kStackSpaces = 2.0f;
+constexpr float kChordsymStackSpaces = 2.0f;
 
 // Diagram geometry, in layout spaces: five fret rows, the name 1.5 above.
 constexpr int kFretRows = 5;
@@ -138,8 +138,8 @@ std::int32_t Score_obj_chordsym::objectKind() const
 float Score_obj_chordsym::defaultStaffDistance(const Score_sys_staff& staff)
 {
     if (m_staff_side == kStaffSideAbove)
-        return staff.m_barline_above * staff.m_line_spc + kStackSpaces * staff.m_spc;
-    return staff.m_barline_below * staff.m_line_spc - kStackSpaces * staff.m_spc;
+        return staff.m_barline_above * staff.m_line_spc + kChordsymStackSpaces * staff.m_spc;
+    return staff.m_barline_below * staff.m_line_spc - kChordsymStackSpaces * staff.m_spc;
 }
 
 float Score_obj_chordsym::layoutSpace(const Score_pasteup_ctx& ctx) const

@@ -22,8 +22,8 @@ namespace {
 constexpr std::int32_t kKindDynamic = 25;
 constexpr std::uint32_t kStyleTweak = 20;
 constexpr std::int32_t kElementTweak = 19;
-constexpr float kPaddingHalf = 0.5f;
-constexpr float kMinPartWidth = 25.0f;
+constexpr float kDynamicPaddingHalf = 0.5f;
+constexpr float kDynamicMinPartWidth = 25.0f;
 // "Dynamic f": the first of the forte glyphs.
 constexpr std::int32_t kGlyphDynamicF = 100;
 
@@ -37,7 +37,7 @@ ustring tweakText(float value)
     return text;
 }
 
-float glyphAlignShift(const Canvas_glyph_define& g, std::int32_t alignment)
+float dynamicGlyphAlignShift(const Canvas_glyph_define& g, std::int32_t alignment)
 {
     switch (alignment) {
     case kAlignCenter:
@@ -121,7 +121,7 @@ void Score_obj_dynamic::process(Score_pasteup_ctx& ctx, const Core_packet& packe
     readObjnum(packet, m_score_objnum);
     m_staff_side = kStaffSideBelow;
     setObjectLevel(kKindDynamic, 0);
-    setVerticalPadding(kPaddingHalf, kPaddingHalf);
+    setVerticalPadding(kDynamicPaddingHalf, kDynamicPaddingHalf);
     const std::uint32_t marker = ctx.m_frame != nullptr ? static_cast<std::uint32_t>(ctx.m_frame->m_marker) : 0;
     m_score_pos = Score_pos(marker, count, divis, 0);
 
@@ -158,8 +158,8 @@ void Score_obj_dynamic::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool 
 void Score_obj_dynamic::getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std::int32_t)
 {
     getBounds(ctx, bounds, false);
-    if (bounds.right - bounds.left < kMinPartWidth)
-        bounds.right = bounds.left + kMinPartWidth;
+    if (bounds.right - bounds.left < kDynamicMinPartWidth)
+        bounds.right = bounds.left + kDynamicMinPartWidth;
 }
 
 void Score_obj_dynamic::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& options)
@@ -183,7 +183,7 @@ void Score_obj_dynamic::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opti
         const Canvas_glyph_define* g = glyphDefine(ctx);
         if (g == nullptr)
             return;
-        x += k * (g->m_right_extent - glyphAlignShift(*g, m_alignment));
+        x += k * (g->m_right_extent - dynamicGlyphAlignShift(*g, m_alignment));
         y += k * g->m_y_offset;
         height = k * (g->m_below_extent + g->m_above_extent);
         bottom = k * g->m_below_extent;

@@ -12,7 +12,7 @@ namespace {
 constexpr std::int32_t kKindExpressionLow = 44;
 constexpr std::int32_t kKindExpression = 28;
 constexpr std::uint32_t kLowLevels = 20;
-constexpr float kPaddingHalf = 0.5f;
+constexpr float kExpressionPaddingHalf = 0.5f;
 constexpr char16_t kUnknownExpression[] = u"?";
 
 }  // namespace
@@ -53,7 +53,7 @@ void Score_obj_expression::process(Score_pasteup_ctx& ctx, const Core_packet& pa
 
     m_text = found ? definition.m_text : ustring(kUnknownExpression);
     readText(packet, PROP_SCORE_TEXT, m_text);
-    setVerticalPadding(kPaddingHalf, kPaddingHalf);
+    setVerticalPadding(kExpressionPaddingHalf, kExpressionPaddingHalf);
 
     if (definition.m_glyph_id == kBasicGlyphNone) {
         m_text_tuck = 0.5f * staffSpace(ctx);

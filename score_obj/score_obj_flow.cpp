@@ -11,8 +11,8 @@
 namespace {
 
 constexpr std::int32_t kKindFlow = 1;
-constexpr float kPadding = 0.5f;
-constexpr float kStackSpaces = 2.0f;
+constexpr float kFlowPadding = 0.5f;
+constexpr float kFlowStackSpaces = 2.0f;
 constexpr std::int32_t kFlowSegno = ENUM_FLOW_DIRECTION_SEGNO;
 constexpr std::int32_t kFlowCoda = ENUM_FLOW_DIRECTION_CODA;
 constexpr std::int32_t kFlowFirstText = ENUM_FLOW_DIRECTION_TO_CODA;
@@ -44,8 +44,8 @@ const char* Score_obj_flow::typeName() const
 float Score_obj_flow::defaultStaffDistance(const Score_sys_staff& staff)
 {
     if (m_staff_side == kStaffSideAbove)
-        return staff.m_barline_above * staff.m_line_spc + kStackSpaces * staff.m_spc;
-    return staff.m_barline_below * staff.m_line_spc - kStackSpaces * staff.m_spc;
+        return staff.m_barline_above * staff.m_line_spc + kFlowStackSpaces * staff.m_spc;
+    return staff.m_barline_below * staff.m_line_spc - kFlowStackSpaces * staff.m_spc;
 }
 
 ustring Score_obj_flow::displayText()
@@ -72,7 +72,7 @@ void Score_obj_flow::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
     readObjnum(packet, m_score_objnum);
     readCode(packet, PROP_FLOW_DIRECTION, m_flow_dir);
     setObjectLevel(kKindFlow, 0);
-    setVerticalPadding(kPadding, kPadding);
+    setVerticalPadding(kFlowPadding, kFlowPadding);
     if (defaultAlignment() == kAlignRight)
         setPushSides(false, false);
 

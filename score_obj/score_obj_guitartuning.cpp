@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::int32_t kKindGuitarTuning = 9;
-constexpr float kPadding = 0.5f;
+constexpr float kGuitartuningPadding = 0.5f;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ ustring Score_obj_guitartuning::displayText()
 void Score_obj_guitartuning::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position)
 {
     setObjectLevel(kKindGuitarTuning, 0);
-    setVerticalPadding(kPadding, kPadding);
+    setVerticalPadding(kGuitartuningPadding, kGuitartuningPadding);
     m_staff_dis = 0.0f;
     readFloat(packet, PROP_STAFF_DISTANCE, m_staff_dis);
     m_staff_side = kStaffSideAbove;

@@ -19,14 +19,14 @@
 namespace {
 
 constexpr std::int32_t kKindHarpTuning = 22;
-constexpr std::int32_t kStyleExpressions = ENUM_STYLE_ID_EXPRESSIONS;
+constexpr std::int32_t kHarptuningStyleExpressions = ENUM_STYLE_ID_EXPRESSIONS;
 constexpr char16_t kLetters[] = u"CDEFGAB";
 constexpr char16_t kBar[] = u"|";
 // In staff spaces: the padding, and the gap between a letter and its accidental.
 constexpr float kPaddingSpaces = 0.25f;
 constexpr float kLetterGapSpaces = 0.15f;
 
-TBounds measured(Canvas_output& canvas, Canvas_style_ref* ref, const ustring& text)
+TBounds harptuningMeasured(Canvas_output& canvas, Canvas_style_ref* ref, const ustring& text)
 {
     const Canvas_text_bounds b = canvas.measureTextImage(ref, text);
     return TBounds{b.left, b.right, b.top, b.bottom};
@@ -70,14 +70,14 @@ void Score_obj_harptuning::process(Score_pasteup_ctx& ctx, const Core_packet& pa
     Canvas_output* canvas = ctx.m_canvas;
     if (canvas == nullptr || ctx.m_layout == nullptr)
         return;
-    Canvas_style_ref* font = ctx.m_layout->selectStyleFont(*canvas, kStyleExpressions);
+    Canvas_style_ref* font = ctx.m_layout->selectStyleFont(*canvas, kHarptuningStyleExpressions);
     const float k = staffScaling(ctx);
     TBounds& all = m_pitch_bounds;
     for (const Score_pitch& pitch : m_pitches) {
         THarptuning_display entry;
         entry.m_pitch_letter = kLetters[std::clamp(pitch.letterIndex(), 0, 6)];
         entry.m_accid_glyph = textAccidentalGlyph(pitch.m_chromat);
-        entry.m_text_bounds = measured(*canvas, font, ustring(1, entry.m_pitch_letter));
+        entry.m_text_bounds = harptuningMeasured(*canvas, font, ustring(1, entry.m_pitch_letter));
         m_pitch_display.push_back(entry);
 
         const Canvas_glyph_define& g = ctx.m_layout->glyph(entry.m_accid_glyph, false);
@@ -88,7 +88,7 @@ void Score_obj_harptuning::process(Score_pasteup_ctx& ctx, const Core_packet& pa
         all.above = std::max(all.above, k * (g.m_above_extent + g.m_y_offset));
         all.below = std::max(all.below, k * g.m_below_extent);
     }
-    all.right += 2.0f * m_padding + measured(*canvas, font, kBar).right;
+    all.right += 2.0f * m_padding + harptuningMeasured(*canvas, font, kBar).right;
 }
 
 float Score_obj_harptuning::originX(Score_pasteup_ctx& ctx, bool at_zero) const
@@ -118,8 +118,8 @@ void Score_obj_harptuning::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& o
     const float k = staffScaling(ctx);
     const float start = originX(ctx, options.m_detached);
     const float y = m_staff_dis * spc + m_y_offset;
-    Canvas_style_ref* font = ctx.m_layout->selectStyleFont(*canvas, kStyleExpressions);
-    const float bar_right = measured(*canvas, font, kBar).right;
+    Canvas_style_ref* font = ctx.m_layout->selectStyleFont(*canvas, kHarptuningStyleExpressions);
+    const float bar_right = harptuningMeasured(*canvas, font, kBar).right;
     float x = start;
     for (const THarptuning_display& entry : m_pitch_display) {
         canvas->textPos(x, y, k);

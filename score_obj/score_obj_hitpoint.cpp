@@ -16,13 +16,13 @@
 namespace {
 
 constexpr std::int32_t kKindHitpoint = 19;
-constexpr std::int32_t kStyleTimecode = ENUM_STYLE_ID_STAFF_TIMECODE;
+constexpr std::int32_t kHitpointStyleTimecode = ENUM_STYLE_ID_STAFF_TIMECODE;
 constexpr float kPaddingTop = 0.75f;
 constexpr float kPaddingBottom = 0.5f;
 // Between the time text and the label, in staff spaces.
 constexpr float kLabelGapSpaces = 0.5f;
 
-TBounds measured(Canvas_output& canvas, Canvas_style_ref* ref, const ustring& text, float scaling)
+TBounds hitpointMeasured(Canvas_output& canvas, Canvas_style_ref* ref, const ustring& text, float scaling)
 {
     const Canvas_text_bounds b = canvas.measureTextImage(ref, text);
     return TBounds{b.left * scaling, b.right * scaling, b.top * scaling, b.bottom * scaling};
@@ -73,13 +73,13 @@ void Score_obj_hitpoint::process(Score_pasteup_ctx& ctx, const Core_packet& pack
     float distance = 0.0f;
     if (readFloat(packet, PROP_STAFF_DISTANCE, distance))
         m_fixed_staff_dis = true;
-    m_style_id = kStyleTimecode;
+    m_style_id = kHitpointStyleTimecode;
 
     if (ctx.m_canvas != nullptr && ctx.m_layout != nullptr) {
-        Canvas_style_ref* ref = ctx.m_layout->selectStyleFont(*ctx.m_canvas, kStyleTimecode);
+        Canvas_style_ref* ref = ctx.m_layout->selectStyleFont(*ctx.m_canvas, kHitpointStyleTimecode);
         const float k = staffScaling(ctx);
-        const TBounds time = measured(*ctx.m_canvas, ref, m_hitpoint_timestr, k);
-        const TBounds label = measured(*ctx.m_canvas, ref, m_hitpoint_label, k);
+        const TBounds time = hitpointMeasured(*ctx.m_canvas, ref, m_hitpoint_timestr, k);
+        const TBounds label = hitpointMeasured(*ctx.m_canvas, ref, m_hitpoint_label, k);
         m_render_bounds = time;
         m_render_bounds.above = time.above + kLabelGapSpaces * staffSpace(ctx) + (label.above - label.below);
         m_render_bounds.right = std::max(time.right, label.right);
@@ -112,7 +112,7 @@ void Score_obj_hitpoint::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opt
     if (!m_object_visible || canvas == nullptr || ctx.m_layout == nullptr)
         return;
     canvas->colorInit(options);
-    Canvas_style_ref* ref = ctx.m_layout->selectStyleFont(*canvas, kStyleTimecode);
+    Canvas_style_ref* ref = ctx.m_layout->selectStyleFont(*canvas, kHitpointStyleTimecode);
     const float k = staffScaling(ctx);
     const float x = tweenX(ctx);
     const float bottom = baselineY(ctx);

@@ -25,8 +25,8 @@
 namespace {
 
 constexpr std::int32_t kKindInstrument = 16;
-constexpr std::int32_t kLevelBase = 8;
-constexpr float kPadding = 0.75f;
+constexpr std::int32_t kInstrumentLevelBase = 8;
+constexpr float kInstrumentPadding = 0.75f;
 constexpr char16_t kNoInstrument[] = u"???";
 
 // " (3)" for channel 3.
@@ -111,12 +111,12 @@ void Score_obj_instrument::process(Score_pasteup_ctx& ctx, const Core_packet& pa
     m_instrument_text = label;
     const Score_sys_staff* staff = contextStaff(ctx);
     const float space = staff != nullptr ? staff->m_spc : staffSpace(ctx);
-    setVerticalPadding(kPadding, kPadding);
+    setVerticalPadding(kInstrumentPadding, kInstrumentPadding);
     m_staff_side = kStaffSideAbove;
     setPushSides(false, false);
     m_padding_right = space;
     m_text_tuck = 0.5f * space;
-    setObjectLevel(kKindInstrument, kLevelBase - apply);
+    setObjectLevel(kKindInstrument, kInstrumentLevelBase - apply);
     processText(ctx, &packet, position);
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 constexpr std::int32_t kKindJazzBend = 38;
 // The hit-map colour of the whole glyph.
-constexpr std::uint32_t kObjsubWhole = 1;
+constexpr std::uint32_t kJazzbendObjsubWhole = 1;
 
 // None, doit and shake stand above the note.
 bool standsAbove(std::int32_t type)
@@ -141,7 +141,7 @@ void Score_obj_jazzbend::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opt
     if (canvas == nullptr || !placeGlyph(ctx, rect))
         return;
     if (canvas->pickMode()) {
-        canvas->setColorRGB24(kObjsubWhole);
+        canvas->setColorRGB24(kJazzbendObjsubWhole);
         canvas->fillRect(rect.x, rect.y, rect.width, rect.height);
         return;
     }

@@ -11,6 +11,7 @@
 #include "score/layout/score_measure_record.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/values/key_spelling.h"
+#include "score_obj/score_obj_objsub.h"
 #include "score_obj/score_obj_services.h"
 #include "score_obj/score_obj_signs_shared.h"
 #include "score_tools/score_glyph_ids.h"
@@ -22,11 +23,10 @@ namespace {
 
 using namespace signs_detail;
 
-constexpr std::int16_t kSuborder = -1001;
+constexpr std::int16_t kKeysigSuborder = -1001;
 constexpr std::int32_t kGlyphKeysigNatural = 59;
 constexpr std::int32_t kGlyphKeysigFlat = 60;
 constexpr std::int32_t kGlyphKeysigSharp = 61;
-constexpr std::int32_t kObjsubAccidental = 1250;
 constexpr std::int32_t kSlotCount = 7;
 constexpr std::int32_t kMaxFifths = 7;
 // A key beyond seven accidentals wraps round the circle by this much.
@@ -34,9 +34,9 @@ constexpr std::int32_t kFifthsWrap = 12;
 constexpr std::int32_t kOctaveDegrees = 7;
 
 // Extents in staff spaces.
-constexpr float kHeaderLeftSpaces = 1.25f;
-constexpr float kLeftSpaces = 0.75f;
-constexpr float kRightSpaces = 1.0f;
+constexpr float kKeysigHeaderLeftSpaces = 1.25f;
+constexpr float kKeysigLeftSpaces = 0.75f;
+constexpr float kKeysigRightSpaces = 1.0f;
 constexpr float kHalfHeightSpaces = 3.5f;
 
 struct Slot {
@@ -180,21 +180,21 @@ void Score_obj_keysig::process(Score_pasteup_ctx& ctx, const Core_packet& packet
         }
     }
 
-    m_suborder = kSuborder;
-    position.m_suborder = kSuborder;
+    m_suborder = kKeysigSuborder;
+    position.m_suborder = kKeysigSuborder;
     if (ctx.m_layout == nullptr)
         return;
     const Score_layout& layout = *ctx.m_layout;
     const float s = contextStaff(ctx).m_spc;
     float right = x;
     if (inHeader(ctx)) {
-        position.m_left_space += kHeaderLeftSpaces * s;
+        position.m_left_space += kKeysigHeaderLeftSpaces * s;
     } else {
         if (!has_left || inTrailer(ctx))
-            position.m_left_space += kLeftSpaces * s;
+            position.m_left_space += kKeysigLeftSpaces * s;
         else
             position.m_left_space = layout.spacesToUnits(left_spaces) * k;
-        right += kRightSpaces * s;
+        right += kKeysigRightSpaces * s;
     }
     position.m_right_space = right;
     const float space = layout.spaceSize();
@@ -242,10 +242,10 @@ void Score_obj_keysig::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool r
 
 void Score_obj_keysig::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag)
 {
-    dragLeftExtent(ctx, drag, m_left_extent_spaces, kSuborder);
+    dragLeftExtent(ctx, drag, m_left_extent_spaces, kKeysigSuborder);
 }
 
 void Score_obj_keysig::dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag)
 {
-    dragLeftExtent(ctx, drag, m_left_extent_spaces, kSuborder);
+    dragLeftExtent(ctx, drag, m_left_extent_spaces, kKeysigSuborder);
 }

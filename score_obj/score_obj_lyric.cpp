@@ -28,7 +28,7 @@ constexpr float kHyphenRoomSpaces = 1.5f;
 constexpr float kAttachGapSpaces = 0.25f;
 // A syllable this long or longer leaves room for its hyphen.
 constexpr std::size_t kHyphenRoomMinUnits = 3;
-constexpr float kMinPartWidth = 20.0f;
+constexpr float kLyricMinPartWidth = 20.0f;
 
 }  // namespace
 
@@ -105,8 +105,8 @@ void Score_obj_lyric::getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std
 {
     getBounds(ctx, bounds, false);
     const float width = bounds.right - bounds.left;
-    if (width < kMinPartWidth) {
-        const float grow = (kMinPartWidth - width) * 0.5f;
+    if (width < kLyricMinPartWidth) {
+        const float grow = (kLyricMinPartWidth - width) * 0.5f;
         bounds.left -= grow;
         bounds.right += grow;
     }

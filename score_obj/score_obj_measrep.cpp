@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::int32_t kGlyphOneMeasure = 164;
 constexpr std::int32_t kGlyphTwoMeasures = 165;
-constexpr std::int32_t kGlyphFallback = 2;
+constexpr std::int32_t kMeasrepGlyphFallback = 2;
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void Score_obj_measrep::process(Score_pasteup_ctx& ctx, const Core_packet& packe
         kind = ENUM_MEASURE_REPEAT_NONE;
     m_glyph_id = kind == ENUM_MEASURE_REPEAT_ONE_MEASURE    ? kGlyphOneMeasure
                  : kind == ENUM_MEASURE_REPEAT_TWO_MEASURES ? kGlyphTwoMeasures
-                                                            : kGlyphFallback;
+                                                            : kMeasrepGlyphFallback;
     position.m_suborder = 0;
     if (ctx.m_layout == nullptr)
         return;

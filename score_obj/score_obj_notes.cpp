@@ -29,15 +29,15 @@ using namespace notes_detail;
 namespace {
 
 constexpr std::int32_t kObjectKindNotes = 2;
-constexpr std::int16_t kGraceSuborderBase = 800;
+constexpr std::int16_t kNotesGraceSuborderBase = 800;
 // Dotted counts: a count divisible by the factor has that many dots, and
 // count / factor * undotted is the count of the undotted value.
-struct Dot_pattern {
+struct Notes_dot_pattern {
     std::uint32_t factor;
     std::uint32_t undotted;
     std::uint8_t dots;
 };
-constexpr Dot_pattern kDotPatterns[] = {{31, 16, 4}, {15, 8, 3}, {7, 4, 2}, {3, 2, 1}};
+constexpr Notes_dot_pattern kNotesDotPatterns[] = {{31, 16, 4}, {15, 8, 3}, {7, 4, 2}, {3, 2, 1}};
 constexpr std::uint8_t kMaxFlags = 8;
 constexpr std::int32_t kDiatoneMin = -49;
 constexpr std::int32_t kDiatoneMax = 50;
@@ -47,7 +47,7 @@ constexpr std::int32_t kArpeggioGap = 4;
 constexpr float kTupletEndSpaces = 5.0f;
 constexpr float kGraceLastWidthFactor = 1.5f;
 
-std::uint8_t rankOfStemCode(std::uint8_t code)
+std::uint8_t notesRankOfStemCode(std::uint8_t code)
 {
     switch (code) {
     case kStemLowerVoice:
@@ -88,7 +88,7 @@ std::uint8_t readByte(const Core_packet& packet, std::int32_t property, std::uin
     return packet.getRaw(property, &value) == kPacketOk ? value : fallback;
 }
 
-bool readFlag(const Core_packet& packet, std::int32_t property, bool fallback)
+bool notesReadFlag(const Core_packet& packet, std::int32_t property, bool fallback)
 {
     bool value = fallback;
     return packet.getBool(property, value) == kPacketOk ? value : fallback;
@@ -201,7 +201,7 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     m_info.voice = readByte(packet, PROP_VOICE, 1);
     const std::uint8_t packet_staff = readByte(packet, PROP_STAFF, 1);
     m_info.set(Notes_flag::ShowAsRhythm,
-               readFlag(packet, PROP_SHOW_AS_RHYTHM, staff.m_staff_type == kStaffTypeRhythm));
+               notesReadFlag(packet, PROP_SHOW_AS_RHYTHM, staff.m_staff_type == kStaffTypeRhythm));
     if (std::uint32_t grace = 0; packet.getUInt32(PROP_GRACE_NUMBER, grace) == kPacketOk)
         m_grace_num = static_cast<std::int32_t>(grace);
     if (const std::int32_t arpeggio = readCode(packet, PROP_ARPEGGIO, ENUM_ARPEGGIO_NONE); arpeggio != ENUM_ARPEGGIO_NONE)
@@ -213,7 +213,7 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         m_info.tremolo_number = number;
     packet.getFloat(PROP_ARTIC_VERTICAL_OFFSET, m_info.artic_vertical_offset);
     packet.getFloat(PROP_ARTIC_HORIZONTAL_OFFSET, m_info.artic_horizontal_offset);
-    m_info.set(Notes_flag::StemHidden, readFlag(packet, PROP_HIDE_STEM, false));
+    m_info.set(Notes_flag::StemHidden, notesReadFlag(packet, PROP_HIDE_STEM, false));
     m_items.clear();
     m_seq_items.clear();
     m_notes.clear();
@@ -250,7 +250,7 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         m_info.set(Notes_flag::Tacet, item->m_tacet);
         m_info.set(Notes_flag::OverTimesig, item->m_overflow);
         m_info.set(Notes_flag::BeamStemUp, item->m_beam_stem_up);
-        m_info.rank = rankOfStemCode(item->m_stem_code);
+        m_info.rank = notesRankOfStemCode(item->m_stem_code);
         m_info.tuplet_status = static_cast<std::uint8_t>(item->m_tuplet_state);
         m_info.beam_overrides = item->m_beam_overrides;
         m_notes = item->m_notes;
@@ -337,7 +337,7 @@ void Score_obj_notes::chooseHead(std::uint32_t count, std::uint32_t divis, std::
     }
     std::uint32_t base = count;
     m_info.dots = 0;
-    for (const Dot_pattern& pattern : kDotPatterns) {
+    for (const Notes_dot_pattern& pattern : kNotesDotPatterns) {
         if (count % pattern.factor == 0) {
             base = count / pattern.factor * pattern.undotted;
             m_info.dots = pattern.dots;
@@ -582,7 +582,7 @@ void Score_obj_notes::addArticulation(Score_pasteup_ctx& ctx, const Score_sys_st
     const std::int32_t kind = readCode(packet, PROP_ARTICULATION, ENUM_ARTICULATION_NONE);
     if (kind == ENUM_ARTICULATION_NONE)
         return;
-    if (readFlag(packet, PROP_HIDE_ARTICULATION, false)) {
+    if (notesReadFlag(packet, PROP_HIDE_ARTICULATION, false)) {
         if (ctx.m_layout == nullptr || !ctx.m_layout->m_reveal_hidden)
             return;
         m_info.set(Notes_flag::RevealedArtic, true);
@@ -682,7 +682,7 @@ void Score_obj_notes::fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff
     const float space = staff.m_spc;
     const bool grace = m_info.has(Notes_flag::Grace);
     position.m_voice = m_info.voice;
-    position.m_suborder = grace ? static_cast<std::int16_t>(m_grace_num - kGraceSuborderBase) : 0;
+    position.m_suborder = grace ? static_cast<std::int16_t>(m_grace_num - kNotesGraceSuborderBase) : 0;
     position.m_left_space = -1.5f * bounds.left;
     position.m_right_space = bounds.right;
     if (grace) {

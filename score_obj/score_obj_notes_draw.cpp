@@ -23,7 +23,7 @@ namespace {
 
 constexpr float kIdentityScale = 1.25f;
 constexpr float kSeqBarThickness = 0.875f;
-constexpr std::uint32_t kStyleTabNumbers = 26;
+constexpr std::uint32_t kNotesDrawStyleTabNumbers = 26;
 constexpr float kTremoloUpBase = 2.85f;
 constexpr float kTremoloDownBase = 2.4f;
 constexpr float kTremoloWidthFactor = 0.6f;
@@ -42,7 +42,7 @@ struct Draw_state {
     float x0 = 0.0f, xc = 0.0f, xs = 0.0f;
 };
 
-bool listHas(const std::vector<std::uint16_t>& list, std::int32_t value)
+bool notesDrawListHas(const std::vector<std::uint16_t>& list, std::int32_t value)
 {
     return std::find(list.begin(), list.end(), static_cast<std::uint16_t>(value)) != list.end();
 }
@@ -85,7 +85,7 @@ void putGlyph(const Draw_state& st, const Canvas_glyph_define& glyph, std::int32
     st.canvas->showGlyph(x, y, glyph, st.s);
 }
 
-void strokeLine(Canvas_output& canvas, float x0, float y0, float x1, float y1)
+void notesDrawStrokeLine(Canvas_output& canvas, float x0, float y0, float x1, float y1)
 {
     canvas.beginPath();
     canvas.moveTo(x0, y0);
@@ -111,7 +111,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
     st.options = &options;
     st.identity = canvas != nullptr && canvas->pickMode() && !options.m_collect_regions;
     st.collect = options.m_collect_regions;
-    st.whole_selected = options.selected || listHas(picked, kObjsubWhole);
+    st.whole_selected = options.selected || notesDrawListHas(picked, kObjsubWhole);
     st.s = staff.m_scaling;
     if (st.identity && !anyHeadShifted())
         st.s *= kIdentityScale;
@@ -155,10 +155,11 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
     const auto itemSelected = [&](const TNoteobj_item& item) {
         if (item.objsub >= kObjsubHead && item.objsub < kObjsubHead + kObjsubRangeSize) {
             const std::int32_t index = item.objsub - kObjsubHead;
-            return listHas(picked, kObjsubHead + index) || listHas(picked, kObjsubSeqBar + index) ||
-                   listHas(picked, kObjsubSeqStart + index) || listHas(picked, kObjsubSeqStop + index);
+            return notesDrawListHas(picked, kObjsubHead + index) || notesDrawListHas(picked, kObjsubSeqBar + index) ||
+                   notesDrawListHas(picked, kObjsubSeqStart + index) ||
+                   notesDrawListHas(picked, kObjsubSeqStop + index);
         }
-        return item.objsub != 0 && listHas(picked, item.objsub);
+        return item.objsub != 0 && notesDrawListHas(picked, item.objsub);
     };
     const auto noteOutOfRange = [&](const TNoteobj_item& item) {
         std::int32_t index = -1;
@@ -358,7 +359,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
         } else {
             canvas->setOption(kOptionButtCaps);
             canvas->setLineWidth(st.t);
-            strokeLine(*canvas, ax, ay, bx, by);
+            notesDrawStrokeLine(*canvas, ax, ay, bx, by);
         }
     }
 
@@ -402,7 +403,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                         canvas->setColorRGB24(kObjsubStem);
                     canvas->setOption(kOptionButtCaps);
                     canvas->setLineWidth(st.t);
-                    strokeLine(*canvas, st.xs, start_y, st.xs, end_y);
+                    notesDrawStrokeLine(*canvas, st.xs, start_y, st.xs, end_y);
                 }
             }
         }
@@ -425,7 +426,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
         const float d = stroke_up ? -1.0f : 1.0f;
         static constexpr float kWithStem[3][3] = {{0.7f, 0.0f, 0.0f}, {0.35f, 1.05f, 0.0f}, {0.0f, 0.7f, 1.4f}};
         static constexpr float kWithoutStem[3] = {1.4f, 0.7f, 0.0f};
-        const bool selected = st.whole_selected || listHas(picked, kObjsubTremolo);
+        const bool selected = st.whole_selected || notesDrawListHas(picked, kObjsubTremolo);
         const float width = kTremoloWidthFactor * set.m_beam_thickness * (st.identity ? 2.0f : 1.0f);
         for (std::uint8_t i = 0; i < m_info.tremolo_number && i < 3; ++i) {
             const float m = hasStem() ? kWithStem[m_info.tremolo_number - 1][i] : kWithoutStem[i];
@@ -441,7 +442,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                 canvas->setElementColor(kElementSelectItem);
             canvas->setOption(kOptionButtCaps);
             canvas->setLineWidth(width);
-            strokeLine(*canvas, left, ya, right, yz);
+            notesDrawStrokeLine(*canvas, left, ya, right, yz);
         }
     }
 
@@ -455,7 +456,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
         const std::int32_t code = m_info.arpeggio == ENUM_ARPEGGIO_UP     ? kGlyphArpeggioUp
                                   : m_info.arpeggio == ENUM_ARPEGGIO_DOWN ? kGlyphArpeggioDown
                                                                           : kGlyphArpeggioSegment;
-        const bool selected = st.whole_selected || listHas(picked, kObjsubArpeggio);
+        const bool selected = st.whole_selected || notesDrawListHas(picked, kObjsubArpeggio);
         if (!st.collect) {
             if (st.identity)
                 canvas->setColorRGB24(kObjsubArpeggio);
@@ -493,10 +494,10 @@ void Score_obj_notes::drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_
     for (std::size_t i = 0; i < m_seq_items.size(); ++i) {
         const TNoteseq_item& bar = m_seq_items[i];
         const auto index = static_cast<std::int32_t>(i);
-        const bool selected = listHas(ctx.m_selected_ids, kObjsubHead + index) ||
-                              listHas(ctx.m_selected_ids, kObjsubSeqBar + index) ||
-                              listHas(ctx.m_selected_ids, kObjsubSeqStart + index) ||
-                              listHas(ctx.m_selected_ids, kObjsubSeqStop + index);
+        const bool selected = notesDrawListHas(ctx.m_selected_ids, kObjsubHead + index) ||
+                              notesDrawListHas(ctx.m_selected_ids, kObjsubSeqBar + index) ||
+                              notesDrawListHas(ctx.m_selected_ids, kObjsubSeqStart + index) ||
+                              notesDrawListHas(ctx.m_selected_ids, kObjsubSeqStop + index);
         const double t0 = ctx.m_system->rtimeAtPosition(bar.start_pos) + bar.start_delta;
         const double t1 = ctx.m_system->rtimeAtPosition(bar.stop_pos) + bar.stop_delta;
         const float x0 = ctx.m_system->xAtRtime(t0) - ctx.m_frame->m_x;
@@ -516,10 +517,10 @@ void Score_obj_notes::drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_
             }
             canvas.setOption(kOptionRoundCaps);
             canvas.setLineWidth(h);
-            strokeLine(canvas, x0 + h / 2.0f, y, x1 - h / 2.0f, y);
+            notesDrawStrokeLine(canvas, x0 + h / 2.0f, y, x1 - h / 2.0f, y);
             if (selected && known) {
                 canvas.textPos(x1 + h / 4.0f, y - e, s);
-                canvas.showTextString(ctx.m_layout->selectStyleFont(canvas, kStyleTabNumbers),
+                canvas.showTextString(ctx.m_layout->selectStyleFont(canvas, kNotesDrawStyleTabNumbers),
                                       formatWideString(u"%d", velocity));
             }
             continue;
@@ -535,11 +536,11 @@ void Score_obj_notes::drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_
         const float body_end = canvas.snapToPixel(x0 + (a + b) * r);
         const float bar_end = canvas.snapToPixel(x0 + (2.0f * a + b) * r) + h;
         canvas.setColorRGB24(static_cast<std::uint32_t>(kObjsubSeqStart + index));
-        strokeLine(canvas, start - h, y, handle_end, y);
+        notesDrawStrokeLine(canvas, start - h, y, handle_end, y);
         canvas.setColorRGB24(static_cast<std::uint32_t>(kObjsubSeqBar + index));
-        strokeLine(canvas, handle_end, y, body_end, y);
+        notesDrawStrokeLine(canvas, handle_end, y, body_end, y);
         canvas.setColorRGB24(static_cast<std::uint32_t>(kObjsubSeqStop + index));
-        strokeLine(canvas, body_end, y, bar_end, y);
+        notesDrawStrokeLine(canvas, body_end, y, bar_end, y);
         if (selected && known && velocity > 0) {
             const float width = e * std::log(static_cast<float>(velocity));
             canvas.setColorRGB24(static_cast<std::uint32_t>(kObjsubSeqBar + index));

@@ -28,7 +28,7 @@ constexpr std::int32_t kPauseCaesura = ENUM_PAUSE_TYPE_CAESURA;
 constexpr std::int32_t kPauseTenuto = ENUM_PAUSE_TYPE_TENUTO;
 constexpr std::int32_t kPauseBreath = ENUM_PAUSE_TYPE_BREATH_MARK;
 
-constexpr std::int32_t kGlyphNone = 1;
+constexpr std::int32_t kPauseGlyphNone = 1;
 constexpr std::int32_t kGlyphFermataAbove = 149;
 constexpr std::int32_t kGlyphFermataBelow = 150;
 constexpr std::int32_t kGlyphCaesura = 151;
@@ -36,8 +36,8 @@ constexpr std::int32_t kGlyphTenuto = 152;
 constexpr std::int32_t kGlyphBreath = 153;
 
 constexpr std::int32_t kKindPause = 31;
-constexpr float kPadding = 0.75f;
-constexpr std::uint8_t kVoiceCount = 8;
+constexpr float kPausePadding = 0.75f;
+constexpr std::uint8_t kPauseVoiceCount = 8;
 
 std::int32_t pauseGlyph(std::int32_t type, float staff_dis, std::int32_t staff_side)
 {
@@ -55,7 +55,7 @@ std::int32_t pauseGlyph(std::int32_t type, float staff_dis, std::int32_t staff_s
     case kPauseBreath:
         return kGlyphBreath;
     default:
-        return kGlyphNone;
+        return kPauseGlyphNone;
     }
 }
 
@@ -110,7 +110,7 @@ void Score_obj_pause::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     const Score_rhythm_table* table = ctx.m_measure != nullptr ? ctx.m_measure->m_rhythm_table : nullptr;
     if ((type == kPauseCaesura || type == kPauseBreath) && table != nullptr && m_rh_count >= 0) {
         std::uint32_t longest = 0;
-        for (std::uint8_t voice = 1; voice <= kVoiceCount; ++voice) {
+        for (std::uint8_t voice = 1; voice <= kPauseVoiceCount; ++voice) {
             const Score_rhythm_item* item = table->findItem(static_cast<std::uint32_t>(m_rh_count), 0, voice);
             if (item != nullptr && !item->m_grace)
                 longest = std::max(longest, itemLength(*item));
@@ -119,7 +119,7 @@ void Score_obj_pause::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     }
 
     setObjectLevel(kKindPause, 0);
-    setVerticalPadding(kPadding, kPadding);
+    setVerticalPadding(kPausePadding, kPausePadding);
     setPushSides(true, false);
     processGlyph(ctx, packet, glyph, position);
 }

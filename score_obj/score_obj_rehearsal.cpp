@@ -8,10 +8,10 @@
 namespace {
 
 constexpr std::int32_t kKindRehearsal = 0;
-constexpr std::int32_t kLevelBase = 10;
+constexpr std::int32_t kRehearsalLevelBase = 10;
 constexpr std::int32_t kDefaultRehearsalLevel = 2;
-constexpr float kPadding = 0.75f;
-constexpr float kStackSpaces = 2.0f;
+constexpr float kRehearsalPadding = 0.75f;
+constexpr float kRehearsalStackSpaces = 2.0f;
 
 }  // namespace
 
@@ -30,8 +30,8 @@ const char* Score_obj_rehearsal::typeName() const
 float Score_obj_rehearsal::defaultStaffDistance(const Score_sys_staff& staff)
 {
     if (m_staff_side == kStaffSideAbove)
-        return staff.m_barline_above * staff.m_line_spc + kStackSpaces * staff.m_spc;
-    return staff.m_barline_below * staff.m_line_spc - kStackSpaces * staff.m_spc;
+        return staff.m_barline_above * staff.m_line_spc + kRehearsalStackSpaces * staff.m_spc;
+    return staff.m_barline_below * staff.m_line_spc - kRehearsalStackSpaces * staff.m_spc;
 }
 
 void Score_obj_rehearsal::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position)
@@ -39,8 +39,8 @@ void Score_obj_rehearsal::process(Score_pasteup_ctx& ctx, const Core_packet& pac
     std::int32_t level = kDefaultRehearsalLevel;
     if (!packet.canHaveProperty(PROP_REHEARSAL_LEVEL) || packet.getInt(PROP_REHEARSAL_LEVEL, level) != kPacketOk)
         level = kDefaultRehearsalLevel;
-    setObjectLevel(kKindRehearsal, kLevelBase - level);
-    setVerticalPadding(kPadding, kPadding);
+    setObjectLevel(kKindRehearsal, kRehearsalLevelBase - level);
+    setVerticalPadding(kRehearsalPadding, kRehearsalPadding);
     setPushSides(true, false);
     processText(ctx, &packet, position);
 }

@@ -51,14 +51,14 @@ constexpr Rest_glyph kRestGlyphs[] = {
     {256, 46, 4},
     {512, 47, 5},
 };
-constexpr std::int32_t kGlyphFallback = 2;
+constexpr std::int32_t kRestGlyphFallback = 2;
 // Dotted counts: a count divisible by the factor has that many dots.
-struct Dot_pattern {
+struct Rest_dot_pattern {
     std::uint32_t factor;
     std::uint32_t undotted;
     std::uint8_t dots;
 };
-constexpr Dot_pattern kDotPatterns[] = {{31, 16, 4}, {15, 8, 3}, {7, 4, 2}, {3, 2, 1}};
+constexpr Rest_dot_pattern kRestDotPatterns[] = {{31, 16, 4}, {15, 8, 3}, {7, 4, 2}, {3, 2, 1}};
 // Default degree by voice rank 1..6, and that of a whole rest.
 constexpr std::int32_t kRankDegree[] = {0, -8, -6, -2, 2, 8, 10};
 constexpr std::int32_t kWholeRestDrop = 2;
@@ -72,13 +72,13 @@ constexpr std::int32_t kSlurKind = 36;
 constexpr std::int32_t kObjsubRestGlyph = 906;
 constexpr std::int32_t kObjsubFirstDot = 2250;
 // "Output element" codes.
-constexpr std::int32_t kElementTrigger = 6;
-constexpr std::int32_t kElementRhythmicError = 7;
-constexpr std::int32_t kElementVoice1 = 37;
+constexpr std::int32_t kRestElementTrigger = 6;
+constexpr std::int32_t kRestElementRhythmicError = 7;
+constexpr std::int32_t kRestElementVoice1 = 37;
 constexpr std::uint8_t kRankOfStemCode[] = {0, 0, 0, 1, 4, 5};
-constexpr float kDotLength = 0.01f;
+constexpr float kRestDotLength = 0.01f;
 
-std::uint8_t rankOfStemCode(std::uint8_t code)
+std::uint8_t restRankOfStemCode(std::uint8_t code)
 {
     return code < std::size(kRankOfStemCode) ? kRankOfStemCode[code] : 0;
 }
@@ -187,7 +187,7 @@ void Score_obj_rest::chooseGlyph(std::uint32_t count, std::uint32_t divis)
 {
     std::uint32_t base = count;
     m_dot_count = 0;
-    for (const Dot_pattern& pattern : kDotPatterns) {
+    for (const Rest_dot_pattern& pattern : kRestDotPatterns) {
         if (count % pattern.factor == 0) {
             base = count / pattern.factor * pattern.undotted;
             m_dot_count = pattern.dots;
@@ -198,7 +198,7 @@ void Score_obj_rest::chooseGlyph(std::uint32_t count, std::uint32_t divis)
     m_ledger_half = false;
     m_ledger_whole = false;
     const std::uint64_t value = 4ull * divis / base;
-    m_glyph_id = kGlyphFallback;
+    m_glyph_id = kRestGlyphFallback;
     for (const Rest_glyph& entry : kRestGlyphs) {
         if (entry.value == value) {
             m_glyph_id = entry.glyph;
@@ -206,7 +206,7 @@ void Score_obj_rest::chooseGlyph(std::uint32_t count, std::uint32_t divis)
             break;
         }
     }
-    if (m_glyph_id == kGlyphFallback) {
+    if (m_glyph_id == kRestGlyphFallback) {
         const double ratio = static_cast<double>(divis) / (4.0 * base);
         const double hooks = ratio > 1.0 ? std::floor(std::log2(ratio) + 1e-9) : 0.0;
         m_beam_level = hooks > 255.0 ? 255 : static_cast<std::uint8_t>(hooks);
@@ -240,7 +240,7 @@ void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
             return;
         }
         m_score_objnum = static_cast<std::int32_t>(item->m_objnum);
-        rank = rankOfStemCode(item->m_stem_code);
+        rank = restRankOfStemCode(item->m_stem_code);
         count = item->m_dur_count;
         divis = item->m_dur_divis;
         m_is_cues = item->m_cue;
@@ -382,11 +382,11 @@ void Score_obj_rest::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& options
         if (m_hidden)
             element = kElementRevealedHidden;
         else if (m_over_timesig)
-            element = kElementRhythmicError;
+            element = kRestElementRhythmicError;
         else if (staff != nullptr && staff->m_is_trigger_staff)
-            element = kElementTrigger;
+            element = kRestElementTrigger;
         else if (options.m_voice_colouring && m_voice >= 1 && m_voice <= 8)
-            element = kElementVoice1 + (m_voice - 1) % 4;
+            element = kRestElementVoice1 + (m_voice - 1) % 4;
         canvas->setElementColor(element);
     }
 
@@ -460,7 +460,7 @@ void Score_obj_rest::drawDots(Score_pasteup_ctx& ctx, const Score_draw_opts& opt
         } else {
             canvas->beginPath();
             canvas->moveTo(x, y);
-            canvas->lineRel(kDotLength, 0.0f);
+            canvas->lineRel(kRestDotLength, 0.0f);
             canvas->stroke();
         }
         x += set.m_dot_x_from_dot;

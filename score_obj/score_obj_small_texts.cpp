@@ -28,7 +28,7 @@ constexpr std::int32_t kKindMeasnum = 10;
 constexpr std::int32_t kKindUserTechnique = 14;
 constexpr std::int32_t kKindText = 17;
 
-constexpr float kPaddingHalf = 0.5f;
+constexpr float kSmallTextsPaddingHalf = 0.5f;
 constexpr float kPaddingRules = 0.75f;
 constexpr float kPaddingAdjust = 0.25f;
 constexpr float kPaddingMeasnum = 0.75f;
@@ -62,7 +62,7 @@ const char* Score_obj_audio_file::typeName() const
 void Score_obj_audio_file::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position)
 {
     setObjectLevel(kKindAudioFile, 0);
-    setVerticalPadding(kPaddingHalf, kPaddingHalf);
+    setVerticalPadding(kSmallTextsPaddingHalf, kSmallTextsPaddingHalf);
     processText(ctx, &packet, position);
 }
 
@@ -239,7 +239,7 @@ const char* Score_obj_user_technique::typeName() const
 void Score_obj_user_technique::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position)
 {
     setObjectLevel(kKindUserTechnique, 0);
-    setVerticalPadding(kPaddingHalf, kPaddingHalf);
+    setVerticalPadding(kSmallTextsPaddingHalf, kSmallTextsPaddingHalf);
     processText(ctx, &packet, position);
 }
 
@@ -258,6 +258,6 @@ const char* Score_obj_text::typeName() const
 void Score_obj_text::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position)
 {
     setObjectLevel(kKindText, 0);
-    setVerticalPadding(kPaddingHalf, kPaddingHalf);
+    setVerticalPadding(kSmallTextsPaddingHalf, kSmallTextsPaddingHalf);
     processText(ctx, &packet, position);
 }

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr std::int32_t kKindSwing = 18;
-constexpr float kPaddingTopBottom = 0.5f;
+constexpr float kSwingPaddingTopBottom = 0.5f;
 constexpr std::uint32_t kStyleSliderLabel = 27;
 constexpr std::int32_t kElementKnob = 29;
 // Slider geometry in staff spaces: the track starts one space after the
@@ -27,7 +27,7 @@ constexpr std::int32_t kElementKnob = 29;
 constexpr float kTrackGapSpaces = 1.0f;
 constexpr float kTrackSpaces = 6.0f;
 constexpr float kTrackRiseSpaces = 0.5f;
-constexpr float kMinLineSpaces = 0.1f;
+constexpr float kSwingMinLineSpaces = 0.1f;
 constexpr float kKnobWidthFactor = 6.0f;
 // A dot of a round-capped stroke.
 constexpr float kKnobLength = 0.1f;
@@ -97,7 +97,7 @@ void Score_obj_swing::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     readCode(packet, PROP_SWING_DIVISION, m_swing_div);
     readFloat(packet, PROP_SWING_PERCENT, m_swing_percent);
     setObjectLevel(kKindSwing, 0);
-    setVerticalPadding(kPaddingTopBottom, kPaddingTopBottom);
+    setVerticalPadding(kSwingPaddingTopBottom, kSwingPaddingTopBottom);
     processText(ctx, &packet, position);
 }
 
@@ -126,7 +126,7 @@ void Score_obj_swing::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
     const bool hit_map = canvas->pickMode();
     if (hit_map)
         canvas->setColorRGB24(static_cast<std::uint32_t>(kObjsubSwingKnob));
-    const float w = std::max(canvas->defaultLineWidth(), kMinLineSpaces * s);
+    const float w = std::max(canvas->defaultLineWidth(), kSwingMinLineSpaces * s);
     canvas->setLineWidth(w);
     canvas->beginPath();
     canvas->moveTo(x0, y);

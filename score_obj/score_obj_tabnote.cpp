@@ -33,7 +33,7 @@ using namespace tabnote_detail;
 namespace {
 
 constexpr std::int32_t kObjectKindTabnote = 4;
-constexpr std::int16_t kGraceSuborderBase = 800;
+constexpr std::int16_t kTabnoteGraceSuborderBase = 800;
 // Where the first flag stands, in tablature lines from the middle line.
 constexpr float kFirstFlagPos = 4.5f;
 // Stem ends just beyond the outer number, in tablature lines.
@@ -66,7 +66,7 @@ bool attachAtCentre(Score_attach_kind kind)
 
 namespace tabnote_detail {
 
-const Score_rhythm_item* findRhythmItem(const Score_pasteup_ctx& ctx, std::int32_t objnum)
+const Score_rhythm_item* findTabRhythmItem(const Score_pasteup_ctx& ctx, std::int32_t objnum)
 {
     if (ctx.m_measure == nullptr || ctx.m_measure->m_rhythm_table == nullptr)
         return nullptr;
@@ -146,7 +146,7 @@ std::int32_t Score_obj_tabnote::flagCount() const
 
 std::int16_t Score_obj_tabnote::suborder() const
 {
-    return m_is_grace ? static_cast<std::int16_t>(m_grace_num - kGraceSuborderBase) : 0;
+    return m_is_grace ? static_cast<std::int16_t>(m_grace_num - kTabnoteGraceSuborderBase) : 0;
 }
 
 float Score_obj_tabnote::columnX(Score_pasteup_ctx& ctx) const
@@ -194,7 +194,7 @@ void Score_obj_tabnote::process(Score_pasteup_ctx& ctx, const Core_packet& packe
         logMessage(kLogErrors, u"Score_obj_tabnote::process() has no staff context");
         return;
     }
-    const Score_rhythm_item* item = findRhythmItem(ctx, objnum);
+    const Score_rhythm_item* item = findTabRhythmItem(ctx, objnum);
     if (item == nullptr) {
         logMessage(kLogErrors, u"Score_obj_tabnote::process() note info not found");
         return;

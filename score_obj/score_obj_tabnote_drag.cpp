@@ -27,7 +27,7 @@ constexpr std::size_t kMaxConflictNotes = 3;
 void Score_obj_tabnote::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag)
 {
     const std::int32_t objsub = drag.m_drag_point;
-    const Score_rhythm_item* item = findRhythmItem(ctx, m_score_objnum);
+    const Score_rhythm_item* item = findTabRhythmItem(ctx, m_score_objnum);
     if (item == nullptr) {
         logMessage(kLogErrors, u"Score_obj_tabnote::dragpointDrag() note info not found");
         return;

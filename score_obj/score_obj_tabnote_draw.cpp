@@ -34,12 +34,12 @@ constexpr float kDotStroke = 0.01f;
 constexpr float kParenthesisLine = 0.25f;
 constexpr float kCircleLine = 0.5f;
 
-bool listHas(const std::vector<std::uint16_t>& list, std::int32_t value)
+bool tabnoteDrawListHas(const std::vector<std::uint16_t>& list, std::int32_t value)
 {
     return std::find(list.begin(), list.end(), static_cast<std::uint16_t>(value)) != list.end();
 }
 
-void strokeLine(Canvas_output& canvas, float x0, float y0, float x1, float y1)
+void tabnoteDrawStrokeLine(Canvas_output& canvas, float x0, float y0, float x1, float y1)
 {
     canvas.beginPath();
     canvas.moveTo(x0, y0);
@@ -110,7 +110,7 @@ void Score_obj_tabnote::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opti
         any = true;
     }
 
-    const bool whole_selected = options.selected || listHas(ctx.m_selected_ids, kObjsubWhole);
+    const bool whole_selected = options.selected || tabnoteDrawListHas(ctx.m_selected_ids, kObjsubWhole);
     const std::int32_t base_element = m_over_timesig ? kElementRhythmicError : kElementDefault;
     // The colour of the parts that belong to the whole chord.
     const auto setChordColour = [&] {
@@ -140,7 +140,7 @@ void Score_obj_tabnote::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opti
             canvas.setLineWidth(canvas.defaultLineWidth());
             canvas.fillRect(x - kPickMargin, y - D / 2.0f, s * item.m_digits_width + 2.0f * kPickMargin, D);
         } else {
-            const bool selected = whole_selected || listHas(ctx.m_selected_ids, item.m_objsub);
+            const bool selected = whole_selected || tabnoteDrawListHas(ctx.m_selected_ids, item.m_objsub);
             canvas.setElementColor(selected ? kElementSelectItem : base_element);
             if (item.m_note_symbol != kNoteSymbolX) {
                 canvas.textPos(x, y - D / 2.0f, s);
@@ -158,8 +158,8 @@ void Score_obj_tabnote::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opti
             canvas.setOption(kOptionMiterJoins);
             canvas.setOption(kOptionSquareCaps);
             canvas.setLineWidth(1.5f * normal_set.m_stem_thickness);
-            strokeLine(canvas, x, y + 0.3f * D, x + 0.6f * D, y - 0.3f * D);
-            strokeLine(canvas, x, y - 0.3f * D, x + 0.6f * D, y + 0.3f * D);
+            tabnoteDrawStrokeLine(canvas, x, y + 0.3f * D, x + 0.6f * D, y - 0.3f * D);
+            tabnoteDrawStrokeLine(canvas, x, y - 0.3f * D, x + 0.6f * D, y + 0.3f * D);
         } else if (item.m_note_symbol == kNoteSymbolDiamond && !item.m_artificial_harmonic) {
             const float c = x + item.m_digits_width / 2.0f;
             const float w = (item.m_digits.size() == 1 ? 1.2f : 1.5f) * D;
@@ -185,10 +185,10 @@ void Score_obj_tabnote::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opti
         const float end = (m_stem_up ? staff.m_top_staffline + kStemBeyondStaff + extra
                                      : staff.m_bottom_staffline - kStemBeyondStaff - extra) *
                           tab;
-        strokeLine(canvas, stem_x, start, stem_x, end);
+        tabnoteDrawStrokeLine(canvas, stem_x, start, stem_x, end);
         if (m_is_grace) {
             canvas.setLineWidth(normal_set.m_stem_thickness);
-            strokeLine(canvas, stem_x - 0.25f * L, end + L, stem_x + 0.6f * L, end + 0.2f * L);
+            tabnoteDrawStrokeLine(canvas, stem_x - 0.25f * L, end + L, stem_x + 0.6f * L, end + 0.2f * L);
         }
     }
 
@@ -202,7 +202,7 @@ void Score_obj_tabnote::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opti
             const float y = (item.m_staff_pos + 0.5f) * L;
             for (std::uint8_t dot = 0; dot < m_ndots; ++dot) {
                 const float x = x0 + m_bounds_width + 0.25f * L + dot * s * own_set.m_dot_x_from_dot;
-                strokeLine(canvas, x, y, x + kDotStroke, y);
+                tabnoteDrawStrokeLine(canvas, x, y, x + kDotStroke, y);
             }
         }
     }

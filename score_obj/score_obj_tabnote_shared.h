@@ -16,7 +16,7 @@ inline constexpr std::int32_t kElementRhythmicError = 7;
 
 using ::contextStaff;
 // The item of the objnum in the context's rhythm table; null without one.
-const Score_rhythm_item* findRhythmItem(const Score_pasteup_ctx& ctx, std::int32_t objnum);
+const Score_rhythm_item* findTabRhythmItem(const Score_pasteup_ctx& ctx, std::int32_t objnum);
 // The part's tuning at the frame's marker and count / divis (the measure
 // start for the measure end or a divisor below 1); no strings without a part.
 Score_tab_tuning tuningAt(const Score_pasteup_ctx& ctx, std::int32_t count, std::int32_t divis);

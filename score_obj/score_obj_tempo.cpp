@@ -19,10 +19,10 @@
 namespace {
 
 constexpr std::int32_t kKindTempo = 5;
-constexpr float kPaddingTopBottom = 1.0f;
+constexpr float kTempoPaddingTopBottom = 1.0f;
 constexpr std::uint32_t kStyleMidiData = 33;
 // Beyond the barline, in staff spaces.
-constexpr float kStackSpaces = 1.5f;
+constexpr float kTempoStackSpaces = 1.5f;
 constexpr char16_t kMidSpaceSample[] = u"x";
 
 // Characters of the tempo font.
@@ -45,7 +45,7 @@ TBounds boundsOf(Canvas_output& canvas, Canvas_style_ref* ref, const ustring& te
     return TBounds{measured.left, measured.right, measured.top, measured.bottom};
 }
 
-void readFlag(const Core_packet& packet, std::int32_t property, bool& value)
+void tempoReadFlag(const Core_packet& packet, std::int32_t property, bool& value)
 {
     if (packet.canHaveProperty(property))
         packet.getBool(property, value);
@@ -117,15 +117,15 @@ void Score_obj_tempo::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     }
 
     setObjectLevel(kKindTempo, 0);
-    setVerticalPadding(kPaddingTopBottom, kPaddingTopBottom);
+    setVerticalPadding(kTempoPaddingTopBottom, kTempoPaddingTopBottom);
     processText(ctx, &packet, position);
 
     m_show_parens = true;
     m_show_mm = true;
     m_show_abbr = false;
-    readFlag(packet, PROP_SHOW_TEMPO_PARENS, m_show_parens);
-    readFlag(packet, PROP_SHOW_TEMPO_MM, m_show_mm);
-    readFlag(packet, PROP_SHOW_TEMPO_ABBR, m_show_abbr);
+    tempoReadFlag(packet, PROP_SHOW_TEMPO_PARENS, m_show_parens);
+    tempoReadFlag(packet, PROP_SHOW_TEMPO_MM, m_show_mm);
+    tempoReadFlag(packet, PROP_SHOW_TEMPO_ABBR, m_show_abbr);
 
     if (has_beat) {
         m_bpm_text = tempoMarkText(Score_dur(beat_count, beat_divis), bpm, m_show_parens);
@@ -198,6 +198,6 @@ void Score_obj_tempo::getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std
 float Score_obj_tempo::defaultStaffDistance(const Score_sys_staff& staff)
 {
     if (m_staff_side == kStaffSideAbove)
-        return staff.m_barline_above * staff.m_line_spc + kStackSpaces * staff.m_spc + m_render_bounds.below;
-    return staff.m_barline_below * staff.m_line_spc - kStackSpaces * staff.m_spc;
+        return staff.m_barline_above * staff.m_line_spc + kTempoStackSpaces * staff.m_spc + m_render_bounds.below;
+    return staff.m_barline_below * staff.m_line_spc - kTempoStackSpaces * staff.m_spc;
 }

@@ -24,14 +24,14 @@ namespace {
 
 constexpr std::int32_t kKindTempodub = 7;
 constexpr std::int32_t kStyleBends = ENUM_STYLE_ID_BENDS;
-constexpr float kStaffDistance = 3.0f;
+constexpr float kTempodubStaffDistance = 3.0f;
 // Gauge geometry in staff spaces.
 constexpr float kGaugeWidth = 1.5f;
 constexpr float kGaugeHeight = 3.0f;
 constexpr float kNeedleReach = 3.0f;
-constexpr float kMinLineSpaces = 0.1f;
+constexpr float kTempodubMinLineSpaces = 0.1f;
 constexpr float kDotWidthLines = 4.0f;
-constexpr float kDotLength = 0.1f;
+constexpr float kTempodubDotLength = 0.1f;
 constexpr float kLabelGap = 2.0f;
 // The scale: factors 1/10..10, the shown ones held to 0.5..2.
 constexpr double kMaxFactor = 10.0;
@@ -41,14 +41,14 @@ constexpr float kGaugeExponent = 0.4f;
 // The drag: 200 units from factor 1 reach 10 or 1/10 along a power curve.
 constexpr float kDragRange = 200.0f;
 constexpr float kDragExponent = 2.5f;
-constexpr float kDragThreshold = 2.0f;
+constexpr float kTempodubDragThreshold = 2.0f;
 constexpr double kSnapLow = 0.998;
 constexpr double kSnapHigh = 1.002;
 // Between these percentages the label shows a decimal.
 constexpr double kDecimalLow = 96.0;
 constexpr double kDecimalHigh = 104.0;
 
-float columnX(Score_pasteup_ctx& ctx, std::int32_t count)
+float tempodubColumnX(Score_pasteup_ctx& ctx, std::int32_t count)
 {
     return ctx.m_frame != nullptr ? ctx.m_frame->xForPosition(static_cast<std::uint32_t>(count), 0, ctx.m_staff_idx)
                                   : 0.0f;
@@ -98,7 +98,7 @@ double Score_obj_tempodub::gaugeValue(bool clamp) const
 
 void Score_obj_tempodub::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info&)
 {
-    m_staff_dis = kStaffDistance;
+    m_staff_dis = kTempodubStaffDistance;
     m_object_revealed = false;
     Score_obj_basic::readObjnum(packet, m_score_objnum);
     Score_obj_basic::readCode(packet, PROP_REPLAY_COMMAND, m_replay_command);
@@ -123,7 +123,7 @@ void Score_obj_tempodub::process(Score_pasteup_ctx& ctx, const Core_packet& pack
 void Score_obj_tempodub::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column)
 {
     const float space = Score_obj_basic::staffSpace(ctx);
-    bounds.left = relative_to_column ? 0.0f : columnX(ctx, m_rh_count);
+    bounds.left = relative_to_column ? 0.0f : tempodubColumnX(ctx, m_rh_count);
     bounds.right = bounds.left + kGaugeWidth * space;
     bounds.below = m_staff_dis * space;
     bounds.above = bounds.below + kGaugeHeight * space;
@@ -135,7 +135,7 @@ void Score_obj_tempodub::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opt
     if (!m_object_visible || canvas == nullptr)
         return;
     const float space = Score_obj_basic::staffSpace(ctx);
-    const float x0 = options.m_detached ? 0.0f : columnX(ctx, m_rh_count);
+    const float x0 = options.m_detached ? 0.0f : tempodubColumnX(ctx, m_rh_count);
     const float y0 = canvas->snapToPixelCenter((m_staff_dis + kGaugeHeight * 0.5f) * space);
     const float v = static_cast<float>(std::clamp(gaugeValue(true), -1.0, 1.0));
     const float y1 = y0 + v * kNeedleReach * space;
@@ -144,7 +144,7 @@ void Score_obj_tempodub::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opt
     canvas->colorInit(options);
     if (canvas->isPlainDraw(options))
         canvas->setElementColor(notes_detail::kElementTrigger);
-    const float line = std::max(canvas->defaultLineWidth(), kMinLineSpaces * space);
+    const float line = std::max(canvas->defaultLineWidth(), kTempodubMinLineSpaces * space);
     canvas->setLineWidth(line);
     canvas->beginPath();
     canvas->moveTo(x0, y0);
@@ -158,7 +158,7 @@ void Score_obj_tempodub::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opt
     canvas->setLineWidth(kDotWidthLines * line);
     canvas->beginPath();
     canvas->moveTo(xn, y1);
-    canvas->lineTo(xn, y1 + kDotLength);
+    canvas->lineTo(xn, y1 + kTempodubDotLength);
     canvas->stroke();
     canvas->setOption(kOptionButtCaps);
 
@@ -175,7 +175,7 @@ void Score_obj_tempodub::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& 
 {
     if (drag.m_drag_point == 0 || ctx.m_frame == nullptr || ctx.m_box == nullptr)
         return;
-    if (!drag.m_started && std::fabs(drag.m_dy) < kDragThreshold)
+    if (!drag.m_started && std::fabs(drag.m_dy) < kTempodubDragThreshold)
         return;
     if (!drag.m_started)
         drag.m_start_values[0] = kDragRange * static_cast<float>(gaugeValue(false));

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::int32_t kKindTimecode = 32;
 constexpr std::int32_t kStyleTimecode = ENUM_STYLE_ID_STAFF_TIMECODE;
-constexpr float kStaffDistance = 0.05f;
+constexpr float kTimecodeStaffDistance = 0.05f;
 // From the frame's left edge, at the start of its own measure.
 constexpr float kMeasureStartX = 3.0f;
 
@@ -58,7 +58,7 @@ void Score_obj_timecode::process(Score_pasteup_ctx& ctx, const Core_packet&, TPo
     m_staff_side = kStaffSideBelow;
     m_suborder = 0;
     const ustring text = m_text;
-    layoutText(ctx, text, kStyleTimecode, kStaffDistance, 0.0f, kAlignLeft, position);
+    layoutText(ctx, text, kStyleTimecode, kTimecodeStaffDistance, 0.0f, kAlignLeft, position);
 }
 
 float Score_obj_timecode::anchorX(Score_pasteup_ctx& ctx)

@@ -18,16 +18,16 @@ namespace {
 
 using namespace signs_detail;
 
-constexpr std::int16_t kSuborder = -1000;
+constexpr std::int16_t kTimesigSuborder = -1000;
 constexpr std::int32_t kGlyphCommon = 79;
 constexpr std::int32_t kGlyphCutTime = 80;
 constexpr std::int32_t kGlyphUpperPlus = 91;
 constexpr std::int32_t kGlyphMiddlePlus = 92;
 
 // Extents in spaces (times the staff scaling).
-constexpr float kHeaderLeftSpaces = 1.0f;
-constexpr float kLeftSpaces = 0.75f;
-constexpr float kRightSpaces = 1.75f;
+constexpr float kTimesigHeaderLeftSpaces = 1.0f;
+constexpr float kTimesigLeftSpaces = 0.75f;
+constexpr float kTimesigRightSpaces = 1.75f;
 constexpr float kDigitsHalfHeightSpaces = 2.0f;
 constexpr float kSymbolHalfHeightSpaces = 1.0f;
 // Page units beyond the symbol's half height, above and below.
@@ -145,20 +145,20 @@ void Score_obj_timesig::process(Score_pasteup_ctx& ctx, const Core_packet& packe
     }
     m_width = total * k;
 
-    m_suborder = kSuborder;
-    position.m_suborder = kSuborder;
+    m_suborder = kTimesigSuborder;
+    position.m_suborder = kTimesigSuborder;
     const Score_layout& layout = *ctx.m_layout;
     float right = m_width;
     float left_spaces = 0.0f;
     const bool has_left = packet.getFloat(PROP_LEFT_EXTENT_SPACES, left_spaces) == kPacketOk;
     if (inHeader(ctx)) {
-        position.m_left_space += layout.spacesToUnits(kHeaderLeftSpaces) * k;
+        position.m_left_space += layout.spacesToUnits(kTimesigHeaderLeftSpaces) * k;
     } else {
         if (!has_left || inTrailer(ctx))
-            position.m_left_space += layout.spacesToUnits(kLeftSpaces) * k;
+            position.m_left_space += layout.spacesToUnits(kTimesigLeftSpaces) * k;
         else
             position.m_left_space = layout.spacesToUnits(left_spaces) * k;
-        right += layout.spacesToUnits(kRightSpaces) * k;
+        right += layout.spacesToUnits(kTimesigRightSpaces) * k;
     }
     position.m_right_space = right;
     const float space = layout.spaceSize();
@@ -209,10 +209,10 @@ void Score_obj_timesig::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool 
 
 void Score_obj_timesig::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag)
 {
-    dragLeftExtent(ctx, drag, m_left_extent_spaces, kSuborder);
+    dragLeftExtent(ctx, drag, m_left_extent_spaces, kTimesigSuborder);
 }
 
 void Score_obj_timesig::dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag)
 {
-    dragLeftExtent(ctx, drag, m_left_extent_spaces, kSuborder);
+    dragLeftExtent(ctx, drag, m_left_extent_spaces, kTimesigSuborder);
 }
