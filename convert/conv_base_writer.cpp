@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr std::uint32_t kStyleTitle = 0x7469746C;  // 'titl'
-constexpr std::uint32_t kStyleSubtitle = 0x7362746C;  // 'sbtl'
-constexpr std::uint32_t kStyleCredit = 0x63726564;  // 'cred'
+constexpr std::uint32_t kWriterStyleTitle = 0x7469746C;  // 'titl'
+constexpr std::uint32_t kWriterStyleSubtitle = 0x7362746C;  // 'sbtl'
+constexpr std::uint32_t kWriterStyleCredit = 0x63726564;  // 'cred'
 
 std::int32_t layoutIdOf(const Core_packet& packet)
 {
@@ -53,10 +53,10 @@ void fillTitles(const Score_document& document, std::int32_t layout_id, Conv_bas
         std::uint32_t style = 0;
         if (packet.getEnum(PROP_STYLE_ID, style) != 0)
             continue;
-        ustring* target = style == kStyleTitle      ? &writer.m_work_title
-                          : style == kStyleSubtitle ? &writer.m_movement_title
-                          : style == kStyleCredit   ? &writer.m_composer
-                                                    : nullptr;
+        ustring* target = style == kWriterStyleTitle      ? &writer.m_work_title
+                          : style == kWriterStyleSubtitle ? &writer.m_movement_title
+                          : style == kWriterStyleCredit   ? &writer.m_composer
+                                                          : nullptr;
         if (target != nullptr && target->empty())
             packet.getString(PROP_PAGE_TEXT, *target);
     }

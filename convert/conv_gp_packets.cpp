@@ -16,7 +16,7 @@ constexpr std::uint8_t kRegionStaff = 1;
 constexpr double kBendPointSpan = 60.0;
 constexpr std::uint8_t kNoPresetBendType = 10;
 
-std::uint32_t fourCc(ustring_view text)
+std::uint32_t packetsFourCc(ustring_view text)
 {
     return fourCharCodeFromText(text);
 }
@@ -72,12 +72,12 @@ void addTechniqueRegion(Core_packet_list& out, std::uint16_t technique, bool sta
 {
     Core_packet packet(PACKET_GUITAR_TECHNIQUE);
     setGpPosition(packet, position);
-    packet.setEnum(PROP_START_OR_END, fourCc(start ? u"strt" : u"end "));
+    packet.setEnum(PROP_START_OR_END, packetsFourCc(start ? u"strt" : u"end "));
     packet.setEnumCode(PROP_GUITAR_TECHNIQUE, technique);
     packet.setUInt16(PROP_REGION_ID, region);
     packet.setUInt8(PROP_STAFF, kRegionStaff);
     if (start) {
-        packet.setEnum(PROP_STAFF_SIDE, fourCc(u"abov"));
+        packet.setEnum(PROP_STAFF_SIDE, packetsFourCc(u"abov"));
         packet.setString(PROP_SCORE_TEXT, techniqueText(technique));
         packet.setEnumCode(PROP_STYLE_ID, static_cast<std::uint16_t>(techniqueStyleId(technique)));
     }
@@ -88,12 +88,12 @@ void addHammerSlur(Core_packet_list& out, bool start, std::uint16_t region, cons
 {
     Core_packet packet(PACKET_SLUR);
     setGpPosition(packet, position);
-    packet.setEnum(PROP_START_OR_END, fourCc(start ? u"strt" : u"end "));
+    packet.setEnum(PROP_START_OR_END, packetsFourCc(start ? u"strt" : u"end "));
     packet.setUInt16(PROP_REGION_ID, region);
     packet.setUInt8(PROP_STAFF, kRegionStaff);
-    packet.setEnum(PROP_APPLY_TO_VOICE, fourCc(u"voc1"));
+    packet.setEnum(PROP_APPLY_TO_VOICE, packetsFourCc(u"voc1"));
     if (start)
-        packet.setEnum(PROP_STAFF_SIDE, fourCc(u"abov"));
+        packet.setEnum(PROP_STAFF_SIDE, packetsFourCc(u"abov"));
     out.pushBack(packet);
 }
 
@@ -101,7 +101,7 @@ void addGpExpression(Core_packet_list& out, ustring_view ident, const Score_dur&
 {
     Core_packet packet(PACKET_EXPRESSION);
     setGpPosition(packet, position);
-    packet.setEnum(PROP_STAFF_SIDE, fourCc(u"abov"));
+    packet.setEnum(PROP_STAFF_SIDE, packetsFourCc(u"abov"));
     packet.setString(PROP_EXPRESSION_IDENT, ident);
     out.pushBack(packet);
 }
@@ -131,7 +131,7 @@ void Conv_gp_reader::convertBend(const File_gp_bend& bend, const Score_dur& posi
     }
     Core_packet packet(PACKET_BEND);
     setGpPosition(packet, position);
-    packet.setEnum(PROP_INTO_OUTOF, fourCc(u"outf"));
+    packet.setEnum(PROP_INTO_OUTOF, packetsFourCc(u"outf"));
     packet.setUInt16Vector(PROP_ATTACHED_PITCHES, {pitch_code});
     packet.setUInt8Vector(PROP_BEND_RELEASE_SEGMENTS, kinds);
     packet.setInt8Vector(PROP_BEND_QUARTER_TONES_LIST, amounts);

@@ -40,7 +40,7 @@ ustring readerText(const char16_t* message)
     return translate(message, __FILE__, u"conv_gp_reader");
 }
 
-std::uint32_t fourCc(ustring_view text)
+std::uint32_t readerFourCc(ustring_view text)
 {
     return fourCharCodeFromText(text);
 }
@@ -64,7 +64,7 @@ float floatOr(const Core_packet& packet, std::int32_t property, float fallback)
 Core_packet repeatPacket(const char16_t* type)
 {
     Core_packet packet(PACKET_SECTION_REPEAT);
-    packet.setEnum(PROP_REPEAT_TYPE, fourCc(type));
+    packet.setEnum(PROP_REPEAT_TYPE, readerFourCc(type));
     return packet;
 }
 
@@ -164,7 +164,7 @@ void Conv_gp_reader::addLayouts(Score_document& document, std::uint32_t track_co
     device.setString(PROP_LAYOUT_NAME, u"iPad");
     device.setFloat(PROP_PAGE_WIDTH, 774.0f);
     device.setFloat(PROP_PAGE_HEIGHT, 864.0f);
-    device.setEnum(PROP_PAGE_MODE, fourCc(u"pgdn"));
+    device.setEnum(PROP_PAGE_MODE, readerFourCc(u"pgdn"));
     device.setFloat(PROP_SPACE_HEIGHT, 6.0f);
     device.setFloat(PROP_TAB_SPACE_HEIGHT, 9.0f);
     device.setFloat(PROP_LEFT_MARGIN, 10.0f);
@@ -191,10 +191,10 @@ void Conv_gp_reader::addTitleTexts(Score_document& document, const Core_packet& 
     Core_packet_list& header = document.headerPackets();
     const auto pageText = [&](const char16_t* anchor, const char16_t* style, float padding, const ustring& text) {
         Core_packet packet(PACKET_PAGE_TEXT);
-        packet.setEnum(PROP_VERT_ANCHOR, fourCc(u"top "));
-        packet.setEnum(PROP_SHOW_ON_FIRST, fourCc(u"only"));
-        packet.setEnum(PROP_HORZ_ANCHOR, fourCc(anchor));
-        packet.setEnum(PROP_STYLE_ID, fourCc(style));
+        packet.setEnum(PROP_VERT_ANCHOR, readerFourCc(u"top "));
+        packet.setEnum(PROP_SHOW_ON_FIRST, readerFourCc(u"only"));
+        packet.setEnum(PROP_HORZ_ANCHOR, readerFourCc(anchor));
+        packet.setEnum(PROP_STYLE_ID, readerFourCc(style));
         packet.setFloat(PROP_PADDING_VERTICAL, top + padding);
         packet.setString(PROP_PAGE_TEXT, text);
         return packet;

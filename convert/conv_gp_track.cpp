@@ -54,7 +54,7 @@ struct Region {
     Score_dur m_end;
 };
 
-std::uint32_t fourCc(ustring_view text)
+std::uint32_t trackFourCc(ustring_view text)
 {
     return fourCharCodeFromText(text);
 }
@@ -181,7 +181,7 @@ void Track_pass::run(const std::function<void(const ustring&)>& warn)
                 packet.setUInt32(PROP_TUPLET_INTO, tupletNormalCount(fits));
                 packet.setUInt32(PROP_TUPLETGRP_COUNT, group.m_count);
                 packet.setUInt32(PROP_TUPLETGRP_DIVIS, group.m_divis);
-                packet.setEnum(PROP_BRACKETING_TYPE, fourCc(u"auto"));
+                packet.setEnum(PROP_BRACKETING_TYPE, trackFourCc(u"auto"));
                 packet.setBool(PROP_SHOW_TUPLET_RATIO, false);
             }
             if (has_notes) {
@@ -299,7 +299,7 @@ void Track_pass::noteEffects(const File_gp_note& note, std::int32_t string, std:
         Core_packet packet(PACKET_SLIDE);
         setGpPosition(packet, m_position);
         packet.setUInt16(PROP_ATTACHED_PITCH, pitch_code);
-        packet.setEnum(PROP_INTO_OUTOF, fourCc(u"outf"));
+        packet.setEnum(PROP_INTO_OUTOF, trackFourCc(u"outf"));
         const char16_t* direction = nullptr;
         if (slide == 1 || slide == 2) {
             std::int32_t next_fret = 0;
@@ -319,7 +319,7 @@ void Track_pass::noteEffects(const File_gp_note& note, std::int32_t string, std:
             direction = u"up  ";
         }
         if (direction != nullptr)
-            packet.setEnum(PROP_SLIDE_DIRECTION, fourCc(direction));
+            packet.setEnum(PROP_SLIDE_DIRECTION, trackFourCc(direction));
         m_attachments.pushBack(packet);
     }
     marks[kLetRing] = marks[kLetRing] || effects.m_let_ring;
@@ -360,9 +360,9 @@ void Track_pass::beatEffects(const File_gp_beat& beat, const Beat_place& place, 
     }
     // The first stroke byte wins when both are set.
     if (effects.m_second_stroke != 0)
-        packet.setEnum(PROP_ARPEGGIO, fourCc(u"ardn"));
+        packet.setEnum(PROP_ARPEGGIO, trackFourCc(u"ardn"));
     if (effects.m_first_stroke != 0)
-        packet.setEnum(PROP_ARPEGGIO, fourCc(u"arup"));
+        packet.setEnum(PROP_ARPEGGIO, trackFourCc(u"arup"));
 }
 
 void Track_pass::regionSteps(const std::array<bool, kRegionKinds>& marks, const Beat_place& place)

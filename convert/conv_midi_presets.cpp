@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::int32_t kLogImport = 1;
+constexpr std::int32_t kPresetsLogImport = 1;
 constexpr char kMetaInfoName[] = "metainfo.xml";
 constexpr char kBankCategory[] = "AudioSynth";
 constexpr char kBankSubcategory[] = "VST2";
@@ -81,7 +81,7 @@ void Conv_midi_tm_reader::readPresetForTrack(Conv_midi_track& track, const std::
         if (std::filesystem::is_regular_file(package, error))
             readPresetPackage(track, package);
     } catch (const std::exception& exception) {
-        logMessage(kLogImport, u"readPresetForTrack: (%s)", utf8StringToWide(exception.what()).c_str());
+        logMessage(kPresetsLogImport, u"readPresetForTrack: (%s)", utf8StringToWide(exception.what()).c_str());
     }
 }
 

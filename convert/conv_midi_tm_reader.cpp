@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr std::int32_t kLogImport = 1;
+constexpr std::int32_t kTmReaderLogImport = 1;
 constexpr std::int32_t kImportGlyphset = 2;
 constexpr std::uint32_t kPacketChunkVersion = 4;
 constexpr std::size_t kKorvHeaderBytes = 5;  // "Korv" and the kind
@@ -261,7 +261,7 @@ void Conv_midi_tm_reader::readTrack(const std::vector<std::uint8_t>& chunk, Conv
             return;
         }
         if (delta > kMidiMaxDelta) {
-            logMessage(kLogImport, u"MIDI import: huge position delta");
+            logMessage(kTmReaderLogImport, u"MIDI import: huge position delta");
             delta = 0;
         }
         track.m_tick += delta;
@@ -496,7 +496,8 @@ std::size_t Conv_midi_tm_reader::readChannelEvent(const std::vector<std::uint8_t
     std::uint8_t data[2] = {0, 0};
     for (std::size_t n = 0; n < needed; ++n) {
         if (pos + n >= chunk.size() || chunk[pos + n] >= 0x80) {
-            logMessage(kLogImport, u"MIDI import: wrong number of bytes follow command %02x", unsigned(command));
+            logMessage(kTmReaderLogImport, u"MIDI import: wrong number of bytes follow command %02x",
+                       unsigned(command));
             track.m_end_of_track = true;
             return chunk.size() - at;
         }

@@ -465,7 +465,7 @@ namespace {
 
 // The "duration" child of a backup or forward (0 when it is no count);
 // false without one.
-bool durationOf(Util_markup& markup, std::int32_t elem, std::uint64_t& d)
+bool measuresDurationOf(Util_markup& markup, std::int32_t elem, std::uint64_t& d)
 {
     const Conv_xml xml(markup);
     const std::int32_t duration = xml.child(elem, u"duration");
@@ -485,7 +485,7 @@ void Conv_musicxml_reader::readBackup(Util_markup& markup, std::int32_t elem, Co
 {
     closeTupletGroupAtLastNote(measure);
     std::uint64_t d = 0;
-    if (durationOf(markup, elem, d))
+    if (measuresDurationOf(markup, elem, d))
         backUp(measure, pos, d);
 }
 
@@ -493,7 +493,7 @@ void Conv_musicxml_reader::readForward(Util_markup& markup, std::int32_t elem, C
                                        Score_pos& pos)
 {
     std::uint64_t d = 0;
-    if (durationOf(markup, elem, d))
+    if (measuresDurationOf(markup, elem, d))
         goForward(measure, pos, d);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::int32_t kMaxBeamOverride = 5;
 constexpr std::uint8_t kCautionaryShown = 2;
-constexpr std::uint8_t kVoiceCount = 8;
+constexpr std::uint8_t kNotesVoiceCount = 8;
 
 // Percussion instruments of older files whose notes sit a third higher on
 // the staff than the others, which sit a fifth higher.
@@ -199,7 +199,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             if (next_tab_string > 0) {
                 string_found = true;
                 const Score_pos at(kConvInsideMarker, note.m_start.m_count, note.m_start.m_divis, 0);
-                for (std::uint8_t v = 1; v <= kVoiceCount; ++v) {
+                for (std::uint8_t v = 1; v <= kNotesVoiceCount; ++v) {
                     if (v == note.m_staff)
                         continue;
                     const auto range = measure.m_slots.equal_range(Conv_musicxml_slot_key{v, at});

@@ -182,7 +182,7 @@ std::uint8_t byteProperty(const Core_packet& packet, std::int32_t property, std:
     return absent;
 }
 
-Score_dur durationOf(const Core_packet& packet)
+Score_dur recordsDurationOf(const Core_packet& packet)
 {
     Score_dur d(0, 1);
     if (packet.hasProperty(PROP_DURATION_COUNT))
@@ -221,7 +221,7 @@ void Conv_musicxml_measure::markTupletGroup(Score_dur group, Score_dur remaining
             continue;
         packet.setUInt32(PROP_TUPLETGRP_COUNT, group.m_count);
         packet.setUInt32(PROP_TUPLETGRP_DIVIS, group.m_divis);
-        const Score_dur d = durationOf(packet);
+        const Score_dur d = recordsDurationOf(packet);
         if (convLess(remaining, d))
             break;
         const std::optional<Score_dur> left = convSubtract(remaining, d);

@@ -19,7 +19,7 @@ constexpr std::uint32_t kMaxEndingNumbers = 7;
 constexpr std::int32_t kMiddleCTonic = ENUM_TONIC_C;
 constexpr std::int32_t kStaffDistance = 60;
 
-constexpr const char kLetters[] = "CDEFGAB";
+constexpr const char kAttributesLetters[] = "CDEFGAB";
 
 bool beginsAtMeasureStart(const Score_pos& key, std::uint32_t marker)
 {
@@ -176,7 +176,7 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
                 const Score_pitch pitch = tuning.tabPitch(static_cast<std::int32_t>(string));
                 writeLine("<staff-tuning line='%u'>", line);
                 ++m_indent;
-                writeLine("<tuning-step>%c</tuning-step>", kLetters[pitch.letterIndex()]);
+                writeLine("<tuning-step>%c</tuning-step>", kAttributesLetters[pitch.letterIndex()]);
                 if (pitch.m_chromat != 0)
                     writeLine("<tuning-alter>%d</tuning-alter>", pitch.m_chromat);
                 writeLine("<tuning-octave>%d</tuning-octave>", pitch.octave());

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char kLetters[] = "CDEFGAB";
+constexpr const char kNotesLetters[] = "CDEFGAB";
 constexpr std::uint32_t kMaxSlurs = 6;
 // Bends are stored in quarter tones; MusicXML counts semitones.
 constexpr double kSemitonesPerQuarterTone = 0.5;
@@ -174,7 +174,7 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     const Score_pitch& pitch = note.m_display_pitch;
     writeLine("<pitch>");
     ++m_indent;
-    writeLine("<step>%c</step>", kLetters[pitch.letterIndex()]);
+    writeLine("<step>%c</step>", kNotesLetters[pitch.letterIndex()]);
     const float alter = float(pitch.m_chromat) + 0.5f * float(pitch.m_quarter);
     if (alter != 0.0f)
         writeLine("<alter>%.1f</alter>", double(alter));

@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kEnumPortableBytes = 4;
 constexpr std::size_t kListCountBytes = 4;
 constexpr std::size_t kOldListCountBytes = 2;
-const std::uint8_t kEmptyListMarker = 0;
+const std::uint8_t kPortableEmptyListMarker = 0;
 
 void appendReversed(std::vector<std::uint8_t>& out, const std::uint8_t* element, std::size_t size)
 {
@@ -303,7 +303,7 @@ std::int32_t Core_portable_value::decode(std::int32_t packet_type, std::int32_t 
         const std::int32_t range = checkListElements(property_id, data_type, m_list, element_size);
         if (range != kPacketOk)
             return range;
-        m_elements = count != 0 ? m_list.data() : &kEmptyListMarker;
+        m_elements = count != 0 ? m_list.data() : &kPortableEmptyListMarker;
         m_count = static_cast<std::uint32_t>(count);
         return kPacketOk;
     }

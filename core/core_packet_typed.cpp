@@ -13,7 +13,7 @@
 namespace {
 
 // Any non-null pointer: stores a present, empty list.
-const std::uint8_t kEmptyListMarker = 0;
+const std::uint8_t kTypedEmptyListMarker = 0;
 
 bool isSetIntType(std::int32_t data_type)
 {
@@ -482,7 +482,7 @@ std::int32_t Core_packet::setUnits(std::int32_t property_id, const char16_t* uni
     const std::int32_t status = checkTyped(property_id, kDataTypeString, info);
     if (status != kPacketOk)
         return status;
-    return setRaw(property_id, count != 0 ? static_cast<const void*>(units) : &kEmptyListMarker, count);
+    return setRaw(property_id, count != 0 ? static_cast<const void*>(units) : &kTypedEmptyListMarker, count);
 }
 
 std::int32_t Core_packet::setString(std::int32_t property_id, ustring_view value)

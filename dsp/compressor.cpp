@@ -10,8 +10,8 @@ namespace Korvanta::Dsp {
 namespace {
 
 // The dB floor: -144 dB and the linear gain that stands for it.
-constexpr float kFloorDb = -144.0f;
-constexpr float kFloorGain = 6.309573e-8f;
+constexpr float kCompressorFloorDb = -144.0f;
+constexpr float kCompressorFloorGain = 6.309573e-8f;
 constexpr float kDbToLog2Power = 0.33219972f;
 constexpr float kLnToLog2 = 1.442695f;
 constexpr float kDetectorRate = 942.47784f;  // 150 Hz in radians per second
@@ -24,37 +24,48 @@ constexpr float kTableSpan = 3969.0f;  // 63 squared
 constexpr std::int32_t kGroup = 4;
 constexpr std::int32_t kLastEntry = kCompTableSize - 1;
 
-enum Id : std::int32_t { kOn, kSoftKnee, kAuto, kThreshold, kRatio, kAttack, kRelease, kGain, kReduction, kKneeWidth };
+enum Compressor_id : std::int32_t {
+    kCompOn,
+    kSoftKnee,
+    kAuto,
+    kCompThreshold,
+    kRatio,
+    kAttack,
+    kRelease,
+    kGain,
+    kCompReduction,
+    kKneeWidth
+};
 
 // clang-format off
-const ParamRow kRows[] = {
-    {kOn, "on", "Compressor On", "COMP Power", 0x22, 2, 0},
+const ParamRow kCompressorRows[] = {
+    {kCompOn, "on", "Compressor On", "COMP Power", 0x22, 2, 0},
     {kSoftKnee, "softknee", "Soft Knee", "COMP Soft", 0x22, 2, 0},
     {kAuto, "automode", "Auto", "COMP Auto", 0x22, 2, 0},
-    {kThreshold, "threshold", "Threshold", "COMP Thresh", 0x22, 0, 0, "gain", "linear", -56, 0, 0},
+    {kCompThreshold, "threshold", "Threshold", "COMP Thresh", 0x22, 0, 0, "gain", "linear", -56, 0, 0},
     {kRatio, "ratio", "Ratio", "COMP Ratio", 0x22, 0, 2, "ratio/~/limit", "ratio", 1, 20, 2},
     {kAttack, "attack", "Attack", "COMP Attack", 0x22, 0, 0.02f, "time", "skew", 0.0002f, 0.15f, 0.02f},
     {kRelease, "release", "Release", "COMP Release", 0x22, 0, 0.15f, "time", "skew", 0.0025f, 0.9f, 0.15f},
     {kGain, "gain", "Gain", "COMP Gain", 0x22, 0, 0, "gain", "linear", 0, 28, 0},
-    {kReduction, "reduction", "Reduction", nullptr, 0x21, 0, 0, "gain", "linear", -21, 0, 0},
+    {kCompReduction, "reduction", "Reduction", nullptr, 0x21, 0, 0, "gain", "linear", -21, 0, 0},
     {kKneeWidth, "kneewidth", "Knee Width", nullptr, 0x21, 0, 0, "gain", nullptr, 0, 3, 0},
 };
 // clang-format on
 
-const DescriptorList& descriptors()
+const DescriptorList& compressorDescriptors()
 {
-    static const DescriptorList list(kRows, std::int32_t(std::size(kRows)));
+    static const DescriptorList list(kCompressorRows, std::int32_t(std::size(kCompressorRows)));
     return list;
 }
 
 float toDb(float gain)
 {
-    return gain < kFloorGain ? kFloorDb : 20.0f * std::log10(gain);
+    return gain < kCompressorFloorGain ? kCompressorFloorDb : 20.0f * std::log10(gain);
 }
 
 float fromDb(float dB)
 {
-    return dB < kFloorDb ? kFloorGain : std::pow(10.0f, dB / 20.0f);
+    return dB < kCompressorFloorDb ? kCompressorFloorGain : std::pow(10.0f, dB / 20.0f);
 }
 
 // The static curve at envelope power p; 1.0 below the knee. Above full scale
@@ -73,9 +84,9 @@ float curveGain(const CompCoefficients& c, float p) noexcept
 
 }  // namespace
 
-CompController::CompController(std::int32_t options) : Controller(options, &descriptors())
+CompController::CompController(std::int32_t options) : Controller(options, &compressorDescriptors())
 {
-    m_powerParameterId = kOn;
+    m_powerParameterId = kCompOn;
     applyDefaults();
 }
 
@@ -83,9 +94,9 @@ void CompController::setParameter(std::int32_t id, float x)
 {
     if (!std::isfinite(x))
         return;
-    m_dirty = m_dirty || m_coefficients.on != 0 || id == kOn;
+    m_dirty = m_dirty || m_coefficients.on != 0 || id == kCompOn;
     switch (id) {
-    case kOn:
+    case kCompOn:
         m_coefficients.on = x >= 1.0f ? 1 : 0;
         break;
     case kSoftKnee:
@@ -95,9 +106,9 @@ void CompController::setParameter(std::int32_t id, float x)
     case kAuto:
         m_auto = x >= 1.0f;
         break;
-    case kThreshold:
+    case kCompThreshold:
         // Below the dB floor the knee's powers would underflow to 0.
-        m_threshold = (x < kFloorDb ? kFloorDb : x) * kDbToLog2Power;
+        m_threshold = (x < kCompressorFloorDb ? kCompressorFloorDb : x) * kDbToLog2Power;
         m_coefficients.kneeStart = std::exp2(m_threshold);
         break;
     case kRatio: {
@@ -122,13 +133,13 @@ void CompController::setParameter(std::int32_t id, float x)
 float CompController::getParameter(std::int32_t id)
 {
     switch (id) {
-    case kOn:
+    case kCompOn:
         return m_coefficients.on != 0 ? 1.0f : 0.0f;
     case kSoftKnee:
         return m_softKnee != 0 ? 1.0f : 0.0f;
     case kAuto:
         return m_auto ? 1.0f : 0.0f;
-    case kThreshold:
+    case kCompThreshold:
         return m_threshold / kDbToLog2Power;
     case kRatio:
         return m_inverseRatio > 0.0f ? 1.0f / m_inverseRatio : 20.0f;
@@ -138,7 +149,7 @@ float CompController::getParameter(std::int32_t id)
         return m_releaseTime;
     case kGain:
         return toDb(m_coefficients.makeUpGain);
-    case kReduction:
+    case kCompReduction:
         return toDb(m_reduction);
     case kKneeWidth:
         return m_softKnee != 0 ? kSoftKneeHalfWidth : 0.0f;

@@ -8,8 +8,8 @@ namespace Korvanta::Dsp {
 
 namespace {
 
-constexpr std::int32_t kFourTypes[] = {3, 8, 9, 6};
-constexpr std::int32_t kEightTypes[] = {6, 12, 10, 8, 9, 7, 3, 2};
+constexpr std::int32_t kControllerFourTypes[] = {3, 8, 9, 6};
+constexpr std::int32_t kControllerEightTypes[] = {6, 12, 10, 8, 9, 7, 3, 2};
 constexpr std::int32_t kBellPosition = 3;
 constexpr std::int32_t kBell = 6;
 constexpr std::int32_t kHighPassType = 3;
@@ -146,7 +146,7 @@ void EQController::applyBandOption(std::int32_t b)
         else if (b == m_bandCount - 1)
             position = 2;
     }
-    const std::int32_t type = kFourTypes[position];
+    const std::int32_t type = kControllerFourTypes[position];
     if (!m_dirty)
         m_dirty = type != band.type;
     band.type = type;
@@ -154,12 +154,12 @@ void EQController::applyBandOption(std::int32_t b)
 
 std::int32_t EQController::typeToListIndex(std::int32_t type)
 {
-    return positionOf(kFourTypes, type);
+    return positionOf(kControllerFourTypes, type);
 }
 
 std::int32_t EQController::listIndexToType(std::int32_t position)
 {
-    return entryAt(kFourTypes, position);
+    return entryAt(kControllerFourTypes, position);
 }
 
 void EQController::setup(const Property& record)
@@ -253,12 +253,12 @@ EQ8Controller::EQ8Controller(std::int32_t options) : EQController(kMaxBands, opt
 
 std::int32_t EQ8Controller::typeToListIndex(std::int32_t type)
 {
-    return positionOf(kEightTypes, type);
+    return positionOf(kControllerEightTypes, type);
 }
 
 std::int32_t EQ8Controller::listIndexToType(std::int32_t position)
 {
-    return entryAt(kEightTypes, position);
+    return entryAt(kControllerEightTypes, position);
 }
 
 HiPassController::HiPassController(std::int32_t options) : EQController(1, options, &hiPassDescriptors())

@@ -9,32 +9,32 @@ namespace Korvanta::Dsp {
 
 namespace {
 
-const char* const kFourTypes[] = {"Hi Pass", "Low Shelf", "Hi Shelf", "Parametric"};
-const char* const kEightTypes[] = {"Bell",       "Notch",     "All Pass",  "Low Shelf",
-                                   "High Shelf", "Band Pass", "High Pass", "Low Pass"};
+const char* const kTableFourTypes[] = {"Hi Pass", "Low Shelf", "Hi Shelf", "Parametric"};
+const char* const kTableEightTypes[] = {"Bell",       "Notch",     "All Pass",  "Low Shelf",
+                                        "High Shelf", "Band Pass", "High Pass", "Low Pass"};
 
 // clang-format off
 const ParamRow kEq4Rows[] = {
     {0, "eqallon", "EQ On", "EQ Power", 0x22, 2, 1},
-    {1, "eqtype1", "EQ Type 1", nullptr, 0x10025, 4, 1, nullptr, nullptr, 0, 3, 0, kFourTypes},
+    {1, "eqtype1", "EQ Type 1", nullptr, 0x10025, 4, 1, nullptr, nullptr, 0, 3, 0, kTableFourTypes},
     {2, "eqgain1", "EQ Gain 1", nullptr, 0x32, 0, 0, "gain", "linear", -15, 15, 0},
     {3, "eqq1", "EQ Q 1", nullptr, 0x22, 0, 0.6f, nullptr, "skew", 0.1f, 4, 0.6f},
     {4, "eqfreq1", "EQ Freq 1", nullptr, 0x22, 0, 130, "freq", "log", 36, 465, 0},
     {5, "eqbandon1", "EQ On 1", nullptr, 0x22, 2, 0},
     {6, "eqbandop1", "EQ Opt 1", nullptr, 0x22, 2, 0},
-    {7, "eqtype2", "EQ Type 2", nullptr, 0x10025, 4, 3, nullptr, nullptr, 0, 3, 0, kFourTypes},
+    {7, "eqtype2", "EQ Type 2", nullptr, 0x10025, 4, 3, nullptr, nullptr, 0, 3, 0, kTableFourTypes},
     {8, "eqgain2", "EQ Gain 2", nullptr, 0x32, 0, 0, "gain", "linear", -15, 15, 0},
     {9, "eqq2", "EQ Q 2", nullptr, 0x22, 0, 0.6f, nullptr, "skew", 0.1f, 4, 0.6f},
     {10, "eqfreq2", "EQ Freq 2", nullptr, 0x22, 0, 320, "freq", "log", 90, 1200, 0},
     {11, "eqbandon2", "EQ On 2", nullptr, 0x22, 2, 0},
     {12, "eqbandop2", "EQ Opt 2", nullptr, 0x20, 2, 0},
-    {13, "eqtype3", "EQ Type 3", nullptr, 0x10025, 4, 3, nullptr, nullptr, 0, 3, 0, kFourTypes},
+    {13, "eqtype3", "EQ Type 3", nullptr, 0x10025, 4, 3, nullptr, nullptr, 0, 3, 0, kTableFourTypes},
     {14, "eqgain3", "EQ Gain 3", nullptr, 0x32, 0, 0, "gain", "linear", -15, 15, 0},
     {15, "eqq3", "EQ Q 3", nullptr, 0x22, 0, 0.6f, nullptr, "skew", 0.1f, 4, 0.6f},
     {16, "eqfreq3", "EQ Freq 3", nullptr, 0x22, 0, 1400, "freq", "log", 380, 5000, 0},
     {17, "eqbandon3", "EQ On 3", nullptr, 0x22, 2, 0},
     {18, "eqbandop3", "EQ Opt 3", nullptr, 0x20, 2, 0},
-    {19, "eqtype4", "EQ Type 4", nullptr, 0x10025, 4, 2, nullptr, nullptr, 0, 3, 0, kFourTypes},
+    {19, "eqtype4", "EQ Type 4", nullptr, 0x10025, 4, 2, nullptr, nullptr, 0, 3, 0, kTableFourTypes},
     {20, "eqgain4", "EQ Gain 4", nullptr, 0x32, 0, 0, "gain", "linear", -15, 15, 0},
     {21, "eqq4", "EQ Q 4", nullptr, 0x22, 0, 0.6f, nullptr, "skew", 0.1f, 4, 0.6f},
     {22, "eqfreq4", "EQ Freq 4", nullptr, 0x22, 0, 5000, "freq", "log", 1400, 18000, 0},
@@ -74,8 +74,8 @@ std::vector<ParamRow> eightBandRows(bool eq5, BandTexts (&texts)[kMaxBands])
         const bool outer = n == 1 || n == kMaxBands;
         const std::int32_t id = 6 * n - 5;
         const float typeDefault = eq5 ? (n == 1 ? 1.0f : (n == kMaxBands ? 2.0f : 3.0f)) : 0.0f;
-        rows.push_back({id, band.keys[0], band.names[0], nullptr, 0x10026, eq5 ? 4 : 8, typeDefault, nullptr,
-                        nullptr, 0, eq5 ? 3.0f : 7.0f, 0, eq5 ? kFourTypes : kEightTypes});
+        rows.push_back({id, band.keys[0], band.names[0], nullptr, 0x10026, eq5 ? 4 : 8, typeDefault, nullptr, nullptr,
+                        0, eq5 ? 3.0f : 7.0f, 0, eq5 ? kTableFourTypes : kTableEightTypes});
         rows.push_back({id + 1, band.keys[1], band.names[1], nullptr, 0x22, 0, 0, "gain", "linear", -15, 15, 0});
         float qMin = 0.1f, qMax = 12.5f, qMiddle = 1.0f;
         if (eq5) {

@@ -9,30 +9,30 @@ namespace Korvanta::Dsp {
 
 namespace {
 
-constexpr float kFloorDb = -144.0f;
-constexpr float kFloorGain = 6.309573e-8f;
+constexpr float kLimiterFloorDb = -144.0f;
+constexpr float kLimiterFloorGain = 6.309573e-8f;
 constexpr float kReleaseRate = 15.707964f;  // 5 pi: a time constant of about 63.7 ms
 constexpr std::int32_t kHoldSamples = 500;
 
-enum Id : std::int32_t { kOn, kThreshold, kReduction };
+enum Limiter_id : std::int32_t { kLimitOn, kLimitThreshold, kLimitReduction };
 
 // clang-format off
-const ParamRow kRows[] = {
-    {kOn, "limiteron", "Limiter On", "LIMITER Power", 0x22, 2, 0},
-    {kThreshold, "threshold", "Threshold", "LIMITER Thresh", 0x22, 0, 0, "gain", "linear", -28, 0, 0},
-    {kReduction, "reduction", "Reduction", nullptr, 0x21, 0, 0, "gain", "linear", -21, 0, 0},
+const ParamRow kLimiterRows[] = {
+    {kLimitOn, "limiteron", "Limiter On", "LIMITER Power", 0x22, 2, 0},
+    {kLimitThreshold, "threshold", "Threshold", "LIMITER Thresh", 0x22, 0, 0, "gain", "linear", -28, 0, 0},
+    {kLimitReduction, "reduction", "Reduction", nullptr, 0x21, 0, 0, "gain", "linear", -21, 0, 0},
 };
 // clang-format on
 
-const DescriptorList& descriptors()
+const DescriptorList& limiterDescriptors()
 {
-    static const DescriptorList list(kRows, std::int32_t(std::size(kRows)));
+    static const DescriptorList list(kLimiterRows, std::int32_t(std::size(kLimiterRows)));
     return list;
 }
 
 }  // namespace
 
-LimiterController::LimiterController(std::int32_t options) : Controller(options, &descriptors())
+LimiterController::LimiterController(std::int32_t options) : Controller(options, &limiterDescriptors())
 {
     applyDefaults();
 }
@@ -41,22 +41,22 @@ void LimiterController::setParameter(std::int32_t id, float x)
 {
     if (!std::isfinite(x))
         return;
-    m_dirty = m_dirty || m_on != 0 || id == kOn;
-    if (id == kOn)
+    m_dirty = m_dirty || m_on != 0 || id == kLimitOn;
+    if (id == kLimitOn)
         m_on = x >= 1.0f ? 1 : 0;
-    else if (id == kThreshold)
-        m_drive = -x < kFloorDb ? kFloorGain : std::pow(10.0f, -x / 20.0f);
+    else if (id == kLimitThreshold)
+        m_drive = -x < kLimiterFloorDb ? kLimiterFloorGain : std::pow(10.0f, -x / 20.0f);
 }
 
 float LimiterController::getParameter(std::int32_t id)
 {
     switch (id) {
-    case kOn:
+    case kLimitOn:
         return m_on != 0 ? 1.0f : 0.0f;
-    case kThreshold:
-        return m_drive < kFloorGain ? -kFloorDb : -20.0f * std::log10(m_drive);
-    case kReduction:
-        return m_reduction < kFloorGain ? kFloorDb : 20.0f * std::log10(m_reduction);
+    case kLimitThreshold:
+        return m_drive < kLimiterFloorGain ? -kLimiterFloorDb : -20.0f * std::log10(m_drive);
+    case kLimitReduction:
+        return m_reduction < kLimiterFloorGain ? kLimiterFloorDb : 20.0f * std::log10(m_reduction);
     default:
         return 0.0f;
     }

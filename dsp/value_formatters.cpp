@@ -16,7 +16,7 @@ using Core::writeFormatterText;
 namespace {
 
 // -144 dB: the floor for zero and negative gains.
-constexpr float kSilenceGain = 6.309573e-8f;
+constexpr float kFormatterSilenceGain = 6.309573e-8f;
 // Gains below this print as minus infinity.
 constexpr float kMinusInfinityGain = 6.31684e-8f;
 constexpr float kMinGainDb = -144.0f;
@@ -146,7 +146,7 @@ bool GainDBFormatter::scan(FormatterValue& record) const
     float db = 0.0f;
     if (!parseFloatText(record.text, db))
         return false;
-    record.value = db < kMinGainDb ? kSilenceGain : std::pow(10.0f, db / 20.0f);
+    record.value = db < kMinGainDb ? kFormatterSilenceGain : std::pow(10.0f, db / 20.0f);
     return true;
 }
 

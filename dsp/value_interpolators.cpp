@@ -10,7 +10,7 @@ namespace Korvanta::Dsp {
 namespace {
 
 // -144 dB: the floor for zero and negative gains.
-constexpr float kSilenceGain = 6.309573e-8f;
+constexpr float kInterpolatorSilenceGain = 6.309573e-8f;
 constexpr float kSilenceDb = -144.0f;
 
 float clampUnit(float x)
@@ -179,12 +179,12 @@ FaderCurveInterpolator::FaderCurveInterpolator() : SegmentInterpolator(kCurvePoi
 float FaderCurveInterpolator::toValue(float normalized) const
 {
     const float db = SegmentInterpolator::toValue(normalized);
-    return db < kSilenceDb ? kSilenceGain : std::pow(10.0f, db / 20.0f);
+    return db < kSilenceDb ? kInterpolatorSilenceGain : std::pow(10.0f, db / 20.0f);
 }
 
 float FaderCurveInterpolator::toNormalized(float value) const
 {
-    if (!(value >= kSilenceGain))
+    if (!(value >= kInterpolatorSilenceGain))
         return SegmentInterpolator::toNormalized(kSilenceDb);
     return SegmentInterpolator::toNormalized(20.0f * std::log10(value));
 }

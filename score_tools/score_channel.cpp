@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "score_channel.cpp";
+constexpr const char* kChannelSourceFile = "score_channel.cpp";
 constexpr std::uint32_t kSoleLegacyIdOfCurrentSet = 680;
 constexpr std::uint32_t kFirstLegacyId = 100;
 constexpr std::uint32_t kLastLegacyId = 999;
@@ -37,7 +37,7 @@ std::vector<std::uint32_t> readUInt32List(const Core_packet& packet, std::int32_
     return values;
 }
 
-void writeEnum(Core_packet& packet, std::int32_t id, std::int32_t code)
+void channelWriteEnum(Core_packet& packet, std::int32_t id, std::int32_t code)
 {
     const bool inTable = code > 0 && code <= 0xFFFF && isEnumCodeValid(id, static_cast<std::uint16_t>(code));
     if (!inTable)
@@ -110,7 +110,7 @@ ustring pluginIdText(std::uint32_t pluginId)
     return text;
 }
 
-bool isVowel(std::uint16_t c)
+bool channelIsVowel(std::uint16_t c)
 {
     switch (c) {
     case u'A':
@@ -140,7 +140,7 @@ unit_vector abbreviateSourceName(const unit_vector& name)
         if (!taken.empty()) {
             if (c >= u'0' && c <= u'9')
                 continue;
-            if (isVowel(c) && taken.back() != u' ')
+            if (channelIsVowel(c) && taken.back() != u' ')
                 continue;
         }
         taken.push_back(c);
@@ -447,10 +447,10 @@ void Score_instrument::writeInstrumentProperties(Core_packet& packet) const
     // The schema wants exactly 16 bytes; any other length keeps what the packet has.
     if (m_track_uuid.empty() || m_track_uuid.size() == kUuidBytes)
         packet.checkStatus(packet.setUInt8Vector(PROP_TRACK_UUID, m_track_uuid), PROP_TRACK_UUID);
-    writeEnum(packet, PROP_PLAYBACK_LINK, m_playback_link);
+    channelWriteEnum(packet, PROP_PLAYBACK_LINK, m_playback_link);
     packet.checkStatus(packet.setUInt32(PROP_INSTRUMENT_ID, m_instrument_id), PROP_INSTRUMENT_ID);
     packet.checkStatus(packet.setUInt32(PROP_DRUM_SET_ID, m_drum_set), PROP_DRUM_SET_ID);
-    writeEnum(packet, PROP_GLISS_STYLE, m_gliss_style);
+    channelWriteEnum(packet, PROP_GLISS_STYLE, m_gliss_style);
     packet.checkStatus(packet.setUInt16Vector(PROP_FIXED_PITCHES, encodePitchList(m_fixed_pitches)),
                        PROP_FIXED_PITCHES);
     packet.checkStatus(packet.setUInt32(PROP_MIDI_BUS, m_midi_bus), PROP_MIDI_BUS);
@@ -459,13 +459,13 @@ void Score_instrument::writeInstrumentProperties(Core_packet& packet) const
     packet.checkStatus(packet.setUInt8(PROP_MIDI_BANK_MSB, m_midi_bank_msb), PROP_MIDI_BANK_MSB);
     packet.checkStatus(packet.setUInt8(PROP_MIDI_BANK_LSB, m_midi_bank_lsb), PROP_MIDI_BANK_LSB);
     packet.checkStatus(packet.setBool(PROP_SEND_MIDI_PROGRAM, m_send_midi_program), PROP_SEND_MIDI_PROGRAM);
-    writeEnum(packet, PROP_SOUNDING_PITCH, m_sounding_pitch);
-    writeEnum(packet, PROP_SOUNDING_DIRECTION, m_sounding_direction);
+    channelWriteEnum(packet, PROP_SOUNDING_PITCH, m_sounding_pitch);
+    channelWriteEnum(packet, PROP_SOUNDING_DIRECTION, m_sounding_direction);
     packet.checkStatus(packet.setUInt8(PROP_SOUNDING_OCTAVE, m_sounding_octave), PROP_SOUNDING_OCTAVE);
     packet.checkStatus(packet.setUInt8(PROP_SOUNDING_C_OCTAVE, m_sounding_c_octave), PROP_SOUNDING_C_OCTAVE);
-    writeEnum(packet, PROP_SCORE_TRANSPOSITION, m_score_transposition);
-    writeEnum(packet, PROP_CHORD_TRANSPOSITION, m_chord_transposition);
-    writeEnum(packet, PROP_SHOW_TRANSPOSITION, m_show_transposition);
+    channelWriteEnum(packet, PROP_SCORE_TRANSPOSITION, m_score_transposition);
+    channelWriteEnum(packet, PROP_CHORD_TRANSPOSITION, m_chord_transposition);
+    channelWriteEnum(packet, PROP_SHOW_TRANSPOSITION, m_show_transposition);
     writeUnits(packet, PROP_SOUNDFONT_FILE, m_soundfont_file);
     if (m_soundfont_number != 0)
         packet.checkStatus(packet.setUInt32(PROP_SOUNDFONT_NUMBER, m_soundfont_number), PROP_SOUNDFONT_NUMBER);
@@ -640,7 +640,7 @@ void Score_channel::writeProperties(Core_packet& packet) const
 {
     Core_packet updated(packet);
     writeTrackProperties(updated);
-    writeEnum(updated, PROP_CHANNEL_SOURCE, m_channel_source);
+    channelWriteEnum(updated, PROP_CHANNEL_SOURCE, m_channel_source);
     writeUInt32List(updated, PROP_SOURCE_INPUTS, m_source_inputs);
     updated.checkStatus(updated.setUInt32(PROP_SOURCE_REF, m_source_ref), PROP_SOURCE_REF);
     // Malformed UTF-8 stores nothing and keeps the packet's name.
@@ -707,7 +707,7 @@ void Score_channel::nameFromSource(const Score_track_names& document)
         source = sourceDeviceText();
     } else if (isPluginSource()) {
         if (!document.findTrackName(m_source_ref, source))
-            source = textToUnits(translate(u"Unknown VSTi", kSourceFile));
+            source = textToUnits(translate(u"Unknown VSTi", kChannelSourceFile));
     } else {
         return;
     }

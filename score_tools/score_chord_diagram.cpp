@@ -14,7 +14,7 @@ constexpr std::uint16_t kDefaultChordPitches[] = {4300, 4700, 4930, 5200, 5400};
 constexpr std::uint8_t kDefaultChordStrings[] = {5, 4, 3, 2, 1};
 constexpr std::int8_t kDefaultChordFingerings[] = {0, 0, 0, 0, 0};
 
-void writeEnum(Core_packet& packet, std::int32_t id, std::int32_t code)
+void chordDiagramWriteEnum(Core_packet& packet, std::int32_t id, std::int32_t code)
 {
     const bool inTable = code > 0 && code <= 0xFFFF && isEnumCodeValid(id, static_cast<std::uint16_t>(code));
     if (!inTable)
@@ -75,13 +75,13 @@ void writeChordSymbolPacket(Core_packet& packet, const TChord_diagram& chord)
 {
     packet = Core_packet(PACKET_CHORD_SYMBOL);
     if (!chord.m_root_missing)
-        writeEnum(packet, PROP_CHORD_ROOT, chord.m_root);
+        chordDiagramWriteEnum(packet, PROP_CHORD_ROOT, chord.m_root);
     if (chord.m_has_over)
-        writeEnum(packet, PROP_CHORD_OVER, chord.m_over);
+        chordDiagramWriteEnum(packet, PROP_CHORD_OVER, chord.m_over);
     if (!chord.m_label.empty())
         packet.checkStatus(packet.setString(PROP_CHORD_LABEL, chord.m_label), PROP_CHORD_LABEL);
-    writeEnum(packet, PROP_CHORD_FLAVOR, chord.m_flavor);
-    writeEnum(packet, PROP_CHORD_DISPLAY_OPTIONS, chord.m_options);
+    chordDiagramWriteEnum(packet, PROP_CHORD_FLAVOR, chord.m_flavor);
+    chordDiagramWriteEnum(packet, PROP_CHORD_DISPLAY_OPTIONS, chord.m_options);
 
     if (!chord.m_extensions.empty()) {
         std::vector<std::uint8_t> bytes;
@@ -111,8 +111,8 @@ void writeChordSymbolPacket(Core_packet& packet, const TChord_diagram& chord)
 void makeDefaultChordPacket(Core_packet& packet)
 {
     packet = Core_packet(PACKET_CHORD_SYMBOL);
-    writeEnum(packet, PROP_CHORD_ROOT, 2);
-    writeEnum(packet, PROP_CHORD_FLAVOR, kChordFlavorMaj);
+    chordDiagramWriteEnum(packet, PROP_CHORD_ROOT, 2);
+    chordDiagramWriteEnum(packet, PROP_CHORD_FLAVOR, kChordFlavorMaj);
     packet.checkStatus(packet.setUInt16List(PROP_PITCHES, kDefaultChordPitches, std::size(kDefaultChordPitches)),
                        PROP_PITCHES);
     packet.checkStatus(packet.setUInt8List(PROP_TAB_STRINGS, kDefaultChordStrings, std::size(kDefaultChordStrings)),

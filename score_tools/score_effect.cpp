@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "score_effect.cpp";
+constexpr const char* kEffectSourceFile = "score_effect.cpp";
 
 struct Effect_kind_row {
     std::int32_t m_kind;
@@ -56,13 +56,13 @@ ustring effectKindKey(std::int32_t kind)
 ustring effectDisplayName(std::int32_t kind)
 {
     const Effect_kind_row* row = kindRow(kind);
-    return row ? translate(row->m_display_name, kSourceFile) : ustring();
+    return row ? translate(row->m_display_name, kEffectSourceFile) : ustring();
 }
 
 ustring effectAbbreviation(std::int32_t kind)
 {
     const Effect_kind_row* row = kindRow(kind);
-    return row ? translate(row->m_abbreviation, kSourceFile) : ustring();
+    return row ? translate(row->m_abbreviation, kEffectSourceFile) : ustring();
 }
 
 ustring effectParameterKey(std::uint32_t id)

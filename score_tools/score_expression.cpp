@@ -17,7 +17,7 @@
 namespace {
 
 // Texts and names are translated in the list's own catalogue.
-constexpr const char* kCatalogue = "ExpressionList.tpk";
+constexpr const char* kExpressionCatalogue = "ExpressionList.tpk";
 constexpr std::size_t kIdentLength = 4;
 constexpr std::int32_t kGlyphNone = 1;
 
@@ -32,7 +32,7 @@ constexpr Command_range kCommandRanges[] = {{1146, 1193, 564}, {1194, 1296, 620}
 // ---- packet fields; "no value" keeps the default, unexpected statuses throw.
 
 // Empty when absent.
-ustring readText(const Core_packet& packet, std::int32_t id)
+ustring expressionReadText(const Core_packet& packet, std::int32_t id)
 {
     ustring text;
     packet.checkStatus(packet.getString(id, text), id);
@@ -66,7 +66,7 @@ std::vector<ustring> splitPieces(ustring_view text, ustring_view separators)
 void addIndexEntries(std::vector<Score_expression_entry>& index, const Core_packet& packet, std::int32_t id,
                      const Score_expression_def& definition)
 {
-    const ustring own = readText(packet, id);
+    const ustring own = expressionReadText(packet, id);
     const std::uint32_t ident = static_cast<std::uint32_t>(definition.m_ident_num);
     if (!own.empty())
         addSplitEntries(index, ident, own);
@@ -78,7 +78,7 @@ void addIndexEntries(std::vector<Score_expression_entry>& index, const Core_pack
 bool readDefinition(const Core_packet& packet, std::int32_t n, Score_expression_tables& tables)
 {
     Score_expression_def d;
-    d.m_ident_str = readText(packet, PROP_EXPRESSION_IDENT);
+    d.m_ident_str = expressionReadText(packet, PROP_EXPRESSION_IDENT);
     if (d.m_ident_str.size() != kIdentLength) {
         logMessage(kLogErrors, u"Error: expression %d has an invalid ident (%s)", n, d.m_ident_str.c_str());
         return false;
@@ -86,11 +86,11 @@ bool readDefinition(const Core_packet& packet, std::int32_t n, Score_expression_
     d.m_ident_num = static_cast<std::int32_t>(fourCharCodeFromText(d.m_ident_str));
 
     d.m_glyph_id = readPacketEnumCode(packet, PROP_GLYPH_ID).value_or(d.m_glyph_id);
-    d.m_text = translate(readText(packet, PROP_EXPRESSION_TEXT), kCatalogue);
-    d.m_name = translate(readText(packet, PROP_EXPRESSION_NAME), kCatalogue);
+    d.m_text = translate(expressionReadText(packet, PROP_EXPRESSION_TEXT), kExpressionCatalogue);
+    d.m_name = translate(expressionReadText(packet, PROP_EXPRESSION_NAME), kExpressionCatalogue);
     d.m_style_id = readPacketEnumCode(packet, PROP_STYLE_ID).value_or(d.m_style_id);
     d.m_level = readPacketUInt32(packet, PROP_EXPRESSION_LEVEL).value_or(d.m_level);
-    d.m_conflict = readText(packet, PROP_EXPRESSION_CONFLICT);
+    d.m_conflict = expressionReadText(packet, PROP_EXPRESSION_CONFLICT);
     d.m_both_sides = readPacketBool(packet, PROP_EXPRESSION_BOTH_SIDES).value_or(d.m_both_sides);
     d.m_metapart_entry = readPacketBool(packet, PROP_METAPART_ENTRY).value_or(d.m_metapart_entry);
     d.m_compat_id = readPacketEnumCode(packet, PROP_EXPRESSION_COMPAT).value_or(d.m_compat_id);
@@ -100,13 +100,15 @@ bool readDefinition(const Core_packet& packet, std::int32_t n, Score_expression_
     d.m_ui_command = readPacketEnumCode(packet, PROP_UI_COMMAND).value_or(d.m_ui_command);
     d.m_compat_xrefsym = readPacketUInt32(packet, PROP_EXPRESSION_XREFSYM).value_or(d.m_compat_xrefsym);
 
-    d.m_note_technique = static_cast<std::int32_t>(fourCharCodeFromText(readText(packet, PROP_NOTE_TECHNIQUE)));
-    d.m_start_technique = static_cast<std::int32_t>(fourCharCodeFromText(readText(packet, PROP_START_TECHNIQUE)));
-    for (const ustring& piece : splitPieces(readText(packet, PROP_END_TECHNIQUES), u" ,;")) {
+    d.m_note_technique =
+        static_cast<std::int32_t>(fourCharCodeFromText(expressionReadText(packet, PROP_NOTE_TECHNIQUE)));
+    d.m_start_technique =
+        static_cast<std::int32_t>(fourCharCodeFromText(expressionReadText(packet, PROP_START_TECHNIQUE)));
+    for (const ustring& piece : splitPieces(expressionReadText(packet, PROP_END_TECHNIQUES), u" ,;")) {
         if (const std::uint32_t code = fourCharCodeFromText(piece); code != 0)
             d.m_end_techniques.push_back(static_cast<std::int32_t>(code));
     }
-    d.m_categories = splitPieces(readText(packet, PROP_EXPRESSION_CATEGORIES), u",;");
+    d.m_categories = splitPieces(expressionReadText(packet, PROP_EXPRESSION_CATEGORIES), u",;");
 
     if (d.m_glyph_id == kGlyphNone && d.m_text.empty()) {
         logMessage(kLogErrors, u"Error: expression %d has neither glyph nor text", n);

@@ -19,7 +19,7 @@
 namespace {
 
 // The catalogue the playback-change texts are translated from.
-constexpr const char* kCatalogue = "score_tables";
+constexpr const char* kPacketTextCatalogue = "score_tables";
 
 // Pitches named on a Notes line; more are shown as " ...".
 constexpr std::size_t kPitchesShown = 4;
@@ -35,7 +35,7 @@ bool wasRead(const Core_packet& packet, std::int32_t status, std::int32_t proper
     return false;
 }
 
-bool readText(const Core_packet& packet, std::int32_t property_id, ustring& text)
+bool packetTextReadText(const Core_packet& packet, std::int32_t property_id, ustring& text)
 {
     return wasRead(packet, packet.valueToText(property_id, text), property_id);
 }
@@ -62,7 +62,7 @@ void describeMarkerPoint(const Core_packet& packet, ustring& text)
     if (marker != 0)
         text = formatWideString(u"Marker %u", marker);
     ustring measureText;
-    if (readText(packet, PROP_MEASNUM_TEXT, measureText) && !measureText.empty())
+    if (packetTextReadText(packet, PROP_MEASNUM_TEXT, measureText) && !measureText.empty())
         text += formatWideString(u" m%s", measureText.c_str());
     const std::uint32_t section = readPacketUInt32(packet, PROP_NUMBERING_SECTION).value_or(0);
     if (section != 0)
@@ -80,7 +80,7 @@ void describeKeyboardMapping(const Core_packet& packet, ustring& text)
     const char16_t* directionText = shift ? (up ? u"UP" : u"DN") : (up ? u"up" : u"dn");
 
     ustring sequence;
-    if (readText(packet, PROP_KEYBOARD_SEQUENCE, sequence) && !sequence.empty())
+    if (packetTextReadText(packet, PROP_KEYBOARD_SEQUENCE, sequence) && !sequence.empty())
         text = formatWideString(u"Keymap '%s' %s", sequence.c_str(), directionText);
     ustring symbolText;
     if (symbol != ENUM_KEYBOARD_SYMBOL_NIL && readEnumText(packet, PROP_KEYBOARD_SYMBOL, symbolText))
@@ -136,13 +136,13 @@ ustring describePacket(const Core_packet& packet)
         describeMarkerPoint(packet, text);
         break;
     case PACKET_LIST_INSTRUMENT:
-        if (readText(packet, PROP_TRACK_ABBR, value))
+        if (packetTextReadText(packet, PROP_TRACK_ABBR, value))
             text = formatWideString(u"%d %s",
                                     static_cast<std::int32_t>(readPacketUInt32(packet, PROP_INSTRUMENT_ID).value_or(0)),
                                     value.c_str());
         break;
     case PACKET_GLYPH_DEFINE:
-        if (readText(packet, PROP_GLYPH_ID, value)) {
+        if (packetTextReadText(packet, PROP_GLYPH_ID, value)) {
             text = u"Glyph " + value;
             if (readPacketBool(packet, PROP_SMALL_GLYPHSET).value_or(false))
                 text += u" (s)";
@@ -159,7 +159,7 @@ ustring describePacket(const Core_packet& packet)
         break;
     }
     case PACKET_EXPRESSION_DEFINE:
-        if (readText(packet, PROP_EXPRESSION_IDENT, value))
+        if (packetTextReadText(packet, PROP_EXPRESSION_IDENT, value))
             text = u"Expr " + value;
         break;
     case PACKET_KEYBOARD_MAPPING:
@@ -185,7 +185,7 @@ ustring describePacket(const Core_packet& packet)
         break;
     case PACKET_INSTRUMENT:
         value.clear();
-        readText(packet, PROP_TRACK_ABBR, value);
+        packetTextReadText(packet, PROP_TRACK_ABBR, value);
         text =
             formatWideString(u"Inst %u (%s)", readPacketUInt32(packet, PROP_INSTRUMENT_ID).value_or(0), value.c_str());
         break;
@@ -240,7 +240,7 @@ ustring describePitchChange(const Core_packet& packet)
 ustring describeVolumeChange(const Core_packet& packet)
 {
     if (readPacketBool(packet, PROP_ADJUST_RESET).value_or(false))
-        return translate(u"default vol.", kCatalogue);
+        return translate(u"default vol.", kPacketTextCatalogue);
     float decibels = 0.0f;
     wasRead(packet, packet.getFloat(PROP_ADJUST_DECIBELS, decibels), PROP_ADJUST_DECIBELS);
     // + 0 turns a stored -0 into 0, which would otherwise read "+-0 dB".
@@ -253,11 +253,11 @@ ustring describeTempoChange(const Core_packet& packet)
     double ratio = 0.0;
     wasRead(packet, packet.getDouble(PROP_ADJUST_TEMPO, ratio), PROP_ADJUST_TEMPO);
     if (readPacketBool(packet, PROP_ADJUST_RESET).value_or(false) || ratio == 1.0)
-        return translate(u"[notated tempo]", kCatalogue);
+        return translate(u"[notated tempo]", kPacketTextCatalogue);
     const double percent = ratioToPercentChange(ratio);
     if (percent >= 0.0)
-        return fillPattern(translate(u"[%1%%% faster]", kCatalogue), formatWideString(u"%.4g", percent));
-    return fillPattern(translate(u"[%1%%% slower]", kCatalogue), formatWideString(u"%.4g", -percent));
+        return fillPattern(translate(u"[%1%%% faster]", kPacketTextCatalogue), formatWideString(u"%.4g", percent));
+    return fillPattern(translate(u"[%1%%% slower]", kPacketTextCatalogue), formatWideString(u"%.4g", -percent));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "score_scale.cpp";
+constexpr const char* kScaleSourceFile = "score_scale.cpp";
 constexpr const char16_t* kLetterTexts[kLetterCount] = {u"C", u"D", u"E", u"F", u"G", u"A", u"B"};
 constexpr char16_t kLetterChars[kLetterCount] = {u'C', u'D', u'E', u'F', u'G', u'A', u'B'};
 constexpr char16_t kUnknownLetter = u'?';
@@ -37,7 +37,7 @@ ustring noteNameLetterText(std::int32_t code)
 {
     if (!isNoteName(code))
         return u"?";
-    return translate(kLetterTexts[noteNameLetterIndex(code)], kSourceFile);
+    return translate(kLetterTexts[noteNameLetterIndex(code)], kScaleSourceFile);
 }
 
 void transposeNoteNameUp(std::int32_t tonic, std::int32_t& code)

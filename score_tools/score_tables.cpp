@@ -14,7 +14,7 @@
 namespace {
 
 // The catalogue the tables' texts are translated from.
-constexpr const char* kCatalogue = "score_tables";
+constexpr const char* kTablesCatalogue = "score_tables";
 
 constexpr std::uint32_t kDefaultObjectLevel = 100;
 constexpr std::uint32_t kLyricBandFirst = 7150;
@@ -363,7 +363,7 @@ ustring octaveMarkText(std::int32_t octaves, std::int32_t direction)
     const std::int32_t count = octaves & 0xFF;
     if (count < 1 || count > 4 || (direction != kUpward && direction != kDownward))
         return ustring();
-    return translate(direction == kUpward ? kUp[count - 1] : kDown[count - 1], kCatalogue);
+    return translate(direction == kUpward ? kUp[count - 1] : kDown[count - 1], kTablesCatalogue);
 }
 
 ustring romanNumeral(std::int32_t n)
@@ -481,14 +481,14 @@ ustring keySymbolName(std::int32_t symbol)
 {
     if (symbol < 1 || symbol > static_cast<std::int32_t>(kKeySymbolCount))
         return ustring();
-    return translate(kKeySymbolNames[symbol - 1], kCatalogue);
+    return translate(kKeySymbolNames[symbol - 1], kTablesCatalogue);
 }
 
 ustring performanceCommandName(std::int32_t command)
 {
     for (const Score_command_name_row* row = kPerformanceCommandNames; row->m_name != nullptr; ++row) {
         if (row->m_command == command)
-            return translate(row->m_name, kCatalogue);
+            return translate(row->m_name, kTablesCatalogue);
     }
     return ustring();
 }

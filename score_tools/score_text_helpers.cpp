@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint8_t kVoicesPerStaff = 4;
 constexpr std::uint8_t kSecondStaff = 2;
 
-bool isVowel(char16_t c)
+bool textHelpersIsVowel(char16_t c)
 {
     switch (c) {
     case u'A':
@@ -216,7 +216,7 @@ ustring abbreviateName(const ustring& text, std::size_t max)
             keep = false;
         } else if (after_kept_blank) {
             keep = true;
-        } else if (isVowel(c)) {
+        } else if (textHelpersIsVowel(c)) {
             // Roman numerals survive: II, VI.
             keep = c == u'I' && !result.empty() && (result.back() == u'I' || result.back() == u'V');
         } else {

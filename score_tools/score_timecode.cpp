@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "score_timecode.cpp";
+constexpr const char* kTimecodeSourceFile = "score_timecode.cpp";
 
 struct Rate_kind {
     const char16_t* m_short_name;
@@ -144,13 +144,13 @@ std::vector<std::int32_t> timecodeRateKinds()
 ustring timecodeRateName(std::int32_t kind)
 {
     const Rate_kind* row = rateKind(kind);
-    return row ? translate(row->m_short_name, kSourceFile) : ustring(kUnknownRateName);
+    return row ? translate(row->m_short_name, kTimecodeSourceFile) : ustring(kUnknownRateName);
 }
 
 ustring timecodeRateLongName(std::int32_t kind)
 {
     const Rate_kind* row = rateKind(kind);
-    return row ? translate(row->m_long_name, kSourceFile) : ustring(kUnknownRateName);
+    return row ? translate(row->m_long_name, kTimecodeSourceFile) : ustring(kUnknownRateName);
 }
 
 std::int32_t defaultTimecodeRate()

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool isSpace(char16_t c)
+bool instrumentListIsSpace(char16_t c)
 {
     return std::iswspace(static_cast<std::wint_t>(c)) != 0;
 }
@@ -21,9 +21,9 @@ ustring importKey(ustring_view name)
         c = static_cast<char16_t>(std::towlower(static_cast<std::wint_t>(c)));
     std::size_t begin = 0;
     std::size_t end = key.size();
-    while (begin < end && isSpace(key[begin]))
+    while (begin < end && instrumentListIsSpace(key[begin]))
         ++begin;
-    while (end > begin && isSpace(key[end - 1]))
+    while (end > begin && instrumentListIsSpace(key[end - 1]))
         --end;
     return key.substr(begin, end - begin);
 }

@@ -79,7 +79,7 @@ void readPitches(const Core_packet& packet, std::int32_t id, std::vector<Score_p
         member = std::move(pitches);
 }
 
-bool isSpace(char16_t c)
+bool instrumentListFileIsSpace(char16_t c)
 {
     return std::iswspace(static_cast<std::wint_t>(c)) != 0;
 }
@@ -90,9 +90,9 @@ std::vector<ustring> splitImportNames(const ustring& text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && isSpace(text[begin]))
+    while (begin < end && instrumentListFileIsSpace(text[begin]))
         ++begin;
-    while (end > begin && isSpace(text[end - 1]))
+    while (end > begin && instrumentListFileIsSpace(text[end - 1]))
         --end;
     std::vector<ustring> names;
     if (begin == end)

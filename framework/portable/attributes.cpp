@@ -120,7 +120,7 @@ char* copyText(const char* text, bool& pooled)
 
 const char* const kEmptyName = "";
 
-const char* orEmpty(const char* name)
+const char* attributesOrEmpty(const char* name)
 {
     return name != nullptr ? name : kEmptyName;
 }
@@ -423,7 +423,7 @@ Attribute* Attributes::getOrAdd(const char* name)
 
 std::int32_t Attributes::indexOf(const char* name) const
 {
-    name = orEmpty(name);
+    name = attributesOrEmpty(name);
     for (std::int32_t i = 0; i < m_attributes.count(); ++i) {
         if (std::strcmp(m_attributes.at(i)->name(), name) == 0)
             return i;

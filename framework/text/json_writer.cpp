@@ -10,7 +10,7 @@ namespace Core::Text::Json {
 
 namespace {
 
-const char* orEmpty(const char* name)
+const char* jsonWriterOrEmpty(const char* name)
 {
     return name != nullptr ? name : "";
 }
@@ -69,7 +69,7 @@ void Writer::writeKey(const char* name)
 {
     writeIndent();
     writeChar('"');
-    writeEscaped(orEmpty(name));
+    writeEscaped(jsonWriterOrEmpty(name));
     writeText("\": ");
 }
 
@@ -239,7 +239,7 @@ void BinaryWriter::writeKey(const char* name)
 {
     if (!m_keys.hasKey())
         return;
-    name = orEmpty(name);
+    name = jsonWriterOrEmpty(name);
     const std::size_t length = std::strlen(name);
     writeLength(std::uint32_t(length));
     writeBytes(name, std::int32_t(length));

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kDefaultPcm = "default";
+constexpr const char* kDirectsoundDefaultPcm = "default";
 
 }  // namespace
 
@@ -108,7 +108,7 @@ bool Ply_directsound::openDevice()
     logMessage(kLogAudioDevice, u"DirectSound: %u frames/batches, %u frames padding", m_frames_per_batch,
                m_padding_frames);
     m_samples_per_second = m_sample_rate > 0.0f ? static_cast<std::uint32_t>(m_sample_rate) : 0;
-    std::string name = kDefaultPcm;
+    std::string name = kDirectsoundDefaultPcm;
     if (!m_device_name.empty()) {
         std::vector<std::string> names;
         std::string failure;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::int32_t code(const char (&text)[5])
+constexpr std::int32_t midiLinkCode(const char (&text)[5])
 {
     return static_cast<std::int32_t>(plyCode(text));
 }
@@ -234,7 +234,7 @@ bool Ply_midi_link::playEvent(Ply_play_event& event)
     if (note.channel < 1 || note.channel > kChannelCount)
         return false;
 
-    const Ply_dynamic_map* velocity_map = settingMap(item, code("vmap"));
+    const Ply_dynamic_map* velocity_map = settingMap(item, midiLinkCode("vmap"));
     note.velocity = noteVelocity(event.explicit_velocity, velocity_map ? *velocity_map : defaultVelocityMap(),
                                  event.fractional_dynamic, note.velocity_offset);
 
@@ -242,15 +242,15 @@ bool Ply_midi_link::playEvent(Ply_play_event& event)
     const std::uint32_t track_ref = note.track;
     std::int32_t hach = 0;
     std::int32_t hctl = 0;
-    const bool has_hach = hasSetting(item, code("hach"), hach);
-    const Ply_dynamic_map* level_map = settingMap(item, code("hmap"));
-    if (!has_hach && level_map != nullptr && hasSetting(item, code("hctl"), hctl)) {
+    const bool has_hach = hasSetting(item, midiLinkCode("hach"), hach);
+    const Ply_dynamic_map* level_map = settingMap(item, midiLinkCode("hmap"));
+    if (!has_hach && level_map != nullptr && hasSetting(item, midiLinkCode("hctl"), hctl)) {
         postSend(document, track_ref,
                  controlChange(note.channel_index, dataByte(hctl),
                                dataByte(std::trunc(evaluateLevelMap(*level_map, event.fractional_dynamic)))));
     }
     std::int32_t mxcc = 0;
-    if ((linkType() < kLinkVstFirst || linkType() > kLinkVstLast) && hasSetting(item, code("mxcc"), mxcc)) {
+    if ((linkType() < kLinkVstFirst || linkType() > kLinkVstLast) && hasSetting(item, midiLinkCode("mxcc"), mxcc)) {
         const double gain = std::isfinite(track->m_track_gain)
                                 ? std::clamp<double>(track->m_track_gain, kMixGainFloor, 0.0)
                                 : kMixGainFloor;
@@ -365,8 +365,8 @@ void Ply_midi_link::rampEvent(const Ply_hairpin_item& event)
         return;
     const Ply_rule_node* item = ruleItem(*track, event.rules_id);
     std::int32_t hctl = 0;
-    const Ply_dynamic_map* map = settingMap(item, code("hmap"));
-    if (map == nullptr || !hasSetting(item, code("hctl"), hctl))
+    const Ply_dynamic_map* map = settingMap(item, midiLinkCode("hmap"));
+    if (map == nullptr || !hasSetting(item, midiLinkCode("hctl"), hctl))
         return;
     Ply_midi_sent_note record;
     const std::uint32_t channel = event.channel != 0             ? event.channel
@@ -390,7 +390,7 @@ void Ply_midi_link::rampEvent(const Ply_hairpin_item& event)
     ramp.track_ref = event.track_ref;
     ramp.channel = record.channel;
     ramp.controller = dataByte(hctl);
-    ramp.has_hach = hasSetting(item, code("hach"), hach);
+    ramp.has_hach = hasSetting(item, midiLinkCode("hach"), hach);
     ramp.levels = {event.start_time, event.end_time, event.start_dynamic, event.end_dynamic};
     ramp.values = {event.start_time, event.end_time, evaluateLevelMap(*map, event.start_dynamic),
                    evaluateLevelMap(*map, event.end_dynamic)};

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::int32_t code(const char (&text)[5])
+constexpr std::int32_t midiRulesCode(const char (&text)[5])
 {
     return static_cast<std::int32_t>(plyCode(text));
 }
@@ -66,53 +66,53 @@ bool testHolds(const Ply_midi_rule_clock& clock, const Ply_rule_test& test, cons
     const double duration = (event.end_pos - event.start_pos) * clock.time_scale;
     const bool noTechnique = event.techniques.empty();
     switch (test.m_type) {
-    case code("artc"):
+    case midiRulesCode("artc"):
         return static_cast<std::uint32_t>(event.articulation) == value;
-    case code("nart"):
+    case midiRulesCode("nart"):
         return static_cast<std::uint8_t>(value) == (event.articulation == 1 ? 1 : 0);
-    case code("chan"):
+    case midiRulesCode("chan"):
         return note.channel == value;
-    case code("comp"):
+    case midiRulesCode("comp"):
         return event.component == value;
-    case code("conT"):
+    case midiRulesCode("conT"):
         return event.hasCondition(value);
-    case code("conF"):
+    case midiRulesCode("conF"):
         return !event.hasCondition(value);
-    case code("duGE"):
+    case midiRulesCode("duGE"):
         return testFloat(test) <= duration;
-    case code("duGT"):
+    case midiRulesCode("duGT"):
         return duration > testFloat(test);
-    case code("duLE"):
+    case midiRulesCode("duLE"):
         return testFloat(test) >= duration;
-    case code("duLT"):
+    case midiRulesCode("duLT"):
         return testFloat(test) > duration;
-    case code("dyGE"):
+    case midiRulesCode("dyGE"):
         return event.fractional_dynamic >= static_cast<float>(value);
-    case code("dyLE"):
+    case midiRulesCode("dyLE"):
         return event.fractional_dynamic <= static_cast<float>(value);
-    case code("flgT"):
+    case midiRulesCode("flgT"):
         return note.flags.count(static_cast<std::int32_t>(value)) != 0;
-    case code("flgF"):
+    case midiRulesCode("flgF"):
         return note.flags.count(static_cast<std::int32_t>(value)) == 0;
-    case code("ghos"):
+    case midiRulesCode("ghos"):
         return static_cast<std::uint8_t>(value) == (event.ghost ? 1 : 0);
-    case code("inid"):
+    case midiRulesCode("inid"):
         return note.instrument_id == value;
-    case code("norm"):
+    case midiRulesCode("norm"):
         return static_cast<std::uint8_t>(value) == (noTechnique ? 1 : 0);
-    case code("pith"):
+    case midiRulesCode("pith"):
         return event.pitch.toCode() == value;
-    case code("strn"):
+    case midiRulesCode("strn"):
         return event.string_num == value;
-    case code("symb"):
+    case midiRulesCode("symb"):
         return event.note_symbol == value;
-    case code("tecE"):
+    case midiRulesCode("tecE"):
         return noTechnique;
-    case code("tecT"):
+    case midiRulesCode("tecT"):
         return event.techniques.count(value) != 0;
-    case code("tecF"):
+    case midiRulesCode("tecF"):
         return event.techniques.count(value) == 0;
-    case code("user"):
+    case midiRulesCode("user"):
         return event.user_technique == value;
     default:
         return false;
@@ -124,19 +124,19 @@ bool rampTestHolds(const Ply_rule_test& test, const Score_flagset& techniques, c
 {
     const std::uint32_t value = test.uint_value;
     switch (test.m_type) {
-    case code("chan"):
+    case midiRulesCode("chan"):
         return record.channel == value;
-    case code("flgT"):
+    case midiRulesCode("flgT"):
         return record.flags.count(static_cast<std::int32_t>(value)) != 0;
-    case code("flgF"):
+    case midiRulesCode("flgF"):
         return record.flags.count(static_cast<std::int32_t>(value)) == 0;
-    case code("inid"):
+    case midiRulesCode("inid"):
         return record.instrument_id == value;
-    case code("norm"):
+    case midiRulesCode("norm"):
         return static_cast<std::uint8_t>(value) == (techniques.empty() ? 1 : 0);
-    case code("tecT"):
+    case midiRulesCode("tecT"):
         return techniques.count(value) != 0;
-    case code("tecF"):
+    case midiRulesCode("tecF"):
         return techniques.count(value) == 0;
     default:
         return false;
@@ -157,14 +157,14 @@ bool applyFlagOrChannel(const Ply_rule_mod& mod, Ply_midi_sent_note& note)
 {
     std::int32_t whole = 0;
     switch (mod.m_type) {
-    case code("chan"):
+    case midiRulesCode("chan"):
         setChannel(mod.m_value1, note);
         return true;
-    case code("sflg"):
+    case midiRulesCode("sflg"):
         if (wholeInt(mod.m_value1, whole))
             note.flags.insert(whole);
         return true;
-    case code("uflg"):
+    case midiRulesCode("uflg"):
         if (wholeInt(mod.m_value1, whole))
             note.flags.erase(whole);
         return true;
@@ -182,18 +182,18 @@ void applyModifier(const Ply_midi_rule_clock& clock, const Ply_rule_mod& mod, Pl
     const double w = mod.m_value2;
     std::int32_t whole = 0;
     switch (mod.m_type) {
-    case code("comp"):
+    case midiRulesCode("comp"):
         if (wholeIn(v, 0, std::numeric_limits<std::int32_t>::max(), whole))
             event.component = static_cast<std::uint32_t>(whole);
         break;
-    case code("cstp"):
+    case midiRulesCode("cstp"):
         event.component_stop = v != 0.0;
         break;
-    case code("durc"):
+    case midiRulesCode("durc"):
         event.duration_change = v;
         event.duration_change_max = w;
         break;
-    case code("dync"):
+    case midiRulesCode("dync"):
         if (std::isfinite(v)) {
             const double level = std::clamp(event.fractional_dynamic + v, double{kLevelLowest}, double{kLevelHighest});
             event.fractional_dynamic = static_cast<float>(level);
@@ -201,52 +201,52 @@ void applyModifier(const Ply_midi_rule_clock& clock, const Ply_rule_mod& mod, Pl
                 std::trunc(event.dynamic_level + v), double{kLevelLowest}, double{kLevelHighest}));
         }
         break;
-    case code("fgap"):
+    case midiRulesCode("fgap"):
         event.end_gap = v;
         break;
-    case code("rgap"): {
+    case midiRulesCode("rgap"): {
         const double duration = (event.end_pos - event.start_pos) * clock.time_scale;
         const double d = std::clamp(std::isnan(duration) ? kShortestGapNote : duration, kShortestGapNote,
                                     kLongestGapNote);
         event.end_gap = v + (w - v) * (d - kShortestGapNote) / (kLongestGapNote - kShortestGapNote);
         break;
     }
-    case code("fixp"):
+    case midiRulesCode("fixp"):
         if (wholeIn(v, kPitchCodeLowest, kPitchCodeHighest, whole)) {
             event.pitch.fromCode(static_cast<std::uint16_t>(whole));
             note.key = keyOf(event.pitch);
         }
         break;
-    case code("tran"):
+    case midiRulesCode("tran"):
         if (wholeIn(v, -127, 127, whole))
             note.key = static_cast<std::uint8_t>(std::clamp(note.key + whole, 0, 127));
         break;
-    case code("velc"):
+    case midiRulesCode("velc"):
         if (wholeIn(v, -127, 127, whole))
             note.velocity_offset = whole;
         break;
-    case code("tril"):
+    case midiRulesCode("tril"):
         note.trill = v != 0.0;
         break;
-    case code("trdl"):
+    case midiRulesCode("trdl"):
         if (framesFor(clock.sample_rate, v, whole))
             note.trill_delay = whole;
         break;
-    case code("trtm"):
+    case midiRulesCode("trtm"):
         if (framesFor(clock.sample_rate, v, whole))
             note.trill_period = whole;
         break;
-    case code("onpx"):
-    case code("onsx"):
-    case code("ofpx"):
-    case code("ofsx"): {
+    case midiRulesCode("onpx"):
+    case midiRulesCode("onsx"):
+    case midiRulesCode("ofpx"):
+    case midiRulesCode("ofsx"): {
         if (!wholeInt(v, whole))
             break;
         const Ply_midi_message message = Ply_midi_message::fromPacked(static_cast<std::uint32_t>(whole));
-        std::vector<Ply_midi_message>& list = mod.m_type == code("onpx")   ? note.on_prefix
-                                              : mod.m_type == code("onsx") ? note.on_suffix
-                                              : mod.m_type == code("ofpx") ? note.off_prefix
-                                                                           : note.off_suffix;
+        std::vector<Ply_midi_message>& list = mod.m_type == midiRulesCode("onpx")   ? note.on_prefix
+                                              : mod.m_type == midiRulesCode("onsx") ? note.on_suffix
+                                              : mod.m_type == midiRulesCode("ofpx") ? note.off_prefix
+                                                                                    : note.off_suffix;
         list.push_back(message);
         break;
     }
@@ -342,7 +342,7 @@ void applyRuleRow(const Ply_midi_rule_clock& clock, const Ply_rule_item& row, Pl
 void applyKeyOff(const Ply_rule_node& item, Ply_midi_sent_note& note)
 {
     std::int32_t keyOff = 0;
-    if (!item.findRuleSetting(code("koff"), keyOff) || keyOff == 0)
+    if (!item.findRuleSetting(midiRulesCode("koff"), keyOff) || keyOff == 0)
         return;
     for (const auto* list : {&note.on_prefix, &note.on_suffix})
         for (const Ply_midi_message& message : *list)

@@ -13,7 +13,7 @@ constexpr int kEncoderQuality = 2;
 constexpr int kStereoChannels = 2;
 
 // Full scale, with NaN as silence: the encoder is never fed an overload.
-float limited(float x)
+float renderLameLimited(float x)
 {
     if (x > 1.0f)
         return 1.0f;
@@ -73,8 +73,8 @@ bool Ply_render_lame::open(ustring path, int /*format*/, float sampleRate, ustri
 void Ply_render_lame::encode(const float* left, const float* right, std::uint32_t frames)
 {
     for (std::uint32_t k = 0; k < frames; ++k) {
-        m_left[k] = limited(left[k]);
-        m_right[k] = limited(right[k]);
+        m_left[k] = renderLameLimited(left[k]);
+        m_right[k] = renderLameLimited(right[k]);
     }
     const int bytes = lame_encode_buffer_ieee_float(m_encoder, m_left.data(), m_right.data(), static_cast<int>(frames),
                                                     m_mp3.data(), static_cast<int>(m_mp3.size()));

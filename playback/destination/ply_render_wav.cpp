@@ -24,7 +24,7 @@ void put32(std::uint8_t* p, std::uint32_t v)
 
 // Full scale, with NaN as silence: an overload clips instead of wrapping
 // round to the most negative value.
-float limited(float x)
+float renderWavLimited(float x)
 {
     if (x > 1.0f)
         return 1.0f;
@@ -33,11 +33,14 @@ float limited(float x)
     return x == x ? x : 0.0f;
 }
 
-std::int32_t toInt16(float x) { return static_cast<std::int32_t>(std::floor(limited(x) * 32767.0f + 0.5f)); }
+std::int32_t toInt16(float x)
+{
+    return static_cast<std::int32_t>(std::floor(renderWavLimited(x) * 32767.0f + 0.5f));
+}
 
 std::int32_t toInt32(float x)
 {
-    const double v = std::floor(static_cast<double>(limited(x) * 2147483648.0f) + 0.5);
+    const double v = std::floor(static_cast<double>(renderWavLimited(x) * 2147483648.0f) + 0.5);
     return v >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(v);
 }
 

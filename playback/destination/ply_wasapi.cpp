@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kDefaultPcm = "default";
+constexpr const char* kWasapiDefaultPcm = "default";
 
 std::int32_t sampleTypeOf(platform::PcmFormat format)
 {
@@ -106,7 +106,7 @@ void Ply_wasapi::submit(const AudioBuffer& buffer, int frames)
 
 bool Ply_wasapi::openDevice()
 {
-    std::string name = kDefaultPcm;
+    std::string name = kWasapiDefaultPcm;
     if (m_device_name.empty()) {
         m_device_name = utf8StringToWide(name);
     } else {

@@ -14,12 +14,12 @@
 namespace {
 
 // True when a is at or after b.
-bool reached(std::uint32_t a, std::uint32_t b)
+bool cycleReached(std::uint32_t a, std::uint32_t b)
 {
     return std::int32_t(a - b) >= 0;
 }
 
-bool isNull(const Score_pos& p)
+bool cycleIsNull(const Score_pos& p)
 {
     return p.m_marker == kNoMarker;
 }
@@ -103,12 +103,12 @@ std::uint32_t Ply_dispatcher::runDispatchCycle(std::uint32_t now) noexcept
 
     // Score time between the current and the next position.
     {
-        const Score_pos& from = isNull(s.current) ? s.play_start : s.current;
-        const Score_pos& to = isNull(s.current) || isNull(s.next) ? from : s.next;
+        const Score_pos& from = cycleIsNull(s.current) ? s.play_start : s.current;
+        const Score_pos& to = cycleIsNull(s.current) || cycleIsNull(s.next) ? from : s.next;
         const double t0 = positionRtime(from);
         const double t1 = positionRtime(to);
         double t = t0;
-        if (isNull(s.next) && !isNull(s.current) && s.rate > 0.0) {
+        if (cycleIsNull(s.next) && !cycleIsNull(s.current) && s.rate > 0.0) {
             // Past the last position the score time runs on at the rate, so
             // that the last notes end and the run plays out.
             t = t0 + double(now - s.position_time) / 1000.0 / s.rate;
@@ -137,7 +137,7 @@ std::uint32_t Ply_dispatcher::runDispatchCycle(std::uint32_t now) noexcept
     // Count-in.
     const std::size_t clicks = s.count_in_clicks.size();
     if (s.count_in_bars > 0 && s.count_in_index < clicks) {
-        if (reached(now, s.count_in_clicks[s.count_in_index])) {
+        if (cycleReached(now, s.count_in_clicks[s.count_in_index])) {
             std::uint32_t every = std::uint32_t((clicks - 1) / s.count_in_bars);
             if (every == 0)
                 every = 1;
@@ -145,7 +145,7 @@ std::uint32_t Ply_dispatcher::runDispatchCycle(std::uint32_t now) noexcept
             dispatcherLog(now, u"Sent count in index %d", int(s.count_in_index));
             ++s.count_in_index;
         }
-        if (s.count_in_index < clicks && !reached(now, s.count_in_clicks[s.count_in_index])) {
+        if (s.count_in_index < clicks && !cycleReached(now, s.count_in_clicks[s.count_in_index])) {
             dispatcherLog(now, u"Waiting for next count in");
             return s.count_in_clicks[s.count_in_index] - now;
         }
@@ -171,7 +171,7 @@ std::uint32_t Ply_dispatcher::runDispatchCycle(std::uint32_t now) noexcept
     if (positionsEqual(s.current, s.end)) {
         dispatcherLog(now, u"Reached end position");
         at_end = true;
-    } else if (moved && !isNull(s.next) && !isNull(s.end) && positionAtOrBefore(s.end, s.next)) {
+    } else if (moved && !cycleIsNull(s.next) && !cycleIsNull(s.end) && positionAtOrBefore(s.end, s.next)) {
         dispatcherLog(now, u"Reached end position");
         at_end = true;
     } else if (playedOut()) {
@@ -193,7 +193,7 @@ std::uint32_t Ply_dispatcher::runDispatchCycle(std::uint32_t now) noexcept
     // Send.
     startPauses(now, s.current);
     handOverTransport();
-    if (s.metronome_on && !isNull(s.metronome_end) && positionAtOrBefore(s.metronome_end, s.current))
+    if (s.metronome_on && !cycleIsNull(s.metronome_end) && positionAtOrBefore(s.metronome_end, s.current))
         s.metronome_on = false;
     sendHairpinRamps();
     stopDueNotes(false, waiting);
@@ -241,13 +241,13 @@ void Ply_dispatcher::stepPosition(std::uint32_t now, bool& moved, bool& waiting)
 {
     Ply_play_state& s = m_state;
     const std::vector<Score_pos>& triggers = m_lists.triggers;
-    if (s.next_position_due == 0 && isNull(s.next) && !isNull(s.current)) {
+    if (s.next_position_due == 0 && cycleIsNull(s.next) && !cycleIsNull(s.current)) {
         // Past the last position: nothing to step to; the score time runs on.
     } else if (s.next_position_due == 0) {
         dispatcherLog(now, u"First score position");
         s.position_time = now;
     } else {
-        if (s.trigger_mode && reached(now, s.next_position_due) && s.trigger_index + 1 < triggers.size() &&
+        if (s.trigger_mode && cycleReached(now, s.next_position_due) && s.trigger_index + 1 < triggers.size() &&
             positionAtOrBefore(triggers[s.trigger_index + 1], s.next)) {
             dispatcherLog(now, u"Waiting for trigger event %u", unsigned(s.trigger_index + 1));
             waiting = true;
@@ -273,9 +273,9 @@ void Ply_dispatcher::stepPosition(std::uint32_t now, bool& moved, bool& waiting)
                     moved = true;
                 }
             }
-        } else if (positionsEqual(s.next, s.pause_position) && !reached(now, s.pause_end)) {
+        } else if (positionsEqual(s.next, s.pause_position) && !cycleReached(now, s.pause_end)) {
             // Held by a pause.
-        } else if (!waiting && reached(now, s.next_position_due) && !isNull(s.next)) {
+        } else if (!waiting && cycleReached(now, s.next_position_due) && !cycleIsNull(s.next)) {
             s.current = s.next;
             s.position_time = now;
             ++s.position_index;
@@ -305,7 +305,7 @@ bool Ply_dispatcher::playedOut() const noexcept
     return positionsEqual(s.end, s.last) && s.play_out_to_final && m_sounding.empty() && m_late.empty() &&
            s.position_index + 1 >= m_lists.positions.size() && s.note_index >= m_lists.notes.size() &&
            s.timeline_index >= m_lists.timeline_notes.size() && s.audio_index >= m_lists.audio_items.size() &&
-           s.controller_index >= m_lists.controllers.size() && reached(s.last_cycle_time, s.audio_end_time);
+           s.controller_index >= m_lists.controllers.size() && cycleReached(s.last_cycle_time, s.audio_end_time);
 }
 
 std::uint32_t Ply_dispatcher::planNextCall(std::uint32_t now, bool moved, bool waiting,
@@ -314,7 +314,7 @@ std::uint32_t Ply_dispatcher::planNextCall(std::uint32_t now, bool moved, bool w
     Ply_play_state& s = m_state;
     std::uint32_t d = now + kIdleWait;
     if (!moved && s.next_position_due != 0) {
-        if (!reached(now, s.next_position_due)) {
+        if (!cycleReached(now, s.next_position_due)) {
             d = s.next_position_due;
             dispatcherLog(now, u"Current pos wait %d", int(d - now));
         }
@@ -327,7 +327,7 @@ std::uint32_t Ply_dispatcher::planNextCall(std::uint32_t now, bool moved, bool w
             // Behind the plan (a late wake): the position is due at once. The
             // old due time would be overdue too and cost the 50 ms retry per
             // position, so a run of close positions would never catch up.
-            if (reached(now, due))
+            if (cycleReached(now, due))
                 due = now + 1;
         } else {
             const double distance = rhythmicDistance(s.current, s.next);
@@ -360,9 +360,9 @@ std::uint32_t Ply_dispatcher::planNextCall(std::uint32_t now, bool moved, bool w
         const double ahead = std::max(0.0, m_lists.timeline_notes[s.timeline_index].start_time_a - s.score_time);
         consider(s.last_cycle_time + std::uint32_t(ahead * s.rate * 1000.0), u"Next tmnote wait %u");
     }
-    if (s.pause_end != 0 && !reached(now, s.pause_end))
+    if (s.pause_end != 0 && !cycleReached(now, s.pause_end))
         consider(s.pause_end, u"Pause wait %u");
-    if (s.audio_end_time != 0 && !reached(now, s.audio_end_time))
+    if (s.audio_end_time != 0 && !cycleReached(now, s.audio_end_time))
         consider(s.audio_end_time, u"Audio end wait %u");
     // Played out with nothing left to wait for: the next cycle ends the run.
     if (d - now == kIdleWait && playedOut())

@@ -14,7 +14,7 @@
 
 namespace {
 
-bool isNull(const Score_pos& p)
+bool displayIsNull(const Score_pos& p)
 {
     return p.m_marker == kNoMarker;
 }
@@ -39,7 +39,7 @@ void Ply_dispatcher::refreshDisplay() noexcept
 
     std::uint32_t beat_count = 1;
     std::uint32_t beat_divisor = 4;
-    if (!isNull(s.current)) {
+    if (!displayIsNull(s.current)) {
         auto it = m_lists.tempo_points.upper_bound(s.current);
         if (it != m_lists.tempo_points.begin()) {
             --it;
@@ -149,7 +149,7 @@ void Ply_dispatcher::handOverTransport() noexcept
 void Ply_dispatcher::publishPosition() noexcept
 {
     Ply_play_state& s = m_state;
-    if (!isNull(s.published) && (isNull(s.current) || positionsEqual(s.current, s.published)))
+    if (!displayIsNull(s.published) && (displayIsNull(s.current) || positionsEqual(s.current, s.published)))
         return;
     signalPositionEvent();
     s.published = s.current;

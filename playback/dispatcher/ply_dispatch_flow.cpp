@@ -11,7 +11,7 @@
 
 namespace {
 
-bool isNull(const Score_pos& p)
+bool flowIsNull(const Score_pos& p)
 {
     return p.m_marker == kNoMarker;
 }
@@ -53,7 +53,7 @@ void Ply_dispatcher::initPlayback(std::uint32_t now)
     if (m_host_controlled && s.control_pending) {
         double distance = 0.0;
         positionAtRtime(s.host_time, start, distance);
-    } else if (isNull(s.play_start) || positionsEqual(s.play_start, m_lists.score_start)) {
+    } else if (flowIsNull(s.play_start) || positionsEqual(s.play_start, m_lists.score_start)) {
         start = list.front();
     } else {
         start = s.play_start;
@@ -67,13 +67,13 @@ void Ply_dispatcher::initPlayback(std::uint32_t now)
     // The end position. A range that ends at the first entry has no entry
     // before it: the end is then that first entry, so the run ends at its
     // first cycle without sounding anything (an empty range plays nothing).
-    if (isNull(s.play_end)) {
+    if (flowIsNull(s.play_end)) {
         s.end = m_lists.score_end;
     } else {
         s.end = Score_pos();
         for (const Score_pos& entry : list) {
             if (positionsEqual(entry, s.play_end)) {
-                if (isNull(s.end))
+                if (flowIsNull(s.end))
                     s.end = entry;
                 break;
             }
@@ -240,7 +240,7 @@ void Ply_dispatcher::flowCheck(const Score_pos& position, std::uint32_t now, boo
         if (index >= m_lists.flow_records.size())
             continue;
         const Ply_flow_record& record = m_lists.flow_records[index];
-        if (!isNull(record.m_from) && !isNull(position) && !positionsEqual(record.m_from, position))
+        if (!flowIsNull(record.m_from) && !flowIsNull(position) && !positionsEqual(record.m_from, position))
             continue;
         if (record.m_repeat && !is_step)
             continue;
@@ -261,7 +261,7 @@ void Ply_dispatcher::flowCheck(const Score_pos& position, std::uint32_t now, boo
 bool Ply_dispatcher::flowRecordApplies(const Ply_flow_record& record) noexcept
 {
     Ply_play_state& s = m_state;
-    if (isNull(record.m_from) || (s.rendering && s.render_kind == kRenderNoteExport))
+    if (flowIsNull(record.m_from) || (s.rendering && s.render_kind == kRenderNoteExport))
         return false;
     if (record.m_section_number == 0)
         return s.hold_pending;
@@ -297,7 +297,7 @@ bool Ply_dispatcher::flowJumpAt(const Score_pos& position) noexcept
         if (index >= m_lists.flow_records.size())
             continue;
         const Ply_flow_record& record = m_lists.flow_records[index];
-        if ((isNull(record.m_from) || isNull(position) || positionsEqual(record.m_from, position)) &&
+        if ((flowIsNull(record.m_from) || flowIsNull(position) || positionsEqual(record.m_from, position)) &&
             flowRecordApplies(record))
             return true;
     }
@@ -413,7 +413,7 @@ void Ply_dispatcher::setLiveLoop(std::uint32_t trigger_index, bool from_next_mea
     if (count == 0)
         return;
     m_state.loop_measures = count;
-    if (isNull(b)) {
+    if (flowIsNull(b)) {
         --count;
         b = m_lists.score_end;
     } else if (b.m_count != 0 || from_next_measure) {
@@ -453,7 +453,7 @@ void Ply_dispatcher::startPauses(std::uint32_t now, const Score_pos& position) n
     Ply_play_state& s = m_state;
     for (std::uint32_t i = s.pause_cursor; i < m_lists.pauses.size(); ++i) {
         Ply_pause_record& r = m_lists.pauses[i];
-        if (isNull(r.last_note_start))
+        if (flowIsNull(r.last_note_start))
             continue;
         if (position < r.last_note_start)
             break;
@@ -464,7 +464,7 @@ void Ply_dispatcher::startPauses(std::uint32_t now, const Score_pos& position) n
             h = s.rate * r.length;
         r.started = true;
         const std::uint32_t end = now + std::uint32_t(roundToInt((h + r.longest_duration * s.rate) * 1000.0));
-        if (isNull(s.pause_position)) {
+        if (flowIsNull(s.pause_position)) {
             s.pause_position = r.last_note_end;
             s.pause_end = end;
         } else if (positionAtOrBefore(s.pause_position, r.last_note_start)) {
@@ -484,7 +484,7 @@ void Ply_dispatcher::startPauses(std::uint32_t now, const Score_pos& position) n
     }
     while (s.pause_cursor < m_lists.pauses.size()) {
         const Score_pos& start = m_lists.pauses[s.pause_cursor].last_note_start;
-        if (!isNull(start) && position < start)
+        if (!flowIsNull(start) && position < start)
             break;
         ++s.pause_cursor;
     }
@@ -504,7 +504,7 @@ bool Ply_dispatcher::breakPauseAt(const Score_pos& position, std::uint32_t part_
     for (std::uint32_t i = m_state.pause_cursor; i < m_lists.pauses.size(); ++i) {
         const Ply_pause_record& r = m_lists.pauses[i];
         if (r.break_kind && r.part_id == part_id &&
-            (isNull(r.last_note_start) || isNull(position) || positionsEqual(r.last_note_start, position)))
+            (flowIsNull(r.last_note_start) || flowIsNull(position) || positionsEqual(r.last_note_start, position)))
             return true;
     }
     return false;
@@ -512,7 +512,7 @@ bool Ply_dispatcher::breakPauseAt(const Score_pos& position, std::uint32_t part_
 
 Score_pos Ply_dispatcher::positionAfterCuts(const Score_pos& position) const noexcept
 {
-    if (isNull(position))
+    if (flowIsNull(position))
         return position;
     const Score_pos* latest = nullptr;
     for (const Ply_cut_region& cut : m_lists.cut_regions) {
@@ -524,7 +524,7 @@ Score_pos Ply_dispatcher::positionAfterCuts(const Score_pos& position) const noe
 
 Score_pos Ply_dispatcher::positionBeforeCuts(const Score_pos& position) const noexcept
 {
-    if (isNull(position))
+    if (flowIsNull(position))
         return position;
     const Score_pos* earliest = nullptr;
     for (const Ply_cut_region& cut : m_lists.cut_regions) {

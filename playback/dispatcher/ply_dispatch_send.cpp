@@ -12,12 +12,12 @@
 
 namespace {
 
-bool isNull(const Score_pos& p)
+bool sendIsNull(const Score_pos& p)
 {
     return p.m_marker == kNoMarker;
 }
 
-bool reached(std::uint32_t a, std::uint32_t b)
+bool sendReached(std::uint32_t a, std::uint32_t b)
 {
     return std::int32_t(a - b) >= 0;
 }
@@ -189,11 +189,11 @@ void Ply_dispatcher::stopDueNotes(bool all, bool waiting_for_trigger) noexcept
         bool due = all;
         if (!due) {
             const double end = s.trigger_mode ? e.end_time_b : e.end_time_a;
-            bool by_time = isNull(s.current) || (end - s.score_time) * s.rate * 1000.0 <= 2.0;
-            if (waiting_for_trigger && !isNull(s.current) && positionsEqual(e.end, s.next))
+            bool by_time = sendIsNull(s.current) || (end - s.score_time) * s.rate * 1000.0 <= 2.0;
+            if (waiting_for_trigger && !sendIsNull(s.current) && positionsEqual(e.end, s.next))
                 by_time = false;
             due = by_time;
-            if ((neutral ? note.shortened : note.cut) && reached(s.last_cycle_time, note.off_time))
+            if ((neutral ? note.shortened : note.cut) && sendReached(s.last_cycle_time, note.off_time))
                 due = true;
             if (e.hasCondition(kFlagHeld) && !s.sustain_released)
                 due = false;

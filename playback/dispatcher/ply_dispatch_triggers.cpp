@@ -11,7 +11,7 @@
 
 namespace {
 
-bool isNull(const Score_pos& p)
+bool triggersIsNull(const Score_pos& p)
 {
     return p.m_marker == kNoMarker;
 }
@@ -248,7 +248,7 @@ void Ply_dispatcher::jumpRequest(const Ply_dispatcher_msg& msg, std::uint32_t no
         const std::uint8_t level = msg.jumpKind == 5 ? 1 : 2;
         const Score_pos mark = positionBeforeCuts(latestEntryBefore(marks, s.current, level));
         target = latestEntryAtOrBefore(marks, mark, level);
-        if (isNull(target) && !positions.empty())
+        if (triggersIsNull(target) && !positions.empty())
             target = positions.front();
         break;
     }
@@ -257,7 +257,7 @@ void Ply_dispatcher::jumpRequest(const Ply_dispatcher_msg& msg, std::uint32_t no
         const std::uint8_t level = msg.jumpKind == 6 ? 1 : 2;
         const Score_pos mark = positionAfterCuts(firstEntryAfter(marks, s.current, level));
         target = firstEntryAtOrAfter(marks, mark, level);
-        if (isNull(target) && !positions.empty())
+        if (triggersIsNull(target) && !positions.empty())
             target = positions.back();
         break;
     }
@@ -298,7 +298,7 @@ void Ply_dispatcher::jumpRequest(const Ply_dispatcher_msg& msg, std::uint32_t no
     default:
         break;
     }
-    if (isNull(target))
+    if (triggersIsNull(target))
         return;
     s.trigger_jumped = msg.jumpKind == 3;
     s.save_position = true;

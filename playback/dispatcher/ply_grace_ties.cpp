@@ -19,7 +19,7 @@ bool sameOffset(const Score_pos& a, const Score_pos& b)
 }
 
 // 0/1 for a sum past 32 bits (only reachable with lengths from a damaged file).
-Score_dur toDuration(const Ply_rational& r)
+Score_dur graceTiesToDuration(const Ply_rational& r)
 {
     return r.num <= UINT32_MAX && r.den <= UINT32_MAX
                ? Score_dur(static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den))
@@ -56,7 +56,7 @@ void placeLeadInGraces(Ply_compiler& compiler, std::vector<Ply_play_event>& even
     Ply_rational longest{0, 1};
     for (const auto& [key, sum] : total)
         longest = longest < sum ? sum : longest;
-    compiler.marker_table[kLeadInMarker] = toDuration(longest);
+    compiler.marker_table[kLeadInMarker] = graceTiesToDuration(longest);
     std::map<Voice_key, Ply_rational> offset;
     for (const auto& [key, sum] : total)
         offset[key] = longest.minus(sum);
@@ -103,7 +103,7 @@ void timeGraceNotesAt(Ply_compiler& compiler, Score_document& document, const st
                 break;
             sum = sum + Ply_rational::of(g.grace_length);
         }
-        const Score_pos g = meta.positionBefore(h, toDuration(sum));
+        const Score_pos g = meta.positionBefore(h, graceTiesToDuration(sum));
         const Score_dur length = measureLengthOf(compiler, g.m_marker);
         Ply_rational r = g.m_divis == 0 ? Ply_rational{0, 1} : Ply_rational{g.m_count, g.m_divis}.reduced();
         for (std::size_t k = first; k < last; ++k) {

@@ -104,7 +104,7 @@ void putTextEvent(Bytes& out, std::uint8_t kind, const std::u16string& text)
     putSevenBitText(out, text);
 }
 
-std::u16string unitsText(const unit_vector& units)
+std::u16string midiWriterUnitsText(const unit_vector& units)
 {
     return std::u16string(units.begin(), units.end());
 }
@@ -274,7 +274,7 @@ void Ply_midi_writer::writePartTrack(Bytes& out, const Track_record& record, con
 {
     const std::size_t start = beginTrack(out);
     const Score_instrument& instrument = record.instrument;
-    const std::u16string name = unitsText(instrument.m_track_name);
+    const std::u16string name = midiWriterUnitsText(instrument.m_track_name);
     putTextEvent(out, kMetaTrackName, name);
     putTextEvent(out, kMetaInstrumentName, name);
     if (several_ports)

@@ -37,7 +37,7 @@ ustring meterText(const Score_timesig& timesig)
     return formatWideString(u"%d/%d", int(timesig.m_measure_length.m_count), int(timesig.m_measure_length.m_divis));
 }
 
-ustring unitsText(const unit_vector& units)
+ustring sessionWriterUnitsText(const unit_vector& units)
 {
     ustring out;
     utf16UnitsToWide(units, out);
@@ -127,7 +127,7 @@ std::string sessionFileText(Score_document& document, const std::vector<Ply_rend
         Score_instrument fallback;
         const Score_instrument* found = instrumentOf(document, std::uint32_t(item.value));
         const Score_instrument& instrument = found != nullptr ? *found : fallback;
-        const ustring name = unitsText(instrument.m_track_name);
+        const ustring name = sessionWriterUnitsText(instrument.m_track_name);
         const float gain = instrument.m_track_gain;
         const double volume = gain <= kSilentSessionGain ? 0.0 : std::pow(10.0, std::min(gain, 0.0f) / 20.0);
         const double pan = 0.5 - (double(instrument.m_track_panL) + double(instrument.m_track_panR)) / 4.0;

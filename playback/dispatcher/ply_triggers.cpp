@@ -14,7 +14,7 @@ namespace {
 constexpr Ply_rational kQuarter{1, 4};
 
 // 0/1 for a value past 32 bits (only from lengths of a damaged file).
-Score_dur toDuration(const Ply_rational& r)
+Score_dur triggersToDuration(const Ply_rational& r)
 {
     const Ply_rational x = r.reduced();
     return x.num <= UINT32_MAX && x.den <= UINT32_MAX
@@ -93,9 +93,9 @@ void buildPartRhythmTriggers(Score_document& document, std::uint32_t part_id, st
                 packet.getUInt32Vector(PROP_TIE_IN_OBJNUMS, tie_in);
             if (spans.empty() || (is_notes && tie_in.empty())) {
                 positions.push_back(cursor.position());
-                spans.push_back(toDuration(d));
+                spans.push_back(triggersToDuration(d));
             } else {
-                spans.back() = toDuration(Ply_rational::of(spans.back()) + d);
+                spans.back() = triggersToDuration(Ply_rational::of(spans.back()) + d);
             }
             sum = sum + d;
         }
@@ -106,7 +106,7 @@ void buildPartRhythmTriggers(Score_document& document, std::uint32_t part_id, st
                 logMessage(kLogErrors, u"Compiler: measure %u has more than %u rhythm points; the rest is one span",
                            *marker, kMaxMeasureFills);
             positions.push_back(sum.toPosition(*marker, 0, measure));
-            spans.push_back(toDuration(step));
+            spans.push_back(triggersToDuration(step));
             sum = sum + step;
         }
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::int32_t fourCc(const char (&code)[5])
+constexpr std::int32_t bankFourCc(const char (&code)[5])
 {
     return static_cast<std::int32_t>((std::uint32_t(std::uint8_t(code[0])) << 24) |
                                      (std::uint32_t(std::uint8_t(code[1])) << 16) |
@@ -60,9 +60,9 @@ void writeBank(Ply_vst_instance instance, std::vector<std::uint8_t>& out)
     }
     const std::uint32_t content = chunks ? static_cast<std::uint32_t>(4 + chunk.size())
                                          : static_cast<std::uint32_t>(kProgramBytes + 4 * parameters.size());
-    put32(out, static_cast<std::uint32_t>(fourCc("CcnK")));
+    put32(out, static_cast<std::uint32_t>(bankFourCc("CcnK")));
     put32(out, static_cast<std::uint32_t>(kContentOffset - 8 + content));
-    put32(out, static_cast<std::uint32_t>(chunks ? fourCc("FBCh") : fourCc("FxBk")));
+    put32(out, static_cast<std::uint32_t>(chunks ? bankFourCc("FBCh") : bankFourCc("FxBk")));
     put32(out, 2);
     put32(out, instance.m_plugin_id);
     put32(out, static_cast<std::uint32_t>(effect->version));
@@ -74,9 +74,9 @@ void writeBank(Ply_vst_instance instance, std::vector<std::uint8_t>& out)
         out.insert(out.end(), chunk.begin(), chunk.end());
         return;
     }
-    put32(out, static_cast<std::uint32_t>(fourCc("CcnK")));
+    put32(out, static_cast<std::uint32_t>(bankFourCc("CcnK")));
     put32(out, static_cast<std::uint32_t>(kProgramBytes - 8 + 4 * parameters.size()));
-    put32(out, static_cast<std::uint32_t>(fourCc("FxCk")));
+    put32(out, static_cast<std::uint32_t>(bankFourCc("FxCk")));
     put32(out, 1);
     put32(out, instance.m_plugin_id);
     put32(out, static_cast<std::uint32_t>(effect->version));
@@ -97,9 +97,9 @@ void readBank(const std::vector<std::uint8_t>& bytes, Ply_bank_header& header, s
     std::uint32_t form = 0;
     std::size_t minimum = kBankMinimumBytes;
     if (reader.seek(8) && reader.readU32BE(form)) {
-        if (static_cast<std::int32_t>(form) == fourCc("FBCh"))
+        if (static_cast<std::int32_t>(form) == bankFourCc("FBCh"))
             minimum = kChunkBankMinimumBytes;
-        else if (static_cast<std::int32_t>(form) == fourCc("FxBk"))
+        else if (static_cast<std::int32_t>(form) == bankFourCc("FxBk"))
             minimum = kRegularBankMinimumBytes;
     }
     if (bytes.size() < minimum)
@@ -112,11 +112,11 @@ void readBank(const std::vector<std::uint8_t>& bytes, Ply_bank_header& header, s
     }
     const std::int32_t magic = header[0];
     const std::int32_t kind = header[2];
-    if (magic != fourCc("CcnK") || (kind != fourCc("FxBk") && kind != fourCc("FBCh")))
+    if (magic != bankFourCc("CcnK") || (kind != bankFourCc("FxBk") && kind != bankFourCc("FBCh")))
         return;
     chunk.clear();
     parameters.clear();
-    if (kind == fourCc("FBCh")) {
+    if (kind == bankFourCc("FBCh")) {
         std::uint32_t size = 0;
         reader.seek(kContentOffset);
         if (reader.readU32BE(size) && size == bytes.size() - kChunkOffset)

@@ -30,7 +30,7 @@ constexpr std::string_view kHostCanDo[] = {
     "sendVstMidiEventFlagIsRealtime", "supplyIdle", "shellCategory",
 };
 
-constexpr std::uint32_t fourCc(const char (&code)[5])
+constexpr std::uint32_t vstHostFourCc(const char (&code)[5])
 {
     return static_cast<std::uint32_t>(vst::fourCc(code[0], code[1], code[2], code[3]));
 }
@@ -42,10 +42,14 @@ struct Library_kind {
 };
 
 constexpr Library_kind kLibraryKinds[] = {
-    {7, u"VSL_v1", {fourCc("VSLS"), fourCc("VSLE")}},   {8, u"VSLPRO_v1", {fourCc("vipr"), fourCc("vsep")}},
-    {9, u"VSL_v2", {fourCc("VSLS"), fourCc("VSLE")}},   {10, u"VSLPRO_v2", {fourCc("vipr"), fourCc("vsep")}},
-    {11, u"EWQL", {fourCc("play"), 0}},                 {12, u"PLK", {fourCc("PH10"), fourCc("01HP")}},
-    {13, u"GPO", {fourCc("GARA"), fourCc("GARa")}},     {14, u"Test", {fourCc("CHIZ"), 0}},
+    {7, u"VSL_v1", {vstHostFourCc("VSLS"), vstHostFourCc("VSLE")}},
+    {8, u"VSLPRO_v1", {vstHostFourCc("vipr"), vstHostFourCc("vsep")}},
+    {9, u"VSL_v2", {vstHostFourCc("VSLS"), vstHostFourCc("VSLE")}},
+    {10, u"VSLPRO_v2", {vstHostFourCc("vipr"), vstHostFourCc("vsep")}},
+    {11, u"EWQL", {vstHostFourCc("play"), 0}},
+    {12, u"PLK", {vstHostFourCc("PH10"), vstHostFourCc("01HP")}},
+    {13, u"GPO", {vstHostFourCc("GARA"), vstHostFourCc("GARa")}},
+    {14, u"Test", {vstHostFourCc("CHIZ"), 0}},
 };
 
 const Library_kind* libraryKind(std::int32_t kind)

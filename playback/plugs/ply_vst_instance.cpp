@@ -7,7 +7,7 @@ namespace {
 
 namespace vst = platform::vst;
 
-constexpr std::uint32_t fourCc(const char (&code)[5])
+constexpr std::uint32_t vstInstanceFourCc(const char (&code)[5])
 {
     return static_cast<std::uint32_t>(vst::fourCc(code[0], code[1], code[2], code[3]));
 }
@@ -21,7 +21,7 @@ constexpr std::uint32_t byteSwapped(std::uint32_t id)
 
 std::uint32_t normalisePluginId(std::uint32_t id)
 {
-    if (id == 0x0052F4E3u || id == fourCc("01HP"))
+    if (id == 0x0052F4E3u || id == vstInstanceFourCc("01HP"))
         return byteSwapped(id);
     return id;
 }
@@ -29,7 +29,8 @@ std::uint32_t normalisePluginId(std::uint32_t id)
 bool isInstrumentPluginId(std::uint32_t id)
 {
     for (const std::uint32_t instrument :
-         {fourCc("MRlL"), fourCc("MRlS"), fourCc("ORlL"), fourCc("ORlS"), fourCc("nRlL"), fourCc("nRlS")}) {
+         {vstInstanceFourCc("MRlL"), vstInstanceFourCc("MRlS"), vstInstanceFourCc("ORlL"), vstInstanceFourCc("ORlS"),
+          vstInstanceFourCc("nRlL"), vstInstanceFourCc("nRlS")}) {
         if (id == instrument)
             return true;
     }

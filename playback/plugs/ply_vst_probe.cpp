@@ -18,7 +18,7 @@ constexpr std::size_t kShellNameBytes = 74;
 constexpr std::intptr_t kShellVstVersion = 2300;
 constexpr std::int32_t kMaxOutputs = 128;
 
-constexpr std::uint32_t fourCc(const char (&code)[5])
+constexpr std::uint32_t vstProbeFourCc(const char (&code)[5])
 {
     return static_cast<std::uint32_t>(vst::fourCc(code[0], code[1], code[2], code[3]));
 }
@@ -45,8 +45,8 @@ std::int32_t checkPlugin(const Ply_vst_instance& instance, const ustring& name)
         return ply_vst_load::kNoReplacing;
     }
     const std::uint32_t id = instance.m_plugin_id;
-    if ((effect.flags & vst::kFlagHasEditor) == 0 && id != fourCc("HPTW") && id != fourCc("HW64") &&
-        id != fourCc("ksWV")) {
+    if ((effect.flags & vst::kFlagHasEditor) == 0 && id != vstProbeFourCc("HPTW") && id != vstProbeFourCc("HW64") &&
+        id != vstProbeFourCc("ksWV")) {
         logMessage(kLogAudioPlugins, u"VST: Plugin does not have an editor (%s, 0x%x)", name.c_str(), id);
         return ply_vst_load::kNoEditor;
     }

@@ -35,7 +35,7 @@ namespace {
 
 using Set_list = std::vector<Ply_sample_set>;
 
-fs::path osPath(const ustring& path)
+fs::path catalogueFilesOsPath(const ustring& path)
 {
     return fs::path(toUtf8(path));
 }
@@ -43,7 +43,7 @@ fs::path osPath(const ustring& path)
 bool exists(const ustring& path)
 {
     std::error_code error;
-    return fs::exists(osPath(path), error);
+    return fs::exists(catalogueFilesOsPath(path), error);
 }
 
 ustring errorText(int error)
@@ -141,7 +141,7 @@ bool writePackFile(const ustring& path, const Set_list& sets, const Ply_rule_tre
     }
     const std::string bytes = text.str();
     int error = 0;
-    if (!platform::replaceFileContents(osPath(path), bytes.data(), bytes.size(), &error)) {
+    if (!platform::replaceFileContents(catalogueFilesOsPath(path), bytes.data(), bytes.size(), &error)) {
         const ustring what = errorText(error);
         logMessage(kLogErrors, failure, what.c_str());
         return false;
@@ -236,7 +236,7 @@ bool Ply_sound_catalogue::writeSampleSetsPackFile(const ustring& folder) const
         return false;
     const ustring path = joinCataloguePath(folder, u"_samplesets.pdef");
     std::error_code error;
-    fs::remove(osPath(path), error);
+    fs::remove(catalogueFilesOsPath(path), error);
     if (m_sample_sets.empty())
         return true;
     const ustring prefix = (folder.back() == u'/' || folder.back() == u'\\') ? folder : folder + u"/";
@@ -255,7 +255,7 @@ bool Ply_sound_catalogue::writeRulesPackFile(const ustring& folder) const
         return false;
     const ustring path = joinCataloguePath(folder, u"_rules.pdef");
     std::error_code error;
-    fs::remove(osPath(path), error);
+    fs::remove(catalogueFilesOsPath(path), error);
     if (m_rules.isRulesStoreEmpty())
         return true;
     return writePackFile(path, Set_list(), m_rules, u"Sampler: error opening _rules.pdef (%s)");
@@ -344,10 +344,10 @@ bool Ply_sound_catalogue::writeDefinitionCache() const
     if (!writeDefinitionCacheBytes(bytes))
         return false;
     std::error_code folder_error;
-    fs::create_directories(osPath(path).parent_path(), folder_error);
+    fs::create_directories(catalogueFilesOsPath(path).parent_path(), folder_error);
     // The rename replaces a read-only cache as well.
     int error = 0;
-    if (!platform::replaceFileContents(osPath(path), bytes.data(), bytes.size(), &error)) {
+    if (!platform::replaceFileContents(catalogueFilesOsPath(path), bytes.data(), bytes.size(), &error)) {
         const ustring what = errorText(error);
         logMessage(kLogErrors, u"Sampler: error opening user cache (%s)", what.c_str());
         return false;

@@ -6,7 +6,7 @@
 namespace {
 
 // Gains below this are silence.
-constexpr float kSilentGain = 0.0001f;
+constexpr float kEnvelopeSilentGain = 0.0001f;
 
 }  // namespace
 
@@ -69,7 +69,7 @@ bool buildEnvelope(Ply_envelope_instance& instance, const Ply_envelope_source& s
         float gain = r;
         if (l != m)
             gain = r + (u - r) * std::pow((std::clamp(t, std::min(l, m), std::max(l, m)) - l) / (m - l), e);
-        instance.curve[j] = gain < kSilentGain ? 0.0f : gain;
+        instance.curve[j] = gain < kEnvelopeSilentGain ? 0.0f : gain;
     }
     return true;
 }

@@ -11,7 +11,7 @@ namespace legacy_fields {
 
 namespace {
 
-bool isBlank(char c)
+bool legacyFieldsIsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -28,10 +28,10 @@ std::string readText(Core_byte_reader& in)
             break;
     }
     std::size_t first = 0;
-    while (first < text.size() && isBlank(text[first]))
+    while (first < text.size() && legacyFieldsIsBlank(text[first]))
         ++first;
     std::size_t last = text.size();
-    while (last > first && isBlank(text[last - 1]))
+    while (last > first && legacyFieldsIsBlank(text[last - 1]))
         --last;
     return text.substr(first, last - first);
 }

@@ -12,7 +12,7 @@ using namespace rules_values;
 
 namespace {
 
-constexpr std::int32_t code(const char (&text)[5])
+constexpr std::int32_t rulesModsCode(const char (&text)[5])
 {
     return static_cast<std::int32_t>(plyCode(text));
 }
@@ -43,13 +43,13 @@ bool equalsFolded(const ustring& text, std::u16string_view word)
 std::int32_t messageKind(const ustring& type)
 {
     if (type == u"note-on-prefix")
-        return code("onpx");
+        return rulesModsCode("onpx");
     if (type == u"note-on-suffix")
-        return code("onsx");
+        return rulesModsCode("onsx");
     if (type == u"note-off-prefix")
-        return code("ofpx");
+        return rulesModsCode("ofpx");
     if (type == u"note-off-suffix")
-        return code("ofsx");
+        return rulesModsCode("ofsx");
     return 0;
 }
 
@@ -63,18 +63,18 @@ struct Simple_row {
 };
 
 constexpr Simple_row kSimple[] = {
-    {u"set-flag", u"name", code("sflg"), Simple_row::nonzero_code, u"Rules: invalid flag name"},
-    {u"unset-flag", u"name", code("uflg"), Simple_row::nonzero_code, u"Rules: invalid flag name"},
-    {u"set-technique", u"name", code("stec"), Simple_row::technique, u"Rules: invalid technique name"},
-    {u"unset-technique", u"name", code("utec"), Simple_row::technique, u"Rules: invalid technique name"},
-    {u"release-sound", u"pitch", code("rpit"), Simple_row::pitch, u"Rules: invalid release-sound rule"},
-    {u"volume-change", u"amount", code("volc"), Simple_row::number, u"Rules: invalid volume-change rule"},
-    {u"sample-start", u"time", code("sart"), Simple_row::number, u"Rules: invalid sample-start rule"},
-    {u"initial-delay", u"time", code("dely"), Simple_row::number, u"Rules: invalid initial-delay rule"},
-    {u"fixed-pitch", u"pitch", code("fixp"), Simple_row::pitch, u"Rules: invalid fixed-pitch rule"},
-    {u"component", u"id", code("comp"), Simple_row::number, u"Rules: invalid component rule"},
-    {u"component-stop", u"id", code("cstp"), Simple_row::number, u"Rules: invalid component-stop rule"},
-    {u"velocity-change", u"bump", code("velc"), Simple_row::number, u"Rules: invalid velocity-change rule"},
+    {u"set-flag", u"name", rulesModsCode("sflg"), Simple_row::nonzero_code, u"Rules: invalid flag name"},
+    {u"unset-flag", u"name", rulesModsCode("uflg"), Simple_row::nonzero_code, u"Rules: invalid flag name"},
+    {u"set-technique", u"name", rulesModsCode("stec"), Simple_row::technique, u"Rules: invalid technique name"},
+    {u"unset-technique", u"name", rulesModsCode("utec"), Simple_row::technique, u"Rules: invalid technique name"},
+    {u"release-sound", u"pitch", rulesModsCode("rpit"), Simple_row::pitch, u"Rules: invalid release-sound rule"},
+    {u"volume-change", u"amount", rulesModsCode("volc"), Simple_row::number, u"Rules: invalid volume-change rule"},
+    {u"sample-start", u"time", rulesModsCode("sart"), Simple_row::number, u"Rules: invalid sample-start rule"},
+    {u"initial-delay", u"time", rulesModsCode("dely"), Simple_row::number, u"Rules: invalid initial-delay rule"},
+    {u"fixed-pitch", u"pitch", rulesModsCode("fixp"), Simple_row::pitch, u"Rules: invalid fixed-pitch rule"},
+    {u"component", u"id", rulesModsCode("comp"), Simple_row::number, u"Rules: invalid component rule"},
+    {u"component-stop", u"id", rulesModsCode("cstp"), Simple_row::number, u"Rules: invalid component-stop rule"},
+    {u"velocity-change", u"bump", rulesModsCode("velc"), Simple_row::number, u"Rules: invalid velocity-change rule"},
 };
 
 bool readSimple(const Simple_row& row, const ustring& text, double& out)
@@ -125,8 +125,8 @@ bool Ply_rules_reader::readModification(std::int32_t elem, const ustring& name, 
         double duration = 0.0;
         if (id == 0 || !number(u"duration", duration))
             return fail(attack ? u"Rules: invalid attack-envelope rule" : u"Rules: invalid release-envelope rule");
-        rule.m_mods.push_back(mod(attack ? code("aenv") : code("renv"), id));
-        rule.m_mods.push_back(mod(attack ? code("adur") : code("rdur"), duration));
+        rule.m_mods.push_back(mod(attack ? rulesModsCode("aenv") : rulesModsCode("renv"), id));
+        rule.m_mods.push_back(mod(attack ? rulesModsCode("adur") : rulesModsCode("rdur"), duration));
         return true;
     }
     if (name == u"release-sampleset") {
@@ -134,7 +134,7 @@ bool Ply_rules_reader::readModification(std::int32_t elem, const ustring& name, 
         const std::uint32_t set = id == u"none" ? 0 : fourCharCodeFromText(id);
         if (set == 0 && id != u"none")
             return fail(u"Rules: invalid release-sampleset rule");
-        rule.m_mods.push_back(mod(code("rset"), set));
+        rule.m_mods.push_back(mod(rulesModsCode("rset"), set));
         return true;
     }
     if (name == u"duration-change") {
@@ -144,37 +144,37 @@ bool Ply_rules_reader::readModification(std::int32_t elem, const ustring& name, 
         double max = 0.0;
         if (!number(u"max", max))
             max = 0.0;
-        rule.m_mods.push_back(mod(code("durc"), amount, max));
+        rule.m_mods.push_back(mod(rulesModsCode("durc"), amount, max));
         return true;
     }
     if (name == u"dynamic-change") {
         std::int32_t bump = 0;
         if (!readBoundedInteger(attrib(elem, u"bump"), -4, 4, bump))
             return fail(u"Rules: invalid dynamic-change rule");
-        rule.m_mods.push_back(mod(code("dync"), bump));
+        rule.m_mods.push_back(mod(rulesModsCode("dync"), bump));
         return true;
     }
     if (name == u"end-gap") {
         double duration = 0.0;
         if (number(u"duration", duration)) {
-            rule.m_mods.push_back(mod(code("fgap"), duration));
+            rule.m_mods.push_back(mod(rulesModsCode("fgap"), duration));
             return true;
         }
         double min = 0.0;
         double max = 0.0;
         if (!number(u"min", min) || !number(u"max", max))
             return fail(u"Rules: invalid end-gap rule");
-        rule.m_mods.push_back(mod(code("rgap"), min, max));
+        rule.m_mods.push_back(mod(rulesModsCode("rgap"), min, max));
         return true;
     }
     if (name == u"apply-hairpins") {
         const ustring value = attrib(elem, u"hairpins");
         if (equalsFolded(value, u"true") || equalsFolded(value, u"yes") || value == u"1") {
-            rule.m_mods.push_back(mod(code("hair"), 2));
+            rule.m_mods.push_back(mod(rulesModsCode("hair"), 2));
             return true;
         }
         if (equalsFolded(value, u"false") || equalsFolded(value, u"no") || value == u"0") {
-            rule.m_mods.push_back(mod(code("hair"), 3));
+            rule.m_mods.push_back(mod(rulesModsCode("hair"), 3));
             return true;
         }
         return fail(u"Rules: invalid apply-hairpins rule");
@@ -182,7 +182,7 @@ bool Ply_rules_reader::readModification(std::int32_t elem, const ustring& name, 
     if (name == u"trill") {
         bool any = false;
         const std::pair<const char16_t*, std::int32_t> parts[] = {
-            {u"pitches", code("tril")}, {u"time", code("trtm")}, {u"delay", code("trdl")}};
+            {u"pitches", rulesModsCode("tril")}, {u"time", rulesModsCode("trtm")}, {u"delay", rulesModsCode("trdl")}};
         for (const auto& [attribute, kind] : parts) {
             double value = 0.0;
             if (number(attribute, value)) {
@@ -196,14 +196,14 @@ bool Ply_rules_reader::readModification(std::int32_t elem, const ustring& name, 
         std::int32_t halfsteps = 0;
         if (!readBoundedInteger(attrib(elem, u"halfsteps"), -60, 60, halfsteps))
             return fail(u"Rules: invalid transpose rule");
-        rule.m_mods.push_back(mod(code("tran"), halfsteps));
+        rule.m_mods.push_back(mod(rulesModsCode("tran"), halfsteps));
         return true;
     }
     if (name == u"channel-change") {
         double channel = 0.0;
         if (!number(u"channel", channel) || !(channel >= 1.0 && channel <= 16.0))
             return fail(u"Rules: invalid channel-change value");
-        rule.m_mods.push_back(mod(code("chan"), channel));
+        rule.m_mods.push_back(mod(rulesModsCode("chan"), channel));
         return true;
     }
     if (name == u"key-switch" || name == u"cc") {

@@ -17,7 +17,7 @@ using namespace rules_values;
 
 namespace {
 
-constexpr std::int32_t code(const char (&text)[5])
+constexpr std::int32_t rulesReaderCode(const char (&text)[5])
 {
     return static_cast<std::int32_t>(plyCode(text));
 }
@@ -63,12 +63,12 @@ struct Setting_row {
 };
 
 constexpr Setting_row kSettings[] = {
-    {u"velocity-map", code("vmap"), u"Rules: invalid velocity-map value"},
-    {u"hairpin-map", code("hmap"), u"Rules: invalid hairpin-map value"},
-    {u"hairpin-cc", code("hctl"), u"Rules: invalid hairpin-cc value"},
-    {u"hairpin-anchor", code("hach"), u"Rules: invalid hairpin-anchor value"},
-    {u"mixer-cc", code("mxcc"), u"Rules: invalid mixer-cc value"},
-    {u"send-keyswitch-off", code("koff"), u"Rules: invalid send-keyswitch-off value"},
+    {u"velocity-map", rulesReaderCode("vmap"), u"Rules: invalid velocity-map value"},
+    {u"hairpin-map", rulesReaderCode("hmap"), u"Rules: invalid hairpin-map value"},
+    {u"hairpin-cc", rulesReaderCode("hctl"), u"Rules: invalid hairpin-cc value"},
+    {u"hairpin-anchor", rulesReaderCode("hach"), u"Rules: invalid hairpin-anchor value"},
+    {u"mixer-cc", rulesReaderCode("mxcc"), u"Rules: invalid mixer-cc value"},
+    {u"send-keyswitch-off", rulesReaderCode("koff"), u"Rules: invalid send-keyswitch-off value"},
 };
 
 // How a test attribute's operand is read.
@@ -97,30 +97,30 @@ struct Test_row {
 
 // Examined in this order; the last one given sets the kind.
 constexpr Test_row kTests[] = {
-    {u"flag", code("flgT"), Operand::nonzero_code, u"Rules: invalid flag name in '%s'"},
-    {u"not-flag", code("flgF"), Operand::nonzero_code, u"Rules: invalid flag name in '%s'"},
-    {u"condition", code("conT"), Operand::condition, u"Rules: invalid condition name in '%s'"},
-    {u"not-condition", code("conF"), Operand::condition, u"Rules: invalid condition name in '%s'"},
-    {u"technique", code("tecT"), Operand::technique, u"Rules: invalid technique name in '%s'"},
-    {u"not-technique", code("tecF"), Operand::technique, u"Rules: invalid technique name in '%s'"},
-    {u"technique-empty", code("norm"), Operand::always_one, u""},
-    {u"no-techniques", code("norm"), Operand::true_false, u"Rules: invalid no-techniques in '%s'"},
-    {u"user-technique", code("user"), Operand::integer, u"Rules: invalid user-technique number in '%s'"},
-    {u"articulation", code("artc"), Operand::articulation, u"Rules: invalid articulation name in '%s'"},
-    {u"no-articulation", code("nart"), Operand::true_false, u"Rules: invalid no-articulation in '%s'"},
-    {u"dynamic-ge", code("dyGE"), Operand::dynamic, u"Rules: invalid dynamic in '%s'"},
-    {u"dynamic-le", code("dyLE"), Operand::dynamic, u"Rules: invalid dynamic in '%s'"},
-    {u"duration-gt", code("duGT"), Operand::single, u"Rules: invalid duration in '%s'"},
-    {u"duration-lt", code("duLT"), Operand::single, u"Rules: invalid duration in '%s'"},
-    {u"duration-ge", code("duGE"), Operand::single, u"Rules: invalid duration in '%s'"},
-    {u"duration-le", code("duLE"), Operand::single, u"Rules: invalid duration in '%s'"},
-    {u"pitch", code("pith"), Operand::pitch, u"Rules: invalid pitch in '%s'"},
-    {u"component", code("comp"), Operand::integer, u"Rules: invalid component in '%s'"},
-    {u"string", code("strn"), Operand::integer, u"Rules: invalid string number in '%s'"},
-    {u"note-symbol", code("symb"), Operand::note_symbol, u"Rules: invalid note-symbol in '%s'"},
-    {u"ghost", code("ghos"), Operand::true_false, u"Rules: invalid ghost in '%s'"},
-    {u"midi-channel", code("chan"), Operand::midi_channel, u"Rules: invalid midi channel in '%s'"},
-    {u"instrument-id", code("inid"), Operand::instrument_id, u"Rules: invalid instrument ID in '%s'"},
+    {u"flag", rulesReaderCode("flgT"), Operand::nonzero_code, u"Rules: invalid flag name in '%s'"},
+    {u"not-flag", rulesReaderCode("flgF"), Operand::nonzero_code, u"Rules: invalid flag name in '%s'"},
+    {u"condition", rulesReaderCode("conT"), Operand::condition, u"Rules: invalid condition name in '%s'"},
+    {u"not-condition", rulesReaderCode("conF"), Operand::condition, u"Rules: invalid condition name in '%s'"},
+    {u"technique", rulesReaderCode("tecT"), Operand::technique, u"Rules: invalid technique name in '%s'"},
+    {u"not-technique", rulesReaderCode("tecF"), Operand::technique, u"Rules: invalid technique name in '%s'"},
+    {u"technique-empty", rulesReaderCode("norm"), Operand::always_one, u""},
+    {u"no-techniques", rulesReaderCode("norm"), Operand::true_false, u"Rules: invalid no-techniques in '%s'"},
+    {u"user-technique", rulesReaderCode("user"), Operand::integer, u"Rules: invalid user-technique number in '%s'"},
+    {u"articulation", rulesReaderCode("artc"), Operand::articulation, u"Rules: invalid articulation name in '%s'"},
+    {u"no-articulation", rulesReaderCode("nart"), Operand::true_false, u"Rules: invalid no-articulation in '%s'"},
+    {u"dynamic-ge", rulesReaderCode("dyGE"), Operand::dynamic, u"Rules: invalid dynamic in '%s'"},
+    {u"dynamic-le", rulesReaderCode("dyLE"), Operand::dynamic, u"Rules: invalid dynamic in '%s'"},
+    {u"duration-gt", rulesReaderCode("duGT"), Operand::single, u"Rules: invalid duration in '%s'"},
+    {u"duration-lt", rulesReaderCode("duLT"), Operand::single, u"Rules: invalid duration in '%s'"},
+    {u"duration-ge", rulesReaderCode("duGE"), Operand::single, u"Rules: invalid duration in '%s'"},
+    {u"duration-le", rulesReaderCode("duLE"), Operand::single, u"Rules: invalid duration in '%s'"},
+    {u"pitch", rulesReaderCode("pith"), Operand::pitch, u"Rules: invalid pitch in '%s'"},
+    {u"component", rulesReaderCode("comp"), Operand::integer, u"Rules: invalid component in '%s'"},
+    {u"string", rulesReaderCode("strn"), Operand::integer, u"Rules: invalid string number in '%s'"},
+    {u"note-symbol", rulesReaderCode("symb"), Operand::note_symbol, u"Rules: invalid note-symbol in '%s'"},
+    {u"ghost", rulesReaderCode("ghos"), Operand::true_false, u"Rules: invalid ghost in '%s'"},
+    {u"midi-channel", rulesReaderCode("chan"), Operand::midi_channel, u"Rules: invalid midi channel in '%s'"},
+    {u"instrument-id", rulesReaderCode("inid"), Operand::instrument_id, u"Rules: invalid instrument ID in '%s'"},
 };
 
 bool readOperand(Operand kind, const ustring& text, std::uint32_t& out)
@@ -296,10 +296,10 @@ void Ply_rules_reader::readSetup(std::int32_t elem, Ply_rule_node& node)
                 continue;
             std::uint32_t value = 0;
             bool valid = false;
-            if (row.setting == code("vmap") || row.setting == code("hmap")) {
+            if (row.setting == rulesReaderCode("vmap") || row.setting == rulesReaderCode("hmap")) {
                 value = fourCharCodeFromText(attrib(child, u"id"));
                 valid = value != 0;
-            } else if (row.setting == code("koff")) {
+            } else if (row.setting == rulesReaderCode("koff")) {
                 valid = readTrueFalse(attrib(child, u"value"), value);
             } else {
                 valid = readMidiByte(attrib(child, u"value"), value);

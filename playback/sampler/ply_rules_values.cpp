@@ -11,7 +11,7 @@ namespace rules_values {
 
 namespace {
 
-bool isBlank(char16_t c)
+bool rulesValuesIsBlank(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
 }
@@ -19,7 +19,7 @@ bool isBlank(char16_t c)
 ustring_view skipBlanks(ustring_view text)
 {
     std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
+    while (i < text.size() && rulesValuesIsBlank(text[i]))
         ++i;
     return text.substr(i);
 }

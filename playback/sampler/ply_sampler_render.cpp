@@ -22,8 +22,8 @@
 namespace {
 
 constexpr float kSampleScale = 1.0f / 32767.0f;
-constexpr float kDynamicFloorDb = -100.0f;
-constexpr float kDynamicCeilingDb = 25.0f;
+constexpr float kRenderDynamicFloorDb = -100.0f;
+constexpr float kRenderDynamicCeilingDb = 25.0f;
 // The most a ramp moves a voice's gain in one batch.
 constexpr float kRampStep = 0.02f;
 
@@ -265,7 +265,7 @@ void Ply_sampler::applyRamps() noexcept
             const double from = voice.sample_set->gainAt(ramp.start_dynamic);
             const double to = voice.sample_set->gainAt(ramp.end_dynamic);
             const float target =
-                dbToGain(static_cast<float>(from + (to - from) * t), kDynamicFloorDb, kDynamicCeilingDb);
+                dbToGain(static_cast<float>(from + (to - from) * t), kRenderDynamicFloorDb, kRenderDynamicCeilingDb);
             const float diff = target - voice.dynamic_gain;
             if (ramp.end_dynamic < ramp.start_dynamic && diff > 0.0f)
                 continue;

@@ -18,7 +18,7 @@ constexpr std::int32_t kRuleHighestDynamic = 12;
 constexpr double kGapShortest = 0.1;
 constexpr double kGapLongest = 1.0;
 constexpr float kVolumeFloorDb = -60.0f;
-constexpr float kVolumeCeilingDb = 6.0f;
+constexpr float kRulesVolumeCeilingDb = 6.0f;
 
 bool inRange(std::uint32_t id, std::uint32_t low, std::uint32_t high)
 {
@@ -169,7 +169,7 @@ void applyMod(const Ply_note_context& context, const Ply_rule_mod& mod, Ply_play
     case plyCode("dely"): toFloat(a, request.initial_delay_seconds); break;
     case plyCode("volc"):
         if (toFloat(a, f))
-            request.volume_change = dbToGain(f, kVolumeFloorDb, kVolumeCeilingDb);
+            request.volume_change = dbToGain(f, kVolumeFloorDb, kRulesVolumeCeilingDb);
         break;
     case plyCode("sflg"): if (toInt(a, n)) request.flags.insert(static_cast<std::uint32_t>(n)); break;
     case plyCode("uflg"): if (toInt(a, n)) request.flags.erase(static_cast<std::uint32_t>(n)); break;

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr float kDynamicFloorDb = -100.0f;
-constexpr float kDynamicCeilingDb = 25.0f;
+constexpr float kSetupDynamicFloorDb = -100.0f;
+constexpr float kSetupDynamicCeilingDb = 25.0f;
 constexpr float kTrackFloorDb = -60.0f;
 constexpr float kTrackCeilingDb = 20.0f;
-constexpr float kVolumeCeilingDb = 15.0f;
+constexpr float kSetupVolumeCeilingDb = 15.0f;
 constexpr float kComponentScaling = 0.3f;
 // Longer delays (from a damaged rule) are held here: a day at 48 kHz.
 constexpr double kMaxDelayFrames = 48000.0 * 86400.0;
@@ -90,9 +90,9 @@ bool fillVoice(const Ply_play_event& event, const Ply_sampler_request& request, 
 
     const float level = event.explicit_level != kNoDynamicOverride ? event.explicit_gain
                                                                      : set.gainAt(event.fractional_dynamic);
-    voice.dynamic_gain = dbToGain(level, kDynamicFloorDb, kDynamicCeilingDb);
+    voice.dynamic_gain = dbToGain(level, kSetupDynamicFloorDb, kSetupDynamicCeilingDb);
     voice.track_level_gain = dbToGain(event.first_gain, kTrackFloorDb, kTrackCeilingDb);
-    voice.volume_gain = dbToGain(event.second_gain, kTrackFloorDb, kVolumeCeilingDb) * request.volume_change;
+    voice.volume_gain = dbToGain(event.second_gain, kTrackFloorDb, kSetupVolumeCeilingDb) * request.volume_change;
     if (request.hairpin_mode == kHairpinFollow)
         voice.follows_ramps = true;
     else if (request.hairpin_mode == kHairpinNever)

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path osPath(const ustring& path)
+fs::path soundCatalogueOsPath(const ustring& path)
 {
     return fs::path(toUtf8(path));
 }
@@ -101,7 +101,7 @@ void Ply_sound_catalogue::scanLibraryFolders(const std::vector<ustring>& folders
             continue;
         logMessage(kLogSampler, u"Sampler: scanning directory '%s'", folder.c_str());
         std::error_code error;
-        const fs::file_status status = fs::status(osPath(folder), error);
+        const fs::file_status status = fs::status(soundCatalogueOsPath(folder), error);
         if (error || !fs::exists(status))
             continue;
         scanSoundPacks(folder);
@@ -120,7 +120,7 @@ void Ply_sound_catalogue::scanFolder(const ustring& folder, const Ply_sample_set
 {
     Ply_sample_set set = parent;
     set.m_debug_name = lastPathComponent(folder);
-    const fs::path path = osPath(folder);
+    const fs::path path = soundCatalogueOsPath(folder);
     std::error_code error;
     if (!fs::is_directory(path, error))
         return;
@@ -172,7 +172,7 @@ void Ply_sound_catalogue::scanFile(const ustring& path, Ply_sample_set& set)
         if (!file)
             return;
         std::error_code error;
-        const std::uintmax_t size = fs::file_size(osPath(path), error);
+        const std::uintmax_t size = fs::file_size(soundCatalogueOsPath(path), error);
         if (error || size > 0xFFFFFFFFu)
             return;
         Ply_sample_def sample;
@@ -185,7 +185,7 @@ void Ply_sound_catalogue::scanFile(const ustring& path, Ply_sample_set& set)
 void Ply_sound_catalogue::scanSoundPacks(const ustring& folder)
 {
     std::error_code error;
-    const fs::path root = osPath(folder);
+    const fs::path root = soundCatalogueOsPath(folder);
     for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
         const fs::path& entry = it->path();
         std::error_code type_error;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::int32_t kDynamicsLevelKind = 25;
+constexpr std::int32_t kAlignDynamicsLevelKind = 25;
 // "Dynamic f" to "Dynamic fffff".
 constexpr std::int32_t kForteFirstGlyph = 100;
 constexpr std::int32_t kForteLastGlyph = 104;
@@ -48,7 +48,7 @@ bool samePosition(const Score_pos& a, const Score_pos& b)
 }
 
 // Below the staff a line takes the least height, above it the greatest.
-void widen(float& height, float value, bool above)
+void dynamicsAlignWiden(float& height, float value, bool above)
 {
     height = above ? std::max(height, value) : std::min(height, value);
 }
@@ -90,7 +90,7 @@ bool Score_system::attachDynamic(Score_connector& hairpin, Score_object& dynamic
 
 void Score_system::alignDynamics(Score_layout& layout)
 {
-    const auto level = static_cast<std::int32_t>(defaultObjectLevel(kDynamicsLevelKind));
+    const auto level = static_cast<std::int32_t>(defaultObjectLevel(kAlignDynamicsLevelKind));
     std::vector<Score_connector*> hairpins;
     std::vector<Line_dynamic> dynamics;
     std::map<std::int32_t, float> lines{{1, 0.0f}};
@@ -106,7 +106,7 @@ void Score_system::alignDynamics(Score_layout& layout)
             if (dynamic.text->dynamicsLine() == from)
                 dynamic.text->setDynamicsLine(to);
         }
-        widen(lines[to], lines[from], above);
+        dynamicsAlignWiden(lines[to], lines[from], above);
     };
 
     for (const auto& connector : m_connectors) {
@@ -144,18 +144,18 @@ void Score_system::alignDynamics(Score_layout& layout)
                     const std::int32_t line = next_line++;
                     hairpin.setDynamicsLine(line);
                     text->setDynamicsLine(line);
-                    widen(lines[line], text->yOffset(), above);
-                    widen(lines[line], hairpin_height, above);
+                    dynamicsAlignWiden(lines[line], text->yOffset(), above);
+                    dynamicsAlignWiden(lines[line], hairpin_height, above);
                 } else if (hairpin_line == 0) {
                     hairpin.setDynamicsLine(dynamic_line);
-                    widen(lines[dynamic_line], hairpin_height, above);
+                    dynamicsAlignWiden(lines[dynamic_line], hairpin_height, above);
                 } else if (dynamic_line == 0) {
                     text->setDynamicsLine(hairpin_line);
-                    widen(lines[hairpin_line], text->yOffset(), above);
+                    dynamicsAlignWiden(lines[hairpin_line], text->yOffset(), above);
                 } else if (dynamic_line != hairpin_line) {
                     mergeLine(dynamic_line, hairpin_line, above);
-                    widen(lines[hairpin_line], text->yOffset(), above);
-                    widen(lines[hairpin_line], hairpin_height, above);
+                    dynamicsAlignWiden(lines[hairpin_line], text->yOffset(), above);
+                    dynamicsAlignWiden(lines[hairpin_line], hairpin_height, above);
                 }
             }
         }

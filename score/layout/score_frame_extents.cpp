@@ -27,7 +27,7 @@ Score_rect_bounds emptyExtents(const Score_pasteup_ctx& ctx, const Score_box& bo
     return rect;
 }
 
-void widen(Score_rect_bounds& rect, const TBounds& bounds)
+void frameExtentsWiden(Score_rect_bounds& rect, const TBounds& bounds)
 {
     rect.left = std::min(rect.left, bounds.left);
     rect.right = std::max(rect.right, bounds.right);
@@ -45,7 +45,7 @@ void Score_box::computeExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_idx)
             continue;
         TBounds bounds;
         object->getBounds(ctx, bounds, false);
-        widen(rect, bounds);
+        frameExtentsWiden(rect, bounds);
     }
     m_left = rect.left;
     m_right = rect.right;
@@ -61,7 +61,7 @@ void Score_box::computeHitExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_id
             continue;
         TBounds bounds;
         object->getFullBounds(ctx, bounds);
-        widen(rect, bounds);
+        frameExtentsWiden(rect, bounds);
     }
     m_left_hittest = rect.left;
     m_right_hittest = rect.right;

@@ -43,7 +43,7 @@ std::int32_t staffAtPoint(const Score_system& system, const Score_frame& frame, 
     return nearest;
 }
 
-TBox_locator validLocator(std::size_t system, std::size_t frame, std::size_t staff)
+TBox_locator hitValidLocator(std::size_t system, std::size_t frame, std::size_t staff)
 {
     return TBox_locator{static_cast<std::int32_t>(system), static_cast<std::int32_t>(frame),
                         static_cast<std::int32_t>(staff), true};
@@ -72,7 +72,7 @@ bool Score_layout::hitTest(float x, float y, bool withHitArea, TBox_locator& loc
             const Score_frame& frame = system.m_frames[j];
             if (!frame.containsX(x))
                 continue;
-            locator = validLocator(i, j, 0);
+            locator = hitValidLocator(i, j, 0);
             locator.m_staff_idx = staffAtPoint(system, frame, x, y, withHitArea);
             return true;
         }
@@ -92,7 +92,7 @@ void Score_layout::hitTestAll(float x, float y, bool withHitArea, std::vector<TB
             for (std::size_t k = 0; k < count; ++k) {
                 const Score_sys_staff& staff = system.m_staves[k];
                 if (!staff.m_is_hidden && boxHolds(frame.m_boxes[k], frame.m_x, staff.m_center, x, y, withHitArea))
-                    locators.push_back(validLocator(i, j, k));
+                    locators.push_back(hitValidLocator(i, j, k));
             }
         }
         // Only the strip's systems may share a page point.

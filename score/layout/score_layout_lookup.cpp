@@ -16,7 +16,7 @@ namespace {
 // level.
 constexpr std::int32_t kSelectionBoundsLevel = 2500;
 
-TBox_locator validLocator(std::size_t system, std::size_t frame, std::size_t staff)
+TBox_locator lookupValidLocator(std::size_t system, std::size_t frame, std::size_t staff)
 {
     return TBox_locator{static_cast<std::int32_t>(system), static_cast<std::int32_t>(frame),
                         static_cast<std::int32_t>(staff), true};
@@ -73,7 +73,7 @@ void Score_layout::boxesInRect(const TRect& rect, std::vector<TBox_locator>& loc
             for (std::size_t k = 0; k < count; ++k) {
                 const Score_sys_staff& staff = system.m_staves[k];
                 if (!staff.m_is_hidden && frame.m_boxes[k].meetsRect(frame.m_x, staff.m_center, rect, 0.0f))
-                    locators.push_back(validLocator(i, j, k));
+                    locators.push_back(lookupValidLocator(i, j, k));
             }
         }
     }
@@ -114,7 +114,7 @@ bool Score_layout::objectsInRect(Score_pasteup_ctx& ctx, std::vector<Score_selec
                                         static_cast<std::uint32_t>(frame.m_rhythmic_lcm), 0);
                     record.m_from_pos = pos;
                     record.m_to_pos = pos;
-                    record.m_lox = validLocator(i, j, k);
+                    record.m_lox = lookupValidLocator(i, j, k);
                     record.m_score_obj_type = object->objectKind();
                     if (!object->isFromMeta()) {
                         record.m_part_id = staff.m_part_id;
@@ -161,7 +161,7 @@ bool Score_layout::locateMeasure(std::int32_t part_id, std::int32_t staff_num, s
             const std::int32_t staff = part_id == 0 ? 0 : system.findStaffIndex(part_id, staff_num);
             if (staff < 0 || static_cast<std::size_t>(staff) >= system.m_staves.size())
                 return false;
-            locator = validLocator(i, j, static_cast<std::size_t>(staff));
+            locator = lookupValidLocator(i, j, static_cast<std::size_t>(staff));
             return true;
         }
         return false;

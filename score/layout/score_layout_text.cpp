@@ -20,7 +20,7 @@ constexpr float kStyleReferenceSpace = 5.0f;
 // The font a style fills in.
 constexpr char16_t kBaseFontFamily[] = u"Times New Roman";
 constexpr float kBaseFontSize = 8.0f;
-constexpr char16_t kTempoFontFamily[] = u"QelTempo";
+constexpr char16_t kLayoutTempoFontFamily[] = u"QelTempo";
 
 constexpr char16_t kTabNumberSample[] = u"0";
 
@@ -98,7 +98,7 @@ Canvas_style_ref* Score_layout::selectTempoFont(Canvas_output& canvas) const
 {
     Canvas_fontspec font = baseFont();
     styleFontspec(kStyleTempoMarkings, font);
-    font.m_font_family = kTempoFontFamily;
+    font.m_font_family = kLayoutTempoFontFamily;
     font.m_font_variant.clear();
     return canvas.getStyleRef(font);
 }

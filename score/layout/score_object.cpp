@@ -12,7 +12,7 @@ namespace {
 // The base answers of the slots that a subclass overrides as its Part says.
 constexpr std::int32_t kBaseObjectKind = 1;
 constexpr std::int32_t kStaffSideNoneCode = 1;
-constexpr std::int32_t kTupletNone = 1;
+constexpr std::int32_t kObjectTupletNone = 1;
 constexpr std::int32_t kTremoloNone = 1;
 
 }  // namespace
@@ -116,7 +116,7 @@ std::int32_t Score_object::staffSide() const
 
 std::int32_t Score_object::tupletStatus() const
 {
-    return kTupletNone;
+    return kObjectTupletNone;
 }
 
 std::int32_t Score_object::flagCount() const

@@ -8,7 +8,7 @@
 namespace {
 
 // Two decimals, never "-0.00".
-std::string number(float value)
+std::string pagesDumpNumber(float value)
 {
     if (std::fabs(value) < 0.005f)
         value = 0.0f;
@@ -34,13 +34,13 @@ std::string dumpLayoutPages(const Score_layout& layout)
     std::string out = "layout " + quoted(layout.m_layout_name) +
                       formatNarrowString(": page mode %u, %zu pages, %zu systems, total ", layout.m_page_mode,
                                          layout.m_pages.size(), layout.m_systems.size()) +
-                      number(layout.m_total_width) + " x " + number(layout.m_total_height) + "\n";
+                      pagesDumpNumber(layout.m_total_width) + " x " + pagesDumpNumber(layout.m_total_height) + "\n";
     for (const Score_page& page : layout.m_pages) {
         out += formatNarrowString("page %d", page.m_page_number) + (page.m_strip ? " (strip)" : "") + ": " +
-               number(page.m_right - page.m_left) + " x " + number(page.m_top - page.m_bottom) + " at left " +
-               number(page.m_left) + " top " + number(page.m_top);
+               pagesDumpNumber(page.m_right - page.m_left) + " x " + pagesDumpNumber(page.m_top - page.m_bottom) +
+               " at left " + pagesDumpNumber(page.m_left) + " top " + pagesDumpNumber(page.m_top);
         if (page.m_overflow != 0.0f)
-            out += " overflow " + number(page.m_overflow);
+            out += " overflow " + pagesDumpNumber(page.m_overflow);
         out += "\n";
         for (const Score_page_system_info& entry : page.m_systems) {
             out += formatNarrowString("  system %d", entry.m_system_idx);
@@ -52,15 +52,16 @@ std::string dumpLayoutPages(const Score_layout& layout)
                 out += formatNarrowString(": measures %d..%d", system->m_first_marker, system->m_last_marker);
             else
                 out += ": missing";
-            out += ", top " + number(entry.m_top) + " bottom " + number(entry.m_bottom) + " left " +
-                   number(entry.m_left) + " width " + number(entry.m_width) + "\n";
+            out += ", top " + pagesDumpNumber(entry.m_top) + " bottom " + pagesDumpNumber(entry.m_bottom) + " left " +
+                   pagesDumpNumber(entry.m_left) + " width " + pagesDumpNumber(entry.m_width) + "\n";
         }
         for (const Score_page_text& text : page.m_texts)
-            out += "  text " + quoted(text.m_text) + " at " + number(text.m_x) + ", " + number(text.m_y) +
-                   formatNarrowString(" objnum %u", text.m_objnum) + (text.m_hidden ? " hidden" : "") + "\n";
+            out += "  text " + quoted(text.m_text) + " at " + pagesDumpNumber(text.m_x) + ", " +
+                   pagesDumpNumber(text.m_y) + formatNarrowString(" objnum %u", text.m_objnum) +
+                   (text.m_hidden ? " hidden" : "") + "\n";
         if (!page.m_objects.empty())
             out += formatNarrowString("  summary chords %zu from x ", page.m_objects.size()) +
-                   number(page.m_points.empty() ? 0.0f : page.m_points.front().x) + "\n";
+                   pagesDumpNumber(page.m_points.empty() ? 0.0f : page.m_points.front().x) + "\n";
     }
     return out;
 }

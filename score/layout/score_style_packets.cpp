@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr std::int32_t kStyleNone = 1;
+constexpr std::int32_t kPacketsStyleNone = 1;
 
 }  // namespace
 
 bool hasStylePacket(const Core_packet_list& packets, std::int32_t style_id)
 {
     for (const Core_packet_node* node = packets.firstNode(); node != packets.endNode(); node = node->m_next) {
-        if (readPacketEnumCode(node->m_packet, PROP_STYLE_ID).value_or(kStyleNone) == style_id)
+        if (readPacketEnumCode(node->m_packet, PROP_STYLE_ID).value_or(kPacketsStyleNone) == style_id)
             return true;
     }
     return false;

@@ -24,7 +24,7 @@ namespace {
 // Object kinds whose default levels the stacking relies on.
 constexpr std::int32_t kBaseLevelKind = 47;
 constexpr std::int32_t kLinedUpLevelKind = 13;
-constexpr std::int32_t kDynamicsLevelKind = 25;
+constexpr std::int32_t kSystemDynamicsLevelKind = 25;
 // Staff spaces: how far in from each end of a connector its end looks for
 // what it must clear.
 constexpr float kConnectorEndReach = 0.35f;
@@ -108,7 +108,7 @@ bool Score_system::connectorOnStaff(const Score_connector& connector, std::int32
 
 void Score_system::stackLevels(Canvas_output* canvas, Score_layout& layout, bool continuous_pass)
 {
-    const std::int32_t dynamics_level = levelOf(kDynamicsLevelKind);
+    const std::int32_t dynamics_level = levelOf(kSystemDynamicsLevelKind);
     std::set<std::int32_t> levels;
     for (std::size_t i = 0; i < m_staves.size(); ++i) {
         if (m_staves[i].m_is_hidden)

@@ -19,7 +19,7 @@ constexpr std::uint32_t kCodeRestoreTempo = 0x72636170;  // 'rcap'
 
 // The Score_pos order with marker 0 (no measure) first, a strict weak order
 // for sorting.
-bool sortsBefore(const Score_pos& a, const Score_pos& b)
+bool tempoPointsSortsBefore(const Score_pos& a, const Score_pos& b)
 {
     if (a.m_marker == kNoMarker || b.m_marker == kNoMarker)
         return a.m_marker == kNoMarker && b.m_marker != kNoMarker;
@@ -125,7 +125,7 @@ void buildTempoPoints(Score_document& document, Ply_tempo_points& points)
             marks.push_back({markPosition(cursor), cursor.packet()});
     }
     std::stable_sort(marks.begin(), marks.end(),
-                     [](const Mark& a, const Mark& b) { return sortsBefore(a.m_position, b.m_position); });
+                     [](const Mark& a, const Mark& b) { return tempoPointsSortsBefore(a.m_position, b.m_position); });
 
     const Score_pos first(1, 0, 1, 0);
     Ply_tempo_point& start = points[first];
@@ -241,6 +241,6 @@ void buildPlaybackChanges(Score_document& document, std::uint32_t part_id, std::
         }
     }
     std::stable_sort(changes.begin(), changes.end(), [](const Ply_playback_change& a, const Ply_playback_change& b) {
-        return sortsBefore(a.m_position, b.m_position);
+        return tempoPointsSortsBefore(a.m_position, b.m_position);
     });
 }

@@ -61,7 +61,7 @@ Core_packet* markerPointPacket(Score_document& document, std::uint32_t marker)
     return cursor.stepForward() ? cursor.packet() : nullptr;
 }
 
-bool sortsBefore(const Score_pos& a, const Score_pos& b)
+bool timeSortsBefore(const Score_pos& a, const Score_pos& b)
 {
     if (a.m_marker == kNoMarker || b.m_marker == kNoMarker)
         return a.m_marker == kNoMarker && b.m_marker != kNoMarker;
@@ -280,7 +280,7 @@ void buildRealTimeMap(Score_document& document, Ply_tempo_map& map, bool apply_a
             breakpoints.push_back(event.m_position);
         passes = std::max(passes, event.m_tempo_list.size());
     }
-    std::stable_sort(breakpoints.begin(), breakpoints.end(), sortsBefore);
+    std::stable_sort(breakpoints.begin(), breakpoints.end(), timeSortsBefore);
     breakpoints.erase(std::unique(breakpoints.begin(), breakpoints.end(), positionsEqual), breakpoints.end());
 
     for (std::size_t i = 0; i < breakpoints.size(); ++i) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::uint16_t enumOr(const Core_packet& packet, std::int32_t property, std::uint16_t fallback)
+std::uint16_t numbersEnumOr(const Core_packet& packet, std::int32_t property, std::uint16_t fallback)
 {
     std::uint16_t code = fallback;
     if (packet.getEnumCode(property, code) != kPacketOk)
@@ -37,7 +37,7 @@ bool boolOf(const Core_packet& packet, std::int32_t property)
 bool isPickupOrContinuation(const Core_packet& marker_point)
 {
     return boolOf(marker_point, PROP_CONTINUATION_MEASURE) ||
-           enumOr(marker_point, PROP_MARKER_TYPE, ENUM_MARKER_TYPE_MEASURE) == ENUM_MARKER_TYPE_PICKUP;
+           numbersEnumOr(marker_point, PROP_MARKER_TYPE, ENUM_MARKER_TYPE_MEASURE) == ENUM_MARKER_TYPE_PICKUP;
 }
 
 // The marker points of the metapart from the system's first marker through
@@ -130,7 +130,7 @@ void pasteupSystemMeasureNumbers(const Score_pasteup_params&, Score_document& do
     const std::uint32_t numbering = layout.m_measure_numbering;
 
     const Core_packet& first = *cursor.packet();
-    const std::uint16_t shown = enumOr(first, PROP_SHOW_MEASURE_NUM, ENUM_SHOW_MEASURE_NUM_LAYOUT_DEFAULT);
+    const std::uint16_t shown = numbersEnumOr(first, PROP_SHOW_MEASURE_NUM, ENUM_SHOW_MEASURE_NUM_LAYOUT_DEFAULT);
     bool place = shown != ENUM_SHOW_MEASURE_NUM_FORCE_OFF;
     if (shown == ENUM_SHOW_MEASURE_NUM_LAYOUT_DEFAULT &&
         (numbering == ENUM_MEASURE_NUMBERING_NO_NUMBERS ||
@@ -158,7 +158,8 @@ void pasteupSystemMeasureNumbers(const Score_pasteup_params&, Score_document& do
             continue;
         if (frame->m_is_mbar_rest && static_cast<std::int32_t>(marker) != frame->m_mbar_rest_marker_start)
             continue;
-        const std::uint16_t s = enumOr(marker_point, PROP_SHOW_MEASURE_NUM, ENUM_SHOW_MEASURE_NUM_LAYOUT_DEFAULT);
+        const std::uint16_t s =
+            numbersEnumOr(marker_point, PROP_SHOW_MEASURE_NUM, ENUM_SHOW_MEASURE_NUM_LAYOUT_DEFAULT);
         if (s == ENUM_SHOW_MEASURE_NUM_FORCE_OFF)
             continue;
         if (s == ENUM_SHOW_MEASURE_NUM_LAYOUT_DEFAULT &&

@@ -47,7 +47,7 @@ constexpr std::int32_t kSummaryChordProperties[] = {
     PROP_CHORD_OVER, PROP_PITCHES,     PROP_TAB_STRINGS,
 };
 
-std::uint16_t enumOr(const Core_packet& packet, std::int32_t property, std::uint16_t fallback)
+std::uint16_t pageTextsEnumOr(const Core_packet& packet, std::int32_t property, std::uint16_t fallback)
 {
     std::uint16_t code = 0;
     return packet.getEnumCode(property, code) == kPacketOk ? code : fallback;
@@ -63,7 +63,7 @@ float floatOr(const Core_packet& packet, std::int32_t property, float fallback)
 bool showsOnPage(const Core_packet& packet, const Score_page& page, std::uint16_t& horz)
 {
     const bool first = page.m_page_index == 0;
-    switch (enumOr(packet, PROP_SHOW_ON_FIRST, ENUM_SHOW_ON_FIRST_ALL_PAGES)) {
+    switch (pageTextsEnumOr(packet, PROP_SHOW_ON_FIRST, ENUM_SHOW_ON_FIRST_ALL_PAGES)) {
     case ENUM_SHOW_ON_FIRST_FIRST_PAGE_ONLY:
         if (!first)
             return false;
@@ -76,7 +76,7 @@ bool showsOnPage(const Core_packet& packet, const Score_page& page, std::uint16_
         break;
     }
     const bool even = page.m_page_number % 2 == 0;
-    switch (enumOr(packet, PROP_SHOW_ON_PAGES, ENUM_SHOW_ON_PAGES_ALL_PAGES)) {
+    switch (pageTextsEnumOr(packet, PROP_SHOW_ON_PAGES, ENUM_SHOW_ON_PAGES_ALL_PAGES)) {
     case ENUM_SHOW_ON_PAGES_ODD_PAGES:
         return !even;
     case ENUM_SHOW_ON_PAGES_EVEN_PAGES:
@@ -94,7 +94,7 @@ bool showsOnPage(const Core_packet& packet, const Score_page& page, std::uint16_
 
 Canvas_fontspec textFont(const Core_packet& packet, const Score_layout& layout, std::uint16_t metadata)
 {
-    std::int32_t style = enumOr(packet, PROP_STYLE_ID, ENUM_STYLE_ID_NONE);
+    std::int32_t style = pageTextsEnumOr(packet, PROP_STYLE_ID, ENUM_STYLE_ID_NONE);
     if (style == kStyleNone)
         style = metadataToStyleId(metadata);
     if (style == kStyleNone)
@@ -124,7 +124,7 @@ bool buildPageText(const Core_packet& packet, Canvas_output& canvas, const Score
         item.m_hidden = hidden;
     }
 
-    const std::uint16_t metadata = enumOr(packet, PROP_METADATA_ID, ENUM_METADATA_ID_NONE);
+    const std::uint16_t metadata = pageTextsEnumOr(packet, PROP_METADATA_ID, ENUM_METADATA_ID_NONE);
     bool numbering = false;
     packet.getBool(PROP_IS_PAGE_NUMBERING, numbering);
     if (numbering || metadata == ENUM_METADATA_ID_PAGE_NUMBER) {

@@ -27,7 +27,7 @@
 
 namespace {
 
-bool hasFrames(const Score_pasteup_ctx& ctx)
+bool regionsHasFrames(const Score_pasteup_ctx& ctx)
 {
     return ctx.m_system != nullptr && ctx.m_layout != nullptr && ctx.m_part != nullptr &&
            !ctx.m_system->m_frames.empty();
@@ -80,7 +80,7 @@ void appendAttached(Score_pasteup_ctx& ctx, std::unique_ptr<Score_connector> con
 template <typename Connector>
 void pasteupStaffLines(Score_pasteup_ctx& ctx, Score_region_list& list)
 {
-    if (!hasFrames(ctx))
+    if (!regionsHasFrames(ctx))
         return;
     for (const TRegion_pair& entry : list.m_pairs) {
         bool revealed = false;
@@ -113,7 +113,7 @@ bool regionReachesSystem(const Score_system& system, const TRegion_pair& entry)
 
 void pasteupStaffSlurs(Score_pasteup_params&, Score_document&, Score_pasteup_ctx& ctx)
 {
-    if (!hasFrames(ctx))
+    if (!regionsHasFrames(ctx))
         return;
     const Score_sys_staff& staff = contextStaff(ctx);
     const auto staff_num = static_cast<std::uint8_t>(staff.isTablature() ? 1 : ctx.m_staff_num);
@@ -137,7 +137,7 @@ void pasteupStaffSlurs(Score_pasteup_params&, Score_document&, Score_pasteup_ctx
 
 void pasteupStaffHairpins(Score_pasteup_params&, Score_document&, Score_pasteup_ctx& ctx)
 {
-    if (!hasFrames(ctx))
+    if (!regionsHasFrames(ctx))
         return;
     for (const TRegion_pair& entry : ctx.m_part->maps().hairpinMap(static_cast<std::uint8_t>(ctx.m_staff_num)).m_pairs) {
         bool revealed = false;
@@ -169,7 +169,7 @@ void pasteupStaffTrills(Score_pasteup_params&, Score_document&, Score_pasteup_ct
 
 void pasteupStaffPhrases(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx)
 {
-    if (!hasFrames(ctx))
+    if (!regionsHasFrames(ctx))
         return;
     Score_system& system = *ctx.m_system;
     const auto staff_idx = static_cast<std::uint8_t>(ctx.m_staff_idx);
@@ -225,7 +225,7 @@ void pasteupStaffPhrases(Score_pasteup_params&, Score_document& document, Score_
 
 void pasteupStaffGuitarTechniques(Score_pasteup_params&, Score_document&, Score_pasteup_ctx& ctx)
 {
-    if (!hasFrames(ctx))
+    if (!regionsHasFrames(ctx))
         return;
     for (const TRegion_pair& entry :
          ctx.m_part->maps().guitartechMap(static_cast<std::uint8_t>(ctx.m_staff_num)).m_pairs) {
@@ -238,7 +238,7 @@ void pasteupStaffGuitarTechniques(Score_pasteup_params&, Score_document&, Score_
 void pasteupStaffBends(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx,
                        const Score_rhythm_index& rhythm_index)
 {
-    if (!hasFrames(ctx))
+    if (!regionsHasFrames(ctx))
         return;
     const std::uint64_t staff_key = contextStaffKey(ctx);
     for (const TRegion_pair& entry : ctx.m_part->maps().bendMap().m_pairs) {
@@ -256,7 +256,7 @@ void pasteupStaffBends(Score_pasteup_params&, Score_document& document, Score_pa
 
 void pasteupStaffEndings(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx)
 {
-    if (!hasFrames(ctx) || ctx.m_staff_idx != ctx.m_system->firstShownStaffIndex())
+    if (!regionsHasFrames(ctx) || ctx.m_staff_idx != ctx.m_system->firstShownStaffIndex())
         return;
     const Score_sys_staff& staff = contextStaff(ctx);
     for (const TRegion_pair& entry : document.metapart().maps().repeatEndingMap().m_pairs) {
@@ -274,7 +274,7 @@ void pasteupStaffEndings(Score_pasteup_params&, Score_document& document, Score_
 
 void pasteupStaffTempoChanges(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx)
 {
-    if (!hasFrames(ctx))
+    if (!regionsHasFrames(ctx))
         return;
     for (const TRegion_pair& entry : document.metapart().maps().tempochgMap().m_pairs) {
         bool revealed = false;

@@ -23,7 +23,7 @@ namespace {
 constexpr std::uint8_t kFirstLowerVoice = 5;
 constexpr std::uint8_t kLastLowerVoice = 8;
 
-bool hasFrames(const Score_pasteup_ctx& ctx)
+bool singlesHasFrames(const Score_pasteup_ctx& ctx)
 {
     return ctx.m_system != nullptr && ctx.m_layout != nullptr && ctx.m_part != nullptr &&
            !ctx.m_system->m_frames.empty() && ctx.m_system->m_first_marker != 0;
@@ -66,7 +66,7 @@ void forEachSinglePacket(Score_document& document, Score_pasteup_ctx& ctx, std::
 void pasteupStaffGlissandi(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx,
                            const Score_rhythm_measure& next_tables)
 {
-    if (!hasFrames(ctx))
+    if (!singlesHasFrames(ctx))
         return;
     const bool lower_staff = contextStaff(ctx).m_staff_num == 2;
     const std::uint64_t key = contextStaffKey(ctx);
@@ -90,7 +90,7 @@ void pasteupStaffGlissandi(Score_pasteup_params&, Score_document& document, Scor
 void pasteupStaffSlides(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx,
                         const Score_rhythm_index& rhythm_index, const Score_rhythm_measure& next_tables)
 {
-    if (!hasFrames(ctx))
+    if (!singlesHasFrames(ctx))
         return;
     const std::uint64_t key = contextStaffKey(ctx);
     const Score_rhythm_measure* next = tablesOrNull(next_tables);
@@ -104,7 +104,7 @@ void pasteupStaffSlides(Score_pasteup_params&, Score_document& document, Score_p
 void pasteupStaffGuitarTieTechniques(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx,
                                      const Score_rhythm_index& rhythm_index)
 {
-    if (!hasFrames(ctx) || !contextStaff(ctx).isTablature())
+    if (!singlesHasFrames(ctx) || !contextStaff(ctx).isTablature())
         return;
     const std::uint64_t key = contextStaffKey(ctx);
     forEachSinglePacket(

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kUnsetIntensity = -1.0f;
 constexpr std::uint8_t kStringWrittenForNone = 1;
-constexpr std::uint8_t kMaxMidiKey = 127;
+constexpr std::uint8_t kNoteItemsMaxMidiKey = 127;
 
 // The semitones a touched harmonic adds to its stopped note, by the distance
 // from the stopped note to the touch point.
@@ -228,8 +228,8 @@ Score_pitch Score_note_items::harmonicPitchOnString(std::uint8_t string) const
             key += entry.added;
     }
     Score_pitch sounding;
-    sounding.spellInKey(static_cast<std::uint8_t>(std::min<std::int32_t>(key, kMaxMidiKey)), kNoteNameC, kModeMajor,
-                        false);
+    sounding.spellInKey(static_cast<std::uint8_t>(std::min<std::int32_t>(key, kNoteItemsMaxMidiKey)), kNoteNameC,
+                        kModeMajor, false);
     return sounding;
 }
 

@@ -37,7 +37,7 @@ constexpr std::array<Harmonic, 8> kHarmonics = {{
 // The order harmonicStringForPitch tries the intervals in.
 constexpr std::array<std::int32_t, 8> kHarmonicIntervals = {12, 19, 24, 28, 31, 36, 38, 40};
 
-constexpr std::uint8_t kMaxMidiKey = 127;
+constexpr std::uint8_t kTabTuningMaxMidiKey = 127;
 
 std::vector<Score_pitch> pitchesFromCodes(const std::uint16_t* codes, std::size_t count)
 {
@@ -67,7 +67,7 @@ std::int32_t harmonicFretForInterval(std::int32_t semitones)
 
 std::uint8_t midiKeyOf(std::int32_t key)
 {
-    return static_cast<std::uint8_t>(std::clamp<std::int32_t>(key, 0, kMaxMidiKey));
+    return static_cast<std::uint8_t>(std::clamp<std::int32_t>(key, 0, kTabTuningMaxMidiKey));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ std::int8_t flagCountOf(std::uint32_t count, std::uint32_t divis)
 }
 
 // The data-staff count: distinct data-staff numbers of the part's staves.
-std::uint8_t dataStaffCount(const Score_part& part)
+std::uint8_t rhythmDataStaffCount(const Score_part& part)
 {
     std::set<std::uint8_t> numbers;
     for (const Score_sys_staff& staff : part.staves())
@@ -540,7 +540,7 @@ void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, st
     m_timesig = Score_timesig();
     m_timesig_known = env.timesigAt(dataStaff, Score_pos(marker, 0, 1), m_timesig);
 
-    const std::uint8_t staffCount = dataStaffCount(part);
+    const std::uint8_t staffCount = rhythmDataStaffCount(part);
     const Chord_setup setup{env,
                             dataStaff,
                             transpositionMode,

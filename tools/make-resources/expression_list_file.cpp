@@ -52,9 +52,9 @@ const Kind_defaults* defaultsOf(Expression_kind kind)
     return nullptr;
 }
 
-class Row_writer {
+class Expression_list_file_row_writer {
 public:
-    Row_writer(Core_packet& packet, const Expression_row& row, ustring& error)
+    Expression_list_file_row_writer(Core_packet& packet, const Expression_row& row, ustring& error)
         : m_packet(packet), m_row(row), m_error(error)
     {}
 
@@ -96,7 +96,7 @@ private:
     ustring& m_error;
 };
 
-bool buildRow(const Expression_row& row, Core_packet& packet, ustring& error)
+bool expressionListFileBuildRow(const Expression_row& row, Core_packet& packet, ustring& error)
 {
     const Kind_defaults* kind = defaultsOf(row.m_kind);
     if (kind == nullptr || row.m_ident == nullptr || std::char_traits<char16_t>::length(row.m_ident) != 4) {
@@ -104,7 +104,7 @@ bool buildRow(const Expression_row& row, Core_packet& packet, ustring& error)
         return false;
     }
     packet = Core_packet(PACKET_EXPRESSION_DEFINE);
-    Row_writer w(packet, row, error);
+    Expression_list_file_row_writer w(packet, row, error);
     return w.text(PROP_EXPRESSION_IDENT, row.m_ident) && w.number(PROP_EXPRESSION_LEVEL, kind->m_level) &&
            w.text(PROP_EXPRESSION_CONFLICT, row.m_conflict) && w.text(PROP_NOTE_TECHNIQUE, row.m_note_technique) &&
            w.text(PROP_START_TECHNIQUE, row.m_start_technique) && w.text(PROP_END_TECHNIQUES, row.m_end_techniques) &&
@@ -125,7 +125,7 @@ bool buildExpressionListPackets(Core_packet_list& packets, ustring& error)
     packets.clear();
     for (std::size_t i = 0; i < kExpressionRowCount; ++i) {
         Core_packet packet;
-        if (!buildRow(kExpressionRows[i], packet, error))
+        if (!expressionListFileBuildRow(kExpressionRows[i], packet, error))
             return false;
         packets.pushBack(packet);
     }

@@ -104,9 +104,9 @@ bool parsePrograms(const char16_t* text, std::vector<std::uint8_t>& programs)
     return true;
 }
 
-class Row_writer {
+class Instrument_list_file_row_writer {
 public:
-    Row_writer(Core_packet& packet, const Instrument_row& row, ustring& error)
+    Instrument_list_file_row_writer(Core_packet& packet, const Instrument_row& row, ustring& error)
         : m_packet(packet), m_row(row), m_error(error)
     {}
 
@@ -165,7 +165,7 @@ private:
     ustring& m_error;
 };
 
-bool writeSounding(Row_writer& w, const Instrument_row& row)
+bool writeSounding(Instrument_list_file_row_writer& w, const Instrument_row& row)
 {
     if (row.m_sounding == Instrument_sounding::concert)
         return true;
@@ -199,10 +199,10 @@ std::uint8_t upgradeProgram(const Instrument_row& row)
     return 0;
 }
 
-bool buildRow(const Instrument_row& row, std::uint32_t order, Core_packet& packet, ustring& error)
+bool instrumentListFileBuildRow(const Instrument_row& row, std::uint32_t order, Core_packet& packet, ustring& error)
 {
     packet = Core_packet(PACKET_LIST_INSTRUMENT);
-    Row_writer w(packet, row, error);
+    Instrument_list_file_row_writer w(packet, row, error);
     const Family_defaults* family = familyOf(row.m_family);
     std::vector<std::uint8_t> programs;
     std::uint8_t gmExport = 0;
@@ -232,7 +232,7 @@ bool buildRow(const Instrument_row& row, std::uint32_t order, Core_packet& packe
 bool buildAltNames(const Instrument_row& row, Core_packet& packet, ustring& error)
 {
     packet = Core_packet(PACKET_LIST_INSTRUMENT);
-    Row_writer w(packet, row, error);
+    Instrument_list_file_row_writer w(packet, row, error);
     return w.number(PROP_INSTRUMENT_ID, row.m_id, true) && w.text(PROP_TRACK_NAME, row.m_alt_name) &&
            w.text(PROP_TRACK_ABBR, row.m_alt_abbr);
 }
@@ -251,7 +251,7 @@ bool buildRows(const Instrument_row* rows, std::size_t count, Core_packet_list& 
         Core_packet packet;
         const Family_defaults* family = familyOf(row.m_family);
         const std::uint32_t order = family != nullptr ? family->m_order + static_cast<std::uint32_t>(i) : 0;
-        if (!buildRow(row, order, packet, error))
+        if (!instrumentListFileBuildRow(row, order, packet, error))
             return false;
         packets.pushBack(packet);
         if (row.m_alt_name != nullptr) {

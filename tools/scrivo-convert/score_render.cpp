@@ -33,7 +33,7 @@ constexpr std::int32_t kFormatWav32 = 3;
 constexpr std::int32_t kFormatMp3 = 4;
 // The master channel: the track whose sum an audio file records.
 constexpr std::int32_t kMasterTrack = 100;
-constexpr std::size_t kWavHeaderBytes = 44;
+constexpr std::size_t kRenderWavHeaderBytes = 44;
 // How often the render's state is read, and after how long a progress line
 // is worth showing.
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
@@ -110,7 +110,7 @@ std::uint32_t littleEndian32(const unsigned char* bytes)
 bool looksWhole(const ustring& path, const Render_target& target)
 {
     std::ifstream in(fs::path(toUtf8(path)), std::ios::binary);
-    unsigned char head[kWavHeaderBytes] = {};
+    unsigned char head[kRenderWavHeaderBytes] = {};
     in.read(reinterpret_cast<char*>(head), sizeof head);
     const std::size_t got = static_cast<std::size_t>(in.gcount());
     std::error_code failed;
@@ -121,9 +121,9 @@ bool looksWhole(const ustring& path, const Render_target& target)
         return got >= 14 && std::equal(head, head + 4, "MThd");
     if (target.format == kFormatMp3)
         return got >= 3 && (std::equal(head, head + 3, "ID3") || (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0));
-    return got == kWavHeaderBytes && std::equal(head, head + 4, "RIFF") && std::equal(head + 8, head + 12, "WAVE") &&
-           std::equal(head + 36, head + 40, "data") && littleEndian32(head + 4) + 8u == size &&
-           littleEndian32(head + 40) + kWavHeaderBytes == size;
+    return got == kRenderWavHeaderBytes && std::equal(head, head + 4, "RIFF") &&
+           std::equal(head + 8, head + 12, "WAVE") && std::equal(head + 36, head + 40, "data") &&
+           littleEndian32(head + 4) + 8u == size && littleEndian32(head + 40) + kRenderWavHeaderBytes == size;
 }
 
 // The index (from 1) of the play position's measure among the metapart's.
