@@ -72,6 +72,12 @@ function(scrivo_library name)
   endif()
   add_library(${name} STATIC ${ARG_SOURCES} ${ARG_HEADERS})
   target_link_libraries(${name} PUBLIC scrivo_options ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(SCRIVO_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SCRIVO_UNITY_BATCH})
+    # A class whose members have types from its file's anonymous namespace:
+    # in a batch g++ takes the file for a header and warns of that.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   set_target_properties(${name} PROPERTIES
     SCRIVO_ROW "${row_index}"
     SCRIVO_DEPS "${ARG_PUBLIC_DEPS};${ARG_PRIVATE_DEPS}")
@@ -117,7 +123,8 @@ function(scrivo_check_layers manifest)
 endfunction()
 
 option(SCRIVO_UNITY_TESTS "Compile each test program's sources in batches" ON)
-set(SCRIVO_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one batch")
+option(SCRIVO_UNITY_LIBRARIES "Compile each library's sources in batches" ON)
+set(SCRIVO_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one batch")
 function(scrivo_unity_test target)
   if(SCRIVO_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SCRIVO_UNITY_BATCH})
