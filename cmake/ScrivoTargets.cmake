@@ -175,10 +175,11 @@ function(scrivo_fuzz_target name)
 endfunction()
 
 # A program that adds fonts to fontconfig's application configuration: in the
-# sanitizer build the leak checker passes over fontconfig's own unreachable
-# allocations (a suppression hook linked into the program).
+# sanitizer and fuzz builds (both run the leak checker) it passes over
+# fontconfig's own unreachable allocations (a suppression hook linked into the
+# program).
 function(scrivo_expect_fontconfig_leaks target)
-  if(SCRIVO_SANITIZE)
+  if(SCRIVO_SANITIZE OR SCRIVO_FUZZ)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/graphics/lsan_fontconfig.cpp)
   endif()
 endfunction()
