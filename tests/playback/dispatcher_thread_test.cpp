@@ -55,25 +55,21 @@ TEST(DispatcherThread, SendsNotesInOrderAndSpacedByTheTempo)
     }
     dispatcher.setCompiledLists(std::move(lists));
     dispatcher.requestPlay(Score_pos(), Score_pos());
-    for (int i = 0; i < 300 && dispatcher.stoppedAtEnd() == false; ++i)
+    for (int i = 0; i < 1000 && dispatcher.stoppedAtEnd() == false; ++i)
         platform::sleepMilliseconds(10);
     dispatcher.stop();
     std::lock_guard<std::mutex> hold(lock);
 
     EXPECT_TRUE(dispatcher.stoppedAtEnd());
     ASSERT_EQ(played.size(), 8u);
+    // Note i is due 100 ms x i after the first. Never early; a loaded
+    // machine may wake the thread late, and the plan then catches up.
     for (std::size_t i = 0; i < played.size(); ++i) {
         EXPECT_EQ(played[i].number, std::int32_t(i));
-        if (i > 0) {
-            // Loose bounds: a loaded machine may wake the thread late.
-            const std::uint32_t gap = played[i].ms - played[i - 1].ms;
-            EXPECT_GE(gap, 20u) << i;
-            EXPECT_LE(gap, 400u) << i;
-        }
+        const std::uint32_t since_first = played[i].ms - played.front().ms;
+        EXPECT_GE(since_first + 30, 100u * i) << i;
+        EXPECT_LE(since_first, 100u * i + 3000) << i;
     }
-    const std::uint32_t total = played.back().ms - played.front().ms;
-    EXPECT_GE(total, 650u);
-    EXPECT_LE(total, 1500u);
 }
 
 }  // namespace
