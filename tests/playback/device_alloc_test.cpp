@@ -25,10 +25,11 @@ constexpr int kBatches = 10000;
 
 TEST(DeviceAllocations, DirectSoundFillStepsAllocateNothing)
 {
-    Fake_mixer mixer;
     auto fake = std::make_unique<platform::FakePcm>();
     platform::FakePcm* pcm = fake.get();
     Ply_directsound destination(std::move(fake));
+    // Outlived by the destination: its thread may still hold a batch for it.
+    Fake_mixer mixer;
     destination.setManualFill(true);
     mixer.attach(destination, 512);
     App_error_info error;
@@ -46,10 +47,10 @@ TEST(DeviceAllocations, DirectSoundFillStepsAllocateNothing)
 
 TEST(DeviceAllocations, WasapiFillStepsAndSubmitsAllocateNothing)
 {
-    Fake_mixer mixer;
     auto fake = std::make_unique<platform::FakePcm>();
     platform::FakePcm* pcm = fake.get();
     Ply_wasapi destination(std::move(fake));
+    Fake_mixer mixer;
     destination.setManualFill(true);
     mixer.attach(destination, 512);
     std::optional<Allocation_count> submitCount;
@@ -79,10 +80,10 @@ TEST(DeviceAllocations, WasapiFillStepsAndSubmitsAllocateNothing)
 
 TEST(DeviceAllocations, JackProcessCyclesAllocateNothing)
 {
-    Fake_mixer mixer;
     auto fake = std::make_unique<platform::FakeJackOutput>();
     platform::FakeJackOutput* jack = fake.get();
     Ply_asio destination(std::move(fake));
+    Fake_mixer mixer;
     mixer.attach(destination, 256);
     App_error_info error;
     ASSERT_TRUE(destination.open(mixer, stereoSettings(48000.0f, 256), u"", error));
@@ -98,8 +99,8 @@ TEST(DeviceAllocations, JackProcessCyclesAllocateNothing)
 
 TEST(DeviceAllocations, DirectSoundOnTheNullPcmAllocatesNothing)
 {
-    Fake_mixer mixer;
     Ply_directsound destination;
+    Fake_mixer mixer;
     mixer.attach(destination, 512);
     Batch_allocation_counter counter(300);
     mixer.onRenderNow = [&] { counter.tick(); };
@@ -114,8 +115,8 @@ TEST(DeviceAllocations, DirectSoundOnTheNullPcmAllocatesNothing)
 
 TEST(DeviceAllocations, WasapiOnTheNullPcmAllocatesNothing)
 {
-    Fake_mixer mixer;
     Ply_wasapi destination;
+    Fake_mixer mixer;
     mixer.attach(destination, 512);
     Batch_allocation_counter counter(kBatches);
     mixer.onReady = [&] { counter.tick(); };
@@ -134,8 +135,8 @@ TEST(DeviceAllocations, JackServerCyclesAllocateNothing)
     Jack_dummy_server server(48000, 128);
     if (!server.started())
         GTEST_SKIP() << "no jackd, or it did not start";
-    Fake_mixer mixer;
     Ply_asio destination;
+    Fake_mixer mixer;
     mixer.attach(destination, 128);
     Batch_allocation_counter counter(500);
     mixer.onRenderNow = [&] { counter.tick(); };
