@@ -73,10 +73,7 @@ function(scrivo_library name)
   add_library(${name} STATIC ${ARG_SOURCES} ${ARG_HEADERS})
   target_link_libraries(${name} PUBLIC scrivo_options ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   if(SCRIVO_UNITY_LIBRARIES)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SCRIVO_UNITY_BATCH})
-    # A class whose members have types from its file's anonymous namespace:
-    # in a batch g++ takes the file for a header and warns of that.
-    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    scrivo_unity(${name})
   endif()
   set_target_properties(${name} PROPERTIES
     SCRIVO_ROW "${row_index}"
@@ -125,13 +122,12 @@ endfunction()
 option(SCRIVO_UNITY_TESTS "Compile each test program's sources in batches" ON)
 option(SCRIVO_UNITY_LIBRARIES "Compile each library's sources in batches" ON)
 set(SCRIVO_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one batch")
-function(scrivo_unity_test target)
-  if(SCRIVO_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SCRIVO_UNITY_BATCH})
-    # A test file's fixtures in its anonymous namespace are bases of TEST_F
-    # classes; in a batch g++ takes the file for a header and warns of that.
-    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  endif()
+# A target's sources compiled in batches. A type from a file's anonymous
+# namespace used in a class (a TEST_F fixture, a member's type) makes g++ warn
+# in a batch, where it takes the file for a header.
+function(scrivo_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SCRIVO_UNITY_BATCH})
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # scrivo_test(name SOURCES ... DEPS ...): one GoogleTest executable, registered with CTest.
@@ -144,7 +140,9 @@ function(scrivo_test name)
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_data.cpp)
   target_link_libraries(${name} PRIVATE scrivo_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE SCRIVO_TEST_DATA_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  scrivo_unity_test(${name})
+  if(SCRIVO_UNITY_TESTS)
+    scrivo_unity(${name})
+  endif()
   set(lock "")
   if(ARG_RESOURCE_LOCK)
     set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
