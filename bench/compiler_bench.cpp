@@ -15,14 +15,16 @@
 #include "score/check/score_document_check.h"
 #include "tools/make-demo/demo_score.h"
 
+#include "bench/bench_scale.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 namespace {
 
-constexpr std::uint32_t kParts = 100;
-constexpr std::uint32_t kMeasures = 500;
+const std::uint32_t kParts = benchSize(100u, 4u);
+const std::uint32_t kMeasures = benchSize(500u, 20u);
 
 Score_document& generatedScore()
 {

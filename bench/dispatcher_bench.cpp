@@ -8,6 +8,8 @@
 #include "util/log.h"
 #include "util/realtime_log.h"
 
+#include "bench/bench_scale.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -112,7 +114,7 @@ std::uint32_t benchNow()
     return g_now.load(std::memory_order_relaxed);
 }
 
-constexpr std::uint32_t kEvents = 100000;
+const std::uint32_t kEvents = benchSize(100000u, 2000u);
 
 // The whole simulated run: every cycle until the run ends.
 void BM_DispatchCyclePerEvent(benchmark::State& state)
@@ -164,12 +166,12 @@ void BM_PlainWalkPerEvent(benchmark::State& state)
 }
 BENCHMARK(BM_PlainWalkPerEvent)->Unit(benchmark::kMillisecond);
 
-// Real thread, real clock: a note every 8 ms for 4 s; lateness of each send
-// against the first, in ms.
+// Real thread, real clock: a note every 8 ms for 4 s (0.4 s in a smoke run);
+// lateness of each send against the first, in ms.
 void BM_RealThreadLateness(benchmark::State& state)
 {
     setLogCategoryMask(kLogErrors);
-    constexpr std::uint32_t kNotes = 500;
+    const std::uint32_t kNotes = benchSize(500u, 50u);
     constexpr double kSpacingMs = 8.0;
     std::vector<double> lateness;
     for (auto _ : state) {

@@ -15,6 +15,8 @@
 #include "tools/scrivo-convert/score_convert.h"
 #include "tools/scrivo-dump/score_dump.h"
 
+#include "bench/bench_scale.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,8 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kParts = 16;
-constexpr std::uint32_t kMeasures = 800;
+const std::uint32_t kParts = benchSize(16u, 2u);
+const std::uint32_t kMeasures = benchSize(800u, 20u);
 
 // The score file and the PDF, in a temporary folder of this process.
 struct Bench_files {
@@ -148,7 +150,7 @@ void BM_OpenAndPasteup(benchmark::State& state)
     state.counters["pages"] = static_cast<double>(pages);
     reportAgainstWalk(state, total / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_OpenAndPasteup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenAndPasteup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchSize(3, 1));
 
 // The same and the PDF, as scrivo-convert does it (the PDF job draws on a
 // thread of its own: real time).
@@ -169,7 +171,7 @@ void BM_OpenPasteupAndWritePdf(benchmark::State& state)
     state.counters["pdf_MB"] = static_cast<double>(fs::file_size(files().pdf)) / 1.0e6;
     reportAgainstWalk(state, total / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_OpenPasteupAndWritePdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenPasteupAndWritePdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchSize(3, 1));
 
 // The tool's whole run (start-up included) in a fresh process; peak_MiB is
 // its peak resident set (ru_maxrss of the waited children).
@@ -199,6 +201,6 @@ void BM_ConvertToolPeakMemory(benchmark::State& state)
     state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     reportAgainstWalk(state, total / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_ConvertToolPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ConvertToolPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchSize(3, 1));
 
 }  // namespace

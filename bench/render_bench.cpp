@@ -27,6 +27,8 @@
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 
+#include "bench/bench_scale.h"
+
 #include <benchmark/benchmark.h>
 #include <fluidsynth.h>
 #include <lame/lame.h>
@@ -108,7 +110,7 @@ Score_model& score(Score_kind kind)
             path = scratchFolder() / "scrivo-render-bench-generated.scrivo";
             Core_storage context;
             Score_document document;
-            buildGeneratedScore(document, 16, 200);
+            buildGeneratedScore(document, benchSize(16u, 2u), benchSize(200u, 10u));
             if (!writeScoreFileDirect(context, utf8StringToWide(path.string()), kStorageFormatBinary, document))
                 throw std::runtime_error("the generated score could not be written");
         }

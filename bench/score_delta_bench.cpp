@@ -8,6 +8,8 @@
 #include "score/check/score_document_check.h"
 #include "score/model/score_model.h"
 
+#include "bench/bench_scale.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -15,10 +17,10 @@
 
 namespace {
 
-constexpr std::uint32_t kParts = 50;
-constexpr std::uint32_t kMeasures = 200;
+const std::uint32_t kParts = benchSize(50u, 4u);
+const std::uint32_t kMeasures = benchSize(200u, 20u);
 constexpr std::uint32_t kNotesPerMeasure = 8;
-constexpr int kDeltas = 100000;
+const int kDeltas = benchSize(100000, 1000);
 
 struct Edit {
     std::uint32_t m_part;
@@ -108,7 +110,7 @@ void BM_ApplyAndUndoPropertyDeltas(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kDeltas * 2);
 }
-BENCHMARK(BM_ApplyAndUndoPropertyDeltas)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ApplyAndUndoPropertyDeltas)->Unit(benchmark::kMillisecond)->Iterations(benchSize(3, 1));
 
 // Baseline: the same walks, each followed by two property writes (the
 // change and its reversal), with no inverse, refresh or undo step.
@@ -133,7 +135,7 @@ void BM_DirectPropertyWrites(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kDeltas * 2);
 }
-BENCHMARK(BM_DirectPropertyWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DirectPropertyWrites)->Unit(benchmark::kMillisecond)->Iterations(benchSize(3, 1));
 
 // The packet that an edit in measure 3 addresses: the same place on every
 // part length, so the delta's walk to it costs the same.

@@ -9,6 +9,8 @@
 #include "score/storage/score_storage.h"
 #include "tools/make-demo/demo_score.h"
 
+#include "bench/bench_scale.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -27,8 +29,8 @@
 
 namespace {
 
-constexpr std::uint32_t kParts = 100;
-constexpr std::uint32_t kMeasures = 500;
+const std::uint32_t kParts = benchSize(100u, 4u);
+const std::uint32_t kMeasures = benchSize(500u, 20u);
 
 const Score_document& generatedScore()
 {

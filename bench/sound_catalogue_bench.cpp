@@ -4,6 +4,8 @@
 #include "playback/sampler/ply_sound_catalogue.h"
 #include "text/text_convert.h"
 
+#include "bench/bench_scale.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -19,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSets = 2000;
+const int kSets = benchSize(2000, 20);
 constexpr int kSamplesPerSet = 30;
 
 void put16(std::vector<char>& b, std::uint32_t v)

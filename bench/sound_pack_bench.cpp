@@ -5,6 +5,8 @@
 #include "playback/sampler/ply_sound_catalogue.h"
 #include "text/text_convert.h"
 
+#include "bench/bench_scale.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -21,10 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSets = 20;
-constexpr int kSamplesPerSet = 25;
+const int kSets = benchSize(20, 2);
+const int kSamplesPerSet = benchSize(25, 2);
 constexpr std::uint32_t kSampleBytes = 1u << 20;
-constexpr std::int64_t kTotalBytes = std::int64_t{kSets} * kSamplesPerSet * kSampleBytes;
+const std::int64_t kTotalBytes = std::int64_t{kSets} * kSamplesPerSet * kSampleBytes;
 
 // The sources and a catalogue of sets over them, made once per run.
 struct Pack_library {
@@ -88,7 +90,7 @@ void BM_WriteSoundPack(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kTotalBytes);
 }
-BENCHMARK(BM_WriteSoundPack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_WriteSoundPack)->Unit(benchmark::kMillisecond)->Iterations(benchSize(3, 1))->UseRealTime();
 
 // The baseline: the same sources copied into one file, 64 KiB at a time.
 void BM_PlainCopy(benchmark::State& state)
@@ -109,7 +111,7 @@ void BM_PlainCopy(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kTotalBytes);
 }
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(benchSize(3, 1))->UseRealTime();
 
 // Reading the pack back: the header and the index of 500 samples.
 void BM_ReadSoundPack(benchmark::State& state)

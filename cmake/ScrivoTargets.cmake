@@ -29,6 +29,18 @@ if(SCRIVO_DEBUG_INFO STREQUAL "line")
   target_compile_options(scrivo_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 endif()
 
+# Optimisation: the build type's own level, or light (-Og throughout), which
+# compiles in about 80% of the time and runs the test suite as fast; the
+# test command builds light.
+set(SCRIVO_OPTIMIZE "full" CACHE STRING "Optimisation: full (the build type's) or light (-Og)")
+set_property(CACHE SCRIVO_OPTIMIZE PROPERTY STRINGS full light)
+if(NOT SCRIVO_OPTIMIZE MATCHES "^(full|light)$")
+  message(FATAL_ERROR "SCRIVO_OPTIMIZE must be full or light, not '${SCRIVO_OPTIMIZE}'")
+endif()
+if(SCRIVO_OPTIMIZE STREQUAL "light")
+  target_compile_options(scrivo_options INTERFACE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
+endif()
+
 # The linker: mold, else lld, else the compiler's own, unless one is named.
 set(SCRIVO_LINKER "auto" CACHE STRING "Linker: auto, mold, lld or default")
 set_property(CACHE SCRIVO_LINKER PROPERTY STRINGS auto mold lld default)
@@ -52,7 +64,7 @@ foreach(candidate IN LISTS scrivo_linker_candidates)
     message(FATAL_ERROR "SCRIVO_LINKER=${SCRIVO_LINKER}: the compiler cannot link with it")
   endif()
 endforeach()
-message(STATUS "Linker: ${scrivo_linker_used}; debug information: ${SCRIVO_DEBUG_INFO}")
+message(STATUS "Linker: ${scrivo_linker_used}; debug information: ${SCRIVO_DEBUG_INFO}; optimisation: ${SCRIVO_OPTIMIZE}")
 
 # scrivo_layers(row ...): the rows of the layer table, lowest first. Called
 # once, from the top-level CMakeLists.txt, before any scrivo_library.
