@@ -7,3 +7,10 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
 }
+
+// Those expected leaks pass without the checker's table of used
+// suppressions, so that a program's last words on stderr stay its own.
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
