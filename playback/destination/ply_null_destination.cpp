@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -32,10 +33,13 @@ Ply_null_destination::~Ply_null_destination()
 
 void Ply_null_destination::endThread()
 {
+    m_accepting.store(false);
     m_running.store(false, std::memory_order_release);
     if (m_thread_open)
         App_thread_win::stop();
     m_thread_open = false;
+    while (m_submitting.load() != 0)
+        std::this_thread::yield();
 }
 
 bool Ply_null_destination::open(Ply_mixer_interface& owner, const Ply_audio_settings& settings,
@@ -62,6 +66,7 @@ bool Ply_null_destination::open(Ply_mixer_interface& owner, const Ply_audio_sett
         return false;
     }
     m_thread_open = true;
+    m_accepting.store(true);
     return true;
 }
 
@@ -85,13 +90,17 @@ void Ply_null_destination::stop()
 void Ply_null_destination::submit(const AudioBuffer& buffer, int frames)
 {
     const auto count = static_cast<std::uint32_t>(frames > 0 ? frames : 0);
-    takeBatch(buffer, count);
-    m_frames.fetch_add(count, std::memory_order_acq_rel);
-    m_batches.fetch_add(1, std::memory_order_acq_rel);
-    if (m_driver == Ply_null_driver::destinationReady) {
-        m_pending.store(false, std::memory_order_release);
-        wake();
+    m_submitting.fetch_add(1);
+    if (m_accepting.load()) {
+        takeBatch(buffer, count);
+        m_frames.fetch_add(count, std::memory_order_acq_rel);
+        m_batches.fetch_add(1, std::memory_order_acq_rel);
+        if (m_driver == Ply_null_driver::destinationReady) {
+            m_pending.store(false, std::memory_order_release);
+            wake();
+        }
     }
+    m_submitting.fetch_sub(1);
 }
 
 void Ply_null_destination::takeBatch(const AudioBuffer& /*buffer*/, std::uint32_t /*frames*/) {}

@@ -35,7 +35,8 @@ public:
     // thread that cannot start.
     bool open(Ply_mixer_interface& owner, const Ply_audio_settings& settings, ustring deviceName,
               App_error_info& error) override;
-    // Dispatcher thread: ends the thread; a batch in progress finishes first.
+    // Dispatcher thread: ends the thread; a batch in progress finishes first,
+    // on this thread or the mixer's, and none is taken after.
     void close() override;
     int maxChannels() const override { return kChannels; }
     int outputChannels() const override { return kChannels; }
@@ -84,6 +85,11 @@ private:
     std::atomic<bool> m_pending{false};
     std::atomic<std::uint64_t> m_frames{0};
     std::atomic<std::uint64_t> m_batches{0};
+    // Open: submits are taken. A submit counts itself in m_submitting before
+    // it looks, so endThread, which clears m_accepting first, can wait for
+    // one already under way on the mixer's thread.
+    std::atomic<bool> m_accepting{false};
+    std::atomic<int> m_submitting{0};
 
     // This thread only: the pace's start and the batches asked for since.
     std::uint32_t m_pace_start = 0;

@@ -129,6 +129,61 @@ TEST(NullDestination, FlatOutRendersBatchesThroughEitherDriver)
     }
 }
 
+// A destination whose batches stay in takeBatch until the test lets them go.
+class Held_destination final : public Ply_null_destination {
+public:
+    Held_destination() : Ply_null_destination(Ply_null_driver::destinationReady, Ply_null_pace::flatOut) {}
+    ~Held_destination() override
+    {
+        m_release = true;
+        endThread();
+    }
+    void release() { m_release = true; }
+    std::atomic<int> taken{0};
+
+private:
+    void takeBatch(const AudioBuffer&, std::uint32_t) override
+    {
+        ++taken;
+        while (!m_release)
+            std::this_thread::yield();
+    }
+    std::atomic<bool> m_release{false};
+};
+
+// A batch under way on the mixer's thread when the destination closes: the
+// close waits for it (so a file destination never closes its writer under
+// it), and a submit after the close is not taken.
+TEST(NullDestination, CloseWaitsForTheMixersBatchAndTakesNoneAfter)
+{
+    Held_destination destination;
+    Fake_mixer mixer;
+    mixer.attach(destination, 256);
+    App_error_info error;
+    ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, 256), u"", error));
+    destination.start();
+    ASSERT_TRUE(waitUntil([&] { return destination.taken.load() == 1; }));
+    destination.stop();
+
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        destination.close();
+        closed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(closed.load()) << "closed with a batch under way";
+    destination.release();
+    closer.join();
+    EXPECT_EQ(destination.batchesSubmitted(), 1u);
+    EXPECT_EQ(destination.framesSubmitted(), 256u);
+
+    AudioBuffer buffer;
+    allocAudioBuffer(buffer, 2, 256);
+    destination.submit(buffer, 256);
+    EXPECT_EQ(destination.taken.load(), 1);
+    EXPECT_EQ(destination.batchesSubmitted(), 1u);
+}
+
 std::atomic<std::uint32_t> g_clock{1000};
 std::uint32_t frozenClock()
 {
