@@ -53,7 +53,8 @@ bool pasteupModelView(Score_model& model, std::uint32_t view_index, Canvas_outpu
     if (view == nullptr)
         return false;
     const Score_layout_lock held = view->lock(kLockPasteupSystemLoop);
-    return runPasteup(model, *view, canvas, false, false);
+    const bool ran = runPasteup(model, *view, canvas, false, false);
+    return fitStavesToPages(model, *view, canvas, false) || ran;
 }
 
 bool pasteupViewOnDumpSurface(Score_model& model, std::uint32_t view_index, ustring& error,

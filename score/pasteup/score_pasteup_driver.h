@@ -22,6 +22,17 @@ struct Score_system;
 bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& canvas, bool firstSystemOnly,
                 bool noJustify);
 
+// Both staff spaces of the layout scaled by factor, and what is built for
+// them (glyph sets, title gap, measured texts) made again; the "Layout
+// control" packet keeps its values. Systems and pages are emptied for a new
+// paste-up.
+void scaleStaffSpaces(const Score_document& document, Score_layout& layout, float factor);
+
+// In the page modes, when a system is taller than the room its page gives
+// it, sets the layout's staff spaces smaller (not below 2 page units) and
+// pastes up again until every system fits. True when it changed them.
+bool fitStavesToPages(Score_document& document, Score_layout& layout, Canvas_output& canvas, bool noJustify);
+
 // Rebuilds the continuous view's header for the position: the clefs,
 // signatures, braces and brackets in force there, on the staves of the
 // reference system. xOffset is added to one staff space to give its left edge.

@@ -35,6 +35,10 @@ constexpr float kFormatButtonFontRange = 27.0f;
 constexpr float kFormatButtonGap = 2.0f;
 constexpr float kFormatButtonPad = 4.0f;
 
+// Setting a page text smaller to fit its page.
+constexpr int kTextFitAttempts = 4;
+constexpr float kTextFitUnder = 0.995f;
+
 // Summary chords: the least cell, the row's y and the room it takes.
 constexpr float kSummaryCellSpaces = 8.0f;
 constexpr float kSummaryRowY = 20.0f;
@@ -107,6 +111,28 @@ Canvas_fontspec textFont(const Core_packet& packet, const Score_layout& layout, 
     return font;
 }
 
+// The widest a page text may be: the line between the margins, and no more
+// than keeps it on the page from its padding.
+float fitWidth(const Score_layout& layout, float page_w, std::uint16_t horz, float ph)
+{
+    const float line = page_w - layout.m_left_margin - layout.m_right_margin;
+    const float beside = horz == ENUM_HORZ_ANCHOR_CENTER ? page_w - 2.0f * std::fabs(ph) : page_w - std::fabs(ph);
+    return std::min(line, beside);
+}
+
+// Measures the text in its font, first setting the font smaller when the
+// text is wider than `width`: a long title stays on its page.
+Canvas_text_bounds measureToFit(Canvas_output& canvas, Canvas_fontspec& font, const ustring& text, float width)
+{
+    Canvas_text_bounds t = canvas.measureTextImage(canvas.getStyleRef(font), text);
+    // Ink does not scale exactly with the size: a few tries, each a little under.
+    for (int attempt = 0; attempt < kTextFitAttempts && width > 0.0f && t.right - t.left > width; ++attempt) {
+        font.m_font_size *= width / (t.right - t.left) * kTextFitUnder;
+        t = canvas.measureTextImage(canvas.getStyleRef(font), text);
+    }
+    return t;
+}
+
 // Builds the text of one packet for the page; false when it is not placed.
 bool buildPageText(const Core_packet& packet, Canvas_output& canvas, const Score_layout& layout,
                    const Score_page& page, Score_page_text& item, bool& bottom_anchored)
@@ -144,18 +170,18 @@ bool buildPageText(const Core_packet& packet, Canvas_output& canvas, const Score
         return false;
     item.m_horz_anchor = horz;
 
+    const float ph = floatOr(packet, PROP_PADDING_HORIZONTAL, 0.0f);
+    const float pv = floatOr(packet, PROP_PADDING_VERTICAL, 0.0f);
+    const float page_w = page.m_right - page.m_left;
+    const float page_h = page.m_top - page.m_bottom;
     item.m_font = textFont(packet, layout, metadata);
+    const Canvas_text_bounds t = measureToFit(canvas, item.m_font, item.m_text, fitWidth(layout, page_w, horz, ph));
+
     const float size = std::clamp(item.m_font.m_font_size, kFormatButtonMinText, kFormatButtonMaxText);
     item.m_fmtpush_fontspec = Canvas_fontspec{kFormatButtonFamily, kFormatButtonVariant, formatButtonFontSize(size),
                                               false, false};
     const Canvas_text_bounds a =
         canvas.measureTextImage(canvas.getStyleRef(item.m_fmtpush_fontspec), ustring(kFormatButtonSample));
-
-    const float ph = floatOr(packet, PROP_PADDING_HORIZONTAL, 0.0f);
-    const float pv = floatOr(packet, PROP_PADDING_VERTICAL, 0.0f);
-    const Canvas_text_bounds t = canvas.measureTextImage(canvas.getStyleRef(item.m_font), item.m_text);
-    const float page_w = page.m_right - page.m_left;
-    const float page_h = page.m_top - page.m_bottom;
     switch (vert) {
     case ENUM_VERT_ANCHOR_TOP:
         item.m_y = page_h - t.top - pv;

@@ -4,10 +4,13 @@
 // folder to be looked at. Each has a golden page dump whose first line says
 // what the fixture must show; the dump holds the systems, the measures of
 // each and the page texts. SCRIVO_UPDATE_GOLDENS=1 rewrites the goldens.
+#include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
+#include "score/document/score_layout_defaults.h"
+#include "score/document/score_sys_staff.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
@@ -15,6 +18,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score/pasteup/score_pasteup_driver.h"
 #include "score/storage/score_storage.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
@@ -25,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +46,10 @@ namespace fs = std::filesystem;
 constexpr float kPngDpi = 150.0f;
 constexpr float kPointsPerInch = 72.0f;
 constexpr float kCentreTolerance = 1.0f;
+constexpr float kFootTolerance = 0.01f;
+// The staff space the fixtures ask for, page units.
+constexpr float kFileSpace = 5.0f;
+constexpr std::uint32_t kCentreAnchor = 2;
 
 const fs::path kFixtures = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
 
@@ -137,8 +146,60 @@ struct Laid_out {
     std::vector<float> widths;          // frames' width of each system
     std::vector<float> measure_spaces;  // each measure frame's width in staff spaces
     float line_width = 0.0f;
-    std::vector<std::string> centre_faults;
+    std::vector<std::string> text_faults;    // page texts off the page or off centre
+    std::vector<std::string> system_faults;  // past the bottom margin, or no further apart than staves
 };
+
+float topLineY(const Score_sys_staff& staff)
+{
+    return staff.m_center + staff.m_top_staffline * staff.m_line_spc;
+}
+
+float bottomLineY(const Score_sys_staff& staff)
+{
+    return staff.m_center + staff.m_bottom_staffline * staff.m_line_spc;
+}
+
+// The widest white between the lines of two neighbouring staves of the system.
+float widestStaffGap(const Score_system& system)
+{
+    float widest = 0.0f;
+    const Score_sys_staff* above = nullptr;
+    for (const Score_sys_staff& staff : system.m_staves) {
+        if (staff.m_is_hidden)
+            continue;
+        if (above != nullptr)
+            widest = std::max(widest, bottomLineY(*above) - topLineY(staff));
+        above = &staff;
+    }
+    return widest;
+}
+
+const Score_system* systemOf(const Score_layout& layout, const Score_page_system_info& entry)
+{
+    const auto index = static_cast<std::size_t>(entry.m_system_idx);
+    return entry.m_system_idx >= 0 && index < layout.m_systems.size() ? &layout.m_systems[index] : nullptr;
+}
+
+// Systems stand further apart than the staves within them: a reader tells
+// where the next system begins.
+void checkSystemGaps(const Score_layout& layout, const Score_page& page, Laid_out& out)
+{
+    for (std::size_t i = 1; i < page.m_systems.size(); ++i) {
+        const Score_system* upper = systemOf(layout, page.m_systems[i - 1]);
+        const Score_system* lower = systemOf(layout, page.m_systems[i]);
+        if (upper == nullptr || lower == nullptr || upper->lastShownStaff() == nullptr ||
+            lower->firstShownStaff() == nullptr)
+            continue;
+        const float gap = bottomLineY(*upper->lastShownStaff()) - topLineY(*lower->firstShownStaff());
+        const float staves = std::max(widestStaffGap(*upper), widestStaffGap(*lower));
+        if (gap <= staves)
+            out.system_faults.push_back("systems " + std::to_string(i - 1) + " and " + std::to_string(i) +
+                                        " on page " + std::to_string(page.m_page_number) + " stand " +
+                                        std::to_string(gap) + " apart, staves within them up to " +
+                                        std::to_string(staves));
+    }
+}
 
 void lookAt(const Score_layout& layout, Laid_out& out)
 {
@@ -157,18 +218,25 @@ void lookAt(const Score_layout& layout, Laid_out& out)
         per_system += " " + std::to_string(count);
     out.dump += per_system + "\n";
     for (const Score_page& page : layout.m_pages) {
-        for (const Score_page_system_info& entry : page.m_systems)
+        const float foot = page.contentBottom();
+        for (const Score_page_system_info& entry : page.m_systems) {
             out.lefts.push_back(entry.m_left);
+            if (entry.m_bottom < foot - kFootTolerance)
+                out.system_faults.push_back("system " + std::to_string(entry.m_system_idx) + " reaches " +
+                                            std::to_string(entry.m_bottom) + ", below the margin at " +
+                                            std::to_string(foot) + " on page " + std::to_string(page.m_page_number));
+        }
+        checkSystemGaps(layout, page, out);
         const float page_width = page.m_right - page.m_left;
         for (const Score_page_text& text : page.m_texts) {
-            if (text.m_horz_anchor != 2)
-                continue;
             const float left = text.m_bounds.x;
             const float right = text.m_bounds.x + text.m_bounds.width;
             const float centre = (left + right) / 2.0f;
-            if (left < 0.0f || right > page_width || std::fabs(centre - page_width / 2.0f) > kCentreTolerance)
-                out.centre_faults.push_back(toUtf8(text.m_text) + " spans " + std::to_string(left) + ".." +
-                                            std::to_string(right));
+            const bool centred = text.m_horz_anchor != kCentreAnchor ||
+                                 std::fabs(centre - page_width / 2.0f) <= kCentreTolerance;
+            if (left < 0.0f || right > page_width || !centred)
+                out.text_faults.push_back(toUtf8(text.m_text) + " spans " + std::to_string(left) + ".." +
+                                          std::to_string(right));
         }
     }
 }
@@ -224,15 +292,16 @@ void expectJustified(const Laid_out& out)
         EXPECT_NEAR(out.widths[i], out.line_width, 0.5f) << "system " << i;
 }
 
-TEST(EngravingGallery, EveryFixtureLaysOutWithCentredTextsAndOneLeftEdge)
+TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLeftEdge)
 {
     useToolDataFolder();
     for (const char* name : {"spacing-quarters", "spacing-durations", "accidentals-clefs", "rests", "titles",
-                             "instrument-names", "chorale", "piano", "sixteen-parts"}) {
+                             "long-title", "instrument-names", "chorale", "piano", "sixteen-parts"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());
-        EXPECT_TRUE(out.centre_faults.empty()) << out.centre_faults.front();
+        EXPECT_TRUE(out.text_faults.empty()) << out.text_faults.front();
+        EXPECT_TRUE(out.system_faults.empty()) << out.system_faults.front();
         expectSameLeftEdges(out);
         expectJustified(out);
     }
@@ -240,7 +309,8 @@ TEST(EngravingGallery, EveryFixtureLaysOutWithCentredTextsAndOneLeftEdge)
 
 TEST(EngravingGallery, APageDrawsOnlyItsOwnSystems)
 {
-    // Sixteen staves at a 5-point space are taller than a letter page: the
+    // Sixteen staves at the file's 5-point space are taller than a letter
+    // page. Pasted up at that space, without setting the staves smaller, the
     // first system runs past the foot of page 1 into page 2's area, and must
     // not be drawn there over page 2's system.
     useToolDataFolder();
@@ -253,7 +323,9 @@ TEST(EngravingGallery, APageDrawsOnlyItsOwnSystems)
     ASSERT_GE(view, 0);
     ustring error;
     ASSERT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
-                                    [&](Canvas_output&, Score_layout& layout) {
+                                    [&](Canvas_output& canvas, Score_layout& layout) {
+                                        scaleStaffSpaces(model, layout, kFileSpace / layout.m_space_height);
+                                        runPasteup(model, layout, canvas, false, false);
                                         ASSERT_GE(layout.m_pages.size(), 2u);
                                         for (std::size_t p = 0; p < layout.m_pages.size(); ++p) {
                                             std::vector<int> own;
@@ -289,6 +361,11 @@ TEST(EngravingGallery, GeneratedSixteenPartScoreSpacesQuarterMeasuresEvenly)
     {
         Score_document document;
         buildGeneratedScore(document, 16, 200);
+        // The layout a new full score gets, stored, so that its MusicXML
+        // form carries the same staff space and page.
+        Core_packet control(PACKET_LAYOUT_CONTROL);
+        setDefaultLayoutProperties(control, 16, true, false);
+        document.headerPackets().pushBack(control);
         Core_storage context;
         ASSERT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, document)) << toUtf8(context.errorText());
     }
@@ -316,6 +393,29 @@ TEST(EngravingGallery, GeneratedSixteenPartScoreSpacesQuarterMeasuresEvenly)
     }
     expectSameLeftEdges(out);
     expectJustified(out);
+    EXPECT_TRUE(out.system_faults.empty()) << out.system_faults.front();
+
+    // The same score as MusicXML beside the test, for another engraver to
+    // lay out as well; read back, it lays out inside its pages too.
+    const fs::path musicxml = fs::current_path() / "generated-16x200.musicxml";
+    Convert_outcome exported;
+    ASSERT_TRUE(convertFile(path, Temp_folder::widePath(musicxml), exported)) << toUtf8(exported.m_message);
+    Score_model imported;
+    Convert_outcome read;
+    ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(musicxml), imported, read)) << toUtf8(read.m_message);
+    const std::int32_t imported_view = ensurePageView(imported, warnings);
+    ASSERT_GE(imported_view, 0);
+    Laid_out from_musicxml;
+    std::size_t musicxml_pages = 0;
+    ASSERT_TRUE(pasteupViewForPrint(imported, static_cast<std::uint32_t>(imported_view), error,
+                                    [&](Canvas_output&, Score_layout& layout) {
+                                        lookAt(layout, from_musicxml);
+                                        musicxml_pages = layout.m_pages.size();
+                                    }))
+        << toUtf8(error);
+    RecordProperty("musicxml_pages", static_cast<int>(musicxml_pages));
+    EXPECT_TRUE(from_musicxml.system_faults.empty()) << from_musicxml.system_faults.front();
+    expectSameLeftEdges(from_musicxml);
 }
 
 }  // namespace

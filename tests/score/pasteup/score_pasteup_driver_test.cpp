@@ -439,3 +439,53 @@ TEST(PasteupDriver, AnExportCopyLeavesTheWindowsDocumentAndLayout)
     EXPECT_EQ(dumpLayoutPages(bench->layout), pages);
     EXPECT_EQ(dumpLayoutPages(*layout), pages);
 }
+
+TEST(PasteupDriver, StavesAreSetSmallerUntilEverySystemFitsItsPage)
+{
+    // Four parts, one system; the page's height a part of that system's
+    // height at the layout's space of 5.
+    struct Case {
+        const char* what;
+        float page_share;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"a page taller than the system keeps the space", 1.5f, false},
+        {"a page of 0.6 of the system: staves set smaller until it fits", 0.6f, true},
+        {"a page with no room: the least space, 2", 0.001f, true},
+    };
+    for (const Case& c : cases) {
+        auto bench = makeScore(4, 4, [](Score_bench& b) {
+            for (std::uint32_t part = 2; part <= 4; ++part) {
+                b.addPart(part, 1);
+                for (std::uint32_t m = 1; m <= 4; ++m)
+                    b.add(part, m, notesAt(0, 1));
+            }
+        });
+        Score_layout& layout = bench->layout;
+        layout.m_part_list = {1, 2, 3, 4};
+        layout.m_space_height = 5.0f;
+        layout.m_title_gap = 7.5f;
+        run(*bench);
+        ASSERT_EQ(layout.m_systems.size(), 1u) << c.what;
+        const float height = systemHeight(layout);
+        layout.m_page_height = c.page_share * height;
+        layout.m_pages.clear();
+        layout.m_systems.clear();
+        run(*bench);
+        EXPECT_EQ(fitStavesToPages(bench->document, layout, bench->canvas, false), c.smaller) << c.what;
+        ASSERT_EQ(layout.m_pages.size(), 1u) << c.what;
+        ASSERT_EQ(layout.m_pages[0].m_systems.size(), 1u) << c.what;
+        const Score_page_system_info& placed = layout.m_pages[0].m_systems[0];
+        if (!c.smaller) {
+            EXPECT_FLOAT_EQ(layout.m_space_height, 5.0f) << c.what;
+        } else if (c.page_share < 0.01f) {
+            EXPECT_FLOAT_EQ(layout.m_space_height, 2.0f) << c.what;
+        } else {
+            EXPECT_LT(layout.m_space_height, 5.0f * c.page_share) << c.what;
+            EXPECT_GT(layout.m_space_height, 5.0f * c.page_share * 0.9f) << c.what;
+            EXPECT_GE(placed.m_bottom, layout.m_pages[0].contentBottom()) << c.what;
+            EXPECT_FLOAT_EQ(layout.m_title_gap, 1.5f * layout.m_space_height) << c.what;
+        }
+    }
+}

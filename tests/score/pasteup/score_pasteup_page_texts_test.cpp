@@ -233,6 +233,50 @@ TEST(PasteupPageTexts, CentredAndFlushRightTextsPlaceTheirInk)
     }
 }
 
+TEST(PasteupPageTexts, TextsWiderThanTheLineAreSetSmallerToFitIt)
+{
+    // Margins of 50 leave a line of 300; forty characters in the 10-point
+    // Text style are 400 wide. Each text is set smaller until its ink fits
+    // the line, and stays where its anchor puts it.
+    struct Case {
+        const char* what;
+        std::uint16_t horz;
+        float ph;
+    };
+    const Case cases[] = {
+        {"centred", ENUM_HORZ_ANCHOR_CENTER, 0.0f},
+        {"flush right from the right margin", ENUM_HORZ_ANCHOR_RIGHT, 50.0f},
+        {"flush left from the left margin", ENUM_HORZ_ANCHOR_LEFT, 50.0f},
+    };
+    const std::u16string wide(40, u'x');
+    for (const Case& c : cases) {
+        Texts_bench t;
+        t.bench.layout.m_left_margin = 50.0f;
+        t.bench.layout.m_right_margin = 50.0f;
+        Page_text_case text_case;
+        text_case.text = wide.c_str();
+        text_case.vert = ENUM_VERT_ANCHOR_TOP;
+        text_case.horz = c.horz;
+        text_case.ph = c.ph;
+        const Score_page page = t.place(pageText(text_case), 0);
+        ASSERT_EQ(page.m_texts.size(), 1u) << c.what;
+        const Score_page_text& text = page.m_texts[0];
+        const TRect& ink = text.m_bounds;
+        EXPECT_LE(ink.width, 300.0f) << c.what;
+        EXPECT_GE(ink.width, 290.0f) << c.what;
+        EXPECT_LT(text.m_font.m_font_size, kTextSize) << c.what;
+        EXPECT_FLOAT_EQ(ink.height, text.m_font.m_font_size) << c.what;
+        if (c.horz == ENUM_HORZ_ANCHOR_CENTER)
+            EXPECT_NEAR(ink.x + ink.width / 2.0f, kWidth / 2.0f, 0.01f) << c.what;
+        else if (c.horz == ENUM_HORZ_ANCHOR_RIGHT)
+            EXPECT_NEAR(ink.x + ink.width, kWidth - c.ph, 0.01f) << c.what;
+        else
+            EXPECT_NEAR(ink.x, c.ph, 0.01f) << c.what;
+        // The format button follows the size the text is drawn in.
+        EXPECT_FLOAT_EQ(text.m_fmtpush_fontspec.m_font_size, formatButtonFontSize(text.m_font.m_font_size)) << c.what;
+    }
+}
+
 TEST(PasteupPageTexts, FormatButtonFontFollowsTheClampedTextSize)
 {
     struct Case {
