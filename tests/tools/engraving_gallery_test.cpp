@@ -228,7 +228,8 @@ TEST(EngravingGallery, EveryFixtureLaysOutWithCentredTextsAndOneLeftEdge)
 {
     useToolDataFolder();
     for (const char* name : {"spacing-quarters", "spacing-durations", "accidentals-clefs", "rests", "titles",
-                             "instrument-names", "chorale", "piano", "sixteen-parts"}) {
+                             "instrument-names", "chorale", "piano", "sixteen-parts", "notes-grace", "notes-voices",
+                             "notes-cross-staff", "notes-octave-line"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());
