@@ -502,8 +502,8 @@ void Conv_musicxml_writer::writeOctaveEndsBefore(Score_part& part, Measure& meas
             ++it;
             continue;
         }
-        writeDirection(it->m_packet, part.tabTuningAt(Score_pos(measure.m_marker, it->m_at.m_count,
-                                                                it->m_at.m_divis, 0)));
+        writeDirection(it->m_packet,
+                       part.tabTuningAt(Score_pos(measure.m_marker, it->m_at.m_count, it->m_at.m_divis, 0)));
         it = measure.m_directions.erase(it);
     }
 }

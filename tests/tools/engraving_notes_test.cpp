@@ -56,7 +56,7 @@ struct Shown_connector {
     std::size_t staff_idx = 0;
     Score_pos start;
     Score_pos end;
-    bool grace = false;                      // beams: a grace-note beam
+    bool grace = false;  // beams: a grace-note beam
     std::vector<std::size_t> anchor_staves;  // beams: the staff index of each anchor
 };
 
@@ -143,10 +143,9 @@ Shown_page showFixture(const std::string& name)
     if (view < 0)
         return page;
     ustring error;
-    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
-                                    [&](Canvas_output& surface, Score_layout& layout) {
-                                        readSystems(surface, layout, page);
-                                    }))
+    EXPECT_TRUE(
+        pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                            [&](Canvas_output& surface, Score_layout& layout) { readSystems(surface, layout, page); }))
         << toUtf8(error);
     return page;
 }
