@@ -25,6 +25,31 @@ Core_packet expressionPacket(std::uint32_t code)
     return packet;
 }
 
+bool isOctaveStopPacket(const Core_packet& packet)
+{
+    std::uint16_t end = 0;
+    return packet.type() == PACKET_OCTAVE && packet.getEnumCode(PROP_START_OR_END, end) == kPacketOk &&
+           end == ENUM_START_OR_END_END;
+}
+
+// An octave line's end is the last note under it, while MusicXML writes the
+// stop after that note, where the next one would begin: the end moves back
+// to the last note that began before it, in the previous measure when the
+// stop opens a measure that has no note yet.
+void moveToLastCoveredNote(const Conv_musicxml_measure& measure, Conv_musicxml_measure* previous, Score_dur& at,
+                           Conv_musicxml_measure*& target)
+{
+    if (measure.m_end_pos.m_count != 0) {
+        if (convLess(measure.m_last_note_pos, at))
+            at = measure.m_last_note_pos;
+        return;
+    }
+    if (at.m_count == 0 && previous != nullptr && previous->m_end_pos.m_count != 0) {
+        at = previous->m_last_note_pos;
+        target = previous;
+    }
+}
+
 std::uint16_t alignmentFromJustify(const ustring& justify)
 {
     if (justify == u"center")
@@ -106,18 +131,20 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
     Conv_musicxml_measure* target = &measure;
     const Score_dur at = directionPosition(d, measure, target, previous, pos);
     for (Core_packet& packet : d.m_packets) {
+        Score_dur packet_at = at;
+        Conv_musicxml_measure* packet_target = target;
+        if (isOctaveStopPacket(packet))
+            moveToLastCoveredNote(measure, previous, packet_at, packet_target);
         if (packet.canHaveProperty(PROP_SPECIFIC_COUNT)) {
-            packet.setUInt32(PROP_SPECIFIC_COUNT, at.m_count);
-            packet.setUInt32(PROP_SPECIFIC_DIVIS, at.m_divis);
+            packet.setUInt32(PROP_SPECIFIC_COUNT, packet_at.m_count);
+            packet.setUInt32(PROP_SPECIFIC_DIVIS, packet_at.m_divis);
         }
         if (packet.canHaveProperty(PROP_STAFF))
             packet.setUInt8(PROP_STAFF, d.m_staff);
-    }
-    for (const Core_packet& packet : d.m_packets) {
         if (d.m_score_wide)
             addMetaPacket(key, at, packet);
         else
-            target->addAtStart(packet);  // in reading order; the real place is in the packet
+            packet_target->addAtStart(packet);  // in reading order; the real place is in the packet
     }
 }
 

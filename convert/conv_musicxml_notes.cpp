@@ -55,6 +55,41 @@ void writeItem(Core_packet& packet, const Score_note_item& item)
     items.writeToPacket(packet);
 }
 
+// A beamed group that moves between the two staves of a part stays one voice
+// on the staff where it began: its notes on the other staff become
+// cross-staff notes of that voice, so the group keeps one beam. beam is the
+// text of the note's first-level "beam" element (empty without one).
+void followBeamHome(Conv_musicxml_part_state& part, Conv_musicxml_note& note, const ustring& voice_name,
+                    const ustring& beam)
+{
+    if (beam == u"begin") {
+        part.m_beam_homes[voice_name] = Conv_musicxml_beam_home{note.m_staff, note.m_voice};
+        return;
+    }
+    const auto open = part.m_beam_homes.find(voice_name);
+    if (open == part.m_beam_homes.end())
+        return;
+    const Conv_musicxml_beam_home home = open->second;
+    if (beam != u"continue")
+        part.m_beam_homes.erase(open);
+    if ((beam != u"continue" && beam != u"end") || home.m_staff == note.m_staff)
+        return;
+    Core_packet& packet = note.m_packet;
+    note.m_staff = home.m_staff;
+    note.m_voice = home.m_voice;
+    packet.setUInt8(PROP_STAFF, home.m_staff);
+    if (home.m_voice == 1)
+        packet.removeProperty(PROP_VOICE);
+    else
+        packet.setUInt8(PROP_VOICE, home.m_voice);
+    note.m_item.m_cross_staff = true;
+    Score_note_items items;
+    items.readFromPacket(packet);
+    for (Score_note_item& item : items)
+        item.m_cross_staff = true;
+    items.writeToPacket(packet);
+}
+
 // The staff of a "staff" element, 0 when it is not 1 or 2.
 std::uint8_t staffNumber(const Conv_xml& xml, std::int32_t elem)
 {
@@ -99,6 +134,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
     bool string_found = false;
     bool duplicate = false;
     std::uint32_t beam_count = 0;
+    ustring first_beam;
     bool beamed = false;
     bool hook = false;
     std::uint32_t lyrics = 0;
@@ -323,6 +359,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                 ++beam_count;
             else if (text == u"forward hook" || text == u"backward hook")
                 hook = true;
+            if (const ustring number = xml.attr(e, u"number"); number.empty() || number == u"1")
+                first_beam = text;
             beamed = true;
         } else if (tag == u"beam-overrides" && m_from_legacy_reader) {
             std::int32_t value = 0;
@@ -362,6 +400,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         next.m_divis = ahead->m_divis;
     }
     assignOnce();
+    if (!note.m_chord && !note.m_rest && part.m_staves == 2 && !part.m_has_tab_staff && !voice_name.empty())
+        followBeamHome(part, note, voice_name, first_beam);
     const bool filed = !duplicate || string_found || part.m_is_tab_part || part.m_staves == 1;
 
     if (beamed && filed) {
@@ -438,6 +478,9 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         if (Core_packet* prev = measure.lastNoteOf(measure.m_last_voice, measure.m_last_staff)) {
             Score_note_items items;
             items.readFromPacket(*prev);
+            // A chord note written on the other staff of the part is drawn there.
+            note.m_item.m_cross_staff =
+                part.m_staves == 2 && !part.m_has_tab_staff && byteProperty(*prev, PROP_STAFF, 1) != note.m_staff;
             items.push_back(note.m_item);
             items.writeToPacket(*prev);
         } else {

@@ -148,6 +148,12 @@ struct Conv_musicxml_note {
 
 using Conv_musicxml_measures = std::map<Conv_musicxml_measure_key, Conv_musicxml_measure>;
 
+// Where the open beamed group of a written voice began.
+struct Conv_musicxml_beam_home {
+    std::uint8_t m_staff = 1;
+    std::uint8_t m_voice = 1;
+};
+
 struct Conv_musicxml_part_state {
     ustring m_id;
     ustring m_part_name;
@@ -183,6 +189,8 @@ struct Conv_musicxml_part_state {
     std::vector<std::uint16_t> m_open_octave_shifts;
     std::vector<ustring> m_staff1_voices;
     std::vector<ustring> m_staff2_voices;
+    // Open beamed groups by "voice" text, for groups that cross the staves.
+    std::map<ustring, Conv_musicxml_beam_home> m_beam_homes;
     std::vector<Core_packet> m_clefs;
     Core_packet m_time_signature{PACKET_TIME_SIGNATURE};
 

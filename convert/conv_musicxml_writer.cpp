@@ -484,15 +484,41 @@ void Conv_musicxml_writer::writeForward(Score_dur d, std::uint32_t divisions)
     writeLine("</forward>");
 }
 
+namespace {
+
+// An octave line ends at the last note under it; MusicXML has its stop after
+// that note, so the stop waits until the notes at its position are written.
+bool writesAfterItsNotes(const Core_packet& packet)
+{
+    return packet.type() == PACKET_OCTAVE && convEnumOr(packet, PROP_START_OR_END, 0) == convFourCc("end ");
+}
+
+}  // namespace
+
+void Conv_musicxml_writer::writeOctaveEndsBefore(Score_part& part, Measure& measure, Score_dur q)
+{
+    for (auto it = measure.m_directions.begin(); it != measure.m_directions.end();) {
+        if (!writesAfterItsNotes(it->m_packet) || !durLess(it->m_at, q)) {
+            ++it;
+            continue;
+        }
+        writeDirection(it->m_packet,
+                       part.tabTuningAt(Score_pos(measure.m_marker, it->m_at.m_count, it->m_at.m_divis, 0)));
+        it = measure.m_directions.erase(it);
+    }
+}
+
 void Conv_musicxml_writer::writeDirectionsAt(Score_part& part, Measure& measure, Score_dur q, Score_dur& p, bool all)
 {
     auto it = measure.m_directions.begin();
     while (it != measure.m_directions.end()) {
-        if (!all && !durEqual(it->m_at, q)) {
+        const bool after_notes = writesAfterItsNotes(it->m_packet);
+        if (!all && (!durEqual(it->m_at, q) || after_notes)) {
             ++it;
             continue;
         }
-        if (all)
+        // An octave end stays after the notes already written at its place.
+        if (all && !(after_notes && !durLess(p, it->m_at)))
             moveTo(p, it->m_at, measure.m_divisions);
         const Score_tab_tuning tuning = part.tabTuningAt(Score_pos(measure.m_marker, it->m_at.m_count,
                                                                    it->m_at.m_divis, 0));
@@ -542,6 +568,7 @@ void Conv_musicxml_writer::writePass(Score_part& part, Measure& measure, const P
                 next = &other;
         }
 
+        writeOctaveEndsBefore(part, measure, q);
         moveTo(p, q, measure.m_divisions);
         writeDirectionsAt(part, measure, q, p, false);
         std::vector<Conv_timed_packet> attachments;

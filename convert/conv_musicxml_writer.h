@@ -102,6 +102,8 @@ private:
     void writeBackup(Score_dur d, std::uint32_t divisions);
     void writeForward(Score_dur d, std::uint32_t divisions);
     void writeDirectionsAt(Score_part& part, Measure& measure, Score_dur q, Score_dur& p, bool all);
+    // The octave-line ends of positions before q, at the running position.
+    void writeOctaveEndsBefore(Score_part& part, Measure& measure, Score_dur q);
 
     // ---- print, attributes and barlines (conv_musicxml_writer_attributes.cpp)
     void writePrint(const Score_part& part);

@@ -171,6 +171,30 @@ TEST(BuiltinGlyphsets, MapEveryGlyphToTheMusicFont)
     clearLoadedGlyphsets();
 }
 
+TEST(BuiltinGlyphsets, TheSmallSetDrawsGraceAndCueNotesAtTwoThirdsSize)
+{
+    clearLoadedGlyphsets();
+    ASSERT_EQ(loadAllGlyphsets(), 3);
+    for (std::int32_t id : {kGlyphsetDidod, kGlyphsetJazz}) {
+        Canvas_glyphset full;
+        Canvas_glyphset small;
+        readGlyphset(full, 5, false, id, Core_packet_list());
+        readGlyphset(small, 5, true, id, Core_packet_list());
+        // Heads, a flag, an accidental and a rest.
+        for (std::int32_t glyph : {24, 25, 26, 73, 49, 43}) {
+            SCOPED_TRACE(glyph);
+            const Canvas_glyph_define& big = glyphDefinition(full, glyph);
+            const Canvas_glyph_define& shrunk = glyphDefinition(small, glyph);
+            EXPECT_EQ(shrunk.m_glyph_text, big.m_glyph_text);
+            EXPECT_NEAR(shrunk.m_font.m_font_size / big.m_font.m_font_size, 0.65, 0.01);
+            EXPECT_NEAR(shrunk.m_x_to_right, 0.65f * big.m_x_to_right, 0.01f);
+        }
+        EXPECT_NEAR(small.m_beam_thickness, 0.65f * full.m_beam_thickness, 0.01f);
+        EXPECT_FLOAT_EQ(small.m_stem_thickness, full.m_stem_thickness);
+    }
+    clearLoadedGlyphsets();
+}
+
 TEST(BuiltinGlyphsets, TimeSignatureDigitsStandOnTheirOrigin)
 {
     // A lower digit is placed by lowering it by its own height, so a digit

@@ -296,7 +296,8 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
 {
     useToolDataFolder();
     for (const char* name : {"spacing-quarters", "spacing-durations", "accidentals-clefs", "rests", "titles",
-                             "long-title", "instrument-names", "chorale", "piano", "sixteen-parts"}) {
+                             "long-title", "instrument-names", "chorale", "piano", "sixteen-parts", "notes-grace",
+                             "notes-voices", "notes-cross-staff", "notes-octave-line"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());

@@ -46,6 +46,11 @@ std::vector<std::filesystem::path> musicXmlFixtures()
     for (const char* name : {"divisions-dots-tuplets", "labels-pickups-hidden-rests", "repeats-endings", "tremolo",
                              "directions", "harmony-frames", "transposing", "tablature-passes"})
         files.push_back(std::filesystem::path(SCRIVO_CONVERT_DATA_FOLDER) / (std::string(name) + ".musicxml"));
+    // The engraving gallery's notes: grace notes, voices, beams across the
+    // staves, octave lines.
+    for (const char* name : {"notes-grace", "notes-voices", "notes-cross-staff", "notes-octave-line"})
+        files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
+                        (std::string(name) + ".musicxml"));
     return files;
 }
 

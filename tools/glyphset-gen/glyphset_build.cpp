@@ -31,6 +31,8 @@ constexpr double kMeasureScale = 100.0;
 constexpr double kMeasureStartSpace = 1.2;
 constexpr double kMeasureEndSpace = 0.5;
 constexpr double kEmptyMeasureWidth = 5.0;
+// The small set draws grace and cue notes at about 60-65% of full size.
+constexpr float kSmallScale = 0.65f;
 
 struct Metadata {
     std::map<std::string, double> defaults;
@@ -157,12 +159,12 @@ void setExtents(Core_packet& packet, double left, double right, double top, doub
     setFloat(packet, PROP_Y_TO_STEM, stem_y);
 }
 
-bool glyphPacket(const Metadata& meta, const gfx::Typeface& font, const Glyph_source& source, Core_packet& packet,
-                 std::string& error)
+bool glyphPacket(const Metadata& meta, const gfx::Typeface& font, const Glyph_source& source, bool small,
+                 Core_packet& packet, std::string& error)
 {
     packet = Core_packet(PACKET_GLYPH_DEFINE);
     packet.checkStatus(packet.setEnumCode(PROP_GLYPH_ID, static_cast<std::uint16_t>(source.glyph_id)), PROP_GLYPH_ID);
-    packet.checkStatus(packet.setBool(PROP_SMALL_GLYPHSET, false), PROP_SMALL_GLYPHSET);
+    packet.checkStatus(packet.setBool(PROP_SMALL_GLYPHSET, small), PROP_SMALL_GLYPHSET);
     if (source.glyphs.empty()) {
         setFont(packet, source.family, source.text_size, false, false);
         packet.checkStatus(packet.setString(PROP_GLYPH_TEXT, source.text), PROP_GLYPH_TEXT);
@@ -206,10 +208,12 @@ double defaultOf(const Metadata& meta, const char* name, double fallback)
 }
 
 // Engraving settings from the font's defaults; `weight` thickens lines (jazz).
-Core_packet controlPacket(const Metadata& meta, double weight)
+// The small set's beams are as much thinner as its heads are smaller.
+Core_packet controlPacket(const Metadata& meta, double weight, bool small)
 {
     Core_packet packet(PACKET_GLYPHSET_CONTROL);
-    packet.checkStatus(packet.setBool(PROP_SMALL_GLYPHSET, false), PROP_SMALL_GLYPHSET);
+    packet.checkStatus(packet.setBool(PROP_SMALL_GLYPHSET, small), PROP_SMALL_GLYPHSET);
+    const double beam_scale = small ? kSmallScale : 1.0;
     // Space after a note value, whole to 32nd, in staff spaces: about 1.4 times
     // more per doubling of the value.
     packet.checkStatus(packet.setFloatVector(PROP_SPACING_TABLE, {6.5f, 5.0f, 3.5f, 2.6f, 2.1f, 1.8f}),
@@ -232,9 +236,9 @@ Core_packet controlPacket(const Metadata& meta, double weight)
     setFloat(packet, PROP_STEM_THICKNESS, defaultOf(meta, "stemThickness", 0.12) * weight * kSpace);
     setFloat(packet, PROP_LEDGER_LINE_LEFT, defaultOf(meta, "legerLineExtension", 0.4) * kSpace);
     setFloat(packet, PROP_LEDGER_LINE_RIGHT, defaultOf(meta, "legerLineExtension", 0.4) * kSpace);
-    setFloat(packet, PROP_BEAM_THICKNESS, defaultOf(meta, "beamThickness", 0.5) * kSpace);
+    setFloat(packet, PROP_BEAM_THICKNESS, defaultOf(meta, "beamThickness", 0.5) * kSpace * beam_scale);
     setFloat(packet, PROP_BEAM_SPACING,
-             (defaultOf(meta, "beamThickness", 0.5) + defaultOf(meta, "beamSpacing", 0.25)) * kSpace);
+             (defaultOf(meta, "beamThickness", 0.5) + defaultOf(meta, "beamSpacing", 0.25)) * kSpace * beam_scale);
     // Tuplet brackets and hairpin openings are read in staff spaces.
     setFloat(packet, PROP_TUPLET_THICKNESS, defaultOf(meta, "tupletBracketThickness", 0.16) * weight);
     setFloat(packet, PROP_HAIRPIN_THICKNESS, defaultOf(meta, "hairpinThickness", 0.16) * weight * kSpace);
@@ -265,10 +269,21 @@ constexpr Text_style kTextStyles[] = {
 bool buildSet(const Metadata& meta, const gfx::Typeface& font, const char16_t* text_family, double weight,
               Core_packet_list& list, std::string& error)
 {
-    list.pushBack(controlPacket(meta, weight));
+    list.pushBack(controlPacket(meta, weight, false));
     for (const Glyph_source& source : glyphSources()) {
         Core_packet packet;
-        if (!glyphPacket(meta, font, source, packet, error))
+        if (!glyphPacket(meta, font, source, false, packet, error))
+            return false;
+        list.pushBack(packet);
+    }
+    // The small set: the music glyphs only; the others come from the full set.
+    list.pushBack(controlPacket(meta, weight, true));
+    for (Glyph_source source : glyphSources()) {
+        if (source.glyphs.empty())
+            continue;
+        source.scale *= kSmallScale;
+        Core_packet packet;
+        if (!glyphPacket(meta, font, source, true, packet, error))
             return false;
         list.pushBack(packet);
     }

@@ -1,0 +1,276 @@
+// The notes of the engraving gallery's "notes-" fixtures as the page shows
+// them: each fixture imported and pasted up for print, then its chords (with
+// their heads, stems and place), beams and lines read back from the laid-out
+// systems. The gallery test draws the same fixtures to PNG to be looked at.
+#include "score/layout/score_box.h"
+#include "score/layout/score_connector.h"
+#include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
+#include "score_obj/score_con_beam.h"
+#include "score_obj/score_obj_notes.h"
+#include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
+#include "tools/scrivo-convert/score_convert.h"
+#include "tools/scrivo-dump/score_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kNotesFixtures = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
+
+// One drawn chord: where it stands and what it shows.
+struct Shown_chord {
+    std::size_t system = 0;
+    std::int32_t measure = 0;  // place of the measure in the score, from 1
+    std::size_t staff_idx = 0;
+    std::int32_t count = 0;  // over lcm
+    std::int32_t lcm = 1;
+    std::int32_t grace = 0;
+    std::int32_t voice = 1;
+    std::vector<std::int32_t> degrees;  // heads, with the staff index they sit on
+    std::vector<std::int32_t> head_staves;
+    bool grace_flag = false;
+    bool stem = false;
+    bool stem_up = false;
+    bool slash = false;
+    bool beamed = false;
+    std::int32_t flags = 0;
+    float x = 0.0f;  // page x of the column
+};
+
+struct Shown_connector {
+    std::size_t system = 0;
+    std::string type;
+    std::size_t staff_idx = 0;
+    Score_pos start;
+    Score_pos end;
+    bool grace = false;  // beams: a grace-note beam
+    std::vector<std::size_t> anchor_staves;  // beams: the staff index of each anchor
+};
+
+struct Shown_page {
+    std::vector<Shown_chord> chords;
+    std::vector<Shown_connector> connectors;
+    std::vector<std::int32_t> markers;  // of every measure frame, in order
+};
+
+std::int32_t measurePlace(const Shown_page& page, std::int32_t marker)
+{
+    const auto it = std::find(page.markers.begin(), page.markers.end(), marker);
+    return it == page.markers.end() ? 0 : static_cast<std::int32_t>(it - page.markers.begin()) + 1;
+}
+
+void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
+{
+    for (Score_system& system : layout.m_systems)
+        for (const Score_frame& frame : system.m_frames)
+            if (frame.m_is_measure)
+                page.markers.push_back(frame.m_marker);
+    for (std::size_t s = 0; s < layout.m_systems.size(); ++s) {
+        Score_system& system = layout.m_systems[s];
+        for (Score_frame& frame : system.m_frames) {
+            for (std::size_t k = 0; k < frame.m_boxes.size(); ++k) {
+                Score_pasteup_ctx ctx = system.boxContext(&surface, layout, frame, k);
+                for (const std::unique_ptr<Score_object>& object : frame.m_boxes[k].m_objects) {
+                    auto* notes = dynamic_cast<Score_obj_notes*>(object.get());
+                    if (notes == nullptr)
+                        continue;
+                    Shown_chord chord;
+                    chord.system = s;
+                    chord.measure = measurePlace(page, frame.m_marker);
+                    chord.staff_idx = k;
+                    chord.count = notes->m_rh_count;
+                    chord.lcm = frame.m_rhythmic_lcm;
+                    chord.grace = notes->m_grace_num;
+                    chord.voice = notes->voice();
+                    for (const TNoteobj_item& item : notes->m_items) {
+                        if (item.item_type != kNoteItemHead)
+                            continue;
+                        chord.degrees.push_back(item.staffdeg);
+                        chord.head_staves.push_back(item.staffidx);
+                    }
+                    chord.grace_flag = notes->isGrace();
+                    chord.stem = notes->hasStem() && !notes->m_info.has(Notes_flag::StemHidden);
+                    chord.stem_up = notes->isStemUp();
+                    chord.slash = notes->hasGraceSlash();
+                    chord.beamed = notes->m_info.has(Notes_flag::Beamed);
+                    chord.flags = notes->flagCount();
+                    chord.x = frame.m_x + notes->columnX(ctx);
+                    page.chords.push_back(chord);
+                }
+            }
+        }
+        for (const std::unique_ptr<Score_connector>& connector : system.m_connectors) {
+            Shown_connector shown;
+            shown.system = s;
+            shown.type = connector->typeName();
+            shown.staff_idx = connector->m_staff_idx;
+            shown.start = connector->m_start.cp_pos;
+            shown.end = connector->m_end.cp_pos;
+            if (const auto* beam = dynamic_cast<const Score_con_beam*>(connector.get())) {
+                shown.grace = beam->m_is_grace;
+                for (const Score_connector::Pos& anchor : beam->m_conn_positions)
+                    shown.anchor_staves.push_back(anchor.cp_staff_idx);
+            }
+            page.connectors.push_back(shown);
+        }
+    }
+}
+
+// The fixture imported and pasted up for print, as PDF export lays it out.
+Shown_page showFixture(const std::string& name)
+{
+    Shown_page page;
+    Score_model model;
+    Convert_outcome outcome;
+    EXPECT_TRUE(readScoreForConvert(Temp_folder::widePath(kNotesFixtures / (name + ".musicxml")), model, outcome))
+        << toUtf8(outcome.m_message);
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    EXPECT_GE(view, 0);
+    if (view < 0)
+        return page;
+    ustring error;
+    EXPECT_TRUE(
+        pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                            [&](Canvas_output& surface, Score_layout& layout) { readSystems(surface, layout, page); }))
+        << toUtf8(error);
+    return page;
+}
+
+std::vector<Shown_chord> chordsIn(const Shown_page& page, std::int32_t measure)
+{
+    std::vector<Shown_chord> out;
+    for (const Shown_chord& chord : page.chords)
+        if (chord.measure == measure)
+            out.push_back(chord);
+    std::sort(out.begin(), out.end(), [](const Shown_chord& a, const Shown_chord& b) { return a.x < b.x; });
+    return out;
+}
+
+std::vector<Shown_connector> connectorsOf(const Shown_page& page, const std::string& type)
+{
+    std::vector<Shown_connector> out;
+    for (const Shown_connector& connector : page.connectors)
+        if (connector.type == type)
+            out.push_back(connector);
+    return out;
+}
+
+TEST(EngravingNotes, GraceNotesStandSmallBeforeTheirNotesWithHeadsAndStems)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-grace");
+    const std::vector<Shown_chord> first = chordsIn(page, 1);
+    // A slashed eighth, C5; two sixteenths, G5; A4; B4.
+    ASSERT_EQ(first.size(), 7u);
+    for (std::size_t i : {0u, 2u, 3u}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(first[i].grace_flag);
+        EXPECT_EQ(first[i].degrees.size(), 1u);
+        EXPECT_TRUE(first[i].stem);
+        EXPECT_TRUE(first[i].stem_up);
+        EXPECT_LT(first[i].x, first[i + 1].x);
+    }
+    // The layout slashes the first grace note of each group.
+    EXPECT_TRUE(first[0].slash);
+    EXPECT_TRUE(first[2].beamed);
+    EXPECT_TRUE(first[3].beamed);
+    const std::vector<Shown_connector> beams = connectorsOf(page, "beam");
+    ASSERT_EQ(beams.size(), 1u);
+    EXPECT_TRUE(beams[0].grace);
+    const std::vector<Shown_chord> second = chordsIn(page, 2);
+    ASSERT_EQ(second.size(), 4u);
+    for (std::size_t i : {0u, 2u}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(second[i].grace_flag);
+        EXPECT_EQ(second[i].degrees.size(), 1u);
+        EXPECT_TRUE(second[i].stem);
+        EXPECT_LT(second[i].x, second[i + 1].x);
+    }
+}
+
+TEST(EngravingNotes, TwoVoicesOfOneRhythmKeepTheirOwnStems)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-voices");
+    for (std::int32_t measure : {1, 2}) {
+        SCOPED_TRACE(measure);
+        const std::vector<Shown_chord> chords = chordsIn(page, measure);
+        ASSERT_FALSE(chords.empty());
+        for (const Shown_chord& chord : chords) {
+            SCOPED_TRACE(chord.count);
+            EXPECT_EQ(chord.degrees.size(), 1u);
+            EXPECT_TRUE(chord.stem);
+            EXPECT_EQ(chord.stem_up, chord.voice == 1);
+        }
+    }
+    EXPECT_EQ(chordsIn(page, 1).size(), 8u);
+    EXPECT_EQ(chordsIn(page, 2).size(), 10u);
+    // Two groups of two eighths in each voice.
+    EXPECT_EQ(connectorsOf(page, "beam").size(), 4u);
+}
+
+TEST(EngravingNotes, BeamsAcrossTheStavesStayOneGroupAndChordsSpanBoth)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-cross-staff");
+    // Each group of four eighths is one beam with anchors on both staves.
+    const std::vector<Shown_connector> beams = connectorsOf(page, "beam");
+    ASSERT_EQ(beams.size(), 2u);
+    for (const Shown_connector& beam : beams) {
+        EXPECT_EQ(beam.anchor_staves.size(), 4u);
+        EXPECT_NE(std::count(beam.anchor_staves.begin(), beam.anchor_staves.end(), 1u), 0);
+        EXPECT_NE(std::count(beam.anchor_staves.begin(), beam.anchor_staves.end(), 0u), 0);
+    }
+    // Every eighth is drawn beamed, on whichever staff it stands.
+    std::vector<std::int32_t> counts;
+    for (const Shown_chord& chord : chordsIn(page, 1)) {
+        if (chord.voice != 1 || chord.degrees.empty())
+            continue;
+        EXPECT_TRUE(chord.beamed) << chord.count;
+        counts.push_back(chord.count);
+    }
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    EXPECT_EQ(counts.size(), 8u);
+    // E4 on the treble staff, C3 and G3 on the bass staff.
+    std::vector<std::size_t> heads_on(2, 0);
+    for (const Shown_chord& chord : chordsIn(page, 2))
+        if (chord.voice == 1 && chord.count == 0)
+            for (std::int32_t staff : chord.head_staves)
+                ++heads_on.at(static_cast<std::size_t>(staff));
+    EXPECT_EQ(heads_on, (std::vector<std::size_t>{1, 2}));
+}
+
+TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-octave-line");
+    const std::vector<Shown_connector> lines = connectorsOf(page, "octave");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::vector<Shown_chord> first = chordsIn(page, 1);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(lines[0].start.m_marker)), 1);
+    EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(lines[0].end.m_marker)), 1);
+    // Positions compared as fractions of a whole note.
+    const auto at = [](const Score_pos& pos, const Shown_chord& chord) {
+        return std::int64_t(pos.m_count) * chord.lcm == std::int64_t(chord.count) * pos.m_divis;
+    };
+    EXPECT_TRUE(at(lines[0].start, first[1]));
+    EXPECT_TRUE(at(lines[0].end, first[3])) << lines[0].end.m_count << "/" << lines[0].end.m_divis;
+}
+
+}  // namespace
