@@ -122,7 +122,7 @@ void BM_OpenByFullScan(benchmark::State& state)
     for (auto _ : state) {
         Ply_sound_catalogue catalogue;
         catalogue.scanLibraryFolders({sounds});
-        if (catalogue.sampleCount() != kSets * kSamplesPerSet)
+        if (catalogue.sampleCount() != static_cast<std::size_t>(kSets * kSamplesPerSet))
             state.SkipWithError("scan incomplete");
     }
     state.counters["samples"] = kSets * kSamplesPerSet;

@@ -480,7 +480,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             items.readFromPacket(*prev);
             // A chord note written on the other staff of the part is drawn there.
             note.m_item.m_cross_staff =
-                part.m_staves == 2 && !part.m_has_tab_staff && byteProperty(*prev, PROP_STAFF, 1) != note.m_staff;
+                part.m_staves == 2 && !part.m_has_tab_staff && convByteProperty(*prev, PROP_STAFF, 1) != note.m_staff;
             items.push_back(note.m_item);
             items.writeToPacket(*prev);
         } else {

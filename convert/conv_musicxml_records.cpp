@@ -161,6 +161,14 @@ bool Conv_musicxml_measure::isWholeMeasureRest() const
     return convAtLeast(Score_dur(count, divis), Score_dur(m_beats, m_beat_type));
 }
 
+std::uint8_t convByteProperty(const Core_packet& packet, std::int32_t property, std::uint8_t absent)
+{
+    std::int32_t value = absent;
+    if (packet.hasProperty(property) && packet.getInt(property, value) == kPacketOk && value >= 0 && value <= 255)
+        return std::uint8_t(value);
+    return absent;
+}
+
 namespace {
 
 using Slot_map = std::multimap<Conv_musicxml_slot_key, Core_packet>;
@@ -172,14 +180,6 @@ Slot_map::iterator voiceBegin(Slot_map& slots, std::uint32_t voice)
     if (voice > 255)
         return slots.end();
     return slots.lower_bound(Conv_musicxml_slot_key{std::uint8_t(voice), Score_pos(kConvStartMarker, 0, 1, 1)});
-}
-
-std::uint8_t byteProperty(const Core_packet& packet, std::int32_t property, std::uint8_t absent)
-{
-    std::int32_t value = absent;
-    if (packet.hasProperty(property) && packet.getInt(property, value) == kPacketOk && value >= 0 && value <= 255)
-        return std::uint8_t(value);
-    return absent;
 }
 
 Score_dur recordsDurationOf(const Core_packet& packet)
@@ -202,9 +202,9 @@ Core_packet* Conv_musicxml_measure::lastNoteOf(std::uint8_t voice, std::uint8_t 
     for (auto it = voiceBegin(m_slots, std::uint32_t(voice) + 1); it != begin;) {
         --it;
         Core_packet& packet = it->second;
-        if (packet.type() != PACKET_NOTES || byteProperty(packet, PROP_VOICE, 1) != voice)
+        if (packet.type() != PACKET_NOTES || convByteProperty(packet, PROP_VOICE, 1) != voice)
             continue;
-        if (staff == 0 || byteProperty(packet, PROP_STAFF, 1) == staff)
+        if (staff == 0 || convByteProperty(packet, PROP_STAFF, 1) == staff)
             return &packet;
     }
     return nullptr;
@@ -217,7 +217,7 @@ void Conv_musicxml_measure::markTupletGroup(Score_dur group, Score_dur remaining
         --it;
         Core_packet& packet = it->second;
         if ((packet.type() != PACKET_NOTES && packet.type() != PACKET_REST) ||
-            byteProperty(packet, PROP_VOICE, 1) != voice)
+            convByteProperty(packet, PROP_VOICE, 1) != voice)
             continue;
         packet.setUInt32(PROP_TUPLETGRP_COUNT, group.m_count);
         packet.setUInt32(PROP_TUPLETGRP_DIVIS, group.m_divis);
@@ -233,7 +233,7 @@ void Conv_musicxml_measure::markTupletGroup(Score_dur group, Score_dur remaining
 
 void Conv_musicxml_part_state::assignVoice(Conv_musicxml_note& note, const ustring& voice_name) const
 {
-    const std::uint8_t staff = byteProperty(note.m_packet, PROP_STAFF, 1);
+    const std::uint8_t staff = convByteProperty(note.m_packet, PROP_STAFF, 1);
     std::uint32_t voice = 1;
     if (!voice_name.empty()) {
         const std::vector<ustring>& list = staff == 2 ? m_staff2_voices : m_staff1_voices;

@@ -53,6 +53,8 @@ std::optional<Score_dur> convSubtract(Score_dur a, Score_dur b);
 // a < b, a == b, cross-multiplied in 64 bits (a divisor of 0 counts as 1).
 bool convLess(Score_dur a, Score_dur b);
 bool convAtLeast(Score_dur a, Score_dur b);
+// A packet's property as a byte; absent when it is missing or out of 0..255.
+std::uint8_t convByteProperty(const Core_packet& packet, std::int32_t property, std::uint8_t absent);
 
 struct Conv_musicxml_measure_key {
     std::int32_t m_index = 0;  // 0-based "measure" element of the part
