@@ -33,6 +33,9 @@ constexpr std::uint32_t kBatch = 512;
 constexpr std::uint32_t kBatches = 20;
 constexpr int kAttenuationGen = 48;
 constexpr int kSampleModesGen = 54;
+constexpr int kHoldVolEnvGen = 35;
+constexpr int kDecayVolEnvGen = 36;
+constexpr int kSustainVolEnvGen = 37;
 
 // The left channel of every route, summed.
 class Left_mixer final : public Ply_mixer_interface {
@@ -224,5 +227,56 @@ TEST_F(SoundPrograms, AttenuationBalancesProgramsAsTheFontIsPlayed)
         ASSERT_GT(steadyRms(reference), 1e-3) << int(c.key);
         EXPECT_NEAR(decibels(steadyRms(quieter)) - decibels(steadyRms(reference)), c.expectedDb, 0.25)
             << "key " << int(c.key);
+    }
+}
+
+// A volume envelope that settles on its sustain level at once (the General MIDI
+// font's strings: 3 dB down within a tenth of a second) plays held notes at
+// that level, 0.096 dB a unit as FluidSynth plays it; one that gets there
+// late, or decays to silence, leaves the level to the samples. Without it
+// the converted strings played 3 dB above the font's balance.
+TEST_F(SoundPrograms, SustainLevelReachedAtOnceHoldsTheNote)
+{
+    const struct {
+        const char* what;
+        int sustain;  // units of the envelope's sustain
+        int hold;     // timecents
+        int decay;    // timecents
+        double expectedDb;
+    } cases[] = {
+        {"settles in 0.09 s", 30, -12000, 1902, -72 * 0.04},
+        {"settles in 3 s", 30, -12000, 7973, 0.0},
+        {"holds 0.5 s first", 30, -1200, -12000, 0.0},
+        {"decays to silence", 1000, -12000, -3986, 0.0},
+    };
+    constexpr std::int32_t kEvenProgram = 69;   // oboe, counted from 1
+    constexpr std::int32_t kShapedProgram = 71;  // bassoon
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_temp.path() / "Sounds");
+        fs::remove_all(m_temp.path() / "Metronome");
+        Sf_test_font font = smallTestFont();
+        Sf_test_sample tone{"Tone", sinePoints(100.0, 8000), 44100, 69};
+        tone.m_loop_start = 1000;
+        tone.m_loop_end = 7000;
+        font.m_samples.push_back(tone);
+        const int sample = static_cast<int>(font.m_samples.size() - 1);
+        font.m_instruments.push_back({"Even", {Sf_test_zone{{}, sample}.gen(kSampleModesGen, 1)}});
+        font.m_instruments.push_back({"Shaped",
+                                      {Sf_test_zone{{}, sample}
+                                           .gen(kSampleModesGen, 1)
+                                           .gen(kSustainVolEnvGen, c.sustain)
+                                           .gen(kHoldVolEnvGen, c.hold)
+                                           .gen(kDecayVolEnvGen, c.decay)}});
+        const int evenIndex = static_cast<int>(font.m_instruments.size() - 2);
+        std::string error;
+        ASSERT_TRUE(convert(font, {{kEvenProgram - 1, evenIndex}, {kShapedProgram - 1, evenIndex + 1}}, error))
+            << error;
+        const std::vector<float> reference = render(kEvenProgram, 69);
+        const std::vector<float> shaped = render(kShapedProgram, 69);
+        ASSERT_FALSE(reference.empty());
+        ASSERT_FALSE(shaped.empty());
+        ASSERT_GT(steadyRms(reference), 1e-3);
+        EXPECT_NEAR(decibels(steadyRms(shaped)) - decibels(steadyRms(reference)), c.expectedDb, 0.25);
     }
 }
