@@ -33,6 +33,7 @@ constexpr std::uint32_t kBatch = 512;
 constexpr std::uint32_t kBatches = 20;
 constexpr int kAttenuationGen = 48;
 constexpr int kSampleModesGen = 54;
+constexpr int kPanGen = 17;
 constexpr int kHoldVolEnvGen = 35;
 constexpr int kDecayVolEnvGen = 36;
 constexpr int kSustainVolEnvGen = 37;
@@ -278,5 +279,63 @@ TEST_F(SoundPrograms, SustainLevelReachedAtOnceHoldsTheNote)
         ASSERT_FALSE(shaped.empty());
         ASSERT_GT(steadyRms(reference), 1e-3);
         EXPECT_NEAR(decibels(steadyRms(shaped)) - decibels(steadyRms(reference)), c.expectedDb, 0.25);
+    }
+}
+
+// The sampler adds a mono sample into both channels at full level; the font's
+// player pans it at equal power. A mono sound alone at its keys plays 3 dB
+// under each half of a stereo pair of the same tone, as FluidSynth plays
+// them; two unlinked mono halves panned apart over the same keys (the General
+// MIDI font's stereo sounds) play as the pair. Before, the ensemble's mono
+// bass stood 2 dB above the font's balance.
+TEST_F(SoundPrograms, MonoSoundAloneSitsThreeDecibelsUnderAStereoHalf)
+{
+    Sf_test_font font = smallTestFont();
+    Sf_test_sample tone{"Tone", sinePoints(100.0, 8000), 44100, 69};
+    tone.m_loop_start = 1000;
+    tone.m_loop_end = 7000;
+    const int mono = static_cast<int>(font.m_samples.size());
+    font.m_samples.push_back(tone);
+    Sf_test_sample left = tone;
+    left.m_name = "Tone L";
+    left.m_type = 4;
+    left.m_link = static_cast<std::uint16_t>(mono + 2);
+    Sf_test_sample right = tone;
+    right.m_name = "Tone R";
+    right.m_type = 2;
+    right.m_link = static_cast<std::uint16_t>(mono + 1);
+    font.m_samples.push_back(left);
+    font.m_samples.push_back(right);
+    const auto halves = [](int first, int second) {
+        return std::vector<Sf_test_zone>{Sf_test_zone{{}, first}.gen(kSampleModesGen, 1).gen(kPanGen, -500),
+                                         Sf_test_zone{{}, second}.gen(kSampleModesGen, 1).gen(kPanGen, 500)};
+    };
+    const int pairIndex = static_cast<int>(font.m_instruments.size());
+    font.m_instruments.push_back({"Linked pair", halves(mono + 1, mono + 2)});
+    font.m_instruments.push_back({"Unlinked halves", halves(mono, mono)});
+    font.m_instruments.push_back({"Mono", {Sf_test_zone{{}, mono}.gen(kSampleModesGen, 1)}});
+    constexpr std::int32_t kPairProgram = 69;  // oboe, counted from 1
+    const struct {
+        const char* what;
+        std::int32_t program;
+        int instrument;
+        double expectedDb;
+    } cases[] = {
+        {"unlinked halves", 71, pairIndex + 1, 0.0},
+        {"mono alone", 72, pairIndex + 2, -75 * 0.04},
+    };
+    std::vector<std::pair<std::uint16_t, int>> programs = {{kPairProgram - 1, pairIndex}};
+    for (const auto& c : cases)
+        programs.push_back({static_cast<std::uint16_t>(c.program - 1), c.instrument});
+    std::string error;
+    ASSERT_TRUE(convert(font, programs, error)) << error;
+    const std::vector<float> pair = render(kPairProgram, 69);
+    ASSERT_FALSE(pair.empty());
+    ASSERT_GT(steadyRms(pair), 1e-3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<float> other = render(c.program, 69);
+        ASSERT_FALSE(other.empty());
+        EXPECT_NEAR(decibels(steadyRms(other)) - decibels(steadyRms(pair)), c.expectedDb, 0.25);
     }
 }

@@ -18,6 +18,12 @@ constexpr std::int32_t kSilentSustain = 1000;
 // sounds at; a softer sustain than the last is a sound that dies away.
 constexpr double kSettledSeconds = 0.25;
 constexpr double kSoftestHeldSustainDb = 30.0;
+// The sampler adds a mono sample into both channels at its full level, where
+// the font's player pans it at equal power (3 dB down each side at the
+// centre): a mono region that sounds alone at its keys is that much softer.
+// Two unlinked halves over the same keys (the General MIDI font's stereo
+// sounds) need nothing: the first plays both sides, at the pair's power.
+constexpr double kMonoPanDb = 3.0103;
 constexpr std::int16_t kLoopContinuous = 1;
 constexpr std::int16_t kLoopThenRelease = 3;
 
@@ -165,5 +171,15 @@ std::vector<Sf_region> presetRegions(const Sf_font& font, const Sf_preset& prese
         }
     }
     mergeStereoPairs(font, regions);
+    std::vector<bool> alone(regions.size());
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        alone[i] = regions[i].m_partner == kSfNoPartner;
+        for (std::size_t j = 0; j < regions.size() && alone[i]; ++j)
+            alone[i] = j == i || !sameRanges(regions[i], regions[j]);
+    }
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (alone[i])
+            regions[i].m_attenuation_cb += static_cast<std::int32_t>(std::lround(kMonoPanDb / kDbPerAttenuationUnit));
+    }
     return regions;
 }

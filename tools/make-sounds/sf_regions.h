@@ -35,7 +35,8 @@ struct Sf_region {
     // Coarse and fine tuning of both levels and the sample's correction.
     std::int32_t m_tune_cents = 0;
     // Attenuation of both levels in its units (kDbPerAttenuationUnit), with
-    // the sustain level of a volume envelope that settles at once.
+    // the sustain level of a volume envelope that settles at once and, for a
+    // mono region alone at its keys, the pan law's 3 dB.
     std::int32_t m_attenuation_cb = 0;
     // Volume envelope times in seconds.
     double m_attack_seconds = 0.0;
