@@ -190,9 +190,9 @@ protected:
     Temp_folder m_folder;
 };
 
-// The two players' overall levels differ (FluidSynth's gain of 0.2 and its
-// centred pan 3 dB down), so each part's difference is held against their
-// mean: the balance of the parts, the profile, must agree.
+// The two players' overall levels differ (FluidSynth's gain of 0.2, 14 dB,
+// among it), so each part's difference is held against the parts' mean:
+// the balance of the parts, the profile, must agree.
 TEST_F(PartLevels, FluidSynthPlaysEachEnsemblePartAtOurBalance)
 {
     ASSERT_TRUE(fs::exists(kLevelsResources / "Sounds" / "_samplesets.pdef"))
