@@ -143,12 +143,13 @@ function(scrivo_unity target)
 endfunction()
 
 # scrivo_test(name SOURCES ... DEPS ...): one GoogleTest executable, registered with CTest.
-# RESOURCE_LOCK names something the suite's tests may not use two at a time.
+# RESOURCE_LOCK names something the suite's tests may not use two at a time;
+# LABELS are CTest labels of all its tests (ctest -L, -LE).
 # The program's sources are compiled in batches (a unity build) unless
 # SCRIVO_UNITY_TESTS is off; its data folder, data/ beside its CMakeLists.txt,
 # is compiled in, so that the program also finds it when run by hand.
 function(scrivo_test name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_data.cpp)
   target_link_libraries(${name} PRIVATE scrivo_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE SCRIVO_TEST_DATA_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}/data")
@@ -159,8 +160,12 @@ function(scrivo_test name)
   if(ARG_RESOURCE_LOCK)
     set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
+  set(labels "")
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SCRIVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" ${lock})
+    PROPERTIES ENVIRONMENT "SCRIVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" ${lock} ${labels})
 endfunction()
 
 # scrivo_fuzz_target(name SOURCE file.cpp CORPUS dir... DEPS ...):

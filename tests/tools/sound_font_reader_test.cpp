@@ -79,7 +79,7 @@ TEST(SoundFontReader, RegionsCombineBothLevelsAndMergeStereoPairs)
     ASSERT_EQ(piano.size(), 3u);
     EXPECT_EQ(piano[2].m_key_low, 72);
     EXPECT_EQ(piano[2].m_root_key, 76);
-    EXPECT_EQ(piano[2].m_attenuation_cb, 60);
+    EXPECT_EQ(piano[2].m_attenuation_cb, 60 + 75);  // its own, and a mono sound's 3 dB of pan law
     EXPECT_TRUE(piano[0].m_loops);
     EXPECT_EQ(piano[0].m_loop_end - piano[0].m_loop_start, 20u * 336u);
     EXPECT_NEAR(piano[0].m_attack_seconds, 0.010, 0.0005);

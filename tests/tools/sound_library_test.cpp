@@ -104,7 +104,8 @@ TEST_F(SoundLibrary, PitchedSetsKeepPitchesRangesAndLoops)
 // Each level plays as loud as a General MIDI player plays the velocity the
 // MIDI export sends for it (40 log10(v / 127) dB, no softer than -30 dB), so
 // an exported file and the render agree; the piano's one zone has no
-// attenuation of its own.
+// attenuation of its own, but plays a mono sample alone at its keys, 3 dB
+// down for the pan law.
 TEST_F(SoundLibrary, LevelsPlayAtTheVelocitiesTheMidiLinksSend)
 {
     std::string error;
@@ -115,7 +116,7 @@ TEST_F(SoundLibrary, LevelsPlayAtTheVelocitiesTheMidiLinksSend)
     for (std::int32_t level = 2; level <= 13; ++level) {
         const std::uint8_t sent = noteVelocity(-1.0f, defaultVelocityMap(), static_cast<float>(level), 0);
         EXPECT_EQ(velocityOfLevel(level), sent) << "level " << level;
-        const double expected = std::max(-30.0, 40.0 * std::log10(sent / 127.0));
+        const double expected = std::max(-30.0, 40.0 * std::log10(sent / 127.0)) - 75 * 0.04;
         EXPECT_NEAR(piano[0]->gainAt(static_cast<float>(level)), expected, 0.01) << "level " << level;
     }
 }

@@ -33,6 +33,10 @@ constexpr std::uint32_t kBatch = 512;
 constexpr std::uint32_t kBatches = 20;
 constexpr int kAttenuationGen = 48;
 constexpr int kSampleModesGen = 54;
+constexpr int kPanGen = 17;
+constexpr int kHoldVolEnvGen = 35;
+constexpr int kDecayVolEnvGen = 36;
+constexpr int kSustainVolEnvGen = 37;
 
 // The left channel of every route, summed.
 class Left_mixer final : public Ply_mixer_interface {
@@ -224,5 +228,114 @@ TEST_F(SoundPrograms, AttenuationBalancesProgramsAsTheFontIsPlayed)
         ASSERT_GT(steadyRms(reference), 1e-3) << int(c.key);
         EXPECT_NEAR(decibels(steadyRms(quieter)) - decibels(steadyRms(reference)), c.expectedDb, 0.25)
             << "key " << int(c.key);
+    }
+}
+
+// A volume envelope that settles on its sustain level at once (the General MIDI
+// font's strings: 3 dB down within a tenth of a second) plays held notes at
+// that level, 0.096 dB a unit as FluidSynth plays it; one that gets there
+// late, or decays to silence, leaves the level to the samples. Without it
+// the converted strings played 3 dB above the font's balance.
+TEST_F(SoundPrograms, SustainLevelReachedAtOnceHoldsTheNote)
+{
+    const struct {
+        const char* what;
+        int sustain;  // units of the envelope's sustain
+        int hold;     // timecents
+        int decay;    // timecents
+        double expectedDb;
+    } cases[] = {
+        {"settles in 0.09 s", 30, -12000, 1902, -72 * 0.04},
+        {"settles in 3 s", 30, -12000, 7973, 0.0},
+        {"holds 0.5 s first", 30, -1200, -12000, 0.0},
+        {"decays to silence", 1000, -12000, -3986, 0.0},
+    };
+    constexpr std::int32_t kEvenProgram = 69;   // oboe, counted from 1
+    constexpr std::int32_t kShapedProgram = 71;  // bassoon
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_temp.path() / "Sounds");
+        fs::remove_all(m_temp.path() / "Metronome");
+        Sf_test_font font = smallTestFont();
+        Sf_test_sample tone{"Tone", sinePoints(100.0, 8000), 44100, 69};
+        tone.m_loop_start = 1000;
+        tone.m_loop_end = 7000;
+        font.m_samples.push_back(tone);
+        const int sample = static_cast<int>(font.m_samples.size() - 1);
+        font.m_instruments.push_back({"Even", {Sf_test_zone{{}, sample}.gen(kSampleModesGen, 1)}});
+        font.m_instruments.push_back({"Shaped",
+                                      {Sf_test_zone{{}, sample}
+                                           .gen(kSampleModesGen, 1)
+                                           .gen(kSustainVolEnvGen, c.sustain)
+                                           .gen(kHoldVolEnvGen, c.hold)
+                                           .gen(kDecayVolEnvGen, c.decay)}});
+        const int evenIndex = static_cast<int>(font.m_instruments.size() - 2);
+        std::string error;
+        ASSERT_TRUE(convert(font, {{kEvenProgram - 1, evenIndex}, {kShapedProgram - 1, evenIndex + 1}}, error))
+            << error;
+        const std::vector<float> reference = render(kEvenProgram, 69);
+        const std::vector<float> shaped = render(kShapedProgram, 69);
+        ASSERT_FALSE(reference.empty());
+        ASSERT_FALSE(shaped.empty());
+        ASSERT_GT(steadyRms(reference), 1e-3);
+        EXPECT_NEAR(decibels(steadyRms(shaped)) - decibels(steadyRms(reference)), c.expectedDb, 0.25);
+    }
+}
+
+// The sampler adds a mono sample into both channels at full level; the font's
+// player pans it at equal power. A mono sound alone at its keys plays 3 dB
+// under each half of a stereo pair of the same tone, as FluidSynth plays
+// them; two unlinked mono halves panned apart over the same keys (the General
+// MIDI font's stereo sounds) play as the pair. Before, the ensemble's mono
+// bass stood 2 dB above the font's balance.
+TEST_F(SoundPrograms, MonoSoundAloneSitsThreeDecibelsUnderAStereoHalf)
+{
+    Sf_test_font font = smallTestFont();
+    Sf_test_sample tone{"Tone", sinePoints(100.0, 8000), 44100, 69};
+    tone.m_loop_start = 1000;
+    tone.m_loop_end = 7000;
+    const int mono = static_cast<int>(font.m_samples.size());
+    font.m_samples.push_back(tone);
+    Sf_test_sample left = tone;
+    left.m_name = "Tone L";
+    left.m_type = 4;
+    left.m_link = static_cast<std::uint16_t>(mono + 2);
+    Sf_test_sample right = tone;
+    right.m_name = "Tone R";
+    right.m_type = 2;
+    right.m_link = static_cast<std::uint16_t>(mono + 1);
+    font.m_samples.push_back(left);
+    font.m_samples.push_back(right);
+    const auto halves = [](int first, int second) {
+        return std::vector<Sf_test_zone>{Sf_test_zone{{}, first}.gen(kSampleModesGen, 1).gen(kPanGen, -500),
+                                         Sf_test_zone{{}, second}.gen(kSampleModesGen, 1).gen(kPanGen, 500)};
+    };
+    const int pairIndex = static_cast<int>(font.m_instruments.size());
+    font.m_instruments.push_back({"Linked pair", halves(mono + 1, mono + 2)});
+    font.m_instruments.push_back({"Unlinked halves", halves(mono, mono)});
+    font.m_instruments.push_back({"Mono", {Sf_test_zone{{}, mono}.gen(kSampleModesGen, 1)}});
+    constexpr std::int32_t kPairProgram = 69;  // oboe, counted from 1
+    const struct {
+        const char* what;
+        std::int32_t program;
+        int instrument;
+        double expectedDb;
+    } cases[] = {
+        {"unlinked halves", 71, pairIndex + 1, 0.0},
+        {"mono alone", 72, pairIndex + 2, -75 * 0.04},
+    };
+    std::vector<std::pair<std::uint16_t, int>> programs = {{kPairProgram - 1, pairIndex}};
+    for (const auto& c : cases)
+        programs.push_back({static_cast<std::uint16_t>(c.program - 1), c.instrument});
+    std::string error;
+    ASSERT_TRUE(convert(font, programs, error)) << error;
+    const std::vector<float> pair = render(kPairProgram, 69);
+    ASSERT_FALSE(pair.empty());
+    ASSERT_GT(steadyRms(pair), 1e-3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<float> other = render(c.program, 69);
+        ASSERT_FALSE(other.empty());
+        EXPECT_NEAR(decibels(steadyRms(other)) - decibels(steadyRms(pair)), c.expectedDb, 0.25);
     }
 }

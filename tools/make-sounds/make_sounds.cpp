@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Raised whenever the converter's output changes, so the library is rebuilt.
-constexpr int kConverterVersion = 5;
+constexpr int kConverterVersion = 7;
 constexpr const char* kStampFileName = ".make-sounds-stamp";
 constexpr const char* kLicenceFileName = "LICENCE-FluidR3_GM.txt";
 

@@ -10,6 +10,20 @@ constexpr std::int16_t kDefaultEnvelopeTimecents = -12000;
 constexpr std::int32_t kShortestTimecents = -12000;
 constexpr std::int32_t kLongestTimecents = 8000;  // about 100 seconds
 constexpr std::int32_t kCoarseOffsetPoints = 32768;
+// The volume envelope's sustain as FluidSynth plays it: 1000 units span its
+// 96 dB, and the decay runs that whole span in the decay time.
+constexpr double kSustainDbPerUnit = 0.096;
+constexpr std::int32_t kSilentSustain = 1000;
+// A sustain reached this soon after the note starts is the level a held note
+// sounds at; a softer sustain than the last is a sound that dies away.
+constexpr double kSettledSeconds = 0.25;
+constexpr double kSoftestHeldSustainDb = 30.0;
+// The sampler adds a mono sample into both channels at its full level, where
+// the font's player pans it at equal power (3 dB down each side at the
+// centre): a mono region that sounds alone at its keys is that much softer.
+// Two unlinked halves over the same keys (the General MIDI font's stereo
+// sounds) need nothing: the first plays both sides, at the pair's power.
+constexpr double kMonoPanDb = 3.0103;
 constexpr std::int16_t kLoopContinuous = 1;
 constexpr std::int16_t kLoopThenRelease = 3;
 
@@ -21,6 +35,25 @@ std::int32_t offsetOf(const Sf_zone& zone, Sf_gen fine, Sf_gen coarse)
 std::int32_t summed(const Sf_zone& instrumentZone, const Sf_zone& presetZone, Sf_gen gen, std::int16_t fallback)
 {
     return instrumentZone.value(gen, fallback) + presetZone.value(gen, 0);
+}
+
+// The attenuation units a held note loses to the sustain level of a volume
+// envelope that settles on it at once (strings, organs, reeds); 0 for an
+// envelope that decays slowly or to silence, whose samples carry the decay.
+// The converted sets have no decay stage.
+std::int32_t settledSustainUnits(const Sf_zone& zone, const Sf_zone& presetZone)
+{
+    const std::int32_t sustain =
+        std::clamp<std::int32_t>(summed(zone, presetZone, Sf_gen::sustain_vol_env, 0), 0, kSilentSustain);
+    const double db = sustain * kSustainDbPerUnit;
+    if (sustain == 0 || db > kSoftestHeldSustainDb)
+        return 0;
+    const double settles =
+        timecentsToSeconds(summed(zone, presetZone, Sf_gen::attack_vol_env, kDefaultEnvelopeTimecents)) +
+        timecentsToSeconds(summed(zone, presetZone, Sf_gen::hold_vol_env, kDefaultEnvelopeTimecents)) +
+        timecentsToSeconds(summed(zone, presetZone, Sf_gen::decay_vol_env, kDefaultEnvelopeTimecents)) * sustain /
+            kSilentSustain;
+    return settles <= kSettledSeconds ? static_cast<std::int32_t>(std::lround(db / kDbPerAttenuationUnit)) : 0;
 }
 
 // One instrument zone under one preset zone; false when the zone's ranges do
@@ -69,7 +102,8 @@ bool makeRegion(const Sf_font& font, const Sf_zone& presetZone, const Sf_zone& z
     region.m_root_key = root >= 0 && root <= 127 ? static_cast<std::uint8_t>(root) : sample.m_original_pitch;
     region.m_tune_cents = 100 * summed(zone, presetZone, Sf_gen::coarse_tune, 0) +
                           summed(zone, presetZone, Sf_gen::fine_tune, 0) + sample.m_pitch_correction;
-    region.m_attenuation_cb = std::max(0, summed(zone, presetZone, Sf_gen::initial_attenuation, 0));
+    region.m_attenuation_cb = std::max(0, summed(zone, presetZone, Sf_gen::initial_attenuation, 0)) +
+                              settledSustainUnits(zone, presetZone);
     region.m_attack_seconds =
         timecentsToSeconds(summed(zone, presetZone, Sf_gen::attack_vol_env, kDefaultEnvelopeTimecents));
     region.m_release_seconds =
@@ -137,5 +171,15 @@ std::vector<Sf_region> presetRegions(const Sf_font& font, const Sf_preset& prese
         }
     }
     mergeStereoPairs(font, regions);
+    std::vector<bool> alone(regions.size());
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        alone[i] = regions[i].m_partner == kSfNoPartner;
+        for (std::size_t j = 0; j < regions.size() && alone[i]; ++j)
+            alone[i] = j == i || !sameRanges(regions[i], regions[j]);
+    }
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (alone[i])
+            regions[i].m_attenuation_cb += static_cast<std::int32_t>(std::lround(kMonoPanDb / kDbPerAttenuationUnit));
+    }
     return regions;
 }

@@ -10,6 +10,11 @@
 #include <vector>
 
 inline constexpr std::uint32_t kSfNoPartner = 0xFFFFFFFF;
+// Decibels per unit of initial attenuation: 0.04, four tenths of the nominal
+// centibel, as the hardware the General MIDI fonts were voiced on and
+// FluidSynth play it; at face value the attenuated programs (the piano by
+// 8 dB) sink below the others.
+inline constexpr double kDbPerAttenuationUnit = 0.04;
 
 struct Sf_region {
     std::uint8_t m_key_low = 0;
@@ -29,7 +34,9 @@ struct Sf_region {
     std::uint8_t m_root_key = 60;
     // Coarse and fine tuning of both levels and the sample's correction.
     std::int32_t m_tune_cents = 0;
-    // Attenuation of both levels, in centibels.
+    // Attenuation of both levels in its units (kDbPerAttenuationUnit), with
+    // the sustain level of a volume envelope that settles at once and, for a
+    // mono region alone at its keys, the pan law's 3 dB.
     std::int32_t m_attenuation_cb = 0;
     // Volume envelope times in seconds.
     double m_attack_seconds = 0.0;

@@ -34,11 +34,6 @@ constexpr double kTuningToleranceCents = 1.0;
 // softer than the floor.
 constexpr double kDynamicCurveDb = 40.0;
 constexpr double kDynamicFloorDb = -30.0;
-// Decibels per unit of initial attenuation: 0.04, four tenths of the nominal
-// centibel, as the hardware the General MIDI fonts were voiced on and
-// FluidSynth play it; at face value the attenuated programs (the piano by
-// 8 dB) sink below the others.
-constexpr double kDbPerAttenuationUnit = 0.04;
 // Envelope durations the rules give at least, against clicks.
 constexpr double kShortestAttack = 0.002;
 constexpr double kShortestRelease = 0.03;
