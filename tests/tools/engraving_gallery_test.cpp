@@ -228,7 +228,9 @@ TEST(EngravingGallery, EveryFixtureLaysOutWithCentredTextsAndOneLeftEdge)
 {
     useToolDataFolder();
     for (const char* name : {"spacing-quarters", "spacing-durations", "accidentals-clefs", "rests", "titles",
-                             "instrument-names", "chorale", "piano", "sixteen-parts"}) {
+                             "instrument-names", "chorale", "piano", "sixteen-parts", "notes-tuplets", "notes-ties",
+                             "notes-staff-attributes", "notes-wide-keys", "notes-transposition", "notes-rests",
+                             "notes-no-divisions", "notes-measure-numbers", "notes-hidden", "notes-capo"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());
