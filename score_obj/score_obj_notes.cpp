@@ -256,8 +256,10 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         m_notes = item->m_notes;
         beam_mode = item->m_beam_mode;
         clef_offset = item->m_clef_offset;
-        dur_count = item->m_dur_count;
-        dur_divis = item->m_dur_divis;
+        // The head, flags and dots show the notated value: a tuplet's
+        // notes are drawn as written, not as long as they sound.
+        dur_count = item->m_ndur_count;
+        dur_divis = item->m_ndur_divis;
         if (item->m_grace && item->m_start.m_grace_num == 1 && ctx.m_layout != nullptr &&
             ctx.m_layout->m_show_grace_slash)
             m_info.set(Notes_flag::GraceSlash, true);
