@@ -257,9 +257,11 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         beam_mode = item->m_beam_mode;
         clef_offset = item->m_clef_offset;
         // The head, flags and dots show the notated value: a tuplet's
-        // notes are drawn as written, not as long as they sound.
-        dur_count = item->m_ndur_count;
-        dur_divis = item->m_ndur_divis;
+        // notes are drawn as written, not as long as they sound. A packet
+        // without "Duration count" has none; it shows what it lasts.
+        const bool notated = item->m_ndur_count != 0 && item->m_ndur_divis != 0;
+        dur_count = notated ? item->m_ndur_count : item->m_dur_count;
+        dur_divis = notated ? item->m_ndur_divis : item->m_dur_divis;
         if (item->m_grace && item->m_start.m_grace_num == 1 && ctx.m_layout != nullptr &&
             ctx.m_layout->m_show_grace_slash)
             m_info.set(Notes_flag::GraceSlash, true);
