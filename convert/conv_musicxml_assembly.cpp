@@ -41,6 +41,16 @@ void copyFloat(const Core_packet& from, Core_packet& to, std::int32_t property)
         to.setFloat(property, value);
 }
 
+// The first key signature of the measure that holds for all its staves; a
+// key of one staff stays in its part.
+const Core_packet* firstSharedKey(const Conv_musicxml_measure& measure)
+{
+    for (const auto& [slot, packet] : measure.m_slots)
+        if (packet.type() == PACKET_KEY_SIGNATURE && !packet.hasProperty(PROP_STAFF))
+            return &packet;
+    return nullptr;
+}
+
 bool fullMeasure(const Conv_musicxml_measure& measure)
 {
     return measure.isWholeMeasureRest() ||
@@ -55,7 +65,7 @@ void Conv_musicxml_reader::mergeKeySignatures()
         bool have_last = false;
         Pair last;
         for (auto& [key, measure] : part.m_measures) {
-            const Core_packet* first = measure.firstOfType(PACKET_KEY_SIGNATURE);
+            const Core_packet* first = firstSharedKey(measure);
             if (first == nullptr)
                 continue;
             const Pair pair = keyPair(*first);
@@ -80,7 +90,7 @@ void Conv_musicxml_reader::mergeKeySignatures()
             if (found == part.m_measures.end())
                 continue;
             records.push_back(&found->second);
-            const Core_packet* first = found->second.firstOfType(PACKET_KEY_SIGNATURE);
+            const Core_packet* first = firstSharedKey(found->second);
             if (first == nullptr)
                 continue;
             const Pair pair = keyPair(*first);
@@ -189,8 +199,11 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
     for (const Conv_musicxml_measure_key& key : m_measure_list) {
         Core_packet point(PACKET_MARKER_POINT);
         point.setUInt32(PROP_MARKER, marker);
+        // Only the first measure is a pickup by its content; a short measure
+        // later on keeps its number unless the file calls it implicit.
         const auto record = m_meta_measures.find(key);
-        if (record != m_meta_measures.end() && full.count(key) == 0)
+        if (record != m_meta_measures.end() &&
+            (record->second.m_implicit || (marker == kFirstMeasureMarker && full.count(key) == 0)))
             point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PICKUP);
         meta.pushBack(point);
         if (record != m_meta_measures.end()) {

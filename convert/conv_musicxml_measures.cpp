@@ -6,6 +6,7 @@
 #include "core/core_enum_codes.h"
 #include "score/values/key_spelling.h"
 #include "score/values/score_pitch.h"
+#include "score_tools/score_tables.h"
 #include "score_tools/score_text_helpers.h"
 #include "text/format.h"
 #include "text/text_convert.h"
@@ -17,12 +18,29 @@ namespace {
 
 constexpr std::int32_t kMaxStaves = 2;
 constexpr std::int32_t kMaxTuningLine = 99;
+constexpr std::int32_t kStaffLines = 5;
+constexpr std::int32_t kMiddleLine = 3;
 constexpr std::int32_t kMinTempo = 30;  // a measure-level tempo must exceed it
 
 // Transpositions beyond these do not fit a pitch and are not imported.
 constexpr std::int32_t kMaxTransposeSteps = 49;
 constexpr std::int32_t kMaxTransposeSemitones = 84;
 constexpr std::int32_t kMaxTransposeOctaves = 7;
+
+// Signatures hold at most seven sharps or flats; keys written with up to
+// fourteen are read as their equal twelve fifths away.
+constexpr std::int32_t kMaxKeyFifths = 7;
+constexpr std::int32_t kMaxWrittenFifths = 14;
+constexpr std::int32_t kFifthsPerOctave = 12;
+
+// The staff a "key" element names with its "number" (0 for all staves).
+std::int32_t keyStaff(const Conv_xml& xml, std::int32_t key, std::uint8_t staves)
+{
+    std::int32_t staff = 0;
+    if (!parseIntInRange(xml.attr(key, u"number"), staff, 1, kMaxStaves))
+        return 0;
+    return staves > 1 ? staff : 0;
+}
 
 bool startsWithDigit(const ustring& text)
 {
@@ -85,6 +103,8 @@ bool Conv_musicxml_reader::readTimewise(Util_markup& markup)
     for (std::int32_t m = xml.child(root, u"measure"); m != 0; m = xml.child(root, u"measure", m)) {
         const Conv_musicxml_measure_key key{index++, xml.attr(m, u"number")};
         listMeasureKey(key);
+        if (xml.attr(m, u"implicit") == u"yes")
+            m_meta_measures[key].m_implicit = true;
         for (std::int32_t part = xml.child(m, u"part"); part != 0; part = xml.child(m, u"part", part))
             readMeasure(xml.attr(part, u"id"), key, markup, part);
     }
@@ -117,6 +137,8 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
     if (part.m_is_percussion)
         measure.m_staff_kind = kConvStaffPercussion;
     m_meta_measures[key].m_key = key;
+    if (xml.attr(measure_elem, u"implicit") == u"yes")
+        m_meta_measures[key].m_implicit = true;
     Score_pos pos(kConvInsideMarker, 0, 1, 0);
     for (std::int32_t e = xml.firstChild(measure_elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
@@ -180,16 +202,52 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                                       part.m_id.c_str()));
             } else if (!m_from_legacy_reader) {
                 pitch.m_diatone = std::int8_t(diatone);
-                part.m_transpose_direction = diatone >= 0 ? kTransposeUp : kTransposeDown;
-                part.m_transpose_pitch = pitch.spelledIndex();
-                part.m_transpose_octaves = std::uint8_t(std::abs(diatone / 7));
+                const std::int32_t direction = diatone >= 0 ? kTransposeUp : kTransposeDown;
+                const std::int32_t sounding = pitch.spelledIndex();
+                const std::uint8_t octaves = std::uint8_t(std::abs(diatone / 7));
+                const bool changes = direction != part.m_transpose_direction || sounding != part.m_transpose_pitch ||
+                                     octaves != part.m_transpose_octaves;
+                // The notes before a first "transpose" were written as they sound.
+                if (part.m_has_notes && !part.m_transposed)
+                    clearListedTranspositions(part);
+                part.m_transpose_direction = direction;
+                part.m_transpose_pitch = sounding;
+                part.m_transpose_octaves = octaves;
                 part.m_transposed = true;
-                for (auto& [id, instrument] : part.m_instruments) {
-                    instrument.m_sounding_direction = part.m_transpose_direction;
-                    instrument.m_sounding_pitch = part.m_transpose_pitch;
-                    instrument.m_sounding_octave = part.m_transpose_octaves;
+                if (!part.m_has_notes) {
+                    for (auto& [id, instrument] : part.m_instruments) {
+                        instrument.m_sounding_direction = direction;
+                        instrument.m_sounding_pitch = sounding;
+                        instrument.m_sounding_octave = octaves;
+                    }
+                } else if (changes) {
+                    changeTransposition(part, measure);
                 }
             }
+        }
+    }
+
+    // Keys numbered by staff that differ are filed per staff.
+    struct {
+        bool differ = false;
+        bool filed = false;
+    } staff_keys;
+    // "staves" stands after "key": the staff count is known first.
+    std::uint8_t staves = part.m_staves;
+    if (std::int32_t count = 0; parseIntInRange(xml.childText(elem, u"staves"), count, 1, kMaxStaves))
+        staves = std::max(staves, std::uint8_t(count));
+    {
+        std::optional<Core_packet> first;
+        for (std::int32_t k = xml.child(elem, u"key"); k != 0; k = xml.child(elem, u"key", k)) {
+            if (keyStaff(xml, k, staves) == 0)
+                continue;
+            std::optional<Core_packet> key = readKey(part, markup, k, false);
+            if (!key.has_value())
+                continue;
+            if (!first.has_value())
+                first = key;
+            else if (*key != *first)
+                staff_keys.differ = true;
         }
     }
 
@@ -198,26 +256,29 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
         const ustring tag = xml.name(e);
         if (tag == u"divisions") {
             std::int32_t divisions = 0;
-            if (parseIntInRange(xml.text(e), divisions, 1, INT32_MAX))
+            if (parseIntInRange(xml.text(e), divisions, 1, INT32_MAX)) {
                 m_divisions = divisions;
+                m_divisions_known = true;
+            }
         } else if (tag == u"key") {
-            Conv_xml_forward in_key(xml, e);
-            std::int32_t fifths = 0;
-            if (!parseIntInRange(xml.text(in_key.find(u"fifths")), fifths, -8, 8))
+            std::optional<Core_packet> key = readKey(part, markup, e);
+            if (!key.has_value())
                 continue;
-            const std::int32_t mode = xml.text(in_key.find(u"mode")) == u"minor" ? kModeMinor : kModeMajor;
-            Score_pitch tonic;
-            tonic.fromSpelledIndex(fifthsToNoteName(fifths - modeFifthsOffset(mode)));
-            // The stored key is the sounding key.
-            tonic.transposeInterval(kTransposeUp, kNoteNameC, kModeMajor, part.m_transpose_pitch, kModeMajor, 0);
-            Core_packet key(PACKET_KEY_SIGNATURE);
-            key.setEnumCode(PROP_TONIC, std::uint16_t(tonic.spelledIndex()));
-            key.setEnumCode(PROP_TONIC_MODE, std::uint16_t(mode));
-            measure.addAtStart(key);
+            const std::int32_t staff = keyStaff(xml, e, staves);
+            // Keys of single staves that all agree are the part's key.
+            if (staff != 0 && !staff_keys.differ) {
+                if (staff_keys.filed)
+                    continue;
+                staff_keys.filed = true;
+            } else if (staff != 0) {
+                key->setUInt8(PROP_STAFF, std::uint8_t(staff));
+            }
+            measure.addAtStart(*key);
         } else if (tag == u"time") {
             const ustring symbol = xml.attr(e, u"symbol");
             const bool common = symbol == u"cut" || symbol == u"common";
-            const bool hidden = m_from_legacy_reader && xml.attr(e, u"x-hidden") == u"yes";
+            const bool hidden =
+                (m_from_legacy_reader && xml.attr(e, u"x-hidden") == u"yes") || xml.attr(e, u"print-object") == u"no";
             Conv_xml_forward in_time(xml, e);
             const ustring beats = xml.text(in_time.find(u"beats"));
             const ustring beat_type = xml.text(in_time.find(u"beat-type"));
@@ -270,12 +331,25 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                     measure.m_staff_kind = kConvStaffPercussion;
                 }
                 if (sign == u"TAB" || part.m_is_tab_part) {
+                    // A staff keeps its kind for the whole part: a TAB clef
+                    // after a notation clef on the same staff is not taken.
+                    const std::size_t index = std::size_t(staff) - 1;
+                    std::uint16_t in_force = 0;
+                    if (!part.m_is_tab_part && index < part.m_clefs.size() &&
+                        part.m_clefs[index].getEnumCode(PROP_CLEF_TYPE, in_force) == kPacketOk &&
+                        in_force != ENUM_CLEF_TYPE_TAB) {
+                        warn(formatWideString(u"MusicXML: part %s: a TAB clef on staff %d, a notation staff, was not "
+                                              u"imported",
+                                              part.m_id.c_str(), staff));
+                        continue;
+                    }
                     code = ENUM_CLEF_TYPE_TAB;
                     part.m_has_tab_staff = true;
                 }
             }
             std::int32_t line = 0;
-            if (code == ENUM_CLEF_TYPE_ALTO && parseInt(xml.text(line_elem), line) && line == 4)
+            const bool has_line = parseIntInRange(xml.text(line_elem), line, 1, kStaffLines);
+            if (code == ENUM_CLEF_TYPE_ALTO && has_line && line == 4)
                 code = ENUM_CLEF_TYPE_TENOR;
             std::int32_t change = 0;
             if (parseInt(xml.text(octave_elem), change) && change != 0) {
@@ -291,6 +365,13 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
             Core_packet clef(PACKET_CLEF);
             clef.setEnumCode(PROP_CLEF_TYPE, code);
             clef.setUInt8(PROP_STAFF, std::uint8_t(staff));
+            // A clef on another line than its type's own (a C clef on the
+            // second line, a G clef on the first) keeps that line.
+            if (has_line && code != ENUM_CLEF_TYPE_TAB && code != ENUM_CLEF_TYPE_PERCUSSION) {
+                const std::int32_t position = (line - kMiddleLine) * 2;
+                if (position != clefStaffPosition(code))
+                    clef.setInt8(PROP_CLEF_STAFF_POS, std::int8_t(position));
+            }
             if (part.m_clefs.size() < std::size_t(staff))
                 part.m_clefs.resize(std::size_t(staff));
             if (clef != part.m_clefs[std::size_t(staff) - 1]) {
@@ -306,6 +387,21 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                 measure.m_staff_kind = kConvStaffOneLine;
             for (std::int32_t t = xml.child(e, u"staff-tuning"); t != 0; t = xml.child(e, u"staff-tuning", t))
                 readStaffTuning(measure, markup, t);
+            // A capo changes the sounding pitch of the open strings: the
+            // notes' pitches sound with it, their frets count from it.
+            std::int32_t capo = 0;
+            if (parseIntInRange(xml.childText(e, u"capo"), capo, 1, kMaxTabCapo)) {
+                Score_tab_tuning tuning = measure.m_tab_tuning;
+                if (tuning.stringCount() == 0)
+                    tuning.setStandardGuitarTuning();
+                std::vector<std::uint16_t> codes;
+                for (const Score_pitch& pitch : tuning.stringPitches())
+                    codes.push_back(pitch.toCode());
+                Core_packet packet(PACKET_GUITAR_TUNING);
+                packet.setUInt16Vector(PROP_TAB_TUNING, codes);
+                packet.setUInt8(PROP_TAB_CAPO, std::uint8_t(capo));
+                measure.addAtStart(packet);
+            }
         } else if (tag == u"transpose") {
             continue;
         } else if (tag == u"x-use-instrument") {
@@ -381,6 +477,65 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
             measure.addAtStart(packet);
         }
     }
+}
+
+void Conv_musicxml_reader::changeTransposition(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure)
+{
+    if (part.m_instruments.empty())
+        return;
+    // From here on the part plays a copy of its instrument in the new
+    // transposition; the notes before keep the one they were written for.
+    auto current = part.m_instruments.find(part.m_current_instrument_id);
+    if (current == part.m_instruments.end())
+        current = part.m_initial_instrument_id.empty() ? part.m_instruments.begin()
+                                                       : part.m_instruments.find(part.m_initial_instrument_id);
+    if (current == part.m_instruments.end())
+        current = part.m_instruments.begin();
+    if (part.m_initial_instrument_id.empty())
+        part.m_initial_instrument_id = part.m_instruments.begin()->first;
+    Score_instrument instrument = current->second;
+    instrument.m_sounding_direction = part.m_transpose_direction;
+    instrument.m_sounding_pitch = part.m_transpose_pitch;
+    instrument.m_sounding_octave = part.m_transpose_octaves;
+    instrument.m_track_ref = std::uint32_t(m_next_instrument_ref++);
+    ustring id = current->first + u"~";
+    while (part.m_instruments.count(id) != 0)
+        id += u"~";
+    part.m_instruments[id] = instrument;
+    part.m_current_instrument_id = id;
+    Core_packet use;
+    makeUseInstrumentPacket(use, std::int32_t(instrument.m_track_ref));
+    use.setUInt32(PROP_SPECIFIC_COUNT, measure.m_current_pos.m_count);
+    use.setUInt32(PROP_SPECIFIC_DIVIS, measure.m_current_pos.m_divis);
+    measure.addAtStart(use);
+}
+
+std::optional<Core_packet> Conv_musicxml_reader::readKey(const Conv_musicxml_part_state& part, Util_markup& markup,
+                                                         std::int32_t elem, bool report)
+{
+    const Conv_xml xml(markup);
+    Conv_xml_forward in_key(xml, elem);
+    std::int32_t fifths = 0;
+    if (!parseIntInRange(xml.text(in_key.find(u"fifths")), fifths, -kMaxWrittenFifths, kMaxWrittenFifths))
+        return std::nullopt;
+    // A key of more sharps or flats than a signature holds is read as the
+    // same key spelled with fewer; the notes keep the pitches written.
+    if (std::abs(fifths) > kMaxKeyFifths) {
+        const std::int32_t respelled = fifths > 0 ? fifths - kFifthsPerOctave : fifths + kFifthsPerOctave;
+        if (report)
+            warn(formatWideString(u"MusicXML: part %s: a key of %d fifths was read as its equal of %d",
+                                  part.m_id.c_str(), fifths, respelled));
+        fifths = respelled;
+    }
+    const std::int32_t mode = xml.text(in_key.find(u"mode")) == u"minor" ? kModeMinor : kModeMajor;
+    Score_pitch tonic;
+    tonic.fromSpelledIndex(fifthsToNoteName(fifths - modeFifthsOffset(mode)));
+    // The stored key is the sounding key.
+    tonic.transposeInterval(kTransposeUp, kNoteNameC, kModeMajor, part.m_transpose_pitch, kModeMajor, 0);
+    Core_packet key(PACKET_KEY_SIGNATURE);
+    key.setEnumCode(PROP_TONIC, std::uint16_t(tonic.spelledIndex()));
+    key.setEnumCode(PROP_TONIC_MODE, std::uint16_t(mode));
+    return key;
 }
 
 void Conv_musicxml_reader::readStaffTuning(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem)

@@ -80,7 +80,9 @@ void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml
     for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
         if (tag == u"tied") {
-            continue;  // ties come from the note's "tie"
+            // A tie the file states in either element starts at this note.
+            if (xml.attr(e, u"type") == u"start")
+                note.m_tie_start = true;
         } else if (tag == u"slur") {
             readSlur(note, part, measure, markup, e);
         } else if (tag == u"tuplet") {
@@ -163,10 +165,16 @@ void Conv_musicxml_reader::readTuplet(Conv_musicxml_note& note, Conv_musicxml_me
                                       std::int32_t elem)
 {
     const ustring type = Conv_xml(markup).attr(elem, u"type");
+    const std::int32_t number = numberAttribute(markup, elem);
     if (type == u"start") {
-        // Only a stop closes the group from now on.
-        measure.m_tuplet_span.m_count = 0;
-    } else if (type == u"stop" && measure.m_tuplet_sum.m_count != 0) {
+        // Only the stop of this start closes the group from now on; a start
+        // inside the group is a nested tuplet, which the group holds.
+        if (note.m_opens_tuplet) {
+            measure.m_tuplet_span.m_count = 0;
+            measure.m_tuplet_number = number;
+        }
+    } else if (type == u"stop" && measure.m_tuplet_sum.m_count != 0 &&
+               (measure.m_tuplet_number == 0 || number == measure.m_tuplet_number)) {
         const Score_dur own(uintOr(note.m_packet, PROP_DURATION_COUNT, 0),
                             uintOr(note.m_packet, PROP_DURATION_DIVIS, 1));
         const std::optional<Score_dur> remaining = convSubtract(measure.m_tuplet_sum, own);

@@ -232,12 +232,10 @@ void Conv_musicxml_reader::closeTupletGroup(Conv_musicxml_measure& measure, Core
 
 void Conv_musicxml_reader::closeTupletGroupAtLastNote(Conv_musicxml_measure& measure)
 {
-    if (!m_from_guitar_zuv || measure.m_tuplet_sum.m_count == 0)
+    if (measure.m_tuplet_sum.m_count == 0)
         return;
-    for (auto it = measure.m_slots.rbegin(); it != measure.m_slots.rend(); ++it) {
-        if (it->second.type() == PACKET_NOTES) {
-            closeTupletGroup(measure, it->second, measure.m_tuplet_sum);
-            return;
-        }
-    }
+    if (Core_packet* last = measure.lastNoteOf(measure.m_tuplet_voice, 0))
+        closeTupletGroup(measure, *last, measure.m_tuplet_sum);
+    else
+        measure.m_tuplet_sum = Score_dur(0, 1);
 }

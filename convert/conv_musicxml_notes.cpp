@@ -5,7 +5,9 @@
 #include "convert/conv_musicxml_reader.h"
 #include "convert/conv_musicxml_xml.h"
 #include "core/core_enum_codes.h"
+#include "score/maps/score_map_builders.h"
 #include "score/values/key_spelling.h"
+#include "score_tools/score_tables.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
@@ -17,6 +19,9 @@ namespace {
 constexpr std::int32_t kMaxBeamOverride = 5;
 constexpr std::uint8_t kCautionaryShown = 2;
 constexpr std::uint8_t kNotesVoiceCount = 8;
+constexpr std::uint32_t kMaxDots = 4;
+// A rest placed further from the middle line than this is left in place.
+constexpr std::int32_t kMaxRestSteps = 24;
 
 // Percussion instruments of older files whose notes sit a third higher on
 // the staff than the others, which sit a fifth higher.
@@ -36,6 +41,34 @@ void setDuration(Core_packet& packet, Score_dur d)
 {
     packet.setUInt32(PROP_DURATION_COUNT, d.m_count);
     packet.setUInt32(PROP_DURATION_DIVIS, d.m_divis);
+}
+
+std::uint32_t noteUIntOr(const Core_packet& packet, std::int32_t property, std::uint32_t fallback)
+{
+    std::uint32_t value = fallback;
+    if (packet.hasProperty(property))
+        packet.getUInt32(property, value);
+    return value;
+}
+
+// The value of a note type with its dots: 2 - 1/2^dots times the type.
+Score_dur dottedValue(Score_dur plain, std::uint32_t dots)
+{
+    const std::uint64_t scale = std::uint64_t(1) << dots;
+    const std::uint64_t count = std::uint64_t(plain.m_count) * (2 * scale - 1);
+    const std::uint64_t divis = std::uint64_t(plain.m_divis) * scale;
+    if (count > UINT32_MAX || divis > UINT32_MAX)
+        return plain;
+    Score_dur out{std::uint32_t(count), std::uint32_t(divis)};
+    reduceDuration(out);
+    return out;
+}
+
+// actual:normal is the ratio of a tuplet inside (or equal to) a group of
+// fits:into when both are whole multiples of the group's numbers.
+bool nestsInTuplet(std::uint32_t actual, std::uint32_t normal, std::uint32_t fits, std::uint32_t into)
+{
+    return fits != 0 && into != 0 && normal != 0 && actual % fits == 0 && normal % into == 0;
 }
 
 Score_dur packetDuration(const Core_packet& packet)
@@ -119,7 +152,66 @@ void shiftOctaves(Score_pitch& pitch, std::int32_t direction, std::int8_t octave
     pitch.transposeInterval(direction, kNoteNameC, kModeMajor, kNoteNameC, kModeMajor, octaves);
 }
 
+// Staff steps from the middle line down to a pitch's line or space under
+// the clef in force on the staff.
+std::int32_t clefOffsetOf(const Conv_musicxml_part_state& part, std::uint8_t staff)
+{
+    std::uint16_t type = ENUM_CLEF_TYPE_TREBLE;
+    std::int32_t position = 0;
+    bool has_position = false;
+    if (staff >= 1 && staff <= part.m_clefs.size()) {
+        const Core_packet& clef = part.m_clefs[staff - 1u];
+        if (clef.type() == PACKET_CLEF) {
+            clef.getEnumCode(PROP_CLEF_TYPE, type);
+            has_position =
+                clef.hasProperty(PROP_CLEF_STAFF_POS) && clef.getInt(PROP_CLEF_STAFF_POS, position) == kPacketOk;
+        }
+    }
+    const std::int32_t standard = clefStaffPosition(type);
+    return clefPitchOffset(type) + (has_position ? position : standard) - standard;
+}
+
 }  // namespace
+
+// A rest's "display-step" and "display-octave" place it that many staff
+// spaces from the middle line, where the rest stands by default.
+std::optional<float> Conv_musicxml_reader::restStaffDistance(const Conv_musicxml_part_state& part, Util_markup& markup,
+                                                             std::int32_t rest, std::uint8_t staff)
+{
+    const Conv_xml xml(markup);
+    const std::int32_t step = xml.child(rest, u"display-step");
+    const std::int32_t octave = xml.child(rest, u"display-octave");
+    if (step == 0 || octave == 0)
+        return std::nullopt;
+    Score_pitch pitch;
+    readPitch(markup, rest, u"display-step", u"display-alter", u"display-octave", pitch);
+    const std::int32_t position = pitch.m_diatone + clefOffsetOf(part, staff);
+    if (position == 0 || std::abs(position) > kMaxRestSteps)
+        return std::nullopt;
+    return float(position) / 2.0f;
+}
+
+void Conv_musicxml_reader::decideDivisions(Util_markup& markup, std::int32_t note, std::uint32_t duration)
+{
+    // No "divisions" before the first duration: the note's type says how
+    // many make a quarter, and a note without one counts in quarters.
+    const Conv_xml xml(markup);
+    m_divisions_known = true;
+    m_divisions = 1;
+    Score_dur value = noteTypeDuration(xml.childText(note, u"type"));
+    if (value.m_count == 0)
+        return;
+    std::uint32_t dots = 0;
+    for (std::int32_t d = xml.child(note, u"dot"); d != 0 && dots < kMaxDots; d = xml.child(note, u"dot", d))
+        ++dots;
+    value = dottedValue(value, dots);
+    // duration / (4 x value) divisions a quarter, when that is a whole number.
+    const std::uint64_t numerator = std::uint64_t(duration) * value.m_divis;
+    const std::uint64_t denominator = 4ull * value.m_count;
+    if (numerator % denominator == 0 && numerator / denominator >= 1 && numerator / denominator <= INT32_MAX)
+        m_divisions = std::int32_t(numerator / denominator);
+    warn(formatWideString(u"MusicXML: the file gives no divisions; %d a quarter note are assumed", m_divisions));
+}
 
 void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, Util_markup& markup,
                                     std::int32_t elem, Score_pos& pos)
@@ -170,6 +262,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         } else if (tag == u"rest") {
             note.m_rest = true;
             packet = Core_packet(PACKET_REST);
+            if (const std::optional<float> distance = restStaffDistance(part, markup, e, note.m_staff))
+                packet.setFloat(PROP_STAFF_DISTANCE, *distance);
             const std::size_t staff = note.m_staff;
             std::uint16_t clef = 0;
             if (staff <= part.m_clefs.size() && part.m_clefs[staff - 1].type() == PACKET_CLEF &&
@@ -281,6 +375,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             std::int32_t value = 0;
             if (!parseIntInRange(xml.text(e), value, 1, INT32_MAX))
                 return;
+            if (!m_divisions_known)
+                decideDivisions(markup, elem, std::uint32_t(value));
             const std::optional<Score_dur> d = convDuration(std::uint64_t(value), std::uint64_t(m_divisions));
             if (!d.has_value()) {
                 warn(formatWideString(u"MusicXML: a note of %d divisions does not fit the measure and was dropped",
@@ -296,11 +392,18 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             voice_name = xml.text(e);
         } else if (tag == u"type") {
             note.m_type_duration = noteTypeDuration(xml.text(e));
+            note.m_plain_type_duration = note.m_type_duration;
+            note.m_dots = 0;
             // An unknown type keeps the grace note's eighth.
             if (note.m_grace && note.m_type_duration.m_count != 0)
                 setDuration(packet, note.m_type_duration);
         } else if (tag == u"dot") {
-            continue;  // the duration holds the dots
+            // The duration holds the dots; the written value takes them so
+            // that a dotted tuplet note is fitted to its dotted value.
+            if (note.m_plain_type_duration.m_count != 0 && note.m_dots < kMaxDots) {
+                ++note.m_dots;
+                note.m_type_duration = dottedValue(note.m_plain_type_duration, note.m_dots);
+            }
         } else if (tag == u"accidental") {
             // Cautionary or not, the accidental is shown; its sign comes from "alter".
             if (packet.canHaveProperty(PROP_CAUTIONARY_ACCIDENTALS))
@@ -313,10 +416,21 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             fitTupletDuration(note);
             if (note.m_chord)
                 continue;
+            const std::uint32_t normal = actual == 0 ? 0 : noteUIntOr(packet, PROP_TUPLET_INTO, 0);
+            // A ratio that is no multiple of the pending group's starts a new
+            // group; a multiple is a tuplet nested in it, and the group runs on.
+            if (measure.m_tuplet_sum.m_count != 0 && actual != 0 &&
+                !nestsInTuplet(actual, normal, measure.m_tuplet_fits, measure.m_tuplet_into))
+                closeTupletGroupAtLastNote(measure);
             if (measure.m_tuplet_sum.m_count == 0) {
                 const std::uint64_t span = std::uint64_t(note.m_duration.m_count) * actual;
                 measure.m_tuplet_span = Score_dur(span > UINT32_MAX ? 0 : std::uint32_t(span), note.m_duration.m_divis);
+                measure.m_tuplet_fits = actual;
+                measure.m_tuplet_into = normal;
+                measure.m_tuplet_number = 0;
+                note.m_opens_tuplet = true;
             }
+            note.m_in_tuplet = true;
             const std::optional<Score_dur> sum = convAdd(measure.m_tuplet_sum, note.m_duration);
             if (sum.has_value()) {
                 measure.m_tuplet_sum = *sum;
@@ -431,6 +545,9 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
     }
     measure.m_last_beam_hook = hook;
 
+    // A plain note after a group that has not reached its length ends it.
+    if (measure.m_tuplet_sum.m_count != 0 && !note.m_in_tuplet && !note.m_chord && !note.m_grace)
+        closeTupletGroupAtLastNote(measure);
     if (measure.m_tuplet_sum.m_count != 0) {
         bool close = false;
         if (m_from_old_own) {
@@ -442,7 +559,9 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                 reduceDuration(target);
                 close = convAtLeast(measure.m_tuplet_sum, target);
             }
-        } else if (m_from_guitar_zuv) {
+        } else {
+            // Without a "tuplet" start the time modification alone gives the
+            // group, which ends when its notes fill its length.
             close = measure.m_tuplet_span.m_count != 0 && convAtLeast(measure.m_tuplet_sum, measure.m_tuplet_span);
         }
         if (close) {
@@ -460,13 +579,19 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             tie.setUInt8(PROP_ATTACHED_VOICE, note.m_voice);
         measure.addAtStart(tie);
     }
-    if (note.m_rest && note.m_print_hidden)
+    if (note.m_rest && note.m_print_hidden) {
         ++measure.m_hidden_rests;
+        packet.setBool(PROP_HIDDEN_REST, true);
+    }
 
     if (!note.m_chord) {
         measure.m_last_note_pos = Score_dur(pos.m_count, pos.m_divis);
-        if (filed)
+        if (note.m_in_tuplet)
+            measure.m_tuplet_voice = note.m_voice;
+        if (filed) {
             measure.addAt(note.m_voice, pos, packet);
+            part.m_has_notes = part.m_has_notes || !note.m_rest;
+        }
         pos = next;
         measure.m_current_pos = Score_dur(pos.m_count, pos.m_divis);
         if (convLess(measure.m_end_pos, measure.m_current_pos))

@@ -5,6 +5,7 @@
 #include "convert/conv_musicxml_xml.h"
 #include "framework/io/stream.h"
 #include "framework/portable/zip_package.h"
+#include "score/values/key_spelling.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/util_localization.h"
@@ -103,6 +104,7 @@ void Conv_musicxml_reader::reset()
     m_meta_state = Conv_musicxml_part_state();
     m_meta_measures.clear();
     m_divisions = 4;
+    m_divisions_known = false;
     m_time_signatures.clear();
     m_work_title.clear();
     m_work_subtitle.clear();
@@ -140,9 +142,32 @@ bool Conv_musicxml_reader::readMarkup(Score_document& document, Util_markup& mar
     scanForGuitarZuv(markup);
     if (!readRoot(markup))
         return false;
+    clearListedTranspositions();
     mergeKeySignatures();
     promoteTimeSignatures();
     return assemble(document);
+}
+
+void Conv_musicxml_reader::clearListedTranspositions()
+{
+    if (m_from_legacy_reader)
+        return;
+    // A part without "transpose" is written as it sounds, whatever the
+    // instrument list says of the instrument its name matched.
+    for (auto& [id, part] : m_parts) {
+        if (!part.m_transposed)
+            clearListedTranspositions(part);
+    }
+}
+
+void Conv_musicxml_reader::clearListedTranspositions(Conv_musicxml_part_state& part)
+{
+    for (auto& [instrument_id, instrument] : part.m_instruments) {
+        instrument.m_sounding_direction = ENUM_SOUNDING_DIRECTION_NONE;
+        instrument.m_sounding_pitch = kNoteNameC;
+        instrument.m_sounding_octave = 0;
+        instrument.m_sounding_c_octave = 0;
+    }
 }
 
 bool Conv_musicxml_reader::openCompressed(const ustring& path, Util_markup& markup)

@@ -100,6 +100,17 @@ public:
                      std::int32_t measure_elem);
     void readAttributes(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, Util_markup& markup,
                         std::int32_t elem);
+    // Instruments of parts that give no "transpose" lose the transposition
+    // their list entries carry.
+    void clearListedTranspositions();
+    static void clearListedTranspositions(Conv_musicxml_part_state& part);
+    // A "transpose" after the part's first notes: a copy of the instrument in
+    // force takes the new transposition and is used from here.
+    void changeTransposition(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure);
+    // The "Key signature" of a "key" element, the sounding key; none without
+    // a readable "fifths". A respelled wide key is reported when asked.
+    std::optional<Core_packet> readKey(const Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                                       bool report = true);
     void readStaffTuning(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key);
     void readBackup(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);
@@ -136,6 +147,11 @@ public:
     // "Tuplet fits"/"Tuplet into" from "time-modification"; the actual notes,
     // or 0 when a number is missing.
     std::uint32_t readTimeModification(Util_markup& markup, std::int32_t elem, Conv_musicxml_note& note);
+    // The "Staff distance" of a rest that "display-step" and "display-octave" place.
+    static std::optional<float> restStaffDistance(const Conv_musicxml_part_state& part, Util_markup& markup,
+                                                  std::int32_t rest, std::uint8_t staff);
+    // The divisions of a file that gives none, from its first note.
+    void decideDivisions(Util_markup& markup, std::int32_t note, std::uint32_t duration);
     // Snaps a duration written in rounded divisions onto the exact tuplet value.
     void fitTupletDuration(Conv_musicxml_note& note);
     // Above middle C: C5; middle C: B4; below: A4.
@@ -146,7 +162,8 @@ public:
     // Closes the pending tuplet group: the closing packet and the packets of
     // its voice before it, within the remaining length, take the group's length.
     void closeTupletGroup(Conv_musicxml_measure& measure, Core_packet& closing, Score_dur remaining);
-    // Closes a pending group of a Guitar Zuv file at the measure's last note.
+    // Closes the pending group at the last note of its voice (at a backup, a
+    // group of another ratio, a plain note after it, the measure's end).
     void closeTupletGroupAtLastNote(Conv_musicxml_measure& measure);
 
     // ---- notations of a note
@@ -226,6 +243,7 @@ public:
     Conv_musicxml_part_state m_meta_state;
     Conv_musicxml_measures m_meta_measures;
     std::int32_t m_divisions = 4;
+    bool m_divisions_known = false;  // a "divisions" was read, or the first note decided them
     std::map<Conv_musicxml_measure_key, Core_packet> m_time_signatures;
     ustring m_work_title;
     ustring m_work_subtitle;

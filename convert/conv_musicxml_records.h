@@ -107,6 +107,7 @@ public:
     bool m_left_ending_start = false;
     bool m_right_ending_start = false;
     bool m_tempo_change_written = false;
+    bool m_implicit = false;  // metapart side: a "measure" says implicit="yes"
     std::uint32_t m_beats = 4;
     std::uint32_t m_beat_type = 4;
     Score_dur m_end_pos{0, 1};
@@ -119,7 +120,14 @@ public:
     std::uint8_t m_last_staff = 1;
 
     // ---- notes and notations
+    // The pending tuplet group: its length when the time modification alone
+    // gives it (0 once a "tuplet" start says a stop will close it), its
+    // ratio, the number of that start (0 without one) and its voice.
     Score_dur m_tuplet_span{0, 1};
+    std::uint32_t m_tuplet_fits = 0;
+    std::uint32_t m_tuplet_into = 0;
+    std::int32_t m_tuplet_number = 0;
+    std::uint8_t m_tuplet_voice = 1;
     Score_dur m_slide_start_pos{0, 1};
     Score_pitch m_slide_start_pitch;
     std::uint8_t m_slide_start_voice = 0;  // 0: no slide started in this measure
@@ -138,6 +146,8 @@ struct Conv_musicxml_note {
     Score_dur m_type_duration{0, 1};
     Score_dur m_normal_type_duration{0, 1};
     std::uint32_t m_normal_notes = 1;
+    Score_dur m_plain_type_duration{0, 1};  // the type without its dots
+    std::uint32_t m_dots = 0;
     Score_note_item m_item;
     std::uint8_t m_voice = 1;  // 1..8
     std::uint8_t m_staff = 1;  // 1..2
@@ -146,6 +156,8 @@ struct Conv_musicxml_note {
     bool m_chord = false;
     bool m_tie_start = false;
     bool m_print_hidden = false;
+    bool m_opens_tuplet = false;  // its time modification began the pending group
+    bool m_in_tuplet = false;  // it joined the pending group
 };
 
 using Conv_musicxml_measures = std::map<Conv_musicxml_measure_key, Conv_musicxml_measure>;
@@ -181,6 +193,7 @@ struct Conv_musicxml_part_state {
     std::int32_t m_transpose_pitch = 2;  // a spelled index; 2 is C
     std::uint8_t m_transpose_octaves = 0;
     bool m_transposed = false;
+    bool m_has_notes = false;  // a note of the part has been filed
     std::int32_t m_octave_shift = 1;
     // Region ids pair the start and end packets of hairpins, octave lines and
     // guitar techniques; each open-region stack is last in, first out.

@@ -380,6 +380,15 @@ void Conv_musicxml_writer::writeMeasure(Score_document& document, Score_part& pa
             pass.m_family_200 = (base >= 200 && base <= 299) || (base >= 2200 && base <= 2299);
         }
     }
+    {
+        const Score_pos start(marker, 0, 1, 0);
+        pass.m_capo = part.tabTuningAt(start).capo();
+        TKeysig_info key;
+        if (pass.m_capo != 0 && !part.maps().keysig_maps.empty() && part.maps().keysigMap(1).valueAt(start, key)) {
+            pass.m_key_tonic = key.m_tonic;
+            pass.m_key_mode = key.m_tonic_mode;
+        }
+    }
     const std::uint32_t tab_staff = part.tabStaff();
     Score_dur p(0, 1);
     if (tab_staff != 0 && part.staffCount() == 1) {

@@ -81,6 +81,11 @@ private:
         bool m_multi_staff = false;
         bool m_family_200 = false;
         bool m_lower_octave = false;
+        // The capo in force at the measure's start and the key it is shown
+        // in: the staff shows the notes the capo lower, MusicXML as they sound.
+        std::int32_t m_capo = 0;
+        std::int32_t m_key_tonic = 2;
+        std::int32_t m_key_mode = 1;
     };
 
     void writeLine(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -21,15 +21,18 @@ constexpr std::int32_t kStaffDistance = 60;
 
 constexpr const char kAttributesLetters[] = "CDEFGAB";
 
+// Keys and instruments take their map entries at grace number 1 (before the
+// measure's first note), meters at 0: both begin at the measure's start.
 bool beginsAtMeasureStart(const Score_pos& key, std::uint32_t marker)
 {
-    return key.m_marker == marker && key.m_count == 0 && key.m_grace_num == 0;
+    return key.m_marker == marker && key.m_count == 0 && key.m_grace_num <= 1;
 }
 
 template <typename T>
 bool beginsInMeasure(const Score_segment_map<T>& map, std::uint32_t marker)
 {
-    for (auto it = map.entries().lower_bound(Score_pos(marker, 0, 1, 0));
+    // Grace number 1 sorts first at a count.
+    for (auto it = map.entries().lower_bound(Score_pos(marker, 0, 1, 1));
          it != map.entries().end() && it->first.m_marker == marker; ++it) {
         if (beginsAtMeasureStart(it->first, marker))
             return true;

@@ -4,7 +4,10 @@
 #include "convert/conv_musicxml_writer.h"
 
 #include "convert/conv_musicxml_records.h"
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
+#include "score_tools/score_channel.h"
+#include "score_tools/score_transposition.h"
 #include "util/log.h"
 #include "text/text_convert.h"
 
@@ -171,7 +174,12 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
         writeLine("<grace/>");
     if (!first)
         writeLine("<chord/>");
-    const Score_pitch& pitch = note.m_display_pitch;
+    Score_pitch pitch = note.m_display_pitch;
+    if (pass.m_capo != 0) {
+        const Score_display_transposition capo(ENUM_SCORE_TRANSPOSITION_DEFAULT, Score_instrument(), pass.m_key_tonic,
+                                               pass.m_key_mode, pass.m_capo);
+        capo.toConcert(pitch);
+    }
     writeLine("<pitch>");
     ++m_indent;
     writeLine("<step>%c</step>", kNotesLetters[pitch.letterIndex()]);

@@ -259,7 +259,7 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         // The value as written: a grace note takes no time, a tuplet's
         // notes less than they show. A chord without one keeps the time it
         // takes rather than vanish.
-        const bool written = item->m_ndur_count != 0;
+        const bool written = item->m_ndur_count != 0 && item->m_ndur_divis != 0;
         dur_count = written ? item->m_ndur_count : item->m_dur_count;
         dur_divis = written ? item->m_ndur_divis : item->m_dur_divis;
         if (item->m_grace && item->m_start.m_grace_num == 1 && ctx.m_layout != nullptr &&

@@ -40,6 +40,7 @@ struct Rest_glyph {
 constexpr std::int32_t kGlyphDblWholeRest = 39;
 constexpr std::int32_t kGlyphWholeRest = 40;
 constexpr std::int32_t kGlyphHalfRest = 41;
+constexpr std::int32_t kGlyph128thRest = 47;
 constexpr Rest_glyph kRestGlyphs[] = {
     {2, kGlyphDblWholeRest, 0},
     {4, kGlyphWholeRest, 0},
@@ -49,8 +50,16 @@ constexpr Rest_glyph kRestGlyphs[] = {
     {64, 44, 2},
     {128, 45, 3},
     {256, 46, 4},
-    {512, 47, 5},
+    {512, kGlyph128thRest, 5},
+    // The glyph list ends at the 128th rest: shorter rests draw the music
+    // font's next characters in its place (see restText).
+    {1024, kGlyph128thRest, 6},
+    {2048, kGlyph128thRest, 7},
+    {4096, kGlyph128thRest, 8},
 };
+constexpr std::uint8_t k128thRestHooks = 5;
+// The music font's rests run from the double whole to the 1024th rest.
+constexpr char16_t kFontRest128th = 0xE4EA;
 constexpr std::int32_t kRestGlyphFallback = 2;
 // Dotted counts: a count divisible by the factor has that many dots.
 struct Rest_dot_pattern {
@@ -181,6 +190,16 @@ float Score_obj_rest::originY(const Score_pasteup_ctx& ctx) const
     const Score_sys_staff* staff = contextStaff(ctx);
     const float line = staff != nullptr ? staff->m_line_spc : 0.0f;
     return static_cast<float>(m_staff_deg) * line / 2.0f + m_staff_dis * staffSpace(ctx);
+}
+
+// The 128th rest's text, or for the shorter rests drawn with its glyph the
+// font's character as many rests further on as they have hooks more.
+ustring Score_obj_rest::restText(const Canvas_glyph_define& g) const
+{
+    if (m_glyph_id != kGlyph128thRest || m_beam_level <= k128thRestHooks || g.m_glyph_text.size() != 1 ||
+        g.m_glyph_text[0] != kFontRest128th)
+        return g.m_glyph_text;
+    return ustring(1, char16_t(kFontRest128th + (m_beam_level - k128thRestHooks)));
 }
 
 void Score_obj_rest::chooseGlyph(std::uint32_t count, std::uint32_t divis)
@@ -405,7 +424,7 @@ void Score_obj_rest::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& options
         mutable_options.m_region_rects.push_back(rect);
     } else {
         canvas->textPos(x, y, s);
-        canvas->showTextWithFont(g->m_font, g->m_glyph_text);
+        canvas->showTextWithFont(g->m_font, restText(*g));
     }
     drawDots(ctx, options, *g, b0, y0);
 }

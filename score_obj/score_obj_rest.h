@@ -53,6 +53,10 @@ public:
     bool m_tab_hidden = false;
     std::uint8_t m_voice = 1;
 
+    // The text drawn for glyph g: its own, or the music font's shorter rest
+    // for the values beyond the 128th rest that borrow its glyph.
+    ustring restText(const Canvas_glyph_define& g) const;
+
 protected:
     Score_obj_rest(const Score_obj_rest&) = default;
 

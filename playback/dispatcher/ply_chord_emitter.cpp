@@ -118,10 +118,10 @@ void shiftPitch(const Ply_voice_state& s, Score_pitch& pitch)
     default:
         break;
     }
-    for (std::int32_t shift : {std::int32_t(s.capo), std::int32_t(s.pitch_adjustment)}) {
-        if (shift != 0)
-            pitch = spelledInC(pitch.semitones() + shift);
-    }
+    // A stored pitch is the pitch that sounds, the capo already in it (the
+    // fret pitch of a tuning adds the capo): only the adjustment moves it.
+    if (s.pitch_adjustment != 0)
+        pitch = spelledInC(pitch.semitones() + s.pitch_adjustment);
 }
 
 void readTies(const Core_packet& notes, std::int32_t pitches_id, std::int32_t keys_id, std::vector<Score_pitch>& pitches,

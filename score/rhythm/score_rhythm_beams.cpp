@@ -485,6 +485,19 @@ void beamStems(Items& items, std::uint8_t voice, bool grace, const Score_rhythm_
     }
 }
 
+// A tuplet nested in a group carries the product of both ratios (9:4 for
+// a triplet in a triplet): a ratio that is a whole multiple of the other's
+// stays in the group of the same length.
+bool sameTupletGroupRatio(const Score_rhythm_item& item, const Score_rhythm_item& opener)
+{
+    const auto divides = [](std::uint32_t fits, std::uint32_t into, std::uint32_t outer_fits,
+                            std::uint32_t outer_into) {
+        return fits != 0 && into != 0 && outer_fits % fits == 0 && outer_into % into == 0;
+    };
+    return divides(item.m_tuplet_fits, item.m_tuplet_into, opener.m_tuplet_fits, opener.m_tuplet_into) ||
+           divides(opener.m_tuplet_fits, opener.m_tuplet_into, item.m_tuplet_fits, item.m_tuplet_into);
+}
+
 }  // namespace
 
 void Score_rhythm_table::resolveTuplets(std::uint8_t highestVoice)
@@ -500,7 +513,7 @@ void Score_rhythm_table::resolveTuplets(std::uint8_t highestVoice)
                 continue;
             if (open &&
                 (item.m_tuplet_group_length == 0 || item.m_tuplet_group_length != opener->m_tuplet_group_length ||
-                 item.m_tuplet_fits != opener->m_tuplet_fits || item.m_tuplet_into != opener->m_tuplet_into)) {
+                 !sameTupletGroupRatio(item, *opener))) {
                 m_items[last].m_tuplet_state = kTupletIncompleteEnd;
                 open = false;
             }

@@ -2,6 +2,7 @@
 #include "core/core_enum_codes.h"
 #include "score/check/score_document_check.h"
 #include "tests/convert/conv_test_support.h"
+#include "text/format.h"
 
 #include <gtest/gtest.h>
 
@@ -142,39 +143,48 @@ TEST(ConvMusicXmlAssembly, TimeChangeInAllButOnePartStaysInTheParts)
 
 TEST(ConvMusicXmlAssembly, PickupsAndWholeMeasureRests)
 {
-    // Records filled directly: a measure whose content ends short of 4/4 is a
-    // pickup; one holding a whole-measure rest counts as full.
+    // Records filled directly: a first measure whose content ends short of
+    // 4/4 is a pickup; one holding a whole-measure rest counts as full. A
+    // short measure later on is numbered like any other, unless the file
+    // calls it implicit.
     struct Row {
         const char* what;
+        std::int32_t index;
         Score_dur end;
         bool whole_rest;
+        bool implicit;
         bool pickup;
     };
     const Row rows[] = {
-        {"short of the measure", Score_dur(3, 4), false, true},
-        {"reaching its end", Score_dur(8, 8), false, false},
-        {"a whole-measure rest", Score_dur(0, 1), true, false},
+        {"short of the measure", 0, Score_dur(3, 4), false, false, true},
+        {"reaching its end", 0, Score_dur(8, 8), false, false, false},
+        {"a whole-measure rest", 0, Score_dur(0, 1), true, false, false},
+        {"short in mid-piece", 1, Score_dur(2, 4), false, false, false},
+        {"implicit in mid-piece", 1, Score_dur(2, 4), false, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Conv_musicxml_reader reader;
-        const Conv_musicxml_measure_key key{0, u"1"};
-        reader.m_measure_list.push_back(key);
-        reader.m_meta_measures[key].m_key = key;
         reader.m_part_ids.push_back(u"P1");
-        Conv_musicxml_measure& measure = reader.m_parts[u"P1"].m_measures[key];
-        measure.m_end_pos = row.end;
-        if (row.whole_rest) {
-            Core_packet rest(PACKET_REST);
-            rest.setUInt32(PROP_DURATION_COUNT, 1);
-            rest.setUInt32(PROP_DURATION_DIVIS, 1);
-            measure.addAt(1, Score_pos(100, 0, 1), rest);
+        for (std::int32_t index = 0; index <= row.index; ++index) {
+            const Conv_musicxml_measure_key key{index, formatWideString(u"%d", index + 1)};
+            reader.m_measure_list.push_back(key);
+            reader.m_meta_measures[key].m_key = key;
+            reader.m_meta_measures[key].m_implicit = index == row.index && row.implicit;
+            Conv_musicxml_measure& measure = reader.m_parts[u"P1"].m_measures[key];
+            measure.m_end_pos = index == row.index ? row.end : Score_dur(1, 1);
+            if (index == row.index && row.whole_rest) {
+                Core_packet rest(PACKET_REST);
+                rest.setUInt32(PROP_DURATION_COUNT, 1);
+                rest.setUInt32(PROP_DURATION_DIVIS, 1);
+                measure.addAt(1, Score_pos(100, 0, 1), rest);
+            }
         }
         Score_document document;
         ASSERT_TRUE(reader.assemble(document));
         const std::vector<Core_packet> points = ofType(document.metapart().packetList(), PACKET_MARKER_POINT);
-        ASSERT_EQ(points.size(), 1u);
-        EXPECT_EQ(enumCode(points[0], PROP_MARKER_TYPE) == ENUM_MARKER_TYPE_PICKUP, row.pickup);
+        ASSERT_EQ(points.size(), std::size_t(row.index) + 1);
+        EXPECT_EQ(enumCode(points.back(), PROP_MARKER_TYPE) == ENUM_MARKER_TYPE_PICKUP, row.pickup);
     }
 }
 

@@ -57,7 +57,6 @@ const char* const kMarksExpected =
     "    Flow direction: fseg\n"
     "  Marker point packet [Marker 120]\n"
     "    Marker: 120\n"
-    "    Marker type: pick\n"
     "  Rehearsal packet\n"
     "    Specific count: 0\n"
     "    Specific divis: 1\n"

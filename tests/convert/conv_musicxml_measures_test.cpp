@@ -113,10 +113,12 @@ struct Key_row {
 TEST(ConvMusicXmlMeasures, KeysBecomeSoundingTonics)
 {
     const Key_row rows[] = {
-        {"<fifths>-8</fifths><mode>minor</mode>", "", true, 4, ENUM_TONIC_MODE_MINOR},  // D flat
+        // Eight flats minor is D flat minor, held as its equal C sharp minor.
+        {"<fifths>-8</fifths><mode>minor</mode>", "", true, 3, ENUM_TONIC_MODE_MINOR},
         {"<fifths>2</fifths>", "", true, 5, ENUM_TONIC_MODE_MAJOR},  // D
         {"<fifths>0</fifths><mode>Minor</mode>", "", true, 2, ENUM_TONIC_MODE_MAJOR},  // not exactly "minor"
-        {"<fifths>9</fifths>", "", false, 0, 0},
+        {"<fifths>9</fifths>", "", true, 7, ENUM_TONIC_MODE_MAJOR},  // D sharp major as E flat
+        {"<fifths>15</fifths>", "", false, 0, 0},
         {"<mode>minor</mode>", "", false, 0, 0},
         // A B-flat instrument writes two sharps for C major.
         {"<fifths>2</fifths><mode>major</mode>", "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>",
@@ -217,16 +219,23 @@ TEST(ConvMusicXmlMeasures, AnUnchangedTimeIsWrittenOnce)
 
 TEST(ConvMusicXmlMeasures, ClefsByTheirSignLineAndOctave)
 {
+    // "Clef staff pos" when the line is not the type's own; kOwnLine without.
+    constexpr std::int32_t kOwnLine = 99;
     struct Row {
         const char* clef;
         std::uint16_t code;
         std::uint8_t staff;
+        std::int32_t staff_pos = kOwnLine;
     };
     const Row rows[] = {
         {"<clef><sign>G</sign><line>2</line></clef>", ENUM_CLEF_TYPE_TREBLE, 1},
         {"<clef><sign>C</sign><line>3</line></clef>", ENUM_CLEF_TYPE_ALTO, 1},
         {"<clef><sign>C</sign><line>4</line></clef>", ENUM_CLEF_TYPE_TENOR, 1},
-        {"<clef><sign>C</sign><line>1</line></clef>", ENUM_CLEF_TYPE_ALTO, 1},
+        {"<clef><sign>C</sign><line>1</line></clef>", ENUM_CLEF_TYPE_ALTO, 1, -4},
+        {"<clef><sign>C</sign><line>2</line></clef>", ENUM_CLEF_TYPE_ALTO, 1, -2},
+        {"<clef><sign>C</sign><line>5</line></clef>", ENUM_CLEF_TYPE_ALTO, 1, 4},
+        {"<clef><sign>G</sign><line>1</line></clef>", ENUM_CLEF_TYPE_TREBLE, 1, -4},
+        {"<clef><sign>F</sign><line>3</line></clef>", ENUM_CLEF_TYPE_BASS, 1, 0},
         {"<clef><sign>G</sign><clef-octave-change>-1</clef-octave-change></clef>", ENUM_CLEF_TYPE_TREBLE_8VB, 1},
         {"<clef><sign>G</sign><clef-octave-change>1</clef-octave-change></clef>", ENUM_CLEF_TYPE_TREBLE_8VA, 1},
         {"<clef><sign>G</sign><clef-octave-change>2</clef-octave-change></clef>", ENUM_CLEF_TYPE_TREBLE_15MA, 1},
@@ -244,6 +253,11 @@ TEST(ConvMusicXmlMeasures, ClefsByTheirSignLineAndOctave)
         const std::vector<Core_packet> clefs = ofType(measure, PACKET_CLEF);
         ASSERT_EQ(clefs.size(), 1u);
         EXPECT_EQ(enumCode(clefs[0], PROP_CLEF_TYPE), row.code);
+        std::int32_t staff_pos = 0;
+        EXPECT_EQ(clefs[0].hasProperty(PROP_CLEF_STAFF_POS) && clefs[0].getInt(PROP_CLEF_STAFF_POS, staff_pos) == 0
+                      ? staff_pos
+                      : kOwnLine,
+                  row.staff_pos);
         std::int32_t staff = 0;
         clefs[0].getInt(PROP_STAFF, staff);
         EXPECT_EQ(staff, row.staff);
@@ -252,6 +266,21 @@ TEST(ConvMusicXmlMeasures, ClefsByTheirSignLineAndOctave)
         EXPECT_EQ(measure.m_percussion_clef, row.code == ENUM_CLEF_TYPE_PERCUSSION);
         EXPECT_EQ(measure.m_staff_kind, row.code == ENUM_CLEF_TYPE_PERCUSSION ? kConvStaffPercussion : kConvStaffNormal);
     }
+}
+
+TEST(ConvMusicXmlMeasures, ATabClefAfterANotationClefOnItsStaffIsNotTaken)
+{
+    // A staff keeps its kind: the guitar's second measure does not turn the
+    // part into tablature, and says so.
+    Conv_musicxml_reader reader;
+    ASSERT_TRUE(walkText(reader, partwise(scorePart("P1", "Guitar"),
+                                          part("P1", {"<attributes><clef><sign>G</sign></clef></attributes>",
+                                                      "<attributes><clef><sign>TAB</sign></clef></attributes>"}))));
+    const Conv_musicxml_part_state& state = reader.m_parts[u"P1"];
+    ASSERT_EQ(state.m_measures.size(), 2u);
+    EXPECT_TRUE(ofType(std::next(state.m_measures.begin())->second, PACKET_CLEF).empty());
+    EXPECT_FALSE(state.m_has_tab_staff);
+    EXPECT_EQ(reader.warnings().size(), 1u);
 }
 
 TEST(ConvMusicXmlMeasures, StaffTuningListsTheHighestStringFirst)

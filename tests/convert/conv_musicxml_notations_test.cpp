@@ -494,9 +494,11 @@ TEST_F(ConvMusicXmlNotations, TupletStopClosesTheGroup)
         EXPECT_EQ(intOf(notes[i], PROP_TUPLETGRP_COUNT, 0), 1) << i;
         EXPECT_EQ(intOf(notes[i], PROP_TUPLETGRP_DIVIS, 0), 4) << i;
     }
-    // The quarter opens a group that nothing closes.
-    EXPECT_FALSE(notes[3].hasProperty(PROP_TUPLETGRP_COUNT));
-    EXPECT_TRUE(sameValue(measures[0].m_tuplet_sum, Score_dur(1, 6)));
+    // The quarter opens a group that no stop closes: the measure's end
+    // closes it at what it holds.
+    EXPECT_EQ(intOf(notes[3], PROP_TUPLETGRP_COUNT, 0), 1);
+    EXPECT_EQ(intOf(notes[3], PROP_TUPLETGRP_DIVIS, 0), 6);
+    EXPECT_EQ(measures[0].m_tuplet_sum.m_count, 0u);
 }
 
 TEST_F(ConvMusicXmlNotations, UnknownNotationsAreSkipped)

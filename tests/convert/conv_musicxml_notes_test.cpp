@@ -176,24 +176,21 @@ TEST(ConvMusicXmlNotes, TripletsSnapToExactValuesWithinThreePercent)
         int durations[3];
         std::string header;
         Score_dur expected[3];
-        bool grouped;
     };
     const Row rows[] = {
-        {"exact already", 3, {1, 1, 1}, {}, {{1, 12}, {1, 12}, {1, 12}}, false},
-        {"rounded at 100 divisions", 100, {33, 33, 34}, {}, {{1, 12}, {1, 12}, {1, 12}}, false},
-        {"ten percent off at 10 divisions", 10, {3, 3, 4}, {}, {{3, 40}, {3, 40}, {1, 10}}, false},
+        {"exact already", 3, {1, 1, 1}, {}, {{1, 12}, {1, 12}, {1, 12}}},
+        {"rounded at 100 divisions", 100, {33, 33, 34}, {}, {{1, 12}, {1, 12}, {1, 12}}},
+        {"ten percent off at 10 divisions", 10, {3, 3, 4}, {}, {{3, 40}, {3, 40}, {1, 10}}},
         {"an older file of ours takes the type",
          10,
          {3, 3, 4},
          software("Scrivo 2.1"),
-         {{1, 12}, {1, 12}, {1, 12}},
-         true},
+         {{1, 12}, {1, 12}, {1, 12}}},
         {"Guitar Zuv closes at the group's length",
          100,
          {33, 33, 34},
          software("Guitar Zuv 5"),
-         {{1, 12}, {1, 12}, {1, 12}},
-         true},
+         {{1, 12}, {1, 12}, {1, 12}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -214,8 +211,10 @@ TEST(ConvMusicXmlNotes, TripletsSnapToExactValuesWithinThreePercent)
             EXPECT_EQ(got.m_divis, row.expected[i].m_divis);
             EXPECT_EQ(intOf(notes[i], PROP_TUPLET_FITS, 0), 3);
             EXPECT_EQ(intOf(notes[i], PROP_TUPLET_INTO, 0), 2);
-            EXPECT_EQ(intOf(notes[i], PROP_TUPLETGRP_COUNT, 0), row.grouped ? 1 : 0);
-            EXPECT_EQ(intOf(notes[i], PROP_TUPLETGRP_DIVIS, 0), row.grouped ? 4 : 0);
+            // No "tuplet" element: the group ends when its notes fill the
+            // length the first note's time modification gives, a quarter.
+            EXPECT_EQ(intOf(notes[i], PROP_TUPLETGRP_COUNT, 0), 1);
+            EXPECT_EQ(intOf(notes[i], PROP_TUPLETGRP_DIVIS, 0), 4);
         }
     }
 }
@@ -428,8 +427,14 @@ TEST(ConvMusicXmlNotes, HiddenRestsAreFiledAndCounted)
                                                 "<note print-object=\"no\"><rest/><duration>2</duration>"
                                                 "</note>" +
                                                 note("<rest/>", 2)});
-    EXPECT_EQ(ofType(measures.at(0), PACKET_REST).size(), 2u);
+    const auto rests = ofType(measures.at(0), PACKET_REST);
+    ASSERT_EQ(rests.size(), 2u);
     EXPECT_EQ(measures[0].m_hidden_rests, 1u);
+    // The rest the file does not print is a hidden rest; the other is not.
+    bool hidden = false;
+    EXPECT_EQ(rests[0].getBool(PROP_HIDDEN_REST, hidden), kPacketOk);
+    EXPECT_TRUE(hidden);
+    EXPECT_FALSE(rests[1].hasProperty(PROP_HIDDEN_REST));
     EXPECT_TRUE(sameValue(measures[0].m_end_pos, Score_dur(1, 1)));
 }
 

@@ -290,14 +290,15 @@ TEST(ChordEmitter, IntensityGivesTheLevelInDecibels)
     EXPECT_EQ(none.applyIntensity(), 4.0f);
 }
 
-// A capo of 2 sounds a written E4 as F#4; an 8va line then the capo stack.
-TEST(ChordEmitter, CapoAndOctaveLinesMoveTheSoundingPitch)
+// A stored pitch sounds as stored under a capo of 2 (the capo is in the
+// stored pitch already); an 8va line still moves it.
+TEST(ChordEmitter, CapoLeavesTheStoredPitchAndOctaveLinesMoveIt)
 {
     Emitter_bench bench(kGuitar);
     bench.voice.capo = 2;
-    EXPECT_EQ(order(bench.emit(note(1, 4, u"E4"), bench.chord(0, 0.25))), "F#4 ");
+    EXPECT_EQ(order(bench.emit(note(1, 4, u"F#4"), bench.chord(0, 0.25))), "F#4 ");
     bench.voice.octave_shift = ENUM_OCTAVE_TYPE_8VA;
-    EXPECT_EQ(order(bench.emit(note(1, 4, u"E4"), bench.chord(1, 0.25))), "F#5 ");
+    EXPECT_EQ(order(bench.emit(note(1, 4, u"F#4"), bench.chord(1, 0.25))), "F#5 ");
 }
 
 TEST(BendCurve, SegmentsFollowTheirKinds)

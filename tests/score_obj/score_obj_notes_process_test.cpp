@@ -54,6 +54,36 @@ TEST(NotesProcess, HeadDotsAndFlagsFromTheDuration)
     }
 }
 
+TEST(NotesProcess, TupletNotesShowTheirNotatedValue)
+{
+    // The item sounds its duration; the head, dots and flags are the
+    // notated value (the duration times the tuplet ratio).
+    struct Case {
+        const char* what;
+        std::uint32_t sounding_count, sounding_divis, notated_count, notated_divis;
+        std::uint8_t dots, flags;
+    };
+    const Case cases[] = {
+        {"a quarter of four in the time of two", 1, 8, 1, 4, 0, 0},
+        {"an eighth of four in the time of three", 3, 32, 1, 8, 0, 1},
+        {"a dotted quarter of a triplet", 1, 4, 3, 8, 1, 0},
+        {"an eighth of a triplet in a triplet", 1, 18, 1, 8, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chord_bench bench;
+        Score_rhythm_item& item = bench.addItem(0, 0, 1, c.sounding_count, c.sounding_divis, {{0}});
+        item.m_ndur_count = c.notated_count;
+        item.m_ndur_divis = c.notated_divis;
+        const auto notes = bench.process(bench.notesPacket(0, 0, 1, c.sounding_count, c.sounding_divis, {{0}}), 0);
+        const TNoteobj_item* head = findItem(*notes, 1000);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->glyph_id, kGlyphQuarterNotehead);
+        EXPECT_EQ(notes->m_info.dots, c.dots);
+        EXPECT_EQ(notes->flagCount(), c.flags);
+    }
+}
+
 TEST(NotesProcess, StemDirectionAndHeadShifts)
 {
     struct Case {

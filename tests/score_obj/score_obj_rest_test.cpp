@@ -2,6 +2,7 @@
 // degree of each voice layer, hidden rests, and what is drawn.
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
+#include "graphics/canvas_glyph_define.h"
 #include "score/layout/score_draw_opts.h"
 #include "score_obj/score_obj_rest.h"
 #include "tests/graphics/golden_dump.h"
@@ -87,7 +88,9 @@ TEST(ObjRest, GlyphHooksAndDotsOfAValue)
         {"1/1 a whole rest hanging from a line", 1, 1, 40, 0, 0, true, false},
         {"2/1 a double whole rest", 2, 1, 39, 0, 0, true, false},
         {"1/128 a 128th rest", 1, 128, 47, 5, 0, false, false},
-        {"1/256 has no glyph: the fallback with six hooks", 1, 256, 2, 6, 0, false, false},
+        {"1/256 borrows the 128th rest's glyph with six hooks", 1, 256, 47, 6, 0, false, false},
+        {"1/1024 borrows it with eight hooks", 1, 1024, 47, 8, 0, false, false},
+        {"1/2048 has no glyph: the fallback with nine hooks", 1, 2048, 2, 9, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,6 +104,25 @@ TEST(ObjRest, GlyphHooksAndDotsOfAValue)
         EXPECT_EQ(rest->m_ledger_whole, c.whole_ledger);
         EXPECT_EQ(rest->m_ledger_half, c.half_ledger);
         EXPECT_FALSE(rest->m_is_meas_rest) << "not alone in its voice";
+    }
+}
+
+TEST(ObjRest, RestsShorterThanA128thDrawTheMusicFontsOwnRests)
+{
+    // The glyph set's 128th rest is the font's U+E4EA; the 256th, 512th and
+    // 1024th rests follow it in the font.
+    Canvas_glyph_define rest128;
+    rest128.m_glyph_text = ustring(1, char16_t(0xE4EA));
+    const struct {
+        std::uint32_t divis;
+        char16_t drawn;
+    } cases[] = {{128, 0xE4EA}, {256, 0xE4EB}, {512, 0xE4EC}, {1024, 0xE4ED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.divis);
+        Rest_bench bench;
+        bench.addRest(4, 1, 1, c.divis);
+        bench.addItem(0, 0, 1, 1, 4, {{0}});
+        EXPECT_EQ(bench.rest(4, 1, 1, c.divis)->restText(rest128), ustring(1, c.drawn));
     }
 }
 

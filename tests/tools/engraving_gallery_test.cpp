@@ -297,7 +297,9 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
     useToolDataFolder();
     for (const char* name : {"spacing-quarters", "spacing-durations", "accidentals-clefs", "rests", "titles",
                              "long-title", "instrument-names", "chorale", "piano", "sixteen-parts", "notes-grace",
-                             "notes-voices", "notes-cross-staff", "notes-octave-line"}) {
+                             "notes-voices", "notes-cross-staff", "notes-octave-line", "notes-tuplets", "notes-ties",
+                             "notes-staff-attributes", "notes-wide-keys", "notes-transposition", "notes-rests",
+                             "notes-no-divisions", "notes-measure-numbers", "notes-hidden", "notes-capo"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());

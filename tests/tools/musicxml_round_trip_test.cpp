@@ -38,17 +38,22 @@ void expectWellFormed(const std::filesystem::path& file)
     EXPECT_TRUE(runTool({"xmllint", "--noout", "--nonet", file.string()}, output)) << file << ": " << output;
 }
 
-// The fixtures the import reads: the demo's MusicXML file, and the writer's
-// goldens (which cover transposing parts, tablature, pickups and repeats).
+// The fixtures the import reads: the demo's MusicXML file, the writer's
+// goldens (which cover transposing parts, tablature, pickups and repeats)
+// and the engraving gallery's notes.
 std::vector<std::filesystem::path> musicXmlFixtures()
 {
     std::vector<std::filesystem::path> files = {std::filesystem::path(SCRIVO_DEMO_FOLDER) / "etude-for-two.musicxml"};
     for (const char* name : {"divisions-dots-tuplets", "labels-pickups-hidden-rests", "repeats-endings", "tremolo",
                              "directions", "harmony-frames", "transposing", "tablature-passes"})
         files.push_back(std::filesystem::path(SCRIVO_CONVERT_DATA_FOLDER) / (std::string(name) + ".musicxml"));
-    // The engraving gallery's notes: grace notes, voices, beams across the
-    // staves, octave lines.
-    for (const char* name : {"notes-grace", "notes-voices", "notes-cross-staff", "notes-octave-line"})
+    // The engraving gallery's notes (grace notes, voices, beams across the
+    // staves, octave lines, tuplets, ties, keys, clefs, transposition, rests,
+    // measure numbers, hidden elements, capo) and the chorale.
+    for (const char* name :
+         {"notes-grace", "notes-voices", "notes-cross-staff", "notes-octave-line", "notes-tuplets", "notes-ties",
+          "notes-staff-attributes", "notes-wide-keys", "notes-transposition", "notes-rests", "notes-no-divisions",
+          "notes-measure-numbers", "notes-hidden", "notes-capo", "chorale"})
         files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
                         (std::string(name) + ".musicxml"));
     return files;

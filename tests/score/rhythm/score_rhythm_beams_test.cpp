@@ -145,6 +145,37 @@ TEST(RhythmTableBeams, TripletStatesAndOneBeam)
     EXPECT_EQ(items[3].m_tuplet_state, kTupletNone);
 }
 
+TEST(RhythmTableBeams, ATupletNestedInAGroupStaysInIt)
+{
+    // A quarter triplet (3:2, a half long) whose middle quarter holds three
+    // notes of a nested ratio: 9:4 (a triplet inside) is a multiple of 3:2
+    // and stays in the group; 5:4 is none and breaks it.
+    struct Row {
+        const char* what;
+        std::uint32_t fits;
+        std::uint32_t into;
+        std::uint32_t states[5];
+    };
+    const Row rows[] = {
+        {"a triplet in a triplet", 9, 4, {kTupletStart, kTupletInside, kTupletInside, kTupletInside, kTupletEnd}},
+        {"no multiple of the group's ratio", 5, 4,
+         {kTupletIncompleteEnd, kTupletStart, kTupletInside, kTupletIncompleteEnd, kTupletIncompleteEnd}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Measure m(18);
+        m.add(tuplet(chord(0, 3, 1, 6, 1, {kG4}), 3, 2, 1, 2));
+        for (std::uint32_t i = 0; i < 3; ++i)
+            m.add(tuplet(chord(3 + i, 1, 1, 18, 1, {kG4}), row.fits, row.into, 1, 2));
+        m.add(tuplet(chord(6, 3, 1, 6, 1, {kG4}), 3, 2, 1, 2)).add(chord(9, 9, 1, 2, 1, {kG4})).run();
+        const auto& items = m.m_table.m_items;
+        ASSERT_EQ(items.size(), 6u);
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(items[i].m_tuplet_state, row.states[i]) << "item " << i;
+        EXPECT_EQ(items[5].m_tuplet_state, kTupletNone);
+    }
+}
+
 TEST(RhythmTableBeams, IncompleteTripletEndsWithState5)
 {
     // Two of three triplet eighths, then a plain quarter closes the group.
