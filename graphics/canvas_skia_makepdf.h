@@ -23,9 +23,7 @@ struct Canvas_page_bounds {
 };
 
 // A laid-out score as the PDF job sees it: its pages, and the document's
-// routine that draws one of them. Read on the job's threads: drawPage may
-// run for different pages on several threads at once, each with a surface
-// and a resource cache of its own; nothing changes the layout meanwhile.
+// routine that draws one of them. Read on the job's thread.
 class Canvas_pdf_layout {
 public:
     virtual ~Canvas_pdf_layout() = default;
@@ -53,11 +51,6 @@ public:
     void setOutputPath(const ustring& folder, const ustring& name);
     void setLayout(Canvas_pdf_layout* layout);
     void setMeasureSurface(std::unique_ptr<Canvas_output> surface);
-    // How many threads draw pages: 0 (the default) as many as the processors
-    // this process may use, less the job's own thread, which writes the
-    // pages in order while the others draw the pages after them; 1 draws
-    // every page on the job's thread, straight into the document.
-    void setPageThreads(unsigned threads) { m_page_threads = threads; }
     // Owner thread: starts "GeneratePDF"; the document (may be null) stays
     // valid until the thread has ended.
     bool start(Canvas_pdf_document* document);
@@ -75,16 +68,7 @@ protected:
 
 private:
     // Draws the pages of one layout; stops at a page that cannot be begun.
-    // False when drawing failed (the document must not be kept).
-    bool drawPages(platform::gfx::PdfDocument& pdf, Canvas_pdf_layout& layout);
-    // On the job's thread, straight into the document. False as drawPages.
-    bool drawPagesInPlace(platform::gfx::PdfDocument& pdf, Canvas_pdf_layout& layout,
-                          const std::vector<Canvas_page_bounds>& pages);
-    // Pages drawn ahead on `drawers` threads into recordings, which this
-    // thread adds to the document in order.
-    bool drawPagesAhead(platform::gfx::PdfDocument& pdf, Canvas_pdf_layout& layout,
-                        const std::vector<Canvas_page_bounds>& pages, unsigned drawers);
-    unsigned pageDrawers(std::size_t page_count) const;
+    void drawPages(platform::gfx::PdfDocument& pdf, Canvas_pdf_layout& layout);
 
     ustring m_folder;
     ustring m_name;
@@ -92,6 +76,5 @@ private:
     Canvas_pdf_layout* m_layout = nullptr;
     std::unique_ptr<Canvas_output> m_measure_surface;
     Canvas_pdf_document* m_document = nullptr;
-    unsigned m_page_threads = 0;
     bool m_succeeded = false;
 };

@@ -512,19 +512,6 @@ void yieldThread()
     std::this_thread::yield();
 }
 
-unsigned usableProcessorCount()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int count = CPU_COUNT(&set);
-        if (count > 0)
-            return static_cast<unsigned>(count);
-    }
-    const unsigned reported = std::thread::hardware_concurrency();
-    return reported > 0 ? reported : 1;
-}
-
 // ---------------------------------------------------------------------------
 // Thread
 

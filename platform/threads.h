@@ -169,8 +169,6 @@ std::int64_t threadUserTimeNanos(ThreadId id);
 
 void sleepMilliseconds(std::uint32_t ms);
 void yieldThread();
-// The processors this process may run on (its affinity mask), at least 1.
-unsigned usableProcessorCount();
 
 namespace detail {
 struct ThreadRecord;

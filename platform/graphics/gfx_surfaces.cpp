@@ -130,52 +130,6 @@ void RasterSurface::copyInto(Canvas& target, double x, double y)
     cairo_restore(cr);
 }
 
-struct PdfPageRecording::Impl {
-    ~Impl()
-    {
-        canvas.reset();
-        if (surface)
-            cairo_surface_destroy(surface);
-    }
-    cairo_surface_t* surface = nullptr;
-    std::unique_ptr<Canvas> canvas;
-    double width = 0;
-    double height = 0;
-};
-
-std::unique_ptr<PdfPageRecording> PdfPageRecording::create(double width, double height)
-{
-    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0)
-        return nullptr;
-    auto impl = std::make_unique<Impl>();
-    const cairo_rectangle_t extents{0, 0, width, height};
-    impl->surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS)
-        return nullptr;
-    cairo_t* cr = cairo_create(impl->surface);
-    impl->canvas = makeCanvas(cr);
-    cairo_destroy(cr);
-    impl->width = width;
-    impl->height = height;
-    return std::make_unique<PdfPageRecording>(std::move(impl));
-}
-
-PdfPageRecording::PdfPageRecording(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
-PdfPageRecording::~PdfPageRecording() = default;
-
-Canvas& PdfPageRecording::canvas()
-{
-    return *m_impl->canvas;
-}
-double PdfPageRecording::width() const
-{
-    return m_impl->width;
-}
-double PdfPageRecording::height() const
-{
-    return m_impl->height;
-}
-
 struct PdfDocument::Impl {
     std::unique_ptr<SafeFileWriter> writer;  // the open document's file
     bool write_failed = false;
@@ -271,21 +225,6 @@ void PdfDocument::endPage()
     cairo_show_page(m_impl->page->impl().cr);
     m_impl->page.reset();
     ++m_page_count;
-}
-
-bool PdfDocument::addRecordedPage(PdfPageRecording& recording)
-{
-    Canvas* page = beginPage(recording.width(), recording.height());
-    if (!page)
-        return false;
-    PdfPageRecording::Impl& source = recording.impl();
-    source.canvas.reset();
-    cairo_surface_flush(source.surface);
-    cairo_t* cr = page->impl().cr;
-    cairo_set_source_surface(cr, source.surface, 0, 0);
-    cairo_paint(cr);
-    endPage();
-    return true;
 }
 
 bool PdfDocument::close()

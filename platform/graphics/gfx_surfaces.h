@@ -42,33 +42,6 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// One page drawn apart from any document, on any one thread at a time, and
-// put into a document afterwards (PdfDocument::addRecordedPage): pages can
-// be drawn on other threads while the document writes the pages before
-// them. The page looks as it would drawn on the document's own page canvas.
-class PdfPageRecording {
-public:
-    struct Impl;
-    // Null when the size (points) is not positive and finite.
-    static std::unique_ptr<PdfPageRecording> create(double width, double height);
-
-    explicit PdfPageRecording(std::unique_ptr<Impl> impl);
-    ~PdfPageRecording();
-    PdfPageRecording(const PdfPageRecording&) = delete;
-    PdfPageRecording& operator=(const PdfPageRecording&) = delete;
-
-    // The page's canvas as PdfDocument::beginPage gives it (y down, one unit
-    // per point); valid until the recording is added to a document.
-    Canvas& canvas();
-    double width() const;
-    double height() const;
-
-    Impl& impl() const { return *m_impl; }
-
-private:
-    std::unique_ptr<Impl> m_impl;
-};
-
 // A PDF file written through a temporary file beside it, which replaces the
 // target only when the whole document was written. Sizes in points.
 class PdfDocument {
@@ -87,9 +60,6 @@ public:
     // positive and finite.
     Canvas* beginPage(double width, double height);
     void endPage();
-    // A page of the recording's size with the recording drawn on it; the
-    // recording's canvas is closed. False when the page cannot be begun.
-    bool addRecordedPage(PdfPageRecording& page);
     // Ends an open page, finishes the file and moves it into place. A
     // document without pages is written with none. False when anything
     // failed; the target is then untouched.

@@ -7,15 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
-#include <set>
-#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -23,8 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Pages of a given size, each drawn with a line of text naming its number;
-// drawn on any of the job's threads.
+// Pages of a given size, each drawn with a line of text naming its number.
 class Test_layout : public Canvas_pdf_layout {
 public:
     explicit Test_layout(std::vector<Canvas_page_bounds> pages, std::string label = "Page")
@@ -33,12 +26,7 @@ public:
     std::vector<Canvas_page_bounds> pages() const override { return m_pages; }
     void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) override
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_drawn_on.insert(std::this_thread::get_id());
-        }
-        if (index == throw_at)
-            throw std::runtime_error("no room for the page");
+        drawn_on = std::this_thread::get_id();
         surface.setFillGrey(0, 1);
         surface.fillRect(page.x + 10, page.y + 10, 20, 20);
         Canvas_style_ref* ref = surface.getStyleRef(Canvas_fontspec{u"Liberation Sans", u"", 12, false, false});
@@ -46,19 +34,12 @@ public:
         surface.showTextString(ref, utf8StringToWide(m_label + " " + std::to_string(index + 1)));
         ++drawn;
     }
-    std::set<std::thread::id> drawnOn()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_drawn_on;
-    }
-    std::atomic<int> drawn{0};
-    std::size_t throw_at = SIZE_MAX;
+    int drawn = 0;
+    std::thread::id drawn_on;
 
 private:
     std::vector<Canvas_page_bounds> m_pages;
     std::string m_label;
-    std::mutex m_mutex;
-    std::set<std::thread::id> m_drawn_on;
 };
 
 class Parts_document : public Canvas_pdf_document {
@@ -118,7 +99,7 @@ TEST_F(Pdf_job, DrawsEveryPageOfTheLayoutOnItsOwnThread)
     job.setLayout(&layout);
     ASSERT_TRUE(runJob(job));
     EXPECT_EQ(layout.drawn, 2);
-    EXPECT_EQ(layout.drawnOn().count(std::this_thread::get_id()), 0u);
+    EXPECT_NE(layout.drawn_on, std::this_thread::get_id());
     const std::string text = info(folder / "score.pdf");
     EXPECT_EQ(pdfinfoField(text, "Pages"), "2");
     EXPECT_EQ(pdfinfoField(text, "Page size"), "595 x 842 pts (A4)");
@@ -134,64 +115,14 @@ TEST_F(Pdf_job, AppendsTheExtensionToTheGivenName)
     EXPECT_EQ(job.outputPath(), "/some/folder/My Score.pdf");
 }
 
-// Page threads: 1 draws on the job's thread; more draw pages ahead.
-constexpr unsigned kPageThreadCases[] = {1, 2, 4};
-
 TEST_F(Pdf_job, StopsALayoutAtAPageThatCannotBegin)
 {
-    for (unsigned threads : kPageThreadCases) {
-        SCOPED_TRACE(threads);
-        Test_layout layout({kA4, kA4, {0, 0, 0, 595}, kA4, kA4});
-        Canvas_skia_makepdf job;
-        job.setLayout(&layout);
-        job.setPageThreads(threads);
-        ASSERT_TRUE(runJob(job)) << "the document is still closed";
-        EXPECT_EQ(layout.drawn, 2) << "no page after it is drawn, not even ahead";
-        EXPECT_EQ(pdfinfoField(info(folder / "score.pdf"), "Pages"), "2");
-    }
-}
-
-TEST_F(Pdf_job, PagesDrawnAheadAreWrittenInTheirOrder)
-{
-    for (unsigned threads : kPageThreadCases) {
-        SCOPED_TRACE(threads);
-        std::vector<Canvas_page_bounds> pages(9, kA4);
-        pages[4] = {500, 100, 50, 350};
-        Test_layout layout(pages);
-        Canvas_skia_makepdf job;
-        job.setLayout(&layout);
-        job.setPageThreads(threads);
-        ASSERT_TRUE(runJob(job));
-        EXPECT_EQ(layout.drawn, 9);
-        // Which drawer takes which page is the scheduler's choice.
-        EXPECT_LE(layout.drawnOn().size(), std::max(1u, threads - 1));
-        EXPECT_EQ(layout.drawnOn().count(std::this_thread::get_id()), 0u);
-        const fs::path pdf = folder / "score.pdf";
-        EXPECT_EQ(pdfinfoField(info(pdf), "Pages"), "9");
-        std::string sizes;
-        ASSERT_TRUE(runTool({"pdfinfo", "-f", "5", "-l", "5", pdf.string()}, sizes));
-        EXPECT_NE(sizes.find("300 x 400 pts"), std::string::npos) << sizes;
-        for (int page = 1; page <= 9; ++page) {
-            std::string words;
-            const std::string number = std::to_string(page);
-            ASSERT_TRUE(runTool({"pdftotext", "-f", number, "-l", number, pdf.string(), "-"}, words));
-            EXPECT_NE(words.find("Page " + number), std::string::npos) << words;
-        }
-    }
-}
-
-TEST_F(Pdf_job, APageThatCannotBeDrawnLeavesNoFile)
-{
-    for (unsigned threads : kPageThreadCases) {
-        SCOPED_TRACE(threads);
-        Test_layout layout(std::vector<Canvas_page_bounds>(6, kA4));
-        layout.throw_at = 3;
-        Canvas_skia_makepdf job;
-        job.setLayout(&layout);
-        job.setPageThreads(threads);
-        EXPECT_FALSE(runJob(job));
-        EXPECT_TRUE(fs::is_empty(folder));
-    }
+    Test_layout layout({kA4, {0, 0, 0, 595}, kA4});
+    Canvas_skia_makepdf job;
+    job.setLayout(&layout);
+    ASSERT_TRUE(runJob(job)) << "the document is still closed";
+    EXPECT_EQ(layout.drawn, 1);
+    EXPECT_EQ(pdfinfoField(info(folder / "score.pdf"), "Pages"), "1");
 }
 
 TEST_F(Pdf_job, DrawsThePartsAfterTheScoreWithAMeasuringSurface)

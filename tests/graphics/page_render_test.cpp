@@ -7,13 +7,11 @@
 #include "graphics/canvas_fonts.h"
 #include "graphics/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
-#include "graphics/canvas_skia_makepdf.h"
 #include "graphics/canvas_skia_pdf.h"
 #include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/support/test_data.h"
-#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
-#include <string>
-#include <vector>
 #include <unistd.h>
 
 namespace gfx = platform::gfx;
@@ -175,104 +170,6 @@ TEST_F(Page, RendersToPdfWithItsSizeAndText)
     EXPECT_NE(fonts.find("LiberationSerif-Italic"), std::string::npos) << fonts;
     if (std::getenv("SCRIVO_KEEP_PAGE"))
         fs::copy_file(pdf_path, fs::current_path() / "page_actual.pdf", fs::copy_options::overwrite_existing);
-}
-
-// The test page four times, the pages one under the other as a layout's
-// pages hang below y 0; drawn by the PDF job on any of its threads.
-class Test_page_layout : public Canvas_pdf_layout {
-public:
-    explicit Test_page_layout(const Canvas_glyphset& set) : m_set(set) {}
-    std::vector<Canvas_page_bounds> pages() const override
-    {
-        std::vector<Canvas_page_bounds> pages;
-        for (int i = 0; i < 4; ++i) {
-            const float top = -25 - i * (kPageHeight + 15);
-            pages.push_back(Canvas_page_bounds{top, top - kPageHeight, 30, 30 + kPageWidth});
-        }
-        return pages;
-    }
-    void drawPage(std::size_t, Canvas_output& surface, const Canvas_rect& page) override
-    {
-        surface.saveState();
-        surface.translateOrigin(page.x, page.y);
-        drawTestPage(surface, m_set);
-        surface.restoreState();
-    }
-
-private:
-    const Canvas_glyphset& m_set;
-};
-
-struct Gray_page {
-    int width = 0;
-    int height = 0;
-    std::string pixels;
-};
-
-// The pages pdftoppm writes to standard output: one binary PGM after another.
-std::vector<Gray_page> grayPages(const std::string& bytes)
-{
-    std::vector<Gray_page> pages;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::istringstream header(bytes.substr(at, 64));
-        std::string magic;
-        int max_value = 0;
-        Gray_page page;
-        if (!(header >> magic >> page.width >> page.height >> max_value) || magic != "P5" || max_value != 255)
-            break;
-        at += static_cast<std::size_t>(header.tellg()) + 1;
-        const std::size_t size = static_cast<std::size_t>(page.width) * page.height;
-        if (at + size > bytes.size())
-            break;
-        page.pixels = bytes.substr(at, size);
-        at += size;
-        pages.push_back(std::move(page));
-    }
-    return pages;
-}
-
-TEST_F(Page, PagesDrawnAheadLookAsPagesDrawnInPlace)
-{
-    // At 100 dpi, as a person compares the pages of two PDF files.
-    constexpr double kMaxChangedShare = 0.001;
-    Test_page_layout layout(set);
-    std::vector<std::vector<Gray_page>> rendered;
-    for (unsigned threads : {1u, 3u}) {
-        Canvas_skia_makepdf job;
-        job.setOutputPath(utf8StringToWide(folder.string()), utf8StringToWide("threads-" + std::to_string(threads)));
-        job.setLayout(&layout);
-        job.setPageThreads(threads);
-        ASSERT_TRUE(job.start(nullptr));
-        job.stop();
-        ASSERT_TRUE(job.succeeded());
-        std::string bytes;
-        ASSERT_TRUE(runTool({"pdftoppm", "-r", "100", "-gray", job.outputPath()}, bytes)) << "pdftoppm (poppler-utils)";
-        rendered.push_back(grayPages(bytes));
-        std::string text;
-        ASSERT_TRUE(runTool({"pdftotext", "-f", "4", "-l", "4", job.outputPath(), "-"}, text));
-        EXPECT_NE(text.find("Allegro moderato"), std::string::npos) << text;
-        std::string fonts;
-        ASSERT_TRUE(runTool({"pdffonts", job.outputPath()}, fonts));
-        EXPECT_NE(fonts.find("Bravura"), std::string::npos) << fonts;
-        EXPECT_NE(fonts.find("LiberationSerif-Italic"), std::string::npos) << fonts;
-    }
-    ASSERT_EQ(rendered[0].size(), 4u);
-    ASSERT_EQ(rendered[1].size(), 4u);
-    for (std::size_t page = 0; page < 4; ++page) {
-        SCOPED_TRACE(page + 1);
-        const Gray_page& in_place = rendered[0][page];
-        const Gray_page& ahead = rendered[1][page];
-        ASSERT_EQ(in_place.width, ahead.width);
-        ASSERT_EQ(in_place.height, ahead.height);
-        std::size_t changed = 0, inked = 0;
-        for (std::size_t i = 0; i < in_place.pixels.size(); ++i) {
-            changed += in_place.pixels[i] != ahead.pixels[i];
-            inked += static_cast<unsigned char>(in_place.pixels[i]) < 128;
-        }
-        EXPECT_LE(changed, kMaxChangedShare * in_place.pixels.size()) << changed << " pixels differ";
-        EXPECT_GT(inked, 500u) << "the page has staff lines, glyphs and text";
-    }
 }
 
 }  // namespace
