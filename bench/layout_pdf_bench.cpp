@@ -35,8 +35,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kParts = 16;
-constexpr std::uint32_t kMeasures = 800;
+constexpr std::uint32_t kParts = kLayoutBenchParts;
+constexpr std::uint32_t kMeasures = kLayoutBenchMeasures;
 
 // The score file and the PDF, in a temporary folder of this process.
 struct Bench_files {
