@@ -5,8 +5,6 @@
 #include "score/archive/score_archive_classes.h"
 #include "score_obj/score_connectors_archive.h"
 #include "score_obj/score_obj_archive.h"
-#include "score_tools/chord_library.h"
-#include "score_tools/score_expression.h"
 #include "score_tools/ui_instrument_list.h"
 #include "score_tools/ui_instrument_range.h"
 #include "text/text_convert.h"
@@ -38,9 +36,9 @@ void startApplication(const ustring& data_folder)
     static std::once_flag started;
     std::call_once(started, [&data_folder] {
         setAppDataFolder(data_folder);
-        addPrivateFontFiles(std::filesystem::path(toUtf8(data_folder)) / kFontsFolderName);
-        loadExpressionListOnce();
-        loadChordLibraries();
+        // The fonts, the expression list and the chord libraries are read
+        // when first asked for: a conversion pays only for what it uses.
+        addPrivateFontFilesOnFirstUse(std::filesystem::path(toUtf8(data_folder)) / kFontsFolderName);
         registerInstrumentRangeSource();
         setLegacyInstrumentFinder(findLegacyInstrument);
         registerArchiveBaseClasses();

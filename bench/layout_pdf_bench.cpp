@@ -37,8 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::uint32_t kParts = benchSize(16u, 2u);
-const std::uint32_t kMeasures = benchSize(800u, 20u);
+const std::uint32_t kParts = benchSize(kLayoutBenchParts, 2u);
+const std::uint32_t kMeasures = benchSize(kLayoutBenchMeasures, 20u);
 
 // The score file and the PDF, in a temporary folder of this process.
 struct Bench_files {

@@ -43,6 +43,12 @@ inline constexpr std::uint32_t kMaxPacketDataLength = 0x10000000;
 // The four bytes of a key, most significant first, one character each.
 std::string keyToText(std::uint32_t key);
 
+// The binary copy of a shipped packet-list file lies beside it under its
+// name followed by this (made at build time; the XML stays the source).
+inline constexpr char kPacketChunkCopySuffix[] = ".chunk";
+// The UTF-8 path of the binary copy of an XML packet-list file.
+std::string packetChunkCopyPath(const ustring& xml_path);
+
 // Where Core_storage::Writer hands its bytes. A sink that cannot take them
 // throws std::runtime_error with the reason.
 class Core_byte_sink {
@@ -136,6 +142,20 @@ public:
     // Replaces < & > ' " by their entities; stops at a zero byte.
     static void escapeXmlText(std::string& text);
 
+    // ---- shipped packet-list files: XML, and the same list as a binary copy
+    // The list of the file at path, from its binary copy when the copy was
+    // made from exactly the file's bytes (their length and CRC-32 match),
+    // else from the XML. The list is the same either way; only the time
+    // differs.
+    bool readShippedPacketFile(const ustring& path, Core_packet_list& list);
+    // The list of the binary copy alone; false, with the list empty and the
+    // context as it was, when the copy is missing, stale or damaged.
+    bool readPacketChunkCopy(const ustring& xml_path, Core_packet_list& list);
+    // Reads the XML file and writes its binary copy beside it, through a
+    // temporary file. Refused when the XML holds anything the reader passes
+    // over (the copy would hold less than the file).
+    bool writePacketChunkCopy(const ustring& xml_path);
+
     // ---- binary form
     // tag: four 8-bit characters, written as they are.
     void writePacketChunk(IWriter& writer, const char* tag, std::uint32_t id, const Core_packet_list& list);
@@ -153,6 +173,8 @@ public:
 
 private:
     bool readPacketLength(Core_storage_reader& reader, std::uint32_t& key, std::uint32_t& length);
+    // The empty-string records after a copy's chunk, set into its list.
+    bool readEmptyStrings(Core_storage_reader& reader, Core_packet_list& list);
     bool readIntoBuffer(Core_storage_reader& reader, std::uint32_t length);
     // built: the packet is in the builder, else in the scratch packet.
     bool readPropertyRecords(std::uint32_t version, std::int32_t type, bool& built);

@@ -40,6 +40,20 @@ Private_fonts& privateFonts()
     return fonts;
 }
 
+// The font files of a folder, in name order.
+std::vector<std::filesystem::path> privateFontFiles(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file(error) && (extension == ".ttf" || extension == ".otf"))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 Canvas_font_style styleEntry(const char16_t* name, std::int32_t weight, std::int32_t style)
 {
     return Canvas_font_style{name, weight, style, gfx::kWidthNormal};
@@ -114,18 +128,15 @@ void listFontStyles(const std::vector<Canvas_font_style>& fonts, std::vector<Can
 
 int addPrivateFontFiles(const std::filesystem::path& folder)
 {
-    std::error_code error;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string extension = entry.path().extension().string();
-        if (entry.is_regular_file(error) && (extension == ".ttf" || extension == ".otf"))
-            files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
     int added = 0;
-    for (const auto& file : files)
+    for (const auto& file : privateFontFiles(folder))
         added += gfx::addApplicationFontFile(file) ? 1 : 0;
     return added;
+}
+
+void addPrivateFontFilesOnFirstUse(const std::filesystem::path& folder)
+{
+    gfx::addApplicationFontFilesOnFirstUse(privateFontFiles(folder));
 }
 
 int loadGlyphStyleFonts(const std::filesystem::path& bundle_file)

@@ -64,6 +64,9 @@ void listFontStyles(const std::vector<Canvas_font_style>& fonts, std::vector<Can
 // Adds every ".ttf" (and ".otf") file of the folder to this process's fonts;
 // the number added.
 int addPrivateFontFiles(const std::filesystem::path& folder);
+// The same files, added when a font is first looked up: a run that draws and
+// measures no text never sets the font configuration up.
+void addPrivateFontFilesOnFirstUse(const std::filesystem::path& folder);
 // Reads the glyph-style bundle of the "Glyphsets" folder when it exists:
 // bytes 0..859 are skipped, then three fonts of fixed sizes follow. A missing
 // or short file leaves the list empty; a font that cannot be made is skipped.

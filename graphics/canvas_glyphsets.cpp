@@ -107,7 +107,7 @@ Shared_list readGlyphsetFile(std::int32_t glyphset_id)
     const std::filesystem::path path = graphicsDataFolder() / kGlyphsetsFolderName / toUtf8(name);
     auto list = std::make_shared<Core_packet_list>();
     Core_storage storage;
-    storage.readPacketFile(utf8StringToWide(path.string()), kStorageFormatXml, *list);
+    storage.readShippedPacketFile(utf8StringToWide(path.string()), *list);
     return list;
 }
 

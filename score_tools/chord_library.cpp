@@ -9,6 +9,8 @@
 #include "util/app_data_folder.h"
 #include "util/log.h"
 
+#include <mutex>
+
 namespace {
 
 // Frets a diagram may name; beyond them no common fretboard reaches.
@@ -17,6 +19,7 @@ constexpr std::int8_t kHighestFret = 24;
 enum class Entry_result { accepted, other_type, length_mismatch, no_root, no_strings, bad_string, bad_fret };
 
 struct Libraries {
+    std::once_flag m_read;
     Chord_library m_guitar;
     Chord_library m_ukulele;
 };
@@ -114,7 +117,7 @@ bool readChordLibrary(Chord_library& library, const Score_tab_tuning& tuning, co
     library.clear();
     Core_storage storage;
     Core_packet_list packets;
-    if (!storage.readPacketFile(path, kStorageFormatXml, packets)) {
+    if (!storage.readShippedPacketFile(path, packets)) {
         logMessage(kLogErrors, u"Error: cannot read the chord library %s: %s", path.c_str(),
                    storage.errorText().c_str());
         return false;
@@ -139,21 +142,43 @@ bool readChordLibrary(Chord_library& library, const Score_tab_tuning& tuning, co
     return true;
 }
 
-void loadChordLibraries()
+namespace {
+
+void readBothLibraries(Libraries& l)
 {
-    Libraries& l = libraries();
     loadLibrary(l.m_guitar, kGuitarChordsFile, false);
     loadLibrary(l.m_ukulele, kUkuleleChordsFile, true);
 }
 
+const Libraries& readLibraries()
+{
+    Libraries& l = libraries();
+    std::call_once(l.m_read, [&l] { readBothLibraries(l); });
+    return l;
+}
+
+}  // namespace
+
+void loadChordLibraries()
+{
+    Libraries& l = libraries();
+    bool read = false;
+    std::call_once(l.m_read, [&l, &read] {
+        readBothLibraries(l);
+        read = true;
+    });
+    if (!read)
+        readBothLibraries(l);
+}
+
 const Chord_library& guitarChordLibrary()
 {
-    return libraries().m_guitar;
+    return readLibraries().m_guitar;
 }
 
 const Chord_library& ukuleleChordLibrary()
 {
-    return libraries().m_ukulele;
+    return readLibraries().m_ukulele;
 }
 
 void findChordDiagrams(const Chord_library& library, const TChord_diagram& chord, std::vector<TChord_diagram>& out)

@@ -1,12 +1,13 @@
 #pragma once
 // The built-in chord-diagram libraries, one for guitar and one for ukulele,
-// read at start-up from "GuitarChords.tpk" and "UkuleleChords.tpk" in the
-// "Chordlib" folder of the data folder, and the search for the diagrams that
-// match a chord symbol.
+// read from "GuitarChords.tpk" and "UkuleleChords.tpk" in the "Chordlib"
+// folder of the data folder when first asked for, and the search for the
+// diagrams that match a chord symbol.
 //
-// Threads: loadChordLibraries runs on the main thread at start-up, before any
-// window thread asks; after that the libraries are only read, from any thread.
-// readChordLibrary and readChordlibEntry work on the caller's data (any thread).
+// Threads: the first reader reads both files (any thread, once); after that
+// the libraries are only read. loadChordLibraries reads them again and runs
+// only while no other thread uses them. readChordLibrary and
+// readChordlibEntry work on the caller's data (any thread).
 
 #include "score_tools/score_chord_diagram.h"
 #include "text/ustring.h"
@@ -35,7 +36,8 @@ bool readChordlibEntry(const Score_tab_tuning& tuning, const Core_packet& packet
 // the file could be read.
 bool readChordLibrary(Chord_library& library, const Score_tab_tuning& tuning, const ustring& path);
 
-// Reads both libraries from the data folder with the standard tunings.
+// Reads both libraries from the data folder with the standard tunings (again
+// when they were read before).
 void loadChordLibraries();
 const Chord_library& guitarChordLibrary();
 const Chord_library& ukuleleChordLibrary();

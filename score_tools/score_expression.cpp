@@ -195,7 +195,7 @@ bool readExpressionList(const ustring& path, Score_expression_tables& tables)
     tables = Score_expression_tables();
     Core_storage storage;
     Core_packet_list packets;
-    if (!storage.readPacketFile(path, kStorageFormatXml, packets)) {
+    if (!storage.readShippedPacketFile(path, packets)) {
         logMessage(kLogErrors, u"Error: cannot read the expression list %s: %s", path.c_str(),
                    storage.errorText().c_str());
         return false;

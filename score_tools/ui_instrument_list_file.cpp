@@ -250,7 +250,7 @@ void loadPacketList(UI_instrument_list& list, std::int32_t kind, bool soundsOnly
     const ustring path = appDataPath(kInstrumentListFolder, legacy ? kLegacyInstrumentsFile : kBuiltinInstrumentsFile);
     Core_storage storage;
     Core_packet_list packets;
-    if (!storage.readPacketFile(path, kStorageFormatXml, packets))
+    if (!storage.readShippedPacketFile(path, packets))
         return;
     readInstrumentPackets(list, kind, soundsOnly, packets, legacy ? "LegacyInstruments.tpk" : "BuiltinInstruments.tpk");
 }

@@ -46,6 +46,8 @@ public:
     using PooledObject<queuePool>::operator delete;
 };
 
+// Each pool is built on its first use, not at program start: a run that
+// makes no attributes (a file conversion) never pays for the blocks.
 AtomicMemoryPool& attributePool()
 {
     static auto* pool = new AtomicMemoryPool(sizeof(Attribute2), 10000, "Attribute2");
@@ -75,9 +77,6 @@ AtomicMemoryPool& smallStringPool()
     static auto* pool = new AtomicMemoryPool(kSmallStringSize, 1000, "SmallStringPool");
     return *pool;
 }
-
-[[maybe_unused]] const bool gPoolsBuilt =
-    (attributePool(), queuePool(), queueValuePool(), listPool(), smallStringPool(), true);
 
 AttributeValue* newQueueValue()
 {

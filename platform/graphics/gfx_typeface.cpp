@@ -151,6 +151,37 @@ TypefacePtr typefaceFromPattern(FcPattern* match)
     return std::make_shared<Typeface>(std::move(impl));
 }
 
+// Font files waiting for the first match, and whether one has been made.
+// Guarded by fontMutex.
+struct Config_state {
+    bool used = false;
+    std::vector<std::filesystem::path> pending;
+};
+
+Config_state& configState()
+{
+    static Config_state state;
+    return state;
+}
+
+// Caller holds fontMutex. Every use of the font configuration goes through
+// here first; the first one sets fontconfig up and adds the waiting files,
+// before any match is cached.
+FcConfig* useConfig()
+{
+    Config_state& state = configState();
+    FcConfig* config = FcConfigGetCurrent();
+    if (!state.used) {
+        state.used = true;
+        for (const std::filesystem::path& path : state.pending) {
+            if (config)
+                FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+        }
+        state.pending.clear();
+    }
+    return config;
+}
+
 // Caller holds fontMutex.
 FcPattern* requestPattern(const std::string& family, const FontStyle& style)
 {
@@ -165,10 +196,11 @@ FcPattern* requestPattern(const std::string& family, const FontStyle& style)
 // Caller holds fontMutex. Null when nothing matched.
 FcPattern* matchPattern(FcPattern* pattern)
 {
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfig* config = useConfig();
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     return match;
 }
@@ -299,7 +331,7 @@ bool addApplicationFontFile(const std::filesystem::path& path)
     std::map<StyleKey, TypefacePtr> old_styles;
     std::map<CharacterKey, TypefacePtr> old_characters;
     std::lock_guard<std::mutex> lock(fontMutex());
-    FcConfig* config = FcConfigGetCurrent();
+    FcConfig* config = useConfig();
     if (!config)
         return false;
     const bool added = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
@@ -312,13 +344,27 @@ bool addApplicationFontFile(const std::filesystem::path& path)
     return added;
 }
 
+void addApplicationFontFilesOnFirstUse(const std::vector<std::filesystem::path>& paths)
+{
+    {
+        std::lock_guard<std::mutex> lock(fontMutex());
+        Config_state& state = configState();
+        if (!state.used) {
+            state.pending.insert(state.pending.end(), paths.begin(), paths.end());
+            return;
+        }
+    }
+    for (const std::filesystem::path& path : paths)
+        addApplicationFontFile(path);
+}
+
 std::vector<std::string> installedFamilies()
 {
     std::lock_guard<std::mutex> lock(fontMutex());
     std::vector<std::string> families;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+    if (FcFontSet* set = FcFontList(useConfig(), pattern, objects)) {
         for (int i = 0; i < set->nfont; ++i) {
             FcChar8* family = nullptr;
             for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
@@ -339,7 +385,7 @@ std::vector<FaceInfo> familyFaces(const std::string& family)
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcObjectSet* objects = FcObjectSetBuild(FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
-    if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+    if (FcFontSet* set = FcFontList(useConfig(), pattern, objects)) {
         for (int i = 0; i < set->nfont; ++i) {
             FaceInfo info;
             FcChar8* style_name = nullptr;

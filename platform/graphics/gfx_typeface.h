@@ -68,6 +68,10 @@ TypefacePtr matchFamilyStyleCharacter(const std::string& family, const FontStyle
 // Makes a font file known to this process's font matching. False when the
 // file is not a font.
 bool addApplicationFontFile(const std::filesystem::path& path);
+// Makes font files known to this process's font matching when a match or a
+// font list is first asked for (at once when one already was), so that a run
+// which looks no font up never reads the system's font configuration.
+void addApplicationFontFilesOnFirstUse(const std::vector<std::filesystem::path>& paths);
 
 // Installed families (UTF-8), each once, unsorted.
 std::vector<std::string> installedFamilies();

@@ -92,6 +92,18 @@ bool writeFuzzSeeds(const ustring& folder, ustring& error)
     return true;
 }
 
+bool writeLayoutBenchScore(const ustring& path, ustring& error)
+{
+    Core_storage context;
+    Score_document built;
+    buildLayoutBenchScore(built, kLayoutBenchParts, kLayoutBenchMeasures);
+    if (!writeScoreFileDirect(context, path, kStorageFormatBinary, built)) {
+        error = context.errorText();
+        return false;
+    }
+    return true;
+}
+
 bool writePickledDemo(const ustring& path, ustring& error)
 {
     Core_storage context;

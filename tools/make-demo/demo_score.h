@@ -34,6 +34,11 @@ void buildGeneratedScore(Score_document& document, std::uint32_t parts, std::uin
 // fourth measure) a rest; treble and bass clefs in turn, a dynamic every
 // eighth measure.
 void buildLayoutBenchScore(Score_document& document, std::uint32_t parts, std::uint32_t measures);
+// The size the layout benchmarks and the timings of the tools use.
+inline constexpr std::uint32_t kLayoutBenchParts = 16;
+inline constexpr std::uint32_t kLayoutBenchMeasures = 800;
+// That score written as a binary score file at path.
+bool writeLayoutBenchScore(const ustring& path, ustring& error);
 
 // One packet of every type the schema has, each with a few properties set:
 // the wrapper, then the header, metapart, one part and its timeline list.

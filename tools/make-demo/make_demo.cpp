@@ -4,6 +4,8 @@
 // make-demo --template FOLDER: writes the new-score template into FOLDER
 // (resources/New/). make-demo --pickled FILE: writes the demo saved with its
 // pickles to FILE (a seed of the layout fuzz target, made at build time).
+// make-demo --layout-bench FILE: writes the 16-part x 800-measure score that
+// bench/layout_pdf_bench.cpp lays out, for timing the tools on it.
 // The files are generated, never edited by hand.
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
@@ -16,12 +18,21 @@ int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr,
-                     "usage: make-demo FOLDER [SEED_FOLDER] | make-demo --template FOLDER | make-demo --pickled FILE\n");
+                     "usage: make-demo FOLDER [SEED_FOLDER] | make-demo --template FOLDER | make-demo --pickled FILE | "
+                     "make-demo --layout-bench FILE\n");
         return 2;
     }
     ustring error;
     if (argc == 3 && std::string(argv[1]) == "--template") {
         if (!writeNewScoreTemplate(utf8CStringToWide(argv[2]), error)) {
+            std::fprintf(stderr, "make-demo: %s\n", toUtf8(error).c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--layout-bench") {
+        useToolDataFolder();
+        if (!writeLayoutBenchScore(utf8CStringToWide(argv[2]), error)) {
             std::fprintf(stderr, "make-demo: %s\n", toUtf8(error).c_str());
             return 1;
         }

@@ -1,0 +1,142 @@
+// Start-up: the converter's whole run on a one-measure MusicXML score, in a
+// process of its own each time (to PDF and to a score file), against a
+// process that does nothing (/bin/true); and each shipped packet list read
+// from its XML against the same list read from its binary copy.
+#include "core/core_storage.h"
+#include "text/text_convert.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOneMeasure = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.1">
+  <part-list><score-part id="P1"><part-name>Flute</part-name></score-part></part-list>
+  <part id="P1">
+    <measure number="1">
+      <attributes><divisions>1</divisions><key><fifths>0</fifths></key>
+        <time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>
+      <note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><voice>1</voice><type>whole</type></note>
+    </measure>
+  </part>
+</score-partwise>
+)";
+
+constexpr const char* kShippedLists[] = {
+    "Glyphsets/QelDidod.tpk",    "Lists/BuiltinInstruments.tpk", "Lists/LegacyInstruments.tpk",
+    "Lists/ExpressionList.tpk",  "Chordlib/GuitarChords.tpk",    "Chordlib/UkuleleChords.tpk",
+};
+
+// A temporary folder with the one-measure score, and copies of the shipped
+// lists with their binary copies made here (the data folder's own may not
+// be built yet).
+struct Startup_files {
+    fs::path folder;
+    fs::path score;
+
+    Startup_files()
+    {
+        std::string pattern = (fs::temp_directory_path() / "startup-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        folder = pattern;
+        score = folder / "one-measure.musicxml";
+        std::ofstream(score) << kOneMeasure;
+        for (const char* list : kShippedLists) {
+            const fs::path copy = listPath(list);
+            fs::copy_file(fs::path(SCRIVO_RESOURCES_FOLDER) / list, copy);
+            Core_storage storage;
+            if (!storage.writePacketChunkCopy(utf8StringToWide(copy.string()))) {
+                std::fprintf(stderr, "%s: %s\n", list, toUtf8(storage.errorText()).c_str());
+                std::abort();
+            }
+        }
+    }
+    ~Startup_files() { fs::remove_all(folder); }
+
+    fs::path listPath(const char* list) const { return folder / fs::path(list).filename(); }
+};
+
+const Startup_files& files()
+{
+    static const Startup_files instance;
+    return instance;
+}
+
+bool runProgram(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int status = 0;
+    return posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
+           waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_SpawnNothing(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (!runProgram({"/bin/true"})) {
+            state.SkipWithError("/bin/true failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SpawnNothing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The argument picks the output: 0 a PDF, 1 a binary score file.
+void BM_ConvertOneMeasure(benchmark::State& state)
+{
+    const std::string out = (files().folder / (state.range(0) == 0 ? "out.pdf" : "out.scrivo")).string();
+    for (auto _ : state) {
+        if (!runProgram({SCRIVO_CONVERT_TOOL, files().score.string(), out})) {
+            state.SkipWithError("scrivo-convert failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ConvertOneMeasure)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The argument picks the list; the second one the form: 0 XML, 1 the binary copy.
+void BM_ReadShippedList(benchmark::State& state)
+{
+    const char* list = kShippedLists[state.range(0)];
+    const ustring path = utf8StringToWide(files().listPath(list).string());
+    const bool copy = state.range(1) == 1;
+    std::size_t packets = 0;
+    for (auto _ : state) {
+        Core_storage storage;
+        Core_packet_list read;
+        const bool ok = copy ? storage.readPacketChunkCopy(path, read)
+                             : storage.readPacketFile(path, kStorageFormatXml, read);
+        if (!ok) {
+            state.SkipWithError("the list does not read");
+            return;
+        }
+        packets = read.count();
+    }
+    state.SetLabel(std::string(list) + (copy ? " (binary copy)" : " (XML)"));
+    state.counters["packets"] = static_cast<double>(packets);
+}
+BENCHMARK(BM_ReadShippedList)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kShippedLists)) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

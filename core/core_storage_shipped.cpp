@@ -1,0 +1,218 @@
+// Core_storage: shipped packet-list files and their binary copies.
+//   copy    "tpkb", layout version (u32), length (u32) and CRC-32 (u32) of
+//           the XML bytes it was made from; one packet chunk: tag "list",
+//           id 0, count, packets (as in core_storage_binary.cpp); then the
+//           empty strings: count (u32), per string the packet's index and
+//           the property's key (u32 each), in list order
+// The binary form leaves an empty string out (it stands for a removal
+// there), so the copy lists them apart: read back, the list is the one the
+// XML holds. A copy is used only when the XML file beside it has exactly
+// the bytes it was made from, so a copy that an edit of the XML left behind
+// is never read.
+#include "core/core_storage.h"
+#include "core/core_storage_internal.h"
+#include "platform/safe_file.h"
+#include "text/text_convert.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+constexpr char kCopyMagic[4] = {'t', 'p', 'k', 'b'};
+constexpr char kCopyChunkTag[4] = {'l', 'i', 's', 't'};
+constexpr std::uint32_t kCopyLayoutVersion = 2;
+// The chunk's list counts are 32-bit, as in score files from version 4 on.
+constexpr std::uint32_t kCopyChunkVersion = 5;
+constexpr std::size_t kCopyHeaderBytes = 16;
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size)) || size == 0;
+}
+
+std::uint32_t crcOfBytes(const std::vector<std::uint8_t>& bytes)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GiB a call; packet-list files are far smaller.
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t step = std::min<std::size_t>(bytes.size() - done, 1u << 30);
+        crc = crc32(crc, bytes.data() + done, static_cast<uInt>(step));
+        done += step;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+std::uint32_t bigEndianAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
+{
+    return (std::uint32_t{bytes[offset]} << 24) | (std::uint32_t{bytes[offset + 1]} << 16) |
+           (std::uint32_t{bytes[offset + 2]} << 8) | std::uint32_t{bytes[offset + 3]};
+}
+
+void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+struct Empty_string {
+    std::uint32_t packet_index;
+    std::uint32_t key;
+};
+
+// The present properties of the list that hold an empty string, in order.
+std::vector<Empty_string> emptyStringsOf(const Core_packet_list& list)
+{
+    std::vector<Empty_string> found;
+    std::vector<const Core_relation_info*> rows;
+    std::uint32_t index = 0;
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next, ++index) {
+        listWrittenRows(node->m_packet, false, rows);
+        for (const Core_relation_info* row : rows) {
+            if (row->m_data_type != kDataTypeString)
+                continue;
+            ustring text;
+            if (node->m_packet.getString(row->m_property_id, text) == kPacketOk && text.empty())
+                found.push_back({index, propertyInfo(row->m_property_id)->m_key});
+        }
+    }
+    return found;
+}
+
+// Collects what the chunk writer hands over.
+class Copy_bytes final : public Core_storage::IWriter {
+public:
+    explicit Copy_bytes(std::vector<std::uint8_t>& out) : m_out(out) {}
+    bool write(const void* bytes, std::size_t length) override
+    {
+        const auto* begin = static_cast<const std::uint8_t*>(bytes);
+        m_out.insert(m_out.end(), begin, begin + length);
+        return true;
+    }
+
+private:
+    std::vector<std::uint8_t>& m_out;
+};
+
+}  // namespace
+
+std::string packetChunkCopyPath(const ustring& xml_path)
+{
+    return toUtf8(xml_path) + kPacketChunkCopySuffix;
+}
+
+bool Core_storage::readPacketChunkCopy(const ustring& path, Core_packet_list& list)
+{
+    list.clear();
+    std::vector<std::uint8_t> xml;
+    std::vector<std::uint8_t> copy;
+    if (!readWholeFile(toUtf8(path), xml) || !readWholeFile(packetChunkCopyPath(path), copy))
+        return false;
+    if (copy.size() < kCopyHeaderBytes || std::memcmp(copy.data(), kCopyMagic, 4) != 0 ||
+        bigEndianAt(copy, 4) != kCopyLayoutVersion || bigEndianAt(copy, 8) != xml.size() ||
+        bigEndianAt(copy, 12) != crcOfBytes(xml))
+        return false;
+    Core_storage_reader reader(copy);
+    char tag[4] = {};
+    std::uint32_t id = 0;
+    if (!reader.skip(kCopyHeaderBytes) || !reader.read(tag, sizeof tag) ||
+        std::memcmp(tag, kCopyChunkTag, sizeof tag) != 0 || !reader.readUInt32(id)) {
+        return false;
+    }
+    // A copy that does not read whole leaves the XML to be read.
+    const ustring error_before = m_error_text;
+    const std::size_t warnings_before = m_warnings.size();
+    if (!readPacketChunk(reader, kCopyChunkVersion, list) || !readEmptyStrings(reader, list) || !reader.atEnd() ||
+        m_warnings.size() != warnings_before) {
+        m_error_text = error_before;
+        m_warnings.resize(warnings_before);
+        list.clear();
+        return false;
+    }
+    return true;
+}
+
+bool Core_storage::readEmptyStrings(Core_storage_reader& reader, Core_packet_list& list)
+{
+    std::uint32_t count = 0;
+    if (!reader.readUInt32(count))
+        return false;
+    Core_packet_node* node = list.firstNode();
+    std::uint32_t index = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t packet_index = 0;
+        std::uint32_t key = 0;
+        if (!reader.readUInt32(packet_index) || !reader.readUInt32(key) || packet_index < index)
+            return false;
+        while (node != list.endNode() && index < packet_index) {
+            node = node->m_next;
+            ++index;
+        }
+        const std::int32_t property = propertyForKey(key);
+        const Core_property_info* info = property != 0 ? propertyInfo(property) : nullptr;
+        if (node == list.endNode() || info == nullptr || info->m_data_type != kDataTypeString ||
+            node->m_packet.setFromText(property, ustring_view()) != kPacketOk)
+            return false;
+    }
+    return true;
+}
+
+bool Core_storage::readShippedPacketFile(const ustring& path, Core_packet_list& list)
+{
+    if (readPacketChunkCopy(path, list))
+        return true;
+    return readPacketFile(path, kStorageFormatXml, list);
+}
+
+bool Core_storage::writePacketChunkCopy(const ustring& xml_path)
+{
+    std::vector<std::uint8_t> xml;
+    if (!readWholeFile(toUtf8(xml_path), xml)) {
+        m_error_text = coreStorageText(u"The file could not be read:") + u" " + xml_path;
+        return false;
+    }
+    Core_packet_list list;
+    const std::size_t warnings_before = m_warnings.size();
+    if (!readPacketFile(xml_path, kStorageFormatXml, list))
+        return false;
+    // A copy holds what the XML holds, or nothing is written.
+    if (m_warnings.size() != warnings_before) {
+        m_error_text = coreStorageText(u"The file holds packets or properties that are not read:") + u" " + xml_path;
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(kCopyMagic, kCopyMagic + sizeof kCopyMagic);
+    putBigEndian(bytes, kCopyLayoutVersion);
+    putBigEndian(bytes, static_cast<std::uint32_t>(xml.size()));
+    putBigEndian(bytes, crcOfBytes(xml));
+    Copy_bytes writer(bytes);
+    try {
+        writePacketChunk(writer, kCopyChunkTag, 0, list);
+        const std::vector<Empty_string> empty = emptyStringsOf(list);
+        putBigEndian(bytes, static_cast<std::uint32_t>(empty.size()));
+        for (const Empty_string& entry : empty) {
+            putBigEndian(bytes, entry.packet_index);
+            putBigEndian(bytes, entry.key);
+        }
+    } catch (const Core_packet_error& error) {
+        m_error_text = coreStorageText(u"A packet could not be written:") + u" " + utf8StringToWide(error.what());
+        return false;
+    }
+    platform::SafeFileWriter file(packetChunkCopyPath(xml_path));
+    if (!file.open() || std::fwrite(bytes.data(), 1, bytes.size(), file.file()) != bytes.size() || !file.commit()) {
+        m_error_text = coreStorageText(u"The file could not be written:") + u" " +
+                       utf8StringToWide(packetChunkCopyPath(xml_path));
+        return false;
+    }
+    return true;
+}
