@@ -3,12 +3,12 @@
 // the range test and the caches built from the selected items.
 #include "ui/ui_state.h"
 
-#include "app/app_startup.h"
 #include "core/core_storage.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "text/text_convert.h"
+#include "util/app_data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 TEST(UiStateSelection, InitSelectionOnTheDemoStartsAtItsFirstMeasure)
 {
-    startApplication(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
+    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
     Score_model model;
     Core_storage context;
     const ustring path = utf8StringToWide(SCRIVO_DEMO_FOLDER "/etude-for-two.scrivo");
