@@ -2,7 +2,8 @@
 // Score_selection: what the editing state records for each selected or
 // targeted object; the document resolves kinds 1 (a packet of a part), 2 (a
 // header packet) and 5 (a measure of the metapart) to a packet or a cursor
-// (score_header.h). TBox_locator places an object on the page. Plain values.
+// (score_header.h). TBox_locator places an object on the page. Plain values;
+// any thread.
 
 #include "score/values/score_pos.h"
 
@@ -39,10 +40,26 @@ struct Score_selection {
     bool m_part_tm = false;
     // "Score objnum" of the selected packet; 0 for none.
     std::uint32_t m_packet_objnum = 0;
+    // Not archived; compared and ordered with the object numbers. Records
+    // the editing state builds leave it 0.
+    std::int32_t m_extra_idx = 0;
     std::uint16_t m_packet_objsub = 0;
     std::uint32_t m_screen_objnum = 0;
     std::uint16_t m_screen_objsub = 0;
     std::int32_t m_score_obj_type = 0;
     bool m_mapped_object = false;
-    std::uint32_t m_page_idx = 0;
+    std::int32_t m_page_idx = 0;
 };
+
+// Finds an item in a list: the kind, part, data staff, timeline flag, object
+// numbers and codes, object kind and page agree, the times are exactly equal
+// (NaN never is), and each position pair is equal or has a marker 0 on
+// either side. The shown staff, the locator, the screen numbers and the
+// mapped flag do not count. Not transitive (marker 0 matches any position):
+// it only finds items.
+bool operator==(const Score_selection& a, const Score_selection& b);
+
+// Sorts targets: by part, shown staff, ranges (kind 0) first, then m_from_pos
+// with marker 0 before every set position, then packet number, sub-code and
+// the extra index, all unsigned. A strict weak ordering, as std::sort needs.
+bool operator<(const Score_selection& a, const Score_selection& b);

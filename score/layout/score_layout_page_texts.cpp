@@ -34,7 +34,7 @@ Score_selection pageTextSelection(const Score_page_text& text, std::uint32_t pag
     selection.m_packet_objsub = kPageTextObjsub;
     selection.m_screen_objsub = objsub;
     selection.m_score_obj_type = kPageTextObjType;
-    selection.m_page_idx = page_index;
+    selection.m_page_idx = static_cast<std::int32_t>(page_index);
     return selection;
 }
 
@@ -73,11 +73,11 @@ bool Score_layout::findPageText(const Score_selection& selection, Score_page_tex
 
 const Score_page_text* Score_layout::pageTextAt(const Score_selection& selection) const
 {
-    if (selection.m_page_idx >= m_pages.size()) {
+    if (selection.m_page_idx < 0 || static_cast<std::size_t>(selection.m_page_idx) >= m_pages.size()) {
         logMessage(kLogErrors, u"startPgtextEditor: page index out of range");
         return nullptr;
     }
-    for (const Score_page_text& text : m_pages[selection.m_page_idx].m_texts)
+    for (const Score_page_text& text : m_pages[static_cast<std::size_t>(selection.m_page_idx)].m_texts)
         if (text.m_objnum == selection.m_packet_objnum)
             return &text;
     return nullptr;

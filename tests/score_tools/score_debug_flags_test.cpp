@@ -22,6 +22,23 @@ TEST(DebuggingFlags, PacksSwitchIAsBitI)
     EXPECT_EQ(packDebuggingFlags(switches), 65535u);
 }
 
+TEST(DebuggingFlags, UnpacksBitIAsSwitchIAndIgnoresTheHighBits)
+{
+    const struct {
+        std::uint32_t mask;
+        std::uint32_t low;  // what the switches pack back to
+    } cases[] = {
+        {0u, 0u}, {32769u, 32769u}, {0x10000u, 0u}, {0xFFFF0005u, 5u}, {0xFFFFFFFFu, 0xFFFFu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mask 0x" << std::hex << c.mask);
+        const Debug_switches switches = unpackDebuggingFlags(c.mask);
+        for (std::size_t i = 0; i < kDebugSwitchCount; ++i)
+            EXPECT_EQ(switches[i], ((c.mask >> i) & 1u) != 0) << "switch " << i;
+        EXPECT_EQ(packDebuggingFlags(switches), c.low);
+    }
+}
+
 // The mask as a score file gives it back: the "Document" packet through its
 // portable bytes (binary files) or its text form (XML files).
 std::uint32_t maskReadBack(std::uint32_t mask, bool text_form)
@@ -97,8 +114,7 @@ TEST(DebuggingFlags, ViewFlagsTakeBitIAsFlagI)
         SCOPED_TRACE(testing::Message() << "mask 0x" << std::hex << c.mask);
         const View_flags flags = viewFlagsFromMask(c.mask);
         for (std::size_t i = 0; i < kViewFlagCount; ++i) {
-            const bool expected = c.mask == 0xFFFFFFFFu ||
-                                  std::find(c.set.begin(), c.set.end(), i) != c.set.end();
+            const bool expected = c.mask == 0xFFFFFFFFu || std::find(c.set.begin(), c.set.end(), i) != c.set.end();
             EXPECT_EQ(flags.test(i), expected) << "flag " << i;
         }
     }

@@ -101,7 +101,7 @@ TEST(LayoutPageTexts, ASelectionRecordNamesAHeaderPacketOnItsPage)
     EXPECT_EQ(s.m_screen_objnum, 1u);
     EXPECT_EQ(s.m_packet_objsub, 1u);
     EXPECT_EQ(s.m_score_obj_type, 1);
-    EXPECT_EQ(s.m_page_idx, 1u);
+    EXPECT_EQ(s.m_page_idx, 1);
     const std::vector<std::u16string> texts = log.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), u"Found page text item by bounds rectangle, objnum=1"),
               texts.end());
@@ -113,7 +113,7 @@ TEST(LayoutPageTexts, LookUpsBySelectionTakeThePageThenTheObjnum)
     twoPages(layout);
     const struct {
         const char* what;
-        std::uint32_t page;
+        std::int32_t page;
         std::uint32_t objnum;
         bool found;
         float x;  // the found text's box x
@@ -123,6 +123,7 @@ TEST(LayoutPageTexts, LookUpsBySelectionTakeThePageThenTheObjnum)
         {"the same objnum on page 1 is that page's text", 1, 1, true, 300, false},
         {"an objnum the page lacks", 0, 3, false, 0, false},
         {"a page index equal to the page count", 2, 1, false, 0, true},
+        {"a negative page index", -1, 1, false, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

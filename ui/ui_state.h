@@ -1,0 +1,431 @@
+#pragma once
+// UI_state: the editing state of one score window: the editing mode, pointer
+// and keys, the play and selection positions, the selection, the values the
+// next entry takes, the requests to redraw or refresh, and working caches.
+// Every action, edit command, palette and input engine reads and changes the
+// score through it. Its operations raise flags (m_needs_redraw,
+// m_uimode_changed, m_sel_changed, ...) that the window clears once it has
+// reacted; derived data (the selection caches) is rebuilt on request.
+//
+// Members are in archive order, the unarchived ones after them.
+// Interface thread only: the thread of the window that owns it; it has no
+// lock of its own.
+
+#include "score/document/score_selection.h"
+#include "score/layout/score_layout_types.h"
+#include "score/records/score_tab_tuning.h"
+#include "score/values/score_dur.h"
+#include "score/values/score_pos.h"
+#include "score_tools/score_chord_diagram.h"
+#include "score_tools/score_expression.h"
+#include "text/ustring.h"
+#include "ui/ui_debug_options.h"
+#include "ui/ui_point_info.h"
+#include "ui/ui_state_values.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class Core_packet;
+class Score_document;
+class Score_layout;
+class Score_model;
+class Score_object;
+class UI_midi_input;
+
+// A mode (or any four-character code): the first character in the most
+// significant byte, so 'selc' is 1936026723.
+constexpr std::uint32_t uiModeCode(const char (&text)[5])
+{
+    return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
+           (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
+}
+
+inline constexpr std::uint32_t kModeSelect = uiModeCode("selc");
+
+// "ShowHUD": when the performance display shows.
+inline constexpr std::int32_t kPerformanceDisplayInPerformMode = 1;
+inline constexpr std::int32_t kPerformanceDisplayWhilePlaying = 2;
+
+// The selection that belonged to one undo state of the document.
+struct UI_selection_context {
+    Score_pos m_play_pos;
+    Score_pos m_return_pos;
+    Score_pos m_sel_start;
+    Score_pos m_sel_end;
+    Score_pos m_move_pos;
+    bool m_move_force_left = false;
+    UI_target_types m_targets;
+    bool m_all_parts = false;
+    std::int32_t m_sel_part_id = 0;
+    std::uint8_t m_sel_staff_num = 1;
+    std::uint32_t m_sel_instrument_id = 0;
+    std::int32_t m_sel_playlink = 3;
+    std::set<TStaff_ident> m_sel_staffs;
+    std::vector<Score_selection> m_sel_objects;
+    UI_selection_info m_sel_info;
+};
+
+class UI_state {
+public:
+    // Every member at its start value, m_entry_tab_tuning the standard guitar
+    // tuning, then reset. Reads nothing from disk.
+    UI_state();
+    UI_state(const UI_state&) = delete;
+    UI_state& operator=(const UI_state&) = delete;
+    ~UI_state();
+
+    // Back to a fresh window's state. The return and move positions, the key
+    // bindings and map names, the meter strings, the key-signature values
+    // and the copies of the recording preferences survive it.
+    void reset();
+
+    // ---- accessors and small operations (ui_state.cpp)
+    void setPlayPos(const Score_pos& position);
+    void setPlayTime(double seconds);
+    void clearKeySequence();
+    // Collapses the selection to m_sel_start and empties the lists and caches;
+    // asks for a redraw only when something was selected.
+    void clearSelection();
+    void clearCursorObject();
+    void setHasFocus(bool focus) { m_has_focus = focus; }
+    void setVisibleRect(const TRect& rect, float scale);
+    void setTriggering(bool on) { m_is_triggering = on; }
+    void setVamping(bool on) { m_is_vamping = on; }
+    void setPlayWaiting(bool on) { m_is_play_waiting = on; }
+    void setPlayCaesura(bool on) { m_is_play_caesura = on; }
+    bool isPlaying() const { return m_is_playing; }
+    bool isTriggering() const { return m_is_triggering; }
+    bool isVamping() const { return m_is_vamping; }
+    bool isPlayWaiting() const { return m_is_playing && m_is_play_waiting; }
+    bool isPlayCaesura() const { return m_is_playing && m_is_play_caesura; }
+    void setEchoEntry(bool on) { m_echo_entry = on; }
+    void setEchoSelection(bool on) { m_echo_selection = on; }
+    bool isInplaceInitial() const { return m_inplace_active && m_inplace_initial; }
+    void setPenInput(bool on) { m_pen_input = on; }
+    void setTouchInput(bool on) { m_touch_input = on; }
+    bool isPenInput() const { return m_pen_input; }
+
+    // ---- selection contexts (ui_state.cpp): the selection of each undo
+    // state, so that undo and redo bring it back with the score.
+    // Stores the current selection under the current key.
+    void storeSelectionContext();
+    // After every change, with the document's undo-state number: the same
+    // number stores; a known one restores its selection; a new one takes the
+    // current selection.
+    void switchSelectionContext(std::uint32_t key);
+
+    // ---- modes (ui_state_modes.cpp)
+    // Sets the mode and raises the mode, cursor, redraw and input-area flags;
+    // 'note' and 'step' get a quarter duration when none is set, 'pctl' clears
+    // the selection. Setting the current mode again runs every step again.
+    void setUIMode(std::uint32_t code);
+    bool isSelectMode() const;
+    bool isStepMode() const;
+    bool isPerformMode() const;
+    bool isPartsControlMode() const;
+    bool isLaunchMode() const;
+    bool isGestureMode() const;
+    bool isHandwritingMode() const;
+    bool isGraceMode() const;
+    bool isTabEntryMode() const;
+    bool isTypedExpressionMode() const;
+    bool isRecordMode() const;
+    bool isRengMode() const;
+    bool isTempoDubMode() const;
+    bool isVelocityDubMode() const;
+    bool isRecordInputMode() const;
+    bool isRecordingMode() const;
+    bool isPitchEntryMode() const;
+    bool isDurationEntryMode() const;
+    bool isDurationCursorMode() const;
+    // 'note' counts while Shift is held.
+    bool isRestEntryMode() const;
+    bool isSystemObjectMode() const;
+    bool isBarlineKindMode() const;
+    bool isBarlineEndMode() const;
+    bool isMarkingMode() const;
+    // A mode that places an object with the pointer.
+    bool isObjectMode() const;
+    // The object of the current mode goes on every staff.
+    bool isAllStavesMode() const;
+    // The UI command a click on the score performs.
+    std::int32_t clickCommand() const;
+    bool showsPerformanceDisplay() const;
+    // With true, every layout of the document is asked to rebuild.
+    void setEntryInplace(bool inplace, Score_model& document);
+    // Whether a UI command may run now (the window greys what may not).
+    bool isActionEnabled(std::int32_t command) const;
+    // Whether the window refreshes the view around the command.
+    static bool actionRefreshesView(std::int32_t command);
+
+    // ---- selection (ui_state_selection.cpp)
+    // Play, return and selection positions to the document's first measure
+    // (count 0, divisor 1, grace 1), then validateSelectedStaff.
+    void initSelection(const Score_document& document, Score_layout& layout);
+    // Keeps the current part and staff when the layout shows them at the play
+    // position; else the first suitable shown part, staff 1.
+    void validateSelectedStaff(Score_layout& layout);
+    // Both markers set and m_sel_end after m_sel_start.
+    bool hasRangeSelection() const;
+    bool hasSelectedObjects() const { return !m_sel_objects.empty(); }
+    // Read the caches that rebuildSelectionCaches fills.
+    bool isObjectNumberSelected(std::uint32_t objnum) const;
+    bool isBarlineSelected(std::uint32_t marker) const;
+    // Replaces out with the sub-object codes stored for the object, in cache
+    // order.
+    void selectedSubobjects(std::uint32_t objnum, std::vector<std::uint16_t>& out) const;
+    void rebuildSelectionCaches();
+
+    // ---- archived members, in archive order
+    bool m_entry_inplace = false;
+    std::uint32_t m_uimode = kModeSelect;
+    bool m_kinder = false;
+    bool m_trigger_active = false;
+    bool m_damper_active = false;
+    // Page units.
+    float m_pointer_x = 0.0f;
+    float m_pointer_y = 0.0f;
+    bool m_keymod_shift = false;
+    bool m_keymod_cmdctl = false;
+    bool m_keymod_alt = false;
+    std::int32_t m_keymod_count = 0;
+    bool m_caps_lock = false;
+    bool m_has_focus = true;
+    // The keys of a multi-key binding typed so far.
+    ustring m_key_sequence;
+    std::vector<UI_key_mapping> m_key_mappings;
+    bool m_keep_keys = false;
+    bool m_erase_will_rewind = false;
+    TPoint_info m_pointer_info;
+    TPoint_info m_context_info;
+    bool m_info_invalid = false;
+    bool m_info_found = false;
+    bool m_context_found = false;
+    bool m_uimode_changed = false;
+    bool m_cursor_changed = false;
+    bool m_cursor_moved = false;
+    bool m_cursor_over_score = true;
+    // Staff-type codes on which the current mode places nothing.
+    std::set<std::int32_t> m_cursor_invalid_staffs;
+    TRect m_visible_rect;
+    bool m_needs_redraw = false;
+    bool m_needs_tl_gauge_update = false;
+    bool m_is_playing = false;
+    bool m_is_triggering = false;
+    bool m_is_vamping = false;
+    bool m_is_play_waiting = false;
+    bool m_is_play_caesura = false;
+    std::list<std::uint32_t> m_audition_notes;
+    // -1 when none is given.
+    float m_trigger_intensity = -1.0f;
+    bool m_needs_ui_instrument_update = false;
+    bool m_needs_tooltips_reload = false;
+    bool m_is_score_empty = true;
+    bool m_interfaces_toggled = true;
+    std::uint32_t m_first_visible_marker = 0;
+    std::uint32_t m_last_visible_marker = 0;
+    bool m_in_drag = false;
+    TPoint m_drag_start;
+    TPoint m_drag_end;
+    TPoint m_drag_object_offset;
+    // Owned by the drag code that sets it; never copied or freed here.
+    Core_packet* m_drag_packet = nullptr;
+    UI_debug_options m_debug;
+    bool m_screen_break = false;
+    Score_pos m_play_pos;
+    Score_pos m_return_pos;
+    // The insertion point.
+    Score_pos m_sel_start;
+    // Equal to m_sel_start when no range is selected.
+    Score_pos m_sel_end;
+    // Marker 0: nothing to bring into sight.
+    Score_pos m_move_pos;
+    bool m_move_force_left = false;
+    UI_target_types m_targets;
+    std::int32_t m_sel_part_id = 0;
+    std::uint8_t m_sel_staff_num = 1;
+    std::set<TStaff_ident> m_sel_staffs;
+    std::vector<Score_selection> m_sel_objects;
+    UI_selection_info m_sel_info;
+    bool m_sel_changed = false;
+    // Object number to sub-object codes, and the markers of selected
+    // barlines: derived from m_sel_objects by rebuildSelectionCaches.
+    std::multimap<std::uint32_t, std::uint16_t> m_sel_cache;
+    std::set<std::uint32_t> m_sel_barline_cache;
+    bool m_input_areas_changed = false;
+    std::uint32_t m_editrules_rules_id = 0;
+    std::uint8_t m_select_special_voice = 1;
+    std::uint8_t m_paste_special_voice = 1;
+    bool m_inplace_active = false;
+    bool m_inplace_initial = false;
+    TRect m_inplace_bounds;
+    Score_selection m_inplace_range;
+    // Archived twice, the later copy winning on reading.
+    Score_selection m_entry_range;
+    Score_dur m_entry_duration{0, 0};
+    std::int32_t m_entry_dots = 0;
+    std::uint8_t m_entry_note_symbol = 0;
+    std::int8_t m_entry_accidental = 0;
+    std::int8_t m_entry_accd_quarter = 0;
+    bool m_entry_is_rhythm_slash = false;
+    bool m_entry_rhythm_slash_has_stem = false;
+    bool m_entry_accd_force_natural = false;
+    std::int32_t m_entry_tab_number = 0;
+    // System-clock seconds of the last fret digit typed.
+    double m_entry_tab_time = 0.0;
+    std::vector<std::uint8_t> m_entry_voices{1};
+    std::vector<std::uint32_t> m_entry_useinst_track_refs;
+    std::uint32_t m_entry_useinst_channel = 0;
+    std::int32_t m_entry_useinst_apply = 0;
+    std::uint32_t m_entry_userules_rules_id = 0;
+    std::int32_t m_entry_userules_apply = 0;
+    ustring m_entry_userules_name;
+    std::int32_t m_entry_dynamic = 0;
+    std::int32_t m_entry_clef_type = 0;
+    std::int32_t m_entry_articulation = 1;
+    Score_expression_def m_entry_expression;
+    std::int32_t m_entry_swing_div = 0;
+    bool m_entry_swing_all = false;
+    float m_entry_swing_percent = 0.0f;
+    std::int32_t m_entry_pause = 1;
+    std::int32_t m_entry_arpeggio = 1;
+    std::int32_t m_entry_repeat_type = 0;
+    std::int32_t m_entry_flow_dir = 0;
+    std::int32_t m_entry_measure_repeat = 0;
+    std::int32_t m_entry_slidedir = 0;
+    std::int32_t m_entry_bend_type = 0;
+    std::int32_t m_entry_guitartechnique = 0;
+    std::int32_t m_entry_guitartietechnique = 0;
+    std::uint32_t m_entry_tuplet_fits = 0;
+    std::uint32_t m_entry_tuplet_into = 0;
+    std::int32_t m_bracketing_type = 3;
+    bool m_show_tuplet_ratio = false;
+    Score_dur m_entry_tuplet_duration{0, 0};
+    float m_change_dyn_delta = 0.0f;
+    TChord_diagram m_entry_chord;
+    std::uint32_t m_entry_lyric_verse_num = 0;
+    Score_selection m_entry_lyric_range;
+    bool m_xp_valid = false;
+    bool m_xp_begin = false;
+    ustring m_xp_buffer;
+    ustring m_xp_display;
+    Score_expression_def m_xp_expression;
+    bool m_echo_entry = false;
+    bool m_echo_selection = false;
+    std::vector<std::uint32_t> m_echo_playing;
+    ustring m_meter_counts_str = u"4";
+    ustring m_meter_divisors_str = u"4";
+    std::vector<std::uint32_t> m_meter_counts;
+    std::vector<std::uint32_t> m_meter_divisors;
+    bool m_meter_as_common = false;
+    bool m_meter_all_staffs = true;
+    std::int32_t m_key_tonic = 2;
+    std::int32_t m_key_mode = 1;
+    bool m_key_all_staffs = true;
+    bool m_key_concert = false;
+    bool m_key_show_cautionary_naturals = false;
+    // The first click of a two-click object.
+    TPoint_info m_stretch_start;
+    std::uint8_t m_stretch_start_voice = 0;
+    std::int32_t m_hairpin_dir = 0;
+    bool m_hairpin_as_text = false;
+    std::int32_t m_octave_type = 0;
+    double m_tempo_bpm = 0.0;
+    ustring m_tempo_text;
+    std::uint32_t m_tempo_beat_count = 0;
+    std::uint32_t m_tempo_beat_divis = 0;
+    bool m_tempo_show_mm = false;
+    bool m_tempo_show_parens = false;
+    std::int32_t m_tempochg_type = 0;
+    std::int32_t m_trill_accidental = 0;
+    std::int32_t m_tremolo_type = 0;
+    std::uint8_t m_tremolo_number = 0;
+    std::int32_t m_gliss_type = 0;
+    std::int32_t m_last_transpose_to = 2;
+    std::int32_t m_last_transpose_dir = 1;
+    std::uint32_t m_last_transpose_octaves = 0;
+    Score_tab_tuning m_entry_tab_tuning;
+    bool m_tab_tuning_show_sounding_pitch = false;
+    bool m_tab_tuning_show_tuning = false;
+    bool m_tab_tuning_show_capo = false;
+    bool m_update_sel_after_insert = false;
+    std::uint8_t m_fretboard_clicked_string = 0;
+    std::uint32_t m_fretboard_clicked_fret = 0;
+    std::uint32_t m_timeline_clicked_marker = 0;
+    // Handed from an interface control to its action.
+    std::uint32_t m_custom_data_from_ui = 0;
+    bool m_show_docked_palette = false;
+    bool m_show_docked_chord_library = false;
+    bool m_show_docked_fretboard = false;
+    bool m_show_docked_piano = false;
+    bool m_show_docked_drumpad = false;
+    // Change counters.
+    std::uint32_t m_timeline_serial = 0;
+    std::uint32_t m_mixer_serial = 0;
+    std::uint32_t m_instrument_serial = 0;
+    std::uint32_t m_plugin_serial = 0;
+    std::uint32_t m_rehearsal_serial = 0;
+    std::uint32_t m_chord_history_serial = 0;
+    std::vector<std::uint32_t> m_meter_beaming_counts;
+    ustring m_meter_beaming_counts_str;
+    bool m_clear_hidden_staves = false;
+    // MIDI channel of the tempo-tapping input.
+    std::uint8_t m_stempo_channel = 0;
+    bool m_needs_sel_part_voice_update = false;
+    std::uint32_t m_sel_instrument_id = 0;
+    std::int32_t m_sel_playlink = 3;
+    bool m_ui_instrument_single_note_entry = true;
+    bool m_ui_guitar_melody_mode = false;
+    std::uint32_t m_num_barlines_to_insert = 1;
+
+    // ---- not archived: working state of the window
+    // Seconds from the start of the score at m_play_pos.
+    double m_play_time = 0.0;
+    bool m_play_pos_changed = false;
+    bool m_play_time_changed = false;
+    // A second redraw request, raised with m_needs_redraw by mode changes.
+    bool m_needs_interface_refresh = false;
+    // The view's layout index (the metapart's layout in parts control).
+    std::uint32_t m_layout_index = 0;
+    ustring m_keyboard_map_name;
+    ustring m_numpad_map_name;
+    ustring m_step_entry_map_name;
+    // Drawn at the pointer in the placement modes.
+    std::unique_ptr<Score_object> m_cursor_object;
+    float m_visible_scale = 0.0f;
+    bool m_pen_input = false;
+    bool m_touch_input = false;
+    // None until the window's MIDI entry is set up.
+    std::unique_ptr<UI_midi_input> m_midi_input;
+    // Copies of the recording preferences.
+    std::int32_t m_count_in_measures = 0;
+    bool m_preroll = false;
+    bool m_preroll_click = false;
+    std::int32_t m_split_point = 60;
+    std::int32_t m_chord_looseness = 2;
+    bool m_use_tuplets = false;
+    bool m_use_multivoice = false;
+    // "ShowHUD": kPerformanceDisplayInPerformMode, ...WhilePlaying, or 0.
+    std::int32_t m_performance_display = 0;
+    bool m_ghost_note_entry = false;
+    std::int32_t m_jazz_bend_entry = 1;
+    double m_tempo_change_factor = 1.0;
+    // Behind m_targets: the command takes every staff of every part.
+    bool m_all_parts = false;
+    bool m_sel_info_valid = false;
+    // Both staves of the current part are selected.
+    bool m_grand_staff_selected = false;
+    // m_sel_part_id was changed by the selection code.
+    bool m_sel_part_changed = false;
+    // Handed to every object's draw options.
+    std::int32_t m_object_draw_option1 = 2;
+    std::int32_t m_object_draw_option2 = 2;
+    // The key of the selection context in use, and the contexts by key.
+    std::uint32_t m_sel_context_key = 1;
+    std::map<std::uint32_t, UI_selection_context> m_sel_contexts;
+};
