@@ -237,7 +237,8 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
             const float to = frame.m_x + bounds.right;
             const float line = c + text->defaultStaffDistance(*staff);
             float reach = c;
-            if (object->staffSide() == kStaffSideAbove) {
+            const bool above = object->staffSide() == kStaffSideAbove;
+            if (above) {
                 maxYInRange(upper, from, to, reach);
                 const float shift = std::max(line, reach) - bottom;
                 if (shift > 0.0f) {
@@ -253,6 +254,17 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
                 }
             }
             text->setMinYOffset(text->yOffset());
+            // Items of one level that meet (the fingerings of a chord, two
+            // marks at one note) stack outwards in order; a lined-up level
+            // keeps one line.
+            if (!line_up) {
+                const float dy = text->yOffset();
+                const TEdge_box placed{from, to, bounds.above + c + dy, bounds.below + c + dy};
+                if (above)
+                    addTopEdge(upper, placed);
+                else
+                    addBottomEdge(lower, placed);
+            }
         }
     }
 
