@@ -228,7 +228,10 @@ TEST(EngravingGallery, EveryFixtureLaysOutWithCentredTextsAndOneLeftEdge)
 {
     useToolDataFolder();
     for (const char* name : {"spacing-quarters", "spacing-durations", "accidentals-clefs", "rests", "titles",
-                             "instrument-names", "chorale", "piano", "sixteen-parts"}) {
+                             "instrument-names", "chorale", "piano", "sixteen-parts", "marks-lines",
+                             "marks-arpeggios", "marks-tremolos", "marks-fingerings-dynamics", "marks-endings",
+                             "marks-barlines", "marks-chord-symbols", "marks-chord-frames", "marks-lyrics",
+                             "marks-directions"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());
