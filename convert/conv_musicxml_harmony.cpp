@@ -23,7 +23,8 @@ constexpr std::int32_t kMaxFrameFret = 99;
 struct Kind_row {
     const char16_t* kind;
     std::uint16_t flavor;
-    std::int32_t extension;  // -1: no extension at all
+    std::int32_t extension;   // -1: no extension at all
+    std::int32_t second = -1;  // -1: none
 };
 
 constexpr Kind_row kKinds[] = {
@@ -46,10 +47,13 @@ constexpr Kind_row kKinds[] = {
     {u"major-ninth", ENUM_CHORD_FLAVOR_MAJ, 93},
     {u"minor-ninth", ENUM_CHORD_FLAVOR_MIN, 9},
     {u"dominant-11th", ENUM_CHORD_FLAVOR_MAJ, 11},
-    {u"major-11th", ENUM_CHORD_FLAVOR_MAJ, 112},
+    // Codes 112 and 131 are the added eleventh and thirteenth everywhere a
+    // chord is shown, played or typed; a major eleventh or thirteenth is the
+    // major seventh with the eleventh or thirteenth.
+    {u"major-11th", ENUM_CHORD_FLAVOR_MAJ, 71, 11},
     {u"minor-11th", ENUM_CHORD_FLAVOR_MIN, 11},
     {u"dominant-13th", ENUM_CHORD_FLAVOR_MAJ, 13},
-    {u"major-13th", ENUM_CHORD_FLAVOR_MAJ, 131},
+    {u"major-13th", ENUM_CHORD_FLAVOR_MAJ, 71, 13},
     {u"minor-13th", ENUM_CHORD_FLAVOR_MIN, 13},
 };
 
@@ -93,8 +97,9 @@ bool Conv_musicxml_reader::readChordKind(const ustring& kind, Core_packet& packe
             continue;
         packet.setEnumCode(PROP_CHORD_FLAVOR, row.flavor);
         // A pointer with no elements stores an empty list rather than none.
-        const std::uint8_t extension = std::uint8_t(row.extension);
-        packet.setUInt8List(PROP_CHORD_EXTENSIONS, &extension, row.extension >= 0 ? 1 : 0);
+        const std::uint8_t extensions[] = {std::uint8_t(row.extension), std::uint8_t(row.second)};
+        const std::uint32_t count = row.extension < 0 ? 0 : row.second < 0 ? 1 : 2;
+        packet.setUInt8List(PROP_CHORD_EXTENSIONS, extensions, count);
         return true;
     }
     return false;

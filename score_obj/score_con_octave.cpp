@@ -19,6 +19,8 @@
 namespace {
 
 constexpr std::int32_t kOctaveLevelKind = 35;
+// "Glyph ID" 1, "None": the glyph of an octave line without a type.
+constexpr std::int32_t kOctaveGlyphNone = 1;
 // The glyph's baseline stands this part of its height below the line.
 constexpr float kOctaveBaselineDrop = 0.275f;
 // In multiples of the staff's scaling.
@@ -74,8 +76,10 @@ void Score_con_octave::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     if (staff == nullptr)
         return;
     const Canvas_glyphset& set = ctx.m_layout->glyphSet(false);
+    // A line of no octave type (an unknown size in the file) names no shift
+    // and its notes sound as written: it has no label and is not drawn.
     const auto found = set.m_glyphs.find(m_glyph_id);
-    if (found == set.m_glyphs.end())
+    if (found == set.m_glyphs.end() || m_glyph_id == kOctaveGlyphNone)
         return;
     const Canvas_glyph_define& glyph = found->second;
     Canvas_output* canvas = ctx.m_canvas;

@@ -95,7 +95,9 @@ void Score_obj_lyric::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_req
     const float x0 = ctx.m_frame != nullptr
                          ? ctx.m_frame->xForPosition(static_cast<std::uint32_t>(m_rh_count), 0, ctx.m_staff_idx)
                          : 0.0f;
-    if (request.m_end == Score_attach_end::End)
+    // A line that starts at the syllable (an extender, a hyphen) begins
+    // after its text; one that ends at it stops before the text.
+    if (request.m_end == Score_attach_end::Start)
         x = x0 + textWidth() - m_text_tuck + kAttachGapSpaces * space;
     else
         x = x0 - m_text_tuck - kAttachGapSpaces * space;

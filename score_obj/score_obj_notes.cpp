@@ -322,7 +322,8 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
 
     decideStem(ctx, staff, packet);
     markHeadShifts(ctx);
-    m_info.arpeggio_shift = static_cast<std::int8_t>(accidentalSpacing(ctx) + kArpeggioGap);
+    m_info.arpeggio_shift = static_cast<std::int8_t>(
+        std::max(accidentalSpacing(ctx) + kArpeggioGap, accidentalsReach(ctx, staff.m_scaling, staff.m_spc) + kArpeggioGap));
     placeDots();
     addArticulation(ctx, staff, packet);
     findWidest(ctx);
@@ -530,6 +531,24 @@ std::int32_t Score_obj_notes::accidentalSpacing(Score_pasteup_ctx& ctx)
         if (item.item_type == kNoteItemAccidental)
             item.sideshift = static_cast<std::int8_t>(item.sideshift + (pushed ? kAccidentalPush : 0) + a);
     return width + r + kArpeggioGap;
+}
+
+// Quarter spaces from the heads' edge to the left edge of the leftmost
+// accidental: a column of one accidental counts no width in the spacing
+// above, but an arpeggio must still clear it.
+std::int32_t Score_obj_notes::accidentalsReach(Score_pasteup_ctx& ctx, float scaling, float space) const
+{
+    if (!(space > 0.0f))
+        return 0;
+    float reach = 0.0f;
+    for (const TNoteobj_item& item : m_items) {
+        if (item.item_type != kNoteItemAccidental)
+            continue;
+        const Canvas_glyph_define& glyph = glyphOf(ctx, item.glyph_id);
+        const float width = glyph.m_x_to_right + glyph.m_left_extent;
+        reach = std::max(reach, static_cast<float>(item.sideshift) + 4.0f * scaling * width / space);
+    }
+    return static_cast<std::int32_t>(std::ceil(reach));
 }
 
 void Score_obj_notes::placeDots()

@@ -188,6 +188,7 @@ public:
     bool anyCrossHead() const;
     bool anyHeadShifted() const;
     const Canvas_glyph_define& glyphOf(Score_pasteup_ctx& ctx, std::int32_t glyph_id) const;
+    std::int32_t accidentalsReach(Score_pasteup_ctx& ctx, float scaling, float space) const;
     // x of the chord's column: the frame's x of m_rh_count with the chord's
     // suborder; 0 without a frame.
     float columnX(Score_pasteup_ctx& ctx) const;

@@ -29,6 +29,7 @@ constexpr float kTremoloDownBase = 2.4f;
 constexpr float kTremoloWidthFactor = 0.6f;
 constexpr std::int32_t kVoiceColours = 4;
 constexpr std::int32_t kMaxVelocity = 127;
+constexpr float kQuarterTurn = 1.57079632679f;
 
 // Everything one draw call shares.
 struct Draw_state {
@@ -83,6 +84,34 @@ void putGlyph(const Draw_state& st, const Canvas_glyph_define& glyph, std::int32
         return;
     }
     st.canvas->showGlyph(x, y, glyph, st.s);
+}
+
+// An arpeggio piece: a horizontal wiggle of the music font turned a quarter
+// turn, anticlockwise to run up from (x, y), or clockwise to run down from it
+// for a down arpeggio, whose arrow then ends the wiggle at the bottom. x is
+// the piece's left edge.
+void putArpeggioPiece(const Draw_state& st, const Canvas_glyph_define& glyph, std::int32_t code, float x, float y,
+                      bool down)
+{
+    const float thickness = st.s * (glyph.m_above_extent + glyph.m_below_extent);
+    const float before = st.s * glyph.m_left_extent;
+    const float after = st.s * glyph.m_right_extent;
+    const TRect rect = down ? TRect{x, y - after, thickness, before + after}
+                            : TRect{x, y - before, thickness, before + after};
+    if (st.collect) {
+        addRegion(st, kObjsubArpeggio, code, rect);
+        return;
+    }
+    if (st.identity) {
+        st.canvas->fillRect(rect.x, rect.y, rect.width, rect.height);
+        return;
+    }
+    // Turned anticlockwise the glyph's height lies left of its origin,
+    // turned clockwise right of it.
+    const float origin_x = down ? x + st.s * glyph.m_below_extent : x + st.s * glyph.m_above_extent;
+    st.canvas->setTextAngle(down ? -kQuarterTurn : kQuarterTurn);
+    st.canvas->showGlyph(origin_x, y, glyph, st.s);
+    st.canvas->setTextAngle(0.0f);
 }
 
 void notesDrawStrokeLine(Canvas_output& canvas, float x0, float y0, float x1, float y1)
@@ -463,14 +492,17 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
             else if (selected)
                 canvas->setElementColor(kElementSelectItem);
         }
+        // One piece a step, centred on it; a down arpeggio's pieces run down
+        // from the step's upper half, the others up from its lower half.
+        const bool down = m_info.arpeggio == ENUM_ARPEGGIO_DOWN;
         bool first = true;
         for (float ay = yt; ay > yb; ay -= st.L) {
             std::int32_t glyph = kGlyphArpeggioSegment;
             if (first && m_info.arpeggio == ENUM_ARPEGGIO_UP)
                 glyph = kGlyphArpeggioUp;
-            else if (ay - st.L <= yb && m_info.arpeggio == ENUM_ARPEGGIO_DOWN)
+            else if (ay - st.L <= yb && down)
                 glyph = kGlyphArpeggioDown;
-            putGlyph(st, glyphOf(ctx, glyph), kObjsubArpeggio, code, ax, ay);
+            putArpeggioPiece(st, glyphOf(ctx, glyph), code, ax, down ? ay + st.L / 2.0f : ay - st.L / 2.0f, down);
             first = false;
         }
     }

@@ -314,8 +314,10 @@ void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& 
                                                                               : kGlyphArpeggioSegment;
         const Canvas_glyph_define& glyph = notes.glyphOf(ctx, id);
         const float F = notes.m_info.arpeggio_shift * S / 4.0f;
-        xs.take(u - s * glyph.m_left_extent - F - (shifted_column ? d : 0.0f));
-        xs.take(s * glyph.m_right_extent + f + u - F);
+        // The pieces are drawn a quarter turn round: the glyph's height is
+        // their width, from the arpeggio's x rightwards.
+        xs.take(u - F - (shifted_column ? d : 0.0f));
+        xs.take(s * (glyph.m_above_extent + glyph.m_below_extent) + f + u - F);
     }
     rect.left = xs.lo.value_or(0.0f) + e;
     rect.right = xs.hi.value_or(0.0f) + e;

@@ -217,6 +217,8 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
     const float spc = staff->m_spc;
     float down = 0.0f;
     float up = 0.0f;
+    std::vector<TSegment> placed_upper;
+    std::vector<TSegment> placed_lower;
 
     for (Score_frame& frame : m_frames) {
         if (index >= frame.m_boxes.size())
@@ -237,8 +239,12 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
             const float to = frame.m_x + bounds.right;
             const float line = c + text->defaultStaffDistance(*staff);
             float reach = c;
-            if (object->staffSide() == kStaffSideAbove) {
+            const bool above = object->staffSide() == kStaffSideAbove;
+            float placed_reach = c;
+            if (above) {
                 maxYInRange(upper, from, to, reach);
+                if (maxYInRange(placed_upper, from, to, placed_reach))
+                    reach = std::max(reach, placed_reach);
                 const float shift = std::max(line, reach) - bottom;
                 if (shift > 0.0f) {
                     text->setYOffset(shift);
@@ -246,6 +252,8 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
                 }
             } else {
                 minYInRange(lower, from, to, reach);
+                if (minYInRange(placed_lower, from, to, placed_reach))
+                    reach = std::min(reach, placed_reach);
                 const float shift = std::min(line, reach) - top;
                 if (shift < 0.0f) {
                     text->setYOffset(shift);
@@ -253,6 +261,17 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
                 }
             }
             text->setMinYOffset(text->yOffset());
+            // Items of one level that meet (the fingerings of a chord, two
+            // marks at one note) stack outwards in order; a lined-up level
+            // keeps one line. Connectors of the level do not see them.
+            if (!line_up) {
+                const float dy = text->yOffset();
+                const TEdge_box placed{from, to, bounds.above + c + dy, bounds.below + c + dy};
+                if (above)
+                    addTopEdge(placed_upper, placed);
+                else
+                    addBottomEdge(placed_lower, placed);
+            }
         }
     }
 

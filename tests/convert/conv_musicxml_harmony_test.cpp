@@ -66,8 +66,9 @@ TEST(ConvMusicXmlHarmony, KindsSetFlavorAndExtensions)
         {"half-diminished", true, ENUM_CHORD_FLAVOR_HDIM, {}},
         {"suspended-second", true, ENUM_CHORD_FLAVOR_SUS2, {0}},
         {"major-ninth", true, ENUM_CHORD_FLAVOR_MAJ, {93}},
-        {"major-11th", true, ENUM_CHORD_FLAVOR_MAJ, {112}},
-        {"major-13th", true, ENUM_CHORD_FLAVOR_MAJ, {131}},
+        // Not 112 and 131: those are the added eleventh and thirteenth.
+        {"major-11th", true, ENUM_CHORD_FLAVOR_MAJ, {71, 11}},
+        {"major-13th", true, ENUM_CHORD_FLAVOR_MAJ, {71, 13}},
         {"power", false, 0, {}},
         {"Major", false, 0, {}},
     };

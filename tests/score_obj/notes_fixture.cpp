@@ -63,8 +63,9 @@ void fillTestGlyphset(Canvas_glyphset& set, float f)
     add(glyph(168, u")", 0, 2, 3, 3, 2, 1));
     for (std::int32_t id = 179; id <= 181; ++id)
         add(glyph(id, u"/", 0, 8, 5, 5, 8, 4, 0.5f));
+    // Arpeggio pieces are horizontal wiggles one space long, drawn upright.
     for (std::int32_t id = 182; id <= 184; ++id)
-        add(glyph(id, u"s", 1, 1, 2.5f, 2.5f, 1, 0.5f));
+        add(glyph(id, u"s", 0, 5, 2, 0, 5, 2.5f));
     set.m_meas_start_space = 5.0f * f;
     set.m_minimum_tab_width = 2.0f;
     set.m_staffline_thickness = 0.5f * f;

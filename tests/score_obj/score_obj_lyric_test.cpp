@@ -157,7 +157,7 @@ TEST(ObjLyric, ReadsMelismaCountFontAndHiddenState)
     EXPECT_EQ(back.m_text, u"love");
 }
 
-TEST(ObjLyric, MelismasAndHyphensAttachBeforeAndAfterTheSyllable)
+TEST(ObjLyric, LinesStartAfterTheSyllableAndEndBeforeIt)
 {
     struct Case {
         const char* what;
@@ -166,8 +166,9 @@ TEST(ObjLyric, MelismasAndHyphensAttachBeforeAndAfterTheSyllable)
     };
     // Count 4 lies at x 20; "abc" is 24 wide.
     const Case cases[] = {
-        {"the start stands a quarter space before the text", Score_attach_end::Start, 20.0f - kTuck - 0.25f * kSpace},
-        {"the end a quarter space after it", Score_attach_end::End, 20.0f + 24.0f - kTuck + 0.25f * kSpace},
+        {"a line starting here begins a quarter space after the text", Score_attach_end::Start,
+         20.0f + 24.0f - kTuck + 0.25f * kSpace},
+        {"a line ending here stops a quarter space before it", Score_attach_end::End, 20.0f - kTuck - 0.25f * kSpace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -299,7 +299,10 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
                              "long-title", "instrument-names", "chorale", "piano", "sixteen-parts", "notes-grace",
                              "notes-voices", "notes-cross-staff", "notes-octave-line", "notes-tuplets", "notes-ties",
                              "notes-staff-attributes", "notes-wide-keys", "notes-transposition", "notes-rests",
-                             "notes-no-divisions", "notes-measure-numbers", "notes-hidden", "notes-capo"}) {
+                             "notes-no-divisions", "notes-measure-numbers", "notes-hidden", "notes-capo",
+                             "marks-lines", "marks-arpeggios", "marks-tremolos", "marks-fingerings-dynamics",
+                             "marks-endings", "marks-barlines", "marks-chord-symbols", "marks-chord-frames",
+                             "marks-lyrics", "marks-directions"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());

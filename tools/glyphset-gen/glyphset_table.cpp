@@ -242,13 +242,13 @@ std::vector<Glyph_source> buildSources() {
     s.push_back(music(176, {{"ornamentPrecompInvertedMordentUpperPrefix", 0xE5C7}}));
     s.push_back(music(177, {{"ornamentPrecompSlideTrillBach", 0xE5B8}}));
     s.push_back(music(178, {{"ornamentTurn", 0xE567}}));
-    // Rhythm slashes, arpeggios, jazz bends.
+    // Rhythm slashes, arpeggios (horizontal wiggles that the chord draws turned upright), jazz bends.
     s.push_back(music(179, {{"noteheadSlashWhiteWhole", 0xE102}}));
     s.push_back(music(180, {{"noteheadSlashWhiteHalf", 0xE103}}));
     s.push_back(music(181, {{"noteheadSlashHorizontalEnds", 0xE101}}));
     s.push_back(music(182, {{"wiggleArpeggiatoUp", 0xEAA9}}));
-    s.push_back(music(183, {{"arpeggiatoUp", 0xE634}}));
-    s.push_back(music(184, {{"arpeggiatoDown", 0xE635}}));
+    s.push_back(music(183, {{"wiggleArpeggiatoUpArrow", 0xEAAD}}));
+    s.push_back(music(184, {{"wiggleArpeggiatoDownArrow", 0xEAAE}}));
     s.push_back(music(185, {{"brassDoitMedium", 0xE5D5}}));
     s.push_back(music(186, {{"brassFallLipShort", 0xE5D7}}));
     s.push_back(music(187, {{"brassFallLipLong", 0xE5D9}}));

@@ -1,0 +1,311 @@
+// Marks on the music in the engraving gallery's fixtures (files named
+// marks-*.musicxml): each is imported and laid out as for printing, and the
+// tests look at the laid-out objects and connectors and at the first page as
+// the text-dump surface records its drawing. The gallery test writes their
+// PNGs to be looked at.
+#include "graphics/canvas_output_tsk.h"
+#include "graphics/canvas_resources.h"
+#include "score/layout/score_box.h"
+#include "score/layout/score_connector.h"
+#include "score/layout/score_draw_opts.h"
+#include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_object.h"
+#include "score/layout/score_page.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+#include "score/model/score_model.h"
+#include "score_obj/score_con_melisma.h"
+#include "score_obj/score_con_octave.h"
+#include "score_obj/score_obj_objsub.h"
+#include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
+#include "tools/scrivo-convert/score_convert.h"
+#include "tools/scrivo-dump/score_dump.h"
+#include "ui/ui_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kMarksFolder = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
+
+std::string marksReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Page 1 as the text-dump surface records it.
+std::string drawnFirstPage(Score_model& model, Score_layout& layout, const fs::path& dump)
+{
+    if (layout.m_pages.empty())
+        return {};
+    const Score_page& page = layout.m_pages.front();
+    Canvas_resources resources;
+    std::FILE* file = std::fopen(dump.c_str(), "w");
+    if (file == nullptr)
+        return {};
+    {
+        Canvas_output_tsk surface(&resources, file);
+        surface.setScreenMode(false);
+        drawPageArea(&model, layout, surface, 0,
+                     TRect{page.m_left, page.m_bottom, page.m_right - page.m_left, page.m_top - page.m_bottom});
+        surface.releaseStyleRefs();
+    }
+    std::fclose(file);
+    return marksReadText(dump);
+}
+
+using Marks_look = std::function<void(Score_model&, Score_layout&, const std::string& drawn)>;
+
+// Imports the fixture, lays it out as for print and hands the layout and the
+// drawing of its first page to `look`.
+void lookAtMarks(const std::string& name, const Marks_look& look)
+{
+    useToolDataFolder();
+    Temp_folder folder;
+    Score_model model;
+    Convert_outcome outcome;
+    ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(kMarksFolder / (name + ".musicxml")), model, outcome))
+        << toUtf8(outcome.m_message);
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ASSERT_GE(view, 0);
+    ustring error;
+    const bool laid_out = pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                              [&](Canvas_output&, Score_layout& layout) {
+                                                  look(model, layout, drawnFirstPage(model, layout,
+                                                                                     folder.path() / "page.txt"));
+                                              });
+    ASSERT_TRUE(laid_out) << toUtf8(error);
+}
+
+// Lines of the drawing that contain `text`.
+std::size_t countDrawn(const std::string& drawn, const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = drawn.find(text); at != std::string::npos; at = drawn.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+// One connector drawn alone on the text-dump surface.
+std::string drawnConnector(Score_layout& layout, Score_system& system, Score_connector& connector,
+                           const fs::path& dump)
+{
+    Canvas_resources resources;
+    std::FILE* file = std::fopen(dump.c_str(), "w");
+    if (file == nullptr)
+        return {};
+    {
+        Canvas_output_tsk surface(&resources, file);
+        surface.setScreenMode(false);
+        Score_pasteup_ctx ctx = system.staffContext(&surface, layout, std::max<std::size_t>(connector.m_staff_idx, 0));
+        Score_draw_opts options;
+        connector.draw(ctx, options);
+        surface.releaseStyleRefs();
+    }
+    std::fclose(file);
+    return marksReadText(dump);
+}
+
+// A score object of the laid-out page with what it needs to answer.
+struct Placed_object {
+    Score_system* system = nullptr;
+    Score_frame* frame = nullptr;
+    std::size_t staff = 0;
+    Score_object* object = nullptr;
+};
+
+std::vector<Placed_object> objectsNamed(Score_layout& layout, const std::string& type)
+{
+    std::vector<Placed_object> found;
+    for (Score_system& system : layout.m_systems) {
+        for (Score_frame& frame : system.m_frames) {
+            for (std::size_t staff = 0; staff < frame.m_boxes.size(); ++staff) {
+                for (const auto& object : frame.m_boxes[staff].m_objects) {
+                    if (object && type == object->typeName())
+                        found.push_back(Placed_object{&system, &frame, staff, object.get()});
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// The object's box on the page: x from the system's left, y from its top.
+TBounds placedBounds(Score_layout& layout, const Placed_object& placed)
+{
+    Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
+    TBounds bounds;
+    placed.object->getBounds(ctx, bounds, false);
+    const float centre = placed.system->m_staves[placed.staff].m_center;
+    return TBounds{bounds.left + placed.frame->m_x, bounds.right + placed.frame->m_x, bounds.above + centre,
+                   bounds.below + centre};
+}
+
+// The sub-part regions a chord collects when it is hit-tested, on the page.
+std::vector<Score_draw_region> chordRegions(Score_layout& layout, const Placed_object& placed)
+{
+    Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
+    Score_draw_opts options;
+    options.m_collect_regions = true;
+    placed.object->draw(ctx, options);
+    return options.m_regions;
+}
+
+bool inRange(std::int32_t objsub, std::int32_t first)
+{
+    return objsub >= first && objsub < first + kObjsubRangeSize;
+}
+
+}  // namespace
+
+TEST(EngravingMarks, TrillLinesWaveToTheirLastNoteAndOctaveLinesOfNoSizeDrawNothing)
+{
+    lookAtMarks("marks-lines", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_FALSE(layout.m_systems.empty());
+        Score_system& system = layout.m_systems.front();
+        // The trill from the first note to the last of measure 1 waves (one
+        // filled band); the trills of one note show their tr alone.
+        std::size_t waves = 0;
+        std::size_t trills = 0;
+        for (const auto& connector : system.m_connectors) {
+            if (std::string(connector->typeName()) != "trill")
+                continue;
+            ++trills;
+            waves += countDrawn(drawnConnector(layout, system, *connector, folder.path() / "trill.txt"), "fillstroke");
+        }
+        EXPECT_EQ(trills, 3u);
+        EXPECT_EQ(waves, 1u);
+
+        struct Case {
+            std::int32_t type;
+            bool drawn;
+        };
+        const Case cases[] = {{kOctaveTypeNone, false}, {kOctaveType8va, true}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.type);
+            bool seen = false;
+            for (const auto& connector : system.m_connectors) {
+                auto* octave = dynamic_cast<Score_con_octave*>(connector.get());
+                if (octave == nullptr || octave->m_octave_type != c.type)
+                    continue;
+                seen = true;
+                const std::string drawn = drawnConnector(layout, system, *octave, folder.path() / "octave.txt");
+                EXPECT_EQ(countDrawn(drawn, "stroke") > 0, c.drawn) << drawn;
+                EXPECT_EQ(countDrawn(drawn, "showText") > 0, c.drawn) << drawn;
+            }
+            EXPECT_TRUE(seen);
+        }
+    });
+}
+
+TEST(EngravingMarks, ArpeggiosAreOneUprightWiggleLeftOfTheirChord)
+{
+    lookAtMarks("marks-arpeggios", [](Score_model&, Score_layout& layout, const std::string&) {
+        const float space = layout.spaceSize();
+        std::size_t arpeggios = 0;
+        for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+            std::vector<TRect> pieces;
+            float heads_left = 1e9f;
+            float low = 1e9f;
+            float high = -1e9f;
+            for (const Score_draw_region& region : chordRegions(layout, chord)) {
+                if (region.m_objsub == kObjsubArpeggio) {
+                    pieces.push_back(region.m_rect);
+                } else if (inRange(region.m_objsub, kObjsubAccidental)) {
+                    heads_left = std::min(heads_left, region.m_rect.x);
+                } else if (inRange(region.m_objsub, kObjsubHead)) {
+                    heads_left = std::min(heads_left, region.m_rect.x);
+                    low = std::min(low, region.m_rect.y);
+                    high = std::max(high, region.m_rect.y + region.m_rect.height);
+                }
+            }
+            if (pieces.empty())
+                continue;
+            ++arpeggios;
+            std::sort(pieces.begin(), pieces.end(), [](const TRect& a, const TRect& b) { return a.y < b.y; });
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                SCOPED_TRACE(i);
+                const TRect& piece = pieces[i];
+                EXPECT_LT(piece.width, 0.75f * space) << "an upright piece, not a sideways wiggle";
+                EXPECT_LT(piece.x + piece.width, heads_left - 0.25f * space) << "clear of the heads and accidentals";
+                EXPECT_NEAR(piece.x, pieces.front().x, 0.6f * space) << "one column";
+                if (i > 0) {
+                    EXPECT_LT(piece.y, pieces[i - 1].y + pieces[i - 1].height + 0.1f * space) << "pieces join";
+                }
+            }
+            EXPECT_LE(pieces.front().y, low + 0.5f * space) << "from the lowest head";
+            EXPECT_GE(pieces.back().y + pieces.back().height, high - 0.5f * space) << "to the highest";
+        }
+        EXPECT_EQ(arpeggios, 4u);
+    });
+}
+
+TEST(EngravingMarks, FingeringsOfAChordStackWithoutTouching)
+{
+    lookAtMarks("marks-fingerings-dynamics", [](Score_model&, Score_layout& layout, const std::string&) {
+        std::vector<TBounds> marks;
+        for (const Placed_object& mark : objectsNamed(layout, "expression"))
+            marks.push_back(placedBounds(layout, mark));
+        for (const Placed_object& mark : objectsNamed(layout, "dynamic"))
+            marks.push_back(placedBounds(layout, mark));
+        ASSERT_GE(marks.size(), 10u);
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            for (std::size_t j = i + 1; j < marks.size(); ++j) {
+                const TBounds& a = marks[i];
+                const TBounds& b = marks[j];
+                const bool apart = a.right <= b.left || b.right <= a.left || a.above <= b.below || b.above <= a.below;
+                EXPECT_TRUE(apart) << "marks " << i << " and " << j << " overlap";
+            }
+        }
+    });
+}
+
+TEST(EngravingMarks, HyphensStandInTheGapBetweenTheirSyllables)
+{
+    lookAtMarks("marks-lyrics", [](Score_model&, Score_layout& layout, const std::string&) {
+        const float space = layout.spaceSize();
+        std::size_t hyphens = 0;
+        for (Score_system& system : layout.m_systems) {
+            Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, 0);
+            for (const auto& connector : system.m_connectors) {
+                auto* line = dynamic_cast<Score_con_melisma*>(connector.get());
+                if (line == nullptr || !line->m_word_continuation)
+                    continue;
+                float x0 = 0.0f;
+                float x1 = 0.0f;
+                float y = 0.0f;
+                if (!line->endPoints(ctx, x0, x1, y))
+                    continue;
+                ++hyphens;
+                // The syllable the hyphen follows ends before it starts.
+                Score_object* start = line->startObject(system);
+                ASSERT_NE(start, nullptr);
+                Score_frame* frame = system.getFrame(line->m_start.cp_nframe);
+                Score_pasteup_ctx box = system.boxContext(nullptr, layout, *frame, 0);
+                TBounds syllable;
+                start->getBounds(box, syllable, false);
+                EXPECT_GE(x0, syllable.right + frame->m_x) << "after its syllable";
+                EXPECT_GT(x1, x0 + 0.5f * space);
+            }
+        }
+        EXPECT_GE(hyphens, 10u);
+    });
+}
