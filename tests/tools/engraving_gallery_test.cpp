@@ -53,18 +53,10 @@ constexpr std::uint32_t kCentreAnchor = 2;
 
 const fs::path kFixtures = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
 
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The sentence of the fixture's leading comment: what its pages must show.
 std::string purposeOf(const fs::path& fixture)
 {
-    const std::string text = readText(fixture);
+    const std::string text = Temp_folder::readBytes(fixture);
     const std::size_t open = text.find("<!-- ");
     const std::size_t close = text.find(" -->", open);
     return open == std::string::npos || close == std::string::npos ? std::string()
@@ -130,7 +122,7 @@ std::vector<int> systemsDrawnOnPage(Score_model& model, Score_layout& layout, st
         std::fclose(file);
     }
     std::vector<int> drawn;
-    std::istringstream lines(readText(dump));
+    std::istringstream lines(Temp_folder::readBytes(dump));
     for (std::string line; std::getline(lines, line);) {
         int index = 0;
         if (std::sscanf(line.c_str(), "*** system %d ***", &index) == 1)
@@ -274,7 +266,7 @@ Laid_out layOut(const std::string& name)
     if (update != nullptr && std::string(update) == "1") {
         std::ofstream(golden, std::ios::binary) << expected;
     } else {
-        EXPECT_EQ(readText(golden), expected) << "golden " << golden;
+        EXPECT_EQ(Temp_folder::readBytes(golden), expected) << "golden " << golden;
     }
     return out;
 }

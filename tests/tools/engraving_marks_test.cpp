@@ -29,9 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,14 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kMarksFolder = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
-
-std::string marksReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Page 1 as the text-dump surface records it.
 std::string drawnFirstPage(Score_model& model, Score_layout& layout, const fs::path& dump)
@@ -67,7 +57,7 @@ std::string drawnFirstPage(Score_model& model, Score_layout& layout, const fs::p
         surface.releaseStyleRefs();
     }
     std::fclose(file);
-    return marksReadText(dump);
+    return Temp_folder::readBytes(dump);
 }
 
 using Marks_look = std::function<void(Score_model&, Score_layout&, const std::string& drawn)>;
@@ -120,7 +110,7 @@ std::string drawnConnector(Score_layout& layout, Score_system& system, Score_con
         surface.releaseStyleRefs();
     }
     std::fclose(file);
-    return marksReadText(dump);
+    return Temp_folder::readBytes(dump);
 }
 
 // A score object of the laid-out page with what it needs to answer.
