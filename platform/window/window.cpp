@@ -346,17 +346,24 @@ void Window::Impl::paint()
     if (area.empty() || !listener || in_paint || !surface)
         return;
     in_paint = true;
+    // The listener may destroy the window while it paints: what is needed
+    // afterwards is held here, not in this record.
+    Display::Impl* const d = owner;
+    const WindowId window = id;
+    cairo_surface_t* const target = cairo_surface_reference(surface);
     cairo_t* cr = makeContext();
     cairo_rectangle(cr, area.x + paint_dx, area.y + paint_dy, area.width, area.height);
     cairo_clip(cr);
     {
         const auto canvas = gfx::makeCanvas(cr);
         PaintContext context{*canvas, area};
-        listener->onPaint(*display->findWindow(id), context);
+        listener->onPaint(*d->windowOf(window), context);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    in_paint = false;
+    cairo_surface_flush(target);
+    cairo_surface_destroy(target);
+    if (Window* still = d->windowOf(window))
+        still->impl().in_paint = false;
 }
 
 void Window::drawNow(const std::function<void(gfx::Canvas&)>& draw)
@@ -470,10 +477,14 @@ std::unique_ptr<gfx::RasterSurface> Window::readPixels()
         return nullptr;
     }
     const std::uint8_t* data = xcb_get_image_data(reply);
+    const bool msbFirst = xcb_get_setup(d.conn)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
     std::vector<std::uint32_t> pixels(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* p = data + i * 4;
-        pixels[i] = 0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+        const std::uint32_t r = msbFirst ? p[1] : p[2];
+        const std::uint32_t g = msbFirst ? p[2] : p[1];
+        const std::uint32_t b = msbFirst ? p[3] : p[0];
+        pixels[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
     }
     std::free(reply);
     auto image = gfx::Image::fromPixels(size.width, size.height, std::move(pixels));

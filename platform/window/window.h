@@ -34,9 +34,8 @@ struct PaintContext {
     Rect damage;
 };
 
-// Window thread only. Every handler may change, create or destroy windows,
-// run a modal loop or end one, except that a window may not be destroyed
-// from inside its own onPaint.
+// Window thread only. Every handler may change, create or destroy windows
+// (its own too), and run a modal loop or end one.
 class WindowListener {
 public:
     virtual ~WindowListener() = default;

@@ -170,6 +170,51 @@ TEST_F(XvfbTest, ChildAndTransientWindowsOpenOnTheirParent)
     EXPECT_EQ(display->createWindow(orphan, &childRecorder), nullptr);
 }
 
+TEST_F(XvfbTest, FocusMovesBetweenWindows)
+{
+    Recorder first;
+    auto one = openWindow(first, {0, 0, 100, 100});
+    Recorder second;
+    auto two = openWindow(second, {200, 0, 100, 100});
+    one->focus();
+    ASSERT_TRUE(display->runUntil([&] { return !first.focus.empty(); }, 2000));
+    two->focus();
+    ASSERT_TRUE(display->runUntil([&] { return !second.focus.empty() && first.focus.size() == 2; }, 2000));
+    EXPECT_EQ(first.focus, (std::vector<bool>{true, false}));
+    EXPECT_EQ(second.focus, (std::vector<bool>{true}));
+}
+
+TEST_F(XvfbTest, ListenerMayDestroyItsWindowInsideHandlers)
+{
+    Recorder painted;
+    std::unique_ptr<Window> doomed;
+    painted.after_paint = [&](Window& window) {
+        EXPECT_EQ(&window, doomed.get());
+        doomed.reset();
+    };
+    WindowOptions options;
+    options.frame = {0, 0, 100, 100};
+    doomed = display->createWindow(options, &painted);
+    ASSERT_TRUE(display->runUntil([&] { return !doomed; }, 2000));
+
+    Recorder pressed;
+    std::unique_ptr<Window> clicked = openWindow(pressed, {0, 0, 100, 100});
+    pressed.on_pointer = [&](Window&, const PointerEvent& e) {
+        if (e.action == PointerAction::down) {
+            clicked->setTimer(1, 0);
+            display->messagePort()->post(clicked->id(), {5, 0, 0});
+            clicked.reset();
+        }
+    };
+    input->moveTo(50, 50);
+    input->click(Button::left);
+    ASSERT_TRUE(display->runUntil([&] { return !clicked; }, 2000));
+    settle();
+    EXPECT_TRUE(pressed.messages.empty());
+    EXPECT_TRUE(pressed.timers.empty());
+    EXPECT_FALSE(display->failed());
+}
+
 TEST_F(XvfbTest, CloseBoxAsksListenerAndKeepsWindow)
 {
     Recorder recorder;

@@ -26,17 +26,22 @@ struct Recorder : WindowListener {
     std::vector<Size> resizes;
     std::vector<Rect> paints;
     std::vector<std::uint32_t> timers;
+    std::vector<bool> focus;
     int close_requests = 0;
     platform::gfx::Argb fill = platform::gfx::kOpaqueWhite;
     std::function<void(Window&, const Message&)> on_message;
     std::function<void(Window&, const PointerEvent&)> on_pointer;
+    std::function<void(Window&)> after_paint;
 
-    void onPaint(Window&, PaintContext& paint) override
+    void onPaint(Window& window, PaintContext& paint) override
     {
         paints.push_back(paint.damage);
         paint.canvas.clear(fill);
+        if (after_paint)
+            after_paint(window);
     }
     void onResize(Window&, Size size) override { resizes.push_back(size); }
+    void onFocus(Window&, bool focused) override { focus.push_back(focused); }
     void onPointer(Window& window, const PointerEvent& event) override
     {
         pointers.push_back(event);
