@@ -393,6 +393,7 @@ void Window::setTimer(std::uint32_t timerId, std::uint32_t intervalMs)
     if (!m_impl->owner)
         return;
     auto& timers = m_impl->owner->timers;
+    intervalMs = std::max(intervalMs, kMinTimerIntervalMs);
     const std::uint32_t due = millisecondClock() + intervalMs;
     for (auto& timer : timers) {
         if (timer.window == m_impl->id && timer.id == timerId) {
@@ -422,13 +423,13 @@ bool Window::grabInput()
                                XCB_EVENT_MASK_LEAVE_WINDOW;
     auto* pointer = xcb_grab_pointer_reply(
         d.conn,
-        xcb_grab_pointer(d.conn, 1, m_impl->id, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+        xcb_grab_pointer(d.conn, 0, m_impl->id, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
                          XCB_CURRENT_TIME),
         nullptr);
     const bool pointerGrabbed = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(pointer);
     auto* keyboard = xcb_grab_keyboard_reply(
-        d.conn, xcb_grab_keyboard(d.conn, 1, m_impl->id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        d.conn, xcb_grab_keyboard(d.conn, 0, m_impl->id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
         nullptr);
     const bool keyboardGrabbed = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(keyboard);

@@ -139,14 +139,17 @@ public:
     // (x, y) lands on window pixel (x - dx, y - dy). Starts at (0, 0).
     void setPaintOffset(int dx, int dy);
 
-    // A repeating timer; setting an id again restarts it. The loop checks
-    // timers against platform::millisecondClock.
+    // A repeating timer; setting an id again restarts it. Intervals below
+    // kMinTimerIntervalMs are raised to it. The loop checks timers against
+    // platform::millisecondClock.
+    static constexpr std::uint32_t kMinTimerIntervalMs = 10;
     void setTimer(std::uint32_t timerId, std::uint32_t intervalMs);
     void killTimer(std::uint32_t timerId);
 
     // Presses grab the pointer for the window until the last button is
-    // released. These grab pointer and keyboard for a pop-up, so that a
-    // press anywhere reaches it; false when the server refused.
+    // released. These grab pointer and keyboard for a pop-up: every press,
+    // move and key, on any window, reaches this one, in its coordinates;
+    // false when the server refused.
     bool grabInput();
     void releaseInput();
     // Moves the pointer to a point of the window.

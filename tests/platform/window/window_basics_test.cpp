@@ -150,6 +150,40 @@ TEST_F(XvfbTest, PopupSitsAtItsRootPositionOverOtherWindows)
     EXPECT_TRUE(display->runUntil([&] { return pixelOf(*main, 60, 70) == platform::gfx::kOpaqueWhite; }, 2000));
 }
 
+TEST_F(XvfbTest, GrabbingPopupTakesPressesOutsideIt)
+{
+    Recorder mainRecorder;
+    auto main = openWindow(mainRecorder, {0, 0, 300, 200});
+    Recorder popupRecorder;
+    auto popup = openWindow(popupRecorder, {100, 50, 80, 40}, WindowKind::popup, main.get());
+    ASSERT_TRUE(popup->grabInput());
+    input->moveTo(20, 20);
+    input->click(Button::left);
+    input->tap('x');
+    ASSERT_TRUE(display->runUntil([&] { return !popupRecorder.ofAction(PointerAction::up).empty(); }, 2000));
+    const auto downs = popupRecorder.ofAction(PointerAction::down);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].x, -80);
+    EXPECT_EQ(downs[0].y, -30);
+    EXPECT_TRUE(mainRecorder.ofAction(PointerAction::down).empty());
+    ASSERT_TRUE(display->runUntil([&] { return popupRecorder.keys.size() == 2; }, 2000));
+    popup->releaseInput();
+    input->click(Button::left);
+    ASSERT_TRUE(display->runUntil([&] { return !mainRecorder.ofAction(PointerAction::up).empty(); }, 2000));
+}
+
+TEST_F(XvfbTest, SidesBelowOnePixelBecomeOne)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder, {0, 0, 0, -5});
+    EXPECT_EQ(window->size().width, 1);
+    EXPECT_EQ(window->size().height, 1);
+    window->resize(-3, 40);
+    ASSERT_TRUE(display->runUntil([&] { return !recorder.resizes.empty(); }, 2000));
+    EXPECT_EQ(window->size().width, 1);
+    EXPECT_EQ(window->size().height, 40);
+}
+
 TEST_F(XvfbTest, ChildAndTransientWindowsOpenOnTheirParent)
 {
     Recorder parentRecorder;
