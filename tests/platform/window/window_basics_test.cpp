@@ -291,8 +291,8 @@ TEST_F(XvfbTest, LosingServerEndsLoopWithoutCrash)
     Recorder recorder;
     auto window = openWindow(recorder);
     server.reset();
-    EXPECT_FALSE(display->runUntil([] { return false; }, 3000) && !display->failed());
-    EXPECT_TRUE(display->failed());
+    EXPECT_TRUE(display->runUntil([&] { return display->failed(); }, 3000));
+    EXPECT_FALSE(display->dispatch(0));
     EXPECT_EQ(display->run(), 0);
     window->invalidateAll();
     window.reset();
