@@ -221,6 +221,9 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
         if (e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB ||
             e->detail == XCB_NOTIFY_DETAIL_POINTER || e->detail == XCB_NOTIFY_DETAIL_INFERIOR)
             break;
+        // A key held while the focus goes elsewhere is released there; it must
+        // not make the next press here look like a repeat.
+        keys_down.reset();
         if (Window* w = windowOf(e->event); w && w->listener())
             w->listener()->onFocus(*w, type == XCB_FOCUS_IN);
         break;

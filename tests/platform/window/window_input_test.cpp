@@ -173,4 +173,39 @@ TEST_F(XvfbTest, KeysCarryCharactersModifiersLocksAndRepeats)
     EXPECT_FALSE(input->key(0x12345678, true));
 }
 
+TEST_F(XvfbTest, KeyReleasedInAnotherClientsWindowIsNoRepeatAfterwards)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder, {0, 0, 100, 100});
+    std::string error;
+    auto otherClient = Display::open(server->displayName().c_str(), error);
+    ASSERT_TRUE(otherClient) << error;
+    Recorder otherRecorder;
+    WindowOptions options;
+    options.frame = {200, 0, 100, 100};
+    auto otherWindow = otherClient->createWindow(options, &otherRecorder);
+    otherClient->runUntil([&] { return !otherRecorder.paints.empty(); }, 3000);
+
+    window->focus();
+    settle();
+    input->key('c', true);
+    ASSERT_TRUE(display->runUntil([&] { return !recorder.keys.empty(); }, 2000));
+    otherWindow->focus();
+    otherClient->sync();
+    input->key('c', false);
+    ASSERT_TRUE(otherClient->runUntil([&] { return !otherRecorder.keys.empty(); }, 2000));
+    window->focus();
+    settle();
+    input->key('c', true);
+    input->key('c', false);
+    ASSERT_TRUE(display->runUntil([&] { return recorder.keys.size() >= 3 && !recorder.keys.back().down; }, 2000));
+    std::vector<KeyEvent> presses;
+    for (const auto& k : recorder.keys) {
+        if (k.down)
+            presses.push_back(k);
+    }
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_FALSE(presses[1].repeat);
+}
+
 }  // namespace window_tests
