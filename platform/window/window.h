@@ -126,8 +126,9 @@ public:
     void focus();
     void setCursor(Cursor cursor);
 
-    // Repaints: the damage collects and is painted once the loop has no other
-    // event waiting.
+    // Repaints: the damage collects (as one bounding rectangle, in window
+    // pixels) and is painted once the loop has handled the events that have
+    // arrived.
     void invalidate(const Rect& rect);
     void invalidateAll();
     // Paints the collected damage now.
@@ -173,6 +174,7 @@ public:
     // Opens a connection to the named display (nullptr: $DISPLAY). Null with
     // a reason in error when there is no display to reach.
     static std::unique_ptr<Display> open(const char* name, std::string& error);
+    // Windows still open become inert: their operations do nothing.
     ~Display();
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;

@@ -286,6 +286,22 @@ TEST_F(XvfbTest, EveryCursorShapeCanBeSet)
     EXPECT_FALSE(display->failed());
 }
 
+TEST_F(XvfbTest, WindowOutlivingItsDisplayIsInert)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder);
+    display.reset();
+    window->setTitle("after");
+    window->resize(10, 10);
+    window->invalidateAll();
+    window->update();
+    window->setTimer(1, 100);
+    window->drawNow([](platform::gfx::Canvas& canvas) { canvas.clear(0xFF000000); });
+    EXPECT_FALSE(window->grabInput());
+    EXPECT_EQ(window->readPixels(), nullptr);
+    window.reset();
+}
+
 TEST_F(XvfbTest, LosingServerEndsLoopWithoutCrash)
 {
     Recorder recorder;
