@@ -49,11 +49,14 @@ std::vector<std::filesystem::path> musicXmlFixtures()
         files.push_back(std::filesystem::path(SCRIVO_CONVERT_DATA_FOLDER) / (std::string(name) + ".musicxml"));
     // The engraving gallery's notes (grace notes, voices, beams across the
     // staves, octave lines, tuplets, ties, keys, clefs, transposition, rests,
-    // measure numbers, hidden elements, capo) and the chorale.
+    // measure numbers, hidden elements, capo) and the chorale. A file's part
+    // of three or four staves comes in as parts of two, and the export writes
+    // those as separate parts: the round trip keeps every note, its staff
+    // counted in the part it went to.
     for (const char* name :
          {"notes-grace", "notes-voices", "notes-cross-staff", "notes-octave-line", "notes-tuplets", "notes-ties",
           "notes-staff-attributes", "notes-wide-keys", "notes-transposition", "notes-rests", "notes-no-divisions",
-          "notes-measure-numbers", "notes-hidden", "notes-capo", "chorale"})
+          "notes-measure-numbers", "notes-hidden", "notes-capo", "chorale", "notes-many-staves"})
         files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
                         (std::string(name) + ".musicxml"));
     return files;
