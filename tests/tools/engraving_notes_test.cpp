@@ -11,6 +11,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_con_beam.h"
+#include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
@@ -27,6 +28,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The glyph ids of the key-signature natural and flat.
+constexpr std::int32_t kKeyNaturalGlyph = 59;
+constexpr std::int32_t kKeyFlatGlyph = 60;
 
 const fs::path kNotesFixtures = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
 
@@ -60,8 +65,16 @@ struct Shown_connector {
     std::vector<std::size_t> anchor_staves;  // beams: the staff index of each anchor
 };
 
+// A key signature drawn inside a measure (not at a system's start).
+struct Shown_key {
+    std::int32_t measure = 0;
+    std::size_t staff_idx = 0;
+    std::string glyphs;  // "n" natural, "b" flat, "#" sharp, in drawing order
+};
+
 struct Shown_page {
     std::vector<Shown_chord> chords;
+    std::vector<Shown_key> keys;
     std::vector<Shown_connector> connectors;
     std::vector<std::int32_t> markers;  // of every measure frame, in order
 };
@@ -84,6 +97,15 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
             for (std::size_t k = 0; k < frame.m_boxes.size(); ++k) {
                 Score_pasteup_ctx ctx = system.boxContext(&surface, layout, frame, k);
                 for (const std::unique_ptr<Score_object>& object : frame.m_boxes[k].m_objects) {
+                    if (const auto* key = dynamic_cast<const Score_obj_keysig*>(object.get());
+                        key != nullptr && frame.m_is_measure) {
+                        Shown_key shown{measurePlace(page, frame.m_marker), k, {}};
+                        for (const TKeysig_draw_item& item : key->m_draw_items)
+                            shown.glyphs += item.glyph_id == kKeyNaturalGlyph ? "n"
+                                            : item.glyph_id == kKeyFlatGlyph  ? "b"
+                                                                              : "#";
+                        page.keys.push_back(shown);
+                    }
                     auto* notes = dynamic_cast<Score_obj_notes*>(object.get());
                     if (notes == nullptr)
                         continue;
@@ -271,6 +293,19 @@ TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
     };
     EXPECT_TRUE(at(lines[0].start, first[1]));
     EXPECT_TRUE(at(lines[0].end, first[3])) << lines[0].end.m_count << "/" << lines[0].end.m_divis;
+}
+
+TEST(EngravingNotes, AKeyIsDrawnAgainOnlyWhereTheWrittenKeyChanges)
+{
+    // The clarinet changes from B flat to A at measure 3: D major becomes
+    // E flat major there, with the two sharps cancelled, and measure 4 draws
+    // no key. The trumpet in C draws none inside the system.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-transposition");
+    std::string keys;
+    for (const Shown_key& key : page.keys)
+        keys += std::to_string(key.measure) + "/" + std::to_string(key.staff_idx) + " " + key.glyphs + "\n";
+    EXPECT_EQ(keys, "3/0 nnbbb\n");
 }
 
 }  // namespace
