@@ -295,6 +295,28 @@ TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
     EXPECT_TRUE(at(lines[0].end, first[3])) << lines[0].end.m_count << "/" << lines[0].end.m_divis;
 }
 
+TEST(EngravingNotes, VoicesThatShareJoinedStemsShareOneBeam)
+{
+    // Two voices of one rhythm without stem directions: the stems join, up
+    // in measure 1 (below the middle line) and down in measure 2, and each
+    // group of four eighths is one beam holding both voices' notes.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-joined-stems");
+    for (std::int32_t measure : {1, 2}) {
+        SCOPED_TRACE(measure);
+        const std::vector<Shown_chord> chords = chordsIn(page, measure);
+        ASSERT_EQ(chords.size(), 16u);
+        for (const Shown_chord& chord : chords) {
+            EXPECT_TRUE(chord.beamed) << chord.count;
+            EXPECT_EQ(chord.stem_up, measure == 1) << chord.count;
+        }
+    }
+    const std::vector<Shown_connector> beams = connectorsOf(page, "beam");
+    ASSERT_EQ(beams.size(), 4u);
+    for (const Shown_connector& beam : beams)
+        EXPECT_EQ(beam.anchor_staves.size(), 8u);
+}
+
 TEST(EngravingNotes, AKeyIsDrawnAgainOnlyWhereTheWrittenKeyChanges)
 {
     // The clarinet changes from B flat to A at measure 3: D major becomes
