@@ -35,8 +35,7 @@ constexpr std::int32_t kFifthsPerOctave = 12;
 
 // The staff a "key" element names with its "number" (0 for all staves, -1
 // for a staff of another part).
-std::int32_t keyStaff(const Conv_xml& xml, std::int32_t key, const Conv_musicxml_part_state& part,
-                      std::uint8_t staves)
+std::int32_t keyStaff(const Conv_xml& xml, std::int32_t key, const Conv_musicxml_part_state& part, std::uint8_t staves)
 {
     std::int32_t staff = 0;
     if (!parseIntInRange(xml.attr(key, u"number"), staff, 1, INT32_MAX))
@@ -428,8 +427,8 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                 measure.m_percussion_clef = code == ENUM_CLEF_TYPE_PERCUSSION;
             }
         } else if (tag == u"staff-details") {
-            if (std::int32_t number = 0; parseIntInRange(xml.attr(e, u"number"), number, 1, INT32_MAX) &&
-                                         !part.holdsFileStaff(number))
+            if (std::int32_t number = 0;
+                parseIntInRange(xml.attr(e, u"number"), number, 1, INT32_MAX) && !part.holdsFileStaff(number))
                 continue;
             std::int32_t lines = 0;
             if (parseInt(xml.childText(e, u"staff-lines"), lines) && lines == 1)

@@ -220,9 +220,9 @@ void Conv_musicxml_writer::writeTranspose(const Score_part& part, const Measure&
     if (!begins)
         return;
     const bool concert_c = instrument.m_sounding_pitch == kMiddleCTonic;
-    const bool untransposed = (concert_c && instrument.m_sounding_octave == 0) ||
-                              (concert_c && instrument.m_sounding_octave == 1 && part.tabStaff() != 0 &&
-                               part.staffCount() == 1);
+    const bool untransposed =
+        (concert_c && instrument.m_sounding_octave == 0) ||
+        (concert_c && instrument.m_sounding_octave == 1 && part.tabStaff() != 0 && part.staffCount() == 1);
     if (untransposed) {
         // A return to concert pitch after the first measure is written, or a
         // reader keeps the transposition before it.

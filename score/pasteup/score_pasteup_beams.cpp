@@ -155,8 +155,7 @@ bool sharesJoinedStem(const Score_rhythm_item& joining, const Score_rhythm_item&
     return leading.m_leading_mark && joining.m_joining_mark && leading.m_voice != joining.m_voice &&
            leading.m_staff == joining.m_staff && leading.m_grace == joining.m_grace && !leading.m_has_cross_staff &&
            !joining.m_has_cross_staff && leading.m_start.m_count == joining.m_start.m_count &&
-           leading.m_start.m_grace_num == joining.m_start.m_grace_num &&
-           leading.m_beam_mode == joining.m_beam_mode;
+           leading.m_start.m_grace_num == joining.m_start.m_grace_num && leading.m_beam_mode == joining.m_beam_mode;
 }
 
 bool beamedByLeadingVoice(const Score_rhythm_table& table, const Score_rhythm_item& item)

@@ -56,8 +56,7 @@ std::vector<std::filesystem::path> musicXmlFixtures()
     for (const char* name :
          {"notes-grace", "notes-voices", "notes-cross-staff", "notes-octave-line", "notes-tuplets", "notes-ties",
           "notes-staff-attributes", "notes-wide-keys", "notes-transposition", "notes-rests", "notes-no-divisions",
-          "notes-measure-numbers", "notes-hidden", "notes-capo", "chorale", "notes-many-staves",
-          "notes-joined-stems"})
+          "notes-measure-numbers", "notes-hidden", "notes-capo", "chorale", "notes-many-staves", "notes-joined-stems"})
         files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
                         (std::string(name) + ".musicxml"));
     return files;
@@ -154,8 +153,8 @@ TEST(MusicXmlRoundTrip, ExportWritesAReturnToConcertPitchAndTheKeysOfEachStaff)
     ASSERT_TRUE(importChecked(folder.file("out.musicxml"), after, error)) << error;
     EXPECT_EQ(round_trip::notesSummary(after), round_trip::notesSummary(before));
     TKeysig_info lower;
-    ASSERT_TRUE(after.partsVector().at(1).maps().keysigMap(2).valueAt(Score_pos(round_trip::markers(after).at(0), 0, 1, 0),
-                                                                      lower));
+    ASSERT_TRUE(after.partsVector().at(1).maps().keysigMap(2).valueAt(
+        Score_pos(round_trip::markers(after).at(0), 0, 1, 0), lower));
     EXPECT_EQ(lower.m_fifths, 0);
 }
 
