@@ -168,7 +168,9 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
     }
     float stem_start = 0.0f;
     float stem_end = 0.0f;
-    stemExtent(ctx, stem_start, stem_end, false);
+    // A chord across a grand staff draws one stem: the part on the staff of
+    // its moved notes runs to the notes on the other staff.
+    stemExtent(ctx, stem_start, stem_end, true);
     const float ys0 = stem_start * st.L + y0;
     float ys1 = stem_end * st.L + y0;
 

@@ -181,7 +181,14 @@ void Score_obj_notes::stemExtent(Score_pasteup_ctx& ctx, float& start, float& en
         if (!own.lo)
             return;
         const bool upper = static_cast<std::int32_t>(ctx.m_staff_idx) == ctx.m_pair_staff_idx[0];
-        end = (upper ? *own.hi - 0.25f : *own.lo + 0.25f) / 2.0f;
+        float degree = upper ? *own.hi - 0.25f : *own.lo + 0.25f;
+        // Those notes stand on the other staff: their degree on this one.
+        const Score_sys_staff& here = contextStaff(ctx);
+        const Score_sys_staff& other = pairStaff(ctx, otherPairStaff(ctx), here);
+        const float distance = ctx.m_pair_center[0] - ctx.m_pair_center[1];
+        if (here.m_line_spc > 0.0f)
+            degree = (degree * other.m_line_spc / 2.0f + (upper ? -distance : distance)) / (here.m_line_spc / 2.0f);
+        end = degree / 2.0f;
     }
 }
 

@@ -2,6 +2,7 @@
 // them: each fixture imported and pasted up for print, then its chords (with
 // their heads, stems and place), beams and lines read back from the laid-out
 // systems. The gallery test draws the same fixtures to PNG to be looked at.
+#include "score/document/score_sys_staff.h"
 #include "score/layout/score_box.h"
 #include "score/layout/score_connector.h"
 #include "score/layout/score_frame.h"
@@ -53,6 +54,9 @@ struct Shown_chord {
     bool beamed = false;
     std::int32_t flags = 0;
     float x = 0.0f;  // page x of the column
+    float stem_x = 0.0f;  // page x of the stem
+    float stem_low = 0.0f;  // the stem's ends, page y (upward)
+    float stem_high = 0.0f;
 };
 
 struct Shown_connector {
@@ -130,6 +134,13 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                     chord.beamed = notes->m_info.has(Notes_flag::Beamed);
                     chord.flags = notes->flagCount();
                     chord.x = frame.m_x + notes->columnX(ctx);
+                    chord.stem_x = frame.m_x + notes->stemX(ctx);
+                    float start = 0.0f;
+                    float end = 0.0f;
+                    notes->stemExtent(ctx, start, end, true);
+                    const Score_sys_staff& staff = system.m_staves[k];
+                    chord.stem_low = staff.m_center + std::min(start, end) * staff.m_line_spc;
+                    chord.stem_high = staff.m_center + std::max(start, end) * staff.m_line_spc;
                     page.chords.push_back(chord);
                 }
             }
@@ -275,6 +286,19 @@ TEST(EngravingNotes, BeamsAcrossTheStavesStayOneGroupAndChordsSpanBoth)
             for (std::int32_t staff : chord.head_staves)
                 ++heads_on.at(static_cast<std::size_t>(staff));
     EXPECT_EQ(heads_on, (std::vector<std::size_t>{1, 2}));
+    // Its stem is one line: the part on the bass staff runs from C3 up to E4,
+    // where the treble staff's part goes on, at one x.
+    std::vector<Shown_chord> parts;
+    for (const Shown_chord& chord : chordsIn(page, 2))
+        if (chord.voice == 1 && chord.count == 0)
+            parts.push_back(chord);
+    ASSERT_EQ(parts.size(), 2u);
+    if (parts[0].staff_idx != 0)
+        std::swap(parts[0], parts[1]);
+    EXPECT_TRUE(parts[0].stem_up);
+    EXPECT_TRUE(parts[1].stem_up);
+    EXPECT_NEAR(parts[0].stem_x, parts[1].stem_x, 0.01f);
+    EXPECT_NEAR(parts[1].stem_high, parts[0].stem_low, 1.0f);
 }
 
 TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
