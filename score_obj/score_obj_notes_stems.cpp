@@ -192,6 +192,18 @@ void Score_obj_notes::stemExtent(Score_pasteup_ctx& ctx, float& start, float& en
     }
 }
 
+bool Score_obj_notes::drawsFlags(Score_pasteup_ctx& ctx) const
+{
+    if (!hasStem() || m_info.nflags == 0 || m_info.has(Notes_flag::Beamed) ||
+        m_info.has(Notes_flag::StemLengthGiven) || m_info.has(Notes_flag::StemHidden))
+        return false;
+    if (!ctx.m_pair || !m_info.has(Notes_flag::CrossStaff))
+        return true;
+    const bool all_cross =
+        std::all_of(m_notes.begin(), m_notes.end(), [](const Score_rhythm_note& note) { return note.m_cross_staff; });
+    return all_cross || !anyCrossHead();
+}
+
 std::int32_t Score_obj_notes::stemEndDegree(Score_pasteup_ctx& ctx, bool cross_staff) const
 {
     const bool up_side = isUpSide();

@@ -53,6 +53,7 @@ struct Shown_chord {
     bool slash = false;
     bool beamed = false;
     std::int32_t flags = 0;
+    bool draws_flags = false;
     float x = 0.0f;  // page x of the column
     float stem_x = 0.0f;  // page x of the stem
     float stem_low = 0.0f;  // the stem's ends, page y (upward)
@@ -133,6 +134,7 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                     chord.slash = notes->hasGraceSlash();
                     chord.beamed = notes->m_info.has(Notes_flag::Beamed);
                     chord.flags = notes->flagCount();
+                    chord.draws_flags = notes->drawsFlags(ctx);
                     chord.x = frame.m_x + notes->columnX(ctx);
                     chord.stem_x = frame.m_x + notes->stemX(ctx);
                     float start = 0.0f;
@@ -287,18 +289,24 @@ TEST(EngravingNotes, BeamsAcrossTheStavesStayOneGroupAndChordsSpanBoth)
                 ++heads_on.at(static_cast<std::size_t>(staff));
     EXPECT_EQ(heads_on, (std::vector<std::size_t>{1, 2}));
     // Its stem is one line: the part on the bass staff runs from C3 up to E4,
-    // where the treble staff's part goes on, at one x.
-    std::vector<Shown_chord> parts;
-    for (const Shown_chord& chord : chordsIn(page, 2))
-        if (chord.voice == 1 && chord.count == 0)
-            parts.push_back(chord);
-    ASSERT_EQ(parts.size(), 2u);
-    if (parts[0].staff_idx != 0)
-        std::swap(parts[0], parts[1]);
-    EXPECT_TRUE(parts[0].stem_up);
-    EXPECT_TRUE(parts[1].stem_up);
-    EXPECT_NEAR(parts[0].stem_x, parts[1].stem_x, 0.01f);
-    EXPECT_NEAR(parts[1].stem_high, parts[0].stem_low, 1.0f);
+    // where the treble staff's part goes on, at one x. The eighth chord of
+    // measure 3 has such a stem too, and one flag, at its top.
+    for (std::int32_t measure : {2, 3}) {
+        SCOPED_TRACE(measure);
+        std::vector<Shown_chord> parts;
+        for (const Shown_chord& chord : chordsIn(page, measure))
+            if (chord.voice == 1 && chord.count == 0)
+                parts.push_back(chord);
+        ASSERT_EQ(parts.size(), 2u);
+        if (parts[0].staff_idx != 0)
+            std::swap(parts[0], parts[1]);
+        EXPECT_TRUE(parts[0].stem_up);
+        EXPECT_TRUE(parts[1].stem_up);
+        EXPECT_NEAR(parts[0].stem_x, parts[1].stem_x, 0.01f);
+        EXPECT_NEAR(parts[1].stem_high, parts[0].stem_low, 1.0f);
+        EXPECT_EQ(parts[0].draws_flags, measure == 3);
+        EXPECT_FALSE(parts[1].draws_flags);
+    }
 }
 
 TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
