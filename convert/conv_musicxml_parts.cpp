@@ -171,11 +171,13 @@ void Conv_musicxml_reader::declareSplitParts(Conv_musicxml_part_state& part, std
     if (part.m_split_ids.empty())
         return;
     warn(formatWideString(u"MusicXML: part %s has %d staves; staves 3 to %d were imported as further parts of "
-                          u"two staves, joined by a brace",
+                          u"two staves, joined to it",
                           part.m_id.c_str(), part.m_file_staves, part.m_file_staves));
-    // The parts read as one instrument: one brace and one barline group.
-    if (part.m_brace_group == 0)
-        part.m_brace_group = group_counter++;
+    // The parts read as one instrument: one barline group, the brace the
+    // assembly gives them and, where a later part has two staves of its own
+    // (and so its own brace), one bracket.
+    if (part.m_bracket_group == 0 && part.m_file_staves > kConvPartStaves + 1)
+        part.m_bracket_group = group_counter++;
     if (part.m_barline_group == 0)
         part.m_barline_group = group_counter++;
     for (const ustring& split_id : part.m_split_ids) {

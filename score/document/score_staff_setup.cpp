@@ -50,9 +50,7 @@ void readStaffSetup(Score_part& part)
             continue;
         Score_sys_staff& record = part.staves()[staff - 1];
         record.readStaffPacket(packet);
-        // A grand staff is braced; a brace group the staff names (one
-        // instrument over several parts) holds.
-        if (count == 2 && record.m_brace_group == 0)
+        if (count == 2)
             record.m_brace_group = static_cast<std::uint16_t>(part.partId() + kPartBraceGroupBase);
         if (record.isTablature()) {
             tab_staff = static_cast<std::uint32_t>(staff);

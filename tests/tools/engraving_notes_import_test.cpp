@@ -346,8 +346,10 @@ TEST(EngravingNotes, PartsOfMoreThanTwoStavesBecomeBracedPartsOfTwo)
     // The organ's pedal (staff 3) and the lower horns (staves 3 and 4) are
     // parts of their own after the part of staves 1 and 2, named as the
     // file's part, with their own clefs, keys, meters, dynamics and the
-    // horns' transposition, braced with it; each split is reported. Every
-    // note keeps its place, its staff counted from the part it went to.
+    // horns' transposition; each split is reported. The pedal joins the
+    // manuals' brace; two parts of two staves keep a brace each (a grand
+    // staff's brace is its part's own) and share a bracket. Every note keeps
+    // its place, its staff counted from the part it went to.
     Imported in;
     importGallery("notes-many-staves", in);
     Score_document& document = in.document;
@@ -387,13 +389,20 @@ TEST(EngravingNotes, PartsOfMoreThanTwoStavesBecomeBracedPartsOfTwo)
                                                   " 2 @0/1 grace 0 v1 s1 3/4 B3\n"
                                                   " 2 @0/1 grace 0 v5 s2 3/4 G2\n");
     std::vector<std::int32_t> braces;
-    for (Score_part& part : document.partsVector())
-        for (const Score_sys_staff& staff : part.staves())
+    std::vector<std::int32_t> brackets;
+    for (Score_part& part : document.partsVector()) {
+        for (const Score_sys_staff& staff : part.staves()) {
             braces.push_back(staff.m_brace_group);
+            brackets.push_back(staff.m_bracket_group);
+        }
+    }
     ASSERT_EQ(braces.size(), 7u);
     EXPECT_EQ(std::count(braces.begin(), braces.begin() + 3, braces[0]), 3) << braces[0];
-    EXPECT_EQ(std::count(braces.begin() + 3, braces.end(), braces[3]), 4) << braces[3];
-    EXPECT_NE(braces[0], braces[3]);
+    EXPECT_EQ(braces[3], braces[4]);
+    EXPECT_EQ(braces[5], braces[6]);
+    EXPECT_NE(braces[3], braces[5]);
+    EXPECT_NE(brackets[3], 0);
+    EXPECT_EQ(std::count(brackets.begin() + 3, brackets.end(), brackets[3]), 4) << brackets[3];
     // The pedal's dynamic and the third horn's stay on their staves.
     std::string dynamics;
     for (std::size_t p = 0; p < document.partsVector().size(); ++p) {
