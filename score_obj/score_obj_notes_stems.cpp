@@ -194,8 +194,8 @@ void Score_obj_notes::stemExtent(Score_pasteup_ctx& ctx, float& start, float& en
 
 bool Score_obj_notes::drawsFlags(Score_pasteup_ctx& ctx) const
 {
-    if (!hasStem() || m_info.nflags == 0 || m_info.has(Notes_flag::Beamed) ||
-        m_info.has(Notes_flag::StemLengthGiven) || m_info.has(Notes_flag::StemHidden))
+    if (!hasStem() || m_info.nflags == 0 || m_info.has(Notes_flag::Beamed) || m_info.has(Notes_flag::StemLengthGiven) ||
+        m_info.has(Notes_flag::StemHidden))
         return false;
     if (!ctx.m_pair || !m_info.has(Notes_flag::CrossStaff))
         return true;
