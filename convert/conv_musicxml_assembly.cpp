@@ -5,6 +5,7 @@
 #include "core/core_enum_codes.h"
 #include "graphics/canvas_glyphsets.h"
 #include "score/document/score_layout_defaults.h"
+#include "score/document/score_staff_setup.h"
 #include "score/tracks/score_instruments.h"
 #include "score/values/key_spelling.h"
 #include "score_tools/score_text_helpers.h"
@@ -292,6 +293,13 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
             tuning = first.m_tab_tuning;
     }
     const std::uint8_t plain_staves = tab ? 1 : state.m_staves;
+    // A part of a split file part joins the brace that the layout gives the
+    // first part's two staves (its part id + 10000); a part of two staves
+    // keeps its own brace, and the bracket and barline groups join them.
+    std::uint16_t brace_group = state.m_brace_group;
+    if (state.m_staff_base != 0)
+        if (const auto first = m_built_parts.find(state.m_file_id); first != m_built_parts.end())
+            brace_group = std::uint16_t(first->second + kPartBraceGroupBase);
     for (std::uint8_t n = 1; n <= plain_staves; ++n) {
         Core_packet staff(PACKET_STAFF_CONTROL);
         staff.setUInt8(PROP_STAFF, n);
@@ -300,8 +308,8 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
             staff.setUInt16(PROP_BRACKET_GROUP, state.m_bracket_group);
         if (state.m_barline_group != 0)
             staff.setUInt16(PROP_BARLINE_GROUP, state.m_barline_group);
-        if (state.m_brace_group != 0)
-            staff.setUInt16(PROP_BRACE_GROUP, state.m_brace_group);
+        if (brace_group != 0)
+            staff.setUInt16(PROP_BRACE_GROUP, brace_group);
         if (m_from_legacy_reader)
             staff.setEnum(PROP_VOICE_STEM_MODE, convFourCc("sept"));
         list.pushBack(staff);

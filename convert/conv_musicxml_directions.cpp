@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::int32_t kMaxDirectionStaff = 2;
 constexpr std::uint8_t kNoteSymbolX = 1;  // x notehead
 
 Core_packet expressionPacket(std::uint32_t code)
@@ -81,8 +80,8 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
                 d.m_offset = offset;
         } else if (tag == u"staff") {
             std::int32_t staff = 1;
-            if (parseIntInRange(xml.text(e), staff, 1, kMaxDirectionStaff))
-                d.m_staff = std::uint8_t(staff);
+            if (parseIntInRange(xml.text(e), staff, 1, INT32_MAX) && part.partStaff(staff) != 0)
+                d.m_staff = part.partStaff(staff);
         } else if (tag != u"sound") {
             logMessage(kLogErrors, u"MusicXML: unrecognized direction tag: '%s'", tag.c_str());
         }

@@ -33,13 +33,35 @@ constexpr std::int32_t kMaxKeyFifths = 7;
 constexpr std::int32_t kMaxWrittenFifths = 14;
 constexpr std::int32_t kFifthsPerOctave = 12;
 
-// The staff a "key" element names with its "number" (0 for all staves).
-std::int32_t keyStaff(const Conv_xml& xml, std::int32_t key, std::uint8_t staves)
+// The staff a "key" element names with its "number" (0 for all staves, -1
+// for a staff of another part).
+std::int32_t keyStaff(const Conv_xml& xml, std::int32_t key, const Conv_musicxml_part_state& part, std::uint8_t staves)
 {
     std::int32_t staff = 0;
-    if (!parseIntInRange(xml.attr(key, u"number"), staff, 1, kMaxStaves))
+    if (!parseIntInRange(xml.attr(key, u"number"), staff, 1, INT32_MAX))
         return 0;
+    if (!part.holdsFileStaff(staff))
+        return -1;
+    staff = part.partStaff(staff);
     return staves > 1 ? staff : 0;
+}
+
+// The file's staff of a note, direction or chord symbol: its "staff" child, else 1.
+std::int32_t fileStaffOf(const Conv_xml& xml, std::int32_t elem)
+{
+    std::int32_t staff = 1;
+    if (!parseIntInRange(xml.childText(elem, u"staff"), staff, 1, INT32_MAX))
+        staff = 1;
+    return staff;
+}
+
+// The part's staff count from a "staves" element, 0 when it gives none.
+std::uint8_t partStaves(const Conv_xml& xml, std::int32_t elem, const Conv_musicxml_part_state& part)
+{
+    std::int32_t count = 0;
+    if (!parseIntInRange(xml.text(elem), count, 1, kConvMaxFileStaves))
+        return 0;
+    return std::uint8_t(std::clamp<std::int32_t>(count - part.m_staff_base, 1, kMaxStaves));
 }
 
 bool startsWithDigit(const ustring& text)
@@ -85,11 +107,17 @@ bool Conv_musicxml_reader::readPartwise(Util_markup& markup)
     const std::int32_t root = xml.root();
     for (std::int32_t part = xml.child(root, u"part"); part != 0; part = xml.child(root, u"part", part)) {
         const ustring id = xml.attr(part, u"id");
-        std::int32_t index = 0;
-        for (std::int32_t m = xml.child(part, u"measure"); m != 0; m = xml.child(part, u"measure", m)) {
-            const Conv_musicxml_measure_key key{index++, xml.attr(m, u"number")};
-            listMeasureKey(key);
-            readMeasure(id, key, markup, m);
+        // A part of more than two staves is read once for every two of them.
+        std::vector<ustring> ids{id};
+        if (const auto found = m_parts.find(id); found != m_parts.end())
+            ids.insert(ids.end(), found->second.m_split_ids.begin(), found->second.m_split_ids.end());
+        for (const ustring& read_id : ids) {
+            std::int32_t index = 0;
+            for (std::int32_t m = xml.child(part, u"measure"); m != 0; m = xml.child(part, u"measure", m)) {
+                const Conv_musicxml_measure_key key{index++, xml.attr(m, u"number")};
+                listMeasureKey(key);
+                readMeasure(read_id, key, markup, m);
+            }
         }
     }
     return true;
@@ -105,8 +133,14 @@ bool Conv_musicxml_reader::readTimewise(Util_markup& markup)
         listMeasureKey(key);
         if (xml.attr(m, u"implicit") == u"yes")
             m_meta_measures[key].m_implicit = true;
-        for (std::int32_t part = xml.child(m, u"part"); part != 0; part = xml.child(m, u"part", part))
-            readMeasure(xml.attr(part, u"id"), key, markup, part);
+        for (std::int32_t part = xml.child(m, u"part"); part != 0; part = xml.child(m, u"part", part)) {
+            const ustring id = xml.attr(part, u"id");
+            readMeasure(id, key, markup, part);
+            if (const auto found = m_parts.find(id); found != m_parts.end()) {
+                for (const ustring& split_id : std::vector<ustring>(found->second.m_split_ids))
+                    readMeasure(split_id, key, markup, part);
+            }
+        }
     }
     return true;
 }
@@ -140,8 +174,16 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
     if (xml.attr(measure_elem, u"implicit") == u"yes")
         m_meta_measures[key].m_implicit = true;
     Score_pos pos(kConvInsideMarker, 0, 1, 0);
+    const bool split = part.m_staff_base != 0 || !part.m_split_ids.empty();
     for (std::int32_t e = xml.firstChild(measure_elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
+        // Notes, directions and chord symbols of staves another part holds.
+        if (split && (tag == u"note" || tag == u"direction" || tag == u"harmony") &&
+            !part.holdsFileStaff(fileStaffOf(xml, e))) {
+            if (tag == u"note")
+                skipOtherStaffNote(markup, e, measure, pos);
+            continue;
+        }
         if (tag == u"attributes")
             readAttributes(part, measure, markup, e);
         else if (tag == u"barline")
@@ -234,12 +276,12 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
     } staff_keys;
     // "staves" stands after "key": the staff count is known first.
     std::uint8_t staves = part.m_staves;
-    if (std::int32_t count = 0; parseIntInRange(xml.childText(elem, u"staves"), count, 1, kMaxStaves))
-        staves = std::max(staves, std::uint8_t(count));
+    if (const std::int32_t staves_elem = xml.child(elem, u"staves"))
+        staves = std::max(staves, partStaves(xml, staves_elem, part));
     {
         std::optional<Core_packet> first;
         for (std::int32_t k = xml.child(elem, u"key"); k != 0; k = xml.child(elem, u"key", k)) {
-            if (keyStaff(xml, k, staves) == 0)
+            if (keyStaff(xml, k, part, staves) <= 0)
                 continue;
             std::optional<Core_packet> key = readKey(part, markup, k, false);
             if (!key.has_value())
@@ -261,10 +303,12 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                 m_divisions_known = true;
             }
         } else if (tag == u"key") {
+            const std::int32_t staff = keyStaff(xml, e, part, staves);
+            if (staff < 0)
+                continue;
             std::optional<Core_packet> key = readKey(part, markup, e);
             if (!key.has_value())
                 continue;
-            const std::int32_t staff = keyStaff(xml, e, staves);
             // Keys of single staves that all agree are the part's key.
             if (staff != 0 && !staff_keys.differ) {
                 if (staff_keys.filed)
@@ -308,13 +352,14 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                 part.m_time_signature = time;
             }
         } else if (tag == u"staves") {
-            std::int32_t staves = 0;
-            if (parseIntInRange(xml.text(e), staves, 1, kMaxStaves))
-                part.m_staves = std::max<std::uint8_t>(part.m_staves, std::uint8_t(staves));
+            part.m_staves = std::max(part.m_staves, partStaves(xml, e, part));
         } else if (tag == u"clef") {
-            std::int32_t staff = 1;
-            if (!parseIntInRange(xml.attr(e, u"number"), staff, 1, kMaxStaves))
-                staff = 1;
+            std::int32_t file_staff = 1;
+            if (!parseIntInRange(xml.attr(e, u"number"), file_staff, 1, INT32_MAX))
+                file_staff = 1;
+            if (!part.holdsFileStaff(file_staff))
+                continue;
+            const std::int32_t staff = std::max<std::int32_t>(part.partStaff(file_staff), 1);
             Conv_xml_forward in_clef(xml, e);
             const std::int32_t sign_elem = in_clef.find(u"sign");
             const std::int32_t line_elem = in_clef.find(u"line");
@@ -382,6 +427,9 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                 measure.m_percussion_clef = code == ENUM_CLEF_TYPE_PERCUSSION;
             }
         } else if (tag == u"staff-details") {
+            if (std::int32_t number = 0;
+                parseIntInRange(xml.attr(e, u"number"), number, 1, INT32_MAX) && !part.holdsFileStaff(number))
+                continue;
             std::int32_t lines = 0;
             if (parseInt(xml.childText(e, u"staff-lines"), lines) && lines == 1)
                 measure.m_staff_kind = kConvStaffOneLine;
@@ -650,6 +698,20 @@ void Conv_musicxml_reader::readForward(Util_markup& markup, std::int32_t elem, C
     std::uint64_t d = 0;
     if (measuresDurationOf(markup, elem, d))
         goForward(measure, pos, d);
+}
+
+void Conv_musicxml_reader::skipOtherStaffNote(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure,
+                                              Score_pos& pos)
+{
+    const Conv_xml xml(markup);
+    if (xml.child(elem, u"chord") != 0 || xml.child(elem, u"grace") != 0)
+        return;
+    std::int32_t value = 0;
+    if (!parseIntInRange(xml.childText(elem, u"duration"), value, 1, INT32_MAX))
+        return;
+    if (!m_divisions_known)
+        decideDivisions(markup, elem, std::uint32_t(value));
+    goForward(measure, pos, std::uint64_t(value));
 }
 
 void Conv_musicxml_reader::readSound(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,

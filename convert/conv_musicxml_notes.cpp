@@ -123,13 +123,13 @@ void followBeamHome(Conv_musicxml_part_state& part, Conv_musicxml_note& note, co
     items.writeToPacket(packet);
 }
 
-// The staff of a "staff" element, 0 when it is not 1 or 2.
-std::uint8_t staffNumber(const Conv_xml& xml, std::int32_t elem)
+// The part's staff of a "staff" element, 0 when it is not the part's 1 or 2.
+std::uint8_t staffNumber(const Conv_xml& xml, std::int32_t elem, const Conv_musicxml_part_state& part)
 {
     std::int32_t staff = 0;
-    if (elem == 0 || !parseIntInRange(xml.text(elem), staff, 1, 2))
+    if (elem == 0 || !parseIntInRange(xml.text(elem), staff, 1, INT32_MAX))
         return 0;
-    return std::uint8_t(staff);
+    return part.partStaff(staff);
 }
 
 // The "string" of a notations child whose "technical" holds one, else 0 for
@@ -250,7 +250,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             next_staff = xml.child(elem, u"staff", e);
         if (e == next_tab)
             next_tab_known = false;
-        if (const std::uint8_t staff = staffNumber(xml, next_staff); staff != 0)
+        if (const std::uint8_t staff = staffNumber(xml, next_staff, part); staff != 0)
             note.m_staff = staff;
 
         const ustring tag = xml.name(e);
@@ -449,7 +449,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             else if (stem == u"none")
                 setIfAllowed(packet, PROP_HIDE_STEM, true);
         } else if (tag == u"staff") {
-            if (const std::uint8_t staff = staffNumber(xml, e); staff != 0) {
+            if (const std::uint8_t staff = staffNumber(xml, e, part); staff != 0) {
                 note.m_staff = staff;
                 packet.setUInt8(PROP_STAFF, staff);
             }

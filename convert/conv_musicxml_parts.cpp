@@ -162,6 +162,40 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
         }
         if (!any_instrument)
             instrumentFromPartName(part);
+        declareSplitParts(part, counter);
+    }
+}
+
+void Conv_musicxml_reader::declareSplitParts(Conv_musicxml_part_state& part, std::uint16_t& group_counter)
+{
+    if (part.m_split_ids.empty())
+        return;
+    warn(formatWideString(u"MusicXML: part %s has %d staves; it was imported as %d parts of at most two staves",
+                          part.m_id.c_str(), part.m_file_staves, std::int32_t(part.m_split_ids.size()) + 1));
+    // The parts read as one instrument: one barline group, the brace the
+    // assembly gives them and, where a later part has two staves of its own
+    // (and so its own brace), one bracket.
+    if (part.m_bracket_group == 0 && part.m_file_staves > kConvPartStaves + 1)
+        part.m_bracket_group = group_counter++;
+    if (part.m_barline_group == 0)
+        part.m_barline_group = group_counter++;
+    for (const ustring& split_id : part.m_split_ids) {
+        m_part_ids.push_back(split_id);
+        Conv_musicxml_part_state& split = m_parts[split_id];
+        split.m_id = split_id;
+        split.m_part_name = part.m_part_name;
+        split.m_part_abbreviation = part.m_part_abbreviation;
+        split.m_brace_group = part.m_brace_group;
+        split.m_bracket_group = part.m_bracket_group;
+        split.m_barline_group = part.m_barline_group;
+        split.m_is_tab_part = part.m_is_tab_part;
+        split.m_is_percussion = part.m_is_percussion;
+        split.m_unpitched = part.m_unpitched;
+        split.m_hidden = part.m_hidden;
+        // The same instruments, each a track of its own.
+        split.m_instruments = part.m_instruments;
+        for (auto& [id, instrument] : split.m_instruments)
+            instrument.m_track_ref = std::uint32_t(m_next_instrument_ref++);
     }
 }
 

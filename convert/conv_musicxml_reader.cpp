@@ -317,18 +317,48 @@ void Conv_musicxml_reader::prescanParts(Util_markup& markup)
             const std::int32_t staff_elem = xml.child(markup.elemAt(e).parent, u"staff", e);
             if (staff_elem != 0 && !parseIntInRange(xml.text(staff_elem), staff, 1, INT32_MAX))
                 staff = 1;
-            std::vector<ustring>& list =
-                staff == 2 ? m_parts[level.part].m_staff2_voices : m_parts[level.part].m_staff1_voices;
+            // Staves past the second are the voices of the parts split off.
+            Conv_musicxml_part_state* owner = &m_parts[level.part];
+            if (staff > kConvPartStaves && staff <= kConvMaxFileStaves) {
+                owner->m_file_staves = std::max(owner->m_file_staves, staff);
+                owner = &m_parts[convSplitPartId(level.part, (staff - 1) / kConvPartStaves)];
+                staff = (staff - 1) % kConvPartStaves + 1;
+            }
+            std::vector<ustring>& list = staff == 2 ? owner->m_staff2_voices : owner->m_staff1_voices;
             const auto at = std::lower_bound(list.begin(), list.end(), voice);
             if (at == list.end() || *at != voice)
                 list.insert(at, voice);
             // The walk goes on after that "staff" element.
             if (staff_elem != 0)
                 level.elem = xml.next(staff_elem);
+        } else if ((tag == u"staves" || tag == u"staff") && !level.part.empty()) {
+            std::int32_t staves = 0;
+            if (parseIntInRange(xml.text(e), staves, 1, kConvMaxFileStaves))
+                m_parts[level.part].m_file_staves = std::max(m_parts[level.part].m_file_staves, staves);
         }
         const ustring part = level.part;
         if (const std::int32_t first = xml.firstChild(e))
             stack.push_back({first, part});
+    }
+    planSplitParts();
+}
+
+void Conv_musicxml_reader::planSplitParts()
+{
+    std::vector<ustring> wide;
+    for (const auto& [id, part] : m_parts) {
+        if (part.m_staff_base == 0 && part.m_file_staves > kConvPartStaves)
+            wide.push_back(id);
+    }
+    for (const ustring& id : wide) {
+        const std::int32_t staves = m_parts[id].m_file_staves;
+        for (std::int32_t k = 1; k * kConvPartStaves < staves; ++k) {
+            const ustring split_id = convSplitPartId(id, k);
+            Conv_musicxml_part_state& split = m_parts[split_id];
+            split.m_staff_base = std::uint8_t(k * kConvPartStaves);
+            split.m_file_id = id;
+            m_parts[id].m_split_ids.push_back(split_id);
+        }
     }
 }
 

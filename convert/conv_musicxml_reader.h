@@ -76,6 +76,8 @@ public:
     bool readRoot(Util_markup& markup);
     void readHeader(Util_markup& markup);
     void prescanParts(Util_markup& markup);
+    // The part states of the later staves of every part of more than two.
+    void planSplitParts();
     void detectSource(const ustring& text);
     void readDefaults(Util_markup& markup, std::int32_t defaults);
     // The whole walk and assembly on a parsed document: steps 3 to 5 of read.
@@ -267,5 +269,10 @@ private:
     void readGuitarTechnique(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
                              Conv_musicxml_direction& d, std::uint16_t technique);
     void listMeasureKey(const Conv_musicxml_measure_key& key);
+    // The part list's entries of the parts split off the part just read.
+    void declareSplitParts(Conv_musicxml_part_state& part, std::uint16_t& group_counter);
+    // A note of a staff another part holds moves the running position as a
+    // "forward" of its duration does.
+    void skipOtherStaffNote(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);
     bool readCompressed(Core::Portable::ZipPackage& package, Util_markup& markup);
 };

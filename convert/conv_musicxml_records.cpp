@@ -1,6 +1,7 @@
 #include "convert/conv_musicxml_records.h"
 
 #include "core/core_schema.h"
+#include "text/format.h"
 
 #include <algorithm>
 #include <limits>
@@ -247,4 +248,24 @@ void Conv_musicxml_part_state::assignVoice(Conv_musicxml_note& note, const ustri
         note.m_packet.setUInt8(PROP_VOICE, std::uint8_t(voice));
         note.m_voice = std::uint8_t(voice);
     }
+}
+
+bool Conv_musicxml_part_state::holdsFileStaff(std::int32_t file_staff) const
+{
+    // Staves beyond those the file gives the part (or beyond every part a
+    // split makes) stay with the first part.
+    if (file_staff < 1 || file_staff > kConvMaxFileStaves || (m_staff_base == 0 && file_staff > m_file_staves))
+        return m_staff_base == 0;
+    return partStaff(file_staff) != 0;
+}
+
+std::uint8_t Conv_musicxml_part_state::partStaff(std::int32_t file_staff) const
+{
+    const std::int32_t staff = file_staff - m_staff_base;
+    return staff >= 1 && staff <= kConvPartStaves ? std::uint8_t(staff) : 0;
+}
+
+ustring convSplitPartId(const ustring& file_id, std::int32_t k)
+{
+    return formatWideString(u"%s#%d", file_id.c_str(), k + 1);
 }

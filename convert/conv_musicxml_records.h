@@ -40,6 +40,10 @@ inline constexpr std::int32_t kConvMaxTabString = 30;
 inline constexpr std::uint32_t kConvStaffNormal = 1;
 inline constexpr std::uint32_t kConvStaffOneLine = 4;
 inline constexpr std::uint32_t kConvStaffPercussion = 5;
+// A part holds at most two staves; a file's part of more is read as
+// consecutive parts of two, up to this many staves in all.
+inline constexpr std::uint8_t kConvPartStaves = 2;
+inline constexpr std::int32_t kConvMaxFileStaves = 8;
 
 // ---- exact duration arithmetic
 // d MusicXML divisions as whole notes: d / (4 x divisions), reduced. Empty
@@ -176,6 +180,13 @@ struct Conv_musicxml_part_state {
     std::uint16_t m_bracket_group = 0;
     std::uint16_t m_barline_group = 0;
     std::uint8_t m_staves = 1;
+    // A file's part of more than two staves: the part made from its staves
+    // m_staff_base + 1 and + 2 reads them as its staves 1 and 2. m_file_id is
+    // the "part" id they come from; m_split_ids lists the later parts.
+    std::uint8_t m_staff_base = 0;
+    std::int32_t m_file_staves = 1;  // the most staves the file gives the part
+    ustring m_file_id;
+    std::vector<ustring> m_split_ids;
     bool m_unpitched = false;
     bool m_has_tab_staff = false;
     bool m_is_tab_part = false;
@@ -227,6 +238,16 @@ struct Conv_musicxml_part_state {
     // staff's sorted voice list, at most 4, plus 4 on staff 2. Writes "Voice"
     // unless the result is 1.
     void assignVoice(Conv_musicxml_note& note, const ustring& voice_name) const;
+
+    // Whether the file's staff belongs to this part; a staff beyond the
+    // parts made stays with the first (on its staff 1).
+    bool holdsFileStaff(std::int32_t file_staff) const;
+    // The file's staff as this part's staff 1 or 2; 0 when another part holds it.
+    std::uint8_t partStaff(std::int32_t file_staff) const;
 };
+
+// The id of the part made from a file part's staves 2k + 1 and 2k + 2 (k >= 1);
+// "#" stands in no XML id.
+ustring convSplitPartId(const ustring& file_id, std::int32_t k);
 
 inline constexpr std::uint16_t kConvMaxRegionId = 32767;

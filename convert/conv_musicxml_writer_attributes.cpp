@@ -130,14 +130,26 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
     ++m_indent;
     writeLine("<divisions>%u</divisions>", measure.m_divisions);
 
+    // The staves of a grand staff whose keys differ get a numbered key each.
     TKeysig_info key;
-    if (!maps.keysig_maps.empty() && maps.keysigMap(1).valueAt(start, key) &&
-        (first || beginsInMeasure(maps.keysigMap(1), measure.m_marker))) {
+    TKeysig_info lower;
+    const bool staff_keys = part.staffCount() == 2 && maps.keysig_maps.size() >= 2 &&
+                            maps.keysigMap(1).valueAt(start, key) && maps.keysigMap(2).valueAt(start, lower) &&
+                            (key.m_fifths != lower.m_fifths || key.m_tonic_mode != lower.m_tonic_mode);
+    for (std::uint8_t n = 1; n <= (staff_keys ? 2 : 1); ++n) {
+        if (maps.keysig_maps.size() < n || !maps.keysigMap(n).valueAt(start, key) ||
+            !(first || beginsInMeasure(maps.keysigMap(1), measure.m_marker) ||
+              (staff_keys && beginsInMeasure(maps.keysigMap(2), measure.m_marker))))
+            continue;
         std::int32_t fifths = key.m_fifths;
         Score_instrument instrument;
         if (instrumentAt(part, start, instrument))
             fifths -= noteNameToFifths(instrument.m_sounding_pitch);
-        writeLine("<key><fifths>%d</fifths><mode>%s</mode></key>", fifths, modeName(key.m_tonic_mode));
+        if (staff_keys)
+            writeLine("<key number='%d'><fifths>%d</fifths><mode>%s</mode></key>", n, fifths,
+                      modeName(key.m_tonic_mode));
+        else
+            writeLine("<key><fifths>%d</fifths><mode>%s</mode></key>", fifths, modeName(key.m_tonic_mode));
     }
 
     Score_timesig timesig;
@@ -203,14 +215,27 @@ void Conv_musicxml_writer::writeTranspose(const Score_part& part, const Measure&
     Score_instrument instrument;
     if (!instrumentAt(part, start, instrument))
         return;
-    const bool concert_c = instrument.m_sounding_pitch == kMiddleCTonic;
-    if (concert_c && instrument.m_sounding_octave == 0)
-        return;
-    if (concert_c && instrument.m_sounding_octave == 1 && part.tabStaff() != 0 && part.staffCount() == 1)
-        return;
     const Score_part_maps& maps = part.maps();
-    if (!measure.m_first_measure && !beginsInMeasure(maps.instrumentMapAt(1), measure.m_marker))
+    const bool begins = measure.m_first_measure || beginsInMeasure(maps.instrumentMapAt(1), measure.m_marker);
+    if (!begins)
         return;
+    const bool concert_c = instrument.m_sounding_pitch == kMiddleCTonic;
+    const bool untransposed =
+        (concert_c && instrument.m_sounding_octave == 0) ||
+        (concert_c && instrument.m_sounding_octave == 1 && part.tabStaff() != 0 && part.staffCount() == 1);
+    if (untransposed) {
+        // A return to concert pitch after the first measure is written, or a
+        // reader keeps the transposition before it.
+        if (!measure.m_first_measure) {
+            writeLine("<transpose>");
+            ++m_indent;
+            writeLine("<diatonic>%d</diatonic>", 0);
+            writeLine("<chromatic>%d</chromatic>", 0);
+            --m_indent;
+            writeLine("</transpose>");
+        }
+        return;
+    }
     Score_pitch pitch(0, 0);
     pitch.transposeInterval(instrument.m_sounding_direction, kMiddleCTonic, ENUM_TONIC_MODE_MAJOR,
                             instrument.m_sounding_pitch, ENUM_TONIC_MODE_MAJOR,

@@ -159,6 +159,11 @@ public:
     // Stem start and end in staff spaces from the middle line; with
     // cross_aware, heads on the other staff of a pair are left out.
     void stemExtent(Score_pasteup_ctx& ctx, float& start, float& end, bool cross_aware) const;
+    // Whether the chord draws its flags: unbeamed, with a shown stem of its
+    // own length. A chord across a grand staff draws them once, from the
+    // part whose stem ends outside (the part without moved notes, or the one
+    // that holds them all).
+    bool drawsFlags(Score_pasteup_ctx& ctx) const;
     // Top and bottom degree of the arpeggio sign.
     void arpeggioRange(Score_pasteup_ctx& ctx, std::int32_t& top, std::int32_t& bottom) const;
     // The beam has fixed the stem end (staff spaces): the articulation moves

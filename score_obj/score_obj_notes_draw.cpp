@@ -168,7 +168,9 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
     }
     float stem_start = 0.0f;
     float stem_end = 0.0f;
-    stemExtent(ctx, stem_start, stem_end, false);
+    // A chord across a grand staff draws one stem: the part on the staff of
+    // its moved notes runs to the notes on the other staff.
+    stemExtent(ctx, stem_start, stem_end, true);
     const float ys0 = stem_start * st.L + y0;
     float ys1 = stem_end * st.L + y0;
 
@@ -403,10 +405,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
             if (length_given)
                 end_y = st.S * (stem_start + (up ? 1.0f : -1.0f) * m_info.stem_fill / 2.0f) +
                         (up ? first_y_to_stem : -last_y_to_stem) + y0;
-            const bool all_cross = std::all_of(m_notes.begin(), m_notes.end(),
-                                               [](const Score_rhythm_note& note) { return note.m_cross_staff; });
-            const bool cross_blocked = ctx.m_pair && m_info.has(Notes_flag::CrossStaff) && !all_cross;
-            if (!beamed && !length_given && !stem_hidden && !cross_blocked && m_info.nflags > 0) {
+            if (drawsFlags(ctx)) {
                 std::vector<std::int32_t> flags;
                 flagGlyphs(m_info.nflags, up, flags);
                 const float extension = st.s * set.m_flag_extension;

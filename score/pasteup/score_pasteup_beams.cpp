@@ -147,6 +147,25 @@ bool takenForBeam(const Score_pasteup_ctx& ctx, const Score_rhythm_item& item, s
            item.m_staff == static_cast<std::uint8_t>(ctx.m_staff_num);
 }
 
+// Two voices of one rhythm that share a joined stem share its beam too: the
+// leading voice's beam takes the joining voice's notes, whose stems then
+// run to it, and the joining voice draws no beam of its own.
+bool sharesJoinedStem(const Score_rhythm_item& joining, const Score_rhythm_item& leading)
+{
+    return leading.m_leading_mark && joining.m_joining_mark && leading.m_voice != joining.m_voice &&
+           leading.m_staff == joining.m_staff && leading.m_grace == joining.m_grace && !leading.m_has_cross_staff &&
+           !joining.m_has_cross_staff && leading.m_start.m_count == joining.m_start.m_count &&
+           leading.m_start.m_grace_num == joining.m_start.m_grace_num && leading.m_beam_mode == joining.m_beam_mode;
+}
+
+bool beamedByLeadingVoice(const Score_rhythm_table& table, const Score_rhythm_item& item)
+{
+    if (!item.m_joining_mark)
+        return false;
+    return std::any_of(table.m_items.begin(), table.m_items.end(),
+                       [&](const Score_rhythm_item& other) { return sharesJoinedStem(item, other); });
+}
+
 void applySlashRule(Score_con_beam& beam, const Score_rhythm_item& item, std::uint8_t running_level)
 {
     if (item.m_tremolo_type != ENUM_TREMOLO_TYPE_SLASHES)
@@ -262,10 +281,18 @@ void pasteupStaffBeams(Score_pasteup_params& /*params*/, Score_document& documen
         if (table == nullptr)
             continue;
         for (const Score_rhythm_item& item : table->m_items) {
-            if (!takenForBeam(ctx, item, voice, grace))
+            if (!takenForBeam(ctx, item, voice, grace) || beamedByLeadingVoice(*table, item))
                 continue;
             const Score_rhythm_item& read = walk.readItem(entry, item);
             const std::uint32_t state = walk.crossStaff(item) ? read.m_beam_mode : item.m_beam_mode;
+            // The notes of the voices that join this one's stems, in the same column.
+            const auto addJoined = [&] {
+                if (!beam || !item.m_leading_mark)
+                    return;
+                for (const Score_rhythm_item& other : table->m_items)
+                    if (sharesJoinedStem(other, item))
+                        beam->m_conn_positions.push_back(walk.anchor(entry, other));
+            };
             if (state == kBeamBegin) {
                 if (beam)
                     logMessage(kLogErrors, u"Previous beam had no end");
@@ -294,13 +321,17 @@ void pasteupStaffBeams(Score_pasteup_params& /*params*/, Score_document& documen
                     level = item_level;
                 }
                 beam->m_end = resetEnd();
+                addJoined();
             } else if ((state == kBeamRest || state == kBeamContinue) && beam) {
                 beam->m_conn_positions.push_back(walk.anchor(entry, item));
+                addJoined();
                 if (read.m_tremolo_type == ENUM_TREMOLO_TYPE_SLASHES) {
                     applySlashRule(*beam, read, level);
                     level = std::max(level, tremoloLevel(read));
                 }
             } else if (state == kBeamEnd && beam) {
+                // The end note stays the last anchor.
+                addJoined();
                 beam->m_end = walk.anchor(entry, item);
                 beam->m_conn_positions.push_back(beam->m_end);
                 applySlashRule(*beam, read, level);

@@ -194,9 +194,9 @@ std::uint32_t previousMarker(const Score_part& metapart, std::uint32_t marker)
 }
 
 // Under "Transposed" display: the measure record's transposition tonic and,
-// where a sounding transposition starts at this measure or in the one
-// before, the key moved by its interval. True when the key must be shown
-// here for that reason.
+// where a sounding transposition starts at this measure's start or inside
+// the one before, the key moved by its interval. True when the key must be
+// shown here for that reason: once, where the written key changes.
 bool applyDisplayTransposition(const Score_layout& layout, const Score_part& part, const Score_part& metapart,
                                std::uint32_t marker, TKeysig_info& key, Score_measure_record& record)
 {
@@ -211,7 +211,9 @@ bool applyDisplayTransposition(const Score_layout& layout, const Score_part& par
         return false;
     const std::uint32_t previous = previousMarker(metapart, marker);
     const bool starts_here = at.m_marker == marker && at.m_count == 0;
-    if (!starts_here && (previous == 0 || at.m_marker != previous))
+    // A change at the start of the measure before was shown there.
+    const bool starts_inside_previous = previous != 0 && at.m_marker == previous && at.m_count != 0;
+    if (!starts_here && !starts_inside_previous)
         return false;
     key.m_fifths_prev -= noteNameToFifths(sounding->m_prev_sounding_pitch) - noteNameToFifths(sounding->m_sounding_pitch);
     key.m_show_cancel = true;

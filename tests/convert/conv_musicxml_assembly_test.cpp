@@ -36,26 +36,39 @@ const std::vector<std::string> kPiano = {
     "<attributes><time><beats>3+2</beats><beat-type>8</beat-type></time></attributes>",
 };
 
-std::string timewise()
+// The same piano as a part of three staves: its third staff becomes a part.
+const std::vector<std::string> kThreeStaves = {
+    kPiano[0] + "<attributes><staves>3</staves><clef number=\"3\"><sign>F</sign><line>4</line></clef></attributes>"
+                "<note><pitch><step>C</step><octave>5</octave></pitch><duration>6</duration><type>half</type><dot/>"
+                "<staff>1</staff></note><backup><duration>6</duration></backup>"
+                "<note><pitch><step>C</step><octave>2</octave></pitch><duration>6</duration><type>half</type><dot/>"
+                "<staff>3</staff></note>",
+    kPiano[1], kPiano[2]};
+
+std::string timewise(const std::vector<std::string>& second)
 {
     std::string text = "<?xml version=\"1.0\"?><score-timewise><part-list>" + std::string(kPartList) + "</part-list>";
     for (std::size_t i = 0; i < kViolin.size(); ++i) {
         text += "<measure number=\"" + std::to_string(i + 1) + "\"><part id=\"P1\">" + kViolin[i] +
-                "</part><part id=\"P2\">" + kPiano[i] + "</part></measure>";
+                "</part><part id=\"P2\">" + second[i] + "</part></measure>";
     }
     return text + "</score-timewise>";
 }
 
 TEST(ConvMusicXmlAssembly, PartwiseAndTimewiseGiveTheSameDocument)
 {
-    Conv_musicxml_reader partwise_reader;
-    Score_document from_partwise;
-    ASSERT_TRUE(readText(partwise_reader, partwise(kPartList, part("P1", kViolin) + part("P2", kPiano)), from_partwise));
-    Conv_musicxml_reader timewise_reader;
-    Score_document from_timewise;
-    ASSERT_TRUE(readText(timewise_reader, timewise(), from_timewise));
-    EXPECT_EQ(describeDocument(from_partwise), describeDocument(from_timewise));
-    ASSERT_EQ(from_partwise.partCount(), 2u);
+    for (const auto& [second, parts] : {std::pair(kPiano, 2u), std::pair(kThreeStaves, 3u)}) {
+        SCOPED_TRACE(parts);
+        Conv_musicxml_reader partwise_reader;
+        Score_document from_partwise;
+        ASSERT_TRUE(
+            readText(partwise_reader, partwise(kPartList, part("P1", kViolin) + part("P2", second)), from_partwise));
+        Conv_musicxml_reader timewise_reader;
+        Score_document from_timewise;
+        ASSERT_TRUE(readText(timewise_reader, timewise(second), from_timewise));
+        EXPECT_EQ(describeDocument(from_partwise), describeDocument(from_timewise));
+        ASSERT_EQ(from_partwise.partCount(), parts);
+    }
 }
 
 TEST(ConvMusicXmlAssembly, SharedSignaturesMoveToTheMetapartAndRepeatsBecomeSections)

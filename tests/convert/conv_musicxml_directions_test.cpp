@@ -486,11 +486,11 @@ TEST_F(ConvMusicXmlDirections, LeftHandMuteMarksTheLastChordOfTheMeasure)
 TEST_F(ConvMusicXmlDirections, UnknownChildrenAreSkippedAndTheRestRead)
 {
     walk({"<direction><voice>1</voice><direction-type><bracket type=\"start\"/><words>dolce</words>"
-          "</direction-type><sound dynamics=\"80\"/><staff>3</staff></direction>"});
+          "</direction-type><sound dynamics=\"80\"/><staff>9</staff></direction>"});
     const std::vector<Core_packet> found = packets();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(text(found[0], PROP_EXPRESSION_IDENT), u"dolc");
-    EXPECT_EQ(integer(found[0], PROP_STAFF), 1);  // staff 3 is out of range
+    EXPECT_EQ(integer(found[0], PROP_STAFF), 1);  // staff 9 is beyond every part a split makes
 }
 
 TEST(ConvMusicXmlRegionIds, TakenDrawsMoveToTheNextFreeIdAndRunOutCleanly)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace conv_test;
@@ -60,16 +62,26 @@ TEST(ConvMusicXmlNotes, VoicesFollowTheSortedNamesOfEachStaff)
     }
 }
 
-TEST(ConvMusicXmlNotes, StaffThreeLeavesTheNoteOnItsStaff)
+// A note on staff 3 goes to the part made of the file part's staves 3 and
+// 4, on its staff 1; a staff beyond any such part leaves the note on its staff.
+TEST(ConvMusicXmlNotes, StaffThreeGoesToThePartSplitOffAndStaffNineStays)
 {
     Conv_musicxml_reader reader;
     const auto measures =
         walkMeasures(reader, {"<attributes><divisions>1</divisions><staves>2</staves></attributes>" +
-                              note(pitch("C", 4), 1, "<staff>3</staff>") + note(pitch("D", 4), 1, "<staff>2</staff>")});
+                              note(pitch("C", 4), 1, "<staff>3</staff>") + note(pitch("D", 4), 1, "<staff>2</staff>") +
+                              note(pitch("E", 4), 1, "<staff>9</staff>")});
     const auto notes = ofType(measures.at(0), PACKET_NOTES);
+    // In slot order: E4 (voice 1, at 1/2), then D4 (voice 5).
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_FALSE(notes[0].hasProperty(PROP_STAFF));
     EXPECT_EQ(intOf(notes[1], PROP_STAFF, 1), 2);
+    const auto& split = reader.m_parts[u"P1#2"].m_measures;
+    ASSERT_EQ(split.size(), 1u);
+    const auto moved = ofType(split.begin()->second, PACKET_NOTES);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(intOf(moved[0], PROP_STAFF, 1), 1);
+    EXPECT_EQ(std::find(reader.m_part_ids.begin(), reader.m_part_ids.end(), u"P1#2") - reader.m_part_ids.begin(), 1);
 }
 
 TEST(ConvMusicXmlNotes, PitchesReadStepAlterAndOctave)

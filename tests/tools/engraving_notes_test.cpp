@@ -2,6 +2,7 @@
 // them: each fixture imported and pasted up for print, then its chords (with
 // their heads, stems and place), beams and lines read back from the laid-out
 // systems. The gallery test draws the same fixtures to PNG to be looked at.
+#include "score/document/score_sys_staff.h"
 #include "score/layout/score_box.h"
 #include "score/layout/score_connector.h"
 #include "score/layout/score_frame.h"
@@ -11,6 +12,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_con_beam.h"
+#include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
@@ -27,6 +29,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The glyph ids of the key-signature natural and flat.
+constexpr std::int32_t kKeyNaturalGlyph = 59;
+constexpr std::int32_t kKeyFlatGlyph = 60;
 
 const fs::path kNotesFixtures = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
 
@@ -47,7 +53,11 @@ struct Shown_chord {
     bool slash = false;
     bool beamed = false;
     std::int32_t flags = 0;
+    bool draws_flags = false;
     float x = 0.0f;  // page x of the column
+    float stem_x = 0.0f;  // page x of the stem
+    float stem_low = 0.0f;  // the stem's ends, page y (upward)
+    float stem_high = 0.0f;
 };
 
 struct Shown_connector {
@@ -60,8 +70,16 @@ struct Shown_connector {
     std::vector<std::size_t> anchor_staves;  // beams: the staff index of each anchor
 };
 
+// A key signature drawn inside a measure (not at a system's start).
+struct Shown_key {
+    std::int32_t measure = 0;
+    std::size_t staff_idx = 0;
+    std::string glyphs;  // "n" natural, "b" flat, "#" sharp, in drawing order
+};
+
 struct Shown_page {
     std::vector<Shown_chord> chords;
+    std::vector<Shown_key> keys;
     std::vector<Shown_connector> connectors;
     std::vector<std::int32_t> markers;  // of every measure frame, in order
 };
@@ -84,6 +102,15 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
             for (std::size_t k = 0; k < frame.m_boxes.size(); ++k) {
                 Score_pasteup_ctx ctx = system.boxContext(&surface, layout, frame, k);
                 for (const std::unique_ptr<Score_object>& object : frame.m_boxes[k].m_objects) {
+                    if (const auto* key = dynamic_cast<const Score_obj_keysig*>(object.get());
+                        key != nullptr && frame.m_is_measure) {
+                        Shown_key shown{measurePlace(page, frame.m_marker), k, {}};
+                        for (const TKeysig_draw_item& item : key->m_draw_items)
+                            shown.glyphs += item.glyph_id == kKeyNaturalGlyph ? "n"
+                                            : item.glyph_id == kKeyFlatGlyph  ? "b"
+                                                                              : "#";
+                        page.keys.push_back(shown);
+                    }
                     auto* notes = dynamic_cast<Score_obj_notes*>(object.get());
                     if (notes == nullptr)
                         continue;
@@ -107,7 +134,15 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                     chord.slash = notes->hasGraceSlash();
                     chord.beamed = notes->m_info.has(Notes_flag::Beamed);
                     chord.flags = notes->flagCount();
+                    chord.draws_flags = notes->drawsFlags(ctx);
                     chord.x = frame.m_x + notes->columnX(ctx);
+                    chord.stem_x = frame.m_x + notes->stemX(ctx);
+                    float start = 0.0f;
+                    float end = 0.0f;
+                    notes->stemExtent(ctx, start, end, true);
+                    const Score_sys_staff& staff = system.m_staves[k];
+                    chord.stem_low = staff.m_center + std::min(start, end) * staff.m_line_spc;
+                    chord.stem_high = staff.m_center + std::max(start, end) * staff.m_line_spc;
                     page.chords.push_back(chord);
                 }
             }
@@ -253,6 +288,25 @@ TEST(EngravingNotes, BeamsAcrossTheStavesStayOneGroupAndChordsSpanBoth)
             for (std::int32_t staff : chord.head_staves)
                 ++heads_on.at(static_cast<std::size_t>(staff));
     EXPECT_EQ(heads_on, (std::vector<std::size_t>{1, 2}));
+    // Its stem is one line: the part on the bass staff runs from C3 up to E4,
+    // where the treble staff's part goes on, at one x. The eighth chord of
+    // measure 3 has such a stem too, and one flag, at its top.
+    for (std::int32_t measure : {2, 3}) {
+        SCOPED_TRACE(measure);
+        std::vector<Shown_chord> parts;
+        for (const Shown_chord& chord : chordsIn(page, measure))
+            if (chord.voice == 1 && chord.count == 0)
+                parts.push_back(chord);
+        ASSERT_EQ(parts.size(), 2u);
+        if (parts[0].staff_idx != 0)
+            std::swap(parts[0], parts[1]);
+        EXPECT_TRUE(parts[0].stem_up);
+        EXPECT_TRUE(parts[1].stem_up);
+        EXPECT_NEAR(parts[0].stem_x, parts[1].stem_x, 0.01f);
+        EXPECT_NEAR(parts[1].stem_high, parts[0].stem_low, 1.0f);
+        EXPECT_EQ(parts[0].draws_flags, measure == 3);
+        EXPECT_FALSE(parts[1].draws_flags);
+    }
 }
 
 TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
@@ -271,6 +325,41 @@ TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
     };
     EXPECT_TRUE(at(lines[0].start, first[1]));
     EXPECT_TRUE(at(lines[0].end, first[3])) << lines[0].end.m_count << "/" << lines[0].end.m_divis;
+}
+
+TEST(EngravingNotes, VoicesThatShareJoinedStemsShareOneBeam)
+{
+    // Two voices of one rhythm without stem directions: the stems join, up
+    // in measure 1 (below the middle line) and down in measure 2, and each
+    // group of four eighths is one beam holding both voices' notes.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-joined-stems");
+    for (std::int32_t measure : {1, 2}) {
+        SCOPED_TRACE(measure);
+        const std::vector<Shown_chord> chords = chordsIn(page, measure);
+        ASSERT_EQ(chords.size(), 16u);
+        for (const Shown_chord& chord : chords) {
+            EXPECT_TRUE(chord.beamed) << chord.count;
+            EXPECT_EQ(chord.stem_up, measure == 1) << chord.count;
+        }
+    }
+    const std::vector<Shown_connector> beams = connectorsOf(page, "beam");
+    ASSERT_EQ(beams.size(), 4u);
+    for (const Shown_connector& beam : beams)
+        EXPECT_EQ(beam.anchor_staves.size(), 8u);
+}
+
+TEST(EngravingNotes, AKeyIsDrawnAgainOnlyWhereTheWrittenKeyChanges)
+{
+    // The clarinet changes from B flat to A at measure 3: D major becomes
+    // E flat major there, with the two sharps cancelled, and measure 4 draws
+    // no key. The trumpet in C draws none inside the system.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-transposition");
+    std::string keys;
+    for (const Shown_key& key : page.keys)
+        keys += std::to_string(key.measure) + "/" + std::to_string(key.staff_idx) + " " + key.glyphs + "\n";
+    EXPECT_EQ(keys, "3/0 nnbbb\n");
 }
 
 }  // namespace

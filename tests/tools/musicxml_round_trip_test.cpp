@@ -49,11 +49,14 @@ std::vector<std::filesystem::path> musicXmlFixtures()
         files.push_back(std::filesystem::path(SCRIVO_CONVERT_DATA_FOLDER) / (std::string(name) + ".musicxml"));
     // The engraving gallery's notes (grace notes, voices, beams across the
     // staves, octave lines, tuplets, ties, keys, clefs, transposition, rests,
-    // measure numbers, hidden elements, capo) and the chorale.
+    // measure numbers, hidden elements, capo) and the chorale. A file's part
+    // of three or four staves comes in as parts of two, and the export writes
+    // those as separate parts: the round trip keeps every note, its staff
+    // counted in the part it went to.
     for (const char* name :
          {"notes-grace", "notes-voices", "notes-cross-staff", "notes-octave-line", "notes-tuplets", "notes-ties",
           "notes-staff-attributes", "notes-wide-keys", "notes-transposition", "notes-rests", "notes-no-divisions",
-          "notes-measure-numbers", "notes-hidden", "notes-capo", "chorale"})
+          "notes-measure-numbers", "notes-hidden", "notes-capo", "chorale", "notes-many-staves", "notes-joined-stems"})
         files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
                         (std::string(name) + ".musicxml"));
     return files;
@@ -81,6 +84,78 @@ TEST(MusicXmlRoundTrip, ImportExportImportKeepsTheMeasures)
         EXPECT_EQ(round_trip::measureSummary(after), round_trip::measureSummary(before));
         EXPECT_EQ(round_trip::notesSummary(after), round_trip::notesSummary(before));
     }
+}
+
+// A clarinet in B flat that returns to concert pitch in measure 2, and a
+// piano whose staves are in D major and C major.
+constexpr const char* kConcertAgainAndStaffKeys = R"(<?xml version='1.0' encoding='UTF-8'?>
+<score-partwise version='3.1'>
+  <part-list>
+    <score-part id='P1'><part-name>Clarinet</part-name></score-part>
+    <score-part id='P2'><part-name>Piano</part-name></score-part>
+  </part-list>
+  <part id='P1'>
+    <measure number='1'>
+      <attributes><divisions>1</divisions><key><fifths>2</fifths></key>
+        <time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>
+        <transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>
+      </attributes>
+      <note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>
+    </measure>
+    <measure number='2'>
+      <attributes><key><fifths>0</fifths></key>
+        <transpose><diatonic>0</diatonic><chromatic>0</chromatic></transpose>
+      </attributes>
+      <note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>
+    </measure>
+  </part>
+  <part id='P2'>
+    <measure number='1'>
+      <attributes><divisions>1</divisions>
+        <key number='1'><fifths>2</fifths></key><key number='2'><fifths>0</fifths></key>
+        <time><beats>4</beats><beat-type>4</beat-type></time><staves>2</staves>
+        <clef number='1'><sign>G</sign><line>2</line></clef><clef number='2'><sign>F</sign><line>4</line></clef>
+      </attributes>
+      <note><pitch><step>F</step><alter>1</alter><octave>4</octave></pitch><duration>4</duration><type>whole</type><staff>1</staff></note>
+      <backup><duration>4</duration></backup>
+      <note><pitch><step>F</step><octave>3</octave></pitch><duration>4</duration><type>whole</type><staff>2</staff></note>
+    </measure>
+    <measure number='2'>
+      <note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration><type>whole</type><staff>1</staff></note>
+      <backup><duration>4</duration></backup>
+      <note><pitch><step>C</step><octave>3</octave></pitch><duration>4</duration><type>whole</type><staff>2</staff></note>
+    </measure>
+  </part>
+</score-partwise>
+)";
+
+// The export writes a return to concert pitch (a transpose of nothing) and
+// a numbered key for each staff whose keys differ; read back, the notes
+// after the return and the lower staff's key are as they were.
+TEST(MusicXmlRoundTrip, ExportWritesAReturnToConcertPitchAndTheKeysOfEachStaff)
+{
+    Temp_folder folder;
+    std::ofstream(folder.path() / "in.musicxml") << kConcertAgainAndStaffKeys;
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(folder.file("in.musicxml"), folder.file("out.musicxml"), outcome))
+        << toUtf8(outcome.m_message);
+    const std::string text = folder.read("out.musicxml");
+    const std::size_t second = text.find("<measure number='2'");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(text.find("<chromatic>0</chromatic>", second), std::string::npos) << text;
+    EXPECT_NE(text.find("<key number='1'><fifths>2</fifths>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<key number='2'><fifths>0</fifths>"), std::string::npos) << text;
+
+    Score_document before;
+    Score_document after;
+    std::string error;
+    ASSERT_TRUE(importChecked(folder.file("in.musicxml"), before, error)) << error;
+    ASSERT_TRUE(importChecked(folder.file("out.musicxml"), after, error)) << error;
+    EXPECT_EQ(round_trip::notesSummary(after), round_trip::notesSummary(before));
+    TKeysig_info lower;
+    ASSERT_TRUE(after.partsVector().at(1).maps().keysigMap(2).valueAt(
+        Score_pos(round_trip::markers(after).at(0), 0, 1, 0), lower));
+    EXPECT_EQ(lower.m_fifths, 0);
 }
 
 // score -> MusicXML -> score for the demo keeps its measures, signatures,
