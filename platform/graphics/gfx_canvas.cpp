@@ -104,12 +104,19 @@ void Canvas::save()
 {
     cairo_save(m_impl->cr);
     ++m_impl->save_depth;
+    m_impl->saved_clips.push_back(m_impl->clip);
 }
 
 void Canvas::restore()
 {
     if (m_impl->save_depth == 0)
         return;
+    const std::uint64_t clip = m_impl->saved_clips.back();
+    m_impl->saved_clips.pop_back();
+    // Held items are drawn under the clip they were held under.
+    if (clip != m_impl->clip && m_impl->batch.holding())
+        flushBatch(*m_impl);
+    m_impl->clip = clip;
     cairo_restore(m_impl->cr);
     --m_impl->save_depth;
 }
@@ -155,6 +162,9 @@ void Canvas::clipRect(double x, double y, double w, double h)
 {
     if (!finite(x) || !finite(y) || !finite(w) || !finite(h))
         return;
+    if (m_impl->batch.holding())
+        flushBatch(*m_impl);
+    m_impl->clip = ++m_impl->next_clip;
     cairo_t* cr = m_impl->cr;
     const cairo_antialias_t before = cairo_get_antialias(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -168,6 +178,15 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
 {
     if (path.empty())
         return;
+    const bool stroke_drawn = style == PaintStyle::stroke && finite(paint.stroke_width) && paint.stroke_width >= 0;
+    if (m_impl->batching) {
+        if (stroke_drawn && alphaOf(paint.color) == 0xFF) {
+            holdStroke(*m_impl, path, paint);
+            return;
+        }
+        if (m_impl->batch.holding() && !batchTakes(*m_impl, paint.color))
+            flushBatch(*m_impl);
+    }
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     setSource(cr, paint.color);
@@ -176,7 +195,7 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
     if (style == PaintStyle::fill) {
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr);
-    } else if (finite(paint.stroke_width) && paint.stroke_width >= 0) {
+    } else if (stroke_drawn) {
         cairo_set_line_width(cr, paint.stroke_width);
         cairo_set_line_cap(cr, cairoCap(paint.cap));
         cairo_set_line_join(cr, cairoJoin(paint.join));
@@ -189,6 +208,8 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
 
 void Canvas::clear(Argb color)
 {
+    if (m_impl->batch.holding())
+        flushBatch(*m_impl);
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -201,6 +222,8 @@ void Canvas::drawImage(const Image& image, double x, double y, double w, double 
 {
     if (!finite(x) || !finite(y) || !finite(w) || !finite(h) || w == 0 || h == 0)
         return;
+    if (m_impl->batch.holding())
+        flushBatch(*m_impl);
     cairo_surface_t* source = image.impl().surface;
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
@@ -226,6 +249,14 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
     const std::string utf8 = toUtf8(text);
     if (utf8.empty())
         return;
+    if (m_impl->batching) {
+        if (alphaOf(paint.color) == 0xFF) {
+            holdText(*m_impl, face.impl().face, size, textAntialias(paint), utf8, x, y, paint.color);
+            return;
+        }
+        if (m_impl->batch.holding())
+            flushBatch(*m_impl);
+    }
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     setSource(cr, paint.color);

@@ -58,15 +58,71 @@ bool imageSizeAllowed(std::int64_t width, std::int64_t height);
 // Straight-alpha BGRA bytes -> premultiplied pixel words.
 void premultiplyBgra(const std::uint8_t* bgra, std::size_t count, std::uint32_t* out);
 
+// Drawing that a PDF page holds back and joins: strokes of one pen into one
+// path, glyphs of one face and size into one run, each in its frame (user
+// space up to a translation). It holds only opaque paint of one colour
+// under one clip, so the order in which held items reach the page cannot
+// change what the page shows. Each drawing call costs the PDF surface
+// alike, whatever its size.
+struct PageBatch {
+    PageBatch() = default;
+    ~PageBatch();
+    PageBatch(const PageBatch&) = delete;
+    PageBatch& operator=(const PageBatch&) = delete;
+
+    bool holding() const { return !stroke.empty() || !glyphs.empty(); }
+
+    Argb color = 0;
+    std::uint64_t clip = 0;
+
+    struct Frame {
+        cairo_matrix_t matrix{};
+        cairo_matrix_t inverse{};
+    };
+    Frame stroke_frame;
+    Path stroke;
+    double stroke_width = 0;
+    LineCap cap = LineCap::butt;
+    LineJoin join = LineJoin::miter;
+    bool stroke_antialias = true;
+
+    Frame glyph_frame;
+    cairo_font_face_t* face = nullptr;  // referenced while glyphs are held
+    double font_size = 0;
+    cairo_antialias_t text_antialias = CAIRO_ANTIALIAS_DEFAULT;
+    cairo_text_cluster_flags_t cluster_flags{};
+    std::string utf8;
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+};
+
 struct Canvas::Impl {
     explicit Impl(cairo_t* context) : cr(cairo_reference(context)) {}
-    ~Impl() { cairo_destroy(cr); }
+    ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
     cairo_t* cr;
     int save_depth = 0;
+    // PDF pages join drawing calls (PageBatch); raster canvases draw each at once.
+    bool batching = false;
+    // Which clip is in force: a new number at each clipRect, the saved one
+    // back at restore.
+    std::uint64_t clip = 0;
+    std::uint64_t next_clip = 0;
+    std::vector<std::uint64_t> saved_clips;
+    PageBatch batch;
 };
+
+// Whether an item of this colour drawn now may pass what the batch holds:
+// opaque, of the held colour and under the held clip.
+bool batchTakes(const Canvas::Impl& canvas, Argb color);
+// Draws what the batch holds, under the context's present clip (the one
+// it was held under), and empties it.
+void flushBatch(Canvas::Impl& canvas);
+void holdStroke(Canvas::Impl& canvas, const Path& path, const Paint& paint);
+void holdText(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
+              const std::string& utf8, double x, double y, Argb color);
 
 // A canvas over a cairo context that the caller keeps alive; the canvas
 // takes a reference of its own.

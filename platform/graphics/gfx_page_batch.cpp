@@ -1,0 +1,278 @@
+// The PDF page's held drawing (PageBatch in gfx_internal.h). The PDF
+// surface records, analyses and writes every drawing call on its own, so a
+// page of music drawn one ledger line and one glyph at a time costs it far
+// more than the same page in a few long paths and glyph runs.
+#include "platform/graphics/gfx_internal.h"
+
+namespace platform::gfx {
+
+namespace {
+
+constexpr double kBatchMiterLimit = 4.0;
+
+void setBatchSource(cairo_t* cr, Argb color)
+{
+    cairo_set_source_rgba(cr, redOf(color) / 255.0, greenOf(color) / 255.0, blueOf(color) / 255.0,
+                          alphaOf(color) / 255.0);
+}
+
+bool sameLinearPart(const cairo_matrix_t& a, const cairo_matrix_t& b)
+{
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy;
+}
+
+cairo_line_cap_t batchCap(LineCap cap)
+{
+    switch (cap) {
+    case LineCap::square:
+        return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::round:
+        return CAIRO_LINE_CAP_ROUND;
+    default:
+        return CAIRO_LINE_CAP_BUTT;
+    }
+}
+
+cairo_line_join_t batchJoin(LineJoin join)
+{
+    switch (join) {
+    case LineJoin::bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::round:
+        return CAIRO_LINE_JOIN_ROUND;
+    default:
+        return CAIRO_LINE_JOIN_MITER;
+    }
+}
+
+void setTextOptions(cairo_t* cr, cairo_antialias_t antialias)
+{
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, antialias);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+void drawHeldStroke(cairo_t* cr, PageBatch& batch)
+{
+    if (batch.stroke.empty())
+        return;
+    cairo_save(cr);
+    cairo_set_matrix(cr, &batch.stroke_frame.matrix);
+    setBatchSource(cr, batch.color);
+    cairo_set_antialias(cr, batch.stroke_antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_new_path(cr);
+    const double* p = batch.stroke.points().data();
+    for (Path::Verb verb : batch.stroke.verbs()) {
+        switch (verb) {
+        case Path::Verb::move:
+            cairo_move_to(cr, p[0], p[1]);
+            p += 2;
+            break;
+        case Path::Verb::line:
+            cairo_line_to(cr, p[0], p[1]);
+            p += 2;
+            break;
+        case Path::Verb::cubic:
+            cairo_curve_to(cr, p[0], p[1], p[2], p[3], p[4], p[5]);
+            p += 6;
+            break;
+        case Path::Verb::close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+    cairo_set_line_width(cr, batch.stroke_width);
+    cairo_set_line_cap(cr, batchCap(batch.cap));
+    cairo_set_line_join(cr, batchJoin(batch.join));
+    cairo_set_miter_limit(cr, kBatchMiterLimit);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    batch.stroke.reset();
+}
+
+void drawHeldGlyphs(cairo_t* cr, PageBatch& batch)
+{
+    if (batch.glyphs.empty()) {
+        batch.utf8.clear();
+        batch.clusters.clear();
+        return;
+    }
+    cairo_save(cr);
+    cairo_set_matrix(cr, &batch.glyph_frame.matrix);
+    setBatchSource(cr, batch.color);
+    cairo_set_font_face(cr, batch.face);
+    cairo_set_font_size(cr, batch.font_size);
+    setTextOptions(cr, batch.text_antialias);
+    cairo_show_text_glyphs(cr, batch.utf8.data(), static_cast<int>(batch.utf8.size()), batch.glyphs.data(),
+                           static_cast<int>(batch.glyphs.size()), batch.clusters.data(),
+                           static_cast<int>(batch.clusters.size()), batch.cluster_flags);
+    cairo_restore(cr);
+    batch.glyphs.clear();
+    batch.utf8.clear();
+    batch.clusters.clear();
+    cairo_font_face_destroy(batch.face);
+    batch.face = nullptr;
+}
+
+}  // namespace
+
+PageBatch::~PageBatch()
+{
+    if (face)
+        cairo_font_face_destroy(face);
+}
+
+Canvas::Impl::~Impl()
+{
+    cairo_destroy(cr);
+}
+
+bool batchTakes(const Canvas::Impl& canvas, Argb color)
+{
+    const PageBatch& batch = canvas.batch;
+    return alphaOf(color) == 0xFF && color == batch.color && canvas.clip == batch.clip;
+}
+
+void flushBatch(Canvas::Impl& canvas)
+{
+    drawHeldStroke(canvas.cr, canvas.batch);
+    drawHeldGlyphs(canvas.cr, canvas.batch);
+}
+
+namespace {
+
+// Makes the batch ready to take an opaque item of this colour: when it
+// holds items of another colour or clip, they are drawn first.
+void prepareBatch(Canvas::Impl& canvas, Argb color)
+{
+    PageBatch& batch = canvas.batch;
+    if (batch.holding()) {
+        if (batchTakes(canvas, color))
+            return;
+        flushBatch(canvas);
+    }
+    batch.color = color;
+    batch.clip = canvas.clip;
+}
+
+// Whether the part may go on in its frame from the present matrix; an empty
+// part takes the present matrix as its frame. (dx, dy) is then the offset of
+// the present user space from the frame.
+bool enterFrame(cairo_t* cr, bool empty, PageBatch::Frame& frame, double& dx, double& dy)
+{
+    cairo_matrix_t present;
+    cairo_get_matrix(cr, &present);
+    if (empty) {
+        frame.matrix = present;
+        frame.inverse = present;
+        cairo_matrix_invert(&frame.inverse);
+        dx = 0;
+        dy = 0;
+        return true;
+    }
+    if (!sameLinearPart(present, frame.matrix))
+        return false;
+    dx = present.x0 - frame.matrix.x0;
+    dy = present.y0 - frame.matrix.y0;
+    cairo_matrix_transform_distance(&frame.inverse, &dx, &dy);
+    return true;
+}
+
+}  // namespace
+
+void holdStroke(Canvas::Impl& canvas, const Path& path, const Paint& paint)
+{
+    prepareBatch(canvas, paint.color);
+    PageBatch& batch = canvas.batch;
+    if (!batch.stroke.empty() && (batch.stroke_width != paint.stroke_width || batch.cap != paint.cap ||
+                                  batch.join != paint.join || batch.stroke_antialias != paint.antialias)) {
+        drawHeldStroke(canvas.cr, batch);
+    }
+    double dx = 0, dy = 0;
+    if (!enterFrame(canvas.cr, batch.stroke.empty(), batch.stroke_frame, dx, dy)) {
+        drawHeldStroke(canvas.cr, batch);
+        enterFrame(canvas.cr, true, batch.stroke_frame, dx, dy);
+    }
+    batch.stroke_width = paint.stroke_width;
+    batch.cap = paint.cap;
+    batch.join = paint.join;
+    batch.stroke_antialias = paint.antialias;
+    const double* p = path.points().data();
+    for (Path::Verb verb : path.verbs()) {
+        switch (verb) {
+        case Path::Verb::move:
+            batch.stroke.moveTo(p[0] + dx, p[1] + dy);
+            p += 2;
+            break;
+        case Path::Verb::line:
+            batch.stroke.lineTo(p[0] + dx, p[1] + dy);
+            p += 2;
+            break;
+        case Path::Verb::cubic:
+            batch.stroke.cubicTo(p[0] + dx, p[1] + dy, p[2] + dx, p[3] + dy, p[4] + dx, p[5] + dy);
+            p += 6;
+            break;
+        case Path::Verb::close:
+            batch.stroke.close();
+            break;
+        }
+    }
+}
+
+void holdText(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
+              const std::string& utf8, double x, double y, Argb color)
+{
+    cairo_t* cr = canvas.cr;
+    cairo_save(cr);
+    cairo_set_font_face(cr, face);
+    cairo_set_font_size(cr, size);
+    setTextOptions(cr, antialias);
+    cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
+    cairo_glyph_t* glyphs = nullptr;
+    int glyph_count = 0;
+    cairo_text_cluster_t* clusters = nullptr;
+    int cluster_count = 0;
+    cairo_text_cluster_flags_t flags{};
+    const bool shaped = cairo_scaled_font_text_to_glyphs(scaled, x, y, utf8.data(), static_cast<int>(utf8.size()),
+                                                         &glyphs, &glyph_count, &clusters, &cluster_count,
+                                                         &flags) == CAIRO_STATUS_SUCCESS;
+    cairo_restore(cr);
+    if (!shaped)
+        return;
+    if (glyph_count == 0) {
+        cairo_glyph_free(glyphs);
+        cairo_text_cluster_free(clusters);
+        return;
+    }
+
+    prepareBatch(canvas, color);
+    PageBatch& batch = canvas.batch;
+    if (!batch.glyphs.empty() && (batch.face != face || batch.font_size != size ||
+                                  batch.text_antialias != antialias || batch.cluster_flags != flags)) {
+        drawHeldGlyphs(cr, batch);
+    }
+    double dx = 0, dy = 0;
+    if (!enterFrame(cr, batch.glyphs.empty(), batch.glyph_frame, dx, dy)) {
+        drawHeldGlyphs(cr, batch);
+        enterFrame(cr, true, batch.glyph_frame, dx, dy);
+    }
+    if (batch.face != face) {
+        if (batch.face)
+            cairo_font_face_destroy(batch.face);
+        batch.face = cairo_font_face_reference(face);
+    }
+    batch.font_size = size;
+    batch.text_antialias = antialias;
+    batch.cluster_flags = flags;
+    for (int i = 0; i < glyph_count; ++i)
+        batch.glyphs.push_back(cairo_glyph_t{glyphs[i].index, glyphs[i].x + dx, glyphs[i].y + dy});
+    batch.clusters.insert(batch.clusters.end(), clusters, clusters + cluster_count);
+    batch.utf8 += utf8;
+    cairo_glyph_free(glyphs);
+    cairo_text_cluster_free(clusters);
+}
+
+}  // namespace platform::gfx
