@@ -184,6 +184,10 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
             holdStroke(*m_impl, path, paint);
             return;
         }
+        if (style == PaintStyle::fill && alphaOf(paint.color) == 0xFF && fillIsHeld(path)) {
+            holdFill(*m_impl, path, paint);
+            return;
+        }
         if (m_impl->batch.holding() && !batchTakes(*m_impl, paint.color))
             flushBatch(*m_impl);
     }

@@ -59,18 +59,19 @@ bool imageSizeAllowed(std::int64_t width, std::int64_t height);
 void premultiplyBgra(const std::uint8_t* bgra, std::size_t count, std::uint32_t* out);
 
 // Drawing that a PDF page holds back and joins: strokes of one pen into one
-// path, glyphs of one face and size into one run, each in its frame (user
-// space up to a translation). It holds only opaque paint of one colour
-// under one clip, so the order in which held items reach the page cannot
-// change what the page shows. Each drawing call costs the PDF surface
-// alike, whatever its size.
+// path (a few pens at a time), fills that do not overlap into one path, and
+// glyphs of one face and size into one run, each in its frame (user space
+// up to a translation). It holds only opaque paint of one colour under one
+// clip, so the order in which held items reach the page cannot change what
+// the page shows. Each drawing call costs the PDF surface alike, whatever
+// its size.
 struct PageBatch {
     PageBatch() = default;
     ~PageBatch();
     PageBatch(const PageBatch&) = delete;
     PageBatch& operator=(const PageBatch&) = delete;
 
-    bool holding() const { return !stroke.empty() || !glyphs.empty(); }
+    bool holding() const { return !strokes.empty() || !fill.path.empty() || !glyphs.empty(); }
 
     Argb color = 0;
     std::uint64_t clip = 0;
@@ -79,12 +80,25 @@ struct PageBatch {
         cairo_matrix_t matrix{};
         cairo_matrix_t inverse{};
     };
-    Frame stroke_frame;
-    Path stroke;
-    double stroke_width = 0;
-    LineCap cap = LineCap::butt;
-    LineJoin join = LineJoin::miter;
-    bool stroke_antialias = true;
+    struct Pen_path {
+        Frame frame;
+        Path path;
+        double width = 0;
+        LineCap cap = LineCap::butt;
+        LineJoin join = LineJoin::miter;
+        bool antialias = true;
+    };
+    std::vector<Pen_path> strokes;
+
+    struct Fill_path {
+        Frame frame;
+        Path path;
+        bool antialias = true;
+        // Device-space bounds of each figure held: a fill joins only when it
+        // overlaps none of them, so the winding rule sees each alone.
+        std::vector<Box> bounds;
+    };
+    Fill_path fill;
 
     Frame glyph_frame;
     cairo_font_face_t* face = nullptr;  // referenced while glyphs are held
@@ -121,6 +135,9 @@ bool batchTakes(const Canvas::Impl& canvas, Argb color);
 // it was held under), and empties it.
 void flushBatch(Canvas::Impl& canvas);
 void holdStroke(Canvas::Impl& canvas, const Path& path, const Paint& paint);
+// Whether a fill of this path joins the batch (holdFill), or is drawn now.
+bool fillIsHeld(const Path& path);
+void holdFill(Canvas::Impl& canvas, const Path& path, const Paint& paint);
 void holdText(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
               const std::string& utf8, double x, double y, Argb color);
 

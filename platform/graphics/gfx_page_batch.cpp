@@ -4,11 +4,21 @@
 // more than the same page in a few long paths and glyph runs.
 #include "platform/graphics/gfx_internal.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform::gfx {
 
 namespace {
 
 constexpr double kBatchMiterLimit = 4.0;
+// Pens held at once; a further pen draws them all first.
+constexpr std::size_t kHeldPens = 8;
+// Fills held at once (each new one is checked against all of them).
+constexpr std::size_t kHeldFills = 256;
+// Fills closer than this (device units) are not joined: their edges meet,
+// and a joined edge would be shaded differently.
+constexpr double kFillClearance = 1.0;
 
 void setBatchSource(cairo_t* cr, Argb color)
 {
@@ -55,17 +65,11 @@ void setTextOptions(cairo_t* cr, cairo_antialias_t antialias)
     cairo_font_options_destroy(options);
 }
 
-void drawHeldStroke(cairo_t* cr, PageBatch& batch)
+void emitPath(cairo_t* cr, const Path& path)
 {
-    if (batch.stroke.empty())
-        return;
-    cairo_save(cr);
-    cairo_set_matrix(cr, &batch.stroke_frame.matrix);
-    setBatchSource(cr, batch.color);
-    cairo_set_antialias(cr, batch.stroke_antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_new_path(cr);
-    const double* p = batch.stroke.points().data();
-    for (Path::Verb verb : batch.stroke.verbs()) {
+    const double* p = path.points().data();
+    for (Path::Verb verb : path.verbs()) {
         switch (verb) {
         case Path::Verb::move:
             cairo_move_to(cr, p[0], p[1]);
@@ -84,13 +88,66 @@ void drawHeldStroke(cairo_t* cr, PageBatch& batch)
             break;
         }
     }
-    cairo_set_line_width(cr, batch.stroke_width);
-    cairo_set_line_cap(cr, batchCap(batch.cap));
-    cairo_set_line_join(cr, batchJoin(batch.join));
-    cairo_set_miter_limit(cr, kBatchMiterLimit);
-    cairo_stroke(cr);
+}
+
+// The figures of one path added to another, moved by (dx, dy).
+void appendMoved(Path& to, const Path& from, double dx, double dy)
+{
+    const double* p = from.points().data();
+    for (Path::Verb verb : from.verbs()) {
+        switch (verb) {
+        case Path::Verb::move:
+            to.moveTo(p[0] + dx, p[1] + dy);
+            p += 2;
+            break;
+        case Path::Verb::line:
+            to.lineTo(p[0] + dx, p[1] + dy);
+            p += 2;
+            break;
+        case Path::Verb::cubic:
+            to.cubicTo(p[0] + dx, p[1] + dy, p[2] + dx, p[3] + dy, p[4] + dx, p[5] + dy);
+            p += 6;
+            break;
+        case Path::Verb::close:
+            to.close();
+            break;
+        }
+    }
+}
+
+void drawHeldStrokes(cairo_t* cr, PageBatch& batch)
+{
+    for (const PageBatch::Pen_path& pen : batch.strokes) {
+        cairo_save(cr);
+        cairo_set_matrix(cr, &pen.frame.matrix);
+        setBatchSource(cr, batch.color);
+        cairo_set_antialias(cr, pen.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        emitPath(cr, pen.path);
+        cairo_set_line_width(cr, pen.width);
+        cairo_set_line_cap(cr, batchCap(pen.cap));
+        cairo_set_line_join(cr, batchJoin(pen.join));
+        cairo_set_miter_limit(cr, kBatchMiterLimit);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+    batch.strokes.clear();
+}
+
+void drawHeldFill(cairo_t* cr, PageBatch& batch)
+{
+    PageBatch::Fill_path& fill = batch.fill;
+    if (fill.path.empty())
+        return;
+    cairo_save(cr);
+    cairo_set_matrix(cr, &fill.frame.matrix);
+    setBatchSource(cr, batch.color);
+    cairo_set_antialias(cr, fill.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    emitPath(cr, fill.path);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
     cairo_restore(cr);
-    batch.stroke.reset();
+    fill.path.reset();
+    fill.bounds.clear();
 }
 
 void drawHeldGlyphs(cairo_t* cr, PageBatch& batch)
@@ -138,7 +195,8 @@ bool batchTakes(const Canvas::Impl& canvas, Argb color)
 
 void flushBatch(Canvas::Impl& canvas)
 {
-    drawHeldStroke(canvas.cr, canvas.batch);
+    drawHeldStrokes(canvas.cr, canvas.batch);
+    drawHeldFill(canvas.cr, canvas.batch);
     drawHeldGlyphs(canvas.cr, canvas.batch);
 }
 
@@ -187,39 +245,78 @@ void holdStroke(Canvas::Impl& canvas, const Path& path, const Paint& paint)
 {
     prepareBatch(canvas, paint.color);
     PageBatch& batch = canvas.batch;
-    if (!batch.stroke.empty() && (batch.stroke_width != paint.stroke_width || batch.cap != paint.cap ||
-                                  batch.join != paint.join || batch.stroke_antialias != paint.antialias)) {
-        drawHeldStroke(canvas.cr, batch);
-    }
     double dx = 0, dy = 0;
-    if (!enterFrame(canvas.cr, batch.stroke.empty(), batch.stroke_frame, dx, dy)) {
-        drawHeldStroke(canvas.cr, batch);
-        enterFrame(canvas.cr, true, batch.stroke_frame, dx, dy);
-    }
-    batch.stroke_width = paint.stroke_width;
-    batch.cap = paint.cap;
-    batch.join = paint.join;
-    batch.stroke_antialias = paint.antialias;
-    const double* p = path.points().data();
-    for (Path::Verb verb : path.verbs()) {
-        switch (verb) {
-        case Path::Verb::move:
-            batch.stroke.moveTo(p[0] + dx, p[1] + dy);
-            p += 2;
-            break;
-        case Path::Verb::line:
-            batch.stroke.lineTo(p[0] + dx, p[1] + dy);
-            p += 2;
-            break;
-        case Path::Verb::cubic:
-            batch.stroke.cubicTo(p[0] + dx, p[1] + dy, p[2] + dx, p[3] + dy, p[4] + dx, p[5] + dy);
-            p += 6;
-            break;
-        case Path::Verb::close:
-            batch.stroke.close();
-            break;
+    for (PageBatch::Pen_path& pen : batch.strokes) {
+        if (pen.width == paint.stroke_width && pen.cap == paint.cap && pen.join == paint.join &&
+            pen.antialias == paint.antialias && enterFrame(canvas.cr, false, pen.frame, dx, dy)) {
+            appendMoved(pen.path, path, dx, dy);
+            return;
         }
     }
+    if (batch.strokes.size() == kHeldPens)
+        drawHeldStrokes(canvas.cr, batch);
+    PageBatch::Pen_path& pen = batch.strokes.emplace_back();
+    pen.width = paint.stroke_width;
+    pen.cap = paint.cap;
+    pen.join = paint.join;
+    pen.antialias = paint.antialias;
+    enterFrame(canvas.cr, true, pen.frame, dx, dy);
+    appendMoved(pen.path, path, dx, dy);
+}
+
+bool isUprightRectangle(const Path& path)
+{
+    using Verb = Path::Verb;
+    static const Verb kRectangle[] = {Verb::move, Verb::line, Verb::line, Verb::line, Verb::close};
+    const std::vector<Verb>& verbs = path.verbs();
+    if (!std::equal(verbs.begin(), verbs.end(), std::begin(kRectangle), std::end(kRectangle)))
+        return false;
+    const std::vector<double>& p = path.points();
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t j = (i + 1) % 4;
+        if (p[2 * i] != p[2 * j] && p[2 * i + 1] != p[2 * j + 1])
+            return false;
+    }
+    return true;
+}
+
+bool fillIsHeld(const Path& path)
+{
+    // PDF viewers fit a lone upright rectangle to the pixel grid, as they do
+    // no figure of a longer path, so rectangles keep calls of their own.
+    return !isUprightRectangle(path);
+}
+
+void holdFill(Canvas::Impl& canvas, const Path& path, const Paint& paint)
+{
+    prepareBatch(canvas, paint.color);
+    PageBatch::Fill_path& fill = canvas.batch.fill;
+    cairo_matrix_t present;
+    cairo_get_matrix(canvas.cr, &present);
+    // The control points bound the curves.
+    Box box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    const std::vector<double>& points = path.points();
+    for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+        double x = points[i], y = points[i + 1];
+        cairo_matrix_transform_point(&present, &x, &y);
+        box = Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    }
+    box = Box{box.left - kFillClearance, box.top - kFillClearance, box.right + kFillClearance,
+              box.bottom + kFillClearance};
+    double dx = 0, dy = 0;
+    bool joins = !fill.path.empty() && fill.antialias == paint.antialias && fill.bounds.size() < kHeldFills &&
+                 enterFrame(canvas.cr, false, fill.frame, dx, dy);
+    for (std::size_t i = 0; joins && i < fill.bounds.size(); ++i) {
+        const Box& held = fill.bounds[i];
+        joins = box.right < held.left || held.right < box.left || box.bottom < held.top || held.bottom < box.top;
+    }
+    if (!joins) {
+        drawHeldFill(canvas.cr, canvas.batch);
+        fill.antialias = paint.antialias;
+        enterFrame(canvas.cr, true, fill.frame, dx, dy);
+    }
+    appendMoved(fill.path, path, dx, dy);
+    fill.bounds.push_back(box);
 }
 
 void holdText(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_antialias_t antialias,

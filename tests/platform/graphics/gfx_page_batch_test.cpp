@@ -1,6 +1,6 @@
-// A PDF page joins drawing calls of one paint: what pdftoppm shows of the
+// A PDF page joins drawing calls of one colour: what pdftoppm shows of the
 // page is what the calls drew in their order, and the content stream holds
-// few stroke and text operations.
+// few stroke, fill and text operations.
 
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
@@ -154,6 +154,22 @@ TEST_F(PdfPageBatch, ShowsEveryCallInItsOrderUnderItsClipAndMatrix)
     // Half-transparent ink is not held; held black under it stays under it.
     strokeLine(*page, 70, 30, 95, 30);
     fillBox(*page, 70, 20, 20, 20, 0x80FF0000u);
+    // Overlapping fills turning opposite ways: one path of both would leave
+    // their overlap empty under the winding rule.
+    gfx::Path clockwise;
+    clockwise.moveTo(10, 20);
+    clockwise.lineTo(26, 20);
+    clockwise.lineTo(26, 36);
+    clockwise.lineTo(11, 36);
+    clockwise.close();
+    page->drawPath(clockwise, pen(kBlack, 1), gfx::PaintStyle::fill);
+    gfx::Path turned;
+    turned.moveTo(18, 28);
+    turned.lineTo(18, 44);
+    turned.lineTo(34, 44);
+    turned.lineTo(30, 28);
+    turned.close();
+    page->drawPath(turned, pen(kBlack, 1), gfx::PaintStyle::fill);
     // A different pen of the same colour.
     gfx::Path thin;
     thin.moveTo(60, 50);
@@ -176,6 +192,8 @@ TEST_F(PdfPageBatch, ShowsEveryCallInItsOrderUnderItsClipAndMatrix)
     const std::array<int, 3> under = image.at(80, 30);
     EXPECT_GT(under[0], 90) << "the transparent red is over the black line";
     EXPECT_LT(under[0], 200);
+    EXPECT_TRUE(isBlack(image.at(22, 32))) << "the overlap of the two fills";
+    EXPECT_TRUE(isBlack(image.at(28, 42)));
     EXPECT_TRUE(isWhite(image.at(80, 48)));
     EXPECT_TRUE(isBlack(image.at(80, 50)));
 }
@@ -191,8 +209,20 @@ TEST_F(PdfPageBatch, JoinsStrokesAndGlyphsOfOnePaintAndKeepsTheText)
     gfx::Paint ink;
     ink.color = kBlack;
     const std::u16string_view words[] = {u"Allegro", u"ma", u"non", u"troppo"};
+    gfx::Paint hairline = pen(kBlack, 0.5);
     for (int i = 0; i < 40; ++i) {
         strokeLine(*page, 10 * i, 80, 10 * i + 5, 80);
+        // Another pen between them, and fills apart from each other.
+        gfx::Path stem;
+        stem.moveTo(10 * i + 2, 84);
+        stem.lineTo(10 * i + 2, 94);
+        page->drawPath(stem, hairline, gfx::PaintStyle::stroke);
+        gfx::Path wedge;
+        wedge.moveTo(10 * i, 70);
+        wedge.lineTo(10 * i + 6, 68);
+        wedge.lineTo(10 * i + 6, 72);
+        wedge.close();
+        page->drawPath(wedge, ink, gfx::PaintStyle::fill);
         page->save();
         page->translate(100 * (i % 4), 30 + (i / 4) % 2 * 20);
         // Upright text in a y-up frame, as the page surfaces draw it.
@@ -204,13 +234,15 @@ TEST_F(PdfPageBatch, JoinsStrokesAndGlyphsOfOnePaintAndKeepsTheText)
     ASSERT_TRUE(document.close());
 
     std::istringstream content(contentStreams());
-    std::size_t texts = 0, strokes = 0;
+    std::size_t texts = 0, strokes = 0, fills = 0;
     for (std::string token; content >> token;) {
         texts += token == "BT";
         strokes += token == "S";
+        fills += token == "f";
     }
     EXPECT_EQ(texts, 1u);
-    EXPECT_EQ(strokes, 1u);
+    EXPECT_EQ(strokes, 2u) << "one path per pen";
+    EXPECT_EQ(fills, 1u);
 
     std::string text;
     ASSERT_TRUE(runTool({"pdftotext", pdf.string(), "-"}, text));
@@ -222,6 +254,8 @@ TEST_F(PdfPageBatch, JoinsStrokesAndGlyphsOfOnePaintAndKeepsTheText)
     ASSERT_EQ(image.width, 400);
     EXPECT_TRUE(isBlack(image.at(392, 80)));
     EXPECT_TRUE(isWhite(image.at(397, 80)));
+    EXPECT_TRUE(isBlack(image.at(394, 70)));
+    EXPECT_TRUE(isWhite(image.at(398, 66)));
 }
 
 }  // namespace
