@@ -10,17 +10,9 @@ namespace platform::gfx {
 
 namespace {
 
-constexpr double kMiterLimit = 4.0;
-
 bool finite(double v)
 {
     return std::isfinite(v);
-}
-
-void setSource(cairo_t* cr, Argb color)
-{
-    cairo_set_source_rgba(cr, redOf(color) / 255.0, greenOf(color) / 255.0, blueOf(color) / 255.0,
-                          alphaOf(color) / 255.0);
 }
 
 cairo_antialias_t textAntialias(const Paint& paint)
@@ -28,6 +20,14 @@ cairo_antialias_t textAntialias(const Paint& paint)
     if (!paint.antialias)
         return CAIRO_ANTIALIAS_NONE;
     return paint.subpixel_text ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_GRAY;
+}
+
+}  // namespace
+
+void setSource(cairo_t* cr, Argb color)
+{
+    cairo_set_source_rgba(cr, redOf(color) / 255.0, greenOf(color) / 255.0, blueOf(color) / 255.0,
+                          alphaOf(color) / 255.0);
 }
 
 // Linear text: outlines and advances unhinted, so text measures the same at
@@ -89,8 +89,6 @@ cairo_line_join_t cairoJoin(LineJoin join)
         return CAIRO_LINE_JOIN_MITER;
     }
 }
-
-}  // namespace
 
 std::unique_ptr<Canvas> makeCanvas(cairo_t* cr)
 {

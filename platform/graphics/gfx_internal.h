@@ -141,6 +141,17 @@ void holdFill(Canvas::Impl& canvas, const Path& path, const Paint& paint);
 void holdText(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
               const std::string& utf8, double x, double y, Argb color);
 
+// Drawing state shared by the canvas and its PDF batch.
+inline constexpr double kMiterLimit = 4.0;
+void setSource(cairo_t* cr, Argb color);
+// Options for unhinted text, which measures the same at every scale; the
+// caller destroys them.
+cairo_font_options_t* textOptions(cairo_antialias_t antialias);
+// Replaces the context's path with the path.
+void appendPath(cairo_t* cr, const Path& path);
+cairo_line_cap_t cairoCap(LineCap cap);
+cairo_line_join_t cairoJoin(LineJoin join);
+
 // A canvas over a cairo context that the caller keeps alive; the canvas
 // takes a reference of its own.
 std::unique_ptr<Canvas> makeCanvas(cairo_t* cr);

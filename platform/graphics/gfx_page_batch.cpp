@@ -11,7 +11,6 @@ namespace platform::gfx {
 
 namespace {
 
-constexpr double kBatchMiterLimit = 4.0;
 // Pens held at once; a further pen draws them all first.
 constexpr std::size_t kHeldPens = 8;
 // Fills held at once (each new one is checked against all of them).
@@ -20,74 +19,16 @@ constexpr std::size_t kHeldFills = 256;
 // and a joined edge would be shaded differently.
 constexpr double kFillClearance = 1.0;
 
-void setBatchSource(cairo_t* cr, Argb color)
-{
-    cairo_set_source_rgba(cr, redOf(color) / 255.0, greenOf(color) / 255.0, blueOf(color) / 255.0,
-                          alphaOf(color) / 255.0);
-}
-
 bool sameLinearPart(const cairo_matrix_t& a, const cairo_matrix_t& b)
 {
     return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy;
 }
 
-cairo_line_cap_t batchCap(LineCap cap)
-{
-    switch (cap) {
-    case LineCap::square:
-        return CAIRO_LINE_CAP_SQUARE;
-    case LineCap::round:
-        return CAIRO_LINE_CAP_ROUND;
-    default:
-        return CAIRO_LINE_CAP_BUTT;
-    }
-}
-
-cairo_line_join_t batchJoin(LineJoin join)
-{
-    switch (join) {
-    case LineJoin::bevel:
-        return CAIRO_LINE_JOIN_BEVEL;
-    case LineJoin::round:
-        return CAIRO_LINE_JOIN_ROUND;
-    default:
-        return CAIRO_LINE_JOIN_MITER;
-    }
-}
-
 void setTextOptions(cairo_t* cr, cairo_antialias_t antialias)
 {
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, antialias);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_t* options = textOptions(antialias);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
-}
-
-void emitPath(cairo_t* cr, const Path& path)
-{
-    cairo_new_path(cr);
-    const double* p = path.points().data();
-    for (Path::Verb verb : path.verbs()) {
-        switch (verb) {
-        case Path::Verb::move:
-            cairo_move_to(cr, p[0], p[1]);
-            p += 2;
-            break;
-        case Path::Verb::line:
-            cairo_line_to(cr, p[0], p[1]);
-            p += 2;
-            break;
-        case Path::Verb::cubic:
-            cairo_curve_to(cr, p[0], p[1], p[2], p[3], p[4], p[5]);
-            p += 6;
-            break;
-        case Path::Verb::close:
-            cairo_close_path(cr);
-            break;
-        }
-    }
 }
 
 // The figures of one path added to another, moved by (dx, dy).
@@ -120,13 +61,13 @@ void drawHeldStrokes(cairo_t* cr, PageBatch& batch)
     for (const PageBatch::Pen_path& pen : batch.strokes) {
         cairo_save(cr);
         cairo_set_matrix(cr, &pen.frame.matrix);
-        setBatchSource(cr, batch.color);
+        setSource(cr, batch.color);
         cairo_set_antialias(cr, pen.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-        emitPath(cr, pen.path);
+        appendPath(cr, pen.path);
         cairo_set_line_width(cr, pen.width);
-        cairo_set_line_cap(cr, batchCap(pen.cap));
-        cairo_set_line_join(cr, batchJoin(pen.join));
-        cairo_set_miter_limit(cr, kBatchMiterLimit);
+        cairo_set_line_cap(cr, cairoCap(pen.cap));
+        cairo_set_line_join(cr, cairoJoin(pen.join));
+        cairo_set_miter_limit(cr, kMiterLimit);
         cairo_stroke(cr);
         cairo_restore(cr);
     }
@@ -140,9 +81,9 @@ void drawHeldFill(cairo_t* cr, PageBatch& batch)
         return;
     cairo_save(cr);
     cairo_set_matrix(cr, &fill.frame.matrix);
-    setBatchSource(cr, batch.color);
+    setSource(cr, batch.color);
     cairo_set_antialias(cr, fill.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    emitPath(cr, fill.path);
+    appendPath(cr, fill.path);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -159,7 +100,7 @@ void drawHeldGlyphs(cairo_t* cr, PageBatch& batch)
     }
     cairo_save(cr);
     cairo_set_matrix(cr, &batch.glyph_frame.matrix);
-    setBatchSource(cr, batch.color);
+    setSource(cr, batch.color);
     cairo_set_font_face(cr, batch.face);
     cairo_set_font_size(cr, batch.font_size);
     setTextOptions(cr, batch.text_antialias);
