@@ -1,14 +1,10 @@
 #include "platform/audio/jack_library.h"
 
-#include <dlfcn.h>
-
-#include <mutex>
+#include "platform/system_library.h"
 
 namespace platform {
 
 namespace {
-
-constexpr const char* kJackLibraryFile = "libjack.so.0";
 
 struct Loaded_jack {
     Jack_library functions{};
@@ -16,48 +12,32 @@ struct Loaded_jack {
     std::string error;
 };
 
-template <class Function>
-bool findFunction(void* handle, const char* name, Function& out, std::string& error)
-{
-    out = reinterpret_cast<Function>(dlsym(handle, name));
-    if (out == nullptr && error.empty())
-        error = std::string(kJackLibraryFile) + " has no " + name;
-    return out != nullptr;
-}
-
 Loaded_jack loadJack()
 {
     Loaded_jack loaded;
-    // Kept open for the life of the process: clients and their callbacks
-    // may outlive any one user.
-    void* handle = dlopen(kJackLibraryFile, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = dlerror();
-        loaded.error = why != nullptr ? why : std::string("Cannot load ") + kJackLibraryFile;
-        return loaded;
-    }
-    Jack_library& f = loaded.functions;
+    System_library library;
     std::string& e = loaded.error;
-    loaded.ok = findFunction(handle, "jack_client_open", f.client_open, e) &
-                findFunction(handle, "jack_client_close", f.client_close, e) &
-                findFunction(handle, "jack_get_version", f.get_version, e) &
-                findFunction(handle, "jack_set_error_function", f.set_error_function, e) &
-                findFunction(handle, "jack_set_info_function", f.set_info_function, e) &
-                findFunction(handle, "jack_set_process_callback", f.set_process_callback, e) &
-                findFunction(handle, "jack_set_buffer_size_callback", f.set_buffer_size_callback, e) &
-                findFunction(handle, "jack_set_sample_rate_callback", f.set_sample_rate_callback, e) &
-                findFunction(handle, "jack_set_thread_init_callback", f.set_thread_init_callback, e) &
-                findFunction(handle, "jack_on_shutdown", f.on_shutdown, e) &
-                findFunction(handle, "jack_get_sample_rate", f.get_sample_rate, e) &
-                findFunction(handle, "jack_get_buffer_size", f.get_buffer_size, e) &
-                findFunction(handle, "jack_get_ports", f.get_ports, e) &
-                findFunction(handle, "jack_free", f.free, e) &
-                findFunction(handle, "jack_port_register", f.port_register, e) &
-                findFunction(handle, "jack_port_name", f.port_name, e) &
-                findFunction(handle, "jack_port_get_buffer", f.port_get_buffer, e) &
-                findFunction(handle, "jack_activate", f.activate, e) &
-                findFunction(handle, "jack_deactivate", f.deactivate, e) &
-                findFunction(handle, "jack_connect", f.connect, e);
+    if (!library.open("libjack.so.0", e))
+        return loaded;
+    Jack_library& f = loaded.functions;
+    loaded.ok = library.find("jack_client_open", f.client_open, e) &
+                library.find("jack_client_close", f.client_close, e) &
+                library.find("jack_get_version", f.get_version, e) &
+                library.find("jack_set_error_function", f.set_error_function, e) &
+                library.find("jack_set_info_function", f.set_info_function, e) &
+                library.find("jack_set_process_callback", f.set_process_callback, e) &
+                library.find("jack_set_buffer_size_callback", f.set_buffer_size_callback, e) &
+                library.find("jack_set_sample_rate_callback", f.set_sample_rate_callback, e) &
+                library.find("jack_set_thread_init_callback", f.set_thread_init_callback, e) &
+                library.find("jack_on_shutdown", f.on_shutdown, e) &
+                library.find("jack_get_sample_rate", f.get_sample_rate, e) &
+                library.find("jack_get_buffer_size", f.get_buffer_size, e) &
+                library.find("jack_get_ports", f.get_ports, e) & library.find("jack_free", f.free, e) &
+                library.find("jack_port_register", f.port_register, e) &
+                library.find("jack_port_name", f.port_name, e) &
+                library.find("jack_port_get_buffer", f.port_get_buffer, e) &
+                library.find("jack_activate", f.activate, e) & library.find("jack_deactivate", f.deactivate, e) &
+                library.find("jack_connect", f.connect, e);
     return loaded;
 }
 
