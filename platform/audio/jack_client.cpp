@@ -2,8 +2,7 @@
 // argument pointer; the process callback only looks up port buffers.
 
 #include "platform/audio/jack_output.h"
-
-#include <jack/jack.h>
+#include "platform/audio/jack_library.h"
 
 #include <cerrno>
 #include <cstring>
@@ -29,13 +28,19 @@ void keepError(const char* text)
 
 void dropInfo(const char* /*text*/) {}
 
-void routeLibraryMessages()
+// The library with its messages routed here; null, with the reason, when it
+// cannot be loaded.
+const Jack_library* openLibrary(std::string& error)
 {
+    const Jack_library* jack = jackLibrary(error);
+    if (jack == nullptr)
+        return nullptr;
     static std::once_flag once;
-    std::call_once(once, [] {
-        jack_set_error_function(&keepError);
-        jack_set_info_function(&dropInfo);
+    std::call_once(once, [jack] {
+        jack->set_error_function(&keepError);
+        jack->set_info_function(&dropInfo);
     });
+    return jack;
 }
 
 std::string lastError()
@@ -86,8 +91,8 @@ public:
 
     bool open(const std::string& clientName, JackOutputHandler* handler) override;
     void close() override;
-    std::uint32_t sampleRate() override { return m_client ? jack_get_sample_rate(m_client) : 0; }
-    std::uint32_t bufferFrames() override { return m_client ? jack_get_buffer_size(m_client) : 0; }
+    std::uint32_t sampleRate() override { return m_client ? m_jack->get_sample_rate(m_client) : 0; }
+    std::uint32_t bufferFrames() override { return m_client ? m_jack->get_buffer_size(m_client) : 0; }
     long version() override;
     std::vector<std::string> targetPorts(const std::string& target) override;
     bool registerOutputs(std::uint32_t count) override;
@@ -103,6 +108,7 @@ private:
     static void threadInit(void* arg);
     static void shutdown(void* arg);
 
+    const Jack_library* m_jack = nullptr;  // set while m_client is
     jack_client_t* m_client = nullptr;
     JackOutputHandler* m_handler = nullptr;
     jack_port_t* m_ports[kJackMaxOutputs] = {};
@@ -113,17 +119,21 @@ private:
 bool JackClient::open(const std::string& clientName, JackOutputHandler* handler)
 {
     close();
-    routeLibraryMessages();
+    std::string error;
+    const Jack_library* jack = openLibrary(error);
+    if (jack == nullptr)
+        return fail(error);
     jack_status_t status{};
-    m_client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+    m_client = jack->client_open(clientName.c_str(), JackNoStartServer, &status);
     if (m_client == nullptr)
         return fail(statusText(status));
+    m_jack = jack;
     m_handler = handler;
-    jack_set_process_callback(m_client, &JackClient::process, this);
-    jack_set_buffer_size_callback(m_client, &JackClient::bufferSize, this);
-    jack_set_sample_rate_callback(m_client, &JackClient::sampleRateChanged, this);
-    jack_set_thread_init_callback(m_client, &JackClient::threadInit, this);
-    jack_on_shutdown(m_client, &JackClient::shutdown, this);
+    jack->set_process_callback(m_client, &JackClient::process, this);
+    jack->set_buffer_size_callback(m_client, &JackClient::bufferSize, this);
+    jack->set_sample_rate_callback(m_client, &JackClient::sampleRateChanged, this);
+    jack->set_thread_init_callback(m_client, &JackClient::threadInit, this);
+    jack->on_shutdown(m_client, &JackClient::shutdown, this);
     return true;
 }
 
@@ -131,7 +141,7 @@ void JackClient::close()
 {
     deactivate();
     if (m_client != nullptr)
-        jack_client_close(m_client);
+        m_jack->client_close(m_client);
     m_client = nullptr;
     m_port_count = 0;
 }
@@ -139,7 +149,11 @@ void JackClient::close()
 long JackClient::version()
 {
     int major = 0, minor = 0, micro = 0, proto = 0;
-    jack_get_version(&major, &minor, &micro, &proto);
+    std::string error;
+    const Jack_library* jack = jackLibrary(error);
+    if (jack == nullptr)
+        return 0;
+    jack->get_version(&major, &minor, &micro, &proto);
     return major * 1000000L + minor * 1000L + micro;
 }
 
@@ -149,7 +163,7 @@ std::vector<std::string> JackClient::targetPorts(const std::string& target)
     if (m_client == nullptr)
         return names;
     const unsigned long flags = JackPortIsInput | (target.empty() ? JackPortIsPhysical : 0);
-    const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, flags);
+    const char** ports = m_jack->get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, flags);
     if (ports == nullptr)
         return names;
     for (const char** p = ports; *p != nullptr; ++p) {
@@ -157,7 +171,7 @@ std::vector<std::string> JackClient::targetPorts(const std::string& target)
         if (target.empty() || name.compare(0, target.size() + 1, target + ":") == 0)
             names.push_back(name);
     }
-    jack_free(ports);
+    m_jack->free(ports);
     return names;
 }
 
@@ -169,7 +183,7 @@ bool JackClient::registerOutputs(std::uint32_t count)
         return fail("Too many ports");
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string name = "out_" + std::to_string(i + 1);
-        m_ports[i] = jack_port_register(m_client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        m_ports[i] = m_jack->port_register(m_client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         if (m_ports[i] == nullptr)
             return fail("Cannot register port " + name);
         m_port_count = i + 1;
@@ -181,7 +195,7 @@ bool JackClient::activate()
 {
     if (m_client == nullptr)
         return fail("Not connected to the JACK server");
-    if (const int err = jack_activate(m_client); err != 0)
+    if (const int err = m_jack->activate(m_client); err != 0)
         return fail("Cannot activate the client");
     m_active = true;
     return true;
@@ -190,7 +204,7 @@ bool JackClient::activate()
 void JackClient::deactivate()
 {
     if (m_client != nullptr && m_active)
-        jack_deactivate(m_client);
+        m_jack->deactivate(m_client);
     m_active = false;
 }
 
@@ -198,9 +212,9 @@ bool JackClient::connect(std::uint32_t output, const std::string& targetPort)
 {
     if (m_client == nullptr || output >= m_port_count)
         return fail("No such port");
-    const int err = jack_connect(m_client, jack_port_name(m_ports[output]), targetPort.c_str());
+    const int err = m_jack->connect(m_client, m_jack->port_name(m_ports[output]), targetPort.c_str());
     if (err != 0 && err != EEXIST)
-        return fail("Cannot connect " + std::string(jack_port_name(m_ports[output])) + " to " + targetPort);
+        return fail("Cannot connect " + std::string(m_jack->port_name(m_ports[output])) + " to " + targetPort);
     return true;
 }
 
@@ -208,7 +222,7 @@ float* JackClient::outputBuffer(std::uint32_t output, std::uint32_t frames) noex
 {
     if (output >= m_port_count)
         return nullptr;
-    return static_cast<float*>(jack_port_get_buffer(m_ports[output], frames));
+    return static_cast<float*>(m_jack->port_get_buffer(m_ports[output], frames));
 }
 
 int JackClient::process(jack_nframes_t frames, void* arg)
@@ -259,24 +273,26 @@ std::unique_ptr<JackOutput> makeJackOutput()
 bool listJackTargets(std::vector<std::string>& names, std::string& error)
 {
     names.clear();
-    routeLibraryMessages();
+    const Jack_library* jack = openLibrary(error);
+    if (jack == nullptr)
+        return false;
     jack_status_t status{};
-    jack_client_t* client = jack_client_open("Scrivo devices", JackNoStartServer, &status);
+    jack_client_t* client = jack->client_open("Scrivo devices", JackNoStartServer, &status);
     if (client == nullptr) {
         error = statusText(status);
         return false;
     }
     std::set<std::string> seen;
-    if (const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput)) {
+    if (const char** ports = jack->get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput)) {
         for (const char** p = ports; *p != nullptr; ++p) {
             const std::string name = *p;
             const std::string owner = name.substr(0, name.find(':'));
             if (seen.insert(owner).second)
                 names.push_back(owner);
         }
-        jack_free(ports);
+        jack->free(ports);
     }
-    jack_client_close(client);
+    jack->client_close(client);
     return true;
 }
 

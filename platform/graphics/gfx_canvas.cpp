@@ -10,17 +10,9 @@ namespace platform::gfx {
 
 namespace {
 
-constexpr double kMiterLimit = 4.0;
-
 bool finite(double v)
 {
     return std::isfinite(v);
-}
-
-void setSource(cairo_t* cr, Argb color)
-{
-    cairo_set_source_rgba(cr, redOf(color) / 255.0, greenOf(color) / 255.0, blueOf(color) / 255.0,
-                          alphaOf(color) / 255.0);
 }
 
 cairo_antialias_t textAntialias(const Paint& paint)
@@ -28,6 +20,14 @@ cairo_antialias_t textAntialias(const Paint& paint)
     if (!paint.antialias)
         return CAIRO_ANTIALIAS_NONE;
     return paint.subpixel_text ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_GRAY;
+}
+
+}  // namespace
+
+void setSource(cairo_t* cr, Argb color)
+{
+    cairo_set_source_rgba(cr, redOf(color) / 255.0, greenOf(color) / 255.0, blueOf(color) / 255.0,
+                          alphaOf(color) / 255.0);
 }
 
 // Linear text: outlines and advances unhinted, so text measures the same at
@@ -90,8 +90,6 @@ cairo_line_join_t cairoJoin(LineJoin join)
     }
 }
 
-}  // namespace
-
 std::unique_ptr<Canvas> makeCanvas(cairo_t* cr)
 {
     return std::make_unique<Canvas>(std::make_unique<Canvas::Impl>(cr));
@@ -104,12 +102,19 @@ void Canvas::save()
 {
     cairo_save(m_impl->cr);
     ++m_impl->save_depth;
+    m_impl->saved_clips.push_back(m_impl->clip);
 }
 
 void Canvas::restore()
 {
     if (m_impl->save_depth == 0)
         return;
+    const std::uint64_t clip = m_impl->saved_clips.back();
+    m_impl->saved_clips.pop_back();
+    // Held items are drawn under the clip they were held under.
+    if (clip != m_impl->clip && m_impl->batch.holding())
+        flushBatch(*m_impl);
+    m_impl->clip = clip;
     cairo_restore(m_impl->cr);
     --m_impl->save_depth;
 }
@@ -155,6 +160,9 @@ void Canvas::clipRect(double x, double y, double w, double h)
 {
     if (!finite(x) || !finite(y) || !finite(w) || !finite(h))
         return;
+    if (m_impl->batch.holding())
+        flushBatch(*m_impl);
+    m_impl->clip = ++m_impl->next_clip;
     cairo_t* cr = m_impl->cr;
     const cairo_antialias_t before = cairo_get_antialias(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -168,6 +176,19 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
 {
     if (path.empty())
         return;
+    const bool stroke_drawn = style == PaintStyle::stroke && finite(paint.stroke_width) && paint.stroke_width >= 0;
+    if (m_impl->batching) {
+        if (stroke_drawn && alphaOf(paint.color) == 0xFF) {
+            holdStroke(*m_impl, path, paint);
+            return;
+        }
+        if (style == PaintStyle::fill && alphaOf(paint.color) == 0xFF && fillIsHeld(path)) {
+            holdFill(*m_impl, path, paint);
+            return;
+        }
+        if (m_impl->batch.holding() && !batchTakes(*m_impl, paint.color))
+            flushBatch(*m_impl);
+    }
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     setSource(cr, paint.color);
@@ -176,7 +197,7 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
     if (style == PaintStyle::fill) {
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr);
-    } else if (finite(paint.stroke_width) && paint.stroke_width >= 0) {
+    } else if (stroke_drawn) {
         cairo_set_line_width(cr, paint.stroke_width);
         cairo_set_line_cap(cr, cairoCap(paint.cap));
         cairo_set_line_join(cr, cairoJoin(paint.join));
@@ -189,6 +210,8 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
 
 void Canvas::clear(Argb color)
 {
+    if (m_impl->batch.holding())
+        flushBatch(*m_impl);
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -201,6 +224,8 @@ void Canvas::drawImage(const Image& image, double x, double y, double w, double 
 {
     if (!finite(x) || !finite(y) || !finite(w) || !finite(h) || w == 0 || h == 0)
         return;
+    if (m_impl->batch.holding())
+        flushBatch(*m_impl);
     cairo_surface_t* source = image.impl().surface;
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
@@ -226,6 +251,14 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
     const std::string utf8 = toUtf8(text);
     if (utf8.empty())
         return;
+    if (m_impl->batching) {
+        if (alphaOf(paint.color) == 0xFF) {
+            holdText(*m_impl, face.impl().face, size, textAntialias(paint), utf8, x, y, paint.color);
+            return;
+        }
+        if (m_impl->batch.holding())
+            flushBatch(*m_impl);
+    }
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     setSource(cr, paint.color);

@@ -1,5 +1,8 @@
 #pragma once
 // A drawing canvas over a raster surface or a PDF page. One thread at a time.
+// A PDF page's canvas holds opaque drawing of one colour back and joins it
+// into few calls, which reach the page by endPage at the latest; the page
+// looks as if each call had been drawn at once.
 // User space starts as the device's space (y down, one unit per pixel or per
 // PDF point); the matrix operations change it.
 

@@ -59,15 +59,99 @@ bool imageSizeAllowed(std::int64_t width, std::int64_t height);
 // Straight-alpha BGRA bytes -> premultiplied pixel words.
 void premultiplyBgra(const std::uint8_t* bgra, std::size_t count, std::uint32_t* out);
 
+// Drawing that a PDF page holds back and joins: strokes of one pen into one
+// path (a few pens at a time), fills that do not overlap into one path, and
+// glyphs of one face and size into one run, each in its frame (user space
+// up to a translation). It holds only opaque paint of one colour under one
+// clip, so the order in which held items reach the page cannot change what
+// the page shows. Each drawing call costs the PDF surface alike, whatever
+// its size.
+struct PageBatch {
+    PageBatch() = default;
+    ~PageBatch();
+    PageBatch(const PageBatch&) = delete;
+    PageBatch& operator=(const PageBatch&) = delete;
+
+    bool holding() const { return !strokes.empty() || !fill.path.empty() || !glyphs.empty(); }
+
+    Argb color = 0;
+    std::uint64_t clip = 0;
+
+    struct Frame {
+        cairo_matrix_t matrix{};
+        cairo_matrix_t inverse{};
+    };
+    struct Pen_path {
+        Frame frame;
+        Path path;
+        double width = 0;
+        LineCap cap = LineCap::butt;
+        LineJoin join = LineJoin::miter;
+        bool antialias = true;
+    };
+    std::vector<Pen_path> strokes;
+
+    struct Fill_path {
+        Frame frame;
+        Path path;
+        bool antialias = true;
+        // Device-space bounds of each figure held: a fill joins only when it
+        // overlaps none of them, so the winding rule sees each alone.
+        std::vector<Box> bounds;
+    };
+    Fill_path fill;
+
+    Frame glyph_frame;
+    cairo_font_face_t* face = nullptr;  // referenced while glyphs are held
+    double font_size = 0;
+    cairo_antialias_t text_antialias = CAIRO_ANTIALIAS_DEFAULT;
+    cairo_text_cluster_flags_t cluster_flags{};
+    std::string utf8;
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+};
+
 struct Canvas::Impl {
     explicit Impl(cairo_t* context) : cr(cairo_reference(context)) {}
-    ~Impl() { cairo_destroy(cr); }
+    ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
     cairo_t* cr;
     int save_depth = 0;
+    // PDF pages join drawing calls (PageBatch); raster canvases draw each at once.
+    bool batching = false;
+    // Which clip is in force: a new number at each clipRect, the saved one
+    // back at restore.
+    std::uint64_t clip = 0;
+    std::uint64_t next_clip = 0;
+    std::vector<std::uint64_t> saved_clips;
+    PageBatch batch;
 };
+
+// Whether an item of this colour drawn now may pass what the batch holds:
+// opaque, of the held colour and under the held clip.
+bool batchTakes(const Canvas::Impl& canvas, Argb color);
+// Draws what the batch holds, under the context's present clip (the one
+// it was held under), and empties it.
+void flushBatch(Canvas::Impl& canvas);
+void holdStroke(Canvas::Impl& canvas, const Path& path, const Paint& paint);
+// Whether a fill of this path joins the batch (holdFill), or is drawn now.
+bool fillIsHeld(const Path& path);
+void holdFill(Canvas::Impl& canvas, const Path& path, const Paint& paint);
+void holdText(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
+              const std::string& utf8, double x, double y, Argb color);
+
+// Drawing state shared by the canvas and its PDF batch.
+inline constexpr double kMiterLimit = 4.0;
+void setSource(cairo_t* cr, Argb color);
+// Options for unhinted text, which measures the same at every scale; the
+// caller destroys them.
+cairo_font_options_t* textOptions(cairo_antialias_t antialias);
+// Replaces the context's path with the path.
+void appendPath(cairo_t* cr, const Path& path);
+cairo_line_cap_t cairoCap(LineCap cap);
+cairo_line_join_t cairoJoin(LineJoin join);
 
 // A canvas over a cairo context that the caller keeps alive; the canvas
 // takes a reference of its own.

@@ -120,6 +120,8 @@ bool RasterSurface::writePng(const std::filesystem::path& path)
 void RasterSurface::copyInto(Canvas& target, double x, double y)
 {
     cairo_surface_flush(m_impl->surface);
+    if (target.impl().batch.holding())
+        flushBatch(target.impl());
     cairo_t* cr = target.impl().cr;
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -215,6 +217,7 @@ Canvas* PdfDocument::beginPage(double width, double height)
     cairo_t* cr = cairo_create(m_impl->surface);
     m_impl->page = makeCanvas(cr);
     cairo_destroy(cr);
+    m_impl->page->impl().batching = true;
     return m_impl->page.get();
 }
 
@@ -222,6 +225,7 @@ void PdfDocument::endPage()
 {
     if (!m_impl->page)
         return;
+    flushBatch(m_impl->page->impl());
     cairo_show_page(m_impl->page->impl().cr);
     m_impl->page.reset();
     ++m_page_count;

@@ -1,9 +1,9 @@
 #include "playback/destination/ply_render_lame.h"
 
 #include "dsp/audio_buffer.h"
+#include "playback/destination/ply_lame_library.h"
+#include "text/text_convert.h"
 #include "util/log.h"
-
-#include <lame/lame.h>
 
 #include <algorithm>
 
@@ -35,7 +35,7 @@ Ply_render_lame::~Ply_render_lame()
 void Ply_render_lame::releaseEncoder()
 {
     if (m_encoder)
-        lame_close(m_encoder);
+        m_lame->close(m_encoder);
     m_encoder = nullptr;
 }
 
@@ -49,18 +49,22 @@ bool Ply_render_lame::open(ustring path, int /*format*/, float sampleRate, ustri
     if (!m_file.open(std::move(path), error))
         return false;
 
+    std::string missing;
+    m_lame = lameLibrary(missing);
+    if (m_lame == nullptr)
+        logMessage(kLogErrors, u"MP3 encoder not loaded: %s", utf8StringToWide(missing).c_str());
     const int rate = sampleRate > 0.0f && sampleRate < 1.0e7f ? static_cast<int>(sampleRate) : 0;
     // The encoder takes a rate of 0 as its default; here it is a failure.
-    m_encoder = rate > 0 ? lame_init() : nullptr;
+    m_encoder = rate > 0 && m_lame != nullptr ? m_lame->init() : nullptr;
     if (m_encoder) {
-        lame_set_in_samplerate(m_encoder, rate);
-        lame_set_out_samplerate(m_encoder, rate);
-        lame_set_num_channels(m_encoder, kStereoChannels);
-        lame_set_quality(m_encoder, kEncoderQuality);
-        lame_set_mode(m_encoder, STEREO);
-        lame_set_VBR(m_encoder, vbr_mtrh);
+        m_lame->set_in_samplerate(m_encoder, rate);
+        m_lame->set_out_samplerate(m_encoder, rate);
+        m_lame->set_num_channels(m_encoder, kStereoChannels);
+        m_lame->set_quality(m_encoder, kEncoderQuality);
+        m_lame->set_mode(m_encoder, STEREO);
+        m_lame->set_VBR(m_encoder, vbr_mtrh);
     }
-    if (!m_encoder || lame_init_params(m_encoder) < 0) {
+    if (!m_encoder || m_lame->init_params(m_encoder) < 0) {
         error = u"MP3 render could not be initialized";
         logMessage(kLogErrors, u"MP3 render could not be initialized");
         releaseEncoder();
@@ -76,7 +80,7 @@ void Ply_render_lame::encode(const float* left, const float* right, std::uint32_
         m_left[k] = renderLameLimited(left[k]);
         m_right[k] = renderLameLimited(right[k]);
     }
-    const int bytes = lame_encode_buffer_ieee_float(m_encoder, m_left.data(), m_right.data(), static_cast<int>(frames),
+    const int bytes = m_lame->encode_buffer_ieee_float(m_encoder, m_left.data(), m_right.data(), static_cast<int>(frames),
                                                     m_mp3.data(), static_cast<int>(m_mp3.size()));
     if (bytes < 0) {
         logMessage(kLogErrors, u"MP3 encoder error %d", bytes);
@@ -108,14 +112,14 @@ bool Ply_render_lame::close(ustring& error)
         releaseEncoder();
         return true;
     }
-    const int bytes = lame_encode_flush(m_encoder, m_mp3.data(), static_cast<int>(m_mp3.size()));
+    const int bytes = m_lame->encode_flush(m_encoder, m_mp3.data(), static_cast<int>(m_mp3.size()));
     if (bytes < 0)
         logMessage(kLogErrors, u"MP3 flush error %d", bytes);
     else
         m_file.write(m_mp3.data(), static_cast<std::size_t>(bytes));
     // The first frame of the stream was held for the info frame (frame
     // count, encoder delay and padding), known only now.
-    const std::size_t tagBytes = lame_get_lametag_frame(m_encoder, m_mp3.data(), m_mp3.size());
+    const std::size_t tagBytes = m_lame->get_lametag_frame(m_encoder, m_mp3.data(), m_mp3.size());
     if (tagBytes > 0 && tagBytes <= m_mp3.size())
         m_file.writeAt(0, m_mp3.data(), tagBytes);
     const bool finished = m_file.finish(error);

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct lame_global_struct;
+struct Ply_lame_library;
 
 // The longest batch the dispatcher asks for; write encodes longer ones in
 // pieces of this many frames.
@@ -37,6 +38,7 @@ private:
     void releaseEncoder();
     void encode(const float* left, const float* right, std::uint32_t frames);
 
+    const Ply_lame_library* m_lame = nullptr;  // set while m_encoder is
     lame_global_struct* m_encoder = nullptr;
     Ply_render_file m_file;
     std::uint64_t m_frames_written = 0;

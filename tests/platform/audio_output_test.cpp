@@ -9,6 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -190,6 +193,34 @@ TEST(JackClient, NoServerIsAFailureWithText)
     std::string error;
     EXPECT_FALSE(listJackTargets(targets, error));
     EXPECT_FALSE(error.empty());
+    ::unsetenv("JACK_DEFAULT_SERVER");
+}
+
+bool libjackMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    const std::string text((std::istreambuf_iterator<char>(maps)), {});
+    return text.find("/libjack.so") != std::string::npos;
+}
+
+// Programs that never play through JACK (the converter, the dump tool) do
+// not load it, nor the libraries it brings, at start-up.
+TEST(JackClient, LibraryIsLoadedOnlyWhenAClientOpens)
+{
+    // Only a process that runs this test alone (CTest runs each so) shows
+    // how it started.
+    const bool alone = ::testing::UnitTest::GetInstance()->test_to_run_count() == 1;
+    if (alone) {
+        EXPECT_FALSE(libjackMapped());
+    }
+    ::setenv("JACK_DEFAULT_SERVER", "scrivo-no-such-server", 1);
+    std::unique_ptr<JackOutput> jack = makeJackOutput();
+    if (alone) {
+        EXPECT_FALSE(libjackMapped()) << "making the output object loads nothing";
+    }
+    Counting_handler handler(*jack);
+    EXPECT_FALSE(jack->open("Scrivo test", &handler));
+    EXPECT_TRUE(libjackMapped());
     ::unsetenv("JACK_DEFAULT_SERVER");
 }
 

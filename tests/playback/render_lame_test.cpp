@@ -15,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -241,6 +242,29 @@ TEST_F(RenderLame, UnusableRateFailsTheOpen)
         mp3.close();
         EXPECT_EQ(filesInFolder(), 0u) << rate;
     }
+}
+
+bool lameMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    const std::string text((std::istreambuf_iterator<char>(maps)), {});
+    return text.find("/libmp3lame.so") != std::string::npos;
+}
+
+// Programs that never write an MP3 file (the converter to PDF or score
+// files) do not load the encoder at start-up.
+TEST_F(RenderLame, EncoderIsLoadedOnlyWhenARenderOpens)
+{
+    // Only a process that runs this test alone (CTest runs each so) shows
+    // how it started.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1) {
+        EXPECT_FALSE(lameMapped());
+    }
+    Ply_render_lame mp3;
+    ustring error;
+    ASSERT_TRUE(mp3.open(targetText(), kExportMp3, 44100.0f, error)) << toUtf8(error);
+    EXPECT_TRUE(lameMapped());
+    EXPECT_TRUE(mp3.close(error)) << toUtf8(error);
 }
 
 // Every renderer: dropped unfinished, it leaves an old file as it was and,
