@@ -17,6 +17,7 @@
 #include "score/model/score_model.h"
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_con_octave.h"
+#include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_objsub.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
@@ -297,5 +298,74 @@ TEST(EngravingMarks, HyphensStandInTheGapBetweenTheirSyllables)
             }
         }
         EXPECT_GE(hyphens, 10u);
+    });
+}
+
+namespace {
+
+// The x of each "textPos" that a drawing gives before the line holding
+// `shown`, in drawing order.
+std::vector<float> textPositionsBefore(const std::string& drawn, const std::string& shown)
+{
+    std::vector<float> xs;
+    float x = 0.0f;
+    std::size_t start = 0;
+    while (start < drawn.size()) {
+        const std::size_t end = std::min(drawn.find('\n', start), drawn.size());
+        const std::string line = drawn.substr(start, end - start);
+        float y = 0.0f;
+        float scale = 0.0f;
+        if (std::sscanf(line.c_str(), " textPos (x=%f,y=%f,scale=%f)", &x, &y, &scale) == 3) {
+        } else if (line.find(shown) != std::string::npos) {
+            xs.push_back(x);
+        }
+        start = end + 1;
+    }
+    return xs;
+}
+
+// One placed object drawn alone on the text-dump surface.
+std::string drawnObject(Score_layout& layout, const Placed_object& placed, const fs::path& dump)
+{
+    Canvas_resources resources;
+    std::FILE* file = std::fopen(dump.c_str(), "w");
+    if (file == nullptr)
+        return {};
+    {
+        Canvas_output_tsk surface(&resources, file);
+        surface.setScreenMode(false);
+        Score_pasteup_ctx ctx = placed.system->boxContext(&surface, layout, *placed.frame, placed.staff);
+        Score_draw_opts options;
+        placed.object->draw(ctx, options);
+        surface.releaseStyleRefs();
+    }
+    std::fclose(file);
+    return Temp_folder::readBytes(dump);
+}
+
+}  // namespace
+
+TEST(EngravingMarks, ChordRootAccidentalsStandClearOfTheirLetter)
+{
+    lookAtMarks("marks-chord-symbols", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        const float space = layout.spaceSize();
+        std::size_t accidentals = 0;
+        for (const Placed_object& placed : objectsNamed(layout, "chordsym")) {
+            auto* chord = dynamic_cast<Score_obj_chordsym*>(placed.object);
+            ASSERT_NE(chord, nullptr);
+            if (chord->m_root_accid == kBasicGlyphNone)
+                continue;
+            ++accidentals;
+            const std::string drawn = drawnObject(layout, placed, folder.path() / "chord.txt");
+            const std::vector<float> letter = textPositionsBefore(drawn, "showText ('" + toUtf8(chord->m_root_letter));
+            const std::vector<float> glyph = textPositionsBefore(drawn, "showText (0x");
+            ASSERT_FALSE(letter.empty()) << drawn;
+            ASSERT_FALSE(glyph.empty()) << drawn;
+            // The glyph's ink starts at its text position.
+            EXPECT_GE(glyph.front() - (letter.front() + chord->m_root_width), 0.1f * space)
+                << toUtf8(chord->m_root_letter);
+        }
+        EXPECT_GE(accidentals, 3u);
     });
 }
