@@ -369,3 +369,29 @@ TEST(EngravingMarks, ChordRootAccidentalsStandClearOfTheirLetter)
         EXPECT_GE(accidentals, 3u);
     });
 }
+
+TEST(EngravingMarks, DirectionTextsAndDynamicsStayInsideTheSystemAndClearOfTheNotes)
+{
+    lookAtMarks("marks-directions", [](Score_model&, Score_layout& layout, const std::string&) {
+        std::size_t marks = 0;
+        for (const char* type : {"text", "expression", "dynamic", "tempo"}) {
+            for (const Placed_object& mark : objectsNamed(layout, type)) {
+                SCOPED_TRACE(type);
+                ++marks;
+                const TBounds box = placedBounds(layout, mark);
+                const Score_frame& last = mark.system->m_frames.back();
+                EXPECT_LE(box.right, last.m_x + last.actualWidth() + 0.01f) << "inside the system";
+                EXPECT_GE(box.left, mark.system->m_frames.front().m_x - 0.01f) << "inside the system";
+                for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+                    if (chord.system != mark.system || chord.staff != mark.staff)
+                        continue;
+                    const TBounds note = placedBounds(layout, chord);
+                    const bool apart = box.right <= note.left || note.right <= box.left || box.above <= note.below ||
+                                       note.above <= box.below;
+                    EXPECT_TRUE(apart) << "touches the chord at " << note.left;
+                }
+            }
+        }
+        EXPECT_GE(marks, 7u);
+    });
+}
