@@ -15,9 +15,12 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
+#include "score_obj/score_con_beam.h"
+#include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_con_octave.h"
 #include "score_obj/score_obj_chordsym.h"
+#include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_objsub.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
@@ -393,5 +396,132 @@ TEST(EngravingMarks, DirectionTextsAndDynamicsStayInsideTheSystemAndClearOfTheNo
             }
         }
         EXPECT_GE(marks, 7u);
+    });
+}
+
+namespace {
+
+// The x range of the points a drawing moves and draws its lines to.
+bool drawnXRange(const std::string& drawn, float& low, float& high)
+{
+    bool any = false;
+    std::size_t start = 0;
+    while (start < drawn.size()) {
+        const std::size_t end = std::min(drawn.find('\n', start), drawn.size());
+        const std::string line = drawn.substr(start, end - start);
+        float x = 0.0f;
+        float y = 0.0f;
+        if (std::sscanf(line.c_str(), " moveTo (x=%f,y=%f)", &x, &y) == 2 ||
+            std::sscanf(line.c_str(), "  moveTo (x=%f,y=%f)", &x, &y) == 2 ||
+            std::sscanf(line.c_str(), "  lineTo (x=%f,y=%f)", &x, &y) == 2) {
+            low = any ? std::min(low, x) : x;
+            high = any ? std::max(high, x) : x;
+            any = true;
+        }
+        start = end + 1;
+    }
+    return any;
+}
+
+}  // namespace
+
+// The strokes of a two-note tremolo lie between its two notes, over the gap.
+TEST(EngravingMarks, TwoNoteTremoloStrokesLieBetweenTheirNotes)
+{
+    lookAtMarks("marks-tremolos", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        std::size_t tremolos = 0;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                auto* beam = dynamic_cast<Score_con_beam*>(connector.get());
+                if (beam == nullptr || !beam->m_is_trem)
+                    continue;
+                ++tremolos;
+                Score_object* first = beam->startObject(system);
+                Score_object* second = beam->endObject(system);
+                ASSERT_NE(first, nullptr);
+                ASSERT_NE(second, nullptr);
+                TBounds a{};
+                TBounds b{};
+                for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+                    if (chord.object == first)
+                        a = placedBounds(layout, chord);
+                    if (chord.object == second)
+                        b = placedBounds(layout, chord);
+                }
+                float low = 0.0f;
+                float high = 0.0f;
+                const std::string drawn = drawnConnector(layout, system, *beam, folder.path() / "tremolo.txt");
+                ASSERT_TRUE(drawnXRange(drawn, low, high)) << drawn;
+                EXPECT_GE(low, a.left) << "from the first note";
+                EXPECT_LE(high, b.right) << "to the second";
+                EXPECT_LT(low, b.left) << "over the gap";
+                EXPECT_GT(high, a.right) << "over the gap";
+            }
+        }
+        EXPECT_EQ(tremolos, 2u);
+    });
+}
+
+// An ending carried over a system break draws its bracket on both systems:
+// open on the right in the first, without hook and number in the next. The
+// "1, 2" ending is drawn, its number from the repeat count.
+TEST(EngravingMarks, EndingsCarriedOverASystemBreakDrawOnBothSystems)
+{
+    lookAtMarks("marks-endings", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        std::vector<std::vector<Score_con_ending*>> endings;
+        for (Score_system& system : layout.m_systems) {
+            endings.emplace_back();
+            for (const auto& connector : system.m_connectors) {
+                auto* ending = dynamic_cast<Score_con_ending*>(connector.get());
+                if (ending == nullptr)
+                    continue;
+                endings.back().push_back(ending);
+                EXPECT_GT(countDrawn(drawnConnector(layout, system, *ending, folder.path() / "ending.txt"), "stroke"),
+                          0u);
+            }
+        }
+        ASSERT_EQ(endings.size(), 3u);
+        ASSERT_EQ(endings[1].size(), 1u);
+        ASSERT_EQ(endings[2].size(), 2u);
+        const Score_con_ending& carried = *endings[1].front();
+        EXPECT_TRUE(carried.m_starts_in_system);
+        EXPECT_TRUE(carried.m_extends_after_system);
+        EXPECT_EQ(toUtf8(carried.m_ending_text), "1.");
+        const Score_con_ending& continued = *endings[2].front();
+        EXPECT_TRUE(continued.m_extends_before_system);
+        EXPECT_FALSE(continued.m_extends_after_system);
+        EXPECT_EQ(continued.m_score_objnum, carried.m_score_objnum);
+        EXPECT_TRUE(endings[2].back()->m_ending_end);
+    });
+}
+
+// Verses stand in number order downwards in every system, whatever order a
+// note gives them in.
+TEST(EngravingMarks, LyricVersesStandInNumberOrder)
+{
+    lookAtMarks("marks-lyrics", [](Score_model&, Score_layout& layout, const std::string&) {
+        std::size_t checked = 0;
+        for (Score_system& system : layout.m_systems) {
+            std::vector<std::pair<std::uint32_t, float>> baselines;
+            for (const Placed_object& placed : objectsNamed(layout, "lyric")) {
+                if (placed.system != &system)
+                    continue;
+                auto* lyric = dynamic_cast<Score_obj_lyric*>(placed.object);
+                ASSERT_NE(lyric, nullptr);
+                Score_pasteup_ctx ctx = system.boxContext(nullptr, layout, *placed.frame, placed.staff);
+                baselines.emplace_back(lyric->m_verse_num, lyric->anchorY(ctx));
+            }
+            for (const auto& [verse, y] : baselines) {
+                for (const auto& [other, other_y] : baselines) {
+                    if (verse < other) {
+                        ++checked;
+                        EXPECT_GT(y, other_y) << "verse " << verse << " above verse " << other;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(checked, 10u);
     });
 }
