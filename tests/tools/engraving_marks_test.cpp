@@ -3,6 +3,7 @@
 // tests look at the laid-out objects and connectors and at the first page as
 // the text-dump surface records its drawing. The gallery test writes their
 // PNGs to be looked at.
+#include "graphics/canvas_glyph_define.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
 #include "score/layout/score_box.h"
@@ -348,6 +349,8 @@ std::string drawnObject(Score_layout& layout, const Placed_object& placed, const
 
 }  // namespace
 
+// The root's accidental stands close to its letter without touching it, and
+// the suffix follows without a word space.
 TEST(EngravingMarks, ChordRootAccidentalsStandClearOfTheirLetter)
 {
     lookAtMarks("marks-chord-symbols", [](Score_model&, Score_layout& layout, const std::string&) {
@@ -368,6 +371,14 @@ TEST(EngravingMarks, ChordRootAccidentalsStandClearOfTheirLetter)
             // The glyph's ink starts at its text position.
             EXPECT_GE(glyph.front() - (letter.front() + chord->m_root_width), 0.1f * space)
                 << toUtf8(chord->m_root_letter);
+            // The suffix follows as part of one word: less than a word space.
+            const std::vector<float> all = textPositionsBefore(drawn, "showText (");
+            if (chord->m_chord.m_label.empty() || all.size() < 3)
+                continue;
+            const Canvas_glyph_define& g = layout.glyph(chord->m_root_accid, false);
+            const float accidental_end = glyph.front() - g.m_x_offset + g.m_right_extent;
+            EXPECT_GT(all[2] - accidental_end, 0.0f) << drawn;
+            EXPECT_LE(all[2] - accidental_end, 0.3f * space) << drawn;
         }
         EXPECT_GE(accidentals, 3u);
     });
