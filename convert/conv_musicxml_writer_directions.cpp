@@ -77,6 +77,8 @@ std::string kindText(std::uint32_t flavor, const std::vector<std::uint8_t>& code
         text = "suspended-second";
     else if (flavor == convFourCc("cfp5"))
         text = "other";
+    else if (flavor == convFourCc("cfHd"))
+        text = "half-diminished";
     if ((plain || minor) && sixth)
         text += "-sixth";
     if ((minor || flavor == convFourCc("cfag") || flavor == convFourCc("cfdm")) && top7)
@@ -95,9 +97,9 @@ std::string kindText(std::uint32_t flavor, const std::vector<std::uint8_t>& code
         else if (has93)
             text += "-ninth";
         else if (top11)
-            text = "dominant-11th";
+            text = hasMaj7 ? "major-11th" : "dominant-11th";
         else if (has13)
-            text = "dominant-13th";
+            text = hasMaj7 ? "major-13th" : "dominant-13th";
     }
     if (minor) {
         if (top9)

@@ -105,7 +105,7 @@ float Score_obj_basic::anchorX(Score_pasteup_ctx& ctx)
     const float column = ctx.m_frame != nullptr ? ctx.m_frame->xForPosition(static_cast<std::uint32_t>(m_rh_count),
                                                                             m_suborder, ctx.m_staff_idx)
                                                 : 0.0f;
-    return column + m_horizontal_offset * staffSpace(ctx);
+    return column + m_horizontal_offset * staffSpace(ctx) + m_x_shift;
 }
 
 float Score_obj_basic::anchorY(Score_pasteup_ctx& ctx)
@@ -490,6 +490,7 @@ void Score_obj_basic::copyTo(Score_obj_basic& other) const
     other.m_object_revealed = m_object_revealed;
     other.m_y_offset = m_y_offset;
     other.m_min_y_offset = m_min_y_offset;
+    other.m_x_shift = m_x_shift;
     other.m_fixed_staff_dis = m_fixed_staff_dis;
 }
 

@@ -63,6 +63,8 @@ public:
     float paddingBottom() const override { return m_padding_bottom; }
     float yOffset() const override { return m_y_offset; }
     void setYOffset(float offset) override { m_y_offset = offset; }
+    float xShift() const override { return m_x_shift; }
+    void setXShift(float shift) override { m_x_shift = shift; }
     float minYOffset() const override { return m_min_y_offset; }
     void setMinYOffset(float offset) override { m_min_y_offset = offset; }
     bool hasFixedStaffDistance() const override { return m_fixed_staff_dis; }
@@ -167,6 +169,9 @@ public:
     // Set by the system's collision pass.
     float m_y_offset = 0.0f;
     float m_min_y_offset = 0.0f;
+    // Set by the system's level stacking, page units; part of the anchor x.
+    // Not archived: every paste-up works it out again.
+    float m_x_shift = 0.0f;
     // The staff distance comes from the packet or a drag: the collision pass
     // leaves the object alone.
     bool m_fixed_staff_dis = false;

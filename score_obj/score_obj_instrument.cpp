@@ -10,7 +10,6 @@
 #include "score/document/score_part.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_draw_opts.h"
-#include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/maps/score_map_builders.h"
@@ -139,10 +138,8 @@ void Score_obj_instrument::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& o
     if (m_accidental_glyph == kBasicGlyphNone || canvas == nullptr || ctx.m_layout == nullptr)
         return;
     const Canvas_glyph_define& g = ctx.m_layout->glyph(m_accidental_glyph, false);
-    float x = ctx.m_frame != nullptr && !options.m_detached
-                  ? ctx.m_frame->xForPosition(static_cast<std::uint32_t>(m_rh_count), m_suborder, ctx.m_staff_idx)
-                  : 0.0f;
-    x += m_horizontal_offset * staffSpace(ctx);
+    // The anchor the label is drawn from, with any shift the stacking gave it.
+    float x = anchorXFor(ctx, false, options.m_detached);
     if (!m_text.empty())
         x += m_render_bounds.right;
     canvas->textPos(x, baselineY(ctx) + g.m_y_offset, 1.0f);

@@ -20,6 +20,10 @@ public:
     // bounds include it.
     virtual float yOffset() const = 0;
     virtual void setYOffset(float offset) = 0;
+    // The shift left or right the stacking gives the object's own place, so
+    // that it ends inside its system; the object's bounds include it.
+    virtual float xShift() const = 0;
+    virtual void setXShift(float shift) = 0;
     // The offset found for the object alone, before a line-up.
     virtual float minYOffset() const = 0;
     virtual void setMinYOffset(float offset) = 0;

@@ -1,9 +1,10 @@
 // Score_system object level stacking: every item above the base level is
 // moved, level by level from the lowest, clear of the lower levels of its
-// staff. Text-like objects get a vertical offset; connectors get their ends
-// and then their whole outline moved. Lined-up levels give every object of
-// the level on a staff one offset, and in the continuous view the offset the
-// layout keeps for the staff row.
+// staff. Text-like objects that would end past the system's right edge are
+// first moved back inside it, then get a vertical offset; connectors get
+// their ends and then their whole outline moved. Lined-up levels give every
+// object of the level on a staff one offset, and in the continuous view the
+// offset the layout keeps for the staff row.
 #include "score/layout/score_system.h"
 
 #include "score/layout/score_connector.h"
@@ -16,6 +17,7 @@
 #include "score_tools/score_tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -28,6 +30,9 @@ constexpr std::int32_t kSystemDynamicsLevelKind = 25;
 // Staff spaces: how far in from each end of a connector its end looks for
 // what it must clear.
 constexpr float kConnectorEndReach = 0.35f;
+// Part of a shift that an object's bounds may miss and still count as
+// following it.
+constexpr float kShiftTolerance = 0.01f;
 
 std::int32_t levelOf(std::int32_t kind)
 {
@@ -96,6 +101,27 @@ private:
     Score_connector& m_first;
     Score_connector* m_partner;
 };
+
+// Moves a text that would end past the system's right edge back to end at
+// it, but not past the system's left edge. An object whose place does not
+// follow the shift keeps none.
+void fitInsideSystem(Score_pasteup_ctx& ctx, Score_object& object, Score_stacked_text& text, float frame_x,
+                     float left_edge, float right_edge)
+{
+    text.setXShift(0.0f);
+    TBounds bounds;
+    object.getBounds(ctx, bounds, false);
+    const float overrun = frame_x + bounds.right - right_edge;
+    const float room = frame_x + bounds.left - left_edge;
+    const float shift = std::min(overrun, room);
+    if (overrun <= 0.0f || shift <= 0.0f)
+        return;
+    text.setXShift(-shift);
+    TBounds moved;
+    object.getBounds(ctx, moved, false);
+    if (std::fabs(moved.right - (bounds.right - shift)) > kShiftTolerance * shift)
+        text.setXShift(0.0f);
+}
 
 }  // namespace
 
@@ -219,6 +245,10 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
     float up = 0.0f;
     std::vector<TSegment> placed_upper;
     std::vector<TSegment> placed_lower;
+    // A strip has no right edge.
+    const bool fit_inside = !layout.isContinuous() && !m_frames.empty();
+    const float left_edge = fit_inside ? m_frames.front().m_x : 0.0f;
+    const float right_edge = fit_inside ? m_frames.back().m_x + m_frames.back().actualWidth() : 0.0f;
 
     for (Score_frame& frame : m_frames) {
         if (index >= frame.m_boxes.size())
@@ -231,6 +261,8 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
             if (text == nullptr || text->hasFixedStaffDistance())
                 continue;
             text->setYOffset(0.0f);
+            if (fit_inside)
+                fitInsideSystem(ctx, *object, *text, frame.m_x, left_edge, right_edge);
             TBounds bounds;
             object->getBounds(ctx, bounds, false);
             const float top = bounds.above + text->paddingTop() * spc + c;

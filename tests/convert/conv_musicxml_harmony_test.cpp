@@ -3,6 +3,7 @@
 #include "core/core_enum_codes.h"
 #include "score/values/score_pitch.h"
 #include "tests/convert/conv_test_support.h"
+#include "tests/convert/conv_writer_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ using conv_test::enumCode;
 using conv_test::ofType;
 using conv_test::part;
 using conv_test::partwise;
+using conv_test::readText;
 using conv_test::scorePart;
 using conv_test::walkText;
 
@@ -84,6 +86,46 @@ TEST(ConvMusicXmlHarmony, KindsSetFlavorAndExtensions)
         std::vector<std::uint8_t> extensions{99};
         packet.getUInt8Vector(PROP_CHORD_EXTENSIONS, extensions);
         EXPECT_EQ(extensions, row.extensions);
+    }
+}
+
+// Every kind the reader takes, exported and read again, is the same chord:
+// the writer names the kind that reads back to its flavor and extensions.
+TEST(ConvMusicXmlHarmony, EveryKindReadsBackAsTheSameChordAfterExport)
+{
+    for (const char* kind :
+         {"major", "minor", "augmented", "diminished", "dominant", "suspended-fourth", "suspended-second",
+          "major-seventh", "minor-seventh", "diminished-seventh", "augmented-seventh", "half-diminished", "major-minor",
+          "major-sixth", "minor-sixth", "dominant-ninth", "major-ninth", "minor-ninth", "dominant-11th", "major-11th",
+          "minor-11th", "dominant-13th", "major-13th", "minor-13th"}) {
+        SCOPED_TRACE(kind);
+        Core_packet expected(PACKET_CHORD_SYMBOL);
+        ASSERT_TRUE(Conv_musicxml_reader::readChordKind(utf8StringToWide(kind), expected));
+        const std::string file = partwise(
+            scorePart("P1", "A"),
+            part("P1", {"<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                        "</attributes>" +
+                        harmony("<root-step>E</root-step><root-alter>-1</root-alter>",
+                                std::string("<kind>") + kind + "</kind>") +
+                        "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration>"
+                        "<type>whole</type></note>"}));
+        Conv_musicxml_reader first;
+        Score_document document;
+        ASSERT_TRUE(readText(first, file, document)) << toUtf8(first.m_error);
+        const std::string exported = conv_writer_test::exportText(document);
+        Conv_musicxml_reader again;
+        ASSERT_TRUE(walkText(again, exported)) << exported;
+        ASSERT_FALSE(again.m_parts[u"P1"].m_measures.empty()) << exported;
+        const std::vector<Core_packet> found =
+            ofType(again.m_parts[u"P1"].m_measures.begin()->second, PACKET_CHORD_SYMBOL);
+        ASSERT_EQ(found.size(), 1u) << exported;
+        EXPECT_EQ(enumCode(found[0], PROP_CHORD_ROOT), 7);
+        EXPECT_EQ(enumCode(found[0], PROP_CHORD_FLAVOR), enumCode(expected, PROP_CHORD_FLAVOR));
+        std::vector<std::uint8_t> want;
+        std::vector<std::uint8_t> got{99};
+        expected.getUInt8Vector(PROP_CHORD_EXTENSIONS, want);
+        found[0].getUInt8Vector(PROP_CHORD_EXTENSIONS, got);
+        EXPECT_EQ(got, want);
     }
 }
 

@@ -3,6 +3,7 @@
 // tests look at the laid-out objects and connectors and at the first page as
 // the text-dump surface records its drawing. The gallery test writes their
 // PNGs to be looked at.
+#include "graphics/canvas_glyph_define.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
 #include "score/layout/score_box.h"
@@ -15,8 +16,12 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
+#include "score_obj/score_con_beam.h"
+#include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_con_octave.h"
+#include "score_obj/score_obj_chordsym.h"
+#include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_objsub.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
@@ -297,5 +302,237 @@ TEST(EngravingMarks, HyphensStandInTheGapBetweenTheirSyllables)
             }
         }
         EXPECT_GE(hyphens, 10u);
+    });
+}
+
+namespace {
+
+// The x of each "textPos" that a drawing gives before the line holding
+// `shown`, in drawing order.
+std::vector<float> textPositionsBefore(const std::string& drawn, const std::string& shown)
+{
+    std::vector<float> xs;
+    float x = 0.0f;
+    std::size_t start = 0;
+    while (start < drawn.size()) {
+        const std::size_t end = std::min(drawn.find('\n', start), drawn.size());
+        const std::string line = drawn.substr(start, end - start);
+        float y = 0.0f;
+        float scale = 0.0f;
+        if (std::sscanf(line.c_str(), " textPos (x=%f,y=%f,scale=%f)", &x, &y, &scale) == 3) {
+        } else if (line.find(shown) != std::string::npos) {
+            xs.push_back(x);
+        }
+        start = end + 1;
+    }
+    return xs;
+}
+
+// One placed object drawn alone on the text-dump surface.
+std::string drawnObject(Score_layout& layout, const Placed_object& placed, const fs::path& dump)
+{
+    Canvas_resources resources;
+    std::FILE* file = std::fopen(dump.c_str(), "w");
+    if (file == nullptr)
+        return {};
+    {
+        Canvas_output_tsk surface(&resources, file);
+        surface.setScreenMode(false);
+        Score_pasteup_ctx ctx = placed.system->boxContext(&surface, layout, *placed.frame, placed.staff);
+        Score_draw_opts options;
+        placed.object->draw(ctx, options);
+        surface.releaseStyleRefs();
+    }
+    std::fclose(file);
+    return Temp_folder::readBytes(dump);
+}
+
+}  // namespace
+
+// The root's accidental stands close to its letter without touching it, and
+// the suffix follows without a word space.
+TEST(EngravingMarks, ChordRootAccidentalsStandClearOfTheirLetter)
+{
+    lookAtMarks("marks-chord-symbols", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        const float space = layout.spaceSize();
+        std::size_t accidentals = 0;
+        for (const Placed_object& placed : objectsNamed(layout, "chordsym")) {
+            auto* chord = dynamic_cast<Score_obj_chordsym*>(placed.object);
+            ASSERT_NE(chord, nullptr);
+            if (chord->m_root_accid == kBasicGlyphNone)
+                continue;
+            ++accidentals;
+            const std::string drawn = drawnObject(layout, placed, folder.path() / "chord.txt");
+            const std::vector<float> letter = textPositionsBefore(drawn, "showText ('" + toUtf8(chord->m_root_letter));
+            const std::vector<float> glyph = textPositionsBefore(drawn, "showText (0x");
+            ASSERT_FALSE(letter.empty()) << drawn;
+            ASSERT_FALSE(glyph.empty()) << drawn;
+            // The glyph's ink starts at its text position.
+            EXPECT_GE(glyph.front() - (letter.front() + chord->m_root_width), 0.1f * space)
+                << toUtf8(chord->m_root_letter);
+            // The suffix follows as part of one word: less than a word space.
+            const std::vector<float> all = textPositionsBefore(drawn, "showText (");
+            if (chord->m_chord.m_label.empty() || all.size() < 3)
+                continue;
+            const Canvas_glyph_define& g = layout.glyph(chord->m_root_accid, false);
+            const float accidental_end = glyph.front() - g.m_x_offset + g.m_right_extent;
+            EXPECT_GT(all[2] - accidental_end, 0.0f) << drawn;
+            EXPECT_LE(all[2] - accidental_end, 0.3f * space) << drawn;
+        }
+        EXPECT_GE(accidentals, 3u);
+    });
+}
+
+TEST(EngravingMarks, DirectionTextsAndDynamicsStayInsideTheSystemAndClearOfTheNotes)
+{
+    lookAtMarks("marks-directions", [](Score_model&, Score_layout& layout, const std::string&) {
+        std::size_t marks = 0;
+        for (const char* type : {"text", "expression", "dynamic", "tempo"}) {
+            for (const Placed_object& mark : objectsNamed(layout, type)) {
+                SCOPED_TRACE(type);
+                ++marks;
+                const TBounds box = placedBounds(layout, mark);
+                const Score_frame& last = mark.system->m_frames.back();
+                EXPECT_LE(box.right, last.m_x + last.actualWidth() + 0.01f) << "inside the system";
+                EXPECT_GE(box.left, mark.system->m_frames.front().m_x - 0.01f) << "inside the system";
+                for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+                    if (chord.system != mark.system || chord.staff != mark.staff)
+                        continue;
+                    const TBounds note = placedBounds(layout, chord);
+                    const bool apart = box.right <= note.left || note.right <= box.left || box.above <= note.below ||
+                                       note.above <= box.below;
+                    EXPECT_TRUE(apart) << "touches the chord at " << note.left;
+                }
+            }
+        }
+        EXPECT_GE(marks, 7u);
+    });
+}
+
+namespace {
+
+// The x range of the points a drawing moves and draws its lines to.
+bool drawnXRange(const std::string& drawn, float& low, float& high)
+{
+    bool any = false;
+    std::size_t start = 0;
+    while (start < drawn.size()) {
+        const std::size_t end = std::min(drawn.find('\n', start), drawn.size());
+        const std::string line = drawn.substr(start, end - start);
+        float x = 0.0f;
+        float y = 0.0f;
+        if (std::sscanf(line.c_str(), " moveTo (x=%f,y=%f)", &x, &y) == 2 ||
+            std::sscanf(line.c_str(), "  moveTo (x=%f,y=%f)", &x, &y) == 2 ||
+            std::sscanf(line.c_str(), "  lineTo (x=%f,y=%f)", &x, &y) == 2) {
+            low = any ? std::min(low, x) : x;
+            high = any ? std::max(high, x) : x;
+            any = true;
+        }
+        start = end + 1;
+    }
+    return any;
+}
+
+}  // namespace
+
+// The strokes of a two-note tremolo lie between its two notes, over the gap.
+TEST(EngravingMarks, TwoNoteTremoloStrokesLieBetweenTheirNotes)
+{
+    lookAtMarks("marks-tremolos", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        std::size_t tremolos = 0;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                auto* beam = dynamic_cast<Score_con_beam*>(connector.get());
+                if (beam == nullptr || !beam->m_is_trem)
+                    continue;
+                ++tremolos;
+                Score_object* first = beam->startObject(system);
+                Score_object* second = beam->endObject(system);
+                ASSERT_NE(first, nullptr);
+                ASSERT_NE(second, nullptr);
+                TBounds a{};
+                TBounds b{};
+                for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+                    if (chord.object == first)
+                        a = placedBounds(layout, chord);
+                    if (chord.object == second)
+                        b = placedBounds(layout, chord);
+                }
+                float low = 0.0f;
+                float high = 0.0f;
+                const std::string drawn = drawnConnector(layout, system, *beam, folder.path() / "tremolo.txt");
+                ASSERT_TRUE(drawnXRange(drawn, low, high)) << drawn;
+                EXPECT_GE(low, a.left) << "from the first note";
+                EXPECT_LE(high, b.right) << "to the second";
+                EXPECT_LT(low, b.left) << "over the gap";
+                EXPECT_GT(high, a.right) << "over the gap";
+            }
+        }
+        EXPECT_EQ(tremolos, 2u);
+    });
+}
+
+// An ending carried over a system break draws its bracket on both systems:
+// open on the right in the first, without hook and number in the next. The
+// "1, 2" ending is drawn, its number from the repeat count.
+TEST(EngravingMarks, EndingsCarriedOverASystemBreakDrawOnBothSystems)
+{
+    lookAtMarks("marks-endings", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        std::vector<std::vector<Score_con_ending*>> endings;
+        for (Score_system& system : layout.m_systems) {
+            endings.emplace_back();
+            for (const auto& connector : system.m_connectors) {
+                auto* ending = dynamic_cast<Score_con_ending*>(connector.get());
+                if (ending == nullptr)
+                    continue;
+                endings.back().push_back(ending);
+                EXPECT_GT(countDrawn(drawnConnector(layout, system, *ending, folder.path() / "ending.txt"), "stroke"),
+                          0u);
+            }
+        }
+        ASSERT_EQ(endings.size(), 3u);
+        ASSERT_EQ(endings[1].size(), 1u);
+        ASSERT_EQ(endings[2].size(), 2u);
+        const Score_con_ending& carried = *endings[1].front();
+        EXPECT_TRUE(carried.m_starts_in_system);
+        EXPECT_TRUE(carried.m_extends_after_system);
+        EXPECT_EQ(toUtf8(carried.m_ending_text), "1.");
+        const Score_con_ending& continued = *endings[2].front();
+        EXPECT_TRUE(continued.m_extends_before_system);
+        EXPECT_FALSE(continued.m_extends_after_system);
+        EXPECT_EQ(continued.m_score_objnum, carried.m_score_objnum);
+        EXPECT_TRUE(endings[2].back()->m_ending_end);
+    });
+}
+
+// Verses stand in number order downwards in every system, whatever order a
+// note gives them in.
+TEST(EngravingMarks, LyricVersesStandInNumberOrder)
+{
+    lookAtMarks("marks-lyrics", [](Score_model&, Score_layout& layout, const std::string&) {
+        std::size_t checked = 0;
+        for (Score_system& system : layout.m_systems) {
+            std::vector<std::pair<std::uint32_t, float>> baselines;
+            for (const Placed_object& placed : objectsNamed(layout, "lyric")) {
+                if (placed.system != &system)
+                    continue;
+                auto* lyric = dynamic_cast<Score_obj_lyric*>(placed.object);
+                ASSERT_NE(lyric, nullptr);
+                Score_pasteup_ctx ctx = system.boxContext(nullptr, layout, *placed.frame, placed.staff);
+                baselines.emplace_back(lyric->m_verse_num, lyric->anchorY(ctx));
+            }
+            for (const auto& [verse, y] : baselines) {
+                for (const auto& [other, other_y] : baselines) {
+                    if (verse < other) {
+                        ++checked;
+                        EXPECT_GT(y, other_y) << "verse " << verse << " above verse " << other;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(checked, 10u);
     });
 }

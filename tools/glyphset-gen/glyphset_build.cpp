@@ -142,11 +142,13 @@ void setFont(Core_packet& packet, const char16_t* family, float size, bool bold,
 }
 
 // Extents (units at a space of 5) of one glyph definition, y up.
-// Extents are of the glyph as drawn, so they include the y offset.
+// Extents are of the glyph as drawn, so they include the x and y offsets.
 void setExtents(Core_packet& packet, double left, double right, double top, double bottom, double stem_y,
-                double y_offset = 0)
+                double y_offset = 0, double x_offset = 0)
 {
-    setFloat(packet, PROP_X_OFFSET, 0);
+    left += x_offset;
+    right += x_offset;
+    setFloat(packet, PROP_X_OFFSET, x_offset);
     setFloat(packet, PROP_Y_OFFSET, y_offset);
     setFloat(packet, PROP_LEFT_EXTENT, -left);
     setFloat(packet, PROP_RIGHT_EXTENT, right);
@@ -197,7 +199,8 @@ bool glyphPacket(const Metadata& meta, const gfx::Typeface& font, const Glyph_so
     const double k = kSpace * source.scale;
     setFont(packet, kMusicFamily, kMusicFontSize * source.scale, false, false);
     packet.checkStatus(packet.setString(PROP_GLYPH_TEXT, text), PROP_GLYPH_TEXT);
-    setExtents(packet, left * k, right * k, top * k, bottom * k, stem_y * k, source.y_offset * k);
+    setExtents(packet, left * k, right * k, top * k, bottom * k, stem_y * k, source.y_offset * k,
+               source.x_gap * kSpace);
     return true;
 }
 

@@ -16,12 +16,18 @@ constexpr float kCueClef = 0.75f;
 // expression styles.
 constexpr float kBesideText = 0.55f;
 constexpr float kChordSymbol = 0.4f;
+constexpr float kAfterChordLetter = 0.2f;
 
 Glyph_source music(std::int32_t id, std::vector<Smufl_glyph> glyphs, float scale = 1.0f) {
     Glyph_source source;
     source.glyph_id = id;
     source.glyphs = std::move(glyphs);
     source.scale = scale;
+    return source;
+}
+
+Glyph_source afterLetter(Glyph_source source) {
+    source.x_gap = kAfterChordLetter;
     return source;
 }
 
@@ -256,10 +262,10 @@ std::vector<Glyph_source> buildSources() {
     s.push_back(music(189, {{"guitarShake", 0xE832}}));
     s.push_back(music(190, {{"brassScoop", 0xE5D0}}));
     // Accidentals and qualities inside chord symbols and texts.
-    s.push_back(music(191, {{"csymAccidentalFlat", 0xED60}}, kChordSymbol));
+    s.push_back(afterLetter(music(191, {{"csymAccidentalFlat", 0xED60}}, kChordSymbol)));
     s.push_back(music(192, {kFlat}, kBesideText));
-    s.push_back(music(193, {{"csymAccidentalNatural", 0xED61}}, kChordSymbol));
-    s.push_back(music(194, {{"csymAccidentalSharp", 0xED62}}, kChordSymbol));
+    s.push_back(afterLetter(music(193, {{"csymAccidentalNatural", 0xED61}}, kChordSymbol)));
+    s.push_back(afterLetter(music(194, {{"csymAccidentalSharp", 0xED62}}, kChordSymbol)));
     s.push_back(music(195, {kSharp}, kBesideText));
     s.push_back(music(196, {{"csymMajorSeventh", 0xE873}}, kChordSymbol));
     s.push_back(music(197, {{"csymMinor", 0xE874}}, kChordSymbol));

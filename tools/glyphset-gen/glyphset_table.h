@@ -21,6 +21,9 @@ struct Glyph_source {
     // their origin (the font centres them on it), so that a lower digit is
     // placed by lowering it by its own height.
     float y_offset = 0.0f;
+    // Spaces of room the glyph keeps before its ink: an accidental after a
+    // chord letter stands close to the letter without touching it.
+    float x_gap = 0.0f;
 };
 
 const std::vector<Glyph_source>& glyphSources();

@@ -41,7 +41,7 @@ public:
 };
 
 // A text or dynamic beside the staff: its bounds are m_bounds moved by its
-// offset.
+// shift and offset.
 class Text_item : public Score_object, public Score_stacked_text {
 public:
     Text_item(std::int32_t level, std::int32_t side, TBounds bounds, float default_distance)
@@ -55,6 +55,8 @@ public:
     void getBounds(Score_pasteup_ctx&, TBounds& bounds, bool) override
     {
         bounds = m_bounds;
+        bounds.left += m_x_shift;
+        bounds.right += m_x_shift;
         bounds.above += m_y_offset;
         bounds.below += m_y_offset;
     }
@@ -64,6 +66,12 @@ public:
     float paddingBottom() const override { return m_padding_bottom; }
     float yOffset() const override { return m_y_offset; }
     void setYOffset(float offset) override { m_y_offset = offset; }
+    float xShift() const override { return m_follows_x_shift ? m_x_shift : 0.0f; }
+    void setXShift(float shift) override
+    {
+        if (m_follows_x_shift)
+            m_x_shift = shift;
+    }
     float minYOffset() const override { return m_min_y_offset; }
     void setMinYOffset(float offset) override { m_min_y_offset = offset; }
     bool hasFixedStaffDistance() const override { return m_fixed_staff_dis; }
@@ -80,6 +88,9 @@ public:
     float m_padding_bottom = 0.0f;
     float m_y_offset = 0.0f;
     float m_min_y_offset = 0.0f;
+    float m_x_shift = 0.0f;
+    // False: an object whose place ignores the shift it is given.
+    bool m_follows_x_shift = true;
     bool m_fixed_staff_dis = false;
     std::int32_t m_glyph_id = 1;
     std::int32_t m_line = 0;

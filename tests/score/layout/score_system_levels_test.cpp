@@ -210,6 +210,39 @@ TEST(LevelStacking, LevelsStackInOrderOnEachStaffAlone)
     EXPECT_EQ(unpushed->m_y_offset, 0.0f);
 }
 
+TEST(LevelStacking, TextsEndingPastTheSystemMoveInsideItAndClearWhatTheyMeetThere)
+{
+    // Two frames: the system runs from 10 to 50. A high head stands at 40..44
+    // of the last frame; a text above that starts after it ends past the
+    // system, and moved back inside it meets the head.
+    struct Case {
+        const char* what;
+        TBounds bounds;  // of the text, from its frame's x
+        bool follows = true;
+        bool strip = false;
+        float shift;
+        float offset;
+    };
+    const Case cases[] = {
+        {"inside the system: left alone", {15.0f, 19.0f, 5.0f, 3.0f}, true, false, 0.0f, 0.0f},
+        {"past the end: ends at it, over the head", {15.0f, 26.0f, 5.0f, 3.0f}, true, false, -6.0f, 5.0f},
+        {"wider than the system: starts at its start", {-10.0f, 34.0f, 5.0f, 3.0f}, true, false, -10.0f, 5.0f},
+        {"a place that ignores the shift keeps none", {15.0f, 26.0f, 5.0f, 3.0f}, false, false, 0.0f, 0.0f},
+        {"a strip has no end", {15.0f, 26.0f, 5.0f, 3.0f}, true, true, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level_fixture f(2);
+        f.layout.m_page_mode = c.strip ? kPageModeContinuous : kPageModeDown;
+        f.add(1, std::make_unique<Obstacle>(kNoteLevel, TBounds{10.0f, 14.0f, 8.0f, 2.0f}));
+        Text_item* text = f.add(1, std::make_unique<Text_item>(7300, kAbove, c.bounds, 3.0f));
+        text->m_follows_x_shift = c.follows;
+        f.stack(false);
+        EXPECT_EQ(text->m_x_shift, c.shift);
+        EXPECT_EQ(text->m_y_offset, c.offset);
+    }
+}
+
 TEST(LevelStacking, ArrangeGrowsTheBoxesByWhatTheStackingPlaced)
 {
     Level_fixture f(1);
