@@ -118,7 +118,7 @@ void warnDamagedRegistry(const std::filesystem::path& file)
     std::u16string text = u"Registry file '";
     for (unsigned char c : file.string())
         text.push_back(c < 0x80 ? char16_t(c) : u'?');
-    text += u"' is damaged; read as empty";
+    text += u"' is damaged or unreadable; read as empty";
     CrashLog::instance().add(LogLevel::warning, text.c_str(), text.size());
 }
 
@@ -129,9 +129,10 @@ RegistryHive RegistryHive::fromFile(const std::filesystem::path& file, bool read
     RegistryHive hive;
     hive.m_file = file;
     hive.m_read_only = read_only;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
         return hive;
+    std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> bytes;
     char buffer[65536];
     bool too_large = false;
@@ -143,8 +144,10 @@ RegistryHive RegistryHive::fromFile(const std::filesystem::path& file, bool read
             break;
         }
     }
-    if (too_large || in.bad() || !hive.readBytes(bytes.data(), bytes.size()))
+    if (!in.is_open() || too_large || in.bad() || !hive.readBytes(bytes.data(), bytes.size())) {
+        hive.m_damaged = true;
         warnDamagedRegistry(file);
+    }
     return hive;
 }
 
@@ -305,7 +308,7 @@ bool RegistryHive::readBytes(const std::uint8_t* data, std::size_t size)
     return true;
 }
 
-bool RegistryHive::save(int* error) const
+bool RegistryHive::save(int* error)
 {
     const auto fail = [error](int e) {
         if (error != nullptr)
@@ -321,7 +324,13 @@ bool RegistryHive::save(int* error) const
     const std::vector<std::uint8_t> bytes = toBytes();
     std::filesystem::path temporary = m_file;
     temporary += kRegistryTemporarySuffix;
-    SafeFileWriter writer(m_file, temporary);
+    // The first save after a damaged read keeps the damaged file.
+    std::filesystem::path backup;
+    if (m_damaged) {
+        backup = m_file;
+        backup += kRegistryDamagedSuffix;
+    }
+    SafeFileWriter writer(m_file, temporary, backup);
     if (!writer.open())
         return fail(writer.error());
     if (std::fwrite(bytes.data(), 1, bytes.size(), writer.file()) != bytes.size()) {
@@ -331,6 +340,7 @@ bool RegistryHive::save(int* error) const
     }
     if (!writer.commit())
         return fail(writer.error());
+    m_damaged = false;
     if (error != nullptr)
         *error = 0;
     return true;

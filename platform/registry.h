@@ -9,8 +9,9 @@
 // $XDG_CONFIG_HOME/Scrivo Music/ (saved through a temporary file and a
 // rename), the machine's read from the configuration folders of
 // $XDG_CONFIG_DIRS (default /etc/xdg) and never written. A file that is
-// missing reads as an empty hive; a damaged one reads as an empty hive with
-// a warning in the crash log, and stays on disk until the next save.
+// missing reads as an empty hive; a damaged or unreadable one reads as an
+// empty hive with a warning in the crash log, and the first save keeps it
+// beside the new file as "registry.damaged".
 // A hive made with the default constructor lives in memory only (tests).
 //
 // One thread at a time per hive.
@@ -26,6 +27,7 @@
 namespace platform {
 
 inline constexpr char kRegistryFileName[] = "registry";
+inline constexpr char kRegistryDamagedSuffix[] = ".damaged";
 
 // The value types, numbered as the stored files number them.
 enum class RegistryType : std::uint32_t { sz = 1, expandSz = 2, binary = 3, dword = 4 };
@@ -49,6 +51,8 @@ public:
     static RegistryHive machine();
 
     bool readOnly() const { return m_read_only; }
+    // The file was there but could not be read as a hive.
+    bool damaged() const { return m_damaged; }
     const std::filesystem::path& file() const { return m_file; }
 
     bool hasKey(ustring_view key) const;
@@ -70,7 +74,7 @@ public:
     // file; a failed save leaves the old file. False for a read-only or an
     // in-memory hive, or a failed write, with the C library's error number in
     // *error when error is not null.
-    bool save(int* error = nullptr) const;
+    bool save(int* error = nullptr);
 
     // The file form, and reading it: false when the bytes are damaged, with
     // the hive then empty.
@@ -88,6 +92,7 @@ private:
     std::vector<Key> m_keys;
     std::filesystem::path m_file;
     bool m_read_only = false;
+    bool m_damaged = false;
 };
 
 // The number of a REG_DWORD of exactly four bytes.

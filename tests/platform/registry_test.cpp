@@ -163,11 +163,23 @@ TEST_F(Registry, DamagedFilesReadAsEmptyWithAWarning)
         EXPECT_FALSE(read.hasKey(kPrefs)) << d.name;
         EXPECT_EQ(read.toBytes(), RegistryHive().toBytes()) << d.name;
         EXPECT_TRUE(warned()) << d.name;
+        EXPECT_TRUE(read.damaged()) << d.name;
+    }
+    // The next save keeps the damaged bytes beside the new file.
+    {
+        RegistryHive read = RegistryHive::fromFile(file(), false);
+        const std::string damaged = bytesOf(file());
+        read.setDword(kPrefs, u"AudioAPI", 5);
+        ASSERT_TRUE(read.save());
+        EXPECT_FALSE(read.damaged());
+        EXPECT_EQ(bytesOf(file().string() + ".damaged"), damaged);
+        EXPECT_EQ(platform::registryDword(*RegistryHive::fromFile(file(), false).value(kPrefs, u"AudioAPI")), 5u);
     }
     // A missing file is an empty hive and no warning.
     platform::CrashLog::instance().clear();
     fs::remove(file());
     EXPECT_FALSE(RegistryHive::fromFile(file(), false).hasKey(kPrefs));
+    EXPECT_FALSE(RegistryHive::fromFile(file(), false).damaged());
     EXPECT_FALSE(warned());
 }
 
