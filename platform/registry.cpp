@@ -110,7 +110,8 @@ private:
 
 bool knownRegistryType(std::uint32_t type)
 {
-    return type >= static_cast<std::uint32_t>(RegistryType::sz) && type <= static_cast<std::uint32_t>(RegistryType::dword);
+    return type >= static_cast<std::uint32_t>(RegistryType::sz) &&
+           type <= static_cast<std::uint32_t>(RegistryType::dword);
 }
 
 void warnDamagedRegistry(const std::filesystem::path& file)

@@ -27,8 +27,7 @@ constexpr std::int32_t kMaxDirectSoundBatch = 4096;
 constexpr std::int32_t kMinDirectSoundPadding = 200;
 constexpr std::int32_t kMaxDirectSoundPadding = 10000;
 
-constexpr const char16_t* kLanguageCodes[] = {u"en-US", u"en-GB", u"de", u"es", u"fr",
-                                              u"it",    u"ja",    u"ko", u"zh-Hans"};
+constexpr const char16_t* kLanguageCodes[] = {u"en-US", u"en-GB", u"de", u"es", u"fr", u"it", u"ja", u"ko", u"zh-Hans"};
 constexpr char16_t kFallbackLanguage[] = u"en-US";
 constexpr char16_t kSoundsFolderName[] = u"Sounds";
 // The update feed is a setting of the deployment; none is built in.

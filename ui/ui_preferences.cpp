@@ -197,8 +197,7 @@ void loadSharedInterfacePreferences(const ustring& folder)
 bool saveSharedInterfacePreferences(const ustring& folder)
 {
     bool saved = false;
-    withSharedInterfacePreferences(
-        [&](UI_preferences& shared) { saved = saveInterfacePreferences(shared, folder); });
+    withSharedInterfacePreferences([&](UI_preferences& shared) { saved = saveInterfacePreferences(shared, folder); });
     return saved;
 }
 

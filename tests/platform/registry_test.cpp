@@ -157,8 +157,8 @@ TEST_F(Registry, DamagedFilesReadAsEmptyWithAWarning)
     fs::create_directories(file().parent_path());
     for (const Damage& d : cases) {
         platform::CrashLog::instance().clear();
-        std::ofstream(file(), std::ios::binary).write(reinterpret_cast<const char*>(d.bytes.data()),
-                                                      static_cast<std::streamsize>(d.bytes.size()));
+        std::ofstream(file(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(d.bytes.data()), static_cast<std::streamsize>(d.bytes.size()));
         const RegistryHive read = RegistryHive::fromFile(file(), false);
         EXPECT_FALSE(read.hasKey(kPrefs)) << d.name;
         EXPECT_EQ(read.toBytes(), RegistryHive().toBytes()) << d.name;

@@ -175,8 +175,7 @@ TEST_F(AppPreferences, StoredValuesPassTheirChecks)
         return [f](RegistryHive&, RegistryHive& user) { f(user); };
     };
     const Hive_case cases[] = {
-        {"Theme from the machine",
-         [](RegistryHive& machine, RegistryHive&) { text(machine, u"Theme", u"Dark"); },
+        {"Theme from the machine", [](RegistryHive& machine, RegistryHive&) { text(machine, u"Theme", u"Dark"); },
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_theme, u"Dark"); }},
         {"Theme of the user over the machine's",
          [](RegistryHive& machine, RegistryHive& user) {
@@ -209,8 +208,7 @@ TEST_F(AppPreferences, StoredValuesPassTheirChecks)
         {"Volume not a number",
          user_only([](RegistryHive& u) { dword(u, u"Volume", floatBits(std::numeric_limits<float>::quiet_NaN())); }),
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_volume, -60.0f); }},
-        {"STempoSensitivity 2 and channel 0x1FF",
-         user_only([](RegistryHive& u) {
+        {"STempoSensitivity 2 and channel 0x1FF", user_only([](RegistryHive& u) {
              dword(u, u"STempoSensitivity", floatBits(2.0f));
              dword(u, u"STempoChannel", 0x1FF);
          }),
@@ -218,8 +216,7 @@ TEST_F(AppPreferences, StoredValuesPassTheirChecks)
              EXPECT_EQ(p.m_stempo_sensitivity, 1.0f);
              EXPECT_EQ(p.m_stempo_channel, 0xFF);
          }},
-        {"DirectSoundBatch 128 with DirectSoundSpecified 1",
-         user_only([](RegistryHive& u) {
+        {"DirectSoundBatch 128 with DirectSoundSpecified 1", user_only([](RegistryHive& u) {
              dword(u, u"DirectSoundSpecified", 1);
              dword(u, u"DirectSoundBatch", 128);
              dword(u, u"DirectSoundPadding", 250);
@@ -228,8 +225,7 @@ TEST_F(AppPreferences, StoredValuesPassTheirChecks)
              EXPECT_EQ(p.m_direct_sound_batch, 512);
              EXPECT_EQ(p.m_direct_sound_padding, 250);
          }},
-        {"DirectSoundBatch 1024 with DirectSoundSpecified 0",
-         user_only([](RegistryHive& u) {
+        {"DirectSoundBatch 1024 with DirectSoundSpecified 0", user_only([](RegistryHive& u) {
              dword(u, u"DirectSoundSpecified", 0);
              dword(u, u"DirectSoundBatch", 1024);
          }),
@@ -243,16 +239,18 @@ TEST_F(AppPreferences, StoredValuesPassTheirChecks)
         {"KeyboardMap as REG_EXPAND_SZ",
          user_only([](RegistryHive& u) { text(u, u"KeyboardMap", u"Mine", RegistryType::expandSz); }),
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_keyboard_map, u"English (US) Shortcuts"); }},
-        {"KeyboardMap of 200 characters", user_only([](RegistryHive& u) { text(u, u"KeyboardMap", ustring(200, u'k')); }),
+        {"KeyboardMap of 200 characters",
+         user_only([](RegistryHive& u) { text(u, u"KeyboardMap", ustring(200, u'k')); }),
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_keyboard_map, u"English (US) Shortcuts"); }},
-        {"KeyboardMap of 127 characters", user_only([](RegistryHive& u) { text(u, u"KeyboardMap", ustring(127, u'k')); }),
+        {"KeyboardMap of 127 characters",
+         user_only([](RegistryHive& u) { text(u, u"KeyboardMap", ustring(127, u'k')); }),
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_keyboard_map, ustring(127, u'k')); }},
-        {"KeyboardMap of 128 characters", user_only([](RegistryHive& u) { text(u, u"KeyboardMap", ustring(128, u'k')); }),
+        {"KeyboardMap of 128 characters",
+         user_only([](RegistryHive& u) { text(u, u"KeyboardMap", ustring(128, u'k')); }),
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_keyboard_map, u"English (US) Shortcuts"); }},
         {"Theme with a zero inside", user_only([](RegistryHive& u) { text(u, u"Theme", ustring(u"Da\0rk", 5)); }),
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_theme, u"Da"); }},
-        {"a flag stored in eight bytes",
-         user_only([](RegistryHive& u) {
+        {"a flag stored in eight bytes", user_only([](RegistryHive& u) {
              u.setValue(kPrefsKey, u"EchoNoteEntry", RegistryType::dword, {0, 0, 0, 0, 0, 0, 0, 0});
          }),
          [](const QelAppPrefs& p) { EXPECT_TRUE(p.m_echo_note_entry); }},
@@ -260,8 +258,7 @@ TEST_F(AppPreferences, StoredValuesPassTheirChecks)
          [](const QelAppPrefs& p) { EXPECT_TRUE(p.m_echo_note_entry); }},
         {"a flag of 2 reads true", user_only([](RegistryHive& u) { dword(u, u"KeepMixerOnTop", 2); }),
          [](const QelAppPrefs& p) { EXPECT_TRUE(p.m_keep_mixer_on_top); }},
-        {"ScreenRenderer 1 and MIDIInputAll 1",
-         user_only([](RegistryHive& u) {
+        {"ScreenRenderer 1 and MIDIInputAll 1", user_only([](RegistryHive& u) {
              dword(u, u"ScreenRenderer", 1);
              dword(u, u"MIDIInputAll", 1);
          }),
@@ -272,8 +269,7 @@ TEST_F(AppPreferences, StoredValuesPassTheirChecks)
         {"SamplePaths holding only a REG_DWORD at index 0",
          user_only([](RegistryHive& u) { u.setDword(kPathsKey, u"0", 1); }),
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_sample_folder, u"/opt/scrivo/data/Sounds"); }},
-        {"SamplePaths: the first value wins",
-         user_only([](RegistryHive& u) {
+        {"SamplePaths: the first value wins", user_only([](RegistryHive& u) {
              u.setText(kPathsKey, u"z", u"/music/samples");
              u.setText(kPathsKey, u"0", u"/other");
          }),
@@ -290,8 +286,7 @@ TEST_F(AppPreferences, StoredValuesPassTheirChecks)
         {"legacy registry with multi-voice off turns tuplets off",
          user_only([](RegistryHive& u) { dword(u, u"ImportUseMultivoice", 0); }),
          [](const QelAppPrefs& p) { EXPECT_FALSE(p.m_import_use_tuplets); }},
-        {"the tuplets flag of its own wins",
-         user_only([](RegistryHive& u) {
+        {"the tuplets flag of its own wins", user_only([](RegistryHive& u) {
              dword(u, u"ImportUseTuplets", 1);
              dword(u, u"ImportUseMultivoice", 0);
          }),

@@ -237,7 +237,7 @@ TEST(KeyMatching, ModesAndSelectionDecideWhichBindingsApply)
         std::function<void(UI_state&)> state;
         bool applies;
     };
-    const auto mode = [](const char (&code)[5]) { return [&code](UI_state& s) { s.m_uimode = uiModeCode(code); }; };
+    const auto mode = [](const char(&code)[5]) { return [&code](UI_state& s) { s.m_uimode = uiModeCode(code); }; };
     const auto none = [](UI_key_mapping&) {};
     const Case cases[] = {
         {"arrow in select mode with nothing selected", none, [](UI_state&) {}, true},
