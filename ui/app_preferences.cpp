@@ -228,8 +228,10 @@ void QelAppPrefs::readPreferences(const RegistryHive& hive, const ustring& root)
     r.flag(u"KeepVideoOnTop", m_keep_video_on_top);
     r.flag(u"EnableReWire", m_enable_rewire);
     r.flag(u"AllowDiscovery", m_allow_discovery);
+    // An empty text is what a save writes when no language was chosen; it
+    // reads back as none rather than as the fallback.
     if (const auto language = r.text(u"Language"))
-        m_language = isLanguageCode(*language) ? *language : ustring(kFallbackLanguage);
+        m_language = language->empty() || isLanguageCode(*language) ? *language : ustring(kFallbackLanguage);
     r.text(u"KeyboardMap", m_keyboard_map);
     r.text(u"NumpadMap", m_numpad_map);
     r.text(u"StepEntryMap", m_step_entry_map);

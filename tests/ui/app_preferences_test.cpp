@@ -191,6 +191,12 @@ TEST_F(AppPreferences, StoredValuesPassTheirChecks)
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_language, u"en-US"); }},
         {"Language outside the nine", user_only([](RegistryHive& u) { text(u, u"Language", u"pt-BR"); }),
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_language, u"en-US"); }},
+        {"Language stored empty, as a save without a choice writes it",
+         [](RegistryHive& machine, RegistryHive& user) {
+             text(machine, u"Language", u"de");
+             text(user, u"Language", u"");
+         },
+         [](const QelAppPrefs& p) { EXPECT_EQ(p.m_language, u""); }},
         {"Language as a number", user_only([](RegistryHive& u) { dword(u, u"Language", 7); }),
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_language, u""); }},
         {"AudioAPI 3", user_only([](RegistryHive& u) { dword(u, u"AudioAPI", 3); }),
@@ -389,6 +395,17 @@ TEST_F(AppPreferences, SavedValuesReadBack)
     read.loadPreferences(RegistryHive(), RegistryHive::fromFile(file, false), kRoot);
     EXPECT_FALSE(read.m_import_use_tuplets);
     EXPECT_TRUE(read.m_import_use_multivoice);
+
+    // The defaults come back as they were saved.
+    {
+        RegistryHive user = RegistryHive::fromFile(file, false);
+        ASSERT_TRUE(QelAppPrefs().savePreferences(user, kRoot));
+    }
+    read.loadPreferences(RegistryHive(), RegistryHive::fromFile(file, false), kRoot);
+    QelAppPrefs defaults;
+    // Stored as a float.
+    defaults.m_screen_gamma = static_cast<float>(defaults.m_screen_gamma);
+    EXPECT_EQ(read, defaults);
     std::filesystem::remove_all(pattern);
 }
 
