@@ -28,7 +28,9 @@ constexpr std::size_t kMaxRegistryFileBytes = 16u << 20;
 // The temporary file a save writes before the rename.
 constexpr char kRegistryTemporarySuffix[] = ".new";
 
-std::uint32_t registryCrc32(const std::uint8_t* data, std::size_t size)
+}  // namespace
+
+std::uint32_t registryChecksum(const std::uint8_t* data, std::size_t size)
 {
     static const std::array<std::uint32_t, 256> table = [] {
         std::array<std::uint32_t, 256> t{};
@@ -45,6 +47,8 @@ std::uint32_t registryCrc32(const std::uint8_t* data, std::size_t size)
         crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
+
+namespace {
 
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
@@ -266,7 +270,7 @@ std::vector<std::uint8_t> RegistryHive::toBytes() const
             out.insert(out.end(), v.data.begin(), v.data.end());
         }
     }
-    putU32(out, registryCrc32(out.data(), out.size()));
+    putU32(out, registryChecksum(out.data(), out.size()));
     return out;
 }
 
@@ -279,7 +283,7 @@ bool RegistryHive::readBytes(const std::uint8_t* data, std::size_t size)
     Registry_bytes crc_field(data + size - 4, 4);
     std::uint32_t stored_crc = 0;
     crc_field.u32(stored_crc);
-    if (stored_crc != registryCrc32(data, size - 4))
+    if (stored_crc != registryChecksum(data, size - 4))
         return false;
 
     Registry_bytes in(data + kMagicBytes, size - kMagicBytes - 4);

@@ -95,6 +95,9 @@ private:
     bool m_damaged = false;
 };
 
+// The checksum that ends the file form (CRC-32), over size bytes.
+std::uint32_t registryChecksum(const std::uint8_t* data, std::size_t size);
+
 // The number of a REG_DWORD of exactly four bytes.
 std::optional<std::uint32_t> registryDword(const RegistryValue& value);
 // The units of a text value up to its first zero (every unit when it has

@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the preference readers, chosen by the first byte:
 // 0 the registry's file form (then the stored preferences read from it as
-// both hives, and the hive written and read back), 1 a key map and 2 an
-// interface-preferences file as packet-list XML (the bindings then matched
-// against a few keys in several modes).
+// both hives, and the hive written and read back), 3 the same with the
+// checksum made right so that mutations reach the parser, 1 a key map and 2
+// an interface-preferences file as packet-list XML (the bindings then
+// matched against a few keys in several modes).
 #include "core/core_packet_list.h"
 #include "core/core_storage.h"
 #include "platform/registry.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -66,11 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const std::uint8_t selector = data[0] % 3;
+    const std::uint8_t selector = data[0] % 4;
     ++data;
     --size;
     if (selector == 0) {
         fuzzRegistry(data, size);
+        return 0;
+    }
+    if (selector == 3) {
+        std::vector<std::uint8_t> sealed(data, data + size);
+        if (sealed.size() >= 4) {
+            const std::uint32_t sum = platform::registryChecksum(sealed.data(), sealed.size() - 4);
+            for (int i = 0; i < 4; ++i)
+                sealed[sealed.size() - 4 + i] = static_cast<std::uint8_t>(sum >> (8 * i));
+        }
+        fuzzRegistry(sealed.data(), sealed.size());
         return 0;
     }
     Core_packet_list packets;
