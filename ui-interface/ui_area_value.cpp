@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-double roundHalfUp(double v)
+double roundValueHalfUp(double v)
 {
     const double f = std::floor(v);
     return v - f >= 0.5 ? f + 1 : f;
@@ -16,12 +16,12 @@ float tidyUserValue(double u)
 {
     if (u > -0.001 && u < 0.001)
         return 0.0f;
-    return float(roundHalfUp(u * 100000.0) / 100000.0);
+    return float(roundValueHalfUp(u * 100000.0) / 100000.0);
 }
 
 float UI_interface_area::rotationForValue() const
 {
-    const float v = m_is_continuous ? m_value : float(roundHalfUp(m_value));
+    const float v = m_is_continuous ? m_value : float(roundValueHalfUp(m_value));
     const float span = m_max_value - m_min_value;
     const float t = span == 0.0f ? 0.0f : (v - m_min_value) / span;
     return m_min_rotation_angle + t * (m_max_rotation_angle - m_min_rotation_angle);
@@ -134,7 +134,7 @@ void UI_interface_area::endDrag()
     if (m_is_continuous)
         return;
     if (m_value_adjustment_in_user)
-        setUserValue(float(roundHalfUp(userValue())));
+        setUserValue(float(roundValueHalfUp(userValue())));
     else
-        setValue(float(roundHalfUp(m_value)));
+        setValue(float(roundValueHalfUp(m_value)));
 }

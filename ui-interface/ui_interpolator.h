@@ -17,7 +17,7 @@ struct Interpolator {
 };
 
 // Rounds half up (floor(v) + 1 from a fraction of 0.5).
-double roundHalfUp(double v);
+double roundValueHalfUp(double v);
 // The user value as areas report it: |u| < 0.001 is 0, then rounded half
 // up to 5 decimal places.
 float tidyUserValue(double u);
