@@ -1,6 +1,7 @@
 #pragma once
 // What the drawing layer's files share about cairo and FreeType. Only
-// platform/graphics includes this.
+// platform/graphics includes this, and platform/window, whose cairo xcb
+// surfaces are wrapped as canvases.
 
 #include "platform/graphics/gfx_canvas.h"
 #include "platform/graphics/gfx_image.h"

@@ -1,0 +1,36 @@
+#pragma once
+// Input made by the X server's test extension, as if it came from the
+// devices: for tests that drive windows. Window thread of the display only.
+
+#include "platform/window/window.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform::window {
+
+class TestInput {
+public:
+    // Null with the reason when the server lacks the extension.
+    static std::unique_ptr<TestInput> create(Display& display, std::string& error);
+    explicit TestInput(Display& display) : m_display(display) {}
+
+    void moveTo(int rootX, int rootY);
+    void moveToWindow(Window& window, int x, int y);
+    void button(Button button, bool down);
+    void click(Button button);
+    // Notches away from the user (up) when positive, towards the user when
+    // negative; horizontal to the right when positive.
+    void wheel(int notches, bool horizontal = false);
+    // False when no key of the keyboard map makes the keysym.
+    bool key(std::uint32_t keysym, bool down);
+    bool tap(std::uint32_t keysym);
+    // What a window manager sends when the user clicks the close box.
+    void closeBox(Window& window);
+
+private:
+    Display& m_display;
+};
+
+}  // namespace platform::window

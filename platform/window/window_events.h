@@ -1,0 +1,146 @@
+#pragma once
+// What a window hears: the event records a WindowListener receives. Window
+// coordinates are whole pixels, x to the right and y downwards, from the top
+// left of the window's client area.
+
+#include <cstdint>
+
+namespace platform::window {
+
+// The number of an X window; 0 is no window.
+using WindowId = std::uint32_t;
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+struct Size {
+    int width = 0, height = 0;
+};
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+};
+
+// The smallest rectangle holding both; an empty one counts as nothing.
+Rect unite(const Rect& a, const Rect& b);
+Rect intersect(const Rect& a, const Rect& b);
+
+// Modifier keys and locks, as a bit set.
+using Modifiers = std::uint32_t;
+inline constexpr Modifiers kShift = 1u << 0;
+inline constexpr Modifiers kControl = 1u << 1;
+inline constexpr Modifiers kAlt = 1u << 2;
+inline constexpr Modifiers kSuper = 1u << 3;
+inline constexpr Modifiers kCapsLock = 1u << 4;
+inline constexpr Modifiers kNumLock = 1u << 5;
+
+// How many of Shift, Control and Alt are held.
+int heldModifierCount(Modifiers modifiers);
+
+enum class Button : std::uint8_t { none, left, middle, right, back, forward };
+
+// Buttons held, as a bit set: 1 << Button.
+using ButtonMask = std::uint32_t;
+inline constexpr ButtonMask buttonBit(Button button)
+{
+    return 1u << static_cast<unsigned>(button);
+}
+
+enum class PointerAction : std::uint8_t {
+    down,
+    up,
+    move,
+    enter,  // the pointer came into the window
+    leave   // the pointer left it
+};
+
+struct PointerEvent {
+    PointerAction action = PointerAction::move;
+    // The button pressed or released; none for moves and crossings.
+    Button button = Button::none;
+    // 1 for a press, 2 for the second press of a double click; 0 otherwise.
+    int clicks = 0;
+    int x = 0, y = 0;
+    int root_x = 0, root_y = 0;
+    // Modifiers and buttons held just before the event.
+    Modifiers modifiers = 0;
+    ButtonMask buttons = 0;
+    // The server's time of the event, milliseconds.
+    std::uint32_t time = 0;
+};
+
+// Wheel steps come as multiples of kWheelNotch; dy > 0 turns away from the
+// user (up), dx > 0 to the right.
+inline constexpr int kWheelNotch = 120;
+
+struct WheelEvent {
+    int dx = 0, dy = 0;
+    int x = 0, y = 0;
+    Modifiers modifiers = 0;
+    std::uint32_t time = 0;
+};
+
+struct KeyEvent {
+    bool down = true;
+    // True for a press the keyboard's auto-repeat made while the key is held.
+    bool repeat = false;
+    // The X keysym of the key in the current layout and shift level, and
+    // the server's key code.
+    std::uint32_t keysym = 0;
+    std::uint32_t keycode = 0;
+    // The character the key types, 0 for none (presses only).
+    char32_t character = 0;
+    // Modifiers and locks just before the event.
+    Modifiers modifiers = 0;
+    std::uint32_t time = 0;
+};
+
+// A few keysyms the program names.
+inline constexpr std::uint32_t kKeyBackSpace = 0xff08;
+inline constexpr std::uint32_t kKeyTab = 0xff09;
+inline constexpr std::uint32_t kKeyReturn = 0xff0d;
+inline constexpr std::uint32_t kKeyEscape = 0xff1b;
+inline constexpr std::uint32_t kKeyDelete = 0xffff;
+inline constexpr std::uint32_t kKeyLeft = 0xff51;
+inline constexpr std::uint32_t kKeyUp = 0xff52;
+inline constexpr std::uint32_t kKeyRight = 0xff53;
+inline constexpr std::uint32_t kKeyDown = 0xff54;
+inline constexpr std::uint32_t kKeyShiftL = 0xffe1;
+inline constexpr std::uint32_t kKeyControlL = 0xffe3;
+inline constexpr std::uint32_t kKeyAltL = 0xffe9;
+inline constexpr std::uint32_t kKeyCapsLock = 0xffe5;
+inline constexpr std::uint32_t kKeyNumLock = 0xff7f;
+inline constexpr std::uint32_t kKeyKp1 = 0xffb1;
+inline constexpr std::uint32_t kKeyKpEnd = 0xff9c;
+
+// A message posted to a window or to its thread: a number and two values.
+struct Message {
+    std::uint32_t number = 0;
+    std::intptr_t first = 0;
+    std::intptr_t second = 0;
+};
+
+// Two presses of one button make a double click when the second comes within
+// kDoubleClickMs of the first and within kDoubleClickDistance pixels of it
+// on both axes; a third press starts over.
+inline constexpr std::uint32_t kDoubleClickMs = 500;
+inline constexpr int kDoubleClickDistance = 4;
+
+class ClickCounter {
+public:
+    // The click count of a press: 1, or 2 for the second of a double click.
+    int press(Button button, int x, int y, std::uint32_t time);
+    void reset() { m_last_button = Button::none; }
+
+private:
+    Button m_last_button = Button::none;
+    int m_last_x = 0, m_last_y = 0;
+    std::uint32_t m_last_time = 0;
+};
+
+}  // namespace platform::window

@@ -1,0 +1,335 @@
+// The loop's side of events: X events into listener calls, the keyboard
+// through xkbcommon.
+
+#include "platform/window/window_internal.h"
+
+#include <cairo-xcb.h>
+// xcb's XKB header names a field "explicit", a keyword of C++.
+#define explicit explicit_field
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+
+#include <cstdlib>
+
+namespace platform::window {
+
+namespace {
+
+// X's pointer buttons: 4 to 7 are the wheel's notches.
+constexpr std::uint8_t kWheelUp = 4, kWheelDown = 5, kWheelLeft = 6, kWheelRight = 7;
+
+Button buttonOfDetail(std::uint8_t detail)
+{
+    switch (detail) {
+    case 1:
+        return Button::left;
+    case 2:
+        return Button::middle;
+    case 3:
+        return Button::right;
+    case 8:
+        return Button::back;
+    case 9:
+        return Button::forward;
+    default:
+        return Button::none;
+    }
+}
+
+// The layout of the XKB events' common head (every XKB event shares one
+// X event code; the second byte tells which).
+struct XkbEventHead {
+    std::uint8_t response_type;
+    std::uint8_t xkb_type;
+    std::uint16_t sequence;
+    xcb_timestamp_t time;
+    std::uint8_t device_id;
+};
+
+}  // namespace
+
+int heldModifierCount(Modifiers modifiers)
+{
+    return ((modifiers & kShift) ? 1 : 0) + ((modifiers & kControl) ? 1 : 0) + ((modifiers & kAlt) ? 1 : 0);
+}
+
+int ClickCounter::press(Button button, int x, int y, std::uint32_t time)
+{
+    const bool second = m_last_button == button && time - m_last_time <= kDoubleClickMs &&
+                        std::abs(x - m_last_x) <= kDoubleClickDistance &&
+                        std::abs(y - m_last_y) <= kDoubleClickDistance;
+    if (second) {
+        m_last_button = Button::none;
+        return 2;
+    }
+    m_last_button = button;
+    m_last_x = x;
+    m_last_y = y;
+    m_last_time = time;
+    return 1;
+}
+
+Modifiers modifiersOfState(std::uint16_t state)
+{
+    Modifiers result = 0;
+    if (state & XCB_MOD_MASK_SHIFT)
+        result |= kShift;
+    if (state & XCB_MOD_MASK_CONTROL)
+        result |= kControl;
+    if (state & XCB_MOD_MASK_1)
+        result |= kAlt;
+    if (state & XCB_MOD_MASK_4)
+        result |= kSuper;
+    if (state & XCB_MOD_MASK_LOCK)
+        result |= kCapsLock;
+    if (state & XCB_MOD_MASK_2)
+        result |= kNumLock;
+    return result;
+}
+
+ButtonMask buttonsOfState(std::uint16_t state)
+{
+    ButtonMask result = 0;
+    if (state & XCB_BUTTON_MASK_1)
+        result |= buttonBit(Button::left);
+    if (state & XCB_BUTTON_MASK_2)
+        result |= buttonBit(Button::middle);
+    if (state & XCB_BUTTON_MASK_3)
+        result |= buttonBit(Button::right);
+    return result;
+}
+
+bool Display::Impl::setUpKeyboard()
+{
+    std::uint16_t major = 0, minor = 0;
+    std::uint8_t firstError = 0;
+    if (!xkb_x11_setup_xkb_extension(conn, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, &major, &minor, &xkb_first_event,
+                                     &firstError))
+        return false;
+    keyboard_device = xkb_x11_get_core_keyboard_device_id(conn);
+    xkb_ctx = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (keyboard_device < 0 || !xkb_ctx)
+        return false;
+    reloadKeymap();
+    if (!keymap || !xkb)
+        return false;
+
+    const auto device = static_cast<xcb_xkb_device_spec_t>(keyboard_device);
+    constexpr std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                                     XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    constexpr std::uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+                                       XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
+                                       XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
+                                       XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    xcb_xkb_select_events_details_t details{};
+    details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    constexpr std::uint16_t stateParts = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH |
+                                         XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE |
+                                         XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
+    details.affectState = stateParts;
+    details.stateDetails = stateParts;
+    xcb_xkb_select_events_aux(conn, device, events, 0, 0, mapParts, mapParts, &details);
+    // Auto-repeat then sends presses only, so that a repeat is told by the key
+    // being down already.
+    constexpr std::uint32_t repeat = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    std::free(xcb_xkb_per_client_flags_reply(
+        conn, xcb_xkb_per_client_flags(conn, device, repeat, repeat, 0, 0, 0), nullptr));
+    return true;
+}
+
+void Display::Impl::reloadKeymap()
+{
+    xkb_keymap* newKeymap = xkb_x11_keymap_new_from_device(xkb_ctx, conn, keyboard_device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!newKeymap)
+        return;
+    xkb_state* newState = xkb_x11_state_new_from_device(newKeymap, conn, keyboard_device);
+    if (!newState) {
+        xkb_keymap_unref(newKeymap);
+        return;
+    }
+    if (xkb)
+        xkb_state_unref(xkb);
+    if (keymap)
+        xkb_keymap_unref(keymap);
+    keymap = newKeymap;
+    xkb = newState;
+}
+
+void Display::Impl::handleXkbEvent(xcb_generic_event_t* event)
+{
+    const auto* head = reinterpret_cast<const XkbEventHead*>(event);
+    if (head->device_id != keyboard_device)
+        return;
+    switch (head->xkb_type) {
+    case XCB_XKB_NEW_KEYBOARD_NOTIFY:
+    case XCB_XKB_MAP_NOTIFY:
+        reloadKeymap();
+        break;
+    case XCB_XKB_STATE_NOTIFY: {
+        const auto* state = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
+        xkb_state_update_mask(xkb, state->baseMods, state->latchedMods, state->lockedMods,
+                              static_cast<xkb_layout_index_t>(state->baseGroup),
+                              static_cast<xkb_layout_index_t>(state->latchedGroup),
+                              static_cast<xkb_layout_index_t>(state->lockedGroup));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Display::Impl::handleEvent(xcb_generic_event_t* event)
+{
+    const std::uint8_t type = event->response_type & 0x7F;
+    if (type == 0)
+        return;  // an error of a request whose reply nobody waits for
+    if (type == xkb_first_event) {
+        handleXkbEvent(event);
+        return;
+    }
+    switch (type) {
+    case XCB_EXPOSE: {
+        const auto* e = reinterpret_cast<xcb_expose_event_t*>(event);
+        if (Window* w = windowOf(e->window))
+            w->invalidate({e->x, e->y, e->width, e->height});
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+        Window* w = windowOf(e->window);
+        if (!w || e->event != e->window)
+            break;
+        Window::Impl& wi = w->impl();
+        const Size size{e->width, e->height};
+        if (size.width == wi.size.width && size.height == wi.size.height)
+            break;
+        wi.size = size;
+        if (wi.surface)
+            cairo_xcb_surface_set_size(wi.surface, size.width, size.height);
+        if (wi.listener)
+            wi.listener->onResize(*w, size);
+        break;
+    }
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+        const auto* e = reinterpret_cast<xcb_focus_in_event_t*>(event);
+        // Focus moving within a window (to or from a child) and the grab
+        // pairs of a pop-up are no change of the window's focus.
+        if (e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB ||
+            e->detail == XCB_NOTIFY_DETAIL_POINTER || e->detail == XCB_NOTIFY_DETAIL_INFERIOR)
+            break;
+        if (Window* w = windowOf(e->event); w && w->listener())
+            w->listener()->onFocus(*w, type == XCB_FOCUS_IN);
+        break;
+    }
+    case XCB_CLIENT_MESSAGE: {
+        const auto* e = reinterpret_cast<xcb_client_message_event_t*>(event);
+        if (e->type == atom(AtomName::wm_protocols) && e->format == 32 &&
+            e->data.data32[0] == atom(AtomName::wm_delete_window)) {
+            if (Window* w = windowOf(e->window); w && w->listener())
+                w->listener()->onCloseRequest(*w);
+        }
+        break;
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+        const auto* e = reinterpret_cast<xcb_button_press_event_t*>(event);
+        Window* w = windowOf(e->event);
+        if (!w || !w->listener() || !inputAllowed(w))
+            break;
+        const bool press = type == XCB_BUTTON_PRESS;
+        if (e->detail >= kWheelUp && e->detail <= kWheelRight) {
+            if (!press)
+                break;
+            WheelEvent wheel;
+            wheel.dy = e->detail == kWheelUp ? kWheelNotch : e->detail == kWheelDown ? -kWheelNotch : 0;
+            wheel.dx = e->detail == kWheelRight ? kWheelNotch : e->detail == kWheelLeft ? -kWheelNotch : 0;
+            wheel.x = e->event_x;
+            wheel.y = e->event_y;
+            wheel.modifiers = modifiersOfState(e->state);
+            wheel.time = e->time;
+            w->listener()->onWheel(*w, wheel);
+            break;
+        }
+        PointerEvent pointer;
+        pointer.action = press ? PointerAction::down : PointerAction::up;
+        pointer.button = buttonOfDetail(e->detail);
+        pointer.x = e->event_x;
+        pointer.y = e->event_y;
+        pointer.root_x = e->root_x;
+        pointer.root_y = e->root_y;
+        pointer.modifiers = modifiersOfState(e->state);
+        pointer.buttons = buttonsOfState(e->state);
+        pointer.time = e->time;
+        if (press)
+            pointer.clicks = w->impl().clicks.press(pointer.button, pointer.root_x, pointer.root_y, e->time);
+        w->listener()->onPointer(*w, pointer);
+        break;
+    }
+    case XCB_MOTION_NOTIFY: {
+        const auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
+        Window* w = windowOf(e->event);
+        if (!w || !w->listener() || !inputAllowed(w))
+            break;
+        PointerEvent pointer;
+        pointer.action = PointerAction::move;
+        pointer.x = e->event_x;
+        pointer.y = e->event_y;
+        pointer.root_x = e->root_x;
+        pointer.root_y = e->root_y;
+        pointer.modifiers = modifiersOfState(e->state);
+        pointer.buttons = buttonsOfState(e->state);
+        pointer.time = e->time;
+        w->listener()->onPointer(*w, pointer);
+        break;
+    }
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY: {
+        const auto* e = reinterpret_cast<xcb_enter_notify_event_t*>(event);
+        // The crossings a grab makes or ends are no movement of the pointer.
+        if (e->mode == XCB_NOTIFY_MODE_GRAB)
+            break;
+        Window* w = windowOf(e->event);
+        if (!w || !w->listener() || !inputAllowed(w))
+            break;
+        PointerEvent pointer;
+        pointer.action = type == XCB_ENTER_NOTIFY ? PointerAction::enter : PointerAction::leave;
+        pointer.x = e->event_x;
+        pointer.y = e->event_y;
+        pointer.root_x = e->root_x;
+        pointer.root_y = e->root_y;
+        pointer.modifiers = modifiersOfState(e->state);
+        pointer.buttons = buttonsOfState(e->state);
+        pointer.time = e->time;
+        w->listener()->onPointer(*w, pointer);
+        break;
+    }
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE: {
+        const auto* e = reinterpret_cast<xcb_key_press_event_t*>(event);
+        const bool press = type == XCB_KEY_PRESS;
+        KeyEvent key;
+        key.down = press;
+        key.keycode = e->detail;
+        key.repeat = press && keys_down.test(e->detail);
+        keys_down.set(e->detail, press);
+        key.keysym = xkb_state_key_get_one_sym(xkb, e->detail);
+        if (press)
+            key.character = xkb_state_key_get_utf32(xkb, e->detail);
+        key.modifiers = modifiersOfState(e->state);
+        key.time = e->time;
+        Window* w = windowOf(e->event);
+        if (!w || !w->listener() || !inputAllowed(w))
+            break;
+        w->listener()->onKey(*w, key);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace platform::window

@@ -1,0 +1,129 @@
+#pragma once
+// What the window layer's files share about xcb, xkbcommon and cairo. Only
+// platform/window includes this.
+
+#include "platform/window/window.h"
+
+#include <cairo.h>
+#include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <bitset>
+#include <deque>
+#include <map>
+#include <mutex>
+
+typedef struct xcb_cursor_context_t xcb_cursor_context_t;
+
+namespace platform::window {
+
+enum class AtomName : std::uint8_t {
+    wm_protocols,
+    wm_delete_window,
+    net_wm_name,
+    utf8_string,
+    net_wm_window_type,
+    net_wm_window_type_normal,
+    net_wm_window_type_dialog,
+    net_wm_window_type_popup_menu,
+    count
+};
+
+struct PortShared : MessagePort {
+    bool post(WindowId window, const Message& message) override;
+    bool wake() override;
+
+    std::mutex mutex;
+    std::deque<std::pair<WindowId, Message>> queue;
+    int wake_fd = -1;  // eventfd; -1 once closed
+};
+
+struct TimerEntry {
+    WindowId window;
+    std::uint32_t id;
+    std::uint32_t interval;
+    std::uint32_t due;  // millisecondClock reading
+};
+
+struct ModalLevel {
+    Window* window;
+    bool done = false;
+    int result = 0;
+};
+
+struct Display::Impl {
+    ~Impl();
+
+    xcb_connection_t* conn = nullptr;
+    xcb_screen_t* screen = nullptr;
+    xcb_visualtype_t* visual = nullptr;
+    xcb_atom_t atoms[static_cast<int>(AtomName::count)] = {};
+    bool connection_failed = false;
+    // cairo keeps one device per connection; it is finished before the
+    // connection closes, or a later connection at the same address would
+    // meet its stale screens.
+    cairo_device_t* cairo_device = nullptr;
+
+    xkb_context* xkb_ctx = nullptr;
+    xkb_keymap* keymap = nullptr;
+    xkb_state* xkb = nullptr;
+    std::int32_t keyboard_device = -1;
+    std::uint8_t xkb_first_event = 0;
+    std::bitset<256> keys_down;
+
+    xcb_cursor_context_t* cursor_ctx = nullptr;
+    std::map<Cursor, std::uint32_t> cursors;
+
+    std::map<WindowId, Window*> windows;
+    std::shared_ptr<PortShared> port;
+    std::function<void(const Message&)> thread_handler;
+    std::vector<TimerEntry> timers;
+    std::vector<ModalLevel> modal;
+    bool quit_requested = false;
+    int quit_code = 0;
+    int run_depth = 0;
+
+    xcb_atom_t atom(AtomName name) const { return atoms[static_cast<int>(name)]; }
+    bool setUpKeyboard();
+    void reloadKeymap();
+    void handleEvent(xcb_generic_event_t* event);
+    void handleXkbEvent(xcb_generic_event_t* event);
+    void deliverMessages();
+    void fireTimers();
+    void paintPending();
+    // Milliseconds until the next timer is due, or kWaitForever.
+    std::uint32_t nextTimerDelay() const;
+    Window* windowOf(xcb_window_t id) const;
+    // Input to this window passes the innermost modal loop.
+    bool inputAllowed(Window* window) const;
+    std::uint32_t cursorFor(Cursor cursor);
+};
+
+struct Window::Impl {
+    ~Impl();
+
+    Display* display = nullptr;
+    Display::Impl* owner = nullptr;
+    xcb_window_t id = 0;
+    WindowListener* listener = nullptr;
+    WindowKind kind = WindowKind::normal;
+    Window* parent = nullptr;
+    Size size;
+    bool mapped_wanted = false;
+    cairo_surface_t* surface = nullptr;
+    Rect damage;
+    int paint_dx = 0, paint_dy = 0;
+    bool in_paint = false;
+    ClickCounter clicks;
+    Cursor cursor = Cursor::arrow;
+
+    void paint();
+    // A cairo context over the window with the paint offset applied.
+    cairo_t* makeContext();
+};
+
+// Core modifier state bits of an X event, as our modifier set.
+Modifiers modifiersOfState(std::uint16_t state);
+ButtonMask buttonsOfState(std::uint16_t state);
+
+}  // namespace platform::window

@@ -1,0 +1,267 @@
+// Windows under a private Xvfb: opening, painting and reading back,
+// resizing, pop-ups, screens, the pointer, and what happens without a
+// display.
+
+#include "window_test_fixture.h"
+
+#include "platform/graphics/gfx_surfaces.h"
+
+#include <cstdlib>
+
+namespace window_tests {
+
+using platform::gfx::Argb;
+
+namespace {
+
+Argb pixelOf(Window& window, int x, int y)
+{
+    const auto pixels = window.readPixels();
+    return pixels ? pixels->pixelAt(x, y) : 0;
+}
+
+}  // namespace
+
+TEST(WindowDisplay, OpeningWithoutDisplayGivesClearError)
+{
+    const char* saved = std::getenv("DISPLAY");
+    const std::string kept = saved ? saved : "";
+    ::unsetenv("DISPLAY");
+    std::string error;
+    EXPECT_EQ(Display::open(nullptr, error), nullptr);
+    EXPECT_EQ(error, "No X display: DISPLAY is not set");
+    if (saved)
+        ::setenv("DISPLAY", kept.c_str(), 1);
+
+    error.clear();
+    EXPECT_EQ(Display::open("not a display", error), nullptr);
+    EXPECT_NE(error.find("Cannot open the X display \"not a display\""), std::string::npos) << error;
+}
+
+TEST(WindowDisplay, OpeningDisplayWhoseServerEndedGivesClearError)
+{
+    std::string error;
+    auto server = test_support::XvfbServer::start(error);
+    ASSERT_TRUE(server) << error;
+    const std::string name = server->displayName();
+    server.reset();
+    EXPECT_EQ(Display::open(name.c_str(), error), nullptr);
+    EXPECT_EQ(error.rfind("Cannot open the X display \"" + name + "\": ", 0), 0u) << error;
+}
+
+TEST_F(XvfbTest, WindowOpensPaintsAndReadsBack)
+{
+    Recorder recorder;
+    recorder.fill = 0xFF2080C0;
+    auto window = openWindow(recorder);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->size().width, 200);
+    EXPECT_EQ(window->size().height, 150);
+    ASSERT_FALSE(recorder.paints.empty());
+    EXPECT_EQ(recorder.paints.front().width, 200);
+    EXPECT_EQ(recorder.paints.front().height, 150);
+    EXPECT_EQ(pixelOf(*window, 0, 0), 0xFF2080C0u);
+    EXPECT_EQ(pixelOf(*window, 199, 149), 0xFF2080C0u);
+    // No window manager: the window sits where it was asked to.
+    EXPECT_EQ(window->positionOnRoot().x, 40);
+    EXPECT_EQ(window->positionOnRoot().y, 30);
+}
+
+TEST_F(XvfbTest, InvalidatedRectangleAloneIsRepainted)
+{
+    Recorder recorder;
+    recorder.fill = platform::gfx::kOpaqueWhite;
+    auto window = openWindow(recorder);
+    recorder.fill = 0xFFFF0000;
+    window->invalidate({10, 20, 30, 40});
+    window->invalidate({50, 20, 10, 10});
+    const std::size_t before = recorder.paints.size();
+    ASSERT_TRUE(display->runUntil([&] { return recorder.paints.size() > before; }, 2000));
+    // Damage collects into one paint of its bounding box.
+    ASSERT_EQ(recorder.paints.size(), before + 1);
+    EXPECT_EQ(recorder.paints.back().x, 10);
+    EXPECT_EQ(recorder.paints.back().width, 50);
+    EXPECT_EQ(recorder.paints.back().height, 40);
+    EXPECT_EQ(pixelOf(*window, 15, 25), 0xFFFF0000u);
+    EXPECT_EQ(pixelOf(*window, 5, 25), platform::gfx::kOpaqueWhite);
+    EXPECT_EQ(pixelOf(*window, 15, 65), platform::gfx::kOpaqueWhite);
+}
+
+TEST_F(XvfbTest, ResizeReportsNewSizeAndRepaints)
+{
+    Recorder recorder;
+    recorder.fill = 0xFF00FF00;
+    auto window = openWindow(recorder);
+    window->resize(320, 90);
+    ASSERT_TRUE(display->runUntil([&] { return !recorder.resizes.empty(); }, 2000));
+    EXPECT_EQ(recorder.resizes.back().width, 320);
+    EXPECT_EQ(recorder.resizes.back().height, 90);
+    EXPECT_EQ(window->size().width, 320);
+    // Growing exposes the new part, which gets painted.
+    ASSERT_TRUE(display->runUntil([&] { return pixelOf(*window, 300, 80) == 0xFF00FF00u; }, 2000));
+}
+
+TEST_F(XvfbTest, DrawNowAndPaintOffsetPlaceCanvasPixels)
+{
+    Recorder recorder;
+    recorder.fill = platform::gfx::kOpaqueBlack;
+    auto window = openWindow(recorder);
+    window->setPaintOffset(100, 50);
+    window->drawNow([](platform::gfx::Canvas& canvas) {
+        platform::gfx::Path square;
+        square.addRect(110, 60, 10, 10);
+        platform::gfx::Paint paint;
+        paint.color = 0xFFFFFF00;
+        paint.antialias = false;
+        canvas.drawPath(square, paint, platform::gfx::PaintStyle::fill);
+    });
+    display->sync();
+    // Canvas (110, 60) is window pixel (10, 10).
+    EXPECT_EQ(pixelOf(*window, 12, 12), 0xFFFFFF00u);
+    EXPECT_EQ(pixelOf(*window, 112, 62), platform::gfx::kOpaqueBlack);
+}
+
+TEST_F(XvfbTest, WindowWritesItsPixelsAsPng)
+{
+    Recorder recorder;
+    recorder.fill = 0xFF336699;
+    auto window = openWindow(recorder, {0, 0, 64, 32});
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "window_readback.png";
+    ASSERT_TRUE(window->writePng(file));
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    std::filesystem::remove(file);
+}
+
+TEST_F(XvfbTest, PopupSitsAtItsRootPositionOverOtherWindows)
+{
+    Recorder mainRecorder;
+    mainRecorder.fill = platform::gfx::kOpaqueWhite;
+    auto main = openWindow(mainRecorder, {0, 0, 300, 200});
+    Recorder popupRecorder;
+    popupRecorder.fill = 0xFF800080;
+    auto popup = openWindow(popupRecorder, {50, 60, 80, 40}, WindowKind::popup, main.get());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->positionOnRoot().x, 50);
+    EXPECT_EQ(popup->positionOnRoot().y, 60);
+    EXPECT_EQ(pixelOf(*popup, 5, 5), 0xFF800080u);
+    popup.reset();
+    // The main window repaints what the pop-up covered.
+    settle();
+    EXPECT_TRUE(display->runUntil([&] { return pixelOf(*main, 60, 70) == platform::gfx::kOpaqueWhite; }, 2000));
+}
+
+TEST_F(XvfbTest, ChildAndTransientWindowsOpenOnTheirParent)
+{
+    Recorder parentRecorder;
+    auto parent = openWindow(parentRecorder, {100, 100, 300, 200});
+    Recorder childRecorder;
+    childRecorder.fill = 0xFF102030;
+    auto child = openWindow(childRecorder, {10, 20, 50, 40}, WindowKind::child, parent.get());
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->positionOnRoot().x, 110);
+    EXPECT_EQ(child->positionOnRoot().y, 120);
+    EXPECT_EQ(pixelOf(*parent, 15, 25), 0xFF102030u);
+
+    Recorder dialogRecorder;
+    auto dialog = openWindow(dialogRecorder, {150, 150, 120, 80}, WindowKind::transient, parent.get());
+    EXPECT_TRUE(dialog);
+    WindowOptions orphan;
+    orphan.kind = WindowKind::child;
+    EXPECT_EQ(display->createWindow(orphan, &childRecorder), nullptr);
+}
+
+TEST_F(XvfbTest, FocusMovesBetweenWindows)
+{
+    Recorder first;
+    auto one = openWindow(first, {0, 0, 100, 100});
+    Recorder second;
+    auto two = openWindow(second, {200, 0, 100, 100});
+    one->focus();
+    ASSERT_TRUE(display->runUntil([&] { return !first.focus.empty(); }, 2000));
+    two->focus();
+    ASSERT_TRUE(display->runUntil([&] { return !second.focus.empty() && first.focus.size() == 2; }, 2000));
+    EXPECT_EQ(first.focus, (std::vector<bool>{true, false}));
+    EXPECT_EQ(second.focus, (std::vector<bool>{true}));
+}
+
+TEST_F(XvfbTest, ListenerMayDestroyItsWindowInsideHandlers)
+{
+    Recorder painted;
+    std::unique_ptr<Window> doomed;
+    painted.after_paint = [&](Window& window) {
+        EXPECT_EQ(&window, doomed.get());
+        doomed.reset();
+    };
+    WindowOptions options;
+    options.frame = {0, 0, 100, 100};
+    doomed = display->createWindow(options, &painted);
+    ASSERT_TRUE(display->runUntil([&] { return !doomed; }, 2000));
+
+    Recorder pressed;
+    std::unique_ptr<Window> clicked = openWindow(pressed, {0, 0, 100, 100});
+    pressed.on_pointer = [&](Window&, const PointerEvent& e) {
+        if (e.action == PointerAction::down) {
+            clicked->setTimer(1, 0);
+            display->messagePort()->post(clicked->id(), {5, 0, 0});
+            clicked.reset();
+        }
+    };
+    input->moveTo(50, 50);
+    input->click(Button::left);
+    ASSERT_TRUE(display->runUntil([&] { return !clicked; }, 2000));
+    settle();
+    EXPECT_TRUE(pressed.messages.empty());
+    EXPECT_TRUE(pressed.timers.empty());
+    EXPECT_FALSE(display->failed());
+}
+
+TEST_F(XvfbTest, CloseBoxAsksListenerAndKeepsWindow)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder);
+    input->closeBox(*window);
+    ASSERT_TRUE(display->runUntil([&] { return recorder.close_requests == 1; }, 2000));
+    EXPECT_EQ(display->findWindow(window->id()), window.get());
+}
+
+TEST_F(XvfbTest, ScreensCoverRootAndPointerWarps)
+{
+    const auto screens = display->screens();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.front().bounds.width, 1024);
+    EXPECT_EQ(screens.front().bounds.height, 768);
+    EXPECT_EQ(display->rootSize().width, 1024);
+
+    Recorder recorder;
+    auto window = openWindow(recorder, {200, 100, 100, 100});
+    window->warpPointer(30, 40);
+    EXPECT_EQ(display->pointerOnRoot().x, 230);
+    EXPECT_EQ(display->pointerOnRoot().y, 140);
+    display->warpPointer(5, 6);
+    EXPECT_EQ(display->pointerOnRoot().x, 5);
+}
+
+TEST_F(XvfbTest, EveryCursorShapeCanBeSet)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder);
+    for (const Cursor cursor : {Cursor::arrow, Cursor::text, Cursor::hand, Cursor::crosshair, Cursor::wait,
+                                Cursor::resize_horizontal, Cursor::resize_vertical, Cursor::move, Cursor::hidden})
+        window->setCursor(cursor);
+    settle();
+    EXPECT_FALSE(display->failed());
+}
+
+TEST_F(XvfbTest, LosingServerEndsLoopWithoutCrash)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder);
+    server.reset();
+    EXPECT_FALSE(display->runUntil([] { return false; }, 3000) && !display->failed());
+    EXPECT_TRUE(display->failed());
+    EXPECT_EQ(display->run(), 0);
+    window->invalidateAll();
+    window.reset();
+}
+
+}  // namespace window_tests

@@ -1,0 +1,176 @@
+// Pointer, wheel and keys made by the test extension reach the listener with
+// their buttons, click counts and modifiers.
+
+#include "window_test_fixture.h"
+
+namespace window_tests {
+
+TEST(WindowClickCounter, SecondPressCountsTwoWithinTimeAndDistance)
+{
+    struct Case {
+        Button second_button;
+        int dx, dy;
+        std::uint32_t dt;
+        int clicks;
+    };
+    const Case cases[] = {
+        {Button::left, 0, 0, 0, 2},    {Button::left, 4, -4, 500, 2},  {Button::left, 5, 0, 100, 1},
+        {Button::left, 0, 5, 100, 1},  {Button::left, 0, 0, 501, 1},   {Button::right, 0, 0, 100, 1},
+    };
+    for (const Case& c : cases) {
+        ClickCounter counter;
+        EXPECT_EQ(counter.press(Button::left, 100, 100, 0xFFFFFF00u), 1);
+        EXPECT_EQ(counter.press(c.second_button, 100 + c.dx, 100 + c.dy, 0xFFFFFF00u + c.dt), c.clicks)
+            << c.dx << "," << c.dy << " after " << c.dt << " ms";
+    }
+    // A third quick press starts over.
+    ClickCounter counter;
+    counter.press(Button::left, 0, 0, 10);
+    EXPECT_EQ(counter.press(Button::left, 0, 0, 20), 2);
+    EXPECT_EQ(counter.press(Button::left, 0, 0, 30), 1);
+}
+
+TEST_F(XvfbTest, ButtonsArriveWithModifiersAndGrabFollowsPointerOut)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder, {100, 100, 200, 150});
+    input->moveToWindow(*window, 20, 30);
+    input->key(kKeyShiftL, true);
+    input->key(kKeyControlL, true);
+    input->button(Button::left, true);
+    // Pressed, the pointer leaves the window; moves and the release still come here.
+    input->moveTo(450, 400);
+    input->button(Button::left, false);
+    input->key(kKeyControlL, false);
+    input->key(kKeyShiftL, false);
+    input->moveToWindow(*window, 50, 50);
+    input->button(Button::right, true);
+    input->button(Button::right, false);
+    ASSERT_TRUE(display->runUntil([&] { return recorder.ofAction(PointerAction::up).size() == 2; }, 3000));
+
+    const auto downs = recorder.ofAction(PointerAction::down);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].button, Button::left);
+    EXPECT_EQ(downs[0].clicks, 1);
+    EXPECT_EQ(downs[0].x, 20);
+    EXPECT_EQ(downs[0].y, 30);
+    EXPECT_EQ(downs[0].modifiers & (kShift | kControl | kAlt), kShift | kControl);
+    EXPECT_EQ(heldModifierCount(downs[0].modifiers), 2);
+    EXPECT_EQ(downs[0].buttons, 0u);
+    EXPECT_EQ(downs[1].button, Button::right);
+    EXPECT_EQ(downs[1].modifiers & (kShift | kControl), 0u);
+
+    const auto ups = recorder.ofAction(PointerAction::up);
+    EXPECT_EQ(ups[0].button, Button::left);
+    EXPECT_EQ(ups[0].x, 350);
+    EXPECT_EQ(ups[0].y, 300);
+    EXPECT_EQ(ups[0].buttons, buttonBit(Button::left));
+    bool movedOutside = false;
+    for (const auto& move : recorder.ofAction(PointerAction::move))
+        movedOutside = movedOutside || (move.x == 350 && move.buttons == buttonBit(Button::left));
+    EXPECT_TRUE(movedOutside);
+    EXPECT_FALSE(recorder.ofAction(PointerAction::leave).empty());
+}
+
+TEST_F(XvfbTest, QuickSecondPressIsDoubleClickAndDistantOneIsNot)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder, {100, 100, 200, 150});
+    input->moveToWindow(*window, 40, 40);
+    input->click(Button::left);
+    input->click(Button::left);
+    input->click(Button::left);
+    input->moveToWindow(*window, 60, 40);
+    input->click(Button::left);
+    ASSERT_TRUE(display->runUntil([&] { return recorder.ofAction(PointerAction::up).size() == 4; }, 3000));
+    const auto downs = recorder.ofAction(PointerAction::down);
+    ASSERT_EQ(downs.size(), 4u);
+    EXPECT_EQ(downs[0].clicks, 1);
+    EXPECT_EQ(downs[1].clicks, 2);
+    EXPECT_EQ(downs[2].clicks, 1);
+    EXPECT_EQ(downs[3].clicks, 1);
+}
+
+TEST_F(XvfbTest, WheelNotchesComeAs120WithModifiers)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder, {100, 100, 200, 150});
+    input->moveToWindow(*window, 10, 10);
+    input->wheel(2);
+    input->key(kKeyControlL, true);
+    input->wheel(-1);
+    input->key(kKeyControlL, false);
+    input->wheel(1, true);
+    ASSERT_TRUE(display->runUntil([&] { return recorder.wheels.size() == 4; }, 3000));
+    EXPECT_EQ(recorder.wheels[0].dy, kWheelNotch);
+    EXPECT_EQ(recorder.wheels[1].dy, kWheelNotch);
+    EXPECT_EQ(recorder.wheels[2].dy, -kWheelNotch);
+    EXPECT_EQ(recorder.wheels[2].modifiers & kControl, kControl);
+    EXPECT_EQ(recorder.wheels[3].dx, kWheelNotch);
+    EXPECT_EQ(recorder.wheels[3].dy, 0);
+    EXPECT_EQ(recorder.wheels[0].x, 10);
+    // Wheel notches are no presses.
+    EXPECT_TRUE(recorder.ofAction(PointerAction::down).empty());
+}
+
+TEST_F(XvfbTest, KeysCarryCharactersModifiersLocksAndRepeats)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder, {100, 100, 200, 150});
+    input->moveToWindow(*window, 10, 10);
+    window->focus();
+    settle();
+
+    const auto presses = [&] {
+        std::vector<KeyEvent> found;
+        for (const auto& k : recorder.keys) {
+            if (k.down && k.keysym != kKeyShiftL && k.keysym != kKeyCapsLock && k.keysym != kKeyNumLock)
+                found.push_back(k);
+        }
+        return found;
+    };
+    ASSERT_TRUE(input->tap('a'));
+    input->key(kKeyShiftL, true);
+    input->tap('a');
+    input->key(kKeyShiftL, false);
+    input->tap(kKeyCapsLock);
+    input->tap('a');
+    input->tap(kKeyCapsLock);
+    input->tap(kKeyNumLock);
+    input->tap(kKeyKp1);
+    input->tap(kKeyNumLock);
+    input->tap(kKeyKpEnd);
+    // Held down, the key repeats: presses without releases, flagged.
+    input->key('b', true);
+    ASSERT_TRUE(display->runUntil([&] { return presses().size() >= 7; }, 3000)) << [&] {
+        std::string seen;
+        for (const auto& k : recorder.keys)
+            seen += (k.down ? " +" : " -") + std::to_string(k.keysym) + "/" + std::to_string(k.modifiers);
+        return seen;
+    }();
+    input->key('b', false);
+    ASSERT_TRUE(display->runUntil([&] { return !recorder.keys.back().down; }, 3000));
+    const auto keys = presses();
+
+    EXPECT_EQ(keys[0].keysym, std::uint32_t{'a'});
+    EXPECT_EQ(keys[0].character, U'a');
+    EXPECT_EQ(keys[0].modifiers, 0u);
+    EXPECT_EQ(keys[1].keysym, std::uint32_t{'A'});
+    EXPECT_EQ(keys[1].character, U'A');
+    EXPECT_EQ(keys[1].modifiers, kShift);
+    EXPECT_EQ(keys[2].character, U'A');
+    EXPECT_EQ(keys[2].modifiers, kCapsLock);
+    EXPECT_EQ(keys[3].keysym, kKeyKp1);
+    EXPECT_EQ(keys[3].character, U'1');
+    EXPECT_EQ(keys[3].modifiers, kNumLock);
+    EXPECT_EQ(keys[4].keysym, kKeyKpEnd);
+    EXPECT_EQ(keys[4].modifiers, 0u);
+    EXPECT_FALSE(keys[5].repeat);
+    EXPECT_TRUE(keys[6].repeat);
+    EXPECT_EQ(keys[6].keysym, std::uint32_t{'b'});
+    ASSERT_FALSE(recorder.keys.empty());
+    EXPECT_FALSE(recorder.keys.back().down);
+    EXPECT_FALSE(input->key(0x12345678, true));
+}
+
+}  // namespace window_tests

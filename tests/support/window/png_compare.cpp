@@ -1,0 +1,94 @@
+#include "tests/support/window/png_compare.h"
+
+#include "platform/graphics/gfx_image.h"
+#include "platform/graphics/gfx_surfaces.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace test_support {
+
+namespace {
+
+bool updatingGoldens()
+{
+    const char* update = std::getenv("SCRIVO_UPDATE_GOLDENS");
+    return update && std::string(update) == "1";
+}
+
+int channelDifference(std::uint32_t a, std::uint32_t b)
+{
+    int largest = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+        largest = std::max(largest, d);
+    }
+    return largest;
+}
+
+}  // namespace
+
+testing::AssertionResult pixelsMatch(const std::uint32_t* actual, const std::uint32_t* expected, int width,
+                                     int height, const PixelTolerance& tolerance)
+{
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::size_t differing = 0;
+    int worst = 0;
+    std::size_t first = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int d = channelDifference(actual[i], expected[i]);
+        if (d > tolerance.channel) {
+            ++differing;
+            if (first == count)
+                first = i;
+        }
+        worst = std::max(worst, d);
+    }
+    const double share = count ? static_cast<double>(differing) / static_cast<double>(count) : 0.0;
+    if (share <= tolerance.differing_share)
+        return testing::AssertionSuccess();
+    std::ostringstream out;
+    out << differing << " of " << count << " pixels differ by more than " << tolerance.channel
+        << " (largest difference " << worst << "); the first at (" << first % static_cast<std::size_t>(width) << ", "
+        << first / static_cast<std::size_t>(width) << "): " << std::hex << actual[first] << " against "
+        << expected[first];
+    return testing::AssertionFailure() << out.str();
+}
+
+testing::AssertionResult matchesGolden(platform::gfx::RasterSurface& actual, const std::filesystem::path& golden,
+                                       const PixelTolerance& tolerance)
+{
+    if (updatingGoldens()) {
+        std::filesystem::create_directories(golden.parent_path());
+        if (!actual.writePng(golden))
+            return testing::AssertionFailure() << "cannot write the golden " << golden;
+        return testing::AssertionSuccess();
+    }
+    const std::filesystem::path actualCopy = golden.stem().string() + ".actual.png";
+    std::ifstream in(golden, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto expected = bytes.empty() ? nullptr : platform::gfx::decodeImage(bytes.data(), bytes.size(), &error);
+    if (!expected) {
+        actual.writePng(actualCopy);
+        return testing::AssertionFailure() << "no readable golden " << golden << " " << error << "; the picture made is "
+                                           << std::filesystem::absolute(actualCopy)
+                                           << " (SCRIVO_UPDATE_GOLDENS=1 makes it the golden)";
+    }
+    if (expected->width() != actual.width() || expected->height() != actual.height()) {
+        actual.writePng(actualCopy);
+        return testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << " against the golden's "
+                                           << expected->width() << "x" << expected->height();
+    }
+    auto result = pixelsMatch(actual.pixels(), expected->pixels().data(), actual.width(), actual.height(), tolerance);
+    if (!result) {
+        actual.writePng(actualCopy);
+        result << "; the picture made is " << std::filesystem::absolute(actualCopy);
+    }
+    return result;
+}
+
+}  // namespace test_support
