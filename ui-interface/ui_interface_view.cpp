@@ -2,6 +2,7 @@
 
 #include "graphics/canvas_fonts.h"
 #include "graphics/canvas_skia_win.h"
+#include "platform/graphics/gfx_path.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_text_editing.h"
 
@@ -258,10 +259,15 @@ void QelBaseInterfaceView::render(platform::gfx::Canvas& target, const UI_pixel_
     const float s = scale();
     Canvas_skia_win canvas(&m_resources, &target, deviceRectOf(content), s);
     canvas.setDevicePixel(1.0f / s);
-    if (m_owner && m_owner->flashScreenUpdates())
-        canvas.clearToColor(255, 255, 0);
-    else
-        canvas.clearToColor(0, 0, 0);
+    if (m_owner && m_owner->flashScreenUpdates()) {
+        // Every repainted box shows yellow for a moment.
+        platform::gfx::Path box;
+        box.addRect(clip.left, clip.top, clip.width(), clip.height());
+        platform::gfx::Paint yellow;
+        yellow.color = 0xFFFFFF00u;
+        target.drawPath(box, yellow, platform::gfx::PaintStyle::fill);
+    }
+    canvas.clearToColor(0, 0, 0);
     if (m_panel) {
         const UI_rect units{float(content.left) / s, -float(content.bottom) / s, float(content.width()) / s,
                             float(content.height()) / s};
@@ -269,28 +275,24 @@ void QelBaseInterfaceView::render(platform::gfx::Canvas& target, const UI_pixel_
         if (withOverlays)
             m_panel->draw(&canvas, units, true);
     }
-    target.save();
-    target.translate(-sx, -sy);
-    canvas.blitTo(target);
-    target.restore();
+    // The raster covers the clip box, which lies at clip's corner of the window.
+    canvas.raster().copyInto(target, clip.left, clip.top);
 }
 
 void QelBaseInterfaceView::drawOverlays(const std::vector<UI_rect>& rects)
 {
     if (!m_window || !m_panel)
         return;
-    platform::gfx::Canvas* target = m_window->beginDirectDraw();
-    if (!target)
-        return;
     // Each rectangle is drawn at once, without waiting for a paint: the
     // panel's normal pass under its overlay pass on one raster canvas, so the
     // copy into the window keeps what lies under the overlay areas.
-    for (const UI_rect& rect : rects) {
-        const UI_pixel_rect px = toPixels(rect);
-        if (!px.empty())
-            render(*target, px, true);
-    }
-    m_window->endDirectDraw();
+    m_window->drawNow([&](platform::gfx::Canvas& target) {
+        for (const UI_rect& rect : rects) {
+            const UI_pixel_rect px = toPixels(rect);
+            if (!px.empty())
+                render(target, px, true);
+        }
+    });
 }
 
 // ---- requests

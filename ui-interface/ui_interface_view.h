@@ -13,6 +13,7 @@
 #include "ui-interface/ui_scroll_window.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class Canvas_skia_win;
@@ -42,10 +43,9 @@ public:
     virtual void captureMouse(bool on) = 0;
     // One notice when the pointer leaves the window.
     virtual void trackLeave() = 0;
-    // A canvas on the window's own pixels, for drawing at once; null when
-    // the window cannot give one. endDirectDraw shows what was drawn.
-    virtual platform::gfx::Canvas* beginDirectDraw() = 0;
-    virtual void endDirectDraw() = 0;
+    // Draws into the window at once, outside a paint, on a canvas whose
+    // device is the client area's pixels.
+    virtual void drawNow(const std::function<void(platform::gfx::Canvas&)>& draw) = 0;
     virtual UI_edit_field_font editFieldFont() const = 0;
     // A native single-line edit field with the whole text selected and the focus.
     virtual void openEditField(const UI_pixel_rect& box, const ustring& text, bool rightAligned) = 0;
