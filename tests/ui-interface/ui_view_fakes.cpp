@@ -20,6 +20,7 @@ void Sample_panel::buildContents(const void*, Canvas_output* canvas)
     m_layout.m_fill = true;
     m_layout.m_fill_color = {0.92f, 0.92f, 0.9f, 1};
     m_layout.m_spread = 1;
+    m_layout.m_vertical_align = 2;
     const Canvas_color fills[2] = {{0.75f, 0.75f, 0.75f, 1}, {0.35f, 0.55f, 0.9f, 1}};
     const char16_t* labels[2] = {u"Play", u"Stop"};
     for (int i = 0; i < 2; ++i) {
