@@ -190,3 +190,57 @@ TEST(UiZoomSteps, WholePixelSteps)
     EXPECT_DOUBLE_EQ(zoomSnapToPixels(1, 72, 10.5), 11) << "a tie goes to the larger zoom";
     EXPECT_DOUBLE_EQ(zoomSnapToPixels(1, 72, 10.4), 10);
 }
+
+namespace {
+
+// One editable number area (value 0..10 shown as 0..10 dB) at (0, -30, 60, 30).
+class Edit_panel : public UI_interface {
+public:
+    Edit_panel() : UI_interface(false) {}
+    void buildContents(const void*, Canvas_output*) override {}
+    void onPopupChoice() override { ++choices; }
+    std::shared_ptr<UI_interface_area> area = std::make_shared<UI_interface_area>();
+    int choices = 0;
+};
+
+}  // namespace
+
+TEST(UiView, DoubleClickEditsTheNumberInPlace)
+{
+    auto owned = std::make_unique<Edit_panel>();
+    Edit_panel& panel = *owned;
+    View_rig rig(std::move(owned));
+    UI_interface_area& area = *panel.area;
+    area.setBounds(nullptr, {0, 0, 60, 30});
+    area.setFixedPosition(0, -30);
+    area.m_uicmd = 700;
+    area.m_min_value = 0;
+    area.m_max_value = 10;
+    area.m_value_to_user = {0, 10, 0, 10, 1, {}};
+    area.setEditable(&panel, u" dB");
+    area.setValue(2.5f);
+    panel.m_layout.m_layout_mode = kLayoutFixed;
+    panel.m_layout.addArea(panel.area);
+    rig.view.onSize(100, 50);
+
+    rig.view.onButtonDown(30, 15, 1, 2, {});
+    ASSERT_TRUE(rig.window.edit_open) << "command 302 opens the field";
+    EXPECT_EQ(rig.window.edit_text, u"2.5 dB");
+    // The box: 32 wide, centred on the area; the field starts 3 pixels left of it.
+    EXPECT_EQ(rig.window.edit_box.left, 30 - 16 - 3);
+    EXPECT_FALSE(panel.m_press_active) << "no drag follows a double click";
+
+    rig.window.edit_text = u"7.25 dB";
+    panel.requestCommand(kCommandEditBoxQuit);
+    rig.view.processRequests();
+    EXPECT_FALSE(rig.window.edit_open);
+    EXPECT_FLOAT_EQ(area.value(), 7.25f);
+    EXPECT_EQ(panel.choices, 1);
+
+    rig.view.onButtonDown(30, 15, 1, 2, {});
+    rig.window.edit_text = u"dB";
+    panel.requestCommand(kCommandEditBoxQuit);
+    rig.view.processRequests();
+    EXPECT_FLOAT_EQ(area.value(), 7.25f) << "no number in front: nothing changes";
+    EXPECT_EQ(panel.choices, 1);
+}
