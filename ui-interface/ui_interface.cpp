@@ -1,19 +1,13 @@
 #include "ui-interface/ui_interface.h"
 
+#include "score_tools/score_timecode.h"
 #include "ui-interface/ui_text_editing.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
 constexpr std::int32_t kPanelGlyphset = 2;
-
-double systemSeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
 
 float panelSnap(const Canvas_output* canvas, float v)
 {
@@ -28,7 +22,7 @@ float endImageHeight(const UI_interface_layout& layout, UI_image_ref image)
 }  // namespace
 
 UI_control_writer UI_interface::s_control_writer = nullptr;
-double (*UI_interface::s_clock)() = systemSeconds;
+double (*UI_interface::s_clock)() = currentTimeSeconds;
 
 UI_interface::UI_interface(bool panesHorizontal) : m_panes_horizontal(panesHorizontal)
 {

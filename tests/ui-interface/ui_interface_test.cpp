@@ -138,6 +138,7 @@ TEST(UiPanel, MissedReleaseRequestsNothingAndRestoresTheSelection)
 TEST(UiPanel, TooltipShowsOnTheSecondStillTick)
 {
     static double now = 0;
+    const auto savedClock = UI_interface::s_clock;
     UI_interface::s_clock = [] { return now; };
     struct Case {
         bool above;
@@ -178,7 +179,7 @@ TEST(UiPanel, TooltipShowsOnTheSecondStillTick)
     for (int i = 0; i < 4; ++i)
         pressed.onTimer();
     EXPECT_FALSE(pressed.m_tooltip_shown) << "pressing an area keeps its tooltip away";
-    UI_interface::s_clock = [] { return 0.0; };
+    UI_interface::s_clock = savedClock;
 }
 
 TEST(UiPanel, HiddenPanelNeitherDrawsNorHits)
