@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -65,6 +66,37 @@ std::filesystem::path localizationFolder()
 {
     const std::filesystem::path support = supportFolder();
     return support.empty() ? support : support / kLocalizationFolderName;
+}
+
+std::filesystem::path configHomeFolder()
+{
+    std::filesystem::path config = absoluteFromEnvironment("XDG_CONFIG_HOME");
+    if (!config.empty())
+        return config;
+    const std::filesystem::path home = homeFolder();
+    if (home.empty())
+        return {};
+    return home / ".config";
+}
+
+std::vector<std::filesystem::path> configFolders()
+{
+    std::vector<std::filesystem::path> folders;
+    const char* value = std::getenv("XDG_CONFIG_DIRS");
+    const std::string_view list = value != nullptr ? value : "";
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string_view::npos)
+            end = list.size();
+        const std::string_view entry = list.substr(start, end - start);
+        if (!entry.empty() && entry.front() == '/')
+            folders.emplace_back(entry);
+        start = end + 1;
+    }
+    if (folders.empty())
+        folders.emplace_back("/etc/xdg");
+    return folders;
 }
 
 std::filesystem::path executableFolder()

@@ -1,11 +1,12 @@
 #pragma once
 // The program's per-user folders on Linux, after the XDG base directories:
 // data under $XDG_DATA_HOME (default ~/.local/share) in a "Scrivo Music"
-// folder. Nothing is created here. Each call reads the environment afresh;
+// folder, settings under the configuration folders. Nothing is created here. Each call reads the environment afresh;
 // any thread may call these (none of them changes the environment).
 // An empty path means the folder could not be determined.
 
 #include <filesystem>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +24,10 @@ std::filesystem::path userDataFolder();
 std::filesystem::path supportFolder();
 // <data home>/Scrivo Music/Support/Localization: one folder per language.
 std::filesystem::path localizationFolder();
+// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
+std::filesystem::path configHomeFolder();
+// The absolute folders of $XDG_CONFIG_DIRS in their order, else /etc/xdg.
+std::vector<std::filesystem::path> configFolders();
 // The folder of the running executable (from /proc/self/exe).
 std::filesystem::path executableFolder();
 

@@ -2,6 +2,7 @@
 
 #include "score/layout/score_object.h"
 #include "ui/ui_midi_input.h"
+#include "ui/ui_shared_preferences.h"
 
 namespace {
 
@@ -178,6 +179,19 @@ void UI_state::reset()
     m_sel_contexts.clear();
     m_tempo_change_factor = 1.0;
     m_num_barlines_to_insert = 1;
+
+    // 10.
+    adoptInterfacePreferences();
+}
+
+void UI_state::publishInterfacePreferences() const
+{
+    withSharedInterfacePreferences([this](UI_preferences& shared) { shared = m_ui_preferences; });
+}
+
+void UI_state::adoptInterfacePreferences()
+{
+    withSharedInterfacePreferences([this](UI_preferences& shared) { m_ui_preferences = shared; });
 }
 
 void UI_state::setPlayPos(const Score_pos& position)

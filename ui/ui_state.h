@@ -20,6 +20,7 @@
 #include "score_tools/score_expression.h"
 #include "text/ustring.h"
 #include "ui-interface/ui_interface_area.h"
+#include "ui-interface/ui_preferences.h"
 #include "ui/ui_debug_options.h"
 #include "ui/ui_point_info.h"
 #include "ui/ui_state_values.h"
@@ -84,8 +85,33 @@ public:
 
     // Back to a fresh window's state. The return and move positions, the key
     // bindings and map names, the meter strings, the key-signature values
-    // and the copies of the recording preferences survive it.
+    // and the copies of the recording preferences survive it. Takes a copy
+    // of the process-wide interface preferences under their lock.
     void reset();
+
+    // ---- interface preferences (ui_state.cpp), copied under the lock of
+    // the process-wide copy
+    // This state's copy replaces the process-wide one (a drawn control
+    // changed a preference).
+    void publishInterfacePreferences() const;
+    // The process-wide copy replaces this state's.
+    void adoptInterfacePreferences();
+
+    // ---- key maps (ui_state_keys.cpp)
+    // Stores the name; a different name marks the tooltips for reloading.
+    void setKeyboardMap(const ustring& name);
+    void setNumpadMap(const ustring& name) { m_numpad_map_name = name; }
+    void setStepEntryMap(const ustring& name) { m_step_entry_map_name = name; }
+    // Back to the default keyboard map (tooltips marked when it changes).
+    void resetKeyboardMap();
+    // Rebuilds m_key_mappings from the three chosen maps of the data folder:
+    // keyboard, numeric pad, step entry, each in file order. A map without a
+    // readable file adds nothing, silently.
+    void loadKeyMaps();
+    // The UI command of a key: character c (0 for none) with key type 1, or
+    // a key symbol code; direction 1 down, 2 up. 1 ("None") when nothing
+    // applies, leaving the typed sequence as it was.
+    std::int32_t matchKey(char16_t c, std::int32_t key_type, std::int32_t direction);
 
     // ---- accessors and small operations (ui_state.cpp)
     void setPlayPos(const Score_pos& position);
@@ -437,4 +463,6 @@ public:
     // The key of the selection context in use, and the contexts by key.
     std::uint32_t m_sel_context_key = 1;
     std::map<std::uint32_t, UI_selection_context> m_sel_contexts;
+    // The window's copy of the interface preferences.
+    UI_preferences m_ui_preferences;
 };

@@ -30,3 +30,12 @@ ustring appDataPath(ustring_view sub, ustring_view file)
     path += file;
     return path;
 }
+
+ustring appDataSubfolder(ustring_view sub)
+{
+    ustring path = folderStore();
+    if (!path.empty() && path.back() != u'/')
+        path += u'/';
+    path += sub;
+    return path;
+}

@@ -7,5 +7,7 @@
 
 void setAppDataFolder(const ustring& folder);
 ustring appDataFolder();
+// folder/sub with '/' between them; an empty folder gives "sub".
+ustring appDataSubfolder(ustring_view sub);
 // folder/sub/file with '/' separators; an empty folder gives "sub/file".
 ustring appDataPath(ustring_view sub, ustring_view file);

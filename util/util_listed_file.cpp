@@ -71,3 +71,16 @@ std::int32_t findIdByName(const std::vector<Util_listed_file>& list, ustring_vie
             return entry.id;
     return -1;
 }
+
+ustring listedFilePath(ustring_view folder, ustring_view name, ustring_view extension)
+{
+    if (name.empty() || name.find_first_of(u"/\\", 0, 2) != ustring_view::npos ||
+        name.find(u'\0') != ustring_view::npos || name.find(u"..") != ustring_view::npos)
+        return ustring();
+    ustring path(folder);
+    if (!path.empty() && path.back() != u'/')
+        path += u'/';
+    path += name;
+    path += extension;
+    return path;
+}

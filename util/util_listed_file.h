@@ -28,3 +28,8 @@ bool listFilesByExtension(std::vector<Util_listed_file>& list, const ustring& fo
 
 // The id of the first entry named exactly name; -1 when there is none.
 std::int32_t findIdByName(const std::vector<Util_listed_file>& list, ustring_view name);
+
+// folder/name followed by extension: the file a listed name stands for. Empty
+// (the file counts as missing) when name is empty or holds '/', '\', ".."
+// or a zero unit, so that a stored name never reaches outside folder.
+ustring listedFilePath(ustring_view folder, ustring_view name, ustring_view extension);

@@ -75,4 +75,29 @@ TEST(ListedFile, DefaultEntryIsEmpty)
     EXPECT_TRUE(entry.path.empty() && entry.name.empty() && entry.display_name.empty());
 }
 
+TEST(ListedFile, NamesThatLeaveTheFolderCountAsMissing)
+{
+    struct Case {
+        ustring name;
+        const char16_t* path;  // empty: missing
+    };
+    const Case cases[] = {
+        {u"Dark", u"/data/Themes/Dark.tpk"},
+        {u"English (US) Shortcuts", u"/data/Themes/English (US) Shortcuts.tpk"},
+        {u"a.b", u"/data/Themes/a.b.tpk"},
+        {u"", u""},
+        {u"../secret", u""},
+        {u"..", u""},
+        {u"x..y", u""},
+        {u"sub/Dark", u""},
+        {u"/etc/passwd", u""},
+        {u"..\\Dark", u""},
+        {u"C:\\Dark", u""},
+        {ustring(u"Da\0rk", 5), u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(listedFilePath(u"/data/Themes", c.name, u".tpk"), c.path) << toUtf8(c.name);
+    EXPECT_EQ(listedFilePath(u"/data/Themes/", u"Dark", u".tpk"), u"/data/Themes/Dark.tpk");
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// make-resources FOLDER: writes the shipped expression list, instrument lists and chord
-// libraries into FOLDER (resources/ in the source tree). The files are
+// make-resources FOLDER: writes the shipped expression list, instrument lists, chord
+// libraries and key maps into FOLDER (resources/ in the source tree). The files are
 // generated, never edited by hand.
 #include "text/text_convert.h"
 #include "tools/make-resources/shipped_resources.h"

@@ -51,6 +51,19 @@ bool writeShippedResources(const ustring& folder, ustring& error)
     if (!buildChordLibraryPackets(Chord_instrument::guitar, packets, error) ||
         !writeList(chords / "GuitarChords.tpk", packets, error))
         return false;
-    return buildChordLibraryPackets(Chord_instrument::ukulele, packets, error) &&
-           writeList(chords / "UkuleleChords.tpk", packets, error);
+    if (!buildChordLibraryPackets(Chord_instrument::ukulele, packets, error) ||
+        !writeList(chords / "UkuleleChords.tpk", packets, error))
+        return false;
+
+    const std::pair<Key_map_file, std::filesystem::path> maps[] = {
+        {Key_map_file::keyboard, std::filesystem::path("Keymaps") / "English (US) Shortcuts.tpk"},
+        {Key_map_file::numpad, std::filesystem::path("Numpads") / "Default Numpad.tpk"},
+        {Key_map_file::step_entry, std::filesystem::path("StepEntryMaps") / "Default.tpk"},
+    };
+    for (const auto& [map, file] : maps) {
+        if (!makeFolder(root / file.parent_path(), error) || !buildKeyMapPackets(map, packets, error) ||
+            !writeList(root / file, packets, error))
+            return false;
+    }
+    return true;
 }

@@ -3,7 +3,9 @@
 // rebuilt: the expression list ("Lists/ExpressionList.tpk"), the instrument
 // lists ("Lists/BuiltinInstruments.tpk", "Lists/LegacyInstruments.tpk") and the guitar
 // and ukulele chord-diagram libraries ("Chordlib/GuitarChords.tpk",
-// "Chordlib/UkuleleChords.tpk"). make-resources writes them into resources/.
+// "Chordlib/UkuleleChords.tpk") and the key maps ("Keymaps/English (US)
+// Shortcuts.tpk", "Numpads/Default Numpad.tpk", "StepEntryMaps/Default.tpk").
+// make-resources writes them into resources/.
 
 #include "core/core_packet_list.h"
 #include "text/ustring.h"
@@ -22,6 +24,10 @@ enum class Instrument_list_file { builtin, legacy };
 // "Lists/LegacyInstruments.tpk", in ascending id order.
 bool buildInstrumentListPackets(Instrument_list_file file, Core_packet_list& packets, ustring& error);
 
-// Writes the five files under folder (creating its "Lists" and "Chordlib"
-// folders). False with the reason in error.
+enum class Key_map_file { keyboard, numpad, step_entry };
+// The "Keyboard mapping" packets of one shipped key map, in table order.
+bool buildKeyMapPackets(Key_map_file file, Core_packet_list& packets, ustring& error);
+
+// Writes the eight files under folder (creating their folders). False with
+// the reason in error.
 bool writeShippedResources(const ustring& folder, ustring& error);
