@@ -244,3 +244,27 @@ TEST(UiView, DoubleClickEditsTheNumberInPlace)
     EXPECT_FLOAT_EQ(area.value(), 7.25f) << "no number in front: nothing changes";
     EXPECT_EQ(panel.choices, 1);
 }
+
+TEST(UiView, ControlClickWritesThePreferencesAndPublishesThem)
+{
+    const UI_control_writer saved = UI_interface::s_control_writer;
+    UI_interface::s_control_writer = [](UI_interface_area& area, UI_preferences& preferences) {
+        preferences.setInteger(area.m_uicmd_value, 1);
+    };
+    auto owned = std::make_unique<Edit_panel>();
+    Edit_panel& panel = *owned;
+    View_rig rig(std::move(owned));
+    panel.area->setBounds(nullptr, {0, 0, 60, 30});
+    panel.area->setFixedPosition(0, -30);
+    panel.area->m_uicmd = kCommandControlClick;
+    panel.area->m_uicmd_value = 12;
+    panel.m_layout.m_layout_mode = kLayoutFixed;
+    panel.m_layout.addArea(panel.area);
+    rig.view.onSize(100, 50);
+    rig.view.onButtonDown(30, 15, 1, 1, {});
+    rig.view.onButtonUp(30, 15, 1);
+    EXPECT_EQ(rig.owner.preferences.integer(12), 1) << "the focus area's control wrote its value";
+    EXPECT_EQ(rig.owner.publishes, 1);
+    EXPECT_TRUE(rig.owner.actions.empty()) << "866 is not performed as an action";
+    UI_interface::s_control_writer = saved;
+}

@@ -3,6 +3,7 @@
 // them, and a small panel of commanded areas.
 
 #include "ui-interface/ui_interface_view.h"
+#include "ui-interface/ui_preferences.h"
 
 #include <string>
 #include <vector>
@@ -37,11 +38,12 @@ struct Fake_view_owner : UI_view_owner {
     std::vector<std::pair<std::int32_t, std::int32_t>> actions;
     std::vector<std::int32_t> arguments;
     int closes = 0, closed = 0, messages = 0, updates = 0, publishes = 0;
+    UI_preferences preferences;
 
     UI_state* editingState() override { return nullptr; }
     Score_document* document() override { return nullptr; }
     Score_part* currentPartStream() override { return nullptr; }
-    UI_preferences* interfacePreferences() override { return nullptr; }
+    UI_preferences* interfacePreferences() override { return &preferences; }
     void publishInterfacePreferences() override { ++publishes; }
     void setCommandArgument(std::int32_t value) override { arguments.push_back(value); }
     void performAction(std::int32_t command, std::int32_t argument) override
