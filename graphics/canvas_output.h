@@ -199,6 +199,11 @@ public:
     void setTextAngle(float radians) { m_text_angle = radians; }
     float textFactor() const { return m_text_factor; }
     void setTextFactor(float factor) { m_text_factor = factor; }
+    // What the next image drawing uses: opacity 0..1 and angle in radians.
+    float imageAlpha() const { return m_image_alpha; }
+    void setImageAlpha(float alpha) { m_image_alpha = alpha; }
+    float imageRotation() const { return m_image_rotation; }
+    void setImageRotation(float radians) { m_image_rotation = radians; }
 
 protected:
     // After every showText and image draw.
@@ -220,4 +225,6 @@ private:
     std::deque<std::pair<float, float>> m_saved_states;  // (default line width, device pixel)
     float m_text_angle = 0.0f;
     float m_text_factor = 1.0f;
+    float m_image_alpha = 1.0f;
+    float m_image_rotation = 0.0f;
 };

@@ -38,11 +38,22 @@ bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& byte
     return !bytes.empty();
 }
 
-// A plain file name: no folder part, so it cannot reach outside the image folder.
-bool isPlainFileName(const ustring& name)
+// A name inside the image folder: relative, with sub-folders ("UI/x.png")
+// but no empty, "." or ".." part and no backslash, so it cannot reach outside.
+bool isInsideFolderName(const ustring& name)
 {
-    return !name.empty() && name != u"." && name != u".." && name.find(u'/') == ustring::npos &&
-           name.find(u'\\') == ustring::npos;
+    if (name.empty() || name.find(u'\\') != ustring::npos || name.find(u'\0') != ustring::npos)
+        return false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = name.find(u'/', start);
+        const ustring part = name.substr(start, slash == ustring::npos ? ustring::npos : slash - start);
+        if (part.empty() || part == u"." || part == u"..")
+            return false;
+        if (slash == ustring::npos)
+            return true;
+        start = slash + 1;
+    }
 }
 
 std::uint8_t clampByte(double v)
@@ -208,12 +219,12 @@ const Canvas_image_record* Canvas_skia_win::imageNamed(const ustring& name)
 {
     if (const Canvas_image_record* cached = resources()->imageNamed(name))
         return cached;
-    if (!isPlainFileName(name))
+    if (!isInsideFolderName(name))
         return nullptr;
     const std::filesystem::path folder = toUtf8(resources()->imageFolder());
     const std::filesystem::path plain = toUtf8(name);
     const std::filesystem::path high =
-        plain.stem().string() + toUtf8(kHighResolutionSuffix) + plain.extension().string();
+        plain.parent_path() / (plain.stem().string() + toUtf8(kHighResolutionSuffix) + plain.extension().string());
     std::vector<std::uint8_t> bytes;
     float factor = kHighResolutionFactor;
     if (!readFile(folder / high, bytes)) {

@@ -219,6 +219,7 @@ void UI_state::clearSelection()
     m_sel_end = m_sel_start;
     m_sel_objects.clear();
     m_sel_staffs.clear();
+    m_sel_areas.clear();
     m_sel_cache.clear();
     m_sel_barline_cache.clear();
     m_object_draw_option1 = 2;
@@ -255,6 +256,7 @@ void UI_state::storeSelectionContext()
     context.m_sel_playlink = m_sel_playlink;
     context.m_sel_staffs = m_sel_staffs;
     context.m_sel_objects = m_sel_objects;
+    context.m_sel_areas = m_sel_areas;
     context.m_sel_info = m_sel_info;
 }
 
@@ -287,6 +289,7 @@ void UI_state::switchSelectionContext(std::uint32_t key)
     m_sel_playlink = context.m_sel_playlink;
     m_sel_staffs = context.m_sel_staffs;
     m_sel_objects = context.m_sel_objects;
+    m_sel_areas = context.m_sel_areas;
     m_sel_info = context.m_sel_info;
     m_input_areas_changed = true;
     m_sel_changed = true;

@@ -19,6 +19,7 @@
 #include "score_tools/score_chord_diagram.h"
 #include "score_tools/score_expression.h"
 #include "text/ustring.h"
+#include "ui-interface/ui_interface_area.h"
 #include "ui-interface/ui_preferences.h"
 #include "ui/ui_debug_options.h"
 #include "ui/ui_point_info.h"
@@ -68,6 +69,8 @@ struct UI_selection_context {
     std::int32_t m_sel_playlink = 3;
     std::set<TStaff_ident> m_sel_staffs;
     std::vector<Score_selection> m_sel_objects;
+    // Selection areas drawn over the score; the interface holds them too.
+    std::vector<std::shared_ptr<UI_interface_area>> m_sel_areas;
     UI_selection_info m_sel_info;
 };
 
@@ -259,6 +262,8 @@ public:
     TPoint m_drag_start;
     TPoint m_drag_end;
     TPoint m_drag_object_offset;
+    // The interface area being dragged (draws the rubber band).
+    UI_interface_area m_drag_area;
     // Owned by the drag code that sets it; never copied or freed here.
     Core_packet* m_drag_packet = nullptr;
     UI_debug_options m_debug;
@@ -277,12 +282,16 @@ public:
     std::uint8_t m_sel_staff_num = 1;
     std::set<TStaff_ident> m_sel_staffs;
     std::vector<Score_selection> m_sel_objects;
+    // Selection areas drawn over the score; the interface holds them too.
+    std::vector<std::shared_ptr<UI_interface_area>> m_sel_areas;
     UI_selection_info m_sel_info;
     bool m_sel_changed = false;
     // Object number to sub-object codes, and the markers of selected
     // barlines: derived from m_sel_objects by rebuildSelectionCaches.
     std::multimap<std::uint32_t, std::uint16_t> m_sel_cache;
     std::set<std::uint32_t> m_sel_barline_cache;
+    // Input areas drawn over the score; the interface holds them too.
+    std::vector<std::shared_ptr<UI_interface_area>> m_input_areas;
     bool m_input_areas_changed = false;
     std::uint32_t m_editrules_rules_id = 0;
     std::uint8_t m_select_special_voice = 1;

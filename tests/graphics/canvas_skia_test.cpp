@@ -218,6 +218,13 @@ TEST_F(Image_folder, PrefersTheHighResolutionFileAtHalfSize)
     EXPECT_EQ(plain->m_width, 30);
     EXPECT_EQ(surface.imageNamed(u"missing.png"), nullptr);
     EXPECT_EQ(surface.imageNamed(u"../note.png"), nullptr);
+    for (const char16_t* outside : {u"/note.png", u"UI//note.png", u"UI/../note.png", u"UI\\note.png", u"UI/"})
+        EXPECT_EQ(surface.imageNamed(outside), nullptr) << "outside the folder";
+    fs::create_directories(folder / "UI");
+    writePng("UI/box.png", 12, 6, 0xFF0000FFu);
+    const Canvas_image_record* nested = surface.imageNamed(u"UI/box.png");
+    ASSERT_NE(nested, nullptr) << "sub-folders of the image folder are found";
+    EXPECT_EQ(nested->m_width, 12);
 
     surface.drawImageNatural(10, -60, plain);
     EXPECT_EQ(surface.raster().pixelAt(25, 55), 0xFF0000FFu);

@@ -107,6 +107,7 @@ TEST(UiState, ClearingRedrawsOnlyWhenSomethingWasSelected)
         c.select(state);
         state.m_sel_cache.emplace(9, 1);
         state.m_sel_barline_cache.insert(3);
+        state.m_sel_areas.push_back(std::make_shared<UI_interface_area>());
         state.m_sel_info_valid = true;
         state.m_object_draw_option1 = 7;
         state.clearSelection();
@@ -121,6 +122,7 @@ TEST(UiState, ClearingRedrawsOnlyWhenSomethingWasSelected)
         EXPECT_TRUE(state.m_sel_staffs.empty());
         EXPECT_TRUE(state.m_sel_cache.empty());
         EXPECT_TRUE(state.m_sel_barline_cache.empty());
+        EXPECT_TRUE(state.m_sel_areas.empty());
         EXPECT_FALSE(state.m_sel_info_valid);
         EXPECT_EQ(state.m_object_draw_option1, 2);
     }
@@ -186,6 +188,9 @@ TEST(UiState, SelectionFollowsTheUndoStates)
     const auto refresh = [&] { state.switchSelectionContext(static_cast<std::uint32_t>(model.currentStateId())); };
     const auto select = [&](std::uint32_t objnum, std::uint32_t marker) {
         state.m_sel_objects = {noteItem(objnum)};
+        auto area = std::make_shared<UI_interface_area>();
+        area->m_area_id = static_cast<std::int32_t>(objnum);
+        state.m_sel_areas = {area};
         state.m_sel_start = Score_pos(marker, 0, 1, 1);
         state.m_sel_end = state.m_sel_start;
         state.m_sel_part_id = static_cast<std::int32_t>(objnum);
@@ -209,6 +214,8 @@ TEST(UiState, SelectionFollowsTheUndoStates)
     EXPECT_EQ(state.m_sel_objects[0].m_packet_objnum, 10u);
     EXPECT_EQ(state.m_sel_start.m_marker, 2u);
     EXPECT_EQ(state.m_sel_part_id, 10);
+    ASSERT_EQ(state.m_sel_areas.size(), 1u);
+    EXPECT_EQ(state.m_sel_areas[0]->m_area_id, 10) << "the selection areas travel with the context";
     EXPECT_TRUE(state.m_sel_changed);
     EXPECT_TRUE(state.m_input_areas_changed);
     EXPECT_FALSE(state.m_sel_info_valid);

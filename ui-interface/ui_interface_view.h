@@ -1,0 +1,174 @@
+#pragma once
+// QelBaseInterfaceView: a window that hosts one drawn panel outside the score
+// view. It turns the window's pointer, size, wheel and timer events into the
+// panel's operations in panel units, paints the panel through one raster
+// canvas per paint, keeps the scroll window, a zoom and a display scale, and
+// after every event services the panel's requests. The window it draws on
+// and the score window that owns it are reached through the two interfaces
+// below. Interface thread only: the thread of its window.
+
+#include "graphics/canvas_resources.h"
+#include "text/ustring.h"
+#include "ui-interface/ui_interface.h"
+#include "ui-interface/ui_scroll_window.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class Canvas_skia_win;
+class QelBaseInterfaceView;
+
+// Modifier keys as the window reports them at a press.
+struct UI_modifier_keys {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    bool caps_lock = false;
+};
+
+// The font of a native single-line edit field, in pixels.
+struct UI_edit_field_font {
+    std::int32_t ascent = 0;
+    std::int32_t line_height = 0;
+};
+
+// What the view needs of the window that shows it (pixels, y down).
+class UI_view_window {
+public:
+    virtual ~UI_view_window() = default;
+    virtual void invalidateRect(const UI_pixel_rect& rect) = 0;
+    virtual void invalidateAll() = 0;
+    // All pointer input to this window until released.
+    virtual void captureMouse(bool on) = 0;
+    // One notice when the pointer leaves the window.
+    virtual void trackLeave() = 0;
+    // Draws into the window at once, outside a paint, on a canvas whose
+    // device is the client area's pixels.
+    virtual void drawNow(const std::function<void(platform::gfx::Canvas&)>& draw) = 0;
+    virtual UI_edit_field_font editFieldFont() const = 0;
+    // A native single-line edit field with the whole text selected and the focus.
+    virtual void openEditField(const UI_pixel_rect& box, const ustring& text, bool rightAligned) = 0;
+    virtual bool editFieldOpen() const = 0;
+    virtual ustring editFieldText() const = 0;
+    // Destroys the field and gives the focus back to the view.
+    virtual void closeEditField() = 0;
+};
+
+// The score window that owns the view.
+class UI_view_owner {
+public:
+    virtual ~UI_view_owner() = default;
+    virtual UI_state* editingState() = 0;
+    virtual Score_document* document() = 0;
+    virtual Score_part* currentPartStream() = 0;
+    // The interface preferences held by the editing state; after a panel
+    // wrote them the owner copies them into the program-wide record.
+    virtual UI_preferences* interfacePreferences() = 0;
+    virtual void publishInterfacePreferences() = 0;
+    // What the next command reads as its argument.
+    virtual void setCommandArgument(std::int32_t value) = 0;
+    virtual void performAction(std::int32_t command, std::int32_t argument) = 0;
+    virtual void forwardKeyDown(std::uint32_t key, std::uint32_t repeats, std::uint32_t flags) = 0;
+    virtual void forwardKeyUp(std::uint32_t key) = 0;
+    virtual void forwardChar(char32_t character, std::uint32_t repeats, std::uint32_t flags) = 0;
+    // Command 870: close the view's window after this event.
+    virtual void closeView(QelBaseInterfaceView* view) = 0;
+    // The view's window was closed.
+    virtual void viewClosed(QelBaseInterfaceView* view) = 0;
+    // Command 872: a warning message box.
+    virtual void showPanelMessage(const ustring& caption, const ustring& text) = 0;
+    // Command 871: the path chosen for the panel's file target, or empty.
+    virtual ustring chooseFileTarget(const UI_interface& panel) = 0;
+    // The interface settings handed to rebuild.
+    virtual const void* interfaceSettings() = 0;
+    // Loads the theme named in the preferences into the view's drawing resources.
+    virtual void loadInterfaceTheme(Canvas_resources& resources) = 0;
+    // "Flash Screen Updates": repainted areas show yellow first.
+    virtual bool flashScreenUpdates() const = 0;
+    virtual void updateFromState() = 0;
+};
+
+class QelBaseInterfaceView {
+public:
+    explicit QelBaseInterfaceView(std::unique_ptr<UI_interface> panel);
+    virtual ~QelBaseInterfaceView();
+    QelBaseInterfaceView(const QelBaseInterfaceView&) = delete;
+    QelBaseInterfaceView& operator=(const QelBaseInterfaceView&) = delete;
+
+    void setOwner(UI_view_owner* owner) { m_owner = owner; }
+    void setWindow(UI_view_window* window) { m_window = window; }
+    void setScrollFlags(bool horizontal, bool vertical);
+    void setZoom(float zoom) { m_zoom = zoom; }
+    void setDisplayScale(float scale) { m_display_scale = scale; }
+    float scale() const { return m_zoom * m_display_scale; }
+    void setMinTrackSize(std::int32_t width, std::int32_t height);
+    void setMaxTrackSize(std::int32_t width, std::int32_t height);
+    UI_pixel_rect minTrackSize() const { return {0, 0, m_min_track_width, m_min_track_height}; }
+    UI_pixel_rect maxTrackSize() const { return {0, 0, m_max_track_width, m_max_track_height}; }
+
+    UI_interface* panel() const { return m_panel.get(); }
+    UI_scroll_window& scrollWindow() { return m_scroll; }
+    Canvas_resources& resources() { return m_resources; }
+
+    // Client pixels to panel units and back.
+    UI_point toUnits(float px, float py) const;
+    UI_pixel_rect toPixels(const UI_rect& rect) const;
+
+    // ---- what the window forwards
+    // The window exists: theme, permanent bars.
+    virtual void onCreate();
+    // A zero width or height is ignored.
+    virtual void onSize(std::int32_t width, std::int32_t height);
+    // button 1 left, 3 right; clicks 2 for a double click.
+    virtual void onButtonDown(std::int32_t px, std::int32_t py, std::int32_t button, std::int32_t clicks,
+                              const UI_modifier_keys& keys);
+    virtual void onButtonUp(std::int32_t px, std::int32_t py, std::int32_t button);
+    virtual void onMotion(std::int32_t px, std::int32_t py);
+    virtual void onLeave();
+    // 120 a notch; positive scrolls back.
+    virtual void onWheel(std::int32_t delta, bool horizontal);
+    virtual void onKeyDown(std::uint32_t key, std::uint32_t repeats, std::uint32_t flags);
+    virtual void onKeyUp(std::uint32_t key);
+    virtual void onChar(char32_t character, std::uint32_t repeats, std::uint32_t flags);
+    virtual void onClose();
+    // The window's clip box in client pixels, drawn into the target.
+    virtual void paint(platform::gfx::Canvas& target, const UI_pixel_rect& clip);
+
+    // The panel's timer, then the requests.
+    void tick();
+    void refreshPanel();
+    // Rebuilds and lays out the panel with a fresh canvas.
+    virtual void rebuildPanel();
+    // The first build: frame at the preferred size, rebuild, layout, requests.
+    void buildPanel();
+    // The update step after every forwarded event.
+    void processRequests();
+    // A measuring canvas (40 by 40 pixels at the view's scale).
+    std::unique_ptr<Canvas_skia_win> makeRasterCanvas();
+
+protected:
+    // Command 867: the pop-up list of the focus area; the controls' layer
+    // provides it.
+    virtual void showChoiceMenu() {}
+    void openEditField();
+    void acceptEditField();
+
+private:
+    void drawOverlays(const std::vector<UI_rect>& rects);
+    // One raster canvas over the clip box, copied into the target.
+    void render(platform::gfx::Canvas& target, const UI_pixel_rect& clip, bool withOverlays);
+
+    std::unique_ptr<UI_interface> m_panel;
+    UI_view_owner* m_owner = nullptr;
+    UI_view_window* m_window = nullptr;
+    UI_scroll_window m_scroll;
+    float m_zoom = 1.0f;
+    float m_display_scale = 1.0f;
+    std::int32_t m_min_track_width = 0, m_min_track_height = 0;
+    std::int32_t m_max_track_width = 0, m_max_track_height = 0;
+    bool m_horizontal_scroll = false, m_vertical_scroll = false;
+    bool m_leave_tracking = true;
+    bool m_scroll_pressed = false;
+    Canvas_resources m_resources;
+};
