@@ -7,6 +7,10 @@
 #include "platform/graphics/gfx_surfaces.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace window_tests {
 
@@ -38,13 +42,16 @@ TEST(WindowDisplay, OpeningWithoutDisplayGivesClearError)
     EXPECT_NE(error.find("Cannot open the X display \"not a display\""), std::string::npos) << error;
 }
 
-TEST(WindowDisplay, OpeningDisplayWhoseServerEndedGivesClearError)
+TEST(WindowDisplay, OpeningDisplayWithNoServerGivesClearError)
 {
+    // A freed display number can be taken at once by a server another test
+    // starts, so the number tried here lies far above the ones servers pick.
+    int number = 7000 + static_cast<int>(::getpid() % 1000);
+    while (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
+           std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    const std::string name = ":" + std::to_string(number);
     std::string error;
-    auto server = test_support::XvfbServer::start(error);
-    ASSERT_TRUE(server) << error;
-    const std::string name = server->displayName();
-    server.reset();
     EXPECT_EQ(Display::open(name.c_str(), error), nullptr);
     EXPECT_EQ(error.rfind("Cannot open the X display \"" + name + "\": ", 0), 0u) << error;
 }
