@@ -226,3 +226,27 @@ TEST(UiBackground, BandOfCapsAndTiles)
     EXPECT_TRUE(empty.m_images.empty());
     EXPECT_TRUE(nothing.m_panes.empty());
 }
+
+TEST(UiBackground, VerticalBandPutsItsCapsAtTopAndBottom)
+{
+    Ui_test_canvas canvas;
+    const Canvas_image_record* start = canvas.addImage(u"UI/top.png", 10, 20);
+    const Canvas_image_record* middle = canvas.addImage(u"UI/middle.png", 10, 40);
+    const Canvas_image_record* end = canvas.addImage(u"UI/bottom.png", 10, 30);
+    UI_background band(start, middle, end, 0);
+    band.setFrame(0, -200, 10, 200);
+    band.rebuild(nullptr, &canvas);
+    ASSERT_EQ(band.m_panes.size(), 3u);
+    EXPECT_EQ(band.m_panes[0].m_frame, (UI_rect{0, -20, 10, 20})) << "start cap at the top";
+    EXPECT_EQ(band.m_panes[1].m_frame, (UI_rect{0, -200, 10, 30})) << "end cap at the bottom";
+    EXPECT_EQ(band.m_panes[2].m_frame, (UI_rect{0, -200, 10, 200})) << "the middle covers the band";
+    EXPECT_EQ(band.m_panes[2].m_inset_top, 20);
+    EXPECT_EQ(band.m_panes[2].m_inset_bottom, 30);
+    band.draw(&canvas, {0, -200, 10, 200}, false);
+    float lowest = 0;
+    for (const Drawn_image& d : canvas.m_images)
+        if (d.image == middle)
+            lowest = std::min(lowest, d.y);
+    EXPECT_LT(lowest, -170) << "middle rows run down to the end cap, the last one cut";
+    EXPECT_FALSE(band.hitTestAreas(5, -100)) << "no areas, no clicks";
+}
