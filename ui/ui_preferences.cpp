@@ -7,6 +7,7 @@
 #include "ui/ui_shared_preferences.h"
 #include "ui/ui_state.h"
 #include "util/app_data_folder.h"
+#include "util/name_tables.h"
 
 #include <algorithm>
 #include <exception>
@@ -26,20 +27,16 @@ ustring interfacePreferencesFile(const ustring& folder)
     return path + kInterfacePreferencesFileName;
 }
 
-template <typename T>
-const UI_preference_row<T>* preferenceRowNamed(const UI_preference_row<T>* table, const ustring& name)
+ustring preferenceKey(const unit_vector& key)
 {
-    for (const UI_preference_row<T>* row = table; row->id != 0; ++row)
-        if (name == row->name)
-            return row;
-    return nullptr;
+    return ustring(key.begin(), key.end());
 }
 
-template <typename T>
-const UI_preference_row<T>* preferenceRowWithId(const UI_preference_row<T>* table, std::int32_t id)
+template <typename Row>
+const Row* preferenceRowNamed(const Row* table, const ustring& name)
 {
-    for (const UI_preference_row<T>* row = table; row->id != 0; ++row)
-        if (row->id == id)
+    for (const Row* row = table; row->id != 0; ++row)
+        if (name == preferenceKey(row->key))
             return row;
     return nullptr;
 }
@@ -57,7 +54,7 @@ bool isPreferenceSpace(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
 }
 
-Core_packet preferencePacket(const char16_t* name, std::int32_t value)
+Core_packet preferencePacket(const ustring& name, std::int32_t value)
 {
     Core_packet packet(PACKET_PREFERENCE);
     packet.setString(PROP_PREFERENCE_NAME, name);
@@ -68,47 +65,13 @@ Core_packet preferencePacket(const char16_t* name, std::int32_t value)
 
 }  // namespace
 
-const UI_preference_row<bool> kFlagPreferenceTable[] = {
-    {1, u"BounceSoundCloud", false},
-    {2, u"StateSoundCloudLoggedIn", false},
-    {3, u"ClearSpecialUpperVoice", true},
-    {4, u"ClearSpecialLowerVoice", true},
-    {5, u"ClearSpecialIncludeHiddenStaffs", false},
-    {6, u"ClearSpecialAccidentals", false},
-    {7, u"ClearSpecialArticulations", false},
-    {8, u"ClearSpecialSlurs", false},
-    {9, u"ClearSpecialDynamics", false},
-    {10, u"ClearSpecialPedalMarkings", false},
-    {11, u"ClearSpecialInstrumentChanges", false},
-    {12, u"ClearSpecialVelocity", false},
-    {13, u"ClearSpecialMeasureRests", false},
-    {14, u"ClearSpecialTempoMarks", false},
-    {15, u"ClearSpecialTempoChanges", false},
-    {16, u"ClearSpecialOverdubs", false},
-    {17, u"ClearSpecialRehearsalMarks", false},
-    {18, u"ClearSpecialChordSymbols", false},
-    {19, u"ClearSpecialTextBoxes", false},
-    {20, u"ClearSpecialLyrics", false},
-    {21, u"ScoreAutoScroll", false},
-    {22, u"ScoreScrollWithPlayback", true},
-    {0, nullptr, false},
-};
-
-// The defaults are four-character codes.
-const UI_preference_row<std::int32_t> kIntegerPreferenceTable[] = {
-    {1, u"BounceFormat", static_cast<std::int32_t>(uiModeCode("wv16"))},
-    {2, u"BounceMode", static_cast<std::int32_t>(uiModeCode("offl"))},
-    {3, u"BounceTargets", static_cast<std::int32_t>(uiModeCode("mast"))},
-    {0, nullptr, 0},
-};
-
 void resetInterfacePreferences(UI_preferences& preferences)
 {
     preferences.clear();
-    for (const auto* row = kFlagPreferenceTable; row->id != 0; ++row)
-        preferences.setFlag(row->id, row->default_value);
-    for (const auto* row = kIntegerPreferenceTable; row->id != 0; ++row)
-        preferences.setInteger(row->id, row->default_value);
+    for (const auto* row = uiBoolPreferenceTable; row->id != 0; ++row)
+        preferences.setFlag(row->id, row->defaultValue);
+    for (const auto* row = uiCodePreferenceTable; row->id != 0; ++row)
+        preferences.setInteger(row->id, static_cast<std::int32_t>(row->defaultCode));
 }
 
 std::optional<std::int32_t> parsePreferenceValue(ustring_view text)
@@ -139,10 +102,10 @@ void applyInterfacePreferencePackets(UI_preferences& preferences, const Core_pac
     for (const Core_packet_node* n = packets.firstNode(); n != packets.endNode(); n = n->m_next) {
         const ustring name = preferencePacketText(n->m_packet, PROP_PREFERENCE_NAME);
         const ustring value = preferencePacketText(n->m_packet, PROP_PREFERENCE_VALUE);
-        if (const auto* row = preferenceRowNamed(kFlagPreferenceTable, name)) {
+        if (const auto* row = preferenceRowNamed(uiBoolPreferenceTable, name)) {
             if (const auto v = parsePreferenceValue(value))
                 preferences.setFlag(row->id, *v != 0);
-        } else if (const auto* row = preferenceRowNamed(kIntegerPreferenceTable, name)) {
+        } else if (const auto* row = preferenceRowNamed(uiCodePreferenceTable, name)) {
             if (const auto v = parsePreferenceValue(value))
                 preferences.setInteger(row->id, *v);
         }
@@ -165,10 +128,10 @@ void loadInterfacePreferences(UI_preferences& preferences, const ustring& folder
 bool saveInterfacePreferences(const UI_preferences& preferences, const ustring& folder)
 {
     Core_packet_list packets;
-    for (const auto* row = kFlagPreferenceTable; row->id != 0; ++row)
-        packets.pushBack(preferencePacket(row->name, preferences.flag(row->id) ? 1 : 0));
-    for (const auto* row = kIntegerPreferenceTable; row->id != 0; ++row)
-        packets.pushBack(preferencePacket(row->name, preferences.integer(row->id)));
+    for (const auto* row = uiBoolPreferenceTable; row->id != 0; ++row)
+        packets.pushBack(preferencePacket(preferenceKey(row->key), preferences.flag(row->id) ? 1 : 0));
+    for (const auto* row = uiCodePreferenceTable; row->id != 0; ++row)
+        packets.pushBack(preferencePacket(preferenceKey(row->key), preferences.integer(row->id)));
     try {
         Core_storage storage;
         return storage.writePacketFile(interfacePreferencesFile(folder), kStorageFormatXml, packets);
@@ -179,14 +142,14 @@ bool saveInterfacePreferences(const UI_preferences& preferences, const ustring& 
 
 bool defaultFlagPreference(std::int32_t id)
 {
-    const auto* row = preferenceRowWithId(kFlagPreferenceTable, id);
-    return row != nullptr && row->default_value;
+    const TBool_preference* row = findBoolPreference(id);
+    return row != nullptr && row->defaultValue;
 }
 
 std::int32_t defaultIntegerPreference(std::int32_t id)
 {
-    const auto* row = preferenceRowWithId(kIntegerPreferenceTable, id);
-    return row != nullptr ? row->default_value : 0;
+    const TCode_preference* row = findCodePreference(id);
+    return row != nullptr ? static_cast<std::int32_t>(row->defaultCode) : 0;
 }
 
 void loadSharedInterfacePreferences(const ustring& folder)

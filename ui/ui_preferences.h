@@ -31,16 +31,8 @@ inline constexpr std::int32_t kPrefBounceFormat = 1;
 inline constexpr std::int32_t kPrefBounceMode = 2;
 inline constexpr std::int32_t kPrefBounceTargets = 3;
 
-template <typename T>
-struct UI_preference_row {
-    std::int32_t id;  // 0 ends the table
-    const char16_t* name;
-    T default_value;
-};
-
-// In table order, each ending with a row of id 0.
-extern const UI_preference_row<bool> kFlagPreferenceTable[];
-extern const UI_preference_row<std::int32_t> kIntegerPreferenceTable[];
+// The tables themselves are the name tables' `uiBoolPreferenceTable` and
+// `uiCodePreferenceTable`.
 
 // Empties both maps, then sets every table row to its default.
 void resetInterfacePreferences(UI_preferences& preferences);

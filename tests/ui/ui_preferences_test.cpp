@@ -9,6 +9,7 @@
 #include "ui/ui_preferences.h"
 #include "ui/ui_state.h"
 #include "util/app_data_folder.h"
+#include "util/name_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,8 @@ TEST_F(InterfacePreferences, SaveWritesTheTwentyFiveTableRows)
         p.getString(PROP_PREFERENCE_NAME, name);
         p.getString(PROP_PREFERENCE_VALUE, value);
         const bool is_flag = i < 22;
-        EXPECT_EQ(name, is_flag ? kFlagPreferenceTable[i].name : kIntegerPreferenceTable[i - 22].name) << i;
+        const unit_vector& key = is_flag ? uiBoolPreferenceTable[i].key : uiCodePreferenceTable[i - 22].key;
+        EXPECT_EQ(name, ustring(key.begin(), key.end())) << i;
         const std::pair<const char16_t*, const char16_t*> expected_values[] = {
             {u"ScoreAutoScroll", u"1"}, {u"ClearSpecialUpperVoice", u"1"}, {u"ClearSpecialSlurs", u"0"},
             {u"BounceMode", u"-5"},     {u"BounceFormat", u"2004234550"},
@@ -208,8 +210,6 @@ TEST_F(InterfacePreferences, DefaultsByIdAndTheEndRows)
     EXPECT_EQ(defaultIntegerPreference(kPrefBounceTargets), kMast);
     EXPECT_EQ(defaultIntegerPreference(0), 0);
     EXPECT_EQ(defaultIntegerPreference(4), 0);
-    EXPECT_EQ(kFlagPreferenceTable[22].id, 0);
-    EXPECT_EQ(kIntegerPreferenceTable[3].id, 0);
 }
 
 TEST_F(InterfacePreferences, EditingStatesCopyTheProcessWidePreferences)
