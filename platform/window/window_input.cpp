@@ -100,6 +100,26 @@ ButtonMask buttonsOfState(std::uint16_t state)
     return result;
 }
 
+namespace {
+
+// The fields every pointer event of the server carries alike.
+template <typename XEvent>
+PointerEvent pointerEventOf(const XEvent& e, PointerAction action)
+{
+    PointerEvent pointer;
+    pointer.action = action;
+    pointer.x = e.event_x;
+    pointer.y = e.event_y;
+    pointer.root_x = e.root_x;
+    pointer.root_y = e.root_y;
+    pointer.modifiers = modifiersOfState(e.state);
+    pointer.buttons = buttonsOfState(e.state);
+    pointer.time = e.time;
+    return pointer;
+}
+
+}  // namespace
+
 bool Display::Impl::setUpKeyboard()
 {
     std::uint16_t major = 0, minor = 0;
@@ -257,16 +277,8 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
             w->listener()->onWheel(*w, wheel);
             break;
         }
-        PointerEvent pointer;
-        pointer.action = press ? PointerAction::down : PointerAction::up;
+        PointerEvent pointer = pointerEventOf(*e, press ? PointerAction::down : PointerAction::up);
         pointer.button = buttonOfDetail(e->detail);
-        pointer.x = e->event_x;
-        pointer.y = e->event_y;
-        pointer.root_x = e->root_x;
-        pointer.root_y = e->root_y;
-        pointer.modifiers = modifiersOfState(e->state);
-        pointer.buttons = buttonsOfState(e->state);
-        pointer.time = e->time;
         if (press)
             pointer.clicks = w->impl().clicks.press(pointer.button, pointer.root_x, pointer.root_y, e->time);
         w->listener()->onPointer(*w, pointer);
@@ -277,15 +289,7 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
         Window* w = windowOf(e->event);
         if (!w || !w->listener() || !inputAllowed(w))
             break;
-        PointerEvent pointer;
-        pointer.action = PointerAction::move;
-        pointer.x = e->event_x;
-        pointer.y = e->event_y;
-        pointer.root_x = e->root_x;
-        pointer.root_y = e->root_y;
-        pointer.modifiers = modifiersOfState(e->state);
-        pointer.buttons = buttonsOfState(e->state);
-        pointer.time = e->time;
+        const PointerEvent pointer = pointerEventOf(*e, PointerAction::move);
         w->listener()->onPointer(*w, pointer);
         break;
     }
@@ -298,15 +302,8 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
         Window* w = windowOf(e->event);
         if (!w || !w->listener() || !inputAllowed(w))
             break;
-        PointerEvent pointer;
-        pointer.action = type == XCB_ENTER_NOTIFY ? PointerAction::enter : PointerAction::leave;
-        pointer.x = e->event_x;
-        pointer.y = e->event_y;
-        pointer.root_x = e->root_x;
-        pointer.root_y = e->root_y;
-        pointer.modifiers = modifiersOfState(e->state);
-        pointer.buttons = buttonsOfState(e->state);
-        pointer.time = e->time;
+        const PointerEvent pointer =
+            pointerEventOf(*e, type == XCB_ENTER_NOTIFY ? PointerAction::enter : PointerAction::leave);
         w->listener()->onPointer(*w, pointer);
         break;
     }
