@@ -5,6 +5,8 @@
 #include "ui/ui_state.h"
 #include "util/app_data_folder.h"
 
+#include "temp_data_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,30 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class KeyMapLists : public ::testing::Test {
+class KeyMapLists : public Temp_data_folder_test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "scrivo-maplists-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        m_saved_folder = appDataFolder();
-        setAppDataFolder(utf8StringToWide(m_folder.string()));
-    }
-    void TearDown() override
-    {
-        setAppDataFolder(m_saved_folder);
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
     void touch(const char* folder, const char* name)
     {
         fs::create_directories(m_folder / folder);
         std::ofstream(m_folder / folder / name) << "x";
     }
-
-    fs::path m_folder;
-    ustring m_saved_folder;
 };
 
 TEST_F(KeyMapLists, EachFolderListsItsTpkFiles)

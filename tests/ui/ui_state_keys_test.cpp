@@ -9,6 +9,8 @@
 #include "ui/ui_state.h"
 #include "util/app_data_folder.h"
 
+#include "temp_data_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,22 +62,8 @@ Score_selection anItem()
     return s;
 }
 
-class KeyMaps : public ::testing::Test {
+class KeyMaps : public Temp_data_folder_test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "scrivo-keymaps-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        m_saved_folder = appDataFolder();
-        setAppDataFolder(utf8StringToWide(m_folder.string()));
-    }
-    void TearDown() override
-    {
-        setAppDataFolder(m_saved_folder);
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
     void writeMap(const char* folder, const char* name, const Core_packet_list& packets)
     {
         fs::create_directories(m_folder / folder);
@@ -97,9 +85,6 @@ protected:
         state.setStepEntryMap(step);
         state.loadKeyMaps();
     }
-
-    fs::path m_folder;
-    ustring m_saved_folder;
 };
 
 TEST_F(KeyMaps, ThreeMapsLoadInOrderAndTheFirstOfEqualBindingsWins)
