@@ -65,5 +65,18 @@ bool writeShippedResources(const ustring& folder, ustring& error)
             !writeList(root / file, packets, error))
             return false;
     }
+
+    const std::pair<Theme_file, const char*> themes[] = {
+        {Theme_file::default_theme, "Default.tpk"},
+        {Theme_file::parchment, "Parchment.tpk"},
+        {Theme_file::dark, "Dark.tpk"},
+    };
+    const std::filesystem::path theme_folder = root / "Themes";
+    if (!makeFolder(theme_folder, error))
+        return false;
+    for (const auto& [theme, file] : themes) {
+        if (!buildThemePackets(theme, packets, error) || !writeList(theme_folder / file, packets, error))
+            return false;
+    }
     return true;
 }
