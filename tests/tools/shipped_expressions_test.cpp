@@ -32,7 +32,7 @@ TEST(ShippedResources, RebuildGivesTheShippedBytes)
     ustring error;
     ASSERT_TRUE(writeShippedResources(folder.wide(), error)) << toUtf8(error);
     for (const char* name :
-         {"Lists/ExpressionList.tpk", "Lists/BuiltinInstruments.tpk", "Lists/LegacyInstruments.tpk",
+         {"Lists/ExpressionList.tpk", "Lists/BuiltinInstruments.tpk", "Lists/LegacyInstruments.tpk", "Lists/Tooltips.tpk",
           "Chordlib/GuitarChords.tpk", "Chordlib/UkuleleChords.tpk", "Keymaps/English (US) Shortcuts.tpk",
           "Numpads/Default Numpad.tpk", "StepEntryMaps/Default.tpk", "Themes/Default.tpk", "Themes/Parchment.tpk",
           "Themes/Dark.tpk"}) {

@@ -48,6 +48,8 @@ bool writeShippedResources(const ustring& folder, ustring& error)
     if (!buildInstrumentListPackets(Instrument_list_file::legacy, packets, error) ||
         !writeList(lists / "LegacyInstruments.tpk", packets, error))
         return false;
+    if (!buildTooltipListPackets(packets, error) || !writeList(lists / "Tooltips.tpk", packets, error))
+        return false;
     if (!buildChordLibraryPackets(Chord_instrument::guitar, packets, error) ||
         !writeList(chords / "GuitarChords.tpk", packets, error))
         return false;
