@@ -115,16 +115,23 @@ TEST_F(ThemeFolder, ColourPacketsOfANamedTheme)
         Canvas_color fill;
     };
     const Case cases[] = {
-        {"no fill takes the stroke", {themeColor(kTooltipBackground, {0.5F, 0.25F, 0, 1}, {})},
-         {0.5F, 0.25F, 0, 1}, {0.5F, 0.25F, 0, 1}},
+        {"no fill takes the stroke",
+         {themeColor(kTooltipBackground, {0.5F, 0.25F, 0, 1}, {})},
+         {0.5F, 0.25F, 0, 1},
+         {0.5F, 0.25F, 0, 1}},
         {"the later packet wins",
          {themeColor(kTooltipBackground, {1, 0, 0, 1}, {1, 0, 0, 1}),
           themeColor(kTooltipBackground, {0, 1, 0, 1}, {0, 0, 1, 1})},
-         {0, 1, 0, 1}, {0, 0, 1, 1}},
+         {0, 1, 0, 1},
+         {0, 0, 1, 1}},
         {"3 values give the default", {themeColor(kTooltipBackground, {0, 1, 0}, {})}, kFallback, kFallback},
-        {"5 fill values give the stroke", {themeColor(kTooltipBackground, {0, 1, 0, 1}, {1, 1, 1, 1, 1})},
-         {0, 1, 0, 1}, {0, 1, 0, 1}},
-        {"no stroke and 4 fill values", {themeColor(kTooltipBackground, {}, {0, 0, 0, 0.5F})}, kFallback,
+        {"5 fill values give the stroke",
+         {themeColor(kTooltipBackground, {0, 1, 0, 1}, {1, 1, 1, 1, 1})},
+         {0, 1, 0, 1},
+         {0, 1, 0, 1}},
+        {"no stroke and 4 fill values",
+         {themeColor(kTooltipBackground, {}, {0, 0, 0, 0.5F})},
+         kFallback,
          {0, 0, 0, 0.5F}},
     };
     for (const Case& c : cases) {
@@ -152,7 +159,8 @@ TEST_F(ThemeFolder, PacketWithoutElementSetsDefaultElement)
 TEST_F(ThemeFolder, ScorePacketsWinOverEveryFile)
 {
     writeTheme("Sunny", {themeColor(kPageBackground, {0.9F, 0.9F, 0.5F, 1}, {0.9F, 0.9F, 0.5F, 1})});
-    const Core_packet_list score = themeListOf({themeColor(kPageBackground, {0.2F, 0.3F, 0.4F, 1}, {0.2F, 0.3F, 0.4F, 1})});
+    const Core_packet_list score =
+        themeListOf({themeColor(kPageBackground, {0.2F, 0.3F, 0.4F, 1}, {0.2F, 0.3F, 0.4F, 1})});
     Canvas_resources theme;
     loadInterfaceTheme(&score, theme, u"Sunny");
     EXPECT_EQ(theme.findThemeColors(kPageBackground)->m_fill, (Canvas_color{0.2F, 0.3F, 0.4F, 1}));

@@ -87,10 +87,12 @@ TEST(BuildTooltip, KeyTextFromTheMappings)
     };
     const Case cases[] = {
         {"the 1-character sequence beats the 3, Shift+ before an upper-case letter",
-         {mapping(kCommand, u"abc"), mapping(kCommand, u"Q")}, u" [ Shift+Q ] "},
+         {mapping(kCommand, u"abc"), mapping(kCommand, u"Q")},
+         u" [ Shift+Q ] "},
         {"lower case shown upper, without Shift+", {mapping(kCommand, u"q")}, u" [ Q ] "},
         {"the shift flag shows Shift+", {mapping(kCommand, u"5", true)}, u" [ Shift+5 ] "},
-        {"a symbol-only key shows its name", {mapping(kCommand, nullptr, false, kSymbolUp)},
+        {"a symbol-only key shows its name",
+         {mapping(kCommand, nullptr, false, kSymbolUp)},
          u" [ " + keySymbolName(kSymbolUp) + u" ] "},
         {"a symbol after a sequence keeps the sequence shown",
          {mapping(kCommand, u"x"), mapping(kCommand, nullptr, true, kSymbolUp), mapping(kCommand, u"")},
@@ -100,7 +102,8 @@ TEST(BuildTooltip, KeyTextFromTheMappings)
     Ui_test_canvas canvas;
     for (const Case& c : cases) {
         Tooltip_test_panel panel;
-        panel.buildTooltip(kCommand, tipListOf({tooltipEntry(kCommand, u"Quarter note")}), tipListOf(c.mappings), &canvas);
+        panel.buildTooltip(kCommand, tipListOf({tooltipEntry(kCommand, u"Quarter note")}), tipListOf(c.mappings),
+                           &canvas);
         const auto texts = tooltipTexts(panel, kCommand);
         ASSERT_TRUE(texts.has_value()) << c.what;
         std::vector<ustring> expected{u"Quarter note"};
@@ -267,8 +270,8 @@ TEST(ShippedTooltips, TitlesWithTheirKeys)
     Tooltip_test_panel panel;
     panel.buildTooltips(&canvas, {11, 416, 441, 64});
     EXPECT_EQ(tooltipTexts(panel, 11), (std::vector<ustring>{u"Move up", u" [ " + keySymbolName(kSymbolUp) + u" ] "}));
-    EXPECT_EQ(tooltipTexts(panel, 416), (std::vector<ustring>{u"Eighth note", u" [ 4 ] ", u"|",
-                                                              u"The duration of the notes you enter."}));
+    EXPECT_EQ(tooltipTexts(panel, 416),
+              (std::vector<ustring>{u"Eighth note", u" [ 4 ] ", u"|", u"The duration of the notes you enter."}));
     EXPECT_EQ(tooltipTexts(panel, 441)->at(1), u" [ R ] ");
     EXPECT_EQ(panel.m_tooltips.size(), 4U);
 }

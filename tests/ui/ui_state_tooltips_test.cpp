@@ -43,8 +43,8 @@ protected:
         for (int i = 0; i < copies; ++i)
             list.pushBack(packet);
         Core_storage storage;
-        ASSERT_TRUE(storage.writePacketFile(utf8StringToWide((m_folder / folder / file).string()), kStorageFormatXml,
-                                            list));
+        ASSERT_TRUE(
+            storage.writePacketFile(utf8StringToWide((m_folder / folder / file).string()), kStorageFormatXml, list));
     }
 
     fs::path m_folder;

@@ -36,35 +36,35 @@ constexpr Rgba kErrorRed{0.9F, 0.1F, 0.1F, 1.0F};
 
 // Every output element, 1 "Default" to 131 "Debug poslist2", in code order.
 const Theme_row kDefaultRows[] = {
-    {1, kBlack, kBlack},                                    // Default
-    {2, kBlack, kBlack},                                    // Barline
-    {3, kBlack, kBlack},                                    // Staffline
-    {4, kBlack, kBlack},                                    // Page text
-    {5, grey(0.3F), grey(0.3F)},                            // Measure num
+    {1, kBlack, kBlack},  // Default
+    {2, kBlack, kBlack},  // Barline
+    {3, kBlack, kBlack},  // Staffline
+    {4, kBlack, kBlack},  // Page text
+    {5, grey(0.3F), grey(0.3F)},  // Measure num
     {6, {0.1F, 0.3F, 0.9F, 1.0F}, {0.1F, 0.3F, 0.9F, 1.0F}},  // Trigger
-    {7, kErrorRed, kErrorRed},                              // Rhythmic error
+    {7, kErrorRed, kErrorRed},  // Rhythmic error
     {8, {0.85F, 0.3F, 0.0F, 1.0F}, {0.85F, 0.3F, 0.0F, 1.0F}},  // Out of range
-    {9, grey(0.2F), grey(0.2F)},                            // sequence note
+    {9, grey(0.2F), grey(0.2F)},  // sequence note
     {10, grey(0.35F), grey(0.35F)},
     {11, grey(0.2F), grey(0.2F)},
     {12, {0.2F, 0.4F, 0.7F, 1.0F}, {0.2F, 0.4F, 0.7F, 1.0F}},
     {13, grey(0.6F), grey(0.6F)},
     {14, grey(0.75F), grey(0.94F)},
     {15, {0.1F, 0.6F, 0.2F, 1.0F}, {0.1F, 0.6F, 0.2F, 1.0F}},
-    {16, kBlack, kBlack},                                   // tuplet bracket
+    {16, kBlack, kBlack},  // tuplet bracket
     {17, grey(0.4F), grey(0.4F)},
     {18, grey(0.6F), grey(0.6F)},
-    {19, grey(0.6F), grey(0.6F)},                           // revealed hidden
+    {19, grey(0.6F), grey(0.6F)},  // revealed hidden
     {20, grey(0.7F), grey(0.7F)},
-    {21, grey(0.55F), grey(0.55F)},                         // silent
+    {21, grey(0.55F), grey(0.55F)},  // silent
     {22, {0.2F, 0.45F, 0.9F, 0.25F}, {0.2F, 0.45F, 0.9F, 0.25F}},
     {23, {0.9F, 0.2F, 0.2F, 1.0F}, {0.9F, 0.2F, 0.2F, 1.0F}},
     {24, {0.2F, 0.45F, 0.9F, 0.15F}, {0.2F, 0.45F, 0.9F, 0.15F}},
     {25, {0.1F, 0.1F, 0.5F, 1.0F}, {0.1F, 0.1F, 0.5F, 1.0F}},
-    {26, kSelectBlue, kSelectBlue},                         // Select item
+    {26, kSelectBlue, kSelectBlue},  // Select item
     {27, {0.35F, 0.55F, 1.0F, 0.6F}, {0.6F, 0.75F, 1.0F, 0.3F}},
     {28, {0.0F, 0.25F, 0.8F, 1.0F}, {0.0F, 0.25F, 0.8F, 1.0F}},
-    {29, kHandleBlue, kHandleBlue},                         // Select handle
+    {29, kHandleBlue, kHandleBlue},  // Select handle
     {30, {0.9F, 0.1F, 0.1F, 1.0F}, {0.9F, 0.1F, 0.1F, 0.2F}},
     {31, {0.9F, 0.5F, 0.1F, 1.0F}, {0.9F, 0.5F, 0.1F, 0.2F}},
     // Cursor and selection colours of voices 1, 2, 3, 4 and 1+2.
@@ -90,7 +90,7 @@ const Theme_row kDefaultRows[] = {
     {51, grey(0.5F), grey(0.5F)},
     {52, grey(0.3F), grey(0.3F)},
     {53, grey(0.4F), grey(0.4F)},
-    {54, kWhite, kWhite},                                   // Page background
+    {54, kWhite, kWhite},  // Page background
     {55, grey(0.55F), grey(0.55F)},
     {56, grey(0.9F), grey(0.9F)},
     {57, grey(0.85F), grey(0.85F)},
@@ -116,16 +116,16 @@ const Theme_row kDefaultRows[] = {
     {77, grey(0.4F), grey(0.7F)},
     {78, grey(0.1F), grey(0.1F)},
     {79, {0.1F, 0.3F, 0.8F, 1.0F}, {0.1F, 0.3F, 0.8F, 1.0F}},
-    {80, grey(0.3F), {1.0F, 1.0F, 0.88F, 1.0F}},            // Tooltip background
+    {80, grey(0.3F), {1.0F, 1.0F, 0.88F, 1.0F}},  // Tooltip background
     {81, grey(0.4F), grey(0.85F)},
     {82, grey(0.1F), grey(0.1F)},
     {83, grey(0.5F), grey(0.95F)},
-    {84, grey(0.1F), grey(0.1F)},                           // UI text 1
+    {84, grey(0.1F), grey(0.1F)},  // UI text 1
     {85, grey(0.3F), grey(0.3F)},
-    {86, grey(0.15F), grey(0.15F)},                         // UI control label
+    {86, grey(0.15F), grey(0.15F)},  // UI control label
     {87, {0.0F, 0.35F, 0.8F, 1.0F}, {0.0F, 0.35F, 0.8F, 1.0F}},  // UI control label hover
-    {88, grey(0.5F), kWhite},                               // UI control field
-    {89, grey(0.6F), grey(0.9F)},                           // UI control background
+    {88, grey(0.5F), kWhite},  // UI control field
+    {89, grey(0.6F), grey(0.9F)},  // UI control background
     {90, grey(0.3F), grey(0.85F)},
     {91, grey(0.4F), grey(0.9F)},
     {92, grey(0.1F), grey(0.1F)},
