@@ -198,7 +198,8 @@ const Theme_row kDarkRows[] = {
     {71, grey(0.35F), grey(0.18F)},
     {72, grey(0.8F), grey(0.8F)},
     {73, grey(0.35F), grey(0.2F)},
-    {80, grey(0.7F), grey(0.25F)},
+    // Tooltip texts are always black, so the tooltip stays light.
+    {80, grey(0.3F), {0.86F, 0.86F, 0.8F, 1.0F}},
     {84, grey(0.9F), grey(0.9F)},
     {85, grey(0.8F), grey(0.8F)},
     {86, grey(0.88F), grey(0.88F)},
