@@ -35,6 +35,8 @@ UI_interface::~UI_interface() = default;
 
 void UI_interface::reset()
 {
+    // The edit's area dies with the layout; the host closes its field.
+    m_text_edit.reset();
     m_layout = UI_interface_layout();
     m_panes.clear();
     m_pressed_area = nullptr;
