@@ -403,3 +403,24 @@ TEST(UiControls, DestroyedTextBoxDropsThePanelsEdit)
     }
     EXPECT_FALSE(panel.m_text_edit) << "whichever box opened it";
 }
+
+TEST(UiControls, TextBoxStyleSizesTheBoxToItsSizingText)
+{
+    Ui_test_canvas canvas;
+    Controls_panel panel;
+    UI_text_box box(&canvas, &panel);
+    Canvas_fontspec font;
+    font.m_font_family = u"DejaVu Sans";
+    font.m_font_size = 10;
+    box.setStyle(&canvas, font, kField, u"7", u"000000");
+    const float sized = box.m_text_item->m_width;
+    EXPECT_GT(sized, 0);
+    EXPECT_EQ(box.m_text, u"7");
+    EXPECT_EQ(box.m_text_item->m_text, u"7");
+    EXPECT_EQ(box.m_text_item->m_text_color, kField);
+    EXPECT_EQ(box.m_text_item->m_font.m_font_size, 10);
+    box.setText(u"123456789");
+    EXPECT_EQ(box.m_text_item->m_text, u"123456789");
+    EXPECT_EQ(box.m_text_item->m_width, sized) << "the box keeps the sizing text's width";
+    EXPECT_EQ(box.m_text_item->m_text_align, 1);
+}
