@@ -1,6 +1,7 @@
 #include "graphics/canvas_output.h"
 
 #include "graphics/canvas_glyph_define.h"
+#include "graphics/canvas_resources.h"
 
 #include <cmath>
 
@@ -76,6 +77,22 @@ const Canvas_image_record* Canvas_output::imageFromFile(const ustring&)
     return nullptr;
 }
 void Canvas_output::yieldTime() {}
+
+const Canvas_theme_colors& Canvas_output::themeColorsForId(std::int32_t element)
+{
+    static const Canvas_theme_colors kUnthemed{Canvas_color{}, Canvas_color{}};
+    if (m_resources == nullptr)
+        return kUnthemed;
+    if (const Canvas_theme_colors* colors = m_resources->findThemeColors(element))
+        return *colors;
+    m_resources->setThemeColors(element, Canvas_color{}, Canvas_color{});
+    return *m_resources->findThemeColors(element);
+}
+
+Canvas_color Canvas_output::colorForId(std::int32_t element)
+{
+    return themeColorsForId(element).m_fill;
+}
 
 void Canvas_output::setElementColor(std::int32_t element)
 {

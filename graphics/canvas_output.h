@@ -18,6 +18,7 @@
 
 class Canvas_resources;
 struct Canvas_glyph_define;
+struct Canvas_theme_colors;
 
 struct Canvas_rect {
     float x = 0, y = 0, width = 0, height = 0;
@@ -153,6 +154,11 @@ public:
 
     // ---- base helpers
     void setElementColor(std::int32_t element);
+    // The theme entry of an "Output element"; an element no theme named gets
+    // an entry of (0, 0, 0, 0) for both colours, which then stays.
+    const Canvas_theme_colors& themeColorsForId(std::int32_t element);
+    // The fill colour of the element's theme entry.
+    Canvas_color colorForId(std::int32_t element);
     void setStrokeColorRGBA(const Canvas_color& color);
     void setFillColorRGBA(const Canvas_color& color);
     void setStrokeColor8(std::uint8_t r, std::uint8_t g, std::uint8_t b, float a);

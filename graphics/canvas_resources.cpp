@@ -27,7 +27,7 @@ void Canvas_resources::release()
 {
     m_section = Canvas_section{};
     m_theme_colors.clear();
-    m_theme_adjustments.clear();
+    m_theme_adjustments = Score_theme_adjustments{};
     m_theme_name.clear();
     m_device_colors.clear();
     for (Canvas_style_ref* ref : takeStyleRefs())
@@ -72,6 +72,12 @@ Canvas_device_colors Canvas_resources::elementDeviceColors(std::int32_t element)
 Canvas_theme_colors& Canvas_resources::themeColors(std::int32_t element)
 {
     return m_theme_colors[element];
+}
+
+const Canvas_theme_colors* Canvas_resources::findThemeColors(std::int32_t element) const
+{
+    const auto found = m_theme_colors.find(element);
+    return found == m_theme_colors.end() ? nullptr : &found->second;
 }
 
 void Canvas_resources::setThemeColors(std::int32_t element, const Canvas_color& stroke, const Canvas_color& fill)

@@ -8,6 +8,7 @@
 #include "core/core_packet.h"
 #include "graphics/canvas_output.h"
 #include "score/records/canvas_fontspec.h"
+#include "score/records/score_theme.h"
 #include "score_tools/score_text_helpers.h"
 #include "text/ustring.h"
 
@@ -95,8 +96,12 @@ public:
     // The theme pair of an element; a missing entry is created with
     // kMissingThemeColor for both.
     Canvas_theme_colors& themeColors(std::int32_t element);
+    // Null when no theme named the element.
+    const Canvas_theme_colors* findThemeColors(std::int32_t element) const;
     void setThemeColors(std::int32_t element, const Canvas_color& stroke, const Canvas_color& fill);
-    std::vector<Core_packet>& themeAdjustments() { return m_theme_adjustments; }
+    // Image and button brightness and contrast, -1..1 each.
+    Score_theme_adjustments& themeAdjustments() { return m_theme_adjustments; }
+    const Score_theme_adjustments& themeAdjustments() const { return m_theme_adjustments; }
     const ustring& themeName() const { return m_theme_name; }
     void setThemeName(ustring name) { m_theme_name = std::move(name); }
 
@@ -120,7 +125,7 @@ public:
 
 private:
     std::map<std::int32_t, Canvas_theme_colors> m_theme_colors;
-    std::vector<Core_packet> m_theme_adjustments;
+    Score_theme_adjustments m_theme_adjustments;
     ustring m_theme_name;
     ustring m_image_folder;
     std::map<std::int32_t, Canvas_device_colors> m_device_colors;

@@ -125,6 +125,18 @@ public:
     void reapplySelectedCommands();
     UI_interface_area* commandAreaAt(float x, float y) const;
     void hideTooltips();
+    // ---- tooltips (ui_interface_tooltips.cpp), from the shared lists' current snapshot.
+    // Stores above; with both lists filled, builds one tooltip per command of
+    // the areas of the main layout and the panes, replacing all earlier ones.
+    void rebuildTooltips(Canvas_output* canvas, bool above);
+    // The same for the given commands; nothing while either list is empty.
+    void buildTooltips(Canvas_output* canvas, const std::vector<std::int32_t>& commands);
+    // The tooltip of one command: the entry's title and detail lines, the
+    // bracketed key from the mappings; no tooltip without an entry.
+    void buildTooltip(std::int32_t command, const Core_packet_list& tooltips, const Core_packet_list& keyMappings,
+                      Canvas_output* canvas);
+    // A one-line tooltip of plain text (an empty text still stores one).
+    void setTooltipText(std::int32_t command, const ustring& text, Canvas_output* canvas);
     void showAlert(const ustring& text, const ustring& caption, const ustring& extra);
     // Clears the request record and the request flags after the host has
     // copied what it needs.

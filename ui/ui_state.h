@@ -109,6 +109,10 @@ public:
     // keyboard, numeric pad, step entry, each in file order. A map without a
     // readable file adds nothing, silently.
     void loadKeyMaps();
+    // Replaces the program-wide tooltip sources with the tooltip list
+    // ("Lists/Tooltips.tpk") and the chosen keyboard map read afresh; a file
+    // that cannot be read gives an empty list. This window's thread.
+    void reloadTooltipSources();
     // The UI command of a key: character c (0 for none) with key type 1, or
     // a key symbol code; direction 1 down, 2 up. 1 ("None") when nothing
     // applies, leaving the typed sequence as it was.

@@ -3,6 +3,7 @@
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
+#include "ui-interface/ui_tooltip_sources.h"
 #include "ui/ui_key_maps.h"
 #include "ui/ui_state.h"
 #include "util/app_data_folder.h"
@@ -210,4 +211,10 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
     if (result == kUICommandTriggerNext)
         m_trigger_intensity = -1.0f;
     return result;
+}
+
+void UI_state::reloadTooltipSources()
+{
+    reloadTooltipSourceFiles(appDataPath(kTooltipListFolder, kTooltipListFile),
+                             keyMapFile(UI_key_map_kind::keyboard, m_keyboard_map_name));
 }

@@ -32,9 +32,10 @@ TEST(ShippedResources, RebuildGivesTheShippedBytes)
     ustring error;
     ASSERT_TRUE(writeShippedResources(folder.wide(), error)) << toUtf8(error);
     for (const char* name :
-         {"Lists/ExpressionList.tpk", "Lists/BuiltinInstruments.tpk", "Lists/LegacyInstruments.tpk",
+         {"Lists/ExpressionList.tpk", "Lists/BuiltinInstruments.tpk", "Lists/LegacyInstruments.tpk", "Lists/Tooltips.tpk",
           "Chordlib/GuitarChords.tpk", "Chordlib/UkuleleChords.tpk", "Keymaps/English (US) Shortcuts.tpk",
-          "Numpads/Default Numpad.tpk", "StepEntryMaps/Default.tpk"}) {
+          "Numpads/Default Numpad.tpk", "StepEntryMaps/Default.tpk", "Themes/Default.tpk", "Themes/Parchment.tpk",
+          "Themes/Dark.tpk"}) {
         const std::string shipped = Temp_folder::readBytes(kResources / name);
         EXPECT_FALSE(shipped.empty()) << name;
         EXPECT_TRUE(Temp_folder::readBytes(folder.path() / name) == shipped)

@@ -1,6 +1,6 @@
 // make-resources FOLDER: writes the shipped expression list, instrument lists, chord
-// libraries and key maps into FOLDER (resources/ in the source tree). The files are
-// generated, never edited by hand.
+// libraries, key maps, themes and tooltip list into FOLDER (resources/ in the source
+// tree). The files are generated, never edited by hand.
 #include "text/text_convert.h"
 #include "tools/make-resources/shipped_resources.h"
 

@@ -48,6 +48,8 @@ bool writeShippedResources(const ustring& folder, ustring& error)
     if (!buildInstrumentListPackets(Instrument_list_file::legacy, packets, error) ||
         !writeList(lists / "LegacyInstruments.tpk", packets, error))
         return false;
+    if (!buildTooltipListPackets(packets, error) || !writeList(lists / "Tooltips.tpk", packets, error))
+        return false;
     if (!buildChordLibraryPackets(Chord_instrument::guitar, packets, error) ||
         !writeList(chords / "GuitarChords.tpk", packets, error))
         return false;
@@ -63,6 +65,19 @@ bool writeShippedResources(const ustring& folder, ustring& error)
     for (const auto& [map, file] : maps) {
         if (!makeFolder(root / file.parent_path(), error) || !buildKeyMapPackets(map, packets, error) ||
             !writeList(root / file, packets, error))
+            return false;
+    }
+
+    const std::pair<Theme_file, const char*> themes[] = {
+        {Theme_file::default_theme, "Default.tpk"},
+        {Theme_file::parchment, "Parchment.tpk"},
+        {Theme_file::dark, "Dark.tpk"},
+    };
+    const std::filesystem::path theme_folder = root / "Themes";
+    if (!makeFolder(theme_folder, error))
+        return false;
+    for (const auto& [theme, file] : themes) {
+        if (!buildThemePackets(theme, packets, error) || !writeList(theme_folder / file, packets, error))
             return false;
     }
     return true;

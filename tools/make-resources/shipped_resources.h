@@ -4,7 +4,9 @@
 // lists ("Lists/BuiltinInstruments.tpk", "Lists/LegacyInstruments.tpk") and the guitar
 // and ukulele chord-diagram libraries ("Chordlib/GuitarChords.tpk",
 // "Chordlib/UkuleleChords.tpk") and the key maps ("Keymaps/English (US)
-// Shortcuts.tpk", "Numpads/Default Numpad.tpk", "StepEntryMaps/Default.tpk").
+// Shortcuts.tpk", "Numpads/Default Numpad.tpk", "StepEntryMaps/Default.tpk") and the
+// themes ("Themes/Default.tpk", "Themes/Parchment.tpk", "Themes/Dark.tpk") and the
+// tooltip list ("Lists/Tooltips.tpk").
 // make-resources writes them into resources/.
 
 #include "core/core_packet_list.h"
@@ -28,6 +30,13 @@ enum class Key_map_file { keyboard, numpad, step_entry };
 // The "Keyboard mapping" packets of one shipped key map, in table order.
 bool buildKeyMapPackets(Key_map_file file, Core_packet_list& packets, ustring& error);
 
-// Writes the eight files under folder (creating their folders). False with
+// The "Tooltip entry" packets of "Lists/Tooltips.tpk", in table order.
+bool buildTooltipListPackets(Core_packet_list& packets, ustring& error);
+
+enum class Theme_file { default_theme, parchment, dark };
+// The "Theme color" packets of one shipped theme, then its "Theme adjustment".
+bool buildThemePackets(Theme_file file, Core_packet_list& packets, ustring& error);
+
+// Writes the twelve files under folder (creating their folders). False with
 // the reason in error.
 bool writeShippedResources(const ustring& folder, ustring& error);
