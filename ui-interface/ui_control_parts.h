@@ -12,8 +12,6 @@
 
 namespace ui_controls {
 
-// The family of the controls' texts.
-inline constexpr char16_t kControlFontFamily[] = u"DejaVu Sans";
 inline constexpr float kControlFontSize = 12;
 // UI_item_text alignments.
 inline constexpr std::int32_t kTextLeft = 1;
@@ -21,8 +19,10 @@ inline constexpr std::int32_t kTextCentre = 2;
 
 // None for an empty name or an image the canvas cannot supply.
 const Canvas_image_record* imageOf(Canvas_output* canvas, const ustring& name);
-// The stroke colour of an element's theme entry.
+// The stroke colour of an element's theme entry; an element without one
+// gets an entry of (0, 0, 0, 0).
 Canvas_color themeStroke(Canvas_output* canvas, std::int32_t element);
+// The interface language's family.
 Canvas_fontspec controlFont(float size);
 // Command, item layout, alignment (centred, middle), no border, no
 // background, no automatic scale.

@@ -4,6 +4,7 @@
 #include "ui-interface/ui_controls.h"
 
 #include "graphics/canvas_resources.h"
+#include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_control_parts.h"
 #include "ui-interface/ui_preferences.h"
 
@@ -49,15 +50,15 @@ const Canvas_image_record* imageOf(Canvas_output* canvas, const ustring& name)
 
 Canvas_color themeStroke(Canvas_output* canvas, std::int32_t element)
 {
-    if (!canvas || !canvas->resources())
+    if (!canvas)
         return {0, 0, 0, 0};
-    return canvas->resources()->themeColors(element).m_stroke;
+    return canvas->themeColorsForId(element).m_stroke;
 }
 
 Canvas_fontspec controlFont(float size)
 {
     Canvas_fontspec font;
-    font.m_font_family = kControlFontFamily;
+    font.m_font_family = uiFontForLanguage();
     font.m_font_size = size;
     return font;
 }

@@ -3,6 +3,8 @@
 // reset zone, and the text box's display and in-place editing record.
 #include "ui-interface/ui_controls.h"
 
+#include "graphics/canvas_resources.h"
+#include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-interface/ui_preferences.h"
 #include "ui-interface/ui_text_editing.h"
@@ -76,6 +78,18 @@ TEST(UiControls, CheckBoxBuildsItsImagesAndLabel)
     EXPECT_FALSE(label->m_shadow);
     EXPECT_FALSE(label->m_no_auto_scale) << "the label follows the panel's scale";
     EXPECT_EQ(label->m_shift_y, 2);
+}
+
+TEST(UiControls, UnthemedElementsGiveClearLabelsAndAnEntry)
+{
+    Ui_test_canvas canvas;
+    const UI_control_checkbox box(&canvas, 40, u"Snap");
+    EXPECT_EQ(box.firstTextItem()->m_text_color, (Canvas_color{0, 0, 0, 0}));
+    const Canvas_theme_colors* entry = canvas.resources()->findThemeColors(kElementControlLabelHover);
+    ASSERT_TRUE(entry) << "the element is added";
+    EXPECT_EQ(entry->m_stroke, (Canvas_color{0, 0, 0, 0}));
+    EXPECT_EQ(entry->m_fill, (Canvas_color{0, 0, 0, 0}));
+    EXPECT_EQ(box.firstTextItem()->m_font.m_font_family, uiFontForLanguage());
 }
 
 TEST(UiControls, CheckBoxReadsAbsentIdsUncheckedAndWritingAddsThem)
