@@ -123,8 +123,8 @@ TEST(UiTextEditing, InitialValuesOnlyForTheirKind)
 
 // The record's area belongs to the panel's layout: a rebuild destroys it, so
 // the rebuild drops the edit and the host closes its field; the field's
-// later commit then reaches nothing (run under AddressSanitizer to see the
-// freed area otherwise).
+// later commit then reaches nothing (without the fix the sanitizer build
+// stops at the freed area's call).
 TEST(UiTextEditing, RebuildDropsTheEditAndItsFieldBeforeACommit)
 {
     auto owned = std::make_unique<Choice_panel>();
