@@ -1,6 +1,7 @@
 #include "ui-interface/ui_interface.h"
 
 #include "score_tools/score_timecode.h"
+#include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_text_editing.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ float endImageHeight(const UI_interface_layout& layout, UI_image_ref image)
 
 }  // namespace
 
-UI_control_writer UI_interface::s_control_writer = nullptr;
+UI_control_writer UI_interface::s_control_writer = writeControlToModel;
 double (*UI_interface::s_clock)() = currentTimeSeconds;
 
 UI_interface::UI_interface(bool panesHorizontal) : m_panes_horizontal(panesHorizontal)
@@ -31,10 +32,19 @@ UI_interface::UI_interface(bool panesHorizontal) : m_panes_horizontal(panesHoriz
     reset();
 }
 
-UI_interface::~UI_interface() = default;
+UI_interface::~UI_interface()
+{
+    // Areas go while the panel is whole: a text box drops m_text_edit.
+    m_tooltips.clear();
+    m_panes.clear();
+    m_layout = UI_interface_layout();
+    m_text_edit.reset();
+}
 
 void UI_interface::reset()
 {
+    // The edit's area dies with the layout; the host closes its field.
+    m_text_edit.reset();
     m_layout = UI_interface_layout();
     m_panes.clear();
     m_pressed_area = nullptr;
@@ -554,8 +564,8 @@ void UI_interface::onPointerUp(float x, float y, float)
     }
     switch (area->m_uicmd) {
     case kCommandControlClick:
-        // A control's own click action belongs to the controls' layer, which
-        // overrides onPointerUp; the base asks for the state to be written.
+        if (auto* control = dynamic_cast<UI_control*>(area))
+            control->onClick();
         requestApplyToState();
         flushAreaInvalidations();
         return;

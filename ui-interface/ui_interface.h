@@ -46,7 +46,7 @@ struct UI_request_record {
 };
 
 // Writes a control's value into the preferences record the host hands over
-// (set by the controls' layer; none until then).
+// (writeControlToModel; tests may put another in its place).
 using UI_control_writer = void (*)(UI_interface_area& area, UI_preferences& preferences);
 
 class UI_interface {
@@ -188,7 +188,7 @@ public:
     bool m_command_has_value = false;
     std::int32_t m_command_value = 0;
 
-    // The controls' layer sets it at start-up; none: applyToState does nothing.
+    // None: applyToState does nothing.
     static UI_control_writer s_control_writer;
     // Seconds on the system clock; tests replace it.
     static double (*s_clock)();

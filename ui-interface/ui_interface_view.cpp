@@ -95,6 +95,7 @@ void QelBaseInterfaceView::buildPanel()
     auto canvas = makeRasterCanvas();
     m_panel->rebuild(m_owner ? m_owner->interfaceSettings() : nullptr, canvas.get());
     m_panel->layout(canvas.get());
+    closeOrphanedEditField();
     canvas.reset();
     processRequests();
 }
@@ -106,6 +107,7 @@ void QelBaseInterfaceView::rebuildPanel()
     auto canvas = makeRasterCanvas();
     m_panel->rebuild(m_owner ? m_owner->interfaceSettings() : nullptr, canvas.get());
     m_panel->layout(canvas.get());
+    closeOrphanedEditField();
 }
 
 void QelBaseInterfaceView::onSize(std::int32_t width, std::int32_t height)
@@ -414,12 +416,19 @@ void QelBaseInterfaceView::openEditField()
                             edit.m_kind == kEditWholeNumber || edit.m_kind == kEditNumber);
 }
 
+void QelBaseInterfaceView::closeOrphanedEditField()
+{
+    if (m_window && m_panel && !m_panel->m_text_edit && m_window->editFieldOpen())
+        m_window->closeEditField();
+}
+
 void QelBaseInterfaceView::acceptEditField()
 {
     if (!m_window || !m_window->editFieldOpen())
         return;
     const ustring text = m_window->editFieldText();
-    if (m_panel && m_panel->m_text_edit)
-        m_panel->m_text_edit->commit(text);
+    // Held here: the commit's panel call may rebuild and drop the panel's edit.
+    if (const std::shared_ptr<UI_text_editing> edit = m_panel ? m_panel->m_text_edit : nullptr)
+        edit->commit(text);
     m_window->closeEditField();
 }

@@ -153,6 +153,8 @@ protected:
     virtual void showChoiceMenu() {}
     void openEditField();
     void acceptEditField();
+    // A rebuild dropped the panel's edit: its field goes too.
+    void closeOrphanedEditField();
 
 private:
     void drawOverlays(const std::vector<UI_rect>& rects);

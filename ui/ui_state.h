@@ -19,6 +19,7 @@
 #include "score_tools/score_chord_diagram.h"
 #include "score_tools/score_expression.h"
 #include "text/ustring.h"
+#include "ui-interface/ui_gesture.h"
 #include "ui-interface/ui_interface_area.h"
 #include "ui-interface/ui_preferences.h"
 #include "ui/ui_debug_options.h"
@@ -270,6 +271,8 @@ public:
     UI_interface_area m_drag_area;
     // Owned by the drag code that sets it; never copied or freed here.
     Core_packet* m_drag_packet = nullptr;
+    // The stroke drawn in gesture mode.
+    UI_gesture m_gesture;
     UI_debug_options m_debug;
     bool m_screen_break = false;
     Score_pos m_play_pos;

@@ -1,0 +1,214 @@
+// Controls in a real host view under a private Xvfb: a check box toggled and
+// a tempo slider dragged by the server's test extension write and publish
+// the preference and report the slider's command, a tooltip shows after the
+// pointer rests, and the window matches a reviewed picture.
+#include "ui-interface/ui_controls.h"
+#include "ui-interface/ui_theme.h"
+#include "ui-interface/ui_view_host.h"
+
+#include "ui_view_fakes.h"
+
+#include "platform/graphics/gfx_path.h"
+#include "platform/graphics/gfx_surfaces.h"
+#include "platform/window/test_input.h"
+#include "tests/support/test_data.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/support/window/xvfb_server.h"
+#include "text/text_convert.h"
+#include "util/app_data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+using namespace platform::window;
+namespace gfx = platform::gfx;
+
+constexpr std::int32_t kRulersPreference = 40;
+
+// The control images, drawn here: a framed box, with a tick when on and a
+// light ground under the pointer; a grooved track and a dark thumb.
+bool writeControlImages(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder / "UI");
+    const auto write = [&](const char* name, int w, int h, auto&& draw) {
+        auto surface = gfx::RasterSurface::create(w, h);
+        if (!surface)
+            return false;
+        draw(surface->canvas());
+        return surface->writePng(folder / "UI" / name);
+    };
+    const auto box = [](bool on, bool hover) {
+        return [on, hover](gfx::Canvas& c) {
+            gfx::Path frame;
+            frame.addRect(1.5, 1.5, 13, 13);
+            gfx::Paint paint;
+            paint.color = hover ? 0xFFDDEEFFu : gfx::kOpaqueWhite;
+            c.drawPath(frame, paint, gfx::PaintStyle::fill);
+            paint.color = 0xFF303030u;
+            c.drawPath(frame, paint, gfx::PaintStyle::stroke);
+            if (on) {
+                gfx::Path tick;
+                tick.moveTo(4, 8);
+                tick.lineTo(7, 11.5);
+                tick.lineTo(12, 4);
+                paint.stroke_width = 2;
+                paint.color = 0xFF1050A0u;
+                c.drawPath(tick, paint, gfx::PaintStyle::stroke);
+            }
+        };
+    };
+    const auto track = [](gfx::Canvas& c) {
+        gfx::Path groove;
+        groove.addRect(0, 5, 160, 6);
+        gfx::Paint paint;
+        paint.color = 0xFF8A8A8Au;
+        c.drawPath(groove, paint, gfx::PaintStyle::fill);
+        gfx::Path middle;
+        middle.addRect(79, 0, 2, 16);
+        paint.color = 0xFF404040u;
+        c.drawPath(middle, paint, gfx::PaintStyle::fill);
+    };
+    const auto thumb = [](gfx::Canvas& c) {
+        gfx::Path knob;
+        knob.addRect(0, 0, 20, 12);
+        gfx::Paint paint;
+        paint.color = 0xFF2A4A7Au;
+        c.drawPath(knob, paint, gfx::PaintStyle::fill);
+    };
+    return write("ui_checkbox_off.png", 16, 16, box(false, false)) &&
+           write("ui_checkbox_off_hover.png", 16, 16, box(false, true)) &&
+           write("ui_checkbox_on.png", 16, 16, box(true, false)) &&
+           write("ui_checkbox_on_hover.png", 16, 16, box(true, true)) && write("ui_slider_tempo.png", 160, 16, track) &&
+           write("ui_slider.png", 20, 12, thumb);
+}
+
+// A check box bound to a preference above a tempo slider.
+class Controls_window_panel : public UI_interface {
+public:
+    Controls_window_panel() : UI_interface(false) {}
+    float preferredWidth() const override { return 200; }
+    float preferredHeight() const override { return 90; }
+    void buildContents(const void*, Canvas_output* canvas) override
+    {
+        m_layout.m_layout_mode = kLayoutFixed;
+        m_layout.m_fill = true;
+        m_layout.m_fill_color = {0.93f, 0.93f, 0.92f, 1};
+        checkbox = std::make_shared<UI_control_checkbox>(canvas, kRulersPreference, u"Show rulers");
+        checkbox->setFixedPosition(12, -44);
+        m_layout.addArea(checkbox);
+        slider = std::make_shared<UI_slider>(canvas, false);
+        slider->setFixedPosition(20, -76);
+        m_layout.addArea(slider);
+        m_track_hover = true;
+        setTooltipText(kCommandControlClick, u"Show rulers on the pages", canvas);
+    }
+
+    std::shared_ptr<UI_control_checkbox> checkbox;
+    std::shared_ptr<UI_slider> slider;
+};
+
+// The view's drawing resources in the shipped Default theme.
+struct Themed_owner : Fake_view_owner {
+    void loadInterfaceTheme(Canvas_resources& resources) override
+    {
+        const ustring saved = appDataFolder();
+        setAppDataFolder(SCRIVO_RESOURCES_FOLDER_U);
+        themes_read = ::loadInterfaceTheme(nullptr, resources, kDefaultThemeName);
+        setAppDataFolder(saved);
+    }
+    int themes_read = 0;
+};
+
+struct Painting_host : UI_view_host {
+    using UI_view_host::UI_view_host;
+    void onPaint(Window& window, PaintContext& paint) override
+    {
+        ++paints;
+        UI_view_host::onPaint(window, paint);
+    }
+    int paints = 0;
+};
+
+}  // namespace
+
+TEST(UiControlsWindow, CheckBoxAndSliderTakeInputAndMatchTheirPicture)
+{
+    const std::filesystem::path images =
+        std::filesystem::temp_directory_path() / ("scrivo-controls-" + std::to_string(getpid()));
+    ASSERT_TRUE(writeControlImages(images));
+
+    std::string error;
+    auto server = test_support::XvfbServer::start(error);
+    ASSERT_TRUE(server) << error;
+    auto display = Display::open(server->displayName().c_str(), error);
+    ASSERT_TRUE(display) << error;
+    auto input = TestInput::create(*display, error);
+    ASSERT_TRUE(input) << error;
+
+    auto owned = std::make_unique<Controls_window_panel>();
+    Controls_window_panel& panel = *owned;
+    Themed_owner owner;
+    QelBaseInterfaceView view(std::move(owned));
+    view.setOwner(&owner);
+    view.resources().setImageFolder(utf8StringToWide(images.string()));
+    Painting_host host(view);
+    WindowOptions options;
+    options.title = "controls";
+    auto window = host.open(*display, options);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(display->runUntil([&] { return host.paints > 0; }, 5000));
+    ASSERT_EQ(owner.themes_read, 1) << "Themes/Default.tpk";
+    const auto pixelAt = [&](const UI_interface_area& area, float fx, float fy) {
+        const UI_pixel_rect r = view.toPixels(area.m_bounds);
+        return Point{r.left + int(float(r.width()) * fx), r.top + int(float(r.height()) * fy)};
+    };
+    const auto settle = [&] {
+        display->sync();
+        display->dispatch(20);
+        display->dispatch(0);
+    };
+
+    // The check box: a click checks it, and the release writes the
+    // preference and publishes it.
+    const Point box = pixelAt(*panel.checkbox, 0.05f, 0.5f);
+    input->moveToWindow(*window, box.x, box.y);
+    ASSERT_TRUE(display->runUntil([&] { return panel.checkbox->isHighlighted(); }, 5000));
+    input->click(Button::left);
+    ASSERT_TRUE(display->runUntil([&] { return owner.publishes > 0; }, 5000));
+    EXPECT_TRUE(panel.checkbox->isChecked());
+    EXPECT_TRUE(owner.preferences.flag(kRulersPreference));
+
+    // The slider: pressed left of its reset zone and dragged 34 units right,
+    // from 0 to 0.5; the release reports its command.
+    const Point start = pixelAt(*panel.slider, 0.1f, 0.25f);
+    input->moveToWindow(*window, start.x, start.y);
+    settle();
+    input->button(Button::left, true);
+    ASSERT_TRUE(display->runUntil([&] { return panel.m_press_active; }, 5000));
+    input->moveToWindow(*window, start.x + 34, start.y);
+    ASSERT_TRUE(display->runUntil([&] { return panel.slider->value() > 0.49f; }, 5000));
+    input->button(Button::left, false);
+    ASSERT_TRUE(display->runUntil([&] { return !owner.actions.empty(); }, 5000));
+    EXPECT_EQ(owner.actions.back().first, kCommandSliderClick);
+    EXPECT_NEAR(panel.slider->value(), 0.5f, 1e-4f);
+
+    // Back over the top of the check box, still: its tooltip opens upward
+    // on the second tick.
+    const Point top = pixelAt(*panel.checkbox, 0.05f, 0.1f);
+    input->moveToWindow(*window, top.x, top.y);
+    ASSERT_TRUE(display->runUntil([&] { return panel.m_tooltip_shown; }, 5000));
+    settle();
+    auto pixels = window->readPixels();
+    ASSERT_TRUE(pixels);
+    // The golden: a light grey panel 200 by 90; the check box ticked in blue
+    // on its light hover ground with "Show rulers" in the theme's label grey,
+    // the orange one-line tooltip "Show rulers on the pages" just above it;
+    // below, the grey track with its dark middle mark and the blue thumb
+    // halfway to the right end.
+    EXPECT_TRUE(test_support::matchesGolden(*pixels, testDataFolder() / "controls_panel.png", {24, 0.01}));
+    std::filesystem::remove_all(images);
+}
