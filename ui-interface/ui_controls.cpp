@@ -4,8 +4,9 @@
 #include "ui-interface/ui_controls.h"
 
 #include "graphics/canvas_resources.h"
-#include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_control_parts.h"
+#include "ui-interface/ui_fonts.h"
+#include "ui-interface/ui_interface.h"
 #include "ui-interface/ui_preferences.h"
 
 namespace {
