@@ -6,6 +6,7 @@
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_view_host.h"
 
+#include "ui_counting_host.h"
 #include "ui_view_fakes.h"
 
 #include "platform/graphics/gfx_path.h"
@@ -123,16 +124,6 @@ struct Themed_owner : Fake_view_owner {
     int themes_read = 0;
 };
 
-struct Painting_host : UI_view_host {
-    using UI_view_host::UI_view_host;
-    void onPaint(Window& window, PaintContext& paint) override
-    {
-        ++paints;
-        UI_view_host::onPaint(window, paint);
-    }
-    int paints = 0;
-};
-
 }  // namespace
 
 TEST(UiControlsWindow, CheckBoxAndSliderTakeInputAndMatchTheirPicture)
@@ -155,7 +146,7 @@ TEST(UiControlsWindow, CheckBoxAndSliderTakeInputAndMatchTheirPicture)
     QelBaseInterfaceView view(std::move(owned));
     view.setOwner(&owner);
     view.resources().setImageFolder(utf8StringToWide(images.string()));
-    Painting_host host(view);
+    Counting_host host(view);
     WindowOptions options;
     options.title = "controls";
     auto window = host.open(*display, options);

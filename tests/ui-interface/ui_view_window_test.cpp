@@ -4,6 +4,7 @@
 // pixels match a reviewed picture.
 #include "ui-interface/ui_view_host.h"
 
+#include "ui_counting_host.h"
 #include "ui_view_fakes.h"
 
 #include "platform/graphics/gfx_surfaces.h"
@@ -14,21 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using namespace platform::window;
-
-struct Counting_host : UI_view_host {
-    using UI_view_host::UI_view_host;
-    void onPaint(Window& window, PaintContext& paint) override
-    {
-        ++paints;
-        UI_view_host::onPaint(window, paint);
-    }
-    int paints = 0;
-};
-
-}  // namespace
 
 TEST(UiViewWindow, SamplePanelTakesPointerInputAndMatchesItsPicture)
 {
