@@ -7,6 +7,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_resources.h"
+#include "tests/support/packet_list_of.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
@@ -37,14 +38,6 @@ Core_packet themeColor(std::uint16_t element, std::vector<float> stroke, std::ve
     return packet;
 }
 
-Core_packet_list themeListOf(const std::vector<Core_packet>& packets)
-{
-    Core_packet_list list;
-    for (const Core_packet& packet : packets)
-        list.pushBack(packet);
-    return list;
-}
-
 class ThemeFolder : public ::testing::Test {
 protected:
     void SetUp() override
@@ -71,7 +64,7 @@ protected:
         const fs::path path = m_folder / "Data" / "Themes" / (relative + ".tpk");
         fs::create_directories(path.parent_path());
         Core_storage storage;
-        ASSERT_TRUE(storage.writePacketFile(utf8StringToWide(path.string()), kStorageFormatXml, themeListOf(packets)));
+        ASSERT_TRUE(storage.writePacketFile(utf8StringToWide(path.string()), kStorageFormatXml, packetListOf(packets)));
     }
 
     fs::path m_folder;
@@ -160,7 +153,7 @@ TEST_F(ThemeFolder, ScorePacketsWinOverEveryFile)
 {
     writeTheme("Sunny", {themeColor(kPageBackground, {0.9F, 0.9F, 0.5F, 1}, {0.9F, 0.9F, 0.5F, 1})});
     const Core_packet_list score =
-        themeListOf({themeColor(kPageBackground, {0.2F, 0.3F, 0.4F, 1}, {0.2F, 0.3F, 0.4F, 1})});
+        packetListOf({themeColor(kPageBackground, {0.2F, 0.3F, 0.4F, 1}, {0.2F, 0.3F, 0.4F, 1})});
     Canvas_resources theme;
     loadInterfaceTheme(&score, theme, u"Sunny");
     EXPECT_EQ(theme.findThemeColors(kPageBackground)->m_fill, (Canvas_color{0.2F, 0.3F, 0.4F, 1}));

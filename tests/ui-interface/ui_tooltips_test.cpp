@@ -5,6 +5,7 @@
 #include "core/core_property_ids.h"
 #include "platform/graphics/gfx_typeface.h"
 #include "score_tools/score_tables.h"
+#include "tests/support/packet_list_of.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_fonts.h"
@@ -53,14 +54,6 @@ Core_packet mapping(std::uint16_t command, const char16_t* sequence, bool shift 
     return packet;
 }
 
-Core_packet_list tipListOf(const std::vector<Core_packet>& packets)
-{
-    Core_packet_list list;
-    for (const Core_packet& packet : packets)
-        list.pushBack(packet);
-    return list;
-}
-
 // The texts of the tooltip's one area, a break as "|".
 std::optional<std::vector<ustring>> tooltipTexts(const UI_interface& panel, std::int32_t command)
 {
@@ -102,7 +95,7 @@ TEST(BuildTooltip, KeyTextFromTheMappings)
     Ui_test_canvas canvas;
     for (const Case& c : cases) {
         Tooltip_test_panel panel;
-        panel.buildTooltip(kCommand, tipListOf({tooltipEntry(kCommand, u"Quarter note")}), tipListOf(c.mappings),
+        panel.buildTooltip(kCommand, packetListOf({tooltipEntry(kCommand, u"Quarter note")}), packetListOf(c.mappings),
                            &canvas);
         const auto texts = tooltipTexts(panel, kCommand);
         ASSERT_TRUE(texts.has_value()) << c.what;
@@ -117,7 +110,7 @@ TEST(BuildTooltip, EmptyDetailLinesAreSkippedWithTheirBreaks)
 {
     Ui_test_canvas canvas;
     Tooltip_test_panel panel;
-    panel.buildTooltip(kCommand, tipListOf({tooltipEntry(kCommand, u"Title", {u"", u"two", u"", u"four"})}),
+    panel.buildTooltip(kCommand, packetListOf({tooltipEntry(kCommand, u"Title", {u"", u"two", u"", u"four"})}),
                        Core_packet_list(), &canvas);
     EXPECT_EQ(tooltipTexts(panel, kCommand), (std::vector<ustring>{u"Title", u"|", u"two", u"|", u"four"}));
 }
@@ -126,7 +119,7 @@ TEST(BuildTooltip, FirstEntryOnlyAndNoneWithoutOne)
 {
     Ui_test_canvas canvas;
     Tooltip_test_panel panel;
-    const Core_packet_list entries = tipListOf({tooltipEntry(kCommand, u"First"), tooltipEntry(kCommand, u"Second")});
+    const Core_packet_list entries = packetListOf({tooltipEntry(kCommand, u"First"), tooltipEntry(kCommand, u"Second")});
     panel.buildTooltip(kCommand, entries, Core_packet_list(), &canvas);
     panel.buildTooltip(kCommand + 1, entries, Core_packet_list(), &canvas);
     EXPECT_EQ(tooltipTexts(panel, kCommand), (std::vector<ustring>{u"First"}));
@@ -138,7 +131,7 @@ TEST(BuildTooltip, LayoutTakesTheThemeColourAndIsHidden)
     Ui_test_canvas canvas;
     canvas.resources()->setThemeColors(80, Canvas_color{0, 0, 0, 1}, Canvas_color{0.9F, 0.9F, 0.6F, 1});
     Tooltip_test_panel panel;
-    panel.buildTooltip(kCommand, tipListOf({tooltipEntry(kCommand, u"Quarter note")}), Core_packet_list(), &canvas);
+    panel.buildTooltip(kCommand, packetListOf({tooltipEntry(kCommand, u"Quarter note")}), Core_packet_list(), &canvas);
     const UI_interface_layout& layout = panel.m_tooltips.at(kCommand);
     EXPECT_TRUE(layout.m_hidden);
     EXPECT_TRUE(layout.m_fill);
@@ -192,8 +185,8 @@ std::shared_ptr<UI_interface_area> commandArea(std::int32_t command)
 TEST(RebuildTooltips, OnePerCommandOfTheLayoutAndPanes)
 {
     Published_sources sources(UI_tooltip_sources{
-        tipListOf({tooltipEntry(10, u"Ten"), tooltipEntry(11, u"Eleven"), tooltipEntry(kCommandNone, u"None")}),
-        tipListOf({mapping(10, u"t")})});
+        packetListOf({tooltipEntry(10, u"Ten"), tooltipEntry(11, u"Eleven"), tooltipEntry(kCommandNone, u"None")}),
+        packetListOf({mapping(10, u"t")})});
     Ui_test_canvas canvas;
     Tooltip_test_panel panel;
     panel.m_layout.addArea(commandArea(10));
@@ -212,7 +205,7 @@ TEST(RebuildTooltips, OnePerCommandOfTheLayoutAndPanes)
 TEST(RebuildTooltips, AnEmptyListBuildsNothing)
 {
     for (const bool tooltips_empty : {true, false}) {
-        UI_tooltip_sources lists{tipListOf({tooltipEntry(10, u"Ten")}), tipListOf({mapping(10, u"t")})};
+        UI_tooltip_sources lists{packetListOf({tooltipEntry(10, u"Ten")}), packetListOf({mapping(10, u"t")})};
         (tooltips_empty ? lists.m_tooltips : lists.m_key_mappings).clear();
         Published_sources sources(std::move(lists));
         Ui_test_canvas canvas;
@@ -239,7 +232,7 @@ TEST(TooltipSources, ReplacedWhileAnotherThreadBuilds)
                 entries.push_back(tooltipEntry(c, i % 2 == 0 ? u"Even" : u"Odd", {u"detail"}));
                 keys.push_back(mapping(c, i % 2 == 0 ? u"ab" : u"c"));
             }
-            publishTooltipSources(UI_tooltip_sources{tipListOf(entries), tipListOf(keys)});
+            publishTooltipSources(UI_tooltip_sources{packetListOf(entries), packetListOf(keys)});
         }
         done = true;
     });

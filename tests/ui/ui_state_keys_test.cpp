@@ -4,6 +4,7 @@
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
+#include "tests/support/packet_list_of.h"
 #include "text/text_convert.h"
 #include "ui/ui_key_maps.h"
 #include "ui/ui_state.h"
@@ -71,13 +72,6 @@ protected:
         ASSERT_TRUE(storage.writePacketFile(utf8StringToWide((m_folder / folder / name).string() + ".tpk"),
                                             kStorageFormatXml, packets));
     }
-    static Core_packet_list listOf(std::initializer_list<Core_packet> packets)
-    {
-        Core_packet_list list;
-        for (const Core_packet& p : packets)
-            list.pushBack(p);
-        return list;
-    }
     static void chooseMaps(UI_state& state, const ustring& keyboard, const ustring& numpad, const ustring& step)
     {
         state.setKeyboardMap(keyboard);
@@ -89,9 +83,9 @@ protected:
 
 TEST_F(KeyMaps, ThreeMapsLoadInOrderAndTheFirstOfEqualBindingsWins)
 {
-    writeMap("Keymaps", "Keys", listOf({mappingPacket(u"x", 10), mappingPacket(u"x", 11)}));
-    writeMap("Numpads", "Pad", listOf({mappingPacket(u"x", 20), mappingPacket(u"y", 21)}));
-    writeMap("StepEntryMaps", "Step", listOf({mappingPacket(u"x", 30), mappingPacket(u"z", 31)}));
+    writeMap("Keymaps", "Keys", packetListOf({mappingPacket(u"x", 10), mappingPacket(u"x", 11)}));
+    writeMap("Numpads", "Pad", packetListOf({mappingPacket(u"x", 20), mappingPacket(u"y", 21)}));
+    writeMap("StepEntryMaps", "Step", packetListOf({mappingPacket(u"x", 30), mappingPacket(u"z", 31)}));
 
     UI_state state;
     chooseMaps(state, u"Keys", u"Pad", u"Step");
@@ -115,8 +109,8 @@ TEST_F(KeyMaps, ThreeMapsLoadInOrderAndTheFirstOfEqualBindingsWins)
 
 TEST_F(KeyMaps, MissingNumpadsFolderLeavesTheOtherMaps)
 {
-    writeMap("Keymaps", "Keys", listOf({mappingPacket(u"x", 10)}));
-    writeMap("StepEntryMaps", "Step", listOf({mappingPacket(u"z", 31)}));
+    writeMap("Keymaps", "Keys", packetListOf({mappingPacket(u"x", 10)}));
+    writeMap("StepEntryMaps", "Step", packetListOf({mappingPacket(u"z", 31)}));
     UI_state state;
     chooseMaps(state, u"Keys", u"Default Numpad", u"Step");
     ASSERT_EQ(state.m_key_mappings.size(), 2u);
@@ -126,7 +120,7 @@ TEST_F(KeyMaps, MissingNumpadsFolderLeavesTheOtherMaps)
 
 TEST_F(KeyMaps, MissingPropertiesTakeTheirDefaultsAndDamagedFilesAddNothing)
 {
-    writeMap("Keymaps", "Bare", listOf({Core_packet(PACKET_KEYBOARD_MAPPING)}));
+    writeMap("Keymaps", "Bare", packetListOf({Core_packet(PACKET_KEYBOARD_MAPPING)}));
     fs::create_directories(m_folder / "Numpads");
     std::ofstream(m_folder / "Numpads" / "Broken.tpk") << "<?xml version=\"1.0\"?><packetlist><packet";
     UI_state state;
@@ -142,8 +136,8 @@ TEST_F(KeyMaps, MissingPropertiesTakeTheirDefaultsAndDamagedFilesAddNothing)
 
 TEST_F(KeyMaps, NamesThatLeaveTheirFolderCountAsMissing)
 {
-    writeMap("Keymaps", "Keys", listOf({mappingPacket(u"x", 10)}));
-    writeMap(".", "Outside", listOf({mappingPacket(u"o", 40)}));
+    writeMap("Keymaps", "Keys", packetListOf({mappingPacket(u"x", 10)}));
+    writeMap(".", "Outside", packetListOf({mappingPacket(u"o", 40)}));
     fs::create_directories(m_folder / "Numpads");
     fs::create_directories(m_folder / "StepEntryMaps");
     UI_state state;

@@ -6,6 +6,7 @@
 #include "core/core_property_ids.h"
 #include "score/check/score_document_check.h"
 #include "score/model/score_model.h"
+#include "tests/support/packet_list_of.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,14 +32,6 @@ inline Core_packet item(std::uint32_t objnum, std::int32_t type = PACKET_TEXT)
     Core_packet packet(type);
     packet.setUInt32(PROP_SCORE_OBJNUM, objnum);
     return packet;
-}
-
-inline Core_packet_list listOf(std::initializer_list<Core_packet> packets)
-{
-    Core_packet_list list;
-    for (const Core_packet& packet : packets)
-        list.pushBack(packet);
-    return list;
 }
 
 // Objnums from here on are working numbers that a refresh hands out: the

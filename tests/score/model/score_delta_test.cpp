@@ -29,21 +29,21 @@ protected:
 
 TEST_F(DeltaTest, InsertAndDeleteExampleGivesItsInverse)
 {
-    const Core_packet_list delta = listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 2), item(99),
+    const Core_packet_list delta = packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 2), item(99),
                                            control(PROP_DELTA_MOVE, 1), control(PROP_DELTA_DELETE, 1)});
     Core_packet_list inverse;
     model.applyDelta(delta, inverse, true);
 
-    EXPECT_EQ(part3(), listOf({item(1), item(2), item(99), item(3)}));
-    EXPECT_EQ(inverse, listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 2),
+    EXPECT_EQ(part3(), packetListOf({item(1), item(2), item(99), item(3)}));
+    EXPECT_EQ(inverse, packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 2),
                                control(PROP_DELTA_DELETE, 1), control(PROP_DELTA_MOVE, 1), item(4)}));
 
     Core_packet_list redo;
     model.applyDelta(inverse, redo, true);
-    EXPECT_EQ(part3(), listOf({item(1), item(2), item(3), item(4)}));
+    EXPECT_EQ(part3(), packetListOf({item(1), item(2), item(3), item(4)}));
     Core_packet_list again;
     model.applyDelta(redo, again, true);
-    EXPECT_EQ(part3(), listOf({item(1), item(2), item(99), item(3)}));
+    EXPECT_EQ(part3(), packetListOf({item(1), item(2), item(99), item(3)}));
 }
 
 TEST_F(DeltaTest, EmptyDeltaStepsCountersAndYieldsEmptyInverse)
@@ -62,12 +62,12 @@ TEST_F(DeltaTest, PropertySetKeepsOldValueAndNewPropertyInInverse)
     change.setUInt32(PROP_SCORE_OBJNUM, 50);
     change.setUInt32(PROP_RHYTHMIC_COUNT, 7);
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), change}), inverse, true);
+    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), change}), inverse, true);
 
     EXPECT_EQ(part3().packetAt(0), change);
     Core_packet new_property(PACKET_TEXT);
     new_property.setUInt32(PROP_RHYTHMIC_COUNT, 7);
-    EXPECT_EQ(inverse, listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), item(1),
+    EXPECT_EQ(inverse, packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), item(1),
                                control(PROP_DELTA_PROPDEL, 1), new_property}));
     Core_packet_list unused;
     model.applyDelta(inverse, unused, true);
@@ -83,7 +83,7 @@ TEST_F(DeltaTest, RemovingAnAbsentPropertyChangesNothingAndAddsNoStep)
         model.nextScoreObjnum();
     const std::uint32_t counter = model.objnumCounter();
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPDEL, 1), removal}), inverse,
+    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPDEL, 1), removal}), inverse,
                      true);
     // The packet left without an objnum is given the counter's next.
     std::uint32_t objnum = 0;
@@ -91,7 +91,7 @@ TEST_F(DeltaTest, RemovingAnAbsentPropertyChangesNothingAndAddsNoStep)
     EXPECT_EQ(objnum, counter);
     EXPECT_FALSE(part3().packetAt(0).hasProperty(PROP_RHYTHMIC_COUNT));
     // Only the objnum that was there comes back.
-    EXPECT_EQ(inverse, listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), item(1)}));
+    EXPECT_EQ(inverse, packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), item(1)}));
 }
 
 // Cases where inverse steps taken as the delta gave them would not undo it.
@@ -107,16 +107,16 @@ TEST_F(DeltaTest, InverseUndoesStepsThatDoNotCommute)
         Core_packet_list delta;
     } cases[] = {
         // A move clipped at the end, then an insertion there.
-        {"clipped move", listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 9), item(99)})},
+        {"clipped move", packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 9), item(99)})},
         // A packet changed, then deleted.
-        {"change then delete", listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), first_change,
+        {"change then delete", packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), first_change,
                                        control(PROP_DELTA_DELETE, 2)})},
         // Two changes of one packet.
         {"two changes",
-         listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 2), first_change, second_change})},
+         packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 2), first_change, second_change})},
         // A change, an insertion before the changed packet, a removal.
         {"change insert remove",
-         listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 1), control(PROP_DELTA_PROPSET, 1),
+         packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 1), control(PROP_DELTA_PROPSET, 1),
                  second_change, item(98), control(PROP_DELTA_PROPDEL, 1), first_change})},
     };
     for (const auto& test_case : cases) {
@@ -139,16 +139,16 @@ TEST_F(DeltaTest, SecondSelectionHeadsTheInverse)
 {
     model.metapart().packetList().pushBack(item(7));
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_DELETE, 1),
+    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_DELETE, 1),
                              control(PROP_DELTA_EDIT_METAPART), control(PROP_DELTA_DELETE, 1)}),
                      inverse, true);
-    EXPECT_EQ(inverse, listOf({control(PROP_DELTA_EDIT_METAPART), item(7), control(PROP_DELTA_EDIT_PART, 3), item(1)}));
+    EXPECT_EQ(inverse, packetListOf({control(PROP_DELTA_EDIT_METAPART), item(7), control(PROP_DELTA_EDIT_PART, 3), item(1)}));
 }
 
 TEST_F(DeltaTest, UnknownPartAndDeletedPartIgnoreTheirContent)
 {
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 77), item(5), control(PROP_DELTA_DELETE, 1),
+    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 77), item(5), control(PROP_DELTA_DELETE, 1),
                              control(PROP_DELTA_DELETE_PART, 78), item(6)}),
                      inverse, true);
     EXPECT_TRUE(inverse.empty());
@@ -169,7 +169,7 @@ TEST_F(DeltaTest, MoveZeroOnFirstElementRecordsMarkerOne)
     EXPECT_EQ(changes.m_tie_measures.count({3, 1}), 1u);
 
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 0), item(9, PACKET_NOTES)}),
+    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 0), item(9, PACKET_NOTES)}),
                      inverse, true);
     EXPECT_EQ(part3().packetAt(0), item(9, PACKET_NOTES));
 }
@@ -178,10 +178,10 @@ TEST_F(DeltaTest, AddPartAndDeletePartAreInverses)
 {
     Score_model before = model;
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_ADD_PART, 5), item(11), item(12)}), inverse, true);
+    model.applyDelta(packetListOf({control(PROP_DELTA_ADD_PART, 5), item(11), item(12)}), inverse, true);
     ASSERT_EQ(model.partCount(), 2u);
     EXPECT_EQ(model.partAt(1)->partId(), 5u);
-    EXPECT_EQ(model.partAt(1)->packetList(), listOf({item(11), item(12)}));
+    EXPECT_EQ(model.partAt(1)->packetList(), packetListOf({item(11), item(12)}));
     EXPECT_EQ(inverse.packetAt(0), control(PROP_DELTA_DELETE_PART, 5));
     Core_packet_list unused;
     model.applyDelta(inverse, unused, true);
@@ -198,7 +198,7 @@ TEST(DeltaPartTest, DeletePartThenUndoGivesEqualDocument)
     const Score_model before = model;
 
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_DELETE_PART, 2)}), inverse, true);
+    model.applyDelta(packetListOf({control(PROP_DELTA_DELETE_PART, 2)}), inverse, true);
     ASSERT_EQ(model.partCount(), 2u);
     EXPECT_EQ(model.findPart(2), nullptr);
     EXPECT_GT(model.partsRevision(), before.partsRevision());
@@ -222,11 +222,11 @@ TEST(DeltaPartTest, AddPartWithIdZeroNamesTheGivenIdInItsInverse)
     Score_model model;
     model.addPart(4);
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_ADD_PART, 0)}), inverse, true);
+    model.applyDelta(packetListOf({control(PROP_DELTA_ADD_PART, 0)}), inverse, true);
     ASSERT_EQ(model.partCount(), 2u);
     const std::uint32_t given = model.partAt(1)->partId();
     EXPECT_EQ(given, 5u);
-    EXPECT_EQ(inverse, listOf({control(PROP_DELTA_DELETE_PART, given)}));
+    EXPECT_EQ(inverse, packetListOf({control(PROP_DELTA_DELETE_PART, given)}));
 }
 
 // A packet error part-way leaves the document as it was.
@@ -239,7 +239,7 @@ TEST_F(DeltaTest, FailingStepRollsBackTheWholeDelta)
     Core_packet wrong(PACKET_NOTES);
     wrong.setUInt32(PROP_DURATION_DIVIS, 4);
     const Core_packet_list delta =
-        listOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_DELETE, 2), item(20), control(PROP_DELTA_MOVE, 1),
+        packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_DELETE, 2), item(20), control(PROP_DELTA_MOVE, 1),
                 control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_DELETE, 1), control(PROP_DELTA_ADD_PART, 8),
                 item(21), control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), wrong});
     ASSERT_FALSE(Core_packet(PACKET_TEXT).canHaveProperty(PROP_DURATION_DIVIS));
@@ -315,7 +315,7 @@ TEST(DeltaRecordTest, LastMeasureAndPartOrderEditsRecordTheirNeeds)
     model.headerPackets().pushBack(Core_packet(PACKET_LAYOUT_CONTROL));
     const std::int32_t instruments = model.instrumentsRevision();
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_PROPSET, 1), layout}), inverse, true);
+    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_PROPSET, 1), layout}), inverse, true);
     EXPECT_EQ(model.instrumentsRevision(), instruments + 1);
 }
 
@@ -325,7 +325,7 @@ TEST(DeltaRecordTest, DeletingAnUnknownPartStillAsksForPartWork)
     model.addPart(1);
     const std::int32_t parts = model.partsRevision();
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_DELETE_PART, 9)}), inverse, true);
+    model.applyDelta(packetListOf({control(PROP_DELTA_DELETE_PART, 9)}), inverse, true);
     EXPECT_EQ(model.partsRevision(), parts + 1);
     EXPECT_TRUE(inverse.empty());
 }
@@ -336,7 +336,7 @@ TEST(DeltaRecordTest, MoveOnlyDeltaRecordsNothing)
     model.addPart(1)->packetList().pushBack(item(1));
     const std::int32_t measures = model.measuresRevision();
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 1)}), inverse, true);
+    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 1)}), inverse, true);
     EXPECT_EQ(model.measuresRevision(), measures);
 }
 

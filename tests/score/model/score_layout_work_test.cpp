@@ -172,7 +172,7 @@ TEST_F(LayoutWorkTest, ADeltaDirtiesAndLaysOutAgainOnlyTheSystemsItNames)
     };
     const auto inPart = [](std::uint32_t marker, Core_packet packet) {
         return [marker, packet](Score_model& m) {
-            return listOf({control(PROP_DELTA_EDIT_PART, 1),
+            return packetListOf({control(PROP_DELTA_EDIT_PART, 1),
                            control(PROP_DELTA_MOVE, insideMeasure(m.findPart(1)->packetList(), marker)), packet});
         };
     };
@@ -189,7 +189,7 @@ TEST_F(LayoutWorkTest, ADeltaDirtiesAndLaysOutAgainOnlyTheSystemsItNames)
          {3, 4, 5, 6, 7}},
         {"system formatting of system 2: that system",
          [formatting](Score_model&) {
-             return listOf({control(PROP_DELTA_EDIT_HEADER), formatting});
+             return packetListOf({control(PROP_DELTA_EDIT_HEADER), formatting});
          },
          {2}},
     };
@@ -213,7 +213,7 @@ TEST_F(LayoutWorkTest, ALayoutSettingEmptiesTheViewsAndEverySystemIsBuiltAgain)
 {
     Core_packet change(PACKET_LAYOUT_CONTROL);
     ASSERT_EQ(change.setUInt32(PROP_MAX_SYSTEM_MEASURES, 2), kPacketOk);
-    apply(listOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_MOVE, firstLayoutControl(model)),
+    apply(packetListOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_MOVE, firstLayoutControl(model)),
                   control(PROP_DELTA_PROPSET, 1), change}));
     EXPECT_TRUE(model.layoutAt(0)->m_systems.empty());
     EXPECT_EQ(model.layoutAt(0)->m_max_system_measures, 2u) << "the view was set up again";
@@ -233,7 +233,7 @@ TEST_F(LayoutWorkTest, APageTextEditPlacesThePagesAgainWithoutRebuildingASystem)
     text.setUInt32(PROP_SCORE_OBJNUM, 77);
     text.setEnumCode(PROP_VERT_ANCHOR, ENUM_VERT_ANCHOR_TOP);
     text.setEnumCode(PROP_HORZ_ANCHOR, ENUM_HORZ_ANCHOR_LEFT);
-    apply(listOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_MOVE, firstLayoutControl(model) + 1), text}));
+    apply(packetListOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_MOVE, firstLayoutControl(model) + 1), text}));
     EXPECT_TRUE(model.layoutAt(0)->m_pages.empty());
     EXPECT_EQ(model.layoutAt(0)->m_systems.size(), 8u);
     const Score_log_capture log;

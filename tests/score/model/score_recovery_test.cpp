@@ -33,7 +33,7 @@ protected:
 
     Core_packet_list insertDelta(std::uint32_t objnum)
     {
-        return listOf({control(PROP_DELTA_EDIT_PART, 1), item(objnum)});
+        return packetListOf({control(PROP_DELTA_EDIT_PART, 1), item(objnum)});
     }
     void apply(const Core_packet_list& delta)
     {
@@ -167,7 +167,7 @@ TEST_F(RecoveryTest, BadDeltaFileStopsReplayAndKeepsFiles)
             Core_storage storage;
             ASSERT_TRUE(storage.writePacketFile(
                 joinRecoveryPath(wide_folder, u"000001.sdelta"), 1,
-                listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_PROPSET, 1), wrong})));
+                packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_PROPSET, 1), wrong})));
         }
         Score_model replayed = base;
         Recovery_replay_result result;

@@ -513,7 +513,7 @@ TEST(DeltaRangeRefreshTest, MetapartEndMarkerEditMovesTheTempoMarksAfterIt)
 
     Core_packet_list inverse;
     model.applyDelta(
-        listOf({control(PROP_DELTA_EDIT_METAPART), control(PROP_DELTA_MOVE, 2), control(PROP_DELTA_DELETE, 1)}),
+        packetListOf({control(PROP_DELTA_EDIT_METAPART), control(PROP_DELTA_MOVE, 2), control(PROP_DELTA_DELETE, 1)}),
         inverse, true);
     EXPECT_EQ(model.timeMaps().m_tempo_map.count(in_last), 1u);
     expectMatchesFullRebuild(model, "without the end marker");
@@ -553,7 +553,7 @@ TEST(DeltaRangeRefreshTest, ChangeCarriedByAPacketOfAnotherTypeRefreshesTheTimeM
     Core_packet carrier(PACKET_NOTES);
     carrier.setUInt32(PROP_RHYTHMIC_COUNT, 6);
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, index),
+    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, index),
                              control(PROP_DELTA_PROPSET, 1), carrier}),
                      inverse, true);
     EXPECT_EQ(model.timeMaps().m_rtime_map.segments().count(Score_pos(2, 6, kLcm, 0)), 1u);
@@ -588,7 +588,7 @@ TEST(DeltaRangeRefreshTest, NoteEditAfterAnUnsettledHairpinBuildRebuildsTheHairp
     ASSERT_FALSE(part->maps().m_hairpins_settled);
 
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 4),
+    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 4),
                              control(PROP_DELTA_PROPSET, 1), score_test::withObjnum(Core_packet(PACKET_NOTES), 77)}),
                      inverse, true);
     EXPECT_TRUE(part->maps().m_hairpins_settled);
@@ -615,7 +615,7 @@ TEST(DeltaRangeRefreshTest, NoteEditOnUnbuiltRestMapsBuildsThemWhole)
 
     Core_packet_list inverse;
     model.applyDelta(
-        listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 3), control(PROP_DELTA_DELETE, 1)}), inverse,
+        packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 3), control(PROP_DELTA_DELETE, 1)}), inverse,
         true);
     Score_model fresh = model;
     rebuildAllMaps(fresh);

@@ -125,7 +125,7 @@ TEST_F(RefreshTest, TextInAPartInvalidatesFromItsMeasureAndRebuildsNoMap)
     const std::size_t clefs = part.maps().clefMap(1).size();
     const std::size_t meters = part.maps().timesigMap(1).size();
 
-    apply(listOf(
+    apply(packetListOf(
         {control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, insideMeasure(part.packetList(), 4)), item(900)}));
     EXPECT_TRUE(has(Step::Invalidate_from, 4));
     EXPECT_FALSE(hasKind(Step::Invalidate_range));
@@ -143,7 +143,7 @@ TEST_F(RefreshTest, MetapartMeterRebuildsEveryPartsMetersAndEveryMeasuresGrid)
     Core_packet meter(PACKET_TIME_SIGNATURE);
     meter.setUInt32Vector(PROP_METER_COUNTS, {6});
     meter.setUInt32Vector(PROP_METER_DIVISORS, {8});
-    apply(listOf({control(PROP_DELTA_EDIT_METAPART),
+    apply(packetListOf({control(PROP_DELTA_EDIT_METAPART),
                   control(PROP_DELTA_MOVE, insideMeasure(model.metapart().packetList(), 2)), meter}));
 
     for (const std::uint32_t id : {0u, 1u, 2u}) {
@@ -177,7 +177,7 @@ TEST_F(RefreshTest, OnlyCutFlowMarksRebuildTheCutsMap)
     // A region no packet gives: a rebuild drops it.
     cuts.m_pairs.push_back(TRegion_pair{});
 
-    apply(listOf({control(PROP_DELTA_EDIT_METAPART),
+    apply(packetListOf({control(PROP_DELTA_EDIT_METAPART),
                   control(PROP_DELTA_MOVE, insideMeasure(model.metapart().packetList(), 3)),
                   flow(ENUM_FLOW_DIRECTION_SEGNO)}));
     EXPECT_EQ(cuts.m_pairs.size(), 1u);
@@ -187,7 +187,7 @@ TEST_F(RefreshTest, OnlyCutFlowMarksRebuildTheCutsMap)
     // Moves count from the position after the insertion.
     const std::uint32_t start = insideMeasure(meta, 3);
     apply(
-        listOf({control(PROP_DELTA_EDIT_METAPART), control(PROP_DELTA_MOVE, start), flow(ENUM_FLOW_DIRECTION_CUT_START),
+        packetListOf({control(PROP_DELTA_EDIT_METAPART), control(PROP_DELTA_MOVE, start), flow(ENUM_FLOW_DIRECTION_CUT_START),
                 control(PROP_DELTA_MOVE, insideMeasure(meta, 5) - start), flow(ENUM_FLOW_DIRECTION_CUT_END)}));
     ASSERT_EQ(cuts.m_pairs.size(), 1u);
     EXPECT_EQ(cuts.m_pairs.front().m_start_pos.m_marker, 3u);
@@ -203,7 +203,7 @@ TEST_F(RefreshTest, PartOrderRebuildsTheViewsAndStepsTheInstrumentsCounter)
     const std::int32_t instruments = model.instrumentsRevision();
     Core_packet order(PACKET_LAYOUT_CONTROL);
     order.setUInt32Vector(PROP_PART_ORDER, {2, 1});
-    apply(listOf({control(PROP_DELTA_EDIT_HEADER),
+    apply(packetListOf({control(PROP_DELTA_EDIT_HEADER),
                   control(PROP_DELTA_MOVE, indexIn(model.headerPackets(), 0, PACKET_LAYOUT_CONTROL)),
                   control(PROP_DELTA_PROPSET, 1), order}));
     ASSERT_FALSE(work().empty());
@@ -223,15 +223,15 @@ TEST_F(RefreshTest, LayoutControlsThatChangeTheViewsRebuildThem)
         std::function<Core_packet_list(const Core_packet_list&)> delta;
     } cases[] = {
         {"inserted", [](const Core_packet_list&) {
-             return listOf({control(PROP_DELTA_EDIT_HEADER), Core_packet(PACKET_LAYOUT_CONTROL)});
+             return packetListOf({control(PROP_DELTA_EDIT_HEADER), Core_packet(PACKET_LAYOUT_CONTROL)});
          }},
         {"deleted", [](const Core_packet_list& header) {
-             return listOf({control(PROP_DELTA_EDIT_HEADER),
+             return packetListOf({control(PROP_DELTA_EDIT_HEADER),
                             control(PROP_DELTA_MOVE, indexIn(header, 0, PACKET_LAYOUT_CONTROL)),
                             control(PROP_DELTA_DELETE, 1)});
          }},
         {"made a part layout", [part_layout](const Core_packet_list& header) {
-             return listOf({control(PROP_DELTA_EDIT_HEADER),
+             return packetListOf({control(PROP_DELTA_EDIT_HEADER),
                             control(PROP_DELTA_MOVE, indexIn(header, 0, PACKET_LAYOUT_CONTROL)),
                             control(PROP_DELTA_PROPSET, 1), part_layout});
          }},
@@ -255,7 +255,7 @@ TEST_F(RefreshTest, ClefInsertedInvalidatesTheSystemBeforeAndATypelessOneItsMeas
     } cases[] = {{"bass clef", clef(ENUM_CLEF_TYPE_BASS), false}, {"no type", Core_packet(PACKET_CLEF), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        apply(listOf({control(PROP_DELTA_EDIT_PART, 2),
+        apply(packetListOf({control(PROP_DELTA_EDIT_PART, 2),
                       control(PROP_DELTA_MOVE, insideMeasure(model.findPart(2)->packetList(), 4)), c.packet}));
         EXPECT_TRUE(has(Step::Invalidate_before, 4));
         EXPECT_EQ(has(Step::Invalidate_from, 4), c.from);
@@ -267,7 +267,7 @@ TEST_F(RefreshTest, ClefInsertedInvalidatesTheSystemBeforeAndATypelessOneItsMeas
 TEST_F(RefreshTest, EndMarkerInAMeasureInvalidatesAroundIt)
 {
     const Core_packet_list& list = model.findPart(1)->packetList();
-    apply(listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, insideMeasure(list, 4)),
+    apply(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, insideMeasure(list, 4)),
                   Core_packet(PACKET_END_MARKER)}));
     EXPECT_TRUE(has(Step::Invalidate_from, 4));
     EXPECT_TRUE(has(Step::Invalidate_before, 4));
@@ -281,7 +281,7 @@ TEST_F(RefreshTest, AMeasureGivenANewGridIsInvalidated)
     Core_packet text(PACKET_TEXT);
     text.setUInt32(PROP_SPECIFIC_COUNT, 1);
     text.setUInt32(PROP_SPECIFIC_DIVIS, 3);
-    apply(listOf({control(PROP_DELTA_EDIT_METAPART),
+    apply(packetListOf({control(PROP_DELTA_EDIT_METAPART),
                   control(PROP_DELTA_MOVE, insideMeasure(model.metapart().packetList(), 2)), text}));
     ASSERT_EQ(metaValue(2, PROP_RHYTHMIC_LCM), 12u);
     EXPECT_TRUE(has(Step::Invalidate_from, 2));
@@ -291,7 +291,7 @@ TEST_F(RefreshTest, AMeasureGivenANewGridIsInvalidated)
 TEST_F(RefreshTest, MoveOnlyDeltaRefreshesNothing)
 {
     const Score_model before = model;
-    apply(listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 5)}));
+    apply(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 5)}));
     EXPECT_TRUE(work().empty());
     EXPECT_EQ(model.measuresRevision(), before.measuresRevision());
     EXPECT_EQ(model.partsRevision(), before.partsRevision());
@@ -306,7 +306,7 @@ TEST_F(RefreshTest, LastMarkerEditAlsoInvalidatesFromTheLastMeasure)
     const auto editMeasure = [&](std::uint32_t marker) {
         Core_packet change(PACKET_MARKER_POINT);
         change.setUInt32(PROP_MARKER, marker);
-        apply(listOf({control(PROP_DELTA_EDIT_METAPART),
+        apply(packetListOf({control(PROP_DELTA_EDIT_METAPART),
                       control(PROP_DELTA_MOVE, indexIn(model.metapart().packetList(), marker)),
                       control(PROP_DELTA_PROPSET, 1), change}));
     };
@@ -330,7 +330,7 @@ TEST_F(RefreshTest, ClefEditInvalidatesOnlyTheMeasuresItsEntryCovers)
     } cases[] = {{"same clef", ENUM_CLEF_TYPE_TREBLE, false}, {"bass clef", ENUM_CLEF_TYPE_BASS, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        apply(listOf({control(PROP_DELTA_EDIT_PART, 1),
+        apply(packetListOf({control(PROP_DELTA_EDIT_PART, 1),
                       control(PROP_DELTA_MOVE, indexIn(model.findPart(1)->packetList(), 3, PACKET_CLEF)),
                       control(PROP_DELTA_PROPSET, 1), clef(c.type)}));
         EXPECT_EQ(has(Step::Invalidate_range, 3, kMeasures), c.changes);
@@ -344,7 +344,7 @@ TEST_F(RefreshTest, LayoutWorkFollowsTheRefreshOrder)
 {
     Core_packet order(PACKET_LAYOUT_CONTROL);
     order.setUInt32Vector(PROP_PART_ORDER, {2, 1});
-    apply(listOf({control(PROP_DELTA_EDIT_HEADER),
+    apply(packetListOf({control(PROP_DELTA_EDIT_HEADER),
                   control(PROP_DELTA_MOVE, indexIn(model.headerPackets(), 0, PACKET_LAYOUT_CONTROL)),
                   control(PROP_DELTA_PROPSET, 1), order, control(PROP_DELTA_EDIT_PART, 2),
                   control(PROP_DELTA_MOVE, insideMeasure(model.findPart(2)->packetList(), 4)), item(901)}));
@@ -377,7 +377,7 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
              Core_packet note = score_test::withObjnum(score_test::notes(0, 1, kRefreshLcm, 1, {62}), 950);
              note.setUInt32(PROP_DURATION_COUNT, 1);
              note.setUInt32(PROP_DURATION_DIVIS, 12);
-             return listOf({control(PROP_DELTA_EDIT_PART, 2),
+             return packetListOf({control(PROP_DELTA_EDIT_PART, 2),
                             control(PROP_DELTA_MOVE, insideMeasure(m.findPart(2)->packetList(), 2)), note});
          },
          [](Score_model& m) {
@@ -391,7 +391,7 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
              tie.setUInt32(PROP_SPECIFIC_COUNT, 0);
              tie.setUInt32(PROP_SPECIFIC_DIVIS, kRefreshLcm);
              tie.setInt(PROP_ATTACHED_PITCH, 60);
-             return listOf({control(PROP_DELTA_EDIT_PART, 1),
+             return packetListOf({control(PROP_DELTA_EDIT_PART, 1),
                             control(PROP_DELTA_MOVE, insideMeasure(m.findPart(1)->packetList(), 2) + 1), tie});
          },
          [](Score_model& m) {
@@ -409,7 +409,7 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
          [](Score_model& m) {
              Core_packet change(PACKET_MARKER_POINT);
              change.setUInt32(PROP_NUMBERING_START, 10);
-             return listOf({control(PROP_DELTA_EDIT_METAPART),
+             return packetListOf({control(PROP_DELTA_EDIT_METAPART),
                             control(PROP_DELTA_MOVE, indexIn(m.metapart().packetList(), 3)),
                             control(PROP_DELTA_PROPSET, 1), change});
          },
@@ -421,7 +421,7 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
          }},
         {"a page text without an objnum is given one",
          [](Score_model&) {
-             return listOf({control(PROP_DELTA_EDIT_HEADER), Core_packet(PACKET_PAGE_TEXT)});
+             return packetListOf({control(PROP_DELTA_EDIT_HEADER), Core_packet(PACKET_PAGE_TEXT)});
          },
          [](Score_model& m) {
              EXPECT_GE(readPacketUInt32(m.headerPackets().packetAt(0), PROP_SCORE_OBJNUM).value_or(0), kWorkingObjnums);
@@ -432,14 +432,14 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
              note.setUInt16Vector(PROP_PITCHES, {60});
              note.setDouble(PROP_START_RTIME, 0.5);
              note.setDouble(PROP_STOP_RTIME, 1.0);
-             return listOf({control(PROP_DELTA_EDIT_PART_TM, 1), note});
+             return packetListOf({control(PROP_DELTA_EDIT_PART_TM, 1), note});
          },
          [](Score_model& m) { EXPECT_EQ(m.findPart(1)->seqItems().size(), 1u); }},
         {"the document settings are read again",
          [](Score_model& m) {
              Core_packet change(PACKET_DOCUMENT);
              change.setBool(PROP_MUTE_HIDDEN_PARTS, true);
-             return listOf({control(PROP_DELTA_EDIT_HEADER),
+             return packetListOf({control(PROP_DELTA_EDIT_HEADER),
                             control(PROP_DELTA_MOVE, indexIn(m.headerPackets(), 0, PACKET_DOCUMENT)),
                             control(PROP_DELTA_PROPSET, 1), change});
          },

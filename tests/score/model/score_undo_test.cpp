@@ -15,7 +15,7 @@ protected:
     void edit(std::uint32_t objnum, bool merge = false)
     {
         Core_packet_list inverse;
-        model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 1), item(objnum)}), inverse, true);
+        model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 1), item(objnum)}), inverse, true);
         merge ? model.mergeUndo(inverse) : model.pushUndo(inverse);
     }
 
@@ -31,10 +31,10 @@ TEST_F(UndoTest, EditUndoRedoRunsStateIdsOneTwoOneTwo)
     EXPECT_EQ(model.currentStateId(), 2);
     ASSERT_TRUE(model.undo());
     EXPECT_EQ(model.currentStateId(), 1);
-    EXPECT_EQ(list(), listOf({item(1)}));
+    EXPECT_EQ(list(), packetListOf({item(1)}));
     ASSERT_TRUE(model.redo());
     EXPECT_EQ(model.currentStateId(), 2);
-    EXPECT_EQ(list(), listOf({item(5), item(1)}));
+    EXPECT_EQ(list(), packetListOf({item(5), item(1)}));
     EXPECT_EQ(model.undoCount(), 1u);
     EXPECT_EQ(model.redoCount(), 0u);
 }
@@ -63,15 +63,15 @@ TEST_F(UndoTest, MergedStepUndoesSecondEditFirst)
     edit(5);
     Core_packet changed = item(6);
     Core_packet_list inverse;
-    model.applyDelta(listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_PROPSET, 1), changed}), inverse,
+    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_PROPSET, 1), changed}), inverse,
                      true);
     model.mergeUndo(inverse);
     EXPECT_EQ(model.undoCount(), 1u);
     EXPECT_EQ(model.currentStateId(), 2);
     ASSERT_TRUE(model.undo());
-    EXPECT_EQ(list(), listOf({item(1)}));
+    EXPECT_EQ(list(), packetListOf({item(1)}));
     ASSERT_TRUE(model.redo());
-    EXPECT_EQ(list(), listOf({item(6), item(1)}));
+    EXPECT_EQ(list(), packetListOf({item(6), item(1)}));
 }
 
 TEST_F(UndoTest, MergeOnEmptyUndoStackKeepsRedoStep)
@@ -104,7 +104,7 @@ TEST_F(UndoTest, FailingStepLeavesStacksAndStateIds)
     wrong.setUInt32(PROP_DURATION_DIVIS, 4);
     // Undo would delete item 5 and then set a property that "Text" lacks.
     model.mergeUndo(
-        listOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 1), control(PROP_DELTA_PROPSET, 1), wrong}));
+        packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 1), control(PROP_DELTA_PROPSET, 1), wrong}));
     const Score_model before = model;
     EXPECT_THROW(model.undo(), Core_packet_error);
     EXPECT_EQ(model.undoCount(), 1u);
