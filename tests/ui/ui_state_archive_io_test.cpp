@@ -330,6 +330,7 @@ TEST(UiStateXml, DamagedArchivesAreRefusedAndLeaveTheStateAsItWas)
          replaced(xml, "<m_input_areas", "object_id_reference=\"_3\"", "object_id_reference=\"_0\"")},
         {"a reference to an item where an area must be",
          replaced(xml, "<m_input_areas", "object_id_reference=\"_3\"", "object_id_reference=\"_4\"")},
+        {"text after a pointer's object, before its end tag", replaced(xml, "<m_sel_areas", "</px>", ")</px>")},
         {"a drag packet with a class", replaced(xml, "<m_drag_packet", "class_id=\"-1\"", "class_id=\"0\"")},
         {"a bool of 2", replaced(xml, "<m_kinder>", "<m_kinder>0<", "<m_kinder>2<")},
         {"a number that is not one", replaced(xml, "<m_keymod_count>", "-3<", "minus three<")},

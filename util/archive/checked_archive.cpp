@@ -229,9 +229,10 @@ Checked_xml_iarchive::load_pointer(void*& t, const boost::archive::detail::basic
     try {
         result = basic_iarchive::load_pointer(t, bpis, finder);
         if (t != nullptr) {
-            if (t == open.created)
+            if (t == open.created) {
                 m_read_objects.push_back(Read_object{t, open.created_class});
-            else
+                m_unclaimed = m_read_objects.back();
+            } else
                 checkReference(t);
         }
     } catch (...) {
@@ -245,6 +246,13 @@ Checked_xml_iarchive::load_pointer(void*& t, const boost::archive::detail::basic
     }
     m_open_pointers.pop_back();
     return result;
+}
+
+void Checked_xml_iarchive::deleteUnclaimed()
+{
+    if (m_unclaimed.address != nullptr)
+        m_unclaimed.object_class->destroy(const_cast<void*>(m_unclaimed.address));
+    m_unclaimed = {nullptr, nullptr};
 }
 
 // A reference hands back an address Boost has seen, of any class, finished

@@ -207,7 +207,20 @@ protected:
             m_depth = 0;
             throw Archive_check_error("archive nested too deeply");
         }
-        Base::load_override(t);
+        if constexpr (std::is_pointer_v<std::remove_cv_t<T>>) {
+            // A pointer read in full still fails when its end tag does;
+            // until the element ends, its new object belongs to no one.
+            m_unclaimed = {};
+            try {
+                Base::load_override(t);
+            } catch (...) {
+                deleteUnclaimed();
+                throw;
+            }
+            m_unclaimed = {};
+        } else {
+            Base::load_override(t);
+        }
         if constexpr (std::is_same_v<std::remove_cv_t<T>, boost::serialization::collection_size_type>)
             requireBytes(static_cast<std::size_t>(t.value()), 1, "collection count");
         --m_depth;
@@ -242,6 +255,7 @@ private:
     bool knowsClass(const boost::archive::detail::basic_serializer& s) const;
     void noteClass(const boost::archive::detail::basic_iserializer& bis);
     void checkReference(const void* address);
+    void deleteUnclaimed();
 
     Archive_source_buf& m_source;
     int m_depth = 0;
@@ -253,6 +267,8 @@ private:
     const boost::archive::detail::basic_iserializer* m_record_of = nullptr;
     std::vector<Open_pointer*> m_open_pointers;
     std::vector<Read_object> m_read_objects;
+    // The new object of the pointer element being read, once read.
+    Read_object m_unclaimed{nullptr, nullptr};
     std::unique_ptr<Archive_pointer_reader> m_pointers;
 };
 
