@@ -232,8 +232,9 @@ Checked_xml_iarchive::load_pointer(void*& t, const boost::archive::detail::basic
             if (t == open.created) {
                 m_read_objects.push_back(Read_object{t, open.created_class});
                 m_unclaimed = m_read_objects.back();
-            } else
+            } else {
                 checkReference(t);
+            }
         }
     } catch (...) {
         // Only a finished object is handed on; one that failed part way
