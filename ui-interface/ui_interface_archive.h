@@ -38,6 +38,17 @@ void registerItemClasses(Archive& ar)
     ar.template register_type<UI_item_text>();
 }
 
+// The classes that the area and item pointers of an XML archive may hold.
+inline void allowAreaClasses(Xml_pointer_classes& classes)
+{
+    classes.allow<UI_interface_area, UI_interface_area>();
+    classes.allow<UI_item, UI_item>();
+    classes.allow<UI_item, UI_item_break>();
+    classes.allow<UI_item, UI_item_image>();
+    classes.allow<UI_item, UI_item_sprite>();
+    classes.allow<UI_item, UI_item_text>();
+}
+
 }  // namespace ui_archive
 
 namespace boost::serialization {

@@ -4,7 +4,12 @@
 // members as elements in the order below. Include only from .cpp files.
 
 #include "score/document/score_selection.h"
+#include "score/layout/score_layout_types.h"
+#include "score/records/score_tab_tuning.h"
 #include "score/values/score_values_archive.h"
+#include "score_tools/score_chord_diagram.h"
+#include "score_tools/score_expression.h"
+#include "ui-interface/ui_interface_archive.h"
 #include "ui/ui_debug_options.h"
 #include "ui/ui_point_info.h"
 #include "ui/ui_state_values.h"
@@ -13,7 +18,122 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/set.hpp>
 
+namespace ui_state_archive {
+
+// Records of lower targets written in the state's archive through a form of
+// their own: x, y (and width, height) for points and rectangles; a tuning's
+// strings, capo and shortening.
+struct Point_form {
+    TPoint& point;
+};
+struct Rect_form {
+    TRect& rect;
+};
+struct Tuning_form {
+    Score_tab_tuning& tuning;
+};
+
+// The pointer classes of the state's archive, registered before the first
+// member on both sides so that their class ids agree.
+template <class Archive>
+void registerPointerClasses(Archive& ar)
+{
+    ar.template register_type<UI_interface_area>();
+    ui_archive::registerItemClasses(ar);
+}
+
+inline void allowPointerClasses(Xml_pointer_classes& classes)
+{
+    ui_archive::allowAreaClasses(classes);
+}
+
+}  // namespace ui_state_archive
+
+BOOST_CLASS_TRACKING(ui_state_archive::Point_form, boost::serialization::track_never)
+BOOST_CLASS_TRACKING(ui_state_archive::Rect_form, boost::serialization::track_never)
+BOOST_CLASS_TRACKING(ui_state_archive::Tuning_form, boost::serialization::track_never)
+
 namespace boost::serialization {
+
+template <class Archive>
+void serialize(Archive& ar, ui_state_archive::Point_form& form, const unsigned int)
+{
+    ar& make_nvp("x", form.point.x);
+    ar& make_nvp("y", form.point.y);
+}
+
+template <class Archive>
+void serialize(Archive& ar, ui_state_archive::Rect_form& form, const unsigned int)
+{
+    ar& make_nvp("x", form.rect.x);
+    ar& make_nvp("y", form.rect.y);
+    ar& make_nvp("width", form.rect.width);
+    ar& make_nvp("height", form.rect.height);
+}
+
+template <class Archive>
+void serialize(Archive& ar, ui_state_archive::Tuning_form& form, const unsigned int)
+{
+    Score_pitch_list pitches;
+    std::uint8_t capo = form.tuning.capo();
+    std::vector<std::uint8_t> shortening = form.tuning.shortening();
+    if constexpr (Archive::is_saving::value)
+        pitches.pitches = form.tuning.stringPitches();
+    ar& make_nvp("m_tuning", pitches);
+    ar& make_nvp("m_tab_capo", capo);
+    ar& make_nvp("m_shortning", shortening);
+    if constexpr (Archive::is_loading::value)
+        form.tuning.setTuning(pitches.pitches, capo, shortening);
+}
+
+template <class Archive>
+void serialize(Archive& ar, Score_expression_def& d, const unsigned int)
+{
+    ar& make_nvp("m_ident_num", d.m_ident_num);
+    ar& make_nvp("m_ident_str", d.m_ident_str);
+    ar& make_nvp("m_categories", d.m_categories);
+    ar& make_nvp("m_glyph_id", d.m_glyph_id);
+    ar& make_nvp("m_text", d.m_text);
+    ar& make_nvp("m_name", d.m_name);
+    ar& make_nvp("m_style_id", d.m_style_id);
+    ar& make_nvp("m_level", d.m_level);
+    ar& make_nvp("m_conflict", d.m_conflict);
+    ar& make_nvp("m_both_sides", d.m_both_sides);
+    ar& make_nvp("m_compat_id", d.m_compat_id);
+    ar& make_nvp("m_compat_xrefsym", d.m_compat_xrefsym);
+    ar& make_nvp("m_note_technique", d.m_note_technique);
+    ar& make_nvp("m_start_technique", d.m_start_technique);
+    ar& make_nvp("m_end_techniques", d.m_end_techniques);
+    ar& make_nvp("m_metapart_entry", d.m_metapart_entry);
+    ar& make_nvp("m_staff_side", d.m_staff_side);
+    ar& make_nvp("m_moves_with_voice", d.m_moves_with_voice);
+    ar& make_nvp("m_alignment", d.m_alignment);
+    ar& make_nvp("m_ui_command", d.m_ui_command);
+}
+
+template <class Archive>
+void serialize(Archive& ar, TChord_diagram_string& s, const unsigned int)
+{
+    ar& make_nvp("m_tabstring", s.m_tabstring);
+    ar& make_nvp("m_pitch", s.m_pitch);
+    ar& make_nvp("m_fret", s.m_fret);
+    ar& make_nvp("m_fret_offset", s.m_fret_offset);
+    ar& make_nvp("m_fingering", s.m_fingering);
+}
+
+template <class Archive>
+void serialize(Archive& ar, TChord_diagram& c, const unsigned int)
+{
+    ar& make_nvp("m_root", c.m_root);
+    ar& make_nvp("m_root_missing", c.m_root_missing);
+    ar& make_nvp("m_flavor", c.m_flavor);
+    ar& make_nvp("m_options", c.m_options);
+    ar& make_nvp("m_extensions", c.m_extensions);
+    ar& make_nvp("m_label", c.m_label);
+    ar& make_nvp("m_has_over", c.m_has_over);
+    ar& make_nvp("m_over", c.m_over);
+    ar& make_nvp("m_diagram_strings", c.m_diagram_strings);
+}
 
 template <class Archive>
 void serialize(Archive& ar, TBox_locator& lox, const unsigned int)

@@ -33,6 +33,9 @@ UI_interface_area areaFromXml(const std::string& xml)
     Archive_source_buf source(bytes);
     std::istream in(&source);
     Checked_xml_iarchive ar(in, source);
+    auto classes = std::make_unique<Xml_pointer_classes>(ar);
+    ui_archive::allowAreaClasses(*classes);
+    ar.attachPointerReader(std::move(classes));
     UI_interface_area area;
     ar >> boost::serialization::make_nvp("area", area);
     ar.finish();

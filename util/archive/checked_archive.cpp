@@ -175,6 +175,149 @@ void Checked_xml_iarchive::requireBytes(std::uint64_t count, std::uint64_t eleme
     requireFits(bytesLeft(), count, element_bytes, what);
 }
 
+const boost::serialization::extended_type_info* Checked_xml_iarchive::pointerType() const
+{
+    return m_open_pointers.empty() ? nullptr : m_open_pointers.back()->type;
+}
+
+bool Checked_xml_iarchive::knowsClass(const boost::archive::detail::basic_serializer& s) const
+{
+    if (m_class_set.count(&s) != 0)
+        return true;
+    return std::any_of(m_classes.begin(), m_classes.end(), [&s](const boost::archive::detail::basic_serializer* known) {
+        return !(*known < s) && !(s < *known);
+    });
+}
+
+void Checked_xml_iarchive::noteClass(const boost::archive::detail::basic_iserializer& bis)
+{
+    m_classes.push_back(&bis);
+    m_class_set.insert(&bis);
+}
+
+void Checked_xml_iarchive::register_basic_serializer(const boost::archive::detail::basic_iserializer& bis)
+{
+    if (!knowsClass(bis))
+        noteClass(bis);
+    basic_iarchive::register_basic_serializer(bis);
+}
+
+void Checked_xml_iarchive::load_object(void* t, const boost::archive::detail::basic_iserializer& bis)
+{
+    if (!knowsClass(bis))
+        noteClass(bis);
+    // The first object a pointer load loads is the one it made.
+    if (!m_open_pointers.empty() && m_open_pointers.back()->awaiting_object) {
+        Open_pointer& open = *m_open_pointers.back();
+        open.awaiting_object = false;
+        open.created = t;
+        open.created_class = &bis;
+    }
+    m_record_of = &bis;
+    basic_iarchive::load_object(t, bis);
+}
+
+const boost::archive::detail::basic_pointer_iserializer*
+Checked_xml_iarchive::load_pointer(void*& t, const boost::archive::detail::basic_pointer_iserializer* bpis,
+                                   const boost::archive::detail::basic_pointer_iserializer* (*finder)(
+                                       const boost::serialization::extended_type_info&))
+{
+    Open_pointer open;
+    open.type = bpis != nullptr ? &bpis->get_eti() : nullptr;
+    m_open_pointers.push_back(&open);
+    const boost::archive::detail::basic_pointer_iserializer* result = nullptr;
+    try {
+        result = basic_iarchive::load_pointer(t, bpis, finder);
+        if (t != nullptr) {
+            if (t == open.created) {
+                m_read_objects.push_back(Read_object{t, open.created_class});
+                m_unclaimed = m_read_objects.back();
+            } else {
+                checkReference(t);
+            }
+        }
+    } catch (...) {
+        // Only a finished object is handed on; one that failed part way
+        // belongs to no one.
+        m_open_pointers.pop_back();
+        if (open.created != nullptr)
+            open.created_class->destroy(open.created);
+        t = nullptr;
+        throw;
+    }
+    m_open_pointers.pop_back();
+    return result;
+}
+
+void Checked_xml_iarchive::deleteUnclaimed()
+{
+    if (m_unclaimed.address != nullptr)
+        m_unclaimed.object_class->destroy(const_cast<void*>(m_unclaimed.address));
+    m_unclaimed = {nullptr, nullptr};
+}
+
+// A reference hands back an address Boost has seen, of any class, finished
+// or not: only a finished object read through a pointer, of a class the
+// pointer takes, may be shared.
+void Checked_xml_iarchive::checkReference(const void* address)
+{
+    const auto read = std::find_if(m_read_objects.begin(), m_read_objects.end(),
+                                   [address](const Read_object& r) { return r.address == address; });
+    if (read == m_read_objects.end())
+        throw Archive_check_error("object reference to an object not read through a pointer");
+    m_pointers->checkKnownClass(*read->object_class);
+}
+
+// A class id comes only with a pointer: the null marker, or a class already
+// numbered that the pointer reader accepts. A new class would come with its
+// name, which no archive of ours writes.
+void Checked_xml_iarchive::load_override(boost::archive::class_id_type& t)
+{
+    Base::load_override(t);
+    const int id = t;
+    if (id == -1)
+        return;
+    const int known = static_cast<int>(m_classes.size());
+    if (m_pointers == nullptr || m_open_pointers.empty() || id < 0 || id >= known)
+        throw Archive_check_error("class id " + std::to_string(id) + " beyond the " + std::to_string(known) +
+                                  " classes seen");
+    const boost::archive::detail::basic_iserializer* bis = m_classes[static_cast<std::size_t>(id)];
+    m_pointers->checkKnownClass(*bis);
+    m_record_of = bis;
+}
+
+void Checked_xml_iarchive::load_override(boost::archive::version_type& t)
+{
+    Base::load_override(t);
+    const boost::archive::detail::basic_iserializer* bis = m_record_of;
+    m_record_of = nullptr;
+    if (bis != nullptr && t != bis->version())
+        throw Archive_check_error("class " +
+                                  std::string(bis->get_debug_info() != nullptr ? bis->get_debug_info() : "?") +
+                                  " of version " + std::to_string(static_cast<unsigned>(t)) + ", not " +
+                                  std::to_string(static_cast<unsigned>(bis->version())));
+}
+
+void Checked_xml_iarchive::load_override(boost::archive::class_name_type&)
+{
+    throw Archive_check_error("class named by name in a pointer");
+}
+
+// ---- Xml_pointer_classes
+
+void Xml_pointer_classes::checkKnownClass(const boost::archive::detail::basic_iserializer& bis)
+{
+    const boost::serialization::extended_type_info* pointer = m_ar.pointerType();
+    const bool allowed =
+        pointer != nullptr && std::any_of(m_allowed.begin(), m_allowed.end(), [&](const auto& entry) {
+            return *entry.first == *pointer && *entry.second == bis.get_eti();
+        });
+    if (!allowed)
+        throw Archive_check_error(std::string("class ") +
+                                  (bis.get_debug_info() != nullptr ? bis.get_debug_info() : "?") +
+                                  " where the pointer takes no such class");
+}
+
 void Checked_xml_iarchive::load_start(const char* name)
 {
     Base::load_start(name);

@@ -10,6 +10,7 @@
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/serialization/array_optimization.hpp>
 #include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/type_info_implementation.hpp>
 
 #include <cstdint>
 #include <istream>
@@ -19,6 +20,7 @@
 #include <streambuf>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -140,7 +142,19 @@ private:
 };
 
 // Boost's XML input archive with the same checks: collection counts against
-// the bytes left and nesting limited. No XML archive of ours holds a pointer.
+// the bytes left, nesting limited, class versions checked, and pointers
+// through the class checks of an attached pointer reader. Without one, every
+// pointer but a null one is refused.
+//
+// Boost takes a pointer's class from the class id in the file and an object
+// reference from the object id, and would index its tables with either
+// unchecked, make an object of any class it knows, or hand back the address
+// of any object read before. Here a class id must name a class already
+// numbered that the pointer reader lets stand in the pointer being read; a
+// class named only by name is refused (every class is registered before the
+// first pointer); and an object reference must name an object read through a
+// pointer and finished, of a class the pointer takes. An object whose load
+// fails is deleted before the error leaves the pointer load.
 class Checked_xml_iarchive : public boost::archive::xml_iarchive_impl<Checked_xml_iarchive> {
     using Base = boost::archive::xml_iarchive_impl<Checked_xml_iarchive>;
     friend class boost::archive::detail::interface_iarchive<Checked_xml_iarchive>;
@@ -159,6 +173,24 @@ public:
     std::size_t bytesLeft() const { return m_source.left(); }
     void requireBytes(std::uint64_t count, std::uint64_t element_bytes, const char* what) const;
 
+    Archive_pointer_reader* pointerReader() const { return m_pointers.get(); }
+    void attachPointerReader(std::unique_ptr<Archive_pointer_reader> reader) { m_pointers = std::move(reader); }
+    // Whether a pointer is being read, and the type it points to (null for
+    // an abstract one, which takes no class).
+    bool readingPointer() const { return !m_open_pointers.empty(); }
+    const boost::serialization::extended_type_info* pointerType() const;
+
+    // Boost's registration, object and pointer loads, with the classes noted
+    // in the order Boost numbers them and the pointers checked (these hide
+    // basic_iarchive's, which Boost's loaders call through the archive's own
+    // type).
+    void register_basic_serializer(const boost::archive::detail::basic_iserializer& bis);
+    void load_object(void* t, const boost::archive::detail::basic_iserializer& bis);
+    const boost::archive::detail::basic_pointer_iserializer*
+    load_pointer(void*& t, const boost::archive::detail::basic_pointer_iserializer* bpis,
+                 const boost::archive::detail::basic_pointer_iserializer* (*finder)(
+                     const boost::serialization::extended_type_info&));
+
 protected:
     template <class T>
     void load_override(T& t)
@@ -175,11 +207,27 @@ protected:
             m_depth = 0;
             throw Archive_check_error("archive nested too deeply");
         }
-        Base::load_override(t);
+        if constexpr (std::is_pointer_v<std::remove_cv_t<T>>) {
+            // A pointer read in full still fails when its end tag does;
+            // until the element ends, its new object belongs to no one.
+            m_unclaimed = {};
+            try {
+                Base::load_override(t);
+            } catch (...) {
+                deleteUnclaimed();
+                throw;
+            }
+            m_unclaimed = {};
+        } else {
+            Base::load_override(t);
+        }
         if constexpr (std::is_same_v<std::remove_cv_t<T>, boost::serialization::collection_size_type>)
             requireBytes(static_cast<std::size_t>(t.value()), 1, "collection count");
         --m_depth;
     }
+    void load_override(boost::archive::class_id_type& t);
+    void load_override(boost::archive::version_type& t);
+    void load_override(boost::archive::class_name_type& t);
 
     // Boost's end-tag check compares past the end of the expected name when
     // the file's name is longer: ours compares whole names.
@@ -190,10 +238,66 @@ public:
     using Base::load;
 
 private:
+    // One pointer load under way.
+    struct Open_pointer {
+        const boost::serialization::extended_type_info* type = nullptr;
+        // The object this load made, once Boost loads it.
+        void* created = nullptr;
+        const boost::archive::detail::basic_iserializer* created_class = nullptr;
+        bool awaiting_object = true;
+    };
+    // An object read through a pointer and finished.
+    struct Read_object {
+        const void* address;
+        const boost::archive::detail::basic_iserializer* object_class;
+    };
+
+    bool knowsClass(const boost::archive::detail::basic_serializer& s) const;
+    void noteClass(const boost::archive::detail::basic_iserializer& bis);
+    void checkReference(const void* address);
+    void deleteUnclaimed();
+
     Archive_source_buf& m_source;
     int m_depth = 0;
     // Start tags read and not yet ended.
     unsigned m_open_tags = 0;
+    // Every class Boost has numbered so far, in its order.
+    std::vector<const boost::archive::detail::basic_iserializer*> m_classes;
+    std::unordered_set<const void*> m_class_set;
+    const boost::archive::detail::basic_iserializer* m_record_of = nullptr;
+    std::vector<Open_pointer*> m_open_pointers;
+    std::vector<Read_object> m_read_objects;
+    // The new object of the pointer element being read, once read.
+    Read_object m_unclaimed{nullptr, nullptr};
+    std::unique_ptr<Archive_pointer_reader> m_pointers;
+};
+
+// The pointer reader of an XML archive whose pointers hold only the classes
+// listed for their type; a pointer type not listed holds only null.
+class Xml_pointer_classes : public Archive_pointer_reader {
+public:
+    explicit Xml_pointer_classes(const Checked_xml_iarchive& ar) : m_ar(ar) {}
+
+    template <class Pointer, class Object>
+    void allow()
+    {
+        m_allowed.emplace_back(&typeRecord<Pointer>(), &typeRecord<Object>());
+    }
+
+    bool readingPointer() const override { return m_ar.readingPointer(); }
+    void checkKnownClass(const boost::archive::detail::basic_iserializer& bis) override;
+
+private:
+    template <class T>
+    static const boost::serialization::extended_type_info& typeRecord()
+    {
+        return boost::serialization::type_info_implementation<T>::type::get_const_instance();
+    }
+
+    const Checked_xml_iarchive& m_ar;
+    std::vector<std::pair<const boost::serialization::extended_type_info*,
+                          const boost::serialization::extended_type_info*>>
+        m_allowed;
 };
 
 BOOST_SERIALIZATION_REGISTER_ARCHIVE(Checked_iarchive)
