@@ -1,5 +1,6 @@
 #include "ui/ui_state_archive_io.h"
 
+#include "ui-interface/ui_gesture_archive.h"
 #include "ui-interface/ui_interface_archive.h"
 #include "ui/ui_state.h"
 #include "ui/ui_state_archive.h"
@@ -99,7 +100,7 @@ void visitArchivedMembers(Visit& v)
     v.template as<Point_form>("m_drag_object_offset", &UI_state::m_drag_object_offset);
     v("m_drag_area", &UI_state::m_drag_area);
     v.dragPacket("m_drag_packet");
-    // m_gesture (element 50) goes here once UI_gesture joins the state.
+    v("m_gesture", &UI_state::m_gesture);
     v("m_debug", &UI_state::m_debug);
     v("m_screen_break", &UI_state::m_screen_break);
     v("m_play_pos", &UI_state::m_play_pos);

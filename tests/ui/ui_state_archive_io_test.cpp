@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -108,14 +109,6 @@ const std::vector<std::string> kArchiveOrder = {
     "m_needs_sel_part_voice_update", "m_sel_instrument_id", "m_sel_playlink", "m_ui_instrument_single_note_entry",
     "m_ui_guitar_melody_mode", "m_num_barlines_to_insert"};
 
-// The order this build writes: m_gesture joins with UI_gesture.
-std::vector<std::string> writtenOrder()
-{
-    std::vector<std::string> order = kArchiveOrder;
-    std::erase(order, "m_gesture");
-    return order;
-}
-
 // A state with something in most kinds of member: containers, strings,
 // records, and two areas, one of them in both area lists.
 void fillBusyState(UI_state& state)
@@ -207,9 +200,8 @@ TEST(UiStateXml, FreshStateWritesTheMembersInTableOrder)
 {
     const UI_state state;
     const std::string xml = writeUiStateXml(state);
-    // 189 elements with m_gesture; this build writes the other 188.
     EXPECT_EQ(kArchiveOrder.size(), 189u);
-    EXPECT_EQ(stateElements(xml, "UI_state"), writtenOrder());
+    EXPECT_EQ(stateElements(xml, "UI_state"), kArchiveOrder);
     EXPECT_EQ(textOf(xml, "m_uimode"), "1936026723");
     EXPECT_TRUE(std::regex_match(textOf(xml, "m_trigger_intensity"), std::regex(R"(-1\.0{8,}e\+00)")))
         << textOf(xml, "m_trigger_intensity");
@@ -230,7 +222,10 @@ TEST(UiStateXml, FreshStateWritesTheMembersInTableOrder)
 TEST(UiStateXml, FreshStateMatchesTheGolden)
 {
     const UI_state state;
-    const std::string golden = readFile(std::string(SCRIVO_UI_TEST_DATA) + "/fresh-state.xml");
+    const std::string path = std::string(SCRIVO_UI_TEST_DATA) + "/fresh-state.xml";
+    if (std::getenv("SCRIVO_UPDATE_GOLDENS") != nullptr)
+        std::ofstream(path, std::ios::binary) << writeUiStateXml(state);
+    const std::string golden = readFile(path);
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(writeUiStateXml(state), golden);
 }
