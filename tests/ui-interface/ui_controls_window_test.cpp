@@ -1,7 +1,8 @@
 // Controls in a real host view under a private Xvfb: a check box toggled and
 // a tempo slider dragged by the server's test extension write and publish
 // the preference and report the slider's command, a tooltip shows after the
-// pointer rests, and the window matches a reviewed picture.
+// pointer rests, and the window, drawn with the shipped control images,
+// matches a reviewed picture.
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_view_host.h"
@@ -9,83 +10,19 @@
 #include "ui_counting_host.h"
 #include "ui_view_fakes.h"
 
-#include "platform/graphics/gfx_path.h"
-#include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/test_input.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/xvfb_server.h"
-#include "text/text_convert.h"
 #include "util/app_data_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <unistd.h>
-
 namespace {
 
 using namespace platform::window;
-namespace gfx = platform::gfx;
 
 constexpr std::int32_t kRulersPreference = 40;
-
-// The control images, drawn here: a framed box, with a tick when on and a
-// light ground under the pointer; a grooved track and a dark thumb.
-bool writeControlImages(const std::filesystem::path& folder)
-{
-    std::filesystem::create_directories(folder / "UI");
-    const auto write = [&](const char* name, int w, int h, auto&& draw) {
-        auto surface = gfx::RasterSurface::create(w, h);
-        if (!surface)
-            return false;
-        draw(surface->canvas());
-        return surface->writePng(folder / "UI" / name);
-    };
-    const auto box = [](bool on, bool hover) {
-        return [on, hover](gfx::Canvas& c) {
-            gfx::Path frame;
-            frame.addRect(1.5, 1.5, 13, 13);
-            gfx::Paint paint;
-            paint.color = hover ? 0xFFDDEEFFu : gfx::kOpaqueWhite;
-            c.drawPath(frame, paint, gfx::PaintStyle::fill);
-            paint.color = 0xFF303030u;
-            c.drawPath(frame, paint, gfx::PaintStyle::stroke);
-            if (on) {
-                gfx::Path tick;
-                tick.moveTo(4, 8);
-                tick.lineTo(7, 11.5);
-                tick.lineTo(12, 4);
-                paint.stroke_width = 2;
-                paint.color = 0xFF1050A0u;
-                c.drawPath(tick, paint, gfx::PaintStyle::stroke);
-            }
-        };
-    };
-    const auto track = [](gfx::Canvas& c) {
-        gfx::Path groove;
-        groove.addRect(0, 5, 160, 6);
-        gfx::Paint paint;
-        paint.color = 0xFF8A8A8Au;
-        c.drawPath(groove, paint, gfx::PaintStyle::fill);
-        gfx::Path middle;
-        middle.addRect(79, 0, 2, 16);
-        paint.color = 0xFF404040u;
-        c.drawPath(middle, paint, gfx::PaintStyle::fill);
-    };
-    const auto thumb = [](gfx::Canvas& c) {
-        gfx::Path knob;
-        knob.addRect(0, 0, 20, 12);
-        gfx::Paint paint;
-        paint.color = 0xFF2A4A7Au;
-        c.drawPath(knob, paint, gfx::PaintStyle::fill);
-    };
-    return write("ui_checkbox_off.png", 16, 16, box(false, false)) &&
-           write("ui_checkbox_off_hover.png", 16, 16, box(false, true)) &&
-           write("ui_checkbox_on.png", 16, 16, box(true, false)) &&
-           write("ui_checkbox_on_hover.png", 16, 16, box(true, true)) && write("ui_slider_tempo.png", 160, 16, track) &&
-           write("ui_slider.png", 20, 12, thumb);
-}
 
 // A check box bound to a preference above a tempo slider.
 class Controls_window_panel : public UI_interface {
@@ -128,10 +65,6 @@ struct Themed_owner : Fake_view_owner {
 
 TEST(UiControlsWindow, CheckBoxAndSliderTakeInputAndMatchTheirPicture)
 {
-    const std::filesystem::path images =
-        std::filesystem::temp_directory_path() / ("scrivo-controls-" + std::to_string(getpid()));
-    ASSERT_TRUE(writeControlImages(images));
-
     std::string error;
     auto server = test_support::XvfbServer::start(error);
     ASSERT_TRUE(server) << error;
@@ -145,7 +78,7 @@ TEST(UiControlsWindow, CheckBoxAndSliderTakeInputAndMatchTheirPicture)
     Themed_owner owner;
     QelBaseInterfaceView view(std::move(owned));
     view.setOwner(&owner);
-    view.resources().setImageFolder(utf8StringToWide(images.string()));
+    view.resources().setImageFolder(SCRIVO_RESOURCES_FOLDER_U);
     Counting_host host(view);
     WindowOptions options;
     options.title = "controls";
@@ -201,5 +134,4 @@ TEST(UiControlsWindow, CheckBoxAndSliderTakeInputAndMatchTheirPicture)
     // below, the grey track with its dark middle mark and the blue thumb
     // halfway to the right end.
     EXPECT_TRUE(test_support::matchesGolden(*pixels, testDataFolder() / "controls_panel.png", {24, 0.01}));
-    std::filesystem::remove_all(images);
 }

@@ -1,5 +1,5 @@
 // make-resources FOLDER: writes the shipped expression list, instrument lists, chord
-// libraries, key maps, themes and tooltip list into FOLDER (resources/ in the source
+// libraries, key maps, themes, tooltip list and control images into FOLDER (resources/ in the source
 // tree). The files are generated, never edited by hand.
 #include "text/text_convert.h"
 #include "tools/make-resources/shipped_resources.h"

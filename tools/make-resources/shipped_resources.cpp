@@ -2,6 +2,7 @@
 
 #include "core/core_storage.h"
 #include "text/text_convert.h"
+#include "tools/make-resources/control_images.h"
 
 #include <filesystem>
 #include <system_error>
@@ -80,5 +81,5 @@ bool writeShippedResources(const ustring& folder, ustring& error)
         if (!buildThemePackets(theme, packets, error) || !writeList(theme_folder / file, packets, error))
             return false;
     }
-    return true;
+    return writeControlImages(root, error);
 }

@@ -6,7 +6,7 @@
 // "Chordlib/UkuleleChords.tpk") and the key maps ("Keymaps/English (US)
 // Shortcuts.tpk", "Numpads/Default Numpad.tpk", "StepEntryMaps/Default.tpk") and the
 // themes ("Themes/Default.tpk", "Themes/Parchment.tpk", "Themes/Dark.tpk") and the
-// tooltip list ("Lists/Tooltips.tpk").
+// tooltip list ("Lists/Tooltips.tpk"), and the controls' images (control_images.h).
 // make-resources writes them into resources/.
 
 #include "core/core_packet_list.h"
@@ -37,6 +37,6 @@ enum class Theme_file { default_theme, parchment, dark };
 // The "Theme color" packets of one shipped theme, then its "Theme adjustment".
 bool buildThemePackets(Theme_file file, Core_packet_list& packets, ustring& error);
 
-// Writes the twelve files under folder (creating their folders). False with
+// Writes the twelve files and the control images under folder (creating their folders). False with
 // the reason in error.
 bool writeShippedResources(const ustring& folder, ustring& error);
