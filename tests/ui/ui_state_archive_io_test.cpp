@@ -8,6 +8,7 @@
 #include "ui-interface/ui_interface_area.h"
 #include "ui-interface/ui_item.h"
 #include "ui/ui_state.h"
+#include "xml_child_elements.h"
 
 #include <gtest/gtest.h>
 
@@ -23,30 +24,6 @@ namespace {
 std::vector<std::uint8_t> bytesOf(const std::string& text)
 {
     return std::vector<std::uint8_t>(text.begin(), text.end());
-}
-
-// The names of the elements directly inside the outer element, in order.
-std::vector<std::string> stateElements(const std::string& xml, const std::string& outer)
-{
-    const std::size_t open = xml.find("<" + outer);
-    const std::size_t body = xml.find('>', open) + 1;
-    const std::size_t close = xml.rfind("</" + outer + ">");
-    std::vector<std::string> names;
-    int depth = 0;
-    const std::regex tag(R"(<(/?)([A-Za-z_][A-Za-z0-9_]*)[^>]*?(/?)>)");
-    const std::string inner = xml.substr(body, close - body);
-    for (auto it = std::sregex_iterator(inner.begin(), inner.end(), tag); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        if (m[1] == "/") {
-            --depth;
-            continue;
-        }
-        if (depth == 0)
-            names.push_back(m[2]);
-        if (m[3] != "/")
-            ++depth;
-    }
-    return names;
 }
 
 // The text of the first element of that name after position from.
@@ -201,7 +178,7 @@ TEST(UiStateXml, FreshStateWritesTheMembersInTableOrder)
     const UI_state state;
     const std::string xml = writeUiStateXml(state);
     EXPECT_EQ(kArchiveOrder.size(), 189u);
-    EXPECT_EQ(stateElements(xml, "UI_state"), kArchiveOrder);
+    EXPECT_EQ(childElements(xml, "UI_state"), kArchiveOrder);
     EXPECT_EQ(textOf(xml, "m_uimode"), "1936026723");
     EXPECT_TRUE(std::regex_match(textOf(xml, "m_trigger_intensity"), std::regex(R"(-1\.0{8,}e\+00)")))
         << textOf(xml, "m_trigger_intensity");

@@ -2,6 +2,7 @@
 // elements in their file order, numbers as numbers, and every member read
 // back; what must stay out (the grace-note count, the extra index) stays out.
 #include "ui/ui_state_archive.h"
+#include "xml_child_elements.h"
 
 #include <boost/archive/xml_oarchive.hpp>
 
@@ -36,30 +37,6 @@ T recordFromXml(const std::string& xml, const char* name)
     ar >> boost::serialization::make_nvp(name, record);
     ar.finish();
     return record;
-}
-
-// The names of the elements directly inside the outer element, in order.
-std::vector<std::string> childElements(const std::string& xml, const std::string& outer)
-{
-    const std::size_t open = xml.find("<" + outer);
-    const std::size_t body = xml.find('>', open) + 1;
-    const std::size_t close = xml.rfind("</" + outer + ">");
-    std::vector<std::string> names;
-    int depth = 0;
-    const std::regex tag(R"(<(/?)([A-Za-z_][A-Za-z0-9_]*)[^>]*?(/?)>)");
-    const std::string inner = xml.substr(body, close - body);
-    for (auto it = std::sregex_iterator(inner.begin(), inner.end(), tag); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        if (m[1] == "/") {
-            --depth;
-            continue;
-        }
-        if (depth == 0)
-            names.push_back(m[2]);
-        if (m[3] != "/")
-            ++depth;
-    }
-    return names;
 }
 
 // The text of the first element with that name.
