@@ -65,20 +65,29 @@ void Checked_iarchive::load_override(boost::serialization::collection_size_type&
     requireBytes(static_cast<std::size_t>(t), 1, "collection count");
 }
 
-bool Checked_iarchive::knowsClass(const boost::archive::detail::basic_serializer& s) const
+bool Archive_class_table::knows(const boost::archive::detail::basic_serializer& s) const
 {
     if (m_class_set.count(&s) != 0)
         return true;
-    // Boost tells classes apart by their type records, not by serializer.
     return std::any_of(m_classes.begin(), m_classes.end(), [&s](const boost::archive::detail::basic_serializer* known) {
         return !(*known < s) && !(s < *known);
     });
 }
 
-void Checked_iarchive::noteClass(const boost::archive::detail::basic_iserializer& bis)
+void Archive_class_table::note(const boost::archive::detail::basic_iserializer& bis)
 {
     m_classes.push_back(&bis);
     m_class_set.insert(&bis);
+}
+
+bool Checked_iarchive::knowsClass(const boost::archive::detail::basic_serializer& s) const
+{
+    return m_classes.knows(s);
+}
+
+void Checked_iarchive::noteClass(const boost::archive::detail::basic_iserializer& bis)
+{
+    m_classes.note(bis);
 }
 
 void Checked_iarchive::load_object(void* t, const boost::archive::detail::basic_iserializer& bis)
@@ -182,17 +191,12 @@ const boost::serialization::extended_type_info* Checked_xml_iarchive::pointerTyp
 
 bool Checked_xml_iarchive::knowsClass(const boost::archive::detail::basic_serializer& s) const
 {
-    if (m_class_set.count(&s) != 0)
-        return true;
-    return std::any_of(m_classes.begin(), m_classes.end(), [&s](const boost::archive::detail::basic_serializer* known) {
-        return !(*known < s) && !(s < *known);
-    });
+    return m_classes.knows(s);
 }
 
 void Checked_xml_iarchive::noteClass(const boost::archive::detail::basic_iserializer& bis)
 {
-    m_classes.push_back(&bis);
-    m_class_set.insert(&bis);
+    m_classes.note(bis);
 }
 
 void Checked_xml_iarchive::register_basic_serializer(const boost::archive::detail::basic_iserializer& bis)

@@ -29,6 +29,21 @@
 inline constexpr int kMaxArchiveNesting = 64;
 
 // Raised by the checks of the checked archives.
+// The classes an input archive has read so far, in the order Boost numbers
+// them.
+class Archive_class_table {
+public:
+    // Boost tells classes apart by their type records, not by serializer.
+    bool knows(const boost::archive::detail::basic_serializer& s) const;
+    void note(const boost::archive::detail::basic_iserializer& bis);
+    std::size_t size() const { return m_classes.size(); }
+    const boost::archive::detail::basic_iserializer* operator[](std::size_t i) const { return m_classes[i]; }
+
+private:
+    std::vector<const boost::archive::detail::basic_iserializer*> m_classes;
+    std::unordered_set<const void*> m_class_set;
+};
+
 class Archive_check_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -135,8 +150,7 @@ private:
     Archive_source_buf& m_source;
     int m_depth = 0;
     // Every class Boost has numbered so far, in its order.
-    std::vector<const boost::archive::detail::basic_iserializer*> m_classes;
-    std::unordered_set<const void*> m_class_set;
+    Archive_class_table m_classes;
     const boost::archive::detail::basic_iserializer* m_record_of = nullptr;
     std::unique_ptr<Archive_pointer_reader> m_pointers;
 };
@@ -262,8 +276,7 @@ private:
     // Start tags read and not yet ended.
     unsigned m_open_tags = 0;
     // Every class Boost has numbered so far, in its order.
-    std::vector<const boost::archive::detail::basic_iserializer*> m_classes;
-    std::unordered_set<const void*> m_class_set;
+    Archive_class_table m_classes;
     const boost::archive::detail::basic_iserializer* m_record_of = nullptr;
     std::vector<Open_pointer*> m_open_pointers;
     std::vector<Read_object> m_read_objects;
