@@ -1,6 +1,6 @@
 #pragma once
-// A file of the benchmark process under the temporary folder, removed when
-// the object goes.
+// A file, or a folder, of the benchmark process under the temporary folder,
+// removed when the object goes.
 
 #include "text/ustring.h"
 
@@ -32,4 +32,28 @@ public:
 
 private:
     std::string m_path;
+};
+
+class Bench_folder {
+public:
+    // Aborts when the folder cannot be made: no benchmark can run without it.
+    explicit Bench_folder(const char* stem)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        m_path = pattern;
+    }
+    ~Bench_folder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    Bench_folder(const Bench_folder&) = delete;
+    Bench_folder& operator=(const Bench_folder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
 };

@@ -16,6 +16,7 @@
 #include "tools/scrivo-dump/score_dump.h"
 
 #include "bench/bench_scale.h"
+#include "bench/bench_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,16 +43,13 @@ const std::uint32_t kMeasures = benchSize(kLayoutBenchMeasures, 20u);
 
 // The score file and the PDF, in a temporary folder of this process.
 struct Bench_files {
-    fs::path folder;
+    Bench_folder temp{"layout-pdf-bench"};
+    fs::path folder = temp.path();
     fs::path score;
     fs::path pdf;
 
     Bench_files()
     {
-        std::string pattern = (fs::temp_directory_path() / "layout-pdf-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        folder = pattern;
         score = folder / "generated.scrivo";
         pdf = folder / "generated.pdf";
         useToolDataFolder();
@@ -63,7 +61,6 @@ struct Bench_files {
             std::abort();
         }
     }
-    ~Bench_files() { fs::remove_all(folder); }
 };
 
 const Bench_files& files()

@@ -5,6 +5,8 @@
 #include "core/core_storage.h"
 #include "text/text_convert.h"
 
+#include "bench/bench_file.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -46,15 +48,12 @@ constexpr const char* kShippedLists[] = {
 // lists with their binary copies made here (the data folder's own may not
 // be built yet).
 struct Startup_files {
-    fs::path folder;
+    Bench_folder temp{"startup-bench"};
+    fs::path folder = temp.path();
     fs::path score;
 
     Startup_files()
     {
-        std::string pattern = (fs::temp_directory_path() / "startup-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        folder = pattern;
         score = folder / "one-measure.musicxml";
         std::ofstream(score) << kOneMeasure;
         for (const char* list : kShippedLists) {
@@ -67,7 +66,6 @@ struct Startup_files {
             }
         }
     }
-    ~Startup_files() { fs::remove_all(folder); }
 
     fs::path listPath(const char* list) const { return folder / fs::path(list).filename(); }
 };
