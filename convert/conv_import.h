@@ -28,3 +28,8 @@ bool convert(const ustring& path, Score_document& document, const Conv_import_op
              bool use_sequencer_staves, Conv_import_result& result);
 // With the default options.
 bool convert(const ustring& path, Score_document& document, Conv_import_result& result);
+
+// Reads what every import of a notation file uses whatever the file holds
+// (the built-in instrument list, the import glyph set), so that a caller may
+// do it on another thread while the file itself is read. Any thread.
+void readImportListsAhead();
