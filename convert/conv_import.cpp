@@ -106,9 +106,13 @@ bool convert(const ustring& path, Score_document& document, Conv_import_result& 
     return convert(path, document, Conv_import_options(), false, result);
 }
 
-void readImportListsAhead()
+void readBuiltinInstrumentsAhead()
 {
     UI_instrument_list::builtin();
+}
+
+void readImportGlyphsetAhead()
+{
     Core_packet_list styles;
     loadGlyphset(kImportGlyphset, styles);
 }

@@ -29,7 +29,8 @@ bool convert(const ustring& path, Score_document& document, const Conv_import_op
 // With the default options.
 bool convert(const ustring& path, Score_document& document, Conv_import_result& result);
 
-// Reads what every import of a notation file uses whatever the file holds
-// (the built-in instrument list, the import glyph set), so that a caller may
-// do it on another thread while the file itself is read. Any thread.
-void readImportListsAhead();
+// What every import of a notation file reads whatever the file holds, so
+// that a caller may read it on other threads, one each, while the file itself
+// is read: the built-in instrument list, and the import glyph set. Any thread.
+void readBuiltinInstrumentsAhead();
+void readImportGlyphsetAhead();

@@ -93,6 +93,9 @@ using Shared_list = std::shared_ptr<const Core_packet_list>;
 struct Loaded_glyphsets {
     std::shared_mutex mutex;
     std::map<std::int32_t, Shared_list> lists;
+    // Held while a set is read, so that a thread which needs a set another
+    // is reading waits for it instead of reading it again.
+    std::mutex reading;
 };
 
 Loaded_glyphsets& loaded()
@@ -123,11 +126,17 @@ Shared_list glyphsetList(std::int32_t glyphset_id)
         if (auto it = sets.lists.find(glyphset_id); it != sets.lists.end())
             return it->second;
     }
+    std::lock_guard<std::mutex> reading(sets.reading);
+    {
+        std::shared_lock<std::shared_mutex> lock(sets.mutex);
+        if (auto it = sets.lists.find(glyphset_id); it != sets.lists.end())
+            return it->second;
+    }
     Shared_list list = readGlyphsetFile(glyphset_id);
     if (!list)
         return nullptr;
     std::unique_lock<std::shared_mutex> lock(sets.mutex);
-    // Another thread may have stored it meanwhile; the first one stays.
+    // loadAllGlyphsets may have stored it meanwhile; the first one stays.
     return sets.lists.emplace(glyphset_id, std::move(list)).first->second;
 }
 

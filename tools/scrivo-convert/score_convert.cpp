@@ -213,7 +213,7 @@ const Row<Reader> kReaders[] = {
     {u".mid", &importForeign},     {u".midi", &importForeign},     {u".scrivex", &importForeign},
     {u".tapelog", &importForeign}, {u".scrivo", &openScore},
 };
-// Inputs whose import reads the import lists (readImportListsAhead).
+// Inputs whose import reads the built-in instruments and the import glyph set.
 const char16_t* const kMusicXmlEndings[] = {u".xml", u".musicxml", u".mxl"};
 // What the MIDI reader imports: Sequence parts, which have no notation to
 // lay out or export until they are transcribed into measures.
@@ -295,8 +295,10 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
     if (writer->m_action == &writePdf)
         ahead.start(&platform::gfx::prepareFontConfiguration);
     if (std::any_of(std::begin(kMusicXmlEndings), std::end(kMusicXmlEndings),
-                    [&in](const char16_t* ending) { return endsWith(in, ending); }))
-        ahead.start(&readImportListsAhead);
+                    [&in](const char16_t* ending) { return endsWith(in, ending); })) {
+        ahead.start(&readBuiltinInstrumentsAhead);
+        ahead.start(&readImportGlyphsetAhead);
+    }
     Score_model document;
     if (!readScoreForConvert(in, document, outcome))
         return false;
