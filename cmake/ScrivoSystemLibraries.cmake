@@ -33,6 +33,7 @@ function(scrivo_system_libraries name)
     set(wanted "$<BOOL:$<TARGET_PROPERTY:SCRIVO_SYSTEM_ARCHIVES>>")
     target_link_libraries(${name} INTERFACE
       "$<${wanted}:${archives}>" "$<$<NOT:${wanted}>:${ARG_SHARED}>")
+    set_property(TARGET ${name} PROPERTY SCRIVO_LINKS_ARCHIVES ON)
   else()
     target_link_libraries(${name} INTERFACE ${ARG_SHARED})
   endif()
