@@ -1,0 +1,44 @@
+#include "ui-products/app_main.h"
+
+#include "platform/crash_log.h"
+#include "ui-products/instance_handoff.h"
+#include "ui-products/qelappctl.h"
+#include "util/log.h"
+
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An exception that nothing caught: the cleanup, then the errors log, which
+// stays on this machine.
+[[noreturn]] void terminateHandler()
+{
+    crashCleanup();
+    platform::CrashLog::instance().writeFile();
+    std::abort();
+}
+
+}  // namespace
+
+void crashCleanup()
+{
+    logMessage(kLogErrors, u"Running crash cleanup");
+    closeInstanceMutex();
+}
+
+int scrivoMain(int argc, char** argv)
+{
+    std::set_terminate(terminateHandler);
+    std::vector<std::string> args(argv, argv + argc);
+    int exitCode = 0;
+    {
+        QelAppCtl app;
+        QelAppCtl::setInstance(&app);
+        exitCode = app.runApplication(args);
+        QelAppCtl::setInstance(nullptr);
+    }
+    return exitCode;
+}
