@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -11,7 +12,12 @@ namespace {
 class FakeWindow final : public QelAppWindow {
 public:
     explicit FakeWindow(Window_handle frame, bool occupied = false) : m_frame(frame), m_occupied(occupied) {}
-    void postMessage(std::uint32_t message, std::uint64_t, std::int64_t) override { posted.push_back(message); }
+    // Window threads post to each other at once.
+    void postMessage(std::uint32_t message, std::uint64_t, std::int64_t) override
+    {
+        std::lock_guard lock(m_lock);
+        posted.push_back(message);
+    }
     void sendMessage(std::uint32_t message, std::uint64_t, std::int64_t) override { sent.push_back(message); }
     bool isOccupied() const override { return m_occupied; }
     Window_handle frameWindow() const override { return m_frame; }
@@ -20,13 +26,18 @@ public:
         ++fronted;
         return true;
     }
-    void rebuildRecentMenu(const Qel_recent_documents& list) override { menuEntries = list.entries().size(); }
+    void rebuildRecentMenu(const Qel_recent_documents& list) override
+    {
+        std::lock_guard lock(m_lock);
+        menuEntries = list.entries().size();
+    }
 
     std::vector<std::uint32_t> posted, sent;
     int fronted = 0;
     std::size_t menuEntries = 99;
 
 private:
+    std::mutex m_lock;
     Window_handle m_frame;
     bool m_occupied;
 };

@@ -41,6 +41,7 @@ protected:
 
     TempFolder temp;
     Session session{temp};
+    std::vector<std::unique_ptr<ScopedEnv>> env = session.applyHere();
 };
 
 TEST_F(FileTypes, RegistersEveryRowOfVariantOneAsTheGoldenFilesShow)
@@ -155,12 +156,8 @@ TEST_F(FileTypes, InstallerDefinesAreWrittenByteForByte)
 {
     ASSERT_TRUE(writeInstallerDefines(temp.path()));
     EXPECT_EQ(readFile(temp.path() / "app_generated.nsh"), goldenText("install/app_generated.nsh"));
-    const fs::path locked = temp.make("locked");
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    if (access(locked.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_FALSE(writeInstallerDefines(locked));
-    EXPECT_TRUE(fs::is_empty(locked));
+    EXPECT_FALSE(writeInstallerDefines("/proc"));
+    EXPECT_FALSE(fs::exists("/proc/app_generated.nsh"));
 }
 
 }  // namespace

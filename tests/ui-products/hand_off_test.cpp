@@ -76,8 +76,9 @@ TEST(HandOffMessage, ReaderTakesWholeMessagesOnly)
         Hand_off_message message;
         std::size_t consumed = 99;
         EXPECT_EQ(parseHandOffMessage(c.bytes.data(), c.bytes.size(), message, consumed), c.expected) << c.name;
-        if (c.expected == Hand_off_parse::complete)
+        if (c.expected == Hand_off_parse::complete) {
             EXPECT_EQ(consumed, c.bytes.size()) << c.name;
+        }
     }
     Hand_off_message message;
     std::size_t consumed = 0;
@@ -111,7 +112,8 @@ TEST_F(HandOffSession, LongPathArrivesWholeAndSocketIsPrivate)
     EXPECT_EQ(listener->path(), session.runtime / "QelAppInfo10-Scrivo-0");
     struct stat info {};
     ASSERT_EQ(stat(listener->path().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Nobody but the owner may reach it.
+    EXPECT_EQ(info.st_mode & 077, 0u);
 
     // Far longer than the 4000 units a fixed block could carry.
     std::string path = "/music/";

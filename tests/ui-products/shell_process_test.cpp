@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -130,14 +131,16 @@ TEST_F(ShellProcess, NsisWritesTheDefinitionsOrNothingAndEndsWithZero)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readFile(temp.path() / "app_generated.nsh"), goldenText("install/app_generated.nsh"));
 
-    const fs::path locked = temp.make("locked");
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    if (access(locked.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_EQ(runProgram(scrivoProgram(), {"/nsis"}, environment(), locked).exitCode, 0);
-    EXPECT_TRUE(fs::is_empty(locked));
-    fs::permissions(session.home, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    EXPECT_EQ(runProgram(scrivoProgram(), {"/install"}, environment(), locked).exitCode, 0);
+    // No one may create files in /proc, whatever rights the test has.
+    EXPECT_EQ(runProgram(scrivoProgram(), {"/nsis"}, environment(), "/proc").exitCode, 0);
+    // XDG folders below a plain file cannot be made.
+    const fs::path blocker = temp.path() / "blocker";
+    std::ofstream(blocker) << "a file";
+    std::map<std::string, std::string> env = environment();
+    env["XDG_DATA_HOME"] = (blocker / "data").string();
+    env["XDG_CONFIG_HOME"] = (blocker / "config").string();
+    EXPECT_EQ(runProgram(scrivoProgram(), {"/install"}, env, temp.path()).exitCode, 0);
+    EXPECT_TRUE(fs::is_regular_file(blocker));
     EXPECT_FALSE(fs::exists(session.dataHome));
 }
 

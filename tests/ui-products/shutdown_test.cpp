@@ -125,11 +125,13 @@ TEST_F(ShellRun, ShutDownStoresTheDispatchersVolume)
     settings.metronome_folder = settings.sound_folder;
     ustring error;
     ASSERT_TRUE(startAudioEngine(settings, error)) << toUtf8(error);
-    getDispatcher()->setMasterVolume(-6.0f);
+    const float engineVolume = getDispatcher()->masterVolume();
+    // The stored -12 dB gives way to the engine's level.
+    ASSERT_NE(engineVolume, -12.0f);
     app.shutdownApplication();
     EXPECT_EQ(shutDownLines(), expectedLines);
     EXPECT_EQ(getDispatcher(), nullptr);
-    EXPECT_FLOAT_EQ(savedVolume(), -6.0f);
+    EXPECT_FLOAT_EQ(savedVolume(), engineVolume);
 }
 
 TEST_F(ShellRun, SecondStartsQueueTheirMessagesAndPathsInOrder)
