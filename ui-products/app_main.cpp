@@ -16,6 +16,15 @@ namespace {
 // stays on this machine.
 [[noreturn]] void terminateHandler()
 {
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            logMessage(kLogErrors, u"Uncaught exception: %S", e.what());
+        } catch (...) {
+            logMessage(kLogErrors, u"Uncaught exception of an unknown type");
+        }
+    }
     crashCleanup();
     platform::CrashLog::instance().writeFile();
     std::abort();
@@ -29,9 +38,14 @@ void crashCleanup()
     closeInstanceMutex();
 }
 
-int scrivoMain(int argc, char** argv)
+void installCrashHandler()
 {
     std::set_terminate(terminateHandler);
+}
+
+int scrivoMain(int argc, char** argv)
+{
+    installCrashHandler();
     std::vector<std::string> args(argv, argv + argc);
     int exitCode = 0;
     {

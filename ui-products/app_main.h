@@ -6,5 +6,9 @@
 // new instance can start. Any thread; it only closes handles.
 void crashCleanup();
 
+// Makes an exception that nothing catches run the cleanup, write the errors
+// log (which stays on this machine) and end the process. Main thread, first.
+void installCrashHandler();
+
 // Answers the run's result as the process's exit code.
 int scrivoMain(int argc, char** argv);

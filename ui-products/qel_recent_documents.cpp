@@ -77,3 +77,27 @@ bool Qel_recent_documents::writeToRegistry(platform::RegistryHive& user, ustring
     }
     return ok;
 }
+
+bool Qel_recent_documents::updateMenu(QelMenu& menu) const
+{
+    std::size_t insertAt = 0;
+    const std::size_t count = menu.itemCount();
+    while (insertAt < count && menu.commandId(insertAt) != kFirstRecentFileCommand)
+        ++insertAt;
+    if (insertAt == count)
+        return false;
+    const std::int32_t lastId = kFirstRecentFileCommand + static_cast<std::int32_t>(m_max) - 1;
+    for (std::size_t position = menu.itemCount(); position-- > 0;) {
+        const std::int32_t id = menu.commandId(position);
+        if (id >= kFirstRecentFileCommand && id <= lastId)
+            menu.removeItem(position);
+    }
+    if (m_entries.empty()) {
+        menu.insertItem(insertAt, kFirstRecentFileCommand, m_empty_text, true);
+        return true;
+    }
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        menu.insertItem(insertAt + i, kFirstRecentFileCommand + static_cast<std::int32_t>(i),
+                        formatWideString(u"&%i %s", static_cast<int>(i + 1), m_entries[i].c_str()), false);
+    return true;
+}

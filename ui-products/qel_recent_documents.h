@@ -8,6 +8,7 @@
 #include "text/ustring.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -24,6 +25,22 @@ inline constexpr std::size_t kRecentDocumentsMax = 16;
 inline constexpr std::size_t kRecentDocumentsAtConstruction = 4;
 inline constexpr std::size_t kRecentDocumentsDuringRun = 7;
 
+// A drop-down menu as the recent list edits it: items by position.
+class QelMenu {
+public:
+    virtual ~QelMenu() = default;
+    virtual std::size_t itemCount() const = 0;
+    // 0 for a separator or a submenu.
+    virtual std::int32_t commandId(std::size_t position) const = 0;
+    // Null unless the item opens a submenu.
+    virtual QelMenu* subMenu(std::size_t position) = 0;
+    // The text of the item with that command id; false when there is none.
+    virtual bool commandText(std::int32_t id, ustring& text) const = 0;
+    virtual void removeItem(std::size_t position) = 0;
+    virtual void insertItem(std::size_t position, std::int32_t id, const ustring& text, bool greyed) = 0;
+    virtual void replaceItem(std::size_t position, std::int32_t id, const ustring& text, bool greyed) = 0;
+};
+
 class Qel_recent_documents {
 public:
     std::size_t maxEntries() const { return m_max; }
@@ -36,6 +53,11 @@ public:
     void remove(const ustring& path);
     const ustring& emptyText() const { return m_empty_text; }
     void setEmptyText(ustring text) { m_empty_text = std::move(text); }
+
+    // Replaces the recent items of menu (ids 57616 on) with one item per
+    // entry, "&1 path" first, or one greyed item with the empty text when
+    // there is none. False when the menu holds no item of id 57616.
+    bool updateMenu(QelMenu& menu) const;
 
     // The stored count, clamped to 2..16, becomes the maximum; the entries
     // are read from the last down to the first, so that "Document1" ends

@@ -257,8 +257,29 @@ Window_handle QelAppCtl::mainWindow() const
 
 void QelAppCtl::rebuildRecentMenus()
 {
-    for (QelAppWindow* window : windowsSnapshot())
-        window->rebuildRecentMenu(recentDocuments);
+    std::lock_guard lock(m_recent_lock);
+    for (QelAppWindow* window : windowsSnapshot()) {
+        QelMenu* file = window->fileMenu();
+        if (file == nullptr)
+            continue;
+        for (std::size_t position = 0; position < file->itemCount(); ++position) {
+            QelMenu* recent = file->subMenu(position);
+            if (recent == nullptr || recent->itemCount() == 0)
+                continue;
+            const std::int32_t first = recent->commandId(0);
+            if (first < kFirstRecentFileCommand || first > kLastRecentFileCommand)
+                continue;
+            if (recentDocuments.empty())
+                recent->replaceItem(0, kFirstRecentFileCommand, kRecentDocumentEmptyText, true);
+            ustring emptyText;
+            if (!recent->commandText(kFirstRecentFileCommand, emptyText))
+                emptyText = kRecentDocumentEmptyText;
+            recentDocuments.setEmptyText(emptyText);
+            recentDocuments.updateMenu(*recent);
+            recentDocuments.setEmptyText(kRecentDocumentEmptyText);
+            break;
+        }
+    }
 }
 
 bool QelAppCtl::canExit(ustring&)

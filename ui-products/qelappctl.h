@@ -127,8 +127,9 @@ public:
     virtual Window_handle frameWindow() const = 0;
     // Any thread: a handle of a window that is gone answers false.
     virtual bool bringToFront() = 0;
-    // The window's File menu shows the list.
-    virtual void rebuildRecentMenu(const Qel_recent_documents& list) = 0;
+    // The first drop-down menu (File) of the window's menu bar; null when
+    // the window has none. The window's own thread, or under its menu lock.
+    virtual QelMenu* fileMenu() = 0;
 };
 
 // A thread message queued for the main thread's loop.
@@ -234,6 +235,8 @@ private:
     // Ordered by address.
     std::set<QelAppWindow*> m_windows;
     mutable std::mutex m_windows_lock;
+    // Windows rebuild their menus from the recent list on their own threads.
+    std::mutex m_recent_lock;
     std::uint32_t m_timer_period = 0;
     ustring m_product_name;
     ustring m_path_argument;

@@ -9,6 +9,47 @@
 
 namespace {
 
+// Items as (id, text, greyed); a submenu item has id 0 and its menu.
+class FakeMenu final : public QelMenu {
+public:
+    struct Item {
+        std::int32_t id = 0;
+        ustring text;
+        bool greyed = false;
+        FakeMenu* sub = nullptr;
+    };
+    std::vector<Item> items;
+
+    std::size_t itemCount() const override { return items.size(); }
+    std::int32_t commandId(std::size_t p) const override { return items[p].sub ? 0 : items[p].id; }
+    QelMenu* subMenu(std::size_t p) override { return items[p].sub; }
+    bool commandText(std::int32_t id, ustring& text) const override
+    {
+        for (const Item& item : items)
+            if (!item.sub && item.id == id) {
+                text = item.text;
+                return true;
+            }
+        return false;
+    }
+    void removeItem(std::size_t p) override { items.erase(items.begin() + std::ptrdiff_t(p)); }
+    void insertItem(std::size_t p, std::int32_t id, const ustring& text, bool greyed) override
+    {
+        items.insert(items.begin() + std::ptrdiff_t(p), Item{id, text, greyed, nullptr});
+    }
+    void replaceItem(std::size_t p, std::int32_t id, const ustring& text, bool greyed) override
+    {
+        items[p] = Item{id, text, greyed, nullptr};
+    }
+    std::vector<ustring> texts() const
+    {
+        std::vector<ustring> out;
+        for (const Item& item : items)
+            out.push_back(item.text + (item.greyed ? u" (grey)" : u""));
+        return out;
+    }
+};
+
 class FakeWindow final : public QelAppWindow {
 public:
     explicit FakeWindow(Window_handle frame, bool occupied = false) : m_frame(frame), m_occupied(occupied) {}
@@ -26,15 +67,11 @@ public:
         ++fronted;
         return true;
     }
-    void rebuildRecentMenu(const Qel_recent_documents& list) override
-    {
-        std::lock_guard lock(m_lock);
-        menuEntries = list.entries().size();
-    }
+    QelMenu* fileMenu() override { return menu; }
 
     std::vector<std::uint32_t> posted, sent;
     int fronted = 0;
-    std::size_t menuEntries = 99;
+    QelMenu* menu = nullptr;
 
 private:
     std::mutex m_lock;
@@ -52,8 +89,6 @@ TEST(AppObject, WindowSetCountsPostsAndSends)
     app.registerWindow(&a);
     EXPECT_EQ(app.windowCount(), 3u);
     EXPECT_EQ(app.occupiedWindowCount(), 2u);
-    // Registering rebuilt each window's recent menu from the (empty) list.
-    EXPECT_EQ(a.menuEntries, 0u);
 
     FakeWindow stranger(99);
     app.unregisterWindow(&stranger);
@@ -69,6 +104,41 @@ TEST(AppObject, WindowSetCountsPostsAndSends)
     EXPECT_EQ(app.windowCount(), 2u);
     // Nothing reaches a video thread that was never made.
     app.postToVideoThread(kWmUser + 32, 1, 2);
+}
+
+TEST(AppObject, RecentMenusShowTheListOrTheWindowsEmptyText)
+{
+    QelAppCtl app;
+    // File: New, a Templates submenu, then "Open Recent", whose first item
+    // is in the recent range; Exit after it. An empty list puts "(empty)"
+    // into the first slot before the rebuild reads its text.
+    FakeMenu templates;
+    templates.items = {{900, u"Orchestra"}};
+    FakeMenu recent;
+    recent.items = {{57616, u"(leer)"}, {57617, u"&2 /stale.scrivo"}, {0, u"-"}, {57700, u"Clear"}};
+    FakeMenu file;
+    file.items = {{100, u"New"}, {0, u"Templates", false, &templates}, {0, u"Open Recent", false, &recent},
+                  {101, u"Exit"}};
+    FakeWindow window(31);
+    window.menu = &file;
+
+    app.registerWindow(&window);
+    EXPECT_EQ(recent.texts(), (std::vector<ustring>{u"(empty) (grey)", u"-", u"Clear"}));
+    EXPECT_EQ(templates.texts(), std::vector<ustring>{u"Orchestra"});
+    EXPECT_EQ(app.recentDocuments.emptyText(), u"(empty)");
+
+    app.recentDocuments.setMaxEntries(7);
+    app.recentDocuments.add(u"/music/b.scrivo");
+    app.recentDocuments.add(u"/music/a.scrivo");
+    app.rebuildRecentMenus();
+    EXPECT_EQ(recent.texts(),
+              (std::vector<ustring>{u"&1 /music/a.scrivo", u"&2 /music/b.scrivo", u"-", u"Clear"}));
+    EXPECT_EQ(recent.items[1].id, 57617);
+
+    // A window without a menu bar is passed over.
+    FakeWindow bare(32);
+    app.registerWindow(&bare);
+    EXPECT_EQ(app.windowCount(), 2u);
 }
 
 TEST(AppObject, MainWindowIsNeverStale)
