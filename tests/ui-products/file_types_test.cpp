@@ -36,7 +36,9 @@ protected:
                   "[Desktop Entry]\nType=Application\nName=Older\nExec=\"" + program + "\" %f\n");
         writeFile(session.configHome / "mimeapps.list",
                   "[Default Applications]\ntext/plain=editor.desktop;\n"
-                  "application/x-scrivo-file-svo=older-notation.desktop;\n\n[Removed Associations]\nimage/png=x.desktop;\n");
+                  "application/x-scrivo-file-svo=older-notation.desktop;\n"
+                  "application/x-scrivo-file-scrivo=older-notation.desktop;\n"
+                  "\n[Removed Associations]\nimage/png=x.desktop;\n");
     }
 
     TempFolder temp;
@@ -84,10 +86,12 @@ TEST_F(FileTypes, AHandlerWhoseProgramExistsStaysUnlessTheRowTakesOver)
         const std::vector<bool> results = registerFileTypes(folders(), c.variant);
         ASSERT_EQ(results.size(), 6u);
         EXPECT_EQ(results[2], c.svoTaken);
+        // .scrivo is taken over whatever handled it before.
         EXPECT_TRUE(results[0]);
         const std::string list = readFile(session.configHome / "mimeapps.list");
         EXPECT_EQ(list.find("application/x-scrivo-file-svo=scrivo-music-scrivo-0.desktop;") != std::string::npos,
                   c.svoTaken);
+        EXPECT_NE(list.find("application/x-scrivo-file-scrivo=scrivo-music-scrivo-0.desktop;"), std::string::npos);
         // Other programs' lines stay as they were.
         EXPECT_NE(list.find("text/plain=editor.desktop;\n"), std::string::npos);
         EXPECT_NE(list.find("[Removed Associations]\nimage/png=x.desktop;\n"), std::string::npos);

@@ -105,6 +105,12 @@ TEST_F(ShellRun, StartsThenShutsDownInOrderWithoutADispatcher)
     EXPECT_FALSE(fs::exists(session.runtime / "QelAppInfo10-Scrivo-0"));
     EXPECT_FLOAT_EQ(savedVolume(), -12.0f);
     EXPECT_TRUE(fs::exists(userData / "UI_preferences.tpk"));
+    // This process still lives, but a new start is a first instance again:
+    // it goes on to the display rather than handing its path over.
+    std::map<std::string, std::string> childEnv = session.environment();
+    const RunResult next = runProgram(scrivoProgram(), {"/music/next.scrivo"}, childEnv, temp.path());
+    EXPECT_EQ(next.exitCode, 1);
+    EXPECT_EQ(next.err, "scrivo: cannot open the X display\n");
 
     // The next run reads the list it saved.
     const platform::RegistryHive user =
