@@ -38,7 +38,9 @@ class Score_document;
 class Score_layout;
 class Score_model;
 class Score_object;
+class UI_interface;
 class UI_midi_input;
+struct Score_system;
 
 // A mode (or any four-character code): the first character in the most
 // significant byte, so 'selc' is 1936026723.
@@ -214,6 +216,76 @@ public:
     // order.
     void selectedSubobjects(std::uint32_t objnum, std::vector<std::uint16_t>& out) const;
     void rebuildSelectionCaches();
+
+    // ---- selection: the other tests, list and staff changes, repairs
+    // (ui_state_selection.cpp). Kinds are Score_selection::m_sel_type.
+    // Exactly one item, of kind 1, 2, 4 or 5.
+    bool singleSelectionKind() const;
+    // Exactly one item, of kind 1 or 5.
+    bool isSingleObjectSelection() const;
+    bool singleBarlineSelected() const;
+    bool singleKind2Selected() const;
+    // At least one item, every one of kind 2.
+    bool allSelectedOfKind2() const;
+    // The only item when singleSelectionKind, else the empty record.
+    Score_selection singleSelectedObject() const;
+    bool isObjectSelected(const Score_selection& record) const;
+    bool isStaffSelected(std::int32_t part_id, std::uint8_t staff_num) const;
+    // Part 0 staff 0 unless exactly one staff is selected.
+    TStaff_ident singleSelectedStaff() const;
+    // Every shown staff of the system under the pointer is selected; false
+    // without a document, a layout or a system there.
+    bool isInStaffRange(const Score_document* document, const Score_layout* layout) const;
+    bool hasBothStavesSelected() const { return m_grand_staff_selected; }
+    void clearBothStavesSelected() { m_grand_staff_selected = false; }
+    // A barline (kind 4) first empties the list; an equal record is not
+    // added twice. The element stays valid until the list changes.
+    const Score_selection& addSelectedObject(const Score_selection& record);
+    // Adds the record, or removes the equal one already selected.
+    void toggleSelectedObject(const Score_selection& record);
+    // A kind-1 record of a note or rest the view shows.
+    void addDrawnObject(const UI_drawn_object& object, std::int32_t part_id, std::uint8_t staff_num);
+    // true also marks the selection summary out of date.
+    void setSelectionChanged(bool changed);
+    // The kind-1 items follow their parts' object maps, then the caches are
+    // rebuilt.
+    void remapAndRebuildCaches(Score_document& document);
+    const TStaff_ident& addSelectedStaff(std::int32_t part_id, std::uint8_t staff_num);
+    // Removes a selected staff only while more than minimum are selected.
+    void toggleSelectedStaff(std::int32_t part_id, std::uint8_t staff_num, std::size_t minimum);
+    // In the system of m_sel_start's measure.
+    void selectAllShownStaves(Score_layout& layout);
+    void fillStaffRange(Score_layout& layout);
+    void syncCurrentStaff(Score_layout& layout);
+    // Sets (never clears) the grand-staff flag.
+    void countCurrentPartStaves();
+    // The measure at the play position on the current staff becomes the
+    // range; null, with nothing changed, when the layout lacks it.
+    Score_system* selectMeasureAtPlayPos(Score_layout& layout);
+    // After an edit: positions in deleted measures move to the nearest
+    // earlier measure (or the first), unless one object is selected.
+    void repairPositions(const Score_document& document);
+    // The single selected chord symbol read from its packet.
+    bool selectedChordSymbol(Score_document& document, TChord_diagram& chord) const;
+
+    // ---- edit-command targets (ui_state_targets.cpp); the layout is the
+    // view the state shows
+    // Sorted: the staves of a range, or the selected items, or else the
+    // context packets that carry a "Score objnum" (collectContextPackets
+    // is not run here).
+    void collectTargets(Score_document& document, Score_layout& layout, bool include_metapart, bool all_staves,
+                        std::vector<Score_selection>& out) const;
+    // The current part's packets at the play position in the entry voices;
+    // the beat itself when no grace note stands there.
+    void collectContextPackets(Score_document& document);
+    bool contextHasNotes(Score_document& document);
+
+    // ---- selection and input areas (ui_state_areas.cpp), in page units
+    void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
+    void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
+    TRect dragRect(float margin) const;
+    // Moved less than 3 page units across and down.
+    bool isClickNotDrag() const;
 
     // ---- archived members, in archive order
     bool m_entry_inplace = false;
@@ -472,4 +544,6 @@ public:
     std::map<std::uint32_t, UI_selection_context> m_sel_contexts;
     // The window's copy of the interface preferences.
     UI_preferences m_ui_preferences;
+    // Copies of the packets at the play position (collectContextPackets).
+    std::vector<Core_packet> m_context_packets;
 };
