@@ -280,6 +280,27 @@ public:
     void collectContextPackets(Score_document& document);
     bool contextHasNotes(Score_document& document);
 
+    // ---- placement modes (ui_state_placement.cpp)
+    // Stores the values; with enter the mode becomes 'accd' ('arti'), else
+    // only the cursor is redrawn.
+    void enterAccidentalMode(std::int8_t accidental, std::int8_t quarter_tone, bool enter, bool force_natural);
+    void enterArticulationMode(std::int32_t articulation, bool enter);
+    // Hands the first path to the playback engine; a file it refuses gives
+    // its reason in error and false. A WAV or AIFF file (extension in lower
+    // case) then enters 'atau'.
+    bool attachAudioFile(const Score_model& document, const std::vector<ustring>& paths, ustring& error);
+    bool isBarlineMode() const;
+    // 'grac', 'mrst', 'note', 'rest' or 'tabn'.
+    bool isNoteEntryMode() const;
+    bool isSignatureForAllStaves() const;
+    bool isSecondClickMode() const;
+    bool isHairpinSecondClick() const;
+    // A hairpin counts only while it is placed as text.
+    bool isLineSecondClickMode() const;
+    // By measure markers, as unsigned numbers.
+    bool pointerAtOrAfterStretchStart() const;
+    bool singleChordSymbolSelected() const;
+
     // ---- selection and input areas (ui_state_areas.cpp), in page units
     void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
     void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
@@ -546,4 +567,13 @@ public:
     UI_preferences m_ui_preferences;
     // Copies of the packets at the play position (collectContextPackets).
     std::vector<Core_packet> m_context_packets;
+    // The audio file attached last: its path, the path from the score's
+    // folder, and its name.
+    ustring m_attached_audio_path;
+    ustring m_attached_audio_relative;
+    ustring m_attached_audio_name;
+
+private:
+    // Entering a mode that places the value just set.
+    void enterPlacementMode(std::uint32_t code);
 };
