@@ -301,6 +301,86 @@ public:
     bool pointerAtOrAfterStretchStart() const;
     bool singleChordSymbolSelected() const;
 
+    // ---- entry values and placement setters (ui_state_entry.cpp). Setters
+    // that name a mode enter it as setUIMode does.
+    // Clears dots, ghost flag, accidental and articulation; outside 'note',
+    // 'rest', 'step' and 'tabn' also the tuplet. With enter, and unless in
+    // 'tabn' or 'step', the mode becomes 'note'.
+    void setEntryDuration(std::uint32_t count, std::uint32_t divisor, bool enter);
+    void setRestDuration(std::uint32_t count, std::uint32_t divisor);
+    void setMeasureRestEntry();
+    void setGraceDuration(std::uint32_t divisor);
+    // Steps through 1/4, 1/8, 1/16, 1/32 in 'grac'.
+    void nextGraceDuration();
+    void setEntryDots(std::int32_t dots, bool enter);
+    // 1/4 with one dot is 3/8, with two 7/16.
+    Score_dur entryDurationWithDots() const;
+    void setNoteSymbol(std::uint8_t symbol);
+    void setRhythmSlash(bool with_stem);
+    void toggleGhostEntry();
+    void setGhostEntry(bool ghost);
+    bool isGhostEntry() const { return m_ghost_note_entry; }
+    // 'note' and 'rest' swap; other modes stay.
+    void toggleNoteRest();
+    // Only in the note-like modes and 'step'; the tuplet takes the entry
+    // duration.
+    void setTuplet(std::uint32_t fits, std::uint32_t into, std::int32_t bracketing, bool show_ratio);
+    // The same tuplet again clears it.
+    void toggleTuplet(std::uint32_t fits, std::uint32_t into);
+    // Staff hint 2, or 0 with the pointer over a second staff, raises the
+    // voices by 4.
+    std::uint8_t currentVoice(std::uint8_t staff_hint) const;
+    std::vector<std::uint8_t> entryVoices(std::uint8_t staff_hint) const;
+    // The "Entry voice" commands 78 to 82; in 'step' the held chord is
+    // entered again in the new voices.
+    void setEntryVoices(Score_document& document, Score_layout& layout, std::int32_t command);
+    // A second digit within a second after a 1 or 2 makes a two-digit fret.
+    void typeTabNumber(std::int32_t digit);
+    void setClefEntry(std::int32_t type);
+    void setKeySignatureEntry(std::int32_t tonic, std::int32_t mode, bool all_staves, bool concert,
+                              bool cautionary_naturals);
+    void setTimeSignatureMode();
+    void setLyricVerse(std::uint32_t verse);
+    void setDynamicEntry(std::int32_t dynamic);
+    // False, with nothing changed, for an id the expression list lacks.
+    bool setExpressionEntry(std::uint32_t expression_id);
+    void setTypedExpressionEntry();
+    void setSwingEntry(std::int32_t division, bool all_staves);
+    void setPauseEntry(std::int32_t pause);
+    void setArpeggioEntry(std::int32_t kind);
+    void setFlowEntry(std::int32_t direction);
+    void setMeasureRepeatEntry(std::int32_t kind);
+    void setRepeatEntry(std::int32_t type);
+    // Endings and repeats share m_entry_repeat_type.
+    void setEndingEntry(std::int32_t type);
+    void setJazzBendEntry(std::int32_t kind);
+    void setSlideEntry(std::int32_t direction);
+    void setBendEntry(std::int32_t type);
+    void setUseInstrumentEntry(const std::vector<std::uint32_t>& track_refs, std::uint32_t channel,
+                               std::int32_t apply);
+    void setUseRulesEntry(std::uint32_t rules_id, std::int32_t apply, const ustring& name);
+    void setPitchAdjustEntry(const ustring& label, std::int8_t step, bool end);
+    void setVolumeAdjustEntry(const ustring& label, float amount, bool end);
+    void setTempoAdjustEntry(const ustring& label, double factor, bool end);
+    // The texts as typed for a time signature; null counts or divisors
+    // change nothing. False for a bad token or divisors that fit neither one
+    // for all counts nor one per count; the lists keep what was parsed.
+    bool setMeterEntry(const char16_t* counts, const char16_t* divisors, const char16_t* beaming, bool as_common,
+                       bool all_staves);
+    // The MIDI input's controller actions from the per-user
+    // "ControllerActions.tpk", copied from the shipped list when missing.
+    void loadControllerActions();
+
+    // ---- typed expressions (ui_state_expressions.cpp)
+    // Space, '-', digits and ASCII letters.
+    static bool isExpressionChar(char16_t c);
+    // Up to 20 characters; the buffer is matched after each.
+    void typeExpressionChar(char16_t c);
+    void resetExpressionBuffer();
+    // The best entry of the expression list's typing shortcuts, or the buffer
+    // itself shown when none matches.
+    void matchTypedExpression();
+
     // ---- selection and input areas (ui_state_areas.cpp), in page units
     void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
     void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
@@ -573,7 +653,35 @@ public:
     ustring m_attached_audio_relative;
     ustring m_attached_audio_name;
 
+    // The next pitch, volume and tempo adjustment marks: label, amount, and
+    // whether the mark ends the adjustment.
+    ustring m_pitch_adjust_label;
+    std::int8_t m_pitch_adjust_step = 0;
+    bool m_pitch_adjust_end = false;
+    ustring m_volume_adjust_label;
+    float m_volume_adjust_amount = 0.0f;
+    bool m_volume_adjust_end = false;
+    ustring m_tempo_adjust_label;
+    double m_tempo_adjust_factor = 1.0;
+    bool m_tempo_adjust_end = false;
+
 private:
     // Entering a mode that places the value just set.
     void enterPlacementMode(std::uint32_t code);
+    // Fits, into and the tuplet duration to none.
+    void clearEntryTuplet();
+    bool voicesOfSecondStaff(std::uint8_t staff_hint) const;
 };
+
+// The short name of an instrument's sound source kind ("Library", "VSTi",
+// "MIDI", ...).
+ustring instrumentSourceName(std::int32_t kind);
+// The trigger command of a key the keyboard hook sees: 176, 177, 178 or 1.
+std::int32_t triggerCommandForKey(char16_t c);
+// A typed buffer against one text of the expression list: the characters
+// matched in order, plus 100 when the whole text was matched; 0 for a buffer
+// longer than the text.
+std::int32_t typedExpressionScore(const ustring& typed, const ustring& candidate);
+// The first entry with the highest positive score; null when none scores.
+const Score_expression_entry* bestTypedExpression(const ustring& typed,
+                                                  const std::vector<Score_expression_entry>& entries);

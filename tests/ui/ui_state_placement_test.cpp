@@ -3,6 +3,7 @@
 #include "ui/ui_state.h"
 
 #include "score/model/score_model.h"
+#include "mode_code.h"
 #include "temp_data_folder.h"
 #include "tests/playback/quiet_control.h"
 #include "text/text_convert.h"
@@ -13,14 +14,6 @@
 #include <fstream>
 
 namespace {
-
-std::uint32_t codeOf(const char* text)
-{
-    std::uint32_t code = 0;
-    for (int i = 0; i < 4; ++i)
-        code = (code << 8) | static_cast<std::uint8_t>(text[i]);
-    return code;
-}
 
 TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
 {
@@ -84,7 +77,7 @@ TEST(UiStatePlacement, ModePredicatesReadTheMode)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         UI_state state;
-        state.m_uimode = codeOf(c.mode);
+        state.m_uimode = modeCodeOf(c.mode);
         EXPECT_EQ(state.isBarlineMode(), c.barline);
         EXPECT_EQ(state.isNoteEntryMode(), c.note_entry);
         EXPECT_EQ(state.isSecondClickMode(), c.second_click);
