@@ -11,10 +11,12 @@
 // Interface thread only: the thread of the window that owns it; it has no
 // lock of its own.
 
+#include "core/core_packet_list.h"
 #include "score/document/score_selection.h"
 #include "score/layout/score_layout_types.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/values/score_dur.h"
+#include "score/values/score_pitch.h"
 #include "score/values/score_pos.h"
 #include "score_tools/score_chord_diagram.h"
 #include "score_tools/score_expression.h"
@@ -23,6 +25,7 @@
 #include "ui-interface/ui_interface_area.h"
 #include "ui-interface/ui_preferences.h"
 #include "ui/ui_debug_options.h"
+#include "ui/ui_ink_strokes.h"
 #include "ui/ui_point_info.h"
 #include "ui/ui_state_values.h"
 
@@ -39,6 +42,7 @@ class Score_layout;
 class Score_model;
 class Score_object;
 class UI_interface;
+struct Ply_display;
 class UI_midi_input;
 struct Score_system;
 
@@ -75,6 +79,20 @@ struct UI_selection_context {
     // Selection areas drawn over the score; the interface holds them too.
     std::vector<std::shared_ptr<UI_interface_area>> m_sel_areas;
     UI_selection_info m_sel_info;
+};
+
+// A MIDI key held down, with its spelled pitch; equal pitches are one key.
+struct UI_held_note {
+    std::uint8_t m_key = 0;
+    Score_pitch m_pitch;
+
+    friend bool operator<(const UI_held_note& a, const UI_held_note& b) { return a.m_pitch < b.m_pitch; }
+};
+
+// A chord symbol that occurs in the score.
+struct UI_used_chord {
+    TChord_diagram m_chord;
+    std::uint32_t m_objnum = 0;
 };
 
 class UI_state {
@@ -381,6 +399,28 @@ public:
     // itself shown when none matches.
     void matchTypedExpression();
 
+    // ---- other window services (ui_state_services.cpp)
+    // The dispatcher's status after a play-position message: position and
+    // time while it plays, the run flags; on a stop the stop position, or
+    // the start of a selected range.
+    void applyPlaybackStatus(const Ply_display& status);
+    // A note-on adds the key; a note-off or a note-on of velocity 0 removes
+    // every record of it; other messages are ignored.
+    void trackHeldNote(std::uint8_t status, std::uint8_t key, std::uint8_t velocity);
+    // Every part's chord symbols join m_used_chords in score order, each
+    // replacing an entry of the same object number or an equal chord.
+    void collectUsedChords(Score_document& document);
+    void addInkPoint(float x, float y, float z) { m_ink.addPoint(x, y, z); }
+    void addInkStroke(const UI_ink_stroke& points) { m_ink.addStroke(points); }
+    std::size_t finishInkStroke() { return m_ink.finishStroke(); }
+    void clearInkStroke() { m_ink.clearCurrentStroke(); }
+    void clearInk() { m_ink.clear(); }
+    void removeLastInkStroke() { m_ink.removeLastStroke(); }
+    bool hasInkStrokes() const { return m_ink.hasStrokes(); }
+    bool hasInkStroke() const { return m_ink.hasCurrentStroke(); }
+    const UI_ink_strokes& ink() const { return m_ink; }
+    void clearScratchPackets() { m_scratch_packets.clear(); }
+
     // ---- selection and input areas (ui_state_areas.cpp), in page units
     void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
     void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
@@ -664,6 +704,15 @@ public:
     ustring m_tempo_adjust_label;
     double m_tempo_adjust_factor = 1.0;
     bool m_tempo_adjust_end = false;
+
+    // MIDI keys held down, and whether they changed since the window looked.
+    std::multiset<UI_held_note> m_held_notes;
+    bool m_held_notes_changed = false;
+    // The chord symbols of the score, in the order collectUsedChords met them.
+    std::vector<UI_used_chord> m_used_chords;
+    UI_ink_strokes m_ink;
+    // Packets the part set-up prepares for an action.
+    Core_packet_list m_scratch_packets;
 
 private:
     // Entering a mode that places the value just set.
