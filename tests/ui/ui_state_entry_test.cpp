@@ -573,6 +573,14 @@ TEST(UiStateTypedExpressions, BufferMatchesTheShippedShortcuts)
     for (int i = 0; i < 30; ++i)
         state.typeExpressionChar(u'9');
     EXPECT_EQ(state.m_xp_buffer.size(), 20u);
+    // An expression of the list is placed; an unknown id changes nothing.
+    UI_state placing;
+    EXPECT_FALSE(placing.setExpressionEntry(uiModeCode("none")));
+    EXPECT_EQ(placing.m_uimode, modeCodeOf("selc"));
+    const std::uint32_t ident = expressionShortcuts()[0].m_ident;
+    EXPECT_TRUE(placing.setExpressionEntry(ident));
+    EXPECT_EQ(placing.m_uimode, modeCodeOf("expr"));
+    EXPECT_EQ(placing.m_entry_expression.m_ident_num, static_cast<std::int32_t>(ident));
     EXPECT_TRUE(UI_state::isExpressionChar(u'-'));
     EXPECT_TRUE(UI_state::isExpressionChar(u'Z'));
     EXPECT_FALSE(UI_state::isExpressionChar(u'.'));
