@@ -15,10 +15,12 @@
 #include "util/app_data_folder.h"
 #include "util/log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
