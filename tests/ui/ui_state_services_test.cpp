@@ -3,6 +3,8 @@
 #include "ui/ui_state.h"
 
 #include "core/core_property_ids.h"
+#include "playback/destination/ply_destination_factory.h"
+#include "playback/destination/ply_null_destination.h"
 #include "playback/dispatcher/ply_dispatcher.h"
 #include "playback/dispatcher/ply_display.h"
 #include "tests/support/score_packets_builder.h"
@@ -40,9 +42,16 @@ TEST(UiStateServices, HeldKeysFollowNoteOnAndOff)
     EXPECT_TRUE(state.m_held_notes_changed);
 }
 
+std::unique_ptr<Ply_destination> nullDestinations(int type)
+{
+    return type == kDestinationNull ? std::make_unique<Ply_null_destination>() : nullptr;
+}
+
 TEST(UiStateServices, PlayingStatusComesFromTheDispatcher)
 {
     Ply_dispatcher dispatcher{Ply_engine_config{}};
+    dispatcher.setDestinationFactory(&nullDestinations);
+    ASSERT_TRUE(dispatcher.openDestination(kDestinationNull, u"null", nullptr));
     dispatcher.state().playing = true;
     dispatcher.state().current = Score_pos(3, 1, 4);
     dispatcher.refreshDisplay();
