@@ -30,9 +30,11 @@
 #include "score_obj/score_obj_timesig.h"
 #include "score_tools/score_expression.h"
 #include "ui/ui_state.h"
+#include "util/log.h"
 #include "util/util_localization.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -73,7 +75,7 @@ std::unique_ptr<Score_object> textCursor(Cursor_place& place, const ustring& tex
     Core_packet packet(PACKET_TEXT);
     packet.setString(PROP_SCORE_TEXT, text);
     if (style != 0)
-        packet.setUInt32(PROP_STYLE_ID, style);
+        setEnumProperty(packet, PROP_STYLE_ID, static_cast<std::uint16_t>(style));
     return textCursor(place, packet);
 }
 
@@ -159,7 +161,7 @@ std::unique_ptr<Score_object> noteOrRest(Cursor_place& place, UI_state& state, S
         }
         if (state.m_entry_articulation != 1)
             setEnumProperty(packet, PROP_ARTICULATION, static_cast<std::uint16_t>(state.m_entry_articulation));
-        packet.setUInt8(PROP_STAFF, info.m_staff_num == 0 ? 1 : info.m_staff_num);
+        packet.setInt(PROP_STAFF, info.m_staff_num == 0 ? 1 : info.m_staff_num);
     }
     TPosition_info position;
     position.m_divis = 1;
@@ -176,8 +178,10 @@ std::unique_ptr<Score_object> noteOrRest(Cursor_place& place, UI_state& state, S
 std::unique_ptr<Score_object> fromDraggedPacket(Cursor_place& place, const Core_packet& dragged)
 {
     Core_packet packet(dragged);
-    packet.removeProperty(PROP_STAFF_DISTANCE);
-    packet.removeProperty(PROP_HORIZONTAL_OFFSET);
+    // Where the item was dropped before: the preview stands at the pointer.
+    for (const std::int32_t property : {PROP_STAFF_DISTANCE, PROP_HORIZONTAL_OFFSET})
+        if (validatePacketProperty(packet.type(), property) == kPacketOk)
+            packet.removeProperty(property);
     switch (packet.type()) {
     case PACKET_CHORD_SYMBOL:
         return place.part != nullptr ? processed<Score_obj_chordsym>(place, packet) : nullptr;
@@ -234,13 +238,9 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
     if (is("uins"))
         return textCursor(place, ustring(), kTextStyleInstrument);
     if (is("swng")) {
-        // The preview shows the tool's percentage; the user's own value in
-        // the state stays as it is.
-        Core_packet packet(PACKET_TEXT);
-        packet.setString(PROP_SCORE_TEXT, swingText(state));
-        packet.setUInt32(PROP_STYLE_ID, kTextStyleSwing);
-        packet.setFloat(PROP_SWING_PERCENT, kSwingPreviewPercent);
-        return textCursor(place, packet);
+        // A text preview: the user's swing percentage in the state is left
+        // as it is.
+        return textCursor(place, swingText(state), kTextStyleSwing);
     }
     if (is("gtc2") || is("hpn2")) {
         Core_packet packet(PACKET_TEXT);
@@ -317,8 +317,8 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
         Core_packet packet(PACKET_TEMPO);
         if (!state.m_tempo_text.empty())
             packet.setString(PROP_SCORE_TEXT, state.m_tempo_text);
-        packet.setUInt32(PROP_BEAT_COUNT, 1);
-        packet.setUInt32(PROP_BEAT_DIVIS, 4);
+        packet.setInt(PROP_BEAT_COUNT, 1);
+        packet.setInt(PROP_BEAT_DIVIS, 4);
         packet.setDouble(PROP_BEATS_PER_MIN, state.m_tempo_bpm);
         packet.setBool(PROP_SHOW_TEMPO_PARENS, false);
         packet.setBool(PROP_SHOW_TEMPO_MM, true);
@@ -371,14 +371,16 @@ void makeCursorObject(Canvas_output* canvas, Score_layout& layout, UI_state& sta
 
     Score_rhythm_table table;
     std::unique_ptr<Score_object> object;
-    if (state.m_in_drag && state.m_drag_packet != nullptr)
-        object = fromDraggedPacket(place, *state.m_drag_packet);
-    else
-        object = fromMode(place, state, table);
-    if (object) {
-        // The object must not keep pointers into this build's context.
-        state.m_cursor_object = std::move(object);
+    try {
+        if (state.m_in_drag && state.m_drag_packet != nullptr)
+            object = fromDraggedPacket(place, *state.m_drag_packet);
+        else
+            object = fromMode(place, state, table);
+    } catch (const Core_packet_error& error) {
+        logMessage(kLogErrors, u"makeCursorObject: packet error %d", static_cast<int>(error.status()));
+        object.reset();
     }
+    state.m_cursor_object = std::move(object);
 }
 
 std::int32_t setEnumProperty(Core_packet& packet, std::int32_t property_id, std::uint16_t value)

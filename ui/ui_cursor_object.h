@@ -15,8 +15,6 @@ class Score_layout;
 class UI_state;
 
 inline constexpr const char* kLockMakeCursorObject = "makeCursorObject";
-// The swing percentage the swing tool's preview shows.
-inline constexpr float kSwingPreviewPercent = 63.0f;
 
 // Replaces the state's cursor object with one for its mode (or for the
 // palette item being dragged); none when the mode or packet type has none,
