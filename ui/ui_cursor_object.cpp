@@ -9,8 +9,11 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_measure_record.h"
 #include "score/layout/score_pasteup_ctx.h"
+#include "score/maps/score_map_builders.h"
 #include "score/rhythm/score_rhythm_table.h"
+#include "score/values/key_spelling.h"
 #include "score_obj/score_obj_basic_cursor.h"
+#include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_dynamic.h"
 #include "score_obj/score_obj_expression.h"
@@ -18,6 +21,7 @@
 #include "score_obj/score_obj_guitartuning.h"
 #include "score_obj/score_obj_harptuning.h"
 #include "score_obj/score_obj_instrument.h"
+#include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_measrep.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_pause.h"
@@ -29,6 +33,7 @@
 #include "score_obj/score_obj_tempo.h"
 #include "score_obj/score_obj_timesig.h"
 #include "score_tools/score_expression.h"
+#include "score_tools/score_tables.h"
 #include "ui/ui_state.h"
 #include "util/log.h"
 #include "util/util_localization.h"
@@ -312,6 +317,43 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
         packet.setString(PROP_SCORE_TEXT, u"A");
         setEnumProperty(packet, PROP_TEXT_BORDER, 2);
         return processed<Score_obj_rehearsal>(place, packet);
+    }
+    if (is("clef")) {
+        TClef_info info;
+        info.m_clef_type = state.m_entry_clef_type;
+        info.m_staff_pos = static_cast<std::int8_t>(clefStaffPosition(info.m_clef_type));
+        info.m_clef_offset = static_cast<std::int8_t>(clefPitchOffset(info.m_clef_type));
+        auto clef = std::make_unique<Score_obj_clef>();
+        clef->setClefInfo(info);
+        TPosition_info position;
+        clef->process(place.ctx, Core_packet(PACKET_TEXT), position);
+        return clef;
+    }
+    if (is("ksig")) {
+        TKeysig_info info;
+        info.m_tonic = state.m_key_tonic;
+        info.m_tonic_mode = state.m_key_mode;
+        info.m_fifths = keyFifthsForMode(state.m_key_tonic, state.m_key_mode);
+        if (info.m_fifths == 0) {
+            // C major or A minor: three sharps cancelled, so that the preview
+            // shows naturals.
+            info.m_fifths_prev = 3;
+            info.m_has_prev = true;
+            info.m_show_cancel = true;
+        }
+        auto key = std::make_unique<Score_obj_keysig>();
+        key->setKeyInfo(info);
+        place.ctx.m_measure = &place.measure;
+        TPosition_info position;
+        key->process(place.ctx, Core_packet(PACKET_TEXT), position);
+        return key;
+    }
+    if (is("tsig")) {
+        Core_packet packet(PACKET_TIME_SIGNATURE);
+        packet.setUInt32Vector(PROP_METER_COUNTS, state.m_meter_counts);
+        packet.setUInt32Vector(PROP_METER_DIVISORS, state.m_meter_divisors);
+        packet.setBool(PROP_METER_AS_COMMON, state.m_meter_as_common);
+        return processed<Score_obj_timesig>(place, packet);
     }
     if (is("tmpo")) {
         Core_packet packet(PACKET_TEMPO);

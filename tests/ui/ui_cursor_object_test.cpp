@@ -4,16 +4,22 @@
 #include "ui/ui_pointer.h"
 #include "ui/ui_state.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_document.h"
 #include "score/document/score_segment_map.h"
 #include "score_obj/score_obj_basic.h"
+#include "score_obj/score_obj_clef.h"
+#include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_rest.h"
+#include "score_obj/score_obj_timesig.h"
 #include "ui_geometry_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -88,6 +94,60 @@ TEST_F(Cursor_case, SwingPreviewKeepsTheUsersPercentage)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->m_text, u"Swing (staff)");
     EXPECT_EQ(state.m_entry_swing_percent, 58.0f);
+}
+
+TEST_F(Cursor_case, TimeSignatureShowsTheEntryMeter)
+{
+    state.m_meter_counts = {3, 2};
+    state.m_meter_divisors = {8};
+    state.m_meter_as_common = true;
+    auto* sig = dynamic_cast<Score_obj_timesig*>(build("tsig"));
+    ASSERT_NE(sig, nullptr);
+    // 3+2 over 8: one group, common time being asked for only 4/4 or 2/2.
+    ASSERT_EQ(sig->m_timesigs.size(), 1u);
+    EXPECT_EQ(sig->m_timesigs[0].m_uppers.size(), 3u);
+    EXPECT_EQ(sig->m_timesigs[0].m_downers.size(), 1u);
+
+    state.m_meter_counts = {4};
+    state.m_meter_divisors = {4};
+    sig = dynamic_cast<Score_obj_timesig*>(build("tsig"));
+    ASSERT_NE(sig, nullptr);
+    EXPECT_TRUE(sig->m_timesigs.empty());
+    state.m_meter_as_common = false;
+    sig = dynamic_cast<Score_obj_timesig*>(build("tsig"));
+    ASSERT_NE(sig, nullptr);
+    EXPECT_EQ(sig->m_timesigs.size(), 1u);
+}
+
+TEST_F(Cursor_case, ClefShowsTheEntryClefOnItsLine)
+{
+    state.m_entry_clef_type = ENUM_CLEF_TYPE_BASS;
+    auto* clef = dynamic_cast<Score_obj_clef*>(build("clef"));
+    ASSERT_NE(clef, nullptr);
+    EXPECT_EQ(clef->clefType(), ENUM_CLEF_TYPE_BASS);
+    EXPECT_EQ(clef->m_staffpos, 2);
+}
+
+TEST_F(Cursor_case, KeyWithoutAccidentalsPreviewsNaturals)
+{
+    const auto glyphsOf = [this](std::int32_t tonic) {
+        state.m_key_tonic = tonic;
+        state.m_key_mode = ENUM_TONIC_MODE_MAJOR;
+        auto* key = dynamic_cast<Score_obj_keysig*>(build("ksig"));
+        std::vector<std::int32_t> glyphs;
+        if (key != nullptr)
+            for (const TKeysig_draw_item& item : key->m_draw_items)
+                glyphs.push_back(item.glyph_id);
+        return glyphs;
+    };
+    // C major: the three naturals of a cancelled A major; G major: a sharp.
+    const std::vector<std::int32_t> c_major = glyphsOf(ENUM_TONIC_C);
+    const std::vector<std::int32_t> g_major = glyphsOf(ENUM_TONIC_G);
+    ASSERT_EQ(c_major.size(), 3u);
+    EXPECT_EQ(c_major[0], c_major[1]);
+    EXPECT_EQ(c_major[1], c_major[2]);
+    ASSERT_EQ(g_major.size(), 1u);
+    EXPECT_NE(g_major[0], c_major[0]);
 }
 
 TEST(UiCursorObject, EnumPropertyStatuses)

@@ -110,6 +110,8 @@ inline std::unique_ptr<Score_layout> makeLayout()
     m2.m_rhythmic_bound = 2;
     m2.m_xmap = {{0, 10.0f}, {1, 50.0f}};
     m2.m_positions = {column(0, 0, 1, 1, 2), column(1, 0, 1, 1, 2)};
+    for (TPosition_info& c : m2.m_positions)
+        c.m_divis = 2;
     system.m_frames.push_back(std::move(m2));
     layout->m_systems.push_back(std::move(system));
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace geometry_fixture;
@@ -263,6 +266,66 @@ TEST(UiPointer, BackwardsTwoClickRangeEqualsTheForwardOne)
     stretchBounds(*layout, state, r);
     EXPECT_FLOAT_EQ(r.y, -100.0f);
     EXPECT_FLOAT_EQ(r.height, 100.0f);
+}
+
+TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)
+{
+    const auto layout = makeLayout();
+    Score_document document;
+    UI_state state;
+    state.setUIMode(uiModeCode("slr2"));
+    state.m_sel_part_id = 7;
+    state.m_sel_staff_num = 1;
+    state.m_sel_start = Score_pos(1, 1, 4, 0);
+    struct Case {
+        const char* name;
+        Score_pos end;
+        std::vector<Score_pos> objects;
+        bool mark_above;
+        Score_pos expected_end;
+    };
+    const std::vector<Case> cases = {
+        // Measure 2's last entry is a rest: the object ends on its first.
+        {"rest after the last note", Score_pos(2, kMeasureEndCount, 2, 0),
+         {Score_pos(1, 1, 4, 0), Score_pos(2, 0, 2, 0)}, true, Score_pos(2, 0, 2, 0)},
+        {"note at the end", Score_pos(2, kMeasureEndCount, 2, 0), {Score_pos(2, 1, 2, 0)}, false,
+         Score_pos(2, 1, 2, 0)},
+        // The walk starts at the selection's own entry.
+        {"end on an entry", Score_pos(1, 3, 4, 0), {Score_pos(1, 2, 4, 0), Score_pos(2, 0, 2, 0)}, false,
+         Score_pos(1, 2, 4, 0)},
+        // Nothing of the staff in the range: the walk stops at the start.
+        {"no objects", Score_pos(2, kMeasureEndCount, 2, 0), {}, false, Score_pos(1, 1, 4, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.m_sel_end = c.end;
+        std::vector<std::pair<std::int32_t, std::int32_t>> asked;
+        const auto object_at = [&](std::int32_t part, std::int32_t staff, const Score_pos& position) {
+            asked.emplace_back(part, staff);
+            for (const Score_pos& p : c.objects)
+                if (positionsEqual(p, position))
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(placeStretchFromSelection(state, &document, *layout, c.mark_above, object_at));
+        // The first click sits on the selection's start, on the top line of
+        // the current staff.
+        EXPECT_TRUE(positionsEqual(state.m_stretch_start.m_over_pos, Score_pos(1, 1, 4, 0)));
+        EXPECT_EQ(state.m_stretch_start.m_part_id, 7u);
+        EXPECT_EQ(state.m_stretch_start.m_staff_deg, c.mark_above ? 100 : 0);
+        EXPECT_FLOAT_EQ(state.m_pointer_y, -10.0f);
+        EXPECT_TRUE(positionsEqual(state.m_pointer_info.m_over_pos, c.expected_end))
+            << state.m_pointer_info.m_over_pos.m_marker << "/" << state.m_pointer_info.m_over_pos.m_count << " x " << state.m_pointer_x;
+        ASSERT_FALSE(asked.empty());
+        for (const auto& a : asked)
+            EXPECT_EQ(a, std::make_pair(7, 1));
+    }
+
+    // A range ending in a measure that no system shows places nothing more.
+    state.m_sel_end = Score_pos(9, 0, 1, 0);
+    EXPECT_FALSE(placeStretchFromSelection(state, &document, *layout, false, nullptr));
+    state.m_sel_start = Score_pos(9, 0, 1, 0);
+    EXPECT_FALSE(placeStretchFromSelection(state, &document, *layout, false, nullptr));
 }
 
 }  // namespace
