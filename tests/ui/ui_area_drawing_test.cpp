@@ -98,9 +98,11 @@ std::size_t occurrences(const std::string& text, const std::string& what)
 template <typename Draw>
 std::string dumped(bool screen, const Draw& draw)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "ui_area_drawing.txt";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // An unnamed file of this process: the tests run side by side.
+    std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
+    if (file == nullptr)
+        return {};
     {
         Canvas_resources resources;
         Canvas_output_tsk canvas(&resources, file);
@@ -108,9 +110,13 @@ std::string dumped(bool screen, const Draw& draw)
         draw(canvas);
         canvas.releaseStyleRefs();
     }
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
     std::fclose(file);
-    std::string text = readFile(path);
-    std::filesystem::remove(path);
     return text;
 }
 
