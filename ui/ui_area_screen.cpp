@@ -10,6 +10,7 @@
 #include "score/model/score_model_open.h"
 #include "text/text_convert.h"
 #include "ui/ui_cursor_draw.h"
+#include "ui/ui_geometry.h"
 #include "ui/ui_screen.h"
 #include "ui/ui_state.h"
 
@@ -26,20 +27,9 @@ constexpr float kMeasureNumberRise = 16.0f;
 constexpr std::uint32_t kStyleContinuousMeasnum = 34;
 constexpr float kTransparentOpacity = 0.375f;
 
-TRect clipOf(const TRect& a, const TRect& b)
-{
-    const float left = std::max(a.x, b.x);
-    const float bottom = std::max(a.y, b.y);
-    const float right = std::min(a.x + a.width, b.x + b.width);
-    const float top = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || top <= bottom)
-        return TRect{};
-    return TRect{left, bottom, right - left, top - bottom};
-}
-
 bool meets(const TRect& a, const TRect& b)
 {
-    return clipOf(a, b).width > 0.0f;
+    return intersection(a, b).width > 0.0f;
 }
 
 Canvas_rect canvasRect(const TRect& r)
@@ -184,7 +174,7 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
         TRect drawing = v;
         bool draw_score = true;
         if (layout.isContinuous()) {
-            const TRect shown = clipOf(area, v);
+            const TRect shown = intersection(area, v);
             draw_score = shown.width > 0.0f;
             if (draw_score) {
                 const float strip = kStripHeight / zoom;
@@ -197,7 +187,7 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
             }
         }
         if (draw_score && meets(drawing, area)) {
-            const TRect clip = clipOf(drawing, area);
+            const TRect clip = intersection(drawing, area);
             canvas.saveState();
             canvas.setClippingRect(canvasRect(clip));
             const Area_draw_hooks hooks = screenHooks(state);

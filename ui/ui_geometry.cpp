@@ -50,16 +50,6 @@ TRect boundsRect(const Score_rect_bounds& b)
     return rectFromEdges(b.left, b.bottom, b.right, b.top);
 }
 
-TRect intersection(const TRect& a, const TRect& b)
-{
-    const float left = std::max(a.x, b.x);
-    const float bottom = std::max(a.y, b.y);
-    const float right = std::min(a.x + a.width, b.x + b.width);
-    const float top = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || top <= bottom)
-        return TRect{};
-    return rectFromEdges(left, bottom, right, top);
-}
 
 const Score_system* systemWithMeasure(const Score_layout& layout, std::uint32_t marker, std::size_t* index = nullptr)
 {
@@ -143,6 +133,17 @@ Score_pos stretchAnchorOf(const TPoint_info& info)
 }
 
 }  // namespace
+
+TRect intersection(const TRect& a, const TRect& b)
+{
+    const float left = std::max(a.x, b.x);
+    const float bottom = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.width, b.x + b.width);
+    const float top = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || top <= bottom)
+        return TRect{};
+    return rectFromEdges(left, bottom, right, top);
+}
 
 Score_pos currentPosition(const UI_state& state)
 {

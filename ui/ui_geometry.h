@@ -23,6 +23,9 @@ inline constexpr const char* kLockGetPlaybackReposition = "getPlaybackReposition
 // A staff of a part: (part id, staff number); (0, 0) names none.
 using UI_staff_id = std::pair<std::int32_t, std::int32_t>;
 
+// The overlap of two rectangles; a zero rectangle when they do not overlap.
+TRect intersection(const TRect& a, const TRect& b);
+
 // Where the insertion bar stands: the play position while playing, else the
 // selection start.
 Score_pos currentPosition(const UI_state& state);
