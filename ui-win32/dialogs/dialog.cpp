@@ -436,7 +436,7 @@ void Dialog::onPaint(win::Window& window, win::PaintContext& paint)
     platform::gfx::Canvas& canvas = paint.canvas;
     const win::Size size = window.size();
     fillRect(canvas, {0, 0, size.width, size.height}, dialogColors().face);
-    const bool active = m_window_focused || m_owner != nullptr;
+    const bool active = m_window_focused;
     for (const auto& c : m_controls)
         if (c->visible())
             guardedCall([&] { c->paint(canvas, active && c.get() == m_focus); });

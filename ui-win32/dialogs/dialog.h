@@ -57,6 +57,10 @@ public:
     // Ends a modal run with the result.
     void endDialog(int result);
     bool modalRunning() const { return m_modal_running; }
+    // The window has been painted once since it was made.
+    bool painted() const { return m_shown; }
+    // The dialog's window holds the keyboard focus.
+    bool keyboardFocus() const { return m_window_focused; }
     platform::window::Window* window() const { return m_window.get(); }
     platform::window::Display* display() const { return m_display; }
     Dialog* ownerDialog() const { return m_owner; }

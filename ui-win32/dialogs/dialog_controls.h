@@ -160,6 +160,8 @@ public:
     void setSelection(std::int32_t index);
     // The index of the row at a point of the dialog window, -1 for none.
     std::int32_t hitTest(int x, int y) const;
+    // The row's rectangle in the dialog window while it is scrolled into view.
+    platform::window::Rect rowRect(std::int32_t index) const;
     void setColumns(std::vector<std::pair<ustring, int>> columns) { m_columns = std::move(columns); }
     bool checkBoxes() const { return m_check_boxes; }
 

@@ -68,7 +68,7 @@ bool CDlgContainerCtrl::setCurrentPage(std::int32_t index)
     m_current_page = m_pages[std::size_t(index)];
     bool focusInside = false;
     if (old != nullptr && old->window()) {
-        focusInside = old->focusedControl() != nullptr;
+        focusInside = old->keyboardFocus();
         old->window()->hide();
     }
     if (m_window && m_current_page->window()) {

@@ -30,13 +30,8 @@ std::uint8_t movedChannel(std::uint8_t x, std::uint8_t y, int percent)
     return std::uint8_t(int(x) + (int(y) - int(x)) * percent / 100);
 }
 
-// The menu's text with its tab shown as a gap, for measuring.
-ustring measuredText(const ustring& text)
-{
-    ustring out = withoutMnemonic(text);
-    std::replace(out.begin(), out.end(), u'\t', u' ');
-    return out;
-}
+// A tab between an item's text and its shortcut measures as this gap.
+constexpr char16_t kTabGap[] = u"      ";
 
 void fillWithBorder(gfx::Canvas& canvas, const win::Rect& r, Argb border, Argb fill)
 {
@@ -150,6 +145,17 @@ Flat_menu::Item& Flat_menu::appendSubmenu(const ustring& text, std::shared_ptr<F
     return item;
 }
 
+ustring menuItemMeasuredText(ustring_view text)
+{
+    ustring out;
+    for (char16_t c : withoutMnemonic(text))
+        if (c == u'\t')
+            out += kTabGap;
+        else
+            out += c;
+    return out;
+}
+
 const Menu_metrics& menuMetrics()
 {
     static const Menu_metrics metrics;
@@ -160,7 +166,7 @@ win::Size measureMenuItem(const Flat_menu::Item& item, const Menu_metrics& m)
 {
     if (item.separator)
         return {0, kMenuSeparatorHeight};
-    const double width = textWidth(measuredText(item.text), m.font_pixels, item.is_default);
+    const double width = textWidth(menuItemMeasuredText(item.text), m.font_pixels, item.is_default);
     const int fontHeight = int(std::lround(m.font_pixels));
     const int height = std::max(fontHeight + 10, m.button_cy + 2);
     return {int(std::ceil(width)) + 2 * m.button_cx + 14 - m.check_width, height};
@@ -219,11 +225,11 @@ CFlatMenuWindow::CFlatMenuWindow(Menu_tracker& tracker, const Flat_menu& menu, i
     column = p.iconColumn;
     int width = 0, y = kFrameHeight;
     std::vector<win::Size> sizes;
+    // The system adds the check-mark width to what owner-drawn items measure.
     for (const Flat_menu::Item& item : menu.items()) {
         sizes.push_back(measureMenuItem(item, menuMetrics()));
-        width = std::max(width, sizes.back().width);
+        width = std::max(width, sizes.back().width + menuMetrics().check_width);
     }
-    width = std::max(width, 80);
     for (const win::Size& s : sizes) {
         m_items.push_back({kFrameWidth, y, width, s.height});
         y += s.height;

@@ -91,6 +91,8 @@ struct Menu_metrics {
 const Menu_metrics& menuMetrics();
 inline constexpr int kMenuSeparatorHeight = 5;
 
+// The item's text as it is measured: no mnemonic marks, the tab a gap.
+ustring menuItemMeasuredText(ustring_view text);
 platform::window::Size measureMenuItem(const Flat_menu::Item& item, const Menu_metrics& metrics);
 void drawMenuItem(platform::gfx::Canvas& canvas, const platform::window::Rect& rcItem, const Flat_menu::Item& item,
                   bool highlighted, const Menu_palette& palette, const Menu_metrics& metrics);

@@ -165,7 +165,8 @@ TEST(FlatMenuItems, SeparatorsAreFivePixelsAndItemsFollowTheButtonSize)
     Flat_menu::Item& open = menu.append(u"&Open\tCtrl+O", 100);
     const win::Size size = measureMenuItem(open, m);
     EXPECT_EQ(size.height, 32) << "button cy + 2 beats the font's height + 10";
-    const int text = int(std::ceil(textWidth(u"Open Ctrl+O", m.font_pixels)));
+    EXPECT_EQ(menuItemMeasuredText(u"&Open\tCtrl+O").substr(0, 5), u"Open ");
+    const int text = int(std::ceil(textWidth(menuItemMeasuredText(u"&Open\tCtrl+O"), m.font_pixels)));
     EXPECT_EQ(size.width, text + 2 * 20 + 14 - 13);
     m.button_cy = 4;
     EXPECT_EQ(measureMenuItem(open, m).height, int(std::lround(m.font_pixels)) + 10);
