@@ -164,6 +164,8 @@ public:
     platform::window::Rect rowRect(std::int32_t index) const;
     void setColumns(std::vector<std::pair<ustring, int>> columns) { m_columns = std::move(columns); }
     bool checkBoxes() const { return m_check_boxes; }
+    // The selection as the user changes it: the dialog hears of a change.
+    void userSelect(std::int32_t index);
 
     void paint(platform::gfx::Canvas& canvas, bool focused) override;
     void pointer(const platform::window::PointerEvent& event) override;
@@ -175,8 +177,6 @@ private:
     int headerHeight() const;
     platform::window::Rect rowsArea() const;
     void scrollIntoView();
-    // A user's change of the selection tells the dialog.
-    void userSelect(std::int32_t index);
 
     std::vector<List_item> m_items;
     std::int32_t m_selection = -1;
@@ -235,6 +235,8 @@ public:
     void setRange(std::int32_t minimum, std::int32_t maximum);
     std::int32_t position() const { return m_position; }
     void setPosition(std::int32_t position);
+    // As the user moves it: the dialog hears of a change.
+    void userMove(std::int32_t position);
 
     void paint(platform::gfx::Canvas& canvas, bool focused) override;
     void pointer(const platform::window::PointerEvent& event) override;
@@ -242,7 +244,6 @@ public:
 
 private:
     std::int32_t positionAt(int x) const;
-    void userMove(std::int32_t position);
 
     std::int32_t m_min = 0, m_max = 100, m_position = 0;
     bool m_dragging = false;

@@ -109,7 +109,9 @@ Edit_line::Key_result Edit_line::key(const win::KeyEvent& event)
         return Key_result::moved;
     }
     const char32_t c = event.character;
-    if (c < 0x20 || c == 0x7f || control || m_read_only)
+    // Alt and a letter is a mnemonic, never typed.
+    const bool alt = (event.modifiers & win::kAlt) != 0;
+    if (c < 0x20 || c == 0x7f || control || alt || m_read_only)
         return Key_result::ignored;
     ustring typed;
     if (c >= 0x10000) {
