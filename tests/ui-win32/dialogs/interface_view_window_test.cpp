@@ -10,6 +10,9 @@
 #include "ui-interface/ui_preferences.h"
 #include "ui-interface/ui_text_editing.h"
 #include "ui-win32/dialogs/dialog_thread.h"
+#include "ui-win32/dialogs/drawn_presenter.h"
+#include "ui-win32/dialogs/file_dialog.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/interface_view_commands.h"
 
@@ -174,4 +177,67 @@ TEST_F(DialogWindowTest, HostViewEditsANumberAndChoosesFromAPullDown)
     EXPECT_EQ(owner.preferences.integer(kSizePreference), 3) << "the panel applied its controls";
     Menu_tracker::setShownHook(nullptr);
     setDialogActiveWindow(nullptr);
+}
+
+namespace {
+
+class Target_panel final : public UI_interface {
+public:
+    explicit Target_panel(ustring extension) : UI_interface(false), m_extension(std::move(extension)) {}
+    void buildContents(const void*, Canvas_output*) override {}
+    ustring fileTargetExtension() const override { return m_extension; }
+    ustring fileTargetName() const override { return u"Mixdown"; }
+    ustring fileTargetLabel() const override { return u"Export Folder"; }
+    ustring fileTargetFolder() const override { return u"/tmp"; }
+
+private:
+    ustring m_extension;
+};
+
+}  // namespace
+
+TEST_F(DialogWindowTest, FileTargetDialogsHandOverAnEmptyPathWhenCancelled)
+{
+    installDialogPresenter();
+    struct Case {
+        const char16_t* extension;
+        const char16_t* caption;
+        const char16_t* filter;
+    };
+    const Case cases[] = {{u".wav", u"Save As", u"wav File (*.wav)"}, {u"", u"Export Folder", u""}};
+    for (const Case& c : cases) {
+        Target_panel panel(c.extension);
+        const int before = shownCount;
+        script->then([&] { return shownCount > before; });
+        script->then([&] {
+            EXPECT_EQ(shown->caption(), c.caption);
+            EXPECT_EQ(shown->itemText(kFileDialogFilter), c.filter);
+            if (*c.extension != 0) {
+                EXPECT_EQ(shown->itemText(kFileDialogName), u"Mixdown.wav");
+            }
+            EXPECT_EQ(static_cast<QelFileDialog*>(shown)->currentFolder(), u"/tmp");
+            input->tap(kKeyEscape);
+            return true;
+        });
+        EXPECT_EQ(chooseFileTargetPath(panel), u"") << toUtf8(c.extension);
+    }
+    setFileDialogFolder(u"");
+    setDialogPresenter(nullptr);
+}
+
+TEST_F(DialogWindowTest, PanelMessageShowsCaptionTextAndOneButton)
+{
+    const int before = shownCount;
+    script->then([&] { return shownCount > before; });
+    script->then([&] {
+        EXPECT_EQ(shown->caption(), u"Audio Export");
+        EXPECT_EQ(shown->itemText(kMessageBoxText), u"The file could not be written.");
+        EXPECT_FALSE(shown->control(kMessageBoxButton1)->visible());
+        EXPECT_FALSE(shown->control(kMessageBoxButton3)->visible());
+        EXPECT_GT(shown->control(kMessageBoxText)->frame().x, 32) << "the text makes room for the warning sign";
+        input->tap(kKeyReturn);
+        return true;
+    });
+    showPanelMessageBox(nullptr, u"Audio Export", u"The file could not be written.");
+    EXPECT_TRUE(script->finished());
 }
