@@ -110,6 +110,18 @@ void CCommandBarXPCtrl::pressButton(std::size_t index)
     track(index);
 }
 
+bool CCommandBarXPCtrl::altKey(char16_t letter)
+{
+    if (letter >= u'A' && letter <= u'Z')
+        letter = char16_t(letter - u'A' + u'a');
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i].is_title && mnemonicOf(m_buttons[i].text) == letter) {
+            pressButton(i);
+            return true;
+        }
+    return false;
+}
+
 void CCommandBarXPCtrl::track(std::size_t index)
 {
     if (!m_window || !m_display)
@@ -210,4 +222,10 @@ void CCommandBarXPCtrl::onPointer(win::Window& window, const win::PointerEvent& 
     }
     if (event.action == win::PointerAction::down && event.button == win::Button::left && over >= 0)
         pressButton(std::size_t(over));
+}
+
+void CCommandBarXPCtrl::onKey(win::Window&, const win::KeyEvent& event)
+{
+    if (event.down && (event.modifiers & win::kAlt) && event.character != 0 && event.character < 0x80)
+        altKey(char16_t(event.character));
 }

@@ -26,6 +26,7 @@ public:
     bool paletteGiven() const { return m_palette_given; }
     void settingChanged(int bitsPerPixel = 24);
 
+    // The owner localises the menu (localizeMenu, "MainMenu") before.
     void setMenu(std::shared_ptr<Flat_menu> menuBar);
     Flat_menu* menu() const { return m_menu.get(); }
     // A toolbar button after the titles; a drop-down one opens its menu.
@@ -37,6 +38,9 @@ public:
     int openButton() const { return m_open; }
     // As a press on the button: opens its menu (tracked until closed).
     void pressButton(std::size_t index);
+    // Alt and a letter, handed on by the owner: opens the title of that
+    // mnemonic. False when no title has it.
+    bool altKey(char16_t letter);
 
     std::function<void(std::int32_t command)> onCommand;
 
@@ -44,6 +48,8 @@ public:
 
     void onPaint(platform::window::Window& window, platform::window::PaintContext& paint) override;
     void onPointer(platform::window::Window& window, const platform::window::PointerEvent& event) override;
+    // Keys reach the bar while the pointer is over it: Alt and a letter.
+    void onKey(platform::window::Window& window, const platform::window::KeyEvent& event) override;
 
 private:
     struct Button {

@@ -394,11 +394,14 @@ std::shared_ptr<Flat_menu> menuBar()
     return bar;
 }
 
+// The score window's frame: Alt and a letter go to its command bar.
 struct Frame_window final : WindowListener {
-    void onPaint(Window& window, PaintContext& paint) override
+    CCommandBarXPCtrl* bar = nullptr;
+    void onPaint(Window&, PaintContext& paint) override { paint.canvas.clear(0xFFFFFFFF); }
+    void onKey(Window&, const KeyEvent& event) override
     {
-        paint.canvas.clear(0xFFFFFFFF);
-        (void)window;
+        if (event.down && (event.modifiers & kAlt) && event.character != 0 && bar != nullptr)
+            bar->altKey(char16_t(event.character));
     }
 };
 
@@ -413,6 +416,7 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
     auto frame = display->createWindow(options, &frameListener);
     ASSERT_TRUE(frame);
     CCommandBarXPCtrl bar;
+    frameListener.bar = &bar;
     ASSERT_TRUE(bar.create(*display, *frame, 420));
     bar.setMenu(menuBar());
     auto play = std::make_shared<Flat_menu>();
@@ -509,12 +513,19 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
     });
     script->then([&] { return commands.size() == 2; });
     script->then([&] {
-        const Rect r = bar.buttonRect(0);
-        clickAt(*bar.window(), r.x + r.width / 2, r.y + r.height / 2);
+        frame->focus();
+        display->sync();
+        return true;
+    });
+    script->then([&] {
+        input->key(kKeyAltL, true);
+        input->tap('v');
+        input->key(kKeyAltL, false);
         return true;
     });
     script->then([&] { return trackings == 4; });
     script->then([&] {
+        EXPECT_EQ(bar.openButton(), 1) << "Alt+V opens View";
         input->tap(kKeyEscape);
         return true;
     });
