@@ -8,8 +8,13 @@
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelrtfmsgdlg.h"
 #include "text/text_convert.h"
+#include "ui-win32/dialogs/file_dialog.h"
 #include "util/app_messages.h"
+#include "util/file_dialogs.h"
+#include "util/util_localization.h"
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 using namespace platform::window;
@@ -332,4 +337,29 @@ TEST_F(DialogWindowTest, MissingTemplateFailsTheRun)
     Dialog dialog(4242);
     EXPECT_EQ(dialog.runModal(*display, nullptr), kDialogFailed);
     EXPECT_EQ(dialog.window(), nullptr);
+}
+
+TEST_F(DialogWindowTest, DialogTextsAreTranslatedBeforeShowingAndKeptWithoutTranslation)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "scrivo-dialog-po";
+    std::filesystem::create_directories(folder / "de");
+    std::ofstream(folder / "de" / "scorewindow.po") << "msgid \"Cancel\"\nmsgstr \"Abbrechen\"\n\n"
+                                                       "msgid \"File &name:\"\nmsgstr \"Datei&name:\"\n";
+    setLocalizationFolder(utf8StringToWide(folder.string()));
+    loadLanguageCatalog(u"de");
+    installDialogPresenter();
+    const int before = shownCount;
+    script->then([&] { return shownCount > before; });
+    script->then([&] {
+        EXPECT_EQ(shown->itemText(kIdCancel), u"Abbrechen");
+        EXPECT_EQ(shown->itemText(30012), u"Datei&name:");
+        EXPECT_EQ(shown->itemText(30014), u"Files of &type:") << "no translation: the English text stays";
+        input->tap(kKeyEscape);
+        return true;
+    });
+    ustring path;
+    EXPECT_FALSE(showOpenFileDialog(u"Scrivo Files", u"*.scrivo", u".scrivo", path));
+    setDialogPresenter(nullptr);
+    setLocalizationFolder(u"");
+    std::filesystem::remove_all(folder);
 }
