@@ -1,6 +1,7 @@
 #include "ui-win32/dialogs/flat_menu.h"
 
 #include "platform/graphics/gfx_canvas.h"
+#include "platform/graphics/gfx_image.h"
 #include "ui-win32/dialogs/dialog_style.h"
 
 #include <algorithm>
@@ -37,6 +38,19 @@ void fillWithBorder(gfx::Canvas& canvas, const win::Rect& r, Argb border, Argb f
 {
     fillRect(canvas, r, fill);
     strokeRect(canvas, r, border);
+}
+
+// The image's shape in one colour (premultiplied by each pixel's alpha).
+std::shared_ptr<gfx::Image> silhouetteOf(const gfx::Image& image, Argb color)
+{
+    std::vector<std::uint32_t> pixels = image.pixels();
+    for (std::uint32_t& p : pixels) {
+        const std::uint32_t a = p >> 24;
+        const auto scaled = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        p = (a << 24) | (scaled(gfx::redOf(color)) << 16) | (scaled(gfx::greenOf(color)) << 8) |
+            scaled(gfx::blueOf(color));
+    }
+    return gfx::Image::fromPixels(image.width(), image.height(), std::move(pixels));
 }
 
 bool choosable(const Flat_menu::Item& item)
@@ -196,13 +210,21 @@ void drawMenuItem(gfx::Canvas& canvas, const win::Rect& r, const Flat_menu::Item
                           item.grayed ? p.disabledText : p.menuText);
         }
     } else {
-        const double w = std::min(double(iconBox.width), 16.0), h = std::min(double(iconBox.height), 16.0);
-        double x = iconBox.x + (iconBox.width - w) / 2, y = iconBox.y + (iconBox.height - h) / 2;
-        if (lit) {
-            x -= 1;
-            y -= 1;
+        const double w = std::min(iconBox.width, item.image->width());
+        const double h = std::min(iconBox.height, item.image->height());
+        const double x = iconBox.x + std::floor((iconBox.width - w) / 2);
+        const double y = iconBox.y + std::floor((iconBox.height - h) / 2);
+        if (item.grayed) {
+            if (auto shadow = silhouetteOf(*item.image, p.iconShadow))
+                canvas.drawImage(*shadow, x, y, w, h, gfx::Filter::fast);
+        } else if (lit) {
+            // A lifted icon: its shadow one pixel right and down, the image one left and up.
+            if (auto shadow = silhouetteOf(*item.image, p.iconShadow))
+                canvas.drawImage(*shadow, x + 1, y + 1, w, h, gfx::Filter::fast);
+            canvas.drawImage(*item.image, x - 1, y - 1, w, h, gfx::Filter::fast);
+        } else {
+            canvas.drawImage(*item.image, x, y, w, h, gfx::Filter::fast);
         }
-        canvas.drawImage(*item.image, x, y, w, h, gfx::Filter::good);
     }
     const Argb color = item.grayed ? p.disabledText : (lit ? p.selectedMenuText : p.menuText);
     const win::Rect textRect{columnRight + 6, r.y, r.right() - columnRight - 6 - m.button_cx, r.height};

@@ -2,6 +2,8 @@
 // the in-place edit box's font, the menu palette and item sizes, the file
 // dialog's patterns, the file target's filter and one-line editing.
 #include "graphics/canvas_fonts.h"
+#include "platform/graphics/gfx_image.h"
+#include "platform/graphics/gfx_surfaces.h"
 #include "ui-win32/dialogs/dialog_exchange.h"
 #include "ui-win32/dialogs/dialog_style.h"
 #include "ui-win32/dialogs/dialog_template.h"
@@ -265,4 +267,37 @@ TEST(DialogText, WrapsAtWordsAndBreaksLongWords)
     EXPECT_EQ(withoutMnemonic(u"&Save && Quit"), u"Save & Quit");
     EXPECT_EQ(mnemonicOf(u"Save && &Quit"), u'q');
     EXPECT_EQ(mnemonicOf(u"No mnemonic"), 0);
+}
+
+TEST(FlatMenuItems, ImagesAreDrawnPlainGreyedOrLifted)
+{
+    const auto red = platform::gfx::Image::fromPixels(8, 8, std::vector<std::uint32_t>(64, 0xFFFF0000u));
+    ASSERT_TRUE(red);
+    const Menu_palette palette = paletteFromSystemColors(systemColors(), 32);
+    const Menu_metrics& m = menuMetrics();
+    // The 8 x 8 image centred in the icon box at the item's left.
+    const int x = (m.button_cx - 8) / 2;
+    const int y = 1 + (m.button_cy - 8) / 2;
+    struct Case {
+        const char* what;
+        bool grayed, highlighted;
+        int px, py;
+        Argb color;
+    };
+    const Case cases[] = {
+        {"plain", false, false, x, y, 0xFFFF0000u},
+        {"plain, nothing beyond", false, false, x + 8, y + 8, palette.iconColumn},
+        {"greyed: the silhouette", true, false, x, y, palette.iconShadow},
+        {"lifted: the image one up and left", false, true, x - 1, y - 1, 0xFFFF0000u},
+        {"lifted: the shadow one down and right", false, true, x + 8, y + 8, palette.iconShadow},
+    };
+    for (const Case& c : cases) {
+        auto surface = platform::gfx::RasterSurface::create(120, m.button_cy + 2);
+        Flat_menu menu;
+        Flat_menu::Item& item = menu.append(u"Play", 1);
+        item.image = red;
+        item.grayed = c.grayed;
+        drawMenuItem(surface->canvas(), {0, 0, 120, m.button_cy + 2}, item, c.highlighted, palette, m);
+        EXPECT_EQ(surface->pixelAt(c.px, c.py), c.color) << c.what;
+    }
 }
