@@ -173,6 +173,22 @@ TEST_F(DialogWindowTest, TabDialogShowsOnePageAndHonoursTheVeto)
         EXPECT_EQ(dialog.tabs->container().current(), 1);
         EXPECT_TRUE(pageShown(dialog.audio)) << "the old page stays";
         EXPECT_FALSE(pageShown(dialog.general));
+        // A larger tab control: the page follows its display area.
+        Rect frame = dialog.tabs->frame();
+        frame.width += 40;
+        frame.height += 30;
+        dialog.tabs->setFrame(frame);
+        return true;
+    });
+    script->then([&] {
+        display->sync();
+        return true;
+    });
+    script->then([&] {
+        const Rect area = dialog.tabs->displayArea();
+        EXPECT_EQ(dialog.audio.window()->size().width, area.width);
+        EXPECT_EQ(dialog.audio.window()->size().height, area.height);
+        EXPECT_EQ(dialog.tabs->container().window()->size().width, area.width);
         input->tap(kKeyReturn);
         return true;
     });
@@ -526,10 +542,23 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
     script->then([&] { return trackings == 4; });
     script->then([&] {
         EXPECT_EQ(bar.openButton(), 1) << "Alt+V opens View";
+        for (std::uint32_t key : {kKeyDown, kKeyDown, kKeyReturn})
+            input->tap(key);
+        return true;
+    });
+    script->then([&] { return commands.size() == 3; });
+    script->then([&] {
+        input->key(kKeyAltL, true);
+        input->tap('f');
+        input->key(kKeyAltL, false);
+        return true;
+    });
+    script->then([&] { return trackings == 5; });
+    script->then([&] {
         input->tap(kKeyEscape);
         return true;
     });
     ASSERT_TRUE(display->runUntil([&] { return script->finished() && bar.openButton() < 0; }, 10000));
-    EXPECT_EQ(commands, (std::vector<std::int32_t>{kZoom, kPlayFromStart})) << "Esc chooses nothing";
+    EXPECT_EQ(commands, (std::vector<std::int32_t>{kZoom, kPlayFromStart, kZoom})) << "Esc chooses nothing";
     Menu_tracker::setShownHook(nullptr);
 }
