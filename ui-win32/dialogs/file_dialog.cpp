@@ -225,9 +225,11 @@ bool QelFileDialog::acceptName(const ustring& name)
         m_chosen.push_back(path);
         return true;
     case File_dialog_mode::save: {
-        if (fs::exists(toPath(path), error)) {
+        // The file that will be written: the chosen filter's extension is
+        // added to a name that lacks it, so that is the one asked about.
+        if (fs::exists(toPath(withFilterExtension(path)), error)) {
             QelMessageBox ask;
-            ask.m_message = formatReplaceQuestion(path);
+            ask.m_message = formatReplaceQuestion(withFilterExtension(path));
             ask.m_button2 = translate(u"&Yes", __FILE__);
             ask.m_button3 = translate(u"&No", __FILE__);
             if (display() == nullptr || ask.runModal(*display(), window()) != kMessageBoxButton2)
@@ -241,6 +243,22 @@ bool QelFileDialog::acceptName(const ustring& name)
         return false;
     }
     return false;
+}
+
+ustring QelFileDialog::withFilterExtension(const ustring& path) const
+{
+    const ustring patterns = currentPatterns();
+    ustring_view first = ustring_view(patterns).substr(0, patterns.find(u';'));
+    if (!first.empty() && first.front() == u'*')
+        first.remove_prefix(1);
+    if (first.empty() || first.find_first_of(u"*?") != ustring_view::npos)
+        return path;
+    const std::size_t slash = path.rfind(u'/');
+    const std::size_t dot = path.rfind(u'.');
+    const bool hasDot = dot != ustring::npos && (slash == ustring::npos || dot > slash);
+    if (hasDot && ustring_view(path).substr(dot) == first)
+        return path;
+    return path + ustring(first);
 }
 
 ustring QelFileDialog::formatReplaceQuestion(const ustring& path)

@@ -60,6 +60,8 @@ private:
     bool acceptName(const ustring& name);
     ustring currentPatterns() const;
     static ustring formatReplaceQuestion(const ustring& path);
+    // The path with the chosen filter's extension, as the saved file will be named.
+    ustring withFilterExtension(const ustring& path) const;
 
     File_dialog_mode m_mode;
 };

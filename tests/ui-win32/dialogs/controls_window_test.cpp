@@ -8,6 +8,7 @@
 #include "ui-win32/dialogs/dialog_tab_ctrl.h"
 #include "ui-win32/dialogs/drawn_presenter.h"
 #include "ui-win32/dialogs/file_dialog.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "util/file_dialogs.h"
 
@@ -561,4 +562,52 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
     ASSERT_TRUE(display->runUntil([&] { return script->finished() && bar.openButton() < 0; }, 10000));
     EXPECT_EQ(commands, (std::vector<std::int32_t>{kZoom, kPlayFromStart, kZoom})) << "Esc chooses nothing";
     Menu_tracker::setShownHook(nullptr);
+}
+
+TEST_F(DialogWindowTest, FileDialogAsksBeforeReplacingTheFileTheNameWillBecome)
+{
+    // "Other" becomes Other.scrivo, which exists: the question comes first;
+    // No keeps the dialog open, Yes takes the name.
+    installDialogPresenter();
+    File_dialog_folder folder;
+    const TFilter_spec filters[] = {{u"Scrivo Files", u"*.scrivo"}, {u"All Files", u"*.*"}, {}};
+    Dialog* fileDialog = nullptr;
+    int before = shownCount;
+    script->then([&] { return shownCount > before; });
+    script->then([&] {
+        fileDialog = shown;
+        before = shownCount;
+        const std::uint32_t keys[] = {'o', 't', 'h', 'e', 'r', kKeyReturn};
+        for (std::uint32_t k : keys)
+            input->tap(k);
+        return true;
+    });
+    script->then([&] { return shownCount > before; });
+    script->then([&] {
+        EXPECT_EQ(shown->itemText(kMessageBoxText),
+                  folder.path("other.scrivo") + u" already exists.\nDo you want to replace it?");
+        before = shownCount;
+        input->tap(kKeyEscape);
+        return true;
+    });
+    script->then([&] {
+        display->sync();
+        return true;
+    });
+    script->then([&] {
+        EXPECT_TRUE(fileDialog->modalRunning()) << "No keeps the file dialog";
+        input->tap(kKeyReturn);
+        return true;
+    });
+    script->then([&] { return shownCount > before; });
+    script->then([&] {
+        input->tap(kKeyReturn);  // Yes, the default
+        return true;
+    });
+    std::ofstream(fs::path(toUtf8(folder.path("other.scrivo")))) << "x";
+    ustring path;
+    ASSERT_TRUE(showSaveFileDialog(filters, u"Untitled.scrivo", path));
+    EXPECT_EQ(path, folder.path("other.scrivo"));
+    EXPECT_TRUE(script->finished()) << "the question was asked and answered";
+    setDialogPresenter(nullptr);
 }
