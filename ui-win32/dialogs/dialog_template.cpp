@@ -2,6 +2,7 @@
 
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
+#include "util/log.h"
 #include "util/util_markup.h"
 
 #include <mutex>
@@ -151,7 +152,8 @@ const Dialog_template* dialogTemplate(std::int32_t id)
         t.loaded = true;
         const ustring path = t.path.empty() ? appDataPath(u"Dialogs", u"templates.xml") : t.path;
         ustring error;
-        readDialogTemplates(path, t.table, error);
+        if (!readDialogTemplates(path, t.table, error))
+            logMessage(kLogErrors, u"Dialog templates '%s' not read: %s", path.c_str(), error.c_str());
     }
     const auto found = t.table.find(id);
     return found != t.table.end() ? &found->second : nullptr;
