@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <utility>
 
 namespace gfx = platform::gfx;
 
@@ -79,6 +80,18 @@ char16_t tempoMusicCharacter(char16_t c)
 bool fontExists(const ustring& family)
 {
     return gfx::familyInstalled(toUtf8(ustring_view(family).substr(0, kFontLookupChars)));
+}
+
+const char16_t* fontSubstitute(ustring_view family)
+{
+    static constexpr std::pair<ustring_view, const char16_t*> kSubstitutes[] = {
+        {u"Baskerville", u"Palatino Linotype"},
+        {u"Lucida Grande", u"Lucida Sans Unicode"},
+    };
+    for (const auto& [name, substitute] : kSubstitutes)
+        if (family == name)
+            return substitute;
+    return nullptr;
 }
 
 void listSystemFonts(std::vector<ustring>& families)

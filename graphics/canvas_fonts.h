@@ -50,6 +50,10 @@ char16_t tempoMusicCharacter(char16_t c);
 
 // Looked up by its first 29 characters.
 bool fontExists(const ustring& family);
+// The replacement family for one that is not installed: "Baskerville" gives
+// "Palatino Linotype", "Lucida Grande" "Lucida Sans Unicode"; null for any
+// other name (exact, case-sensitive).
+const char16_t* fontSubstitute(ustring_view family);
 // Installed families, sorted, without "@" names and repeats.
 void listSystemFonts(std::vector<ustring>& families);
 // Appends "QelJazzText", "QelJazzText Extended", "QelJazzPerc", "QelJazzChord".

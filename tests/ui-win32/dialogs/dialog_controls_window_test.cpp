@@ -1,0 +1,208 @@
+// The dialog layer's controls in a modeless dialog under a private Xvfb:
+// the driver and the value exchange, then list-view check boxes, hit tests
+// and drags, a trackbar drag, a combo box's drop-down list and Tab, made by
+// the test extension.
+#include "dialog_window_fixture.h"
+
+#include "ui-win32/dialogs/dialog_driver.h"
+#include "ui-win32/dialogs/dialog_exchange.h"
+
+#include <utility>
+#include <vector>
+
+using namespace platform::window;
+
+namespace {
+
+enum : std::int32_t { kName = 10, kWidth = 11, kRows = 20, kVolume = 30, kKind = 40, kLoop = 50, kUp = 60, kDown = 61 };
+
+Control_template place(Control_kind kind, std::int32_t id, const char16_t* text, int x, int y, int w, int h)
+{
+    Control_template t;
+    t.kind = kind;
+    t.id = id;
+    t.text = text;
+    t.x = x;
+    t.y = y;
+    t.width = w;
+    t.height = h;
+    return t;
+}
+
+Dialog_template controlsTemplate()
+{
+    Dialog_template t;
+    t.id = 9200;
+    t.caption = u"Controls";
+    t.width = 220;
+    t.height = 150;
+    Control_template rows = place(Control_kind::list_view, kRows, u"", 7, 26, 120, 60);
+    rows.check_boxes = true;
+    Control_template up = place(Control_kind::radio_button, kUp, u"&Up", 135, 45, 70, 10);
+    up.group = true;
+    t.controls = {place(Control_kind::edit, kName, u"", 7, 7, 60, 13),
+                  place(Control_kind::edit, kWidth, u"", 70, 7, 57, 13),
+                  rows,
+                  place(Control_kind::trackbar, kVolume, u"", 7, 92, 120, 16),
+                  place(Control_kind::combo_box, kKind, u"", 135, 7, 78, 60),
+                  place(Control_kind::check_box, kLoop, u"&Loop", 135, 30, 70, 10),
+                  up,
+                  place(Control_kind::radio_button, kDown, u"&Down", 135, 57, 70, 10),
+                  place(Control_kind::default_button, kIdOk, u"OK", 110, 129, 50, 14),
+                  place(Control_kind::push_button, kIdCancel, u"Cancel", 163, 129, 50, 14)};
+    return t;
+}
+
+class Controls_dialog final : public QelDialogImpl<Controls_dialog> {
+public:
+    Controls_dialog() : QelDialogImpl<Controls_dialog>(controlsTemplate()) {}
+    std::vector<std::pair<std::int32_t, std::int32_t>> commands, notices;
+
+protected:
+    bool onInitDialog() override
+    {
+        auto* rows = controlAs<List_control>(kRows);
+        rows->addItem(u"Flute", 1001);
+        rows->addItem(u"Oboe", 1002);
+        rows->addItem(u"Cello", 1003);
+        auto* kind = controlAs<Combo_control>(kKind);
+        kind->addItem(u"Staff", 10);
+        kind->addItem(u"Tablature", 20);
+        kind->addItem(u"Drums", 30);
+        controlAs<Trackbar_control>(kVolume)->setRange(0, 127);
+        checkToControl(*this, kUp, true);
+        return true;
+    }
+    void onCommand(std::int32_t id, std::int32_t code) override { commands.emplace_back(id, code); }
+    std::intptr_t onNotify(std::int32_t id, std::int32_t code) override
+    {
+        notices.emplace_back(id, code);
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(DialogWindowTest, DriverAndExchangeMoveValuesThroughTheControls)
+{
+    Controls_dialog dialog;
+    ASSERT_TRUE(dialog.create(*display, nullptr));
+    Dialog_driver driver(dialog);
+    EXPECT_EQ(dialog.focusedControl(), dialog.control(kName)) << "the first tab stop";
+
+    driver.setText(kName, u"Melody");
+    EXPECT_EQ(dialog.commands.back(), (std::pair<std::int32_t, std::int32_t>{kName, kEditChange}));
+    EXPECT_EQ(textFromControl(dialog, kName), u"Melody");
+    driver.setCheck(kLoop, true);
+    EXPECT_TRUE(checkFromControl(dialog, kLoop));
+    EXPECT_EQ(dialog.commands.back(), (std::pair<std::int32_t, std::int32_t>{kLoop, kButtonClicked}));
+    driver.setCheck(kDown, true);
+    EXPECT_FALSE(checkFromControl(dialog, kUp)) << "a radio button clears its group";
+
+    std::intptr_t kind = 0;
+    EXPECT_FALSE(comboDataFromControl(dialog, kKind, kind)) << "nothing selected";
+    driver.select(kKind, 1);
+    EXPECT_EQ(dialog.commands.back(), (std::pair<std::int32_t, std::int32_t>{kKind, kSelectionChanged}));
+    ASSERT_TRUE(comboDataFromControl(dialog, kKind, kind));
+    EXPECT_EQ(kind, 20) << "the item's value, not its label";
+    comboDataToControl(dialog, kKind, 30);
+    EXPECT_EQ(driver.selection(kKind), 2);
+    comboDataToControl(dialog, kKind, 99);
+    EXPECT_EQ(driver.selection(kKind), -1) << "no item of the value: none selected";
+
+    ASSERT_TRUE(floatToControl(dialog, kWidth, 0.125, 6));
+    EXPECT_EQ(textFromControl(dialog, kWidth), u"0.125");
+    double width = 7;
+    ASSERT_TRUE(floatFromControl(dialog, kWidth, width));
+    EXPECT_EQ(width, 0.125);
+    const int beeps = Dialog::beepCount();
+    dialog.focusControl(kName);
+    driver.setText(kWidth, u"0x");
+    EXPECT_FALSE(floatFromControl(dialog, kWidth, width));
+    EXPECT_EQ(width, 0.125) << "a refused text leaves the field";
+    EXPECT_EQ(Dialog::beepCount(), beeps + 1);
+    EXPECT_EQ(dialog.focusedControl(), dialog.control(kWidth)) << "the focus moves to the field";
+    EXPECT_FALSE(textToControl(dialog, 4711, u"text"));
+    EXPECT_EQ(Dialog::beepCount(), beeps + 2);
+
+    driver.setPosition(kVolume, 200);
+    EXPECT_EQ(dialog.controlAs<Trackbar_control>(kVolume)->position(), 127);
+    EXPECT_EQ(dialog.notices.back(), (std::pair<std::int32_t, std::int32_t>{kVolume, kTrackbarMoved}));
+    driver.select(kRows, 2);
+    EXPECT_EQ(dialog.notices.back(), (std::pair<std::int32_t, std::int32_t>{kRows, kListViewItemChanged}));
+    EXPECT_EQ(dialog.controlAs<List_control>(kRows)->item(2)->data, 1003);
+    EXPECT_TRUE(driver.press(kIdOk));
+    EXPECT_EQ(dialog.commands.back(), (std::pair<std::int32_t, std::int32_t>{kIdOk, kButtonClicked}));
+    dialog.controlAs<Button_control>(kIdOk)->setEnabled(false);
+    EXPECT_FALSE(driver.press(kIdOk)) << "a disabled button cannot be pressed";
+    dialog.destroyWindow();
+}
+
+TEST_F(DialogWindowTest, ControlsTakePointerAndKeyInput)
+{
+    Controls_dialog dialog;
+    ASSERT_TRUE(dialog.create(*display, nullptr));
+    ASSERT_TRUE(display->runUntil([&] { return dialog.painted(); }, 3000));
+    display->sync();
+    display->dispatch(30);
+    Window& window = *dialog.window();
+    auto* rows = dialog.controlAs<List_control>(kRows);
+
+    // A click on the second row's check box checks it and selects the row.
+    const Rect row1 = rows->rowRect(1);
+    clickAt(window, row1.x + 6, row1.y + row1.height / 2);
+    ASSERT_TRUE(display->runUntil([&] { return rows->item(1)->checked; }, 3000));
+    EXPECT_EQ(rows->selection(), 1);
+    EXPECT_EQ(rows->hitTest(row1.x + 40, rows->rowRect(2).y + 3), 2);
+    EXPECT_EQ(rows->hitTest(row1.x + 40, rows->rowRect(3).y + 3), -1) << "below the last row";
+
+    // A press on the first row dragged a few pixels starts one drag.
+    const Rect row0 = rows->rowRect(0);
+    dialog.notices.clear();
+    input->moveToWindow(window, row0.x + 40, row0.y + 5);
+    input->button(Button::left, true);
+    input->moveToWindow(window, row0.x + 50, row0.y + 14);
+    input->moveToWindow(window, row0.x + 60, row0.y + 24);
+    input->button(Button::left, false);
+    const std::pair<std::int32_t, std::int32_t> drag{kRows, kListViewBeginDrag};
+    ASSERT_TRUE(display->runUntil(
+        [&] { return std::count(dialog.notices.begin(), dialog.notices.end(), drag) == 1; }, 3000));
+    display->sync();
+    display->dispatch(30);
+    EXPECT_EQ(std::count(dialog.notices.begin(), dialog.notices.end(), drag), 1);
+
+    // The trackbar follows a drag to its right end.
+    auto* volume = dialog.controlAs<Trackbar_control>(kVolume);
+    const Rect bar = volume->frame();
+    input->moveToWindow(window, bar.x + 6, bar.y + bar.height / 2);
+    input->button(Button::left, true);
+    input->moveToWindow(window, bar.x + bar.width / 2, bar.y + bar.height / 2);
+    input->moveToWindow(window, bar.right() + 20, bar.y + bar.height / 2);
+    input->button(Button::left, false);
+    ASSERT_TRUE(display->runUntil([&] { return volume->position() == 127; }, 3000));
+
+    // The combo box's list drops down and takes a click.
+    auto* kind = dialog.controlAs<Combo_control>(kKind);
+    const Rect field = kind->frame();
+    clickAt(window, field.right() - 6, field.y + field.height / 2);
+    ASSERT_TRUE(display->runUntil([&] { return kind->dropped(); }, 3000));
+    display->sync();
+    display->dispatch(30);
+    // Rows of 16 pixels below the field; the third is "Drums".
+    input->moveToWindow(window, field.x + 20, field.bottom() + 1 + 2 * 16 + 8);
+    input->click(Button::left);
+    ASSERT_TRUE(display->runUntil([&] { return !kind->dropped(); }, 3000));
+    EXPECT_EQ(kind->selection(), 2);
+    EXPECT_EQ(kind->selectedData(), 30);
+    EXPECT_EQ(kind->text(), u"Drums");
+
+    // Tab from the name field goes to the width field; Alt+L checks Loop.
+    dialog.focusControl(kName);
+    input->tap(kKeyTab);
+    ASSERT_TRUE(display->runUntil([&] { return dialog.focusedControl() == dialog.control(kWidth); }, 3000));
+    input->key(kKeyAltL, true);
+    input->tap('l');
+    input->key(kKeyAltL, false);
+    ASSERT_TRUE(display->runUntil([&] { return checkFromControl(dialog, kLoop); }, 3000));
+    dialog.destroyWindow();
+}

@@ -1,0 +1,79 @@
+#include "dialog_window_fixture.h"
+
+#include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/test_data.h"
+#include "ui-win32/dialogs/dialog_thread.h"
+
+namespace win = platform::window;
+
+Dialog_script::Dialog_script(win::Display& display)
+{
+    win::WindowOptions options;
+    options.visible = false;
+    options.frame = {0, 0, 4, 4};
+    m_window = display.createWindow(options, this);
+    if (m_window)
+        m_window->setTimer(1, 20);
+}
+
+Dialog_script::~Dialog_script() = default;
+
+void Dialog_script::onTimer(win::Window&, std::uint32_t)
+{
+    if (!m_steps.empty() && m_steps.front()())
+        m_steps.pop_front();
+}
+
+void DialogWindowTest::SetUp()
+{
+    std::string error;
+    server = test_support::XvfbServer::start(error);
+    ASSERT_TRUE(server) << error;
+    display = win::Display::open(server->displayName().c_str(), error);
+    ASSERT_TRUE(display) << error;
+    input = win::TestInput::create(*display, error);
+    ASSERT_TRUE(input) << error;
+    setDialogThreadDisplay(display.get());
+    setDialogTemplateFile(SCRIVO_RESOURCES_FOLDER_U u"/Dialogs/templates.xml");
+    script = std::make_unique<Dialog_script>(*display);
+    Dialog::setShownHook([this](Dialog& d) {
+        shown = &d;
+        ++shownCount;
+    });
+}
+
+void DialogWindowTest::TearDown()
+{
+    Dialog::setShownHook(nullptr);
+    script.reset();
+    setDialogThreadDisplay(nullptr);
+    input.reset();
+    display.reset();
+    server.reset();
+}
+
+testing::AssertionResult DialogWindowTest::matchesPicture(win::Window& window, const char* name)
+{
+    display->sync();
+    auto pixels = window.readPixels();
+    if (!pixels)
+        return testing::AssertionFailure() << "the window is not viewable";
+    return test_support::matchesGolden(*pixels, testDataFolder() / name, {24, 0.01});
+}
+
+void DialogWindowTest::tapWhenShown(std::uint32_t keysym)
+{
+    const int before = shownCount;
+    script->then([this, before] { return shownCount > before; });
+    script->then([this] { return true; });  // one tick for the focus to settle
+    script->then([this, keysym] {
+        input->tap(keysym);
+        return true;
+    });
+}
+
+void DialogWindowTest::clickAt(win::Window& window, int x, int y)
+{
+    input->moveToWindow(window, x, y);
+    input->click(win::Button::left);
+}

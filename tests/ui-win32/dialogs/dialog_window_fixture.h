@@ -1,0 +1,51 @@
+#pragma once
+// A private X server, its display as the dialog layer's thread display, the
+// shipped dialog templates, the test extension's input, and a script: steps
+// that a timer runs one after the other inside whatever loop is running
+// (also a dialog's or a menu's modal loop), so a test can drive a modal
+// dialog from outside.
+
+#include "platform/window/test_input.h"
+#include "platform/window/window.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/support/window/xvfb_server.h"
+#include "ui-win32/dialogs/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class Dialog_script final : public platform::window::WindowListener {
+public:
+    explicit Dialog_script(platform::window::Display& display);
+    ~Dialog_script() override;
+    // A step answers true when it is done; the next starts at the next tick.
+    void then(std::function<bool()> step) { m_steps.push_back(std::move(step)); }
+    bool finished() const { return m_steps.empty(); }
+    void onTimer(platform::window::Window& window, std::uint32_t timerId) override;
+
+private:
+    std::unique_ptr<platform::window::Window> m_window;
+    std::deque<std::function<bool()>> m_steps;
+};
+
+class DialogWindowTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The window's pixels against data/<name>.
+    testing::AssertionResult matchesPicture(platform::window::Window& window, const char* name);
+    // Taps keysym once the dialog was shown (or at once without one).
+    void tapWhenShown(std::uint32_t keysym);
+    void clickAt(platform::window::Window& window, int x, int y);
+
+    std::unique_ptr<test_support::XvfbServer> server;
+    std::unique_ptr<platform::window::Display> display;
+    std::unique_ptr<platform::window::TestInput> input;
+    std::unique_ptr<Dialog_script> script;
+    // The dialog whose first paint came last.
+    Dialog* shown = nullptr;
+    int shownCount = 0;
+};

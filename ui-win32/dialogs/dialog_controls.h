@@ -1,0 +1,285 @@
+#pragma once
+// The controls of a dialog, drawn by the dialog into its window: static
+// texts and group boxes, push buttons, check boxes and radio buttons, edit
+// fields, combo boxes, list boxes, list views, trackbars and read-only
+// multi-line texts. Each control has its template's id and place (in the
+// dialog's pixels) and tells its dialog what the user did as a command (id
+// and notification code) or a notification. Window thread of the dialog.
+
+#include "platform/window/window.h"
+#include "ui-win32/dialogs/dialog_template.h"
+#include "ui-win32/dialogs/edit_line.h"
+#include "util/window_localization.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Dialog;
+
+// Notification codes of commands, as the controls send them.
+inline constexpr std::int32_t kButtonClicked = 0;
+inline constexpr std::int32_t kSelectionChanged = 1;  // combo and list boxes
+inline constexpr std::int32_t kListDoubleClick = 2;
+inline constexpr std::int32_t kComboEditChange = 5;
+inline constexpr std::int32_t kEditSetFocus = 0x100;
+inline constexpr std::int32_t kEditKillFocus = 0x200;
+inline constexpr std::int32_t kEditChange = 0x300;
+// Notifications of list views and trackbars.
+inline constexpr std::int32_t kNotifyClick = -2;
+inline constexpr std::int32_t kNotifyDoubleClick = -3;
+inline constexpr std::int32_t kListViewItemChanged = -101;
+inline constexpr std::int32_t kListViewBeginDrag = -109;
+inline constexpr std::int32_t kTrackbarMoved = -1500;
+
+// Check states.
+inline constexpr std::int32_t kUnchecked = 0;
+inline constexpr std::int32_t kChecked = 1;
+
+class Dialog_control : public Localizable_window {
+public:
+    Dialog_control(Dialog& dialog, const Control_template& t);
+    ~Dialog_control() override;
+    Dialog_control(const Dialog_control&) = delete;
+    Dialog_control& operator=(const Dialog_control&) = delete;
+
+    Control_kind kind() const { return m_kind; }
+    std::int32_t id() const { return m_id; }
+    const platform::window::Rect& frame() const { return m_frame; }
+    void setFrame(const platform::window::Rect& frame);
+    bool visible() const { return m_visible; }
+    void setVisible(bool on);
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool on);
+    bool tabStop() const { return m_tab_stop; }
+    bool groupStart() const { return m_group; }
+    // Takes the keyboard focus when visible, enabled and a tab stop.
+    virtual bool focusable() const;
+
+    // ---- Localizable_window
+    ustring text() const override { return m_text; }
+    void setText(ustring_view text) override;
+    std::size_t childCount() const override { return 0; }
+    Localizable_window* child(std::size_t) override { return nullptr; }
+
+    virtual void paint(platform::gfx::Canvas& canvas, bool focused) = 0;
+    // Pointer events in the dialog window's pixels; presses inside the frame,
+    // moves and the release that follows.
+    virtual void pointer(const platform::window::PointerEvent&) {}
+    // True when the control used the key.
+    virtual bool key(const platform::window::KeyEvent&) { return false; }
+    virtual void focusChanged(bool) {}
+    // The mnemonic's action (a button's click, the focus for others).
+    virtual void activate() {}
+
+    Dialog& dialog() const { return m_dialog; }
+    void invalidate();
+
+protected:
+    void command(std::int32_t code);
+    std::intptr_t notify(std::int32_t code);
+
+    Dialog& m_dialog;
+    Control_kind m_kind;
+    std::int32_t m_id;
+    ustring m_text;
+    platform::window::Rect m_frame;
+    bool m_visible, m_enabled, m_tab_stop, m_group;
+};
+
+class Static_control final : public Dialog_control {
+public:
+    Static_control(Dialog& dialog, const Control_template& t);
+    bool focusable() const override { return false; }
+    void paint(platform::gfx::Canvas& canvas, bool focused) override;
+
+private:
+    ustring m_align;
+};
+
+// Push buttons (a default style among them), check boxes and radio buttons.
+class Button_control final : public Dialog_control {
+public:
+    Button_control(Dialog& dialog, const Control_template& t);
+    bool defaultStyle() const { return m_default; }
+    void setDefaultStyle(bool on);
+    std::int32_t checkState() const { return m_check; }
+    void setCheckState(std::int32_t state);
+    // A click as the user makes it: check boxes toggle, radio buttons check
+    // themselves and clear their group, then the command goes out.
+    void click();
+
+    void paint(platform::gfx::Canvas& canvas, bool focused) override;
+    void pointer(const platform::window::PointerEvent& event) override;
+    bool key(const platform::window::KeyEvent& event) override;
+    void activate() override { click(); }
+
+private:
+    bool m_default = false;
+    bool m_pressed = false;
+    std::int32_t m_check = kUnchecked;
+};
+
+class Edit_control final : public Dialog_control {
+public:
+    Edit_control(Dialog& dialog, const Control_template& t);
+    ustring text() const override { return m_line.text(); }
+    void setText(ustring_view text) override;
+    Edit_line& line() { return m_line; }
+    void setReadOnly(bool on) { m_line.setReadOnly(on); }
+
+    void paint(platform::gfx::Canvas& canvas, bool focused) override;
+    void pointer(const platform::window::PointerEvent& event) override;
+    bool key(const platform::window::KeyEvent& event) override;
+    void focusChanged(bool focused) override;
+
+private:
+    Edit_line m_line;
+    bool m_dragging = false;
+};
+
+// One row of a list: its text (columns after the first in sub_texts), its
+// 32-bit item data and, in a list view with check boxes, its check.
+struct List_item {
+    ustring text;
+    std::vector<ustring> sub_texts;
+    std::intptr_t data = 0;
+    bool checked = false;
+};
+
+class List_control final : public Dialog_control {
+public:
+    List_control(Dialog& dialog, const Control_template& t);
+    // Appends at the end (whatever a sort style would say); the index.
+    std::int32_t addItem(const ustring& text, std::intptr_t data = 0);
+    void clear();
+    std::int32_t count() const { return std::int32_t(m_items.size()); }
+    List_item* item(std::int32_t index);
+    // -1 for none.
+    std::int32_t selection() const { return m_selection; }
+    void setSelection(std::int32_t index);
+    // The index of the row at a point of the dialog window, -1 for none.
+    std::int32_t hitTest(int x, int y) const;
+    // The row's rectangle in the dialog window while it is scrolled into view.
+    platform::window::Rect rowRect(std::int32_t index) const;
+    void setColumns(std::vector<std::pair<ustring, int>> columns) { m_columns = std::move(columns); }
+    bool checkBoxes() const { return m_check_boxes; }
+    // The selection as the user changes it: the dialog hears of a change.
+    void userSelect(std::int32_t index);
+
+    void paint(platform::gfx::Canvas& canvas, bool focused) override;
+    void pointer(const platform::window::PointerEvent& event) override;
+    bool key(const platform::window::KeyEvent& event) override;
+    void activate() override;
+
+private:
+    int rowHeight() const;
+    int headerHeight() const;
+    platform::window::Rect rowsArea() const;
+    void scrollIntoView();
+
+    std::vector<List_item> m_items;
+    std::int32_t m_selection = -1;
+    std::int32_t m_top = 0;
+    bool m_list_view, m_check_boxes;
+    std::vector<std::pair<ustring, int>> m_columns;
+    std::int32_t m_press_row = -1;
+    int m_press_x = 0, m_press_y = 0;
+    bool m_drag_sent = false;
+};
+
+class Combo_popup;
+
+class Combo_control final : public Dialog_control {
+public:
+    Combo_control(Dialog& dialog, const Control_template& t);
+    ~Combo_control() override;
+    std::int32_t addItem(const ustring& text, std::intptr_t data = 0);
+    void clear();
+    std::int32_t count() const { return std::int32_t(m_items.size()); }
+    const List_item* item(std::int32_t index) const;
+    std::int32_t selection() const { return m_selection; }
+    // Shows the item's text in the field; -1 clears it.
+    void setSelection(std::int32_t index);
+    // The selected item's data, or fallback with no selection.
+    std::intptr_t selectedData(std::intptr_t fallback = -1) const;
+    // The first item whose data equals value, or no selection.
+    void selectData(std::intptr_t value);
+    ustring text() const override;
+    void setText(ustring_view text) override;
+    bool editable() const { return m_editable; }
+    bool dropped() const { return m_popup != nullptr; }
+    void closePopup();
+    // The user's choice from the drop-down list.
+    void choose(std::int32_t index);
+
+    void paint(platform::gfx::Canvas& canvas, bool focused) override;
+    void pointer(const platform::window::PointerEvent& event) override;
+    bool key(const platform::window::KeyEvent& event) override;
+
+private:
+    friend class Combo_popup;
+    void openPopup();
+    platform::window::Rect fieldRect() const;
+
+    std::vector<List_item> m_items;
+    std::int32_t m_selection = -1;
+    bool m_editable;
+    Edit_line m_line;
+    std::unique_ptr<Combo_popup> m_popup;
+};
+
+class Trackbar_control final : public Dialog_control {
+public:
+    Trackbar_control(Dialog& dialog, const Control_template& t);
+    void setRange(std::int32_t minimum, std::int32_t maximum);
+    std::int32_t position() const { return m_position; }
+    void setPosition(std::int32_t position);
+    // As the user moves it: the dialog hears of a change.
+    void userMove(std::int32_t position);
+
+    void paint(platform::gfx::Canvas& canvas, bool focused) override;
+    void pointer(const platform::window::PointerEvent& event) override;
+    bool key(const platform::window::KeyEvent& event) override;
+
+private:
+    std::int32_t positionAt(int x) const;
+
+    std::int32_t m_min = 0, m_max = 100, m_position = 0;
+    bool m_dragging = false;
+};
+
+// Read-only text of many lines, wrapped at the control's width and scrolled
+// vertically; the text is shown as plain text, markup and all.
+class Text_view_control final : public Dialog_control {
+public:
+    Text_view_control(Dialog& dialog, const Control_template& t);
+    void setText(ustring_view text) override;
+    std::int32_t lineCount();
+    std::int32_t firstVisibleLine() const { return m_top; }
+    std::int32_t visibleLines() const;
+    void scrollTo(std::int32_t line);
+
+    void paint(platform::gfx::Canvas& canvas, bool focused) override;
+    void pointer(const platform::window::PointerEvent& event) override;
+    bool key(const platform::window::KeyEvent& event) override;
+
+private:
+    const std::vector<ustring>& lines();
+    platform::window::Rect textArea() const;
+
+    std::vector<ustring> m_lines;
+    bool m_wrapped = false;
+    std::int32_t m_top = 0;
+};
+
+// A control of a kind the dialog layer does not draw (a class name of its
+// own): the owning dialog draws into its frame.
+class Custom_control final : public Dialog_control {
+public:
+    Custom_control(Dialog& dialog, const Control_template& t) : Dialog_control(dialog, t) {}
+    bool focusable() const override { return false; }
+    void paint(platform::gfx::Canvas&, bool) override {}
+};
+
+std::unique_ptr<Dialog_control> makeControl(Dialog& dialog, const Control_template& t);

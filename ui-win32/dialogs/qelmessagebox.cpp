@@ -1,0 +1,104 @@
+#include "ui-win32/dialogs/qelmessagebox.h"
+
+#include "util/app_services.h"
+#include "util/util_localization.h"
+
+QelMessageBox::QelMessageBox()
+    : QelDialogImpl<QelMessageBox>(kMessageBoxTemplate),
+      m_button2(translate(u"&OK", __FILE__)),
+      m_button3(translate(u"&Cancel", __FILE__))
+{}
+
+QelMessageBox::~QelMessageBox() = default;
+
+int QelMessageBox::runModal(platform::window::Display& display, platform::window::Window* parent)
+{
+    return Dialog::runModal(display, parent);
+}
+
+bool QelMessageBox::showModeless(platform::window::Display& display, platform::window::Window* parent,
+                                 ustring_view caption)
+{
+    m_modeless = true;
+    if (!create(display, parent))
+        return false;
+    setCaption(caption);
+    return true;
+}
+
+bool QelMessageBox::onInitDialog()
+{
+    localizeWindowTexts(*this, "ScoreWindow");
+    setItemText(kMessageBoxText, m_message);
+    const ustring* labels[] = {&m_button1, &m_button2, &m_button3};
+    const std::int32_t ids[] = {kMessageBoxButton1, kMessageBoxButton2, kMessageBoxButton3};
+    for (int i = 0; i < 3; ++i) {
+        Dialog_control* button = control(ids[i]);
+        if (button == nullptr)
+            continue;
+        if (labels[i]->empty())
+            button->setVisible(false);
+        else
+            button->setText(*labels[i]);
+    }
+    if (auto* first = controlAs<Button_control>(kMessageBoxButton1))
+        first->setDefaultStyle(false);
+    setDefaultId(kIdOk);
+    if (m_defaultButton >= 1 && m_defaultButton <= 3) {
+        const std::int32_t id = ids[m_defaultButton - 1];
+        setDefaultId(id);
+        if (auto* button = controlAs<Button_control>(id)) {
+            button->setDefaultStyle(true);
+            setFocus(button);
+        }
+    }
+    m_timerId = setTimer(kMessageBoxPollTimer, kMessageBoxPollMs);
+    centerOver(parentWindow());
+    setCaption(appServices().applicationTitle());
+    return false;
+}
+
+void QelMessageBox::close(int id)
+{
+    if (m_modeless)
+        destroyWindow();
+    else
+        endDialog(id);
+}
+
+void QelMessageBox::onCommand(std::int32_t id, std::int32_t)
+{
+    if (id != kIdCancel && id != kMessageBoxButton1 && id != kMessageBoxButton2 && id != kMessageBoxButton3)
+        return;
+    if (m_timerId != 0)
+        killTimer(m_timerId);
+    close(id);
+}
+
+bool QelMessageBox::onUserMessage(const platform::window::Message& message, std::intptr_t& result)
+{
+    if (message.number != kMessageBoxSetText)
+        return false;
+    const auto* text = reinterpret_cast<const char16_t*>(message.second);
+    m_message = text != nullptr ? ustring(text) : ustring();
+    setItemText(kMessageBoxText, m_message);
+    updateNow();
+    result = 0;
+    return true;
+}
+
+void QelMessageBox::onTimerTick(std::uint32_t id)
+{
+    if (id != kMessageBoxPollTimer || !m_pollFunction)
+        return;
+    if (!m_pollFunction(*this, std::intptr_t(id), 0)) {
+        killTimer(id);
+        close(kIdCancel);
+    }
+}
+
+void QelMessageBox::onFinalMessage()
+{
+    if (m_deleteOnFinalMessage)
+        delete this;
+}
