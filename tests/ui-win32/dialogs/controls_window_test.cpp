@@ -12,6 +12,10 @@
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "util/file_dialogs.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -272,10 +276,17 @@ TEST_F(DialogWindowTest, TextEditEndsTypingThroughItsParent)
 
 namespace {
 
+// The folder keeps one name, since the file dialog's picture shows it; a
+// lock beside it keeps two test processes (ctest -j, two build folders) from
+// filling and removing it at once.
 class File_dialog_folder {
 public:
     File_dialog_folder() : m_root(fs::temp_directory_path() / "scrivo-file-dialog-test")
     {
+        const fs::path lock = fs::temp_directory_path() / "scrivo-file-dialog-test.lock";
+        m_lock = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_lock >= 0)
+            ::flock(m_lock, LOCK_EX);
         fs::remove_all(m_root);
         fs::create_directories(m_root / "Sub");
         std::ofstream(m_root / "Other.scrivo") << "x";
@@ -289,11 +300,16 @@ public:
         std::error_code error;
         fs::remove_all(m_root, error);
         setFileDialogFolder(u"");
+        if (m_lock >= 0)
+            ::close(m_lock);
     }
+    File_dialog_folder(const File_dialog_folder&) = delete;
+    File_dialog_folder& operator=(const File_dialog_folder&) = delete;
     ustring path(const char* name) const { return utf8StringToWide((m_root / name).string()); }
 
 private:
     fs::path m_root;
+    int m_lock = -1;
 };
 
 std::vector<ustring> rowsOf(const Dialog& d)

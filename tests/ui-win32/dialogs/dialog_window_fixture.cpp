@@ -6,7 +6,7 @@
 
 namespace win = platform::window;
 
-Dialog_script::Dialog_script(win::Display& display)
+Dialog_script::Dialog_script(win::Display& display) : m_display(display)
 {
     win::WindowOptions options;
     options.visible = false;
@@ -18,10 +18,33 @@ Dialog_script::Dialog_script(win::Display& display)
 
 Dialog_script::~Dialog_script() = default;
 
+void Dialog_script::then(std::function<bool()> step)
+{
+    if (m_steps.empty())
+        m_step_start = std::chrono::steady_clock::now();
+    m_steps.push_back(std::move(step));
+}
+
 void Dialog_script::onTimer(win::Window&, std::uint32_t)
 {
-    if (!m_steps.empty() && m_steps.front()())
+    if (m_failed) {
+        m_display.endModal(-1);
+        return;
+    }
+    if (m_steps.empty())
+        return;
+    if (m_steps.front()()) {
         m_steps.pop_front();
+        ++m_steps_done;
+        m_step_start = std::chrono::steady_clock::now();
+        return;
+    }
+    if (std::chrono::steady_clock::now() - m_step_start > std::chrono::seconds(kStepSeconds)) {
+        ADD_FAILURE() << "script step " << m_steps_done + 1 << " was not done within " << kStepSeconds << " s";
+        m_failed = true;
+        m_steps.clear();
+        m_display.endModal(-1);
+    }
 }
 
 void DialogWindowTest::SetUp()

@@ -3,7 +3,9 @@
 // shipped dialog templates, the test extension's input, and a script: steps
 // that a timer runs one after the other inside whatever loop is running
 // (also a dialog's or a menu's modal loop), so a test can drive a modal
-// dialog from outside.
+// dialog from outside. A step that is not done within kStepSeconds fails
+// the test and ends every modal loop from then on, so a lost click cannot
+// leave a dialog open for ever.
 
 #include "platform/window/test_input.h"
 #include "platform/window/window.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -22,13 +25,19 @@ public:
     explicit Dialog_script(platform::window::Display& display);
     ~Dialog_script() override;
     // A step answers true when it is done; the next starts at the next tick.
-    void then(std::function<bool()> step) { m_steps.push_back(std::move(step)); }
+    void then(std::function<bool()> step);
     bool finished() const { return m_steps.empty(); }
     void onTimer(platform::window::Window& window, std::uint32_t timerId) override;
 
+    static constexpr int kStepSeconds = 30;
+
 private:
+    platform::window::Display& m_display;
     std::unique_ptr<platform::window::Window> m_window;
     std::deque<std::function<bool()>> m_steps;
+    std::chrono::steady_clock::time_point m_step_start;
+    int m_steps_done = 0;
+    bool m_failed = false;
 };
 
 class DialogWindowTest : public testing::Test {
