@@ -12,6 +12,7 @@
 #include "ui-products/qelappctl_shell.h"
 #include "ui-products/ui_product_scrivo.h"
 #include "ui-products/ui_products.h"
+#include "ui-win32/dialogs/drawn_presenter.h"
 #include "ui/app_preferences.h"
 #include "util/app_data_folder.h"
 #include "util/date_seed.h"
@@ -159,6 +160,7 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     for (auto& event : shell.events)
         event = std::make_unique<platform::Event>(platform::EventReset::automatic, false);
     setAppServices(&shell.services);
+    installDialogPresenter();
     shell.servicesRegistered = true;
     return true;
 }
