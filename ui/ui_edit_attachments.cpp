@@ -244,7 +244,7 @@ std::set<std::uint32_t> collectVoiceAttachmentIndexes(Score_document& document, 
     }
     for (const std::uint16_t id : slur_ids) {
         TRegion_pair region;
-        if (!part->slurRegionById(id, region))
+        if (!part->maps().findSlurRegion(id, region))
             continue;
         if (!voiceHasNoteInside(*part, voice, region))
             collectSlurPackets(*part, id, region, indexes);

@@ -5,6 +5,7 @@
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_document.h"
+#include "score/document/score_staff_setup.h"
 #include "score/queries/score_part_queries.h"
 #include "score_tools/score_expression.h"
 #include "ui/ui_edit_attachments.h"
@@ -129,7 +130,7 @@ bool shiftAttachments(Score_document& document, const Attachment_shift& request,
     const Score_dur length = measureRhythmicTotal(document.metapart(), marker);
     const Score_dur edit_offset(request.m_position.m_count, request.m_position.m_divis);
     const bool single_voice = request.isSingleVoice();
-    const bool several_staves = part->distinctStaffCount() > 1;
+    const bool several_staves = dataStaffCount(*part) > 1;
     Score_part_filter filter;
     filter.setMarker(marker);
     filter.setVoice(request.m_voice);

@@ -36,8 +36,6 @@ inline constexpr std::uint32_t kPartTypeNone = ENUM_PART_TYPE_NONE;
 inline constexpr std::uint32_t kPartTypeNotation = ENUM_PART_TYPE_NOTATION;
 inline constexpr std::uint32_t kPartTypeSequence = ENUM_PART_TYPE_SEQUENCE;
 
-struct TRegion_pair;
-
 // The voice of an item on a staff side: none 0, above 1 (5 below the first
 // staff), below or any other side 2 (6).
 std::uint8_t voiceForStaffSide(std::uint8_t staff, std::int32_t staff_side);
@@ -115,15 +113,9 @@ public:
     // true when one was inserted.
     bool appendMissingMarkerPoints(const std::vector<std::uint32_t>& markers, Core_packet_list& delta) const;
     // The voice (1..8) an attached packet hangs on, 0 for none: "Voice",
-    // "Attached voice", "Apply to voice", then the staff side of a slur or
-    // guitar technique as last drawn, or of an expression.
+    // "Attached voice", "Apply to voice", then the staff side of a slur (as
+    // last drawn), of a guitar technique or of an expression.
     std::uint8_t attachmentVoice(const Core_packet& packet) const;
-    // The first region with the id in the slur (guitar-technique) lists of
-    // every staff; false when none.
-    bool slurRegionById(std::uint16_t region_id, TRegion_pair& out) const;
-    bool guitartechRegionById(std::uint16_t region_id, TRegion_pair& out) const;
-    // Distinct data staves among the staff records.
-    std::uint32_t distinctStaffCount() const;
 
     // Staff layout records, index staff - 1, and the tablature staff: set by
     // the staff set-up scan (score_staff_setup.h).

@@ -1,11 +1,10 @@
 // Score_part: the steps that add missing measures to a part, the voice an
-// attached item hangs on, region look-ups by id and the data-staff count.
+// attached item hangs on.
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
 #include "score/document/score_region_list.h"
 
-#include <set>
 
 namespace {
 
@@ -91,24 +90,6 @@ bool Score_part::appendMissingMarkerPoints(const std::vector<std::uint32_t>& mar
     return inserted;
 }
 
-bool Score_part::slurRegionById(std::uint16_t region_id, TRegion_pair& out) const
-{
-    return m_maps.findSlurRegion(region_id, out);
-}
-
-bool Score_part::guitartechRegionById(std::uint16_t region_id, TRegion_pair& out) const
-{
-    return m_maps.findGuitartechRegion(region_id, out);
-}
-
-std::uint32_t Score_part::distinctStaffCount() const
-{
-    std::set<std::uint8_t> data_staves;
-    for (const Score_sys_staff& staff : m_staves)
-        data_staves.insert(staff.m_data_staff_num);
-    return static_cast<std::uint32_t>(data_staves.size());
-}
-
 std::uint8_t Score_part::attachmentVoice(const Core_packet& packet) const
 {
     if (packet.canHaveProperty(PROP_VOICE))
@@ -131,7 +112,7 @@ std::uint8_t Score_part::attachmentVoice(const Core_packet& packet) const
         if (packet.canHaveProperty(PROP_REGION_ID))
             packet.getRaw(PROP_REGION_ID, &region_id);
         const bool found =
-            type == PACKET_SLUR ? slurRegionById(region_id, region) : guitartechRegionById(region_id, region);
+            type == PACKET_SLUR ? m_maps.findSlurRegion(region_id, region) : m_maps.findGuitartechRegion(region_id, region);
         if (!found)
             return 0;
         // A slur by the side it was last drawn on.
