@@ -178,6 +178,10 @@ bool UI_edit_command::buildEditDelta(Score_model& document, Score_layout& view, 
                 break;
             continue;
         }
+        if (m_kind == kSelectionInfoKind) {
+            collectSelectionInfo(cursor, *part, state);
+            continue;
+        }
         steps.clear();
         UI_packet_change change;
         change.m_steps = &steps;

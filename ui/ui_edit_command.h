@@ -21,6 +21,7 @@
 class Core_packet_list;
 class Score_layout;
 class Score_model;
+class Score_part;
 class Score_part_cursor;
 class UI_state;
 
@@ -56,6 +57,12 @@ public:
     // The key, staff kind and tuning in force at position for the target,
     // or only the kind-97 flag for such a part.
     void prepareTargetContext(Score_model& document, const Score_pos& position, const Score_selection& target);
+
+    // ---- kind 1 (ui_edit_selection_info.cpp): the packet under the cursor
+    // counted into the state's m_sel_info, with its measure, its span and
+    // the part's data staves; addToSelectionInfo is the packet's own share.
+    void collectSelectionInfo(const Score_part_cursor& cursor, Score_part& part, UI_state& state) const;
+    void addToSelectionInfo(const Core_packet& packet, UI_state& state) const;
 
     // ---- handlers shared by several kinds (ui_edit_kinds.cpp)
     // Set stores true, clear removes the property; false when it already is so.

@@ -47,9 +47,10 @@ bool textAnchors(Kind_context& c)
     return c.command.setTextAnchors(c.view, c.packet, *c.change.m_steps);
 }
 
-// Kinds 1 to 69 by number; a null handler is a kind whose family is not
-// here yet, which changes nothing:
-//   1 addToSelectionInfo; 3 nudgePacket, 4 resizeTimelineItem, 5 nudgeIntensities;
+// Kinds 1 to 69 by number; the runner counts kind 1 itself
+// (collectSelectionInfo). A null handler is a kind whose family is not here
+// yet, which changes nothing:
+//   3 nudgePacket, 4 resizeTimelineItem, 5 nudgeIntensities;
 //   6 transposePacket; 7-11, 17, 48 articulations, markings, dynamics;
 //   12, 19, 20, 38, 39, 43, 53, 55, 61, 62 chord notes;
 //   13, 22-29, 36, 37, 56 durations, tuplets, graces, tremolos;
