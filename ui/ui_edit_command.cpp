@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::int32_t kSelectionInfoKind = 1;
 constexpr std::int32_t kInplaceCommitKind = 2;
+constexpr std::int32_t kTransposeKind = 6;
 constexpr std::int32_t kHideKind = 44;
 constexpr std::int32_t kUnhideKind = 45;
 constexpr std::int32_t kNoPart = -1;
@@ -107,10 +108,11 @@ void UI_edit_command::prepareTargetContext(Score_model& document, const Score_po
     Score_part* part = document.findPart(target.m_part_id);
     if (part == nullptr)
         return;
-    if (partIsSilent(document, static_cast<std::uint32_t>(target.m_part_id))) {
-        m_kind97_part = true;
+    // Set for each target: a tempo part before an ordinary one must not stop
+    // the ordinary one from being nudged or transposed.
+    m_kind97_part = partIsSilent(document, static_cast<std::uint32_t>(target.m_part_id));
+    if (m_kind97_part)
         return;
-    }
     if (position.m_marker != kNoMarker)
         part->maps().keysigMap(1).valueAt(position, m_key);
     if (!part->isMetapart() && target.m_staff_num != 0) {
@@ -129,6 +131,12 @@ bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_stat
     std::int32_t count = 0;
     for (const Score_selection& target : targets) {
         if (buildEditDelta(document, view, state, target)) {
+            m_changed = true;
+            ++count;
+        }
+        if (m_kind == kTransposeKind && m_transpose_keysigs &&
+            target.m_from_pos.m_marker == document.metapart().firstMarker() && target.m_from_pos.m_count == 0 &&
+            transposeInitialKeys(document, target)) {
             m_changed = true;
             ++count;
         }
@@ -185,7 +193,7 @@ bool UI_edit_command::buildEditDelta(Score_model& document, Score_layout& view, 
         steps.clear();
         UI_packet_change change;
         change.m_steps = &steps;
-        if (!runKind(document, view, state, cursor, change))
+        if (!runKind(document, view, state, target, cursor, change))
             continue;
         const Core_packet& packet = *cursor.packet();
         const Score_pos position = cursor.position();

@@ -64,6 +64,13 @@ public:
     void collectSelectionInfo(const Score_part_cursor& cursor, Score_part& part, UI_state& state) const;
     void addToSelectionInfo(const Core_packet& packet, UI_state& state) const;
 
+    // ---- kind 6 (ui_edit_transpose.cpp): pitches, chord roots and basses,
+    // key signatures (with m_transpose_keysigs) and attached pitches moved
+    // from m_from_tonic to m_to_tonic in m_direction plus m_octaves.
+    bool transposePacket(const Core_packet& packet, Core_packet_list& steps);
+    // The key signatures before the first measure, as their own delta.
+    bool transposeInitialKeys(Score_model& document, const Score_selection& target);
+
     // ---- handlers shared by several kinds (ui_edit_kinds.cpp)
     // Set stores true, clear removes the property; false when it already is so.
     bool setFlagProperty(std::int32_t property_id, bool set, const Core_packet& packet, Core_packet_list& steps) const;
@@ -71,8 +78,8 @@ public:
     bool setTextAnchors(const Score_layout& view, const Core_packet& packet, Core_packet_list& steps) const;
     // The kind's handler for the packet under the cursor; false when the kind
     // has no handler yet or changes nothing.
-    bool runKind(Score_model& document, Score_layout& view, UI_state& state, const Score_part_cursor& cursor,
-                 UI_packet_change& change);
+    bool runKind(Score_model& document, Score_layout& view, UI_state& state, const Score_selection& target,
+                 const Score_part_cursor& cursor, UI_packet_change& change);
 
     // Set when an undo step of this run is open; later deltas merge into it.
     bool m_changed = false;
@@ -136,4 +143,10 @@ public:
     std::int32_t m_end_percent = 0;
     // Kind 2: the packet the in-place text editor built for the edited item.
     Core_packet m_inplace_packet;
+
+private:
+    // A spelled note name 1..21 through the transposition in major keys,
+    // simplified or respelled within the limits; true when it changed.
+    bool transposeSpelledName(std::int32_t name, bool simplify, std::int32_t& out) const;
+    void transposePitches(std::vector<Score_pitch>& pitches, bool diatonic);
 };

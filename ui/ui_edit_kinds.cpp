@@ -20,6 +20,8 @@ struct Kind_context {
     Score_model& document;
     Score_layout& view;
     UI_state& state;
+    const Score_selection& target;
+    const Score_part_cursor& cursor;
     const Core_packet& packet;
     UI_packet_change& change;
 };
@@ -42,6 +44,14 @@ bool commitInplaceEdit(Kind_context& c)
     return true;
 }
 
+// Kinds 3 to 6 and 53 read the key, staff and tuning at the packet first;
+// a tempo part's packets are neither nudged nor transposed.
+bool transposition(Kind_context& c)
+{
+    c.command.prepareTargetContext(c.document, c.cursor.position(), c.target);
+    return !c.command.m_kind97_part && c.command.transposePacket(c.packet, *c.change.m_steps);
+}
+
 bool textAnchors(Kind_context& c)
 {
     return c.command.setTextAnchors(c.view, c.packet, *c.change.m_steps);
@@ -51,7 +61,7 @@ bool textAnchors(Kind_context& c)
 // (collectSelectionInfo). A null handler is a kind whose family is not here
 // yet, which changes nothing:
 //   3 nudgePacket, 4 resizeTimelineItem, 5 nudgeIntensities;
-//   6 transposePacket; 7-11, 17, 48 articulations, markings, dynamics;
+//   7-11, 17, 48 articulations, markings, dynamics;
 //   12, 19, 20, 38, 39, 43, 53, 55, 61, 62 chord notes;
 //   13, 22-29, 36, 37, 56 durations, tuplets, graces, tremolos;
 //   14-16, 18, 21, 30-35, 40-42, 44-47, 49-52, 57-60, 63-69 display and placement flags.
@@ -61,6 +71,7 @@ constexpr std::array<Kind_handler, kKindCount + 1> makeKindIndex()
 {
     std::array<Kind_handler, kKindCount + 1> index{};
     index[2] = commitInplaceEdit;
+    index[6] = transposition;
     index[54] = textAnchors;
     return index;
 }
@@ -102,11 +113,11 @@ std::int32_t codeOr(const Core_packet& packet, std::int32_t property_id, std::in
 }  // namespace
 
 bool UI_edit_command::runKind(Score_model& document, Score_layout& view, UI_state& state,
-                              const Score_part_cursor& cursor, UI_packet_change& change)
+                              const Score_selection& target, const Score_part_cursor& cursor, UI_packet_change& change)
 {
     if (m_kind < 1 || static_cast<std::size_t>(m_kind) > kKindCount || kKindIndex[m_kind] == nullptr)
         return false;
-    Kind_context context{*this, document, view, state, *cursor.packet(), change};
+    Kind_context context{*this, document, view, state, target, cursor, *cursor.packet(), change};
     return kKindIndex[m_kind](context);
 }
 
