@@ -71,6 +71,27 @@ public:
     // The key signatures before the first measure, as their own delta.
     bool transposeInitialKeys(Score_model& document, const Score_selection& target);
 
+    // ---- kinds 3, 4 and 5 (ui_edit_nudge.cpp): the arrow keys.
+    // m_scale from the key in force, with the accidentals the measure's
+    // earlier notes set and those of the notes at position moved one step.
+    void prepareMeasureSpelling(Score_model& document, const Score_pos& position, const Score_selection& target);
+    // Kind 3: pitches, tab strings, offsets, staff distance, MIDI values,
+    // timeline times or page-text paddings, by what the packet is.
+    bool nudgePacket(Score_model& document, Score_layout& view, const Score_selection& target,
+                     const Core_packet& packet, UI_packet_change& change);
+    bool nudgePitches(const Core_packet& packet, Core_packet_list& steps, std::vector<std::uint16_t>& pitches_before,
+                      std::vector<std::uint16_t>& pitches_after);
+    bool nudgeTabString(const Core_packet& packet, Core_packet_list& steps, std::vector<std::uint16_t>& pitches_before,
+                        std::vector<std::uint16_t>& pitches_after);
+    bool nudgeHorizontalOffset(Score_model& document, Score_layout& view, const Score_selection& target,
+                               const Core_packet& packet, Core_packet_list& steps);
+    bool moveTimelineItem(Score_model& document, const Core_packet& packet, Core_packet_list& steps);
+    // Kind 4: the stop time of a timeline item.
+    bool resizeTimelineItem(Score_model& document, const Core_packet& packet, Core_packet_list& steps);
+    // Kind 5: the intensities of the addressed notes.
+    bool nudgeIntensities(const Core_packet& packet, Core_packet_list& steps) const;
+    bool movePageText(const Core_packet& packet, Core_packet_list& steps) const;
+
     // ---- handlers shared by several kinds (ui_edit_kinds.cpp)
     // Set stores true, clear removes the property; false when it already is so.
     bool setFlagProperty(std::int32_t property_id, bool set, const Core_packet& packet, Core_packet_list& steps) const;
@@ -149,4 +170,7 @@ private:
     // simplified or respelled within the limits; true when it changed.
     bool transposeSpelledName(std::int32_t name, bool simplify, std::int32_t& out) const;
     void transposePitches(std::vector<Score_pitch>& pitches, bool diatonic);
+    // The time step of a timeline item starting at start: at most 0.04 and
+    // a sixteenth of the meter's and of the measure's finest division.
+    double timelineStep(Score_model& document, double start) const;
 };

@@ -6,6 +6,7 @@
 #include "core/core_property_ids.h"
 #include "score/document/score_part_cursor.h"
 #include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
 #include "score_tools/score_chord_diagram.h"
 #include "ui/ui_edit_command.h"
 #include "ui/ui_edit_deltas.h"
@@ -27,6 +28,9 @@ struct Kind_context {
 };
 
 using Kind_handler = bool (*)(Kind_context&);
+
+// The layout view's "Notation mode" that shows the sequence beside the notes.
+constexpr std::uint8_t kNotationPlusSequence = 3;
 
 bool commitInplaceEdit(Kind_context& c)
 {
@@ -52,6 +56,45 @@ bool transposition(Kind_context& c)
     return !c.command.m_kind97_part && c.command.transposePacket(c.packet, *c.change.m_steps);
 }
 
+// The arrow keys: the key, staff, tuning and the measure's accidentals at
+// the packet first.
+void prepareNudge(Kind_context& c)
+{
+    c.command.prepareTargetContext(c.document, c.cursor.position(), c.target);
+    c.command.prepareMeasureSpelling(c.document, c.cursor.position(), c.target);
+}
+
+bool nudge(Kind_context& c)
+{
+    prepareNudge(c);
+    return c.command.nudgePacket(c.document, c.view, c.target, c.packet, c.change);
+}
+
+bool resizeTimeline(Kind_context& c)
+{
+    prepareNudge(c);
+    UI_edit_command& command = c.command;
+    if (!command.m_part_tm || !(command.m_nudge_left || command.m_nudge_right) ||
+        (command.m_sel_type != 0 && command.m_sel_type != 1) ||
+        (c.packet.type() == PACKET_NOTES && command.m_kind97_part))
+        return false;
+    return command.resizeTimelineItem(c.document, c.packet, *c.change.m_steps);
+}
+
+bool nudgeIntensity(Kind_context& c)
+{
+    prepareNudge(c);
+    UI_edit_command& command = c.command;
+    const Score_part* part = c.document.findPart(c.target.m_part_id);
+    const bool sequenced = (part != nullptr && part->partType() == kPartTypeSequence) ||
+                           c.view.notationModeByte() == kNotationPlusSequence;
+    if (!sequenced || !(command.m_nudge_up || command.m_nudge_down) ||
+        (command.m_sel_type != 0 && command.m_sel_type != 1) ||
+        (c.packet.type() == PACKET_NOTES && command.m_kind97_part))
+        return false;
+    return command.nudgeIntensities(c.packet, *c.change.m_steps);
+}
+
 bool textAnchors(Kind_context& c)
 {
     return c.command.setTextAnchors(c.view, c.packet, *c.change.m_steps);
@@ -60,7 +103,6 @@ bool textAnchors(Kind_context& c)
 // Kinds 1 to 69 by number; the runner counts kind 1 itself
 // (collectSelectionInfo). A null handler is a kind whose family is not here
 // yet, which changes nothing:
-//   3 nudgePacket, 4 resizeTimelineItem, 5 nudgeIntensities;
 //   7-11, 17, 48 articulations, markings, dynamics;
 //   12, 19, 20, 38, 39, 43, 53, 55, 61, 62 chord notes;
 //   13, 22-29, 36, 37, 56 durations, tuplets, graces, tremolos;
@@ -71,6 +113,9 @@ constexpr std::array<Kind_handler, kKindCount + 1> makeKindIndex()
 {
     std::array<Kind_handler, kKindCount + 1> index{};
     index[2] = commitInplaceEdit;
+    index[3] = nudge;
+    index[4] = resizeTimeline;
+    index[5] = nudgeIntensity;
     index[6] = transposition;
     index[54] = textAnchors;
     return index;
@@ -112,8 +157,8 @@ std::int32_t codeOr(const Core_packet& packet, std::int32_t property_id, std::in
 
 }  // namespace
 
-bool UI_edit_command::runKind(Score_model& document, Score_layout& view, UI_state& state,
-                              const Score_selection& target, const Score_part_cursor& cursor, UI_packet_change& change)
+bool UI_edit_command::runKind(Score_model& document, Score_layout& view, UI_state& state, const Score_selection& target,
+                              const Score_part_cursor& cursor, UI_packet_change& change)
 {
     if (m_kind < 1 || static_cast<std::size_t>(m_kind) > kKindCount || kKindIndex[m_kind] == nullptr)
         return false;
@@ -134,8 +179,7 @@ bool UI_edit_command::setFlagProperty(std::int32_t property_id, bool set, const 
     return true;
 }
 
-bool UI_edit_command::setTextAnchors(const Score_layout& view, const Core_packet& packet,
-                                     Core_packet_list& steps) const
+bool UI_edit_command::setTextAnchors(const Score_layout& view, const Core_packet& packet, Core_packet_list& steps) const
 {
     if (packet.type() != PACKET_PAGE_TEXT || !packet.canHaveProperty(PROP_PAGE_TEXT) ||
         !packet.canHaveProperty(PROP_VERT_ANCHOR) || !packet.canHaveProperty(PROP_HORZ_ANCHOR))
@@ -149,8 +193,8 @@ bool UI_edit_command::setTextAnchors(const Score_layout& view, const Core_packet
         change.setEnumCode(PROP_VERT_ANCHOR, static_cast<std::uint16_t>(m_vert_anchor));
         if (m_vert_anchor == ENUM_VERT_ANCHOR_TOP)
             change.setFloat(PROP_PADDING_VERTICAL,
-                            view.m_top_margin +
-                                topPaddingOffset(codeOr(packet, PROP_STYLE_ID, ENUM_STYLE_ID_TITLE), view.m_top_margin));
+                            view.m_top_margin + topPaddingOffset(codeOr(packet, PROP_STYLE_ID, ENUM_STYLE_ID_TITLE),
+                                                                 view.m_top_margin));
         else if (m_vert_anchor == ENUM_VERT_ANCHOR_MIDDLE)
             change.setFloat(PROP_PADDING_VERTICAL, 0.0f);
         else if (m_vert_anchor == ENUM_VERT_ANCHOR_BOTTOM)

@@ -29,6 +29,21 @@ inline std::uint16_t pitchCode(const char16_t* name)
     return p.toCode();
 }
 
+inline std::vector<std::uint16_t> codesOf(const std::vector<const char16_t*>& names)
+{
+    std::vector<std::uint16_t> codes;
+    for (const char16_t* name : names)
+        codes.push_back(pitchCode(name));
+    return codes;
+}
+
+inline std::vector<std::uint16_t> pitchesOf(const Core_packet& packet, std::int32_t property = PROP_PITCHES)
+{
+    std::vector<std::uint16_t> codes;
+    packet.getUInt16Vector(property, codes);
+    return codes;
+}
+
 inline Core_packet chord(std::uint32_t count, std::uint32_t divis, const std::vector<const char16_t*>& names,
                          std::uint8_t voice = 1)
 {
@@ -82,8 +97,7 @@ inline Core_packet bend(std::uint32_t count, std::uint32_t divis, const std::vec
 }
 
 // One end of a region (slur, hairpin, ...) entered at count/divis.
-inline Core_packet regionEnd(std::int32_t type, bool start, std::uint16_t id, std::uint32_t count,
-                             std::uint32_t divis)
+inline Core_packet regionEnd(std::int32_t type, bool start, std::uint16_t id, std::uint32_t count, std::uint32_t divis)
 {
     Core_packet packet = placed(type, count, divis);
     packet.setEnumCode(PROP_START_OR_END, start ? ENUM_START_OR_END_START : ENUM_START_OR_END_END);

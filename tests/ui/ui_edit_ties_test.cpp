@@ -94,13 +94,6 @@ Core_packet tie(const char16_t* name, std::uint32_t count, std::uint32_t divis)
     return onPitch(PACKET_TIE, count, divis, name);
 }
 
-std::vector<std::uint16_t> pitchesOf(const Core_packet& packet)
-{
-    std::vector<std::uint16_t> codes;
-    packet.getUInt16Vector(PROP_PITCHES, codes);
-    return codes;
-}
-
 std::uint32_t tieOut(const Core_packet& packet, std::size_t index)
 {
     std::vector<std::uint32_t> objnums;
@@ -146,9 +139,8 @@ TEST(TieChain, InAChordOnlyTheOldPitchChangesAndItsTieIsFollowed)
 {
     // Two chords C E G tied on every note into a third chord; re-pitching E
     // changes the E of the chords the E tie reaches.
-    auto model = openScore({{chord(1, 2, {u"C4", u"E4", u"G4"}), tie(u"C4", 0, 1), tie(u"E4", 0, 1),
-                             tie(u"G4", 0, 1), chord(1, 2, {u"C4", u"E4", u"G4"}), tie(u"C4", 1, 2),
-                             tie(u"E4", 1, 2), tie(u"G4", 1, 2)},
+    auto model = openScore({{chord(1, 2, {u"C4", u"E4", u"G4"}), tie(u"C4", 0, 1), tie(u"E4", 0, 1), tie(u"G4", 0, 1),
+                             chord(1, 2, {u"C4", u"E4", u"G4"}), tie(u"C4", 1, 2), tie(u"E4", 1, 2), tie(u"G4", 1, 2)},
                             {chord(1, 1, {u"C4", u"E4", u"G4"})}});
     Score_part& part = firstPart(*model);
     const Core_packet& first = packetOf(part, PACKET_NOTES, 0);

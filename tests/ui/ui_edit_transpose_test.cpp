@@ -17,21 +17,6 @@ using namespace edit_test;
 
 constexpr std::int32_t kTransposeKind = 6;
 
-std::vector<std::uint16_t> codesOf(const std::vector<const char16_t*>& names)
-{
-    std::vector<std::uint16_t> codes;
-    for (const char16_t* name : names)
-        codes.push_back(pitchCode(name));
-    return codes;
-}
-
-std::vector<std::uint16_t> pitchesOf(const Core_packet& packet, std::int32_t property = PROP_PITCHES)
-{
-    std::vector<std::uint16_t> codes;
-    packet.getUInt16Vector(property, codes);
-    return codes;
-}
-
 Core_packet chordOf(const std::vector<std::uint16_t>& codes)
 {
     Core_packet packet = chord(1, 1, {u"C4"});
@@ -75,8 +60,7 @@ std::int32_t spelled(const char16_t* name)
 
 TEST(Transposition, NotesFromOneKeyToAnother)
 {
-    const std::vector<std::uint16_t> scale =
-        codesOf({u"C4", u"D4", u"E4", u"F4", u"G4", u"A4", u"B4", u"C5"});
+    const std::vector<std::uint16_t> scale = codesOf({u"C4", u"D4", u"E4", u"F4", u"G4", u"A4", u"B4", u"C5"});
     struct Case {
         const char* name;
         std::vector<std::uint16_t> before;
@@ -93,8 +77,14 @@ TEST(Transposition, NotesFromOneKeyToAnother)
         {"the same, diatonic in C major", scale, ENUM_TONIC_C, ENUM_TONIC_D, kTransposeUp, 0, true,
          codesOf({u"D4", u"E4", u"F4", u"G4", u"A4", u"B4", u"C5", u"D5"})},
         // E double sharp up C to D would be F triple sharp.
-        {"a triple sharp respelled", {static_cast<std::uint16_t>(pitchCode(u"E4") + 20)}, ENUM_TONIC_C, ENUM_TONIC_D,
-         kTransposeUp, 0, false, codesOf({u"G#4"})},
+        {"a triple sharp respelled",
+         {static_cast<std::uint16_t>(pitchCode(u"E4") + 20)},
+         ENUM_TONIC_C,
+         ENUM_TONIC_D,
+         kTransposeUp,
+         0,
+         false,
+         codesOf({u"G#4"})},
         {"an octave down", codesOf({u"C4", u"F#4", u"Bb4"}), ENUM_TONIC_C, ENUM_TONIC_C, kTransposeDown, 1, false,
          codesOf({u"C3", u"F#3", u"Bb3"})},
     };
@@ -233,7 +223,8 @@ TEST(Transposition, ATempoPartIsLeftAloneButNotThePartsAfterIt)
     const std::int32_t piano_part = static_cast<std::int32_t>(model->partAt(1)->partId());
     ASSERT_TRUE(partIsSilent(*model, static_cast<std::uint32_t>(tempo_part)));
     UI_edit_command command = transposition(ENUM_TONIC_C, ENUM_TONIC_D);
-    ASSERT_TRUE(run(command, *model, {rangeOf(tempo_part, {1, 0, 1}, {2, 0, 1}), rangeOf(piano_part, {1, 0, 1}, {2, 0, 1})}));
+    ASSERT_TRUE(
+        run(command, *model, {rangeOf(tempo_part, {1, 0, 1}, {2, 0, 1}), rangeOf(piano_part, {1, 0, 1}, {2, 0, 1})}));
     EXPECT_EQ(pitchesOf(packetOf(*model->partAt(0), PACKET_NOTES)), codesOf({u"C4"}));
     EXPECT_EQ(pitchesOf(packetOf(*model->partAt(1), PACKET_NOTES)), codesOf({u"D4"}));
 }
