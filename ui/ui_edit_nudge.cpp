@@ -168,7 +168,6 @@ bool UI_edit_command::nudgePacket(Score_model& document, Score_layout& view, con
                 return c.setUInt16(PROP_MIDI_VALUE, static_cast<std::uint16_t>(moved));
             });
         }
-        return false;
     }
     if (m_sel_type == 1 && horizontal) {
         if (m_part_tm && !m_key_shift)
@@ -436,6 +435,8 @@ bool UI_edit_command::movePageText(const Core_packet& packet, Core_packet_list& 
     const std::int32_t property = across ? PROP_PADDING_HORIZONTAL : PROP_PADDING_VERTICAL;
     const float value = floatOr(packet, property, 0.0f);
     float moved = (m_nudge_up || m_nudge_right) ? value + step : value - step;
+    // A centred text is not held at 0; the paddings' own range (0 and up)
+    // still refuses a negative value, which then changes nothing.
     if (horizontal != 2 && moved <= 0.0f)
         moved = 0.0f;
     if (moved == value)

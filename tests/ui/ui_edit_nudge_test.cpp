@@ -540,6 +540,10 @@ TEST(Nudge, PageTextsMoveByTheirPadding)
          kRight, true, true, 3.0f},
         {"right anchored, right lowers", ENUM_VERT_ANCHOR_TOP, ENUM_HORZ_ANCHOR_RIGHT, PROP_PADDING_HORIZONTAL, 8.0f,
          kRight, false, true, 2.0f},
+        {"centred, a move below 0 is not stored", ENUM_VERT_ANCHOR_TOP, ENUM_HORZ_ANCHOR_CENTER, PROP_PADDING_VERTICAL,
+         0.5f, kUp, true, false, 0.0f},
+        {"centred, a move within the range", ENUM_VERT_ANCHOR_TOP, ENUM_HORZ_ANCHOR_CENTER, PROP_PADDING_VERTICAL, 3.0f,
+         kUp, true, true, 2.0f},
         {"already 0 at the edge", ENUM_VERT_ANCHOR_TOP, ENUM_HORZ_ANCHOR_LEFT, PROP_PADDING_VERTICAL, 0.0f, kUp, false,
          false, 0.0f},
     };
