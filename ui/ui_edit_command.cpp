@@ -126,7 +126,7 @@ bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_stat
                               const std::vector<Score_selection>& targets)
 {
     if (m_kind == kSelectionInfoKind)
-        state.m_sel_info = UI_selection_info();
+        state.resetSelectionInfo();
     m_changed = m_kind == kInplaceCommitKind && state.m_inplace_initial;
     std::int32_t count = 0;
     for (const Score_selection& target : targets) {

@@ -28,6 +28,12 @@ class UI_state;
 // Kinds that take the metapart's range into a range selection's targets.
 bool isMetapartKind(std::int32_t kind);
 
+// The selection summary (kind 1) with the command's defaults, run over the
+// targets and discarded. The editing state's refresh calls it through its
+// registered runner, the score window and some actions after an edit.
+void runSelectionEditCommand(Score_model& document, Score_layout& view, UI_state& state,
+                             const std::vector<Score_selection>& targets);
+
 // What a handler hands back for one packet beside its step pairs.
 struct UI_packet_change {
     // Delta steps: step pairs of the packet's type.

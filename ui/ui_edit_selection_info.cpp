@@ -41,9 +41,9 @@ void UI_edit_command::collectSelectionInfo(const Score_part_cursor& cursor, Scor
     if (packet.canHaveProperty(PROP_DURATION_COUNT) && packet.canHaveProperty(PROP_TUPLET_FITS)) {
         const Score_pos start = cursor.position();
         info.m_noterest_position_range.add(start);
-        const Score_dur end = addDurations(Score_dur(start.m_count, start.m_divis),
-                                           Score_dur(uintOr(packet, PROP_DURATION_COUNT, 0),
-                                                     uintOr(packet, PROP_DURATION_DIVIS, 1)));
+        const Score_dur end =
+            addDurations(Score_dur(start.m_count, start.m_divis),
+                         Score_dur(uintOr(packet, PROP_DURATION_COUNT, 0), uintOr(packet, PROP_DURATION_DIVIS, 1)));
         info.m_noterest_position_range.add(Score_pos(start.m_marker, end.m_count, end.m_divis, start.m_grace_num));
     }
     addToSelectionInfo(packet, state);
@@ -185,4 +185,12 @@ void UI_edit_command::addToSelectionInfo(const Core_packet& packet, UI_state& st
         if (alignment >= 1 && alignment <= 4)
             ++*counters[alignment - 1];
     }
+}
+
+void runSelectionEditCommand(Score_model& document, Score_layout& view, UI_state& state,
+                             const std::vector<Score_selection>& targets)
+{
+    constexpr std::int32_t kSummaryKind = 1;
+    UI_edit_command command(kSummaryKind);
+    command.execute(document, view, state, targets);
 }

@@ -221,4 +221,69 @@ TEST(SelectionSummary, FlagsSidesAlignmentsAndHiding)
     EXPECT_EQ(state.m_sel_info.m_hidden_count, 1);
 }
 
+// The refresh's runner in the tests: the whole of part 1 summarised.
+int g_summary_runs = 0;
+
+void summariseWholePart(Score_model& document, Score_layout& view, UI_state& state)
+{
+    ++g_summary_runs;
+    runSelectionEditCommand(document, view, state, {wholePart()});
+}
+
+TEST(SelectionSummary, RefreshRunsOnceUntilTheSelectionChanges)
+{
+    auto model = partOf({chord(1, 4, {u"C4"}), rest(1, 4)});
+    Score_layout layout;
+    UI_state state;
+    state.m_sel_info.m_note_count = 9;
+
+    // Nothing registered: nothing runs and the summary stays invalid.
+    UI_state::setSummaryRunner(nullptr);
+    state.refreshSelectionInfo(*model, layout);
+    EXPECT_FALSE(state.m_sel_info_valid);
+    EXPECT_EQ(state.m_sel_info.m_note_count, 9);
+
+    UI_state::setSummaryRunner(summariseWholePart);
+    g_summary_runs = 0;
+    state.refreshSelectionInfo(*model, layout);
+    state.refreshSelectionInfo(*model, layout);
+    EXPECT_EQ(g_summary_runs, 1);
+    EXPECT_TRUE(state.m_sel_info_valid);
+    EXPECT_EQ(state.m_sel_info.m_note_count, 1);
+    EXPECT_EQ(state.m_sel_info.m_rest_count, 1);
+
+    // A changed selection counts again from nothing, not on top.
+    state.m_sel_info_valid = false;
+    state.refreshSelectionInfo(*model, layout);
+    EXPECT_EQ(g_summary_runs, 2);
+    EXPECT_EQ(state.m_sel_info.m_note_count, 1);
+    EXPECT_EQ(state.m_sel_info.m_noterest_count, 2);
+    UI_state::setSummaryRunner(nullptr);
+}
+
+TEST(SelectionSummary, ResetEmptiesCountsTotalsRangesAndLists)
+{
+    auto model = partOf({chord(1, 4, {u"C4"}), rest(1, 8, 2)});
+    Score_layout layout;
+    UI_state state;
+    runSelectionEditCommand(*model, layout, state, {wholePart()});
+    UI_selection_info& info = state.m_sel_info;
+    ASSERT_EQ(info.m_noterest_count, 2);
+    ASSERT_EQ(info.m_voices.size(), 2u);
+    ASSERT_GT(info.m_noterest_position_range.m_test_count, 0);
+    state.resetSelectionInfo();
+    EXPECT_EQ(info.m_object_count, 0);
+    EXPECT_EQ(info.m_noterest_count, 0);
+    EXPECT_EQ(info.m_duration_total.m_count, 0u);
+    EXPECT_EQ(info.m_duration_total.m_divis, 1u);
+    EXPECT_EQ(info.m_notated_total.m_count, 0u);
+    EXPECT_EQ(info.m_notated_total.m_divis, 1u);
+    EXPECT_EQ(info.m_noterest_duration_range.m_test_count, 0);
+    EXPECT_EQ(info.m_noterest_notated_range.m_test_count, 0);
+    EXPECT_EQ(info.m_noterest_position_range.m_test_count, 0);
+    EXPECT_EQ(info.m_noterest_position_range.minimum().m_marker, 0u);
+    EXPECT_TRUE(info.m_markers.empty());
+    EXPECT_TRUE(info.m_voices.empty());
+}
+
 }  // namespace
