@@ -50,3 +50,12 @@ void stopAudioEngine()
 {
     destroyDispatcher();
 }
+
+bool engineMasterVolume(float& volume)
+{
+    const Ply_control* control = getDispatcher();
+    if (control == nullptr)
+        return false;
+    volume = control->masterVolume();
+    return true;
+}

@@ -26,6 +26,8 @@ struct App_engine_settings {
 bool startAudioEngine(const App_engine_settings& settings, ustring& error);
 // Ends the dispatcher and everything it owns; harmless when not started.
 void stopAudioEngine();
+// The dispatcher's master volume in decibels; false when no engine runs.
+bool engineMasterVolume(float& volume);
 
 // Stops the engine when it goes out of scope.
 class App_engine_guard {

@@ -15,6 +15,8 @@
 
 // Track reference of the master channel.
 inline constexpr std::uint32_t kConvMasterTrackRef = 100;
+// The glyph set whose text styles every reader's document header starts with.
+inline constexpr std::int32_t kImportGlyphset = 2;
 
 // The import preferences, in the order the preference record holds them.
 struct Conv_import_options {

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr std::int32_t kImportGlyphset = 2;
 constexpr std::uint32_t kDefaultMeter = 4;
 // "Number of repeats" of an ending counts its consecutive bits, at most this.
 constexpr std::uint32_t kMaxEndingRepeats = 9;

@@ -5,6 +5,8 @@
 #include "convert/conv_musicxml_reader.h"
 #include "convert/conv_tapelog_reader.h"
 #include "core/core_packet.h"
+#include "graphics/canvas_glyphsets.h"
+#include "score_tools/ui_instrument_list.h"
 #include "util/util_localization.h"
 
 #include <exception>
@@ -102,4 +104,15 @@ bool convert(const ustring& path, Score_document& document, const Conv_import_op
 bool convert(const ustring& path, Score_document& document, Conv_import_result& result)
 {
     return convert(path, document, Conv_import_options(), false, result);
+}
+
+void readBuiltinInstrumentsAhead()
+{
+    UI_instrument_list::builtin();
+}
+
+void readImportGlyphsetAhead()
+{
+    Core_packet_list styles;
+    loadGlyphset(kImportGlyphset, styles);
 }

@@ -28,3 +28,9 @@ bool convert(const ustring& path, Score_document& document, const Conv_import_op
              bool use_sequencer_staves, Conv_import_result& result);
 // With the default options.
 bool convert(const ustring& path, Score_document& document, Conv_import_result& result);
+
+// What every import of a notation file reads whatever the file holds, so
+// that a caller may read it on other threads, one each, while the file itself
+// is read: the built-in instrument list, and the import glyph set. Any thread.
+void readBuiltinInstrumentsAhead();
+void readImportGlyphsetAhead();

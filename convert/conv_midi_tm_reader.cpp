@@ -26,7 +26,6 @@
 namespace {
 
 constexpr std::int32_t kTmReaderLogImport = 1;
-constexpr std::int32_t kImportGlyphset = 2;
 constexpr std::uint32_t kPacketChunkVersion = 4;
 constexpr std::size_t kKorvHeaderBytes = 5;  // "Korv" and the kind
 constexpr std::size_t kKorvChunkStart = 13;  // after the chunk tag and the part id

@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::uint32_t kFirstMeasureMarker = 100;
 constexpr std::uint32_t kMarkerStep = 20;
-constexpr std::int32_t kImportGlyphset = 2;
 constexpr float kTitleLine = 18;
 constexpr float kSubtitleLine = 54;
 constexpr float kCreditLine = 48;

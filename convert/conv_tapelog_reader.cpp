@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr std::int32_t kImportGlyphset = 2;
 constexpr int kMeasureCount = 31;
 constexpr std::uint32_t kFirstMeasureId = 100;
 constexpr std::uint32_t kMeasureIdStep = 20;

@@ -7,9 +7,12 @@
 #include "score_tools/score_text_helpers.h"
 #include "text/text_convert.h"
 
+#include <bit>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <tuple>
 
 namespace {
 
@@ -90,6 +93,9 @@ using Shared_list = std::shared_ptr<const Core_packet_list>;
 struct Loaded_glyphsets {
     std::shared_mutex mutex;
     std::map<std::int32_t, Shared_list> lists;
+    // Held while a set is read, so that a thread which needs a set another
+    // is reading waits for it instead of reading it again.
+    std::mutex reading;
 };
 
 Loaded_glyphsets& loaded()
@@ -120,11 +126,17 @@ Shared_list glyphsetList(std::int32_t glyphset_id)
         if (auto it = sets.lists.find(glyphset_id); it != sets.lists.end())
             return it->second;
     }
+    std::lock_guard<std::mutex> reading(sets.reading);
+    {
+        std::shared_lock<std::shared_mutex> lock(sets.mutex);
+        if (auto it = sets.lists.find(glyphset_id); it != sets.lists.end())
+            return it->second;
+    }
     Shared_list list = readGlyphsetFile(glyphset_id);
     if (!list)
         return nullptr;
     std::unique_lock<std::shared_mutex> lock(sets.mutex);
-    // Another thread may have stored it meanwhile; the first one stays.
+    // loadAllGlyphsets may have stored it meanwhile; the first one stays.
     return sets.lists.emplace(glyphset_id, std::move(list)).first->second;
 }
 
@@ -164,6 +176,39 @@ void readDefine(Canvas_glyphset& set, const Core_packet& packet, float factor)
     set.m_glyphs[id] = std::move(glyph);
 }
 
+// Records read from a built-in set, by set, staff space and size: each
+// layout of a score reads the same few, and reading one walks every glyph's
+// properties. Entries hold their list, so a list read again after
+// clearLoadedGlyphsets never meets an old entry. Any thread.
+struct Read_key {
+    const Core_packet_list* list;
+    std::uint32_t space_bits;  // the float's bits: every value its own key
+    bool small;
+    bool operator<(const Read_key& other) const
+    {
+        return std::tie(list, space_bits, small) < std::tie(other.list, other.space_bits, other.small);
+    }
+};
+struct Read_entry {
+    Shared_list list;
+    Canvas_glyphset set;  // the control metrics not yet scaled
+    // The list's glyph set packets, by type.
+    std::shared_ptr<const std::vector<const Core_packet*>> packets;
+};
+// Staff spaces differ per layout and staff size; a full table starts over.
+constexpr std::size_t kMaxReadGlyphsets = 32;
+
+struct Read_glyphsets {
+    std::mutex mutex;
+    std::map<Read_key, Read_entry> entries;
+};
+
+Read_glyphsets& readGlyphsets()
+{
+    static Read_glyphsets read;
+    return read;
+}
+
 }  // namespace
 
 int loadAllGlyphsets()
@@ -195,8 +240,12 @@ bool loadGlyphset(std::int32_t glyphset_id, Core_packet_list& out)
 
 void clearLoadedGlyphsets()
 {
-    std::unique_lock<std::shared_mutex> lock(loaded().mutex);
-    loaded().lists.clear();
+    {
+        std::unique_lock<std::shared_mutex> lock(loaded().mutex);
+        loaded().lists.clear();
+    }
+    std::lock_guard<std::mutex> lock(readGlyphsets().mutex);
+    readGlyphsets().entries.clear();
 }
 
 void initGlyphset(Canvas_glyphset& set)
@@ -211,31 +260,103 @@ void initGlyphset(Canvas_glyphset& set)
     fallback.m_right_extent = kFallbackExtent;
 }
 
+namespace {
+
+bool isGlyphsetPacket(const Core_packet& packet)
+{
+    return packet.type() == PACKET_GLYPHSET_CONTROL || packet.type() == PACKET_GLYPH_DEFINE;
+}
+
+// Reads the list's packets of the size into set.
+void walkGlyphsetPackets(Canvas_glyphset& set, float factor, bool small, const Core_packet_list& list)
+{
+    const Core_packet_node* end = list.endNode();
+    for (const Core_packet_node* node = list.firstNode(); node != end; node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (!isGlyphsetPacket(packet))
+            continue;
+        if (smallFlagOf(packet) != small)
+            continue;
+        if (packet.type() == PACKET_GLYPHSET_CONTROL) {
+            readControl(set, packet);
+        } else {
+            readDefine(set, packet, factor);
+        }
+    }
+}
+
+// The set's "Glyphset control" packets, then its "Glyph define" packets, each
+// in list order: the order in which a layout hands a document's copy over.
+std::vector<const Core_packet*> glyphsetPacketsByType(const Core_packet_list& list)
+{
+    std::vector<const Core_packet*> packets;
+    for (std::int32_t type : {PACKET_GLYPHSET_CONTROL, PACKET_GLYPH_DEFINE}) {
+        for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+            if (node->m_packet.type() == type)
+                packets.push_back(&node->m_packet);
+        }
+    }
+    return packets;
+}
+
+// True when the list holds just these glyph set packets, in this order.
+// Reading them again over a record read from them changes nothing: controls
+// and definitions fill apart, the last packet of each winning both times.
+bool holdsSamePackets(const Core_packet_list& list, const std::vector<const Core_packet*>& packets)
+{
+    std::size_t next = 0;
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        if (!isGlyphsetPacket(node->m_packet))
+            continue;
+        if (next == packets.size() || !(node->m_packet == *packets[next]))
+            return false;
+        ++next;
+    }
+    return next == packets.size();
+}
+
+// The built-in set's part of the record, before the scaling of the control
+// metrics: from the table when it was read before, else read and stored.
+Canvas_glyphset builtinPart(const Shared_list& builtin, float space, bool small,
+                            std::shared_ptr<const std::vector<const Core_packet*>>& packets)
+{
+    Read_glyphsets& read = readGlyphsets();
+    const Read_key key{builtin.get(), std::bit_cast<std::uint32_t>(space), small};
+    {
+        std::lock_guard<std::mutex> lock(read.mutex);
+        if (auto it = read.entries.find(key); it != read.entries.end()) {
+            packets = it->second.packets;
+            return it->second.set;
+        }
+    }
+    Canvas_glyphset set;
+    initGlyphset(set);
+    walkGlyphsetPackets(set, space / kGlyphsetDesignSpace, small, *builtin);
+    packets = std::make_shared<const std::vector<const Core_packet*>>(glyphsetPacketsByType(*builtin));
+    std::lock_guard<std::mutex> lock(read.mutex);
+    if (read.entries.size() >= kMaxReadGlyphsets)
+        read.entries.clear();
+    read.entries.emplace(key, Read_entry{builtin, set, packets});
+    return set;
+}
+
+}  // namespace
+
 void readGlyphset(Canvas_glyphset& set, float space, bool small, std::int32_t glyphset_id,
                   const Core_packet_list& document_packets)
 {
-    initGlyphset(set);
-
     const float factor = space / kGlyphsetDesignSpace;
-    auto walk = [&](const Core_packet_list& list) {
-        const Core_packet_node* end = list.endNode();
-        for (const Core_packet_node* node = list.firstNode(); node != end; node = node->m_next) {
-            const Core_packet& packet = node->m_packet;
-            if (packet.type() != PACKET_GLYPHSET_CONTROL && packet.type() != PACKET_GLYPH_DEFINE)
-                continue;
-            if (smallFlagOf(packet) != small)
-                continue;
-            if (packet.type() == PACKET_GLYPHSET_CONTROL) {
-                readControl(set, packet);
-            } else {
-                readDefine(set, packet, factor);
-            }
-        }
-    };
     // The shared list is walked in place: it never changes once stored.
-    if (Shared_list builtin = glyphsetList(glyphset_id))
-        walk(*builtin);
-    walk(document_packets);
+    if (const Shared_list builtin = glyphsetList(glyphset_id)) {
+        std::shared_ptr<const std::vector<const Core_packet*>> packets;
+        set = builtinPart(builtin, space, small, packets);
+        // A document's copy of the built-in set reads as the set itself.
+        if (!holdsSamePackets(document_packets, *packets))
+            walkGlyphsetPackets(set, factor, small, document_packets);
+    } else {
+        initGlyphset(set);
+        walkGlyphsetPackets(set, factor, small, document_packets);
+    }
     for (const Metric& metric : kMetrics) {
         if (metric.scaled)
             set.*metric.member *= factor;

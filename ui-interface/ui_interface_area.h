@@ -163,6 +163,11 @@ public:
     float m_min_rotation_angle = 0, m_max_rotation_angle = 0;
     float m_dirty_margin = 0;
     bool m_dragging = false;
+    // Areas that code lays over a view (a score's selection and input
+    // boxes): the group picks their colour style; 0 for areas of a package.
+    void setGroupId(std::int32_t id) { m_group_id = id; }
+    std::int32_t m_group_id = 0;
+    bool m_passive_overlay = false;
 
 protected:
     // The outline as a closed polygon at scale s from the content origin,

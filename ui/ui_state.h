@@ -11,10 +11,12 @@
 // Interface thread only: the thread of the window that owns it; it has no
 // lock of its own.
 
+#include "core/core_packet_list.h"
 #include "score/document/score_selection.h"
 #include "score/layout/score_layout_types.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/values/score_dur.h"
+#include "score/values/score_pitch.h"
 #include "score/values/score_pos.h"
 #include "score_tools/score_chord_diagram.h"
 #include "score_tools/score_expression.h"
@@ -23,6 +25,7 @@
 #include "ui-interface/ui_interface_area.h"
 #include "ui-interface/ui_preferences.h"
 #include "ui/ui_debug_options.h"
+#include "ui/ui_ink_strokes.h"
 #include "ui/ui_point_info.h"
 #include "ui/ui_state_values.h"
 
@@ -38,7 +41,10 @@ class Score_document;
 class Score_layout;
 class Score_model;
 class Score_object;
+class UI_interface;
+struct Ply_display;
 class UI_midi_input;
+struct Score_system;
 
 // A mode (or any four-character code): the first character in the most
 // significant byte, so 'selc' is 1936026723.
@@ -73,6 +79,20 @@ struct UI_selection_context {
     // Selection areas drawn over the score; the interface holds them too.
     std::vector<std::shared_ptr<UI_interface_area>> m_sel_areas;
     UI_selection_info m_sel_info;
+};
+
+// A MIDI key held down, with its spelled pitch; equal pitches are one key.
+struct UI_held_note {
+    std::uint8_t m_key = 0;
+    Score_pitch m_pitch;
+
+    friend bool operator<(const UI_held_note& a, const UI_held_note& b) { return a.m_pitch < b.m_pitch; }
+};
+
+// A chord symbol that occurs in the score.
+struct UI_used_chord {
+    TChord_diagram m_chord;
+    std::uint32_t m_objnum = 0;
 };
 
 class UI_state {
@@ -197,6 +217,26 @@ public:
     // Whether the window refreshes the view around the command.
     static bool actionRefreshesView(std::int32_t command);
 
+    // The modes that show a text label beside the pointer ('hpn2' only while
+    // the hairpin is not entered as text); the cursor bounds widen in them.
+    bool hasWideCursor() const;
+
+    // ---- pointer and cursor (ui_state_pointer.cpp); the hit test that
+    // fills m_pointer_info lives with the screen geometry (ui_geometry).
+    // m_info_found, unless the layout changed since (m_info_invalid).
+    bool hasPointerInfo() const { return !m_info_invalid && m_info_found; }
+    bool isPointerInfoInvalid() const { return m_info_invalid; }
+    // The window calls it when the layout is rebuilt.
+    void invalidatePointerInfo() { m_info_invalid = true; }
+    // Edges included; an empty visible rectangle holds every point.
+    bool isPointerInVisibleRect() const;
+    bool hasCursorObject() const { return m_cursor_object != nullptr; }
+    // When true the cursor object is neither built nor drawn.
+    bool hidesCursorObject() const;
+    // The range a two-click object covers between m_stretch_start and the
+    // pointer, earliest first; clears m_screen_break.
+    void twoClickRange(Score_pos& start, Score_pos& end);
+
     // ---- selection summary (ui_state_summary.cpp): m_sel_info is computed
     // by the edit commands' family, which sits above this library and
     // registers its runner here.
@@ -225,6 +265,201 @@ public:
     // order.
     void selectedSubobjects(std::uint32_t objnum, std::vector<std::uint16_t>& out) const;
     void rebuildSelectionCaches();
+
+    // ---- selection: the other tests, list and staff changes, repairs
+    // (ui_state_selection.cpp). Kinds are Score_selection::m_sel_type.
+    // Exactly one item, of kind 1, 2, 4 or 5.
+    bool singleSelectionKind() const;
+    // Exactly one item, of kind 1 or 5.
+    bool isSingleObjectSelection() const;
+    bool singleBarlineSelected() const;
+    bool singleKind2Selected() const;
+    // At least one item, every one of kind 2.
+    bool allSelectedOfKind2() const;
+    // The only item when singleSelectionKind, else the empty record.
+    Score_selection singleSelectedObject() const;
+    bool isObjectSelected(const Score_selection& record) const;
+    bool isStaffSelected(std::int32_t part_id, std::uint8_t staff_num) const;
+    // Part 0 staff 0 unless exactly one staff is selected.
+    TStaff_ident singleSelectedStaff() const;
+    // Every shown staff of the system under the pointer is selected; false
+    // without a document, a layout or a system there.
+    bool isInStaffRange(const Score_document* document, const Score_layout* layout) const;
+    bool hasBothStavesSelected() const { return m_grand_staff_selected; }
+    void clearBothStavesSelected() { m_grand_staff_selected = false; }
+    // A barline (kind 4) first empties the list; an equal record is not
+    // added twice. The element stays valid until the list changes.
+    const Score_selection& addSelectedObject(const Score_selection& record);
+    // Adds the record, or removes the equal one already selected.
+    void toggleSelectedObject(const Score_selection& record);
+    // A kind-1 record of a note or rest the view shows.
+    void addDrawnObject(const UI_drawn_object& object, std::int32_t part_id, std::uint8_t staff_num);
+    // true also marks the selection summary out of date.
+    void setSelectionChanged(bool changed);
+    // The kind-1 items follow their parts' object maps, then the caches are
+    // rebuilt.
+    void remapAndRebuildCaches(Score_document& document);
+    const TStaff_ident& addSelectedStaff(std::int32_t part_id, std::uint8_t staff_num);
+    // Removes a selected staff only while more than minimum are selected.
+    void toggleSelectedStaff(std::int32_t part_id, std::uint8_t staff_num, std::size_t minimum);
+    // In the system of m_sel_start's measure.
+    void selectAllShownStaves(Score_layout& layout);
+    void fillStaffRange(Score_layout& layout);
+    void syncCurrentStaff(Score_layout& layout);
+    // Sets (never clears) the grand-staff flag.
+    void countCurrentPartStaves();
+    // The measure at the play position on the current staff becomes the
+    // range; null, with nothing changed, when the layout lacks it.
+    Score_system* selectMeasureAtPlayPos(Score_layout& layout);
+    // After an edit: positions in deleted measures move to the nearest
+    // earlier measure (or the first), unless one object is selected.
+    void repairPositions(const Score_document& document);
+    // The single selected chord symbol read from its packet.
+    bool selectedChordSymbol(Score_document& document, TChord_diagram& chord) const;
+
+    // ---- edit-command targets (ui_state_targets.cpp); the layout is the
+    // view the state shows
+    // Sorted: the staves of a range, or the selected items, or else the
+    // context packets that carry a "Score objnum" (collectContextPackets
+    // is not run here).
+    void collectTargets(Score_document& document, Score_layout& layout, bool include_metapart, bool all_staves,
+                        std::vector<Score_selection>& out) const;
+    // The current part's packets at the play position in the entry voices;
+    // the beat itself when no grace note stands there.
+    void collectContextPackets(Score_document& document);
+    bool contextHasNotes(Score_document& document);
+
+    // ---- placement modes (ui_state_placement.cpp)
+    // Stores the values; with enter the mode becomes 'accd' ('arti'), else
+    // only the cursor is redrawn.
+    void enterAccidentalMode(std::int8_t accidental, std::int8_t quarter_tone, bool enter, bool force_natural);
+    void enterArticulationMode(std::int32_t articulation, bool enter);
+    // Hands the first path to the playback engine; a file it refuses gives
+    // its reason in error and false. A WAV or AIFF file (extension in lower
+    // case) then enters 'atau'.
+    bool attachAudioFile(const Score_model& document, const std::vector<ustring>& paths, ustring& error);
+    bool isBarlineMode() const;
+    // 'grac', 'mrst', 'note', 'rest' or 'tabn'.
+    bool isNoteEntryMode() const;
+    // 'tsig' or 'ksig' while the signature goes on every staff.
+    bool isSignatureForAllStaves() const;
+    // The second click of a two-click object.
+    bool isSecondClickMode() const;
+    bool isHairpinSecondClick() const;
+    // A hairpin counts only while it is placed as text.
+    bool isLineSecondClickMode() const;
+    // By measure markers, as unsigned numbers.
+    bool pointerAtOrAfterStretchStart() const;
+    bool singleChordSymbolSelected() const;
+
+    // ---- entry values and placement setters (ui_state_entry.cpp). Setters
+    // that name a mode enter it as setUIMode does.
+    // Clears dots, ghost flag, accidental and articulation; outside 'note',
+    // 'rest', 'step' and 'tabn' also the tuplet. With enter, and unless in
+    // 'tabn' or 'step', the mode becomes 'note'.
+    void setEntryDuration(std::uint32_t count, std::uint32_t divisor, bool enter);
+    void setRestDuration(std::uint32_t count, std::uint32_t divisor);
+    void setMeasureRestEntry();
+    void setGraceDuration(std::uint32_t divisor);
+    // Steps through 1/4, 1/8, 1/16, 1/32 in 'grac'.
+    void nextGraceDuration();
+    void setEntryDots(std::int32_t dots, bool enter);
+    // 1/4 with one dot is 3/8, with two 7/16.
+    Score_dur entryDurationWithDots() const;
+    void setNoteSymbol(std::uint8_t symbol);
+    void setRhythmSlash(bool with_stem);
+    void toggleGhostEntry();
+    void setGhostEntry(bool ghost);
+    bool isGhostEntry() const { return m_ghost_note_entry; }
+    // 'note' and 'rest' swap; other modes stay.
+    void toggleNoteRest();
+    // Only in the note-like modes and 'step'; the tuplet takes the entry
+    // duration.
+    void setTuplet(std::uint32_t fits, std::uint32_t into, std::int32_t bracketing, bool show_ratio);
+    // The same tuplet again clears it.
+    void toggleTuplet(std::uint32_t fits, std::uint32_t into);
+    // Staff hint 2, or 0 with the pointer over a second staff, raises the
+    // voices by 4.
+    std::uint8_t currentVoice(std::uint8_t staff_hint) const;
+    std::vector<std::uint8_t> entryVoices(std::uint8_t staff_hint) const;
+    // The "Entry voice" commands 78 to 82; in 'step' the held chord is
+    // entered again in the new voices.
+    void setEntryVoices(Score_document& document, Score_layout& layout, std::int32_t command);
+    // A second digit within a second after a 1 or 2 makes a two-digit fret.
+    void typeTabNumber(std::int32_t digit);
+    void setClefEntry(std::int32_t type);
+    void setKeySignatureEntry(std::int32_t tonic, std::int32_t mode, bool all_staves, bool concert,
+                              bool cautionary_naturals);
+    void setTimeSignatureMode();
+    void setLyricVerse(std::uint32_t verse);
+    void setDynamicEntry(std::int32_t dynamic);
+    // False, with nothing changed, for an id the expression list lacks.
+    bool setExpressionEntry(std::uint32_t expression_id);
+    void setTypedExpressionEntry();
+    void setSwingEntry(std::int32_t division, bool all_staves);
+    void setPauseEntry(std::int32_t pause);
+    void setArpeggioEntry(std::int32_t kind);
+    void setFlowEntry(std::int32_t direction);
+    void setMeasureRepeatEntry(std::int32_t kind);
+    void setRepeatEntry(std::int32_t type);
+    // Endings and repeats share m_entry_repeat_type.
+    void setEndingEntry(std::int32_t type);
+    void setJazzBendEntry(std::int32_t kind);
+    void setSlideEntry(std::int32_t direction);
+    void setBendEntry(std::int32_t type);
+    void setUseInstrumentEntry(const std::vector<std::uint32_t>& track_refs, std::uint32_t channel,
+                               std::int32_t apply);
+    void setUseRulesEntry(std::uint32_t rules_id, std::int32_t apply, const ustring& name);
+    void setPitchAdjustEntry(const ustring& label, std::int8_t step, bool end);
+    void setVolumeAdjustEntry(const ustring& label, float amount, bool end);
+    void setTempoAdjustEntry(const ustring& label, double factor, bool end);
+    // The texts as typed for a time signature; null counts or divisors
+    // change nothing. False for a bad token or divisors that fit neither one
+    // for all counts nor one per count; the lists keep what was parsed.
+    bool setMeterEntry(const char16_t* counts, const char16_t* divisors, const char16_t* beaming, bool as_common,
+                       bool all_staves);
+    // The MIDI input's controller actions from the per-user
+    // "ControllerActions.tpk", copied from the shipped list when missing.
+    void loadControllerActions();
+
+    // ---- typed expressions (ui_state_expressions.cpp)
+    // Space, '-', digits and ASCII letters.
+    static bool isExpressionChar(char16_t c);
+    // Up to 20 characters; the buffer is matched after each.
+    void typeExpressionChar(char16_t c);
+    void resetExpressionBuffer();
+    // The best entry of the expression list's typing shortcuts, or the buffer
+    // itself shown when none matches.
+    void matchTypedExpression();
+
+    // ---- other window services (ui_state_services.cpp)
+    // The dispatcher's status after a play-position message: position and
+    // time while it plays, the run flags; on a stop the stop position, or
+    // the start of a selected range.
+    void applyPlaybackStatus(const Ply_display& status);
+    // A note-on adds the key; a note-off or a note-on of velocity 0 removes
+    // every record of it; other messages are ignored.
+    void trackHeldNote(std::uint8_t status, std::uint8_t key, std::uint8_t velocity);
+    // Every part's chord symbols join m_used_chords in score order, each
+    // replacing an entry of the same object number or an equal chord.
+    void collectUsedChords(Score_document& document);
+    void addInkPoint(float x, float y, float z) { m_ink.addPoint(x, y, z); }
+    void addInkStroke(const UI_ink_stroke& points) { m_ink.addStroke(points); }
+    std::size_t finishInkStroke() { return m_ink.finishStroke(); }
+    void clearInkStroke() { m_ink.clearCurrentStroke(); }
+    void clearInk() { m_ink.clear(); }
+    void removeLastInkStroke() { m_ink.removeLastStroke(); }
+    bool hasInkStrokes() const { return m_ink.hasStrokes(); }
+    bool hasInkStroke() const { return m_ink.hasCurrentStroke(); }
+    const UI_ink_strokes& ink() const { return m_ink; }
+    void clearScratchPackets() { m_scratch_packets.clear(); }
+
+    // ---- selection and input areas (ui_state_areas.cpp), in page units
+    void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
+    void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
+    TRect dragRect(float margin) const;
+    // Moved less than 3 page units across and down.
+    bool isClickNotDrag() const;
 
     // ---- archived members, in archive order
     bool m_entry_inplace = false;
@@ -475,6 +710,11 @@ public:
     bool m_grand_staff_selected = false;
     // m_sel_part_id was changed by the selection code.
     bool m_sel_part_changed = false;
+    // A press of the score view in an object mode is under way, and an
+    // entry action asked to keep showing the cursor object meanwhile: the
+    // cursor object hides while the first holds and the second does not.
+    bool m_view_press_active = false;
+    bool m_entry_keeps_cursor = false;
     // Handed to every object's draw options.
     std::int32_t m_object_draw_option1 = 2;
     std::int32_t m_object_draw_option2 = 2;
@@ -483,4 +723,52 @@ public:
     std::map<std::uint32_t, UI_selection_context> m_sel_contexts;
     // The window's copy of the interface preferences.
     UI_preferences m_ui_preferences;
+    // Copies of the packets at the play position (collectContextPackets).
+    std::vector<Core_packet> m_context_packets;
+    // The audio file attached last: its path, the path from the score's
+    // folder, and its name.
+    ustring m_attached_audio_path;
+    ustring m_attached_audio_relative;
+    ustring m_attached_audio_name;
+
+    // The next pitch, volume and tempo adjustment marks: label, amount, and
+    // whether the mark ends the adjustment.
+    ustring m_pitch_adjust_label;
+    std::int8_t m_pitch_adjust_step = 0;
+    bool m_pitch_adjust_end = false;
+    ustring m_volume_adjust_label;
+    float m_volume_adjust_amount = 0.0f;
+    bool m_volume_adjust_end = false;
+    ustring m_tempo_adjust_label;
+    double m_tempo_adjust_factor = 1.0;
+    bool m_tempo_adjust_end = false;
+
+    // MIDI keys held down, and whether they changed since the window looked.
+    std::multiset<UI_held_note> m_held_notes;
+    bool m_held_notes_changed = false;
+    // The chord symbols of the score, in the order collectUsedChords met them.
+    std::vector<UI_used_chord> m_used_chords;
+    UI_ink_strokes m_ink;
+    // Packets the part set-up prepares for an action.
+    Core_packet_list m_scratch_packets;
+
+private:
+    // Entering a mode that places the value just set.
+    void enterPlacementMode(std::uint32_t code);
+    // Fits, into and the tuplet duration to none.
+    void clearEntryTuplet();
+    bool voicesOfSecondStaff(std::uint8_t staff_hint) const;
 };
+
+// The short name of an instrument's sound source kind ("Library", "VSTi",
+// "MIDI", ...).
+ustring instrumentSourceName(std::int32_t kind);
+// The trigger command of a key the keyboard hook sees: 176, 177, 178 or 1.
+std::int32_t triggerCommandForKey(char16_t c);
+// A typed buffer against one text of the expression list: the characters
+// matched in order, plus 100 when the whole text was matched; 0 for a buffer
+// longer than the text.
+std::int32_t typedExpressionScore(const ustring& typed, const ustring& candidate);
+// The first entry with the highest positive score; null when none scores.
+const Score_expression_entry* bestTypedExpression(const ustring& typed,
+                                                  const std::vector<Score_expression_entry>& entries);

@@ -301,3 +301,14 @@ bool UI_state::actionRefreshesView(std::int32_t command)
 {
     return !commandIn(kNoViewRefreshCommands, command);
 }
+
+bool UI_state::hasWideCursor() const
+{
+    if (m_uimode == uiModeCode("hpn2"))
+        return !m_hairpin_as_text;
+    return modeIsOneOf(m_uimode, {uiModeCode("atau"), uiModeCode("beam"), uiModeCode("bend"), uiModeCode("chty"),
+                                  uiModeCode("enhm"), uiModeCode("gls1"), uiModeCode("gtc1"), uiModeCode("hpn1"),
+                                  uiModeCode("lyrc"), uiModeCode("oct1"), uiModeCode("oct2"), uiModeCode("prsx"),
+                                  uiModeCode("slr1"), uiModeCode("slr2"), uiModeCode("tabn"), uiModeCode("text"),
+                                  uiModeCode("ties")});
+}

@@ -29,6 +29,13 @@ struct TStaff_ident {
     }
 };
 
+// What the view hands over for a note or rest it shows.
+struct UI_drawn_object {
+    std::uint32_t m_objnum = 0;
+    Score_pos m_pos;
+    bool m_is_rest = false;
+};
+
 // Durations by cross-multiplication (so 1/4 and 2/8 are one value).
 bool durationLess(const Score_dur& a, const Score_dur& b);
 

@@ -358,6 +358,12 @@ void addApplicationFontFilesOnFirstUse(const std::vector<std::filesystem::path>&
         addApplicationFontFile(path);
 }
 
+void prepareFontConfiguration()
+{
+    std::lock_guard<std::mutex> lock(fontMutex());
+    useConfig();
+}
+
 std::vector<std::string> installedFamilies()
 {
     std::lock_guard<std::mutex> lock(fontMutex());

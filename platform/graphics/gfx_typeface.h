@@ -73,6 +73,11 @@ bool addApplicationFontFile(const std::filesystem::path& path);
 // which looks no font up never reads the system's font configuration.
 void addApplicationFontFilesOnFirstUse(const std::vector<std::filesystem::path>& paths);
 
+// Reads the system's font configuration and adds the waiting font files
+// now, as the first match would: a program that will look fonts up may do
+// it on another thread while it reads its input. Any thread.
+void prepareFontConfiguration();
+
 // Installed families (UTF-8), each once, unsorted.
 std::vector<std::string> installedFamilies();
 // True when some installed face has exactly this family name.

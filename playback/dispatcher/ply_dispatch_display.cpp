@@ -118,6 +118,10 @@ void Ply_dispatcher::refreshDisplay() noexcept
     d.count_in_running = s.count_in_bars != 0 && s.count_in_index < s.count_in_clicks.size();
     d.solo_active = m_mixer.anySoloActive();
     d.cue_position = s.cue_position;
+    if (!s.playing)
+        d.stop_position = s.stop_position;
+    d.vamp_looping = s.vamp_looping;
+    d.in_pause = s.pause_end != 0;
     m_display_busy.store(0, std::memory_order_release);
 }
 

@@ -41,6 +41,7 @@ void Ply_dispatcher::initPlayback(std::uint32_t now)
     s.audio_end_time = 0;
     m_sounding.clear();
     s.current = Score_pos();
+    s.stop_position = Score_pos();
     s.next = Score_pos();
     m_history.clear();
 

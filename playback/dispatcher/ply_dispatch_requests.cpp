@@ -19,6 +19,7 @@ void Ply_dispatcher::processDispatcherRequests()
 void Ply_dispatcher::stopPlayback() noexcept
 {
     m_state.playing = false;
+    m_state.stop_position = m_state.current.m_marker == kLeadInMarker ? m_lists.score_start : m_state.current;
     m_state.current = Score_pos();
     m_state.flow_jumps = 0;
     stopDueNotes(true, false);

@@ -54,4 +54,11 @@ struct Ply_display {
     std::uint32_t loop_measures = 0;
     std::uint32_t frame_rate_kind = 1;
     Score_timecode timecode;
+    // While not playing: where the last run was stopped (marker 0 when it
+    // ran to its end).
+    Score_pos stop_position;
+    // A vamp section is repeating (a sudden vamp waiting is hold_pending).
+    bool vamp_looping = false;
+    // A fermata, caesura or breath mark holds playback.
+    bool in_pause = false;
 };

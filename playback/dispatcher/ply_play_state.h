@@ -98,6 +98,8 @@ struct Ply_play_state {
     Score_pos last_click;
     Score_pos replay_position;
     Score_pos metronome_end;
+    // Where the last run was stopped; null from the start of a run.
+    Score_pos stop_position;
     Score_pos cue_position;
 
     // Wall times, ms of the millisecond clock; differences are unsigned.

@@ -112,6 +112,87 @@ TEST_F(Glyphset_files, ADocumentDefinitionOverridesTheBuiltInOne)
     EXPECT_EQ(glyphDefinition(set, 3).m_glyph_text, u"G");
 }
 
+// The glyph set packets of a set file as a document holds its copy, read
+// from the file; with a text, the normal clef's text changed to it.
+Core_packet_list documentCopy(const fs::path& file, const char16_t* clef_text = nullptr)
+{
+    Core_packet_list read;
+    Core_storage storage;
+    EXPECT_TRUE(storage.readShippedPacketFile(utf8StringToWide(file.string()), read));
+    Core_packet_list copy;
+    for (std::size_t i = 0; i < read.count(); ++i) {
+        Core_packet packet = read.packetAt(i);
+        bool small = false;
+        if (clef_text != nullptr && packet.type() == PACKET_GLYPH_DEFINE &&
+            packet.getBool(PROP_SMALL_GLYPHSET, small) == kPacketOk && !small) {
+            EXPECT_EQ(packet.setString(PROP_GLYPH_TEXT, clef_text), kPacketOk);
+        }
+        if (packet.type() != PACKET_TEXT_STYLE)
+            copy.pushBack(packet);
+    }
+    return copy;
+}
+
+TEST_F(Glyphset_files, RepeatedReadsMatchAFreshRead)
+{
+    // Reads of one set at other staff spaces, sizes and document packets
+    // share work: each must still come out as a read from scratch.
+    struct Case {
+        float space;
+        bool small;
+        Core_packet_list document;
+    };
+    const fs::path file = folder / kGlyphsetsFolderName / "QelDidod.tpk";
+    const std::vector<Case> cases = {
+        {5, false, Core_packet_list()},
+        {10, false, Core_packet_list()},
+        {5, true, Core_packet_list()},
+        {5, false, documentCopy(file)},
+        {5, false, documentCopy(file, u"X")},
+        {7.5f, true, documentCopy(file)},
+    };
+    std::vector<Canvas_glyphset> fresh;
+    for (const Case& c : cases) {
+        clearLoadedGlyphsets();
+        fresh.emplace_back();
+        readGlyphset(fresh.back(), c.space, c.small, kGlyphsetDefault, c.document);
+    }
+    EXPECT_EQ(glyphDefinition(fresh[4], 3).m_glyph_text, u"X") << "a changed copy overrides";
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = cases.size(); i-- > 0;) {
+            SCOPED_TRACE(testing::Message() << "case " << i << ", round " << round);
+            Canvas_glyphset set;
+            readGlyphset(set, cases[i].space, cases[i].small, kGlyphsetDefault, cases[i].document);
+            const Canvas_glyph_define& clef = glyphDefinition(set, 3);
+            const Canvas_glyph_define& expected = glyphDefinition(fresh[i], 3);
+            EXPECT_EQ(clef.m_glyph_text, expected.m_glyph_text);
+            EXPECT_EQ(clef.m_font.m_font_size, expected.m_font.m_font_size);
+            EXPECT_EQ(clef.m_x_offset, expected.m_x_offset);
+            EXPECT_EQ(clef.m_right_extent, expected.m_right_extent);
+            EXPECT_EQ(glyphDefinition(set, 26).m_left_extent, 3) << "the fallback is not scaled";
+            EXPECT_EQ(set.m_barline_thickness, fresh[i].m_barline_thickness);
+            EXPECT_EQ(set.m_staffline_thickness, fresh[i].m_staffline_thickness);
+            EXPECT_EQ(set.m_hairpin_thickness, fresh[i].m_hairpin_thickness);
+            EXPECT_EQ(set.m_glyphs.size(), fresh[i].m_glyphs.size());
+        }
+    }
+}
+
+TEST_F(Glyphset_files, ASetReadAgainAfterClearingSeesItsNewFile)
+{
+    Canvas_glyphset set;
+    readGlyphset(set, 5, false, kGlyphsetDefault, Core_packet_list());
+    ASSERT_EQ(glyphDefinition(set, 3).m_glyph_text, u"\ue050");
+    Core_packet_list list;
+    list.pushBack(glyphDefine(3, u"\ue052", 1.0f, 13.0f));
+    Core_storage storage;
+    ASSERT_TRUE(storage.writePacketFile(utf8StringToWide((folder / kGlyphsetsFolderName / "QelDidod.tpk").string()),
+                                        kStorageFormatXml, list));
+    clearLoadedGlyphsets();
+    readGlyphset(set, 5, false, kGlyphsetDefault, Core_packet_list());
+    EXPECT_EQ(glyphDefinition(set, 3).m_glyph_text, u"\ue052");
+}
+
 TEST_F(Glyphset_files, LoadsTextStylesAndRefusesIdsWithoutAFile)
 {
     Core_packet_list styles;

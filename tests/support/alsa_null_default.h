@@ -3,22 +3,37 @@
 // test's own under a home of its own, read before the first PCM opens. By
 // hand, SCRIVO_ALSA_DEFAULT gives the default PCM's definition instead.
 // Register it as a global test environment.
+//
+// The home is new for each process: several suites may run at once (two
+// build folders, say), and a shared home would let one rewrite the others'
+// configuration and per-user caches while they read them.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
 
 class Alsa_null_default : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "scrivo-alsa-home";
-        std::filesystem::create_directories(home);
+        std::string pattern = (std::filesystem::temp_directory_path() / "scrivo-alsa-home-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a home folder for the test";
+        m_home = pattern;
         const char* definition = std::getenv("SCRIVO_ALSA_DEFAULT");
-        std::ofstream(home / ".asoundrc")
+        std::ofstream(m_home / ".asoundrc")
             << "pcm.!default { " << (definition != nullptr ? definition : "type null") << " }\n";
-        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("HOME", m_home.c_str(), 1);
     }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_home, ignored);
+    }
+
+private:
+    std::filesystem::path m_home;
 };

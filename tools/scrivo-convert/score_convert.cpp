@@ -6,6 +6,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_skia_makepdf.h"
+#include "platform/graphics/gfx_typeface.h"
 #include "score/check/score_document_check.h"
 #include "score/document/score_document.h"
 #include "score/layout/score_layout.h"
@@ -20,6 +21,9 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -164,6 +168,38 @@ bool writeMusicXml(const ustring& path, Score_model& model, Convert_outcome& out
     return true;
 }
 
+// Work the conversion needs whatever the input holds, done on other threads
+// while this one reads the input; what this thread then asks for is ready or
+// waits for it. Joined when the conversion ends.
+class Read_ahead {
+public:
+    Read_ahead() = default;
+    Read_ahead(const Read_ahead&) = delete;
+    Read_ahead& operator=(const Read_ahead&) = delete;
+    ~Read_ahead()
+    {
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    // Work that fails leaves it to the conversion, which reports it.
+    void start(void (*work)())
+    {
+        try {
+            m_threads.emplace_back([work] {
+                try {
+                    work();
+                } catch (...) {
+                }
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+
+private:
+    std::vector<std::thread> m_threads;
+};
+
 template <class Action>
 struct Row {
     const char16_t* m_ending;
@@ -177,6 +213,8 @@ const Row<Reader> kReaders[] = {
     {u".mid", &importForeign},     {u".midi", &importForeign},     {u".scrivex", &importForeign},
     {u".tapelog", &importForeign}, {u".scrivo", &openScore},
 };
+// Inputs whose import reads the built-in instruments and the import glyph set.
+const char16_t* const kMusicXmlEndings[] = {u".xml", u".musicxml", u".mxl"};
 // What the MIDI reader imports: Sequence parts, which have no notation to
 // lay out or export until they are transcribed into measures.
 const char16_t* const kSequenceImports[] = {u".mid", u".midi", u".scrivex"};
@@ -250,6 +288,16 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
         outcome.m_message =
             u"MIDI files are imported as sequence parts; converting them to notation is not available yet";
         return false;
+    }
+    Read_ahead ahead;
+    // Every page layout matches fonts, and fontconfig's set-up parses its
+    // configuration files first.
+    if (writer->m_action == &writePdf)
+        ahead.start(&platform::gfx::prepareFontConfiguration);
+    if (std::any_of(std::begin(kMusicXmlEndings), std::end(kMusicXmlEndings),
+                    [&in](const char16_t* ending) { return endsWith(in, ending); })) {
+        ahead.start(&readBuiltinInstrumentsAhead);
+        ahead.start(&readImportGlyphsetAhead);
     }
     Score_model document;
     if (!readScoreForConvert(in, document, outcome))

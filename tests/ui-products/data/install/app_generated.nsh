@@ -1,0 +1,5 @@
+!define PRODUCT_NAME "Scrivo"
+!define VERSION_MAJOR "0"
+!define VERSION_PAIR "0.1"
+!define EDITION "Scrivo 0"
+!define BUILD_NUM "0"

@@ -1,0 +1,181 @@
+#include "shell_test_support.h"
+
+#include "tests/support/test_data.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace shell_test {
+
+TempFolder::TempFolder()
+{
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("scrivo-shell-") + std::to_string(getpid()) + "-" +
+                       (info != nullptr ? info->name() : "fixture");
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    m_path = fs::temp_directory_path() / name;
+    fs::remove_all(m_path);
+    fs::create_directories(m_path);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code error;
+    // Folders a test made unwritable are opened up again first.
+    for (auto it = fs::recursive_directory_iterator(m_path, error); it != fs::recursive_directory_iterator();
+         it.increment(error))
+        if (it->is_directory(error))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(m_path, error);
+}
+
+fs::path TempFolder::make(const std::string& name) const
+{
+    const fs::path folder = m_path / name;
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    return folder;
+}
+
+ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name)
+{
+    if (const char* old = std::getenv(name))
+        m_old = old;
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_old)
+        setenv(m_name.c_str(), m_old->c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
+Session::Session(const TempFolder& temp)
+    : home(temp.make("home")),
+      dataHome(home / "data"),
+      configHome(home / "config"),
+      runtime(temp.make("runtime")),
+      configDirs(temp.make("etc-xdg")),
+      dataDirs(temp.make("share"))
+{
+}
+
+std::map<std::string, std::string> Session::environment() const
+{
+    const char* path = std::getenv("PATH");
+    return {{"PATH", path != nullptr ? path : "/usr/bin:/bin"},
+            {"HOME", home.string()},
+            {"XDG_DATA_HOME", dataHome.string()},
+            {"XDG_CONFIG_HOME", configHome.string()},
+            {"XDG_RUNTIME_DIR", runtime.string()},
+            {"XDG_CONFIG_DIRS", configDirs.string()},
+            {"XDG_DATA_DIRS", dataDirs.string()}};
+}
+
+std::vector<std::unique_ptr<ScopedEnv>> Session::applyHere() const
+{
+    std::vector<std::unique_ptr<ScopedEnv>> scopes;
+    for (const auto& [name, value] : environment())
+        if (name != "PATH")
+            scopes.push_back(std::make_unique<ScopedEnv>(name.c_str(), value));
+    return scopes;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+RunResult runProgram(const fs::path& program, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env, const fs::path& folder, int timeoutMs)
+{
+    RunResult result;
+    char outName[] = "/tmp/scrivo-shell-out-XXXXXX";
+    char errName[] = "/tmp/scrivo-shell-err-XXXXXX";
+    const int outFd = mkstemp(outName);
+    const int errFd = mkstemp(errName);
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argp;
+    for (std::string& a : argv)
+        argp.push_back(a.data());
+    argp.push_back(nullptr);
+    std::vector<std::string> envs;
+    for (const auto& [name, value] : env)
+        envs.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : envs)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) {
+        int status = 0;
+        bool ended = false;
+        for (int waited = 0; waited < timeoutMs; waited += 10) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        } else if (WIFEXITED(status)) {
+            result.exitCode = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            result.exitCode = 128 + WTERMSIG(status);
+        }
+    }
+    close(outFd);
+    close(errFd);
+    result.out = readFile(outName);
+    result.err = readFile(errName);
+    unlink(outName);
+    unlink(errName);
+    return result;
+}
+
+fs::path scrivoProgram()
+{
+    return SCRIVO_PROGRAM;
+}
+
+std::string goldenText(const std::string& name, const std::string& program)
+{
+    std::string text = readFile(testDataFolder() / name);
+    const std::string token = "@PROGRAM@";
+    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + program.size()))
+        text.replace(at, token.size(), program);
+    return text;
+}
+
+}  // namespace shell_test

@@ -1,0 +1,6 @@
+#include "ui-products/app_main.h"
+
+int main(int argc, char** argv)
+{
+    return scrivoMain(argc, argv);
+}

@@ -1,0 +1,448 @@
+#include "ui-products/qelappctl.h"
+
+#include "text/text_convert.h"
+#include "ui-products/app_paths.h"
+#include "ui-products/qelappctl_shell.h"
+#include "ui-products/ui_products.h"
+#include "ui/app_preferences.h"
+#include "util/log.h"
+#include "util/util_localization.h"
+
+#include <cmath>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace {
+
+std::uint64_t currentThread()
+{
+    return static_cast<std::uint64_t>(::gettid());
+}
+
+// What the program answers for operations whose services come later.
+ustring notAvailableText()
+{
+    return translate(u"This operation is not available in this version.", __FILE__);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+bool osIsXPOrLater(std::int32_t major, std::int32_t minor)
+{
+    return major > 5 || (major == 5 && minor == 1);
+}
+
+bool osIsVistaOrLater(std::int32_t major, std::int32_t)
+{
+    return major > 5;
+}
+
+bool osIsWindows8OrLater(std::int32_t major, std::int32_t minor)
+{
+    return major >= 6 && minor >= 2;
+}
+
+ustring linuxVersionText()
+{
+    struct utsname name {};
+    ustring text = u"Linux ";
+    if (uname(&name) == 0)
+        text += utf8StringToWide(name.release);
+    return text;
+}
+
+float screenDpi(std::int32_t widthPixels, std::int32_t widthMillimetres)
+{
+    if (widthPixels <= 0 || widthMillimetres <= 0)
+        return kReferenceDpi;
+    return std::round(float(widthPixels) * 25.4f / float(widthMillimetres));
+}
+
+// ---------------------------------------------------------------- services
+
+ustring Shell_services::applicationTitle() const
+{
+    const ustring name = m_app.productName();
+    return name.empty() ? ustring(u"Scrivo") : name;
+}
+
+Window_handle Shell_services::mainWindow() const
+{
+    return m_app.mainWindow();
+}
+
+void Shell_services::postToAllWindows(std::uint32_t message, std::uint64_t first, std::int64_t second)
+{
+    m_app.postToAllWindows(message, first, second);
+}
+
+bool Shell_services::runElevatedCommands(std::vector<ustring> pieces, ustring& errorText)
+{
+    return m_app.runElevatedCommandLine(pieces, errorText);
+}
+
+void Shell_services::openFileFilters(unit_vector& out) const
+{
+    out = wideToUnits(::openFileFilters());
+}
+
+ustring Shell_services::programFolder() const
+{
+    return appPaths().programDir;
+}
+
+ustring Shell_services::supportFolder() const
+{
+    return appPaths().supportDir;
+}
+
+// ---------------------------------------------------------------- the object
+
+QelAppCtl::QelAppCtl() : m_main_thread_id(currentThread()), m_shell(std::make_unique<Shell>(*this))
+{
+    recentDocuments.setMaxEntries(kRecentDocumentsAtConstruction);
+}
+
+QelAppCtl::~QelAppCtl()
+{
+    if (m_shell->servicesRegistered)
+        setAppServices(nullptr);
+    if (instance() == this)
+        setInstance(nullptr);
+}
+
+ustring QelAppCtl::productName() const
+{
+    return m_product_name;
+}
+
+bool QelAppCtl::isXPOrLater() const
+{
+    return osIsXPOrLater(m_os_major, m_os_minor);
+}
+
+bool QelAppCtl::isVistaOrLater() const
+{
+    return osIsVistaOrLater(m_os_major, m_os_minor);
+}
+
+bool QelAppCtl::isWindows8OrLater() const
+{
+    return osIsWindows8OrLater(m_os_major, m_os_minor);
+}
+
+float QelAppCtl::dpiScaleForWindow(Window_handle) const
+{
+    return m_shell->screenDpi / kReferenceDpi;
+}
+
+float QelAppCtl::monitorDpiForWindow(Window_handle) const
+{
+    return m_shell->screenDpi;
+}
+
+bool QelAppCtl::hasIntegratedPen() const
+{
+    return false;
+}
+
+ustring QelAppCtl::osVersionText() const
+{
+    return linuxVersionText();
+}
+
+bool QelAppCtl::isMainThread() const
+{
+    return currentThread() == m_main_thread_id;
+}
+
+QelAppPrefs& QelAppCtl::preferences()
+{
+    return appPreferences();
+}
+
+bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
+{
+    result.opened = false;
+    result.message = notAvailableText();
+    return false;
+}
+
+void QelAppCtl::openInputDevices() {}
+void QelAppCtl::checkRequiredPlaybackLinks() {}
+
+bool QelAppCtl::reportReWireFailure()
+{
+    return false;
+}
+
+bool QelAppCtl::hasRecoverableDocuments()
+{
+    return false;
+}
+
+bool QelAppCtl::isReWireRegistered()
+{
+    return false;
+}
+
+bool QelAppCtl::registerWithReWire()
+{
+    return false;
+}
+
+void QelAppCtl::updateSamplerPaths() {}
+
+void QelAppCtl::registerWindow(QelAppWindow* window)
+{
+    if (window == nullptr)
+        return;
+    {
+        std::lock_guard lock(m_windows_lock);
+        m_windows.insert(window);
+    }
+    rebuildRecentMenus();
+}
+
+void QelAppCtl::unregisterWindow(QelAppWindow* window)
+{
+    std::lock_guard lock(m_windows_lock);
+    m_windows.erase(window);
+}
+
+std::size_t QelAppCtl::windowCount() const
+{
+    std::lock_guard lock(m_windows_lock);
+    return m_windows.size();
+}
+
+std::size_t QelAppCtl::occupiedWindowCount() const
+{
+    std::size_t count = 0;
+    for (QelAppWindow* window : windowsSnapshot())
+        if (window->isOccupied())
+            ++count;
+    return count;
+}
+
+std::vector<QelAppWindow*> QelAppCtl::windowsSnapshot() const
+{
+    std::lock_guard lock(m_windows_lock);
+    return {m_windows.begin(), m_windows.end()};
+}
+
+bool QelAppCtl::initialWindowPlacement(ustring_view, QelWindowPlacement&)
+{
+    return false;
+}
+
+void QelAppCtl::setMainWindow(Window_handle window)
+{
+    m_main_window.store(window);
+}
+
+Window_handle QelAppCtl::mainWindow() const
+{
+    const Window_handle main = m_main_window.load();
+    if (main == kNoWindow)
+        return kNoWindow;
+    // Only a window that is still registered is still a window.
+    for (QelAppWindow* window : windowsSnapshot())
+        if (window->frameWindow() == main)
+            return main;
+    return kNoWindow;
+}
+
+void QelAppCtl::rebuildRecentMenus()
+{
+    std::lock_guard lock(m_recent_lock);
+    for (QelAppWindow* window : windowsSnapshot()) {
+        QelMenu* file = window->fileMenu();
+        if (file == nullptr)
+            continue;
+        for (std::size_t position = 0; position < file->itemCount(); ++position) {
+            QelMenu* recent = file->subMenu(position);
+            if (recent == nullptr || recent->itemCount() == 0)
+                continue;
+            const std::int32_t first = recent->commandId(0);
+            if (first < kFirstRecentFileCommand || first > kLastRecentFileCommand)
+                continue;
+            if (recentDocuments.empty())
+                recent->replaceItem(0, kFirstRecentFileCommand, kRecentDocumentEmptyText, true);
+            ustring emptyText;
+            if (!recent->commandText(kFirstRecentFileCommand, emptyText))
+                emptyText = kRecentDocumentEmptyText;
+            recentDocuments.setEmptyText(emptyText);
+            recentDocuments.updateMenu(*recent);
+            recentDocuments.setEmptyText(kRecentDocumentEmptyText);
+            break;
+        }
+    }
+}
+
+bool QelAppCtl::canExit(ustring&)
+{
+    return true;
+}
+
+bool QelAppCtl::openFile(const ustring&, Score_model*, bool)
+{
+    return false;
+}
+
+bool QelAppCtl::importFile(const ustring&)
+{
+    return false;
+}
+
+bool QelAppCtl::takePendingDocument(Score_model&)
+{
+    return false;
+}
+
+void QelAppCtl::stopPlayingInAllWindows()
+{
+    for (QelAppWindow* window : windowsSnapshot())
+        window->sendMessage(kMsgStopPlaying, 0, 0);
+}
+
+void QelAppCtl::lastWindowClosing() {}
+
+void QelAppCtl::postToVideoThread(std::uint32_t, std::uint64_t, std::int64_t) {}
+
+void QelAppCtl::postToMainThread(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
+{
+    {
+        std::lock_guard lock(m_shell->queueLock);
+        m_shell->queue.push_back({message, wParam, lParam});
+    }
+    m_shell->queueSignal.set();
+}
+
+bool QelAppCtl::takeThreadMessage(QelThreadMessage& out)
+{
+    std::lock_guard lock(m_shell->queueLock);
+    if (m_shell->queue.empty())
+        return false;
+    out = m_shell->queue.front();
+    m_shell->queue.pop_front();
+    return true;
+}
+
+void QelAppCtl::postToAllWindows(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
+{
+    for (QelAppWindow* window : windowsSnapshot())
+        window->postMessage(message, wParam, lParam);
+}
+
+namespace {
+
+void setEvent(const std::unique_ptr<platform::Event>& event)
+{
+    if (event)
+        event->set();
+}
+
+}  // namespace
+
+void QelAppCtl::signalPositionEvent()
+{
+    setEvent(m_shell->events[0]);
+}
+
+void QelAppCtl::signalRefreshEvent()
+{
+    setEvent(m_shell->events[1]);
+}
+
+void QelAppCtl::signalDeviceEvent()
+{
+    setEvent(m_shell->events[2]);
+}
+
+void QelAppCtl::signalMidiInputEvent()
+{
+    setEvent(m_shell->events[3]);
+}
+
+void QelAppCtl::checkForUpdates(bool) {}
+void QelAppCtl::checkForSoundUpdates() {}
+
+bool QelAppCtl::queryProgramUpdate(bool& available, ustring& error)
+{
+    available = false;
+    error = notAvailableText();
+    return false;
+}
+
+bool QelAppCtl::startProgramUpdate(ustring& error)
+{
+    error = notAvailableText();
+    return false;
+}
+
+void QelAppCtl::installSoundPack(const ustring&) {}
+
+bool QelAppCtl::isInstallingSoundPack() const
+{
+    return m_installing_sound_pack.load();
+}
+
+void QelAppCtl::showReWireSlaveNotice() {}
+
+bool QelAppCtl::runCommandLine(const ustring&, const std::vector<ustring>&)
+{
+    return false;
+}
+
+bool QelAppCtl::runElevatedCommand(const ustring&, const std::vector<ustring>&, ustring& error)
+{
+    error = notAvailableText();
+    return false;
+}
+
+bool QelAppCtl::runElevatedCommandLine(const std::vector<ustring>&, ustring& error)
+{
+    error = notAvailableText();
+    return false;
+}
+
+// ---------------------------------------------------------------- hand-over
+
+void QelAppCtl::pollHandOffs()
+{
+    if (!m_shell->listener)
+        return;
+    m_shell->listener->poll([this](Hand_off_message&& message) {
+        if (message.message == kMsgOpenHandedOffPath) {
+            std::lock_guard lock(m_shell->queueLock);
+            m_shell->handedPaths.push_back(std::move(message.path));
+        }
+        postToMainThread(message.message, 0, 0);
+    });
+}
+
+ustring QelAppCtl::readHandOffPath()
+{
+    std::lock_guard lock(m_shell->queueLock);
+    if (m_shell->handedPaths.empty())
+        return {};
+    ustring path = std::move(m_shell->handedPaths.front());
+    m_shell->handedPaths.pop_front();
+    return path;
+}
+
+void QelAppCtl::bringMainWindowToFront()
+{
+    const std::vector<QelAppWindow*> windows = windowsSnapshot();
+    const Window_handle main = m_main_window.load();
+    for (QelAppWindow* window : windows)
+        if (main != kNoWindow && window->frameWindow() == main) {
+            window->bringToFront();
+            return;
+        }
+    if (!windows.empty())
+        windows.front()->bringToFront();
+}

@@ -1,0 +1,247 @@
+#pragma once
+// The application object. Every window, dialog and service reaches it through
+// QelAppCtl::instance() and calls it through QelAppPublic. The class QelAppCtl
+// is declared here so that instance() can be reached from the layers below
+// the shell; its operations are defined by the shell (ui_shell), which creates
+// the one object and makes it the instance.
+//
+// Threads: the event setters and the post operations may be called from any
+// thread; the window set is guarded by its own lock; everything else runs on
+// the main thread unless its comment says otherwise.
+
+#include "text/ustring.h"
+#include "ui-products/qel_recent_documents.h"
+#include "util/app_services.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+struct QelAppPrefs;
+class Score_model;
+class QelAppWindow;
+
+// What the first window's engine start reports back (the audio engine's Part
+// fills it).
+struct QelEngineOpenResult {
+    bool opened = false;
+    ustring message;
+};
+
+// A window placement as the placement store keeps it (filled by its Part).
+struct QelWindowPlacement {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    std::int32_t showCommand = 0;
+};
+
+// Thread messages to the main thread.
+inline constexpr std::uint32_t kWmUser = 0x0400;
+inline constexpr std::uint32_t kMsgOpenHandedOffPath = kWmUser + 1;
+inline constexpr std::uint32_t kMsgBringToFront = kWmUser + 2;
+inline constexpr std::uint32_t kMsgOpenInNewWindow = kWmUser + 5;
+// To score windows.
+inline constexpr std::uint32_t kMsgStopPlaying = kWmUser + 22;
+
+class QelAppBase {
+public:
+    virtual ~QelAppBase();
+
+    // "Software/Scrivo Music/<product> <major>".
+    ustring registryRoot;
+    Qel_recent_documents recentDocuments;
+};
+
+class QelAppPublic : public QelAppBase {
+public:
+    ~QelAppPublic() override;
+
+    virtual ustring productName() const = 0;
+    virtual bool isXPOrLater() const = 0;
+    virtual bool isVistaOrLater() const = 0;
+    virtual bool isWindows8OrLater() const = 0;
+    // Any thread.
+    virtual float dpiScaleForWindow(Window_handle window) const = 0;
+    virtual float monitorDpiForWindow(Window_handle window) const = 0;
+    virtual bool hasIntegratedPen() const = 0;
+    virtual ustring osVersionText() const = 0;
+    // Any thread.
+    virtual bool isMainThread() const = 0;
+    virtual QelAppPrefs& preferences() = 0;
+    virtual bool startAudioEngine(Window_handle splash, QelEngineOpenResult& result) = 0;
+    virtual void openInputDevices() = 0;
+    virtual void checkRequiredPlaybackLinks() = 0;
+    virtual bool reportReWireFailure() = 0;
+    virtual bool hasRecoverableDocuments() = 0;
+    virtual bool isReWireRegistered() = 0;
+    virtual bool registerWithReWire() = 0;
+    virtual void updateSamplerPaths() = 0;
+    // Window threads.
+    virtual void registerWindow(QelAppWindow* window) = 0;
+    virtual void unregisterWindow(QelAppWindow* window) = 0;
+    virtual std::size_t windowCount() const = 0;
+    virtual std::size_t occupiedWindowCount() const = 0;
+    virtual bool initialWindowPlacement(ustring_view name, QelWindowPlacement& placement) = 0;
+    virtual void setMainWindow(Window_handle window) = 0;
+    virtual Window_handle mainWindow() const = 0;
+    virtual void rebuildRecentMenus() = 0;
+    virtual bool canExit(ustring& message) = 0;
+    virtual bool openFile(const ustring& path, Score_model* document, bool newWindow) = 0;
+    virtual bool importFile(const ustring& path) = 0;
+    virtual bool takePendingDocument(Score_model& model) = 0;
+    virtual void stopPlayingInAllWindows() = 0;
+    virtual void lastWindowClosing() = 0;
+    // Any thread.
+    virtual void postToVideoThread(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) = 0;
+    virtual void postToMainThread(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) = 0;
+    virtual void postToAllWindows(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) = 0;
+    virtual void signalPositionEvent() = 0;
+    virtual void signalRefreshEvent() = 0;
+    virtual void signalDeviceEvent() = 0;
+    virtual void signalMidiInputEvent() = 0;
+    virtual void checkForUpdates(bool quiet) = 0;
+    virtual void checkForSoundUpdates() = 0;
+    virtual bool queryProgramUpdate(bool& available, ustring& error) = 0;
+    virtual bool startProgramUpdate(ustring& error) = 0;
+    virtual void installSoundPack(const ustring& path) = 0;
+    virtual bool isInstallingSoundPack() const = 0;
+    virtual void showReWireSlaveNotice() = 0;
+    virtual bool runCommandLine(const ustring& program, const std::vector<ustring>& arguments) = 0;
+    virtual bool runElevatedCommand(const ustring& program, const std::vector<ustring>& arguments,
+                                    ustring& error) = 0;
+    virtual bool runElevatedCommandLine(const std::vector<ustring>& arguments, ustring& error) = 0;
+};
+
+// A score window as the application object sees it. Its own thread owns it.
+class QelAppWindow {
+public:
+    virtual ~QelAppWindow() = default;
+    // Any thread; delivered on the window's thread.
+    virtual void postMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) = 0;
+    // Any thread; returns once the window's thread has handled it.
+    virtual void sendMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) = 0;
+    // Holds a document, or a path or pending document waiting to open.
+    virtual bool isOccupied() const = 0;
+    virtual Window_handle frameWindow() const = 0;
+    // Any thread: a handle of a window that is gone answers false.
+    virtual bool bringToFront() = 0;
+    // The first drop-down menu (File) of the window's menu bar; null when
+    // the window has none. The window's own thread, or under its menu lock.
+    virtual QelMenu* fileMenu() = 0;
+};
+
+// A thread message queued for the main thread's loop.
+struct QelThreadMessage {
+    std::uint32_t message = 0;
+    std::uint64_t wParam = 0;
+    std::int64_t lParam = 0;
+};
+
+class QelAppCtl : public QelAppPublic {
+public:
+    // The process-wide object; null outside the run. Any thread.
+    static QelAppPublic* instance();
+    // The entry point sets it (tests may set a stand-in); nullptr clears it.
+    static void setInstance(QelAppPublic* app);
+
+    QelAppCtl();
+    ~QelAppCtl() override;
+    QelAppCtl(const QelAppCtl&) = delete;
+    QelAppCtl& operator=(const QelAppCtl&) = delete;
+
+    // The run: start-up, then the main loop, then the shut-down. args are the
+    // process's arguments (args[0] the program). 0, or 1 when the main loop's
+    // wait failed.
+    int runApplication(const std::vector<std::string>& args);
+    // The start-up's steps; false, with exitCode set, when the run ends there.
+    bool startApplicationRun(const std::vector<std::string>& args, int& exitCode);
+    void shutdownApplication();
+
+    ustring productName() const override;
+    bool isXPOrLater() const override;
+    bool isVistaOrLater() const override;
+    bool isWindows8OrLater() const override;
+    float dpiScaleForWindow(Window_handle window) const override;
+    float monitorDpiForWindow(Window_handle window) const override;
+    bool hasIntegratedPen() const override;
+    ustring osVersionText() const override;
+    bool isMainThread() const override;
+    QelAppPrefs& preferences() override;
+    bool startAudioEngine(Window_handle splash, QelEngineOpenResult& result) override;
+    void openInputDevices() override;
+    void checkRequiredPlaybackLinks() override;
+    bool reportReWireFailure() override;
+    bool hasRecoverableDocuments() override;
+    bool isReWireRegistered() override;
+    bool registerWithReWire() override;
+    void updateSamplerPaths() override;
+    void registerWindow(QelAppWindow* window) override;
+    void unregisterWindow(QelAppWindow* window) override;
+    std::size_t windowCount() const override;
+    std::size_t occupiedWindowCount() const override;
+    bool initialWindowPlacement(ustring_view name, QelWindowPlacement& placement) override;
+    void setMainWindow(Window_handle window) override;
+    Window_handle mainWindow() const override;
+    void rebuildRecentMenus() override;
+    bool canExit(ustring& message) override;
+    bool openFile(const ustring& path, Score_model* document, bool newWindow) override;
+    bool importFile(const ustring& path) override;
+    bool takePendingDocument(Score_model& model) override;
+    void stopPlayingInAllWindows() override;
+    void lastWindowClosing() override;
+    void postToVideoThread(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override;
+    void postToMainThread(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override;
+    void postToAllWindows(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override;
+    void signalPositionEvent() override;
+    void signalRefreshEvent() override;
+    void signalDeviceEvent() override;
+    void signalMidiInputEvent() override;
+    void checkForUpdates(bool quiet) override;
+    void checkForSoundUpdates() override;
+    bool queryProgramUpdate(bool& available, ustring& error) override;
+    bool startProgramUpdate(ustring& error) override;
+    void installSoundPack(const ustring& path) override;
+    bool isInstallingSoundPack() const override;
+    void showReWireSlaveNotice() override;
+    bool runCommandLine(const ustring& program, const std::vector<ustring>& arguments) override;
+    bool runElevatedCommand(const ustring& program, const std::vector<ustring>& arguments,
+                            ustring& error) override;
+    bool runElevatedCommandLine(const std::vector<ustring>& arguments, ustring& error) override;
+
+    // The first instance's side of the hand-over (main thread): takes what
+    // second instances sent and queues their messages for the main loop.
+    void pollHandOffs();
+    // The oldest handed-over path not yet read; empty when none waits.
+    ustring readHandOffPath();
+    void bringMainWindowToFront();
+    // Main thread: the oldest queued thread message; false when none waits.
+    bool takeThreadMessage(QelThreadMessage& out);
+    // The run's path argument (for the first window).
+    const ustring& pathArgument() const { return m_path_argument; }
+
+    struct Shell;
+    Shell& shell() { return *m_shell; }
+
+private:
+    // Any thread: a copy of the set, taken under its lock.
+    std::vector<QelAppWindow*> windowsSnapshot() const;
+
+    std::uint64_t m_main_thread_id = 0;
+    std::int32_t m_os_major = 0;
+    std::int32_t m_os_minor = 0;
+    std::atomic<Window_handle> m_main_window{kNoWindow};
+    // Ordered by address.
+    std::set<QelAppWindow*> m_windows;
+    mutable std::mutex m_windows_lock;
+    // Windows rebuild their menus from the recent list on their own threads.
+    std::mutex m_recent_lock;
+    std::uint32_t m_timer_period = 0;
+    ustring m_product_name;
+    ustring m_path_argument;
+    std::atomic<bool> m_installing_sound_pack{false};
+    // Handles, events, the instance lock and listener, the thread-message
+    // queue, the pending documents: the shell's own record.
+    std::unique_ptr<Shell> m_shell;
+};

@@ -1,0 +1,191 @@
+// The run: start-up, then (until the main loop exists) straight to the
+// shut-down.
+#include "app/app_engine.h"
+#include "graphics/canvas_fonts.h"
+#include "platform/known_folders.h"
+#include "platform/window/window.h"
+#include "text/text_convert.h"
+#include "ui-products/app_paths.h"
+#include "ui-products/builtin_tables.h"
+#include "ui-products/file_types.h"
+#include "ui-products/qelappctl.h"
+#include "ui-products/qelappctl_shell.h"
+#include "ui-products/ui_product_scrivo.h"
+#include "ui-products/ui_products.h"
+#include "ui/app_preferences.h"
+#include "util/app_data_folder.h"
+#include "util/date_seed.h"
+#include "util/log.h"
+#include "util/util_localization.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#ifndef SCRIVO_DEFAULT_DATA_FOLDER
+#error "the build names the data folder"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char16_t kRegistryRootPrefix[] = u"Software/Scrivo Music/";
+constexpr char kNoDisplayMessage[] = "scrivo: cannot open the X display\n";
+constexpr char16_t kDefaultLanguage[] = u"en-US";
+// How the system version reads to a program that declares no compatibility.
+constexpr std::int32_t kReportedOsMajor = 6;
+constexpr std::int32_t kReportedOsMinor = 2;
+
+float primaryScreenDpi(const platform::window::Display& display)
+{
+    const auto screens = display.screens();
+    for (const auto& screen : screens)
+        if (screen.primary)
+            return screenDpi(screen.bounds.width, screen.width_mm);
+    if (!screens.empty())
+        return screenDpi(screens.front().bounds.width, screens.front().width_mm);
+    return kReferenceDpi;
+}
+
+}  // namespace
+
+Run_arguments classifyRunArguments(const std::vector<std::string>& args)
+{
+    Run_arguments out;
+    if (args.size() < 2)
+        return out;
+    out.path = args[1];
+    if (out.path == "/nsis")
+        out.runSwitch = Run_switch::nsis;
+    else if (out.path == "/install")
+        out.runSwitch = Run_switch::install;
+    return out;
+}
+
+ustring programDataFolder()
+{
+    const char* folder = std::getenv("SCRIVO_DATA_FOLDER");
+    if (folder != nullptr && folder[0] != 0)
+        return utf8StringToWide(folder);
+    std::error_code error;
+    const fs::path support = platform::executableFolder() / platform::kSupportFolderName;
+    if (fs::is_directory(support, error))
+        return utf8StringToWide(support.string());
+    return utf8StringToWide(SCRIVO_DEFAULT_DATA_FOLDER);
+}
+
+int QelAppCtl::runApplication(const std::vector<std::string>& args)
+{
+    int exitCode = 0;
+    if (!startApplicationRun(args, exitCode))
+        return exitCode;
+    // The main loop comes with the window threads; until then the run ends
+    // as soon as it has started.
+    shutdownApplication();
+    return 0;
+}
+
+bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& exitCode)
+{
+    Shell& shell = *m_shell;
+    exitCode = 0;
+    seedRandom();
+
+    const Run_arguments arguments = classifyRunArguments(args);
+    readAppVersionInfo(shell.version);
+    const ustring& product = shell.version.productName;
+    const ustring& major = shell.version.majorVersion;
+    if (arguments.runSwitch == Run_switch::nsis) {
+        std::error_code error;
+        writeInstallerDefines(fs::current_path(error));
+        return false;
+    }
+    if (arguments.runSwitch == Run_switch::install) {
+        registerFileTypes(desktopFoldersFromEnvironment(product, major), productVariant());
+        return false;
+    }
+
+    if (!takeInstanceMutex(product, major)) {
+        handOffToRunningInstance(product, major, arguments.path);
+        return false;
+    }
+    {
+        std::string error;
+        const auto display = platform::window::Display::open(nullptr, error);
+        if (!display) {
+            std::fputs(kNoDisplayMessage, stderr);
+            closeInstanceMutex();
+            exitCode = 1;
+            return false;
+        }
+        shell.screenDpi = primaryScreenDpi(*display);
+    }
+    utf8ToWide(arguments.path, m_path_argument);
+
+    m_product_name = product;
+    registryRoot = kRegistryRootPrefix + product + u" " + major;
+    m_os_major = kReportedOsMajor;
+    m_os_minor = kReportedOsMinor;
+
+    shell.dataFolder = programDataFolder();
+    setAppDataFolder(shell.dataFolder);
+    createAppFolders(product, major, utf8StringToWide(platform::executableFolder().string()), shell.dataFolder);
+    const AppPaths& paths = appPaths();
+    if (!paths.logsDir.empty())
+        openCrashLog((paths.logsDir + u"/" + product + u"-errors.log").c_str());
+
+    shell.machine = platform::RegistryHive::machine();
+    shell.user = platform::RegistryHive::user();
+    QelAppPrefs& prefs = appPreferences();
+    prefs.loadPreferences(shell.machine, shell.user, registryRoot);
+    prefs.m_update_url = programUpdateFeedAddress();
+    prefs.readDebuggingPreferences(shell.user, registryRoot);
+
+    setLocalizationFolder(paths.localizationDir);
+    loadLanguageCatalog(prefs.m_language.empty() ? ustring_view(kDefaultLanguage) : ustring_view(prefs.m_language));
+    loadBuiltinTables(shell.dataFolder, paths.userDataDir);
+
+    // The services.
+    setLogCategoryMask(static_cast<std::int32_t>(prefs.m_app_log_mask));
+    createDirectWriteFactory();
+    shell.listener = Hand_off_listener::publish(product, major);
+    registerFileTypes(desktopFoldersFromEnvironment(product, major), productVariant());
+    loadGlyphStyleFonts(fs::path(toUtf8(shell.dataFolder)) / kGlyphsetsFolderName / toUtf8(kGlyphStyleBundleName));
+    recentDocuments.readFromRegistry(shell.user, registryRoot);
+    recentDocuments.setMaxEntries(kRecentDocumentsDuringRun);
+    recentDocuments.setEmptyText(kRecentDocumentEmptyText);
+    for (auto& event : shell.events)
+        event = std::make_unique<platform::Event>(platform::EventReset::automatic, false);
+    setAppServices(&shell.services);
+    shell.servicesRegistered = true;
+    return true;
+}
+
+void QelAppCtl::shutdownApplication()
+{
+    Shell& shell = *m_shell;
+    logMessage(kLogThreading, u"Exit: closing session handle");
+    // The listener goes first: a new instance may take the lock at once and
+    // publish its own socket at the same path.
+    shell.listener.reset();
+    closeInstanceMutex();
+
+    QelAppPrefs& prefs = appPreferences();
+    float volume = 0.0f;
+    if (engineMasterVolume(volume))
+        prefs.m_volume = volume;
+    prefs.savePreferences(shell.user, registryRoot);
+    if (recentDocuments.writeToRegistry(shell.user, registryRoot))
+        shell.user.save();
+    saveInterfaceTables(appPaths().userDataDir);
+    releaseDirectWriteFactory();
+
+    logMessage(kLogThreading, u"Exit: closing MIDI input");
+    logMessage(kLogThreading, u"Exit: closing playback");
+    stopAudioEngine();
+    logMessage(kLogThreading, u"Exit: closing event handles");
+    for (auto& event : shell.events)
+        event.reset();
+}
