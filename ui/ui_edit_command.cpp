@@ -122,6 +122,15 @@ void UI_edit_command::prepareTargetContext(Score_model& document, const Score_po
     }
 }
 
+bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_state& state)
+{
+    if (m_kind == kSelectionInfoKind)
+        state.resetSelectionInfo();
+    std::vector<Score_selection> targets;
+    state.collectTargets(document, view, isMetapartKind(m_kind), false, targets);
+    return execute(document, view, state, targets);
+}
+
 bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_state& state,
                               const std::vector<Score_selection>& targets)
 {
@@ -210,8 +219,8 @@ bool UI_edit_command::buildEditDelta(Score_model& document, Score_layout& view, 
             shifts.push_back(shift);
         }
         if ((!m_part_tm || m_sel_type == kSelectionPartPacket) && change.m_pitches_before != change.m_pitches_after)
-            pitch_changes.push_back({target.m_part_id, position, voiceOf(packet), change.m_pitches_before,
-                                     change.m_pitches_after});
+            pitch_changes.push_back(
+                {target.m_part_id, position, voiceOf(packet), change.m_pitches_before, change.m_pitches_after});
         appendControl(delta, PROP_DELTA_MOVE, cursor.steps() - last_index);
         delta.appendList(steps);
         last_index = cursor.steps();

@@ -29,10 +29,14 @@ class UI_state;
 bool isMetapartKind(std::int32_t kind);
 
 // The selection summary (kind 1) with the command's defaults, run over the
-// targets and discarded. The editing state's refresh calls it through its
+// selection's targets (or those given) and discarded. The editing state's refresh calls it through its
 // registered runner, the score window and some actions after an edit.
+void runSelectionEditCommand(Score_model& document, Score_layout& view, UI_state& state);
 void runSelectionEditCommand(Score_model& document, Score_layout& view, UI_state& state,
                              const std::vector<Score_selection>& targets);
+// Makes the editing state's refreshSelectionInfo run the summary over the
+// selection's targets; the program calls it once at start-up.
+void registerSelectionSummary();
 
 // What a handler hands back for one packet beside its step pairs.
 struct UI_packet_change {
@@ -54,8 +58,11 @@ public:
     // tuning records stay.
     void setDefaults();
 
-    // Runs the command over the targets (as the editing state collects them
-    // for this kind) in order; true when a target changed.
+    // Runs the command over the targets the editing state collects for this
+    // kind (the metapart's range too for the metapart kinds); true when a
+    // target changed.
+    bool execute(Score_model& document, Score_layout& view, UI_state& state);
+    // The same over targets given in order.
     bool execute(Score_model& document, Score_layout& view, UI_state& state,
                  const std::vector<Score_selection>& targets);
     // One target: its delta applied and recorded, then the follow-ups.

@@ -31,6 +31,9 @@ bool readDuration(const Core_packet& packet, Score_dur& out)
            packet.getUInt32(PROP_DURATION_DIVIS, out.m_divis) == kPacketOk;
 }
 
+// The kind that counts the selection.
+constexpr std::int32_t kSummaryCommandKind = 1;
+
 }  // namespace
 
 void UI_edit_command::collectSelectionInfo(const Score_part_cursor& cursor, Score_part& part, UI_state& state) const
@@ -187,10 +190,22 @@ void UI_edit_command::addToSelectionInfo(const Core_packet& packet, UI_state& st
     }
 }
 
+void runSelectionEditCommand(Score_model& document, Score_layout& view, UI_state& state)
+{
+    UI_edit_command command(kSummaryCommandKind);
+    command.execute(document, view, state);
+}
+
 void runSelectionEditCommand(Score_model& document, Score_layout& view, UI_state& state,
                              const std::vector<Score_selection>& targets)
 {
-    constexpr std::int32_t kSummaryKind = 1;
-    UI_edit_command command(kSummaryKind);
+    UI_edit_command command(kSummaryCommandKind);
     command.execute(document, view, state, targets);
+}
+
+void registerSelectionSummary()
+{
+    UI_state::setSummaryRunner([](Score_model& document, Score_layout& view, UI_state& state) {
+        runSelectionEditCommand(document, view, state);
+    });
 }

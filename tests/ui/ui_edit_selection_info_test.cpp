@@ -286,4 +286,21 @@ TEST(SelectionSummary, ResetEmptiesCountsTotalsRangesAndLists)
     EXPECT_TRUE(info.m_voices.empty());
 }
 
+TEST(SelectionSummary, TheRegisteredSummaryCountsTheSelectedRange)
+{
+    auto model = partOf({chord(1, 4, {u"C4"}), chord(1, 4, {u"E4"}), rest(1, 2)});
+    Score_layout layout;
+    UI_state state;
+    state.m_sel_start = Score_pos(1, 0, 1);
+    state.m_sel_end = Score_pos(2, 0, 1);
+    state.m_sel_staffs = {TStaff_ident(1, 1)};
+    registerSelectionSummary();
+    state.refreshSelectionInfo(*model, layout);
+    UI_state::setSummaryRunner(nullptr);
+    EXPECT_TRUE(state.m_sel_info_valid);
+    EXPECT_EQ(state.m_sel_info.m_note_count, 2);
+    EXPECT_EQ(state.m_sel_info.m_rest_count, 1);
+    EXPECT_EQ(model->undoCount(), 0u);
+}
+
 }  // namespace

@@ -229,4 +229,31 @@ TEST(Transposition, ATempoPartIsLeftAloneButNotThePartsAfterIt)
     EXPECT_EQ(pitchesOf(packetOf(*model->partAt(1), PACKET_NOTES)), codesOf({u"D4"}));
 }
 
+TEST(Transposition, ARangeSelectionTakesTheMetapartAlong)
+{
+    // A key signature of the metapart inside measure 1, a note in the part.
+    Score_packets_builder builder(nullptr);
+    Core_packet key(PACKET_KEY_SIGNATURE);
+    key.setEnumCode(PROP_TONIC, static_cast<std::uint16_t>(spelled(u"C")));
+    builder.measure({key});
+    builder.measure();
+    builder.addPart(u"Piano", {{chordOf(codesOf({u"C4"}))}}, 1, {});
+    auto model = std::make_unique<Score_model>();
+    static_cast<Score_document&>(*model) = builder.finish();
+    delta_test::refreshEverything(*model);
+    Score_layout layout;
+    UI_state state;
+    state.m_sel_start = Score_pos(1, 0, 1);
+    state.m_sel_end = Score_pos(2, 0, 1);
+    state.m_sel_staffs = {TStaff_ident(static_cast<std::int32_t>(model->partAt(0)->partId()), 1)};
+    UI_edit_command command = transposition(ENUM_TONIC_C, ENUM_TONIC_D);
+    command.m_transpose_keysigs = true;
+    ASSERT_TRUE(command.execute(*model, layout, state));
+    EXPECT_EQ(pitchesOf(packetOf(*model->partAt(0), PACKET_NOTES)), codesOf({u"D4"}));
+    std::uint16_t tonic = 0;
+    packetOf(model->metapart(), PACKET_KEY_SIGNATURE).getEnumCode(PROP_TONIC, tonic);
+    EXPECT_EQ(tonic, spelled(u"D"));
+    EXPECT_EQ(model->undoCount(), 1u);
+}
+
 }  // namespace
