@@ -14,6 +14,7 @@
 #include "ui-products/ui_products.h"
 #include "ui-win32/dialogs/drawn_presenter.h"
 #include "ui/app_preferences.h"
+#include "ui/ui_edit_command.h"
 #include "util/app_data_folder.h"
 #include "util/date_seed.h"
 #include "util/log.h"
@@ -161,6 +162,7 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
         event = std::make_unique<platform::Event>(platform::EventReset::automatic, false);
     setAppServices(&shell.services);
     installDialogPresenter();
+    registerSelectionSummary();
     shell.servicesRegistered = true;
     return true;
 }
