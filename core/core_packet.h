@@ -25,6 +25,7 @@
 // "Core packet error": a packet status the caller did not expect.
 struct Core_packet_slot;
 class Core_packet_builder;
+class Core_packet_list;
 
 class Core_packet_error : public std::runtime_error {
 public:
@@ -224,6 +225,14 @@ public:
     std::int32_t setUInt32Vector(std::int32_t property_id, const std::vector<std::uint32_t>& values);
     std::int32_t setFloatVector(std::int32_t property_id, const std::vector<float>& values);
     std::int32_t setDoubleVector(std::int32_t property_id, const std::vector<double>& values);
+
+    // ---- delta steps (core_packet_diff.cpp)
+    // Appends to delta the steps that turn this packet into target, the delta
+    // cursor standing on this packet: a propset pair with every property that
+    // target carries with other stored bytes (or that this packet lacks),
+    // then a propdel pair with every property only this packet carries.
+    // False, nothing appended, when the types differ or nothing differs.
+    bool appendDiffSteps(const Core_packet& target, Core_packet_list& delta) const;
 
     // ---- copying one property from another packet (1: the source lacks it)
     std::int32_t copyPropertyFrom(std::int32_t property_id, const Core_packet& source);

@@ -27,3 +27,8 @@ std::int32_t readIntegerProperty(const Core_packet& packet, std::int32_t propert
         value = code;
     return status;
 }
+
+std::int32_t writeIntegerProperty(Core_packet& packet, std::int32_t property_id, std::int32_t value)
+{
+    return packet.setEnumCode(property_id, static_cast<std::uint16_t>(value & 0xFFFF));
+}

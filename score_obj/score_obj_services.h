@@ -6,6 +6,7 @@
 // starts; the look-up is then read only.
 
 #include <cstdint>
+#include <type_traits>
 
 class Core_packet;
 class Score_instrument;
@@ -25,3 +26,25 @@ bool findInstrumentRange(const Score_instrument& instrument, std::uint8_t& low, 
 // unchanged), 2 for a retired property; a property without a schema row or
 // of another type raises the packet error.
 std::int32_t readIntegerProperty(const Core_packet& packet, std::int32_t property_id, std::int32_t& value);
+// Stores the low 16 bits of value as the property's code: 2 for a retired
+// property; a property without a schema row, of another type, or a code
+// outside the property's table (14) raises the packet error.
+std::int32_t writeIntegerProperty(Core_packet& packet, std::int32_t property_id, std::int32_t value);
+
+// The same for a variable of a 32-bit enumeration type.
+template <typename E>
+    requires(std::is_enum_v<E> && sizeof(E) == 4)
+std::int32_t readIntegerProperty(const Core_packet& packet, std::int32_t property_id, E& value)
+{
+    std::int32_t code = static_cast<std::int32_t>(value);
+    const std::int32_t status = readIntegerProperty(packet, property_id, code);
+    value = static_cast<E>(code);
+    return status;
+}
+
+template <typename E>
+    requires(std::is_enum_v<E> && sizeof(E) == 4)
+std::int32_t writeIntegerProperty(Core_packet& packet, std::int32_t property_id, E value)
+{
+    return writeIntegerProperty(packet, property_id, static_cast<std::int32_t>(value));
+}

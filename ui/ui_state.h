@@ -217,6 +217,17 @@ public:
     // Whether the window refreshes the view around the command.
     static bool actionRefreshesView(std::int32_t command);
 
+    // ---- selection summary (ui_state_summary.cpp): m_sel_info is computed
+    // by the edit commands' family, which sits above this library and
+    // registers its runner here.
+    using Summary_runner = void (*)(Score_model& document, Score_layout& view, UI_state& state);
+    static void setSummaryRunner(Summary_runner runner);
+    // Every count 0, both totals 0/1, the ranges and lists emptied.
+    void resetSelectionInfo();
+    // Nothing while m_sel_info_valid is set; otherwise runs the registered
+    // summary and sets it. Without a runner nothing runs and the flag stays.
+    void refreshSelectionInfo(Score_model& document, Score_layout& view);
+
     // ---- selection (ui_state_selection.cpp)
     // Play, return and selection positions to the document's first measure
     // (count 0, divisor 1, grace 1), then validateSelectedStaff.

@@ -61,13 +61,37 @@ struct Range_finder {
         }
         ++m_test_count;
     }
+    // As test, but a position replaces the earliest unless the earliest lies
+    // strictly before it (the latest unless strictly after): equal positions
+    // and positions without a marker replace.
+    void add(const T& value)
+    {
+        if (m_test_count == 0) {
+            m_test_min = value;
+            m_test_max = value;
+        } else {
+            if (replacesLowest(value, m_test_min))
+                m_test_min = value;
+            if (replacesHighest(value, m_test_max))
+                m_test_max = value;
+        }
+        ++m_test_count;
+    }
     const T& minimum() const { return m_test_count == 0 ? m_default : m_test_min; }
     const T& maximum() const { return m_test_count == 0 ? m_default : m_test_max; }
 
 private:
     static bool valueLess(const Score_dur& a, const Score_dur& b) { return durationLess(a, b); }
     static bool valueLess(const Score_pos& a, const Score_pos& b) { return a < b; }
+    static bool replacesLowest(const Score_dur& v, const Score_dur& lowest) { return durationLess(v, lowest); }
+    static bool replacesHighest(const Score_dur& v, const Score_dur& highest) { return durationLess(highest, v); }
+    static bool replacesLowest(const Score_pos& p, const Score_pos& earliest) { return !(earliest < p); }
+    static bool replacesHighest(const Score_pos& p, const Score_pos& latest) { return !(latest > p); }
 };
+
+// The duration and position ranges of a selection summary.
+using UI_duration_range = Range_finder<Score_dur>;
+using UI_position_range = Range_finder<Score_pos>;
 
 // The summary of a selection. Counts are packets visited, unless said.
 struct UI_selection_info {

@@ -36,6 +36,10 @@ inline constexpr std::uint32_t kPartTypeNone = ENUM_PART_TYPE_NONE;
 inline constexpr std::uint32_t kPartTypeNotation = ENUM_PART_TYPE_NOTATION;
 inline constexpr std::uint32_t kPartTypeSequence = ENUM_PART_TYPE_SEQUENCE;
 
+// The voice of an item on a staff side: none 0, above 1 (5 below the first
+// staff), below or any other side 2 (6).
+std::uint8_t voiceForStaffSide(std::uint8_t staff, std::int32_t staff_side);
+
 class Score_part {
 public:
     Score_part() = default;
@@ -102,6 +106,16 @@ public:
     // sorted "Pitches" and the "Tab strings" go into target, which may be
     // source. Nothing for other packets.
     void reassignTabStrings(const Core_packet& source, Core_packet& target, const Score_pos& position) const;
+
+    // ---- edits (score_part_edit.cpp)
+    // Appends "Delta edit part" and the steps that insert a "Marker point"
+    // for each marker of markers (ascending) that the list lacks, in order;
+    // true when one was inserted.
+    bool appendMissingMarkerPoints(const std::vector<std::uint32_t>& markers, Core_packet_list& delta) const;
+    // The voice (1..8) an attached packet hangs on, 0 for none: "Voice",
+    // "Attached voice", "Apply to voice", then the staff side of a slur (as
+    // last drawn), of a guitar technique or of an expression.
+    std::uint8_t attachmentVoice(const Core_packet& packet) const;
 
     // Staff layout records, index staff - 1, and the tablature staff: set by
     // the staff set-up scan (score_staff_setup.h).

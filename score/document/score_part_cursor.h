@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class Core_packet_view;
+struct Score_selection;
 
 class Score_part_filter {
 public:
@@ -89,6 +90,10 @@ public:
     bool isLast() const;
     // A copy could not step, or would step into another measure.
     bool isLastInMeasure() const;
+    // The current packet belongs to the edit target. past_end is set (never
+    // cleared) when the cursor's measure lies after the target's last one,
+    // so a caller walking forward can stop (score_part_cursor_target.cpp).
+    bool isInSelection(const Score_selection& target, bool& past_end) const;
 
     bool isForward() const { return m_forward; }
     // Nodes moved so far: from a list's head, the current packet's index.

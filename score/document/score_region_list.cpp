@@ -52,3 +52,15 @@ bool findEntryFromPos(const Score_region_list& list, const Score_pos& position, 
     }
     return false;
 }
+
+bool Score_region_list::regionAt(const Score_pos& position, std::uint8_t staff, TRegion_pair& out) const
+{
+    for (const TRegion_pair& pair : m_pairs) {
+        if (pair.m_staff == staff && positionAtOrBefore(pair.m_start_pos, position) &&
+            positionAtOrBefore(position, pair.m_end_pos)) {
+            out = pair;
+            return true;
+        }
+    }
+    return false;
+}

@@ -59,6 +59,9 @@ struct Score_region_list {
     bool empty() const { return m_pairs.empty(); }
     // Stable, by the TRegion_pair order.
     void sort() { m_pairs.sort(); }
+    // Copies out the first region on the staff with start <= position <= end;
+    // false when none. No marker on either side never matches.
+    bool regionAt(const Score_pos& position, std::uint8_t staff, TRegion_pair& out) const;
 };
 
 // Copies out the first region with start <= position <= end (both ends

@@ -46,3 +46,29 @@ bool operator<(const Score_selection& a, const Score_selection& b)
         return a.m_packet_objsub < b.m_packet_objsub;
     return static_cast<std::uint32_t>(a.m_extra_idx) < static_cast<std::uint32_t>(b.m_extra_idx);
 }
+
+namespace {
+
+// First codes of the four ranges of chord-note codes, 250 codes each.
+constexpr std::uint16_t kNoteCodeStarts[] = {1000, 1500, 1750, 2000};
+constexpr std::uint16_t kNoteCodesPerRange = 250;
+
+}  // namespace
+
+bool Score_selection::addressesNote(std::int32_t note_index) const
+{
+    if (note_index < 0 || note_index >= kNoteCodesPerRange)
+        return false;
+    for (const std::uint16_t start : kNoteCodeStarts)
+        if (m_packet_objsub == start + note_index)
+            return true;
+    return false;
+}
+
+bool Score_selection::addressesSingleNote() const
+{
+    for (const std::uint16_t start : kNoteCodeStarts)
+        if (m_packet_objsub >= start && m_packet_objsub < start + kNoteCodesPerRange)
+            return true;
+    return false;
+}

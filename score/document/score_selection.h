@@ -49,6 +49,11 @@ struct Score_selection {
     std::int32_t m_score_obj_type = 0;
     bool m_mapped_object = false;
     std::int32_t m_page_idx = 0;
+
+    // m_packet_objsub names note n of a chord: 1000 + n, 1500 + n, 1750 + n
+    // or 2000 + n with n below 250. Code 1 (the whole object) is no note.
+    bool addressesNote(std::int32_t note_index) const;
+    bool addressesSingleNote() const;
 };
 
 // Finds an item in a list: the kind, part, data staff, timeline flag, object

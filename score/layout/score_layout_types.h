@@ -20,6 +20,9 @@ struct TRect {
     float width = 0.0f;
     float height = 0.0f;
 
+    // The left edge, also for a negative width.
+    float left() const { return width < 0.0f ? x + width : x; }
+
     // They overlap, or the gap between them is below margin both across and
     // up (rectangles that only touch overlap with any margin above 0).
     bool overlaps(const TRect& other, float margin) const

@@ -115,6 +115,10 @@ public:
     // The first non-empty "Page text" with that "Metadata ID" (a packet
     // without one counts as code 1); empty when none.
     unit_vector pageTextByMetadataId(std::uint16_t code);
+    // Stores the flag word in the first "Document" packet through a delta
+    // and pushes its inverse as one undo step; false when there is no such
+    // packet.
+    bool setDebuggingFlags(std::uint32_t flags);
 
     // ---- layouts (score_model_layouts.cpp)
     // Views are shared: a thread that took one with viewShared keeps a valid

@@ -97,3 +97,31 @@ unit_vector Score_model::pageTextByMetadataId(std::uint16_t code)
     }
     return {};
 }
+
+bool Score_model::setDebuggingFlags(std::uint32_t flags)
+{
+    std::uint32_t index = 0;
+    const Core_packet_list& header = headerPackets();
+    const Core_packet_node* node = header.firstNode();
+    for (; node != header.endNode() && node->m_packet.type() != PACKET_DOCUMENT; node = node->m_next)
+        ++index;
+    if (node == header.endNode())
+        return false;
+    Core_packet_list delta;
+    Core_packet control(PACKET_DELTA_CONTROL);
+    control.setBool(PROP_DELTA_EDIT_HEADER, true);
+    delta.pushBack(control);
+    control.restartAs(PACKET_DELTA_CONTROL);
+    control.setUInt32(PROP_DELTA_MOVE, index);
+    delta.pushBack(control);
+    control.restartAs(PACKET_DELTA_CONTROL);
+    control.setUInt32(PROP_DELTA_PROPSET, 1);
+    delta.pushBack(control);
+    Core_packet change(PACKET_DOCUMENT);
+    change.setUInt32(PROP_DEBUGGING_FLAGS, flags);
+    delta.pushBack(change);
+    Core_packet_list inverse;
+    applyDelta(delta, inverse, true);
+    pushUndo(inverse);
+    return true;
+}

@@ -50,3 +50,9 @@ bool positionAtOrBefore(const Score_pos& a, const Score_pos& b)
 {
     return a < b || positionsEqual(a, b);
 }
+
+void Score_pos::keepEarlier(const Score_pos& other)
+{
+    if (m_marker == kNoMarker || other.m_marker == kNoMarker || other < *this)
+        *this = other;
+}

@@ -33,6 +33,9 @@ struct Score_pos {
     constexpr Score_pos(std::uint32_t marker, std::uint32_t count, std::uint32_t divis, std::uint32_t grace_num = 0)
         : m_marker(marker), m_count(count), m_divis(divis), m_grace_num(grace_num)
     {}
+
+    // Becomes the earlier of the two; becomes other when either has no marker.
+    void keepEarlier(const Score_pos& other);
 };
 
 // The order of every map keyed by position: by marker, then by offset, and at

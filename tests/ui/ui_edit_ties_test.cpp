@@ -1,0 +1,176 @@
+// Entering into an open tuplet, and carrying a new pitch along a chain of
+// ties.
+#include "ui/ui_edit_ties.h"
+
+#include "score/layout/score_layout.h"
+#include "tests/ui/ui_edit_support.h"
+#include "ui/ui_state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace edit_test;
+
+Core_packet tripletEighth(const char16_t* name)
+{
+    Core_packet packet = chord(1, 12, {name});
+    packet.setUInt32(PROP_TUPLET_FITS, 3);
+    packet.setUInt32(PROP_TUPLET_INTO, 2);
+    packet.setUInt32(PROP_TUPLETGRP_COUNT, 1);
+    packet.setUInt32(PROP_TUPLETGRP_DIVIS, 4);
+    return packet;
+}
+
+Core_packet entered(std::uint32_t count, std::uint32_t divis)
+{
+    Core_packet packet(PACKET_NOTES);
+    packet.setUInt32(PROP_DURATION_COUNT, count);
+    packet.setUInt32(PROP_DURATION_DIVIS, divis);
+    packet.setUInt8(PROP_VOICE, 1);
+    return packet;
+}
+
+std::uint32_t valueOf(const Core_packet& packet, std::int32_t property)
+{
+    std::uint32_t value = 0;
+    packet.getUInt32(property, value);
+    return value;
+}
+
+TEST(OpenTuplet, AnItemAfterTwoTripletEighthsJoinsTheTriplet)
+{
+    struct Case {
+        const char* name;
+        Score_dur duration;
+        bool use_duration;
+        std::uint32_t count;
+        std::uint32_t divis;
+    };
+    const Case cases[] = {
+        {"the packet's eighth", {0, 1}, false, 1, 12},
+        {"a given quarter", {1, 4}, true, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = openScore({{tripletEighth(u"C4"), tripletEighth(u"D4"), rest(3, 4)}});
+        Core_packet packet = entered(1, 8);
+        joinOpenTuplet(firstPart(*model), {1, 1, 6}, packet, c.duration, c.use_duration);
+        EXPECT_EQ(valueOf(packet, PROP_DURATION_COUNT), c.count);
+        EXPECT_EQ(valueOf(packet, PROP_DURATION_DIVIS), c.divis);
+        EXPECT_EQ(valueOf(packet, PROP_TUPLET_FITS), 3u);
+        EXPECT_EQ(valueOf(packet, PROP_TUPLET_INTO), 2u);
+        EXPECT_EQ(valueOf(packet, PROP_TUPLETGRP_COUNT), 1u);
+        EXPECT_EQ(valueOf(packet, PROP_TUPLETGRP_DIVIS), 4u);
+    }
+}
+
+TEST(OpenTuplet, AFinishedTripletOrNoneLeavesTheItem)
+{
+    struct Case {
+        const char* name;
+        std::vector<Core_packet> measure;
+        Score_pos at;
+    };
+    const Case cases[] = {
+        {"after a finished triplet",
+         {tripletEighth(u"C4"), tripletEighth(u"D4"), tripletEighth(u"E4"), rest(3, 4)},
+         {1, 1, 4}},
+        {"plain eighths", {chord(1, 8, {u"C4"}), chord(1, 8, {u"D4"}), rest(3, 4)}, {1, 1, 4}},
+        {"before the triplet starts", {chord(1, 4, {u"C4"}), tripletEighth(u"D4"), rest(1, 2)}, {1, 1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = openScore({c.measure});
+        Core_packet packet = entered(1, 8);
+        const Core_packet before = packet;
+        joinOpenTuplet(firstPart(*model), c.at, packet, {0, 1}, false);
+        EXPECT_EQ(packet, before);
+    }
+}
+
+Core_packet tie(const char16_t* name, std::uint32_t count, std::uint32_t divis)
+{
+    return onPitch(PACKET_TIE, count, divis, name);
+}
+
+std::uint32_t tieOut(const Core_packet& packet, std::size_t index)
+{
+    std::vector<std::uint32_t> objnums;
+    packet.getUInt32Vector(PROP_TIE_OUT_OBJNUMS, objnums);
+    return index < objnums.size() ? objnums[index] : 0;
+}
+
+struct Chain_rig {
+    Score_layout layout;
+    UI_state state;
+};
+
+TEST(TieChain, ANewPitchFollowsTheTiesOverTwoBarlines)
+{
+    // C4 then E4 tied into a whole E4 tied into the next measure's E4, which
+    // carries a slide on E4.
+    auto model = openScore({{chord(1, 2, {u"C4"}), chord(1, 2, {u"E4"}), tie(u"E4", 1, 2)},
+                            {chord(1, 1, {u"E4"}), tie(u"E4", 0, 1)},
+                            {chord(1, 1, {u"E4"}), onPitch(PACKET_SLIDE, 0, 1, u"E4")}});
+    Score_part& part = firstPart(*model);
+    const Core_packet& first = packetOf(part, PACKET_NOTES, 1);
+    ASSERT_NE(tieOut(first, 0), 0u) << "the check links the tie";
+    Chain_rig rig;
+    Core_packet_list delta;
+    repitchTieChain(*model, rig.layout, rig.state, part, {1, 1, 2}, tieOut(first, 0), 1, pitchCode(u"E4"),
+                    pitchCode(u"F4"), delta);
+    applyAndUndo(*model, delta, [&] {
+        const Score_part& changed = firstPart(*model);
+        EXPECT_EQ(pitchesOf(packetOf(changed, PACKET_NOTES, 1)), std::vector<std::uint16_t>{pitchCode(u"E4")})
+            << "the starting note is the caller's";
+        EXPECT_EQ(pitchesOf(packetOf(changed, PACKET_NOTES, 2)), std::vector<std::uint16_t>{pitchCode(u"F4")});
+        EXPECT_EQ(pitchesOf(packetOf(changed, PACKET_NOTES, 3)), std::vector<std::uint16_t>{pitchCode(u"F4")});
+        std::uint16_t slide = 0;
+        packetOf(changed, PACKET_SLIDE).getRaw(PROP_ATTACHED_PITCH, &slide);
+        EXPECT_EQ(slide, pitchCode(u"F4"));
+        std::uint16_t second_tie = 0;
+        packetOf(changed, PACKET_TIE, 1).getRaw(PROP_ATTACHED_PITCH, &second_tie);
+        EXPECT_EQ(second_tie, pitchCode(u"F4"));
+    });
+}
+
+TEST(TieChain, InAChordOnlyTheOldPitchChangesAndItsTieIsFollowed)
+{
+    // Two chords C E G tied on every note into a third chord; re-pitching E
+    // changes the E of the chords the E tie reaches.
+    auto model = openScore({{chord(1, 2, {u"C4", u"E4", u"G4"}), tie(u"C4", 0, 1), tie(u"E4", 0, 1), tie(u"G4", 0, 1),
+                             chord(1, 2, {u"C4", u"E4", u"G4"}), tie(u"C4", 1, 2), tie(u"E4", 1, 2), tie(u"G4", 1, 2)},
+                            {chord(1, 1, {u"C4", u"E4", u"G4"})}});
+    Score_part& part = firstPart(*model);
+    const Core_packet& first = packetOf(part, PACKET_NOTES, 0);
+    ASSERT_NE(tieOut(first, 1), 0u);
+    Chain_rig rig;
+    Core_packet_list delta;
+    repitchTieChain(*model, rig.layout, rig.state, part, {1, 0, 1}, tieOut(first, 1), 1, pitchCode(u"E4"),
+                    pitchCode(u"E4") + 30, delta);
+    const std::vector<std::uint16_t> respelled = {pitchCode(u"C4"), static_cast<std::uint16_t>(pitchCode(u"E4") + 30),
+                                                  pitchCode(u"G4")};
+    applyAndUndo(*model, delta, [&] {
+        EXPECT_EQ(pitchesOf(packetOf(firstPart(*model), PACKET_NOTES, 1)), respelled);
+        EXPECT_EQ(pitchesOf(packetOf(firstPart(*model), PACKET_NOTES, 2)), respelled);
+    });
+}
+
+TEST(TieChain, StopsWithoutANextMeasureOrATakingNote)
+{
+    // The last measure's tie leads nowhere; a tie objnum no note takes in
+    // writes nothing either.
+    auto model = openScore({{chord(1, 1, {u"C4"})}, {chord(1, 1, {u"E4"}), tie(u"E4", 0, 1)}});
+    Score_part& part = firstPart(*model);
+    Chain_rig rig;
+    Core_packet_list delta;
+    repitchTieChain(*model, rig.layout, rig.state, part, {2, 0, 1}, tieOut(packetOf(part, PACKET_NOTES, 1), 0), 1,
+                    pitchCode(u"E4"), pitchCode(u"F4"), delta);
+    EXPECT_TRUE(delta.empty());
+    repitchTieChain(*model, rig.layout, rig.state, part, {1, 0, 1}, 12345, 1, pitchCode(u"C4"), pitchCode(u"D4"),
+                    delta);
+    EXPECT_TRUE(delta.empty());
+}
+
+}  // namespace

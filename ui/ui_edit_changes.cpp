@@ -1,0 +1,38 @@
+#include "ui/ui_edit_changes.h"
+
+#include "score/records/score_note_items.h"
+
+bool noteItemLess(const Score_note_item& a, const Score_note_item& b)
+{
+    if (a.m_pitch.m_diatone != b.m_pitch.m_diatone)
+        return a.m_pitch.m_diatone < b.m_pitch.m_diatone;
+    if (a.m_pitch.m_chromat != b.m_pitch.m_chromat)
+        return a.m_pitch.m_chromat < b.m_pitch.m_chromat;
+    return a.m_tab_string < b.m_tab_string;
+}
+
+// Products in 64 bits, so large divisors compare correctly.
+void UI_duration_change::fromDurations(Score_dur old_duration, Score_dur new_duration)
+{
+    m_shorter = std::uint64_t{old_duration.m_divis} * new_duration.m_count <
+                std::uint64_t{new_duration.m_divis} * old_duration.m_count;
+    m_difference = m_shorter ? subtractDurations(old_duration, new_duration)
+                             : subtractDurations(new_duration, old_duration);
+}
+
+bool UI_duration_change::applyTo(Score_pos& position) const
+{
+    const Score_dur offset(position.m_count, position.m_divis);
+    Score_dur moved;
+    if (m_shorter) {
+        if (std::uint64_t{position.m_count} * m_difference.m_divis <
+            std::uint64_t{m_difference.m_count} * position.m_divis)
+            return false;
+        moved = subtractDurations(offset, m_difference);
+    } else {
+        moved = addDurations(offset, m_difference);
+    }
+    position.m_count = moved.m_count;
+    position.m_divis = moved.m_divis;
+    return true;
+}

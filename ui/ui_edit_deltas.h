@@ -1,0 +1,32 @@
+#pragma once
+// The delta steps that edits share: deletions of packets by list index, the
+// step pairs a handler writes for the packet under the delta cursor, and
+// the four-packet step that changes properties of one packet of a part.
+// They only append to the caller's delta; window thread only.
+
+#include <cstdint>
+#include <set>
+
+class Core_packet;
+class Core_packet_list;
+
+// For each index, ascending, from the delta cursor at start: a "Delta move"
+// over the packets between, then "Delta delete" = 1. Returns the number of
+// deletions (the number of indices).
+std::int32_t appendPacketDeletions(const std::set<std::int32_t>& indices, std::int32_t start, Core_packet_list& delta);
+std::int32_t appendPacketDeletions(const std::set<std::uint32_t>& indices, std::uint32_t start,
+                                   Core_packet_list& delta);
+
+// "Delta propset" = 1 (or "Delta propdel" = 1) and the change packet, whose
+// type must be the type of the packet under the delta cursor.
+void appendPropsetPair(const Core_packet& change, Core_packet_list& delta);
+void appendPropdelPair(const Core_packet& change, Core_packet_list& delta);
+
+// "Delta edit part" = part_id (the metapart for 0), "Delta move" = index and
+// the propset pair: the properties change carries are stored into packet
+// index of the part's main list.
+void appendPropertyStep(std::uint32_t part_id, std::uint32_t index, const Core_packet& change,
+                        Core_packet_list& delta);
+// The same with "Delta edit metapart" = true for part 0.
+void appendPropertyStepMetapartFlag(std::uint32_t part_id, std::uint32_t index, const Core_packet& change,
+                                    Core_packet_list& delta);
