@@ -1,4 +1,4 @@
-// Print and PDF drawing of a laid-out score.
+// Drawing a laid-out score's pages and systems.
 #include "ui/ui_screen.h"
 
 #include "core/core_enum_codes.h"
@@ -14,10 +14,23 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 
+#include <algorithm>
+
 namespace {
 
 // How far beyond the area a page or system still counts as meeting it.
 constexpr float kAreaMargin = 10.0f;
+// "Show system breaks": show.
+constexpr std::uint32_t kShowSystemBreaks = 2;
+constexpr std::uint32_t kStyleSystemBreak = 166;
+// The system-break mark; its text style gives only the font.
+constexpr char16_t kSystemBreakMark[] = u"\u21B5";
+constexpr std::int32_t kElementSelect = ENUM_OUTPUT_ELEMENT_SLTM;
+
+bool onScreen(const Canvas_output& canvas, const Area_draw_hooks* hooks)
+{
+    return hooks != nullptr && canvas.screenMode();
+}
 
 TRect systemRect(const Score_system& system)
 {
@@ -30,12 +43,16 @@ void setPart(Score_document* document, const Score_sys_staff& staff, Score_paste
     ctx.m_part = document == nullptr ? nullptr : document->findPart(staff.m_part_id);
 }
 
-void drawPageTexts(const Score_layout& layout, Canvas_output& canvas, const Score_page& page)
+void drawPageTexts(const Score_layout& layout, Canvas_output& canvas, const Score_page& page,
+                   const Area_draw_hooks* hooks)
 {
     for (const Score_page_text& text : page.m_texts) {
         if (text.m_hidden && !layout.m_reveal_hidden)
             continue;
-        canvas.setElementColor(text.m_hidden ? ENUM_OUTPUT_ELEMENT_RVHD : ENUM_OUTPUT_ELEMENT_PAGE_TEXT);
+        const bool selected = onScreen(canvas, hooks) && hooks->object_selected && hooks->object_selected(text.m_objnum);
+        canvas.setElementColor(selected        ? kElementSelect
+                               : text.m_hidden ? ENUM_OUTPUT_ELEMENT_RVHD
+                                               : ENUM_OUTPUT_ELEMENT_PAGE_TEXT);
         canvas.textPos(text.m_x + page.m_left, text.m_y + page.m_bottom, 1.0f);
         canvas.showTextWithFont(text.m_font, text.m_text);
     }
@@ -59,10 +76,54 @@ void drawPageObjects(Score_layout& layout, Canvas_output& canvas, const Score_pa
     }
 }
 
-void drawPage(Score_layout& layout, Canvas_output& canvas, const Score_page& page)
+void drawPageBackground(Canvas_output& canvas, const Score_page& page, std::int32_t element)
+{
+    canvas.setElementColor(element);
+    const float line = canvas.defaultLineWidth();
+    const float left = canvas.snapToPixelCenter(page.m_left + line);
+    const float bottom = canvas.snapToPixelCenter(page.m_bottom + line);
+    const float width = canvas.snapToPixel(page.m_right - page.m_left);
+    const float height = canvas.snapToPixel(page.m_top - page.m_bottom);
+    canvas.setLineWidth(line);
+    canvas.beginPath();
+    canvas.rectangle(left, bottom, width, height);
+    canvas.fillstroke();
+}
+
+// A mark in the gap after every system of the page but its last.
+void drawSystemBreakMarks(Score_layout& layout, Canvas_output& canvas, const Score_page& page)
+{
+    if (layout.m_show_system_breaks != kShowSystemBreaks || page.m_systems.size() < 2)
+        return;
+    const ustring mark = kSystemBreakMark;
+    Canvas_style_ref* font = layout.selectStyleFont(canvas, kStyleSystemBreak);
+    const Canvas_text_bounds extent = canvas.measureTextImage(font, mark);
+    for (std::size_t k = 0; k + 1 < page.m_systems.size(); ++k) {
+        const std::int32_t index = page.m_systems[k].m_system_idx;
+        const std::int32_t next = page.m_systems[k + 1].m_system_idx;
+        if (index < 0 || next < 0 || static_cast<std::size_t>(std::max(index, next)) >= layout.m_systems.size())
+            continue;
+        const Score_system& system = layout.m_systems[static_cast<std::size_t>(index)];
+        const Score_frame* frame = system.firstMeasureFrame();
+        // A system without a measure frame gets no mark.
+        if (frame == nullptr)
+            continue;
+        const float x = frame->m_x - (extent.right - extent.left);
+        const float y = (system.m_bounds.bottom + layout.m_systems[static_cast<std::size_t>(next)].m_bounds.top) * 0.5f;
+        canvas.setElementColor(ENUM_OUTPUT_ELEMENT_PAGE_TEXT);
+        canvas.textPos(x, y, 1.0f);
+        canvas.showTextString(font, mark);
+    }
+}
+
+void drawPage(Score_layout& layout, Canvas_output& canvas, const Score_page& page, const Area_draw_hooks* hooks)
 {
     canvas.markSectionNumber("page", static_cast<std::uint32_t>(page.m_page_number));
-    drawPageTexts(layout, canvas, page);
+    if (onScreen(canvas, hooks) && hooks->page_background != 0 && !layout.isContinuous())
+        drawPageBackground(canvas, page, hooks->page_background);
+    drawPageTexts(layout, canvas, page, hooks);
+    if (!layout.isContinuous())
+        drawSystemBreakMarks(layout, canvas, page);
     drawPageObjects(layout, canvas, page);
 }
 
@@ -81,21 +142,36 @@ void drawStaffLines(const Score_layout& layout, Canvas_output& canvas, const Sco
     canvas.stroke();
 }
 
-// A cue item while cue notes are not printed is left out.
-bool skipCue(const Score_layout& layout, bool cue)
+// A cue item while cue notes are not printed: faded on screen, else left
+// out.
+bool skipCue(const Score_layout& layout, const Canvas_output& canvas, const Area_draw_hooks* hooks, bool cue)
 {
-    return cue && !layout.m_print_cue_notes;
+    return cue && !layout.m_print_cue_notes && !onScreen(canvas, hooks);
 }
 
-void drawBoxObjects(Score_layout& layout, Canvas_output& canvas, Score_pasteup_ctx& ctx, Score_box& box)
+bool fadedCue(const Score_layout& layout, const Canvas_output& canvas, const Area_draw_hooks* hooks, bool cue)
+{
+    return cue && !layout.m_print_cue_notes && onScreen(canvas, hooks);
+}
+
+void drawBoxObjects(Score_layout& layout, Canvas_output& canvas, Score_pasteup_ctx& ctx, Score_box& box,
+                    const Area_draw_hooks* hooks)
 {
     for (const auto& object : box.m_objects) {
-        if (!object || skipCue(layout, object->isCue()))
+        if (!object || skipCue(layout, canvas, hooks, object->isCue()))
             continue;
-        canvas.markSectionNumber("object", static_cast<std::uint32_t>(object->m_score_objnum));
+        const std::uint32_t objnum = static_cast<std::uint32_t>(object->m_score_objnum);
+        canvas.markSectionNumber("object", objnum);
         Score_draw_opts options;
         options.silent = object->isTacet();
         options.revealed_hidden = object->isRevealed();
+        options.inactive = fadedCue(layout, canvas, hooks, object->isCue());
+        ctx.m_selected_ids.clear();
+        if (onScreen(canvas, hooks) && hooks->selected_subobjects) {
+            hooks->selected_subobjects(objnum, ctx.m_selected_ids);
+            options.selected = !ctx.m_selected_ids.empty();
+            options.m_has_selected_parts = options.selected;
+        }
         canvas.drawInit(options);
         canvas.markSection(object->typeName());
         object->draw(ctx, options);
@@ -103,7 +179,7 @@ void drawBoxObjects(Score_layout& layout, Canvas_output& canvas, Score_pasteup_c
 }
 
 void drawFrameStaves(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
-                     Score_frame& frame)
+                     Score_frame& frame, const Area_draw_hooks* hooks)
 {
     for (std::size_t i = 0; i < system.m_staves.size() && i < frame.m_boxes.size(); ++i) {
         const Score_sys_staff& staff = system.m_staves[i];
@@ -117,17 +193,26 @@ void drawFrameStaves(Score_document* document, Score_layout& layout, Canvas_outp
             drawStaffLines(layout, canvas, staff, x0, canvas.snapToPixel(frame.m_x + frame.m_width), y0);
         canvas.saveState();
         canvas.translateOrigin(x0, y0);
-        drawBoxObjects(layout, canvas, ctx, frame.m_boxes[i]);
+        drawBoxObjects(layout, canvas, ctx, frame.m_boxes[i], hooks);
         canvas.restoreState();
+    }
+    // A frame's own left barline; the paste-up sets none today.
+    if (frame.m_draw_left_edge) {
+        Score_pasteup_ctx ctx;
+        ctx.m_canvas = &canvas;
+        ctx.m_layout = &layout;
+        ctx.m_system = &system;
+        ctx.m_frame = &frame;
+        frame.drawLeftBarline(ctx);
     }
 }
 
 void drawSystemConnectors(Score_document* document, Score_layout& layout, Canvas_output& canvas,
-                          Score_system& system)
+                          Score_system& system, const Area_draw_hooks* hooks)
 {
     for (std::size_t i = 0; i < system.m_connectors.size(); ++i) {
         Score_connector* connector = system.m_connectors[i].get();
-        if (connector == nullptr || skipCue(layout, connector->isCues()))
+        if (connector == nullptr || skipCue(layout, canvas, hooks, connector->isCues()))
             continue;
         const std::int32_t staff_idx = system.findStaffIndex(connector->m_part_id, connector->m_staff_num);
         canvas.markSectionNumber("connector", static_cast<std::uint32_t>(i));
@@ -144,17 +229,28 @@ void drawSystemConnectors(Score_document* document, Score_layout& layout, Canvas
         Score_draw_opts options;
         options.silent = connector->isTacet();
         options.revealed_hidden = connector->m_object_revealed;
+        options.inactive = fadedCue(layout, canvas, hooks, connector->isCues());
+        if (onScreen(canvas, hooks)) {
+            const std::uint32_t objnum = static_cast<std::uint32_t>(connector->m_score_objnum);
+            if (hooks->selected_subobjects) {
+                hooks->selected_subobjects(objnum, ctx.m_selected_ids);
+                options.selected = !ctx.m_selected_ids.empty();
+            }
+            if (hooks->object_selected && hooks->object_selected(objnum))
+                options.selected = true;
+        }
         canvas.drawInit(options);
         canvas.markSection(connector->typeName());
         connector->draw(ctx, options);
     }
 }
 
-void drawSystem(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system)
+void drawSystem(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
+                const Area_draw_hooks* hooks)
 {
     for (Score_frame& frame : system.m_frames)
-        drawFrameStaves(document, layout, canvas, system, frame);
-    drawSystemConnectors(document, layout, canvas, system);
+        drawFrameStaves(document, layout, canvas, system, frame, hooks);
+    drawSystemConnectors(document, layout, canvas, system, hooks);
     Score_pasteup_ctx ctx;
     ctx.m_canvas = &canvas;
     ctx.m_layout = &layout;
@@ -164,41 +260,58 @@ void drawSystem(Score_document* document, Score_layout& layout, Canvas_output& c
 
 }  // namespace
 
-void drawSystems(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area)
+void drawSystemRecord(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
+                      const Area_draw_hooks* hooks)
 {
-    for (std::size_t i = 0; i < layout.m_systems.size(); ++i) {
-        canvas.markSectionNumber("system", static_cast<std::uint32_t>(i));
-        Score_system& system = layout.m_systems[i];
-        if (systemRect(system).overlaps(area, kAreaMargin))
-            drawSystem(document, layout, canvas, system);
-    }
+    drawSystem(document, layout, canvas, system, hooks);
 }
 
-void drawAreaPrint(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area)
+void drawOneSystem(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area,
+                   std::size_t index, const Area_draw_hooks* hooks)
+{
+    if (index >= layout.m_systems.size())
+        return;
+    canvas.markSectionNumber("system", static_cast<std::uint32_t>(index));
+    Score_system& system = layout.m_systems[index];
+    if (systemRect(system).overlaps(area, kAreaMargin))
+        drawSystem(document, layout, canvas, system, hooks);
+}
+
+void drawSystems(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area,
+                 const Area_draw_hooks* hooks)
+{
+    for (std::size_t i = 0; i < layout.m_systems.size(); ++i)
+        drawOneSystem(document, layout, canvas, area, i, hooks);
+}
+
+void drawPages(Score_layout& layout, Canvas_output& canvas, const TRect& area, const Area_draw_hooks* hooks)
 {
     for (const Score_page& page : layout.m_pages)
         if (page.intersectsRect(area, kAreaMargin))
-            drawPage(layout, canvas, page);
-    drawSystems(document, layout, canvas, area);
+            drawPage(layout, canvas, page, hooks);
+}
+
+void drawAreaPrint(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area,
+                   const Area_draw_hooks* hooks)
+{
+    drawPages(layout, canvas, area, hooks);
+    drawSystems(document, layout, canvas, area, hooks);
 }
 
 void drawPageArea(Score_document* document, Score_layout& layout, Canvas_output& canvas, std::size_t page,
-                  const TRect& area)
+                  const TRect& area, const Area_draw_hooks* hooks)
 {
     if (page >= layout.m_pages.size()) {
-        drawSystems(document, layout, canvas, area);
+        drawSystems(document, layout, canvas, area, hooks);
         return;
     }
-    drawPage(layout, canvas, layout.m_pages[page]);
+    drawPage(layout, canvas, layout.m_pages[page], hooks);
     // Only the page's own systems: a system taller than its page runs past
     // the page's foot into the next page's area, where it would be drawn
     // over that page's first system.
     for (const Score_page_system_info& entry : layout.m_pages[page].m_systems) {
         if (entry.m_system_idx < 0 || static_cast<std::size_t>(entry.m_system_idx) >= layout.m_systems.size())
             continue;
-        canvas.markSectionNumber("system", static_cast<std::uint32_t>(entry.m_system_idx));
-        Score_system& system = layout.m_systems[static_cast<std::size_t>(entry.m_system_idx)];
-        if (systemRect(system).overlaps(area, kAreaMargin))
-            drawSystem(document, layout, canvas, system);
+        drawOneSystem(document, layout, canvas, area, static_cast<std::size_t>(entry.m_system_idx), hooks);
     }
 }

@@ -228,6 +228,32 @@ public:
     // summary and sets it. Without a runner nothing runs and the flag stays.
     void refreshSelectionInfo(Score_model& document, Score_layout& view);
 
+    // The modes that show a text label beside the pointer ('hpn2' only while
+    // the hairpin is not entered as text); the cursor bounds widen in them.
+    bool hasWideCursor() const;
+    // The second click of a two-click object.
+    bool isSecondClickMode() const;
+    // 'tsig' or 'ksig' while the signature goes on every staff.
+    bool isSignatureForAllStaves() const;
+
+    // ---- pointer and cursor (ui_state_pointer.cpp); the hit test that
+    // fills m_pointer_info lives with the screen geometry (ui_geometry).
+    // m_info_found, unless the layout changed since (m_info_invalid).
+    bool hasPointerInfo() const { return !m_info_invalid && m_info_found; }
+    bool isPointerInfoInvalid() const { return m_info_invalid; }
+    // The window calls it when the layout is rebuilt.
+    void invalidatePointerInfo() { m_info_invalid = true; }
+    // Edges included; an empty visible rectangle holds every point.
+    bool isPointerInVisibleRect() const;
+    bool hasCursorObject() const { return m_cursor_object != nullptr; }
+    // When true the cursor object is neither built nor drawn.
+    bool hidesCursorObject() const;
+    // The drag has moved less than 3 units in both x and y.
+    bool isClickNotDrag() const;
+    // The range a two-click object covers between m_stretch_start and the
+    // pointer, earliest first; clears m_screen_break.
+    void twoClickRange(Score_pos& start, Score_pos& end);
+
     // ---- selection (ui_state_selection.cpp)
     // Play, return and selection positions to the document's first measure
     // (count 0, divisor 1, grace 1), then validateSelectedStaff.
@@ -688,6 +714,11 @@ public:
     bool m_grand_staff_selected = false;
     // m_sel_part_id was changed by the selection code.
     bool m_sel_part_changed = false;
+    // A press of the score view in an object mode is under way, and an
+    // entry action asked to keep showing the cursor object meanwhile: the
+    // cursor object hides while the first holds and the second does not.
+    bool m_view_press_active = false;
+    bool m_entry_keeps_cursor = false;
     // Handed to every object's draw options.
     std::int32_t m_object_draw_option1 = 2;
     std::int32_t m_object_draw_option2 = 2;

@@ -301,3 +301,26 @@ bool UI_state::actionRefreshesView(std::int32_t command)
 {
     return !commandIn(kNoViewRefreshCommands, command);
 }
+
+bool UI_state::hasWideCursor() const
+{
+    if (m_uimode == uiModeCode("hpn2"))
+        return !m_hairpin_as_text;
+    return modeIsOneOf(m_uimode, {uiModeCode("atau"), uiModeCode("beam"), uiModeCode("bend"), uiModeCode("chty"),
+                                  uiModeCode("enhm"), uiModeCode("gls1"), uiModeCode("gtc1"), uiModeCode("hpn1"),
+                                  uiModeCode("lyrc"), uiModeCode("oct1"), uiModeCode("oct2"), uiModeCode("prsx"),
+                                  uiModeCode("slr1"), uiModeCode("slr2"), uiModeCode("tabn"), uiModeCode("text"),
+                                  uiModeCode("ties")});
+}
+
+bool UI_state::isSecondClickMode() const
+{
+    return modeIsOneOf(m_uimode, {uiModeCode("oct2"), uiModeCode("gls2"), uiModeCode("gtc2"), uiModeCode("hpn2"),
+                                  uiModeCode("slr2"), uiModeCode("trl2")});
+}
+
+bool UI_state::isSignatureForAllStaves() const
+{
+    return (m_uimode == uiModeCode("tsig") && m_meter_all_staffs) ||
+           (m_uimode == uiModeCode("ksig") && m_key_all_staffs);
+}

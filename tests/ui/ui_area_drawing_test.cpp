@@ -1,0 +1,226 @@
+// Score areas drawn through the text-dump canvas: a small score in three
+// systems for print (against a reviewed golden) and on screen, and the
+// continuous strip's measure numbers.
+#include "ui/ui_area_screen.h"
+#include "ui/ui_screen.h"
+#include "ui/ui_state.h"
+
+#include "core/core_property_ids.h"
+#include "graphics/canvas_output_tsk.h"
+#include "graphics/canvas_resources.h"
+#include "score/check/score_document_check.h"
+#include "score/document/score_layout_defaults.h"
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
+#include "score_obj/score_obj_notes.h"
+#include "tests/score/score_test_packets.h"
+#include "tests/score_obj/source_data_folder.h"
+#include "tests/support/test_data.h"
+#include "ui_geometry_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kLcm = 4;
+// B4 and D5 as packet pitch codes.
+constexpr std::uint16_t kPitchB4 = 5600;
+constexpr std::uint16_t kPitchD5 = 5800;
+// Twelve half notes and a cue note; the hidden staff holds two of them.
+constexpr std::size_t kNotesDrawnInPrint = 10;
+
+// Six measures of 4/4 in two one-staff parts, two measures to a system on
+// one tall page, with system breaks shown and cue notes not printed; part 1's first
+// measure holds a cue note besides its own.
+void buildModel(Score_model& model)
+{
+    model.headerPackets().pushBack(Core_packet(PACKET_DOCUMENT));
+    Core_packet control(PACKET_LAYOUT_CONTROL);
+    setDefaultLayoutProperties(control, 2, true, false);
+    control.setUInt32(PROP_MAX_SYSTEM_MEASURES, 2);
+    control.setEnumCode(PROP_SHOW_SYSTEM_BREAKS, 2);
+    control.setBool(PROP_PRINT_CUE_NOTES, false);
+    // A tall page, so that the three systems share it.
+    control.setFloat(PROP_PAGE_HEIGHT, 1400.0f);
+    model.headerPackets().pushBack(control);
+    Core_packet_list& meta = model.metapart().packetList();
+    for (std::uint32_t m = 1; m <= 6; ++m) {
+        meta.pushBack(score_test::markerPoint(m, kLcm, kLcm));
+        if (m == 1) {
+            Core_packet meter(PACKET_TIME_SIGNATURE);
+            meter.setUInt32Vector(PROP_METER_COUNTS, {4});
+            meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
+            meta.pushBack(meter);
+        }
+    }
+    score_test::addEnd(meta);
+    for (std::uint32_t id = 1; id <= 2; ++id) {
+        Score_part* part = model.addPart(id);
+        for (std::uint32_t m = 1; m <= 6; ++m) {
+            part->packetList().pushBack(score_test::markerPoint(m, kLcm, kLcm));
+            part->packetList().pushBack(score_test::notes(0, 2, kLcm, 1, {kPitchB4}));
+            if (id == 1 && m == 1) {
+                Core_packet cue = score_test::notes(2, 2, kLcm, 1, {kPitchD5});
+                cue.setBool(PROP_IS_CUES, true);
+                part->packetList().pushBack(cue);
+            }
+        }
+        score_test::addEnd(part->packetList());
+    }
+    repairQuietly(model, false);
+    model.rebuildLayouts();
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// Draws onto a text-dump canvas and returns what it wrote.
+template <typename Draw>
+std::string dumped(bool screen, const Draw& draw)
+{
+    // An unnamed file of this process: the tests run side by side.
+    std::FILE* file = std::tmpfile();
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr)
+        return {};
+    {
+        Canvas_resources resources;
+        Canvas_output_tsk canvas(&resources, file);
+        canvas.setScreenMode(screen);
+        draw(canvas);
+        canvas.releaseStyleRefs();
+    }
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+struct Area_drawing : testing::Test {
+    Source_data_folder data_folder;
+    Score_model model;
+    Score_layout* layout = nullptr;
+    TRect page_area;
+
+    void SetUp() override
+    {
+        buildModel(model);
+        ustring error;
+        ASSERT_TRUE(pasteupViewOnDumpSurface(model, 0, error));
+        layout = model.layoutAt(0);
+        ASSERT_EQ(layout->m_systems.size(), 3u);
+        ASSERT_EQ(layout->m_pages.size(), 1u);
+        // Part 2's staff is hidden in the second system.
+        layout->m_systems[1].m_staves[1].m_is_hidden = true;
+        // The paste-up leaves the cue flag of the packet off its object
+        // (the second chord of part 1's first measure); the drawing is what
+        // is tested here, so the object gets it.
+        Score_obj_notes* cue = nullptr;
+        for (Score_frame& frame : layout->m_systems[0].m_frames)
+            if (frame.m_marker == 1 && !frame.m_boxes.empty() && frame.m_boxes[0].m_objects.size() == 2)
+                cue = dynamic_cast<Score_obj_notes*>(frame.m_boxes[0].m_objects[1].get());
+        ASSERT_NE(cue, nullptr);
+        cue->m_info.set(Notes_flag::Cue, true);
+        const Score_page& page = layout->m_pages.front();
+        page_area = TRect{page.m_left, page.m_bottom, page.m_right - page.m_left, page.m_top - page.m_bottom};
+    }
+};
+
+// The golden shows, in the order drawn: the page with its two system-break
+// marks (0x21b5) after systems 0 and 1, then the three systems with their
+// staff lines, notes and barlines; no cue note, and no staff lines or notes
+// of part 2 in system 1.
+TEST_F(Area_drawing, PrintLeavesOutCuesAndHiddenStavesAndMarksSystemBreaks)
+{
+    const std::string drawn =
+        dumped(false, [&](Canvas_output& canvas) { drawAreaPrint(&model, *layout, canvas, page_area); });
+    EXPECT_EQ(occurrences(drawn, "showText (0x21b5)"), 2u);
+    EXPECT_EQ(occurrences(drawn, "*** notes ***"), kNotesDrawnInPrint);
+    EXPECT_EQ(occurrences(drawn, "*** system 2 ***"), 1u);
+
+    const std::filesystem::path golden = testDataFolder() / "area_print.txt";
+    if (std::getenv("SCRIVO_UPDATE_GOLDENS") != nullptr) {
+        std::ofstream(golden, std::ios::binary) << drawn;
+        GTEST_SKIP() << "golden rewritten";
+    }
+    EXPECT_EQ(drawn, readFile(golden));
+}
+
+TEST_F(Area_drawing, ScreenFadesCuesAndDrawsPageBackgrounds)
+{
+    UI_state state;
+    Area_view view;
+    view.visible = page_area;
+    bool overlays = false;
+    view.draw_overlays = [&](Canvas_output&, const TRect&) { overlays = true; };
+    const std::string drawn = dumped(true, [&](Canvas_output& canvas) {
+        drawAreaScreen(&model, *layout, canvas, state, page_area, view, false);
+    });
+    EXPECT_TRUE(overlays);
+    EXPECT_EQ(occurrences(drawn, "*** drawAreaScreen ***"), 1u);
+    // The cue note faded, not left out.
+    EXPECT_EQ(occurrences(drawn, "*** notes ***"), kNotesDrawnInPrint + 1);
+    EXPECT_EQ(occurrences(drawn, "showText (0x21b5)"), 2u);
+    // Only overlays: no score.
+    overlays = false;
+    const std::string only = dumped(true, [&](Canvas_output& canvas) {
+        drawAreaScreen(&model, *layout, canvas, state, page_area, view, true);
+    });
+    EXPECT_TRUE(overlays);
+    EXPECT_EQ(occurrences(only, "*** object"), 0u);
+}
+
+TEST(AreaContinuous, MeasureNumbersAtLowZoomLabelFirstAndEveryFifth)
+{
+    Score_layout layout;
+    layout.m_space_height = geometry_fixture::kSpace;
+    layout.m_page_mode = kPageModeContinuous;
+    Score_system system;
+    system.m_bounds = Score_rect_bounds{0.0f, 1200.0f, 0.0f, -100.0f};
+    for (int m = 1; m <= 12; ++m) {
+        Score_frame frame = geometry_fixture::frame(100.0f * static_cast<float>(m - 1), 100.0f, m, 0);
+        frame.m_measnum_text = u"#" + ustring(1, static_cast<char16_t>(u'a' + m - 1));
+        system.m_frames.push_back(std::move(frame));
+    }
+    layout.m_systems.push_back(std::move(system));
+    const TRect area{0.0f, -100.0f, 1200.0f, 100.0f};
+    struct Case {
+        float zoom;
+        const char* labelled;
+    } cases[] = {{0.4f, "aej"}, {1.0f, "abcdefghijkl"}};
+    for (const Case& c : cases) {
+        const std::string drawn =
+            dumped(true, [&](Canvas_output& canvas) { drawContinuousMeasureNumbers(layout, canvas, area, c.zoom); });
+        std::string seen;
+        for (char letter = 'a'; letter <= 'l'; ++letter)
+            if (drawn.find(std::string("#") + letter) != std::string::npos)
+                seen += letter;
+        EXPECT_EQ(seen, c.labelled) << c.zoom;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// A score area drawn on screen: the pages with their backgrounds, the
+// interface areas laid over the score, the insertion bar, the systems, the
+// continuous view's margin and measure numbers, the in-place frame and the
+// cursor; print and PDF canvases take the print walk of ui_screen. Also the
+// text dump of every layout's drawing. Window thread only, except
+// dumpLayoutsToFile (any thread that owns the document).
+
+#include "score/layout/score_layout_types.h"
+#include "text/ustring.h"
+
+#include <functional>
+#include <vector>
+
+class Canvas_output;
+class Score_document;
+class Score_layout;
+class Score_model;
+class UI_state;
+
+inline constexpr const char* kLockDrawAreaScreen = "drawAreaScreen";
+inline constexpr const char* kLockDrawAreaScreeniOS = "drawAreaScreeniOS";
+inline constexpr const char* kLockDrawContinuousMargin = "drawContinuousMargin";
+
+// What the drawing asks of the view it draws for.
+struct Area_view {
+    // The part of the score in sight (page units) and the zoom.
+    TRect visible;
+    float zoom = 1.0f;
+    // The view's own overlays for the area; may be empty.
+    std::function<void(Canvas_output& canvas, const TRect& area)> draw_overlays;
+    // Told the continuous margin's width after each drawing; may be empty.
+    std::function<void(float width)> margin_width;
+};
+
+// Screen canvas: drawAreaScreen; any other: drawAreaPrint.
+void drawArea(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
+              const TRect& area, const Area_view& view, bool overlays_only);
+// Under the layout's lock "drawAreaScreen", in the order the screen stacks
+// them; with overlays_only just the view's overlays.
+void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
+                    const TRect& area, const Area_view& view, bool overlays_only);
+// The handwriting view's reduced screen path.
+void drawAreaScreeniOS(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
+                       const TRect& area);
+// The continuous view's margin: its background unless told not to, the
+// header system. Returns the margin's right edge.
+float drawContinuousMargin(Score_document* document, Score_layout& layout, Canvas_output& canvas,
+                           const UI_state& state, const TRect& area, float strip_height, bool fill_background);
+// The measure numbers of the continuous strip along the top of the area.
+void drawContinuousMeasureNumbers(Score_layout& layout, Canvas_output& canvas, const TRect& area, float zoom);
+// Appends the bounds of every selected interface area.
+void collectAreaBounds(const UI_state& state, std::vector<TRect>& bounds);
+// Every layout of the document pasted up and drawn whole onto a text-dump
+// canvas written to the file; false when it cannot be opened.
+bool dumpLayoutsToFile(Score_model& document, const UI_state& state, const ustring& path);

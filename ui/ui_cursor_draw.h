@@ -1,0 +1,27 @@
+#pragma once
+// What the score view draws at the pointer and the caret: the cursor object,
+// the staff highlight, voice and tuplet labels, the short mode labels, the
+// barline marks, and the insertion bar in the colour of the play state.
+// Screen canvas, page units, after the score. Window thread only.
+
+#include "score/records/canvas_fontspec.h"
+#include "text/ustring.h"
+
+class Canvas_output;
+class Score_document;
+class Score_layout;
+class UI_state;
+
+// The canvas and layout an area is drawn with.
+struct Area_painter {
+    Canvas_output* canvas = nullptr;
+    Score_layout* layout = nullptr;
+};
+
+// The decorations of the mode and the cursor object.
+void drawCursor(Area_painter& painter, UI_state& state);
+void drawCursorObject(Area_painter& painter, UI_state& state);
+// The text at the pointer (less half its height when centred).
+void drawCursorLabel(Area_painter& painter, const UI_state& state, const ustring& text, const Canvas_fontspec& font,
+                     bool centred);
+void drawInsertionCursor(Area_painter& painter, const UI_state& state);
