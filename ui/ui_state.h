@@ -231,10 +231,6 @@ public:
     // The modes that show a text label beside the pointer ('hpn2' only while
     // the hairpin is not entered as text); the cursor bounds widen in them.
     bool hasWideCursor() const;
-    // The second click of a two-click object.
-    bool isSecondClickMode() const;
-    // 'tsig' or 'ksig' while the signature goes on every staff.
-    bool isSignatureForAllStaves() const;
 
     // ---- pointer and cursor (ui_state_pointer.cpp); the hit test that
     // fills m_pointer_info lives with the screen geometry (ui_geometry).
@@ -248,8 +244,6 @@ public:
     bool hasCursorObject() const { return m_cursor_object != nullptr; }
     // When true the cursor object is neither built nor drawn.
     bool hidesCursorObject() const;
-    // The drag has moved less than 3 units in both x and y.
-    bool isClickNotDrag() const;
     // The range a two-click object covers between m_stretch_start and the
     // pointer, earliest first; clears m_screen_break.
     void twoClickRange(Score_pos& start, Score_pos& end);
@@ -347,7 +341,9 @@ public:
     bool isBarlineMode() const;
     // 'grac', 'mrst', 'note', 'rest' or 'tabn'.
     bool isNoteEntryMode() const;
+    // 'tsig' or 'ksig' while the signature goes on every staff.
     bool isSignatureForAllStaves() const;
+    // The second click of a two-click object.
     bool isSecondClickMode() const;
     bool isHairpinSecondClick() const;
     // A hairpin counts only while it is placed as text.

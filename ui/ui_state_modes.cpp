@@ -312,15 +312,3 @@ bool UI_state::hasWideCursor() const
                                   uiModeCode("slr1"), uiModeCode("slr2"), uiModeCode("tabn"), uiModeCode("text"),
                                   uiModeCode("ties")});
 }
-
-bool UI_state::isSecondClickMode() const
-{
-    return modeIsOneOf(m_uimode, {uiModeCode("oct2"), uiModeCode("gls2"), uiModeCode("gtc2"), uiModeCode("hpn2"),
-                                  uiModeCode("slr2"), uiModeCode("trl2")});
-}
-
-bool UI_state::isSignatureForAllStaves() const
-{
-    return (m_uimode == uiModeCode("tsig") && m_meter_all_staffs) ||
-           (m_uimode == uiModeCode("ksig") && m_key_all_staffs);
-}

@@ -12,9 +12,6 @@ bool pointerModeIsOneOf(std::uint32_t mode, std::initializer_list<std::uint32_t>
     return std::find(codes.begin(), codes.end(), mode) != codes.end();
 }
 
-// A drag shorter than this in both x and y is still a click (page units).
-constexpr float kDragThreshold = 3.0f;
-
 enum class Anchor_source { over, prev, bound };
 
 Anchor_source anchorSource(const TPoint_info& info)
@@ -70,12 +67,6 @@ bool UI_state::hidesCursorObject() const
     if (isObjectMode() && m_view_press_active && !m_entry_keeps_cursor)
         return true;
     return m_inplace_active || !m_has_focus || !m_cursor_over_score;
-}
-
-bool UI_state::isClickNotDrag() const
-{
-    return std::fabs(m_drag_end.x - m_drag_start.x) < kDragThreshold &&
-           std::fabs(m_drag_end.y - m_drag_start.y) < kDragThreshold;
 }
 
 void UI_state::twoClickRange(Score_pos& start, Score_pos& end)
