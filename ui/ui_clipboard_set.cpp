@@ -7,11 +7,11 @@
 #include "score/document/score_part_maps.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_marker_queries.h"
-#include "ui/ui_edit_reads.h"
+#include "ui/ui_entry_reads.h"
 #include "ui/ui_range_targets.h"
 #include "util/log.h"
 
-using edit_reads::uintOr;
+using entry_reads::numberOr;
 
 #include <algorithm>
 
@@ -63,12 +63,12 @@ std::uint8_t distinctDataStaves(const Score_part& part)
 
 Score_dur durationOf(const Core_packet& packet)
 {
-    return Score_dur(uintOr(packet, PROP_RHYTHMIC_DURATION, 0), std::max(1u, uintOr(packet, PROP_RHYTHMIC_DIVIS, 1)));
+    return Score_dur(numberOr(packet, PROP_RHYTHMIC_DURATION, 0), std::max(1u, numberOr(packet, PROP_RHYTHMIC_DIVIS, 1)));
 }
 
 std::uint8_t packetVoice(const Core_packet& packet)
 {
-    return static_cast<std::uint8_t>(uintOr(packet, PROP_VOICE, 1));
+    return static_cast<std::uint8_t>(numberOr(packet, PROP_VOICE, 1));
 }
 
 bool isNoteOrRest(const Core_packet& packet)
@@ -123,10 +123,10 @@ Score_dur UI_clipboard_staff::firstContent() const
 std::uint8_t packetStaff(const Core_packet& packet)
 {
     if (packet.hasProperty(PROP_STAFF))
-        return static_cast<std::uint8_t>(uintOr(packet, PROP_STAFF, 1));
+        return static_cast<std::uint8_t>(numberOr(packet, PROP_STAFF, 1));
     for (const std::int32_t property : {PROP_VOICE, PROP_ATTACHED_VOICE})
         if (packet.hasProperty(property))
-            return uintOr(packet, property, 1) > 4 ? 2 : 1;
+            return numberOr(packet, property, 1) > 4 ? 2 : 1;
     return 1;
 }
 
@@ -189,10 +189,10 @@ void UI_clipboard_set::buildTimeMaps(Score_document& document)
     m_measure_starts.clear();
     Score_dur running(0, 1);
     Score_part_cursor cursor = document.metapart().cursorFiltered(Score_part_filter::ofType(PACKET_MARKER_POINT));
-    for (; !cursor.atEnd(); cursor.stepForward()) {
+    while (cursor.stepForward()) {
         const Core_packet& packet = *cursor.packet();
-        const std::uint32_t marker = uintOr(packet, PROP_MARKER, 0);
-        Score_dur length(uintOr(packet, PROP_RHYTHMIC_BOUND, 0), std::max(1u, uintOr(packet, PROP_RHYTHMIC_LCM, 1)));
+        const std::uint32_t marker = numberOr(packet, PROP_MARKER, 0);
+        Score_dur length(numberOr(packet, PROP_RHYTHMIC_BOUND, 0), std::max(1u, numberOr(packet, PROP_RHYTHMIC_LCM, 1)));
         m_measure_lengths[marker] = length;
         m_measure_starts[marker] = running;
         running = addDurations(running, length);
@@ -451,7 +451,7 @@ void UI_clipboard_set::copyStaffRange(Score_document& document, const TStaff_ide
     bool objects_only = true;
     Score_dur first_content(0, 1);
     std::size_t passed = 0;
-    for (; !cursor.atEnd(); cursor.stepForward()) {
+    while (cursor.stepForward()) {
         Core_packet& packet = *cursor.packet();
         bool matched = false;
         bool range_matched = false;

@@ -9,10 +9,10 @@
 #include "score/queries/score_marker_queries.h"
 #include "ui/ui_clipboard_set.h"
 #include "ui/ui_edit_deltas.h"
-#include "ui/ui_edit_reads.h"
+#include "ui/ui_entry_reads.h"
 #include "util/log.h"
 
-using edit_reads::uintOr;
+using entry_reads::numberOr;
 
 #include <algorithm>
 #include <map>
@@ -115,12 +115,12 @@ bool renumberRegions(Score_part& part, UI_clipboard_staff& entry)
         Core_packet& packet = item.m_packet;
         if (item.m_measure_start || !packet.canHaveProperty(PROP_REGION_ID))
             continue;
-        const auto old_id = static_cast<std::uint16_t>(uintOr(packet, PROP_REGION_ID, 0));
+        const auto old_id = static_cast<std::uint16_t>(numberOr(packet, PROP_REGION_ID, 0));
         if (!packet.canHaveProperty(PROP_STAFF)) {
             logMessage(kLogErrors, u"Paste: packet has region id but no PROP_STAFF");
             continue;
         }
-        const auto staff = static_cast<std::uint8_t>(uintOr(packet, PROP_STAFF, 1));
+        const auto staff = static_cast<std::uint8_t>(numberOr(packet, PROP_STAFF, 1));
         const auto key = std::make_tuple(packet.type(), staff, old_id);
         auto found = renamed.find(key);
         if (found == renamed.end()) {
@@ -188,8 +188,22 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
     std::uint32_t first_index = 0;
     bool first_found = false;
     std::uint32_t previous_marker = 0;
+    const Core_packet_list& list = part->packetList();
+    const Core_packet_node* node = list.firstNode();
     std::uint32_t index = 0;
-    for (Score_part_cursor cursor = part->cursor(); !cursor.atEnd(); cursor.stepForward(), ++index) {
+    bool walked = false;
+    Score_part_cursor cursor = part->cursor();
+    while (cursor.stepForward()) {
+        // The list index of the cursor's packet.
+        if (walked) {
+            node = node->m_next;
+            ++index;
+        }
+        walked = true;
+        while (node != list.endNode() && &node->m_packet != cursor.packet()) {
+            node = node->m_next;
+            ++index;
+        }
         const std::uint32_t marker = cursor.currentMarker();
         if (marker < start.m_marker) {
             previous_marker = std::max(previous_marker, marker);
@@ -208,7 +222,7 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
         merge.push_back(UI_paste_item{cursor.position(), cursor.noteVoice(), packet});
     }
     if (!first_found)
-        first_index = index;
+        first_index = walked ? index : 0;
 
     // Runs.
     std::uint32_t current = start.m_marker;
@@ -239,7 +253,7 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
         for (const Core_packet_node* node = run.m_packets.firstNode(); node != run.m_packets.endNode();
              node = node->m_next) {
             Core_packet copy = node->m_packet;
-            auto voice = static_cast<std::uint8_t>(uintOr(copy, PROP_VOICE, 1));
+            auto voice = static_cast<std::uint8_t>(numberOr(copy, PROP_VOICE, 1));
             const bool carries_voice = copy.canHaveProperty(PROP_VOICE);
             if (set.m_swap_voices && carries_voice)
                 voice = swapped(voice);
@@ -255,8 +269,8 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
                 copy.setUInt8(PROP_VOICE, voice);
             merge.push_back(UI_paste_item{placeAt(offset), voice, copy});
             if (node->m_packet.canHaveProperty(PROP_DURATION_COUNT))
-                offset = addDurations(offset, Score_dur(uintOr(node->m_packet, PROP_DURATION_COUNT, 0),
-                                                        std::max(1u, uintOr(node->m_packet, PROP_DURATION_DIVIS, 1))));
+                offset = addDurations(offset, Score_dur(numberOr(node->m_packet, PROP_DURATION_COUNT, 0),
+                                                        std::max(1u, numberOr(node->m_packet, PROP_DURATION_DIVIS, 1))));
         }
     }
 
@@ -276,7 +290,7 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
         if (copy.type() == PACKET_CLEF && !entry.m_from_handwriting)
             continue;
         if (copy.canHaveProperty(PROP_ATTACHED_VOICE)) {
-            auto voice = static_cast<std::uint8_t>(uintOr(copy, PROP_ATTACHED_VOICE, 1));
+            auto voice = static_cast<std::uint8_t>(numberOr(copy, PROP_ATTACHED_VOICE, 1));
             if (set.m_swap_voices)
                 voice = swapped(voice);
             else if (set.m_paste_voice != 0)
@@ -294,7 +308,7 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
             if (copy.canHaveProperty(PROP_STAFF))
                 copy.setUInt8(PROP_STAFF, dest_staff);
             if (copy.canHaveProperty(PROP_VOICE))
-                copy.setUInt8(PROP_VOICE, movedIntoStaff(static_cast<std::uint8_t>(uintOr(copy, PROP_VOICE, 1)),
+                copy.setUInt8(PROP_VOICE, movedIntoStaff(static_cast<std::uint8_t>(numberOr(copy, PROP_VOICE, 1)),
                                                          dest_staff));
         }
         const Score_pos position = placeAt(item.m_offset);
@@ -342,7 +356,7 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
     std::uint32_t previous_accepted = 0;
     for (const UI_paste_item& record : merge) {
         if (record.m_packet.type() == PACKET_MARKER_POINT) {
-            const std::uint32_t m = uintOr(record.m_packet, PROP_MARKER, 0);
+            const std::uint32_t m = numberOr(record.m_packet, PROP_MARKER, 0);
             const char16_t* problem = nullptr;
             if (m <= previous_marker)
                 problem = u"MARKERS - SANITY CHECK CATCH - trying to paste a marker <= the marker previous to the "
