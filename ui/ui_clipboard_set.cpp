@@ -11,46 +11,15 @@
 #include "ui/ui_range_targets.h"
 #include "util/log.h"
 
-using entry_reads::numberOr;
+using namespace entry_reads;
 
 #include <algorithm>
 
 namespace {
 
-constexpr std::int32_t kTargetRange = 0;
-
-// a < b by cross-multiplication.
-bool durLess(const Score_dur& a, const Score_dur& b)
-{
-    return std::uint64_t(a.m_count) * b.m_divis < std::uint64_t(b.m_count) * a.m_divis;
-}
-
 Core_packet emptyMarkerPoint()
 {
     return Core_packet(PACKET_MARKER_POINT);
-}
-
-// Marker, offset, then a grace note before the main note, smaller grace first.
-bool startsBefore(const Score_pos& a, const Score_pos& b)
-{
-    if (a.m_marker != b.m_marker)
-        return a.m_marker < b.m_marker;
-    const std::uint64_t left = std::uint64_t(a.m_count) * b.m_divis;
-    const std::uint64_t right = std::uint64_t(b.m_count) * a.m_divis;
-    if (left != right)
-        return left < right;
-    if (a.m_grace_num == b.m_grace_num)
-        return false;
-    if (a.m_grace_num == 0 || b.m_grace_num == 0)
-        return a.m_grace_num != 0;
-    return a.m_grace_num < b.m_grace_num;
-}
-
-bool atOrBefore(const Score_pos& a, const Score_pos& b)
-{
-    if (a.m_marker == kNoMarker || b.m_marker == kNoMarker)
-        return false;
-    return !startsBefore(b, a);
 }
 
 std::uint8_t distinctDataStaves(const Score_part& part)
@@ -302,10 +271,10 @@ void UI_clipboard_set::copyRanges(Score_document& document, const Score_layout& 
     bool at_score_start = false;
     const Score_pos* copy_start = nullptr;
     for (const Score_selection& target : targets) {
-        if (target.m_sel_type == kTargetRange && target.m_part_id != 0 && atOrBefore(target.m_from_pos, score_start))
+        if (target.m_sel_type == kTargetRange && target.m_part_id != 0 && positionAtOrBeforeStrict(target.m_from_pos, score_start))
             at_score_start = true;
         if (target.m_from_pos.m_marker != kNoMarker &&
-            (copy_start == nullptr || startsBefore(target.m_from_pos, *copy_start)))
+            (copy_start == nullptr || positionBefore(target.m_from_pos, *copy_start)))
             copy_start = &target.m_from_pos;
     }
     if (copy_start == nullptr) {
@@ -359,7 +328,7 @@ void appendClefAtStart(Score_document& document, Score_part& part, const Score_s
     else
         for (std::uint8_t s = part.staffCount(); s >= 1; --s)
             staves.push_back(s);
-    if (atOrBefore(from, score_start)) {
+    if (positionAtOrBeforeStrict(from, score_start)) {
         for (const std::uint8_t staff : staves)
             appendClefInForce(part, staff, from, false, entry);
     } else if (from.m_count == kMeasureEndCount) {
@@ -493,7 +462,7 @@ void UI_clipboard_set::copyStaffRange(Score_document& document, const TStaff_ide
             continue;
         const Score_pos position = cursor.position();
         Score_dur offset(0, 1);
-        if (!startsBefore(position, measure_start)) {
+        if (!positionBefore(position, measure_start)) {
             offset = subtractDurations(timeOf(position), timeOf(measure_start));
             reduceDuration(offset);
         }

@@ -123,6 +123,17 @@ public:
     // Score time in whole notes of a position, from the time maps.
     Score_dur timeOf(const Score_pos& position) const;
 
+    // Clearing (ui_clear_engine.cpp). Each returns whether it changed the
+    // score; every change goes through applyDelta.
+    bool matchesFilter(const Core_packet& packet, const Score_dur& measure_length, std::uint8_t data_staff) const;
+    bool clearObjectTarget(Score_model& document, std::int32_t transposition_mode, const Score_selection& target);
+    bool clearStaffRange(Score_model& document, const Score_selection& target, bool remove_measures);
+    bool clearTimelineRange(Score_model& document, const Score_selection& target);
+    void clearRangeAllStaves(Score_model& document, const Score_pos& from, const Score_pos& to, bool remove_measures);
+    void shiftTimelineItems(Score_model& document, Score_part& part, double time, double amount);
+    void shiftTimelineItemsLater(Score_model& document, const Score_pos& position, const Score_dur& by);
+    void shiftTimelineItemsEarlier(Score_model& document, const Score_pos& position, const Score_dur& by);
+
     // Paste destinations and the paste entry (ui_paste_entry.cpp).
     void setTargetsToSource();
     void setTarget(const TStaff_ident& source, const TStaff_ident& dest);

@@ -3,6 +3,7 @@
 #include "core/core_property_ids.h"
 #include "score/model/score_model.h"
 #include "ui/ui_clipboard_set.h"
+#include "ui/ui_paste_markers.h"
 
 void UI_clipboard_set::setTargetsToSource()
 {
@@ -45,9 +46,18 @@ bool UI_clipboard_set::plainItemsOnly() const
     return items;
 }
 
-bool UI_clipboard_set::paste(Score_model& document, const Score_pos& position, bool /*share_added*/,
-                             bool /*no_preparation*/, bool keep_start, bool /*replace*/)
+bool UI_clipboard_set::paste(Score_model& document, const Score_pos& position, bool share_added,
+                             bool no_preparation, bool keep_start, bool replace)
 {
+    m_journal_open = true;
+    m_journal.clear();
+    std::uint32_t added = 0;
+    for (UI_clipboard_staff& staff : m_staves) {
+        if (replace)
+            added += addReplaceMarkers(*this, document, staff, position);
+        else if (!no_preparation)
+            added += addPasteMarkers(*this, document, staff, position, added, share_added);
+    }
     m_pasted_staves.clear();
     Score_pos end(0, 0, 1, 0);
     // Metapart entries first: their markers and signatures come before the parts.
@@ -57,12 +67,11 @@ bool UI_clipboard_set::paste(Score_model& document, const Score_pos& position, b
             m_staves.splice(m_staves.begin(), m_staves, it);
         it = next;
     }
-    m_journal_open = true;
-    m_journal.clear();
     bool ok = true;
     for (UI_clipboard_staff& staff : m_staves) {
         if (!staff.m_paste)
             continue;
+        clearMeasuresForReplace(*this, document, staff, position, replace);
         Score_pos start = position;
         if (!pasteStaff(*this, document, staff, start, end, keep_start)) {
             ok = false;

@@ -9,12 +9,19 @@
 #include "score/queries/score_marker_queries.h"
 #include "ui/ui_clipboard_set.h"
 #include "ui/ui_edit_deltas.h"
+#include "ui/ui_edit_reads.h"
+#include "ui/ui_edit_shift.h"
 #include "ui/ui_entry_reads.h"
+#include "ui/ui_entry_walk.h"
 #include "util/log.h"
 
-using entry_reads::numberOr;
+using edit_reads::enumOr;
+using edit_reads::intOr;
+using namespace entry_reads;
 
 #include <algorithm>
+#include <array>
+#include <list>
 #include <map>
 #include <tuple>
 
@@ -34,23 +41,6 @@ constexpr std::int32_t kDerivedProperties[] = {
     PROP_TIE_IN_OBJNUMS,    PROP_TIE_OUT_OBJNUMS,    PROP_MEASNUM_TEXT,     PROP_BEAM_SIDE,
     PROP_PICKLE_DATA,
 };
-
-int compareOffsets(const Score_pos& a, const Score_pos& b)
-{
-    const std::uint64_t left = std::uint64_t(a.m_count) * std::max(1u, b.m_divis);
-    const std::uint64_t right = std::uint64_t(b.m_count) * std::max(1u, a.m_divis);
-    return left < right ? -1 : (left > right ? 1 : 0);
-}
-
-// Grace notes before the main note at one offset, smaller numbers first.
-bool graceBefore(std::uint32_t a, std::uint32_t b)
-{
-    if (a == b)
-        return false;
-    if (a == 0 || b == 0)
-        return a != 0;
-    return a < b;
-}
 
 std::uint8_t movedIntoStaff(std::uint8_t voice, std::uint8_t dest_staff)
 {
@@ -140,6 +130,92 @@ bool renumberRegions(Score_part& part, UI_clipboard_staff& entry)
     return true;
 }
 
+// Whether a packet of the destination part lies on the destination staff:
+// its "Staff", and its "Attached voice" on that staff's voices.
+bool matchesDestStaff(const Core_packet& packet, std::uint8_t dest_staff)
+{
+    if (dest_staff == 0)
+        return true;
+    if (packet.canHaveProperty(PROP_STAFF) && numberOr(packet, PROP_STAFF, 1) != dest_staff)
+        return false;
+    if (packet.canHaveProperty(PROP_ATTACHED_VOICE)) {
+        const std::uint32_t voice = numberOr(packet, PROP_ATTACHED_VOICE, 1);
+        return dest_staff == 1 ? voice >= 1 && voice <= 4 : voice >= 5 && voice <= 8;
+    }
+    return true;
+}
+
+// Where the music of the staff in the voices ends before position: the
+// latest end of a note or rest that starts before it; position itself when
+// one starts exactly there; the measure start when none lies before it.
+Score_pos endOfItemsBefore(Score_part& part, std::uint8_t staff, const Score_pos& position,
+                           const std::set<std::uint8_t>& voices)
+{
+    Score_pos result(position.m_marker, 0, 1, 0);
+    Score_part_filter filter;
+    filter.setMarker(position.m_marker);
+    Score_part_cursor cursor = part.cursorFiltered(filter);
+    while (cursor.stepForward()) {
+        const std::uint8_t voice = cursor.noteVoice();
+        if (voice == 0 || voices.count(voice) == 0)
+            continue;
+        const Core_packet& packet = *cursor.packet();
+        if (staff != 0 && packet.canHaveProperty(PROP_STAFF) && numberOr(packet, PROP_STAFF, 1) != staff)
+            continue;
+        const Score_pos at = cursor.position();
+        const int order = position.m_count == kMeasureEndCount ? -1 : compareOffsets(at, position);
+        if (order == 0 && at.m_grace_num == 0)
+            return position;
+        if (order > 0)
+            continue;
+        const Score_dur length(numberOr(packet, PROP_RHYTHMIC_DURATION, 0),
+                               std::max(1u, numberOr(packet, PROP_RHYTHMIC_DIVIS, 1)));
+        const Score_dur ends = addDurations(Score_dur(at.m_count, std::max(1u, at.m_divis)), length);
+        if (compareOffsets(Score_pos(0, ends.m_count, ends.m_divis), result) > 0) {
+            result.m_count = ends.m_count;
+            result.m_divis = ends.m_divis;
+        }
+    }
+    return result;
+}
+
+// An item on one pitch of a chord at its position that names a pitch the
+// chord lacks follows the chord's pitches.
+void followChordPitches(UI_paste_item& record, const std::vector<UI_paste_item>& merge)
+{
+    Core_packet& packet = record.m_packet;
+    const bool list = packet.canHaveProperty(PROP_ATTACHED_PITCHES);
+    std::vector<std::uint16_t> attached;
+    if (list)
+        packet.getUInt16Vector(PROP_ATTACHED_PITCHES, attached);
+    else
+        attached.push_back(static_cast<std::uint16_t>(numberOr(packet, PROP_ATTACHED_PITCH, 0)));
+    const bool carries_voice = packet.canHaveProperty(PROP_ATTACHED_VOICE);
+    const std::uint32_t attached_voice = numberOr(packet, PROP_ATTACHED_VOICE, 1);
+    for (const UI_paste_item& other : merge) {
+        if (other.m_packet.type() != PACKET_NOTES)
+            continue;
+        const Score_pos& a = record.m_pos;
+        const Score_pos& b = other.m_pos;
+        const bool same = a.m_marker == kNoMarker || b.m_marker == kNoMarker ||
+                          (a.m_marker == b.m_marker && compareOffsets(a, b) == 0 && a.m_grace_num == b.m_grace_num);
+        if (!same || (record.m_voice != 0 && record.m_voice != other.m_voice) ||
+            (carries_voice && other.m_voice != attached_voice))
+            continue;
+        std::vector<std::uint16_t> pitches;
+        other.m_packet.getUInt16Vector(PROP_PITCHES, pitches);
+        const bool missing = std::any_of(attached.begin(), attached.end(), [&](std::uint16_t code) {
+            return std::find(pitches.begin(), pitches.end(), code) == pitches.end();
+        });
+        if (!missing)
+            continue;
+        if (list)
+            packet.setUInt16Vector(PROP_ATTACHED_PITCHES, pitches);
+        else if (!pitches.empty())
+            packet.setUInt16(PROP_ATTACHED_PITCH, pitches.front());
+    }
+}
+
 }  // namespace
 
 void stripDerivedProperties(Core_packet& packet)
@@ -150,7 +226,7 @@ void stripDerivedProperties(Core_packet& packet)
 }
 
 bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff& entry, Score_pos& start,
-                Score_pos& end, bool /*keep_start*/)
+                Score_pos& end, bool keep_start)
 {
     if (!entry.m_paste)
         return true;
@@ -167,6 +243,19 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
     Score_part& metapart = document.metapart();
     const bool is_metapart = part_id == 0;
     const std::uint8_t dest_staff = entry.m_dest.m_staff_num;
+    const bool timeline_part = part->partType() == kPartTypeSequence && !is_metapart;
+
+    std::set<std::uint8_t> voices = entry.voicesUsed();
+    if (!keep_start) {
+        const Score_pos moved = endOfItemsBefore(*part, dest_staff, start, voices);
+        start.m_count = moved.m_count;
+        start.m_divis = moved.m_divis;
+        start.m_grace_num = moved.m_grace_num;
+    }
+    voices.insert(set.m_paste_voice);
+    const bool occupied =
+        endOfItemsBefore(*part, dest_staff, Score_pos(start.m_marker, kMeasureEndCount, start.m_divis, 0), voices)
+            .m_count != 0;
 
     end = start;
     for (std::uint32_t n = entry.measureCount(); n > 0; --n) {
@@ -182,28 +271,25 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
     end.m_count = end_offset.m_count;
     end.m_divis = end_offset.m_divis;
 
+    if (entry.m_timeline && !timeline_part) {
+        // Timed items into notation go through the quantizer, not built yet.
+        logMessage(kLogErrors, u"pasteStaff: part %d: timed items are not notated; the entry is left out", part_id);
+        return true;
+    }
+
     // The stretch to rebuild.
     std::vector<UI_paste_item> merge;
     std::set<std::uint32_t> delete_set;
     std::uint32_t first_index = 0;
     bool first_found = false;
     std::uint32_t previous_marker = 0;
-    const Core_packet_list& list = part->packetList();
-    const Core_packet_node* node = list.firstNode();
+    Indexed_walk walk(part->packetList(), part->cursor());
     std::uint32_t index = 0;
     bool walked = false;
-    Score_part_cursor cursor = part->cursor();
-    while (cursor.stepForward()) {
-        // The list index of the cursor's packet.
-        if (walked) {
-            node = node->m_next;
-            ++index;
-        }
+    while (walk.step()) {
+        Score_part_cursor& cursor = walk.cursor();
+        index = walk.index();
         walked = true;
-        while (node != list.endNode() && &node->m_packet != cursor.packet()) {
-            node = node->m_next;
-            ++index;
-        }
         const std::uint32_t marker = cursor.currentMarker();
         if (marker < start.m_marker) {
             previous_marker = std::max(previous_marker, marker);
@@ -219,12 +305,26 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
         const Core_packet& packet = *cursor.packet();
         if (packet.type() == PACKET_MARKER_POINT && !is_metapart)
             continue;
-        merge.push_back(UI_paste_item{cursor.position(), cursor.noteVoice(), packet});
+        UI_paste_item record{cursor.position(), cursor.noteVoice(), packet};
+        // Music of the destination that stood at or after the paste position
+        // in its measure makes way for the pasted first measure.
+        if (occupied && record.m_pos.m_marker == start.m_marker && compareOffsets(record.m_pos, start) >= 0 &&
+            !(compareOffsets(record.m_pos, start) == 0 && record.m_pos.m_grace_num > start.m_grace_num &&
+              start.m_grace_num == 0) &&
+            matchesDestStaff(packet, dest_staff)) {
+            const Score_dur moved =
+                addDurations(Score_dur(record.m_pos.m_count, std::max(1u, record.m_pos.m_divis)), first_content);
+            record.m_pos.m_count = moved.m_count;
+            record.m_pos.m_divis = moved.m_divis;
+            setSpecificOffset(record.m_packet, record.m_pos);
+        }
+        merge.push_back(std::move(record));
     }
     if (!first_found)
         first_index = walked ? index : 0;
 
     // Runs.
+    std::array<Score_dur, 9> first_lengths{};
     std::uint32_t current = start.m_marker;
     bool first_measure = true;
     auto advance = [&] {
@@ -268,10 +368,26 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
             if (carries_voice)
                 copy.setUInt8(PROP_VOICE, voice);
             merge.push_back(UI_paste_item{placeAt(offset), voice, copy});
-            if (node->m_packet.canHaveProperty(PROP_DURATION_COUNT))
-                offset = addDurations(offset, Score_dur(numberOr(node->m_packet, PROP_DURATION_COUNT, 0),
-                                                        std::max(1u, numberOr(node->m_packet, PROP_DURATION_DIVIS, 1))));
+            if (node->m_packet.canHaveProperty(PROP_DURATION_COUNT)) {
+                const Score_dur d(numberOr(node->m_packet, PROP_DURATION_COUNT, 0),
+                                  std::max(1u, numberOr(node->m_packet, PROP_DURATION_DIVIS, 1)));
+                offset = addDurations(offset, d);
+                if (first_measure && voice <= 8)
+                    first_lengths[voice] = addDurations(first_lengths[voice], d);
+            }
         }
+    }
+
+    // A clef of the first measure lies no later than the longest voice of it
+    // plus the measure's length.
+    Score_dur clef_limit(0, 1);
+    for (const Score_dur& length : first_lengths)
+        if (compareOffsets(Score_pos(1, length.m_count, length.m_divis),
+                           Score_pos(1, clef_limit.m_count, clef_limit.m_divis)) > 0)
+            clef_limit = length;
+    {
+        const auto measure = measureLength(metapart, start.m_marker);
+        clef_limit = addDurations(clef_limit, Score_dur(measure.first, std::max(1u, measure.second)));
     }
 
     // Items, with fresh region ids unless they are kept.
@@ -279,6 +395,8 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
         return false;
     current = start.m_marker;
     first_measure = true;
+    bool timesig_checked = false;
+    bool keysig_checked = false;
     for (const UI_clipboard_item& item : entry.m_items) {
         if (item.m_measure_start) {
             advance();
@@ -311,7 +429,51 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
                 copy.setUInt8(PROP_VOICE, movedIntoStaff(static_cast<std::uint8_t>(numberOr(copy, PROP_VOICE, 1)),
                                                          dest_staff));
         }
-        const Score_pos position = placeAt(item.m_offset);
+        Score_pos position = placeAt(item.m_offset);
+        if (copy.type() == PACKET_CLEF && first_measure &&
+            compareOffsets(position, Score_pos(start.m_marker, clef_limit.m_count, clef_limit.m_divis)) > 0) {
+            position.m_count = clef_limit.m_count;
+            position.m_divis = clef_limit.m_divis;
+        }
+        if (is_metapart && copy.type() == PACKET_TIME_SIGNATURE && !timesig_checked) {
+            timesig_checked = true;
+            Score_timesig in_force;
+            std::vector<std::uint32_t> counts;
+            std::vector<std::uint32_t> divisors;
+            copy.getUInt32Vector(PROP_METER_COUNTS, counts);
+            copy.getUInt32Vector(PROP_METER_DIVISORS, divisors);
+            if (metapart.maps().timesigMap(1).valueAt(position, in_force)) {
+                std::vector<std::uint32_t> old_counts;
+                std::vector<std::uint32_t> old_divisors;
+                in_force.m_packet.getUInt32Vector(PROP_METER_COUNTS, old_counts);
+                in_force.m_packet.getUInt32Vector(PROP_METER_DIVISORS, old_divisors);
+                if (counts == old_counts && divisors == old_divisors)
+                    continue;
+            }
+        }
+        if (is_metapart && copy.type() == PACKET_KEY_SIGNATURE && !keysig_checked) {
+            keysig_checked = true;
+            TKeysig_info in_force;
+            if (metapart.maps().keysigMap(1).valueAt(position, in_force) &&
+                enumOr(copy, PROP_TONIC, ENUM_TONIC_C) == enumOr(in_force.m_packet, PROP_TONIC, ENUM_TONIC_C) &&
+                enumOr(copy, PROP_TONIC_MODE, ENUM_TONIC_MODE_MAJOR) ==
+                    enumOr(in_force.m_packet, PROP_TONIC_MODE, ENUM_TONIC_MODE_MAJOR))
+                continue;
+        }
+        if (copy.type() == PACKET_CLEF) {
+            if (enumOr(copy, PROP_CLEF_TYPE, 1) == ENUM_CLEF_TYPE_TAB)
+                continue;
+            if (dest_staff != 0 && part->staffCount() == 1 && !part->staves().empty() &&
+                part->staves().front().m_staff_tab_only)
+                continue;
+            const auto staff = static_cast<std::uint8_t>(
+                std::clamp<std::uint32_t>(numberOr(copy, PROP_STAFF, 1), 1, std::max<std::uint8_t>(part->staffCount(), 1)));
+            TClef_info in_force;
+            if (part->maps().clefMap(staff).valueAt(position, in_force) &&
+                enumOr(copy, PROP_CLEF_TYPE, 1) == in_force.m_clef_type &&
+                static_cast<std::int32_t>(intOr(copy, PROP_CLEF_STAFF_POS, in_force.m_staff_pos)) == in_force.m_staff_pos)
+                continue;
+        }
         setSpecificOffset(copy, position);
         merge.push_back(UI_paste_item{position, 0, copy});
     }
@@ -350,13 +512,17 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
         merge = std::move(marked);
     }
 
-    // The output, with the marker checks.
-    std::vector<const Core_packet*> output;
+    // The output, with the marker checks; a later packet replaces an earlier
+    // one of its kind in the same place of the measure.
+    std::list<Core_packet*> output;
+    auto measure_start = output.end();
     std::set<std::uint32_t> accepted;
     std::uint32_t previous_accepted = 0;
-    for (const UI_paste_item& record : merge) {
-        if (record.m_packet.type() == PACKET_MARKER_POINT) {
-            const std::uint32_t m = numberOr(record.m_packet, PROP_MARKER, 0);
+    for (UI_paste_item& record : merge) {
+        Core_packet& packet = record.m_packet;
+        const std::int32_t type = packet.type();
+        if (type == PACKET_MARKER_POINT) {
+            const std::uint32_t m = numberOr(packet, PROP_MARKER, 0);
             const char16_t* problem = nullptr;
             if (m <= previous_marker)
                 problem = u"MARKERS - SANITY CHECK CATCH - trying to paste a marker <= the marker previous to the "
@@ -376,8 +542,47 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
             }
             accepted.insert(m);
             previous_accepted = m;
+            output.push_back(&packet);
+            measure_start = std::prev(output.end());
+            continue;
         }
-        output.push_back(&record.m_packet);
+        if (type != PACKET_NOTES && type != PACKET_REST && type != PACKET_SEQUENCE_NOTE &&
+            type != PACKET_SEQUENCE_MIDI) {
+            for (auto it = measure_start == output.end() ? output.begin() : measure_start; it != output.end();) {
+                const Core_packet& earlier = **it;
+                const bool mine = packet.canHaveProperty(PROP_SPECIFIC_COUNT);
+                const bool theirs = earlier.canHaveProperty(PROP_SPECIFIC_COUNT);
+                bool same_place = mine == theirs;
+                if (mine && theirs)
+                    same_place = compareOffsets(Score_pos(1, numberOr(packet, PROP_SPECIFIC_COUNT, 0),
+                                                          numberOr(packet, PROP_SPECIFIC_DIVIS, 1)),
+                                                Score_pos(1, numberOr(earlier, PROP_SPECIFIC_COUNT, 0),
+                                                          numberOr(earlier, PROP_SPECIFIC_DIVIS, 1))) == 0;
+                if (same_place && earlier.type() != PACKET_MARKER_POINT && occupiesSameSlot(earlier, packet))
+                    it = output.erase(it);
+                else
+                    ++it;
+            }
+            if (packet.canHaveProperty(PROP_ATTACHED_PITCHES) || packet.canHaveProperty(PROP_ATTACHED_PITCH))
+                followChordPitches(record, merge);
+        } else if (type == PACKET_NOTES) {
+            const auto voice = static_cast<std::uint8_t>(numberOr(packet, PROP_VOICE, 1));
+            Score_instrument instrument;
+            Score_tab_tuning tuning;
+            std::vector<std::uint8_t> strings;
+            std::vector<std::uint16_t> pitches;
+            packet.getUInt16Vector(PROP_PITCHES, pitches);
+            if (packet.hasProperty(PROP_TAB_STRINGS))
+                packet.getUInt8Vector(PROP_TAB_STRINGS, strings);
+            // Only where the part holds a tablature tuning: without one the
+            // look-up would answer with standard tuning.
+            if (part->maps().instrumentMap(voice).valueAt(start, instrument) && instrument.isFrettedFamily() &&
+                strings.size() != pitches.size() && part->maps().guitartuning_maps.valueAt(start, tuning))
+                part->reassignTabStrings(packet, packet, start);
+        }
+        output.push_back(&packet);
+        if (measure_start == output.end())
+            measure_start = output.begin();
     }
 
     Core_packet select(PACKET_DELTA_CONTROL);

@@ -271,9 +271,10 @@ TEST_F(UIClipboardPaste, PastedRegionsGetOneFreshIdPerRegionAndNoneLeftFailsClea
             slurs.reserveRegionId(static_cast<std::uint16_t>(id));
     set.beginUndoStep();
     ASSERT_TRUE(set.paste(*model, {2, 0, 1, 0}, false, true, true, false));
-    for (const UI_clipboard_item& item : set.m_staves.front().m_items)
+    for (const UI_clipboard_item& item : set.m_staves.front().m_items) {
         if (item.m_packet.type() == PACKET_SLUR)
             EXPECT_EQ(numberOr(item.m_packet, PROP_REGION_ID, 0), 321u);
+    }
 
     // None left: the paste fails and changes nothing.
     Score_region_list& full = firstPart(*model).maps().slurMap(1);
@@ -307,7 +308,9 @@ TEST_F(UIClipboardPaste, APasteLeavingTheMarkerSequenceInvalidIsTakenBack)
     const std::size_t undo_before = model->undoCount();
 
     set.beginUndoStep();
+    platform::CrashLog::instance().clear();
     EXPECT_FALSE(set.paste(*model, {2, 0, 1, 0}, false, true, true, false));
+    EXPECT_TRUE(logged(u"MARKERS - Pasting into part 1, marker sequence made invalid.")) << loggedLines();
     EXPECT_EQ(model->undoCount(), undo_before);
     EXPECT_FALSE(set.undoStepOpen());
     EXPECT_TRUE(delta_test::documentsEqual(before, *model)) << describeDifference(before, *model);
