@@ -1,0 +1,220 @@
+// The clearing engine: the kind filter, ranges on one staff, single notes of
+// chords and bend segments; each change undoes once to the original.
+#include "tests/ui/ui_edit_support.h"
+#include "ui/ui_clipboard_set.h"
+#include "ui/ui_entry_reads.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using entry_reads::numberOr;
+using namespace edit_test;
+
+namespace {
+
+Score_selection rangeOn(const Score_part& part, Score_pos from, Score_pos to, std::uint8_t staff)
+{
+    Score_selection target;
+    target.m_from_pos = from;
+    target.m_to_pos = to;
+    target.m_part_id = static_cast<std::int32_t>(part.partId());
+    target.m_staff_num = staff;
+    target.m_data_staff_num = staff;
+    return target;
+}
+
+Score_selection objectOf(const Score_part& part, const Core_packet& packet, std::uint16_t objsub)
+{
+    Score_selection target;
+    target.m_sel_type = 1;
+    target.m_part_id = static_cast<std::int32_t>(part.partId());
+    target.m_staff_num = 1;
+    target.m_data_staff_num = 1;
+    packet.getUInt32(PROP_SCORE_OBJNUM, target.m_packet_objnum);
+    target.m_packet_objsub = objsub;
+    return target;
+}
+
+std::vector<const Core_packet*> ofType(const Score_part& part, std::int32_t type)
+{
+    std::vector<const Core_packet*> out;
+    for (const Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
+         node = node->m_next)
+        if (node->m_packet.type() == type)
+            out.push_back(&node->m_packet);
+    return out;
+}
+
+// Runs the clear with one undo step, checks, then undoes it back.
+template <typename Clear, typename Check>
+void clearAndUndo(Score_model& model, UI_clipboard_set& set, Clear clear, Check check)
+{
+    const Score_document before = model;
+    const std::size_t undo_before = model.undoCount();
+    set.beginUndoStep();
+    EXPECT_TRUE(clear());
+    check();
+    ASSERT_EQ(model.undoCount(), undo_before + 1);
+    ASSERT_TRUE(model.undo());
+    EXPECT_TRUE(delta_test::documentsEqual(before, model)) << describeDifference(before, model);
+}
+
+UI_target_types only(bool UI_target_types::*flag)
+{
+    UI_target_types types;
+    for (bool* each : {&types.m_accidentals, &types.m_articulations, &types.m_notes, &types.m_rests,
+                       &types.m_double_bars, &types.m_dynamics, &types.m_endings_repeats, &types.m_intensities,
+                       &types.m_pauses, &types.m_rehearsals, &types.m_slurs, &types.m_tempo_marks,
+                       &types.m_tempo_changes, &types.m_tempo_overdubs, &types.m_text_boxes,
+                       &types.m_instrument_changes, &types.m_bar_rests, &types.m_lyrics, &types.m_chord_symbols,
+                       &types.m_pedal_markings, &types.m_expressions, &types.m_clefs, &types.m_timesigs,
+                       &types.m_keysigs, &types.m_basic})
+        *each = false;
+    if (flag != nullptr)
+        types.*flag = true;
+    return types;
+}
+
+TEST(UIClearEngine, AccidentalsOnlyMakesEveryPitchNatural)
+{
+    Core_packet notes = chord(1, 1, {u"F#4", u"Bb4"});
+    notes.setUInt8Vector(PROP_CAUTIONARY_ACCIDENTALS, {1, 0});
+    auto model = openScore({{notes}});
+    Score_part& part = firstPart(*model);
+    UI_clipboard_set set;
+    set.setFilter(only(&UI_target_types::m_accidentals));
+    clearAndUndo(
+        *model, set, [&] { return set.clearStaffRange(*model, rangeOn(part, {1, 0, 1}, {2, 0, 1}, 1), false); },
+        [&] {
+            const auto chords = ofType(firstPart(*model), PACKET_NOTES);
+            ASSERT_EQ(chords.size(), 1u);
+            EXPECT_EQ(pitchesOf(*chords[0]), codesOf({u"F4", u"B4"}));
+            EXPECT_FALSE(chords[0]->hasProperty(PROP_CAUTIONARY_ACCIDENTALS));
+        });
+}
+
+TEST(UIClearEngine, VoiceAndRestFilters)
+{
+    struct Case {
+        const char* what;
+        UI_target_types filter;
+        std::vector<std::uint32_t> kept_voices;  // of the notes and rests left, in order
+    };
+    UI_target_types no_upper;
+    no_upper.m_upper_voice = false;
+    UI_target_types bar_rests = only(&UI_target_types::m_bar_rests);
+    const Case cases[] = {
+        // voice 1 stays (its note and the whole rest), voices 2 and 3 go
+        {"upper voice off", no_upper, {1, 1}},
+        {"bar rests only: the whole-measure rest goes, the half rests stay", bar_rests, {1, 2, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        auto model = openScore({{chord(1, 1, {u"C5"}, 1), rest(1, 2, 2), rest(1, 2, 2), chord(1, 1, {u"C4"}, 3)},
+                                {rest(1, 1, 1)}});
+        UI_clipboard_set set;
+        set.setFilter(c.filter);
+        Score_part& part = firstPart(*model);
+        set.beginUndoStep();
+        set.clearStaffRange(*model, rangeOn(part, {1, 0, 1}, {3, 0, 1}, 1), false);
+        std::vector<std::uint32_t> voices;
+        for (const Core_packet_node* node = firstPart(*model).packetList().firstNode();
+             node != firstPart(*model).packetList().endNode(); node = node->m_next)
+            if (node->m_packet.type() == PACKET_NOTES || node->m_packet.type() == PACKET_REST)
+                voices.push_back(numberOr(node->m_packet, PROP_VOICE, 1));
+        EXPECT_EQ(voices, c.kept_voices) << c.what;
+    }
+}
+
+TEST(UIClearEngine, ARegionGoesOnlyWithBothEnds)
+{
+    Core_packet start = regionEnd(PACKET_SLUR, true, 4, 0, 1);
+    start.setUInt8(PROP_STAFF, 1);
+    Core_packet end = regionEnd(PACKET_SLUR, false, 4, 0, 1);
+    end.setUInt8(PROP_STAFF, 1);
+    for (const std::uint32_t from : {2u, 1u}) {
+        auto model = openScore({{chord(1, 1, {u"C4"}), start}, {chord(1, 1, {u"D4"})}, {chord(1, 1, {u"E4"}), end},
+                                {chord(1, 1, {u"F4"})}});
+        UI_clipboard_set set;
+        set.clearStaffRange(*model, rangeOn(firstPart(*model), {from, 0, 1}, {5, 0, 1}, 1), false);
+        EXPECT_EQ(ofType(firstPart(*model), PACKET_SLUR).size(), from == 2 ? 2u : 0u) << from;
+    }
+}
+
+TEST(UIClearEngine, OneNoteOfAChordAndTheOnlyNoteWithItsTie)
+{
+    Core_packet three = chord(1, 1, {u"C4", u"E4", u"G4"});
+    three.setUInt8Vector(PROP_TAB_STRINGS, {5, 4, 3});
+    auto model = openScore({{three}});
+    Score_part& part = firstPart(*model);
+    UI_clipboard_set set;
+    clearAndUndo(
+        *model, set,
+        [&] { return set.clearObjectTarget(*model, 0, objectOf(part, packetOf(part, PACKET_NOTES), 1001)); },
+        [&] {
+            const Core_packet& left = packetOf(firstPart(*model), PACKET_NOTES);
+            EXPECT_EQ(pitchesOf(left), codesOf({u"C4", u"G4"}));
+            std::vector<std::uint8_t> strings;
+            left.getUInt8Vector(PROP_TAB_STRINGS, strings);
+            EXPECT_EQ(strings, (std::vector<std::uint8_t>{5, 3}));
+        });
+
+    auto single = openScore({{chord(1, 1, {u"C4"}), onPitch(PACKET_TIE, 0, 1, u"C4")}, {chord(1, 1, {u"C4"})}});
+    Score_part& one = firstPart(*single);
+    UI_clipboard_set other;
+    clearAndUndo(
+        *single, other,
+        [&] { return other.clearObjectTarget(*single, 0, objectOf(one, packetOf(one, PACKET_NOTES), 1000)); },
+        [&] {
+            EXPECT_EQ(ofType(firstPart(*single), PACKET_NOTES).size(), 1u);
+            EXPECT_TRUE(ofType(firstPart(*single), PACKET_TIE).empty());
+        });
+}
+
+TEST(UIClearEngine, BendSegments)
+{
+    Core_packet two = bend(0, 1, {u"G4"});
+    two.setUInt8Vector(PROP_BEND_RELEASE_SEGMENTS, {1, 2});
+    two.setInt8Vector(PROP_BEND_QUARTER_TONES_LIST, {2, 0});
+    two.setDoubleVector(PROP_BEND_WTIMES, {0.5, 1.0});
+    Core_packet one = bend(0, 1, {u"G4"});
+    one.setUInt8Vector(PROP_BEND_RELEASE_SEGMENTS, {1});
+    one.setInt8Vector(PROP_BEND_QUARTER_TONES_LIST, {2});
+    one.setDoubleVector(PROP_BEND_WTIMES, {1.0});
+    for (const bool segments_two : {true, false}) {
+        auto model = openScore({{chord(1, 1, {u"G4"}), segments_two ? two : one}});
+        Score_part& part = firstPart(*model);
+        UI_clipboard_set set;
+        clearAndUndo(
+            *model, set,
+            [&] { return set.clearObjectTarget(*model, 0, objectOf(part, packetOf(part, PACKET_BEND), 3000)); },
+            [&] {
+                const auto bends = ofType(firstPart(*model), PACKET_BEND);
+                ASSERT_EQ(bends.size(), segments_two ? 1u : 0u);
+                if (segments_two) {
+                    std::vector<std::uint8_t> left;
+                    bends[0]->getUInt8Vector(PROP_BEND_RELEASE_SEGMENTS, left);
+                    EXPECT_EQ(left, (std::vector<std::uint8_t>{2}));
+                }
+            });
+    }
+}
+
+TEST(UIClearEngine, TheFilterByKind)
+{
+    UI_clipboard_set set;
+    set.setFilter(only(&UI_target_types::m_dynamics));
+    struct Case {
+        std::int32_t type;
+        bool cleared;
+    };
+    const Case cases[] = {{PACKET_DYNAMIC, true}, {PACKET_HAIRPIN, true}, {PACKET_TEXT, false}, {PACKET_SLUR, false},
+                          {PACKET_CLEF, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(set.matchesFilter(Core_packet(c.type), {1, 1}, 1), c.cleared) << c.type;
+    UI_clipboard_set all;
+    for (const Case& c : cases)
+        EXPECT_TRUE(all.matchesFilter(Core_packet(c.type), {1, 1}, 1)) << c.type;
+}
+
+}  // namespace
