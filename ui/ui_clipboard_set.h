@@ -25,6 +25,7 @@ class Score_document;
 class Score_layout;
 class Score_model;
 class Score_part;
+class UI_state;
 
 struct UI_clipboard_item {
     bool m_measure_start = false;
@@ -135,6 +136,9 @@ public:
     void shiftTimelineItemsEarlier(Score_model& document, const Score_pos& position, const Score_dur& by);
 
     // Paste destinations and the paste entry (ui_paste_entry.cpp).
+    // Destinations from the system and staff at the state's selection start;
+    // nothing changes when no system holds that measure.
+    void assignPasteTargets(Score_document& document, Score_layout& layout, const UI_state& state);
     void setTargetsToSource();
     void setTarget(const TStaff_ident& source, const TStaff_ident& dest);
     void destinationStaffIndexes(std::vector<std::uint32_t>& out) const;
