@@ -1,0 +1,136 @@
+// The paste engine's placing: measures at an offset, the paste position kept
+// or moved back, and a pasted item replacing one of its kind.
+#include "tests/ui/ui_edit_support.h"
+#include "ui/ui_clipboard_set.h"
+#include "ui/ui_edit_reads.h"
+#include "ui/ui_entry_reads.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using entry_reads::numberOr;
+using namespace edit_test;
+
+namespace {
+
+// The first pitch of every chord of the measure, in list order.
+std::vector<std::uint16_t> chordsIn(Score_part& part, std::uint32_t marker)
+{
+    std::vector<std::uint16_t> out;
+    Score_part_cursor cursor = part.cursorAtMarker(marker);
+    while (cursor.stepForward() && cursor.isInMarker(marker))
+        if (cursor.packet()->type() == PACKET_NOTES)
+            out.push_back(pitchesOf(*cursor.packet()).front());
+    return out;
+}
+
+bool endsAt(const Score_pos& position, std::uint32_t marker, Score_dur offset)
+{
+    return position.m_marker == marker &&
+           entry_reads::sameDur(Score_dur(position.m_count, position.m_divis), offset);
+}
+
+UI_clipboard_staff runOf(std::vector<Core_packet> notes, Score_dur offset = {0, 1})
+{
+    UI_clipboard_staff staff;
+    staff.m_paste = true;
+    staff.startRun(offset, 1);
+    Score_dur content(0, 1);
+    for (const Core_packet& note : notes) {
+        staff.m_runs.back().m_packets.pushBack(note);
+        content = addDurations(content, Score_dur(numberOr(note, PROP_DURATION_COUNT, 0),
+                                                  numberOr(note, PROP_DURATION_DIVIS, 1)));
+    }
+    staff.m_copy_count = 1;
+    staff.m_max_first_content = staff.m_min_first_content = content;
+    return staff;
+}
+
+TEST(UIPasteStaff, TwoMeasuresAtAQuarterIntoTheNextMeasures)
+{
+    auto model = openScore({{}, {rest(1, 4), chord(1, 2, {u"G5"})}, {rest(1, 2)}, {}});
+    const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
+    UI_clipboard_staff staff = runOf({chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"})});
+    staff.appendMeasureStart();
+    staff.startRun({1, 2}, 1);
+    staff.m_runs.back().m_packets.pushBack(chord(1, 4, {u"E4"}));
+    staff.m_source = staff.m_dest = TStaff_ident(part_id, 1);
+    UI_clipboard_set set;
+    set.addStaff(staff);
+    ASSERT_TRUE(set.paste(*model, {2, 1, 4, 0}, false, true, true, false));
+    // The first copied measure from 1/4 of measure 2, pushing the G aside;
+    // the second in the measure after it.
+    EXPECT_EQ(chordsIn(firstPart(*model), 2), codesOf({u"C4", u"D4", u"G5"}));
+    EXPECT_EQ(chordsIn(firstPart(*model), 3), codesOf({u"E4"}));
+    // The end: the measure after, at 1/4 plus the first measure's content.
+    EXPECT_TRUE(endsAt(set.pasteEnd(), 3, {3, 4}));
+}
+
+TEST(UIPasteStaff, WithoutKeepStartThePositionMovesToTheEndOfTheMusicBeforeIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<Core_packet> measure;
+        Score_pos paste;
+        Score_dur start;  // where the paste begins: its end less the 1/8 pasted
+    };
+    const Case cases[] = {
+        {"inside a half note: to its end", {chord(1, 2, {u"G4"})}, {1, 1, 4, 0}, {1, 2}},
+        {"where a note begins: stays", {chord(1, 4, {u"G4"}), chord(1, 4, {u"A4"})}, {1, 1, 4, 0}, {1, 4}},
+        {"nothing before it: the measure start", {}, {1, 3, 4, 0}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        auto model = openScore({c.measure, {}});
+        const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
+        UI_clipboard_staff staff = runOf({chord(1, 8, {u"C6"})});
+        staff.m_source = staff.m_dest = TStaff_ident(part_id, 1);
+        UI_clipboard_set set;
+        set.addStaff(staff);
+        ASSERT_TRUE(set.paste(*model, c.paste, false, true, false, false)) << c.what;
+        EXPECT_TRUE(endsAt(set.pasteEnd(), 1, addDurations(c.start, {1, 8}))) << c.what;
+        // The set keeps the position it was given.
+        EXPECT_TRUE(positionsEqual(set.lastPastePosition(), c.paste)) << c.what;
+    }
+}
+
+TEST(UIPasteStaff, APastedDynamicReplacesOneInItsPlaceATextNever)
+{
+    auto dynamic = [](std::uint16_t code) {
+        Core_packet packet = placed(PACKET_DYNAMIC, 0, 1);
+        packet.setEnumCode(PROP_DYNAMIC, code);
+        packet.setUInt8(PROP_STAFF, 1);
+        return packet;
+    };
+    auto text = [] {
+        Core_packet packet = placed(PACKET_TEXT, 0, 1);
+        packet.setUInt8(PROP_STAFF, 1);
+        return packet;
+    };
+    auto model = openScore({{rest(1, 1), dynamic(ENUM_DYNAMIC_P), text()}});
+    const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
+    UI_clipboard_staff staff;
+    staff.m_paste = true;
+    staff.m_source = staff.m_dest = TStaff_ident(part_id, 1);
+    staff.appendItem({0, 1}, dynamic(ENUM_DYNAMIC_F));
+    staff.appendItem({0, 1}, text());
+    UI_clipboard_set set;
+    set.addStaff(staff);
+    const Score_document before = *model;
+    set.beginUndoStep();
+    ASSERT_TRUE(set.paste(*model, {1, 0, 1, 0}, false, true, true, false));
+    std::vector<std::int32_t> dynamics;
+    std::size_t texts = 0;
+    for (const Core_packet_node* node = firstPart(*model).packetList().firstNode();
+         node != firstPart(*model).packetList().endNode(); node = node->m_next) {
+        if (node->m_packet.type() == PACKET_DYNAMIC)
+            dynamics.push_back(edit_reads::enumOr(node->m_packet, PROP_DYNAMIC, 0));
+        texts += node->m_packet.type() == PACKET_TEXT ? 1 : 0;
+    }
+    EXPECT_EQ(dynamics, (std::vector<std::int32_t>{ENUM_DYNAMIC_F}));
+    EXPECT_EQ(texts, 2u);
+    ASSERT_TRUE(model->undo());
+    EXPECT_TRUE(delta_test::documentsEqual(before, *model)) << describeDifference(before, *model);
+}
+
+}  // namespace
