@@ -577,7 +577,8 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
             // Only where the part holds a tablature tuning: without one the
             // look-up would answer with standard tuning.
             if (part->maps().instrumentMap(voice).valueAt(start, instrument) && instrument.isFrettedFamily() &&
-                strings.size() != pitches.size() && part->maps().guitartuning_maps.valueAt(start, tuning))
+                strings.size() != pitches.size() && part->maps().guitartuning_maps.valueAt(start, tuning) &&
+                tuning.stringCount() != 0)
                 part->reassignTabStrings(packet, packet, start);
         }
         output.push_back(&packet);

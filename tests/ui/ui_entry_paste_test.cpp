@@ -134,3 +134,48 @@ TEST(UIPasteStaff, APastedDynamicReplacesOneInItsPlaceATextNever)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UIPasteStaff, FrettedChordsGetStringsWhereThePartHasATuning)
+{
+    struct Case {
+        const char* what;
+        bool tuning;
+        std::vector<std::uint8_t> strings_in;
+        std::vector<std::uint8_t> strings_out;
+    };
+    const Case cases[] = {
+        // Frets 0, 2, 2 on the lowest strings.
+        {"strings chosen", true, {}, {6, 5, 4}},
+        {"equal lists stay", true, {1, 2, 3}, {1, 2, 3}},
+        {"no tuning in the part: nothing chosen", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        auto model = openScore({{}, {}});
+        Score_part& part = firstPart(*model);
+        Score_instrument guitar;
+        guitar.setBaseId(800);
+        part.maps().instrumentMap(1).setValue(Score_pos(1, 0, 1, 0), guitar);
+        if (c.tuning) {
+            Score_tab_tuning tuning;
+            tuning.setStandardGuitarTuning();
+            part.maps().guitartuning_maps.setValue(Score_pos(1, 0, 1, 0), tuning);
+        }
+        Core_packet notes = chord(1, 1, {u"E2", u"B2", u"E3"});
+        if (!c.strings_in.empty())
+            notes.setUInt8Vector(PROP_TAB_STRINGS, c.strings_in);
+        UI_clipboard_staff staff = runOf({notes});
+        staff.m_source = staff.m_dest = TStaff_ident(static_cast<std::int32_t>(part.partId()), 1);
+        UI_clipboard_set set;
+        set.addStaff(staff);
+        ASSERT_TRUE(set.paste(*model, {1, 0, 1, 0}, false, true, true, false)) << c.what;
+        std::vector<std::uint8_t> strings;
+        const Core_packet& pasted = packetOf(firstPart(*model), PACKET_NOTES);
+        if (pasted.hasProperty(PROP_TAB_STRINGS))
+            pasted.getUInt8Vector(PROP_TAB_STRINGS, strings);
+        EXPECT_EQ(strings, c.strings_out) << c.what;
+    }
+}
+
+}  // namespace
