@@ -7,6 +7,7 @@
 #include "score/document/score_part_maps.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_marker_queries.h"
+#include "score/tracks/score_instruments.h"
 #include "ui/ui_clipboard_set.h"
 #include "ui/ui_edit_deltas.h"
 #include "ui/ui_edit_reads.h"
@@ -26,6 +27,9 @@ using namespace entry_reads;
 #include <tuple>
 
 namespace {
+
+// B above middle C, unaltered: step 6 of octave 4.
+constexpr std::uint16_t kTriggerPitchCode = 5600;
 
 struct UI_paste_item {
     Score_pos m_pos;
@@ -276,6 +280,15 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
         logMessage(kLogErrors, u"pasteStaff: part %d: timed items are not notated; the entry is left out", part_id);
         return true;
     }
+    if (timeline_part && !set.m_timeline_as_notation) {
+        // Timed items rebuilt into a timeline list are not built yet.
+        logMessage(kLogErrors, u"pasteStaff: part %d: pasting into a timeline part is not done; the entry is left out",
+                   part_id);
+        return true;
+    }
+    // A trigger part takes voices 1 and 5 as one fixed pitch, and of the
+    // items only ties and pauses.
+    const bool trigger = isTempoPart(document, *part);
 
     // The stretch to rebuild.
     std::vector<UI_paste_item> merge;
@@ -354,6 +367,16 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
              node = node->m_next) {
             Core_packet copy = node->m_packet;
             auto voice = static_cast<std::uint8_t>(numberOr(copy, PROP_VOICE, 1));
+            if (trigger) {
+                if (voice != 1 && voice != 5)
+                    continue;
+                if (copy.canHaveProperty(PROP_PITCHES) && copy.hasProperty(PROP_PITCHES))
+                    copy.setUInt16Vector(PROP_PITCHES, {kTriggerPitchCode});
+                if (copy.hasProperty(PROP_ARTICULATION))
+                    copy.setEnumCode(PROP_ARTICULATION, ENUM_ARTICULATION_NONE);
+                if (copy.hasProperty(PROP_CAUTIONARY_ACCIDENTALS))
+                    copy.removeProperty(PROP_CAUTIONARY_ACCIDENTALS);
+            }
             const bool carries_voice = copy.canHaveProperty(PROP_VOICE);
             if (set.m_swap_voices && carries_voice)
                 voice = swapped(voice);
@@ -403,6 +426,8 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
             continue;
         }
         Core_packet copy = item.m_packet;
+        if (trigger && copy.type() != PACKET_TIE && copy.type() != PACKET_PAUSE)
+            continue;
         if (dest_staff == 0 && packetStaff(copy) > part->staffCount())
             continue;
         if (copy.type() == PACKET_CLEF && !entry.m_from_handwriting)

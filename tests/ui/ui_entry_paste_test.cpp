@@ -1,5 +1,6 @@
 // The paste engine's placing: measures at an offset, the paste position kept
 // or moved back, and a pasted item replacing one of its kind.
+#include "score/tracks/score_instruments.h"
 #include "tests/ui/ui_edit_support.h"
 #include "ui/ui_clipboard_set.h"
 #include "ui/ui_edit_reads.h"
@@ -176,6 +177,64 @@ TEST(UIPasteStaff, FrettedChordsGetStringsWhereThePartHasATuning)
             pasted.getUInt8Vector(PROP_TAB_STRINGS, strings);
         EXPECT_EQ(strings, c.strings_out) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UIPasteStaff, ATriggerPartTakesVoicesOneAndFiveAsOnePitchAndOnlyTiesAndPauses)
+{
+    constexpr std::uint32_t kSilentRef = 5;
+    Score_packets_builder builder(nullptr);
+    builder.measure();
+    builder.measure();
+    Core_packet silent(PACKET_INSTRUMENT);
+    silent.setUInt32(PROP_TRACK_REFERENCE, kSilentRef);
+    silent.setUInt32(PROP_INSTRUMENT_ID, kSilentInstrumentBaseId);
+    builder.m_document.headerPackets().pushBack(silent);
+    Core_packet use(PACKET_USE_INSTRUMENT);
+    use.setUInt32Vector(PROP_TRACK_REFS, {kSilentRef});
+    builder.addPart(u"Trigger", {{use}, {}}, 2, {});
+    auto model = std::make_unique<Score_model>();
+    static_cast<Score_document&>(*model) = builder.finish();
+    delta_test::refreshEverything(*model);
+    Score_part& part = *model->partAt(0);
+
+    Core_packet accented = chord(1, 4, {u"C4", u"E4"}, 1);
+    accented.setEnumCode(PROP_ARTICULATION, ENUM_ARTICULATION_ACCENT);
+    UI_clipboard_staff staff;
+    staff.m_paste = true;
+    staff.m_source = staff.m_dest = TStaff_ident(static_cast<std::int32_t>(part.partId()), 0);
+    staff.startRun({0, 1}, 1);
+    staff.m_runs.back().m_packets.pushBack(accented);
+    staff.startRun({0, 1}, 2);
+    staff.m_runs.back().m_packets.pushBack(chord(1, 4, {u"G4"}, 2));
+    staff.appendItem({0, 1}, onPitch(PACKET_TIE, 0, 1, u"C4"));
+    Core_packet text = placed(PACKET_TEXT, 0, 1);
+    staff.appendItem({0, 1}, text);
+    staff.m_copy_count = 1;
+    staff.m_max_first_content = Score_dur(1, 4);
+    UI_clipboard_set set;
+    set.addStaff(staff);
+    ASSERT_TRUE(set.paste(*model, {2, 0, 1, 0}, false, true, true, false));
+
+    std::vector<std::vector<std::uint16_t>> chords;
+    std::size_t ties = 0;
+    std::size_t texts = 0;
+    Score_part_cursor cursor = model->partAt(0)->cursorAtMarker(2);
+    while (cursor.stepForward() && cursor.isInMarker(2)) {
+        const Core_packet& packet = *cursor.packet();
+        if (packet.type() == PACKET_NOTES) {
+            chords.push_back(pitchesOf(packet));
+            EXPECT_EQ(edit_reads::enumOr(packet, PROP_ARTICULATION, 0), ENUM_ARTICULATION_NONE);
+        }
+        ties += packet.type() == PACKET_TIE ? 1 : 0;
+        texts += packet.type() == PACKET_TEXT ? 1 : 0;
+    }
+    EXPECT_EQ(chords, (std::vector<std::vector<std::uint16_t>>{codesOf({u"B4"})}));  // voice 2 left out
+    EXPECT_EQ(ties, 1u);
+    EXPECT_EQ(texts, 0u);
 }
 
 }  // namespace
