@@ -345,8 +345,10 @@ void appendClefAtStart(Score_document& document, Score_part& part, const Score_s
         for (const std::uint8_t staff : staves) {
             if (staff > part.staffCount())
                 continue;
+            // The map keys a clef before the notes at its offset by a grace
+            // index; any index at the measure's end counts.
             for (const auto& [key, clef] : part.maps().clefMap(staff).entries()) {
-                if (positionsEqual(key, end)) {
+                if (key.m_marker == end.m_marker && compareOffsets(key, end) == 0) {
                     Core_packet packet = clef.m_packet;
                     packet.setUInt32(PROP_SPECIFIC_COUNT, 0);
                     packet.setUInt32(PROP_SPECIFIC_DIVIS, 1);

@@ -344,3 +344,90 @@ TEST(UIClipboardSet, TheSetsPasteHelpers)
 }
 
 }  // namespace
+
+namespace {
+
+Core_packet meter(std::uint32_t count, std::uint32_t divisor)
+{
+    Core_packet packet(PACKET_TIME_SIGNATURE);
+    packet.setUInt32Vector(PROP_METER_COUNTS, {count});
+    packet.setUInt32Vector(PROP_METER_DIVISORS, {divisor});
+    return packet;
+}
+
+std::unique_ptr<Score_model> scoreWithMeters(std::vector<Core_packet> first_measure)
+{
+    Score_packets_builder builder(nullptr);
+    builder.measure(first_measure);
+    builder.measure();
+    builder.measure();
+    builder.addPart(u"Part", {{chord(1, 1, {u"C4"})}, {chord(1, 1, {u"D4"})}, {chord(1, 1, {u"E4"})}}, 1, {});
+    auto model = std::make_unique<Score_model>();
+    static_cast<Score_document&>(*model) = builder.finish();
+    delta_test::refreshEverything(*model);
+    return model;
+}
+
+std::size_t metersOf(const UI_clipboard_staff& staff)
+{
+    return static_cast<std::size_t>(std::count_if(staff.m_items.begin(), staff.m_items.end(), [](const auto& item) {
+        return item.m_packet.type() == PACKET_TIME_SIGNATURE;
+    }));
+}
+
+TEST_F(UIClipboardCopy, OpeningSignaturesOnlyFromTheFirstMeasure)
+{
+    auto model = scoreWithMeters({meter(4, 4)});
+    for (const std::uint32_t from : {1u, 2u}) {
+        UI_clipboard_set one;
+        one.copyAllStaves(*model, layout, {from, 0, 1, 0}, {3, 0, 1, 0});
+        std::size_t meters = 0;
+        for (const UI_clipboard_staff& staff : one.m_staves)
+            if (staff.m_source == TStaff_ident(0, 0))
+                meters += metersOf(staff);
+        EXPECT_EQ(meters, from == 1 ? 2u : 0u) << from;  // the copied one and the one in force
+    }
+}
+
+TEST_F(UIClipboardPaste, IntoTheMetapartTheFirstEqualSignatureIsDroppedALaterOneKept)
+{
+    auto model = scoreWithMeters({meter(4, 4)});
+    UI_clipboard_staff staff;
+    staff.m_paste = true;
+    staff.appendItem({0, 1}, meter(4, 4));
+    staff.appendMeasureStart();
+    staff.appendItem({0, 1}, meter(3, 4));
+    UI_clipboard_set one;
+    one.addStaff(staff);
+    ASSERT_TRUE(one.paste(*model, {2, 0, 1, 0}, false, true, true, false)) << loggedLines();
+    std::vector<std::uint32_t> counts;
+    for (const Core_packet_node* node = model->metapart().packetList().firstNode();
+         node != model->metapart().packetList().endNode(); node = node->m_next) {
+        if (node->m_packet.type() != PACKET_TIME_SIGNATURE)
+            continue;
+        std::vector<std::uint32_t> meter_counts;
+        node->m_packet.getUInt32Vector(PROP_METER_COUNTS, meter_counts);
+        counts.push_back(meter_counts.front());
+    }
+    EXPECT_EQ(counts, (std::vector<std::uint32_t>{4, 3}));
+}
+
+TEST_F(UIClipboardCopy, TheClefAtTheEndOfThePreviousMeasureOpensTheCopy)
+{
+    Core_packet bass(PACKET_CLEF);
+    bass.setEnumCode(PROP_CLEF_TYPE, ENUM_CLEF_TYPE_BASS);
+    bass.setUInt32(PROP_SPECIFIC_COUNT, 1);
+    bass.setUInt32(PROP_SPECIFIC_DIVIS, 1);
+    bass.setUInt8(PROP_STAFF, 1);
+    auto model = openScore({{chord(1, 1, {u"C4"}), bass}, {chord(1, 1, {u"D3"})}});
+    delta_test::refreshEverything(*model);
+    set.copyRanges(*model, layout, {rangeOf(firstPart(*model), {2, 0, 1, 0}, {3, 0, 1, 0})}, false);
+    const UI_clipboard_staff& staff = set.m_staves.front();
+    ASSERT_FALSE(staff.m_items.empty());
+    const Core_packet& first = staff.m_items.front().m_packet;
+    EXPECT_EQ(first.type(), PACKET_CLEF);
+    EXPECT_EQ(numberOr(first, PROP_SPECIFIC_COUNT, 9), 0u);
+    EXPECT_EQ(numberOr(first, PROP_SPECIFIC_DIVIS, 9), 1u);
+}
+
+}  // namespace
