@@ -431,3 +431,29 @@ TEST_F(UIClipboardCopy, TheClefAtTheEndOfThePreviousMeasureOpensTheCopy)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UIClipboardPaste, MetapartEntriesGoFirstAndTimedItemsIntoNotationAreLeftOutWithALine)
+{
+    auto model = openScore({{rest(1, 1)}, {rest(1, 1)}});
+    const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
+    UI_clipboard_staff timed;
+    timed.m_paste = true;
+    timed.m_source = timed.m_dest = TStaff_ident(part_id, 1);
+    timed.m_timeline = true;
+    timed.m_seq_items.push_back(Score_seq_item{});
+    UI_clipboard_staff meta;
+    meta.m_paste = true;
+    set.addStaff(timed);
+    set.addStaff(meta);
+    const Score_document before = *model;
+    platform::CrashLog::instance().clear();
+    ASSERT_TRUE(set.paste(*model, {1, 0, 1, 0}, false, true, true, false));
+    EXPECT_EQ(set.m_staves.front().m_source, TStaff_ident(0, 0));
+    EXPECT_TRUE(logged(u"pasteStaff: part 1: timed items are not notated; the entry is left out")) << loggedLines();
+    // The part is untouched (the metapart's measure was rewritten in place).
+    EXPECT_EQ(describeDifference(before, *model), "parts alike");
+}
+
+}  // namespace
