@@ -218,3 +218,27 @@ TEST(UIClearEngine, TheFilterByKind)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UIClearEngine, TheTempoAtTheScoreStartSurvivesAClearOfEverything)
+{
+    Core_packet opening = placed(PACKET_TEMPO, 0, 1);
+    Core_packet later = placed(PACKET_TEMPO, 1, 2);
+    Score_packets_builder builder(nullptr);
+    builder.measure({opening, later});
+    builder.measure();
+    builder.addPart(u"Part", {{chord(1, 1, {u"C4"})}}, 1, {});
+    auto model = std::make_unique<Score_model>();
+    static_cast<Score_document&>(*model) = builder.finish();
+    UI_clipboard_set set;
+    set.clearRangeAllStaves(*model, {1, 0, 1, 0}, {3, 0, 1, 0}, false);
+    std::size_t tempos = 0;
+    for (const Core_packet_node* node = model->metapart().packetList().firstNode();
+         node != model->metapart().packetList().endNode(); node = node->m_next)
+        tempos += node->m_packet.type() == PACKET_TEMPO ? 1 : 0;
+    EXPECT_EQ(tempos, 1u);
+    EXPECT_TRUE(ofType(firstPart(*model), PACKET_NOTES).empty());
+}
+
+}  // namespace

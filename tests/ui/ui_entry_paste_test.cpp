@@ -238,3 +238,37 @@ TEST(UIPasteStaff, ATriggerPartTakesVoicesOneAndFiveAsOnePitchAndOnlyTiesAndPaus
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UIPasteStaff, APasteVoiceSetsTheVoiceAnItemAppliesTo)
+{
+    struct Case {
+        std::uint8_t paste_voice;
+        std::uint16_t applies_to;
+    };
+    const Case cases[] = {
+        {2, ENUM_APPLY_TO_VOICE_STAFF_VOICE_2},
+        {4, ENUM_APPLY_TO_VOICE_STAFF_VOICE_4},
+        {6, ENUM_APPLY_TO_VOICE_STAFF_VOICE_1},  // outside 1 to 4
+    };
+    for (const Case& c : cases) {
+        auto model = openScore({{rest(1, 1)}});
+        const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
+        Core_packet change(PACKET_USE_INSTRUMENT);
+        change.setEnumCode(PROP_APPLY_TO_VOICE, ENUM_APPLY_TO_VOICE_ALL);
+        UI_clipboard_staff staff;
+        staff.m_paste = true;
+        staff.m_source = staff.m_dest = TStaff_ident(part_id, 0);
+        staff.appendItem({0, 1}, change);
+        UI_clipboard_set set;
+        set.m_paste_voice = c.paste_voice;
+        set.addStaff(staff);
+        ASSERT_TRUE(set.paste(*model, {1, 0, 1, 0}, false, true, true, false));
+        EXPECT_EQ(edit_reads::enumOr(packetOf(firstPart(*model), PACKET_USE_INSTRUMENT), PROP_APPLY_TO_VOICE, 0),
+                  c.applies_to)
+            << int(c.paste_voice);
+    }
+}
+
+}  // namespace
