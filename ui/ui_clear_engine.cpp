@@ -96,6 +96,43 @@ bool dropElement(Core_packet& packet, std::int32_t property, std::size_t index)
     }
 }
 
+// When no other instrument change of the score uses the track of the removed
+// one, the header's "Instrument" and "Plugin setting" packets of that track
+// go with it.
+void appendUnusedInstrumentDeletions(Score_document& document, const Score_part& own_part, const Core_packet& removed,
+                                     const Score_pos& removed_at, Core_packet_list& delta)
+{
+    std::vector<std::uint32_t> refs;
+    removed.getUInt32Vector(PROP_TRACK_REFS, refs);
+    if (refs.empty())
+        return;
+    const std::uint32_t track = refs.front();
+    for (Score_part& part : document.partsVector()) {
+        Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(PACKET_USE_INSTRUMENT));
+        while (cursor.stepForward()) {
+            if (&part == &own_part && positionsEqual(cursor.position(), removed_at))
+                continue;
+            std::vector<std::uint32_t> other;
+            cursor.packet()->getUInt32Vector(PROP_TRACK_REFS, other);
+            if (std::find(other.begin(), other.end(), track) != other.end())
+                return;
+        }
+    }
+    std::set<std::uint32_t> indexes;
+    std::uint32_t index = 0;
+    for (const Core_packet_node* node = document.headerPackets().firstNode(); node != document.headerPackets().endNode();
+         node = node->m_next, ++index) {
+        const std::int32_t type = node->m_packet.type();
+        if ((type == PACKET_INSTRUMENT || type == PACKET_PLUGIN_SETTING) &&
+            numberOr(node->m_packet, PROP_TRACK_REFERENCE, 0) == track)
+            indexes.insert(index);
+    }
+    if (indexes.empty())
+        return;
+    delta.pushBack(control(PROP_DELTA_EDIT_HEADER, 1));
+    appendPacketDeletions(indexes, 0u, delta);
+}
+
 }  // namespace
 
 bool UI_clipboard_set::matchesFilter(const Core_packet& packet, const Score_dur& measure_length,
@@ -186,6 +223,9 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
     std::set<std::uint32_t> deletions;
     std::map<std::uint32_t, std::vector<std::uint32_t>> region_ends;  // objnum -> list indexes
     bool changed = false;
+    Core_packet removed_instrument;
+    Score_pos removed_instrument_at;
+    bool removed_any_instrument = false;
     while (walk.step()) {
         bool past = false;
         const bool inside = walk.cursor().isInSelection(target, past);
@@ -271,6 +311,11 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
             }
             continue;
         }
+        if (packet.type() == PACKET_USE_INSTRUMENT) {
+            removed_instrument = packet;
+            removed_instrument_at = position;
+            removed_any_instrument = true;
+        }
         deletions.insert(walk.index());
     }
     for (const auto& [objnum, indexes] : region_ends) {
@@ -281,6 +326,8 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
     if (deletions.empty())
         return changed;
     Core_packet_list delta;
+    if (removed_any_instrument)
+        appendUnusedInstrumentDeletions(document, *part, removed_instrument, removed_instrument_at, delta);
     delta.pushBack(selectPart(target));
     appendPacketDeletions(deletions, 0u, delta);
     applyDelta(document, delta);

@@ -242,3 +242,53 @@ TEST(UIClearEngine, TheTempoAtTheScoreStartSurvivesAClearOfEverything)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UIClearEngine, AnInstrumentChangeNoOtherUsesTakesItsDefinitionAlong)
+{
+    Score_packets_builder builder(nullptr);
+    builder.measure();
+    builder.measure();
+    builder.measure();
+    for (const std::uint32_t ref : {5u, 6u}) {
+        Core_packet instrument(PACKET_INSTRUMENT);
+        instrument.setUInt32(PROP_TRACK_REFERENCE, ref);
+        instrument.setUInt32(PROP_INSTRUMENT_ID, ref == 5 ? 2100 : 2200);
+        builder.m_document.headerPackets().pushBack(instrument);
+    }
+    auto use = [](std::uint32_t ref) {
+        Core_packet packet(PACKET_USE_INSTRUMENT);
+        packet.setUInt32Vector(PROP_TRACK_REFS, {ref});
+        return packet;
+    };
+    builder.addPart(u"Part", {{use(5), chord(1, 1, {u"C4"})}, {use(6), chord(1, 1, {u"D4"})}, {use(5)}}, 1, {});
+    auto model = std::make_unique<Score_model>();
+    static_cast<Score_document&>(*model) = builder.finish();
+    auto instrumentRefs = [&] {
+        std::vector<std::uint32_t> refs;
+        for (const Core_packet_node* node = model->headerPackets().firstNode();
+             node != model->headerPackets().endNode(); node = node->m_next)
+            if (node->m_packet.type() == PACKET_INSTRUMENT)
+                refs.push_back(numberOr(node->m_packet, PROP_TRACK_REFERENCE, 0));
+        return refs;
+    };
+    struct Case {
+        std::uint32_t measure;
+        std::vector<std::uint32_t> refs_left;
+    };
+    // Track 6 is used only in measure 2; track 5 is used again in measure 3.
+    const Case cases[] = {{2, {5}}, {1, {5, 6}}};
+    for (const Case& c : cases) {
+        UI_clipboard_set set;
+        clearAndUndo(
+            *model, set,
+            [&] {
+                return set.clearStaffRange(*model, rangeOn(firstPart(*model), {c.measure, 0, 1}, {c.measure + 1, 0, 1}, 1),
+                                           false);
+            },
+            [&] { EXPECT_EQ(instrumentRefs(), c.refs_left) << c.measure; });
+    }
+}
+
+}  // namespace
