@@ -292,3 +292,27 @@ TEST(UIClearEngine, AnInstrumentChangeNoOtherUsesTakesItsDefinitionAlong)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UIClearEngine, UpperVoiceOffOnTheSecondStaffKeepsVoiceFive)
+{
+    auto model = openScore({{chord(1, 1, {u"C5"}, 1), chord(1, 1, {u"C3"}, 5), chord(1, 1, {u"E3"}, 6),
+                             chord(1, 1, {u"G3"}, 7)}},
+                           0, 2);
+    UI_clipboard_set set;
+    UI_target_types filter;
+    filter.m_upper_voice = false;
+    set.setFilter(filter);
+    clearAndUndo(
+        *model, set,
+        [&] { return set.clearStaffRange(*model, rangeOn(firstPart(*model), {1, 0, 1}, {2, 0, 1}, 2), false); },
+        [&] {
+            std::vector<std::uint32_t> voices;
+            for (const Core_packet* notes : ofType(firstPart(*model), PACKET_NOTES))
+                voices.push_back(numberOr(*notes, PROP_VOICE, 1));
+            EXPECT_EQ(voices, (std::vector<std::uint32_t>{1, 5}));  // staff 1 untouched
+        });
+}
+
+}  // namespace
