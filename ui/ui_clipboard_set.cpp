@@ -5,6 +5,7 @@
 #include "score/document/score_part.h"
 #include "score/document/score_part_cursor.h"
 #include "score/document/score_part_maps.h"
+#include "score/maps/score_time.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_marker_queries.h"
 #include "ui/ui_entry_reads.h"
@@ -398,13 +399,12 @@ void UI_clipboard_set::copyStaffRange(Score_document& document, const TStaff_ide
         entry.m_timeline = timeline;
         if (!timeline)
             continue;
+        // The window of whole measures, in the times the timeline items carry.
         const std::uint32_t after = findNextMarker(document.metapart(), target.m_to_pos.m_marker);
-        const double from = double(timeOf(Score_pos(target.m_from_pos.m_marker, 0, 1)).m_count) /
-                            timeOf(Score_pos(target.m_from_pos.m_marker, 0, 1)).m_divis;
-        const Score_dur end_time = after != kNoMarker ? timeOf(Score_pos(after, 0, 1))
-                                                      : timeOf(Score_pos(document.metapart().lastMarker(),
-                                                                         kMeasureEndCount, 1));
-        const double to = double(end_time.m_count) / end_time.m_divis;
+        const double from = scoreTimeAtPos(document, Score_pos(target.m_from_pos.m_marker, 0, 1, 0));
+        const double to = after != kNoMarker
+                              ? scoreTimeAtPos(document, Score_pos(after, 0, 1, 0))
+                              : scoreTimeAtPos(document, Score_pos(document.metapart().lastMarker(), kMeasureEndCount, 1, 0));
         entry.m_seq_items.clear();
         for (const Score_seq_item& item : part->seqItems()) {
             if (item.m_start_rtime < from || item.m_start_rtime >= to)
