@@ -8,6 +8,7 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "score/document/score_region_list.h"
 #include "score/records/score_note_items.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/values/score_dur.h"
@@ -225,9 +226,9 @@ struct Conv_musicxml_part_state {
     std::map<std::uint8_t, std::vector<std::uint16_t>> m_open_trills;
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_string_techniques;
 
-    // A region id in 1..32767 not yet used in the part, which is then taken:
-    // a random draw, or after a taken draw the next free id (wrapping). 0,
-    // logged, when all are in use: the caller drops the mark.
+    // A region id not yet used in the part (nextFreeRegionId of one random
+    // draw), which is then taken. 0, logged, when all are in use: the caller
+    // drops the mark.
     std::uint16_t newRegionId();
     // A new id pushed on the voice's open trills; 0 when none is free.
     std::uint16_t pushOpenTrill(std::uint8_t voice);
@@ -250,4 +251,4 @@ struct Conv_musicxml_part_state {
 // "#" stands in no XML id.
 ustring convSplitPartId(const ustring& file_id, std::int32_t k);
 
-inline constexpr std::uint16_t kConvMaxRegionId = 32767;
+inline constexpr std::uint16_t kConvMaxRegionId = kMaxRegionId;

@@ -4,26 +4,14 @@
 
 #include "util/log.h"
 
-#include <cstdlib>
+#include "score/document/score_region_list.h"
 
 std::uint16_t Conv_musicxml_part_state::newRegionId()
 {
-    if (m_region_ids.size() >= kConvMaxRegionId) {
+    const std::uint16_t id = nextFreeRegionId(m_region_ids, drawRegionIdRandomly());
+    if (id == 0) {
         logMessage(kLogErrors, u"MusicXML: part %s: all region ids are in use; the mark is dropped", m_id.c_str());
         return 0;
-    }
-    // One draw; a taken id moves on to the next free one, so the search ends
-    // however full the set is.
-    std::uint16_t id = std::uint16_t(std::rand() % kConvMaxRegionId + 1);
-    auto it = m_region_ids.lower_bound(id);
-    while (it != m_region_ids.end() && *it == id) {
-        if (id == kConvMaxRegionId) {
-            id = 1;
-            it = m_region_ids.begin();
-            continue;
-        }
-        ++id;
-        ++it;
     }
     m_region_ids.insert(id);
     return id;

@@ -1,5 +1,7 @@
 #include "score/document/score_region_list.h"
 
+#include <cstdlib>
+
 namespace {
 
 // -1, 0 or 1; positions neither less nor greater (marker 0 among them) tie.
@@ -63,4 +65,39 @@ bool Score_region_list::regionAt(const Score_pos& position, std::uint8_t staff, 
         }
     }
     return false;
+}
+
+std::uint32_t drawRegionIdRandomly()
+{
+    return static_cast<std::uint32_t>(std::rand());
+}
+
+std::uint16_t nextFreeRegionId(const std::set<std::uint16_t>& taken, std::uint32_t draw)
+{
+    auto in_range = [](std::uint16_t id) { return id >= 1 && id <= kMaxRegionId; };
+    std::size_t taken_in_range = 0;
+    for (const std::uint16_t id : taken)
+        taken_in_range += in_range(id) ? 1 : 0;
+    if (taken_in_range >= kMaxRegionId)
+        return 0;
+    std::uint16_t id = static_cast<std::uint16_t>(draw % kMaxRegionId + 1);
+    auto it = taken.lower_bound(id);
+    while (it != taken.end() && *it == id) {
+        if (id == kMaxRegionId) {
+            id = 1;
+            it = taken.lower_bound(id);
+            continue;
+        }
+        ++id;
+        ++it;
+    }
+    return id;
+}
+
+std::uint16_t Score_region_list::freeRegionId(Region_id_draw draw) const
+{
+    std::set<std::uint16_t> taken = m_region_ids;
+    for (const TRegion_pair& pair : m_pairs)
+        taken.insert(pair.m_region_id);
+    return nextFreeRegionId(taken, draw());
 }

@@ -47,9 +47,28 @@ bool operator<(const TRegion_pair& a, const TRegion_pair& b);
 
 using TRegion_set = std::set<TRegion_pair>;
 
+// Region ids run from 1 to kMaxRegionId; 0 names no region.
+inline constexpr std::uint16_t kMaxRegionId = 32767;
+
+// The source of region-id draws; any value, reduced into the id range.
+using Region_id_draw = std::uint32_t (*)();
+// std::rand().
+std::uint32_t drawRegionIdRandomly();
+
+// The id that draw names when it is not taken, else the next id after it that
+// is not (wrapping from kMaxRegionId to 1); 0 when every id is taken. One
+// draw, so the search ends however full taken is.
+std::uint16_t nextFreeRegionId(const std::set<std::uint16_t>& taken, std::uint32_t draw);
+
 struct Score_region_list {
     std::list<TRegion_pair> m_pairs;
+    // Ids taken beside those of the pairs (reserved by an edit in progress).
     std::set<std::uint16_t> m_region_ids;
+
+    // An id that no pair holds and that is not reserved, from one draw (see
+    // nextFreeRegionId); 0 when none is left.
+    std::uint16_t freeRegionId(Region_id_draw draw = drawRegionIdRandomly) const;
+    void reserveRegionId(std::uint16_t id) { m_region_ids.insert(id); }
 
     void clear()
     {

@@ -44,3 +44,70 @@ TEST(FindEntryFromPos, FirstRegionWhoseEndsEncloseThePosition)
 }
 
 }  // namespace
+
+namespace {
+
+std::uint32_t g_next_draw = 0;
+std::uint32_t fixedDraw()
+{
+    return g_next_draw;
+}
+
+// Every id taken but `free_id`, half by pairs and half reserved.
+Score_region_list allTakenBut(std::uint16_t free_id)
+{
+    Score_region_list list;
+    for (std::uint32_t id = 1; id <= kMaxRegionId; ++id) {
+        if (id == free_id)
+            continue;
+        if (id % 2 == 0) {
+            TRegion_pair pair;
+            pair.m_region_id = static_cast<std::uint16_t>(id);
+            list.m_pairs.push_back(pair);
+        } else {
+            list.reserveRegionId(static_cast<std::uint16_t>(id));
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+TEST(FreeRegionId, OneDrawThenTheNextFreeIdWrapping)
+{
+    struct Case {
+        std::uint16_t free_id;
+        std::uint32_t draw;  // draw % 32767 + 1 is the first id tried
+    };
+    const Case cases[] = {
+        {1, 0},          // the draw names the free id
+        {5, 0},          // taken draws move up to it
+        {1, 32766},      // from 32767 the walk wraps to 1
+        {32767, 40000},  // a large draw is reduced into the range
+        {2, 32765},
+    };
+    for (const Case& c : cases) {
+        Score_region_list list = allTakenBut(c.free_id);
+        g_next_draw = c.draw;
+        EXPECT_EQ(list.freeRegionId(fixedDraw), c.free_id) << c.free_id;
+        list.reserveRegionId(c.free_id);
+        // None left: 0 at once, however the draw falls.
+        EXPECT_EQ(list.freeRegionId(fixedDraw), 0u) << c.free_id;
+    }
+}
+
+TEST(FreeRegionId, AnUntakenDrawIsTheAnswerAndReservingTakesIt)
+{
+    Score_region_list list;
+    TRegion_pair pair;
+    pair.m_region_id = 8;
+    list.m_pairs.push_back(pair);
+    g_next_draw = 6;  // id 7
+    EXPECT_EQ(list.freeRegionId(fixedDraw), 7u);
+    list.reserveRegionId(7);
+    EXPECT_EQ(list.freeRegionId(fixedDraw), 9u);  // 7 reserved, 8 a pair's
+    // The default generator stays inside the range.
+    const std::uint16_t id = list.freeRegionId();
+    EXPECT_GE(id, 1u);
+    EXPECT_LE(id, kMaxRegionId);
+}

@@ -1,0 +1,318 @@
+// The clearing engine: the kind filter, ranges on one staff, single notes of
+// chords and bend segments; each change undoes once to the original.
+#include "tests/ui/ui_edit_support.h"
+#include "ui/ui_clipboard_set.h"
+#include "ui/ui_entry_reads.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using entry_reads::numberOr;
+using namespace edit_test;
+
+namespace {
+
+Score_selection rangeOn(const Score_part& part, Score_pos from, Score_pos to, std::uint8_t staff)
+{
+    Score_selection target;
+    target.m_from_pos = from;
+    target.m_to_pos = to;
+    target.m_part_id = static_cast<std::int32_t>(part.partId());
+    target.m_staff_num = staff;
+    target.m_data_staff_num = staff;
+    return target;
+}
+
+Score_selection objectOf(const Score_part& part, const Core_packet& packet, std::uint16_t objsub)
+{
+    Score_selection target;
+    target.m_sel_type = 1;
+    target.m_part_id = static_cast<std::int32_t>(part.partId());
+    target.m_staff_num = 1;
+    target.m_data_staff_num = 1;
+    packet.getUInt32(PROP_SCORE_OBJNUM, target.m_packet_objnum);
+    target.m_packet_objsub = objsub;
+    return target;
+}
+
+std::vector<const Core_packet*> ofType(const Score_part& part, std::int32_t type)
+{
+    std::vector<const Core_packet*> out;
+    for (const Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
+         node = node->m_next)
+        if (node->m_packet.type() == type)
+            out.push_back(&node->m_packet);
+    return out;
+}
+
+// Runs the clear with one undo step, checks, then undoes it back.
+template <typename Clear, typename Check>
+void clearAndUndo(Score_model& model, UI_clipboard_set& set, Clear clear, Check check)
+{
+    const Score_document before = model;
+    const std::size_t undo_before = model.undoCount();
+    set.beginUndoStep();
+    EXPECT_TRUE(clear());
+    check();
+    ASSERT_EQ(model.undoCount(), undo_before + 1);
+    ASSERT_TRUE(model.undo());
+    EXPECT_TRUE(delta_test::documentsEqual(before, model)) << describeDifference(before, model);
+}
+
+UI_target_types only(bool UI_target_types::*flag)
+{
+    UI_target_types types;
+    for (bool* each : {&types.m_accidentals, &types.m_articulations, &types.m_notes, &types.m_rests,
+                       &types.m_double_bars, &types.m_dynamics, &types.m_endings_repeats, &types.m_intensities,
+                       &types.m_pauses, &types.m_rehearsals, &types.m_slurs, &types.m_tempo_marks,
+                       &types.m_tempo_changes, &types.m_tempo_overdubs, &types.m_text_boxes,
+                       &types.m_instrument_changes, &types.m_bar_rests, &types.m_lyrics, &types.m_chord_symbols,
+                       &types.m_pedal_markings, &types.m_expressions, &types.m_clefs, &types.m_timesigs,
+                       &types.m_keysigs, &types.m_basic})
+        *each = false;
+    if (flag != nullptr)
+        types.*flag = true;
+    return types;
+}
+
+TEST(UIClearEngine, AccidentalsOnlyMakesEveryPitchNatural)
+{
+    Core_packet notes = chord(1, 1, {u"F#4", u"Bb4"});
+    notes.setUInt8Vector(PROP_CAUTIONARY_ACCIDENTALS, {1, 0});
+    auto model = openScore({{notes}});
+    Score_part& part = firstPart(*model);
+    UI_clipboard_set set;
+    set.setFilter(only(&UI_target_types::m_accidentals));
+    clearAndUndo(
+        *model, set, [&] { return set.clearStaffRange(*model, rangeOn(part, {1, 0, 1}, {2, 0, 1}, 1), false); },
+        [&] {
+            const auto chords = ofType(firstPart(*model), PACKET_NOTES);
+            ASSERT_EQ(chords.size(), 1u);
+            EXPECT_EQ(pitchesOf(*chords[0]), codesOf({u"F4", u"B4"}));
+            EXPECT_FALSE(chords[0]->hasProperty(PROP_CAUTIONARY_ACCIDENTALS));
+        });
+}
+
+TEST(UIClearEngine, VoiceAndRestFilters)
+{
+    struct Case {
+        const char* what;
+        UI_target_types filter;
+        std::vector<std::uint32_t> kept_voices;  // of the notes and rests left, in order
+    };
+    UI_target_types no_upper;
+    no_upper.m_upper_voice = false;
+    UI_target_types bar_rests = only(&UI_target_types::m_bar_rests);
+    const Case cases[] = {
+        // voice 1 stays (its note and the whole rest), voices 2 and 3 go
+        {"upper voice off", no_upper, {1, 1}},
+        {"bar rests only: the whole-measure rest goes, the half rests stay", bar_rests, {1, 2, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        auto model = openScore({{chord(1, 1, {u"C5"}, 1), rest(1, 2, 2), rest(1, 2, 2), chord(1, 1, {u"C4"}, 3)},
+                                {rest(1, 1, 1)}});
+        UI_clipboard_set set;
+        set.setFilter(c.filter);
+        Score_part& part = firstPart(*model);
+        set.beginUndoStep();
+        set.clearStaffRange(*model, rangeOn(part, {1, 0, 1}, {3, 0, 1}, 1), false);
+        std::vector<std::uint32_t> voices;
+        for (const Core_packet_node* node = firstPart(*model).packetList().firstNode();
+             node != firstPart(*model).packetList().endNode(); node = node->m_next)
+            if (node->m_packet.type() == PACKET_NOTES || node->m_packet.type() == PACKET_REST)
+                voices.push_back(numberOr(node->m_packet, PROP_VOICE, 1));
+        EXPECT_EQ(voices, c.kept_voices) << c.what;
+    }
+}
+
+TEST(UIClearEngine, ARegionGoesOnlyWithBothEnds)
+{
+    Core_packet start = regionEnd(PACKET_SLUR, true, 4, 0, 1);
+    start.setUInt8(PROP_STAFF, 1);
+    Core_packet end = regionEnd(PACKET_SLUR, false, 4, 0, 1);
+    end.setUInt8(PROP_STAFF, 1);
+    for (const std::uint32_t from : {2u, 1u}) {
+        auto model = openScore({{chord(1, 1, {u"C4"}), start}, {chord(1, 1, {u"D4"})}, {chord(1, 1, {u"E4"}), end},
+                                {chord(1, 1, {u"F4"})}});
+        UI_clipboard_set set;
+        set.clearStaffRange(*model, rangeOn(firstPart(*model), {from, 0, 1}, {5, 0, 1}, 1), false);
+        EXPECT_EQ(ofType(firstPart(*model), PACKET_SLUR).size(), from == 2 ? 2u : 0u) << from;
+    }
+}
+
+TEST(UIClearEngine, OneNoteOfAChordAndTheOnlyNoteWithItsTie)
+{
+    Core_packet three = chord(1, 1, {u"C4", u"E4", u"G4"});
+    three.setUInt8Vector(PROP_TAB_STRINGS, {5, 4, 3});
+    auto model = openScore({{three}});
+    Score_part& part = firstPart(*model);
+    UI_clipboard_set set;
+    clearAndUndo(
+        *model, set,
+        [&] { return set.clearObjectTarget(*model, 0, objectOf(part, packetOf(part, PACKET_NOTES), 1001)); },
+        [&] {
+            const Core_packet& left = packetOf(firstPart(*model), PACKET_NOTES);
+            EXPECT_EQ(pitchesOf(left), codesOf({u"C4", u"G4"}));
+            std::vector<std::uint8_t> strings;
+            left.getUInt8Vector(PROP_TAB_STRINGS, strings);
+            EXPECT_EQ(strings, (std::vector<std::uint8_t>{5, 3}));
+        });
+
+    auto single = openScore({{chord(1, 1, {u"C4"}), onPitch(PACKET_TIE, 0, 1, u"C4")}, {chord(1, 1, {u"C4"})}});
+    Score_part& one = firstPart(*single);
+    UI_clipboard_set other;
+    clearAndUndo(
+        *single, other,
+        [&] { return other.clearObjectTarget(*single, 0, objectOf(one, packetOf(one, PACKET_NOTES), 1000)); },
+        [&] {
+            EXPECT_EQ(ofType(firstPart(*single), PACKET_NOTES).size(), 1u);
+            EXPECT_TRUE(ofType(firstPart(*single), PACKET_TIE).empty());
+        });
+}
+
+TEST(UIClearEngine, BendSegments)
+{
+    Core_packet two = bend(0, 1, {u"G4"});
+    two.setUInt8Vector(PROP_BEND_RELEASE_SEGMENTS, {1, 2});
+    two.setInt8Vector(PROP_BEND_QUARTER_TONES_LIST, {2, 0});
+    two.setDoubleVector(PROP_BEND_WTIMES, {0.5, 1.0});
+    Core_packet one = bend(0, 1, {u"G4"});
+    one.setUInt8Vector(PROP_BEND_RELEASE_SEGMENTS, {1});
+    one.setInt8Vector(PROP_BEND_QUARTER_TONES_LIST, {2});
+    one.setDoubleVector(PROP_BEND_WTIMES, {1.0});
+    for (const bool segments_two : {true, false}) {
+        auto model = openScore({{chord(1, 1, {u"G4"}), segments_two ? two : one}});
+        Score_part& part = firstPart(*model);
+        UI_clipboard_set set;
+        clearAndUndo(
+            *model, set,
+            [&] { return set.clearObjectTarget(*model, 0, objectOf(part, packetOf(part, PACKET_BEND), 3000)); },
+            [&] {
+                const auto bends = ofType(firstPart(*model), PACKET_BEND);
+                ASSERT_EQ(bends.size(), segments_two ? 1u : 0u);
+                if (segments_two) {
+                    std::vector<std::uint8_t> left;
+                    bends[0]->getUInt8Vector(PROP_BEND_RELEASE_SEGMENTS, left);
+                    EXPECT_EQ(left, (std::vector<std::uint8_t>{2}));
+                }
+            });
+    }
+}
+
+TEST(UIClearEngine, TheFilterByKind)
+{
+    UI_clipboard_set set;
+    set.setFilter(only(&UI_target_types::m_dynamics));
+    struct Case {
+        std::int32_t type;
+        bool cleared;
+    };
+    const Case cases[] = {{PACKET_DYNAMIC, true}, {PACKET_HAIRPIN, true}, {PACKET_TEXT, false}, {PACKET_SLUR, false},
+                          {PACKET_CLEF, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(set.matchesFilter(Core_packet(c.type), {1, 1}, 1), c.cleared) << c.type;
+    UI_clipboard_set all;
+    for (const Case& c : cases)
+        EXPECT_TRUE(all.matchesFilter(Core_packet(c.type), {1, 1}, 1)) << c.type;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UIClearEngine, TheTempoAtTheScoreStartSurvivesAClearOfEverything)
+{
+    Core_packet opening = placed(PACKET_TEMPO, 0, 1);
+    Core_packet later = placed(PACKET_TEMPO, 1, 2);
+    Score_packets_builder builder(nullptr);
+    builder.measure({opening, later});
+    builder.measure();
+    builder.addPart(u"Part", {{chord(1, 1, {u"C4"})}}, 1, {});
+    auto model = std::make_unique<Score_model>();
+    static_cast<Score_document&>(*model) = builder.finish();
+    UI_clipboard_set set;
+    set.clearRangeAllStaves(*model, {1, 0, 1, 0}, {3, 0, 1, 0}, false);
+    std::size_t tempos = 0;
+    for (const Core_packet_node* node = model->metapart().packetList().firstNode();
+         node != model->metapart().packetList().endNode(); node = node->m_next)
+        tempos += node->m_packet.type() == PACKET_TEMPO ? 1 : 0;
+    EXPECT_EQ(tempos, 1u);
+    EXPECT_TRUE(ofType(firstPart(*model), PACKET_NOTES).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UIClearEngine, AnInstrumentChangeNoOtherUsesTakesItsDefinitionAlong)
+{
+    Score_packets_builder builder(nullptr);
+    builder.measure();
+    builder.measure();
+    builder.measure();
+    for (const std::uint32_t ref : {5u, 6u}) {
+        Core_packet instrument(PACKET_INSTRUMENT);
+        instrument.setUInt32(PROP_TRACK_REFERENCE, ref);
+        instrument.setUInt32(PROP_INSTRUMENT_ID, ref == 5 ? 2100 : 2200);
+        builder.m_document.headerPackets().pushBack(instrument);
+    }
+    auto use = [](std::uint32_t ref) {
+        Core_packet packet(PACKET_USE_INSTRUMENT);
+        packet.setUInt32Vector(PROP_TRACK_REFS, {ref});
+        return packet;
+    };
+    builder.addPart(u"Part", {{use(5), chord(1, 1, {u"C4"})}, {use(6), chord(1, 1, {u"D4"})}, {use(5)}}, 1, {});
+    auto model = std::make_unique<Score_model>();
+    static_cast<Score_document&>(*model) = builder.finish();
+    auto instrumentRefs = [&] {
+        std::vector<std::uint32_t> refs;
+        for (const Core_packet_node* node = model->headerPackets().firstNode();
+             node != model->headerPackets().endNode(); node = node->m_next)
+            if (node->m_packet.type() == PACKET_INSTRUMENT)
+                refs.push_back(numberOr(node->m_packet, PROP_TRACK_REFERENCE, 0));
+        return refs;
+    };
+    struct Case {
+        std::uint32_t measure;
+        std::vector<std::uint32_t> refs_left;
+    };
+    // Track 6 is used only in measure 2; track 5 is used again in measure 3.
+    const Case cases[] = {{2, {5}}, {1, {5, 6}}};
+    for (const Case& c : cases) {
+        UI_clipboard_set set;
+        clearAndUndo(
+            *model, set,
+            [&] {
+                return set.clearStaffRange(*model, rangeOn(firstPart(*model), {c.measure, 0, 1}, {c.measure + 1, 0, 1}, 1),
+                                           false);
+            },
+            [&] { EXPECT_EQ(instrumentRefs(), c.refs_left) << c.measure; });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UIClearEngine, UpperVoiceOffOnTheSecondStaffKeepsVoiceFive)
+{
+    auto model = openScore({{chord(1, 1, {u"C5"}, 1), chord(1, 1, {u"C3"}, 5), chord(1, 1, {u"E3"}, 6),
+                             chord(1, 1, {u"G3"}, 7)}},
+                           0, 2);
+    UI_clipboard_set set;
+    UI_target_types filter;
+    filter.m_upper_voice = false;
+    set.setFilter(filter);
+    clearAndUndo(
+        *model, set,
+        [&] { return set.clearStaffRange(*model, rangeOn(firstPart(*model), {1, 0, 1}, {2, 0, 1}, 2), false); },
+        [&] {
+            std::vector<std::uint32_t> voices;
+            for (const Core_packet* notes : ofType(firstPart(*model), PACKET_NOTES))
+                voices.push_back(numberOr(*notes, PROP_VOICE, 1));
+            EXPECT_EQ(voices, (std::vector<std::uint32_t>{1, 5}));  // staff 1 untouched
+        });
+}
+
+}  // namespace
