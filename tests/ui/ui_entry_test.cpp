@@ -272,8 +272,9 @@ TEST_F(UIClipboardPaste, PastedRegionsGetOneFreshIdPerRegionAndNoneLeftFailsClea
     set.beginUndoStep();
     ASSERT_TRUE(set.paste(*model, {2, 0, 1, 0}, false, true, true, false));
     for (const UI_clipboard_item& item : set.m_staves.front().m_items) {
-        if (item.m_packet.type() == PACKET_SLUR)
+        if (item.m_packet.type() == PACKET_SLUR) {
             EXPECT_EQ(numberOr(item.m_packet, PROP_REGION_ID, 0), 321u);
+        }
     }
 
     // None left: the paste fails and changes nothing.
