@@ -369,3 +369,24 @@ TEST(PanelAreas, DeactivateClearsHighlightsInGroupsAndRedrawsThem)
     EXPECT_FALSE(plain->isInvalidated());
     EXPECT_FALSE(group->isInvalidated());
 }
+
+TEST(FlatMenuItems, MnemonicUnderlinesShowOnlyWithKeyboardCues)
+{
+    const Menu_palette palette = paletteFromSystemColors(systemColors(), 32);
+    const Menu_metrics& m = menuMetrics();
+    const auto draw = [&](const char16_t* text, bool cues) {
+        auto surface = platform::gfx::RasterSurface::create(160, m.button_cy + 2);
+        Flat_menu menu;
+        Flat_menu::Item& item = menu.append(text, 1);
+        drawMenuItem(surface->canvas(), {0, 0, 160, m.button_cy + 2}, item, false, palette, m, cues);
+        // Text pixels in the rows below the baseline, across the text part.
+        int dark = 0;
+        for (int y = 0; y < m.button_cy + 2; ++y)
+            for (int x = m.button_cx + 1; x < 160; ++x)
+                dark += surface->pixelAt(x, y) == palette.menuText;
+        return dark;
+    };
+    EXPECT_GT(draw(u"&Open", true), draw(u"&Open", false)) << "the cue underlines the O";
+    EXPECT_EQ(draw(u"Open", true), draw(u"Open", false)) << "no mnemonic, no underline";
+    EXPECT_EQ(draw(u"&&Open", true), draw(u"&&Open", false)) << "a doubled ampersand is no mnemonic";
+}
