@@ -697,6 +697,8 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
         EXPECT_TRUE(bar.keyboardCues());
         EXPECT_TRUE(tracker->keyboardCues);
         EXPECT_EQ(tracker->openMenus().front()->hot(), 0);
+        display->sync();
+        EXPECT_TRUE(matchesPicture(*tracker->openMenus().front()->window(), "flat_menu_cues.png"));
         input->tap(kKeyEscape);
         return true;
     });
@@ -718,15 +720,16 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
     script->then([&] { return bar.openButton() < 0; });
     // A narrow bar: what does not fit is in the chevron's menu.
     script->then([&] {
-        bar.setWidth(120);
+        bar.setWidth(170);
         display->sync();
         return true;
     });
     script->then([&] {
         EXPECT_TRUE(bar.chevronShown());
-        EXPECT_LT(bar.shownButtons(), bar.buttonCount());
+        EXPECT_EQ(bar.shownButtons(), 3u) << "File, View and Stop fit, Loop does not";
         const Rect c = bar.chevronRect();
-        EXPECT_EQ(c.right(), 120);
+        EXPECT_EQ(c.right(), 170);
+        EXPECT_TRUE(matchesPicture(*bar.window(), "command_bar_chevron.png"));
         clickAt(*bar.window(), c.x + c.width / 2, c.y + c.height / 2);
         return true;
     });
@@ -735,19 +738,23 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
         CFlatMenuWindow& menu = *tracker->openMenus().front();
         EXPECT_EQ(menu.buttonWidth(), 0) << "a chevron's menu keeps its top edge closed";
         const auto& items = menu.menu().items();
-        EXPECT_EQ(items.size(), bar.buttonCount() - bar.shownButtons());
-        int stopItem = -1;
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].command == kStop)
-                stopItem = int(i);
-        EXPECT_GE(stopItem, 0);
-        EXPECT_TRUE(items.back().grayed) << "the disabled button stays disabled";
-        EXPECT_TRUE(items.back().image) << "with its image";
-        if (stopItem >= 0) {
-            const Rect r = menu.itemRect(std::size_t(stopItem));
-            input->moveToWindow(*menu.window(), r.x + r.width / 2, r.y + r.height / 2);
-            input->click(Button::left);
+        EXPECT_EQ(items.size(), 1u);
+        if (!items.empty()) {
+            EXPECT_EQ(items[0].command, kLoop);
+            EXPECT_TRUE(items[0].grayed) << "the disabled button stays disabled";
+            EXPECT_TRUE(items[0].image) << "with its image";
         }
+        // A click on a disabled item chooses nothing; Escape leaves.
+        const Rect r = menu.itemRect(0);
+        input->moveToWindow(*menu.window(), r.x + r.width / 2, r.y + r.height / 2);
+        input->click(Button::left);
+        input->tap(kKeyEscape);
+        return true;
+    });
+    script->then([&] { return bar.openButton() < 0 && pixel(stop.x + 12, stop.y + 12) != 0; });
+    script->then([&] {
+        EXPECT_TRUE(commands.empty());
+        clickAt(*bar.window(), stop.x + stop.width / 2, stop.y + stop.height / 2);
         return true;
     });
     ASSERT_TRUE(display->runUntil([&] { return script->finished() && !commands.empty(); }, 10000));
