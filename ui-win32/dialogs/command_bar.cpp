@@ -71,6 +71,14 @@ void CCommandBarXPCtrl::addToolbarButton(std::int32_t command, const ustring& te
     layoutButtons();
 }
 
+void CCommandBarXPCtrl::setButtonChecked(std::size_t index, bool checked)
+{
+    if (index < m_buttons.size())
+        m_buttons[index].checked = checked;
+    if (m_window)
+        m_window->invalidateAll();
+}
+
 void CCommandBarXPCtrl::setButtonEnabled(std::size_t index, bool enabled)
 {
     if (index < m_buttons.size())
@@ -186,9 +194,20 @@ bool CCommandBarXPCtrl::altKey(char16_t letter)
     return false;
 }
 
-bool CCommandBarXPCtrl::keyDown(const win::KeyEvent& event)
+bool CCommandBarXPCtrl::handleKey(const win::KeyEvent& event)
 {
-    if (!event.down)
+    const bool alt = event.keysym == win::kKeyAltL || event.keysym == kKeyAltR;
+    if (!event.down) {
+        if (!alt || !m_alt_alone)
+            return false;
+        m_alt_alone = false;
+        m_cues = !m_cues;
+        if (m_window)
+            m_window->invalidateAll();
+        return true;
+    }
+    m_alt_alone = alt && !event.repeat;
+    if (alt)
         return false;
     if (event.keysym == kKeyF10 && (event.modifiers & (win::kShift | win::kControl | win::kAlt)) == 0) {
         for (std::size_t i = 0; i < m_buttons.size(); ++i)
@@ -285,7 +304,7 @@ void CCommandBarXPCtrl::drawButton(gfx::Canvas& canvas, const Button& b, std::si
     const bool hot = int(index) == m_hot && b.enabled;
     const bool dropDown = !b.is_title && b.menu;
     const win::Rect r = b.rect;
-    if (b.enabled && (open || hot)) {
+    if (b.enabled && (open || hot || b.checked)) {
         const bool dropDownLook = takeDropDownOpen() || (b.is_title && open);
         if (dropDownLook) {
             fillRect(canvas, r, p.iconColumn);
@@ -370,6 +389,10 @@ void CCommandBarXPCtrl::onPointer(win::Window& window, const win::PointerEvent& 
     }
     if (event.action != win::PointerAction::down || event.button != win::Button::left)
         return;
+    if (m_cues) {
+        m_cues = false;
+        window.invalidateAll();
+    }
     if (over >= 0)
         pressButton(std::size_t(over));
     else if (chevronShown() && contains(m_chevron, event.x, event.y))
@@ -378,5 +401,5 @@ void CCommandBarXPCtrl::onPointer(win::Window& window, const win::PointerEvent& 
 
 void CCommandBarXPCtrl::onKey(win::Window&, const win::KeyEvent& event)
 {
-    keyDown(event);
+    handleKey(event);
 }

@@ -38,6 +38,8 @@ public:
     void addToolbarButton(std::int32_t command, const ustring& text, std::shared_ptr<Flat_menu> dropDown = nullptr,
                           int image = -1);
     void setButtonEnabled(std::size_t index, bool enabled);
+    // A checked button shows the hot background.
+    void setButtonChecked(std::size_t index, bool checked);
     // The toolbar buttons' images: hot while under the pointer, disabled for
     // a disabled button; a list that lacks the index gives the normal one.
     struct Image_lists {
@@ -59,9 +61,10 @@ public:
     // Alt and a letter, handed on by the owner: opens the title of that
     // mnemonic. False when no title has it.
     bool altKey(char16_t letter);
-    // A key the owner's window got: Alt and a letter as altKey, F10 alone
-    // opens the first title. True when used.
-    bool keyDown(const platform::window::KeyEvent& event);
+    // A key press or release the owner's window got: Alt and a letter as
+    // altKey, F10 alone opens the first title, Alt pressed and released
+    // alone toggles the mnemonic underlines of the titles. True when used.
+    bool handleKey(const platform::window::KeyEvent& event);
     // Mnemonic underlines are shown (a menu opened from the keyboard).
     bool keyboardCues() const { return m_cues; }
     // Buttons shown on the bar; the rest are in the chevron's menu.
@@ -76,6 +79,7 @@ public:
     static constexpr int kBarHeight = 22;
     static constexpr int kChevronWidth = 13;
     static constexpr std::uint32_t kKeyF10 = 0xffc7;
+    static constexpr std::uint32_t kKeyAltR = 0xffea;
 
     void onPaint(platform::window::Window& window, platform::window::PaintContext& paint) override;
     void onPointer(platform::window::Window& window, const platform::window::PointerEvent& event) override;
@@ -91,6 +95,7 @@ private:
         platform::window::Rect rect;
         int image = -1;
         bool enabled = true;
+        bool checked = false;
     };
     void layoutButtons();
     void track(std::size_t index, bool fromKeyboard);
@@ -108,6 +113,7 @@ private:
     int m_hot = -1;
     bool m_tracking = false;
     bool m_cues = false;
+    bool m_alt_alone = false;
     int m_width = 1;
     std::size_t m_shown = 0;
     platform::window::Rect m_chevron;

@@ -435,7 +435,7 @@ struct Frame_window final : WindowListener {
     void onKey(Window&, const KeyEvent& event) override
     {
         if (bar != nullptr)
-            bar->keyDown(event);
+            bar->handleKey(event);
     }
 };
 
@@ -687,6 +687,28 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
         display->sync();
         return true;
     });
+    // Alt alone toggles the titles' underlines.
+    const auto titleInk = [&] {
+        auto pixels = bar.window()->readPixels();
+        const Rect r = bar.buttonRect(0);
+        int ink = 0;
+        for (int y = r.y; y < r.bottom(); ++y)
+            for (int x = r.x; x < r.right(); ++x)
+                ink += pixels->pixelAt(x, y) == palette.buttonText;
+        return ink;
+    };
+    int plainInk = 0;
+    script->then([&] {
+        plainInk = titleInk();
+        input->tap(kKeyAltL);
+        return true;
+    });
+    script->then([&] { return bar.keyboardCues() && titleInk() > plainInk; });
+    script->then([&] {
+        input->tap(kKeyAltL);
+        return true;
+    });
+    script->then([&] { return !bar.keyboardCues() && titleInk() == plainInk; });
     script->then([&] {
         input->tap(CCommandBarXPCtrl::kKeyF10);
         return true;
