@@ -181,6 +181,33 @@ TEST_F(DialogWindowTest, HostViewEditsANumberAndChoosesFromAPullDown)
     setDialogActiveWindow(nullptr);
 }
 
+TEST_F(DialogWindowTest, AChoiceNoEntryHasKeepsTheChoiceButStillAppliesAndLaysOut)
+{
+    auto owned = std::make_unique<Field_panel>();
+    Field_panel& panel = *owned;
+    Panel_owner owner;
+    QelInterfaceView view(std::move(owned));
+    view.setOwner(&owner);
+    view.buildPanel();
+    ASSERT_TRUE(panel.sizes);
+    panel.m_focus_area = panel.sizes.get();
+    panel.sizes->m_selected_index = 1;
+    struct Case {
+        std::int32_t id;
+        std::uint32_t index;
+        std::int32_t stored;
+    };
+    const Case cases[] = {{99, 1, 2}, {3, 2, 3}};
+    for (const Case& c : cases) {
+        const int choices = panel.choices;
+        view.selectMenuChoice(c.id);
+        EXPECT_EQ(panel.sizes->m_selected_index, c.index) << c.id;
+        EXPECT_EQ(panel.choices, choices + 1) << "the panel is told either way";
+        EXPECT_EQ(owner.preferences.integer(kSizePreference), c.stored) << "and its controls applied";
+        EXPECT_FALSE(panel.m_want_layout) << "the layout asked for was done";
+    }
+}
+
 namespace {
 
 class Target_panel final : public UI_interface {
