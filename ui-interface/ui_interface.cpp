@@ -407,6 +407,29 @@ void UI_interface::reapplySelectedCommands()
     applySelectedCommands(commands);
 }
 
+namespace {
+
+void deactivateArea(UI_interface_area& area)
+{
+    if (area.isHighlighted()) {
+        area.unhighlightAll();
+        area.setInvalidated(true);
+    }
+    if (auto* group = dynamic_cast<UI_interface_area_grp*>(&area))
+        for (auto& inner : group->m_areas)
+            if (inner)
+                deactivateArea(*inner);
+}
+
+}  // namespace
+
+void UI_interface::deactivateAreas()
+{
+    forEachArea(false, false, [](UI_interface_area& area, bool) { deactivateArea(area); });
+    m_hover_area = nullptr;
+    flushAreaInvalidations();
+}
+
 void UI_interface::hideTooltips()
 {
     m_tooltip_shown = false;

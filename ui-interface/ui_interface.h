@@ -117,6 +117,11 @@ public:
     virtual ustring fileTargetLabel() const { return u"?"; }
     virtual ustring fileTargetFolder() const { return u"/"; }
     virtual bool hasFileTarget() const { return false; }
+    // What the host's file chooser (command 871) shows: a folder chooser or a
+    // save dialog, its title, and the folder or path it starts at.
+    virtual bool choosesFolder() const { return false; }
+    virtual ustring chooserTitle() const { return u"?"; }
+    virtual ustring chooserStartPath() const { return u"/"; }
 
     void reset();
     void flushAreaInvalidations();
@@ -125,6 +130,9 @@ public:
     void reapplySelectedCommands();
     UI_interface_area* commandAreaAt(float x, float y) const;
     void hideTooltips();
+    // Every area that still shows itself active (highlighted), in groups
+    // too, loses the mark and is redrawn; the next move finds the hover anew.
+    void deactivateAreas();
     // ---- tooltips (ui_interface_tooltips.cpp), from the shared lists' current snapshot.
     // Stores above; with both lists filled, builds one tooltip per command of
     // the areas of the main layout and the panes, replacing all earlier ones.

@@ -356,9 +356,8 @@ void QelBaseInterfaceView::processRequests()
         m_owner->closeView(this);
         break;
     case kCommandRetrievePath: {
-        const ustring path = m_owner->chooseFileTarget(panel);
-        if (!path.empty())
-            panel.setFileTargetPath(path);
+        // A cancelled chooser hands over an empty path: the panel decides.
+        panel.setFileTargetPath(m_owner->chooseFileTarget(panel));
         break;
     }
     case kCommandAlertPopup:

@@ -1,6 +1,7 @@
 #include "ui-win32/dialogs/command_bar.h"
 
 #include "platform/graphics/gfx_canvas.h"
+#include "platform/graphics/gfx_image.h"
 #include "ui-win32/dialogs/dialog_style.h"
 
 #include <cmath>
@@ -32,8 +33,10 @@ bool CCommandBarXPCtrl::create(win::Display& display, win::Window& owner, int wi
     win::WindowOptions options;
     options.kind = win::WindowKind::child;
     options.parent = &owner;
-    options.frame = {0, 0, std::max(1, width), kBarHeight};
+    m_width = std::max(1, width);
+    options.frame = {0, 0, m_width, kBarHeight};
     m_window = display.createWindow(options, this);
+    layoutButtons();
     return m_window != nullptr;
 }
 
@@ -55,27 +58,94 @@ void CCommandBarXPCtrl::setMenu(std::shared_ptr<Flat_menu> menuBar)
     m_buttons.clear();
     if (m_menu)
         for (const Flat_menu::Item& item : m_menu->items())
-            m_buttons.push_back({item.text, item.command, item.submenu, true, {}});
+            m_buttons.push_back({item.text, item.command, item.submenu, true, {}, -1, !item.grayed});
     for (Button& b : tools)
         m_buttons.push_back(b);
     layoutButtons();
 }
 
-void CCommandBarXPCtrl::addToolbarButton(std::int32_t command, const ustring& text, std::shared_ptr<Flat_menu> dropDown)
+void CCommandBarXPCtrl::addToolbarButton(std::int32_t command, const ustring& text, std::shared_ptr<Flat_menu> dropDown,
+                                         int image)
 {
-    m_buttons.push_back({text, command, std::move(dropDown), false, {}});
+    m_buttons.push_back({text, command, std::move(dropDown), false, {}, image, true});
     layoutButtons();
+}
+
+void CCommandBarXPCtrl::setButtonChecked(std::size_t index, bool checked)
+{
+    if (index < m_buttons.size())
+        m_buttons[index].checked = checked;
+    if (m_window)
+        m_window->invalidateAll();
+}
+
+void CCommandBarXPCtrl::setButtonEnabled(std::size_t index, bool enabled)
+{
+    if (index < m_buttons.size())
+        m_buttons[index].enabled = enabled;
+    if (m_window)
+        m_window->invalidateAll();
+}
+
+void CCommandBarXPCtrl::setImageLists(Image_lists lists)
+{
+    m_images = std::move(lists);
+    layoutButtons();
+}
+
+void CCommandBarXPCtrl::setListStyle(bool on)
+{
+    m_list_style = on;
+    layoutButtons();
+}
+
+void CCommandBarXPCtrl::setWidth(int width)
+{
+    m_width = std::max(1, width);
+    if (m_window)
+        m_window->resize(m_width, kBarHeight);
+    layoutButtons();
+}
+
+const gfx::Image* CCommandBarXPCtrl::imageFor(const Button& b, bool hot) const
+{
+    if (b.image < 0)
+        return nullptr;
+    const auto pick = [&](const std::vector<std::shared_ptr<gfx::Image>>& list) -> const gfx::Image* {
+        return std::size_t(b.image) < list.size() ? list[std::size_t(b.image)].get() : nullptr;
+    };
+    const gfx::Image* chosen = !b.enabled ? pick(m_images.disabled) : hot ? pick(m_images.hot) : nullptr;
+    return chosen != nullptr ? chosen : pick(m_images.normal);
+}
+
+int CCommandBarXPCtrl::imageWidthOf(const Button& b) const
+{
+    const gfx::Image* image = imageFor(b, false);
+    return image != nullptr ? image->width() : 0;
 }
 
 void CCommandBarXPCtrl::layoutButtons()
 {
     int x = 0;
     for (Button& b : m_buttons) {
-        int w = int(std::ceil(textWidth(withoutMnemonic(b.text)))) + 2 * kTitlePadding;
+        const int text = b.text.empty() ? 0 : int(std::ceil(textWidth(withoutMnemonic(b.text)))) + 2 * kTitlePadding;
+        const int image = imageWidthOf(b);
+        int w = text;
+        if (image > 0)
+            w = m_list_style ? image + 8 + text : std::max(image + 8, text);
         if (!b.is_title && b.menu)
             w += kDropDownPart;
         b.rect = {x, 0, w, kBarHeight};
         x += w;
+    }
+    // What does not fit goes to the chevron's menu.
+    m_shown = m_buttons.size();
+    m_chevron = {};
+    if (x > m_width) {
+        m_shown = 0;
+        while (m_shown < m_buttons.size() && m_buttons[m_shown].rect.right() <= m_width - kChevronWidth)
+            ++m_shown;
+        m_chevron = {m_width - kChevronWidth, 0, kChevronWidth, kBarHeight};
     }
     if (m_window)
         m_window->invalidateAll();
@@ -91,7 +161,7 @@ int CCommandBarXPCtrl::buttonAtRoot(int rootX, int rootY) const
     if (!m_window)
         return -1;
     const win::Point at = m_window->positionOnRoot();
-    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+    for (std::size_t i = 0; i < m_shown; ++i)
         if (m_buttons[i].is_title && m_buttons[i].menu && contains(m_buttons[i].rect, rootX - at.x, rootY - at.y))
             return int(i);
     return -1;
@@ -99,7 +169,7 @@ int CCommandBarXPCtrl::buttonAtRoot(int rootX, int rootY) const
 
 void CCommandBarXPCtrl::pressButton(std::size_t index)
 {
-    if (index >= m_buttons.size() || m_tracking)
+    if (index >= m_buttons.size() || m_tracking || !m_buttons[index].enabled)
         return;
     const Button& b = m_buttons[index];
     if (!b.menu) {
@@ -107,7 +177,7 @@ void CCommandBarXPCtrl::pressButton(std::size_t index)
             onCommand(b.command);
         return;
     }
-    track(index);
+    track(index, false);
 }
 
 bool CCommandBarXPCtrl::altKey(char16_t letter)
@@ -115,42 +185,97 @@ bool CCommandBarXPCtrl::altKey(char16_t letter)
     if (letter >= u'A' && letter <= u'Z')
         letter = char16_t(letter - u'A' + u'a');
     for (std::size_t i = 0; i < m_buttons.size(); ++i)
-        if (m_buttons[i].is_title && mnemonicOf(m_buttons[i].text) == letter) {
-            pressButton(i);
+        if (m_buttons[i].is_title && m_buttons[i].menu && m_buttons[i].enabled &&
+            mnemonicOf(m_buttons[i].text) == letter) {
+            if (!m_tracking)
+                track(i, true);
             return true;
         }
     return false;
 }
 
-void CCommandBarXPCtrl::track(std::size_t index)
+bool CCommandBarXPCtrl::handleKey(const win::KeyEvent& event)
+{
+    const bool alt = event.keysym == win::kKeyAltL || event.keysym == kKeyAltR;
+    if (!event.down) {
+        if (!alt || !m_alt_alone)
+            return false;
+        m_alt_alone = false;
+        m_cues = !m_cues;
+        if (m_window)
+            m_window->invalidateAll();
+        return true;
+    }
+    m_alt_alone = alt && !event.repeat;
+    if (alt)
+        return false;
+    if (event.keysym == kKeyF10 && (event.modifiers & (win::kShift | win::kControl | win::kAlt)) == 0) {
+        for (std::size_t i = 0; i < m_buttons.size(); ++i)
+            if (m_buttons[i].is_title && m_buttons[i].menu && m_buttons[i].enabled) {
+                if (!m_tracking)
+                    track(i, true);
+                return true;
+            }
+        return false;
+    }
+    if ((event.modifiers & win::kAlt) && event.character != 0 && event.character < 0x80)
+        return altKey(char16_t(event.character));
+    return false;
+}
+
+void CCommandBarXPCtrl::pressChevron()
+{
+    if (!m_window || !m_display || m_tracking || !chevronShown())
+        return;
+    Flat_menu hidden;
+    for (std::size_t i = m_shown; i < m_buttons.size(); ++i) {
+        const Button& b = m_buttons[i];
+        Flat_menu::Item& item = b.menu ? hidden.appendSubmenu(b.text, b.menu) : hidden.append(b.text, b.command);
+        item.grayed = !b.enabled;
+        if (b.image >= 0 && std::size_t(b.image) < m_images.normal.size())
+            item.image = m_images.normal[std::size_t(b.image)];
+    }
+    m_tracking = true;
+    // A chevron's menu does not join its button.
+    setOpeningButtonWidth(0);
+    const win::Point at = m_window->positionOnRoot();
+    Menu_tracker tracker(*m_display, m_window.get());
+    const std::int32_t chosen = tracker.run(hidden, at.x + m_chevron.x, at.y + m_chevron.bottom());
+    m_tracking = false;
+    if (chosen > 0 && onCommand)
+        onCommand(chosen);
+}
+
+void CCommandBarXPCtrl::track(std::size_t index, bool fromKeyboard)
 {
     if (!m_window || !m_display)
         return;
     m_tracking = true;
+    m_cues = fromKeyboard;
     std::size_t current = index;
     std::int32_t chosen = 0;
     for (;;) {
         const Button& b = m_buttons[current];
         m_open = int(current);
-        if (b.is_title) {
-            setOpeningButtonWidth(b.rect.width);
-        } else {
-            setOpeningButtonWidth(b.rect.width);
+        setOpeningButtonWidth(b.rect.width);
+        if (!b.is_title)
             setDropDownOpen(true);
-        }
         m_window->invalidateAll();
         m_window->update();
         const win::Point at = m_window->positionOnRoot();
         Menu_tracker tracker(*m_display, m_window.get());
+        tracker.keyboardCues = m_cues;
+        tracker.highlightFirst = fromKeyboard;
         tracker.barButtonAt = [&](int x, int y) {
             const int other = buttonAtRoot(x, y);
             return other == int(current) ? -1 : other;
         };
         tracker.barStep = [&](int step) {
-            const int n = int(m_buttons.size());
+            const int n = int(m_shown);
             for (int i = 1; i < n; ++i) {
                 const int candidate = (int(current) + step * i + n * n) % n;
-                if (m_buttons[std::size_t(candidate)].is_title && m_buttons[std::size_t(candidate)].menu)
+                const Button& c = m_buttons[std::size_t(candidate)];
+                if (c.is_title && c.menu && c.enabled)
                     return candidate;
             }
             return -1;
@@ -165,6 +290,7 @@ void CCommandBarXPCtrl::track(std::size_t index)
     setDropDownOpen(false);
     m_open = -1;
     m_tracking = false;
+    m_cues = false;
     if (m_window)
         m_window->invalidateAll();
     if (chosen > 0 && onCommand)
@@ -175,9 +301,10 @@ void CCommandBarXPCtrl::drawButton(gfx::Canvas& canvas, const Button& b, std::si
 {
     const Menu_palette p = menuPalette();
     const bool open = int(index) == m_open;
-    const bool hot = int(index) == m_hot;
+    const bool hot = int(index) == m_hot && b.enabled;
+    const bool dropDown = !b.is_title && b.menu;
     const win::Rect r = b.rect;
-    if (open || hot) {
+    if (b.enabled && (open || hot || b.checked)) {
         const bool dropDownLook = takeDropDownOpen() || (b.is_title && open);
         if (dropDownLook) {
             fillRect(canvas, r, p.iconColumn);
@@ -187,31 +314,71 @@ void CCommandBarXPCtrl::drawButton(gfx::Canvas& canvas, const Button& b, std::si
         } else {
             fillRect(canvas, r, p.barBackground);
             strokeRect(canvas, r, p.barBackground);
-            if (!b.is_title && b.menu)
+            if (dropDown)
                 strokeRect(canvas, {r.right() - kDropDownPart, r.y, kDropDownPart, r.height}, p.barBackground);
         }
     }
     win::Rect label = r;
-    if (!b.is_title && b.menu) {
+    if (dropDown) {
         const win::Rect arrow{r.right() - kDropDownPart, r.y, kDropDownPart, r.height};
         drawDownArrow(canvas, arrow, 5, 4, gfx::kOpaqueBlack);
         label.width -= kDropDownPart;
     }
-    drawTextLine(canvas, withoutMnemonic(b.text), label, Text_align::centre, hot && !open ? p.hotButtonText : p.buttonText);
+    const ustring shown = withoutMnemonic(b.text);
+    if (const gfx::Image* image = imageFor(b, hot)) {
+        const int iw = image->width(), ih = image->height();
+        const int d = (r.height - ih) / 2;
+        const int x = m_list_style ? r.x + 4 : r.x + (label.width - iw) / 2;
+        const int y = shown.empty() ? r.y + d + 1 : r.y + 4;
+        if (!b.enabled) {
+            if (auto shadow = iconSilhouette(*image, p.iconShadow))
+                canvas.drawImage(*shadow, x, y, iw, ih, gfx::Filter::fast);
+        } else if (hot && !open) {
+            if (auto shadow = iconSilhouette(*image, p.iconShadow))
+                canvas.drawImage(*shadow, x + 1, y + 1, iw, ih, gfx::Filter::fast);
+            canvas.drawImage(*image, x - 1, y - 1, iw, ih, gfx::Filter::fast);
+        } else {
+            canvas.drawImage(*image, x, y, iw, ih, gfx::Filter::fast);
+        }
+        if (m_list_style) {
+            label.x += iw + 8;
+            label.width -= iw + 8;
+        } else {
+            label.y += d + 6;
+            label.height -= d + 6;
+        }
+    }
+    if (shown.empty())
+        return;
+    const Text_align align = imageFor(b, hot) != nullptr && m_list_style ? Text_align::left : Text_align::centre;
+    const Argb color = !b.enabled ? p.disabledText : hot && !open ? p.hotButtonText : p.buttonText;
+    drawTextLine(canvas, shown, label, align, color);
+    if (m_cues)
+        drawMnemonicUnderline(canvas, b.text, label, align, color);
 }
 
 void CCommandBarXPCtrl::onPaint(win::Window& window, win::PaintContext& paint)
 {
     const win::Size size = window.size();
-    fillRect(paint.canvas, {0, 0, size.width, size.height}, menuPalette().barBackground);
-    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+    const Menu_palette p = menuPalette();
+    fillRect(paint.canvas, {0, 0, size.width, size.height}, p.barBackground);
+    for (std::size_t i = 0; i < m_shown; ++i)
         drawButton(paint.canvas, m_buttons[i], i);
+    if (chevronShown()) {
+        // Two small arrows pointing right.
+        const int cx = m_chevron.x + 3, cy = m_chevron.y + m_chevron.height / 2 - 3;
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; j < 3; ++j) {
+                fillRect(paint.canvas, {cx + 4 * k + j, cy + j, 1, 1}, p.buttonText);
+                fillRect(paint.canvas, {cx + 4 * k + j, cy + 4 - j, 1, 1}, p.buttonText);
+            }
+    }
 }
 
 void CCommandBarXPCtrl::onPointer(win::Window& window, const win::PointerEvent& event)
 {
     int over = -1;
-    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+    for (std::size_t i = 0; i < m_shown; ++i)
         if (contains(m_buttons[i].rect, event.x, event.y))
             over = int(i);
     if (event.action == win::PointerAction::leave)
@@ -220,12 +387,19 @@ void CCommandBarXPCtrl::onPointer(win::Window& window, const win::PointerEvent& 
         m_hot = over;
         window.invalidateAll();
     }
-    if (event.action == win::PointerAction::down && event.button == win::Button::left && over >= 0)
+    if (event.action != win::PointerAction::down || event.button != win::Button::left)
+        return;
+    if (m_cues) {
+        m_cues = false;
+        window.invalidateAll();
+    }
+    if (over >= 0)
         pressButton(std::size_t(over));
+    else if (chevronShown() && contains(m_chevron, event.x, event.y))
+        pressChevron();
 }
 
 void CCommandBarXPCtrl::onKey(win::Window&, const win::KeyEvent& event)
 {
-    if (event.down && (event.modifiers & win::kAlt) && event.character != 0 && event.character < 0x80)
-        altKey(char16_t(event.character));
+    handleKey(event);
 }

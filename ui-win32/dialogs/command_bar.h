@@ -5,10 +5,14 @@
 // colour joined to its menu, flat toolbar buttons (drop-down buttons among
 // them) after the menu titles. A press on a title opens its menu; moving to
 // another title while one is open opens that one; a chosen item's command
-// goes to onCommand. Window thread of the owner.
+// goes to onCommand. Buttons that do not fit the bar's width leave it for a
+// chevron at its right, whose menu holds them. Mnemonic underlines show only
+// while a menu is worked from the keyboard (Alt and a letter, F10). Window
+// thread of the owner.
 
 #include "ui-win32/dialogs/flat_menu.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,7 +34,23 @@ public:
     void setMenu(std::shared_ptr<Flat_menu> menuBar);
     Flat_menu* menu() const { return m_menu.get(); }
     // A toolbar button after the titles; a drop-down one opens its menu.
-    void addToolbarButton(std::int32_t command, const ustring& text, std::shared_ptr<Flat_menu> dropDown = nullptr);
+    // image: its index in the image lists, -1 for none.
+    void addToolbarButton(std::int32_t command, const ustring& text, std::shared_ptr<Flat_menu> dropDown = nullptr,
+                          int image = -1);
+    void setButtonEnabled(std::size_t index, bool enabled);
+    // A checked button shows the hot background.
+    void setButtonChecked(std::size_t index, bool checked);
+    // The toolbar buttons' images: hot while under the pointer, disabled for
+    // a disabled button; a list that lacks the index gives the normal one.
+    struct Image_lists {
+        std::vector<std::shared_ptr<platform::gfx::Image>> normal, hot, disabled;
+    };
+    void setImageLists(Image_lists lists);
+    // List style: the image at the left and the text beside it, else the
+    // text under the image.
+    void setListStyle(bool on);
+    // A new width for the bar: buttons that no longer fit go to the chevron.
+    void setWidth(int width);
 
     std::size_t buttonCount() const { return m_buttons.size(); }
     platform::window::Rect buttonRect(std::size_t index) const;
@@ -41,10 +61,25 @@ public:
     // Alt and a letter, handed on by the owner: opens the title of that
     // mnemonic. False when no title has it.
     bool altKey(char16_t letter);
+    // A key press or release the owner's window got: Alt and a letter as
+    // altKey, F10 alone opens the first title, Alt pressed and released
+    // alone toggles the mnemonic underlines of the titles. True when used.
+    bool handleKey(const platform::window::KeyEvent& event);
+    // Mnemonic underlines are shown (a menu opened from the keyboard).
+    bool keyboardCues() const { return m_cues; }
+    // Buttons shown on the bar; the rest are in the chevron's menu.
+    std::size_t shownButtons() const { return m_shown; }
+    bool chevronShown() const { return m_shown < m_buttons.size(); }
+    platform::window::Rect chevronRect() const { return m_chevron; }
+    // As a press on the chevron: a menu of the buttons that did not fit.
+    void pressChevron();
 
     std::function<void(std::int32_t command)> onCommand;
 
     static constexpr int kBarHeight = 22;
+    static constexpr int kChevronWidth = 13;
+    static constexpr std::uint32_t kKeyF10 = 0xffc7;
+    static constexpr std::uint32_t kKeyAltR = 0xffea;
 
     void onPaint(platform::window::Window& window, platform::window::PaintContext& paint) override;
     void onPointer(platform::window::Window& window, const platform::window::PointerEvent& event) override;
@@ -58,9 +93,14 @@ private:
         std::shared_ptr<Flat_menu> menu;
         bool is_title = false;
         platform::window::Rect rect;
+        int image = -1;
+        bool enabled = true;
+        bool checked = false;
     };
     void layoutButtons();
-    void track(std::size_t index);
+    void track(std::size_t index, bool fromKeyboard);
+    const platform::gfx::Image* imageFor(const Button& button, bool hot) const;
+    int imageWidthOf(const Button& button) const;
     void drawButton(platform::gfx::Canvas& canvas, const Button& button, std::size_t index);
     int buttonAtRoot(int rootX, int rootY) const;
 
@@ -72,4 +112,11 @@ private:
     int m_open = -1;
     int m_hot = -1;
     bool m_tracking = false;
+    bool m_cues = false;
+    bool m_alt_alone = false;
+    int m_width = 1;
+    std::size_t m_shown = 0;
+    platform::window::Rect m_chevron;
+    Image_lists m_images;
+    bool m_list_style = true;
 };

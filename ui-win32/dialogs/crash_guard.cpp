@@ -23,6 +23,11 @@ Report_state& state()
     return s;
 }
 
+thread_local crash_guard::Modal_scope* t_modal = nullptr;
+// The exception last recorded on this thread: one thrown again from a
+// modal run and caught by the guard outside it is reported once.
+thread_local std::exception_ptr t_last_recorded;
+
 }  // namespace
 
 namespace crash_guard {
@@ -46,8 +51,36 @@ void reset()
     state().cpp_filter = false;
 }
 
+Modal_scope::Modal_scope(std::function<void()> endLoop) : m_end_loop(std::move(endLoop)), m_outer(t_modal)
+{
+    t_modal = this;
+}
+
+Modal_scope::~Modal_scope()
+{
+    t_modal = m_outer;
+}
+
+void Modal_scope::rethrowCaught()
+{
+    if (m_caught) {
+        std::exception_ptr caught = std::move(m_caught);
+        m_caught = nullptr;
+        std::rethrow_exception(caught);
+    }
+}
+
 void recordCurrentException()
 {
+    const std::exception_ptr current = std::current_exception();
+    if (Modal_scope* scope = t_modal; scope != nullptr && !scope->m_caught) {
+        scope->m_caught = current;
+        if (scope->m_end_loop)
+            scope->m_end_loop();
+    }
+    if (current != nullptr && current == t_last_recorded)
+        return;
+    t_last_recorded = current;
     ustring text;
     bool standard = false;
     try {

@@ -112,11 +112,17 @@ int Dialog::runModal(win::Display& display, win::Window* parent)
         return kIdCancel;
     m_window->show();
     m_modal_running = true;
-    const Active_window_scope active(m_window.get());
-    const int result = display.runModal(m_window.get());
+    crash_guard::Modal_scope guard([this] { endDialog(kDialogFailed); });
+    int result = kDialogFailed;
+    {
+        const Active_window_scope active(m_window.get());
+        result = display.runModal(m_window.get());
+    }
     m_modal_running = false;
     if (m_window)
         destroyWindow();
+    // A handler's exception goes on to whoever ran the dialog.
+    guard.rethrowCaught();
     return result;
 }
 

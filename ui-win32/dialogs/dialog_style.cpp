@@ -100,6 +100,36 @@ void drawTextLine(gfx::Canvas& canvas, ustring_view text, const Rect& rect, Text
     canvas.restore();
 }
 
+void drawMnemonicUnderline(gfx::Canvas& canvas, ustring_view text, const Rect& rect, Text_align align, gfx::Argb color,
+                           double size, bool bold)
+{
+    // The shown text before the mnemonic letter, and the letter.
+    std::size_t at = ustring_view::npos;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&') {
+            at = i;
+            break;
+        }
+        ++i;
+    }
+    if (at == ustring_view::npos)
+        return;
+    const ustring shown = withoutMnemonic(text);
+    const ustring before = withoutMnemonic(text.substr(0, at));
+    const double width = textWidth(shown, size, bold);
+    double x = rect.x;
+    if (align == Text_align::centre)
+        x = rect.x + (rect.width - width) / 2;
+    else if (align == Text_align::right)
+        x = rect.right() - width;
+    x = std::round(x) + textWidth(before, size, bold);
+    const double letter = textWidth(ustring_view(shown).substr(before.size(), 1), size, bold);
+    const double baseline = std::round(rect.y + (rect.height + size * 0.76 - size * 0.24) / 2);
+    fillRect(canvas, {int(std::floor(x)), int(baseline) + 1, std::max(1, int(std::lround(letter))), 1}, color);
+}
+
 std::vector<ustring> wrapText(ustring_view text, double width, double size)
 {
     std::vector<ustring> lines;

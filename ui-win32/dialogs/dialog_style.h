@@ -56,6 +56,11 @@ ustring withoutMnemonic(ustring_view text);
 char16_t mnemonicOf(ustring_view text);
 
 double textWidth(ustring_view text, double size = kDialogFontPixels, bool bold = false);
+// The underline of the mnemonic of text (with its "&" marks) drawn as
+// drawTextLine places withoutMnemonic(text); nothing without a mnemonic.
+void drawMnemonicUnderline(platform::gfx::Canvas& canvas, ustring_view text, const platform::window::Rect& rect,
+                           Text_align align, platform::gfx::Argb color, double size = kDialogFontPixels,
+                           bool bold = false);
 // One line, vertically centred in the rectangle.
 void drawTextLine(platform::gfx::Canvas& canvas, ustring_view text, const platform::window::Rect& rect,
                   Text_align align, platform::gfx::Argb color, double size = kDialogFontPixels, bool bold = false);

@@ -40,8 +40,15 @@ void fillWithBorder(gfx::Canvas& canvas, const win::Rect& r, Argb border, Argb f
     strokeRect(canvas, r, border);
 }
 
+bool choosable(const Flat_menu::Item& item)
+{
+    return !item.separator && !item.grayed;
+}
+
+}  // namespace
+
 // The image's shape in one colour (premultiplied by each pixel's alpha).
-std::shared_ptr<gfx::Image> silhouetteOf(const gfx::Image& image, Argb color)
+std::shared_ptr<gfx::Image> iconSilhouette(const gfx::Image& image, Argb color)
 {
     std::vector<std::uint32_t> pixels = image.pixels();
     for (std::uint32_t& p : pixels) {
@@ -52,13 +59,6 @@ std::shared_ptr<gfx::Image> silhouetteOf(const gfx::Image& image, Argb color)
     }
     return gfx::Image::fromPixels(image.width(), image.height(), std::move(pixels));
 }
-
-bool choosable(const Flat_menu::Item& item)
-{
-    return !item.separator && !item.grayed;
-}
-
-}  // namespace
 
 const System_colors& systemColors()
 {
@@ -187,7 +187,7 @@ win::Size measureMenuItem(const Flat_menu::Item& item, const Menu_metrics& m)
 }
 
 void drawMenuItem(gfx::Canvas& canvas, const win::Rect& r, const Flat_menu::Item& item, bool highlighted,
-                  const Menu_palette& p, const Menu_metrics& m)
+                  const Menu_palette& p, const Menu_metrics& m, bool keyboardCues)
 {
     const int columnRight = r.x + m.button_cx + 1;
     const bool lit = highlighted && !item.grayed && !item.separator;
@@ -215,11 +215,11 @@ void drawMenuItem(gfx::Canvas& canvas, const win::Rect& r, const Flat_menu::Item
         const double x = iconBox.x + std::floor((iconBox.width - w) / 2);
         const double y = iconBox.y + std::floor((iconBox.height - h) / 2);
         if (item.grayed) {
-            if (auto shadow = silhouetteOf(*item.image, p.iconShadow))
+            if (auto shadow = iconSilhouette(*item.image, p.iconShadow))
                 canvas.drawImage(*shadow, x, y, w, h, gfx::Filter::fast);
         } else if (lit) {
             // A lifted icon: its shadow one pixel right and down, the image one left and up.
-            if (auto shadow = silhouetteOf(*item.image, p.iconShadow))
+            if (auto shadow = iconSilhouette(*item.image, p.iconShadow))
                 canvas.drawImage(*shadow, x + 1, y + 1, w, h, gfx::Filter::fast);
             canvas.drawImage(*item.image, x - 1, y - 1, w, h, gfx::Filter::fast);
         } else {
@@ -231,6 +231,9 @@ void drawMenuItem(gfx::Canvas& canvas, const win::Rect& r, const Flat_menu::Item
     const std::size_t tab = item.text.find(u'\t');
     const ustring head = withoutMnemonic(ustring_view(item.text).substr(0, tab));
     drawTextLine(canvas, head, textRect, Text_align::left, color, m.font_pixels, item.is_default);
+    if (keyboardCues)
+        drawMnemonicUnderline(canvas, ustring_view(item.text).substr(0, tab), textRect, Text_align::left, color,
+                              m.font_pixels, item.is_default);
     if (tab != ustring::npos)
         drawTextLine(canvas, ustring_view(item.text).substr(tab + 1), textRect, Text_align::right, color,
                      m.font_pixels, item.is_default);
@@ -309,7 +312,7 @@ void CFlatMenuWindow::onPaint(win::Window&, win::PaintContext& paint)
         fillRect(canvas, {1, 0, m_button_width - 1, 1}, column);
     const Menu_palette p = menuPalette();
     for (std::size_t i = 0; i < m_items.size(); ++i)
-        drawMenuItem(canvas, m_items[i], m_menu.items()[i], int(i) == m_hot, p, menuMetrics());
+        drawMenuItem(canvas, m_items[i], m_menu.items()[i], int(i) == m_hot, p, menuMetrics(), m_tracker.keyboardCues);
     m_tracker.menuPainted(*this);
 }
 
@@ -365,6 +368,12 @@ std::int32_t Menu_tracker::run(const Flat_menu& menu, int rootX, int rootY)
     auto first = std::make_unique<CFlatMenuWindow>(*this, menu, takeOpeningButtonWidth());
     if (!first->open(m_display, m_owner, rootX, rootY))
         return 0;
+    if (highlightFirst)
+        for (std::size_t i = 0; i < menu.items().size(); ++i)
+            if (choosable(menu.items()[i])) {
+                first->setHot(int(i));
+                break;
+            }
     m_menus.push_back(std::move(first));
     win::Window* window = m_menus.front()->window();
     m_display.sync();

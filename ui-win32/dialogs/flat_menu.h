@@ -81,6 +81,10 @@ private:
     std::vector<Item> m_items;
 };
 
+// The image's shape in one colour (its alpha kept): the shadow of a lifted
+// icon and the whole of a disabled one.
+std::shared_ptr<platform::gfx::Image> iconSilhouette(const platform::gfx::Image& image, Argb color);
+
 // Button size (cx, cy) of the command bar, and the check-mark width.
 struct Menu_metrics {
     int button_cx = 22;
@@ -94,8 +98,10 @@ inline constexpr int kMenuSeparatorHeight = 5;
 // The item's text as it is measured: no mnemonic marks, the tab a gap.
 ustring menuItemMeasuredText(ustring_view text);
 platform::window::Size measureMenuItem(const Flat_menu::Item& item, const Menu_metrics& metrics);
+// Mnemonic underlines only with keyboardCues.
 void drawMenuItem(platform::gfx::Canvas& canvas, const platform::window::Rect& rcItem, const Flat_menu::Item& item,
-                  bool highlighted, const Menu_palette& palette, const Menu_metrics& metrics);
+                  bool highlighted, const Menu_palette& palette, const Menu_metrics& metrics,
+                  bool keyboardCues = false);
 
 class Menu_tracker;
 
@@ -155,6 +161,10 @@ public:
     // away, or -1 to stay.
     std::function<int(int step)> barStep;
     int switchTarget() const { return m_switch; }
+    // Mnemonic underlines in the menus (a menu opened from the keyboard).
+    bool keyboardCues = false;
+    // The first menu opens with its first choosable item highlighted.
+    bool highlightFirst = false;
 
     const std::vector<std::unique_ptr<CFlatMenuWindow>>& openMenus() const { return m_menus; }
 

@@ -3,6 +3,7 @@
 #include "platform/graphics/gfx_canvas.h"
 #include "platform/graphics/gfx_path.h"
 #include "text/format.h"
+#include "text/text_convert.h"
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_interface.h"
@@ -15,6 +16,7 @@
 #include "util/file_dialogs.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace win = platform::window;
 namespace gfx = platform::gfx;
@@ -77,6 +79,27 @@ private:
 
 }  // namespace
 
+win::Point choiceMenuPoint(win::Point pointer, const std::vector<win::ScreenInfo>& screens)
+{
+    const bool onScreen = std::any_of(screens.begin(), screens.end(), [&](const win::ScreenInfo& s) {
+        return contains(s.bounds, pointer.x, pointer.y);
+    });
+    if (onScreen || screens.empty())
+        return pointer;
+    const win::ScreenInfo* nearest = &screens.front();
+    int best = -1;
+    for (const win::ScreenInfo& s : screens) {
+        const int dx = std::max({s.bounds.x - pointer.x, 0, pointer.x - (s.bounds.right() - 1)});
+        const int dy = std::max({s.bounds.y - pointer.y, 0, pointer.y - (s.bounds.bottom() - 1)});
+        if (best < 0 || dx + dy < best) {
+            best = dx + dy;
+            nearest = &s;
+        }
+    }
+    pointer.x = std::clamp(pointer.x, nearest->bounds.x, nearest->bounds.right() - 1);
+    return pointer;
+}
+
 // ---- QelInterfaceView
 
 void QelInterfaceView::acceptNumberEditor()
@@ -95,9 +118,12 @@ void QelInterfaceView::cancelNumberEditor()
 
 void QelInterfaceView::closeNumberEditor()
 {
-    if (UI_interface* p = panel())
+    UI_interface* p = panel();
+    if (p != nullptr)
         p->m_text_edit.reset();
     closeOrphanedEditField();
+    if (p != nullptr)
+        p->deactivateAreas();
     processRequests();
 }
 
@@ -116,24 +142,7 @@ void QelInterfaceView::showChoiceMenu()
     win::Display* display = dialogThreadDisplay();
     if (display == nullptr)
         return;
-    win::Point at = display->pointerOnRoot();
-    const std::vector<win::ScreenInfo> screens = display->screens();
-    const bool onScreen = std::any_of(screens.begin(), screens.end(),
-                                      [&](const win::ScreenInfo& s) { return contains(s.bounds, at.x, at.y); });
-    if (!onScreen && !screens.empty()) {
-        // The nearest screen's area takes x; y stays.
-        const win::ScreenInfo* nearest = &screens.front();
-        int best = -1;
-        for (const win::ScreenInfo& s : screens) {
-            const int dx = std::max({s.bounds.x - at.x, 0, at.x - s.bounds.right()});
-            const int dy = std::max({s.bounds.y - at.y, 0, at.y - s.bounds.bottom()});
-            if (best < 0 || dx + dy < best) {
-                best = dx + dy;
-                nearest = &s;
-            }
-        }
-        at.x = std::clamp(at.x, nearest->bounds.x, nearest->bounds.right() - 1);
-    }
+    const win::Point at = choiceMenuPoint(display->pointerOnRoot(), display->screens());
     const std::shared_ptr<Flat_menu> menu = m_choice_menu;
     Menu_tracker tracker(*display, dialogActiveWindow());
     const std::int32_t chosen = tracker.run(*menu, at.x, at.y);
@@ -219,19 +228,27 @@ File_target_filter fileTargetFilter(ustring_view extension)
 
 ustring chooseFileTargetPath(const UI_interface& panel)
 {
-    const ustring extension = panel.fileTargetExtension();
-    ustring folder = panel.fileTargetFolder();
+    const ustring start = panel.chooserStartPath();
     ustring chosen;
-    if (extension.empty()) {
-        if (!showFolderDialog(panel.fileTargetLabel(), folder, chosen))
+    if (panel.choosesFolder()) {
+        if (!showFolderDialog(panel.chooserTitle(), start, chosen))
             chosen.clear();
         return chosen;
     }
-    const File_target_filter filter = fileTargetFilter(extension);
+    const File_target_filter filter = fileTargetFilter(panel.fileTargetExtension());
     const TFilter_spec filters[] = {{filter.description.c_str(), filter.pattern.c_str()}, {}};
-    if (!folder.empty())
-        setFileDialogFolder(folder);
-    if (!showSaveFileDialog(filters, panel.fileTargetName() + extension, chosen))
+    // The start is a folder, or a file path whose folder the dialog opens
+    // with its name offered.
+    std::error_code error;
+    const std::filesystem::path startPath(toUtf8(start));
+    ustring name;
+    if (!start.empty() && start.back() != u'/' && !std::filesystem::is_directory(startPath, error)) {
+        name = utf8StringToWide(startPath.filename().string());
+        setFileDialogFolder(utf8StringToWide(startPath.parent_path().string()));
+    } else if (!start.empty()) {
+        setFileDialogFolder(start);
+    }
+    if (!showSaveFileDialog(filters, name, chosen))
         chosen.clear();
     return chosen;
 }

@@ -11,6 +11,7 @@
 #include "ui-win32/dialogs/qeltextedit.h"
 
 #include <memory>
+#include <vector>
 
 class Flat_menu;
 
@@ -60,6 +61,11 @@ private:
     QelTextEdit m_edit;
 };
 
+// Where the choice menu opens: at the pointer; a pointer on no screen has
+// its x clamped into the nearest screen (y stays).
+platform::window::Point choiceMenuPoint(platform::window::Point pointer,
+                                        const std::vector<platform::window::ScreenInfo>& screens);
+
 // Command 871: "%s File" with the extension's letters (a lone dot stays) and
 // "*%s" with the whole extension.
 struct File_target_filter {
@@ -67,8 +73,9 @@ struct File_target_filter {
     ustring pattern;
 };
 File_target_filter fileTargetFilter(ustring_view extension);
-// The folder dialog when the panel's target has no extension, else the save
-// dialog with the filter pair; the chosen path, empty when cancelled.
+// The folder dialog (chooserTitle) when the panel chooses a folder, else the
+// save dialog with the filter pair; both start at chooserStartPath. The
+// chosen path, empty when cancelled.
 ustring chooseFileTargetPath(const UI_interface& panel);
 
 // Command 872: the program's message box with the warning icon, over owner.

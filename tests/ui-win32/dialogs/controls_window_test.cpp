@@ -2,6 +2,7 @@
 // with its flat menus under a private Xvfb, driven by the test extension.
 #include "dialog_window_fixture.h"
 
+#include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/command_bar.h"
@@ -427,14 +428,14 @@ std::shared_ptr<Flat_menu> menuBar()
     return bar;
 }
 
-// The score window's frame: Alt and a letter go to its command bar.
+// The score window's frame: its keys go to its command bar.
 struct Frame_window final : WindowListener {
     CCommandBarXPCtrl* bar = nullptr;
     void onPaint(Window&, PaintContext& paint) override { paint.canvas.clear(0xFFFFFFFF); }
     void onKey(Window&, const KeyEvent& event) override
     {
-        if (event.down && (event.modifiers & kAlt) && event.character != 0 && bar != nullptr)
-            bar->altKey(char16_t(event.character));
+        if (bar != nullptr)
+            bar->handleKey(event);
     }
 };
 
@@ -559,7 +560,8 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
     script->then([&] { return trackings == 4; });
     script->then([&] {
         EXPECT_EQ(bar.openButton(), 1) << "Alt+V opens View";
-        for (std::uint32_t key : {kKeyDown, kKeyDown, kKeyReturn})
+        EXPECT_EQ(tracker->openMenus().front()->hot(), 0) << "from the keyboard the first item is lit";
+        for (std::uint32_t key : {kKeyDown, kKeyReturn})
             input->tap(key);
         return true;
     });
@@ -626,4 +628,158 @@ TEST_F(DialogWindowTest, FileDialogAsksBeforeReplacingTheFileTheNameWillBecome)
     EXPECT_EQ(path, folder.path("other.scrivo"));
     EXPECT_TRUE(script->finished()) << "the question was asked and answered";
     setDialogPresenter(nullptr);
+}
+
+namespace {
+
+std::shared_ptr<platform::gfx::Image> square(std::uint32_t color)
+{
+    return platform::gfx::Image::fromPixels(16, 16, std::vector<std::uint32_t>(256, color));
+}
+
+}  // namespace
+
+TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
+{
+    constexpr std::int32_t kStop = 303, kLoop = 304;
+    Frame_window frameListener;
+    WindowOptions options;
+    options.title = "score";
+    options.frame = {40, 40, 420, 220};
+    auto frame = display->createWindow(options, &frameListener);
+    ASSERT_TRUE(frame);
+    CCommandBarXPCtrl bar;
+    frameListener.bar = &bar;
+    ASSERT_TRUE(bar.create(*display, *frame, 420));
+    bar.setMenu(menuBar());
+    bar.setImageLists({{square(0xFFFF0000u), square(0xFF0000FFu)}, {square(0xFF00FF00u)}, {}});
+    bar.addToolbarButton(kStop, u"Stop", nullptr, 0);
+    bar.addToolbarButton(kLoop, u"Loop", nullptr, 1);
+    bar.setButtonEnabled(3, false);
+    std::vector<std::int32_t> commands;
+    bar.onCommand = [&](std::int32_t c) { commands.push_back(c); };
+    ASSERT_TRUE(display->runUntil([&] { return bar.window()->visible(); }, 3000));
+    display->sync();
+    display->dispatch(30);
+    const Menu_palette palette = menuPalette();
+    const auto pixel = [&](int x, int y) { return bar.window()->readPixels()->pixelAt(x, y); };
+
+    // The images: normal at the left of the text, the disabled one as its
+    // silhouette, the hot one lifted.
+    const Rect stop = bar.buttonRect(2), loop = bar.buttonRect(3);
+    EXPECT_EQ(pixel(stop.x + 4 + 8, stop.y + 4 + 8), 0xFFFF0000u);
+    EXPECT_EQ(pixel(loop.x + 4 + 8, loop.y + 4 + 8), palette.iconShadow) << "disabled: the silhouette";
+    input->moveToWindow(*bar.window(), stop.x + stop.width - 4, stop.y + stop.height / 2);
+    ASSERT_TRUE(display->runUntil([&] { return pixel(stop.x + 3, stop.y + 3) == 0xFF00FF00u; }, 3000))
+        << "hot: the hot list's image one pixel up and left";
+    EXPECT_EQ(pixel(stop.x + 4 + 16, stop.y + 4 + 16), palette.iconShadow) << "its shadow one down and right";
+
+    Menu_tracker* tracker = nullptr;
+    int trackings = 0;
+    Menu_tracker::setShownHook([&](Menu_tracker& t) {
+        tracker = &t;
+        ++trackings;
+    });
+
+    // F10 opens the first title from the keyboard: cues on, first item lit.
+    script->then([&] {
+        frame->focus();
+        display->sync();
+        return true;
+    });
+    // Alt alone toggles the titles' underlines.
+    const auto titleInk = [&] {
+        auto pixels = bar.window()->readPixels();
+        const Rect r = bar.buttonRect(0);
+        int ink = 0;
+        for (int y = r.y; y < r.bottom(); ++y)
+            for (int x = r.x; x < r.right(); ++x)
+                ink += pixels->pixelAt(x, y) == palette.buttonText;
+        return ink;
+    };
+    int plainInk = 0;
+    script->then([&] {
+        plainInk = titleInk();
+        input->tap(kKeyAltL);
+        return true;
+    });
+    script->then([&] { return bar.keyboardCues() && titleInk() > plainInk; });
+    script->then([&] {
+        input->tap(kKeyAltL);
+        return true;
+    });
+    script->then([&] { return !bar.keyboardCues() && titleInk() == plainInk; });
+    script->then([&] {
+        input->tap(CCommandBarXPCtrl::kKeyF10);
+        return true;
+    });
+    script->then([&] { return trackings == 1; });
+    script->then([&] {
+        EXPECT_EQ(bar.openButton(), 0);
+        EXPECT_TRUE(bar.keyboardCues());
+        EXPECT_TRUE(tracker->keyboardCues);
+        EXPECT_EQ(tracker->openMenus().front()->hot(), 0);
+        display->sync();
+        EXPECT_TRUE(matchesPicture(*tracker->openMenus().front()->window(), "flat_menu_cues.png"));
+        input->tap(kKeyEscape);
+        return true;
+    });
+    script->then([&] { return bar.openButton() < 0; });
+    // A click opens without cues.
+    script->then([&] {
+        EXPECT_FALSE(bar.keyboardCues()) << "the cues go with the menu";
+        const Rect r = bar.buttonRect(1);
+        clickAt(*bar.window(), r.x + r.width / 2, r.y + r.height / 2);
+        return true;
+    });
+    script->then([&] { return trackings == 2; });
+    script->then([&] {
+        EXPECT_FALSE(tracker->keyboardCues);
+        EXPECT_EQ(tracker->openMenus().front()->hot(), -1);
+        input->tap(kKeyEscape);
+        return true;
+    });
+    script->then([&] { return bar.openButton() < 0; });
+    // A narrow bar: what does not fit is in the chevron's menu.
+    script->then([&] {
+        bar.setWidth(170);
+        display->sync();
+        return true;
+    });
+    script->then([&] {
+        EXPECT_TRUE(bar.chevronShown());
+        EXPECT_EQ(bar.shownButtons(), 3u) << "File, View and Stop fit, Loop does not";
+        const Rect c = bar.chevronRect();
+        EXPECT_EQ(c.right(), 170);
+        EXPECT_TRUE(matchesPicture(*bar.window(), "command_bar_chevron.png"));
+        clickAt(*bar.window(), c.x + c.width / 2, c.y + c.height / 2);
+        return true;
+    });
+    script->then([&] { return trackings == 3; });
+    script->then([&] {
+        CFlatMenuWindow& menu = *tracker->openMenus().front();
+        EXPECT_EQ(menu.buttonWidth(), 0) << "a chevron's menu keeps its top edge closed";
+        const auto& items = menu.menu().items();
+        EXPECT_EQ(items.size(), 1u);
+        if (!items.empty()) {
+            EXPECT_EQ(items[0].command, kLoop);
+            EXPECT_TRUE(items[0].grayed) << "the disabled button stays disabled";
+            EXPECT_TRUE(items[0].image) << "with its image";
+        }
+        // A click on a disabled item chooses nothing; Escape leaves.
+        const Rect r = menu.itemRect(0);
+        input->moveToWindow(*menu.window(), r.x + r.width / 2, r.y + r.height / 2);
+        input->click(Button::left);
+        input->tap(kKeyEscape);
+        return true;
+    });
+    script->then([&] { return bar.openButton() < 0 && pixel(stop.x + 12, stop.y + 12) != 0; });
+    script->then([&] {
+        EXPECT_TRUE(commands.empty());
+        clickAt(*bar.window(), stop.x + stop.width / 2, stop.y + stop.height / 2);
+        return true;
+    });
+    ASSERT_TRUE(display->runUntil([&] { return script->finished() && !commands.empty(); }, 10000));
+    EXPECT_EQ(commands, std::vector<std::int32_t>{kStop});
+    Menu_tracker::setShownHook(nullptr);
 }

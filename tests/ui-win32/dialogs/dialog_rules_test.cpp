@@ -12,6 +12,8 @@
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/dialogs/qeltextedit.h"
+#include "ui-interface/ui_interface.h"
+#include "ui-interface/ui_interface_area.h"
 
 #include "tests/support/test_data.h"
 #include "text/text_convert.h"
@@ -300,4 +302,91 @@ TEST(FlatMenuItems, ImagesAreDrawnPlainGreyedOrLifted)
         drawMenuItem(surface->canvas(), {0, 0, 120, m.button_cy + 2}, item, c.highlighted, palette, m);
         EXPECT_EQ(surface->pixelAt(c.px, c.py), c.color) << c.what;
     }
+}
+
+TEST(ChoiceMenuPoint, APointerOnNoScreenTakesTheNearestScreensX)
+{
+    // Two screens side by side with a gap: 0..1023 and 1280..2559.
+    std::vector<win::ScreenInfo> screens(2);
+    screens[0].bounds = {0, 0, 1024, 768};
+    screens[1].bounds = {1280, 0, 1280, 1024};
+    struct Case {
+        const char* what;
+        win::Point pointer, expected;
+    };
+    const Case cases[] = {
+        {"on a screen: unchanged", {500, 300}, {500, 300}},
+        {"on the second screen", {1300, 900}, {1300, 900}},
+        {"left of everything", {-40, 300}, {0, 300}},
+        {"in the gap, nearer the first", {1100, 300}, {1023, 300}},
+        {"in the gap, nearer the second", {1250, 300}, {1280, 300}},
+        {"below the first: y stays", {500, 900}, {500, 900}},
+        {"right of everything, y off too", {2700, 1500}, {2559, 1500}},
+    };
+    for (const Case& c : cases) {
+        const win::Point at = choiceMenuPoint(c.pointer, screens);
+        EXPECT_EQ(at.x, c.expected.x) << c.what;
+        EXPECT_EQ(at.y, c.expected.y) << c.what;
+    }
+    EXPECT_EQ(choiceMenuPoint({-5, -5}, {}).x, -5) << "no screen known: the pointer as it is";
+}
+
+namespace {
+
+class Plain_panel final : public UI_interface {
+public:
+    Plain_panel() : UI_interface(false) {}
+    void buildContents(const void*, Canvas_output*) override {}
+};
+
+}  // namespace
+
+TEST(PanelAreas, DeactivateClearsHighlightsInGroupsAndRedrawsThem)
+{
+    Plain_panel panel;
+    auto plain = std::make_shared<UI_interface_area>();
+    plain->setFrame({0, -20, 40, 20});
+    auto group = std::make_shared<UI_interface_area_grp>();
+    auto inner = std::make_shared<UI_interface_area>();
+    inner->setFrame({50, -20, 30, 20});
+    group->m_areas.push_back(inner);
+    auto quiet = std::make_shared<UI_interface_area>();
+    quiet->setFrame({100, -20, 30, 20});
+    panel.m_layout.addArea(plain);
+    panel.m_layout.addArea(group);
+    panel.m_layout.addArea(quiet);
+    plain->m_highlighted = true;
+    inner->m_highlighted = true;
+    panel.m_hover_area = plain.get();
+    panel.clearRequests();
+
+    panel.deactivateAreas();
+    EXPECT_FALSE(plain->isHighlighted());
+    EXPECT_FALSE(inner->isHighlighted()) << "areas inside a group too";
+    EXPECT_EQ(panel.m_hover_area, nullptr) << "the next move finds the hover again";
+    EXPECT_TRUE(panel.m_requests.m_dirty);
+    EXPECT_EQ(panel.m_requests.m_dirty_rects.size(), 2u) << "the two that were active are redrawn, no other";
+    EXPECT_FALSE(plain->isInvalidated());
+    EXPECT_FALSE(group->isInvalidated());
+}
+
+TEST(FlatMenuItems, MnemonicUnderlinesShowOnlyWithKeyboardCues)
+{
+    const Menu_palette palette = paletteFromSystemColors(systemColors(), 32);
+    const Menu_metrics& m = menuMetrics();
+    const auto draw = [&](const char16_t* text, bool cues) {
+        auto surface = platform::gfx::RasterSurface::create(160, m.button_cy + 2);
+        Flat_menu menu;
+        Flat_menu::Item& item = menu.append(text, 1);
+        drawMenuItem(surface->canvas(), {0, 0, 160, m.button_cy + 2}, item, false, palette, m, cues);
+        // Text pixels in the rows below the baseline, across the text part.
+        int dark = 0;
+        for (int y = 0; y < m.button_cy + 2; ++y)
+            for (int x = m.button_cx + 1; x < 160; ++x)
+                dark += surface->pixelAt(x, y) == palette.menuText;
+        return dark;
+    };
+    EXPECT_GT(draw(u"&Open", true), draw(u"&Open", false)) << "the cue underlines the O";
+    EXPECT_EQ(draw(u"Open", true), draw(u"Open", false)) << "no mnemonic, no underline";
+    EXPECT_EQ(draw(u"&&Open", true), draw(u"&&Open", false)) << "a doubled ampersand is no mnemonic";
 }

@@ -130,9 +130,11 @@ TEST_F(DialogWindowTest, HostViewEditsANumberAndChoosesFromAPullDown)
     EXPECT_TRUE(matchesPicture(*window, "host_view_edit.png"));
     typeText("12.5");
     ASSERT_TRUE(display->runUntil([&] { return host.editFieldText() == u"12.5"; }, 3000));
+    panel.field->m_highlighted = true;  // the pointer left over the box, not the panel
     input->tap(kKeyReturn);
     ASSERT_TRUE(display->runUntil([&] { return !host.editFieldOpen(); }, 3000));
     EXPECT_FLOAT_EQ(panel.field->userValue(), 12.5f);
+    EXPECT_FALSE(panel.field->isHighlighted()) << "closing the box deactivates the panel's areas";
     EXPECT_FALSE(panel.m_text_edit) << "the panel's edit record is released";
     EXPECT_EQ(panel.choices, 1) << "the commit tells the panel";
 
@@ -179,47 +181,91 @@ TEST_F(DialogWindowTest, HostViewEditsANumberAndChoosesFromAPullDown)
     setDialogActiveWindow(nullptr);
 }
 
+TEST_F(DialogWindowTest, AChoiceNoEntryHasKeepsTheChoiceButStillAppliesAndLaysOut)
+{
+    auto owned = std::make_unique<Field_panel>();
+    Field_panel& panel = *owned;
+    Panel_owner owner;
+    QelInterfaceView view(std::move(owned));
+    view.setOwner(&owner);
+    view.buildPanel();
+    ASSERT_TRUE(panel.sizes);
+    panel.m_focus_area = panel.sizes.get();
+    panel.sizes->m_selected_index = 1;
+    struct Case {
+        std::int32_t id;
+        std::uint32_t index;
+        std::int32_t stored;
+    };
+    const Case cases[] = {{99, 1, 2}, {3, 2, 3}};
+    for (const Case& c : cases) {
+        const int choices = panel.choices;
+        view.selectMenuChoice(c.id);
+        EXPECT_EQ(panel.sizes->m_selected_index, c.index) << c.id;
+        EXPECT_EQ(panel.choices, choices + 1) << "the panel is told either way";
+        EXPECT_EQ(owner.preferences.integer(kSizePreference), c.stored) << "and its controls applied";
+        EXPECT_FALSE(panel.m_want_layout) << "the layout asked for was done";
+    }
+}
+
 namespace {
 
 class Target_panel final : public UI_interface {
 public:
-    explicit Target_panel(ustring extension) : UI_interface(false), m_extension(std::move(extension)) {}
+    Target_panel(bool folder, ustring start) : UI_interface(false), m_folder(folder), m_start(std::move(start)) {}
     void buildContents(const void*, Canvas_output*) override {}
-    ustring fileTargetExtension() const override { return m_extension; }
-    ustring fileTargetName() const override { return u"Mixdown"; }
-    ustring fileTargetLabel() const override { return u"Export Folder"; }
-    ustring fileTargetFolder() const override { return u"/tmp"; }
+    ustring fileTargetExtension() const override { return u".wav"; }
+    bool choosesFolder() const override { return m_folder; }
+    ustring chooserTitle() const override { return u"Export Folder"; }
+    ustring chooserStartPath() const override { return m_start; }
+    void setFileTargetPath(const ustring& path) override { handedOver.push_back(path); }
+
+    std::vector<ustring> handedOver;
 
 private:
-    ustring m_extension;
+    bool m_folder;
+    ustring m_start;
 };
 
 }  // namespace
 
-TEST_F(DialogWindowTest, FileTargetDialogsHandOverAnEmptyPathWhenCancelled)
+TEST_F(DialogWindowTest, FileTargetDialogsStartWhereThePanelSaysAndHandOverEmptyWhenCancelled)
 {
     installDialogPresenter();
     struct Case {
-        const char16_t* extension;
+        bool folder;
+        const char16_t* start;
         const char16_t* caption;
         const char16_t* filter;
+        const char16_t* name;  // the offered name, null for the folder chooser
     };
-    const Case cases[] = {{u".wav", u"Save As", u"wav File (*.wav)"}, {u"", u"Export Folder", u""}};
+    const Case cases[] = {
+        {false, u"/tmp/Mixdown.wav", u"Save As", u"wav File (*.wav)", u"Mixdown.wav"},
+        {false, u"/tmp", u"Save As", u"wav File (*.wav)", u""},
+        {true, u"/tmp", u"Export Folder", u"", nullptr},
+    };
     for (const Case& c : cases) {
-        Target_panel panel(c.extension);
+        auto owned = std::make_unique<Target_panel>(c.folder, c.start);
+        Target_panel& panel = *owned;
+        Panel_owner owner;
+        QelInterfaceView view(std::move(owned));
+        view.setOwner(&owner);
         const int before = shownCount;
         script->then([&] { return shownCount > before; });
         script->then([&] {
-            EXPECT_EQ(shown->caption(), c.caption);
+            EXPECT_EQ(shown->caption(), c.caption) << toUtf8(c.start);
             EXPECT_EQ(shown->itemText(kFileDialogFilter), c.filter);
-            if (*c.extension != 0) {
-                EXPECT_EQ(shown->itemText(kFileDialogName), u"Mixdown.wav");
+            if (c.name != nullptr) {
+                EXPECT_EQ(shown->itemText(kFileDialogName), c.name);
             }
             EXPECT_EQ(static_cast<QelFileDialog*>(shown)->currentFolder(), u"/tmp");
             input->tap(kKeyEscape);
             return true;
         });
-        EXPECT_EQ(chooseFileTargetPath(panel), u"") << toUtf8(c.extension);
+        panel.requestCommand(kCommandRetrievePath);
+        view.processRequests();
+        EXPECT_TRUE(script->finished());
+        EXPECT_EQ(panel.handedOver, std::vector<ustring>{u""}) << "the cancel reaches the panel as an empty path";
     }
     setFileDialogFolder(u"");
     setDialogPresenter(nullptr);

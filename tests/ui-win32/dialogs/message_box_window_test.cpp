@@ -274,42 +274,73 @@ TEST_F(DialogWindowTest, RichActionDialogStaysOpenUntilClose)
 
 namespace {
 
-// A dialog whose command handler throws.
+// A dialog whose command handler throws, or runs a second such dialog.
 class Throwing_dialog final : public QelDialogImpl<Throwing_dialog> {
 public:
-    Throwing_dialog() : QelDialogImpl<Throwing_dialog>(kMessageBoxTemplate) {}
+    explicit Throwing_dialog(Throwing_dialog* inner = nullptr)
+        : QelDialogImpl<Throwing_dialog>(kMessageBoxTemplate), m_inner(inner)
+    {}
+    bool afterInner = false;
 
 protected:
     void onCommand(std::int32_t id, std::int32_t) override
     {
-        if (id == 4082)
+        if (id == 4082 && m_inner != nullptr) {
+            m_inner->runModal(*display(), window());
+            afterInner = true;
+        } else if (id == 4082) {
             throw std::runtime_error("broken handler");
-        if (id == kIdCancel)
+        } else if (id == kIdCancel) {
             endDialog(kIdCancel);
+        }
     }
+
+private:
+    Throwing_dialog* m_inner;
 };
 
 }  // namespace
 
-TEST_F(DialogWindowTest, CrashGuardRecordsAHandlersExceptionText)
+TEST_F(DialogWindowTest, CrashGuardRecordsAHandlersExceptionAndHandsItToTheCaller)
 {
+    // The exception ends the modal runs it passes and reaches the code that
+    // ran the outer dialog; the window layer's loop never sees it.
     crash_guard::reset();
-    Throwing_dialog dialog;
-    const int before = shownCount;
+    Throwing_dialog inner;
+    Throwing_dialog outer(&inner);
+    const auto pressOk = [&](Dialog& d) {
+        const Rect r = d.control(4082)->frame();
+        clickAt(*d.window(), r.x + r.width / 2, r.y + r.height / 2);
+        return true;
+    };
+    int before = shownCount;
     script->then([&] { return shownCount > before; });
     script->then([&] {
-        const Rect r = dialog.control(4082)->frame();
-        clickAt(*dialog.window(), r.x + r.width / 2, r.y + r.height / 2);
-        return true;
+        before = shownCount;
+        return pressOk(outer);
     });
-    script->then([&] { return !crash_guard::userMessage().empty(); });
-    script->then([&] {
-        input->tap(kKeyEscape);
-        return true;
-    });
-    EXPECT_EQ(dialog.runModal(*display, nullptr), kIdCancel) << "the dialog survives the exception";
+    script->then([&] { return shownCount > before && inner.painted(); });
+    script->then([&] { return pressOk(inner); });
+    bool thrown = false;
+    try {
+        outer.runModal(*display, nullptr);
+    } catch (const std::runtime_error& e) {
+        thrown = true;
+        EXPECT_STREQ(e.what(), "broken handler");
+    }
+    EXPECT_TRUE(thrown) << "the exception reaches the caller of the outer dialog";
+    EXPECT_FALSE(outer.afterInner) << "the handler that ran the inner dialog did not go on";
+    EXPECT_EQ(inner.window(), nullptr) << "both runs ended and their windows are gone";
+    EXPECT_EQ(outer.window(), nullptr);
+    EXPECT_FALSE(outer.modalRunning());
     EXPECT_EQ(crash_guard::userMessage(), u"broken handler");
     EXPECT_TRUE(crash_guard::cppFilterActive());
+    EXPECT_TRUE(script->finished());
+
+    // Afterwards the display runs dialogs as before.
+    Throwing_dialog again;
+    tapWhenShown(kKeyEscape);
+    EXPECT_EQ(again.runModal(*display, nullptr), kIdCancel);
 }
 
 TEST_F(DialogWindowTest, PresenterShowsTheBoxOfShowMessage)
