@@ -121,6 +121,8 @@ bool QelScoreWindow::finishWindowSetup()
     updateToolbarTitle();
     m_doc->addToRecentFiles();
     m_timers_running = true;
+    loadTheme();
+    showFrame();
     m_visible = true;
     m_setup_pending = false;
     return true;
@@ -241,8 +243,7 @@ bool QelScoreWindow::closeDocument(int mode)
         app->lastWindowClosing();
     }
     m_close_posted = true;
-    if (m_on_post_close)
-        m_on_post_close();
+    postClose();
     return true;
 }
 
@@ -284,8 +285,7 @@ void QelScoreWindow::updateWindowTitle()
     } else {
         m_caption = title;
     }
-    if (m_on_caption)
-        m_on_caption(m_caption);
+    applyCaption();
 }
 
 void QelScoreWindow::updateToolbarTitle()

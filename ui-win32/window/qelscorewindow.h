@@ -10,10 +10,23 @@
 #include <memory>
 #include <set>
 
+namespace platform::window {
+class Display;
+class Window;
+}  // namespace platform::window
+class CCommandBarXPCtrl;
 class QelScoreDoc;
 class Score_layout;
 class Score_model;
 class UI_state;
+
+// Menu commands the frame answers itself.
+inline constexpr std::int32_t kCommandQuit = 32799;
+inline constexpr std::int32_t kCommandClose = 32805;
+// The close message the frame posts to itself once its document is closed.
+inline constexpr std::uint32_t kMsgFrameClose = 0x0010;
+// The score view's colour until it paints a score.
+inline constexpr std::uint32_t kScoreClientBackground = 0xFF1E1E1E;
 
 // Close modes (wParam of the close message).
 inline constexpr int kCloseWindow = 1;
@@ -71,6 +84,24 @@ public:
     void closePanel(QelPanelView* panel);
     void onPanelClosed(QelPanelView* panel);
 
+    // The creation of the frame: hidden, with the command bar carrying the
+    // menu bar and the score view "score-client" filling the rest. False
+    // when the window cannot be made.
+    bool onCreate(platform::window::Display& display);
+    void setUpMainMenu();
+    bool createCommandBar();
+    bool createViews();
+    void loadTheme();
+    // Command bar at the top, the score view below it to the bottom.
+    void UpdateLayout();
+    // Menu commands of the frame.
+    void onCommand(std::int32_t command);
+    platform::window::Window* frameWindow() const;
+    platform::window::Window* scoreClient() const;
+    CCommandBarXPCtrl* commandBar() const;
+    // The frame's window went (the close that followed a closed document).
+    bool frameDestroyed() const { return m_frame_destroyed; }
+
     // The caption of the frame and of the packet editor as last set.
     const ustring& caption() const { return m_caption; }
     const ustring& packetEditorCaption() const { return m_packet_editor_caption; }
@@ -98,6 +129,13 @@ public:
 
 private:
     void releaseDocument();
+    void applyCaption();
+    void showFrame();
+    void postClose();
+
+    struct Frame;
+    std::unique_ptr<Frame> m_frame;
+    bool m_frame_destroyed = false;
 
     ustring m_caption;
     ustring m_packet_editor_caption;
