@@ -3,8 +3,10 @@
 // extension, and the command-bar colours and radio groups.
 #include "ui-win32/window/qelscorewindow.h"
 
+#include "app/app_engine.h"
 #include "graphics/canvas_output.h"
 #include "graphics/canvas_resources.h"
+#include "tests/support/alsa_null_default.h"
 #include "text/text_convert.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "ui-win32/dialogs/command_bar.h"
@@ -40,6 +42,8 @@ std::string serverTitle(const std::string& displayName, win::WindowId id)
     return title;
 }
 
+const ::testing::Environment* const kAlsaNull = ::testing::AddGlobalTestEnvironment(new Alsa_null_default);
+
 class ScoreWindowXTest : public DialogWindowTest {
 protected:
     Support_folder support;
@@ -51,6 +55,19 @@ protected:
 TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
 {
     resetLaunchScreenShown(true);
+    // The first window's engine: the default PCM, which is ALSA's null PCM here.
+    App_engine_guard engine;
+    std::string engineError;
+    app.engineStart = [&](ustring& error) {
+        App_engine_settings settings;
+        settings.data_folder = utf8StringToWide(SCRIVO_RESOURCES_FOLDER);
+        settings.sound_folder = support.scratch;
+        settings.metronome_folder = support.scratch;
+        settings.destination_type = 2;  // the system's default PCM
+        const bool started = startAudioEngine(settings, error);
+        engineError = toUtf8(error);
+        return started;
+    };
     QelScoreWindow window;
     window.setFirstWindow(true);
     ASSERT_TRUE(window.onCreate(*display));
@@ -60,6 +77,9 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
 
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
     EXPECT_EQ(app.engineStarts, 1);
+    EXPECT_TRUE(engineError.empty()) << engineError;
+    float volume = 0;
+    EXPECT_TRUE(engineMasterVolume(volume)) << "the engine runs";
     win::Window& frame = *window.frameWindow();
     ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
     frame.resize(640, 400);

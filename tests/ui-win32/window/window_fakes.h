@@ -8,6 +8,7 @@
 #include "util/app_services.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ public:
     bool startAudioEngine(Window_handle, QelEngineOpenResult& result) override
     {
         ++engineStarts;
-        result.opened = true;
-        return true;
+        result.opened = engineStart ? engineStart(result.message) : true;
+        return result.opened;
     }
     void openInputDevices() override {}
     void checkRequiredPlaybackLinks() override {}
@@ -75,6 +76,8 @@ public:
     bool runElevatedCommand(const ustring&, const std::vector<ustring>&, ustring&) override { return false; }
     bool runElevatedCommandLine(const std::vector<ustring>&, ustring&) override { return false; }
 
+    // Starts a real engine when set: true, or false with the reason.
+    std::function<bool(ustring&)> engineStart;
     std::size_t windows = 1;
     int engineStarts = 0;
     int recentRebuilds = 0;
