@@ -2,6 +2,7 @@
 
 #include "score/model/score_model.h"
 #include "ui-products/qelappctl.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/window/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/app_preferences.h"
@@ -21,6 +22,7 @@ constexpr char16_t kDocumentTypeName[] = u"Scrivo Score";
 constexpr char16_t kDocumentPattern[] = u"*.scrivo";
 constexpr char16_t kDocumentExtension[] = u"scrivo";
 constexpr char16_t kNewScoreFile[] = u"New/NewFile.scrivo";
+constexpr std::uint32_t kSampleWaitMs = 100;
 
 std::atomic<QelDocumentPlayback*> g_playback{nullptr};
 // The first new score of the process opens the launch screen.
@@ -106,10 +108,13 @@ bool QelScoreWindow::openDefaultTemplate()
 bool QelScoreWindow::finishWindowSetup()
 {
     QelAppPublic* app = QelAppCtl::instance();
-    if (m_first_window && m_setup_pending && app != nullptr) {
-        QelEngineOpenResult result;
-        app->startAudioEngine(kNoWindow, result);
-    }
+    m_in_setup = true;
+    openProgressBox();
+    QelEngineOpenResult engine;
+    engine.opened = true;
+    if (m_first_window && m_setup_pending && app != nullptr)
+        app->startAudioEngine(kNoWindow, engine);
+    loadDocumentPlayback();
     m_ui_state->reset();
     if (Score_layout* layout = currentLayout())
         m_ui_state->initSelection(m_doc->model(), *layout);
@@ -122,10 +127,35 @@ bool QelScoreWindow::finishWindowSetup()
     m_doc->addToRecentFiles();
     m_timers_running = true;
     loadTheme();
+    showProgressText(translate(u"Finishing...", kWindowSource));
+    closeProgressBox();
+    if (!engine.opened && !engine.message.empty())
+        windowPrompts().showWarning(engine.message, productTitle());
     showFrame();
     m_visible = true;
     m_setup_pending = false;
+    m_in_setup = false;
+    if (m_close_deferred) {
+        m_close_deferred = false;
+        closeDocument(kCloseWindow);
+    }
     return true;
+}
+
+void QelScoreWindow::loadDocumentPlayback()
+{
+    QelDocumentPlayback* playback = documentPlayback();
+    if (playback == nullptr || m_doc == nullptr)
+        return;
+    const ustring text = translate(u"Loading samples...", kWindowSource);
+    showProgressText(text);
+    if (m_doc->model().partCount() != 0)
+        playback->loadDocumentSamples(m_doc->model().documentId());
+    // The loader ends the wait; the window answers its messages meanwhile.
+    while (playback->isLoadingSamples()) {
+        showProgressText(text);
+        serveMessages(kSampleWaitMs);
+    }
 }
 
 bool QelScoreWindow::mergeScore(const Score_model& other)

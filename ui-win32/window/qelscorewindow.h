@@ -15,6 +15,7 @@ class Display;
 class Window;
 }  // namespace platform::window
 class CCommandBarXPCtrl;
+class QelModelessBox;
 class QelScoreDoc;
 class Score_layout;
 class Score_model;
@@ -49,6 +50,10 @@ public:
     virtual bool isPlaying(std::int32_t documentId) = 0;
     virtual void stopNow() = 0;
     virtual void releaseDocument(std::int32_t documentId) = 0;
+    // Starts loading the document's samples; isLoadingSamples answers true
+    // until the loader is done.
+    virtual void loadDocumentSamples(std::int32_t documentId) { (void)documentId; }
+    virtual bool isLoadingSamples() { return false; }
 };
 
 class QelScoreWindow {
@@ -64,6 +69,11 @@ public:
     bool openDocument(const ustring& path, bool takePending, bool asTemplate);
     bool openDefaultTemplate();
     bool finishWindowSetup();
+    // The playback of the document: its samples, waited for while the
+    // window's messages are served.
+    void loadDocumentPlayback();
+    // The text in the set-up's progress box; nothing without one.
+    void showProgressText(const ustring& text);
     bool mergeScore(const Score_model& other);
 
     Score_layout* currentLayout() const;
@@ -132,10 +142,18 @@ private:
     void applyCaption();
     void showFrame();
     void postClose();
+    // Serves the frame's messages for that long (sleeps without a frame).
+    void serveMessages(std::uint32_t milliseconds);
+    void openProgressBox();
+    void closeProgressBox();
 
     struct Frame;
     std::unique_ptr<Frame> m_frame;
     bool m_frame_destroyed = false;
+    // Set-up runs: a close asked for meanwhile waits until it ends.
+    bool m_in_setup = false;
+    bool m_close_deferred = false;
+    std::unique_ptr<QelModelessBox> m_progress_box;
 
     ustring m_caption;
     ustring m_packet_editor_caption;

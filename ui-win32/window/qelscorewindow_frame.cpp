@@ -8,6 +8,7 @@
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/window/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow_theme.h"
 #include "ui/app_preferences.h"
@@ -15,6 +16,8 @@
 #include "util/window_localization.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace win = platform::window;
 
@@ -37,7 +40,9 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
     void onResize(win::Window&, win::Size) override { m_owner.UpdateLayout(); }
     void onCloseRequest(win::Window&) override
     {
-        if (m_owner.hasDocument())
+        if (m_owner.m_in_setup)
+            m_owner.m_close_deferred = true;
+        else if (m_owner.hasDocument())
             m_owner.closeDocument(kCloseWindow);
         else
             m_owner.postClose();
@@ -161,6 +166,8 @@ void QelScoreWindow::UpdateLayout()
 
 void QelScoreWindow::onCommand(std::int32_t command)
 {
+    if (m_in_setup)
+        return;
     if (command == kCommandClose)
         closeDocument(kCloseKeepLastWindow);
     else if (command == kCommandQuit)
@@ -204,4 +211,43 @@ void QelScoreWindow::postClose()
         m_on_post_close();
     if (m_frame && m_frame->m_window)
         m_frame->m_display->messagePort()->post(m_frame->m_window->id(), win::Message{kMsgFrameClose, 0, 0});
+}
+
+void QelScoreWindow::openProgressBox()
+{
+    if (!m_frame || !m_frame->m_window)
+        return;
+    auto box = std::make_unique<QelModelessBox>();
+    box->m_button2.clear();
+    box->m_button3.clear();
+    if (box->showModeless(*m_frame->m_display, m_frame->m_window.get(), productTitle()))
+        m_progress_box = std::move(box);
+}
+
+void QelScoreWindow::closeProgressBox()
+{
+    if (!m_progress_box)
+        return;
+    std::unique_ptr<QelModelessBox> box = std::move(m_progress_box);
+    box->destroyWindow();
+}
+
+void QelScoreWindow::showProgressText(const ustring& text)
+{
+    if (m_progress_box)
+        m_progress_box->sendMessage(kMessageBoxSetText, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+}
+
+void QelScoreWindow::serveMessages(std::uint32_t milliseconds)
+{
+    if (!m_frame || !m_frame->m_window) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+        if (!m_frame->m_display->dispatch(static_cast<std::uint32_t>(left > 0 ? left : 1)))
+            break;
+    }
 }

@@ -6,6 +6,7 @@
 #include "app/app_engine.h"
 #include "graphics/canvas_output.h"
 #include "graphics/canvas_resources.h"
+#include "score/model/score_model.h"
 #include "tests/support/alsa_null_default.h"
 #include "text/text_convert.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
@@ -64,9 +65,9 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
         settings.sound_folder = support.scratch;
         settings.metronome_folder = support.scratch;
         settings.destination_type = 2;  // the system's default PCM
-        const bool started = startAudioEngine(settings, error);
-        engineError = toUtf8(error);
-        return started;
+        if (!startAudioEngine(settings, error))
+            engineError = toUtf8(error);
+        return true;  // a failure is reported above, not in a box nobody answers
     };
     QelScoreWindow window;
     window.setFirstWindow(true);
@@ -115,6 +116,42 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     EXPECT_TRUE(script->finished());
     EXPECT_FALSE(window.hasDocument());
     EXPECT_TRUE(display->runUntil([&] { return window.frameDestroyed(); }, 5000));
+}
+
+// Records the messages it gets and whether samples were still loading then.
+class Probe final : public win::WindowListener {
+public:
+    explicit Probe(const Recording_playback& playback) : m_playback(playback) {}
+    void onMessage(win::Window&, const win::Message&) override
+    {
+        ++received;
+        if (m_playback.loadingPolls > 0)
+            ++duringLoad;
+    }
+    int received = 0;
+    int duringLoad = 0;
+
+private:
+    const Recording_playback& m_playback;
+};
+
+TEST_F(ScoreWindowXTest, SampleLoadingWaitServesMessages)
+{
+    Recording_playback playback;
+    Probe probe(playback);
+    win::WindowOptions options;
+    options.visible = false;
+    auto probeWindow = display->createWindow(options, &probe);
+    ASSERT_TRUE(probeWindow);
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    playback.loadingPolls = 5;
+    display->messagePort()->post(probeWindow->id(), win::Message{kWmUser + 9, 0, 0});
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("Loading.scrivo"), false, false));
+    EXPECT_EQ(playback.loadingPolls, 0);
+    EXPECT_EQ(playback.loadedFor, window.m_doc->model().documentId());
+    EXPECT_EQ(probe.received, 1);
+    EXPECT_EQ(probe.duringLoad, 1) << "the message waited for the loader";
 }
 
 TEST_F(ScoreWindowXTest, CommandBarColoursComeFromTheTheme)

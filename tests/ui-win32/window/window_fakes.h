@@ -120,8 +120,19 @@ public:
     {
         calls.push_back(playing && documentId == playingId ? "release-while-playing" : "release");
     }
+    void loadDocumentSamples(std::int32_t documentId) override { loadedFor = documentId; }
+    bool isLoadingSamples() override
+    {
+        if (loadingPolls == 0)
+            return false;
+        --loadingPolls;
+        return true;
+    }
     bool playing = false;
     std::int32_t playingId = 0;
+    std::int32_t loadedFor = 0;
+    // How many more polls answer that samples are loading.
+    int loadingPolls = 0;
     std::vector<std::string> calls;
 };
 
