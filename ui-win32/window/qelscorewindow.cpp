@@ -351,6 +351,8 @@ void QelScoreWindow::closePanel(QelPanelView* panel)
 
 void QelScoreWindow::onPanelClosed(QelPanelView* panel)
 {
+    if (panel == m_tool_panel)
+        m_tool_panel = nullptr;
     m_panels.erase(panel);
     if (panel == m_mixer_view)
         m_mixer_view = nullptr;

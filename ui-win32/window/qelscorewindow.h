@@ -17,6 +17,7 @@ class Window;
 class CCommandBarXPCtrl;
 class QelModelessBox;
 class QelScoreDoc;
+class UI_interface;
 class Score_layout;
 class Score_model;
 class UI_state;
@@ -40,6 +41,8 @@ class QelPanelView {
 public:
     virtual ~QelPanelView() = default;
     virtual void destroy() = 0;
+    // The panel's window while it has one.
+    virtual platform::window::Window* window() const { return nullptr; }
 };
 
 // What closing a document asks of the playback dispatcher. The engine's
@@ -87,6 +90,12 @@ public:
     void resetForReopen();
     void updateWindowTitle();
     void updateToolbarTitle();
+
+    // A floating window hosting the panel: sized from the panel's preferred,
+    // minimum and maximum sizes times the window's scale (no sizing when
+    // minimum equals maximum), titled with the panel's title, centred over
+    // the frame when asked, over the frame when owned. Null without a frame.
+    QelPanelView* openPanel(std::unique_ptr<UI_interface> panel, bool centre, bool exclusive, bool owned);
 
     // Panels: exclusive ones replace m_tool_panel, others join m_panels.
     void addPanel(QelPanelView* panel, bool exclusive);

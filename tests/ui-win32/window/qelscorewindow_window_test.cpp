@@ -15,6 +15,7 @@
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/window/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow_theme.h"
+#include "ui-interface/ui_interface.h"
 #include "window_fakes.h"
 
 #include <xcb/xcb.h>
@@ -152,6 +153,65 @@ TEST_F(ScoreWindowXTest, SampleLoadingWaitServesMessages)
     EXPECT_EQ(playback.loadedFor, window.m_doc->model().documentId());
     EXPECT_EQ(probe.received, 1);
     EXPECT_EQ(probe.duringLoad, 1) << "the message waited for the loader";
+}
+
+// A panel with the sizes it is given, in panel units.
+class Sized_panel final : public UI_interface {
+public:
+    Sized_panel(ustring title, float width, float height, float minW, float minH, float maxW, float maxH)
+        : UI_interface(false), m_title(std::move(title)), m_w(width), m_h(height), m_min_w(minW), m_min_h(minH),
+          m_max_w(maxW), m_max_h(maxH)
+    {
+    }
+    ustring title() const override { return m_title; }
+    bool isResizableX() const override { return m_min_w != m_max_w; }
+    bool isResizableY() const override { return m_min_h != m_max_h; }
+    float preferredWidth() const override { return m_w; }
+    float preferredHeight() const override { return m_h; }
+    float minWidth() const override { return m_min_w; }
+    float minHeight() const override { return m_min_h; }
+    float maxWidth() const override { return m_max_w; }
+    float maxHeight() const override { return m_max_h; }
+    void buildContents(const void*, Canvas_output*) override {}
+
+private:
+    ustring m_title;
+    float m_w, m_h, m_min_w, m_min_h, m_max_w, m_max_h;
+};
+
+TEST_F(ScoreWindowXTest, FloatingPanelsOpenSizedAndGoWhenClosed)
+{
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
+    auto fixed = [](const char16_t* title) {
+        return std::make_unique<Sized_panel>(title, 200, 100, 200, 100, 200, 100);
+    };
+    QelPanelView* first = window.openPanel(fixed(u"Export"), true, true, true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(window.m_tool_panel, first);
+    QelPanelView* second = window.openPanel(fixed(u"Export again"), false, true, true);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(window.m_tool_panel, second) << "a second exclusive panel replaces the first";
+    ASSERT_TRUE(display->runUntil([&] { return second->window()->size().width == 200; }, 5000));
+    EXPECT_EQ(second->window()->size().height, 100);
+    EXPECT_EQ(serverTitle(server->displayName(), second->window()->id()), "Export again");
+
+    QelPanelView* sizable =
+        window.openPanel(std::make_unique<Sized_panel>(u"Mixer", 300, 200, 100, 50, 600, 400), false, false, false);
+    ASSERT_NE(sizable, nullptr);
+    EXPECT_EQ(window.m_panels.count(sizable), 1u);
+    // Its close box: the panel's window goes and the score window forgets it.
+    win::Window* sizableWindow = sizable->window();
+    sizableWindow->listener()->onCloseRequest(*sizableWindow);
+    EXPECT_TRUE(window.m_panels.empty());
+    QelPanelView* again =
+        window.openPanel(std::make_unique<Sized_panel>(u"Mixer", 300, 200, 100, 50, 600, 400), false, false, false);
+    ASSERT_NE(again, nullptr);
+    window.closePanel(again);
+    EXPECT_TRUE(window.m_panels.empty());
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+    EXPECT_EQ(window.m_tool_panel, nullptr);
 }
 
 TEST_F(ScoreWindowXTest, CommandBarColoursComeFromTheTheme)
