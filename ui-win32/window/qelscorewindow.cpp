@@ -1,6 +1,8 @@
 #include "ui-win32/window/qelscorewindow.h"
 
+#include "core/core_property_ids.h"
 #include "score/model/score_model.h"
+#include "ui/ui_debug_options.h"
 #include "ui-products/qelappctl.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/window/qelscoredoc.h"
@@ -116,6 +118,7 @@ bool QelScoreWindow::finishWindowSetup()
         app->startAudioEngine(kNoWindow, engine);
     loadDocumentPlayback();
     m_ui_state->reset();
+    applyDebuggingFlags();
     if (Score_layout* layout = currentLayout())
         m_ui_state->initSelection(m_doc->model(), *layout);
     if (m_doc->m_is_new) {
@@ -140,6 +143,19 @@ bool QelScoreWindow::finishWindowSetup()
         closeDocument(kCloseWindow);
     }
     return true;
+}
+
+void QelScoreWindow::applyDebuggingFlags()
+{
+    Core_packet_list& header = m_doc->model().headerPackets();
+    for (Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        if (node->m_packet.type() != PACKET_DOCUMENT)
+            continue;
+        std::uint32_t flags = 0;
+        node->m_packet.getUInt32(PROP_DEBUGGING_FLAGS, flags);
+        unpackDebugOptions(m_ui_state->m_debug, flags);
+        return;
+    }
 }
 
 void QelScoreWindow::loadDocumentPlayback()

@@ -148,6 +148,8 @@ public:
 
 private:
     void releaseDocument();
+    // The editing state's debug switches from the document's stored word.
+    void applyDebuggingFlags();
     void applyCaption();
     void showFrame();
     void postClose();

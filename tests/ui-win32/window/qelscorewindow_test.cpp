@@ -91,6 +91,23 @@ TEST_F(ScoreWindowTest, FirstNewScoreOpensTheLaunchScreenLaterOnesPartsControl)
     EXPECT_EQ(app.engineStarts, 1);
 }
 
+TEST_F(ScoreWindowTest, DebugSwitchesComeFromTheDocumentsStoredWord)
+{
+    const ustring path = support.scratchCopy("Debug.scrivo");
+    {
+        QelScoreDoc doc;
+        ustring error;
+        ASSERT_TRUE(doc.openScore(path, false, error));
+        ASSERT_TRUE(doc.model().setDebuggingFlags(0b101));
+        ASSERT_TRUE(doc.saveScore(path, error)) << toUtf8(error);
+    }
+    QelScoreWindow window;
+    ASSERT_TRUE(window.openDocument(path, false, false));
+    EXPECT_TRUE(window.m_ui_state->m_debug.m_show_object_bounds);
+    EXPECT_FALSE(window.m_ui_state->m_debug.m_show_conn_bounds);
+    EXPECT_TRUE(window.m_ui_state->m_debug.m_show_box_bounds);
+}
+
 TEST_F(ScoreWindowTest, FailedOpenLeavesTheWindowHiddenAndEmpty)
 {
     QelScoreWindow window;
