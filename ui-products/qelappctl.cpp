@@ -1,5 +1,7 @@
 #include "ui-products/qelappctl.h"
 
+#include "app/app_engine.h"
+
 #include "text/text_convert.h"
 #include "ui-products/app_paths.h"
 #include "ui-products/qelappctl_shell.h"
@@ -165,9 +167,22 @@ QelAppPrefs& QelAppCtl::preferences()
 
 bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
 {
-    result.opened = false;
-    result.message = notAvailableText();
-    return false;
+    // The system's default PCM at the stored rate, over the data folder's
+    // sound library.
+    constexpr std::int32_t kDefaultDestination = 2;
+    const QelAppPrefs& prefs = appPreferences();
+    App_engine_settings settings;
+    settings.data_folder = appPaths().supportDir;
+    settings.sound_folder = settings.data_folder + u"/Sounds";
+    settings.metronome_folder = settings.data_folder + u"/Metronome";
+    if (prefs.m_sample_rate > 0.0f)
+        settings.sample_rate = prefs.m_sample_rate;
+    settings.destination_type = kDefaultDestination;
+    settings.device_name = prefs.m_audio_device_name;
+    ustring error;
+    result.opened = ::startAudioEngine(settings, error);
+    result.message = result.opened ? ustring() : error;
+    return result.opened;
 }
 
 void QelAppCtl::openInputDevices() {}

@@ -1,0 +1,86 @@
+#pragma once
+// The document of one score window: the score model it owns, the file it
+// came from and the name shown for it, and the changes counted since it was
+// opened or saved. Opening, saving, importing, untitled names and the
+// recent list. Window thread of the owning window; the untitled counter is
+// shared by every window thread.
+#include "text/ustring.h"
+
+#include <cstdint>
+#include <memory>
+
+class Score_model;
+
+class QelScoreDoc {
+public:
+    QelScoreDoc();
+    virtual ~QelScoreDoc();
+    QelScoreDoc(const QelScoreDoc&) = delete;
+    QelScoreDoc& operator=(const QelScoreDoc&) = delete;
+
+    // Reads the file into the model. False with the error text set when it
+    // cannot be read; false with no text when a recovery copy is discarded.
+    bool openScore(const ustring& path, bool asTemplate, ustring& errorText);
+    // Writes the model; path, name and counters stay as they were.
+    bool saveScore(const ustring& path, ustring& errorText);
+    // Takes a copy of the other model's score data; always true.
+    bool adoptModel(const Score_model& other);
+
+    void nameUntitled();
+    // Path and name are optional: null leaves them out.
+    void setPath(const char16_t* path, const char16_t* name);
+    ustring displayName() const;
+    ustring fileNameWithExtension(ustring_view extension) const;
+    ustring folder() const;
+    ustring folderOrDesktop() const;
+
+    std::int32_t changeCount() const { return m_change_count; }
+    void countChange() { ++m_change_count; }
+    void uncountChange() { --m_change_count; }
+    void markSaved();
+    bool isModified() const;
+    bool isPristineUntitled() const { return m_path.empty() && !isModified(); }
+    bool hasRevertableChanges() const { return !m_path.empty() && isModified(); }
+
+    // Nothing until the usage history exists; a document without a path
+    // never has one.
+    void recordUsageHistory();
+    void addToRecentFiles();
+
+    Score_model& model() { return *m_model; }
+    const Score_model& model() const { return *m_model; }
+    const ustring& name() const { return m_name; }
+    const ustring& path() const { return m_path; }
+
+    std::unique_ptr<Score_model> m_model;
+    ustring m_name;
+    ustring m_path;
+    std::int32_t m_change_count = 0;
+    std::int32_t m_saved_change_count = 0;
+    bool m_is_new = false;
+
+private:
+    void resetCounters();
+    void finishUntitled();
+
+    // The model's undo state at the last save or open: the counters alone
+    // cannot tell an undone change followed by a new one from no change.
+    std::int32_t m_saved_state_id = 0;
+};
+
+// Imports an exchange format into the model through the reader for the
+// file's extension.
+bool importScoreFile(const ustring& path, Score_model& model, ustring& errorText);
+// The recovery question over the active window: true for "Recover".
+bool askRecoverChanges(Score_model& model);
+
+// The text with its first "%1%" replaced by the value.
+ustring fillPlaceholder(ustring text, ustring_view value);
+// The file name without folder and last extension.
+ustring fileStem(ustring_view path);
+// "Untitled" for 0, else "Untitled <n>".
+ustring untitledName(std::int32_t number);
+// Takes the process-wide untitled number and raises it, in one step.
+std::int32_t takeUntitledNumber();
+// True when the path lies among the support folder's templates or demos.
+bool isBundledTemplateOrDemo(const ustring& path);

@@ -1,0 +1,148 @@
+// The score window's floating panels: drawn interfaces on windows of their
+// own, hosted by the toolkit's view.
+#include "ui-win32/window/qelscorewindow.h"
+
+#include "platform/window/window.h"
+#include "score/model/score_model.h"
+#include "text/text_convert.h"
+#include "ui-interface/ui_interface.h"
+#include "ui-interface/ui_interface_view.h"
+#include "ui-interface/ui_theme.h"
+#include "ui-interface/ui_view_host.h"
+#include "ui-products/qelappctl.h"
+#include "ui-win32/window/qelscoredoc.h"
+#include "ui-win32/window/qelscorewindow_prompts.h"
+#include "ui/app_preferences.h"
+#include "ui/ui_state.h"
+
+#include <cmath>
+
+namespace win = platform::window;
+
+namespace {
+
+class Floating_panel;
+
+// What a panel's view asks of the score window.
+class Panel_owner final : public UI_view_owner {
+public:
+    Panel_owner(QelScoreWindow& window, Floating_panel& panel) : m_window(window), m_panel(panel) {}
+    UI_state* editingState() override { return m_window.m_ui_state; }
+    Score_document* document() override { return m_window.m_doc != nullptr ? &m_window.m_doc->model() : nullptr; }
+    Score_part* currentPartStream() override { return nullptr; }
+    UI_preferences* interfacePreferences() override { return nullptr; }
+    void publishInterfacePreferences() override {}
+    void setCommandArgument(std::int32_t) override {}
+    void performAction(std::int32_t, std::int32_t) override {}
+    // The score view takes the keys a panel does not use once it has key input.
+    void forwardKeyDown(std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void forwardKeyUp(std::uint32_t) override {}
+    void forwardChar(char32_t, std::uint32_t, std::uint32_t) override {}
+    void closeView(QelBaseInterfaceView*) override;
+    void viewClosed(QelBaseInterfaceView*) override;
+    void showPanelMessage(const ustring& caption, const ustring& text) override
+    {
+        windowPrompts().showWarning(text, caption);
+    }
+    ustring chooseFileTarget(const UI_interface&) override { return {}; }
+    const void* interfaceSettings() override { return nullptr; }
+    void loadInterfaceTheme(Canvas_resources& resources) override
+    {
+        ::loadInterfaceTheme(nullptr, resources, appPreferences().m_theme);
+    }
+    bool flashScreenUpdates() const override { return false; }
+    void updateFromState() override {}
+
+private:
+    QelScoreWindow& m_window;
+    Floating_panel& m_panel;
+};
+
+class Floating_panel final : public QelPanelView {
+public:
+    Floating_panel(QelScoreWindow& owner, std::unique_ptr<UI_interface> panel)
+        : m_owner(owner), m_view(std::move(panel)), m_host(m_view), m_view_owner(owner, *this)
+    {
+        m_view.setOwner(&m_view_owner);
+        m_view.setWindow(&m_host);
+    }
+
+    bool open(win::Display& display, win::WindowOptions options, float scale)
+    {
+        m_view.setDisplayScale(scale);
+        m_window = m_host.open(display, options);
+        return m_window != nullptr;
+    }
+
+    // The window goes; the score window forgets the panel, then it is deleted.
+    void destroy() override
+    {
+        m_window.reset();
+        m_owner.onPanelClosed(this);
+        delete this;
+    }
+    win::Window* window() const override { return m_window.get(); }
+
+private:
+    QelScoreWindow& m_owner;
+    QelBaseInterfaceView m_view;
+    UI_view_host m_host;
+    Panel_owner m_view_owner;
+    std::unique_ptr<win::Window> m_window;
+};
+
+void Panel_owner::closeView(QelBaseInterfaceView*)
+{
+    // Closing deletes the panel and this owner with it: nothing of this
+    // object is used afterwards.
+    QelScoreWindow& window = m_window;
+    QelPanelView* panel = &m_panel;
+    if (window.m_tool_panel == panel)
+        window.closeToolPanel();
+    else
+        window.closePanel(panel);
+}
+
+void Panel_owner::viewClosed(QelBaseInterfaceView* view)
+{
+    closeView(view);
+}
+
+}  // namespace
+
+QelPanelView* QelScoreWindow::openPanel(std::unique_ptr<UI_interface> panel, bool centre, bool exclusive, bool owned)
+{
+    win::Window* frame = frameWindow();
+    if (frame == nullptr || !panel)
+        return nullptr;
+    if (exclusive)
+        closeToolPanel();
+    QelAppPublic* app = QelAppCtl::instance();
+    const float scale = app != nullptr ? app->dpiScaleForWindow(frame->id()) : 1.0f;
+    win::WindowOptions options;
+    options.kind = owned ? win::WindowKind::transient : win::WindowKind::normal;
+    options.parent = owned ? frame : nullptr;
+    options.title = toUtf8(panel->title());
+    options.visible = false;
+    const int width = static_cast<int>(std::lround(panel->preferredWidth() * scale));
+    const int height = static_cast<int>(std::lround(panel->preferredHeight() * scale));
+    if (centre) {
+        const win::Point at = frame->positionOnRoot();
+        const win::Size size = frame->size();
+        options.frame.x = at.x + (size.width - width) / 2;
+        options.frame.y = at.y + (size.height - height) / 2;
+    }
+    auto* floating = new Floating_panel(*this, std::move(panel));
+    if (!floating->open(frame->display(), options, scale)) {
+        delete floating;
+        return nullptr;
+    }
+    if (centre)
+        floating->window()->moveTo(options.frame.x, options.frame.y);
+    floating->window()->show();
+    if (exclusive)
+        m_tool_panel = floating;
+    else
+        m_panels.insert(floating);
+    return floating;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The questions a score window and its document put to the user: the
+// recovery question, the save and close questions, warnings and the save
+// dialog. The default set shows the dialog layer's boxes on the calling
+// window thread; tests install a scripted set. Window threads.
+#include "text/ustring.h"
+#include "util/dialog_presenter.h"
+
+enum class QelAnswer { Yes, No, Cancel };
+
+class QelWindowPrompts {
+public:
+    virtual ~QelWindowPrompts() = default;
+    // "Recover" (true) or "Discard" (false) for the copy of recoveredFrom.
+    virtual bool askRecoverChanges(const ustring& recoveredFrom) = 0;
+    // Yes, No and Cancel; Esc answers Cancel.
+    virtual QelAnswer askYesNoCancel(const ustring& text, const ustring& caption) = 0;
+    // Yes and No; Esc answers No.
+    virtual bool askYesNo(const ustring& text, const ustring& caption) = 0;
+    virtual void showWarning(const ustring& text, const ustring& caption) = 0;
+    // True with the chosen full path; false when the user cancelled.
+    virtual bool chooseSavePath(const TFilter_spec* filters, const ustring& initialPath, ustring& path) = 0;
+};
+
+// nullptr restores the default set. The object must outlive every caller.
+void setWindowPrompts(QelWindowPrompts* prompts);
+QelWindowPrompts& windowPrompts();
