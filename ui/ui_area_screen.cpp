@@ -5,9 +5,14 @@
 #include "graphics/canvas_output.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
+#include "score/document/score_document.h"
+#include "score/document/score_part.h"
 #include "score/layout/score_layout.h"
+#include "score/rhythm/score_rhythm_table.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_obj_tempo.h"
+#include "score_tools/score_channel.h"
 #include "text/text_convert.h"
 #include "ui/ui_cursor_draw.h"
 #include "ui/ui_geometry.h"
@@ -26,6 +31,12 @@ constexpr float kStripHeight = 23.0f;
 constexpr float kMeasureNumberRise = 16.0f;
 constexpr std::uint32_t kStyleContinuousMeasnum = 34;
 constexpr float kTransparentOpacity = 0.375f;
+constexpr std::uint32_t kStyleContinuousInstrument = 35;
+// Margin names: staff spaces right of the margin's left edge and above the
+// staff's top line; the tempo stands higher still.
+constexpr float kMarginNameIndent = 5.0f;
+constexpr float kMarginNameRise = 2.5f;
+constexpr float kMarginTempoRise = 3.0f;
 
 bool meets(const TRect& a, const TRect& b)
 {
@@ -93,6 +104,85 @@ void drawInplaceFrame(Canvas_output& canvas, const UI_state& state)
     canvas.fillstroke();
 }
 
+// The instrument in effect at the header's position on each part's first
+// staff, and the tempo in force over the header's first staff.
+// The start of the measure at the margin's right edge: what the margin
+// names stand for.
+Score_pos marginPosition(const Score_layout& layout, float edge)
+{
+    for (const Score_system& system : layout.m_systems) {
+        for (const Score_frame& frame : system.m_frames)
+            if (frame.m_is_measure && frame.m_marker > 0 && frame.m_x + frame.actualWidth() > edge)
+                return Score_pos(static_cast<std::uint32_t>(frame.m_marker), 0, 1, 0);
+    }
+    return Score_pos(1, 0, 1, 0);
+}
+
+void drawMarginNames(Score_document& document, Score_layout& layout, Canvas_output& canvas,
+                     const Score_system& header, float left, float edge)
+{
+    const Score_pos at = marginPosition(layout, edge);
+    const float space = layout.spaceSize();
+    for (std::size_t i = 0; i < header.m_staves.size(); ++i) {
+        const Score_sys_staff& staff = header.m_staves[i];
+        if (staff.m_is_hidden)
+            continue;
+        const float top = staff.m_center + staff.m_top_staffline * staff.m_line_spc;
+        if (i == 0) {
+            const TTempo_info* tempo = nullptr;
+            for (const auto& [position, info] : document.timeMaps().m_tempo_map) {
+                if (!positionAtOrBefore(position, at))
+                    break;
+                tempo = &info;
+            }
+            if (tempo != nullptr && tempo->m_beat_divis != 0) {
+                const ustring text =
+                    Score_obj_tempo::tempoMarkText(Score_dur(tempo->m_beat_count, tempo->m_beat_divis), tempo->m_bpm, false);
+                if (!text.empty()) {
+                    Canvas_style_ref* font = layout.selectTempoFont(canvas);
+                    canvas.setElementColor(ENUM_OUTPUT_ELEMENT_CV1);
+                    canvas.textPos(left + kMarginNameIndent * space, top + (kMarginNameRise + kMarginTempoRise) * space, 1.0f);
+                    canvas.showTextString(font, text);
+                }
+            }
+        }
+        const Score_part* part = document.findPart(staff.m_part_id);
+        if (part == nullptr || staff.m_staff_num != 1)
+            continue;
+        Score_instrument instrument;
+        if (!Score_rhythm_part_env(*part).instrumentAt(1, at, instrument))
+            continue;
+        const ustring name = instrument.nameText(false);
+        if (name.empty())
+            continue;
+        Canvas_style_ref* font = layout.selectStyleFont(canvas, kStyleContinuousInstrument);
+        canvas.setElementColor(ENUM_OUTPUT_ELEMENT_CINS);
+        canvas.textPos(left + kMarginNameIndent * space, top + kMarginNameRise * space, 1.0f);
+        canvas.showTextString(font, name);
+    }
+}
+
+// The pen's strokes, each segment as wide as its point asks.
+void drawInkStrokes(Canvas_output& canvas, const UI_ink_strokes& ink)
+{
+    const float line = canvas.defaultLineWidth();
+    canvas.setElementColor(ENUM_OUTPUT_ELEMENT_HWST);
+    const auto strokeOf = [&](const UI_ink_stroke& points) {
+        for (std::size_t k = 1; k < points.size(); ++k) {
+            const UI_ink_point& a = points[k - 1];
+            const UI_ink_point& b = points[k];
+            canvas.setLineWidth(b.z > 0.0f ? b.z * line : 2.0f * line);
+            canvas.beginPath();
+            canvas.moveTo(a.x, a.y);
+            canvas.lineTo(b.x, b.y);
+            canvas.stroke();
+        }
+    };
+    for (const UI_ink_stroke& stroke : ink.strokes())
+        strokeOf(stroke);
+    strokeOf(ink.currentStroke());
+}
+
 void drawGestureOverlay(Canvas_output& canvas, const UI_state& state)
 {
     if (state.m_gesture.isEmpty())
@@ -143,7 +233,8 @@ void drawContinuousMeasureNumbers(Score_layout& layout, Canvas_output& canvas, c
 }
 
 float drawContinuousMargin(Score_document* document, Score_layout& layout, Canvas_output& canvas,
-                           const UI_state& state, const TRect& area, float strip_height, bool fill_background)
+                           const UI_state& state, const TRect& area, float strip_height, bool fill_background,
+                           bool draw_names)
 {
     const Score_layout_lock lock = layout.lock(kLockDrawContinuousMargin);
     const float width = layout.continuousHeaderWidth() + layout.spaceSize();
@@ -155,7 +246,10 @@ float drawContinuousMargin(Score_document* document, Score_layout& layout, Canva
     canvas.saveState();
     canvas.setClippingRect(canvasRect(TRect{area.x, area.y, area.width, area.height - strip_height}));
     const Area_draw_hooks hooks = screenHooks(state);
-    drawSystemRecord(document, layout, canvas, layout.continuousHeaderSystem(), &hooks);
+    Score_system& header = layout.continuousHeaderSystem();
+    drawSystemRecord(document, layout, canvas, header, &hooks);
+    if (draw_names && document != nullptr)
+        drawMarginNames(*document, layout, canvas, header, area.x, x1);
     canvas.restoreState();
     return x1;
 }
@@ -196,6 +290,8 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
             drawInsertionCursor(painter, state);
             if (state.m_in_drag && state.m_drag_packet == nullptr)
                 state.m_drag_area.draw(&canvas);
+            if (state.m_uimode == uiModeCode("hand"))
+                drawInkStrokes(canvas, state.ink());
             drawSystems(document, layout, canvas, area, &hooks);
             drawGestureOverlay(canvas, state);
             if (state.m_uimode == uiModeCode("lnch")) {
