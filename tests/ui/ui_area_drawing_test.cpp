@@ -242,6 +242,58 @@ TEST_F(Area_drawing, HandwritingModeDrawsTheInkStrokes)
     }
 }
 
+// A slur being placed from measure 1 of part 1 to the pointer: drawn on each
+// system the range reaches, nothing while the range is one position, and
+// none outside the two-click modes.
+TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
+{
+    UI_state state;
+    state.m_octave_type = ENUM_OCTAVE_TYPE_8VA;
+    state.m_hairpin_dir = ENUM_HAIRPIN_DIRECTION_CRESC;
+    const auto over = [](std::uint32_t marker, std::uint32_t count) {
+        TPoint_info info;
+        info.m_over_pos = Score_pos(marker, count, kLcm, 0);
+        info.m_part_id = 1;
+        info.m_staff_num = 1;
+        info.m_staff_deg = 4;
+        return info;
+    };
+    const auto previewIn = [&](const char (&mode)[5], std::uint32_t end_marker) {
+        state.setUIMode(uiModeCode(mode));
+        state.m_stretch_start = over(1, 0);
+        state.m_pointer_info = over(end_marker, 2);
+        return dumped(true, [&](Canvas_output& canvas) {
+            drawConnectorPreview(&model, *layout, canvas, state, false);
+        });
+    };
+    const struct {
+        const char mode[5];
+        std::uint32_t end_marker;
+        const char* type;
+        std::size_t drawn;
+    } cases[] = {
+        {"slr2", 2, "*** slur ***", 1},
+        {"slr2", 4, "*** slur ***", 2},
+        {"slr2", 6, "*** slur ***", 3},
+        {"trl2", 4, "*** trill ***", 2},
+        {"oct2", 3, "*** octave ***", 2},
+        {"hpn2", 2, "*** hairpin ***", 1},
+        {"note", 4, "*** slur ***", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string drawn = previewIn(c.mode, c.end_marker);
+        EXPECT_EQ(occurrences(drawn, c.type), c.drawn) << c.mode << " to " << c.end_marker;
+    }
+    // One position: no slur, but a trill line still shows.
+    state.setUIMode(uiModeCode("slr2"));
+    state.m_stretch_start = over(1, 0);
+    state.m_pointer_info = over(1, 0);
+    const std::string single = dumped(true, [&](Canvas_output& canvas) {
+        drawConnectorPreview(&model, *layout, canvas, state, false);
+    });
+    EXPECT_EQ(occurrences(single, "*** slur"), 0u);
+}
+
 TEST(AreaContinuous, MarginNamesTheInstrumentAndTheTempo)
 {
     Score_model model;
