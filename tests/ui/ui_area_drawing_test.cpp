@@ -242,14 +242,15 @@ TEST_F(Area_drawing, HandwritingModeDrawsTheInkStrokes)
     }
 }
 
-// A slur being placed from measure 1 of part 1 to the pointer: drawn on each
-// system the range reaches, nothing while the range is one position, and
-// none outside the two-click modes.
+// A connector being placed from measure 1 of part 1 to the pointer: drawn on
+// each system the range reaches, nothing for a slur or hairpin while the
+// range is one position, and none outside the two-click modes.
 TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
 {
     UI_state state;
     state.m_octave_type = ENUM_OCTAVE_TYPE_8VA;
     state.m_hairpin_dir = ENUM_HAIRPIN_DIRECTION_CRESC;
+    state.m_entry_guitartechnique = ENUM_GUITAR_TECHNIQUE_PALM_MUTE;
     const auto over = [](std::uint32_t marker, std::uint32_t count) {
         TPoint_info info;
         info.m_over_pos = Score_pos(marker, count, kLcm, 0);
@@ -278,6 +279,7 @@ TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
         {"trl2", 4, "*** trill ***", 2},
         {"oct2", 3, "*** octave ***", 2},
         {"hpn2", 2, "*** hairpin ***", 1},
+        {"gtc2", 4, "*** guitartechnique ***", 2},
         {"note", 4, "*** slur ***", 0},
     };
     for (const auto& c : cases) {
@@ -292,6 +294,17 @@ TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
         drawConnectorPreview(&model, *layout, canvas, state, false);
     });
     EXPECT_EQ(occurrences(single, "*** slur"), 0u);
+    // A hairpin entered as text shows from the first click on.
+    state.setUIMode(uiModeCode("hpn2"));
+    const std::string hairpin = dumped(true, [&](Canvas_output& canvas) {
+        drawConnectorPreview(&model, *layout, canvas, state, false);
+    });
+    EXPECT_EQ(occurrences(hairpin, "*** hairpin"), 0u);
+    state.m_hairpin_as_text = true;
+    const std::string text = dumped(true, [&](Canvas_output& canvas) {
+        drawConnectorPreview(&model, *layout, canvas, state, false);
+    });
+    EXPECT_EQ(occurrences(text, "*** cresc/dim ***"), 1u);
 }
 
 TEST(AreaContinuous, MarginNamesTheInstrumentAndTheTempo)
