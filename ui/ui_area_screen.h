@@ -43,10 +43,17 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
 // The handwriting view's reduced screen path.
 void drawAreaScreeniOS(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
                        const TRect& area);
-// The continuous view's margin: its background unless told not to, the
-// header system. Returns the margin's right edge.
+// The continuous view's margin: its background and the instrument names and
+// tempo unless told not to, the header system. Returns the margin's right
+// edge.
 float drawContinuousMargin(Score_document* document, Score_layout& layout, Canvas_output& canvas,
-                           const UI_state& state, const TRect& area, float strip_height, bool fill_background);
+                           const UI_state& state, const TRect& area, float strip_height, bool fill_background,
+                           bool draw_names = true);
+// The two-click connector being placed ('gls2', 'gtc2', 'hpn2', 'oct2',
+// 'slr2', 'trl2'), from the stretch start to the pointer, on every system
+// the range reaches; in the selection colour when asked.
+void drawConnectorPreview(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
+                          bool select_colour);
 // The measure numbers of the continuous strip along the top of the area.
 void drawContinuousMeasureNumbers(Score_layout& layout, Canvas_output& canvas, const TRect& area, float zoom);
 // Appends the bounds of every selected interface area.

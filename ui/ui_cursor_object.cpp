@@ -1,6 +1,7 @@
 // The cursor object of the placement modes.
 #include "ui/ui_cursor_object.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
@@ -32,6 +33,8 @@
 #include "score_obj/score_obj_swing.h"
 #include "score_obj/score_obj_tempo.h"
 #include "score_obj/score_obj_timesig.h"
+#include "score_tools/score_channel.h"
+#include "score_tools/score_chord_diagram.h"
 #include "score_tools/score_expression.h"
 #include "score_tools/score_tables.h"
 #include "ui/ui_state.h"
@@ -57,11 +60,13 @@ constexpr std::uint32_t kTextStyleDrumLibrary = 27;
 constexpr std::uint8_t kPlacementUnfound = 4;
 constexpr std::int32_t kObjectLevelCursor = 47;
 
+
 // What the build needs of the pointer's place.
 struct Cursor_place {
     Score_pasteup_ctx ctx;
     Score_measure_record measure;
     Score_part* part = nullptr;
+    Score_document* document = nullptr;
     bool found = false;
 };
 
@@ -91,6 +96,50 @@ std::unique_ptr<Score_object> processed(Cursor_place& place, const Core_packet& 
     TPosition_info position;
     object->process(place.ctx, packet, position);
     return object;
+}
+
+// A glyph preview on a "Text" packet, centred on the pointer.
+std::unique_ptr<Score_object> centredGlyph(Cursor_place& place, std::int32_t glyph)
+{
+    Core_packet packet(PACKET_TEXT);
+    setEnumProperty(packet, PROP_ALIGNMENT, ENUM_ALIGNMENT_CENTER);
+    return textCursor(place, packet, glyph);
+}
+
+// The chord symbol being entered, drawn for the part under the pointer or,
+// with none there, the score's first part.
+std::unique_ptr<Score_object> chordCursor(Cursor_place& place, const UI_state& state, bool show_diagram)
+{
+    Core_packet packet(PACKET_CHORD_SYMBOL);
+    writeChordSymbolPacket(packet, state.m_entry_chord);
+    packet.checkStatus(packet.setBool(PROP_SHOW_DIAGRAM, show_diagram), PROP_SHOW_DIAGRAM);
+    Score_part* const saved = place.ctx.m_part;
+    if (place.ctx.m_part == nullptr && place.document != nullptr)
+        place.ctx.m_part = place.document->partAt(0);
+    auto object = std::make_unique<Score_obj_chordsym>();
+    TPosition_info position;
+    object->process(place.ctx, packet, position);
+    place.ctx.m_part = saved;
+    return object;
+}
+
+// The names of the instruments chosen for a "Use instrument" entry.
+ustring instrumentNames(const Score_document* document, const std::vector<std::uint32_t>& track_refs)
+{
+    ustring names;
+    if (document == nullptr)
+        return names;
+    for (const std::uint32_t ref : track_refs) {
+        for (const Score_instrument& instrument : document->trackTables().m_instruments) {
+            if (instrument.m_track_ref != ref)
+                continue;
+            if (!names.empty())
+                names += u", ";
+            names += instrument.label();
+            break;
+        }
+    }
+    return names;
 }
 
 ustring swingText(const UI_state& state)
@@ -241,7 +290,20 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
     if (is("urul"))
         return textCursor(place, state.m_entry_userules_name);
     if (is("uins"))
-        return textCursor(place, ustring(), kTextStyleInstrument);
+        return textCursor(place, instrumentNames(place.document, state.m_entry_useinst_track_refs),
+                          kTextStyleInstrument);
+    if (is("csym"))
+        return chordCursor(place, state, false);
+    if (is("cdia") || is("cdty"))
+        return chordCursor(place, state, true);
+    if (is("accd"))
+        return centredGlyph(place, accidentalGlyph(state.m_entry_accidental, state.m_entry_accd_quarter));
+    if (is("arti"))
+        return centredGlyph(place, articulationGlyph(state.m_entry_articulation, true));
+    if (is("jzbd")) {
+        Core_packet packet(PACKET_TEXT);
+        return textCursor(place, packet, jazzBendGlyph(state.m_jazz_bend_entry));
+    }
     if (is("swng")) {
         // A text preview: the user's swing percentage in the state is left
         // as it is.
@@ -386,6 +448,7 @@ void makeCursorObject(Canvas_output* canvas, Score_layout& layout, UI_state& sta
     Cursor_place place;
     place.ctx.m_canvas = canvas;
     place.ctx.m_layout = &layout;
+    place.document = document;
     place.found = state.hasPointerInfo();
     TBox_locator lox = state.m_pointer_info.m_lox;
     if (place.found && layout.systemAtRef(lox) != nullptr) {

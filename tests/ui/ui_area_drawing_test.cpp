@@ -14,6 +14,9 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_tempo.h"
+#include "text/text_convert.h"
+#include "core/core_enum_codes.h"
 #include "tests/score/score_test_packets.h"
 #include "tests/score_obj/source_data_folder.h"
 #include "tests/support/test_data.h"
@@ -39,7 +42,7 @@ constexpr std::size_t kNotesDrawnInPrint = 10;
 // Six measures of 4/4 in two one-staff parts, two measures to a system on
 // one tall page, with system breaks shown and cue notes not printed; part 1's first
 // measure holds a cue note besides its own.
-void buildModel(Score_model& model)
+void buildModel(Score_model& model, bool continuous = false)
 {
     model.headerPackets().pushBack(Core_packet(PACKET_DOCUMENT));
     Core_packet control(PACKET_LAYOUT_CONTROL);
@@ -49,6 +52,8 @@ void buildModel(Score_model& model)
     control.setBool(PROP_PRINT_CUE_NOTES, false);
     // A tall page, so that the three systems share it.
     control.setFloat(PROP_PAGE_HEIGHT, 1400.0f);
+    if (continuous)
+        control.setEnumCode(PROP_PAGE_MODE, ENUM_PAGE_MODE_CONTINUOUS);
     model.headerPackets().pushBack(control);
     Core_packet_list& meta = model.metapart().packetList();
     for (std::uint32_t m = 1; m <= 6; ++m) {
@@ -192,6 +197,163 @@ TEST_F(Area_drawing, ScreenFadesCuesAndDrawsPageBackgrounds)
     });
     EXPECT_TRUE(overlays);
     EXPECT_EQ(occurrences(only, "*** object"), 0u);
+}
+
+// A continuous layout whose first part plays a named instrument from the
+// start, with a tempo of 96 crotchets; part 2 has no instrument.
+// In the handwriting mode the pen's strokes, finished and being drawn, are
+// laid over the page: a point without a width takes twice the line width.
+TEST_F(Area_drawing, HandwritingModeDrawsTheInkStrokes)
+{
+    UI_state state;
+    Area_view view;
+    view.visible = page_area;
+    const float x = page_area.x + 100.0f;
+    const float y = page_area.y + 700.0f;
+    state.addInkStroke({{x, y, 0.0f}, {x + 30.0f, y + 1.0f, 3.0f}, {x + 60.0f, y + 2.0f, 0.0f}});
+    state.addInkPoint(x, y - 40.0f, 0.0f);
+    state.addInkPoint(x + 5.0f, y - 41.0f, 0.0f);
+    const auto drawnIn = [&](const char (&mode)[5]) {
+        state.setUIMode(uiModeCode(mode));
+        return dumped(true, [&](Canvas_output& canvas) {
+            drawAreaScreen(&model, *layout, canvas, state, page_area, view, false);
+        });
+    };
+    const auto segment = [](float width, float x0, float y0, float x1, float y1) {
+        char text[160];
+        std::snprintf(text, sizeof text, "setLineWidth (w=%g)\n", width);
+        std::string out = text;
+        std::snprintf(text, sizeof text, "  moveTo (x=%g,y=%g)\n  lineTo (x=%g,y=%g)", x0, y0, x1, y1);
+        return std::make_pair(out, std::string(text));
+    };
+    const std::pair<std::string, std::string> segments[] = {
+        segment(3.0f, x, y, x + 30.0f, y + 1.0f),
+        segment(2.0f, x + 30.0f, y + 1.0f, x + 60.0f, y + 2.0f),
+        segment(2.0f, x, y - 40.0f, x + 5.0f, y - 41.0f),
+    };
+    const std::string hand = drawnIn("hand");
+    const std::string select = drawnIn("selc");
+    for (const auto& [width, line] : segments) {
+        const std::size_t at = hand.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        // The width set last before the segment.
+        EXPECT_EQ(hand.rfind("setLineWidth", at), hand.rfind(width, at)) << line;
+        EXPECT_EQ(select.find(line), std::string::npos) << line;
+    }
+}
+
+// A connector being placed from measure 1 of part 1 to the pointer: drawn on
+// each system the range reaches, nothing for a slur or hairpin while the
+// range is one position, and none outside the two-click modes.
+TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
+{
+    UI_state state;
+    state.m_octave_type = ENUM_OCTAVE_TYPE_8VA;
+    state.m_hairpin_dir = ENUM_HAIRPIN_DIRECTION_CRESC;
+    state.m_entry_guitartechnique = ENUM_GUITAR_TECHNIQUE_PALM_MUTE;
+    const auto over = [](std::uint32_t marker, std::uint32_t count) {
+        TPoint_info info;
+        info.m_over_pos = Score_pos(marker, count, kLcm, 0);
+        info.m_part_id = 1;
+        info.m_staff_num = 1;
+        info.m_staff_deg = 4;
+        return info;
+    };
+    const auto previewIn = [&](const char (&mode)[5], std::uint32_t end_marker) {
+        state.setUIMode(uiModeCode(mode));
+        state.m_stretch_start = over(1, 0);
+        state.m_pointer_info = over(end_marker, 2);
+        return dumped(true, [&](Canvas_output& canvas) {
+            drawConnectorPreview(&model, *layout, canvas, state, false);
+        });
+    };
+    const struct {
+        const char mode[5];
+        std::uint32_t end_marker;
+        const char* type;
+        std::size_t drawn;
+    } cases[] = {
+        {"slr2", 2, "*** slur ***", 1},
+        {"slr2", 4, "*** slur ***", 2},
+        {"slr2", 6, "*** slur ***", 3},
+        {"trl2", 4, "*** trill ***", 2},
+        {"oct2", 3, "*** octave ***", 2},
+        {"hpn2", 2, "*** hairpin ***", 1},
+        {"gtc2", 4, "*** guitartechnique ***", 2},
+        {"note", 4, "*** slur ***", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string drawn = previewIn(c.mode, c.end_marker);
+        EXPECT_EQ(occurrences(drawn, c.type), c.drawn) << c.mode << " to " << c.end_marker;
+    }
+    // One position: no slur, but a trill line still shows.
+    state.setUIMode(uiModeCode("slr2"));
+    state.m_stretch_start = over(1, 0);
+    state.m_pointer_info = over(1, 0);
+    const std::string single = dumped(true, [&](Canvas_output& canvas) {
+        drawConnectorPreview(&model, *layout, canvas, state, false);
+    });
+    EXPECT_EQ(occurrences(single, "*** slur"), 0u);
+    // A hairpin entered as text shows from the first click on.
+    state.setUIMode(uiModeCode("hpn2"));
+    const std::string hairpin = dumped(true, [&](Canvas_output& canvas) {
+        drawConnectorPreview(&model, *layout, canvas, state, false);
+    });
+    EXPECT_EQ(occurrences(hairpin, "*** hairpin"), 0u);
+    state.m_hairpin_as_text = true;
+    const std::string text = dumped(true, [&](Canvas_output& canvas) {
+        drawConnectorPreview(&model, *layout, canvas, state, false);
+    });
+    EXPECT_EQ(occurrences(text, "*** cresc/dim ***"), 1u);
+}
+
+TEST(AreaContinuous, MarginNamesTheInstrumentAndTheTempo)
+{
+    Score_model model;
+    buildModel(model, true);
+    Core_packet flute(PACKET_INSTRUMENT);
+    flute.setUInt32(PROP_TRACK_REFERENCE, 10001);
+    flute.setUInt32(PROP_INSTRUMENT_ID, 1);
+    flute.setString(PROP_TRACK_NAME, u"Flute");
+    model.headerPackets().pushBack(flute);
+    Core_packet use(PACKET_USE_INSTRUMENT);
+    use.setUInt32Vector(PROP_TRACK_REFS, {10001});
+    Core_packet_list& list = model.findPart(1)->packetList();
+    list.insertBefore(list.firstNode()->m_next, use);
+    Core_packet tempo(PACKET_TEMPO);
+    tempo.setUInt32(PROP_BEAT_COUNT, 1);
+    tempo.setUInt32(PROP_BEAT_DIVIS, 4);
+    tempo.setDouble(PROP_BEATS_PER_MIN, 96.0);
+    Core_packet_list& meta = model.metapart().packetList();
+    meta.insertBefore(meta.firstNode()->m_next, tempo);
+    repairQuietly(model, false);
+    model.rebuildLayouts();
+    ustring error;
+    ASSERT_TRUE(pasteupViewOnDumpSurface(model, 0, error));
+    Score_layout& layout = *model.layoutAt(0);
+    ASSERT_TRUE(layout.isContinuous());
+    const TRect area{0.0f, -400.0f, 400.0f, 400.0f};
+    UI_state state;
+    const auto margin = [&](bool names) {
+        return dumped(true, [&](Canvas_output& canvas) {
+            drawContinuousMargin(&model, layout, canvas, state, area, 23.0f, true, names);
+        });
+    };
+    const std::string drawn = margin(true);
+    const std::string name = "showText ('Flute')";
+    const std::string mark = "showText ('" + toUtf8(Score_obj_tempo::tempoMarkText(Score_dur(1, 4), 96.0, false)) + "')";
+    EXPECT_EQ(occurrences(drawn, name), 1u);
+    EXPECT_EQ(occurrences(drawn, mark), 1u);
+    // The tempo three staff spaces above the name.
+    const auto yBefore = [&](const std::string& text) {
+        const std::size_t at = drawn.rfind("textPos", drawn.find(text));
+        const std::size_t y = drawn.find("y=", at);
+        return y == std::string::npos ? 0.0f : std::stof(drawn.substr(y + 2));
+    };
+    EXPECT_NEAR(yBefore(mark) - yBefore(name), 3.0f * layout.spaceSize(), 0.01f);
+    const std::string bare = margin(false);
+    EXPECT_EQ(occurrences(bare, name), 0u);
+    EXPECT_EQ(occurrences(bare, mark), 0u);
 }
 
 TEST(AreaContinuous, MeasureNumbersAtLowZoomLabelFirstAndEveryFifth)

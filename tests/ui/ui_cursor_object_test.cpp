@@ -10,11 +10,15 @@
 #include "score/document/score_document.h"
 #include "score/document/score_segment_map.h"
 #include "score_obj/score_obj_basic.h"
+#include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_rest.h"
 #include "score_obj/score_obj_timesig.h"
+#include "score_tools/score_channel.h"
+#include "score_tools/score_tables.h"
+#include "text/text_convert.h"
 #include "ui_geometry_fixture.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +152,68 @@ TEST_F(Cursor_case, KeyWithoutAccidentalsPreviewsNaturals)
     EXPECT_EQ(c_major[1], c_major[2]);
     ASSERT_EQ(g_major.size(), 1u);
     EXPECT_NE(g_major[0], c_major[0]);
+}
+
+TEST_F(Cursor_case, GlyphModesShowTheEntryGlyph)
+{
+    state.m_entry_accidental = -1;
+    state.m_entry_accd_quarter = 0;
+    state.m_entry_articulation = 3;
+    state.m_jazz_bend_entry = 2;
+    const struct {
+        const char mode[5];
+        std::int32_t glyph;
+        std::int32_t alignment;
+    } cases[] = {
+        {"accd", accidentalGlyph(-1, 0), kAlignCenter},
+        {"arti", articulationGlyph(3, true), kAlignCenter},
+        {"jzbd", jazzBendGlyph(2), kAlignLeft},
+    };
+    for (const auto& c : cases) {
+        auto* glyph = dynamic_cast<Score_obj_basic*>(build(c.mode));
+        ASSERT_NE(glyph, nullptr) << c.mode;
+        EXPECT_EQ(glyph->m_glyph_id, c.glyph) << c.mode;
+        EXPECT_NE(glyph->m_glyph_id, kBasicGlyphNone) << c.mode;
+        EXPECT_EQ(glyph->m_alignment, c.alignment) << c.mode;
+    }
+    // The placement flag picks the form above the note.
+    EXPECT_NE(articulationGlyph(3, true), articulationGlyph(3, false));
+}
+
+TEST_F(Cursor_case, ChordModesShowTheEntryChordWithOrWithoutDiagram)
+{
+    state.m_entry_chord.m_root = 5;
+    state.m_entry_chord.m_diagram_strings = {TChord_diagram_string{1, 64, 0, 0, kChordFingerOpen},
+                                             TChord_diagram_string{2, 59, 0, 0, kChordFingerOpen}};
+    const struct {
+        const char mode[5];
+        bool diagram;
+    } cases[] = {{"csym", false}, {"cdia", true}, {"cdty", true}};
+    for (const auto& c : cases) {
+        auto* chord = dynamic_cast<Score_obj_chordsym*>(build(c.mode));
+        ASSERT_NE(chord, nullptr) << c.mode;
+        EXPECT_EQ(chord->m_chord.m_root, 5) << c.mode;
+        EXPECT_EQ(chord->m_show_diagram, c.diagram) << c.mode;
+    }
+}
+
+TEST_F(Cursor_case, InstrumentModeNamesTheChosenInstruments)
+{
+    for (const auto& [ref, name] : {std::pair{10001u, u"Flute"}, std::pair{10002u, u"Oboe"}, std::pair{10003u, u"Horn"}}) {
+        Score_instrument instrument;
+        instrument.m_track_ref = ref;
+        instrument.m_track_name = wideToUnits(name);
+        document.trackTables().m_instruments.push_back(instrument);
+    }
+    // In the order chosen; an unknown reference is passed over.
+    state.m_entry_useinst_track_refs = {10003, 555, 10001};
+    auto* text = dynamic_cast<Score_obj_basic*>(build("uins"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->m_text, u"Horn, Flute");
+    state.m_entry_useinst_track_refs.clear();
+    text = dynamic_cast<Score_obj_basic*>(build("uins"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->m_text.empty());
 }
 
 TEST(UiCursorObject, EnumPropertyStatuses)

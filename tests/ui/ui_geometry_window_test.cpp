@@ -182,6 +182,36 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     // barline the grey insertion bar and part box where the click put the
     // selection start (the measure's end).
     EXPECT_TRUE(test_support::matchesGolden(*pixels, testDataFolder() / "demo_page_note_cursor.png", {24, 0.01}));
+
+    // Placing a slur: from the first click in the second measure, the
+    // preview follows the pointer into the third.
+    const Score_frame* third = nullptr;
+    for (const Score_frame& frame : system.m_frames)
+        if (frame.m_marker == system.m_first_marker + 2)
+            third = &frame;
+    ASSERT_NE(third, nullptr);
+    state.setUIMode(uiModeCode("slr2"));
+    input->moveToWindow(*window, first_point.x, first_point.y);
+    ASSERT_TRUE(display->runUntil([&] { return state.m_pointer_info.m_staff_deg == 2; }, 5000));
+    state.m_stretch_start = state.m_pointer_info;
+    const Point third_point = pixelOf(third->m_x + third->actualWidth() * 0.6f, staff.m_center + staff.m_spc);
+    const int moves_then = listener.moves;
+    input->moveToWindow(*window, third_point.x, third_point.y);
+    ASSERT_TRUE(display->runUntil(
+        [&] {
+            return listener.moves > moves_then &&
+                   state.m_pointer_info.m_bound_pos.m_marker == static_cast<std::uint32_t>(third->m_marker);
+        },
+        5000));
+    display->sync();
+    display->dispatch(20);
+    display->dispatch(0);
+    auto preview = window->readPixels();
+    ASSERT_TRUE(preview);
+    // The golden: the same page, with a slur arching over the flute staff
+    // from the second measure's second beat into the third measure; no
+    // cursor object in this mode.
+    EXPECT_TRUE(test_support::matchesGolden(*preview, testDataFolder() / "demo_page_slur_preview.png", {24, 0.01}));
 }
 
 }  // namespace
