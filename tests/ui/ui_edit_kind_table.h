@@ -32,6 +32,8 @@ struct Kind_row {
     std::uint16_t objsub = 1;
     // A range over the whole measure in place of the one object.
     bool range = false;
+    // The packet compared, when it is not the one edited: the first of this type.
+    std::int32_t compared_type = 0;
     // Editing state beyond its defaults.
     std::function<void(UI_state&)> state = nullptr;
 };
@@ -69,7 +71,8 @@ inline void runKindRow(std::int32_t kind, const Kind_row& row)
     SCOPED_TRACE(row.name);
     auto model = openScore({row.measure});
     const Score_document before = *model;
-    Core_packet expected = packetOf(firstPart(*model), row.type);
+    const std::int32_t compared = row.compared_type != 0 ? row.compared_type : row.type;
+    Core_packet expected = packetOf(firstPart(*model), compared);
     if (row.after)
         row.after(expected);
 
@@ -82,7 +85,7 @@ inline void runKindRow(std::int32_t kind, const Kind_row& row)
         row.state(state);
     const bool changed = command.execute(*model, layout, state, {targetFor(*model, row)});
     EXPECT_EQ(changed, row.changed);
-    EXPECT_EQ(describePacket(packetOf(firstPart(*model), row.type)), describePacket(expected));
+    EXPECT_EQ(describePacket(packetOf(firstPart(*model), compared)), describePacket(expected));
     EXPECT_EQ(model->undoCount(), row.changed ? 1u : 0u);
     if (changed) {
         ASSERT_TRUE(model->undo());
