@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace articulations_kinds_test {
 
 using namespace edit_test;
 
@@ -286,4 +286,4 @@ TEST(DynamicKind, StepsWithinPppptoFfffAndKeepsTheRestAsTweak)
         });
 }
 
-}  // namespace
+}  // namespace articulations_kinds_test

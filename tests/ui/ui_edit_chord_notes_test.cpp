@@ -11,7 +11,7 @@
 #include <cmath>
 #include <random>
 
-namespace {
+namespace chord_notes_kinds_test {
 
 using namespace edit_test;
 
@@ -370,4 +370,4 @@ TEST(HumanizeKind, StartsWithinTheLimitOfThePercentageNeverBeyondA32nd)
     }
 }
 
-}  // namespace
+}  // namespace chord_notes_kinds_test

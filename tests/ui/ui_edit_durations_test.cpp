@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace durations_kinds_test {
 
 using namespace edit_test;
 
@@ -372,4 +372,4 @@ TEST(TremoloKind, SlashesCycleUpAndBeamsStay)
                  });
 }
 
-}  // namespace
+}  // namespace durations_kinds_test
