@@ -59,8 +59,8 @@ std::uint16_t codeForKind(std::int32_t kind, const std::int32_t (&kinds)[N], con
     return 0;
 }
 
-bool setEnumFamily(const Core_packet& packet, std::int32_t property_id, std::uint16_t target,
-                   std::uint16_t fallback, Core_packet_list& steps)
+bool setEnumFamily(const Core_packet& packet, std::int32_t property_id, std::uint16_t target, std::uint16_t fallback,
+                   Core_packet_list& steps)
 {
     if (target == 0 || !packet.canHaveProperty(property_id))
         return false;
@@ -94,8 +94,7 @@ bool UI_edit_command::setDuration(const Core_packet& packet, Core_packet_list& s
     return true;
 }
 
-bool UI_edit_command::makeTuplet(const Core_packet& packet, Core_packet_list& steps,
-                                 UI_duration_change& duration) const
+bool UI_edit_command::makeTuplet(const Core_packet& packet, Core_packet_list& steps, UI_duration_change& duration) const
 {
     if (!edit_reads::isNoteOrRest(packet) || m_tuplet_fits <= 0 || m_tuplet_into <= 0)
         return false;
@@ -120,7 +119,8 @@ bool UI_edit_command::makeTuplet(const Core_packet& packet, Core_packet_list& st
 bool UI_edit_command::removeTuplet(const Core_packet& packet, Core_packet_list& steps,
                                    UI_duration_change& duration) const
 {
-    if (!edit_reads::isNoteOrRest(packet) || (!packet.hasProperty(PROP_TUPLET_FITS) && !packet.hasProperty(PROP_TUPLET_INTO)))
+    if (!edit_reads::isNoteOrRest(packet) ||
+        (!packet.hasProperty(PROP_TUPLET_FITS) && !packet.hasProperty(PROP_TUPLET_INTO)))
         return false;
     const Score_dur written = writtenLength(packet);
     duration.fromDurations(rhythmicLength(packet), written);

@@ -34,7 +34,7 @@ bool setEnumValue(const Core_packet& packet, std::int32_t property_id, std::uint
         return false;
     Core_packet change(packet.type());
     change.setEnumCode(property_id, code);
-    remove_default && code == fallback ? appendPropdelPair(change, steps) : appendPropsetPair(change, steps);
+    remove_default&& code == fallback ? appendPropdelPair(change, steps) : appendPropsetPair(change, steps);
     return true;
 }
 
@@ -112,9 +112,8 @@ bool UI_edit_command::setStaffSide(const Core_packet& packet, Core_packet_list& 
 {
     if (m_kind < 40 || m_kind > 42)
         return false;
-    const std::uint16_t side = byKind<std::uint16_t>(m_kind, 40,
-                                                     {ENUM_MEASNUM_STAFF_SIDE_NONE, ENUM_MEASNUM_STAFF_SIDE_ABOVE,
-                                                      ENUM_MEASNUM_STAFF_SIDE_BELOW});
+    const std::uint16_t side = byKind<std::uint16_t>(
+        m_kind, 40, {ENUM_MEASNUM_STAFF_SIDE_NONE, ENUM_MEASNUM_STAFF_SIDE_ABOVE, ENUM_MEASNUM_STAFF_SIDE_BELOW});
     return setEnumValue(packet, PROP_STAFF_SIDE, side, ENUM_MEASNUM_STAFF_SIDE_NONE, true, steps);
 }
 

@@ -107,9 +107,9 @@ void writeNoteLists(const Core_packet& packet, const Chord_lists& lists, Core_pa
 
 }  // namespace
 
-bool UI_edit_command::togglePalettePitch(const Score_document* document, const UI_state* state,
-                                         std::int32_t part_id, const Score_pos& position, const Core_packet& packet,
-                                         Core_packet_list& steps, std::vector<std::uint16_t>& pitches_before,
+bool UI_edit_command::togglePalettePitch(const Score_document* document, const UI_state* state, std::int32_t part_id,
+                                         const Score_pos& position, const Core_packet& packet, Core_packet_list& steps,
+                                         std::vector<std::uint16_t>& pitches_before,
                                          std::vector<std::uint16_t>& pitches_after) const
 {
     if (document == nullptr || state == nullptr)
@@ -166,8 +166,8 @@ bool UI_edit_command::togglePalettePitch(const Score_document* document, const U
     if (string < tuning.firstString() || string > tuning.numStrings())
         return false;
     const auto fret = static_cast<std::int32_t>(std::min<std::uint32_t>(state->m_fretboard_clicked_fret, INT32_MAX));
-    const Score_pitch pitch = tuning.fretPitchWithoutCapo(fret, static_cast<std::int32_t>(string), entry_symbol,
-                                                          false, key.m_tonic, key.m_tonic_mode);
+    const Score_pitch pitch = tuning.fretPitchWithoutCapo(fret, static_cast<std::int32_t>(string), entry_symbol, false,
+                                                          key.m_tonic, key.m_tonic_mode);
     Chord_lists lists = readLists(packet);
     pitches_before = codesOf(lists.pitches);
     const auto on_string = std::find(lists.strings.begin(), lists.strings.end(), string);

@@ -128,25 +128,24 @@ TEST(ArticulationKinds, ToggleRemovesTheSameOrSetsAnother)
 {
     Core_packet offsets = withBool(articulated(ENUM_ARTICULATION_STACCATO), PROP_HIDE_ARTICULATION, true);
     offsets = withFloat(withFloat(offsets, PROP_ARTIC_VERTICAL_OFFSET, 1.5f), PROP_ARTIC_HORIZONTAL_OFFSET, -0.5f);
-    runKindTable(kToggleKind,
-                 {
-                     {.name = "staccato off, with its hiding and both offsets",
-                      .measure = {offsets},
-                      .parameters = articulation(ENUM_ARTICULATION_STACCATO),
-                      .after = without({PROP_ARTICULATION, PROP_HIDE_ARTICULATION, PROP_ARTIC_VERTICAL_OFFSET,
-                                        PROP_ARTIC_HORIZONTAL_OFFSET}),
-                      .changed = true},
-                     {.name = "staccato replaces an accent",
-                      .measure = {articulated(ENUM_ARTICULATION_ACCENT)},
-                      .parameters = articulation(ENUM_ARTICULATION_STACCATO),
-                      .after = shown(ENUM_ARTICULATION_STACCATO),
-                      .changed = true},
-                     {.name = "staccato onto a plain note",
-                      .measure = {note()},
-                      .parameters = articulation(ENUM_ARTICULATION_STACCATO),
-                      .after = shown(ENUM_ARTICULATION_STACCATO),
-                      .changed = true},
-                 });
+    runKindTable(kToggleKind, {
+                                  {.name = "staccato off, with its hiding and both offsets",
+                                   .measure = {offsets},
+                                   .parameters = articulation(ENUM_ARTICULATION_STACCATO),
+                                   .after = without({PROP_ARTICULATION, PROP_HIDE_ARTICULATION,
+                                                     PROP_ARTIC_VERTICAL_OFFSET, PROP_ARTIC_HORIZONTAL_OFFSET}),
+                                   .changed = true},
+                                  {.name = "staccato replaces an accent",
+                                   .measure = {articulated(ENUM_ARTICULATION_ACCENT)},
+                                   .parameters = articulation(ENUM_ARTICULATION_STACCATO),
+                                   .after = shown(ENUM_ARTICULATION_STACCATO),
+                                   .changed = true},
+                                  {.name = "staccato onto a plain note",
+                                   .measure = {note()},
+                                   .parameters = articulation(ENUM_ARTICULATION_STACCATO),
+                                   .after = shown(ENUM_ARTICULATION_STACCATO),
+                                   .changed = true},
+                              });
 }
 
 TEST(ArticulationKinds, RemoveTakesTheOffsetsAndLeavesTheHiding)
@@ -185,39 +184,43 @@ TEST(ArticulationKinds, SetAlwaysStoresAndShows)
 TEST(ArticulationKinds, SideDefaultIsStoredAsAbsence)
 {
     auto side = [](std::int32_t code) { return [code](UI_edit_command& c) { c.m_articulation_side = code; }; };
-    runKindTable(kSideKind,
-                 {
-                     {.name = "default on a note without the property",
-                      .measure = {note()},
-                      .parameters = side(ENUM_ARTICULATION_SIDE_DEFAULT),
-                      .changed = false},
-                     {.name = "default on a note placed above removes it",
-                      .measure = {withEnum(note(), PROP_ARTICULATION_SIDE, ENUM_ARTICULATION_SIDE_ABOVE)},
-                      .parameters = side(ENUM_ARTICULATION_SIDE_DEFAULT),
-                      .after = without({PROP_ARTICULATION_SIDE}),
-                      .changed = true},
-                     {.name = "below",
-                      .measure = {note()},
-                      .parameters = side(ENUM_ARTICULATION_SIDE_BELOW),
-                      .after = [](Core_packet& p) { p.setEnumCode(PROP_ARTICULATION_SIDE, ENUM_ARTICULATION_SIDE_BELOW); },
-                      .changed = true},
-                     {.name = "above where it already is",
-                      .measure = {withEnum(note(), PROP_ARTICULATION_SIDE, ENUM_ARTICULATION_SIDE_ABOVE)},
-                      .parameters = side(ENUM_ARTICULATION_SIDE_ABOVE),
-                      .changed = false},
-                     {.name = "a rest has no side",
-                      .measure = {rest(1, 4)},
-                      .type = PACKET_REST,
-                      .parameters = side(ENUM_ARTICULATION_SIDE_BELOW),
-                      .changed = false},
-                 });
+    runKindTable(
+        kSideKind,
+        {
+            {.name = "default on a note without the property",
+             .measure = {note()},
+             .parameters = side(ENUM_ARTICULATION_SIDE_DEFAULT),
+             .changed = false},
+            {.name = "default on a note placed above removes it",
+             .measure = {withEnum(note(), PROP_ARTICULATION_SIDE, ENUM_ARTICULATION_SIDE_ABOVE)},
+             .parameters = side(ENUM_ARTICULATION_SIDE_DEFAULT),
+             .after = without({PROP_ARTICULATION_SIDE}),
+             .changed = true},
+            {.name = "below",
+             .measure = {note()},
+             .parameters = side(ENUM_ARTICULATION_SIDE_BELOW),
+             .after = [](Core_packet& p) { p.setEnumCode(PROP_ARTICULATION_SIDE, ENUM_ARTICULATION_SIDE_BELOW); },
+             .changed = true},
+            {.name = "above where it already is",
+             .measure = {withEnum(note(), PROP_ARTICULATION_SIDE, ENUM_ARTICULATION_SIDE_ABOVE)},
+             .parameters = side(ENUM_ARTICULATION_SIDE_ABOVE),
+             .changed = false},
+            {.name = "a rest has no side",
+             .measure = {rest(1, 4)},
+             .type = PACKET_REST,
+             .parameters = side(ENUM_ARTICULATION_SIDE_BELOW),
+             .changed = false},
+        });
 }
 
 TEST(ArticulationKinds, NoteMarkingOnlyNone)
 {
-    runKindRow(kMarkingKind, {.name = "None", .measure = {note()}, .parameters = [](UI_edit_command& c) {
-                                  c.m_note_marking = 0x70001;  // only the low 16 bits count
-                              },
+    runKindRow(kMarkingKind, {.name = "None",
+                              .measure = {note()},
+                              .parameters =
+                                  [](UI_edit_command& c) {
+                                      c.m_note_marking = 0x70001;  // only the low 16 bits count
+                                  },
                               .after = [](Core_packet& p) { p.setEnumCode(PROP_NOTE_MARKING, ENUM_NOTE_MARKING_NONE); },
                               .changed = true});
 
@@ -245,45 +248,43 @@ TEST(DynamicKind, StepsWithinPppptoFfffAndKeepsTheRestAsTweak)
                 p.removeProperty(PROP_DYNAMIC_TWEAK);
         };
     };
-    runKindTable(
-        kDynamicKind,
-        {
-            {.name = "FFF two louder: FFFF and tweak 1",
-             .measure = {dynamic(ENUM_DYNAMIC_FFF)},
-             .type = PACKET_DYNAMIC,
-             .parameters = by(2.0f),
-             .after = becomes(ENUM_DYNAMIC_FFFF, 1.0f),
-             .changed = true},
-            {.name = "PPPP half softer: PPPP and tweak -0.5",
-             .measure = {dynamic(ENUM_DYNAMIC_PPPP)},
-             .type = PACKET_DYNAMIC,
-             .parameters = by(-0.5f),
-             .after = becomes(ENUM_DYNAMIC_PPPP, -0.5f),
-             .changed = true},
-            {.name = "MF with tweak 0.5 half softer: MF, tweak gone",
-             .measure = {withFloat(dynamic(ENUM_DYNAMIC_MF), PROP_DYNAMIC_TWEAK, 0.5f)},
-             .type = PACKET_DYNAMIC,
-             .parameters = by(-0.5f),
-             .after = becomes(ENUM_DYNAMIC_MF, 0.0f),
-             .changed = true},
-            {.name = "a half up stays with the level nearer zero",
-             .measure = {dynamic(ENUM_DYNAMIC_P)},
-             .type = PACKET_DYNAMIC,
-             .parameters = by(0.5f),
-             .after = becomes(ENUM_DYNAMIC_P, 0.5f),
-             .changed = true},
-            {.name = "P one and three quarters louder: MF less a quarter",
-             .measure = {dynamic(ENUM_DYNAMIC_P)},
-             .type = PACKET_DYNAMIC,
-             .parameters = by(1.75f),
-             .after = becomes(ENUM_DYNAMIC_MF, -0.25f),
-             .changed = true},
-            {.name = "None is never stepped",
-             .measure = {dynamic(ENUM_DYNAMIC_NONE)},
-             .type = PACKET_DYNAMIC,
-             .parameters = by(1.0f),
-             .changed = false},
-        });
+    runKindTable(kDynamicKind, {
+                                   {.name = "FFF two louder: FFFF and tweak 1",
+                                    .measure = {dynamic(ENUM_DYNAMIC_FFF)},
+                                    .type = PACKET_DYNAMIC,
+                                    .parameters = by(2.0f),
+                                    .after = becomes(ENUM_DYNAMIC_FFFF, 1.0f),
+                                    .changed = true},
+                                   {.name = "PPPP half softer: PPPP and tweak -0.5",
+                                    .measure = {dynamic(ENUM_DYNAMIC_PPPP)},
+                                    .type = PACKET_DYNAMIC,
+                                    .parameters = by(-0.5f),
+                                    .after = becomes(ENUM_DYNAMIC_PPPP, -0.5f),
+                                    .changed = true},
+                                   {.name = "MF with tweak 0.5 half softer: MF, tweak gone",
+                                    .measure = {withFloat(dynamic(ENUM_DYNAMIC_MF), PROP_DYNAMIC_TWEAK, 0.5f)},
+                                    .type = PACKET_DYNAMIC,
+                                    .parameters = by(-0.5f),
+                                    .after = becomes(ENUM_DYNAMIC_MF, 0.0f),
+                                    .changed = true},
+                                   {.name = "a half up stays with the level nearer zero",
+                                    .measure = {dynamic(ENUM_DYNAMIC_P)},
+                                    .type = PACKET_DYNAMIC,
+                                    .parameters = by(0.5f),
+                                    .after = becomes(ENUM_DYNAMIC_P, 0.5f),
+                                    .changed = true},
+                                   {.name = "P one and three quarters louder: MF less a quarter",
+                                    .measure = {dynamic(ENUM_DYNAMIC_P)},
+                                    .type = PACKET_DYNAMIC,
+                                    .parameters = by(1.75f),
+                                    .after = becomes(ENUM_DYNAMIC_MF, -0.25f),
+                                    .changed = true},
+                                   {.name = "None is never stepped",
+                                    .measure = {dynamic(ENUM_DYNAMIC_NONE)},
+                                    .type = PACKET_DYNAMIC,
+                                    .parameters = by(1.0f),
+                                    .changed = false},
+                               });
 }
 
 }  // namespace articulations_kinds_test

@@ -100,34 +100,35 @@ private:
 
 TEST(ChordNoteKinds, NoteSymbolsByNoteAndTheListDroppedWhenPlain)
 {
-    runKindTable(kNoteSymbolKind,
-                 {
-                     {.name = "every head back to standard drops the list",
-                      .measure = {withBytes(triad(), PROP_NOTE_SYMBOLS, {1, 0, 4})},
-                      .parameters = symbol(0),
-                      .after = without(PROP_NOTE_SYMBOLS),
-                      .changed = true},
-                     {.name = "one notehead",
-                      .measure = {triad()},
-                      .parameters = symbol(2),
-                      .after = bytes(PROP_NOTE_SYMBOLS, {0, 2, 0}),
-                      .changed = true,
-                      .objsub = kNote0 + 1},
-                     {.name = "one notehead back keeps the others",
-                      .measure = {withBytes(triad(), PROP_NOTE_SYMBOLS, {1, 3, 0})},
-                      .parameters = symbol(0),
-                      .after = bytes(PROP_NOTE_SYMBOLS, {0, 3, 0}),
-                      .changed = true,
-                      .objsub = kNote0},
-                     {.name = "a range changes every note",
-                      .measure = {triad()},
-                      .parameters = symbol(5),
-                      .after = bytes(PROP_NOTE_SYMBOLS, {5, 5, 5}),
-                      .changed = true,
-                      .objsub = kNote0,
-                      .range = true},
-                     {.name = "a rest has no notes", .measure = {rest(1, 4)}, .type = PACKET_REST, .parameters = symbol(2)},
-                 });
+    runKindTable(
+        kNoteSymbolKind,
+        {
+            {.name = "every head back to standard drops the list",
+             .measure = {withBytes(triad(), PROP_NOTE_SYMBOLS, {1, 0, 4})},
+             .parameters = symbol(0),
+             .after = without(PROP_NOTE_SYMBOLS),
+             .changed = true},
+            {.name = "one notehead",
+             .measure = {triad()},
+             .parameters = symbol(2),
+             .after = bytes(PROP_NOTE_SYMBOLS, {0, 2, 0}),
+             .changed = true,
+             .objsub = kNote0 + 1},
+            {.name = "one notehead back keeps the others",
+             .measure = {withBytes(triad(), PROP_NOTE_SYMBOLS, {1, 3, 0})},
+             .parameters = symbol(0),
+             .after = bytes(PROP_NOTE_SYMBOLS, {0, 3, 0}),
+             .changed = true,
+             .objsub = kNote0},
+            {.name = "a range changes every note",
+             .measure = {triad()},
+             .parameters = symbol(5),
+             .after = bytes(PROP_NOTE_SYMBOLS, {5, 5, 5}),
+             .changed = true,
+             .objsub = kNote0,
+             .range = true},
+            {.name = "a rest has no notes", .measure = {rest(1, 4)}, .type = PACKET_REST, .parameters = symbol(2)},
+        });
 }
 
 TEST(ChordNoteKinds, GhostAndCrossStaffListsDroppedWhenEmpty)
@@ -150,20 +151,19 @@ TEST(ChordNoteKinds, GhostAndCrossStaffListsDroppedWhenEmpty)
                                          .changed = true,
                                          .objsub = kNote0},
                                     });
-    runKindTable(kCrossStaffOffKind,
-                 {
-                     {.name = "the last one back drops the list",
-                      .measure = {withBytes(triad(), PROP_CROSS_STAFF_NOTES, {0, 1, 0})},
-                      .after = without(PROP_CROSS_STAFF_NOTES),
-                      .changed = true},
-                     {.name = "one of two back",
-                      .measure = {withBytes(triad(), PROP_CROSS_STAFF_NOTES, {1, 1, 0})},
-                      .after = bytes(PROP_CROSS_STAFF_NOTES, {1, 0, 0}),
-                      .changed = true,
-                      .objsub = kNote0 + 1},
-                     // The removal names nothing the chord lacks; the kind still answers true.
-                     {.name = "a chord that has none", .measure = {triad()}, .changed = true},
-                 });
+    runKindTable(kCrossStaffOffKind, {
+                                         {.name = "the last one back drops the list",
+                                          .measure = {withBytes(triad(), PROP_CROSS_STAFF_NOTES, {0, 1, 0})},
+                                          .after = without(PROP_CROSS_STAFF_NOTES),
+                                          .changed = true},
+                                         {.name = "one of two back",
+                                          .measure = {withBytes(triad(), PROP_CROSS_STAFF_NOTES, {1, 1, 0})},
+                                          .after = bytes(PROP_CROSS_STAFF_NOTES, {1, 0, 0}),
+                                          .changed = true,
+                                          .objsub = kNote0 + 1},
+                                         // The removal names nothing the chord lacks; the kind still answers true.
+                                         {.name = "a chord that has none", .measure = {triad()}, .changed = true},
+                                     });
 }
 
 TEST(ChordNoteKinds, AnIntervalBeyondTheHighestOrBelowTheLowest)
@@ -171,88 +171,86 @@ TEST(ChordNoteKinds, AnIntervalBeyondTheHighestOrBelowTheLowest)
     Core_packet timed = chord(1, 4, {u"C4", u"E4"});
     timed.setFloatVector(PROP_INTENSITIES, {0.5f, 0.7f});
     timed.setDoubleVector(PROP_SEQ_STARTS, {0.01, 0.03});
-    runKindTable(kIntervalKind,
-                 {
-                     {.name = "a third above C E G in C major",
-                      .measure = {triad()},
-                      .parameters = steps(2),
-                      .after = pitches({u"C4", u"E4", u"G4", u"B4"}),
-                      .changed = true},
-                     {.name = "a third above D F# A in D major",
-                      .measure = {keyOf(ENUM_TONIC_D), chord(1, 4, {u"D4", u"F#4", u"A4"})},
-                      .parameters = steps(2),
-                      .after = pitches({u"D4", u"F#4", u"A4", u"C#5"}),
-                      .changed = true},
-                     {.name = "an octave below keeps the lowest note's sharp",
-                      .measure = {chord(1, 4, {u"F#4", u"A4"})},
-                      .parameters = steps(-7),
-                      .after = pitches({u"F#3", u"F#4", u"A4"}),
-                      .changed = true},
-                     {.name = "sorted first, so the base is the lowest whatever the order",
-                      .measure = {chord(1, 4, {u"G4", u"C4"})},
-                      .parameters = steps(-2),
-                      .after = pitches({u"A3", u"C4", u"G4"}),
-                      .changed = true},
-                     {.name = "the mean intensity and timing",
-                      .measure = {timed},
-                      .parameters = steps(2),
-                      .after =
-                          [](Core_packet& p) {
-                              p.setUInt16Vector(PROP_PITCHES, codesOf({u"C4", u"E4", u"G4"}));
-                              p.setFloatVector(PROP_INTENSITIES, {0.5f, 0.7f, 0.6f});
-                              p.setDoubleVector(PROP_SEQ_STARTS, {0.01, 0.03, 0.02});
-                          },
-                      .changed = true},
-                     {.name = "no interval", .measure = {triad()}, .parameters = steps(0)},
-                     {.name = "past the highest pitch there is", .measure = {chord(1, 4, {u"C10"})}, .parameters = steps(8)},
-                 });
+    runKindTable(
+        kIntervalKind,
+        {
+            {.name = "a third above C E G in C major",
+             .measure = {triad()},
+             .parameters = steps(2),
+             .after = pitches({u"C4", u"E4", u"G4", u"B4"}),
+             .changed = true},
+            {.name = "a third above D F# A in D major",
+             .measure = {keyOf(ENUM_TONIC_D), chord(1, 4, {u"D4", u"F#4", u"A4"})},
+             .parameters = steps(2),
+             .after = pitches({u"D4", u"F#4", u"A4", u"C#5"}),
+             .changed = true},
+            {.name = "an octave below keeps the lowest note's sharp",
+             .measure = {chord(1, 4, {u"F#4", u"A4"})},
+             .parameters = steps(-7),
+             .after = pitches({u"F#3", u"F#4", u"A4"}),
+             .changed = true},
+            {.name = "sorted first, so the base is the lowest whatever the order",
+             .measure = {chord(1, 4, {u"G4", u"C4"})},
+             .parameters = steps(-2),
+             .after = pitches({u"A3", u"C4", u"G4"}),
+             .changed = true},
+            {.name = "the mean intensity and timing",
+             .measure = {timed},
+             .parameters = steps(2),
+             .after =
+                 [](Core_packet& p) {
+                     p.setUInt16Vector(PROP_PITCHES, codesOf({u"C4", u"E4", u"G4"}));
+                     p.setFloatVector(PROP_INTENSITIES, {0.5f, 0.7f, 0.6f});
+                     p.setDoubleVector(PROP_SEQ_STARTS, {0.01, 0.03, 0.02});
+                 },
+             .changed = true},
+            {.name = "no interval", .measure = {triad()}, .parameters = steps(0)},
+            {.name = "past the highest pitch there is", .measure = {chord(1, 4, {u"C10"})}, .parameters = steps(8)},
+        });
 }
 
 TEST(ChordNoteKinds, EnharmonicRespellingOfNotesAndChordSymbols)
 {
+    runKindTable(
+        kRespellKind,
+        {
+            {.name = "C sharp to D flat",
+             .measure = {chord(1, 4, {u"C#4"})},
+             .after = pitches({u"Db4"}),
+             .changed = true},
+            {.name = "and back", .measure = {chord(1, 4, {u"Db4"})}, .after = pitches({u"C#4"}), .changed = true},
+            {.name = "only the note picked",
+             .measure = {chord(1, 4, {u"C#4", u"F#4"})},
+             .after = pitches({u"C#4", u"Gb4"}),
+             .changed = true,
+             .objsub = kNote0 + 1},
+            {.name = "a code that names no note", .measure = {chord(1, 4, {u"C#4"})}, .objsub = kNote0 + 5},
+        });
     runKindTable(kRespellKind, {
-                                   {.name = "C sharp to D flat",
-                                    .measure = {chord(1, 4, {u"C#4"})},
-                                    .after = pitches({u"Db4"}),
+                                   {.name = "root C sharp, bass G sharp",
+                                    .measure = {chordSymbol(u"C#", u"G#")},
+                                    .type = PACKET_CHORD_SYMBOL,
+                                    .after =
+                                        [](Core_packet& p) {
+                                            p.setEnumCode(PROP_CHORD_ROOT, static_cast<std::uint16_t>(noteCode(u"Db")));
+                                            p.setEnumCode(PROP_CHORD_OVER, static_cast<std::uint16_t>(noteCode(u"Ab")));
+                                        },
                                     .changed = true},
-                                   {.name = "and back",
-                                    .measure = {chord(1, 4, {u"Db4"})},
-                                    .after = pitches({u"C#4"}),
+                                   {.name = "a root without a bass",
+                                    .measure = {chordSymbol(u"Bb", nullptr)},
+                                    .type = PACKET_CHORD_SYMBOL,
+                                    .after =
+                                        [](Core_packet& p) {
+                                            p.setEnumCode(PROP_CHORD_ROOT, static_cast<std::uint16_t>(noteCode(u"A#")));
+                                        },
                                     .changed = true},
-                                   {.name = "only the note picked",
-                                    .measure = {chord(1, 4, {u"C#4", u"F#4"})},
-                                    .after = pitches({u"C#4", u"Gb4"}),
-                                    .changed = true,
-                                    .objsub = kNote0 + 1},
-                                   {.name = "a code that names no note",
-                                    .measure = {chord(1, 4, {u"C#4"})},
-                                    .objsub = kNote0 + 5},
                                });
-    runKindTable(kRespellKind,
-                 {
-                     {.name = "root C sharp, bass G sharp",
-                      .measure = {chordSymbol(u"C#", u"G#")},
-                      .type = PACKET_CHORD_SYMBOL,
-                      .after =
-                          [](Core_packet& p) {
-                              p.setEnumCode(PROP_CHORD_ROOT, static_cast<std::uint16_t>(noteCode(u"Db")));
-                              p.setEnumCode(PROP_CHORD_OVER, static_cast<std::uint16_t>(noteCode(u"Ab")));
-                          },
-                      .changed = true},
-                     {.name = "a root without a bass",
-                      .measure = {chordSymbol(u"Bb", nullptr)},
-                      .type = PACKET_CHORD_SYMBOL,
-                      .after = [](Core_packet& p) {
-                          p.setEnumCode(PROP_CHORD_ROOT, static_cast<std::uint16_t>(noteCode(u"A#")));
-                      },
-                      .changed = true},
-                 });
 }
 
 TEST(ChordNoteKinds, RespellingMovesTheTieOnTheNote)
 {
-    auto model = openScore({{chord(1, 4, {u"C#4", u"E4"}), onPitch(PACKET_TIE, 0, 1, u"C#4")},
-                            {chord(1, 4, {u"C#4"})}});
+    auto model =
+        openScore({{chord(1, 4, {u"C#4", u"E4"}), onPitch(PACKET_TIE, 0, 1, u"C#4")}, {chord(1, 4, {u"C#4"})}});
     const Score_document before = *model;
     UI_edit_command command(kRespellKind);
     Kind_row row{.name = "tie", .measure = {}};
@@ -270,7 +268,7 @@ TEST(ChordNoteKinds, RespellingMovesTheTieOnTheNote)
 TEST(EnharmonicNoteCodes, EveryNameAndItsAlternative)
 {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u"C#", u"Db"}, {u"Db", u"C#"}, {u"G#", u"Ab"}, {u"B", u"Cb"}, {u"Cb", u"B"},
+        {u"C#", u"Db"}, {u"Db", u"C#"}, {u"G#", u"Ab"}, {u"B", u"Cb"},  {u"Cb", u"B"},
         {u"E#", u"F"},  {u"F", u"E#"},  {u"D", u"D"},   {u"Bb", u"A#"},
     };
     for (const auto& [name, alternative] : cases)
@@ -286,15 +284,17 @@ TEST(ChordNoteKinds, RemovingRecordedIntensitiesAndTiming)
     recorded.setDoubleVector(PROP_SEQ_STARTS, {0.01, 0.0, -0.01});
     Core_packet stops_only = triad();
     stops_only.setDoubleVector(PROP_SEQ_STOPS, {0.0, 0.02, 0.0});
-    runKindTable(kRemoveIntensitiesKind, {
-                                             {.name = "recorded", .measure = {recorded}, .after = without(PROP_INTENSITIES), .changed = true},
-                                             {.name = "none there", .measure = {stops_only}},
-                                         });
-    runKindTable(kRemoveTimingKind, {
-                                        {.name = "starts", .measure = {recorded}, .after = without(PROP_SEQ_STARTS), .changed = true},
-                                        {.name = "stops", .measure = {stops_only}, .after = without(PROP_SEQ_STOPS), .changed = true},
-                                        {.name = "none there", .measure = {triad()}},
-                                    });
+    runKindTable(kRemoveIntensitiesKind,
+                 {
+                     {.name = "recorded", .measure = {recorded}, .after = without(PROP_INTENSITIES), .changed = true},
+                     {.name = "none there", .measure = {stops_only}},
+                 });
+    runKindTable(kRemoveTimingKind,
+                 {
+                     {.name = "starts", .measure = {recorded}, .after = without(PROP_SEQ_STARTS), .changed = true},
+                     {.name = "stops", .measure = {stops_only}, .after = without(PROP_SEQ_STOPS), .changed = true},
+                     {.name = "none there", .measure = {triad()}},
+                 });
 }
 
 TEST(HumanizeKind, DrawsInOrderIntensitiesFirstThenStartAndEndPerNote)
@@ -305,27 +305,28 @@ TEST(HumanizeKind, DrawsInOrderIntensitiesFirstThenStartAndEndPerNote)
     Scripted_random draws({32767, 16383, 40000, 3, -5, 12, 16383, 7, 32767, 9});
     const float half = 16383.0f / 32767.0f;
     const float span = 1.0f / 32.0f;
-    runKindRow(kHumanizeKind,
-               {.name = "scripted draws",
-                .measure = {chord(1, 4, {u"C4", u"E4"})},
-                .parameters =
-                    [&draws](UI_edit_command& c) {
-                        c.m_random = &draws;
-                        c.m_humanize_intensity = true;
-                        c.m_intensity_low = 27;
-                        c.m_intensity_high = 127;
-                        c.m_humanize_start = true;
-                        c.m_start_percent = 100;
-                        c.m_humanize_end = true;
-                        c.m_end_percent = 50;
-                    },
-                .after =
-                    [&](Core_packet& p) {
-                        p.setFloatVector(PROP_INTENSITIES, {(27.0f + 100.0f) / 127.0f, (27.0f + 100.0f * half) / 127.0f});
-                        p.setDoubleVector(PROP_SEQ_STARTS, {span, -span * half});
-                        p.setDoubleVector(PROP_SEQ_STOPS, {0.0, -(span * 0.5f)});
-                    },
-                .changed = true});
+    runKindRow(
+        kHumanizeKind,
+        {.name = "scripted draws",
+         .measure = {chord(1, 4, {u"C4", u"E4"})},
+         .parameters =
+             [&draws](UI_edit_command& c) {
+                 c.m_random = &draws;
+                 c.m_humanize_intensity = true;
+                 c.m_intensity_low = 27;
+                 c.m_intensity_high = 127;
+                 c.m_humanize_start = true;
+                 c.m_start_percent = 100;
+                 c.m_humanize_end = true;
+                 c.m_end_percent = 50;
+             },
+         .after =
+             [&](Core_packet& p) {
+                 p.setFloatVector(PROP_INTENSITIES, {(27.0f + 100.0f) / 127.0f, (27.0f + 100.0f * half) / 127.0f});
+                 p.setDoubleVector(PROP_SEQ_STARTS, {span, -span * half});
+                 p.setDoubleVector(PROP_SEQ_STOPS, {0.0, -(span * 0.5f)});
+             },
+         .changed = true});
     EXPECT_EQ(draws.used(), 10u);
 }
 

@@ -189,9 +189,9 @@ TEST(DurationKind, TheChangeRecordRunsFromTheRhythmicLengthToTheStoredOne)
             c.parameters(command);
         Core_packet_list steps;
         UI_duration_change change;
-        const bool changed = c.kind == kDurationKind      ? command.setDuration(c.packet, steps, change)
+        const bool changed = c.kind == kDurationKind     ? command.setDuration(c.packet, steps, change)
                              : c.kind == kMakeTupletKind ? command.makeTuplet(c.packet, steps, change)
-                                                          : command.removeTuplet(c.packet, steps, change);
+                                                         : command.removeTuplet(c.packet, steps, change);
         ASSERT_TRUE(changed);
         EXPECT_EQ(change.m_shorter, c.shorter);
         Score_dur difference = change.m_difference;
@@ -256,37 +256,37 @@ TEST(TupletKinds, MakeFromTheWrittenLengthAndRemove)
                                             PROP_TUPLETGRP_DIVIS, PROP_BRACKETING_TYPE, PROP_SHOW_TUPLET_RATIO})
             p.removeProperty(property);
     };
-    runKindTable(kMakeTupletKind, {
-                                      {.name = "a triplet of a plain eighth",
-                                       .measure = {chord(1, 8, {u"C4"})},
-                                       .parameters = tuplet(3, 2),
-                                       .after = asTuplet(1, 12, 3, 2),
-                                       .changed = true},
-                                      {.name = "a quintuplet of a triplet eighth starts from the eighth",
-                                       .measure = {inTuplet(1, 12, 3, 2)},
-                                       .parameters = tuplet(5, 4),
-                                       .after = asTuplet(1, 10, 5, 4),
-                                       .changed = true},
-                                      {.name = "a rest",
-                                       .measure = {rest(1, 4)},
-                                       .type = PACKET_REST,
-                                       .parameters = tuplet(3, 2),
-                                       .after = asTuplet(1, 6, 3, 2),
-                                       .changed = true},
-                                      {.name = "no ratio", .measure = {chord(1, 8, {u"C4"})}, .parameters = tuplet(0, 2)},
-                                  });
-    runKindTable(kRemoveTupletKind,
+    runKindTable(kMakeTupletKind,
                  {
-                     {.name = "a triplet quarter with its group",
-                      .measure = {grouped},
-                      .after = both(stored(1, 4), no_tuplet),
+                     {.name = "a triplet of a plain eighth",
+                      .measure = {chord(1, 8, {u"C4"})},
+                      .parameters = tuplet(3, 2),
+                      .after = asTuplet(1, 12, 3, 2),
                       .changed = true},
-                     {.name = "into without fits",
-                      .measure = {into_only},
-                      .after = both(stored(1, 16), no_tuplet),
+                     {.name = "a quintuplet of a triplet eighth starts from the eighth",
+                      .measure = {inTuplet(1, 12, 3, 2)},
+                      .parameters = tuplet(5, 4),
+                      .after = asTuplet(1, 10, 5, 4),
                       .changed = true},
-                     {.name = "not in a tuplet", .measure = {chord(1, 8, {u"C4"})}},
+                     {.name = "a rest",
+                      .measure = {rest(1, 4)},
+                      .type = PACKET_REST,
+                      .parameters = tuplet(3, 2),
+                      .after = asTuplet(1, 6, 3, 2),
+                      .changed = true},
+                     {.name = "no ratio", .measure = {chord(1, 8, {u"C4"})}, .parameters = tuplet(0, 2)},
                  });
+    runKindTable(kRemoveTupletKind, {
+                                        {.name = "a triplet quarter with its group",
+                                         .measure = {grouped},
+                                         .after = both(stored(1, 4), no_tuplet),
+                                         .changed = true},
+                                        {.name = "into without fits",
+                                         .measure = {into_only},
+                                         .after = both(stored(1, 16), no_tuplet),
+                                         .changed = true},
+                                        {.name = "not in a tuplet", .measure = {chord(1, 8, {u"C4"})}},
+                                    });
 }
 
 TEST(TupletKinds, BracketAndSideStoreEvenTheirDefaultsButNotAgain)
@@ -305,14 +305,13 @@ TEST(TupletKinds, BracketAndSideStoreEvenTheirDefaultsButNotAgain)
                                         .after = code(PROP_BRACKETING_TYPE, ENUM_BRACKETING_TYPE_ON),
                                         .changed = true},
                                    });
-    runKindTable(kSideDefaultKind,
-                 {
-                     {.name = "default on a tuplet without the property", .measure = {triplet}},
-                     {.name = "default from below is stored",
-                      .measure = {withEnum(triplet, PROP_TUPLET_SIDE, ENUM_TUPLET_SIDE_BELOW)},
-                      .after = code(PROP_TUPLET_SIDE, ENUM_TUPLET_SIDE_DEFAULT),
-                      .changed = true},
-                 });
+    runKindTable(kSideDefaultKind, {
+                                       {.name = "default on a tuplet without the property", .measure = {triplet}},
+                                       {.name = "default from below is stored",
+                                        .measure = {withEnum(triplet, PROP_TUPLET_SIDE, ENUM_TUPLET_SIDE_BELOW)},
+                                        .after = code(PROP_TUPLET_SIDE, ENUM_TUPLET_SIDE_DEFAULT),
+                                        .changed = true},
+                                   });
     runKindTable(kSideBelowKind, {
                                      {.name = "below",
                                       .measure = {triplet},
@@ -323,18 +322,16 @@ TEST(TupletKinds, BracketAndSideStoreEvenTheirDefaultsButNotAgain)
 
 TEST(GraceKinds, OnlyShortPlainNotesBecomeGraceNotes)
 {
-    runKindTable(kGraceOnKind,
-                 {
-                     {.name = "a quarter",
-                      .measure = {chord(1, 4, {u"C4"})},
-                      .after = graceFlag(true),
-                      .changed = true},
-                     {.name = "a half", .measure = {chord(1, 2, {u"C4"})}},
-                     {.name = "in a tuplet", .measure = {inTuplet(1, 12, 3, 2)}},
-                     {.name = "a rhythm slash", .measure = {withBool(chord(1, 8, {u"C4"}), PROP_SHOW_AS_RHYTHM, true)}},
-                     {.name = "already one", .measure = {grace(1, 8)}},
-                     {.name = "a rest", .measure = {rest(1, 8)}, .type = PACKET_REST},
-                 });
+    runKindTable(
+        kGraceOnKind,
+        {
+            {.name = "a quarter", .measure = {chord(1, 4, {u"C4"})}, .after = graceFlag(true), .changed = true},
+            {.name = "a half", .measure = {chord(1, 2, {u"C4"})}},
+            {.name = "in a tuplet", .measure = {inTuplet(1, 12, 3, 2)}},
+            {.name = "a rhythm slash", .measure = {withBool(chord(1, 8, {u"C4"}), PROP_SHOW_AS_RHYTHM, true)}},
+            {.name = "already one", .measure = {grace(1, 8)}},
+            {.name = "a rest", .measure = {rest(1, 8)}, .type = PACKET_REST},
+        });
     runKindTable(kGraceOffKind, {
                                     {.name = "back to a note",
                                      .measure = {grace(1, 8), chord(1, 4, {u"C4"})},
@@ -346,30 +343,29 @@ TEST(GraceKinds, OnlyShortPlainNotesBecomeGraceNotes)
 
 TEST(TremoloKind, SlashesCycleUpAndBeamsStay)
 {
-    runKindTable(kTremoloKind,
-                 {
-                     {.name = "three slashes come off",
-                      .measure = {tremolo(ENUM_TREMOLO_TYPE_SLASHES, 3)},
-                      .parameters = slashes(3, 3),
-                      .after = tremoloOf(ENUM_TREMOLO_TYPE_NONE, 0),
-                      .changed = true},
-                     {.name = "one of a mixed selection goes to its most",
-                      .measure = {tremolo(ENUM_TREMOLO_TYPE_SLASHES, 1)},
-                      .parameters = slashes(1, 2),
-                      .after = tremoloOf(ENUM_TREMOLO_TYPE_SLASHES, 2),
-                      .changed = true},
-                     {.name = "the one with the most stays",
-                      .measure = {tremolo(ENUM_TREMOLO_TYPE_SLASHES, 2)},
-                      .parameters = slashes(1, 2)},
-                     {.name = "none gets one",
-                      .measure = {chord(1, 4, {u"C4"})},
-                      .parameters = slashes(0, 0),
-                      .after = tremoloOf(ENUM_TREMOLO_TYPE_SLASHES, 1),
-                      .changed = true},
-                     {.name = "a beam tremolo is left alone",
-                      .measure = {tremolo(ENUM_TREMOLO_TYPE_BEAMS, 2)},
-                      .parameters = slashes(2, 2)},
-                 });
+    runKindTable(kTremoloKind, {
+                                   {.name = "three slashes come off",
+                                    .measure = {tremolo(ENUM_TREMOLO_TYPE_SLASHES, 3)},
+                                    .parameters = slashes(3, 3),
+                                    .after = tremoloOf(ENUM_TREMOLO_TYPE_NONE, 0),
+                                    .changed = true},
+                                   {.name = "one of a mixed selection goes to its most",
+                                    .measure = {tremolo(ENUM_TREMOLO_TYPE_SLASHES, 1)},
+                                    .parameters = slashes(1, 2),
+                                    .after = tremoloOf(ENUM_TREMOLO_TYPE_SLASHES, 2),
+                                    .changed = true},
+                                   {.name = "the one with the most stays",
+                                    .measure = {tremolo(ENUM_TREMOLO_TYPE_SLASHES, 2)},
+                                    .parameters = slashes(1, 2)},
+                                   {.name = "none gets one",
+                                    .measure = {chord(1, 4, {u"C4"})},
+                                    .parameters = slashes(0, 0),
+                                    .after = tremoloOf(ENUM_TREMOLO_TYPE_SLASHES, 1),
+                                    .changed = true},
+                                   {.name = "a beam tremolo is left alone",
+                                    .measure = {tremolo(ENUM_TREMOLO_TYPE_BEAMS, 2)},
+                                    .parameters = slashes(2, 2)},
+                               });
 }
 
 }  // namespace durations_kinds_test
