@@ -40,6 +40,15 @@ ustring noteNameLetterText(std::int32_t code)
     return translate(kLetterTexts[noteNameLetterIndex(code)], kScaleSourceFile);
 }
 
+std::int32_t enharmonicNoteCode(std::int32_t code)
+{
+    if (!isNoteName(code))
+        return code;
+    Score_pitch pitch = pitchOfNoteName(code);
+    pitch.enharmonicAlternative();
+    return pitch.spelledIndex();
+}
+
 void transposeNoteNameUp(std::int32_t tonic, std::int32_t& code)
 {
     Score_pitch pitch = pitchOfNoteName(code);

@@ -16,6 +16,11 @@ char16_t noteNameLetter(std::int32_t code);
 // The letter as translated text; "?" for codes outside 1..21.
 ustring noteNameLetterText(std::int32_t code);
 
+// The note name of the other common spelling of the same sound
+// (Score_pitch::enharmonicAlternative): C sharp gives D flat, D stays D.
+// Codes outside 1..21 are answered unchanged.
+std::int32_t enharmonicNoteCode(std::int32_t code);
+
 // The note name moves by the interval from C to tonic, keeping letter
 // arithmetic: from C major up to the major key of tonic, and back down.
 void transposeNoteNameUp(std::int32_t tonic, std::int32_t& code);

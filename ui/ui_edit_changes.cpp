@@ -1,5 +1,6 @@
 #include "ui/ui_edit_changes.h"
 
+#include "score/document/score_selection.h"
 #include "score/records/score_note_items.h"
 
 bool noteItemLess(const Score_note_item& a, const Score_note_item& b)
@@ -9,6 +10,15 @@ bool noteItemLess(const Score_note_item& a, const Score_note_item& b)
     if (a.m_pitch.m_chromat != b.m_pitch.m_chromat)
         return a.m_pitch.m_chromat < b.m_pitch.m_chromat;
     return a.m_tab_string < b.m_tab_string;
+}
+
+bool noteAddressed(std::int32_t sel_type, std::uint16_t objsub, std::int32_t index)
+{
+    if (sel_type == 0 || objsub == 1)
+        return true;
+    Score_selection picked;
+    picked.m_packet_objsub = objsub;
+    return picked.addressesNote(index);
 }
 
 // Products in 64 bits, so large divisors compare correctly.

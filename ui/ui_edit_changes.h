@@ -7,11 +7,18 @@
 #include "score/values/score_dur.h"
 #include "score/values/score_pos.h"
 
+#include <cstdint>
+
 struct Score_note_item;
 
 // Lowest first: diatonic step, then alteration, then tablature string; the
 // quarter tone does not count.
 bool noteItemLess(const Score_note_item& a, const Score_note_item& b);
+
+// Whether a handler changes note index of a chord for a target of sel_type
+// and item code objsub: every note of a range target or of the whole object
+// (code 1), else only the note the code names.
+bool noteAddressed(std::int32_t sel_type, std::uint16_t objsub, std::int32_t index);
 
 struct UI_duration_change {
     // The new duration is shorter than the old one.

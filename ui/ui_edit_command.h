@@ -19,6 +19,7 @@
 #include <vector>
 
 class Core_packet_list;
+class Score_document;
 class Score_layout;
 class Score_model;
 class Score_part;
@@ -47,6 +48,18 @@ struct UI_packet_change {
     std::vector<std::uint16_t> m_pitches_after;
     // A count other than 0: the packet's duration changed.
     UI_duration_change m_duration;
+};
+
+// The combined articulation of two stored "Articulation" codes, in either
+// order (staccato and accent: staccato-accent); 1 when the pair has none.
+std::int32_t combineArticulations(std::int32_t one, std::int32_t other);
+
+// The draws of the humanising kind, values as the C library's generator
+// gives them (0..32767). Without one the command draws from std::rand.
+class UI_edit_random {
+public:
+    virtual ~UI_edit_random() = default;
+    virtual std::int32_t next() = 0;
 };
 
 class UI_edit_command {
@@ -110,6 +123,95 @@ public:
     bool setFlagProperty(std::int32_t property_id, bool set, const Core_packet& packet, Core_packet_list& steps) const;
     // Kind 54: the anchors of a page text and the paddings that go with them.
     bool setTextAnchors(const Score_layout& view, const Core_packet& packet, Core_packet_list& steps) const;
+
+    // Each handler below looks at one packet, appends its step pairs and
+    // answers whether it did; a packet it does not apply to is no change.
+    // ---- articulations, markings, dynamics (ui_edit_articulations.cpp)
+    // Kind 7: the articulation, shown.
+    bool setArticulation(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kind 8: the articulation and its offsets removed; "Hide articulation" stays.
+    bool removeArticulation(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kind 9: m_articulation combined with the current one.
+    bool addArticulation(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kind 10: removed when it is m_articulation, else set.
+    bool toggleArticulation(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kind 11.
+    bool setNoteMarking(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kind 17: above, below, or the default, which is stored as absence.
+    bool setArticulationSide(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kind 48: the level moved by m_dynamic_tweak, the fraction and any
+    // overflow past PPPP or FFFF kept as "Dynamic tweak".
+    bool stepDynamic(const Core_packet& packet, Core_packet_list& steps) const;
+
+    // ---- the notes of chords (ui_edit_chord_notes.cpp)
+    // Kind 12: the addressed notes' head; a chord of plain heads loses the list.
+    bool setNoteSymbol(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kind 19.
+    bool removeSequenceTiming(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kind 20.
+    bool removeIntensities(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kinds 38 (on) and 39 (off) for the addressed notes.
+    bool setCrossStaff(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kind 53: a note m_interval diatonic steps beyond the highest (or below
+    // the lowest), spelled in m_key; no change when the chord has it.
+    bool addInterval(const Core_packet& packet, Core_packet_list& steps);
+    // Kind 55: the addressed notes' ghost flags flipped.
+    bool toggleGhostNotes(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kind 61: random intensities and sequence timing, drawn from m_random.
+    bool humanizeNotes(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kind 62: the addressed notes, or a chord symbol's root and bass, in
+    // their other spelling; the chord's pitch codes before and after.
+    bool respellEnharmonic(const Core_packet& packet, Core_packet_list& steps,
+                           std::vector<std::uint16_t>& pitches_before, std::vector<std::uint16_t>& pitches_after) const;
+
+    // ---- durations, tuplets, grace notes, tremolos (ui_edit_durations.cpp);
+    // those that change a length fill duration with old and new.
+    // Kind 13: the written length m_duration_count / m_duration_divis.
+    bool setDuration(const Core_packet& packet, Core_packet_list& steps, UI_duration_change& duration) const;
+    // Kind 22: the written length into the tuplet of the m_tuplet_ fields.
+    bool makeTuplet(const Core_packet& packet, Core_packet_list& steps, UI_duration_change& duration) const;
+    // Kind 23: back to the written length, the tuplet's properties removed.
+    bool removeTuplet(const Core_packet& packet, Core_packet_list& steps, UI_duration_change& duration) const;
+    // Kinds 24 to 26 and 27 to 29.
+    bool setTupletBracketing(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setTupletSide(const Core_packet& packet, Core_packet_list& steps) const;
+    // Kinds 36 (grace) and 37 (back): a quarter or shorter, outside tuplets
+    // and rhythm slashes.
+    bool setGraceNote(const Core_packet& packet, Core_packet_list& steps, UI_duration_change& duration) const;
+    // Kind 56: one slash more for a uniform selection, the most of a mixed
+    // one, none after three.
+    bool cycleTremoloSlashes(const Core_packet& packet, Core_packet_list& steps) const;
+
+    // ---- display and placement flags (ui_edit_flags.cpp), by m_kind
+    bool setForcedStem(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setHideStem(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setVoice(const Core_packet& packet, Core_packet_list& steps) const;
+    bool resetStaffDistance(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setRhythmSlash(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setCues(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setStaffSide(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setHidden(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setTacet(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setHiddenRest(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setSplitRest(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setAlignment(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setHideCourtesy(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setAbbreviatedTempoHidden(const Core_packet& packet, Core_packet_list& steps) const;
+    bool setTempoAbbreviated(const Core_packet& packet, Core_packet_list& steps) const;
+    bool resetSlurShape(const Core_packet& packet, Core_packet_list& steps) const;
+
+    // ---- kind 43 (ui_edit_palette.cpp): the note last clicked on the
+    // on-screen piano, drum pad or fretboard (state's m_instrument_click_
+    // fields) taken out of the chord when it has it, else added, with the
+    // key and tuning in force at position in the part. The stored pitch is
+    // the one that sounds, so the capo is not taken off. False when the
+    // document, the state or the part is missing, the source is unknown or
+    // the clicked string does not exist.
+    bool togglePalettePitch(const Score_document* document, const UI_state* state, std::int32_t part_id,
+                            const Score_pos& position, const Core_packet& packet, Core_packet_list& steps,
+                            std::vector<std::uint16_t>& pitches_before,
+                            std::vector<std::uint16_t>& pitches_after) const;
+
     // The kind's handler for the packet under the cursor; false when the kind
     // has no handler yet or changes nothing.
     bool runKind(Score_model& document, Score_layout& view, UI_state& state, const Score_selection& target,
@@ -177,6 +279,8 @@ public:
     std::int32_t m_end_percent = 0;
     // Kind 2: the packet the in-place text editor built for the edited item.
     Core_packet m_inplace_packet;
+    // Kind 61's draws; not owned, null for std::rand.
+    UI_edit_random* m_random = nullptr;
 
 private:
     // A spelled note name 1..21 through the transposition in major keys,

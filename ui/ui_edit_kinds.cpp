@@ -100,24 +100,96 @@ bool textAnchors(Kind_context& c)
     return c.command.setTextAnchors(c.view, c.packet, *c.change.m_steps);
 }
 
+// The handlers that need only the packet and its change list.
+template <bool (UI_edit_command::*Handler)(const Core_packet&, Core_packet_list&) const>
+bool packetOnly(Kind_context& c)
+{
+    return (c.command.*Handler)(c.packet, *c.change.m_steps);
+}
+
+// Those that also say how much the packet's length changed.
+template <bool (UI_edit_command::*Handler)(const Core_packet&, Core_packet_list&, UI_duration_change&) const>
+bool lengthChange(Kind_context& c)
+{
+    return (c.command.*Handler)(c.packet, *c.change.m_steps, c.change.m_duration);
+}
+
+// The key at the packet first.
+bool interval(Kind_context& c)
+{
+    c.command.prepareTargetContext(c.document, c.cursor.position(), c.target);
+    return c.command.addInterval(c.packet, *c.change.m_steps);
+}
+
+bool respelling(Kind_context& c)
+{
+    return c.command.respellEnharmonic(c.packet, *c.change.m_steps, c.change.m_pitches_before,
+                                       c.change.m_pitches_after);
+}
+
+bool palettePitch(Kind_context& c)
+{
+    return c.command.togglePalettePitch(&c.document, &c.state, c.target.m_part_id, c.target.m_from_pos, c.packet,
+                                        *c.change.m_steps, c.change.m_pitches_before, c.change.m_pitches_after);
+}
+
 // Kinds 1 to 69 by number; the runner counts kind 1 itself
-// (collectSelectionInfo). A null handler is a kind whose family is not here
-// yet, which changes nothing:
-//   7-11, 17, 48 articulations, markings, dynamics;
-//   12, 19, 20, 38, 39, 43, 53, 55, 61, 62 chord notes;
-//   13, 22-29, 36, 37, 56 durations, tuplets, graces, tremolos;
-//   14-16, 18, 21, 30-35, 40-42, 44-47, 49-52, 57-60, 63-69 display and placement flags.
+// (collectSelectionInfo). A null handler changes nothing.
 constexpr std::size_t kKindCount = 69;
 
 constexpr std::array<Kind_handler, kKindCount + 1> makeKindIndex()
 {
+    using C = UI_edit_command;
     std::array<Kind_handler, kKindCount + 1> index{};
     index[2] = commitInplaceEdit;
     index[3] = nudge;
     index[4] = resizeTimeline;
     index[5] = nudgeIntensity;
     index[6] = transposition;
+    // Articulations, markings, dynamics.
+    index[7] = packetOnly<&C::setArticulation>;
+    index[8] = packetOnly<&C::removeArticulation>;
+    index[9] = packetOnly<&C::addArticulation>;
+    index[10] = packetOnly<&C::toggleArticulation>;
+    index[11] = packetOnly<&C::setNoteMarking>;
+    index[17] = packetOnly<&C::setArticulationSide>;
+    index[48] = packetOnly<&C::stepDynamic>;
+    // The notes of chords.
+    index[12] = packetOnly<&C::setNoteSymbol>;
+    index[19] = packetOnly<&C::removeSequenceTiming>;
+    index[20] = packetOnly<&C::removeIntensities>;
+    index[38] = index[39] = packetOnly<&C::setCrossStaff>;
+    index[43] = palettePitch;
+    index[53] = interval;
+    index[55] = packetOnly<&C::toggleGhostNotes>;
+    index[61] = packetOnly<&C::humanizeNotes>;
+    index[62] = respelling;
+    // Durations, tuplets, grace notes, tremolos.
+    index[13] = lengthChange<&C::setDuration>;
+    index[22] = lengthChange<&C::makeTuplet>;
+    index[23] = lengthChange<&C::removeTuplet>;
+    index[24] = index[25] = index[26] = packetOnly<&C::setTupletBracketing>;
+    index[27] = index[28] = index[29] = packetOnly<&C::setTupletSide>;
+    index[36] = index[37] = lengthChange<&C::setGraceNote>;
+    index[56] = packetOnly<&C::cycleTremoloSlashes>;
+    // Display and placement flags.
+    index[14] = packetOnly<&C::setForcedStem>;
+    index[15] = index[16] = packetOnly<&C::setHideStem>;
+    index[18] = packetOnly<&C::setVoice>;
+    index[21] = packetOnly<&C::resetStaffDistance>;
+    index[30] = index[31] = index[32] = index[33] = packetOnly<&C::setRhythmSlash>;
+    index[34] = index[35] = packetOnly<&C::setCues>;
+    index[40] = index[41] = index[42] = packetOnly<&C::setStaffSide>;
+    index[44] = index[45] = packetOnly<&C::setHidden>;
+    index[46] = index[47] = packetOnly<&C::setTacet>;
+    index[49] = index[50] = packetOnly<&C::setHiddenRest>;
+    index[51] = index[52] = packetOnly<&C::setSplitRest>;
     index[54] = textAnchors;
+    index[57] = index[58] = index[59] = index[60] = packetOnly<&C::setAlignment>;
+    index[63] = index[64] = packetOnly<&C::setHideCourtesy>;
+    index[65] = index[66] = packetOnly<&C::setAbbreviatedTempoHidden>;
+    index[67] = index[68] = packetOnly<&C::setTempoAbbreviated>;
+    index[69] = packetOnly<&C::resetSlurShape>;
     return index;
 }
 

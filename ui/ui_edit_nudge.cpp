@@ -15,6 +15,7 @@
 #include "score/records/score_note_items.h"
 #include "score/records/score_timesig.h"
 #include "score/tracks/score_instruments.h"
+#include "ui/ui_edit_changes.h"
 #include "ui/ui_edit_command.h"
 #include "ui/ui_edit_deltas.h"
 #include "ui/ui_edit_reads.h"
@@ -69,16 +70,6 @@ std::vector<std::uint16_t> pitchCodes(const Score_note_items& notes)
     for (const Score_note_item& note : notes)
         codes.push_back(note.m_pitch.toCode());
     return codes;
-}
-
-// Notes of a range target, of the whole chord (sub-object 1) or the one named.
-bool noteAddressed(std::int32_t sel_type, std::uint16_t objsub, std::int32_t index)
-{
-    if (sel_type == 0 || objsub == 1)
-        return true;
-    Score_selection picked;
-    picked.m_packet_objsub = objsub;
-    return picked.addressesNote(index);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the property or its type does not carry it.
 
 #include "core/core_packet.h"
+#include "core/core_property_ids.h"
 
 #include <cstdint>
 
@@ -31,6 +32,11 @@ inline std::int32_t enumOr(const Core_packet& packet, std::int32_t property_id, 
     std::uint16_t code = 0;
     return packet.canHaveProperty(property_id) && packet.getEnumCode(property_id, code) == kPacketOk ? code
                                                                                                        : fallback;
+}
+
+inline bool isNoteOrRest(const Core_packet& packet)
+{
+    return packet.type() == PACKET_NOTES || packet.type() == PACKET_REST;
 }
 
 }  // namespace edit_reads

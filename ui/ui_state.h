@@ -644,6 +644,10 @@ public:
     bool m_update_sel_after_insert = false;
     std::uint8_t m_fretboard_clicked_string = 0;
     std::uint32_t m_fretboard_clicked_fret = 0;
+    // The on-screen instrument clicked last: 1 piano keyboard, 2 fretboard,
+    // 3 drum pad; and the MIDI key of the piano key or pad.
+    std::int32_t m_instrument_click_source = 0;
+    std::int32_t m_instrument_click_key = 0;
     std::uint32_t m_timeline_clicked_marker = 0;
     // Handed from an interface control to its action.
     std::uint32_t m_custom_data_from_ui = 0;
