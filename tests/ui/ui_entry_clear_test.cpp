@@ -1,6 +1,7 @@
 // The clearing engine: the kind filter, ranges on one staff, single notes of
 // chords and bend segments; each change undoes once to the original.
 #include "tests/ui/ui_edit_support.h"
+#include "tests/ui/ui_entry_targets.h"
 #include "ui/ui_clipboard_set.h"
 #include "ui/ui_entry_reads.h"
 
@@ -13,28 +14,8 @@ using namespace edit_test;
 
 namespace {
 
-Score_selection rangeOn(const Score_part& part, Score_pos from, Score_pos to, std::uint8_t staff)
-{
-    Score_selection target;
-    target.m_from_pos = from;
-    target.m_to_pos = to;
-    target.m_part_id = static_cast<std::int32_t>(part.partId());
-    target.m_staff_num = staff;
-    target.m_data_staff_num = staff;
-    return target;
-}
-
-Score_selection objectOf(const Score_part& part, const Core_packet& packet, std::uint16_t objsub)
-{
-    Score_selection target;
-    target.m_sel_type = 1;
-    target.m_part_id = static_cast<std::int32_t>(part.partId());
-    target.m_staff_num = 1;
-    target.m_data_staff_num = 1;
-    packet.getUInt32(PROP_SCORE_OBJNUM, target.m_packet_objnum);
-    target.m_packet_objsub = objsub;
-    return target;
-}
+using entry_test::noteOf;
+using entry_test::rangeOf;
 
 std::vector<const Core_packet*> ofType(const Score_part& part, std::int32_t type)
 {
@@ -85,7 +66,7 @@ TEST(UIClearEngine, AccidentalsOnlyMakesEveryPitchNatural)
     UI_clipboard_set set;
     set.setFilter(only(&UI_target_types::m_accidentals));
     clearAndUndo(
-        *model, set, [&] { return set.clearStaffRange(*model, rangeOn(part, {1, 0, 1}, {2, 0, 1}, 1), false); },
+        *model, set, [&] { return set.clearStaffRange(*model, rangeOf(part, {1, 0, 1}, {2, 0, 1}, 1), false); },
         [&] {
             const auto chords = ofType(firstPart(*model), PACKET_NOTES);
             ASSERT_EQ(chords.size(), 1u);
@@ -116,7 +97,7 @@ TEST(UIClearEngine, VoiceAndRestFilters)
         set.setFilter(c.filter);
         Score_part& part = firstPart(*model);
         set.beginUndoStep();
-        set.clearStaffRange(*model, rangeOn(part, {1, 0, 1}, {3, 0, 1}, 1), false);
+        set.clearStaffRange(*model, rangeOf(part, {1, 0, 1}, {3, 0, 1}, 1), false);
         std::vector<std::uint32_t> voices;
         for (const Core_packet_node* node = firstPart(*model).packetList().firstNode();
              node != firstPart(*model).packetList().endNode(); node = node->m_next)
@@ -136,7 +117,7 @@ TEST(UIClearEngine, ARegionGoesOnlyWithBothEnds)
         auto model = openScore({{chord(1, 1, {u"C4"}), start}, {chord(1, 1, {u"D4"})}, {chord(1, 1, {u"E4"}), end},
                                 {chord(1, 1, {u"F4"})}});
         UI_clipboard_set set;
-        set.clearStaffRange(*model, rangeOn(firstPart(*model), {from, 0, 1}, {5, 0, 1}, 1), false);
+        set.clearStaffRange(*model, rangeOf(firstPart(*model), {from, 0, 1}, {5, 0, 1}, 1), false);
         EXPECT_EQ(ofType(firstPart(*model), PACKET_SLUR).size(), from == 2 ? 2u : 0u) << from;
     }
 }
@@ -150,7 +131,7 @@ TEST(UIClearEngine, OneNoteOfAChordAndTheOnlyNoteWithItsTie)
     UI_clipboard_set set;
     clearAndUndo(
         *model, set,
-        [&] { return set.clearObjectTarget(*model, 0, objectOf(part, packetOf(part, PACKET_NOTES), 1001)); },
+        [&] { return set.clearObjectTarget(*model, 0, noteOf(part, packetOf(part, PACKET_NOTES), 1001)); },
         [&] {
             const Core_packet& left = packetOf(firstPart(*model), PACKET_NOTES);
             EXPECT_EQ(pitchesOf(left), codesOf({u"C4", u"G4"}));
@@ -164,7 +145,7 @@ TEST(UIClearEngine, OneNoteOfAChordAndTheOnlyNoteWithItsTie)
     UI_clipboard_set other;
     clearAndUndo(
         *single, other,
-        [&] { return other.clearObjectTarget(*single, 0, objectOf(one, packetOf(one, PACKET_NOTES), 1000)); },
+        [&] { return other.clearObjectTarget(*single, 0, noteOf(one, packetOf(one, PACKET_NOTES), 1000)); },
         [&] {
             EXPECT_EQ(ofType(firstPart(*single), PACKET_NOTES).size(), 1u);
             EXPECT_TRUE(ofType(firstPart(*single), PACKET_TIE).empty());
@@ -187,7 +168,7 @@ TEST(UIClearEngine, BendSegments)
         UI_clipboard_set set;
         clearAndUndo(
             *model, set,
-            [&] { return set.clearObjectTarget(*model, 0, objectOf(part, packetOf(part, PACKET_BEND), 3000)); },
+            [&] { return set.clearObjectTarget(*model, 0, noteOf(part, packetOf(part, PACKET_BEND), 3000)); },
             [&] {
                 const auto bends = ofType(firstPart(*model), PACKET_BEND);
                 ASSERT_EQ(bends.size(), segments_two ? 1u : 0u);
@@ -284,7 +265,7 @@ TEST(UIClearEngine, AnInstrumentChangeNoOtherUsesTakesItsDefinitionAlong)
         clearAndUndo(
             *model, set,
             [&] {
-                return set.clearStaffRange(*model, rangeOn(firstPart(*model), {c.measure, 0, 1}, {c.measure + 1, 0, 1}, 1),
+                return set.clearStaffRange(*model, rangeOf(firstPart(*model), {c.measure, 0, 1}, {c.measure + 1, 0, 1}, 1),
                                            false);
             },
             [&] { EXPECT_EQ(instrumentRefs(), c.refs_left) << c.measure; });
@@ -306,7 +287,7 @@ TEST(UIClearEngine, UpperVoiceOffOnTheSecondStaffKeepsVoiceFive)
     set.setFilter(filter);
     clearAndUndo(
         *model, set,
-        [&] { return set.clearStaffRange(*model, rangeOn(firstPart(*model), {1, 0, 1}, {2, 0, 1}, 2), false); },
+        [&] { return set.clearStaffRange(*model, rangeOf(firstPart(*model), {1, 0, 1}, {2, 0, 1}, 2), false); },
         [&] {
             std::vector<std::uint32_t> voices;
             for (const Core_packet* notes : ofType(firstPart(*model), PACKET_NOTES))

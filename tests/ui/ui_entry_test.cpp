@@ -4,6 +4,7 @@
 #include "score/layout/score_layout.h"
 #include "score/queries/score_marker_queries.h"
 #include "tests/ui/ui_edit_support.h"
+#include "tests/ui/ui_entry_targets.h"
 #include "ui/ui_clipboard_set.h"
 #include "ui/ui_entry_reads.h"
 
@@ -16,6 +17,9 @@ using entry_reads::numberOr;
 using namespace edit_test;
 
 namespace {
+
+using entry_test::noteOf;
+using entry_test::rangeOf;
 
 // The log lines written since the last clear, one per line.
 std::string loggedLines()
@@ -32,29 +36,6 @@ bool logged(const std::u16string& text)
 {
     const auto entries = platform::CrashLog::instance().entries();
     return std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.text == text; });
-}
-
-Score_selection rangeOf(const Score_part& part, Score_pos from, Score_pos to, std::uint8_t staff = 1)
-{
-    Score_selection target;
-    target.m_from_pos = from;
-    target.m_to_pos = to;
-    target.m_part_id = static_cast<std::int32_t>(part.partId());
-    target.m_staff_num = staff;
-    target.m_data_staff_num = staff;
-    return target;
-}
-
-Score_selection noteOf(const Score_part& part, const Core_packet& packet, std::uint16_t objsub)
-{
-    Score_selection target;
-    target.m_sel_type = 1;
-    target.m_part_id = static_cast<std::int32_t>(part.partId());
-    target.m_staff_num = 1;
-    target.m_data_staff_num = 1;
-    packet.getUInt32(PROP_SCORE_OBJNUM, target.m_packet_objnum);
-    target.m_packet_objsub = objsub;
-    return target;
 }
 
 std::vector<std::uint8_t> runVoices(const UI_clipboard_staff& staff)
