@@ -30,6 +30,7 @@
 #include "ui/ui_state_values.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <memory>
@@ -55,6 +56,16 @@ constexpr std::uint32_t uiModeCode(const char (&text)[5])
 }
 
 inline constexpr std::uint32_t kModeSelect = uiModeCode("selc");
+
+// Whether the mode is one of the codes.
+constexpr bool uiModeIn(std::uint32_t mode, std::initializer_list<std::uint32_t> codes)
+{
+    for (const std::uint32_t code : codes) {
+        if (code == mode)
+            return true;
+    }
+    return false;
+}
 
 // "ShowHUD": when the performance display shows.
 inline constexpr std::int32_t kPerformanceDisplayInPerformMode = 1;

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool modeIsOneOf(std::uint32_t mode, std::initializer_list<std::uint32_t> codes)
-{
-    return std::find(codes.begin(), codes.end(), mode) != codes.end();
-}
-
 // Inclusive ranges of UI command numbers.
 struct Command_range {
     std::int32_t m_first;
@@ -160,57 +155,57 @@ bool UI_state::isVelocityDubMode() const
 
 bool UI_state::isRecordInputMode() const
 {
-    return modeIsOneOf(m_uimode, {kModeRecord, uiModeCode("reng")});
+    return uiModeIn(m_uimode, {kModeRecord, uiModeCode("reng")});
 }
 
 bool UI_state::isRecordingMode() const
 {
-    return modeIsOneOf(m_uimode, {kModeRecord, uiModeCode("reng"), kModeTempoDub, uiModeCode("vdub")});
+    return uiModeIn(m_uimode, {kModeRecord, uiModeCode("reng"), kModeTempoDub, uiModeCode("vdub")});
 }
 
 bool UI_state::isPitchEntryMode() const
 {
-    return modeIsOneOf(m_uimode, {uiModeCode("grac"), kModeNote, uiModeCode("tabn")});
+    return uiModeIn(m_uimode, {uiModeCode("grac"), kModeNote, uiModeCode("tabn")});
 }
 
 bool UI_state::isDurationEntryMode() const
 {
-    return modeIsOneOf(m_uimode,
+    return uiModeIn(m_uimode,
                        {uiModeCode("grac"), uiModeCode("mrst"), kModeNote, uiModeCode("rest"), uiModeCode("tabn")});
 }
 
 bool UI_state::isDurationCursorMode() const
 {
-    return modeIsOneOf(m_uimode, {uiModeCode("beam"), uiModeCode("bend"), uiModeCode("grac"), uiModeCode("mrst"),
+    return uiModeIn(m_uimode, {uiModeCode("beam"), uiModeCode("bend"), uiModeCode("grac"), uiModeCode("mrst"),
                                   kModeNote, uiModeCode("rest")});
 }
 
 bool UI_state::isRestEntryMode() const
 {
-    return modeIsOneOf(m_uimode, {uiModeCode("mrst"), uiModeCode("rest")}) || (m_uimode == kModeNote && m_keymod_shift);
+    return uiModeIn(m_uimode, {uiModeCode("mrst"), uiModeCode("rest")}) || (m_uimode == kModeNote && m_keymod_shift);
 }
 
 bool UI_state::isSystemObjectMode() const
 {
-    return modeIsOneOf(
+    return uiModeIn(
         m_uimode, {uiModeCode("endg"), uiModeCode("ksig"), uiModeCode("mrep"), uiModeCode("rpet"), uiModeCode("tsig")});
 }
 
 bool UI_state::isBarlineKindMode() const
 {
-    return modeIsOneOf(m_uimode, {uiModeCode("dbar"), uiModeCode("fbar"), uiModeCode("rpet")});
+    return uiModeIn(m_uimode, {uiModeCode("dbar"), uiModeCode("fbar"), uiModeCode("rpet")});
 }
 
 bool UI_state::isBarlineEndMode() const
 {
     // Repeat type 3 ends a section.
-    return modeIsOneOf(m_uimode, {uiModeCode("dbar"), uiModeCode("fbar")}) ||
+    return uiModeIn(m_uimode, {uiModeCode("dbar"), uiModeCode("fbar")}) ||
            (m_uimode == uiModeCode("rpet") && m_entry_repeat_type == 3);
 }
 
 bool UI_state::isMarkingMode() const
 {
-    return modeIsOneOf(m_uimode, {uiModeCode("dyna"), uiModeCode("expr"), uiModeCode("flow")});
+    return uiModeIn(m_uimode, {uiModeCode("dyna"), uiModeCode("expr"), uiModeCode("flow")});
 }
 
 bool UI_state::isObjectMode() const
@@ -235,7 +230,7 @@ bool UI_state::isObjectMode() const
 
 bool UI_state::isAllStavesMode() const
 {
-    if (modeIsOneOf(m_uimode, {uiModeCode("adjp"), uiModeCode("adjt"), uiModeCode("adjv"), uiModeCode("barl"),
+    if (uiModeIn(m_uimode, {uiModeCode("adjp"), uiModeCode("adjt"), uiModeCode("adjv"), uiModeCode("barl"),
                                uiModeCode("dbar"), uiModeCode("endg"), uiModeCode("fbar"), uiModeCode("flow"),
                                uiModeCode("rehs"), uiModeCode("rpet"), uiModeCode("rtac"), uiModeCode("tmpo")}))
         return true;
@@ -306,7 +301,7 @@ bool UI_state::hasWideCursor() const
 {
     if (m_uimode == uiModeCode("hpn2"))
         return !m_hairpin_as_text;
-    return modeIsOneOf(m_uimode, {uiModeCode("atau"), uiModeCode("beam"), uiModeCode("bend"), uiModeCode("chty"),
+    return uiModeIn(m_uimode, {uiModeCode("atau"), uiModeCode("beam"), uiModeCode("bend"), uiModeCode("chty"),
                                   uiModeCode("enhm"), uiModeCode("gls1"), uiModeCode("gtc1"), uiModeCode("hpn1"),
                                   uiModeCode("lyrc"), uiModeCode("oct1"), uiModeCode("oct2"), uiModeCode("prsx"),
                                   uiModeCode("slr1"), uiModeCode("slr2"), uiModeCode("tabn"), uiModeCode("text"),

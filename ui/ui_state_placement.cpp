@@ -19,15 +19,6 @@ constexpr std::uint32_t kModeArticulation = uiModeCode("arti");
 constexpr std::uint32_t kModeAudioFile = uiModeCode("atau");
 constexpr std::uint32_t kModeHairpinSecond = uiModeCode("hpn2");
 
-bool placementModeIn(std::uint32_t mode, std::initializer_list<std::uint32_t> modes)
-{
-    for (const std::uint32_t code : modes) {
-        if (code == mode)
-            return true;
-    }
-    return false;
-}
-
 // Extensions of the audio files placed as objects, compared as stored.
 bool isPlaceableAudio(const std::filesystem::path& path)
 {
@@ -114,7 +105,7 @@ bool UI_state::isBarlineMode() const
 
 bool UI_state::isNoteEntryMode() const
 {
-    return placementModeIn(m_uimode, {uiModeCode("grac"), uiModeCode("mrst"), uiModeCode("note"), uiModeCode("rest"),
+    return uiModeIn(m_uimode, {uiModeCode("grac"), uiModeCode("mrst"), uiModeCode("note"), uiModeCode("rest"),
                               uiModeCode("tabn")});
 }
 
@@ -126,7 +117,7 @@ bool UI_state::isSignatureForAllStaves() const
 
 bool UI_state::isSecondClickMode() const
 {
-    return placementModeIn(m_uimode, {uiModeCode("oct2"), uiModeCode("gls2"), uiModeCode("gtc2"), kModeHairpinSecond,
+    return uiModeIn(m_uimode, {uiModeCode("oct2"), uiModeCode("gls2"), uiModeCode("gtc2"), kModeHairpinSecond,
                               uiModeCode("slr2"), uiModeCode("trl2")});
 }
 
@@ -139,7 +130,7 @@ bool UI_state::isLineSecondClickMode() const
 {
     if (m_uimode == kModeHairpinSecond)
         return m_hairpin_as_text;
-    return placementModeIn(m_uimode, {uiModeCode("gtc2"), uiModeCode("oct2"), uiModeCode("trl2")});
+    return uiModeIn(m_uimode, {uiModeCode("gtc2"), uiModeCode("oct2"), uiModeCode("trl2")});
 }
 
 bool UI_state::pointerAtOrAfterStretchStart() const

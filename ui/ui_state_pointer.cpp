@@ -7,11 +7,6 @@
 
 namespace {
 
-bool pointerModeIsOneOf(std::uint32_t mode, std::initializer_list<std::uint32_t> codes)
-{
-    return std::find(codes.begin(), codes.end(), mode) != codes.end();
-}
-
 enum class Anchor_source { over, prev, bound };
 
 Anchor_source anchorSource(const TPoint_info& info)
@@ -59,7 +54,7 @@ bool UI_state::isPointerInVisibleRect() const
 
 bool UI_state::hidesCursorObject() const
 {
-    if (m_is_playing || pointerModeIsOneOf(m_uimode, {uiModeCode("gest"), uiModeCode("hand"), uiModeCode("selc"),
+    if (m_is_playing || uiModeIn(m_uimode, {uiModeCode("gest"), uiModeCode("hand"), uiModeCode("selc"),
                                                uiModeCode("lnch"), uiModeCode("pctl"), uiModeCode("recd"),
                                                uiModeCode("reng"), uiModeCode("step"), uiModeCode("tdub"),
                                                uiModeCode("vdub")}))
