@@ -53,6 +53,7 @@ TEST(DestinationAllocations, NullDestinationBatchesAllocateNothing)
         destination.start();
         ASSERT_TRUE(waitUntil([&] { return own.done(); }, 120.0));
         destination.close();
+        mixer.stopServing();
         EXPECT_EQ(own.allocations(), 0u) << static_cast<int>(driver);
         EXPECT_EQ(submitAllocations, 0u) << static_cast<int>(driver);
     }
@@ -71,6 +72,7 @@ TEST(DestinationAllocations, FileDestinationBatchesAllocateNothing)
     destination.start();
     ASSERT_TRUE(waitUntil([&] { return own.done(); }, 120.0));
     destination.close();
+    mixer.stopServing();
     EXPECT_EQ(own.allocations(), 0u);
     std::filesystem::remove(path);
 }

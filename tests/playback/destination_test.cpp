@@ -73,6 +73,7 @@ TEST(NullDestination, SizedLikeADeviceWithTheBatchLimited)
         EXPECT_EQ(destination.outputChannels(), 2);
         EXPECT_EQ(destination.forcedSampleRate(), 0.0f);
         destination.close();
+        mixer.stopServing();
     }
 }
 
@@ -86,6 +87,7 @@ TEST(NullDestination, RateNotAboveZeroFailsTheOpen)
         EXPECT_TRUE(error.failed);
         EXPECT_NE(toUtf8(error.message).find("sample rate"), std::string::npos) << toUtf8(error.message);
         destination.close();
+        mixer.stopServing();
     }
 }
 
@@ -116,6 +118,7 @@ TEST(NullDestination, FlatOutRendersBatchesThroughEitherDriver)
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(destination.batchesSubmitted(), batches) << "rendered after stop, " << driverName(driver);
         destination.close();
+        mixer.stopServing();
 
         EXPECT_EQ(destination.framesSubmitted(), batches * kFrames) << driverName(driver);
         EXPECT_EQ(foreignSubmits.load(), 0);
@@ -168,6 +171,7 @@ TEST(NullDestination, CloseWaitsForTheMixersBatchAndTakesNoneAfter)
     std::atomic<bool> closed{false};
     std::thread closer([&] {
         destination.close();
+        mixer.stopServing();
         closed = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -232,6 +236,7 @@ TEST(NullDestination, RealTimePaceRendersOnlyTheBatchesTheClockMakesDue)
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
         EXPECT_EQ(destination.batchesSubmitted(), 12u) << driverName(driver) << " after a new start";
         destination.close();
+        mixer.stopServing();
         platform::setMillisecondSource(nullptr);
         EXPECT_EQ(destination.framesSubmitted(), 12u * kFrames);
     }
@@ -256,6 +261,7 @@ TEST(NullDestination, LongStallRestartsThePaceInsteadOfCatchingUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     EXPECT_EQ(destination.batchesSubmitted(), 2u);
     destination.close();
+    mixer.stopServing();
     platform::setMillisecondSource(nullptr);
 }
 

@@ -43,6 +43,7 @@ struct Direct_rig {
     {
         destination.setManualFill(true);
     }
+    ~Direct_rig() { mixer.stopServing(); }
     bool open(float rate, int frames = 512)
     {
         mixer.attach(destination, static_cast<std::uint32_t>(frames));
@@ -248,6 +249,7 @@ struct Wasapi_rig {
     {
         destination.setManualFill(true);
     }
+    ~Wasapi_rig() { mixer.stopServing(); }
     bool open(float rate, bool exclusive = false, int frames = 256)
     {
         Ply_audio_settings s = stereoSettings(rate, frames);
@@ -380,6 +382,7 @@ struct Jack_rig {
     explicit Jack_rig(std::unique_ptr<platform::FakeJackOutput> fake = std::make_unique<platform::FakeJackOutput>())
         : jack(fake.get()), destination(std::move(fake))
     {}
+    ~Jack_rig() { mixer.stopServing(); }
     bool open(float rate = 48000.0f, const ustring& name = u"")
     {
         mixer.attach(destination, 256);

@@ -78,6 +78,7 @@ TEST(AlsaNullPcm, PcmTypesOpenStartRenderStopAndClose)
         ASSERT_TRUE(waitUntil([&] { return batches() > stopped + 10; }, 10.0)) << c.type;
         destination->stop();
         destination->close();
+        mixer.stopServing();
     }
 }
 
@@ -125,6 +126,7 @@ TEST(JackDummyServer, JackTypePlaysThroughTheServer)
     EXPECT_LT(rendered, 48000.0 / 256 * elapsed * 1.5 + 20) << "in " << elapsed << " s";
     destination->stop();
     destination->close();
+    mixer.stopServing();
 }
 
 TEST(JackDummyServer, RefusesAServerWithOnePlaybackPort)
@@ -223,6 +225,7 @@ TEST(JackDummyServer, DISABLED_LongRunFigures)
     destination->stop();
     const double elapsed = std::chrono::duration<double>(Render_gaps::Clock::now() - begin).count();
     destination->close();
+    mixer.stopServing();
     std::printf("JACK (type 7): period %d frames = %.2f ms; %d cycles rendered, %.0f expected; longest gap %.2f ms; "
                 "gaps over two periods %d\n",
                 period, gaps.period_ms, mixer.renderNowCalls.load(), elapsed * 48000 / period, gaps.longest_ms,
@@ -316,6 +319,7 @@ TEST(AlsaThroughJack, DISABLED_LongRunFigures)
     destination.stop();
     const double elapsed = std::chrono::duration<double>(Render_gaps::Clock::now() - begin).count();
     destination.close();
+    mixer.stopServing();
     const double mean_lead = pcm.writes != 0 ? pcm.lead_sum / double(pcm.writes) : 0.0;
     std::printf("ALSA jack PCM (type 2): batch %d, padding %d, device buffer %u frames; %llu batches written, "
                 "%.0f expected; written ahead of the play cursor %.1f ms on average, %.1f ms at most; latency "

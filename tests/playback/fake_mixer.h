@@ -29,14 +29,19 @@ public:
         }
         m_thread = std::thread([this] { serve(); });
     }
-    ~Fake_mixer() override
+    ~Fake_mixer() override { stopServing(); }
+
+    // Ends the mixer thread, a submit it is making included; a destination
+    // declared after the mixer is destroyed first, so its owner calls this.
+    void stopServing()
     {
         {
             std::lock_guard<std::mutex> guard(m_mutex);
             m_quit = true;
         }
         m_wake.notify_one();
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
 
     // Before the destination opens.

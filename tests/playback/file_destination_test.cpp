@@ -68,6 +68,7 @@ TEST_F(FileDestination, WritesEverySubmittedBatch)
         ASSERT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 40; }));
         destination.stop();
         destination.close();
+        mixer.stopServing();
 
         const std::uint64_t frames = destination.framesSubmitted();
         EXPECT_EQ(frames, destination.batchesSubmitted() * 300);
@@ -130,6 +131,7 @@ TEST_F(FileDestination, FailedOpensReportWhy)
         EXPECT_TRUE(error.failed) << c.what;
         EXPECT_EQ(toUtf8(error.message), c.message) << c.what;
         destination.close();
+        mixer.stopServing();
         EXPECT_EQ(filesInFolder(), 0u) << c.what;
     }
 }
