@@ -8,7 +8,7 @@
 
 #include "platform/audio/pcm_output.h"
 
-#include <alsa/asoundlib.h>
+#include "platform/alsa_library.h"
 
 #include <atomic>
 #include <cerrno>
@@ -53,7 +53,10 @@ public:
     bool recover() override;
 
 private:
-    bool failWith(int err) { return fail(err == -ESTRPIPE ? PcmFailure::lost : PcmFailure::other, snd_strerror(err)); }
+    bool failWith(int err)
+    {
+        return fail(err == -ESTRPIPE ? PcmFailure::lost : PcmFailure::other, m_alsa->strerror(err));
+    }
     bool configure(const PcmRequest& request, PcmConfig& granted);
     // The hardware pointer on our absolute scale.
     bool hardwarePosition(std::int64_t& hw);
@@ -64,6 +67,7 @@ private:
         return static_cast<std::uint32_t>(r < 0 ? r + m_ring : r);
     }
 
+    const Alsa_library* m_alsa = nullptr;  // set by open
     snd_pcm_t* m_pcm = nullptr;
     std::uint32_t m_ring = 0;
     std::uint32_t m_buffer = 0;
@@ -78,19 +82,23 @@ bool AlsaPcm::open(const PcmRequest& request, PcmConfig& granted)
     close();
     if (request.ringFrames == 0 || request.periodFrames == 0 || request.channels == 0)
         return fail(PcmFailure::other, "Invalid ring, period or channel count");
+    const char* why = nullptr;
+    m_alsa = alsaLibrary(why);
+    if (m_alsa == nullptr)
+        return fail(PcmFailure::other, why);
     const int mode =
         SND_PCM_NONBLOCK |
         (request.exclusive ? SND_PCM_NO_AUTO_RESAMPLE | SND_PCM_NO_AUTO_CHANNELS | SND_PCM_NO_AUTO_FORMAT : 0);
-    if (const int err = snd_pcm_open(&m_pcm, request.name.c_str(), SND_PCM_STREAM_PLAYBACK, mode); err < 0) {
+    if (const int err = m_alsa->pcm_open(&m_pcm, request.name.c_str(), SND_PCM_STREAM_PLAYBACK, mode); err < 0) {
         m_pcm = nullptr;
         return failWith(err);
     }
-    if (request.exclusive && snd_pcm_type(m_pcm) != SND_PCM_TYPE_HW) {
+    if (request.exclusive && m_alsa->pcm_type(m_pcm) != SND_PCM_TYPE_HW) {
         close();
         return fail(PcmFailure::other, "Exclusive mode needs a hardware device");
     }
     if (!configure(request, granted)) {
-        snd_pcm_close(m_pcm);
+        m_alsa->pcm_close(m_pcm);
         m_pcm = nullptr;
         return false;
     }
@@ -103,17 +111,17 @@ bool AlsaPcm::open(const PcmRequest& request, PcmConfig& granted)
 
 bool AlsaPcm::configure(const PcmRequest& request, PcmConfig& granted)
 {
-    snd_pcm_hw_params_t* hw = nullptr;
-    snd_pcm_hw_params_alloca(&hw);
-    int err = snd_pcm_hw_params_any(m_pcm, hw);
+    Alsa_record<snd_pcm_hw_params_t> hw_record(m_alsa->pcm_hw_params_sizeof());
+    snd_pcm_hw_params_t* hw = hw_record.get();
+    int err = m_alsa->pcm_hw_params_any(m_pcm, hw);
     if (err >= 0)
-        err = snd_pcm_hw_params_set_access(m_pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
+        err = m_alsa->pcm_hw_params_set_access(m_pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
     if (err < 0)
         return failWith(err);
     bool found = false;
     for (PcmFormat format : request.formats) {
-        if (snd_pcm_hw_params_test_format(m_pcm, hw, alsaFormat(format)) == 0 &&
-            snd_pcm_hw_params_set_format(m_pcm, hw, alsaFormat(format)) == 0) {
+        if (m_alsa->pcm_hw_params_test_format(m_pcm, hw, alsaFormat(format)) == 0 &&
+            m_alsa->pcm_hw_params_set_format(m_pcm, hw, alsaFormat(format)) == 0) {
             granted.format = format;
             found = true;
             break;
@@ -122,53 +130,53 @@ bool AlsaPcm::configure(const PcmRequest& request, PcmConfig& granted)
     if (!found)
         return fail(PcmFailure::other, "No usable sample format");
     unsigned channels = request.channels;
-    err = request.exclusive ? snd_pcm_hw_params_set_channels(m_pcm, hw, channels)
-                            : snd_pcm_hw_params_set_channels_near(m_pcm, hw, &channels);
+    err = request.exclusive ? m_alsa->pcm_hw_params_set_channels(m_pcm, hw, channels)
+                            : m_alsa->pcm_hw_params_set_channels_near(m_pcm, hw, &channels);
     if (err >= 0)
-        err = snd_pcm_hw_params_set_rate_resample(m_pcm, hw, request.exclusive ? 0 : 1);
+        err = m_alsa->pcm_hw_params_set_rate_resample(m_pcm, hw, request.exclusive ? 0 : 1);
     if (err < 0)
         return failWith(err);
-    if (err = snd_pcm_hw_params_set_rate(m_pcm, hw, request.rate, 0); err < 0) {
+    if (err = m_alsa->pcm_hw_params_set_rate(m_pcm, hw, request.rate, 0); err < 0) {
         unsigned nearest = request.rate;
         int nearest_dir = 0;
-        granted.rate = snd_pcm_hw_params_set_rate_near(m_pcm, hw, &nearest, &nearest_dir) >= 0 ? nearest : 0;
-        return fail(PcmFailure::rate, snd_strerror(err));
+        granted.rate = m_alsa->pcm_hw_params_set_rate_near(m_pcm, hw, &nearest, &nearest_dir) >= 0 ? nearest : 0;
+        return fail(PcmFailure::rate, m_alsa->strerror(err));
     }
     snd_pcm_uframes_t period = request.periodFrames;
     int dir = 0;
-    err = snd_pcm_hw_params_set_period_size_near(m_pcm, hw, &period, &dir);
+    err = m_alsa->pcm_hw_params_set_period_size_near(m_pcm, hw, &period, &dir);
     snd_pcm_uframes_t buffer = request.ringFrames > 2 * period ? request.ringFrames : 2 * period;
     if (err >= 0)
-        err = snd_pcm_hw_params_set_buffer_size_near(m_pcm, hw, &buffer);
+        err = m_alsa->pcm_hw_params_set_buffer_size_near(m_pcm, hw, &buffer);
     if (err >= 0)
-        err = snd_pcm_hw_params(m_pcm, hw);
+        err = m_alsa->pcm_hw_params(m_pcm, hw);
     if (err < 0)
         return failWith(err);
-    snd_pcm_hw_params_get_period_size(hw, &period, &dir);
-    snd_pcm_hw_params_get_buffer_size(hw, &buffer);
+    m_alsa->pcm_hw_params_get_period_size(hw, &period, &dir);
+    m_alsa->pcm_hw_params_get_buffer_size(hw, &buffer);
 
-    snd_pcm_sw_params_t* sw = nullptr;
-    snd_pcm_sw_params_alloca(&sw);
+    Alsa_record<snd_pcm_sw_params_t> sw_record(m_alsa->pcm_sw_params_sizeof());
+    snd_pcm_sw_params_t* sw = sw_record.get();
     snd_pcm_uframes_t boundary = 0;
-    err = snd_pcm_sw_params_current(m_pcm, sw);
+    err = m_alsa->pcm_sw_params_current(m_pcm, sw);
     if (err >= 0)
-        err = snd_pcm_sw_params_get_boundary(sw, &boundary);
+        err = m_alsa->pcm_sw_params_get_boundary(sw, &boundary);
     // Runs free: never stops on an under-run, plays silence where nothing
     // was written, starts only when asked.
     if (err >= 0)
-        err = snd_pcm_sw_params_set_start_threshold(m_pcm, sw, boundary);
+        err = m_alsa->pcm_sw_params_set_start_threshold(m_pcm, sw, boundary);
     if (err >= 0)
-        err = snd_pcm_sw_params_set_stop_threshold(m_pcm, sw, boundary);
+        err = m_alsa->pcm_sw_params_set_stop_threshold(m_pcm, sw, boundary);
     if (err >= 0)
-        err = snd_pcm_sw_params_set_silence_threshold(m_pcm, sw, 0);
+        err = m_alsa->pcm_sw_params_set_silence_threshold(m_pcm, sw, 0);
     if (err >= 0)
-        err = snd_pcm_sw_params_set_silence_size(m_pcm, sw, boundary);
+        err = m_alsa->pcm_sw_params_set_silence_size(m_pcm, sw, boundary);
     if (err >= 0)
-        err = snd_pcm_sw_params_set_avail_min(m_pcm, sw, period);
+        err = m_alsa->pcm_sw_params_set_avail_min(m_pcm, sw, period);
     if (err >= 0)
-        err = snd_pcm_sw_params(m_pcm, sw);
+        err = m_alsa->pcm_sw_params(m_pcm, sw);
     if (err >= 0)
-        err = snd_pcm_prepare(m_pcm);
+        err = m_alsa->pcm_prepare(m_pcm);
     if (err < 0)
         return failWith(err);
     granted.rate = request.rate;
@@ -183,8 +191,8 @@ bool AlsaPcm::configure(const PcmRequest& request, PcmConfig& granted)
 void AlsaPcm::close()
 {
     if (m_pcm != nullptr) {
-        snd_pcm_drop(m_pcm);
-        snd_pcm_close(m_pcm);
+        m_alsa->pcm_drop(m_pcm);
+        m_alsa->pcm_close(m_pcm);
     }
     m_pcm = nullptr;
     m_running = false;
@@ -194,11 +202,11 @@ bool AlsaPcm::start()
 {
     if (m_pcm == nullptr)
         return fail(PcmFailure::other, "Device not open");
-    if (snd_pcm_state(m_pcm) != SND_PCM_STATE_PREPARED) {
-        if (const int err = snd_pcm_prepare(m_pcm); err < 0)
+    if (m_alsa->pcm_state(m_pcm) != SND_PCM_STATE_PREPARED) {
+        if (const int err = m_alsa->pcm_prepare(m_pcm); err < 0)
             return failWith(err);
     }
-    if (const int err = snd_pcm_start(m_pcm); err < 0)
+    if (const int err = m_alsa->pcm_start(m_pcm); err < 0)
         return failWith(err);
     m_running = true;
     return succeed();
@@ -209,29 +217,29 @@ bool AlsaPcm::stop()
     if (m_pcm == nullptr)
         return fail(PcmFailure::other, "Device not open");
     m_running = false;
-    if (const int err = snd_pcm_drop(m_pcm); err < 0)
+    if (const int err = m_alsa->pcm_drop(m_pcm); err < 0)
         return failWith(err);
     // Prepared again, a stopped device takes frames for the next start.
-    if (const int err = snd_pcm_prepare(m_pcm); err < 0)
+    if (const int err = m_alsa->pcm_prepare(m_pcm); err < 0)
         return failWith(err);
     return succeed();
 }
 
 bool AlsaPcm::isRunning()
 {
-    return m_pcm != nullptr && m_running && snd_pcm_state(m_pcm) == SND_PCM_STATE_RUNNING;
+    return m_pcm != nullptr && m_running && m_alsa->pcm_state(m_pcm) == SND_PCM_STATE_RUNNING;
 }
 
 bool AlsaPcm::hardwarePosition(std::int64_t& hw)
 {
     if (m_pcm == nullptr)
         return fail(PcmFailure::other, "Device not open");
-    snd_pcm_sframes_t avail = snd_pcm_avail(m_pcm);
+    snd_pcm_sframes_t avail = m_alsa->pcm_avail(m_pcm);
     // Plug-ins that ignore the boundary stop threshold (the JACK PCM) stop
     // on an under-run: started again, the ring goes on from what was written.
     if (avail == -EPIPE && m_running) {
-        if (snd_pcm_prepare(m_pcm) == 0 && snd_pcm_start(m_pcm) == 0)
-            avail = snd_pcm_avail(m_pcm);
+        if (m_alsa->pcm_prepare(m_pcm) == 0 && m_alsa->pcm_start(m_pcm) == 0)
+            avail = m_alsa->pcm_avail(m_pcm);
     }
     if (avail < 0)
         return failWith(static_cast<int>(avail));
@@ -265,12 +273,12 @@ bool AlsaPcm::writeFrames(const void* frames, std::uint32_t count)
     const auto* bytes = static_cast<const std::uint8_t*>(frames);
     bool retried = false;
     while (count > 0) {
-        const snd_pcm_sframes_t n = snd_pcm_writei(m_pcm, bytes, count);
+        const snd_pcm_sframes_t n = m_alsa->pcm_writei(m_pcm, bytes, count);
         if (n == -EPIPE && !retried) {
             retried = true;
-            snd_pcm_prepare(m_pcm);
+            m_alsa->pcm_prepare(m_pcm);
             if (m_running)
-                snd_pcm_start(m_pcm);
+                m_alsa->pcm_start(m_pcm);
             continue;
         }
         if (n == -EAGAIN)
@@ -293,11 +301,11 @@ bool AlsaPcm::write(std::uint32_t position, const void* frames, std::uint32_t co
     // A PCM that cannot move its pointer (some plug-ins) takes the frames
     // where it stands.
     if (target > m_appl) {
-        const snd_pcm_sframes_t moved = snd_pcm_forward(m_pcm, static_cast<snd_pcm_uframes_t>(target - m_appl));
+        const snd_pcm_sframes_t moved = m_alsa->pcm_forward(m_pcm, static_cast<snd_pcm_uframes_t>(target - m_appl));
         if (moved > 0)
             m_appl += moved;
     } else if (target < m_appl) {
-        const snd_pcm_sframes_t moved = snd_pcm_rewind(m_pcm, static_cast<snd_pcm_uframes_t>(m_appl - target));
+        const snd_pcm_sframes_t moved = m_alsa->pcm_rewind(m_pcm, static_cast<snd_pcm_uframes_t>(m_appl - target));
         if (moved > 0)
             m_appl -= moved;
     }
@@ -311,7 +319,7 @@ bool AlsaPcm::append(const void* frames, std::uint32_t count)
         return false;
     // After an under-run new frames play now, not in the past.
     if (hw > m_appl) {
-        const snd_pcm_sframes_t moved = snd_pcm_forward(m_pcm, static_cast<snd_pcm_uframes_t>(hw - m_appl));
+        const snd_pcm_sframes_t moved = m_alsa->pcm_forward(m_pcm, static_cast<snd_pcm_uframes_t>(hw - m_appl));
         if (moved > 0)
             m_appl += moved;
     }
@@ -322,7 +330,7 @@ bool AlsaPcm::waitWritable(int timeoutMs)
 {
     if (m_pcm == nullptr)
         return fail(PcmFailure::other, "Device not open");
-    const int err = snd_pcm_wait(m_pcm, timeoutMs);
+    const int err = m_alsa->pcm_wait(m_pcm, timeoutMs);
     if (err < 0)
         return failWith(err);
     return succeed();
@@ -332,13 +340,13 @@ bool AlsaPcm::recover()
 {
     if (m_pcm == nullptr)
         return fail(PcmFailure::other, "Device not open");
-    int err = snd_pcm_resume(m_pcm);
+    int err = m_alsa->pcm_resume(m_pcm);
     if (err == -EAGAIN)
         return failWith(err);
     if (err < 0)
-        err = snd_pcm_prepare(m_pcm);
-    if (err >= 0 && m_running && snd_pcm_state(m_pcm) == SND_PCM_STATE_PREPARED)
-        err = snd_pcm_start(m_pcm);
+        err = m_alsa->pcm_prepare(m_pcm);
+    if (err >= 0 && m_running && m_alsa->pcm_state(m_pcm) == SND_PCM_STATE_PREPARED)
+        err = m_alsa->pcm_start(m_pcm);
     if (err < 0)
         return failWith(err);
     return succeed();
@@ -354,21 +362,27 @@ std::unique_ptr<PcmOutput> makeAlsaPcm()
 bool listAlsaPcms(std::vector<std::string>& names, std::string& error)
 {
     names.clear();
+    const char* why = nullptr;
+    const Alsa_library* alsa = alsaLibrary(why);
+    if (alsa == nullptr) {
+        error = why;
+        return false;
+    }
     void** hints = nullptr;
-    if (const int err = snd_device_name_hint(-1, "pcm", &hints); err < 0) {
-        error = snd_strerror(err);
+    if (const int err = alsa->device_name_hint(-1, "pcm", &hints); err < 0) {
+        error = alsa->strerror(err);
         return false;
     }
     for (void** hint = hints; *hint != nullptr; ++hint) {
-        char* name = snd_device_name_get_hint(*hint, "NAME");
-        char* io = snd_device_name_get_hint(*hint, "IOID");
+        char* name = alsa->device_name_get_hint(*hint, "NAME");
+        char* io = alsa->device_name_get_hint(*hint, "IOID");
         // No direction given means both.
         if (name != nullptr && (io == nullptr || std::string(io) == "Output"))
             names.emplace_back(name);
         std::free(name);
         std::free(io);
     }
-    snd_device_name_free_hint(hints);
+    alsa->device_name_free_hint(hints);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/graphics/gfx_internal.h"
+#include "platform/graphics/gfx_font_answers.h"
 
 #include <cairo-ft.h>
 #include <ft2build.h>
@@ -6,8 +7,11 @@
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fcfreetype.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <tuple>
 
 namespace platform::gfx {
@@ -151,11 +155,19 @@ TypefacePtr typefaceFromPattern(FcPattern* match)
     return std::make_shared<Typeface>(std::move(impl));
 }
 
-// Font files waiting for the first match, and whether one has been made.
-// Guarded by fontMutex.
+// The live font configuration, the program's font files and the answers
+// kept from earlier runs. Guarded by fontMutex.
 struct Config_state {
-    bool used = false;
-    std::vector<std::filesystem::path> pending;
+    bool used = false;  // fontconfig's configuration has been read
+    std::vector<std::filesystem::path> pending;  // waiting for the configuration
+    std::vector<std::filesystem::path> program_fonts;  // given before any match
+    // Answers of earlier runs: looked for once, off once a font file is added
+    // after the first match (they were made without it).
+    bool answers_read = false;
+    bool answers_on = true;
+    bool answers_added = false;
+    Font_answers answers;
+    Font_answers::Stamp stamp;  // of the live configuration
 };
 
 Config_state& configState()
@@ -178,8 +190,80 @@ FcConfig* useConfig()
                 FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
         }
         state.pending.clear();
+        if (state.answers_on) {
+            state.stamp = Font_answers::stampOf(config, state.program_fonts);
+            // Answers read long before may no longer hold: read them again,
+            // checked against what the configuration now reads.
+            if (state.answers_read && !state.answers.empty())
+                state.answers.load(Font_answers::defaultFile(), state.program_fonts);
+        }
     }
     return config;
+}
+
+// Caller holds fontMutex. The answers of earlier runs, read on first use;
+// null when they are off.
+Font_answers* answers()
+{
+    Config_state& state = configState();
+    if (!state.answers_on)
+        return nullptr;
+    if (!state.answers_read) {
+        state.answers_read = true;
+        const std::filesystem::path file = Font_answers::defaultFile();
+        if (file.empty()) {
+            state.answers_on = false;
+            return nullptr;
+        }
+        state.answers.load(file, state.program_fonts);
+    }
+    return &state.answers;
+}
+
+// Writes the answers this run added at exit: a conversion matches all it
+// needs before it ends. Gives up rather than wait long for a thread that
+// still matches.
+void saveAnswersAtExit()
+{
+    std::unique_lock<std::mutex> lock(fontMutex(), std::defer_lock);
+    for (int tries = 0; !lock.try_lock(); ++tries) {
+        if (tries == 100)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Config_state& state = configState();
+    if (state.answers_on && state.answers_added && state.used) {
+        state.answers.save(Font_answers::defaultFile(), state.stamp);
+        state.answers_added = false;
+    }
+}
+
+// Caller holds fontMutex. True with the kept match (null for no face) when
+// an earlier run answered the request.
+bool answeredMatch(const std::string& key, FcPattern*& match)
+{
+    match = nullptr;
+    const Font_answers* kept = answers();
+    return kept && kept->match(key, match);
+}
+
+// Caller holds fontMutex. Keeps a live match for later runs.
+void keepAnswer(const std::string& key, FcPattern* match)
+{
+    Config_state& state = configState();
+    Font_answers* kept = answers();
+    if (!kept || !state.used || !kept->add(key, match))
+        return;
+    if (!state.answers_added) {
+        state.answers_added = true;
+        std::atexit(saveAnswersAtExit);
+    }
+}
+
+std::string requestKey(const char* kind, const std::string& family, const FontStyle& style)
+{
+    return std::string(kind) + "\t" + family + "\t" + std::to_string(style.weight) + "\t" +
+           std::to_string(style.width) + "\t" + std::to_string(static_cast<int>(style.slant));
 }
 
 // Caller holds fontMutex.
@@ -288,7 +372,12 @@ TypefacePtr matchFamilyStyle(const std::string& family, const FontStyle& style)
     const StyleKey key = styleKey(family, style);
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
-    FcPattern* match = matchPattern(requestPattern(family, style));
+    const std::string request = requestKey("style", family, style);
+    FcPattern* match = nullptr;
+    if (!answeredMatch(request, match)) {
+        match = matchPattern(requestPattern(family, style));
+        keepAnswer(request, match);
+    }
     if (!match)
         return nullptr;
     TypefacePtr typeface = typefaceFromPattern(match);
@@ -303,23 +392,24 @@ TypefacePtr matchFamilyStyleCharacter(const std::string& family, const FontStyle
     const CharacterKey key{family, style.weight, style.width, static_cast<int>(style.slant), code_point};
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
-    FcPattern* pattern = requestPattern(family, style);
-    FcCharSet* wanted = FcCharSetCreate();
-    FcCharSetAddChar(wanted, code_point);
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcCharSetDestroy(wanted);
-    FcPattern* match = matchPattern(pattern);
-    TypefacePtr typeface;
-    if (match) {
+    const std::string request = requestKey("character", family, style) + "\t" + std::to_string(code_point);
+    FcPattern* match = nullptr;
+    if (!answeredMatch(request, match)) {
+        FcPattern* pattern = requestPattern(family, style);
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, code_point);
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcCharSetDestroy(wanted);
+        match = matchPattern(pattern);
         FcCharSet* charset = nullptr;
-        const bool has = FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
-                         FcCharSetHasChar(charset, code_point);
-        if (has) {
-            typeface = typefaceFromPattern(match);
-        } else {
+        if (match && (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) != FcResultMatch ||
+                      !FcCharSetHasChar(charset, code_point))) {
             FcPatternDestroy(match);
+            match = nullptr;
         }
+        keepAnswer(request, match);
     }
+    TypefacePtr typeface = match ? typefaceFromPattern(match) : nullptr;
     cache.emplace(key, typeface);
     return typeface;
 }
@@ -331,6 +421,9 @@ bool addApplicationFontFile(const std::filesystem::path& path)
     std::map<StyleKey, TypefacePtr> old_styles;
     std::map<CharacterKey, TypefacePtr> old_characters;
     std::lock_guard<std::mutex> lock(fontMutex());
+    // Kept answers were made without this file.
+    configState().answers_on = false;
+    configState().answers.clear();
     FcConfig* config = useConfig();
     if (!config)
         return false;
@@ -350,6 +443,13 @@ void addApplicationFontFilesOnFirstUse(const std::vector<std::filesystem::path>&
         std::lock_guard<std::mutex> lock(fontMutex());
         Config_state& state = configState();
         if (!state.used) {
+            if (state.answers_read) {
+                // Kept answers were made without these files.
+                state.answers_on = false;
+                state.answers.clear();
+            } else {
+                state.program_fonts.insert(state.program_fonts.end(), paths.begin(), paths.end());
+            }
             state.pending.insert(state.pending.end(), paths.begin(), paths.end());
             return;
         }
@@ -358,10 +458,25 @@ void addApplicationFontFilesOnFirstUse(const std::vector<std::filesystem::path>&
         addApplicationFontFile(path);
 }
 
+void keepFontAnswersNow()
+{
+    saveAnswersAtExit();
+}
+
+bool fontConfigurationRead()
+{
+    std::lock_guard<std::mutex> lock(fontMutex());
+    return configState().used;
+}
+
 void prepareFontConfiguration()
 {
     std::lock_guard<std::mutex> lock(fontMutex());
-    useConfig();
+    Font_answers* kept = answers();
+    if (!kept || kept->empty())
+        useConfig();
+    else
+        kept->parseAll();
 }
 
 std::vector<std::string> installedFamilies()

@@ -78,6 +78,11 @@ void addApplicationFontFilesOnFirstUse(const std::vector<std::filesystem::path>&
 // it on another thread while it reads its input. Any thread.
 void prepareFontConfiguration();
 
+// Writes the font matches this run added for later runs now, as the process
+// otherwise does at exit: for a program that ends without running its exit
+// handlers. Any thread.
+void keepFontAnswersNow();
+
 // Installed families (UTF-8), each once, unsorted.
 std::vector<std::string> installedFamilies();
 // True when some installed face has exactly this family name.

@@ -7,12 +7,14 @@
 
 #include "platform/midi/midi_sequencer.h"
 
-#include <alsa/asoundlib.h>
+#include "platform/alsa_library.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace platform {
@@ -41,13 +43,15 @@ protected:
 private:
     bool fail(const char* what, int code)
     {
-        m_error_text = std::string(what) + ": " + snd_strerror(code);
+        // Before the library is loaded, the C library's text.
+        m_error_text = std::string(what) + ": " + (m_alsa ? m_alsa->strerror(code) : std::strerror(-code));
         return false;
     }
     bool output(snd_seq_event_t& event);
     void readLoop();
     void handle(const snd_seq_event_t& event);
 
+    const Alsa_library* m_alsa = nullptr;  // set by open
     snd_seq_t* m_seq = nullptr;
     snd_midi_event_t* m_encoder = nullptr;
     snd_midi_event_t* m_decoder = nullptr;
@@ -64,29 +68,35 @@ bool AlsaSequencer::open(const std::string& clientName)
 {
     close();
     resetCounters();
-    int rc = snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+    const char* why = nullptr;
+    m_alsa = alsaLibrary(why);
+    if (m_alsa == nullptr) {
+        m_error_text = std::string("The MIDI sequencer could not be opened: ") + why;
+        return false;
+    }
+    int rc = m_alsa->seq_open(&m_seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
     if (rc < 0) {
         m_seq = nullptr;
         return fail("The MIDI sequencer could not be opened", rc);
     }
-    snd_seq_set_client_name(m_seq, clientName.c_str());
-    m_client = snd_seq_client_id(m_seq);
-    m_out_port = snd_seq_create_simple_port(m_seq, "Out", kSourceCaps,
-                                            SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-    m_in_port = snd_seq_create_simple_port(m_seq, "In", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
-                                           SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    m_alsa->seq_set_client_name(m_seq, clientName.c_str());
+    m_client = m_alsa->seq_client_id(m_seq);
+    m_out_port = m_alsa->seq_create_simple_port(m_seq, "Out", kSourceCaps,
+                                                SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    m_in_port = m_alsa->seq_create_simple_port(m_seq, "In", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                               SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (m_out_port < 0 || m_in_port < 0) {
         rc = m_out_port < 0 ? m_out_port : m_in_port;
         close();
         return fail("The MIDI ports could not be created", rc);
     }
-    if ((rc = snd_midi_event_new(16, &m_encoder)) < 0 || (rc = snd_midi_event_new(16, &m_decoder)) < 0) {
+    if ((rc = m_alsa->midi_event_new(16, &m_encoder)) < 0 || (rc = m_alsa->midi_event_new(16, &m_decoder)) < 0) {
         close();
         return fail("The MIDI coder could not be created", rc);
     }
-    snd_midi_event_no_status(m_decoder, 1);
+    m_alsa->midi_event_no_status(m_decoder, 1);
     // Best effort: without announcements the kernel's refusal still holds.
-    snd_seq_connect_from(m_seq, m_in_port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
+    m_alsa->seq_connect_from(m_seq, m_in_port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
     if (pipe2(m_stop_pipe, O_CLOEXEC) != 0) {
         close();
         return fail("The MIDI reader could not be prepared", -errno);
@@ -110,12 +120,12 @@ void AlsaSequencer::close()
     if (m_seq)
         disconnectSource();
     if (m_encoder)
-        snd_midi_event_free(m_encoder);
+        m_alsa->midi_event_free(m_encoder);
     if (m_decoder)
-        snd_midi_event_free(m_decoder);
+        m_alsa->midi_event_free(m_decoder);
     m_encoder = m_decoder = nullptr;
     if (m_seq)
-        snd_seq_close(m_seq);
+        m_alsa->seq_close(m_seq);
     m_seq = nullptr;
     m_client = m_out_port = m_in_port = -1;
     m_destination = {};
@@ -126,25 +136,25 @@ std::vector<MidiPortInfo> AlsaSequencer::listPorts()
     std::vector<MidiPortInfo> ports;
     if (!m_seq)
         return ports;
-    snd_seq_client_info_t* client;
-    snd_seq_port_info_t* port;
-    snd_seq_client_info_alloca(&client);
-    snd_seq_port_info_alloca(&port);
-    snd_seq_client_info_set_client(client, -1);
-    while (snd_seq_query_next_client(m_seq, client) >= 0) {
-        const int id = snd_seq_client_info_get_client(client);
+    Alsa_record<snd_seq_client_info_t> client_record(m_alsa->seq_client_info_sizeof());
+    Alsa_record<snd_seq_port_info_t> port_record(m_alsa->seq_port_info_sizeof());
+    snd_seq_client_info_t* client = client_record.get();
+    snd_seq_port_info_t* port = port_record.get();
+    m_alsa->seq_client_info_set_client(client, -1);
+    while (m_alsa->seq_query_next_client(m_seq, client) >= 0) {
+        const int id = m_alsa->seq_client_info_get_client(client);
         if (id == m_client || id == SND_SEQ_CLIENT_SYSTEM)
             continue;
-        snd_seq_port_info_set_client(port, id);
-        snd_seq_port_info_set_port(port, -1);
-        while (snd_seq_query_next_port(m_seq, port) >= 0) {
-            const unsigned caps = snd_seq_port_info_get_capability(port);
+        m_alsa->seq_port_info_set_client(port, id);
+        m_alsa->seq_port_info_set_port(port, -1);
+        while (m_alsa->seq_query_next_port(m_seq, port) >= 0) {
+            const unsigned caps = m_alsa->seq_port_info_get_capability(port);
             if (caps & SND_SEQ_PORT_CAP_NO_EXPORT)
                 continue;
             MidiPortInfo info;
-            info.address = {id, snd_seq_port_info_get_port(port)};
-            info.name = snd_seq_port_info_get_name(port);
-            info.clientName = snd_seq_client_info_get_name(client);
+            info.address = {id, m_alsa->seq_port_info_get_port(port)};
+            info.name = m_alsa->seq_port_info_get_name(port);
+            info.clientName = m_alsa->seq_client_info_get_name(client);
             info.isSource = (caps & kSourceCaps) == kSourceCaps;
             info.isDestination = (caps & kDestinationCaps) == kDestinationCaps;
             if (info.isSource || info.isDestination)
@@ -158,14 +168,14 @@ bool AlsaSequencer::subscribeSource(const MidiAddress& source)
 {
     if (!m_seq)
         return fail("The MIDI sequencer is not open", -ENODEV);
-    const int rc = snd_seq_connect_from(m_seq, m_in_port, source.client, source.port);
+    const int rc = m_alsa->seq_connect_from(m_seq, m_in_port, source.client, source.port);
     return rc < 0 ? fail("The MIDI source could not be connected", rc) : true;
 }
 
 void AlsaSequencer::unsubscribeSource(const MidiAddress& source)
 {
     if (m_seq)
-        snd_seq_disconnect_from(m_seq, m_in_port, source.client, source.port);
+        m_alsa->seq_disconnect_from(m_seq, m_in_port, source.client, source.port);
 }
 
 bool AlsaSequencer::connectDestination(const std::string& name)
@@ -174,9 +184,9 @@ bool AlsaSequencer::connectDestination(const std::string& name)
         if (!port.isDestination || port.name != name)
             continue;
         if (m_destination.valid())
-            snd_seq_disconnect_to(m_seq, m_out_port, m_destination.client, m_destination.port);
+            m_alsa->seq_disconnect_to(m_seq, m_out_port, m_destination.client, m_destination.port);
         m_destination = {};
-        const int rc = snd_seq_connect_to(m_seq, m_out_port, port.address.client, port.address.port);
+        const int rc = m_alsa->seq_connect_to(m_seq, m_out_port, port.address.client, port.address.port);
         if (rc < 0)
             return fail("The MIDI destination could not be connected", rc);
         m_destination = port.address;
@@ -191,7 +201,7 @@ bool AlsaSequencer::output(snd_seq_event_t& event)
     snd_seq_ev_set_source(&event, m_out_port);
     snd_seq_ev_set_subs(&event);
     snd_seq_ev_set_direct(&event);
-    const int rc = snd_seq_event_output_direct(m_seq, &event);
+    const int rc = m_alsa->seq_event_output_direct(m_seq, &event);
     return rc < 0 ? fail("A MIDI message could not be sent", rc) : true;
 }
 
@@ -209,8 +219,8 @@ bool AlsaSequencer::sendShort(std::uint32_t packed)
         return false;
     snd_seq_event_t event;
     snd_seq_ev_clear(&event);
-    snd_midi_event_reset_encode(m_encoder);
-    if (snd_midi_event_encode(m_encoder, bytes, static_cast<long>(size), &event) != static_cast<long>(size) ||
+    m_alsa->midi_event_reset_encode(m_encoder);
+    if (m_alsa->midi_event_encode(m_encoder, bytes, static_cast<long>(size), &event) != static_cast<long>(size) ||
         event.type == SND_SEQ_EVENT_NONE)
         return false;
     return output(event);
@@ -231,17 +241,17 @@ bool AlsaSequencer::sendLong(const std::uint8_t* bytes, std::size_t size)
 
 void AlsaSequencer::readLoop()
 {
-    const int count = snd_seq_poll_descriptors_count(m_seq, POLLIN);
+    const int count = m_alsa->seq_poll_descriptors_count(m_seq, POLLIN);
     std::vector<pollfd> fds(static_cast<std::size_t>(count > 0 ? count : 0) + 1);
     fds[0] = {m_stop_pipe[0], POLLIN, 0};
-    snd_seq_poll_descriptors(m_seq, fds.data() + 1, static_cast<unsigned>(count), POLLIN);
+    m_alsa->seq_poll_descriptors(m_seq, fds.data() + 1, static_cast<unsigned>(count), POLLIN);
     for (;;) {
         if (poll(fds.data(), fds.size(), kPollTimeoutMs) < 0 && errno != EINTR)
             return;
         if (fds[0].revents)
             return;
         snd_seq_event_t* event = nullptr;
-        while (snd_seq_event_input(m_seq, &event) >= 0 && event)
+        while (m_alsa->seq_event_input(m_seq, &event) >= 0 && event)
             handle(*event);
     }
 }
@@ -256,15 +266,15 @@ void AlsaSequencer::handle(const snd_seq_event_t& event)
             link.dest.port == m_in_port) {
             const MidiAddress sender{link.sender.client, link.sender.port};
             if (!(sender == connectedSource()) && !acceptSubscription(sender))
-                snd_seq_disconnect_from(m_seq, m_in_port, sender.client, sender.port);
+                m_alsa->seq_disconnect_from(m_seq, m_in_port, sender.client, sender.port);
         }
         return;
     }
     if (event.type == SND_SEQ_EVENT_SYSEX)
         return;
     std::uint8_t bytes[8];
-    snd_midi_event_reset_decode(m_decoder);
-    const long size = snd_midi_event_decode(m_decoder, bytes, sizeof bytes, &event);
+    m_alsa->midi_event_reset_decode(m_decoder);
+    const long size = m_alsa->midi_event_decode(m_decoder, bytes, sizeof bytes, &event);
     if (size > 0 && size <= 3)
         deliver({event.source.client, event.source.port}, bytes, static_cast<std::size_t>(size));
 }

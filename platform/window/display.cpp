@@ -9,6 +9,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +26,20 @@ constexpr const char* kAtomNames[] = {
     "_NET_WM_WINDOW_TYPE_NORMAL",
     "_NET_WM_WINDOW_TYPE_DIALOG",
     "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_PID",
+    "XdndAware",
+    "XdndEnter",
+    "XdndPosition",
+    "XdndStatus",
+    "XdndLeave",
+    "XdndDrop",
+    "XdndFinished",
+    "XdndSelection",
+    "XdndTypeList",
+    "XdndActionCopy",
+    "text/uri-list",
 };
 static_assert(std::size(kAtomNames) == static_cast<std::size_t>(AtomName::count));
 
@@ -191,7 +206,7 @@ void Display::setThreadMessageHandler(std::function<void(const Message&)> handle
     m_impl->thread_handler = std::move(handler);
 }
 
-void Display::Impl::deliverMessages()
+bool Display::Impl::deliverMessages()
 {
     // One batch at a time, so that a handler posting more does not starve the
     // rest of the loop; order is kept because the batch is taken whole.
@@ -211,6 +226,7 @@ void Display::Impl::deliverMessages()
                 listener->onMessage(*window, message);
         }
     }
+    return !batch.empty();
 }
 
 std::uint32_t Display::Impl::nextTimerDelay() const
@@ -226,7 +242,7 @@ std::uint32_t Display::Impl::nextTimerDelay() const
     return best;
 }
 
-void Display::Impl::fireTimers()
+bool Display::Impl::fireTimers()
 {
     const std::uint32_t now = millisecondClock();
     std::vector<std::pair<WindowId, std::uint32_t>> due;
@@ -243,6 +259,7 @@ void Display::Impl::fireTimers()
             continue;
         window->listener()->onTimer(*window, id);
     }
+    return !due.empty();
 }
 
 void Display::Impl::paintPending()
@@ -273,12 +290,16 @@ bool Display::dispatch(std::uint32_t timeoutMs)
         d.connection_failed = true;
         return false;
     }
-    d.deliverMessages();
-    d.fireTimers();
+    // What ran here is handled work too: the caller's loop looks again (its
+    // idle work may be due) before anything waits.
+    handled = d.deliverMessages() || handled;
+    handled = d.fireTimers() || handled;
     // Paints come after the events that arrived with them, as a window
     // system's paint message does.
     d.paintPending();
     xcb_flush(d.conn);
+    if (handled)
+        d.idle_due = true;
     if (handled || timeoutMs == 0)
         return true;
     // Events that a reply brought in while handlers ran are already read
@@ -286,6 +307,7 @@ bool Display::dispatch(std::uint32_t timeoutMs)
     if (xcb_generic_event_t* event = xcb_poll_for_queued_event(d.conn)) {
         d.handleEvent(event);
         std::free(event);
+        d.idle_due = true;
         return true;
     }
 
@@ -296,11 +318,62 @@ bool Display::dispatch(std::uint32_t timeoutMs)
     return true;
 }
 
+std::uint32_t Display::addIdleHandler(std::function<bool()> handler)
+{
+    Impl& d = *m_impl;
+    const std::uint32_t id = d.next_idle_id++;
+    if (d.next_idle_id == 0)
+        d.next_idle_id = 1;
+    d.idle_handlers.emplace_back(id, std::move(handler));
+    d.idle_due = true;
+    return id;
+}
+
+void Display::removeIdleHandler(std::uint32_t id)
+{
+    auto& handlers = m_impl->idle_handlers;
+    handlers.erase(std::remove_if(handlers.begin(), handlers.end(), [id](const auto& h) { return h.first == id; }),
+                   handlers.end());
+}
+
+bool Display::Impl::runIdle()
+{
+    if (!idle_due || in_idle || !modal.empty())
+        return false;
+    in_idle = true;
+    idle_due = false;
+    bool more = false;
+    // Handlers may add or remove handlers, their own too: each runs from a
+    // copy, and only while it is still registered.
+    std::vector<std::uint32_t> ids;
+    for (const auto& h : idle_handlers)
+        ids.push_back(h.first);
+    for (const std::uint32_t id : ids) {
+        const auto found = std::find_if(idle_handlers.begin(), idle_handlers.end(),
+                                        [id](const auto& h) { return h.first == id; });
+        if (found == idle_handlers.end())
+            continue;
+        const std::function<bool()> handler = found->second;
+        more = handler() || more;
+    }
+    in_idle = false;
+    // What a handler's own modal loop handled makes idle work due again.
+    idle_due = idle_due || more;
+    return more;
+}
+
 int Display::run()
 {
     Impl& d = *m_impl;
     ++d.run_depth;
-    while (!d.quit_requested && dispatch(kWaitForever)) {
+    while (!d.quit_requested) {
+        if (d.runIdle()) {
+            if (!dispatch(0))
+                break;
+            continue;
+        }
+        if (d.quit_requested || !dispatch(kWaitForever))
+            break;
     }
     --d.run_depth;
     d.quit_requested = false;
@@ -360,9 +433,13 @@ bool Display::runUntil(const std::function<bool()>& done, std::uint32_t timeoutM
 {
     const std::int64_t start = performanceCounter();
     const std::int64_t limit = static_cast<std::int64_t>(timeoutMs) * (performanceFrequency() / 1000);
+    Impl& d = *m_impl;
     while (!done()) {
         const std::int64_t spent = performanceCounter() - start;
-        if (spent >= limit || !dispatch(10))
+        const bool more = d.runIdle();
+        if (done())
+            return true;
+        if (spent >= limit || !dispatch(more ? 0 : 10))
             return done();
     }
     return true;

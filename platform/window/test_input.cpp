@@ -5,6 +5,8 @@
 #include <xcb/xtest.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace platform::window {
 
@@ -41,7 +43,39 @@ std::uint8_t detailOf(Button button)
 struct KeyLookup {
     xkb_keysym_t sym;
     xkb_keycode_t found = 0;
+    xkb_level_index_t level = 0;
 };
+
+constexpr std::uint32_t kKeyLevel3Shift = 0xfe03;
+
+// The first key, at its lowest level, whose levels make the keysym.
+KeyLookup findKey(xkb_keymap* keymap, std::uint32_t keysym)
+{
+    KeyLookup lookup{keysym};
+    xkb_keymap_key_for_each(
+        keymap,
+        [](xkb_keymap* map, xkb_keycode_t code, void* data) {
+            auto* search = static_cast<KeyLookup*>(data);
+            if (search->found)
+                return;
+            const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(map, code, 0);
+            for (xkb_level_index_t level = 0; level < levels; ++level) {
+                const xkb_keysym_t* syms = nullptr;
+                const int count = xkb_keymap_key_get_syms_by_level(map, code, 0, level, &syms);
+                for (int i = 0; i < count; ++i) {
+                    if (syms[i] == search->sym) {
+                        search->found = code;
+                        search->level = level;
+                        return;
+                    }
+                }
+            }
+        },
+        &lookup);
+    if (lookup.found > 255)
+        lookup.found = 0;
+    return lookup;
+}
 
 }  // namespace
 
@@ -91,29 +125,8 @@ void TestInput::wheel(int notches, bool horizontal)
 
 bool TestInput::key(std::uint32_t keysym, bool down)
 {
-    Display::Impl& d = m_display.impl();
-    KeyLookup lookup{keysym};
-    // The first key whose first level (or any level) makes the keysym.
-    xkb_keymap_key_for_each(
-        d.keymap,
-        [](xkb_keymap* keymap, xkb_keycode_t code, void* data) {
-            auto* search = static_cast<KeyLookup*>(data);
-            if (search->found)
-                return;
-            const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap, code, 0);
-            for (xkb_level_index_t level = 0; level < levels; ++level) {
-                const xkb_keysym_t* syms = nullptr;
-                const int count = xkb_keymap_key_get_syms_by_level(keymap, code, 0, level, &syms);
-                for (int i = 0; i < count; ++i) {
-                    if (syms[i] == search->sym) {
-                        search->found = code;
-                        return;
-                    }
-                }
-            }
-        },
-        &lookup);
-    if (!lookup.found || lookup.found > 255)
+    const KeyLookup lookup = findKey(m_display.impl().keymap, keysym);
+    if (!lookup.found)
         return false;
     fake(m_display, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, static_cast<std::uint8_t>(lookup.found));
     return true;
@@ -124,17 +137,69 @@ bool TestInput::tap(std::uint32_t keysym)
     return key(keysym, true) && key(keysym, false);
 }
 
+bool TestInput::tap(std::uint32_t keysym, Modifiers modifiers)
+{
+    static constexpr std::pair<Modifiers, std::uint32_t> kModifierKeys[] = {
+        {kShift, kKeyShiftL}, {kControl, kKeyControlL}, {kAlt, kKeyAltL}, {kSuper, 0xffeb}};
+    std::vector<std::uint32_t> held;
+    bool ok = true;
+    for (const auto& [bit, modifierKey] : kModifierKeys) {
+        if ((modifiers & bit) == 0)
+            continue;
+        if (!key(modifierKey, true)) {
+            ok = false;
+            break;
+        }
+        held.push_back(modifierKey);
+    }
+    ok = ok && tap(keysym);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        key(*it, false);
+    return ok;
+}
+
+bool TestInput::type(std::u32string_view text)
+{
+    xkb_keymap* keymap = m_display.impl().keymap;
+    for (const char32_t c : text) {
+        const std::uint32_t keysym = c == U'\n' ? kKeyReturn : c == U'\t' ? kKeyTab : xkb_utf32_to_keysym(c);
+        const KeyLookup lookup = keysym != XKB_KEY_NoSymbol ? findKey(keymap, keysym) : KeyLookup{0};
+        if (!lookup.found)
+            return false;
+        // Level 1 is Shift's, 2 the third-level key's, 3 both.
+        const bool shift = (lookup.level & 1) != 0;
+        const bool third = lookup.level >= 2;
+        if (third && !key(kKeyLevel3Shift, true))
+            return false;
+        if (shift)
+            key(kKeyShiftL, true);
+        const auto code = static_cast<std::uint8_t>(lookup.found);
+        fake(m_display, XCB_KEY_PRESS, code);
+        fake(m_display, XCB_KEY_RELEASE, code);
+        if (shift)
+            key(kKeyShiftL, false);
+        if (third)
+            key(kKeyLevel3Shift, false);
+    }
+    return true;
+}
+
 void TestInput::closeBox(Window& window)
+{
+    closeBox(window.id());
+}
+
+void TestInput::closeBox(WindowId window)
 {
     Display::Impl& d = m_display.impl();
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
-    event.window = window.id();
+    event.window = window;
     event.type = d.atom(AtomName::wm_protocols);
     event.data.data32[0] = d.atom(AtomName::wm_delete_window);
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(d.conn, 0, window.id(), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_send_event(d.conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
     xcb_flush(d.conn);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::window {
 
@@ -26,8 +27,16 @@ public:
     // False when no key of the keyboard map makes the keysym.
     bool key(std::uint32_t keysym, bool down);
     bool tap(std::uint32_t keysym);
+    // The modifiers' keys held (Shift, Control, Alt, Super) around a tap.
+    bool tap(std::uint32_t keysym, Modifiers modifiers);
+    // Each character typed by its key, with Shift or the third level held
+    // where the keyboard map puts it there; false, having typed the ones
+    // before, at a character no key makes.
+    bool type(std::u32string_view text);
     // What a window manager sends when the user clicks the close box.
     void closeBox(Window& window);
+    // The same for a window of any client, by its id.
+    void closeBox(WindowId window);
 
 private:
     Display& m_display;

@@ -7,8 +7,14 @@
 #include <cairo-xcb.h>
 #include <xcb/xcb_icccm.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace platform::window {
 
@@ -43,6 +49,27 @@ void writeSizeHints(xcb_connection_t* conn, xcb_window_t id, Size minimum, Size 
         xcb_icccm_size_hints_set_max_size(&hints, maximum.width > 0 ? maximum.width : 32767,
                                           maximum.height > 0 ? maximum.height : 32767);
     xcb_icccm_set_wm_normal_hints(conn, id, &hints);
+}
+
+// Who owns the window, for window managers and tools: the process id with
+// the machine it runs on, and the program's name as its class.
+void writeClientIdentity(Display::Impl& d, xcb_window_t id)
+{
+    const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+    xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, id, d.atom(AtomName::net_wm_pid), XCB_ATOM_CARDINAL, 32, 1,
+                        &pid);
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0)
+        xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(std::strlen(host)), host);
+    // WM_CLASS is the instance name and the class name, each ending in a 0.
+    std::string instance = program_invocation_short_name;
+    std::string names = instance + '\0';
+    if (!instance.empty())
+        instance[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(instance[0])));
+    names += instance + '\0';
+    xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(names.size()), names.data());
 }
 
 }  // namespace
@@ -123,6 +150,7 @@ std::unique_ptr<Window> Display::createWindow(const WindowOptions& options, Wind
             xcb_icccm_set_wm_transient_for(d.conn, impl->id, owner);
         }
         writeSizeHints(d.conn, impl->id, options.min_size, options.max_size, &options.frame);
+        writeClientIdentity(d, impl->id);
     }
     impl->surface = cairo_xcb_surface_create(d.conn, impl->id, d.visual, impl->size.width, impl->size.height);
     if (!d.cairo_device && cairo_surface_get_device(impl->surface))
@@ -278,6 +306,47 @@ void Window::resize(int width, int height)
 Size Window::size() const
 {
     return m_impl->size;
+}
+
+void Window::setFullScreen(bool on)
+{
+    if (!m_impl->owner || m_impl->kind != WindowKind::normal || on == m_impl->full_screen)
+        return;
+    Display::Impl& d = *m_impl->owner;
+    Rect target = m_impl->restore_frame;
+    if (on) {
+        const Point at = positionOnRoot();
+        m_impl->restore_frame = {at.x, at.y, m_impl->size.width, m_impl->size.height};
+        const Size root = m_impl->display->rootSize();
+        target = {0, 0, root.width, root.height};
+        const Point centre{at.x + m_impl->size.width / 2, at.y + m_impl->size.height / 2};
+        for (const ScreenInfo& screen : m_impl->display->screens())
+            if (centre.x >= screen.bounds.x && centre.x < screen.bounds.right() && centre.y >= screen.bounds.y &&
+                centre.y < screen.bounds.bottom())
+                target = screen.bounds;
+    }
+    m_impl->full_screen = on;
+    // _NET_WM_STATE_REMOVE 0, _NET_WM_STATE_ADD 1: to the root window, as
+    // the window manager expects for a mapped window.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = m_impl->id;
+    event.type = d.atom(AtomName::net_wm_state);
+    event.data.data32[0] = on ? 1 : 0;
+    event.data.data32[1] = d.atom(AtomName::net_wm_state_fullscreen);
+    event.data.data32[3] = 1;
+    xcb_send_event(d.conn, 0, d.screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    // Without a window manager the geometry is ours to set.
+    moveTo(target.x, target.y);
+    resize(target.width, target.height);
+}
+
+bool Window::isFullScreen() const
+{
+    return m_impl->full_screen;
 }
 
 Point Window::positionOnRoot() const
@@ -457,15 +526,16 @@ void Window::warpPointer(int x, int y)
     xcb_flush(m_impl->owner->conn);
 }
 
-std::unique_ptr<gfx::RasterSurface> Window::readPixels()
+namespace {
+
+// The drawable's pixels (opaque), or null when the server cannot give them.
+std::unique_ptr<gfx::RasterSurface> readDrawablePixels(Display::Impl& d, xcb_drawable_t drawable, Size size)
 {
-    if (!m_impl->owner)
+    if (size.width <= 0 || size.height <= 0)
         return nullptr;
-    Display::Impl& d = *m_impl->owner;
-    const Size size = m_impl->size;
     auto* reply = xcb_get_image_reply(
         d.conn,
-        xcb_get_image(d.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, m_impl->id, 0, 0, static_cast<std::uint16_t>(size.width),
+        xcb_get_image(d.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, static_cast<std::uint16_t>(size.width),
                       static_cast<std::uint16_t>(size.height), ~0u),
         nullptr);
     if (!reply)
@@ -494,6 +564,20 @@ std::unique_ptr<gfx::RasterSurface> Window::readPixels()
         return nullptr;
     surface->canvas().drawImage(*image, 0, 0, size.width, size.height, gfx::Filter::fast);
     return surface;
+}
+
+}  // namespace
+
+std::unique_ptr<gfx::RasterSurface> Window::readPixels()
+{
+    if (!m_impl->owner)
+        return nullptr;
+    return readDrawablePixels(*m_impl->owner, m_impl->id, m_impl->size);
+}
+
+std::unique_ptr<gfx::RasterSurface> Display::readRootPixels()
+{
+    return readDrawablePixels(*m_impl, m_impl->screen->root, rootSize());
 }
 
 bool Window::writePng(const std::filesystem::path& path)

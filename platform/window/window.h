@@ -34,6 +34,16 @@ struct PaintContext {
     Rect damage;
 };
 
+// Files dropped on a window: local paths in the sender's order, and where
+// the drop landed, in window pixels.
+struct FileDrop {
+    std::vector<std::string> paths;  // UTF-8
+    // Items of the drop that name no file of this machine (other hosts,
+    // other schemes, data that could not be read): refused, never opened.
+    std::size_t passed_over = 0;
+    Point at;
+};
+
 // Window thread only. Every handler may change, create or destroy windows
 // (its own too), and run a modal loop or end one.
 class WindowListener {
@@ -51,6 +61,8 @@ public:
     virtual void onCloseRequest(Window& window);
     virtual void onTimer(Window& window, std::uint32_t timerId);
     virtual void onMessage(Window& window, const Message& message);
+    // Files another program dropped on the window (acceptFileDrops).
+    virtual void onFileDrop(Window& window, const FileDrop& drop);
 };
 
 enum class WindowKind : std::uint8_t {
@@ -125,6 +137,14 @@ public:
     Point positionOnRoot() const;
     void focus();
     void setCursor(Cursor cursor);
+    // Full screen covers the monitor the window is on, without decoration
+    // (the window manager is asked through _NET_WM_STATE); leaving it puts
+    // the window back where it was, at its size.
+    void setFullScreen(bool on);
+    bool isFullScreen() const;
+    // Top-level windows: files dragged from other programs may be dropped
+    // here (the XDND protocol); the listener's onFileDrop hears of them.
+    void acceptFileDrops(bool accept);
 
     // Repaints: the damage collects (as one bounding rectangle, in window
     // pixels) and is painted once the loop has handled the events that have
@@ -187,6 +207,14 @@ public:
     // Receives messages posted to window 0.
     void setThreadMessageHandler(std::function<void(const Message&)> handler);
 
+    // Idle work, as a message loop's idle handlers: they run when run() or
+    // runUntil() has handled all that arrived and is about to wait, and
+    // again after the next events; one that answers true (more to do) runs
+    // again before the loop waits. Modal loops run none, and a handler's own
+    // loop runs none either. Ids are never 0.
+    std::uint32_t addIdleHandler(std::function<bool()> handler);
+    void removeIdleHandler(std::uint32_t id);
+
     // Runs the loop until quit; answers quit's code.
     int run();
     void quit(int code);
@@ -212,6 +240,8 @@ public:
     Size rootSize() const;
     void warpPointer(int rootX, int rootY);
     Point pointerOnRoot() const;
+    // Everything the screen shows (opaque), or null.
+    std::unique_ptr<gfx::RasterSurface> readRootPixels();
 
     struct Impl;
     Impl& impl() const { return *m_impl; }

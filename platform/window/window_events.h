@@ -63,7 +63,8 @@ struct PointerEvent {
     PointerAction action = PointerAction::move;
     // The button pressed or released; none for moves and crossings.
     Button button = Button::none;
-    // 1 for a press, 2 for the second press of a double click; 0 otherwise.
+    // 1 for a press, 2 for the second press of a double click, 3 for the
+    // third of a triple click; 0 otherwise.
     int clicks = 0;
     int x = 0, y = 0;
     int root_x = 0, root_y = 0;
@@ -125,21 +126,26 @@ struct Message {
     std::intptr_t second = 0;
 };
 
-// Two presses of one button make a double click when the second comes within
-// kDoubleClickMs of the first and within kDoubleClickDistance pixels of it
-// on both axes; a third press starts over.
+// Presses of one button make a double and then a triple click when each
+// comes within kDoubleClickMs of the one before and within
+// kDoubleClickDistance pixels of the first on both axes; a fourth press
+// starts over, and so does a press after a key other than a modifier.
 inline constexpr std::uint32_t kDoubleClickMs = 500;
 inline constexpr int kDoubleClickDistance = 4;
 
 class ClickCounter {
 public:
-    // The click count of a press: 1, or 2 for the second of a double click.
+    // The click count of a press: 1, 2 for the second of a double click, 3
+    // for the third of a triple click.
     int press(Button button, int x, int y, std::uint32_t time);
-    void reset() { m_last_button = Button::none; }
+    void reset() { m_count = 0; }
 
 private:
+    // Presses counted so far; 0 after a reset.
+    int m_count = 0;
     Button m_last_button = Button::none;
-    int m_last_x = 0, m_last_y = 0;
+    // Where the first press of the series was.
+    int m_first_x = 0, m_first_y = 0;
     std::uint32_t m_last_time = 0;
 };
 

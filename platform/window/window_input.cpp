@@ -16,6 +16,9 @@ namespace platform::window {
 
 namespace {
 
+// The modifier key symbols, Shift_L to Hyper_R.
+constexpr xkb_keysym_t kFirstModifierSym = 0xffe1, kLastModifierSym = 0xffee;
+
 // X's pointer buttons: 4 to 7 are the wheel's notches.
 constexpr std::uint8_t kWheelUp = 4, kWheelDown = 5, kWheelLeft = 6, kWheelRight = 7;
 
@@ -56,18 +59,20 @@ int heldModifierCount(Modifiers modifiers)
 
 int ClickCounter::press(Button button, int x, int y, std::uint32_t time)
 {
-    const bool second = m_last_button == button && time - m_last_time <= kDoubleClickMs &&
-                        std::abs(x - m_last_x) <= kDoubleClickDistance &&
-                        std::abs(y - m_last_y) <= kDoubleClickDistance;
-    if (second) {
-        m_last_button = Button::none;
-        return 2;
+    constexpr int kMostClicks = 3;
+    const bool follows = m_count > 0 && m_count < kMostClicks && m_last_button == button &&
+                         time - m_last_time <= kDoubleClickMs && std::abs(x - m_first_x) <= kDoubleClickDistance &&
+                         std::abs(y - m_first_y) <= kDoubleClickDistance;
+    if (follows) {
+        ++m_count;
+    } else {
+        m_count = 1;
+        m_first_x = x;
+        m_first_y = y;
     }
     m_last_button = button;
-    m_last_x = x;
-    m_last_y = y;
     m_last_time = time;
-    return 1;
+    return m_count;
 }
 
 Modifiers modifiersOfState(std::uint16_t state)
@@ -206,6 +211,8 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
     const std::uint8_t type = event->response_type & 0x7F;
     if (type == 0)
         return;  // an error of a request whose reply nobody waits for
+    if (selections && handleSelectionEvent(*selections, event))
+        return;
     if (type == xkb_first_event) {
         handleXkbEvent(event);
         return;
@@ -248,8 +255,16 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
             w->listener()->onFocus(*w, type == XCB_FOCUS_IN);
         break;
     }
+    case XCB_SELECTION_NOTIFY: {
+        const auto* e = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+        if (e->selection == atom(AtomName::xdnd_selection))
+            handleDropData(*e);
+        break;
+    }
     case XCB_CLIENT_MESSAGE: {
         const auto* e = reinterpret_cast<xcb_client_message_event_t*>(event);
+        if (handleDropMessage(*e))
+            break;
         if (e->type == atom(AtomName::wm_protocols) && e->format == 32 &&
             e->data.data32[0] == atom(AtomName::wm_delete_window)) {
             if (Window* w = windowOf(e->window); w && w->listener())
@@ -319,6 +334,11 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
         key.keysym = xkb_state_key_get_one_sym(xkb, e->detail);
         if (press)
             key.character = xkb_state_key_get_utf32(xkb, e->detail);
+        // A key typed between presses ends every click series; modifiers,
+        // held for Shift- or Ctrl-clicks, do not.
+        if (press && !key.repeat && !(key.keysym >= kFirstModifierSym && key.keysym <= kLastModifierSym))
+            for (auto& entry : windows)
+                entry.second->impl().clicks.reset();
         key.modifiers = modifiersOfState(e->state);
         key.time = e->time;
         Window* w = windowOf(e->event);

@@ -17,6 +17,11 @@ typedef struct xcb_cursor_context_t xcb_cursor_context_t;
 
 namespace platform::window {
 
+// The X selections of a display (window_selection.cpp), made on first use.
+struct Selections;
+// True when the event belonged to the selections and was handled.
+bool handleSelectionEvent(Selections& selections, xcb_generic_event_t* event);
+
 enum class AtomName : std::uint8_t {
     wm_protocols,
     wm_delete_window,
@@ -26,6 +31,20 @@ enum class AtomName : std::uint8_t {
     net_wm_window_type_normal,
     net_wm_window_type_dialog,
     net_wm_window_type_popup_menu,
+    net_wm_state,
+    net_wm_state_fullscreen,
+    net_wm_pid,
+    xdnd_aware,
+    xdnd_enter,
+    xdnd_position,
+    xdnd_status,
+    xdnd_leave,
+    xdnd_drop,
+    xdnd_finished,
+    xdnd_selection,
+    xdnd_type_list,
+    xdnd_action_copy,
+    text_uri_list,
     count
 };
 
@@ -43,6 +62,18 @@ struct TimerEntry {
     std::uint32_t id;
     std::uint32_t interval;
     std::uint32_t due;  // millisecondClock reading
+};
+
+// A drag of another client over one of our windows (the XDND protocol).
+struct DropState {
+    xcb_window_t source = 0;
+    xcb_window_t target = 0;
+    std::uint32_t version = 0;
+    bool offers_files = false;
+    bool accepted = false;
+    Point at;  // in the target window
+    // The drop's data was asked for and has not come.
+    bool awaiting_data = false;
 };
 
 struct ModalLevel {
@@ -75,6 +106,7 @@ struct Display::Impl {
     std::map<Cursor, std::uint32_t> cursors;
 
     std::map<WindowId, Window*> windows;
+    std::shared_ptr<Selections> selections;
     std::shared_ptr<PortShared> port;
     std::function<void(const Message&)> thread_handler;
     std::vector<TimerEntry> timers;
@@ -82,21 +114,34 @@ struct Display::Impl {
     bool quit_requested = false;
     int quit_code = 0;
     int run_depth = 0;
+    std::vector<std::pair<std::uint32_t, std::function<bool()>>> idle_handlers;
+    std::uint32_t next_idle_id = 1;
+    bool idle_due = true;
+    bool in_idle = false;
 
     xcb_atom_t atom(AtomName name) const { return atoms[static_cast<int>(name)]; }
     bool setUpKeyboard();
     void reloadKeymap();
     void handleEvent(xcb_generic_event_t* event);
     void handleXkbEvent(xcb_generic_event_t* event);
-    void deliverMessages();
-    void fireTimers();
+    // Each answers whether it handled anything.
+    bool deliverMessages();
+    bool fireTimers();
     void paintPending();
+    // Runs the idle handlers when idle work is due; true when one has more.
+    bool runIdle();
     // Milliseconds until the next timer is due, or kWaitForever.
     std::uint32_t nextTimerDelay() const;
     Window* windowOf(xcb_window_t id) const;
     // Input to this window passes the innermost modal loop.
     bool inputAllowed(Window* window) const;
     std::uint32_t cursorFor(Cursor cursor);
+
+    DropState drop;
+    // XDND client messages and the drop's data; true when the event was one.
+    bool handleDropMessage(const xcb_client_message_event_t& event);
+    void handleDropData(const xcb_selection_notify_event_t& event);
+    void sendDropReply(AtomName type, bool accepted);
 };
 
 struct Window::Impl {
@@ -116,6 +161,10 @@ struct Window::Impl {
     bool in_paint = false;
     ClickCounter clicks;
     Cursor cursor = Cursor::arrow;
+    bool full_screen = false;
+    bool accepts_drops = false;
+    // The frame before full screen, on the root window.
+    Rect restore_frame;
 
     void paint();
     // A cairo context over the window with the paint offset applied.

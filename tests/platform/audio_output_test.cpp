@@ -196,11 +196,16 @@ TEST(JackClient, NoServerIsAFailureWithText)
     ::unsetenv("JACK_DEFAULT_SERVER");
 }
 
-bool libjackMapped()
+bool libraryMapped(const char* file)
 {
     std::ifstream maps("/proc/self/maps");
     const std::string text((std::istreambuf_iterator<char>(maps)), {});
-    return text.find("/libjack.so") != std::string::npos;
+    return text.find(file) != std::string::npos;
+}
+
+bool libjackMapped()
+{
+    return libraryMapped("/libjack.so");
 }
 
 // Programs that never play through JACK (the converter, the dump tool) do
@@ -222,6 +227,22 @@ TEST(JackClient, LibraryIsLoadedOnlyWhenAClientOpens)
     EXPECT_FALSE(jack->open("Scrivo test", &handler));
     EXPECT_TRUE(libjackMapped());
     ::unsetenv("JACK_DEFAULT_SERVER");
+}
+
+// Nor libasound, which the PCMs and the sequencer share.
+TEST(AlsaPcm, LibraryIsLoadedOnlyWhenAPcmOpens)
+{
+    const bool alone = ::testing::UnitTest::GetInstance()->test_to_run_count() == 1;
+    if (alone) {
+        EXPECT_FALSE(libraryMapped("/libasound.so"));
+    }
+    std::unique_ptr<PcmOutput> pcm = makeAlsaPcm();
+    if (alone) {
+        EXPECT_FALSE(libraryMapped("/libasound.so")) << "making the PCM object loads nothing";
+    }
+    PcmConfig granted;
+    ASSERT_TRUE(pcm->open(nullRequest(), granted)) << pcm->errorText();
+    EXPECT_TRUE(libraryMapped("/libasound.so"));
 }
 
 }  // namespace

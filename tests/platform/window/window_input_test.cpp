@@ -3,6 +3,8 @@
 
 #include "window_test_fixture.h"
 
+#include <algorithm>
+
 namespace window_tests {
 
 TEST(WindowClickCounter, SecondPressCountsTwoWithinTimeAndDistance)
@@ -23,11 +25,41 @@ TEST(WindowClickCounter, SecondPressCountsTwoWithinTimeAndDistance)
         EXPECT_EQ(counter.press(c.second_button, 100 + c.dx, 100 + c.dy, 0xFFFFFF00u + c.dt), c.clicks)
             << c.dx << "," << c.dy << " after " << c.dt << " ms";
     }
-    // A third quick press starts over.
+}
+
+TEST(WindowClickCounter, ThirdPressCountsThreeAndFourthStartsOver)
+{
+    struct Case {
+        const char* what;
+        int dx3;
+        std::uint32_t dt3;
+        int third;
+        int fourth;
+    };
+    // Presses at x 100, 102 (20 ms later), then 100 + dx3 dt3 ms after the
+    // second, then a fourth 20 ms later at the third's place.
+    const Case cases[] = {
+        {"quick triple, then a new series", 0, 20, 3, 1},
+        {"the third waits each step's full time", -2, 500, 3, 1},
+        {"too late for a triple: a new series", 0, 501, 1, 2},
+        {"near the second press but too far from the first", 5, 20, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickCounter counter;
+        EXPECT_EQ(counter.press(Button::left, 100, 100, 1000), 1);
+        EXPECT_EQ(counter.press(Button::left, 102, 100, 1020), 2);
+        EXPECT_EQ(counter.press(Button::left, 100 + c.dx3, 100, 1020 + c.dt3), c.third);
+        EXPECT_EQ(counter.press(Button::left, 100 + c.dx3, 100, 1040 + c.dt3), c.fourth);
+    }
+    // Another button, or a reset, breaks the series.
     ClickCounter counter;
     counter.press(Button::left, 0, 0, 10);
-    EXPECT_EQ(counter.press(Button::left, 0, 0, 20), 2);
-    EXPECT_EQ(counter.press(Button::left, 0, 0, 30), 1);
+    counter.press(Button::left, 0, 0, 20);
+    EXPECT_EQ(counter.press(Button::right, 0, 0, 30), 1);
+    counter.press(Button::left, 0, 0, 40);
+    counter.reset();
+    EXPECT_EQ(counter.press(Button::left, 0, 0, 50), 1);
 }
 
 TEST_F(XvfbTest, ButtonsArriveWithModifiersAndGrabFollowsPointerOut)
@@ -72,7 +104,7 @@ TEST_F(XvfbTest, ButtonsArriveWithModifiersAndGrabFollowsPointerOut)
     EXPECT_FALSE(recorder.ofAction(PointerAction::leave).empty());
 }
 
-TEST_F(XvfbTest, QuickSecondPressIsDoubleClickAndDistantOneIsNot)
+TEST_F(XvfbTest, QuickPressesCountUpToATripleAndADistantOneStartsOver)
 {
     Recorder recorder;
     auto window = openWindow(recorder, {100, 100, 200, 150});
@@ -87,8 +119,30 @@ TEST_F(XvfbTest, QuickSecondPressIsDoubleClickAndDistantOneIsNot)
     ASSERT_EQ(downs.size(), 4u);
     EXPECT_EQ(downs[0].clicks, 1);
     EXPECT_EQ(downs[1].clicks, 2);
-    EXPECT_EQ(downs[2].clicks, 1);
+    EXPECT_EQ(downs[2].clicks, 3);
     EXPECT_EQ(downs[3].clicks, 1);
+}
+
+TEST_F(XvfbTest, ATypedKeyEndsAClickSeriesAndShiftDoesNot)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder, {100, 100, 200, 150});
+    input->moveToWindow(*window, 40, 40);
+    window->focus();
+    settle();
+    input->click(Button::left);
+    input->click(Button::left);
+    ASSERT_TRUE(input->tap('a'));
+    input->click(Button::left);
+    input->key(kKeyShiftL, true);
+    input->click(Button::left);
+    input->key(kKeyShiftL, false);
+    ASSERT_TRUE(display->runUntil([&] { return recorder.ofAction(PointerAction::up).size() == 4; }, 3000));
+    const auto downs = recorder.ofAction(PointerAction::down);
+    ASSERT_EQ(downs.size(), 4u);
+    EXPECT_EQ(downs[1].clicks, 2);
+    EXPECT_EQ(downs[2].clicks, 1) << "the key ended the double click";
+    EXPECT_EQ(downs[3].clicks, 2) << "Shift pressed between the presses";
 }
 
 TEST_F(XvfbTest, WheelNotchesComeAs120WithModifiers)
@@ -171,6 +225,36 @@ TEST_F(XvfbTest, KeysCarryCharactersModifiersLocksAndRepeats)
     ASSERT_FALSE(recorder.keys.empty());
     EXPECT_FALSE(recorder.keys.back().down);
     EXPECT_FALSE(input->key(0x12345678, true));
+}
+
+TEST_F(XvfbTest, TypedTextHoldsShiftWhereNeededAndChordsHoldModifiers)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder, {100, 100, 200, 150});
+    input->moveToWindow(*window, 10, 10);
+    window->focus();
+    settle();
+    const auto typed = [&] {
+        std::u32string text;
+        for (const auto& k : recorder.keys)
+            if (k.down && k.character != 0)
+                text += k.character;
+        return text;
+    };
+    ASSERT_TRUE(input->type(U"aZ 1!?\n"));
+    ASSERT_TRUE(input->tap('l', kControl | kShift));
+    ASSERT_TRUE(display->runUntil([&] { return !recorder.keys.empty() && recorder.keys.back().keysym == kKeyShiftL &&
+                                               !recorder.keys.back().down; },
+                                  3000));
+    EXPECT_EQ(typed().substr(0, 7), U"aZ 1!?\r");
+    const auto chord = std::find_if(recorder.keys.begin(), recorder.keys.end(),
+                                    [](const KeyEvent& k) { return k.down && (k.keysym == 'l' || k.keysym == 'L'); });
+    ASSERT_NE(chord, recorder.keys.end());
+    EXPECT_EQ(chord->modifiers & (kControl | kShift), kControl | kShift);
+    // Nothing is left held: the last press of each key has its release.
+    EXPECT_FALSE(recorder.keys.back().down);
+    // A character no key of the map makes stops the typing.
+    EXPECT_FALSE(input->type(U"\u4e2d"));
 }
 
 TEST_F(XvfbTest, KeyReleasedInAnotherClientsWindowIsNoRepeatAfterwards)

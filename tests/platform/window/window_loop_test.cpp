@@ -197,3 +197,96 @@ TEST_F(XvfbTest, TwoWindowThreadsRunTheirOwnLoopsAtOnce)
 }
 
 }  // namespace window_tests
+
+namespace window_tests {
+
+TEST_F(XvfbTest, IdleHandlersRunEachTimeTheQueueEmpties)
+{
+    std::vector<std::string> log;
+    auto port = display->messagePort();
+    int idleCalls = 0;
+    display->setThreadMessageHandler([&](const Message& m) {
+        log.push_back("m" + std::to_string(m.first));
+        if (m.first == 3)
+            display->quit(7);
+    });
+    display->addIdleHandler([&] {
+        log.push_back("idle");
+        // The second emptying brings one more message, which ends the loop.
+        if (++idleCalls == 2)
+            port->post(0, {1, 3, 0});
+        return false;
+    });
+    port->post(0, {1, 1, 0});
+    port->post(0, {1, 2, 0});
+    EXPECT_EQ(display->run(), 7);
+    EXPECT_EQ(log, (std::vector<std::string>{"idle", "m1", "m2", "idle", "m3"}));
+}
+
+TEST_F(XvfbTest, IdleHandlerWithMoreWorkRunsAgainBeforeTheLoopWaits)
+{
+    int calls = 0;
+    bool quitSeen = false;
+    display->setThreadMessageHandler([&](const Message&) {
+        quitSeen = true;
+        display->quit(0);
+    });
+    display->addIdleHandler([&] { return ++calls < 4; });
+    auto port = display->messagePort();
+    std::thread later([port] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        port->post(0, {1, 0, 0});
+    });
+    EXPECT_EQ(display->run(), 0);
+    later.join();
+    EXPECT_TRUE(quitSeen);
+    EXPECT_EQ(calls, 4) << "three answers of more work, then the wait until the message";
+}
+
+TEST_F(XvfbTest, IdleHandlersMayRemoveHandlersAndModalLoopsRunNone)
+{
+    std::vector<std::string> log;
+    std::uint32_t second = 0;
+    bool inModal = false;
+    auto port = display->messagePort();
+    const std::uint32_t first = display->addIdleHandler([&] {
+        log.push_back("first");
+        display->removeIdleHandler(second);
+        return false;
+    });
+    second = display->addIdleHandler([&] {
+        log.push_back("second");
+        return false;
+    });
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, second);
+    display->setThreadMessageHandler([&](const Message& m) {
+        if (m.first == 1) {
+            // A modal loop inside a handler: no idle work until it ends.
+            port->post(0, {1, 2, 0});
+            inModal = true;
+            display->runModal(nullptr);
+            inModal = false;
+            port->post(0, {1, 9, 0});
+        } else if (m.first == 2) {
+            log.push_back(inModal ? "end modal" : "stray");
+            display->endModal(0);
+        } else {
+            display->quit(0);
+        }
+    });
+    const std::uint32_t third = display->addIdleHandler([&] {
+        log.push_back(inModal ? "idle in modal" : "third");
+        return false;
+    });
+    port->post(0, {1, 1, 0});
+    display->run();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "third", "end modal", "first", "third"}));
+    display->removeIdleHandler(third);
+    display->removeIdleHandler(first);
+    log.clear();
+    display->runUntil([] { return false; }, 50);
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace window_tests

@@ -7,7 +7,10 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <unistd.h>
 #include <cstring>
 
 namespace window_tests {
@@ -126,6 +129,20 @@ TEST_F(XvfbTest, WindowManagerSeesTitleLimitsProtocolsAndKinds)
     EXPECT_FALSE(wm.overrideRedirect(main->id()));
     EXPECT_FALSE(wm.overrideRedirect(dialog->id()));
     EXPECT_TRUE(wm.overrideRedirect(popup->id()));
+
+    // Who owns each window: our pid, and the program's name as instance and class.
+    const std::string name = program_invocation_short_name;
+    std::string className = name;
+    className[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(className[0])));
+    for (WindowId id : {main->id(), dialog->id(), popup->id()}) {
+        const std::string pid = wm.text(id, "_NET_WM_PID");
+        ASSERT_EQ(pid.size(), 4u);
+        std::uint32_t value = 0;
+        std::memcpy(&value, pid.data(), 4);
+        EXPECT_EQ(value, static_cast<std::uint32_t>(getpid()));
+        EXPECT_EQ(wm.text(id, "WM_CLASS"), name + '\0' + className + '\0');
+        EXPECT_FALSE(wm.text(id, "WM_CLIENT_MACHINE").empty());
+    }
 }
 
 }  // namespace window_tests
