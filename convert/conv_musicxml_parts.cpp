@@ -9,12 +9,12 @@
 #include "util/log.h"
 
 #include <cmath>
-#include <regex>
+#include <string_view>
 
 namespace {
 
-// Names longer than this are taken as they are: the pattern searches below
-// recurse per character, and no instrument name comes near it.
+// Names longer than this are taken as they are; no instrument name comes
+// near it.
 constexpr std::size_t kMaxPatternBytes = 400;
 constexpr std::uint32_t kLegacyDrumsetId = 2690;
 constexpr std::int32_t kLegacyUnpitchedNumber = 447;
@@ -27,9 +27,101 @@ struct Open_group {
     bool m_barline = false;
 };
 
-bool searchPattern(const std::string& text, const std::regex& pattern, std::smatch& match)
+// The suffix matchers below split a name at a space, the part before it
+// kept: the longest such part where the name ends in a key ("... in Bb"),
+// the shortest before a bracket or a number. The kept part holds no line
+// break; a suffix's free characters neither.
+bool hasNoLineBreak(std::string_view text)
 {
-    return text.size() <= kMaxPatternBytes && std::regex_search(text, match, pattern);
+    return text.find_first_of("\r\n") == std::string_view::npos;
+}
+
+bool nameStartsWith(std::string_view text, std::string_view start)
+{
+    return text.substr(0, start.size()) == start;
+}
+
+// "in " or "en " and one or two characters, then "b" and "#", each optional.
+bool isKeyTail(std::string_view tail)
+{
+    if (!nameStartsWith(tail, "in ") && !nameStartsWith(tail, "en "))
+        return false;
+    const std::string_view key = tail.substr(3);
+    for (std::size_t length = 1; length <= 2 && length <= key.size(); ++length) {
+        const std::string_view rest = key.substr(length);
+        if (hasNoLineBreak(key.substr(0, length)) && (rest.empty() || rest == "b" || rest == "#" || rest == "b#"))
+            return true;
+    }
+    return false;
+}
+
+// " (" then at least one character, ")" last.
+bool isBracketTail(std::string_view tail)
+{
+    return tail.size() >= 3 && nameStartsWith(tail, "(") && tail.back() == ')' &&
+           hasNoLineBreak(tail.substr(1, tail.size() - 2));
+}
+
+bool isNumberTail(std::string_view tail)
+{
+    return (tail.size() == 1 && tail[0] >= '1' && tail[0] <= '9') || tail == "i" || tail == "ii" || tail == "iii" ||
+           tail == "iv";
+}
+
+// "in" or "en", spaces, a note letter, "b", "-flat" or " flat" perhaps, then
+// perhaps " alto" or " basso", bracketed or not.
+bool isPitchTail(std::string_view tail)
+{
+    if (!nameStartsWith(tail, "in") && !nameStartsWith(tail, "en"))
+        return false;
+    std::size_t at = 2;
+    while (at < tail.size() && tail[at] == ' ')
+        ++at;
+    if (at >= tail.size() || std::string_view("cdefgab").find(tail[at]) == std::string_view::npos)
+        return false;
+    const std::string_view after = tail.substr(at + 1);
+    for (const std::string_view flat : {"", "b", "-flat", " flat"}) {
+        if (!nameStartsWith(after, flat))
+            continue;
+        const std::string_view rest = after.substr(flat.size());
+        if (rest.empty())
+            return true;
+        if (rest[0] != ' ')
+            continue;
+        for (const std::string_view register_name : {"alto", "basso"}) {
+            for (const std::string_view written : {"", "(", ")", "()"}) {
+                std::string form(1, ' ');
+                if (written == "(" || written == "()")
+                    form += '(';
+                form += register_name;
+                if (written == ")" || written == "()")
+                    form += ')';
+                if (rest == form)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The part before the space where the tail matches, the longest or the
+// shortest; false when no space splits the text so.
+bool splitAtSpace(std::string_view text, bool longest, bool (*isTail)(std::string_view), std::string_view& kept,
+                  std::string_view& tail)
+{
+    if (text.size() > kMaxPatternBytes)
+        return false;
+    const std::size_t line_break = std::min(text.find_first_of("\r\n"), text.size());
+    const std::size_t last = std::min(line_break, text.size() - std::min<std::size_t>(text.size(), 1));
+    for (std::size_t i = 0; i <= last && i < text.size(); ++i) {
+        const std::size_t at = longest ? last - i : i;
+        if (text[at] == ' ' && isTail(text.substr(at + 1))) {
+            kept = text.substr(0, at);
+            tail = text.substr(at + 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string trimmed(const std::string& text)
@@ -47,11 +139,11 @@ ustring trimmedText(const Conv_xml& xml, std::int32_t elem)
 ustring Conv_musicxml_reader::stripKeySuffix(const ustring& name)
 {
     const ustring trimmed_name = convTrim(name);
-    static const std::regex pattern("^(.*) (in|en) (..?b?#?)$");
     const std::string text = toUtf8(trimmed_name);
-    std::smatch match;
-    if (searchPattern(text, pattern, match))
-        return utf8StringToWide(match[1].str());
+    std::string_view kept;
+    std::string_view tail;
+    if (splitAtSpace(text, true, &isKeyTail, kept, tail))
+        return utf8StringToWide(std::string(kept));
     return trimmed_name;
 }
 
@@ -66,21 +158,20 @@ std::string Conv_musicxml_reader::instrumentNameText(const ustring& name_text)
         text[open] = '(';
     if (const std::size_t close = text.find(']'); close != std::string::npos)
         text[close] = ')';
-    static const std::regex bracketed("^(.+?) \\(.+\\)$");
-    static const std::regex numbered("^(.*?) ([1-9]|i|ii|iii|iv)$");
-    static const std::regex keyed("^(.*) (in|en) *(c|d|e|f|g|a|b)(b|-flat| flat)?( \\(?(alto|basso)\\)?)?$");
-    std::smatch match;
-    if (searchPattern(text, bracketed, match))
-        text = trimmed(match[1].str());
-    if (searchPattern(text, numbered, match)) {
-        const std::string first = trimmed(match[1].str());
-        const std::string number = match[2].str();
+    std::string_view kept;
+    std::string_view tail;
+    // A bracketed part needs something before it.
+    if (text.size() > 1 && text.size() <= kMaxPatternBytes && hasNoLineBreak(std::string_view(text).substr(0, 1)) &&
+        splitAtSpace(std::string_view(text).substr(1), false, &isBracketTail, kept, tail))
+        text = trimmed(text.substr(0, kept.size() + 1));
+    if (splitAtSpace(text, false, &isNumberTail, kept, tail)) {
+        const std::string first = trimmed(std::string(kept));
         // The second violins are an instrument of their own.
-        if (!((number == "2" || number == "ii") && (first == "violin" || first == "violini")))
+        if (!((tail == "2" || tail == "ii") && (first == "violin" || first == "violini")))
             text = first;
     }
-    if (searchPattern(text, keyed, match))
-        text = trimmed(match[1].str());
+    if (splitAtSpace(text, true, &isPitchTail, kept, tail))
+        text = trimmed(std::string(kept));
     return text;
 }
 

@@ -178,3 +178,21 @@ std::int32_t Core_packet_view::getRawList(std::int32_t property_id, const std::u
     count = slot.m_count;
     return kPacketOk;
 }
+
+std::int32_t Core_packet_view::getString(std::int32_t property_id, ustring& out) const
+{
+    // Anything but a string property of the schema gets the packet's checks.
+    const Core_property_info* info = propertyInfo(property_id);
+    if (info == nullptr || info->m_removed_flag || info->m_data_type != kDataTypeString)
+        return m_packet.getString(property_id, out);
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    std::uint32_t count = 0;
+    const std::int32_t status = getRawList(property_id, begin, end, count);
+    if (status != kPacketOk)
+        return status;
+    out.resize(count);
+    if (count != 0)
+        std::memcpy(out.data(), begin, static_cast<std::size_t>(end - begin));
+    return kPacketOk;
+}

@@ -29,6 +29,7 @@ public:
     std::int32_t getDouble(std::int32_t property_id, double& out) const;
     std::int32_t getEnumCode(std::int32_t property_id, std::uint16_t& out) const;
     std::int32_t getEnum(std::int32_t property_id, std::uint32_t& out) const;
+    std::int32_t getString(std::int32_t property_id, ustring& out) const;
     // Pointers into the packet's buffer; see Core_packet::getRawList.
     std::int32_t getRawList(std::int32_t property_id, const std::uint8_t*& begin, const std::uint8_t*& end,
                             std::uint32_t& count) const;

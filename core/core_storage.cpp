@@ -11,7 +11,9 @@
 #include <array>
 #include <cstring>
 #include <cwctype>
+#include <mutex>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 ustring coreStorageText(ustring_view text)
@@ -74,9 +76,10 @@ bool Core_storage::Writer::write(const void* bytes, std::size_t length)
 
 namespace {
 
-// Ids by four-character key: open addressing with linear probing. The
-// schema's keys fill under a third of the slots, so probe runs stay short,
-// and the table stays in the first-level cache while a file is read.
+// Ids by four-character key: open addressing with linear probing in 2^Bits
+// slots, at most half of them used, so probe runs stay short and the table
+// stays in the first-level cache while a file is read.
+template <int Bits>
 class Key_table {
 public:
     // A later assignment to the same key replaces an earlier one.
@@ -103,7 +106,7 @@ public:
     }
 
 private:
-    static constexpr int kBits = 11;
+    static constexpr int kBits = Bits;
     static constexpr std::uint32_t kMask = (1u << kBits) - 1;
     static constexpr std::size_t kMaxUsed = (std::size_t{1} << kBits) / 2;
     struct Slot {
@@ -118,60 +121,131 @@ private:
 
 }  // namespace
 
-// Hashed: the readers look a name or key up for every packet and property.
-struct Core_storage_maps {
+// The names of the schema, by schema name and key text: the text form's
+// readers look one up for every packet and property.
+struct Core_storage_names {
     std::unordered_map<ustring, std::int32_t> packet_names;  // schema name and key text
     std::unordered_map<ustring, std::int32_t> property_names;  // lower-cased name and key text
-    Key_table packet_keys;
-    Key_table property_keys;
+};
+
+// The key tables are made with the maps; the name maps, which cost the most
+// to make and which only the text form reads, when a name is first looked up.
+// Any thread.
+struct Core_storage_maps {
+    Core_storage_maps();
+    // Sized for the schema's packet types and properties.
+    static_assert(kMaxPacketType <= 128 && kMaxPropertyId <= 1024, "key tables too small for the schema");
+    Key_table<8> packet_keys;
+    Key_table<11> property_keys;
+    // Names of four characters, as keys: a text of four characters that no
+    // name spells is found by key alone, without the name maps.
+    Key_table<8> packet_short_names;
+    Key_table<8> property_short_names;
+    const Core_storage_names& names() const;
+
+private:
+    mutable std::once_flag names_made;
+    mutable Core_storage_names name_maps;
 };
 
 namespace {
 
+// The key a text of four 8-bit characters spells; false for any other text.
+bool keyOfText(ustring_view text, std::uint32_t& key)
+{
+    if (text.size() != 4)
+        return false;
+    key = 0;
+    for (const char16_t unit : text) {
+        if (unit > 0xFF)
+            return false;
+        key = (key << 8) | unit;
+    }
+    return true;
+}
+
 // Properties first, then packet types, each in id order; a later entry for
 // the same name or key replaces an earlier one.
-Core_storage_maps buildKeyMaps()
+void buildKeyTables(Core_storage_maps& maps)
 {
-    Core_storage_maps maps;
+    std::uint32_t key = 0;
     for (std::int32_t id = 1; id <= kMaxPropertyId; ++id) {
         const Core_property_info* info = propertyInfo(id);
         if (info == nullptr || info->m_name == nullptr)
             continue;
-        maps.property_names[lowered(info->m_name)] = id;
-        maps.property_names[coreKeyText(info->m_key)] = id;
         maps.property_keys.assign(info->m_key, id);
+        if (std::char_traits<char16_t>::length(info->m_name) == 4 && keyOfText(lowered(info->m_name), key))
+            maps.property_short_names.assign(key, id);
     }
     for (std::int32_t type = 1; type <= kMaxPacketType; ++type) {
         const Core_packet_type_info* info = packetTypeInfo(type);
         if (info == nullptr || info->m_name == nullptr)
             continue;
-        maps.packet_names[ustring(info->m_name)] = type;
-        maps.packet_names[coreKeyText(info->m_key)] = type;
         maps.packet_keys.assign(info->m_key, type);
+        if (keyOfText(info->m_name, key))
+            maps.packet_short_names.assign(key, type);
     }
-    return maps;
+}
+
+// In the key tables' order, with the same rule.
+void buildNameMaps(Core_storage_names& names)
+{
+    for (std::int32_t id = 1; id <= kMaxPropertyId; ++id) {
+        const Core_property_info* info = propertyInfo(id);
+        if (info == nullptr || info->m_name == nullptr)
+            continue;
+        names.property_names[lowered(info->m_name)] = id;
+        names.property_names[coreKeyText(info->m_key)] = id;
+    }
+    for (std::int32_t type = 1; type <= kMaxPacketType; ++type) {
+        const Core_packet_type_info* info = packetTypeInfo(type);
+        if (info == nullptr || info->m_name == nullptr)
+            continue;
+        names.packet_names[ustring(info->m_name)] = type;
+        names.packet_names[coreKeyText(info->m_key)] = type;
+    }
 }
 
 const Core_storage_maps& sharedKeyMaps()
 {
-    static const Core_storage_maps maps = buildKeyMaps();
+    static const Core_storage_maps maps;
     return maps;
 }
 
 }  // namespace
 
+Core_storage_maps::Core_storage_maps()
+{
+    buildKeyTables(*this);
+}
+
+const Core_storage_names& Core_storage_maps::names() const
+{
+    std::call_once(names_made, [this] { buildNameMaps(name_maps); });
+    return name_maps;
+}
+
 Core_storage::Core_storage() : m_maps(sharedKeyMaps()) {}
 
 std::int32_t Core_storage::packetTypeForName(const ustring& name) const
 {
-    const auto found = m_maps.packet_names.find(name);
-    return found != m_maps.packet_names.end() ? found->second : 0;
+    // Files name packets by key: a key that is no name needs no name map.
+    std::uint32_t key = 0;
+    if (keyOfText(name, key) && m_maps.packet_short_names.find(key) == 0)
+        return m_maps.packet_keys.find(key);
+    const auto& names = m_maps.names().packet_names;
+    const auto found = names.find(name);
+    return found != names.end() ? found->second : 0;
 }
 
 std::int32_t Core_storage::propertyForName(const ustring& lowered_name) const
 {
-    const auto found = m_maps.property_names.find(lowered_name);
-    return found != m_maps.property_names.end() ? found->second : 0;
+    std::uint32_t key = 0;
+    if (keyOfText(lowered_name, key) && m_maps.property_short_names.find(key) == 0)
+        return m_maps.property_keys.find(key);
+    const auto& names = m_maps.names().property_names;
+    const auto found = names.find(lowered_name);
+    return found != names.end() ? found->second : 0;
 }
 
 std::int32_t Core_storage::packetTypeForKey(std::uint32_t key) const

@@ -19,11 +19,11 @@ constexpr std::size_t kReadAheadBytes = 1 << 16;
 
 bool Core_file_source::refill()
 {
-    if (m_buffer.empty())
-        m_buffer.resize(kReadAheadBytes);
+    if (m_buffer == nullptr)
+        m_buffer.reset(new std::uint8_t[kReadAheadBytes]);
     errno = 0;
     m_begin = 0;
-    m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+    m_end = std::fread(m_buffer.get(), 1, kReadAheadBytes, m_file);
     if (m_end == 0)
         m_error = std::ferror(m_file) ? (errno != 0 ? errno : EIO) : 0;
     return m_end != 0;
@@ -48,7 +48,7 @@ std::size_t Core_file_source::pull(void* out, std::size_t n)
                 return got;
         }
         const std::size_t step = std::min(n - got, m_end - m_begin);
-        std::memcpy(to + got, m_buffer.data() + m_begin, step);
+        std::memcpy(to + got, m_buffer.get() + m_begin, step);
         m_begin += step;
         got += step;
     }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,9 @@ private:
 
     std::FILE* m_file;
     int m_error = 0;
-    std::vector<std::uint8_t> m_buffer;
+    // Filled as it is read, never cleared first: a short file touches only
+    // the memory its bytes need.
+    std::unique_ptr<std::uint8_t[]> m_buffer;
     std::size_t m_begin = 0;  // unread bytes of m_buffer: [m_begin, m_end)
     std::size_t m_end = 0;
 };

@@ -1,6 +1,7 @@
 // Core_storage: shipped packet-list files and their binary copies.
 //   copy    "tpkb", layout version (u32), length (u32) and CRC-32 (u32) of
-//           the XML bytes it was made from; one packet chunk: tag "list",
+//           the XML bytes it was made from, the XML's modification time
+//           then (seconds as u64, nanoseconds as u32); one packet chunk: tag "list",
 //           id 0, count, packets (as in core_storage_binary.cpp); then the
 //           empty strings: count (u32), per string the packet's index and
 //           the property's key (u32 each), in list order
@@ -8,56 +9,63 @@
 // there), so the copy lists them apart: read back, the list is the one the
 // XML holds. A copy is used only when the XML file beside it has exactly
 // the bytes it was made from, so a copy that an edit of the XML left behind
-// is never read.
+// is never read. An XML of the recorded length and modification time is
+// taken as unchanged; any other has its bytes checked.
 #include "core/core_storage.h"
 #include "core/core_storage_internal.h"
 #include "platform/safe_file.h"
 #include "text/text_convert.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fstream>
 
 namespace {
 
 constexpr char kCopyMagic[4] = {'t', 'p', 'k', 'b'};
 constexpr char kCopyChunkTag[4] = {'l', 'i', 's', 't'};
-constexpr std::uint32_t kCopyLayoutVersion = 2;
+constexpr std::uint32_t kCopyLayoutVersion = 3;
 // The chunk's list counts are 32-bit, as in score files from version 4 on.
 constexpr std::uint32_t kCopyChunkVersion = 5;
-constexpr std::size_t kCopyHeaderBytes = 16;
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+// A file's length and modification time; false when it cannot be looked at.
+bool statOfFile(const std::string& path, std::uint64_t& length, std::uint64_t& seconds, std::uint32_t& nanoseconds)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
         return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size)) || size == 0;
+    length = static_cast<std::uint64_t>(info.st_size);
+    seconds = static_cast<std::uint64_t>(info.st_mtim.tv_sec);
+    nanoseconds = static_cast<std::uint32_t>(info.st_mtim.tv_nsec);
+    return true;
 }
 
-std::uint32_t crcOfBytes(const std::vector<std::uint8_t>& bytes)
+// Bytes the stamp of a file is read in at a time.
+constexpr std::size_t kStampStep = 16384;
+
+// The length and CRC-32 of a file's bytes, read in steps through one small
+// buffer: a copy is checked without holding the file it was made from.
+bool stampOfFile(const std::string& path, std::uint64_t& length, std::uint32_t& crc)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    // zlib takes at most 4 GiB a call; packet-list files are far smaller.
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t step = std::min<std::size_t>(bytes.size() - done, 1u << 30);
-        crc = crc32(crc, bytes.data() + done, static_cast<uInt>(step));
-        done += step;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::uint8_t buffer[kStampStep];
+    uLong sum = crc32(0L, Z_NULL, 0);
+    length = 0;
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) != 0) {
+        sum = crc32(sum, buffer, static_cast<uInt>(got));
+        length += got;
     }
-    return static_cast<std::uint32_t>(crc);
-}
-
-std::uint32_t bigEndianAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
-{
-    return (std::uint32_t{bytes[offset]} << 24) | (std::uint32_t{bytes[offset + 1]} << 16) |
-           (std::uint32_t{bytes[offset + 2]} << 8) | std::uint32_t{bytes[offset + 3]};
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    crc = static_cast<std::uint32_t>(sum);
+    return ok;
 }
 
 void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value)
@@ -115,21 +123,47 @@ std::string packetChunkCopyPath(const ustring& xml_path)
 bool Core_storage::readPacketChunkCopy(const ustring& path, Core_packet_list& list)
 {
     list.clear();
-    std::vector<std::uint8_t> xml;
-    std::vector<std::uint8_t> copy;
-    if (!readWholeFile(toUtf8(path), xml) || !readWholeFile(packetChunkCopyPath(path), copy))
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(packetChunkCopyPath(path).c_str(), "rb"),
+                                                               &std::fclose);
+    if (file == nullptr)
         return false;
-    if (copy.size() < kCopyHeaderBytes || std::memcmp(copy.data(), kCopyMagic, 4) != 0 ||
-        bigEndianAt(copy, 4) != kCopyLayoutVersion || bigEndianAt(copy, 8) != xml.size() ||
-        bigEndianAt(copy, 12) != crcOfBytes(xml))
+    Core_file_source source(file.get());
+    Core_storage_reader reader(source);
+    char magic[4] = {};
+    std::uint32_t layout = 0;
+    std::uint32_t length = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t seconds_high = 0;
+    std::uint32_t seconds_low = 0;
+    std::uint32_t nanoseconds = 0;
+    if (!reader.read(magic, sizeof magic) || std::memcmp(magic, kCopyMagic, sizeof magic) != 0 ||
+        !reader.readUInt32(layout) || layout != kCopyLayoutVersion || !reader.readUInt32(length) ||
+        !reader.readUInt32(crc) || !reader.readUInt32(seconds_high) || !reader.readUInt32(seconds_low) ||
+        !reader.readUInt32(nanoseconds))
         return false;
-    Core_storage_reader reader(copy);
+    const std::string xml_path = toUtf8(path);
+    std::uint64_t xml_length = 0;
+    std::uint64_t xml_seconds = 0;
+    std::uint32_t xml_nanoseconds = 0;
+    if (!statOfFile(xml_path, xml_length, xml_seconds, xml_nanoseconds) || xml_length != length)
+        return false;
+    // A time the copy's own does not pass may hide an edit made within the
+    // file system's clock step after the copy was written: the bytes tell.
+    struct stat copy_info {};
+    const bool older_than_copy =
+        ::fstat(::fileno(file.get()), &copy_info) == 0 &&
+        (static_cast<std::uint64_t>(copy_info.st_mtim.tv_sec) > xml_seconds ||
+         (static_cast<std::uint64_t>(copy_info.st_mtim.tv_sec) == xml_seconds &&
+          static_cast<std::uint32_t>(copy_info.st_mtim.tv_nsec) > xml_nanoseconds));
+    const bool untouched = older_than_copy && xml_seconds == ((std::uint64_t{seconds_high} << 32) | seconds_low) &&
+                           xml_nanoseconds == nanoseconds;
+    std::uint32_t xml_crc = 0;
+    if (!untouched && (!stampOfFile(xml_path, xml_length, xml_crc) || xml_length != length || xml_crc != crc))
+        return false;
     char tag[4] = {};
     std::uint32_t id = 0;
-    if (!reader.skip(kCopyHeaderBytes) || !reader.read(tag, sizeof tag) ||
-        std::memcmp(tag, kCopyChunkTag, sizeof tag) != 0 || !reader.readUInt32(id)) {
+    if (!reader.read(tag, sizeof tag) || std::memcmp(tag, kCopyChunkTag, sizeof tag) != 0 || !reader.readUInt32(id))
         return false;
-    }
     // A copy that does not read whole leaves the XML to be read.
     const ustring error_before = m_error_text;
     const std::size_t warnings_before = m_warnings.size();
@@ -177,8 +211,15 @@ bool Core_storage::readShippedPacketFile(const ustring& path, Core_packet_list& 
 
 bool Core_storage::writePacketChunkCopy(const ustring& xml_path)
 {
-    std::vector<std::uint8_t> xml;
-    if (!readWholeFile(toUtf8(xml_path), xml)) {
+    std::uint64_t xml_length = 0;
+    std::uint32_t xml_crc = 0;
+    std::uint64_t stat_length = 0;
+    std::uint64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+    // The time is the one before the bytes are read: a change while they are
+    // read gives the file a later one, which sends readers to the bytes.
+    if (!statOfFile(toUtf8(xml_path), stat_length, seconds, nanoseconds) ||
+        !stampOfFile(toUtf8(xml_path), xml_length, xml_crc) || xml_length > UINT32_MAX) {
         m_error_text = coreStorageText(u"The file could not be read:") + u" " + xml_path;
         return false;
     }
@@ -193,8 +234,11 @@ bool Core_storage::writePacketChunkCopy(const ustring& xml_path)
     }
     std::vector<std::uint8_t> bytes(kCopyMagic, kCopyMagic + sizeof kCopyMagic);
     putBigEndian(bytes, kCopyLayoutVersion);
-    putBigEndian(bytes, static_cast<std::uint32_t>(xml.size()));
-    putBigEndian(bytes, crcOfBytes(xml));
+    putBigEndian(bytes, static_cast<std::uint32_t>(xml_length));
+    putBigEndian(bytes, xml_crc);
+    putBigEndian(bytes, static_cast<std::uint32_t>(seconds >> 32));
+    putBigEndian(bytes, static_cast<std::uint32_t>(seconds));
+    putBigEndian(bytes, nanoseconds);
     Copy_bytes writer(bytes);
     try {
         writePacketChunk(writer, kCopyChunkTag, 0, list);

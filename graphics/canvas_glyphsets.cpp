@@ -3,11 +3,11 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_fonts.h"
+#include "graphics/canvas_glyphset_styles.h"
 #include "score_tools/score_tables.h"
 #include "score_tools/score_text_helpers.h"
 #include "text/text_convert.h"
 
-#include <bit>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -96,6 +96,10 @@ struct Loaded_glyphsets {
     // Held while a set is read, so that a thread which needs a set another
     // is reading waits for it instead of reading it again.
     std::mutex reading;
+    // The sets' text styles read from their copies (null: no usable copy),
+    // for the sets not read whole; and the lock held while one is read.
+    std::map<std::int32_t, Shared_list> styles;
+    std::mutex reading_styles;
 };
 
 Loaded_glyphsets& loaded()
@@ -140,6 +144,39 @@ Shared_list glyphsetList(std::int32_t glyphset_id)
     return sets.lists.emplace(glyphset_id, std::move(list)).first->second;
 }
 
+// The set's text styles from their copy; null when the whole set is read
+// already (it holds them) or there is no usable copy.
+Shared_list glyphsetStyles(std::int32_t glyphset_id)
+{
+    Loaded_glyphsets& sets = loaded();
+    const auto stored = [&](Shared_list& found) {
+        std::shared_lock<std::shared_mutex> lock(sets.mutex);
+        if (sets.lists.count(glyphset_id) != 0) {
+            found = nullptr;
+            return true;
+        }
+        auto it = sets.styles.find(glyphset_id);
+        if (it == sets.styles.end())
+            return false;
+        found = it->second;
+        return true;
+    };
+    Shared_list found;
+    if (stored(found))
+        return found;
+    std::lock_guard<std::mutex> reading(sets.reading_styles);
+    if (stored(found))
+        return found;
+    ustring name;
+    if (!glyphsetFileName(glyphset_id, name))
+        return nullptr;
+    auto styles = std::make_shared<Core_packet_list>();
+    if (!readGlyphsetStylesCopy(graphicsDataFolder() / kGlyphsetsFolderName / toUtf8(name), *styles))
+        styles = nullptr;
+    std::unique_lock<std::shared_mutex> lock(sets.mutex);
+    return sets.styles.emplace(glyphset_id, std::move(styles)).first->second;
+}
+
 bool smallFlagOf(const Core_packet& packet)
 {
     bool small = false;
@@ -176,31 +213,36 @@ void readDefine(Canvas_glyphset& set, const Core_packet& packet, float factor)
     set.m_glyphs[id] = std::move(glyph);
 }
 
-// Records read from a built-in set, by set, staff space and size: each
-// layout of a score reads the same few, and reading one walks every glyph's
-// properties. Entries hold their list, so a list read again after
-// clearLoadedGlyphsets never meets an old entry. Any thread.
+// Records read from a built-in set, by set and size, at the design staff
+// space: every layout and staff size of a score scales the same record, and
+// reading one walks every glyph's properties. Entries hold their list, so a
+// list read again after clearLoadedGlyphsets never meets an old entry. Any thread.
 struct Read_key {
     const Core_packet_list* list;
-    std::uint32_t space_bits;  // the float's bits: every value its own key
     bool small;
     bool operator<(const Read_key& other) const
     {
-        return std::tie(list, space_bits, small) < std::tie(other.list, other.space_bits, other.small);
+        return std::tie(list, small) < std::tie(other.list, other.small);
     }
 };
 struct Read_entry {
     Shared_list list;
-    Canvas_glyphset set;  // the control metrics not yet scaled
+    Canvas_glyphset set;  // nothing scaled
+    // Whether the set defines the fallback glyph; the built-in one is never scaled.
+    bool defines_fallback = false;
     // The list's glyph set packets, by type.
     std::shared_ptr<const std::vector<const Core_packet*>> packets;
 };
-// Staff spaces differ per layout and staff size; a full table starts over.
+// A full table starts over.
 constexpr std::size_t kMaxReadGlyphsets = 32;
 
 struct Read_glyphsets {
     std::mutex mutex;
     std::map<Read_key, Read_entry> entries;
+    // Held while a record of the size (normal, small) is read, so that a
+    // thread which needs one another is reading waits for it instead of
+    // reading it again.
+    std::mutex reading[2];
 };
 
 Read_glyphsets& readGlyphsets()
@@ -227,6 +269,11 @@ int loadAllGlyphsets()
 
 bool loadGlyphset(std::int32_t glyphset_id, Core_packet_list& out)
 {
+    if (const Shared_list styles = glyphsetStyles(glyphset_id)) {
+        for (const Core_packet_node* node = styles->firstNode(); node != styles->endNode(); node = node->m_next)
+            out.pushBack(node->m_packet);
+        return true;
+    }
     Shared_list list = glyphsetList(glyphset_id);
     if (!list)
         return false;
@@ -243,6 +290,7 @@ void clearLoadedGlyphsets()
     {
         std::unique_lock<std::shared_mutex> lock(loaded().mutex);
         loaded().lists.clear();
+        loaded().styles.clear();
     }
     std::lock_guard<std::mutex> lock(readGlyphsets().mutex);
     readGlyphsets().entries.clear();
@@ -315,28 +363,56 @@ bool holdsSamePackets(const Core_packet_list& list, const std::vector<const Core
     return next == packets.size();
 }
 
+// Glyph sizes and metrics as a walk at this factor reads them: a value read
+// at the design space times the factor is the value read at the factor.
+void scaleGlyphs(Canvas_glyphset& set, float factor, bool defines_fallback)
+{
+    for (auto& [id, glyph] : set.m_glyphs) {
+        if (id == kGlyphFallbackId && !defines_fallback)
+            continue;
+        glyph.m_font.m_font_size *= factor;
+        for (const Glyph_metric& metric : kGlyphMetrics)
+            glyph.*metric.member *= factor;
+    }
+}
+
 // The built-in set's part of the record, before the scaling of the control
 // metrics: from the table when it was read before, else read and stored.
-Canvas_glyphset builtinPart(const Shared_list& builtin, float space, bool small,
+Canvas_glyphset builtinPart(const Shared_list& builtin, float factor, bool small,
                             std::shared_ptr<const std::vector<const Core_packet*>>& packets)
 {
     Read_glyphsets& read = readGlyphsets();
-    const Read_key key{builtin.get(), std::bit_cast<std::uint32_t>(space), small};
-    {
+    const Read_key key{builtin.get(), small};
+    Canvas_glyphset set;
+    bool defines_fallback = false;
+    const auto stored = [&] {
         std::lock_guard<std::mutex> lock(read.mutex);
-        if (auto it = read.entries.find(key); it != read.entries.end()) {
-            packets = it->second.packets;
-            return it->second.set;
+        auto it = read.entries.find(key);
+        if (it == read.entries.end())
+            return false;
+        packets = it->second.packets;
+        set = it->second.set;
+        defines_fallback = it->second.defines_fallback;
+        return true;
+    };
+    if (!stored()) {
+        std::lock_guard<std::mutex> reading(read.reading[small ? 1 : 0]);
+        if (!stored()) {
+            walkGlyphsetPackets(set, 1.0f, small, *builtin);
+            defines_fallback = set.m_glyphs.count(kGlyphFallbackId) != 0;
+            if (!defines_fallback) {
+                Canvas_glyphset fallback;
+                initGlyphset(fallback);
+                set.m_glyphs.emplace(kGlyphFallbackId, fallback.m_glyphs.at(kGlyphFallbackId));
+            }
+            packets = std::make_shared<const std::vector<const Core_packet*>>(glyphsetPacketsByType(*builtin));
+            std::lock_guard<std::mutex> lock(read.mutex);
+            if (read.entries.size() >= kMaxReadGlyphsets)
+                read.entries.clear();
+            read.entries.emplace(key, Read_entry{builtin, set, defines_fallback, packets});
         }
     }
-    Canvas_glyphset set;
-    initGlyphset(set);
-    walkGlyphsetPackets(set, space / kGlyphsetDesignSpace, small, *builtin);
-    packets = std::make_shared<const std::vector<const Core_packet*>>(glyphsetPacketsByType(*builtin));
-    std::lock_guard<std::mutex> lock(read.mutex);
-    if (read.entries.size() >= kMaxReadGlyphsets)
-        read.entries.clear();
-    read.entries.emplace(key, Read_entry{builtin, set, packets});
+    scaleGlyphs(set, factor, defines_fallback);
     return set;
 }
 
@@ -349,7 +425,7 @@ void readGlyphset(Canvas_glyphset& set, float space, bool small, std::int32_t gl
     // The shared list is walked in place: it never changes once stored.
     if (const Shared_list builtin = glyphsetList(glyphset_id)) {
         std::shared_ptr<const std::vector<const Core_packet*>> packets;
-        set = builtinPart(builtin, space, small, packets);
+        set = builtinPart(builtin, factor, small, packets);
         // A document's copy of the built-in set reads as the set itself.
         if (!holdsSamePackets(document_packets, *packets))
             walkGlyphsetPackets(set, factor, small, document_packets);
@@ -360,6 +436,14 @@ void readGlyphset(Canvas_glyphset& set, float space, bool small, std::int32_t gl
     for (const Metric& metric : kMetrics) {
         if (metric.scaled)
             set.*metric.member *= factor;
+    }
+}
+
+void readGlyphsetRecordAhead(std::int32_t glyphset_id, bool small)
+{
+    if (const Shared_list builtin = glyphsetList(glyphset_id)) {
+        std::shared_ptr<const std::vector<const Core_packet*>> packets;
+        builtinPart(builtin, 1.0f, small, packets);
     }
 }
 

@@ -65,8 +65,10 @@ struct Canvas_glyphset {
 // Start-up: reads the file of each built-in set (1, 2, 3) into the map; each
 // id gets its own copy. A missing file leaves that id out. The number read.
 int loadAllGlyphsets();
-// False for an id without a file. Otherwise reads the set when it is not yet
-// in the map and appends its "Text style" packets to out.
+// False for an id without a file. Otherwise appends the set's "Text style"
+// packets to out: from the set when it is in the map, else from the styles'
+// own copy (canvas_glyphset_styles.h) when it belongs to the set's file, else
+// from the set, read now.
 bool loadGlyphset(std::int32_t glyphset_id, Core_packet_list& out);
 // Forgets every loaded set (tests, and a change of data folder).
 void clearLoadedGlyphsets();
@@ -80,5 +82,10 @@ void initGlyphset(Canvas_glyphset& set);
 // equals small.
 void readGlyphset(Canvas_glyphset& set, float space, bool small, std::int32_t glyphset_id,
                   const Core_packet_list& document_packets);
+// Reads the set (when it is not yet in the map) and its records of one size
+// as readGlyphset keeps them, so that a layout that then asks for them only
+// scales a copy: work a program that will lay out a score may do on another
+// thread while it reads its input. Any thread.
+void readGlyphsetRecordAhead(std::int32_t glyphset_id, bool small);
 // The definition of the id, else the fallback glyph's.
 const Canvas_glyph_define& glyphDefinition(const Canvas_glyphset& set, std::int32_t glyph_id);

@@ -113,6 +113,18 @@ float Score_obj_basic::anchorY(Score_pasteup_ctx& ctx)
     return baselineY(ctx);
 }
 
+bool Score_obj_basic::placedStaffDistance(Score_pasteup_ctx& ctx, float& distance)
+{
+    distance = anchorY(ctx);
+    return true;
+}
+
+bool Score_obj_basic::placedHorizontalOffset(Score_pasteup_ctx& ctx, float& offset)
+{
+    offset = m_horizontal_offset * staffSpace(ctx) + m_x_shift;
+    return true;
+}
+
 void Score_obj_basic::dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag)
 {
     dragpointDrag(ctx, drag);

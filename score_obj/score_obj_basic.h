@@ -57,6 +57,9 @@ public:
     void dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag) override;
     void getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std::int32_t objsub) override;
     Score_stacked_text* stackedText() override;
+    // The anchor's y; m_horizontal_offset in page units plus the stacking's shift.
+    bool placedStaffDistance(Score_pasteup_ctx& ctx, float& distance) override;
+    bool placedHorizontalOffset(Score_pasteup_ctx& ctx, float& offset) override;
 
     // ---- what the stacking reads and writes
     float paddingTop() const override { return m_padding_top; }

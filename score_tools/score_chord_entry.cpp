@@ -325,6 +325,13 @@ bool chordRecordFromActions(TChord_diagram& chord, const std::vector<std::int32_
     return wantDiagram;
 }
 
+void removeChordExtension(TChord_diagram& chord, std::int32_t extension)
+{
+    const auto found = std::find(chord.m_extensions.begin(), chord.m_extensions.end(), extension);
+    if (found != chord.m_extensions.end())
+        chord.m_extensions.erase(found);
+}
+
 void chordToActions(std::vector<std::int32_t>& actions, const TChord_diagram& chord)
 {
     actions.clear();

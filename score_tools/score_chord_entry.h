@@ -36,6 +36,10 @@ bool chordRecordFromActions(TChord_diagram& chord, const std::vector<std::int32_
 // flavor, display options, extensions, bass letter and accidental, 841 or 842.
 void chordToActions(std::vector<std::int32_t>& actions, const TChord_diagram& chord);
 
+// Takes the first occurrence of the extension code out of the chord being
+// entered; nothing when the chord lacks it.
+void removeChordExtension(TChord_diagram& chord, std::int32_t extension);
+
 // Flavor, extensions and suspension as shown after the root.
 ustring buildChordSuffix(const TChord_diagram& chord);
 // The extensions alone, in their fixed order, separated by a blank after the

@@ -7,6 +7,7 @@
 
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
+#include "core/core_packet_view.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "util/app_data_folder.h"
@@ -27,41 +28,42 @@ unit_vector toUnits(const ustring& text)
 
 // A string property, translated with the list file as its source; empty
 // when absent.
-ustring readText(const Core_packet& packet, std::int32_t id, const char* source, ustring_view key)
+ustring readText(const Core_packet_view& view, std::int32_t id, const char* source, ustring_view key)
 {
     ustring text;
-    if (packet.checkStatus(packet.getString(id, text), id) != kPacketOk || text.empty())
+    if (view.packet().checkStatus(view.getString(id, text), id) != kPacketOk || text.empty())
         return ustring();
     return translate(text, source, key);
 }
 
-// uint8 and uint16 properties come widened through getInt, uint32 ones
-// through getUInt32.
+// Scalars come through a view of the packet, which finds every value in
+// one walk. uint8 and uint16 properties come widened through getInt, uint32
+// ones through getUInt32.
 template <typename T>
-void readUnsigned(const Core_packet& packet, std::int32_t id, T& member)
+void readUnsigned(const Core_packet_view& view, std::int32_t id, T& member)
 {
     if constexpr (sizeof(T) < sizeof(std::uint32_t)) {
         std::int32_t value = 0;
-        if (packet.checkStatus(packet.getInt(id, value), id) == kPacketOk)
+        if (view.packet().checkStatus(view.getInt(id, value), id) == kPacketOk)
             member = static_cast<T>(value);
     } else {
         std::uint32_t value = 0;
-        if (packet.checkStatus(packet.getUInt32(id, value), id) == kPacketOk)
+        if (view.packet().checkStatus(view.getUInt32(id, value), id) == kPacketOk)
             member = value;
     }
 }
 
-void readEnum(const Core_packet& packet, std::int32_t id, std::int32_t& member)
+void readEnum(const Core_packet_view& view, std::int32_t id, std::int32_t& member)
 {
     std::uint16_t code = 0;
-    if (packet.checkStatus(packet.getEnumCode(id, code), id) == kPacketOk)
+    if (view.packet().checkStatus(view.getEnumCode(id, code), id) == kPacketOk)
         member = code;
 }
 
-void readFlag(const Core_packet& packet, std::int32_t id, bool& member)
+void readFlag(const Core_packet_view& view, std::int32_t id, bool& member)
 {
     bool value = false;
-    if (packet.checkStatus(packet.getBool(id, value), id) == kPacketOk)
+    if (view.packet().checkStatus(view.getBool(id, value), id) == kPacketOk)
         member = value;
 }
 
@@ -111,39 +113,40 @@ std::vector<ustring> splitImportNames(const ustring& text)
 }
 
 // The properties only the packet that creates an entry gives it.
-void readEntryProperties(const Core_packet& p, const char* source, UI_instrument_entry& e)
+void readEntryProperties(const Core_packet_view& v, const char* source, UI_instrument_entry& e)
 {
-    readEnum(p, PROP_SHOW_TRANSPOSITION, e.m_show_transposition);
-    readUnsigned(p, PROP_INSTRUMENT_RANGE_LOW, e.m_range_low);
-    readUnsigned(p, PROP_INSTRUMENT_RANGE_HIGH, e.m_range_high);
+    const Core_packet& p = v.packet();
+    readEnum(v, PROP_SHOW_TRANSPOSITION, e.m_show_transposition);
+    readUnsigned(v, PROP_INSTRUMENT_RANGE_LOW, e.m_range_low);
+    readUnsigned(v, PROP_INSTRUMENT_RANGE_HIGH, e.m_range_high);
     float gain = 0.0f;
-    if (p.checkStatus(p.getFloat(PROP_TRACK_GAIN, gain), PROP_TRACK_GAIN) == kPacketOk)
+    if (p.checkStatus(v.getFloat(PROP_TRACK_GAIN, gain), PROP_TRACK_GAIN) == kPacketOk)
         e.m_track_gain = gain;
-    readFlag(p, PROP_SOUNDS_ENABLED, e.m_sounds_enabled);
-    readUnsigned(p, PROP_COMPAT_IID, e.m_compat_id);
-    readUnsigned(p, PROP_UPGRADE_IID, e.m_upgrade_id);
+    readFlag(v, PROP_SOUNDS_ENABLED, e.m_sounds_enabled);
+    readUnsigned(v, PROP_COMPAT_IID, e.m_compat_id);
+    readUnsigned(v, PROP_UPGRADE_IID, e.m_upgrade_id);
     readBytes(p, PROP_GM_IMPORT, e.m_gm_import);
-    readUnsigned(p, PROP_GM_EXPORT, e.m_gm_export);
-    readUnsigned(p, PROP_DRUM_SET_ID, e.m_drum_set_id);
-    readEnum(p, PROP_GLISS_STYLE, e.m_gliss_style);
-    readUnsigned(p, PROP_BRACKET_GROUP, e.m_bracket_group);
-    readUnsigned(p, PROP_BARLINE_GROUP, e.m_barline_group);
-    readUnsigned(p, PROP_TEMPO_GROUP, e.m_tempo_group);
-    if (p.hasProperty(PROP_MIXER_GROUP))
-        e.m_mixer_group = toUnits(readText(p, PROP_MIXER_GROUP, source, ustring_view()));
-    readUnsigned(p, PROP_ORCHESTRAL_ORDER, e.m_orchestral_order);
-    readEnum(p, PROP_PART_SETUP_TYPE, e.m_part_setup_type);
-    readEnum(p, PROP_CLEF_TYPE, e.m_clef_type);
+    readUnsigned(v, PROP_GM_EXPORT, e.m_gm_export);
+    readUnsigned(v, PROP_DRUM_SET_ID, e.m_drum_set_id);
+    readEnum(v, PROP_GLISS_STYLE, e.m_gliss_style);
+    readUnsigned(v, PROP_BRACKET_GROUP, e.m_bracket_group);
+    readUnsigned(v, PROP_BARLINE_GROUP, e.m_barline_group);
+    readUnsigned(v, PROP_TEMPO_GROUP, e.m_tempo_group);
+    if (v.hasProperty(PROP_MIXER_GROUP))
+        e.m_mixer_group = toUnits(readText(v, PROP_MIXER_GROUP, source, ustring_view()));
+    readUnsigned(v, PROP_ORCHESTRAL_ORDER, e.m_orchestral_order);
+    readEnum(v, PROP_PART_SETUP_TYPE, e.m_part_setup_type);
+    readEnum(v, PROP_CLEF_TYPE, e.m_clef_type);
     readPitches(p, PROP_FIXED_PITCHES, e.m_fixed_pitches);
     readPitches(p, PROP_TAB_TUNING, e.m_tab_tuning);
     readBytes(p, PROP_TAB_SHORTNING, e.m_tab_shortening);
     ustring text;
-    if (p.checkStatus(p.getString(PROP_EXPORT_NAME, text), PROP_EXPORT_NAME) == kPacketOk)
+    if (p.checkStatus(v.getString(PROP_EXPORT_NAME, text), PROP_EXPORT_NAME) == kPacketOk)
         e.m_export_name = toUnits(text);
     text.clear();
-    if (p.checkStatus(p.getString(PROP_IMPORT_NAMES, text), PROP_IMPORT_NAMES) == kPacketOk)
+    if (p.checkStatus(v.getString(PROP_IMPORT_NAMES, text), PROP_IMPORT_NAMES) == kPacketOk)
         e.m_import_names = splitImportNames(text);
-    readEnum(p, PROP_IMPORT_GENRE, e.m_import_genre);
+    readEnum(v, PROP_IMPORT_GENRE, e.m_import_genre);
 }
 
 // What every packet of an id adds to its entry: a name pair, group
@@ -159,28 +162,28 @@ struct Packet_extras {
     UI_instrument_sounding m_sounding;
 };
 
-Packet_extras readPacketExtras(const Core_packet& p, const char* source)
+Packet_extras readPacketExtras(const Core_packet_view& v, const char* source)
 {
     Packet_extras x;
-    const ustring name = readText(p, PROP_TRACK_NAME, source, u"Track name");
+    const ustring name = readText(v, PROP_TRACK_NAME, source, u"Track name");
     if (!name.empty()) {
         x.m_has_name = true;
-        x.m_name = {toUnits(name), toUnits(readText(p, PROP_TRACK_ABBR, source, u"Track abbr"))};
+        x.m_name = {toUnits(name), toUnits(readText(v, PROP_TRACK_ABBR, source, u"Track abbr"))};
     }
-    ustring group = readText(p, PROP_SETUP_GROUP, source, u"Setup group");
+    ustring group = readText(v, PROP_SETUP_GROUP, source, u"Setup group");
     if (!group.empty()) {
-        if (p.hasProperty(PROP_ALT_SETUP_GROUP))
-            group = readText(p, PROP_ALT_SETUP_GROUP, source, u"Alt setup group");
+        if (v.hasProperty(PROP_ALT_SETUP_GROUP))
+            group = readText(v, PROP_ALT_SETUP_GROUP, source, u"Alt setup group");
         x.m_has_group = true;
         x.m_group = toUnits(group);
     }
-    readFlag(p, PROP_INCLUDE_IN_BASIC_GROUP, x.m_basic);
-    if (p.hasProperty(PROP_SOUNDING_DIRECTION)) {
+    readFlag(v, PROP_INCLUDE_IN_BASIC_GROUP, x.m_basic);
+    if (v.hasProperty(PROP_SOUNDING_DIRECTION)) {
         x.m_has_sounding = true;
-        readEnum(p, PROP_SOUNDING_DIRECTION, x.m_sounding.m_direction);
-        readEnum(p, PROP_SOUNDING_PITCH, x.m_sounding.m_pitch);
-        readUnsigned(p, PROP_SOUNDING_OCTAVE, x.m_sounding.m_octave);
-        readUnsigned(p, PROP_SOUNDING_C_OCTAVE, x.m_sounding.m_c_octave);
+        readEnum(v, PROP_SOUNDING_DIRECTION, x.m_sounding.m_direction);
+        readEnum(v, PROP_SOUNDING_PITCH, x.m_sounding.m_pitch);
+        readUnsigned(v, PROP_SOUNDING_OCTAVE, x.m_sounding.m_octave);
+        readUnsigned(v, PROP_SOUNDING_C_OCTAVE, x.m_sounding.m_c_octave);
     }
     return x;
 }
@@ -203,23 +206,24 @@ void applyExtras(const Packet_extras& x, std::uint32_t id, UI_instrument_list& l
 void readInstrumentPacket(UI_instrument_list& list, std::int32_t kind, bool soundsOnly, const Core_packet& p,
                           const char* source)
 {
+    const Core_packet_view view(p);
     std::uint32_t id = 0;
-    if (p.checkStatus(p.getUInt32(PROP_INSTRUMENT_ID, id), PROP_INSTRUMENT_ID) != kPacketOk)
+    if (p.checkStatus(view.getUInt32(PROP_INSTRUMENT_ID, id), PROP_INSTRUMENT_ID) != kPacketOk)
         return;
     const bool known = list.m_entries.find(id) != list.m_entries.end();
     UI_instrument_entry entry;
     if (!known) {
         entry.m_playback_link = kind;
         entry.m_instrument_id = id;
-        const ustring denote = readText(p, PROP_SETUP_DENOTE, source, u"Setup denote");
+        const ustring denote = readText(view, PROP_SETUP_DENOTE, source, u"Setup denote");
         if (denote.empty())
             return;
         entry.m_setup_denote = toUnits(denote);
-        readEntryProperties(p, source, entry);
+        readEntryProperties(view, source, entry);
         if (soundsOnly && !entry.m_sounds_enabled)
             return;
     }
-    const Packet_extras extras = readPacketExtras(p, source);
+    const Packet_extras extras = readPacketExtras(view, source);
     if (!known)
         list.m_entries.emplace(id, std::move(entry));
     applyExtras(extras, id, list);

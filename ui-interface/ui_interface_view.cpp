@@ -143,7 +143,7 @@ void QelBaseInterfaceView::onButtonDown(std::int32_t px, std::int32_t py, std::i
     m_panel->m_caps_lock = keys.caps_lock;
     const UI_point p = toUnits(float(px), float(py));
     if (button == kButtonLeft) {
-        m_panel->onPointerDown(p.x, p.y, clicks >= 2 ? 2 : 1, 0);
+        m_panel->onPointerDown(p.x, p.y, clicks == 2 ? 2 : 1, 0);
         if (m_window)
             m_window->captureMouse(true);
     } else {

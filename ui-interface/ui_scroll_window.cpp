@@ -92,14 +92,20 @@ std::int32_t UI_scroll_window::viewHeight() const
     return std::max(m_client_height - (horizontalBarShown() ? kScrollBarSize : 0), 0);
 }
 
+void UI_scroll_window::setLineSteps(std::int32_t x, std::int32_t y)
+{
+    m_line_step_x = std::max(x, 0);
+    m_line_step_y = std::max(y, 0);
+}
+
 std::int32_t UI_scroll_window::lineStepX() const
 {
-    return atLeastOne(m_content_width / 100);
+    return m_line_step_x > 0 ? m_line_step_x : atLeastOne(m_content_width / 100);
 }
 
 std::int32_t UI_scroll_window::lineStepY() const
 {
-    return atLeastOne(m_content_height / 100);
+    return m_line_step_y > 0 ? m_line_step_y : atLeastOne(m_content_height / 100);
 }
 
 std::int32_t UI_scroll_window::pageStepX() const

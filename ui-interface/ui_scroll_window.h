@@ -30,6 +30,8 @@ public:
     void setBars(bool horizontal, bool vertical);
     void setClientSize(std::int32_t width, std::int32_t height);
     void setContentSize(std::int32_t width, std::int32_t height);
+    // Line steps of the owner's choosing; 0 keeps the content size / 100.
+    void setLineSteps(std::int32_t x, std::int32_t y);
     // Both kept inside 0 .. content - view; true when the offset changed.
     bool scrollTo(std::int32_t x, std::int32_t y);
     bool scrollBy(std::int32_t dx, std::int32_t dy) { return scrollTo(m_offset_x + dx, m_offset_y + dy); }
@@ -80,6 +82,7 @@ private:
     std::int32_t m_client_width = 0, m_client_height = 0;
     std::int32_t m_content_width = 0, m_content_height = 0;
     std::int32_t m_offset_x = 0, m_offset_y = 0;
+    std::int32_t m_line_step_x = 0, m_line_step_y = 0;
     std::int32_t m_wheel_remainder_x = 0, m_wheel_remainder_y = 0;
     // 1 horizontal, 2 vertical thumb; where the drag took the thumb.
     int m_dragging = 0;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -128,7 +129,7 @@ Packet_counts readCounts(const Core_packet& packet, std::uint32_t lcm_units)
 
 }  // namespace
 
-std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
+std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker, bool* moved_marks)
 {
     std::uint32_t lcm_units = 1;
     std::array<std::uint32_t, kMaxVoiceNumber> totals{};
@@ -140,6 +141,13 @@ std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
     for (Score_part_cursor cursor = measureCursor(part, marker); cursor.stepForward();) {
         Core_packet& packet = *cursor.packet();
         const Packet_counts counts = readCounts(packet, lcm_units);
+        // Maps key marks by these and keep copies of some.
+        const bool mark = moved_marks != nullptr && packet.type() != PACKET_NOTES && packet.type() != PACKET_REST &&
+                          packet.canHaveProperty(PROP_RHYTHMIC_COUNT);
+        const std::optional<std::uint32_t> count_before =
+            mark ? readPacketUInt32(packet, PROP_RHYTHMIC_COUNT) : std::nullopt;
+        const std::optional<std::uint32_t> divis_before =
+            count_before ? readPacketUInt32(packet, PROP_RHYTHMIC_DIVIS) : std::nullopt;
         if (packet.type() == PACKET_MARKER_POINT) {
             if (counts.m_lcm == 0)
                 logMessage(kLogErrors, u"Rhythmic LCM 0 in measure %u ignored", cursor.currentMarker());
@@ -166,6 +174,8 @@ std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
                 packet.setUInt32(PROP_RHYTHMIC_COUNT, kMeasureEndCount);
             } else if (counts.m_specific_divis == 0) {
                 logMessage(kLogErrors, u"Packet with Specific divis 0 skipped in measure %u", cursor.currentMarker());
+                // No offset follows from the packet: none is left from before.
+                packet.removeProperty(PROP_RHYTHMIC_COUNT);
             } else {
                 packet.setUInt32(PROP_RHYTHMIC_COUNT, counts.m_specific_count * (lcm_units / counts.m_specific_divis));
             }
@@ -173,6 +183,12 @@ std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
             packet.setUInt32(PROP_RHYTHMIC_COUNT, totals[voice - 1u]);
         }
 
+        // A packet given its first offset (a new one) moved nothing.
+        if (count_before && (readPacketUInt32(packet, PROP_RHYTHMIC_COUNT) != count_before ||
+                             readPacketUInt32(packet, PROP_RHYTHMIC_DIVIS) != divis_before))
+            *moved_marks = true;
+
+        bool duration_written = false;
         if (counts.m_has_duration) {
             if (counts.m_duration_divis == 0) {
                 logMessage(kLogErrors, u"Packet with Duration divis 0 skipped in measure %u", cursor.currentMarker());
@@ -180,10 +196,18 @@ std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker)
                 const std::uint32_t units =
                     counts.m_grace ? 0 : (lcm_units / counts.m_duration_divis) * counts.m_duration_count;
                 totals[voice - 1u] += units;
-                if (packet.canHaveProperty(PROP_RHYTHMIC_DURATION))
+                if (packet.canHaveProperty(PROP_RHYTHMIC_DURATION)) {
                     packet.setUInt32(PROP_RHYTHMIC_DURATION, units);
+                    duration_written = true;
+                }
             }
         }
+        // A duration derived from a notated one that is gone (or unusable)
+        // goes with it, so the values follow from the packets alone and an
+        // edit and its undo leave the packet as it was.
+        if (!duration_written && packet.canHaveProperty(PROP_DURATION_COUNT) &&
+            packet.canHaveProperty(PROP_RHYTHMIC_DURATION))
+            packet.removeProperty(PROP_RHYTHMIC_DURATION);
 
         if (current_marker != nullptr && cursor.isLastInMeasure()) {
             current_marker->setUInt32(PROP_RHYTHMIC_TOTAL, *std::max_element(totals.begin(), totals.end()));

@@ -24,7 +24,12 @@ inline constexpr std::uint8_t kMaxVoiceNumber = 8;
 // or "Duration divis" is 0 is passed over with a logged warning. Returns the
 // highest voice seen (at least 1), which also becomes the part's
 // maxVoiceSeen.
-std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker);
+// A "Rhythmic duration" (of a type that has a notated duration) or a
+// "Rhythmic count" that no usable input gives any more is removed. With
+// moved_marks, it is set when the recount rewrote the "Rhythmic count" or
+// "Rhythmic divis" that a packet other than "Notes" and "Rest" held (the
+// maps key such marks by them, and keep copies of some).
+std::uint8_t recountMeasure(Score_part& part, std::uint32_t marker, bool* moved_marks = nullptr);
 
 // Grace notes count across voices in list order up to the next regular note
 // of their measure: "Grace number" 1..n and "Grace group total" n.

@@ -420,27 +420,18 @@ void recomputeMeasureLcm(Score_document& document, std::uint32_t marker)
         recomputeEveryMeasureLcm(document, walks, first_grid);
         return;
     }
-    for (;;) {
-        std::uint32_t current = 0;
-        bool any = false;
-        for (const Grid_walk& walk : walks) {
-            if (!walk.atEnd() && (!any || walk.marker() < current)) {
-                current = walk.marker();
-                any = true;
-            }
-        }
-        if (!any || current > marker)
-            break;
-        std::uint32_t grid = first_grid;
-        bool fits = foldDivisor(grid, timesigGrid(document.metapart(), current), current);
-        forEachPart(document,
-                    [&](Score_part& part) { fits = fits && foldDivisor(grid, timesigGrid(part, current), current); });
-        std::vector<Core_packet*> points;
-        for (Grid_walk& walk : walks)
-            if (!walk.atEnd() && walk.marker() == current)
-                collectMeasure(walk, current, grid, points);
-        writeGrid(points, current, grid, fits);
-    }
+    // The one measure only: markers need not grow along the list, and a
+    // walk in a part that lacks the measure starts elsewhere.
+    std::uint32_t grid = first_grid;
+    bool fits = foldDivisor(grid, timesigGrid(document.metapart(), marker), marker);
+    forEachPart(document,
+                [&](Score_part& part) { fits = fits && foldDivisor(grid, timesigGrid(part, marker), marker); });
+    std::vector<Core_packet*> points;
+    for (Grid_walk& walk : walks)
+        if (!walk.atEnd() && walk.marker() == marker)
+            collectMeasure(walk, marker, grid, points);
+    if (!points.empty())
+        writeGrid(points, marker, grid, fits);
 }
 
 void recomputeMeasureBounds(Score_document& document, std::uint32_t marker)

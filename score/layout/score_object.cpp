@@ -196,6 +196,16 @@ Score_stacked_text* Score_object::stackedText()
     return nullptr;
 }
 
+bool Score_object::placedStaffDistance(Score_pasteup_ctx&, float&)
+{
+    return false;
+}
+
+bool Score_object::placedHorizontalOffset(Score_pasteup_ctx&, float&)
+{
+    return false;
+}
+
 void Score_object::getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std::int32_t)
 {
     getBounds(ctx, bounds, false);

@@ -81,6 +81,11 @@ public:
     // The placement that the level stacking moves, for text-like objects;
     // null (the object is never moved) in the base.
     virtual Score_stacked_text* stackedText();
+    // Where the layout put the object, in page units: its distance from the
+    // staff's middle line and its offset from its column, the stacking's
+    // moves included. False in the base (not placed by a distance).
+    virtual bool placedStaffDistance(Score_pasteup_ctx& ctx, float& distance);
+    virtual bool placedHorizontalOffset(Score_pasteup_ctx& ctx, float& offset);
 
     void copyMembers(Score_object& other) const;
     // Level = the kind's default level + offset.

@@ -27,6 +27,26 @@ bool changesMeasureItems(std::int32_t type)
     return isMeasureContent(type) || type == PACKET_END_MARKER;
 }
 
+// A packet that the measure recount writes or counts in a voice; of a
+// property change, one that sets or removes what the recount reads or
+// writes.
+bool isCounted(const Core_packet& packet, bool whole)
+{
+    if (whole) {
+        for (const std::int32_t id : {PROP_RHYTHMIC_COUNT, PROP_RHYTHMIC_DIVIS, PROP_RHYTHMIC_DURATION,
+                                      PROP_DURATION_COUNT, PROP_SPECIFIC_COUNT, PROP_VOICE})
+            if (packet.canHaveProperty(id))
+                return true;
+        return false;
+    }
+    for (const std::int32_t id :
+         {PROP_RHYTHMIC_COUNT, PROP_RHYTHMIC_DIVIS, PROP_RHYTHMIC_DURATION, PROP_DURATION_COUNT, PROP_DURATION_DIVIS,
+          PROP_SPECIFIC_COUNT, PROP_SPECIFIC_DIVIS, PROP_VOICE, PROP_IS_GRACE_NOTE})
+        if (carries(packet, id))
+            return true;
+    return false;
+}
+
 bool isOneOf(std::int32_t type, std::initializer_list<std::int32_t> types)
 {
     for (const std::int32_t t : types)
@@ -74,10 +94,12 @@ void recordMarkerPoint(const Core_packet& packet, std::uint32_t part, std::uint3
         changes.m_item_count_measures.insert({part, marker});
         changes.m_invalidate_from.insert(marker);
     }
+    changes.m_recount_measures.insert({part, marker});
     if (const std::optional<std::uint32_t> own = readPacketUInt32(packet, PROP_MARKER)) {
         changes.m_lcm_measures.insert(*own);
         changes.m_bound_measures.insert(*own);
         changes.m_grace_measures.insert({part, *own});
+        changes.m_recount_measures.insert({part, *own});
         changes.m_tie_measures.insert({part, *own});
         changes.m_item_count_measures.insert({part, marker});
         changes.m_invalidate_from.insert(*own);
@@ -334,7 +356,7 @@ void Score_model::markPartForAllMaps(std::uint32_t part_id, Score_change_set& ch
 
 
 void Score_model::recordChange(const Core_packet& packet, std::uint32_t part_id, std::uint32_t marker,
-                               Score_change_set& changes) const
+                               Score_change_set& changes, bool whole) const
 {
     const std::int32_t type = packet.type();
     if (type == PACKET_DOCUMENT)
@@ -396,6 +418,9 @@ void Score_model::recordChange(const Core_packet& packet, std::uint32_t part_id,
         changes.m_bound_measures.insert(marker);
         changes.m_grace_measures.insert({part_id, marker});
     }
+    // An "End marker" ends the measure whose totals the recount writes.
+    if (type == PACKET_END_MARKER || isCounted(packet, whole))
+        changes.m_recount_measures.insert({part_id, marker});
     if (packet.canHaveProperty(PROP_SCORE_OBJNUM) && !packet.hasProperty(PROP_SCORE_OBJNUM))
         changes.m_objnum_measures.insert({part_id, marker});
 

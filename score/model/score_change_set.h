@@ -46,6 +46,9 @@ struct Score_change_set {
     Pair_set m_dirty_systems;
     Marker_set m_lcm_measures;
     Marker_set m_bound_measures;
+    // (part id, marker) whose offsets, durations and totals follow from a
+    // changed packet. Marker 0 (before the first measure) is not recounted.
+    Pair_set m_recount_measures;
     Pair_set m_grace_measures;
     Pair_set m_objnum_measures;
     Pair_set m_note_measures;

@@ -278,7 +278,7 @@ private:
 
     void contentStep(const Core_packet& p)
     {
-        m_model.recordChange(p, m_part_id, m_marker_before, m_changes);
+        m_model.recordChange(p, m_part_id, m_marker_before, m_changes, m_pending_set == 0 && m_pending_removal == 0);
         if (m_pending_set == 0 && m_pending_removal == 0) {
             bool is_marker = false;
             const std::uint32_t marker = markerOf(p, is_marker);

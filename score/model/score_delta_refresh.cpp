@@ -2,6 +2,8 @@
 // names, in the order in which later data read earlier data, and names the
 // layout work that follows from it.
 
+#include "core/core_packet_read.h"
+#include "core/core_property_ids.h"
 #include "score/check/score_document_check.h"
 #include "score/check/score_recount.h"
 #include "score/maps/score_map_kinds.h"
@@ -13,7 +15,9 @@
 #include "score/model/score_refresh_steps.h"
 #include "score/tracks/score_instruments.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -24,8 +28,10 @@ namespace {
 // would. A part is rebuilt whole when its measures or staffs may have
 // changed ("Marker point", "Part control", "Staff control": all its maps
 // asked for), when it was added, when the metapart's measures may have
-// changed, when the set names no measure for it, and when the refresh
-// rewrote a measure's LCM or bound, which the rest runs and hairpins read.
+// changed, and when the set names no measure for it. A measure whose LCM or
+// bound the refresh rewrote is redone too; the part's rest runs or hairpins
+// are built whole when one starts (a hairpin: ends) there, or when every
+// measure's grid may have changed.
 class Range_refresh {
 public:
     explicit Range_refresh(const Score_change_set& changes) : m_changes(changes)
@@ -36,30 +42,42 @@ public:
             m_notes[part].insert(marker);
     }
 
-    void gridsChanged() { m_grids_changed = true; }
+    // regridded: the metapart measures whose LCM or bound changed, with
+    // their grids before.
+    void gridsChanged(const Score_marker_set& regridded, const Score_measure_grids& before)
+    {
+        m_grids_changed = true;
+        m_regridded = regridded;
+        m_grids_before = before;
+    }
 
     // True when the row's maps of part are current without its full build.
     bool refreshes(const Score_map_kind_row& row, Score_document& document, Score_part& part)
     {
         const std::uint32_t id = part.partId();
-        if (row.m_scope != Score_map_scope::Parts || m_grids_changed || wholePart(id))
+        if (row.m_scope != Score_map_scope::Parts || wholePart(id))
             return false;
+        // New grids in named measures: those measures join the ones to redo.
+        const bool regridded = m_grids_changed;
+        if (regridded && !narrowGrids())
+            return false;
+        static const Score_marker_set kNoMeasures;
+        const Score_marker_set& grids = regridded ? m_regridded : kNoMeasures;
         switch (row.m_kind) {
-        case Score_map_kind::Resting: {
-            // The refresh rewrote the item counts of these measures, the
-            // metapart's too; marker 0 stands for every measure.
-            Score_marker_set measures = measuresOf(m_items, id);
-            const Score_marker_set& metapart = measuresOf(m_items, kMetapartId);
-            measures.insert(metapart.begin(), metapart.end());
-            if (measures.empty() || measures.count(kNoMarker) != 0)
-                return false;
-            return restingRunsHold(document, part, measures);
+        case Score_map_kind::Resting:
+            return runsHold(document, part, grids);
+        case Score_map_kind::Mbar_rests: {
+            // The metapart has none.
+            if (part.isMetapart())
+                return part.maps().mbar_rest_map.m_pairs.empty();
+            Score_marker_set measures = measuresOf(m_items, kMetapartId);
+            measures.insert(grids.begin(), grids.end());
+            return m_full_resting.count(id) == 0 && measures.count(kNoMarker) == 0 &&
+                   rebuildMbarRestsAround(document, part, measures);
         }
-        case Score_map_kind::Mbar_rests:
-            return m_full_resting.count(id) == 0 && !part.isMetapart() &&
-                   measuresOf(m_items, kMetapartId).count(kNoMarker) == 0 &&
-                   rebuildMbarRestsAround(document, part, measuresOf(m_items, kMetapartId));
         case Score_map_kind::Hairpins:
+            if (regridded)
+                return remarkHairpinsOnNewGrids(document, part);
             if (m_changes.m_hairpin_packet_parts.count(id) != 0 || m_changes.m_all_bounds || m_changes.m_all_lcm ||
                 measuresOf(m_notes, id).empty())
                 return false;
@@ -67,6 +85,14 @@ public:
         default:
             return false;
         }
+    }
+
+    // The metapart's rest runs, which go with the time maps, are current
+    // after new grids in named measures.
+    bool holdsMetapartRuns(const Score_map_kind_row& row, Score_document& document, Score_part& metapart)
+    {
+        return row.m_kind == Score_map_kind::Resting && m_grids_changed && !wholePart(kMetapartId) &&
+               narrowGrids() && runsHold(document, metapart, m_regridded);
     }
 
     void builtWhole(const Score_map_kind_row& row, Score_part& part)
@@ -96,9 +122,82 @@ private:
         return c.m_added_parts.count(id) != 0;
     }
 
+    bool narrowGrids() const
+    {
+        return !m_regridded.empty() && m_regridded.count(kNoMarker) == 0 && !m_changes.m_all_bounds &&
+               !m_changes.m_all_lcm;
+    }
+
+    // The part's rest runs hold where the refresh rewrote the item counts of
+    // the part's measures or the metapart's (marker 0 stands for every
+    // measure), and where grids changed; a run's start is its first
+    // measure's position on that grid.
+    bool runsHold(Score_document& document, Score_part& part, const Score_marker_set& grids) const
+    {
+        Score_marker_set measures = measuresOf(m_items, part.partId());
+        const Score_marker_set& metapart = measuresOf(m_items, kMetapartId);
+        measures.insert(metapart.begin(), metapart.end());
+        measures.insert(grids.begin(), grids.end());
+        if (measures.empty() || measures.count(kNoMarker) != 0)
+            return false;
+        for (const TRegion_pair& run : part.maps().resting_map.m_pairs)
+            if (grids.count(run.m_start_pos.m_marker) != 0)
+                return false;
+        return restingRunsHold(document, part, measures);
+    }
+
+    // The hairpin keeps its entry through the new grids: where it reaches
+    // a regridded measure, that measure kept its LCM (so its offsets), and
+    // an end there lies on neither its old bound nor its new one (so its
+    // next position stays the end).
+    bool keepsHairpin(Score_document& document, const TRegion_pair& hairpin) const
+    {
+        for (const Score_pos* at : {&hairpin.m_start_pos, &hairpin.m_end_pos, &hairpin.m_next_pos}) {
+            const std::uint32_t marker = at->m_marker;
+            if (m_regridded.count(marker) == 0)
+                continue;
+            const auto before = m_grids_before.find(marker);
+            const Core_packet_node* point = document.metapart().cachedMarkerNode(marker);
+            if (before == m_grids_before.end() || point == nullptr)
+                return false;
+            const std::optional<std::uint32_t> lcm = readPacketUInt32(point->m_packet, PROP_RHYTHMIC_LCM);
+            const std::optional<std::uint32_t> bound = readPacketUInt32(point->m_packet, PROP_RHYTHMIC_BOUND);
+            if (!lcm || lcm != before->second.m_lcm || !bound || !before->second.m_bound)
+                return false;
+            if (at != &hairpin.m_end_pos)
+                continue;
+            for (const std::uint32_t on : {*bound, *before->second.m_bound})
+                if (std::uint64_t{at->m_count} * *lcm == std::uint64_t{at->m_divis} * on)
+                    return false;
+        }
+        return true;
+    }
+
+    // New grids in named measures: hairpins that keep their entries get the
+    // marks around those measures and the edited notes again. Any other
+    // grid change builds whole.
+    bool remarkHairpinsOnNewGrids(Score_document& document, Score_part& part)
+    {
+        const std::uint32_t id = part.partId();
+        if (m_changes.m_hairpin_packet_parts.count(id) != 0)
+            return false;
+        for (const Score_region_list& list : part.maps().hairpin_maps)
+            for (const TRegion_pair& hairpin : list.m_pairs)
+                if (!keepsHairpin(document, hairpin))
+                    return false;
+        Score_marker_set measures = measuresOf(m_notes, id);
+        measures.insert(m_regridded.begin(), m_regridded.end());
+        for (const auto& [grace_part, marker] : m_changes.m_grace_measures)
+            if (grace_part == id)
+                measures.insert(marker);
+        return measures.count(kNoMarker) == 0 && remarkHairpinsAround(part, measures);
+    }
+
     const Score_change_set& m_changes;
     Measures m_items;
     Measures m_notes;
+    Score_marker_set m_regridded;
+    Score_measure_grids m_grids_before;
     // Parts whose rest runs were rebuilt whole: their multi-measure rests too.
     Score_change_set::Part_set m_full_resting;
     bool m_grids_changed = false;
@@ -161,7 +260,7 @@ public:
                     rebuildMapKind(row, m_model, meta);
                 break;
             case Score_map_scope::Metapart:
-                if (asked && metapart_done.count(row.m_kind) == 0)
+                if (asked && metapart_done.count(row.m_kind) == 0 && !m_ranges.holdsMetapartRuns(row, m_model, meta))
                     rebuild(row, meta);
                 break;
             case Score_map_scope::Metapart_and_parts:
@@ -180,10 +279,11 @@ public:
             afterRow(row, asked);
             if (row.m_kind == Score_map_kind::Timesigs) {
                 Score_change_set::Marker_set regridded;
-                const bool grids = refreshMeasureValues(m_model, m_changes, regridded);
+                Score_measure_grids before;
+                const bool grids = refreshMeasureValues(m_model, m_changes, regridded, &before);
                 m_changes.m_invalidate_from.insert(regridded.begin(), regridded.end());
                 if (grids)
-                    gridsChanged();
+                    gridsChanged(regridded, before);
                 time_maps = timeMapsStale(m_model, m_changes, grids);
             }
         }
@@ -203,10 +303,11 @@ private:
 
     // A measure's grid or bound changed: every map that places its entries
     // on measure lengths (region ends on a measure's bound, rest runs, the
-    // metapart's range maps) is built again, in every part.
-    void gridsChanged()
+    // metapart's range maps) is built again, in every part, or redone around
+    // those measures where Range_refresh can.
+    void gridsChanged(const Score_change_set::Marker_set& regridded, const Score_measure_grids& before)
     {
-        m_ranges.gridsChanged();
+        m_ranges.gridsChanged(regridded, before);
         Score_change_set& c = m_changes;
         c.m_tempo_maps = true;
         c.m_cuts = true;
@@ -313,6 +414,8 @@ private:
             m_model.bumpRehearsalRevision();
         if (c.m_chords_counter)
             m_model.bumpChordsRevision();
+        if (!c.m_guitartuning_parts.empty())
+            m_model.bumpTabTuningsRevision();
     }
 
     void invalidations()

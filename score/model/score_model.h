@@ -102,6 +102,9 @@ public:
     void bumpRehearsalRevision() { ++m_rehearsal_revision; }
     std::int32_t chordsRevision() const { return m_chords_revision; }
     void bumpChordsRevision() { ++m_chords_revision; }
+    // A part's tablature tuning changed.
+    std::int32_t tabTuningsRevision() const { return m_tab_tunings_revision; }
+    void bumpTabTuningsRevision() { ++m_tab_tunings_revision; }
 
     // ---- document-packet helpers (score_model_header.cpp): each acts on the
     // first header packet of its type; nothing without one.
@@ -184,9 +187,10 @@ public:
 
     // ---- change tracking (score_change_set.cpp)
     // Notes in changes what the packet, met in part part_id at measure
-    // marker, can make stale.
+    // marker, can make stale. A property change (whole false) carries only
+    // the properties it sets or removes.
     void recordChange(const Core_packet& packet, std::uint32_t part_id, std::uint32_t marker,
-                      Score_change_set& changes) const;
+                      Score_change_set& changes, bool whole = true) const;
     // The part joins the eighteen part sets and the resting parts.
     static void markPartForAllMaps(std::uint32_t part_id, Score_change_set& changes);
     // Rebuilds what the change set names, then hands the layout work that
@@ -234,6 +238,7 @@ private:
     std::int32_t m_video_revision = 1;
     std::int32_t m_rehearsal_revision = 0;
     std::int32_t m_chords_revision = 1;
+    std::int32_t m_tab_tunings_revision = 0;
     bool m_settings_changed = false;
     bool m_recovery_stopped = false;
     ustring m_recovery_folder;

@@ -18,21 +18,31 @@
 
 
 bool openScoreModel(Core_storage& context, const ustring& path, Score_model& model, Canvas_output* canvas,
-                    Score_model_open_result* result)
+                    Score_model_open_result* result, const Score_open_progress& progress)
 {
+    const auto announce = [&progress](Score_open_step step) {
+        if (progress)
+            progress(step);
+    };
     if (!loadScoreFile(context, path, model))
         return false;
+    announce(Score_open_step::unpacking_score);
     const bool unpickled = model.unpickleScoreMaps();
     std::vector<ustring> messages;
+    announce(Score_open_step::updating_score);
     const bool kept = updateAfterLoad(model, unpickled, messages);
     for (ustring& message : messages)
         context.addWarning(std::move(message));
+    announce(Score_open_step::making_layouts);
     model.rebuildLayouts();
     std::vector<bool> from_pickle(model.viewCount(), false);
+    announce(Score_open_step::unpacking_layouts);
     if (kept) {
         for (std::uint32_t i = 0; i < model.viewCount(); ++i)
             from_pickle[i] = model.unpickleLayout(i) && !model.layoutAt(i)->m_systems.empty();
     }
+    if (canvas != nullptr)
+        announce(Score_open_step::creating_systems);
     for (std::uint32_t i = 0; i < model.viewCount(); ++i) {
         // A view from its pickle is laid out already; only its dirty systems wait.
         if (from_pickle[i])

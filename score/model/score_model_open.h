@@ -20,6 +20,16 @@ struct Score_model_open_result {
     std::vector<bool> m_views_from_pickle;
 };
 
+// The steps of an open after the file is read, announced as each begins.
+enum class Score_open_step : std::uint8_t {
+    unpacking_score,    // the score pickle
+    updating_score,     // the check after loading
+    making_layouts,     // the layout views
+    unpacking_layouts,  // the layout pickles
+    creating_systems    // the paste-up (only with a canvas)
+};
+using Score_open_progress = std::function<void(Score_open_step)>;
+
 // Reads the file into a new model and settles it, in this order: the score
 // pickle, the check after loading (which keeps the pickled maps only when it
 // kept every item number), the layout views, the layout pickles (only beside
@@ -29,7 +39,7 @@ struct Score_model_open_result {
 // from the packets. False, with the reader's error in the context, when the
 // file cannot be read; the check's messages join the context's warnings.
 bool openScoreModel(Core_storage& context, const ustring& path, Score_model& model, Canvas_output* canvas,
-                    Score_model_open_result* result = nullptr);
+                    Score_model_open_result* result = nullptr, const Score_open_progress& progress = nullptr);
 
 // Lays the view out again when it has no systems, asks for a rebuild or has
 // a dirty system; false when it needed nothing or the index names no view.

@@ -14,17 +14,15 @@
 
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Marker_set = Score_change_set::Marker_set;
 
-struct Measure_grid {
-    std::optional<std::uint32_t> m_lcm;
-    std::optional<std::uint32_t> m_bound;
-    bool operator==(const Measure_grid&) const = default;
-};
+using Measure_grid = Score_measure_grid;
 
 // The grids of the metapart's measures that the recompute may rewrite
 // (all of them when markers holds 0 or every measure is asked for).
@@ -47,32 +45,141 @@ std::map<std::uint32_t, Measure_grid> metapartGrids(Score_model& model, const Ma
     return grids;
 }
 
-bool recomputeGrids(Score_model& model, const Score_change_set& changes, Marker_set& regridded)
+// True when the measure holds a packet with an offset other than "Notes"
+// and "Rest": the marks that recountMeasure reports as moved.
+bool holdsMarks(Score_part& part, std::uint32_t marker)
+{
+    Score_part_filter filter;
+    filter.setMarker(marker);
+    for (Score_part_cursor cursor = part.cursorAtMarkerFiltered(marker, filter); cursor.stepForward();) {
+        const Core_packet& packet = *cursor.packet();
+        if (packet.type() != PACKET_NOTES && packet.type() != PACKET_REST && packet.type() != PACKET_MARKER_POINT &&
+            packet.canHaveProperty(PROP_RHYTHMIC_COUNT))
+            return true;
+    }
+    return false;
+}
+
+// The packets before a part's first "Marker point" lie in no measure: the
+// refresh leaves their offsets as they are. A mark that the recount moved
+// is keyed at its old offset in the part's maps: they are all rebuilt, and
+// the time maps when the part feeds them.
+// A part's cursor places a mark in the grid of its measure's "Marker
+// point", so a new grid there (regridded) moves the marks of the measure
+// even where their stored offsets read the same.
+// The measure joins bounds when its total in the part changed.
+void recountIn(Score_part& part, std::uint32_t marker, Score_change_set& changes, Marker_set& bounds,
+               bool regridded = false)
+{
+    const Core_packet_node* point = part.cachedMarkerNode(marker);
+    if (marker == kNoMarker || point == nullptr)
+        return;
+    const std::optional<std::uint32_t> total = readPacketUInt32(point->m_packet, PROP_RHYTHMIC_TOTAL);
+    bool moved = false;
+    recountMeasure(part, marker, &moved);
+    if (readPacketUInt32(point->m_packet, PROP_RHYTHMIC_TOTAL) != total)
+        bounds.insert(marker);
+    if (!moved && regridded)
+        moved = holdsMarks(part, marker);
+    if (!moved)
+        return;
+    Score_model::markPartForAllMaps(part.partId(), changes);
+    if (part.isMetapart())
+        changes.m_time_inputs = true;
+    else
+        changes.m_playback_mark_parts.insert(part.partId());
+}
+
+// Calls fn(part, marker, node) for the "Marker point" of every measure whose
+// grid the recompute may rewrite, in the metapart and every part, in one
+// order.
+template <typename Fn>
+void forEachGridPoint(Score_model& model, const Score_change_set& changes, Fn fn)
+{
+    const auto visit = [&](Score_part& part) {
+        if (changes.m_all_lcm) {
+            for (const auto& [marker, node] : part.markerCache())
+                fn(part, marker, node);
+        } else {
+            for (const std::uint32_t marker : changes.m_lcm_measures)
+                if (const Core_packet_node* node = part.cachedMarkerNode(marker))
+                    fn(part, marker, node);
+        }
+    };
+    visit(model.metapart());
+    for (Score_part& part : model.partsVector())
+        visit(part);
+}
+
+using Grid_points = std::vector<std::optional<std::uint32_t>>;
+
+Grid_points gridPoints(Score_model& model, const Score_change_set& changes)
+{
+    Grid_points out;
+    forEachGridPoint(model, changes, [&](Score_part&, std::uint32_t, const Core_packet_node* node) {
+        out.push_back(readPacketUInt32(node->m_packet, PROP_RHYTHMIC_LCM));
+    });
+    return out;
+}
+
+// Offsets and durations in the measures' grids, and the parts' totals that
+// the bounds read: where a part's grid of a measure changed, and in the
+// measures the change set names.
+void recountMeasures(Score_model& model, Score_change_set& changes, const Grid_points& before, Marker_set& bounds)
+{
+    std::set<std::pair<const Score_part*, std::uint32_t>> regridded;
+    std::size_t at = 0;
+    forEachGridPoint(model, changes, [&](Score_part& part, std::uint32_t marker, const Core_packet_node* node) {
+        if (readPacketUInt32(node->m_packet, PROP_RHYTHMIC_LCM) == before[at++])
+            return;
+        recountIn(part, marker, changes, bounds, true);
+        regridded.insert({&part, marker});
+    });
+    Score_part& meta = model.metapart();
+    for (const auto& [id, marker] : changes.m_recount_measures) {
+        Score_part* part = id == kMetapartId ? &meta : model.findPart(static_cast<std::int32_t>(id));
+        if (part != nullptr && regridded.count({part, marker}) == 0)
+            recountIn(*part, marker, changes, bounds);
+    }
+}
+
+bool recomputeGrids(Score_model& model, Score_change_set& changes, Marker_set& regridded,
+                    Score_measure_grids* grids_before)
 {
     if (!changes.m_all_lcm && !changes.m_all_bounds && changes.m_lcm_measures.empty() &&
-        changes.m_bound_measures.empty())
+        changes.m_bound_measures.empty() && changes.m_recount_measures.empty())
         return false;
+    // Every measure that the recount may give a new bound is compared.
     Marker_set markers = changes.m_lcm_measures;
     markers.insert(changes.m_bound_measures.begin(), changes.m_bound_measures.end());
+    for (const auto& [id, marker] : changes.m_recount_measures)
+        if (marker != kNoMarker)
+            markers.insert(marker);
     const bool all = changes.m_all_lcm || changes.m_all_bounds;
     const auto before = metapartGrids(model, markers, all);
+    const Grid_points points = gridPoints(model, changes);
     if (changes.m_all_lcm) {
         recomputeMeasureLcm(model, 0);
     } else {
         for (const std::uint32_t marker : changes.m_lcm_measures)
             recomputeMeasureLcm(model, marker);
     }
+    Marker_set bounds = changes.m_bound_measures;
+    recountMeasures(model, changes, points, bounds);
     if (changes.m_all_bounds) {
         recomputeMeasureBounds(model, 0);
     } else {
-        for (const std::uint32_t marker : changes.m_bound_measures)
+        for (const std::uint32_t marker : bounds)
             recomputeMeasureBounds(model, marker);
     }
     const auto after = metapartGrids(model, markers, all);
     for (const auto& [marker, grid] : after) {
         const auto old = before.find(marker);
-        if (old == before.end() || old->second != grid)
+        if (old == before.end() || old->second != grid) {
             regridded.insert(marker);
+            if (grids_before != nullptr)
+                (*grids_before)[marker] = old == before.end() ? Measure_grid{} : old->second;
+        }
     }
     return after != before;
 }
@@ -170,9 +277,10 @@ void assignObjnumsFrom(Score_model& model, Score_part& part, std::uint32_t first
 
 }  // namespace
 
-bool refreshMeasureValues(Score_model& model, const Score_change_set& changes, Marker_set& regridded)
+bool refreshMeasureValues(Score_model& model, Score_change_set& changes, Marker_set& regridded,
+                          Score_measure_grids* grids_before)
 {
-    bool time_inputs_changed = recomputeGrids(model, changes, regridded);
+    bool time_inputs_changed = recomputeGrids(model, changes, regridded, grids_before);
     const std::uint32_t first_measure = model.metapart().firstMarker();
     for (auto& [part, markers] : byPart(model, changes.m_grace_measures)) {
         for (const std::uint32_t marker : markers) {

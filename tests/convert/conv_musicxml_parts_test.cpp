@@ -1,4 +1,5 @@
 // The MusicXML part list: groups, part names, instruments and their look-up.
+#include "convert/conv_musicxml_xml.h"
 #include "tests/convert/conv_test_support.h"
 
 #include "text/text_convert.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 
 namespace {
 
@@ -88,6 +90,80 @@ TEST(ConvMusicXmlParts, NameTextsForTheLookUp)
     };
     for (const auto& [name, text] : rows)
         EXPECT_EQ(Conv_musicxml_reader::instrumentNameText(name), text) << toUtf8(name);
+}
+
+// The name rules as the regular expressions they were first written as; the
+// matchers must give what these give on every text.
+std::string partsTestNameTextByPatterns(const ustring& name_text)
+{
+    std::string text = toUtf8(name_text);
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    if (const std::size_t open = text.find('['); open != std::string::npos)
+        text[open] = '(';
+    if (const std::size_t close = text.find(']'); close != std::string::npos)
+        text[close] = ')';
+    const auto trim = [](const std::string& t) { return toUtf8(convTrim(utf8StringToWide(t))); };
+    const auto search = [](const std::string& t, const std::regex& pattern, std::smatch& match) {
+        return t.size() <= 400 && std::regex_search(t, match, pattern);
+    };
+    static const std::regex bracketed("^(.+?) \\(.+\\)$");
+    static const std::regex numbered("^(.*?) ([1-9]|i|ii|iii|iv)$");
+    static const std::regex keyed("^(.*) (in|en) *(c|d|e|f|g|a|b)(b|-flat| flat)?( \\(?(alto|basso)\\)?)?$");
+    std::smatch match;
+    if (search(text, bracketed, match))
+        text = trim(match[1].str());
+    if (search(text, numbered, match)) {
+        const std::string first = trim(match[1].str());
+        const std::string number = match[2].str();
+        if (!((number == "2" || number == "ii") && (first == "violin" || first == "violini")))
+            text = first;
+    }
+    if (search(text, keyed, match))
+        text = trim(match[1].str());
+    return text;
+}
+
+ustring partsTestStripByPattern(const ustring& name)
+{
+    const ustring trimmed_name = convTrim(name);
+    static const std::regex pattern("^(.*) (in|en) (..?b?#?)$");
+    const std::string text = toUtf8(trimmed_name);
+    std::smatch match;
+    if (text.size() <= 400 && std::regex_search(text, match, pattern))
+        return utf8StringToWide(match[1].str());
+    return trimmed_name;
+}
+
+TEST(ConvMusicXmlParts, NameRulesGiveWhatTheirPatternsGiveOnGeneratedNames)
+{
+    const char* const pieces[] = {"Violin", "violini", "horn", " ", " ", "  ", "in", "en", " in ", " en ", "b", "#",
+                                  "Bb", "c", "E", "-flat", " flat", "(", ")", "[", "]", "alto", "basso", " (alto)",
+                                  "2", "i", "ii", "iii", "iv", "9", "0", "x", "\n", "\r", "é", "a b"};
+    std::vector<std::string> texts = {"", " ", "(", " ()", "a (b)", "a ()", "x in c", "in c", " in c", "a in bb#",
+                                      "a in b#x", "a en  e-flat (basso)", "a in c basso)", "a 2", " 2", "a\n (b)"};
+    texts.push_back(std::string(398, 'a') + " 2");
+    texts.push_back(std::string(399, 'a') + " 2");
+    texts.push_back(std::string(397, 'a') + " (b)");
+    texts.push_back(std::string(398, 'a') + " (b)");
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        std::string text;
+        for (std::uint32_t n = 1 + next(7); n != 0; --n)
+            text += pieces[next(std::size(pieces))];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const ustring name = utf8StringToWide(text);
+        ASSERT_EQ(Conv_musicxml_reader::instrumentNameText(name), partsTestNameTextByPatterns(name)) << text;
+        ASSERT_EQ(Conv_musicxml_reader::stripKeySuffix(name), partsTestStripByPattern(name)) << text;
+    }
 }
 
 TEST(ConvMusicXmlParts, EveryPartGetsAnInstrumentWithTheNextReference)

@@ -256,6 +256,18 @@ void expectLookupMatchesWalk(const Core_packet& packet)
         }
         EXPECT_EQ(packet.hasProperty(id), present);
         EXPECT_EQ(view.hasProperty(id), present);
+        if (row->m_data_type == kDataTypeString) {
+            ustring through_packet = u"unset";
+            ustring through_view = u"unset";
+            std::int32_t packet_status = -1;
+            std::int32_t view_status = -1;
+            const std::int32_t packet_raised =
+                raisedStatus([&] { packet_status = packet.getString(id, through_packet); });
+            const std::int32_t view_raised = raisedStatus([&] { view_status = view.getString(id, through_view); });
+            EXPECT_EQ(view_raised, packet_raised);
+            EXPECT_EQ(view_status, packet_status);
+            EXPECT_EQ(through_view, through_packet);
+        }
         if (packet.size() != 0) {
             EXPECT_EQ(packet.locateProperty(id, kLocateSlotOffset), ref.m_found ? ref.m_offset : 0u);
             EXPECT_EQ(packet.locateProperty(id, kLocateCount), present ? ref.m_count : 0u);
@@ -369,6 +381,10 @@ TEST(CorePacketLookup, ViewGettersAgreeWithThePacket)
     EXPECT_EQ(raisedStatus([&] { view.getEnumCode(PROP_TEMPO_CHANGE, code); }),
               raisedStatus([&] { packet.getEnumCode(PROP_TEMPO_CHANGE, code); }));
     EXPECT_EQ(raisedStatus([&] { view.getUInt32(PROP_VOICE, count); }), kPacketTypeMismatch);
+    ustring text;
+    EXPECT_EQ(raisedStatus([&] { view.getString(PROP_VOICE, text); }), kPacketTypeMismatch);
+    EXPECT_EQ(raisedStatus([&] { view.getString(PROP_TRACK_NAME, text); }),
+              raisedStatus([&] { packet.getString(PROP_TRACK_NAME, text); }));
 }
 
 }  // namespace

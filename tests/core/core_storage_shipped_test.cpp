@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +118,13 @@ TEST_F(CoreStorageShipped, CopyThatNoLongerMatchesItsXmlIsPassedOver)
              text.replace(text.find(">3<"), 3, ">4<");
              write(xml, text);
          }},
+        {"the XML edited, its time put back before the copy's",
+         [&] {
+             std::string text = read(xml);
+             text.replace(text.find(">3<"), 3, ">4<");
+             write(xml, text);
+             fs::last_write_time(xml, fs::last_write_time(copy) - std::chrono::seconds(5));
+         }},
         {"the XML grown by a byte", [&] { write(xml, read(xml) + "\n"); }},
         {"the copy cut short", [&] { write(copy, read(copy).substr(0, read(copy).size() - 3)); }},
         {"the copy cut inside its header", [&] { write(copy, read(copy).substr(0, 10)); }},
@@ -127,7 +136,7 @@ TEST_F(CoreStorageShipped, CopyThatNoLongerMatchesItsXmlIsPassedOver)
          }},
         {"the copy's packet count too high", [&] {
              std::string bytes = read(copy);
-             bytes[16 + 8 + 3] = static_cast<char>(bytes[16 + 8 + 3] + 1);
+             bytes[28 + 8 + 3] = static_cast<char>(bytes[28 + 8 + 3] + 1);
              write(copy, bytes);
          }},
         {"the copy empty", [&] { write(copy, ""); }},
@@ -154,6 +163,30 @@ TEST_F(CoreStorageShipped, CopyThatNoLongerMatchesItsXmlIsPassedOver)
         EXPECT_TRUE(list == expected);
         std::uint32_t count = 0;
         EXPECT_EQ(list.packetAt(1).getUInt32(PROP_RHYTHMIC_COUNT, count), kPacketOk);
+    }
+}
+
+// An XML of the recorded length and time, older than its copy, is taken as
+// it was; any other time has its bytes checked, and unchanged bytes keep the
+// copy in use.
+TEST_F(CoreStorageShipped, CopyOfAnXmlTouchedSinceIsReadWhileItsBytesMatch)
+{
+    const fs::path xml = file("list.tpk");
+    const fs::path copy = fs::path(packetChunkCopyPath(wide(xml)));
+    write(xml, kListText);
+    fs::last_write_time(xml, fs::last_write_time(xml) - std::chrono::seconds(60));
+    Core_storage writer;
+    ASSERT_TRUE(writer.writePacketChunkCopy(wide(xml))) << toUtf8(writer.errorText());
+    const Core_packet_list expected = readXml(xml);
+    const fs::file_time_type recorded = fs::last_write_time(xml);
+    const fs::file_time_type times[] = {recorded, recorded - std::chrono::seconds(30),
+                                        fs::last_write_time(copy) + std::chrono::seconds(120)};
+    for (const fs::file_time_type time : times) {
+        fs::last_write_time(xml, time);
+        Core_storage storage;
+        Core_packet_list list;
+        ASSERT_TRUE(storage.readPacketChunkCopy(wide(xml), list));
+        EXPECT_TRUE(list == expected);
     }
 }
 

@@ -1,15 +1,20 @@
 // Packet-list XML files: the exact text written, and how the reader treats
 // unknown types and properties, bad values and damaged files.
 #include "core/core_property_ids.h"
+#include "core/core_schema.h"
 #include "core/core_storage.h"
+#include "core/core_storage_internal.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -133,6 +138,44 @@ TEST_F(CoreStorageXml, PacketTypesMatchExactlyPropertiesInAnyCase)
     const std::vector<ustring> expected = {u"Unrecognized packet type found: wrap",
                                            u"Unrecognized packet type found: "};
     EXPECT_EQ(m_storage.warnings(), expected);
+}
+
+// Every schema name and key text, and texts that are neither, give the id the
+// rule gives: one map of names and key texts, filled in id order (properties
+// by lower-cased name), a later entry replacing an earlier one. Keys are
+// found without the name maps, names of four characters must still win.
+TEST(CoreStorageNames, EveryNameAndKeyTextFindsTheIdOfTheLastEntry)
+{
+    const auto lowered = [](ustring text) {
+        for (char16_t& unit : text)
+            unit = static_cast<char16_t>(std::towlower(static_cast<std::wint_t>(unit)));
+        return text;
+    };
+    std::unordered_map<ustring, std::int32_t> packets;
+    std::unordered_map<ustring, std::int32_t> properties;
+    for (std::int32_t id = 1; id <= kMaxPropertyId; ++id) {
+        if (const Core_property_info* info = propertyInfo(id); info != nullptr && info->m_name != nullptr) {
+            properties[lowered(info->m_name)] = id;
+            properties[coreKeyText(info->m_key)] = id;
+        }
+    }
+    for (std::int32_t type = 1; type <= kMaxPacketType; ++type) {
+        if (const Core_packet_type_info* info = packetTypeInfo(type); info != nullptr && info->m_name != nullptr) {
+            packets[ustring(info->m_name)] = type;
+            packets[coreKeyText(info->m_key)] = type;
+        }
+    }
+    const Core_storage storage;
+    const std::vector<ustring> neither = {u"zqzq", u"ZQZQ", u"doc", u"docu ", u"\u0100ocu", u""};
+    for (const auto& [text, type] : packets)
+        EXPECT_EQ(storage.packetTypeForName(text), type) << toUtf8(text);
+    for (const auto& [text, id] : properties)
+        EXPECT_EQ(storage.propertyForName(text), id) << toUtf8(text);
+    for (const ustring& text : neither) {
+        EXPECT_EQ(storage.packetTypeForName(text), packets.count(text) != 0 ? packets[text] : 0) << toUtf8(text);
+        EXPECT_EQ(storage.propertyForName(text), properties.count(text) != 0 ? properties[text] : 0)
+            << toUtf8(text);
+    }
 }
 
 TEST_F(CoreStorageXml, UnusablePropertiesAreWarnings)

@@ -103,6 +103,27 @@ TEST_F(Glyphset_files, TheSmallRecordTakesOnlySmallPackets)
     EXPECT_FLOAT_EQ(small.m_barline_thickness, 0.5f) << "the control packet is for the normal record";
 }
 
+TEST_F(Glyphset_files, RecordsReadAheadAreTheRecordsALayoutReads)
+{
+    // Both sizes read ahead on threads of their own while a layout asks for them.
+    for (int round = 0; round < 8; ++round) {
+        clearLoadedGlyphsets();
+        std::thread normal([] { readGlyphsetRecordAhead(kGlyphsetDefault, false); });
+        std::thread small([] { readGlyphsetRecordAhead(kGlyphsetDefault, true); });
+        Canvas_glyphset set;
+        Canvas_glyphset small_set;
+        readGlyphset(set, 10, false, kGlyphsetDefault, Core_packet_list());
+        readGlyphset(small_set, 10, true, kGlyphsetDefault, Core_packet_list());
+        normal.join();
+        small.join();
+        EXPECT_FLOAT_EQ(set.m_barline_thickness, 1.6f);
+        EXPECT_FLOAT_EQ(glyphDefinition(set, 3).m_right_extent, 26.0f);
+        EXPECT_EQ(glyphDefinition(small_set, 3).m_glyph_text, u"\ue051");
+        EXPECT_FLOAT_EQ(small_set.m_barline_thickness, 1.0f) << "default 0.5, scaled";
+    }
+    readGlyphsetRecordAhead(4, false);  // an id without a file reads nothing
+}
+
 TEST_F(Glyphset_files, ADocumentDefinitionOverridesTheBuiltInOne)
 {
     Core_packet_list document;
@@ -191,6 +212,28 @@ TEST_F(Glyphset_files, ASetReadAgainAfterClearingSeesItsNewFile)
     clearLoadedGlyphsets();
     readGlyphset(set, 5, false, kGlyphsetDefault, Core_packet_list());
     EXPECT_EQ(glyphDefinition(set, 3).m_glyph_text, u"\ue052");
+}
+
+TEST_F(Glyphset_files, ASetsOwnFallbackScalesAtEverySpace)
+{
+    // The record is read once and scaled per staff space: the fallback the
+    // set defines scales with it, whichever space was read first.
+    Core_packet_list list;
+    list.pushBack(glyphDefine(kGlyphFallbackId, u"\ue0a4", 1.0f, 13.0f));
+    Core_storage storage;
+    ASSERT_TRUE(storage.writePacketFile(utf8StringToWide((folder / kGlyphsetsFolderName / "QelDidod.tpk").string()),
+                                        kStorageFormatXml, list));
+    clearLoadedGlyphsets();
+    for (const float space : {5.0f, 10.0f, 2.5f}) {
+        SCOPED_TRACE(space);
+        Canvas_glyphset set;
+        readGlyphset(set, space, false, kGlyphsetDefault, Core_packet_list());
+        const Canvas_glyph_define& fallback = glyphDefinition(set, 26);
+        EXPECT_EQ(fallback.m_glyph_text, u"\ue0a4");
+        EXPECT_EQ(fallback.m_font.m_font_size, 20.0f * space / 5.0f);
+        EXPECT_EQ(fallback.m_x_offset, space / 5.0f);
+        EXPECT_EQ(fallback.m_right_extent, 13.0f * space / 5.0f);
+    }
 }
 
 TEST_F(Glyphset_files, LoadsTextStylesAndRefusesIdsWithoutAFile)

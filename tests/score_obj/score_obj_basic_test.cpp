@@ -145,6 +145,29 @@ TEST(ObjBasic, StaffDistanceFromThePacketIsFixed)
     EXPECT_EQ(fixed.anchorY(bench.ctx), -15.0f) << "three spaces of 5 below the middle line";
 }
 
+TEST(ObjBasic, PlacedDistanceAndOffsetIncludeTheStackingsMoves)
+{
+    Text_bench bench;
+    Score_obj_basic object;
+    Core_packet packet = Text_bench::packet(PACKET_TEXT, u"a");
+    packet.setFloat(PROP_STAFF_DISTANCE, -3.0f);
+    packet.setFloat(PROP_HORIZONTAL_OFFSET, 1.5f);
+    object.processText(bench.ctx, &packet, bench.position);
+    object.setYOffset(2.0f);
+    object.setXShift(4.0f);
+    float distance = 0.0f;
+    float offset = 0.0f;
+    ASSERT_TRUE(object.placedStaffDistance(bench.ctx, distance));
+    ASSERT_TRUE(object.placedHorizontalOffset(bench.ctx, offset));
+    EXPECT_FLOAT_EQ(distance, -13.0f) << "three spaces of 5 below the middle line, 2 up";
+    EXPECT_FLOAT_EQ(offset, 11.5f) << "one and a half spaces, 4 to the right";
+
+    // An object that no distance places has none to give.
+    Score_object plain;
+    EXPECT_FALSE(plain.placedStaffDistance(bench.ctx, distance));
+    EXPECT_FALSE(plain.placedHorizontalOffset(bench.ctx, offset));
+}
+
 TEST(ObjBasic, BorderGapOnEverySideOnlyForARectangle)
 {
     // Gap: space 5 x the glyph set's padding 0.2 = 1. The text "ab" at

@@ -217,3 +217,23 @@ TEST(ChordExtensionsText, WalksTheFixedOrderWithBlankThenCommas)
 }
 
 }  // namespace
+
+TEST(RemoveChordExtension, TakesTheFirstOccurrenceOnly)
+{
+    struct Case {
+        std::vector<std::int32_t> before;
+        std::int32_t removed;
+        std::vector<std::int32_t> after;
+    };
+    const Case cases[] = {
+        {{kChordExt7, kChordExtMaj9}, kChordExtMaj9, {kChordExt7}},
+        {{kChordExtMaj9, kChordExt7, kChordExtMaj9}, kChordExtMaj9, {kChordExt7, kChordExtMaj9}},
+        {{kChordExt7}, kChordExtMaj9, {kChordExt7}},
+        {{}, kChordExt7, {}},
+    };
+    for (const Case& c : cases) {
+        TChord_diagram entered = chord(kC, kChordFlavorMaj, kChordOptionsDefault, c.before);
+        removeChordExtension(entered, c.removed);
+        EXPECT_EQ(entered.m_extensions, c.after);
+    }
+}

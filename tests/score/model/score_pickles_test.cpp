@@ -192,6 +192,34 @@ struct Pass_over_case {
 
 // Each of these opens as if there were no pickle: the maps come from the
 // packets, and the document and its maps equal those of a plain open.
+TEST_F(Pickles, OpenAnnouncesItsStepsInOrder)
+{
+    struct Case {
+        bool withCanvas;
+        std::vector<Score_open_step> steps;
+    };
+    using S = Score_open_step;
+    const Case cases[] = {
+        {true, {S::unpacking_score, S::updating_score, S::making_layouts, S::unpacking_layouts, S::creating_systems}},
+        {false, {S::unpacking_score, S::updating_score, S::making_layouts, S::unpacking_layouts}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Score_open_step> seen;
+        Score_model model;
+        Core_storage context;
+        EXPECT_TRUE(openScoreModel(context, kDemo, model, c.withCanvas ? m_canvas.get() : nullptr, nullptr,
+                                   [&](Score_open_step step) { seen.push_back(step); }));
+        EXPECT_EQ(seen, c.steps);
+    }
+    // A file that cannot be read announces nothing.
+    std::vector<Score_open_step> seen;
+    Score_model model;
+    Core_storage context;
+    EXPECT_FALSE(openScoreModel(context, path("missing.scrivo"), model, nullptr, nullptr,
+                                [&](Score_open_step step) { seen.push_back(step); }));
+    EXPECT_TRUE(seen.empty());
+}
+
 TEST_F(Pickles, APickleThatDoesNotFitIsPassedOverAndNothingIsLost)
 {
     const auto setScore = [](std::function<void(Core_packet&)> change) {

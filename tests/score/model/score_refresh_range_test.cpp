@@ -3,6 +3,7 @@
 // still equal a fresh full rebuild from the packets.
 
 #include "core/core_enum_codes.h"
+#include "score/check/score_recount.h"
 #include "score/maps/score_map_kinds.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_measure_queries.h"
@@ -430,10 +431,10 @@ Core_packet_list randomEdit(const Score_model& model, Score_maker& make)
 
 // Runs random edits, each now and then undone, on generated scores; with
 // playback marks, part 1 or 2 is the tempo part.
-void expectRandomEditsMatchFullRebuilds(std::uint32_t seeds, bool playback_marks)
+void expectRandomEditsMatchFullRebuilds(std::uint32_t first_seed, std::uint32_t last_seed, bool playback_marks)
 {
     Score_log_capture log;
-    for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
+    for (std::uint32_t seed = first_seed; seed <= last_seed; ++seed) {
         std::mt19937 rng(seed);
         Score_maker make(rng);
         Score_model model;
@@ -442,6 +443,8 @@ void expectRandomEditsMatchFullRebuilds(std::uint32_t seeds, bool playback_marks
             make.addPlaybackMarks();
             addTempoPart(model, make, 1 + make.pick(2));
         }
+        // The offsets the generator gave are the recount's to write.
+        recountMeasureInParts(model, 0);
         refreshEverything(model);
         for (int step = 0; step < 40; ++step) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
@@ -466,7 +469,7 @@ void expectRandomEditsMatchFullRebuilds(std::uint32_t seeds, bool playback_marks
 
 TEST(DeltaRangeRefreshTest, MapsEqualAFullRebuildAfterRandomEditsAndUndos)
 {
-    expectRandomEditsMatchFullRebuilds(150, false);
+    expectRandomEditsMatchFullRebuilds(1, 150, false);
 }
 
 // Notes with durations inserted and deleted, where the time maps are left
@@ -474,7 +477,10 @@ TEST(DeltaRangeRefreshTest, MapsEqualAFullRebuildAfterRandomEditsAndUndos)
 // the tempo part's "Replay" marks and its "Use instrument".
 TEST(DeltaRangeRefreshTest, TimeMapsEqualAFullRebuildAfterEditsOfATempoPart)
 {
-    expectRandomEditsMatchFullRebuilds(150, true);
+    expectRandomEditsMatchFullRebuilds(1, 150, true);
+    // Seeds past that range that once failed.
+    for (const std::uint32_t seed : {164u, 247u, 942u})
+        expectRandomEditsMatchFullRebuilds(seed, seed, true);
 }
 
 // A change set made by hand that asks for the time maps and names no
@@ -504,7 +510,8 @@ TEST(DeltaRangeRefreshTest, MetapartEndMarkerEditMovesTheTempoMarksAfterIt)
         meta.pushBack(score_test::markerPoint(m, kLcm, kLcm));
     meta.pushBack(Core_packet(PACKET_END_MARKER));
     Core_packet tempo = tempoMark(1, 120.0);
-    tempo.setUInt32(PROP_RHYTHMIC_COUNT, 2);
+    tempo.setUInt32(PROP_SPECIFIC_COUNT, 2);
+    tempo.setUInt32(PROP_SPECIFIC_DIVIS, kLcm);
     meta.pushBack(tempo);
     model.metapart().rebuildMarkerCache();
     refreshEverything(model);
@@ -540,18 +547,22 @@ TEST(DeltaRangeRefreshTest, ChangeCarriedByAPacketOfAnotherTypeRefreshesTheTimeM
     addTempoPart(model, make, 1);
     // A "Replay" of its own as the first packet of measure 2.
     Core_packet replay = make.replay();
-    replay.setUInt32(PROP_RHYTHMIC_COUNT, 2);
+    replay.setUInt32(PROP_SPECIFIC_COUNT, 2);
+    replay.setUInt32(PROP_SPECIFIC_DIVIS, kLcm);
     replay.setUInt32(PROP_SCORE_OBJNUM, 4242);
     part->packetList().insertBefore(part->cachedMarkerNode(2)->m_next, replay);
     std::uint32_t index = 0;
     for (const Core_packet_node* node = part->packetList().firstNode(); !(node->m_packet == replay);
          node = node->m_next)
         ++index;
+    recountMeasureInParts(model, 0);
     refreshEverything(model);
     ASSERT_EQ(model.timeMaps().m_rtime_map.segments().count(Score_pos(2, 2, kLcm, 0)), 1u);
 
-    Core_packet carrier(PACKET_NOTES);
-    carrier.setUInt32(PROP_RHYTHMIC_COUNT, 6);
+    // The offset is authored as the specific count, which a "Notes" packet
+    // cannot carry; the recount gives the "Rhythmic count".
+    Core_packet carrier(PACKET_TEXT);
+    carrier.setUInt32(PROP_SPECIFIC_COUNT, 6);
     Core_packet_list inverse;
     model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, index),
                              control(PROP_DELTA_PROPSET, 1), carrier}),

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 using namespace delta_test;
@@ -288,6 +289,17 @@ TEST_F(RefreshTest, AMeasureGivenANewGridIsInvalidated)
     EXPECT_FALSE(has(Step::Invalidate_from, 3)) << "the measures whose grid stayed";
 }
 
+TEST_F(RefreshTest, TuningInsertStepsTheTuningsCounterAlone)
+{
+    const std::int32_t tunings = model.tabTuningsRevision();
+    const std::int32_t parts = model.partsRevision();
+    Score_part& part = *model.findPart(1);
+    apply(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, insideMeasure(part.packetList(), 2)),
+                        Core_packet(PACKET_GUITAR_TUNING)}));
+    EXPECT_EQ(model.tabTuningsRevision(), tunings + 1);
+    EXPECT_EQ(model.partsRevision(), parts);
+}
+
 TEST_F(RefreshTest, MoveOnlyDeltaRefreshesNothing)
 {
     const Score_model before = model;
@@ -385,6 +397,25 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
              EXPECT_EQ(readPacketUInt32(m.findPart(1)->cachedMarkerNode(2)->m_packet, PROP_RHYTHMIC_LCM), 12u);
              EXPECT_EQ(readPacketUInt32(m.metapart().cachedMarkerNode(3)->m_packet, PROP_RHYTHMIC_LCM), 4u);
          }},
+        {"a note added after another is counted in its measure's grid, the measure's total too",
+         [](Score_model& m) {
+             Core_packet note = score_test::withObjnum(Core_packet(PACKET_NOTES), 955);
+             note.setUInt16Vector(PROP_PITCHES, {64});
+             note.setUInt32(PROP_DURATION_COUNT, 1);
+             note.setUInt32(PROP_DURATION_DIVIS, 4);
+             return packetListOf({control(PROP_DELTA_EDIT_PART, 2),
+                                  control(PROP_DELTA_MOVE, insideMeasure(m.findPart(2)->packetList(), 2) + 1), note});
+         },
+         [](Score_model& m) {
+             const Core_packet& added = m.findPart(2)->cachedMarkerNode(2)->m_next->m_next->m_packet;
+             ASSERT_EQ(added.type(), PACKET_NOTES);
+             EXPECT_EQ(readPacketUInt32(added, PROP_RHYTHMIC_COUNT), 1u);
+             EXPECT_EQ(readPacketUInt32(added, PROP_RHYTHMIC_DURATION), 1u);
+             EXPECT_EQ(readPacketUInt32(m.findPart(2)->cachedMarkerNode(2)->m_packet, PROP_RHYTHMIC_TOTAL), 2u);
+             Score_model fresh = m;
+             recountMeasureInParts(fresh, 2);
+             EXPECT_TRUE(documentsEqual(m, fresh));
+         }},
         {"a tie links its note, and the relink of measure 3 runs from measure 2",
          [](Score_model& m) {
              Core_packet tie = score_test::withObjnum(Core_packet(PACKET_TIE), 970);
@@ -451,6 +482,67 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
         SetUp();
         apply(c.delta(model));
         c.expect(model);
+    }
+}
+
+std::string describe(const Core_packet& packet)
+{
+    std::string out;
+    packet.describe(out, " ", "");
+    return out;
+}
+
+// Measure 2 of part 1 holds two quarter notes. An edit of the first one's
+// notated duration moves the second, and its undo gives back every packet
+// byte for byte.
+TEST_F(RefreshTest, DurationEditRecountsTheMeasureAndItsUndoRestoresIt)
+{
+    const struct {
+        const char* name;
+        bool set;  // else the notated duration is removed
+        std::optional<std::uint32_t> first_duration;
+        std::uint32_t second_count;
+        std::uint32_t total;
+    } cases[] = {
+        {"a half note", true, 2, 2, 3},
+        {"no notated duration", false, std::nullopt, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model = Score_model();
+        SetUp();
+        Score_part& part = *model.findPart(1);
+        Core_packet second = score_test::withObjnum(score_test::notes(0, 1, kRefreshLcm, 1, {64}), 990);
+        second.setUInt32(PROP_DURATION_COUNT, 1);
+        second.setUInt32(PROP_DURATION_DIVIS, kRefreshLcm);
+        apply(packetListOf({control(PROP_DELTA_EDIT_PART, 1),
+                            control(PROP_DELTA_MOVE, insideMeasure(part.packetList(), 2) + 1), second}));
+        const Score_model before = model;
+
+        Core_packet change(PACKET_NOTES);
+        change.setUInt32(PROP_DURATION_COUNT, 2);
+        Core_packet_list inverse;
+        model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 1),
+                                       control(PROP_DELTA_MOVE, insideMeasure(part.packetList(), 2)),
+                                       control(c.set ? PROP_DELTA_PROPSET : PROP_DELTA_PROPDEL, 1), change}),
+                         inverse, true);
+        const Core_packet_node* marker = part.cachedMarkerNode(2);
+        EXPECT_EQ(readPacketUInt32(marker->m_next->m_packet, PROP_RHYTHMIC_DURATION), c.first_duration);
+        EXPECT_EQ(readPacketUInt32(marker->m_next->m_next->m_packet, PROP_RHYTHMIC_COUNT), c.second_count);
+        EXPECT_EQ(readPacketUInt32(marker->m_packet, PROP_RHYTHMIC_TOTAL), c.total);
+        Score_model fresh = model;
+        recountMeasureInParts(fresh, 0);
+        EXPECT_TRUE(documentsEqual(model, fresh));
+
+        Core_packet_list redo;
+        model.applyDelta(inverse, redo, true);
+        const Core_packet_list& now = part.packetList();
+        const Core_packet_list& then = before.findPart(1)->packetList();
+        ASSERT_EQ(now.count(), then.count());
+        for (const Core_packet_node *a = now.firstNode(), *b = then.firstNode(); a != now.endNode();
+             a = a->m_next, b = b->m_next)
+            EXPECT_TRUE(a->m_packet == b->m_packet) << describe(a->m_packet) << " / " << describe(b->m_packet);
+        EXPECT_TRUE(documentsEqual(model, before));
     }
 }
 
