@@ -218,6 +218,9 @@ public:
     virtual void listPluginChannels(Score_document& document, std::vector<Score_channel>& channels) = 0;
     virtual bool soundFolder(ustring& out) const = 0;
     virtual bool setSoundFolders(const std::map<ustring, ustring>& folder_map, const ustring& folder) = 0;
+    // Locked: the sample search folders and the primary sounds folder, kept
+    // and handed to every link (the sampler rescans when they changed).
+    virtual void setSamplePaths(const std::vector<ustring>& folders, const ustring& primary) = 0;
     virtual bool hasMissingSounds() = 0;
     // Direct: only for the playing document.
     virtual void setTempoFactor(std::int32_t document_id, double factor) = 0;

@@ -154,13 +154,27 @@ bool Ply_dispatcher::soundFolder(ustring& out) const
 
 bool Ply_dispatcher::setSoundFolders(const std::map<ustring, ustring>& folder_map, const ustring& folder)
 {
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
     m_sound_folder_map = folder_map;
     m_config.playback.userSoundFolder = folder;
+    passSoundFolders();
+    return true;
+}
+
+void Ply_dispatcher::setSamplePaths(const std::vector<ustring>& folders, const ustring& primary)
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    m_config.playback.libraryFolders = folders;
+    m_config.playback.userSoundFolder = primary;
+    passSoundFolders();
+}
+
+void Ply_dispatcher::passSoundFolders()
+{
     std::vector<ustring> folders = m_config.playback.libraryFolders;
-    addSearchFolder(folders, folder);
+    addSearchFolder(folders, m_config.playback.userSoundFolder);
     for (auto& link : m_links)
         link->setSoundFolders(folders);
-    return true;
 }
 
 // -- meters ------------------------------------------------------------------------

@@ -7,6 +7,16 @@
 
 #include <mutex>
 
+namespace {
+
+// False for not-a-number, which no comparison admits.
+bool withinRange(float value, float low, float high)
+{
+    return value >= low && value <= high;
+}
+
+}  // namespace
+
 void Ply_dispatcher::processDispatcherRequests()
 {
     std::lock_guard<platform::CriticalSection> play(m_play_lock);
@@ -26,7 +36,10 @@ void Ply_dispatcher::stopPlayback() noexcept
     stopAudioItems();
     handOverTransport();
     refreshDisplay();
-    publishPosition();
+    // A stop always tells the windows: publishPosition stays quiet for a
+    // position that went back to none.
+    signalPositionEvent();
+    m_state.published = m_state.current;
     removeMediaKeyHook();
     restoreScreenSaver();
 }
@@ -151,7 +164,7 @@ void Ply_dispatcher::carryOut(Ply_dispatcher_msg& msg)
         m_state.hold_pending = false;
         break;
     case MSG_SPEED:
-        if (msg.value < 0.5f || msg.value > 2.0f)
+        if (!withinRange(msg.value, 0.5f, 2.0f))
             break;
         if (m_state.tempo_follow) {
             m_state.follow_factor /= msg.value;
@@ -239,7 +252,7 @@ void Ply_dispatcher::carryOut(Ply_dispatcher_msg& msg)
         break;
     }
     case MSG_DYNAMIC_RANGE:
-        if (msg.value < 0.0f || msg.value > 1.0f)
+        if (!withinRange(msg.value, 0.0f, 1.0f))
             break;
         m_state.strength_in_low = 0.0;
         m_state.strength_in_high = 1.0;
@@ -247,10 +260,10 @@ void Ply_dispatcher::carryOut(Ply_dispatcher_msg& msg)
         m_state.strength_out_high = 24.0 * double(msg.value);
         break;
     case MSG_LINK_LEVEL:
-        if (msg.value < -100.0f || msg.value > 100.0f)
+        if (!withinRange(msg.value, -100.0f, 100.0f))
             break;
         for (auto& link : m_links)
-            link->setLevel(msg.value);
+            link->setTuningOffset(msg.value);
         break;
     default:
         break;

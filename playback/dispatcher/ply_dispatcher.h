@@ -191,6 +191,7 @@ public:
     void listPluginChannels(Score_document& document, std::vector<Score_channel>& channels) override;
     bool soundFolder(ustring& out) const override;
     bool setSoundFolders(const std::map<ustring, ustring>& folder_map, const ustring& folder) override;
+    void setSamplePaths(const std::vector<ustring>& folders, const ustring& primary) override;
     bool hasMissingSounds() override;
     void setTempoFactor(std::int32_t document_id, double factor) override;
     double timeToScore(double seconds) const override;
@@ -381,6 +382,9 @@ private:
     };
 
     Compiled_stamp stampOf(const Score_document& document) const;
+    // Under the play lock: the library folders with the user's sound folder
+    // to every link.
+    void passSoundFolders();
     void post(Ply_dispatcher_msg& msg);
     // ReWire thread: queues a host request and wakes the dispatcher thread.
     void postHostRequest(std::int32_t kind, double host_value) noexcept;

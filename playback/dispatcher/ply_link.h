@@ -123,11 +123,10 @@ public:
     void setDocument(std::uint32_t document_id) { m_document_id = document_id; }
     std::uint32_t documentId() const { return m_document_id; }
     float sampleRate() const { return m_sample_rate; }
-    // Cents, -100..100; the dispatcher stores it before a render starts.
+    // Dispatcher thread: the global tuning in cents, -100..100, which the
+    // sampler adds to the pitch of every note it starts from then on.
     void setTuningOffset(float cents) { m_tuning_offset = cents; }
     float tuningOffset() const { return m_tuning_offset; }
-    void setLevel(float level) { m_level = level; }
-    float level() const { return m_level; }
     void setOffline(bool on) { m_offline = on; }
     bool isOffline() const { return m_offline; }
     void setRecording(bool on) { m_recording = on; }
@@ -233,7 +232,6 @@ private:
     // Serialises the writers of the channel tables; no reader takes it.
     std::mutex m_channel_lock;
     std::uint32_t m_buffer_channels = 2;
-    float m_level = 0.0f;
     float m_tuning_offset = 0.0f;
     double m_whole_note_seconds = 0.0;
     double m_score_time = 0.0;

@@ -297,6 +297,36 @@ TEST(DispatcherControl, LinkBindingAndSamplerForwards)
     EXPECT_EQ(second->sound_folders, std::vector<ustring>{u"/mine"});
 }
 
+TEST(DispatcherControl, SamplePathsReachEveryLinkWithThePrimaryFolderOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<ustring> folders;
+        ustring primary;
+        std::vector<ustring> passed;
+    };
+    const Case cases[] = {
+        {"primary listed", {u"/m", u"/r", u"/sounds"}, u"/sounds", {u"/m", u"/r", u"/sounds"}},
+        {"primary listed, with a slash", {u"/m", u"/sounds"}, u"/sounds/", {u"/m", u"/sounds"}},
+        {"primary not listed", {u"/m", u"/r"}, u"/sounds", {u"/m", u"/r", u"/sounds"}},
+        {"no primary", {u"/m"}, u"", {u"/m"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Control_rig rig;
+        auto owned = std::make_unique<Control_link>(kLinkTypeMidiA);
+        Control_link* second = owned.get();
+        rig.dispatcher->addLink(std::move(owned));
+        rig.dispatcher->setSamplePaths(c.folders, c.primary);
+        EXPECT_EQ(rig.link->sound_folders, c.passed);
+        EXPECT_EQ(second->sound_folders, c.passed);
+        EXPECT_EQ(rig.dispatcher->config().playback.libraryFolders, c.folders);
+        ustring folder;
+        EXPECT_EQ(rig.dispatcher->soundFolder(folder), !c.primary.empty());
+        EXPECT_EQ(folder, c.primary);
+    }
+}
+
 TEST(DispatcherControl, NoSamplerMeansNoForward)
 {
     Control_rig rig(Ply_engine_config{}, false);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 Ply_play_event pitchEvent(std::uint32_t track_ref, std::uint32_t document = kTestDocument)
@@ -109,7 +111,9 @@ TEST(DispatcherRequests, SpeedOutsideHalfToDoubleChangesNothing)
         float value;
         bool accepted;
     };
-    for (const Case c : {Case{0.49f, false}, Case{2.01f, false}, Case{0.5f, true}, Case{2.0f, true}}) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case c :
+         {Case{0.49f, false}, Case{2.01f, false}, Case{nan, false}, Case{0.5f, true}, Case{2.0f, true}}) {
         SCOPED_TRACE(c.value);
         Dispatcher_rig rig;
         rig.dispatcher->setSpeed(c.value);
@@ -142,13 +146,47 @@ TEST(DispatcherRequests, DynamicRangeMapsStrengthOntoPlusMinus24TimesValue)
     }
 }
 
-TEST(DispatcherRequests, LinkLevelOutsideHundredIsIgnored)
+TEST(DispatcherRequests, DynamicRangeOutsideZeroToOneIsIgnored)
 {
-    Dispatcher_rig rig;
-    rig.dispatcher->setLinkLevel(-6.0f);
-    rig.dispatcher->setLinkLevel(100.5f);
-    rig.dispatcher->processDispatcherRequests();
-    EXPECT_FLOAT_EQ(rig.link->level(), -6.0f);
+    struct Case {
+        float value;
+        double high;  // the output range is -high .. +high
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Each case follows an accepted 0.5 (+-12).
+    const Case cases[] = {{0.0f, 0.0}, {1.0f, 24.0}, {1.5f, 12.0}, {-0.01f, 12.0}, {nan, 12.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Dispatcher_rig rig;
+        rig.dispatcher->setDynamicRange(0.5f);
+        rig.dispatcher->setDynamicRange(c.value);
+        rig.dispatcher->processDispatcherRequests();
+        EXPECT_DOUBLE_EQ(rig.dispatcher->state().strength_out_low, -c.high);
+        EXPECT_DOUBLE_EQ(rig.dispatcher->state().strength_out_high, c.high);
+    }
+}
+
+TEST(DispatcherRequests, LinkLevelTunesEveryLinkWithinHundredCents)
+{
+    struct Case {
+        float cents;
+        float tuning;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Each case follows an accepted -6.
+    const Case cases[] = {{-100.0f, -100.0f}, {100.0f, 100.0f}, {100.5f, -6.0f}, {-100.5f, -6.0f}, {nan, -6.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cents);
+        Dispatcher_rig rig;
+        auto owned = std::make_unique<Recording_link>();
+        Recording_link* second = owned.get();
+        rig.dispatcher->addLink(std::move(owned));
+        rig.dispatcher->setLinkLevel(-6.0f);
+        rig.dispatcher->setLinkLevel(c.cents);
+        rig.dispatcher->processDispatcherRequests();
+        EXPECT_FLOAT_EQ(rig.link->tuningOffset(), c.tuning);
+        EXPECT_FLOAT_EQ(second->tuningOffset(), c.tuning);
+    }
 }
 
 TEST(DispatcherRequests, ResetClearsThePendingFlagAndSignalsRefreshTwice)
@@ -188,6 +226,20 @@ TEST(DispatcherRequests, PlayAndStopPostTheMediaKeyHookAndKeepTheScreenSaverFoun
     const std::vector<std::uint32_t> expected{kMsgInstallMediaKeyHook, kMsgRemoveMediaKeyHook,
                                               kMsgInstallMediaKeyHook, kMsgRemoveMediaKeyHook};
     EXPECT_EQ(signals.messages, expected);
+    registerAppSignals(nullptr);
+}
+
+TEST(DispatcherRequests, AStopRequestSignalsThePositionEvent)
+{
+    Recording_signals signals;
+    registerAppSignals(&signals);
+    Dispatcher_rig rig;
+    rig.play(evenMeasures(2, Score_dur(1, 1), 4, 2.0));
+    const std::size_t before = signals.count(kAppEventPosition);
+    rig.dispatcher->requestStop();
+    rig.dispatcher->processDispatcherRequests();
+    EXPECT_FALSE(rig.dispatcher->isPlaying());
+    EXPECT_EQ(signals.count(kAppEventPosition), before + 1);
     registerAppSignals(nullptr);
 }
 

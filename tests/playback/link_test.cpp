@@ -59,7 +59,7 @@ TEST(LinkBase, ConstructsWithTheDocumentedDefaults)
     EXPECT_EQ(link.sampleRate(), 0.0f);
     EXPECT_EQ(link.documentId(), 0u);
     EXPECT_EQ(link.bufferChannelCount(), 2u);
-    EXPECT_EQ(link.level(), 0.0f);
+    EXPECT_EQ(link.tuningOffset(), 0.0f);
     EXPECT_FALSE(link.isOffline() || link.isRecording());
     EXPECT_TRUE(link.documentFolder().empty());
     EXPECT_TRUE(link.rules().isRulesStoreEmpty());

@@ -117,6 +117,7 @@ public:
     void listPluginChannels(Score_document&, std::vector<Score_channel>&) override {}
     bool soundFolder(ustring&) const override { return false; }
     bool setSoundFolders(const std::map<ustring, ustring>&, const ustring&) override { return false; }
+    void setSamplePaths(const std::vector<ustring>&, const ustring&) override {}
     bool hasMissingSounds() override { return false; }
     void setTempoFactor(std::int32_t, double) override {}
     double timeToScore(double) const override { return 0; }

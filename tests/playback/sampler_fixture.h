@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace sampler_test {
 
 namespace fs = std::filesystem;
@@ -126,7 +128,8 @@ public:
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = fs::temp_directory_path() /
-                 (std::string("scrivo_sampler_") + info->test_suite_name() + "_" + info->name());
+                 (std::string("scrivo_sampler_") + info->test_suite_name() + "_" + info->name() + "_" +
+                  std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder / "data");
         ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);

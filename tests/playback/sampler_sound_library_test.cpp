@@ -28,7 +28,8 @@ public:
     Library_rig()
     {
         folder = fs::temp_directory_path() /
-                 ("scrivo_sampler_library_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("scrivo_sampler_library_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
