@@ -1,5 +1,7 @@
 // Drawing on the raster surface and into a PDF: 10,000 music glyphs and
 // 1,000 curves, against 10,000 plain filled rectangles on the same raster.
+// Reading the built-in glyph set's records, normal and small, at the staff
+// spaces of a score's layouts: at four spaces against at one.
 
 #include "graphics/canvas_fonts.h"
 #include "graphics/canvas_glyphsets.h"
@@ -119,5 +121,27 @@ void BM_PdfGlyphsAndCurves(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_PdfGlyphsAndCurves)->Unit(benchmark::kMillisecond);
+
+// The first reads of the records after the set's list is loaded; Arg: how
+// many staff spaces (each layout and staff size asks for its own).
+void BM_ReadGlyphsetRecords(benchmark::State& state)
+{
+    const auto spaces = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearLoadedGlyphsets();
+        Core_packet_list styles;
+        loadGlyphset(kGlyphsetDefault, styles);
+        state.ResumeTiming();
+        for (int i = 0; i < spaces; ++i) {
+            for (const bool small : {false, true}) {
+                Canvas_glyphset set;
+                readGlyphset(set, 4.0f + 0.5f * static_cast<float>(i), small, kGlyphsetDefault, Core_packet_list());
+                benchmark::DoNotOptimize(set);
+            }
+        }
+    }
+}
+BENCHMARK(BM_ReadGlyphsetRecords)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

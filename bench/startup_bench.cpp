@@ -1,5 +1,6 @@
 // Start-up: the converter's whole run on a one-measure MusicXML score, in a
-// process of its own each time (to PDF and to a score file), against a
+// process of its own each time (to PDF and to a score file, with the font
+// matches of earlier runs kept and without), against a
 // process that does nothing (/bin/true); and each shipped packet list read
 // from its XML against the same list read from its binary copy.
 #include "core/core_storage.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,15 +78,27 @@ const Startup_files& files()
     return instance;
 }
 
-bool runProgram(std::vector<std::string> args)
+// With the environment, and XDG_CACHE_HOME set to cache_home when it is given.
+bool runProgram(std::vector<std::string> args, const std::string& cache_home = {})
 {
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (cache_home.empty() || std::strncmp(*variable, "XDG_CACHE_HOME=", 15) != 0)
+            variables.emplace_back(*variable);
+    }
+    if (!cache_home.empty())
+        variables.push_back("XDG_CACHE_HOME=" + cache_home);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t child = 0;
     int status = 0;
-    return posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
+    return posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 &&
            waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -99,18 +113,28 @@ void BM_SpawnNothing(benchmark::State& state)
 }
 BENCHMARK(BM_SpawnNothing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The argument picks the output: 0 a PDF, 1 a binary score file.
+// The first argument picks the output: 0 a PDF, 1 a binary score file. The
+// second the font matches: 0 kept from the runs before (a cache folder of
+// the bench's, filled by the first run), 1 none (a cache folder emptied
+// before each run: fontconfig reads its configuration).
 void BM_ConvertOneMeasure(benchmark::State& state)
 {
     const std::string out = (files().folder / (state.range(0) == 0 ? "out.pdf" : "out.scrivo")).string();
+    const bool cold = state.range(1) == 1;
+    const fs::path cache = files().folder / (cold ? "cold-cache" : "kept-cache");
     for (auto _ : state) {
-        if (!runProgram({SCRIVO_CONVERT_TOOL, files().score.string(), out})) {
+        if (cold) {
+            state.PauseTiming();
+            fs::remove_all(cache);
+            state.ResumeTiming();
+        }
+        if (!runProgram({SCRIVO_CONVERT_TOOL, files().score.string(), out}, cache.string())) {
             state.SkipWithError("scrivo-convert failed");
             return;
         }
     }
 }
-BENCHMARK(BM_ConvertOneMeasure)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertOneMeasure)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The argument picks the list; the second one the form: 0 XML, 1 the binary copy.
 void BM_ReadShippedList(benchmark::State& state)

@@ -16,6 +16,7 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
 #include "score_obj/score_con_beam.h"
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_melisma.h"

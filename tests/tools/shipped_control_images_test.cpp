@@ -1,6 +1,6 @@
 // The shipped control images: every image the drawn controls load is in
-// resources/UI/ at its generator's size, and drawing it again gives the same
-// pixels.
+// resources/UI/ at its generator's size, and drawing it again (and the empty
+// score view's background) gives the same pixels.
 #include "tools/make-resources/control_images.h"
 
 #include "platform/graphics/gfx_image.h"
@@ -85,6 +85,14 @@ TEST(ShippedControlImages, RebuildGivesTheShippedPixels)
         ASSERT_EQ(shipped->height(), rebuilt->height()) << entry.file;
         EXPECT_TRUE(shipped->pixels() == rebuilt->pixels()) << entry.file << " differs from its generator";
     }
+    ASSERT_TRUE(writeUnloadedBackground(folder.path(), error)) << toUtf8(error);
+    std::string shipped_error, rebuilt_error;
+    const gfx::ImagePtr shipped =
+        decodeFile(std::filesystem::path(SCRIVO_RESOURCES_FOLDER) / kUnloadedBackgroundFile, shipped_error);
+    const gfx::ImagePtr rebuilt = decodeFile(folder.path() / kUnloadedBackgroundFile, rebuilt_error);
+    ASSERT_TRUE(shipped) << shipped_error;
+    ASSERT_TRUE(rebuilt) << rebuilt_error;
+    EXPECT_TRUE(shipped->pixels() == rebuilt->pixels()) << "the empty view's background differs from its generator";
 }
 
 }  // namespace

@@ -25,12 +25,27 @@ constexpr std::uint32_t kSwingStart = 8;
 constexpr std::uint32_t kRitardandoStart = 12;
 constexpr float kSwingPercent = 66.0f;
 
-// A chord or a rest (no names): offset and length in eighths.
+// A chord or a rest (no names): offset and length in eighths; a notehead
+// symbol per name, or none for plain heads.
 struct Chord {
     std::uint32_t at;
     std::uint32_t eighths;
     std::vector<const char16_t*> names;
+    std::vector<std::uint8_t> symbols = {};
 };
+
+// A drum-set piece where the standard drum set notates it.
+struct Drum {
+    const char16_t* pitch;
+    std::uint8_t symbol;
+};
+constexpr std::uint8_t kPlainHead = 0;
+constexpr std::uint8_t kXHead = 1;
+constexpr Drum kKick{u"F4", kPlainHead};
+constexpr Drum kSnare{u"C5", kPlainHead};
+constexpr Drum kHiHat{u"G5", kXHead};
+constexpr Drum kRide{u"F5", kXHead};
+constexpr Drum kCrash{u"A5", kXHead};
 using Measure = std::vector<Chord>;
 
 // Marks of a part at a measure: dynamics and hairpin ends.
@@ -46,6 +61,7 @@ struct Part_music {
     std::uint16_t clef;
     std::vector<Measure> measures;
     std::vector<Mark> marks;
+    std::uint16_t staff_type = 0;
 };
 
 Core_packet swingPacket()
@@ -93,7 +109,8 @@ void addEnsembleMetapart(Score_document& document)
     addToMeasureStart(meta, kRepeatStart, repeatSign(ENUM_REPEAT_TYPE_REPEAT_START, 2));
     addToMeasureStart(meta, kFirstEnding, repeatSign(ENUM_REPEAT_TYPE_REPEAT_ENDING, 2));
     addToMeasureStart(meta, kRepeatEnd, repeatSign(ENUM_REPEAT_TYPE_REPEAT_END, 2));
-    addToMeasureStart(meta, kSwingStart, tempoMark(116.0, u"Swing"));
+    addToMeasureStart(meta, kSwingStart, swingPacket());
+    addToMeasureStart(meta, kSwingStart, tempoMark(116.0, u"Allegretto"));
     Core_packet ritardando = atCount(PACKET_TEMPO_CHANGE, 0);
     ritardando.setUInt32(PROP_SPECIFIC_COUNT, 0);
     ritardando.setUInt32(PROP_SPECIFIC_DIVIS, kLcm);
@@ -120,15 +137,13 @@ void addPart(Score_document& document, const Part_music& music, std::uint8_t see
 {
     const std::uint32_t ref = addListedInstrument(document, music.entry_id, seed);
     Score_part* part = document.addPart(0);
-    addPartHeader(*part, music.name, music.abbreviation, ref);
+    addPartHeader(*part, music.name, music.abbreviation, ref, music.staff_type);
     Core_packet_list& list = part->packetList();
     addClef(list, music.clef);
     for (std::size_t m = 0; m < music.measures.size(); ++m) {
         const std::uint32_t measure = static_cast<std::uint32_t>(m + 1);
         checkMeasure(music, m, music.measures[m]);
         list.pushBack(markerPoint(measure));
-        if (measure == kSwingStart)
-            list.pushBack(swingPacket());
         // Marks at the measure's start stand before its notes, the others
         // (slur and hairpin ends) after them.
         const auto addMarks = [&](bool at_start) {
@@ -140,9 +155,14 @@ void addPart(Score_document& document, const Part_music& music, std::uint8_t see
             }
         };
         addMarks(true);
-        for (const Chord& chord : music.measures[m])
-            list.pushBack(chord.names.empty() ? restPacket(chord.at, chord.eighths)
-                                              : chordPacket(chord.at, chord.eighths, chord.names));
+        for (const Chord& chord : music.measures[m]) {
+            if (chord.names.empty())
+                list.pushBack(restPacket(chord.at, chord.eighths));
+            else if (chord.symbols.empty())
+                list.pushBack(chordPacket(chord.at, chord.eighths, chord.names));
+            else
+                list.pushBack(chordPacket(chord.at, chord.eighths, chord.names, chord.symbols));
+        }
         addMarks(false);
     }
     addEnd(list);
@@ -175,19 +195,29 @@ Measure swungComp(const std::vector<const char16_t*>& chord)
     return {{0, 2, chord}, {2, 1, {}}, {3, 1, chord}, {4, 2, {}}, {6, 1, chord}, {7, 1, {}}};
 }
 
+Chord hits(std::uint32_t at, std::uint32_t eighths, const std::vector<Drum>& drums)
+{
+    Chord chord{at, eighths, {}, {}};
+    for (const Drum& drum : drums) {
+        chord.names.push_back(drum.pitch);
+        chord.symbols.push_back(drum.symbol);
+    }
+    return chord;
+}
+
 // Kick and snare under eighth hi-hats; the first beat may be a crash.
 Measure groove(bool crash, bool fill)
 {
     Measure measure;
     for (std::uint32_t e = 0; e < 8; ++e) {
-        std::vector<const char16_t*> hit = {e == 0 && crash ? u"C#3" : u"F#2"};
+        std::vector<Drum> hit = {e == 0 && crash ? kCrash : kHiHat};
         if (e == 0 || e == 4)
-            hit.push_back(u"C2");
+            hit.push_back(kKick);
         if (e == 2 || (e == 6 && !fill))
-            hit.push_back(u"D2");
+            hit.push_back(kSnare);
         if (fill && e >= 6)
-            hit = {u"D2"};
-        measure.push_back({e, 1, hit});
+            hit = {kSnare};
+        measure.push_back(hits(e, 1, hit));
     }
     return measure;
 }
@@ -195,12 +225,12 @@ Measure groove(bool crash, bool fill)
 // The swung ride pattern with kick on 1 and 3 and snare on 2 and 4.
 Measure ride(bool crash)
 {
-    return {{0, 2, {crash ? u"C#3" : u"Eb3", u"C2"}},
-            {2, 1, {u"Eb3", u"D2"}},
-            {3, 1, {u"Eb3"}},
-            {4, 2, {u"Eb3", u"C2"}},
-            {6, 1, {u"Eb3", u"D2"}},
-            {7, 1, {u"Eb3"}}};
+    return {hits(0, 2, {crash ? kCrash : kRide, kKick}),
+            hits(2, 1, {kRide, kSnare}),
+            hits(3, 1, {kRide}),
+            hits(4, 2, {kRide, kKick}),
+            hits(6, 1, {kRide, kSnare}),
+            hits(7, 1, {kRide})};
 }
 
 Mark dynamicAt(std::uint32_t measure, std::uint16_t code)
@@ -298,10 +328,11 @@ std::vector<Part_music> ensembleParts()
                       ride(false),
                       ride(false),
                       ride(false),
-                      {{0, 8, {u"C#3", u"C2"}}},
+                      {hits(0, 8, {kCrash, kKick})},
                       rest},
                      {dynamicAt(3, ENUM_DYNAMIC_MP), hairpinAt(6, 0, true, kCresc), hairpinAt(7, 8, false, kCresc),
-                      dynamicAt(8, ENUM_DYNAMIC_MF), dynamicAt(12, ENUM_DYNAMIC_P)}});
+                      dynamicAt(8, ENUM_DYNAMIC_MF), dynamicAt(12, ENUM_DYNAMIC_P)},
+                     ENUM_STAFF_TYPE_DRUM_SET});
     return parts;
 }
 

@@ -95,6 +95,14 @@ Core_packet chordPacket(std::uint32_t at, std::uint32_t eighths, const std::vect
     return packet;
 }
 
+Core_packet chordPacket(std::uint32_t at, std::uint32_t eighths, const std::vector<const char16_t*>& names,
+                        const std::vector<std::uint8_t>& symbols)
+{
+    Core_packet packet = chordPacket(at, eighths, names);
+    packet.setUInt8Vector(PROP_NOTE_SYMBOLS, symbols);
+    return packet;
+}
+
 Core_packet restPacket(std::uint32_t at, std::uint32_t eighths)
 {
     Core_packet packet = atCount(PACKET_REST, at);
@@ -136,7 +144,8 @@ Core_packet dynamicCodePacket(std::uint32_t count, std::uint16_t code)
     return packet;
 }
 
-void addPartHeader(Score_part& part, const char16_t* name, const char16_t* abbreviation, std::uint32_t track_ref)
+void addPartHeader(Score_part& part, const char16_t* name, const char16_t* abbreviation, std::uint32_t track_ref,
+                   std::uint16_t staff_type)
 {
     Core_packet control(PACKET_PART_CONTROL);
     control.setString(PROP_PART_NAME, name);
@@ -152,6 +161,8 @@ void addPartHeader(Score_part& part, const char16_t* name, const char16_t* abbre
     Core_packet staff(PACKET_STAFF_CONTROL);
     staff.setUInt8(PROP_STAFF, 1);
     staff.setUInt8(PROP_NUMBER_OF_STAFF_LINES, 5);
+    if (staff_type != 0)
+        staff.setEnumCode(PROP_STAFF_TYPE, staff_type);
     part.packetList().pushBack(staff);
 }
 

@@ -39,6 +39,9 @@ Core_packet atCount(std::int32_t type, std::uint32_t count);
 Core_packet eventPacket(const Event& event);
 // A chord (or one note) of spelled pitch names ("C4", "F#2", "Bb3") in voice 1.
 Core_packet chordPacket(std::uint32_t at, std::uint32_t eighths, const std::vector<const char16_t*>& names);
+// The same with a notehead symbol per note ("Note symbols").
+Core_packet chordPacket(std::uint32_t at, std::uint32_t eighths, const std::vector<const char16_t*>& names,
+                        const std::vector<std::uint8_t>& symbols);
 Core_packet restPacket(std::uint32_t at, std::uint32_t eighths);
 // Region packets carry the position they were entered at; the repair after
 // loading removes those without it.
@@ -49,7 +52,10 @@ Core_packet dynamicCodePacket(std::uint32_t count, std::uint16_t code);
 
 // The part control (one staff) and its staff control; with a track
 // reference, the "Use instrument" between them, as the part setup writes it.
-void addPartHeader(Score_part& part, const char16_t* name, const char16_t* abbreviation, std::uint32_t track_ref);
+// staff_type: a "Staff type" code for the staff control, 0 for none (a
+// standard staff).
+void addPartHeader(Score_part& part, const char16_t* name, const char16_t* abbreviation, std::uint32_t track_ref,
+                   std::uint16_t staff_type = 0);
 // The end marker and the final bar.
 void addEnd(Core_packet_list& list);
 void addDocumentHeader(Score_document& document, const char16_t* title);

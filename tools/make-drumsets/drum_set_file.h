@@ -1,9 +1,10 @@
 #pragma once
 // The shipped standard drum set ("Drumsets/Standard.drumset", id 99): one
-// sound per component of the converted kit, notated at the kit key's own
-// pitch with a plain notehead, playing that component at that key. Every
-// notehead and technique on a kit key then reaches its component through the
-// drum set's fallback keys. Generated, never edited by hand.
+// sound per component of the converted kit, playing that component at the
+// kit key. The kit's pieces are notated on the percussion staff where
+// drum_notation.h says, the other sounds at their key's own pitch; each sound
+// has a notated pitch and notehead of its own. Generated, never edited by
+// hand.
 
 #include "text/ustring.h"
 

@@ -174,3 +174,39 @@ bool writeControlImages(const std::filesystem::path& folder, ustring& error)
     }
     return true;
 }
+
+namespace {
+
+constexpr int kBackgroundWidth = 320;
+constexpr int kBackgroundHeight = 200;
+constexpr gfx::Argb kBackgroundGround = 0xFF1E1E1Eu;
+constexpr gfx::Argb kBackgroundStaff = 0xFF2C2C2Cu;
+constexpr int kStaffLineGap = 8;
+
+}  // namespace
+
+std::unique_ptr<gfx::RasterSurface> drawUnloadedBackground()
+{
+    auto surface = gfx::RasterSurface::create(kBackgroundWidth, kBackgroundHeight);
+    if (!surface)
+        return nullptr;
+    gfx::Canvas& c = surface->canvas();
+    c.clear(kBackgroundGround);
+    const int top = kBackgroundHeight / 2 - 2 * kStaffLineGap;
+    for (int line = 0; line < 5; ++line)
+        fillRect(c, 40, top + line * kStaffLineGap, kBackgroundWidth - 80, 1, kBackgroundStaff);
+    return surface;
+}
+
+bool writeUnloadedBackground(const std::filesystem::path& folder, ustring& error)
+{
+    const std::filesystem::path file = folder / kUnloadedBackgroundFile;
+    std::error_code code;
+    std::filesystem::create_directories(file.parent_path(), code);
+    auto surface = drawUnloadedBackground();
+    if (code || !surface || !surface->writePng(file)) {
+        error = utf8StringToWide(file.string() + ": cannot write the image");
+        return false;
+    }
+    return true;
+}

@@ -25,3 +25,10 @@ std::unique_ptr<platform::gfx::RasterSurface> drawControlImage(const Control_ima
 
 // Writes every image into folder/UI (creating it). False with the reason in error.
 bool writeControlImages(const std::filesystem::path& folder, ustring& error);
+
+// "Images/unloaded_background.png", which the score view stretches over
+// itself while no score is open: a dark ground with a faint empty staff.
+inline constexpr const char* kUnloadedBackgroundFile = "Images/unloaded_background.png";
+std::unique_ptr<platform::gfx::RasterSurface> drawUnloadedBackground();
+// Writes it under folder (creating Images). False with the reason in error.
+bool writeUnloadedBackground(const std::filesystem::path& folder, ustring& error);

@@ -59,11 +59,12 @@ constexpr std::uint32_t kSelection = kArrow | kSelected | kRange;
 
 // Commands: 6 "Escape key", 9-12 "Navigate left/right/up/down", 17/18
 // "Select range left/right", 34/35 "Undo"/"Redo", 64 "Delete selection",
-// 118-124 "Set whole dur" ... "Set 64th dur", 166 "Play or stop", 236/237
+// 118-124 "Set whole dur" ... "Set 64th dur", 232 "Toggle perform", 236/237
 // "Step rest entry"/"Step tie entry", 238-244 "Step entry pitch a" ... "g",
 // 245/246 "Step entry bump up/down", 4/5 "Insert start"/"Insert done",
 // 413-419 "Cursor whole note" ... "Cursor 64th note", 437 "Cursor one
-// augdot", 441 "Cursor toggle note rest".
+// augdot", 441 "Cursor toggle note rest". With nothing selected a
+// duration key chooses the note tool; with a selection it sets durations.
 const Key_row kKeyRows[] = {
     {kKeys, kEscape, nullptr, 6, kEverywhere},
     {kKeys, kLeft, nullptr, 9, kSelection | kEntry | kNoteEntry},
@@ -72,17 +73,17 @@ const Key_row kKeyRows[] = {
     {kKeys, kDown, nullptr, 12, kSelection},
     {kKeys, kLeft, nullptr, 17, kSelection, true},
     {kKeys, kRight, nullptr, 18, kSelection, true},
-    {kKeys, kSpace, nullptr, 166, kSelection | kPlaying | kNoteEntry | kEntry},
+    {kKeys, kSpace, nullptr, 232, kSelection | kPlaying | kNoteEntry | kEntry},
     {kKeys, kErase, nullptr, 64, kSelected | kRange},
     {kKeys, kChar, u"z", 34, kSelection | kEntry | kNoteEntry, false, true},
     {kKeys, kChar, u"y", 35, kSelection | kEntry | kNoteEntry, false, true},
-    {kKeys, kChar, u"1", 413, kNoteEntry},
-    {kKeys, kChar, u"2", 414, kNoteEntry},
-    {kKeys, kChar, u"3", 415, kNoteEntry},
-    {kKeys, kChar, u"4", 416, kNoteEntry},
-    {kKeys, kChar, u"5", 417, kNoteEntry},
-    {kKeys, kChar, u"6", 418, kNoteEntry},
-    {kKeys, kChar, u"7", 419, kNoteEntry},
+    {kKeys, kChar, u"1", 413, kArrow | kNoteEntry},
+    {kKeys, kChar, u"2", 414, kArrow | kNoteEntry},
+    {kKeys, kChar, u"3", 415, kArrow | kNoteEntry},
+    {kKeys, kChar, u"4", 416, kArrow | kNoteEntry},
+    {kKeys, kChar, u"5", 417, kArrow | kNoteEntry},
+    {kKeys, kChar, u"6", 418, kArrow | kNoteEntry},
+    {kKeys, kChar, u"7", 419, kArrow | kNoteEntry},
     {kKeys, kChar, u".", 437, kNoteEntry},
     {kKeys, kChar, u"r", 441, kNoteEntry},
     {kKeys, kChar, u"1", 118, kSelected},
@@ -92,6 +93,28 @@ const Key_row kKeyRows[] = {
     {kKeys, kChar, u"5", 122, kSelected},
     {kKeys, kChar, u"6", 123, kSelected},
     {kKeys, kChar, u"7", 124, kSelected},
+    // Lines over the selection: 42 "Selection add slur", 43 "Selection add
+    // trill", 1095/1096 "Pal cresc hairpin"/"Pal dim hairpin".
+    {kKeys, kChar, u"s", 42, kSelected | kRange},
+    {kKeys, kChar, u"t", 43, kSelected | kRange},
+    {kKeys, kChar, u"<", 1095, kSelected | kRange},
+    {kKeys, kChar, u">", 1096, kSelected | kRange},
+    // Their tools and the pointer tools with nothing selected: 498 "Cursor
+    // slur", 555 "Cursor trill normal", 499/500 the hairpins, 389/390/392
+    // natural, flat and sharp, 307 "Cursor tie tool", 460 "Cursor beam
+    // tool", 451 "Cursor arpeggio", 514 "Cursor gliss", 310 "Cursor barline".
+    {kKeys, kChar, u"s", 498, kArrow | kEntry},
+    {kKeys, kChar, u"t", 555, kArrow | kEntry},
+    {kKeys, kChar, u"<", 499, kArrow | kEntry},
+    {kKeys, kChar, u">", 500, kArrow | kEntry},
+    {kKeys, kChar, u"n", 389, kArrow | kEntry},
+    {kKeys, kChar, u"-", 390, kArrow | kEntry},
+    {kKeys, kChar, u"#", 392, kArrow | kEntry},
+    {kKeys, kChar, u"+", 307, kArrow | kEntry},
+    {kKeys, kChar, u"b", 460, kArrow | kEntry},
+    {kKeys, kChar, u"a", 451, kArrow | kEntry},
+    {kKeys, kChar, u"g", 514, kArrow | kEntry},
+    {kKeys, kChar, u"|", 310, kArrow | kEntry},
 
     {kPad, kNumpad1, nullptr, 413, kNoteEntry | kStep},
     {kPad, kNumpad1 + 1, nullptr, 414, kNoteEntry | kStep},

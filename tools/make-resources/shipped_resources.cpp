@@ -81,5 +81,5 @@ bool writeShippedResources(const ustring& folder, ustring& error)
         if (!buildThemePackets(theme, packets, error) || !writeList(theme_folder / file, packets, error))
             return false;
     }
-    return writeControlImages(root, error);
+    return writeControlImages(root, error) && writeUnloadedBackground(root, error);
 }

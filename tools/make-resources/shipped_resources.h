@@ -6,7 +6,8 @@
 // "Chordlib/UkuleleChords.tpk") and the key maps ("Keymaps/English (US)
 // Shortcuts.tpk", "Numpads/Default Numpad.tpk", "StepEntryMaps/Default.tpk") and the
 // themes ("Themes/Default.tpk", "Themes/Parchment.tpk", "Themes/Dark.tpk") and the
-// tooltip list ("Lists/Tooltips.tpk"), and the controls' images (control_images.h).
+// tooltip list ("Lists/Tooltips.tpk"), and the controls' images and the empty view's
+// background (control_images.h).
 // make-resources writes them into resources/.
 
 #include "core/core_packet_list.h"

@@ -63,7 +63,8 @@ const Theme_row kDefaultRows[] = {
     {25, {0.1F, 0.1F, 0.5F, 1.0F}, {0.1F, 0.1F, 0.5F, 1.0F}},
     {26, kSelectBlue, kSelectBlue},  // Select item
     {27, {0.35F, 0.55F, 1.0F, 0.6F}, {0.6F, 0.75F, 1.0F, 0.3F}},
-    {28, {0.0F, 0.25F, 0.8F, 1.0F}, {0.0F, 0.25F, 0.8F, 1.0F}},
+    // A staff of a range's systems outside the range: faint, the notes show through.
+    {28, {0.55F, 0.6F, 0.7F, 0.5F}, {0.75F, 0.78F, 0.85F, 0.2F}},
     {29, kHandleBlue, kHandleBlue},  // Select handle
     {30, {0.9F, 0.1F, 0.1F, 1.0F}, {0.9F, 0.1F, 0.1F, 0.2F}},
     {31, {0.9F, 0.5F, 0.1F, 1.0F}, {0.9F, 0.5F, 0.1F, 0.2F}},

@@ -1,10 +1,12 @@
 #include "tools/scrivo-convert/score_convert.h"
 #include "tools/scrivo-convert/score_render.h"
 
+#include "convert/conv_base_reader.h"
 #include "convert/conv_import.h"
 #include "convert/conv_musicxml_writer.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
+#include "graphics/canvas_glyphsets.h"
 #include "graphics/canvas_skia_makepdf.h"
 #include "platform/graphics/gfx_typeface.h"
 #include "score/check/score_document_check.h"
@@ -168,6 +170,17 @@ bool writeMusicXml(const ustring& path, Score_model& model, Convert_outcome& out
     return true;
 }
 
+// The import glyph set's records of both sizes, which every page layout of
+// an imported score reads.
+void readImportGlyphRecordAhead()
+{
+    readGlyphsetRecordAhead(kImportGlyphset, false);
+}
+void readImportSmallGlyphRecordAhead()
+{
+    readGlyphsetRecordAhead(kImportGlyphset, true);
+}
+
 // Work the conversion needs whatever the input holds, done on other threads
 // while this one reads the input; what this thread then asks for is ready or
 // waits for it. Joined when the conversion ends.
@@ -270,6 +283,13 @@ bool readScoreForConvert(const ustring& in, Score_model& model, Convert_outcome&
 
 bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome, const Convert_options& options)
 {
+    Score_model document;
+    return convertFile(in, out, outcome, options, document);
+}
+
+bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome, const Convert_options& options,
+                 Score_model& document)
+{
     outcome = Convert_outcome();
     if (isRenderPath(out))
         return renderScoreFile(in, out, options, outcome);
@@ -298,8 +318,11 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
                     [&in](const char16_t* ending) { return endsWith(in, ending); })) {
         ahead.start(&readBuiltinInstrumentsAhead);
         ahead.start(&readImportGlyphsetAhead);
+        if (writer->m_action == &writePdf) {
+            ahead.start(&readImportGlyphRecordAhead);
+            ahead.start(&readImportSmallGlyphRecordAhead);
+        }
     }
-    Score_model document;
     if (!readScoreForConvert(in, document, outcome))
         return false;
     outcome.m_file = out;

@@ -41,6 +41,11 @@ struct Convert_options {
 // OUT as it was.
 bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome,
                  const Convert_options& options = Convert_options());
+// The same, reading into document, which the caller gives and keeps: a
+// program that ends once OUT is written need not take the score apart. A
+// render reads into a model of its own.
+bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome, const Convert_options& options,
+                 Score_model& document);
 
 // The reader IN's extension names, into model, the document checked as the
 // program checks an opened one. False with IN and the reader's message in

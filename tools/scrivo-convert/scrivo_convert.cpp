@@ -4,19 +4,27 @@
 // progress line while a long render runs on a terminal. Exits with 0 only
 // when OUT was written whole; otherwise with 1 and "scrivo-convert: FILE: "
 // and the message, FILE being the file the message is about.
+#include "platform/graphics/gfx_typeface.h"
+#include "platform/process_heap.h"
+#include "score/model/score_model.h"
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
+#include "tools/scrivo-convert/score_render.h"
 #include "tools/scrivo-dump/score_dump.h"
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Heap made ready at start: about what a large score's import needs.
+constexpr std::size_t kHeapReserve = std::size_t{128} << 20;
 
 constexpr const char* kUsage = "usage: scrivo-convert [--bits 16|24|32] [--rate 44100|48000] IN OUT\n";
 
@@ -31,10 +39,31 @@ bool readNumber(const char* text, std::int32_t& out)
     return true;
 }
 
+// Ends the process once its output is written and its messages are out:
+// what a conversion built is left to the system to take back rather than
+// taken apart piece by piece. A render, whose engine has threads and files
+// of its own, ends as programs do; a sanitizer build takes everything apart,
+// to check it.
+[[noreturn]] void endConversion(int code, Score_model* document, bool render)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    render = true;
+#endif
+    if (render) {
+        delete document;
+        std::exit(code);
+    }
+    platform::gfx::keepFontAnswersNow();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    platform::keepProcessHeap(kHeapReserve);
     Convert_options options;
     std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {
@@ -58,8 +87,10 @@ int main(int argc, char** argv)
     useToolDataFolder();
     Convert_outcome outcome;
     bool ok = false;
+    auto* document = new Score_model;
+    const bool render = isRenderPath(utf8CStringToWide(files[1]));
     try {
-        ok = convertFile(utf8CStringToWide(files[0]), utf8CStringToWide(files[1]), outcome, options);
+        ok = convertFile(utf8CStringToWide(files[0]), utf8CStringToWide(files[1]), outcome, options, *document);
     } catch (const std::exception& error) {
         // A fault below the tool ends this conversion with its text, not the
         // process with an abort; the output was written through a temporary file.
@@ -75,7 +106,7 @@ int main(int argc, char** argv)
             outcome.m_file = utf8CStringToWide(files[1]);
         std::fprintf(stderr, "scrivo-convert: %s: %s\n", toUtf8(outcome.m_file).c_str(),
                      toUtf8(outcome.m_message).c_str());
-        return 1;
+        endConversion(1, document, render);
     }
-    return 0;
+    endConversion(0, document, render);
 }

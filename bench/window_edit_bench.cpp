@@ -1,0 +1,159 @@
+// One edit in the score window, each to the end of its repaint, on a
+// generated 16-part x 200-measure score in a 1024 x 768 view: a dynamic
+// dragged (its offset written through a delta with an undo step, counted,
+// laid out again, the view repainted) and its undo through the window;
+// against a full repaint of the same view as the baseline. The target is a
+// frame: 16 ms.
+#include "app/app_startup.h"
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "core/core_storage.h"
+#include "platform/graphics/gfx_surfaces.h"
+#include "score/model/score_model.h"
+#include "score/storage/score_storage.h"
+#include "text/text_convert.h"
+#include "tools/make-demo/demo_score.h"
+#include "ui-win32/window/qelscoredoc.h"
+#include "ui-win32/window/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow.h"
+
+#include "bench/window_bench_score.h"
+#include "bench/bench_scale.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+namespace gfx = platform::gfx;
+
+// The window with the score open and a view over it, laid out and painted.
+struct Edit_window {
+    QelScoreWindow window;
+    std::unique_ptr<QelScoreView> view;
+    std::unique_ptr<gfx::RasterSurface> surface = gfx::RasterSurface::create(kWindowBenchWidth, kWindowBenchHeight);
+    std::uint32_t dynamicIndex = 0;
+    std::int32_t offsetProperty = 0;
+
+    bool open()
+    {
+        if (!window.openDocument(windowBenchScore().path, false, false))
+            return false;
+        view = std::make_unique<QelScoreView>(window);
+        view->onCreate();
+        view->resizeClient(kWindowBenchWidth, kWindowBenchHeight);
+        view->createSystems();
+        view->setZoom(0.9f, false);
+        return findDynamic();
+    }
+
+    // The first dynamic of the first part, and the offset its drag writes.
+    bool findDynamic()
+    {
+        Score_part* part = window.m_doc->model().findPart(1);
+        if (part == nullptr)
+            return false;
+        std::uint32_t index = 0;
+        for (Core_packet_node* node = part->packetList().firstNode(); node != part->packetList().endNode();
+             node = node->m_next, ++index) {
+            if (node->m_packet.type() != PACKET_DYNAMIC)
+                continue;
+            for (const std::int32_t property : {PROP_Y_OFFSET, PROP_X_OFFSET, PROP_HORIZONTAL_OFFSET}) {
+                if (node->m_packet.canHaveProperty(property)) {
+                    dynamicIndex = index;
+                    offsetProperty = property;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The end of a drag: the new offset as one undo step.
+    void drag(float offset)
+    {
+        Core_packet_list delta;
+        Core_packet select(PACKET_DELTA_CONTROL);
+        select.setUInt32(PROP_DELTA_EDIT_PART, 1);
+        delta.pushBack(select);
+        Core_packet move(PACKET_DELTA_CONTROL);
+        move.setUInt32(PROP_DELTA_MOVE, dynamicIndex);
+        delta.pushBack(move);
+        Core_packet propset(PACKET_DELTA_CONTROL);
+        propset.setUInt32(PROP_DELTA_PROPSET, 1);
+        delta.pushBack(propset);
+        Core_packet change(PACKET_DYNAMIC);
+        change.setFloat(offsetProperty, offset);
+        delta.pushBack(change);
+        Score_model& model = window.m_doc->model();
+        Core_packet_list inverse;
+        model.applyDelta(delta, inverse, true);
+        model.pushUndo(inverse);
+        window.documentChanged();
+        view->createSystems();
+    }
+
+    void paint()
+    {
+        const std::int32_t sx = view->scroll().offsetX(), sy = view->scroll().offsetY();
+        gfx::Canvas& canvas = surface->canvas();
+        canvas.save();
+        canvas.translate(-sx, -sy);
+        view->paintScore(canvas, QelPixelRect{sx, sy, sx + view->clientWidth(), sy + view->clientHeight()});
+        canvas.restore();
+        benchmark::DoNotOptimize(surface->pixels());
+    }
+};
+
+void BM_DragDynamicToRepaint(benchmark::State& state)
+{
+    Edit_window edit;
+    if (!edit.open()) {
+        state.SkipWithError("no dynamic to drag");
+        return;
+    }
+    float offset = 1.0f;
+    for (auto _ : state) {
+        offset = offset == 1.0f ? 2.0f : 1.0f;
+        edit.drag(offset);
+        edit.paint();
+    }
+}
+BENCHMARK(BM_DragDynamicToRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_UndoDragToRepaint(benchmark::State& state)
+{
+    Edit_window edit;
+    if (!edit.open()) {
+        state.SkipWithError("no dynamic to drag");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit.drag(3.0f);
+        edit.paint();
+        state.ResumeTiming();
+        edit.window.undoCommand();
+        edit.view->createSystems();
+        edit.paint();
+    }
+}
+BENCHMARK(BM_UndoDragToRepaint)->Unit(benchmark::kMillisecond);
+
+// Baseline: the whole view repainted with nothing changed.
+void BM_FullRepaint(benchmark::State& state)
+{
+    Edit_window edit;
+    if (!edit.open()) {
+        state.SkipWithError("the score did not open");
+        return;
+    }
+    for (auto _ : state)
+        edit.paint();
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,145 @@
+// A note entered by a click in the score window, to the end of its repaint,
+// on a generated 16-part x 200-measure score in a 1024 x 768 view: the
+// quarter-note tool chosen as its key does, then a press and a release on the
+// first part's quarter rest in the first system (the view's pointer path: the
+// pitch at the pointer, the entry's delta and undo step, the recount, the
+// layout of the changed system), then the whole view repainted. Each
+// iteration undoes its entry untimed, so every click meets the same rest.
+// The baseline is a full repaint of the same view in the same run. The
+// target is a frame: 16 ms.
+#include "app/app_startup.h"
+#include "core/core_storage.h"
+#include "platform/graphics/gfx_surfaces.h"
+#include "score/document/score_sys_staff.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_system.h"
+#include "score/model/score_model.h"
+#include "score/storage/score_storage.h"
+#include "text/text_convert.h"
+#include "tools/make-demo/demo_score.h"
+#include "ui-win32/window/qelscoredoc.h"
+#include "ui-win32/window/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow.h"
+
+#include "bench/window_bench_score.h"
+#include "bench/bench_scale.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+namespace gfx = platform::gfx;
+namespace win = platform::window;
+
+// "Cursor quarter note", the quarter-note key's command.
+constexpr std::int32_t kActionQuarterNoteTool = 415;
+// The generated measures end in a quarter rest (6/8) in every fourth measure.
+constexpr std::uint32_t kRestEvery = 4;
+constexpr std::uint32_t kRestCount = 6;
+constexpr std::uint32_t kRestDivis = 8;
+
+// The window with the score open, a view over it laid out and painted, and
+// the note tool chosen.
+struct Entry_window {
+    QelScoreWindow window;
+    std::unique_ptr<QelScoreView> view;
+    std::unique_ptr<gfx::RasterSurface> surface = gfx::RasterSurface::create(kWindowBenchWidth, kWindowBenchHeight);
+    win::Point target;
+
+    bool open()
+    {
+        if (!window.openDocument(windowBenchScore().path, false, false))
+            return false;
+        view = std::make_unique<QelScoreView>(window);
+        view->onCreate();
+        view->resizeClient(kWindowBenchWidth, kWindowBenchHeight);
+        view->createSystems();
+        view->setZoom(0.9f, false);
+        window.performAction(kActionQuarterNoteTool, true);
+        return findRest();
+    }
+
+    // The first part's quarter rest in the first system, in view pixels.
+    bool findRest()
+    {
+        Score_layout* layout = window.currentLayout();
+        if (layout == nullptr || layout->m_systems.empty())
+            return false;
+        const Score_system& system = layout->m_systems.front();
+        const Score_sys_staff* staff = system.getStaff(0);
+        if (staff == nullptr)
+            return false;
+        for (const Score_frame& frame : system.m_frames) {
+            if (frame.m_marker <= 0 || frame.m_marker % kRestEvery != 0)
+                continue;
+            const Score_pos rest(static_cast<std::uint32_t>(frame.m_marker), kRestCount, kRestDivis);
+            target = view->scoreToClient(system.xAtPosition(rest), staff->m_center);
+            return target.x >= 0 && target.x < kWindowBenchWidth && target.y >= 0 && target.y < kWindowBenchHeight;
+        }
+        return false;
+    }
+
+    // A press and a release at the target, as the view gets them.
+    bool click()
+    {
+        const std::size_t undoBefore = window.m_doc->model().undoCount();
+        TPointer_event event;
+        view->onPointerDown(target, event);
+        // A hosted view reads the pointer back from the display after the
+        // press's refresh; unhosted, it is told where the pointer is.
+        view->updatePointer(&target);
+        view->onPointerUp(target, event);
+        return window.m_doc->model().undoCount() == undoBefore + 1;
+    }
+
+    void paint()
+    {
+        const std::int32_t sx = view->scroll().offsetX(), sy = view->scroll().offsetY();
+        gfx::Canvas& canvas = surface->canvas();
+        canvas.save();
+        canvas.translate(-sx, -sy);
+        view->paintScore(canvas, QelPixelRect{sx, sy, sx + view->clientWidth(), sy + view->clientHeight()});
+        canvas.restore();
+        benchmark::DoNotOptimize(surface->pixels());
+    }
+};
+
+void BM_ClickNoteToRepaint(benchmark::State& state)
+{
+    Entry_window entry;
+    if (!entry.open()) {
+        state.SkipWithError("no rest to click in the first system");
+        return;
+    }
+    for (auto _ : state) {
+        if (!entry.click()) {
+            state.SkipWithError("the click entered no note");
+            return;
+        }
+        entry.paint();
+        state.PauseTiming();
+        entry.window.undoCommand();
+        entry.paint();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ClickNoteToRepaint)->Unit(benchmark::kMillisecond);
+
+// Baseline: the whole view repainted with nothing changed, in the note tool.
+void BM_EntryViewRepaint(benchmark::State& state)
+{
+    Entry_window entry;
+    if (!entry.open()) {
+        state.SkipWithError("the score did not open");
+        return;
+    }
+    for (auto _ : state)
+        entry.paint();
+}
+BENCHMARK(BM_EntryViewRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
