@@ -76,6 +76,7 @@ Area_draw_hooks screenHooks(const UI_state& state)
     hooks.barline_selected = [&state](std::uint32_t marker) { return state.isBarlineSelected(marker); };
     hooks.page_background =
         state.m_uimode == uiModeCode("pctl") ? ENUM_OUTPUT_ELEMENT_SSPG : ENUM_OUTPUT_ELEMENT_PGBK;
+    hooks.show_handles = state.m_show_drag_handles;
     return hooks;
 }
 
@@ -408,6 +409,8 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
     const TRect& v = view.visible;
     const float zoom = view.zoom > 0.0f ? view.zoom : 1.0f;
     canvas.setImageAlpha(state.m_debug.m_show_with_transparency ? kTransparentOpacity : 1.0f);
+    // The debug switch paints every part in the colour of its pick id.
+    canvas.setPickMode(state.m_debug.m_show_with_hit_test);
     Area_painter painter{&canvas, &layout};
     float margin = 0.0f;
     if (!overlays_only) {
@@ -435,6 +438,7 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
             drawPages(layout, canvas, area, &hooks);
             drawInterfaceAreas(canvas, state);
             drawInsertionCursor(painter, state);
+            drawSelectionStaffMarks(painter, state, document);
             if (state.m_in_drag && state.m_drag_packet == nullptr)
                 state.m_drag_area.draw(&canvas);
             if (state.m_uimode == uiModeCode("hand"))

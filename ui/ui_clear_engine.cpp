@@ -7,14 +7,18 @@
 #include "score/model/score_model.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_part_queries.h"
+#include "ui/ui_clear_accidental.h"
 #include "ui/ui_clipboard_set.h"
 #include "ui/ui_edit_attachments.h"
 #include "ui/ui_edit_deltas.h"
+#include "ui/ui_edit_reads.h"
+#include "ui/ui_edit_shift.h"
 #include "ui/ui_entry_reads.h"
 #include "ui/ui_entry_walk.h"
 #include "util/log.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -133,6 +137,64 @@ void appendUnusedInstrumentDeletions(Score_document& document, const Score_part&
     appendPacketDeletions(indexes, 0u, delta);
 }
 
+// The voices of the data staff (0: any) whose notes or rests stand in the
+// measure, read from the packets: the measure's totals may predate this
+// command's earlier deletions.
+std::set<std::uint8_t> voicesWithMusic(Score_part& part, std::uint32_t marker, std::uint8_t data_staff)
+{
+    std::set<std::uint8_t> voices;
+    if (marker == kNoMarker || !part.hasMarker(marker))
+        return voices;
+    Score_part_filter filter;
+    filter.setMarker(marker);
+    for (Score_part_cursor cursor = part.cursorAtMarkerFiltered(marker, filter); cursor.stepForward();) {
+        const std::uint8_t voice = cursor.noteVoice();
+        const bool on_staff = data_staff == 0 || (data_staff >= 2 ? voice > 4 : voice <= 4);
+        if (voice != 0 && on_staff)
+            voices.insert(voice);
+    }
+    return voices;
+}
+
+std::uint8_t lastDataStaff(const Score_part& part)
+{
+    std::uint8_t last = 1;
+    for (const Score_sys_staff& staff : part.staves())
+        last = std::max(last, staff.m_data_staff_num);
+    return last;
+}
+
+// The range ends at or after the measure's filled length.
+bool reachesFilledLength(Score_part& part, const Score_pos& end)
+{
+    if (end.m_count == kMeasureEndCount)
+        return true;
+    const Score_dur filled = measureRhythmicTotal(part, end.m_marker);
+    return compareOffsets(end, Score_pos(end.m_marker, filled.m_count, std::max(1u, filled.m_divis))) >= 0;
+}
+
+// The range covers its whole start measure: it starts at the measure start
+// and ends at or past its filled length; in a part of two data staves only
+// while the other one holds no music there.
+bool coversStartMeasure(Score_part& part, const Score_selection& target)
+{
+    const Score_pos& from = target.m_from_pos;
+    const Score_pos& to = target.m_to_pos;
+    if (from.m_count != 0 || to.m_marker < from.m_marker)
+        return false;
+    if (to.m_marker == from.m_marker && !reachesFilledLength(part, to))
+        return false;
+    if (target.m_part_id == 0 || lastDataStaff(part) < 2)
+        return true;
+    return voicesWithMusic(part, from.m_marker, target.m_data_staff_num >= 2 ? 1 : 2).empty();
+}
+
+// What the cleared notes and rests of one voice took out of one measure.
+struct Cleared_voice {
+    Score_dur m_amount{0, 1};
+    bool m_deleted = false;
+};
+
 }  // namespace
 
 bool UI_clipboard_set::matchesFilter(const Core_packet& packet, const Score_dur& measure_length,
@@ -218,6 +280,24 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
         return false;
     Score_part& metapart = document.metapart();
     const std::uint32_t first_marker = metapart.firstMarker();
+    const Score_pos& from = target.m_from_pos;
+    const Score_pos& to = target.m_to_pos;
+    const bool whole_start = target.m_sel_type == kTargetRange && coversStartMeasure(*part, target);
+    if (remove_measures && target.m_part_id == 0 && target.m_sel_type == kTargetRange) {
+        // The removed measures take their time out of the score.
+        const double start_time = scoreTimeAtPos(document, from);
+        const double end_time = scoreTimeAtPos(document, to);
+        if (end_time > start_time)
+            for (Score_part& other : document.partsVector())
+                if (!other.timelineList().empty())
+                    shiftTimelineItems(document, other, end_time, start_time - end_time);
+    }
+    // Voices 0 to 8, in the start measure and the end measure.
+    std::array<Cleared_voice, 9> first_cleared{};
+    std::array<Cleared_voice, 9> last_cleared{};
+    const std::uint8_t data_staff = target.m_staff_num != 0 ? target.m_data_staff_num : 0;
+    const std::set<std::uint8_t> first_voices_before = voicesWithMusic(*part, from.m_marker, data_staff);
+    const std::set<std::uint8_t> last_voices_before = voicesWithMusic(*part, to.m_marker, data_staff);
     Core_packet_list& list = target.m_part_tm ? part->timelineList() : part->packetList();
     Indexed_walk walk(list, target.m_part_tm ? part->tmCursor() : part->cursor());
     std::set<std::uint32_t> deletions;
@@ -254,7 +334,17 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
             continue;
         }
         if (packet.type() == PACKET_MARKER_POINT) {
-            // Measures themselves go only with remove_measures (not built here).
+            if (!remove_measures)
+                continue;
+            const std::uint32_t marker = walk.cursor().currentMarker();
+            bool goes = marker > from.m_marker && marker < to.m_marker;
+            if (marker == from.m_marker)
+                goes = whole_start && (from.m_count == 0 || from.m_count == kMeasureEndCount) &&
+                       (target.m_part_id == 0 || target.m_data_staff_num == lastDataStaff(*part));
+            else if (marker == to.m_marker)
+                goes = reachesFilledLength(*part, to);
+            if (goes)
+                deletions.insert(walk.index());
             continue;
         }
         if (target.m_staff_num != 0) {
@@ -311,6 +401,18 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
             }
             continue;
         }
+        if (packet.hasProperty(PROP_RHYTHMIC_DURATION) && (packet.type() == PACKET_NOTES || packet.type() == PACKET_REST)) {
+            const auto voice = static_cast<std::uint8_t>(std::min<std::uint32_t>(numberOr(packet, PROP_VOICE, 1), 8));
+            const Score_dur length(numberOr(packet, PROP_RHYTHMIC_DURATION, 0),
+                                   std::max(1u, numberOr(packet, PROP_RHYTHMIC_DIVIS, 1)));
+            for (auto* record : {position.m_marker == from.m_marker ? &first_cleared[voice] : nullptr,
+                                 position.m_marker == to.m_marker ? &last_cleared[voice] : nullptr}) {
+                if (record != nullptr) {
+                    record->m_amount = addDurations(record->m_amount, length);
+                    record->m_deleted = true;
+                }
+            }
+        }
         if (packet.type() == PACKET_USE_INSTRUMENT) {
             removed_instrument = packet;
             removed_instrument_at = position;
@@ -318,10 +420,19 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
         }
         deletions.insert(walk.index());
     }
+    // Half regions that removed measures cut: put back at the edges.
+    std::vector<Core_packet> put_at_start;
+    std::vector<Core_packet> put_at_end;
     for (const auto& [objnum, indexes] : region_ends) {
         const bool both = indexes.size() >= 2;
         if (both || m_keep_region_ids || remove_measures)
             deletions.insert(indexes.begin(), indexes.end());
+        if (!both && remove_measures && !m_keep_region_ids && target.m_part_id != 0) {
+            const Core_packet& half = list.packetAt(indexes.front());
+            const bool is_end = edit_reads::enumOr(half, PROP_START_OR_END, ENUM_START_OR_END_START) ==
+                                ENUM_START_OR_END_END;
+            (is_end ? put_at_start : put_at_end).push_back(half);
+        }
     }
     if (deletions.empty())
         return changed;
@@ -331,7 +442,84 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
     delta.pushBack(selectPart(target));
     appendPacketDeletions(deletions, 0u, delta);
     applyDelta(document, delta);
+
+    // The items that stood after the cleared notes move back with the music.
+    if (target.m_part_id != 0 && !target.m_part_tm) {
+        const auto shiftIn = [&](const std::array<Cleared_voice, 9>& cleared, const Score_pos& edit_point,
+                                 const std::set<std::uint8_t>& voices_before) {
+            if (!part->hasMarker(edit_point.m_marker))
+                return;
+            std::set<std::uint8_t> voices = voicesWithMusic(*part, edit_point.m_marker, data_staff);
+            voices.insert(voices_before.begin(), voices_before.end());
+            for (std::uint8_t voice = 1; voice <= 8; ++voice) {
+                if (!cleared[voice].m_deleted || cleared[voice].m_amount.m_count == 0)
+                    continue;
+                Attachment_shift request;
+                request.m_part_id = target.m_part_id;
+                request.m_voice = voice;
+                request.m_shifted_voices = {voice};
+                request.m_measure_voices = voices;
+                request.m_position = edit_point;
+                request.m_backwards = true;
+                request.m_amount = cleared[voice].m_amount;
+                Core_packet_list shift;
+                if (shiftAttachments(document, request, shift))
+                    applyDelta(document, shift);
+            }
+        };
+        shiftIn(first_cleared, from, first_voices_before);
+        if (to.m_marker != from.m_marker)
+            shiftIn(last_cleared, Score_pos(to.m_marker, 0, 1, 0), last_voices_before);
+    }
+    if (!put_at_start.empty() || !put_at_end.empty())
+        putBackRegionEnds(document, *part, target, put_at_start, put_at_end);
     return true;
+}
+
+void UI_clipboard_set::putBackRegionEnds(Score_model& document, Score_part& part, const Score_selection& target,
+                                         const std::vector<Core_packet>& at_start,
+                                         const std::vector<Core_packet>& at_end)
+{
+    Score_part& metapart = document.metapart();
+    // Positions in measures the part still has: the start falls back to the
+    // end of the measure before it, the end to the start of the next one.
+    Score_pos start = target.m_from_pos;
+    if (!part.hasMarker(start.m_marker)) {
+        std::uint32_t previous = findPreviousMarker(metapart, start.m_marker);
+        while (previous != kNoMarker && !part.hasMarker(previous))
+            previous = findPreviousMarker(metapart, previous);
+        const auto length = measureLength(metapart, previous);
+        start = Score_pos(previous, length.first, std::max(1u, length.second), 0);
+    }
+    Score_pos end = target.m_to_pos;
+    if (!part.hasMarker(end.m_marker)) {
+        std::uint32_t next = findNextMarker(metapart, end.m_marker);
+        while (next != kNoMarker && !part.hasMarker(next))
+            next = findNextMarker(metapart, next);
+        end = Score_pos(next, 0, 1, 0);
+    } else if (end.m_count == kMeasureEndCount) {
+        const auto length = measureLength(metapart, end.m_marker);
+        end = Score_pos(end.m_marker, length.first, std::max(1u, length.second), 0);
+    }
+    for (const auto& [position, packets] : {std::pair{start, &at_start}, std::pair{end, &at_end}}) {
+        if (packets->empty() || position.m_marker == kNoMarker)
+            continue;
+        std::size_t index = 0;
+        bool measure_missing = false;
+        insertIndexAt(part, position, 0, index, measure_missing);
+        Core_packet_list delta;
+        delta.pushBack(control(PROP_DELTA_EDIT_PART, static_cast<std::uint32_t>(target.m_part_id)));
+        if (index != 0)
+            delta.pushBack(control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index)));
+        if (measure_missing)
+            delta.pushBack(markerPoint(position.m_marker));
+        for (Core_packet packet : *packets) {
+            packet.setUInt32(PROP_SPECIFIC_COUNT, position.m_count);
+            packet.setUInt32(PROP_SPECIFIC_DIVIS, position.m_divis);
+            delta.pushBack(packet);
+        }
+        applyDelta(document, delta);
+    }
 }
 
 bool UI_clipboard_set::clearTimelineRange(Score_model& document, const Score_selection& target)
@@ -437,7 +625,7 @@ void UI_clipboard_set::clearRangeAllStaves(Score_model& document, const Score_po
         clearStaffRange(document, target, remove_measures);
 }
 
-bool UI_clipboard_set::clearObjectTarget(Score_model& document, std::int32_t /*transposition_mode*/,
+bool UI_clipboard_set::clearObjectTarget(Score_model& document, std::int32_t transposition_mode,
                                          const Score_selection& target)
 {
     if (target.m_packet_objnum == 0 || target.m_packet_objsub == 1)
@@ -487,6 +675,8 @@ bool UI_clipboard_set::clearObjectTarget(Score_model& document, std::int32_t /*t
             applyDelta(document, delta);
             return true;
         }
+        if (code >= 1250 && code < 1500)
+            return clearNoteAccidental(*this, document, transposition_mode, target, code - 1250);
         if (!target.addressesSingleNote() || !m_filter.m_basic)
             return false;
         const std::uint32_t note = code >= 2000 ? code - 2000 : code >= 1750 ? code - 1750 : code >= 1500 ? code - 1500

@@ -130,6 +130,9 @@ public:
     bool clearObjectTarget(Score_model& document, std::int32_t transposition_mode, const Score_selection& target);
     bool clearStaffRange(Score_model& document, const Score_selection& target, bool remove_measures);
     bool clearTimelineRange(Score_model& document, const Score_selection& target);
+    // Region ends that removed measures cut, put back at the range's edges.
+    void putBackRegionEnds(Score_model& document, Score_part& part, const Score_selection& target,
+                           const std::vector<Core_packet>& at_start, const std::vector<Core_packet>& at_end);
     void clearRangeAllStaves(Score_model& document, const Score_pos& from, const Score_pos& to, bool remove_measures);
     void shiftTimelineItems(Score_model& document, Score_part& part, double time, double amount);
     void shiftTimelineItemsLater(Score_model& document, const Score_pos& position, const Score_dur& by);

@@ -14,8 +14,8 @@
 #include "util/util_localization.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <initializer_list>
 
 namespace {
 
@@ -32,21 +32,15 @@ constexpr std::int32_t kElementStoppedBarFaded = ENUM_OUTPUT_ELEMENT_SPBF;
 constexpr std::int32_t kElementCursorVoice12 = ENUM_OUTPUT_ELEMENT_CV12;
 constexpr std::int32_t kElementScoreVoice1 = ENUM_OUTPUT_ELEMENT_SV1;
 constexpr std::int32_t kElementScoreVoice12 = ENUM_OUTPUT_ELEMENT_SV12;
+constexpr std::int32_t kElementPasteDestination = ENUM_OUTPUT_ELEMENT_PSDN;
+// The paste destination dots, in staff spaces.
+constexpr float kPasteMarkWidth = 0.75f;
+
+std::atomic<Paste_staff_lister> g_paste_staff_lister{nullptr};
 
 // The sidebar font's bend glyphs for bend types 0-12.
-constexpr const char16_t* kBendGlyphs[] = {u"Y", u"\\", u"[", u"Z", u"]", u"^", u"_", u"`",
-                                           u"m", u"n", u"l", u"k", u"a"};
-
-bool modeIn(std::uint32_t mode, std::initializer_list<const char*> codes)
-{
-    for (const char* c : codes) {
-        const std::uint32_t code = (std::uint32_t(std::uint8_t(c[0])) << 24) | (std::uint32_t(std::uint8_t(c[1])) << 16) |
-                                   (std::uint32_t(std::uint8_t(c[2])) << 8) | std::uint32_t(std::uint8_t(c[3]));
-        if (code == mode)
-            return true;
-    }
-    return false;
-}
+constexpr const char16_t* kBendGlyphs[] = {u"Y", u"\\", u"[", u"Z", u"]", u"^", u"_",
+                                           u"`", u"m",  u"n", u"l", u"k", u"a"};
 
 ustring ascii(const char* text)
 {
@@ -113,7 +107,8 @@ void drawVoiceLabel(Area_painter& painter, const UI_state& state)
     const std::vector<std::uint8_t>& voices = state.m_entry_voices;
     if (voices.empty() || (voices.size() == 1 && voices.front() == 1))
         return;
-    if (!modeIn(state.m_uimode, {"beam", "bend", "grac", "mrst", "note", "rest"}))
+    if (!uiModeIn(state.m_uimode, {uiModeCode("beam"), uiModeCode("bend"), uiModeCode("grac"), uiModeCode("mrst"),
+                                   uiModeCode("note"), uiModeCode("rest")}))
         return;
     const Score_sys_staff* staff = hitStaff(*painter.layout, state);
     if (staff == nullptr)
@@ -138,7 +133,8 @@ void drawVoiceLabel(Area_painter& painter, const UI_state& state)
 
 void drawTupletLabel(Area_painter& painter, const UI_state& state)
 {
-    if (!modeIn(state.m_uimode, {"note", "rest", "tabn"}) || state.m_entry_tuplet_fits == 0)
+    if (!uiModeIn(state.m_uimode, {uiModeCode("note"), uiModeCode("rest"), uiModeCode("tabn")}) ||
+        state.m_entry_tuplet_fits == 0)
         return;
     const Score_sys_staff* staff = hitStaff(*painter.layout, state);
     if (staff == nullptr)
@@ -336,8 +332,7 @@ void drawCursorLabel(Area_painter& painter, const UI_state& state, const ustring
     if (state.isPointerInfoInvalid() || text.empty())
         return;
     Canvas_output& canvas = *painter.canvas;
-    const bool off = !state.m_info_found ||
-                     state.m_cursor_invalid_staffs.count(state.m_pointer_info.m_staff_type) != 0;
+    const bool off = !state.m_info_found || state.m_cursor_invalid_staffs.count(state.m_pointer_info.m_staff_type) != 0;
     canvas.setElementColor(off ? kElementCursorOff : kElementCursorItemOn);
     Canvas_style_ref* ref = canvas.getStyleRef(font);
     const Canvas_text_bounds extent = canvas.measureTextImage(ref, text);
@@ -353,7 +348,8 @@ void drawCursor(Area_painter& painter, UI_state& state)
     if (!state.m_in_drag && state.hidesCursorObject())
         return;
     const std::uint32_t mode = state.m_uimode;
-    const bool barline = modeIn(mode, {"barl", "dbar", "fbar", "rpet"});
+    const bool barline =
+        uiModeIn(mode, {uiModeCode("barl"), uiModeCode("dbar"), uiModeCode("fbar"), uiModeCode("rpet")});
     if (!barline && !state.m_in_drag && state.hasPointerInfo()) {
         drawStaffHighlight(painter, state);
         drawVoiceLabel(painter, state);
@@ -427,7 +423,8 @@ void drawCursorObject(Area_painter& painter, UI_state& state)
         options.cursor_item = true;
         // At the origin, not at a column of the frame.
         options.m_detached = true;
-        options.cursor_off = !on_staff || (staff != nullptr && state.m_cursor_invalid_staffs.count(staff->m_staff_type) != 0);
+        options.cursor_off =
+            !on_staff || (staff != nullptr && state.m_cursor_invalid_staffs.count(staff->m_staff_type) != 0);
         if (voice_element != 0) {
             options.m_override_colour = true;
             options.m_override_element = voice_element;
@@ -438,7 +435,9 @@ void drawCursorObject(Area_painter& painter, UI_state& state)
             x -= state.m_drag_object_offset.x;
             y -= state.m_drag_object_offset.y;
         }
-        if (on_staff && staff != nullptr && modeIn(state.m_uimode, {"clef", "grac", "ksig", "note", "tsig"}))
+        if (on_staff && staff != nullptr &&
+            uiModeIn(state.m_uimode, {uiModeCode("clef"), uiModeCode("grac"), uiModeCode("ksig"), uiModeCode("note"),
+                                      uiModeCode("tsig")}))
             y = staff->m_center;
         canvas.saveState();
         canvas.translateOrigin(x, y);
@@ -460,7 +459,8 @@ void fillBar(Canvas_output& canvas, float x, float y, float width, float height)
 
 // The bar at the position, over the shown staves of its system; false when
 // the measure is not laid out.
-bool drawBar(Area_painter& painter, const Score_pos& position, bool shifted, std::int32_t element, TRect* drawn = nullptr)
+bool drawBar(Area_painter& painter, const Score_pos& position, bool shifted, std::int32_t element,
+             TRect* drawn = nullptr)
 {
     Canvas_output& canvas = *painter.canvas;
     const Score_layout& layout = *painter.layout;
@@ -533,7 +533,8 @@ void drawInsertionCursor(Area_painter& painter, const UI_state& state)
             drawBar(painter, position, false, base);
         } else if (!state.isPlayWaiting()) {
             if (playing) {
-                drawBar(painter, position, state.isPlayCaesura(), state.isVamping() ? kElementVampBar : kElementPlayingBar);
+                drawBar(painter, position, state.isPlayCaesura(),
+                        state.isVamping() ? kElementVampBar : kElementPlayingBar);
             } else {
                 drawBar(painter, position, false, base);
                 drawPartBox(painter, state, position, faded ? kElementPartBarFaded : kElementPartBar);
@@ -559,4 +560,40 @@ void drawInsertionCursor(Area_painter& painter, const UI_state& state)
         drawBar(painter, position, false, kElementPlayingBar);
     else if (positionsEqual(position, state.m_sel_start))
         drawBar(painter, position, false, kElementStoppedBar);
+}
+
+void setPasteStaffLister(Paste_staff_lister lister)
+{
+    g_paste_staff_lister.store(lister);
+}
+
+void drawSelectionStaffMarks(Area_painter& painter, const UI_state& state, Score_document* document)
+{
+    const Paste_staff_lister lister = g_paste_staff_lister.load();
+    const Score_pos& caret = state.m_sel_start;
+    if (lister == nullptr || document == nullptr || state.m_uimode != kModeSelect || state.hasRangeSelection() ||
+        caret.m_marker == 0)
+        return;
+    Score_layout& layout = *painter.layout;
+    const std::int32_t index = layout.systemIndexOfMeasure(static_cast<std::int32_t>(caret.m_marker));
+    if (index < 0)
+        return;
+    std::vector<std::uint32_t> staves;
+    lister(*document, layout, state, staves);
+    if (staves.empty())
+        return;
+    Canvas_output& canvas = *painter.canvas;
+    float left = 0.0f, width = 0.0f;
+    barCursorExtent(&canvas, layout, caret, false, left, width);
+    if (width == 0.0f)
+        return;
+    const Score_system& system = layout.m_systems[static_cast<std::size_t>(index)];
+    canvas.setElementColor(kElementPasteDestination);
+    for (const std::uint32_t i : staves) {
+        if (i >= system.m_staves.size() || system.m_staves[i].m_is_hidden)
+            continue;
+        const Score_sys_staff& staff = system.m_staves[i];
+        dot(canvas, left, staff.m_center + staff.m_top_staffline * staff.m_line_spc,
+            layout.spacesToUnits(kPasteMarkWidth));
+    }
 }

@@ -7,6 +7,9 @@
 #include "score/records/canvas_fontspec.h"
 #include "text/ustring.h"
 
+#include <cstdint>
+#include <vector>
+
 class Canvas_output;
 class Score_document;
 class Score_layout;
@@ -25,3 +28,14 @@ void drawCursorObject(Area_painter& painter, UI_state& state);
 void drawCursorLabel(Area_painter& painter, const UI_state& state, const ustring& text, const Canvas_fontspec& font,
                      bool centred);
 void drawInsertionCursor(Area_painter& painter, const UI_state& state);
+
+// Fills the indexes of the staves, in the system at the state's selection
+// start, on which the shared clipboard set would be pasted there.
+using Paste_staff_lister = void (*)(Score_document& document, Score_layout& layout, const UI_state& state,
+                                    std::vector<std::uint32_t>& staves);
+// Set once at start-up by the note-entry engines, before any window draws;
+// without one no staff is marked.
+void setPasteStaffLister(Paste_staff_lister lister);
+// In the select mode, with a caret and no range: a dot on the top line of
+// each staff a paste would fill, at the caret's left edge.
+void drawSelectionStaffMarks(Area_painter& painter, const UI_state& state, Score_document* document);

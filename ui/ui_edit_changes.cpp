@@ -1,7 +1,10 @@
 #include "ui/ui_edit_changes.h"
 
+#include "core/core_schema.h"
 #include "score/document/score_selection.h"
 #include "score/records/score_note_items.h"
+
+#include <algorithm>
 
 bool noteItemLess(const Score_note_item& a, const Score_note_item& b)
 {
@@ -45,4 +48,12 @@ bool UI_duration_change::applyTo(Score_pos& position) const
     position.m_count = moved.m_count;
     position.m_divis = moved.m_divis;
     return true;
+}
+
+float clampToPropertyRange(std::int32_t property_id, float value)
+{
+    const Core_property_info* info = propertyInfo(property_id);
+    if (info == nullptr || !(info->m_minimum < info->m_maximum))
+        return value;
+    return std::clamp(value, static_cast<float>(info->m_minimum), static_cast<float>(info->m_maximum));
 }

@@ -20,6 +20,10 @@ bool noteItemLess(const Score_note_item& a, const Score_note_item& b);
 // (code 1), else only the note the code names.
 bool noteAddressed(std::int32_t sel_type, std::uint16_t objsub, std::int32_t index);
 
+// The value held within the property's limits in the packet schema; as it
+// is for a property without limits.
+float clampToPropertyRange(std::int32_t property_id, float value);
+
 struct UI_duration_change {
     // The new duration is shorter than the old one.
     bool m_shorter = false;

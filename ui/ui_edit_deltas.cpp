@@ -3,6 +3,10 @@
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
+#include "score/document/score_document.h"
+#include "score/values/score_pos.h"
+
+#include <cstdint>
 
 namespace {
 
@@ -33,8 +37,7 @@ std::int32_t appendPacketDeletions(const std::set<std::int32_t>& indices, std::i
     return appendDeletions(indices, start, delta);
 }
 
-std::int32_t appendPacketDeletions(const std::set<std::uint32_t>& indices, std::uint32_t start,
-                                   Core_packet_list& delta)
+std::int32_t appendPacketDeletions(const std::set<std::uint32_t>& indices, std::uint32_t start, Core_packet_list& delta)
 {
     return appendDeletions(indices, start, delta);
 }
@@ -51,8 +54,7 @@ void appendPropdelPair(const Core_packet& change, Core_packet_list& delta)
     delta.pushBack(change);
 }
 
-void appendPropertyStep(std::uint32_t part_id, std::uint32_t index, const Core_packet& change,
-                        Core_packet_list& delta)
+void appendPropertyStep(std::uint32_t part_id, std::uint32_t index, const Core_packet& change, Core_packet_list& delta)
 {
     appendControl(PROP_DELTA_EDIT_PART, part_id, delta);
     appendControl(PROP_DELTA_MOVE, index, delta);
@@ -71,4 +73,21 @@ void appendPropertyStepMetapartFlag(std::uint32_t part_id, std::uint32_t index, 
     }
     appendControl(PROP_DELTA_MOVE, index, delta);
     appendPropsetPair(change, delta);
+}
+
+void setRhythmicPosition(const Score_document& document, const Score_pos& position, Core_packet& packet)
+{
+    if (!packet.canHaveProperty(PROP_RHYTHMIC_COUNT) || position.m_marker == 0 || position.m_divis == 0 ||
+        position.m_count == kMeasureEndCount)
+        return;
+    const Core_packet_node* node = document.metapart().cachedMarkerNode(position.m_marker);
+    std::uint32_t lcm = 0;
+    if (node == nullptr || node->m_packet.getUInt32(PROP_RHYTHMIC_LCM, lcm) != kPacketOk || lcm == 0)
+        return;
+    const std::uint64_t scaled = std::uint64_t{position.m_count} * lcm;
+    if (scaled % position.m_divis != 0 || scaled / position.m_divis > UINT32_MAX)
+        return;
+    packet.setUInt32(PROP_RHYTHMIC_COUNT, static_cast<std::uint32_t>(scaled / position.m_divis));
+    if (packet.canHaveProperty(PROP_RHYTHMIC_DIVIS))
+        packet.setUInt32(PROP_RHYTHMIC_DIVIS, lcm);
 }

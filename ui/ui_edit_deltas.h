@@ -9,6 +9,8 @@
 
 class Core_packet;
 class Core_packet_list;
+class Score_document;
+struct Score_pos;
 
 // For each index, ascending, from the delta cursor at start: a "Delta move"
 // over the packets between, then "Delta delete" = 1. Returns the number of
@@ -25,8 +27,15 @@ void appendPropdelPair(const Core_packet& change, Core_packet_list& delta);
 // "Delta edit part" = part_id (the metapart for 0), "Delta move" = index and
 // the propset pair: the properties change carries are stored into packet
 // index of the part's main list.
-void appendPropertyStep(std::uint32_t part_id, std::uint32_t index, const Core_packet& change,
-                        Core_packet_list& delta);
+void appendPropertyStep(std::uint32_t part_id, std::uint32_t index, const Core_packet& change, Core_packet_list& delta);
 // The same with "Delta edit metapart" = true for part 0.
 void appendPropertyStepMetapartFlag(std::uint32_t part_id, std::uint32_t index, const Core_packet& change,
                                     Core_packet_list& delta);
+
+// Gives a packet about to be inserted at position its "Rhythmic count" and
+// "Rhythmic divis" in the measure's grid ("Rhythmic LCM" of the metapart's
+// measure), as the document check would: a refresh after a delta does not
+// recount the measure, and position queries read these. Nothing when the
+// type has no rhythmic count, the measure is unknown or the position does
+// not fall on the grid.
+void setRhythmicPosition(const Score_document& document, const Score_pos& position, Core_packet& packet);

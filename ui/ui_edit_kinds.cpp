@@ -8,6 +8,7 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score_tools/score_chord_diagram.h"
+#include "ui/ui_edit_changes.h"
 #include "ui/ui_edit_command.h"
 #include "ui/ui_edit_deltas.h"
 #include "ui/ui_state.h"
@@ -263,23 +264,30 @@ bool UI_edit_command::setTextAnchors(const Score_layout& view, const Core_packet
     Core_packet change(packet.type());
     if (vertical != m_vert_anchor) {
         change.setEnumCode(PROP_VERT_ANCHOR, static_cast<std::uint16_t>(m_vert_anchor));
+        // A margin smaller than the offset gives a padding of 0, not a
+        // value the padding's range refuses.
+        const auto pad = [&](float value) {
+            change.setFloat(PROP_PADDING_VERTICAL, clampToPropertyRange(PROP_PADDING_VERTICAL, value));
+        };
         if (m_vert_anchor == ENUM_VERT_ANCHOR_TOP)
-            change.setFloat(PROP_PADDING_VERTICAL,
-                            view.m_top_margin + topPaddingOffset(codeOr(packet, PROP_STYLE_ID, ENUM_STYLE_ID_TITLE),
-                                                                 view.m_top_margin));
+            pad(view.m_top_margin +
+                topPaddingOffset(codeOr(packet, PROP_STYLE_ID, ENUM_STYLE_ID_TITLE), view.m_top_margin));
         else if (m_vert_anchor == ENUM_VERT_ANCHOR_MIDDLE)
-            change.setFloat(PROP_PADDING_VERTICAL, 0.0f);
+            pad(0.0f);
         else if (m_vert_anchor == ENUM_VERT_ANCHOR_BOTTOM)
-            change.setFloat(PROP_PADDING_VERTICAL, view.m_bottom_margin + kBottomPaddingOffset);
+            pad(view.m_bottom_margin + kBottomPaddingOffset);
     }
     if (horizontal != m_horz_anchor) {
         change.setEnumCode(PROP_HORZ_ANCHOR, static_cast<std::uint16_t>(m_horz_anchor));
+        const auto pad = [&](float value) {
+            change.setFloat(PROP_PADDING_HORIZONTAL, clampToPropertyRange(PROP_PADDING_HORIZONTAL, value));
+        };
         if (m_horz_anchor == ENUM_HORZ_ANCHOR_LEFT)
-            change.setFloat(PROP_PADDING_HORIZONTAL, view.m_left_margin);
+            pad(view.m_left_margin);
         else if (m_horz_anchor == ENUM_HORZ_ANCHOR_CENTER)
-            change.setFloat(PROP_PADDING_HORIZONTAL, 0.0f);
+            pad(0.0f);
         else if (m_horz_anchor == ENUM_HORZ_ANCHOR_RIGHT)
-            change.setFloat(PROP_PADDING_HORIZONTAL, view.m_right_margin);
+            pad(view.m_right_margin);
     }
     appendPropsetPair(change, steps);
     return true;

@@ -8,6 +8,8 @@
 #include "core/core_property_ids.h"
 #include "score/document/score_part_cursor.h"
 #include "score/layout/score_layout.h"
+#include "score/layout/score_object.h"
+#include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
@@ -52,6 +54,31 @@ double doubleOr(const Core_packet& packet, std::int32_t property_id, double fall
     if (packet.canHaveProperty(property_id))
         packet.getDouble(property_id, value);
     return value;
+}
+
+// Where the layout put the target's object, in the layout's staff spaces:
+// its distance from the staff's middle line (vertical) or its offset from
+// its column. False when it is not laid out or not placed by a distance.
+bool placedInSpaces(Score_layout& view, const Score_selection& target, bool vertical, float& spaces)
+{
+    const float space = view.spaceSize();
+    Score_object* object = view.findPlacedObject(target);
+    TBox_locator locator = target.m_lox;
+    if (target.m_part_id != 0 || !locator.m_is_valid)
+        view.locateMeasure(target.m_part_id, target.m_staff_num, static_cast<std::int32_t>(target.m_from_pos.m_marker),
+                           locator);
+    Score_system* system = view.systemAtRef(locator);
+    Score_frame* frame = view.frameAtRef(locator);
+    const auto staff = static_cast<std::size_t>(locator.m_staff_idx);
+    if (object == nullptr || system == nullptr || frame == nullptr || space <= 0.0f ||
+        staff >= system->m_staves.size() || staff >= frame->m_boxes.size())
+        return false;
+    Score_pasteup_ctx ctx = system->boxContext(nullptr, view, *frame, staff);
+    float units = 0.0f;
+    if (!(vertical ? object->placedStaffDistance(ctx, units) : object->placedHorizontalOffset(ctx, units)))
+        return false;
+    spaces = units / space;
+    return true;
 }
 
 template <typename Set>
@@ -136,9 +163,8 @@ bool UI_edit_command::nudgePacket(Score_model& document, Score_layout& view, con
         if (packet.canHaveProperty(PROP_STAFF_DISTANCE)) {
             const float step = offsetStep(!m_nudge_down, m_key_shift);
             float current = 0.0f;
-            // A placed object does not give its distance back; without the
-            // property nothing moves.
-            if (packet.getFloat(PROP_STAFF_DISTANCE, current) != kPacketOk)
+            if (packet.getFloat(PROP_STAFF_DISTANCE, current) != kPacketOk &&
+                !placedInSpaces(view, target, true, current))
                 return false;
             const float moved = current + step;
             if (moved < -kStaffDistanceLimit || moved > kStaffDistanceLimit)
@@ -288,10 +314,8 @@ bool UI_edit_command::nudgeHorizontalOffset(Score_model& document, Score_layout&
 {
     const float step = offsetStep(m_nudge_right, m_key_shift);
     float current = 0.0f;
-    if (packet.getFloat(PROP_HORIZONTAL_OFFSET, current) != kPacketOk) {
-        // As for the staff distance: without the property nothing moves.
+    if (packet.getFloat(PROP_HORIZONTAL_OFFSET, current) != kPacketOk && !placedInSpaces(view, target, false, current))
         return false;
-    }
     const float offset = current + step;
     Score_pos anchor = target.m_from_pos;
     const bool specific = packet.canHaveProperty(PROP_SPECIFIC_COUNT) && packet.canHaveProperty(PROP_SPECIFIC_DIVIS);
@@ -426,10 +450,9 @@ bool UI_edit_command::movePageText(const Core_packet& packet, Core_packet_list& 
     const std::int32_t property = across ? PROP_PADDING_HORIZONTAL : PROP_PADDING_VERTICAL;
     const float value = floatOr(packet, property, 0.0f);
     float moved = (m_nudge_up || m_nudge_right) ? value + step : value - step;
-    // A centred text is not held at 0; the paddings' own range (0 and up)
-    // still refuses a negative value, which then changes nothing.
-    if (horizontal != 2 && moved <= 0.0f)
-        moved = 0.0f;
+    // At every anchor, a centred one too, a move past an end of the
+    // padding's range (0 to 10000) stops at that end.
+    moved = clampToPropertyRange(property, moved);
     if (moved == value)
         return false;
     return propsetOne(packet.type(), steps, [&](Core_packet& c) { return c.setFloat(property, moved); });

@@ -3,14 +3,18 @@
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
+#include "score/document/score_part_cursor.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_marker_queries.h"
+#include "score/queries/score_part_queries.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "ui/ui_edit_attachments.h"
 #include "ui/ui_edit_deltas.h"
 #include "ui/ui_edit_reads.h"
+#include "ui/ui_edit_shift.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -89,9 +93,9 @@ void joinOpenTuplet(Score_part& part, const Score_pos& position, Core_packet& pa
     }
     if (group.m_count == 0)
         return;
-    Score_dur scaled = use_duration ? duration
-                                    : Score_dur(uintOr(packet, PROP_DURATION_COUNT, 0),
-                                                uintOr(packet, PROP_DURATION_DIVIS, 1));
+    Score_dur scaled = use_duration
+                           ? duration
+                           : Score_dur(uintOr(packet, PROP_DURATION_COUNT, 0), uintOr(packet, PROP_DURATION_DIVIS, 1));
     scaled.m_count *= into;
     scaled.m_divis *= fits;
     reduceDuration(scaled);
@@ -143,4 +147,80 @@ void repitchTieChain(Score_model& document, Score_layout&, UI_state&, Score_part
         from = note.m_position;
         tie = tie_out[last_replaced];
     }
+}
+
+bool addTiesAt(Score_model& document, Score_part& part, const Score_pos& start, std::uint8_t voice,
+               const std::vector<std::uint16_t>& codes, bool merge)
+{
+    for (const std::uint16_t code : codes) {
+        std::size_t index = 0;
+        bool measure_missing = false;
+        findPacketIndex(part, start, true, 0, 0, index, measure_missing);
+        if (measure_missing)
+            continue;
+        Core_packet tie(PACKET_TIE);
+        tie.setUInt32(PROP_SPECIFIC_COUNT, start.m_count);
+        tie.setUInt32(PROP_SPECIFIC_DIVIS, start.m_divis);
+        tie.setUInt16(PROP_ATTACHED_PITCH, code);
+        if (voice != 1)
+            tie.setUInt8(PROP_ATTACHED_VOICE, voice);
+        tie.setUInt32(PROP_SCORE_OBJNUM, document.nextScoreObjnum());
+        setRhythmicPosition(document, start, tie);
+
+        std::set<std::uint32_t> replaced;
+        Score_part_filter filter;
+        filter.setPosition(start);
+        for (Score_part_cursor cursor = part.cursorFiltered(filter); cursor.stepForward();)
+            if (occupiesSameSlot(*cursor.packet(), tie))
+                replaced.insert(cursor.steps());
+
+        Core_packet_list delta;
+        Core_packet control(PACKET_DELTA_CONTROL);
+        control.setUInt32(PROP_DELTA_EDIT_PART, part.partId());
+        delta.pushBack(control);
+        if (!replaced.empty()) {
+            appendPacketDeletions(replaced, 0u, delta);
+        } else {
+            Core_packet move(PACKET_DELTA_CONTROL);
+            move.setUInt32(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index));
+            delta.pushBack(move);
+        }
+        delta.pushBack(tie);
+        Core_packet_list inverse;
+        document.applyDelta(delta, inverse, true);
+        if (merge) {
+            document.mergeUndo(inverse);
+        } else {
+            document.pushUndo(inverse);
+            merge = true;
+        }
+    }
+    return merge;
+}
+
+bool removeTiesAt(Score_model& document, Score_part& part, const Score_pos& start, std::uint8_t voice,
+                  const std::vector<std::uint16_t>& codes)
+{
+    const std::int32_t part_id = static_cast<std::int32_t>(part.partId());
+    // The cursor's voice test passes packets without "Voice", so ties of
+    // other voices on the same pitch are sorted out here.
+    std::set<std::uint32_t> indexes;
+    for (const std::uint32_t index :
+         collectPitchAttachmentIndexes(document, part_id, voice, start, codes, PACKET_TIE)) {
+        std::int32_t attached = 1;
+        part.packetList().packetAt(index).getInt(PROP_ATTACHED_VOICE, attached);
+        if (attached == voice)
+            indexes.insert(index);
+    }
+    if (indexes.empty())
+        return true;
+    Core_packet_list delta;
+    Core_packet control(PACKET_DELTA_CONTROL);
+    control.setUInt32(PROP_DELTA_EDIT_PART, part.partId());
+    delta.pushBack(control);
+    appendPacketDeletions(indexes, 0u, delta);
+    Core_packet_list inverse;
+    document.applyDelta(delta, inverse, true);
+    document.pushUndo(inverse);
+    return true;
 }

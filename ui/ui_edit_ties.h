@@ -7,6 +7,7 @@
 #include "score/values/score_pos.h"
 
 #include <cstdint>
+#include <vector>
 
 class Core_packet;
 class Core_packet_list;
@@ -30,3 +31,14 @@ void joinOpenTuplet(Score_part& part, const Score_pos& position, Core_packet& pa
 void repitchTieChain(Score_model& document, Score_layout& view, UI_state& state, Score_part& part,
                      const Score_pos& position, std::uint32_t tie_objnum, std::uint8_t voice, std::uint16_t old_pitch,
                      std::uint16_t new_pitch, Core_packet_list& delta);
+
+// One "Tie" per code from the note at start in the voice, each replacing a
+// tie in the same slot there. The first tie pushes an undo step unless merge
+// is set; the rest merge into it. True when a tie was written or merge was
+// set; nothing happens for an empty list.
+bool addTiesAt(Score_model& document, Score_part& part, const Score_pos& start, std::uint8_t voice,
+               const std::vector<std::uint16_t>& codes, bool merge);
+// Removes the ties at start in the voice that hang on the codes, as one undo
+// step. True.
+bool removeTiesAt(Score_model& document, Score_part& part, const Score_pos& start, std::uint8_t voice,
+                  const std::vector<std::uint16_t>& codes);

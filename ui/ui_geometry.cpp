@@ -147,7 +147,9 @@ TRect intersection(const TRect& a, const TRect& b)
 
 Score_pos currentPosition(const UI_state& state)
 {
-    return state.isPlaying() ? state.m_play_pos : state.m_sel_start;
+    // The cursor: the play position while playing, where playback stopped
+    // after it, and where the selection actions put it otherwise.
+    return state.m_play_pos;
 }
 
 void barCursorExtent(Canvas_output* canvas, const Score_layout& layout, const Score_pos& position, bool shifted,

@@ -3,6 +3,7 @@
 // editing state owns one and deletes it through this interface; it guards its
 // own data with its own lock.
 
+#include "score/values/score_dur.h"
 #include "score/values/score_pos.h"
 
 #include <cstdint>
@@ -11,7 +12,9 @@
 class Core_packet;
 class Score_document;
 class Score_layout;
+class Score_model;
 class UI_state;
+struct Score_pitch;
 
 class UI_midi_input {
 public:
@@ -28,6 +31,72 @@ public:
                                   std::int32_t /*part_id*/, const std::vector<std::uint8_t>& /*voices*/,
                                   std::uint8_t /*staff_num*/)
     {}
+
+    // The window's side of the input queue, on WM_USER+12: applies what is
+    // queued to the document and appends the editing actions the input asks
+    // for. Takes the queue lock only when it is free: while another thread
+    // holds it nothing is applied and the input waits for the next message.
+    // True when the score changed.
+    virtual bool processQueuedInput(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/,
+                                    std::vector<std::int32_t>& /*actions*/)
+    {
+        return false;
+    }
+    // Undo and redo in step entry: the step position may have moved.
+    virtual void onUndo() {}
+    virtual void onRedo() {}
+
+    // ---- step entry at the step position
+    // Moves the step position to position, for the part, voices and staff.
+    virtual void setStepPosition(Score_document& /*document*/, std::int32_t /*part_id*/,
+                                 const std::vector<std::uint8_t>& /*voices*/, std::uint8_t /*staff_num*/,
+                                 const Score_pos& /*position*/)
+    {}
+    virtual Score_pos stepPosition() const { return {}; }
+    // Enters a rest of the duration and steps past it; true when the score
+    // changed.
+    virtual bool stepRest(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/,
+                          const Score_dur& /*duration*/)
+    {
+        return false;
+    }
+    // The chord the on-screen instruments build (a "Notes" packet), and its
+    // insertion at the step position; true when the score changed.
+    virtual void setPendingChord(const Core_packet& /*chord*/) {}
+    virtual const Core_packet* pendingChord() const { return nullptr; }
+    virtual bool insertPendingChord(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/)
+    {
+        return false;
+    }
+
+    // Enters the notes still held for step entry; true when something was
+    // inserted.
+    virtual bool flushPending(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/)
+    {
+        return false;
+    }
+
+    // ---- real-time recording
+    virtual bool overdubFlag() const { return false; }
+    // Starts recording at the position on the part and staff.
+    virtual void engageRecord(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/,
+                              std::int32_t /*part_id*/, std::uint8_t /*staff_num*/, const Score_pos& /*position*/,
+                              bool /*overdub*/)
+    {}
+
+    // ---- letter step entry
+    // Enters the letter (a "Sounding pitch" code) at the step position in an
+    // octave of its choosing; pitch receives what was entered. True when the
+    // score changed.
+    virtual bool enterStepLetter(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/,
+                                 std::int32_t /*letter*/, Score_pitch& /*pitch*/)
+    {
+        return false;
+    }
+    // The position of the chord step entry entered last; marker 0 for none.
+    virtual Score_pos lastStepChordPosition() const { return {}; }
+    virtual std::int32_t stepPartId() const { return 0; }
+    virtual std::uint8_t stepStaff() const { return 1; }
 
 protected:
     UI_midi_input() = default;

@@ -5,6 +5,8 @@
 #include "score/document/score_part.h"
 #include "score/document/score_part_cursor.h"
 #include "score/document/score_part_maps.h"
+#include "score/maps/score_time.h"
+#include "score/records/score_note_items.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/tracks/score_instruments.h"
@@ -25,6 +27,7 @@ using namespace entry_reads;
 #include <list>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -149,6 +152,20 @@ bool matchesDestStaff(const Core_packet& packet, std::uint8_t dest_staff)
     return true;
 }
 
+// What stands at a barline stays there when the music of its measure makes
+// way: anything at the measure's end (count -2), and a clef at the
+// measure's start or at or after its length (length over LCM, whole notes).
+bool standsAtBarline(const UI_paste_item& record, std::pair<std::uint32_t, std::uint32_t> length)
+{
+    if (record.m_pos.m_count == kMeasureEndCount)
+        return true;
+    if (record.m_packet.type() != PACKET_CLEF)
+        return false;
+    return record.m_pos.m_count == 0 ||
+           (length.first != 0 && compareOffsets(record.m_pos, Score_pos(record.m_pos.m_marker, length.first,
+                                                                         std::max(1u, length.second), 0)) >= 0);
+}
+
 // Where the music of the staff in the voices ends before position: the
 // latest end of a note or rest that starts before it; position itself when
 // one starts exactly there; the measure start when none lies before it.
@@ -220,6 +237,59 @@ void followChordPitches(UI_paste_item& record, const std::vector<UI_paste_item>&
     }
 }
 
+// The timed items placed at the paste position as "Sequence note" and
+// "Sequence MIDI" packets, in time order from the first item on; end follows
+// the latest one past it. Items of other kinds, and a MIDI item whose opcode
+// the packet cannot hold, are left out.
+void appendTimelineItems(Score_document& document, const UI_clipboard_staff& entry, const Score_pos& start,
+                         Score_pos& end, std::vector<UI_paste_item>& merge)
+{
+    std::vector<Score_seq_item> items = entry.m_seq_items;
+    std::stable_sort(items.begin(), items.end(), [](const Score_seq_item& a, const Score_seq_item& b) {
+        if (a.m_start_rtime != b.m_start_rtime)
+            return a.m_start_rtime < b.m_start_rtime;
+        if (a.m_stop_rtime != b.m_stop_rtime)
+            return a.m_stop_rtime < b.m_stop_rtime;
+        return a.m_pitch < b.m_pitch;
+    });
+    const double t0 = scoreTimeAtPos(document, start);
+    const double first = items.front().m_start_rtime;
+    const Score_pos score_end(document.metapart().lastMarker(), kMeasureEndCount, 1, 0);
+    for (const Score_seq_item& item : items) {
+        const double s = item.m_start_rtime - first + t0;
+        const double e = s + (item.m_stop_rtime - item.m_start_rtime);
+        Core_packet packet(item.m_kind == kSeqItemNote ? PACKET_SEQUENCE_NOTE : PACKET_SEQUENCE_MIDI);
+        if (item.m_kind == kSeqItemNote) {
+            Score_note_item note;
+            note.m_pitch = item.m_pitch;
+            note.m_intensity = item.m_velocity;
+            Score_note_items notes;
+            notes.addIfFree(note);
+            notes.writeToPacket(packet);
+        } else if (item.m_kind == kSeqItemMidi) {
+            if (item.m_midi_opcode < 0 || item.m_midi_opcode > 0xFFFF ||
+                packet.setEnumCode(PROP_MIDI_OPCODE, static_cast<std::uint16_t>(item.m_midi_opcode)) != kPacketOk) {
+                logMessage(kLogErrors, u"Paste: MIDI item with opcode %d left out", item.m_midi_opcode);
+                continue;
+            }
+            packet.setInt(PROP_MIDI_CC, item.m_midi_cc);
+            packet.setInt(PROP_MIDI_VALUE, item.m_midi_value);
+        } else {
+            continue;
+        }
+        packet.setDouble(PROP_START_RTIME, s);
+        packet.setDouble(PROP_STOP_RTIME, e);
+        TPosition_tween at;
+        const Score_pos position = posAtScoreTime(document, s, at, false) ? at.m_pos1 : score_end;
+        if (position.m_marker > end.m_marker) {
+            end.m_marker = position.m_marker;
+            end.m_count = position.m_count;
+            end.m_divis = position.m_divis;
+        }
+        merge.push_back(UI_paste_item{position, 1, std::move(packet)});
+    }
+}
+
 }  // namespace
 
 void stripDerivedProperties(Core_packet& packet)
@@ -260,6 +330,7 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
     const bool occupied =
         endOfItemsBefore(*part, dest_staff, Score_pos(start.m_marker, kMeasureEndCount, start.m_divis, 0), voices)
             .m_count != 0;
+    const std::pair<std::uint32_t, std::uint32_t> start_length = measureLength(metapart, start.m_marker);
 
     end = start;
     for (std::uint32_t n = entry.measureCount(); n > 0; --n) {
@@ -280,12 +351,8 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
         logMessage(kLogErrors, u"pasteStaff: part %d: timed items are not notated; the entry is left out", part_id);
         return true;
     }
-    if (timeline_part && !set.m_timeline_as_notation) {
-        // Timed items rebuilt into a timeline list are not built yet.
-        logMessage(kLogErrors, u"pasteStaff: part %d: pasting into a timeline part is not done; the entry is left out",
-                   part_id);
-        return true;
-    }
+    // A timeline part is rebuilt in its timeline list, from timed items only.
+    const bool timeline_list = timeline_part && !set.m_timeline_as_notation;
     // A trigger part takes voices 1 and 5 as one fixed pitch, and of the
     // items only ties and pauses.
     const bool trigger = isTempoPart(document, *part);
@@ -296,20 +363,22 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
     std::uint32_t first_index = 0;
     bool first_found = false;
     std::uint32_t previous_marker = 0;
-    Indexed_walk walk(part->packetList(), part->cursor());
-    std::uint32_t index = 0;
-    bool walked = false;
+    const Core_packet_list& rebuilt = timeline_list ? part->timelineList() : part->packetList();
+    Indexed_walk walk(rebuilt, timeline_list ? part->tmCursor() : part->cursor());
+    // Where the walk ended: the packet that ended it, else the list's end.
+    auto ended_at = static_cast<std::uint32_t>(rebuilt.count());
     while (walk.step()) {
         Score_part_cursor& cursor = walk.cursor();
-        index = walk.index();
-        walked = true;
+        const std::uint32_t index = walk.index();
         const std::uint32_t marker = cursor.currentMarker();
         if (marker < start.m_marker) {
             previous_marker = std::max(previous_marker, marker);
             continue;
         }
-        if (marker > end.m_marker)
+        if (marker > end.m_marker) {
+            ended_at = index;
             break;
+        }
         if (!first_found) {
             first_index = index;
             first_found = true;
@@ -324,7 +393,7 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
         if (occupied && record.m_pos.m_marker == start.m_marker && compareOffsets(record.m_pos, start) >= 0 &&
             !(compareOffsets(record.m_pos, start) == 0 && record.m_pos.m_grace_num > start.m_grace_num &&
               start.m_grace_num == 0) &&
-            matchesDestStaff(packet, dest_staff)) {
+            matchesDestStaff(packet, dest_staff) && !standsAtBarline(record, start_length)) {
             const Score_dur moved =
                 addDurations(Score_dur(record.m_pos.m_count, std::max(1u, record.m_pos.m_divis)), first_content);
             record.m_pos.m_count = moved.m_count;
@@ -334,7 +403,9 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
         merge.push_back(std::move(record));
     }
     if (!first_found)
-        first_index = walked ? index : 0;
+        first_index = ended_at;
+    if (timeline_list && entry.m_timeline && !entry.m_seq_items.empty())
+        appendTimelineItems(document, entry, start, end, merge);
 
     // Runs.
     std::array<Score_dur, 9> first_lengths{};
@@ -354,7 +425,9 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
         const Score_dur at = addDurations(Score_dur(start.m_count, start.m_divis), offset);
         return Score_pos(start.m_marker, at.m_count, at.m_divis, 0);
     };
-    for (const UI_clipboard_run& run : entry.m_runs) {
+    const bool place_runs =
+        set.m_timeline_as_notation || (!timeline_part && !entry.m_timeline && entry.m_seq_items.empty());
+    for (const UI_clipboard_run& run : place_runs ? entry.m_runs : std::list<UI_clipboard_run>{}) {
         if (run.m_measure_start) {
             advance();
             continue;
@@ -414,13 +487,13 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
     }
 
     // Items, with fresh region ids unless they are kept.
-    if (!set.m_keep_region_ids && !renumberRegions(*part, entry))
+    if (!timeline_list && !set.m_keep_region_ids && !renumberRegions(*part, entry))
         return false;
     current = start.m_marker;
     first_measure = true;
     bool timesig_checked = false;
     bool keysig_checked = false;
-    for (const UI_clipboard_item& item : entry.m_items) {
+    for (const UI_clipboard_item& item : timeline_list ? std::list<UI_clipboard_item>{} : entry.m_items) {
         if (item.m_measure_start) {
             advance();
             continue;
@@ -515,7 +588,7 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
             return offsets < 0;
         return graceBefore(a.m_pos.m_grace_num, b.m_pos.m_grace_num);
     });
-    if (!is_metapart) {
+    if (!is_metapart && !timeline_list) {
         std::vector<UI_paste_item> marked;
         marked.reserve(merge.size() * 2);
         std::uint32_t last = kNoMarker;
@@ -614,6 +687,8 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
     Core_packet select(PACKET_DELTA_CONTROL);
     if (is_metapart)
         select.setBool(PROP_DELTA_EDIT_METAPART, true);
+    else if (timeline_list)
+        select.setInt(PROP_DELTA_EDIT_PART_TM, part_id);
     else
         select.setInt(PROP_DELTA_EDIT_PART, part_id);
     Core_packet_list delta;

@@ -149,6 +149,12 @@ bool skipCue(const Score_layout& layout, const Canvas_output& canvas, const Area
     return cue && !layout.m_print_cue_notes && !onScreen(canvas, hooks);
 }
 
+// Handles show on screen while the switch is on, in the page views only.
+bool showHandles(const Score_layout& layout, const Canvas_output& canvas, const Area_draw_hooks* hooks)
+{
+    return onScreen(canvas, hooks) && hooks->show_handles && !layout.isContinuous();
+}
+
 bool fadedCue(const Score_layout& layout, const Canvas_output& canvas, const Area_draw_hooks* hooks, bool cue)
 {
     return cue && !layout.m_print_cue_notes && onScreen(canvas, hooks);
@@ -166,6 +172,7 @@ void drawBoxObjects(Score_layout& layout, Canvas_output& canvas, Score_pasteup_c
         options.silent = object->isTacet();
         options.revealed_hidden = object->isRevealed();
         options.inactive = fadedCue(layout, canvas, hooks, object->isCue());
+        options.m_show_handles = showHandles(layout, canvas, hooks);
         ctx.m_selected_ids.clear();
         if (onScreen(canvas, hooks) && hooks->selected_subobjects) {
             hooks->selected_subobjects(objnum, ctx.m_selected_ids);
@@ -231,6 +238,7 @@ void drawSystemConnectors(Score_document* document, Score_layout& layout, Canvas
         options.revealed_hidden = connector->m_object_revealed;
         options.inactive = fadedCue(layout, canvas, hooks, connector->isCues());
         if (onScreen(canvas, hooks)) {
+            options.m_show_handles = showHandles(layout, canvas, hooks);
             const std::uint32_t objnum = static_cast<std::uint32_t>(connector->m_score_objnum);
             if (hooks->selected_subobjects) {
                 hooks->selected_subobjects(objnum, ctx.m_selected_ids);
@@ -245,12 +253,29 @@ void drawSystemConnectors(Score_document* document, Score_layout& layout, Canvas
     }
 }
 
+// The square left of each shown staff that a drag moves: the first one the
+// system's distance from the one above, the others their staff's padding.
+void drawStaffHandles(Score_layout& layout, Canvas_output& canvas, const Score_system& system)
+{
+    canvas.setElementColor(ENUM_OUTPUT_ELEMENT_SLHN);
+    for (const Score_sys_staff& staff : system.m_staves) {
+        if (staff.m_is_hidden)
+            continue;
+        const TRect r = system.staffHandleRect(layout, staff);
+        canvas.beginPath();
+        canvas.rectangle(r.x, r.y, r.width, r.height);
+        canvas.fill();
+    }
+}
+
 void drawSystem(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
                 const Area_draw_hooks* hooks)
 {
     for (Score_frame& frame : system.m_frames)
         drawFrameStaves(document, layout, canvas, system, frame, hooks);
     drawSystemConnectors(document, layout, canvas, system, hooks);
+    if (showHandles(layout, canvas, hooks))
+        drawStaffHandles(layout, canvas, system);
     Score_pasteup_ctx ctx;
     ctx.m_canvas = &canvas;
     ctx.m_layout = &layout;

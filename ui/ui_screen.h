@@ -29,6 +29,9 @@ struct Area_draw_hooks {
     std::function<bool(std::uint32_t marker)> barline_selected;
     // Pages get their background in this "Output element" (0: none).
     std::int32_t page_background = 0;
+    // The layout-handles switch: objects draw their handles, and every staff
+    // after a system's first shows its spacing handle.
+    bool show_handles = false;
 };
 
 // Page units, y growing upwards. The document, when given, names the parts

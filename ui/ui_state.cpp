@@ -125,6 +125,8 @@ void UI_state::reset()
     m_editrules_rules_id = 0;
     m_select_special_voice = 1;
     m_paste_special_voice = 1;
+    m_paste_lyrics_verse = 1;
+    m_paste_lyrics_text.clear();
     m_bracketing_type = 3;
     m_show_tuplet_ratio = false;
     m_entry_chord.m_root = 2;

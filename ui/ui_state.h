@@ -27,6 +27,7 @@
 #include "ui/ui_debug_options.h"
 #include "ui/ui_ink_strokes.h"
 #include "ui/ui_point_info.h"
+#include "ui/ui_preset_list.h"
 #include "ui/ui_state_values.h"
 
 #include <cstdint>
@@ -56,6 +57,9 @@ constexpr std::uint32_t uiModeCode(const char (&text)[5])
 }
 
 inline constexpr std::uint32_t kModeSelect = uiModeCode("selc");
+
+// The last pitch of the pointer audition when none sounded (diatone byte 207).
+inline constexpr Score_pitch kNoEchoedPitch{-49, 0};
 
 // Whether the mode is one of the codes.
 constexpr bool uiModeIn(std::uint32_t mode, std::initializer_list<std::uint32_t> codes)
@@ -464,6 +468,9 @@ public:
     bool hasInkStroke() const { return m_ink.hasCurrentStroke(); }
     const UI_ink_strokes& ink() const { return m_ink; }
     void clearScratchPackets() { m_scratch_packets.clear(); }
+    // The chosen preset technique (m_chosen_preset of the preset group
+    // m_chosen_preset_group) looked up in the window's preset list.
+    bool presetExpression(UI_preset_entry& out) const;
 
     // ---- selection and input areas (ui_state_areas.cpp), in page units
     void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
@@ -560,6 +567,10 @@ public:
     std::uint32_t m_editrules_rules_id = 0;
     std::uint8_t m_select_special_voice = 1;
     std::uint8_t m_paste_special_voice = 1;
+    // Paste Lyrics: the verse (1-9) and the clipboard text, which the
+    // paste empties once applied.
+    std::uint32_t m_paste_lyrics_verse = 1;
+    ustring m_paste_lyrics_text;
     bool m_inplace_active = false;
     bool m_inplace_initial = false;
     TRect m_inplace_bounds;
@@ -695,6 +706,15 @@ public:
     bool m_needs_interface_refresh = false;
     // The view's layout index (the metapart's layout in parts control).
     std::uint32_t m_layout_index = 0;
+    // Copies of "MetronomeInPlayback" and "MetronomeInRecord".
+    bool m_metronome_in_playback = false;
+    bool m_metronome_in_record = false;
+    // The preset chosen in the presets pop-up.
+    std::int32_t m_chosen_preset = 0;
+    // The identifier of the preset the chosen technique belongs to.
+    ustring m_chosen_preset_group;
+    // The instrument presets offered to this window.
+    UI_preset_list m_preset_list;
     ustring m_keyboard_map_name;
     ustring m_numpad_map_name;
     ustring m_step_entry_map_name;
@@ -730,7 +750,9 @@ public:
     // cursor object hides while the first holds and the second does not.
     bool m_view_press_active = false;
     bool m_entry_keeps_cursor = false;
-    // Handed to every object's draw options.
+    // Handed to every object's draw options; the range keys keep their
+    // horizontal (1) and vertical (2) anchors here: 0 the start (top) side
+    // moves, 1 the end (bottom) side, 2 undecided.
     std::int32_t m_object_draw_option1 = 2;
     std::int32_t m_object_draw_option2 = 2;
     // The key of the selection context in use, and the contexts by key.
@@ -766,6 +788,32 @@ public:
     UI_ink_strokes m_ink;
     // Packets the part set-up prepares for an action.
     Core_packet_list m_scratch_packets;
+    // Display toggles of the view: voice colours, notes out of the
+    // instrument's range, drag handles.
+    bool m_show_voice_colors = false;
+    bool m_show_out_of_range_colors = false;
+    // "Show Layout Handles": objects and staves show their handles, and a
+    // click on a barline gives its measure a width of the layout's own.
+    bool m_show_drag_handles = false;
+    // The layout handle a selection click grabbed: its system, part and
+    // staff; m_handle_drag while a drag of it lasts. Not archived.
+    std::int32_t m_handle_system_idx = 0;
+    std::int32_t m_handle_part_id = 0;
+    std::uint8_t m_handle_staff_num = 0;
+    bool m_handle_drag = false;
+    // The handwriting panel is shown; the pen writes into the panel's view
+    // rather than on the score.
+    bool m_show_handwriting_panel = false;
+    bool m_handwriting_view = false;
+    // The on-screen instrument being inserted from: 1 piano, 2 fretboard,
+    // 3 drum pad, 0 none.
+    std::int32_t m_instrument_insert_state = 0;
+    // An insert key or click is held down in note entry.
+    bool m_insert_held = false;
+    // The pitch the pointer audition (m_echo_playing) sounds last.
+    Score_pitch m_echo_pitch = kNoEchoedPitch;
+    // The note ids the on-screen instruments are sounding.
+    std::vector<std::int32_t> m_onscreen_notes;
 
 private:
     // Entering a mode that places the value just set.

@@ -60,6 +60,8 @@ std::shared_ptr<UI_interface_area> makeOverlayArea(UI_interface* owner, const UI
     area->m_passive_overlay = true;
     area->computeBounds(nullptr);
     area->setGroupId(group);
+    // The group names the theme colour the area is filled with.
+    area->setOutputElement(group);
     return area;
 }
 

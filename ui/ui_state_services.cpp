@@ -90,3 +90,8 @@ void UI_state::collectUsedChords(Score_document& document)
         }
     }
 }
+
+bool UI_state::presetExpression(UI_preset_entry& out) const
+{
+    return m_preset_list.findTechnique(m_chosen_preset_group, m_chosen_preset, out);
+}

@@ -2,6 +2,7 @@
 // systems for print (against a reviewed golden) and on screen, and the
 // continuous strip's measure numbers.
 #include "ui/ui_area_screen.h"
+#include "ui/ui_cursor_draw.h"
 #include "ui/ui_screen.h"
 #include "ui/ui_state.h"
 
@@ -21,6 +22,9 @@
 #include "tests/score_obj/source_data_folder.h"
 #include "tests/support/test_data.h"
 #include "ui_geometry_fixture.h"
+
+#include "score/document/score_sys_staff.h"
+#include "score/layout/score_system.h"
 
 #include <gtest/gtest.h>
 
@@ -66,13 +70,20 @@ void buildModel(Score_model& model, bool continuous = false)
         }
     }
     score_test::addEnd(meta);
+    // Half notes: the document check counts positions from the durations.
+    const auto half = [](std::uint32_t count, std::uint16_t pitch) {
+        Core_packet packet = score_test::notes(count, 2, kLcm, 1, {pitch});
+        packet.setUInt32(PROP_DURATION_COUNT, 1);
+        packet.setUInt32(PROP_DURATION_DIVIS, 2);
+        return packet;
+    };
     for (std::uint32_t id = 1; id <= 2; ++id) {
         Score_part* part = model.addPart(id);
         for (std::uint32_t m = 1; m <= 6; ++m) {
             part->packetList().pushBack(score_test::markerPoint(m, kLcm, kLcm));
-            part->packetList().pushBack(score_test::notes(0, 2, kLcm, 1, {kPitchB4}));
+            part->packetList().pushBack(half(0, kPitchB4));
             if (id == 1 && m == 1) {
-                Core_packet cue = score_test::notes(2, 2, kLcm, 1, {kPitchD5});
+                Core_packet cue = half(2, kPitchD5);
                 cue.setBool(PROP_IS_CUES, true);
                 part->packetList().pushBack(cue);
             }
@@ -141,15 +152,15 @@ struct Area_drawing : testing::Test {
         ASSERT_EQ(layout->m_pages.size(), 1u);
         // Part 2's staff is hidden in the second system.
         layout->m_systems[1].m_staves[1].m_is_hidden = true;
-        // The paste-up leaves the cue flag of the packet off its object
-        // (the second chord of part 1's first measure); the drawing is what
-        // is tested here, so the object gets it.
+        // The paste-up carries the cue flag to the second chord of part 1's
+        // first measure.
         Score_obj_notes* cue = nullptr;
         for (Score_frame& frame : layout->m_systems[0].m_frames)
             if (frame.m_marker == 1 && !frame.m_boxes.empty() && frame.m_boxes[0].m_objects.size() == 2)
                 cue = dynamic_cast<Score_obj_notes*>(frame.m_boxes[0].m_objects[1].get());
         ASSERT_NE(cue, nullptr);
-        cue->m_info.set(Notes_flag::Cue, true);
+        EXPECT_TRUE(cue->isCue());
+        EXPECT_EQ(cue->m_rh_count, 2);
         const Score_page& page = layout->m_pages.front();
         page_area = TRect{page.m_left, page.m_bottom, page.m_right - page.m_left, page.m_top - page.m_bottom};
     }
@@ -197,6 +208,78 @@ TEST_F(Area_drawing, ScreenFadesCuesAndDrawsPageBackgrounds)
     });
     EXPECT_TRUE(overlays);
     EXPECT_EQ(occurrences(only, "*** object"), 0u);
+}
+
+// With the layout-handles switch on, every shown staff of every system gets
+// its spacing handle; with it off, none.
+TEST_F(Area_drawing, LayoutHandlesSwitchShowsAHandleForEveryShownStaff)
+{
+    UI_state state;
+    Area_view view;
+    view.visible = page_area;
+    std::vector<std::string> handles;
+    for (const Score_system& system : layout->m_systems)
+        for (const Score_sys_staff& staff : system.m_staves) {
+            if (staff.m_is_hidden)
+                continue;
+            const TRect r = system.staffHandleRect(*layout, staff);
+            char line[160];
+            std::snprintf(line, sizeof line, "  rectangle (x=%g,y=%g,w=%g,h=%g)", double{r.x}, double{r.y},
+                          double{r.width}, double{r.height});
+            handles.push_back(line);
+        }
+    ASSERT_GT(handles.size(), 3u);
+    for (const bool on : {false, true}) {
+        state.m_show_drag_handles = on;
+        const std::string drawn = dumped(true, [&](Canvas_output& canvas) {
+            drawAreaScreen(&model, *layout, canvas, state, page_area, view, false);
+        });
+        for (const std::string& handle : handles)
+            EXPECT_EQ(occurrences(drawn, handle), on ? 1u : 0u) << handle;
+    }
+    // Print never shows them.
+    state.m_show_drag_handles = true;
+    const std::string printed = dumped(false, [&](Canvas_output& canvas) {
+        drawAreaPrint(&model, *layout, canvas, page_area);
+    });
+    state.m_show_drag_handles = false;
+    EXPECT_EQ(printed, dumped(false, [&](Canvas_output& canvas) {
+        drawAreaPrint(&model, *layout, canvas, page_area);
+    }));
+}
+
+int g_paste_lists = 0;
+
+void listNoStaves(Score_document&, Score_layout&, const UI_state&, std::vector<std::uint32_t>& staves)
+{
+    ++g_paste_lists;
+    staves.clear();
+}
+
+// The hit-test switch paints every drawn part in the pick colour of its id
+// (red 94); a caret in the select mode asks where a paste would go.
+TEST_F(Area_drawing, ScreenTakesTheHitTestSwitchAndThePasteMarks)
+{
+    UI_state state;
+    state.setUIMode(kModeSelect);
+    state.m_sel_start = state.m_sel_end = Score_pos(1, 0, kLcm, 0);
+    Area_view view;
+    view.visible = page_area;
+    setPasteStaffLister(&listNoStaves);
+    const std::string pick = "setFillColor (r=0.368627,";
+    for (const bool hit_test : {false, true}) {
+        state.m_debug.m_show_with_hit_test = hit_test;
+        g_paste_lists = 0;
+        const std::string drawn = dumped(true, [&](Canvas_output& canvas) {
+            drawAreaScreen(&model, *layout, canvas, state, page_area, view, false);
+        });
+        EXPECT_EQ(g_paste_lists, 1);
+        if (hit_test)
+            EXPECT_GE(occurrences(drawn, pick), kNotesDrawnInPrint);
+        else
+            EXPECT_EQ(occurrences(drawn, pick), 0u);
+    }
+    setPasteStaffLister(nullptr);
 }
 
 // A continuous layout whose first part plays a named instrument from the

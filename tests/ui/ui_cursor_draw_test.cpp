@@ -1,6 +1,7 @@
 // The cursor decorations and the insertion bar drawn on a recording screen
 // canvas over the layout made by hand in ui_geometry_fixture.h.
 #include "ui/ui_cursor_draw.h"
+#include "ui/ui_geometry.h"
 #include "ui/ui_pointer.h"
 #include "ui/ui_state.h"
 
@@ -188,7 +189,8 @@ TEST_F(Cursor_drawing, RepeatTypeThreePutsTheDotsLeftOfTheThickLine)
 
 TEST_F(Cursor_drawing, InsertionBarHidesOnceADragHasMovedThreeUnits)
 {
-    state.m_sel_start = Score_pos(1, 1, 4);
+    state.m_play_pos = Score_pos(1, 1, 4);
+    state.m_sel_start = state.m_play_pos;
     state.m_sel_end = state.m_sel_start;
     state.m_sel_part_id = 7;
     struct Case {
@@ -221,6 +223,80 @@ TEST_F(Cursor_drawing, InsertionBarHidesOnceADragHasMovedThreeUnits)
     drawInsertionCursor(painter, state);
     EXPECT_TRUE(canvas.usedElement(ENUM_OUTPUT_ELEMENT_PLBR));
     EXPECT_FALSE(canvas.usedElement(ENUM_OUTPUT_ELEMENT_SPBR));
+}
+
+// The staves a stand-in for the note-entry engines names: 0, the hidden
+// staff 1, 2, and one the system lacks.
+std::vector<std::uint32_t> g_listed{0, 1, 2, 7};
+int g_list_calls = 0;
+
+void listStaves(Score_document&, Score_layout&, const UI_state&, std::vector<std::uint32_t>& staves)
+{
+    ++g_list_calls;
+    staves = g_listed;
+}
+
+TEST_F(Cursor_drawing, SelectionStaffMarksDotTheStavesAPasteWouldFill)
+{
+    layout->m_systems[0].m_staves[1].m_is_hidden = true;
+    const float dot_width = 0.75f * kSpace;
+    const auto dots = [&] {
+        std::vector<Recording_canvas::Segment> out;
+        for (const auto& s : canvas.segments)
+            if (s.width == dot_width)
+                out.push_back(s);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        const char* mode;
+        Score_pos end;
+        bool registered;
+        bool marks;
+    } cases[] = {
+        {"a caret in the select mode", "selc", Score_pos(1, 1, 4), true, true},
+        {"a range", "selc", Score_pos(1, 3, 4), true, false},
+        {"another mode", "note", Score_pos(1, 1, 4), true, false},
+        {"no engines registered", "selc", Score_pos(1, 1, 4), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        point(c.mode);
+        state.m_sel_start = Score_pos(1, 1, 4);
+        state.m_sel_end = c.end;
+        setPasteStaffLister(c.registered ? &listStaves : nullptr);
+        g_list_calls = 0;
+        canvas.segments.clear();
+        canvas.elements.clear();
+        drawSelectionStaffMarks(painter, state, &document);
+        EXPECT_EQ(g_list_calls, c.marks ? 1 : 0);
+        EXPECT_EQ(canvas.usedElement(ENUM_OUTPUT_ELEMENT_PSDN), c.marks);
+        if (!c.marks) {
+            EXPECT_TRUE(dots().empty());
+            continue;
+        }
+        float left = 0.0f, width = 0.0f;
+        barCursorExtent(&canvas, *layout, state.m_sel_start, false, left, width);
+        // On the top lines (centre + 2 spaces) of staves 0 and 2 only.
+        const auto marked = dots();
+        ASSERT_EQ(marked.size(), 2u);
+        EXPECT_FLOAT_EQ(marked[0].y0, -10.0f);
+        EXPECT_FLOAT_EQ(marked[1].y0, -70.0f);
+        for (const auto& s : marked) {
+            EXPECT_FLOAT_EQ(s.x0, left);
+            EXPECT_FLOAT_EQ(s.y1, s.y0);
+            EXPECT_NEAR(s.x1 - s.x0, 0.01f, 1e-4);
+        }
+    }
+    // No document to paste into, or a caret whose measure is not laid out.
+    setPasteStaffLister(&listStaves);
+    g_list_calls = 0;
+    state.m_sel_end = state.m_sel_start;
+    drawSelectionStaffMarks(painter, state, nullptr);
+    state.m_sel_start = state.m_sel_end = Score_pos(9, 0, 1);
+    drawSelectionStaffMarks(painter, state, &document);
+    EXPECT_EQ(g_list_calls, 0);
+    setPasteStaffLister(nullptr);
 }
 
 TEST_F(Cursor_drawing, HiddenCursorAndMissingCursorObjectDrawNothing)

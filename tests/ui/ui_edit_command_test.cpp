@@ -18,6 +18,7 @@ using namespace edit_test;
 
 constexpr std::int32_t kCommitKind = 2;
 constexpr std::int32_t kAnchorsKind = 54;
+constexpr std::int32_t kHideKind = 44;
 
 Score_selection objectTarget(std::int32_t kind, std::int32_t part_id, std::uint32_t objnum)
 {
@@ -94,6 +95,74 @@ TEST(EditCommandRun, EveryTargetIsOneDeltaAndTheRunOneUndoStep)
     EXPECT_NE(std::find(undo.begin(), undo.end(), "Delta move: 10"), undo.end());
     ASSERT_TRUE(model.undo());
     EXPECT_TRUE(delta_test::documentsEqual(before, model));
+}
+
+// Two parts with a text each in measure 1, and a tempo mark of the
+// metapart there.
+std::unique_ptr<Score_model> twoPartsWithTexts()
+{
+    Score_packets_builder builder(nullptr);
+    builder.measure({placed(PACKET_TEMPO, 0, 1)});
+    builder.measure();
+    for (const char16_t* name : {u"Flute", u"Cello"}) {
+        Core_packet text = placed(PACKET_TEXT, 0, 1);
+        text.setString(PROP_SCORE_TEXT, u"dolce");
+        builder.addPart(name, {{text}}, 1, {});
+    }
+    auto model = std::make_unique<Score_model>();
+    static_cast<Score_document&>(*model) = builder.finish();
+    delta_test::refreshEverything(*model);
+    return model;
+}
+
+bool hiddenIn(const Score_part& part, std::int32_t type)
+{
+    bool hidden = false;
+    packetOf(part, type).getBool(PROP_HIDDEN, hidden);
+    return hidden;
+}
+
+TEST(EditCommandRun, HidingObjectsOfTwoPartsIsOneUndoStep)
+{
+    auto model = twoPartsWithTexts();
+    const Score_document before = *model;
+    std::vector<Score_selection> targets;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Score_part& part = *model->partAt(i);
+        std::uint32_t objnum = 0;
+        packetOf(part, PACKET_TEXT).getUInt32(PROP_SCORE_OBJNUM, objnum);
+        Score_selection target = objectTarget(kSelectionPartPacket, static_cast<std::int32_t>(part.partId()), objnum);
+        target.m_staff_num = 1;
+        target.m_from_pos = target.m_to_pos = Score_pos(1, 0, 1);
+        targets.push_back(target);
+    }
+    Command_rig rig;
+    UI_edit_command hide(kHideKind);
+    ASSERT_TRUE(rig.run(hide, *model, targets));
+    EXPECT_TRUE(hiddenIn(*model->partAt(0), PACKET_TEXT));
+    EXPECT_TRUE(hiddenIn(*model->partAt(1), PACKET_TEXT));
+    EXPECT_FALSE(hiddenIn(model->metapart(), PACKET_TEMPO));
+    EXPECT_EQ(model->undoCount(), 1u);
+    ASSERT_TRUE(model->undo());
+    EXPECT_TRUE(delta_test::documentsEqual(before, *model)) << describeDifference(before, *model);
+}
+
+TEST(EditCommandRun, HidingARangeOfTwoStavesTakesTheMetapartAndEndsTheSelection)
+{
+    auto model = twoPartsWithTexts();
+    Command_rig rig;
+    rig.state.m_sel_start = Score_pos(1, 0, 1);
+    rig.state.m_sel_end = Score_pos(2, 0, 1);
+    for (std::size_t i = 0; i < 2; ++i)
+        rig.state.m_sel_staffs.insert(TStaff_ident(static_cast<std::int32_t>(model->partAt(i)->partId()), 1));
+    UI_edit_command hide(kHideKind);
+    ASSERT_TRUE(hide.execute(*model, rig.layout, rig.state));
+    EXPECT_TRUE(hiddenIn(*model->partAt(0), PACKET_TEXT));
+    EXPECT_TRUE(hiddenIn(*model->partAt(1), PACKET_TEXT));
+    EXPECT_TRUE(hiddenIn(model->metapart(), PACKET_TEMPO));
+    EXPECT_EQ(model->undoCount(), 1u);
+    EXPECT_FALSE(rig.state.hasRangeSelection());
+    EXPECT_TRUE(rig.state.m_sel_staffs.empty());
 }
 
 TEST(EditCommandRun, NothingToDoChangesNothing)
@@ -328,6 +397,17 @@ TEST(EditCommandKinds, PageTextAnchorsAndTheirPaddings)
     Command_rig rig;
     UI_edit_command command(kAnchorsKind);
     Core_packet_list steps;
+    // A bottom margin under the 18 the padding keeps below it: 0, not a
+    // padding the range refuses and so leaves out.
+    rig.layout.m_bottom_margin = 10.0f;
+    Core_packet top = pageText(7, ENUM_STYLE_ID_TITLE);
+    top.setEnumCode(PROP_VERT_ANCHOR, ENUM_VERT_ANCHOR_TOP);
+    command.m_vert_anchor = ENUM_VERT_ANCHOR_BOTTOM;
+    command.m_horz_anchor = ENUM_HORZ_ANCHOR_RIGHT;
+    EXPECT_TRUE(command.setTextAnchors(rig.layout, top, steps));
+    EXPECT_EQ(describeSteps(steps),
+              (std::vector<std::string>{"Delta propset: 1", "Page text packet Vert anchor: bttm Padding vertical: 0"}));
+    steps.clear();
     EXPECT_FALSE(command.setTextAnchors(rig.layout, delta_test::item(3), steps));
     command.m_vert_anchor = 0;
     EXPECT_THROW(command.setTextAnchors(rig.layout, pageText(7, ENUM_STYLE_ID_TITLE), steps), Core_packet_error);

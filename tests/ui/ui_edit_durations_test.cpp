@@ -235,6 +235,17 @@ TEST(DurationKinds, TheRunnerMovesTheItemsAfterALengthThatChanged)
                               .after = at(0, 1),
                               .changed = true,
                               .compared_type = PACKET_DYNAMIC});
+    // The dynamic at 3/4 moves to 1/2 with the first half; the second half's
+    // shift then starts at 1/4, where the first put it, and takes it along.
+    Core_packet late = placed(PACKET_DYNAMIC, 3, 4);
+    late.setEnumCode(PROP_DYNAMIC, ENUM_DYNAMIC_F);
+    runKindRow(kDurationKind, {.name = "two halves made quarters",
+                               .measure = {chord(1, 2, {u"C4"}), chord(1, 2, {u"E4"}), late},
+                               .parameters = length(1, 4),
+                               .after = at(1, 4),
+                               .changed = true,
+                               .range = true,
+                               .compared_type = PACKET_DYNAMIC});
     runKindRow(kGraceOffKind, {.name = "a grace eighth back to a note takes its eighth",
                                .measure = {grace(1, 8), chord(1, 4, {u"C4"}), dynamic},
                                .after = at(3, 8),

@@ -6,6 +6,7 @@
 // list as it was.
 
 #include "core/core_packet.h"
+#include "score/check/score_recount.h"
 #include "score/layout/score_layout.h"
 #include "tests/ui/ui_edit_support.h"
 #include "ui/ui_edit_command.h"
@@ -85,7 +86,17 @@ inline void runKindRow(std::int32_t kind, const Kind_row& row)
         row.state(state);
     const bool changed = command.execute(*model, layout, state, {targetFor(*model, row)});
     EXPECT_EQ(changed, row.changed);
-    EXPECT_EQ(describePacket(packetOf(firstPart(*model), compared)), describePacket(expected));
+    // The rhythmic offset and duration are the recount's: the whole changed
+    // document is compared with what a full recount writes.
+    Core_packet actual = packetOf(firstPart(*model), compared);
+    for (Core_packet* packet : {&actual, &expected})
+        for (const std::int32_t id : {PROP_RHYTHMIC_COUNT, PROP_RHYTHMIC_DIVIS, PROP_RHYTHMIC_DURATION})
+            if (packet->canHaveProperty(id))
+                packet->removeProperty(id);
+    EXPECT_EQ(describePacket(actual), describePacket(expected));
+    Score_document recounted = *model;
+    recountMeasureInParts(recounted, 0);
+    EXPECT_TRUE(delta_test::documentsEqual(recounted, *model)) << describeDifference(recounted, *model);
     EXPECT_EQ(model->undoCount(), row.changed ? 1u : 0u);
     if (changed) {
         ASSERT_TRUE(model->undo());

@@ -8,6 +8,7 @@
 #include "score/layout/score_system.h"
 #include "score/tracks/score_instruments.h"
 #include "score/values/score_pitch.h"
+#include "score_obj/score_obj_basic.h"
 #include "tests/ui/ui_edit_support.h"
 #include "ui/ui_state.h"
 
@@ -463,6 +464,89 @@ TEST(Nudge, HorizontalOffsetsReanchorOnTheNearestCount)
     EXPECT_FALSE(right.nudgeHorizontalOffset(*model, empty, picked(1), mark, steps));
 }
 
+// A mark the layout placed: the measure of oneMeasureSystem on one staff of
+// part 1 (space 10), the object numbered 5 at count 1, with the stacking's
+// moves.
+void placeObject(Score_layout& layout, std::unique_ptr<Score_object> object)
+{
+    oneMeasureSystem(layout);
+    Score_system& system = layout.m_systems.front();
+    Score_sys_staff staff;
+    staff.m_part_id = 1;
+    staff.m_staff_num = 1;
+    staff.m_data_staff_num = 1;
+    staff.m_spc = 10.0f;
+    system.appendStaff(staff);
+    Score_frame& frame = system.m_frames.front();
+    frame.resizeBoxes(1);
+    object->m_score_objnum = 5;
+    object->m_rh_count = 1;
+    frame.m_boxes.front().m_objects.push_back(std::move(object));
+}
+
+// Without the property in the packet, a move starts from where the layout
+// put the object.
+TEST(Nudge, APacketWithoutItsOffsetStartsFromThePlacedObject)
+{
+    const auto mark = [] {
+        auto basic = std::make_unique<Score_obj_basic>();
+        basic->m_staff_dis = 2.0f;
+        basic->m_y_offset = 5.0f;
+        basic->m_horizontal_offset = 0.2f;
+        basic->m_x_shift = 3.0f;
+        return basic;
+    };
+    struct Case {
+        const char* name;
+        bool laid_out;
+        bool placed_by_distance;
+        Arrow key;
+        bool changes;
+        std::int32_t property;
+        float after;
+    };
+    const Case cases[] = {
+        // (2 x 10 + 5) / 10 = 2.5 spaces, up by half a space.
+        {"distance with the stacking's offset", true, true, kUp, true, PROP_STAFF_DISTANCE, 3.0f},
+        // (0.2 x 10 + 3) / 10 = 0.5 spaces, right by half: x 14 + 10 is
+        // count 2 itself, which takes the mark with no offset left.
+        {"offset with the stacking's shift", true, true, kRight, true, PROP_HORIZONTAL_OFFSET, 0.0f},
+        {"an object placed without a distance", true, false, kUp, false, 0, 0.0f},
+        {"not laid out", false, true, kUp, false, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = inFourFour();
+        Score_layout layout;
+        if (c.laid_out)
+            placeObject(layout, c.placed_by_distance ? std::unique_ptr<Score_object>(mark())
+                                                     : std::make_unique<Score_object>());
+        Core_packet packet = placed(PACKET_EXPRESSION, 1, 4);
+        ASSERT_FALSE(packet.hasProperty(PROP_STAFF_DISTANCE));
+        ASSERT_FALSE(packet.hasProperty(PROP_HORIZONTAL_OFFSET));
+        Score_selection target = picked(5);
+        target.m_screen_objnum = 5;
+        target.m_from_pos = {1, 1, 4};
+        UI_edit_command command = arrow(c.key);
+        command.m_sel_type = 1;
+        Core_packet_list steps;
+        UI_packet_change change;
+        change.m_steps = &steps;
+        ASSERT_EQ(command.nudgePacket(*model, layout, target, packet, change), c.changes);
+        if (!c.changes) {
+            EXPECT_TRUE(steps.empty());
+            continue;
+        }
+        const Core_packet written = changeOf(steps);
+        EXPECT_NEAR(floatIn(written, c.property), c.after, 1e-5);
+        if (c.property == PROP_HORIZONTAL_OFFSET) {
+            std::uint32_t count = 0;
+            written.getUInt32(PROP_SPECIFIC_COUNT, count);
+            EXPECT_EQ(count, 2u);
+        }
+    }
+}
+
 TEST(Nudge, IntensitiesOfTheAddressedNotes)
 {
     auto notes = [](std::vector<float> intensities) {
@@ -540,8 +624,14 @@ TEST(Nudge, PageTextsMoveByTheirPadding)
          kRight, true, true, 3.0f},
         {"right anchored, right lowers", ENUM_VERT_ANCHOR_TOP, ENUM_HORZ_ANCHOR_RIGHT, PROP_PADDING_HORIZONTAL, 8.0f,
          kRight, false, true, 2.0f},
-        {"centred, a move below 0 is not stored", ENUM_VERT_ANCHOR_TOP, ENUM_HORZ_ANCHOR_CENTER, PROP_PADDING_VERTICAL,
-         0.5f, kUp, true, false, 0.0f},
+        {"centred, a move below 0 stops at 0", ENUM_VERT_ANCHOR_TOP, ENUM_HORZ_ANCHOR_CENTER, PROP_PADDING_VERTICAL,
+         0.5f, kUp, true, true, 0.0f},
+        {"centred, left of the centre stops there", ENUM_VERT_ANCHOR_TOP, ENUM_HORZ_ANCHOR_CENTER,
+         PROP_PADDING_HORIZONTAL, 4.0f, kLeft, false, true, 0.0f},
+        {"centred, already at 0", ENUM_VERT_ANCHOR_TOP, ENUM_HORZ_ANCHOR_CENTER, PROP_PADDING_HORIZONTAL, 0.0f, kLeft,
+         false, false, 0.0f},
+        {"a move past 10000 stops there", ENUM_VERT_ANCHOR_BOTTOM, ENUM_HORZ_ANCHOR_LEFT, PROP_PADDING_VERTICAL,
+         9998.0f, kUp, false, true, 10000.0f},
         {"centred, a move within the range", ENUM_VERT_ANCHOR_TOP, ENUM_HORZ_ANCHOR_CENTER, PROP_PADDING_VERTICAL, 3.0f,
          kUp, true, true, 2.0f},
         {"already 0 at the edge", ENUM_VERT_ANCHOR_TOP, ENUM_HORZ_ANCHOR_LEFT, PROP_PADDING_VERTICAL, 0.0f, kUp, false,

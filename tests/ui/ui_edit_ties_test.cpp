@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace edit_test;
@@ -174,3 +176,79 @@ TEST(TieChain, StopsWithoutANextMeasureOrATakingNote)
 }
 
 }  // namespace
+
+namespace {
+
+std::uint32_t objnumOf(const Core_packet& packet)
+{
+    std::uint32_t objnum = 0;
+    packet.getUInt32(PROP_SCORE_OBJNUM, objnum);
+    return objnum;
+}
+
+std::vector<std::uint16_t> tiedPitches(const Score_part& part)
+{
+    std::vector<std::uint16_t> codes;
+    const Core_packet_list& list = part.packetList();
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next)
+        if (node->m_packet.type() == PACKET_TIE)
+        {
+            std::int32_t code = 0;
+            node->m_packet.getInt(PROP_ATTACHED_PITCH, code);
+            codes.push_back(static_cast<std::uint16_t>(code));
+        }
+    return codes;
+}
+
+}  // namespace
+
+TEST(TiesAt, AddsOneTiePerCodeInOneStepReplacingTheTieInTheSameSlot)
+{
+    const Core_packet old_tie = onPitch(PACKET_TIE, 0, 1, u"E4");
+    auto model = openScore({{chord(1, 1, {u"C4", u"E4", u"G4"}), old_tie}, {chord(1, 1, {u"C4", u"E4", u"G4"})}});
+    const Score_model original = *model;
+    Score_part& part = firstPart(*model);
+    const std::uint32_t old_objnum = objnumOf(packetOf(part, PACKET_TIE));
+
+    ASSERT_TRUE(addTiesAt(*model, part, Score_pos(1, 0, 1, 0), 1, codesOf({u"C4", u"E4", u"G4"}), false));
+    EXPECT_EQ(model->undoCount(), 1u);
+    std::vector<std::uint16_t> tied = tiedPitches(part);
+    std::sort(tied.begin(), tied.end());
+    std::vector<std::uint16_t> expected = codesOf({u"C4", u"E4", u"G4"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tied, expected);
+    for (std::uint32_t n = 0; n < 3; ++n)
+        EXPECT_NE(objnumOf(packetOf(part, PACKET_TIE, n)), old_objnum);
+
+    ASSERT_TRUE(model->undo());
+    EXPECT_TRUE(delta_test::documentsEqual(original, *model)) << describeDifference(original, *model);
+}
+
+TEST(TiesAt, MergeFlagJoinsTheLastStepAndAnEmptyListDoesNothing)
+{
+    auto model = openScore({{chord(1, 1, {u"C4", u"E4"})}, {chord(1, 1, {u"C4", u"E4"})}});
+    Score_part& part = firstPart(*model);
+    EXPECT_FALSE(addTiesAt(*model, part, Score_pos(1, 0, 1, 0), 1, {}, false));
+    EXPECT_EQ(model->undoCount(), 0u);
+    ASSERT_TRUE(addTiesAt(*model, part, Score_pos(1, 0, 1, 0), 1, codesOf({u"C4"}), false));
+    ASSERT_TRUE(addTiesAt(*model, part, Score_pos(1, 0, 1, 0), 1, codesOf({u"E4"}), true));
+    EXPECT_EQ(model->undoCount(), 1u);
+    EXPECT_EQ(tiedPitches(part).size(), 2u);
+}
+
+TEST(TiesAt, RemovesOnlyTheTiesOnTheCodesInTheVoice)
+{
+    auto model = openScore({{chord(1, 1, {u"C4", u"E4"}), onPitch(PACKET_TIE, 0, 1, u"C4"),
+                             onPitch(PACKET_TIE, 0, 1, u"E4"), onPitch(PACKET_TIE, 0, 1, u"C4", 2)},
+                            {chord(1, 1, {u"C4", u"E4"})}});
+    const Score_model original = *model;
+    Score_part& part = firstPart(*model);
+    EXPECT_TRUE(removeTiesAt(*model, part, Score_pos(1, 0, 1, 0), 1, codesOf({u"C4"})));
+    EXPECT_EQ(model->undoCount(), 1u);
+    EXPECT_EQ(tiedPitches(part), codesOf({u"E4", u"C4"}));
+    // Nothing to remove: no change and no step.
+    EXPECT_TRUE(removeTiesAt(*model, part, Score_pos(1, 0, 1, 0), 1, codesOf({u"G4"})));
+    EXPECT_EQ(model->undoCount(), 1u);
+    ASSERT_TRUE(model->undo());
+    EXPECT_TRUE(delta_test::documentsEqual(original, *model)) << describeDifference(original, *model);
+}

@@ -1,5 +1,6 @@
 // The clearing engine: the kind filter, ranges on one staff, single notes of
 // chords and bend segments; each change undoes once to the original.
+#include "score/document/score_seq_items.h"
 #include "tests/ui/ui_edit_support.h"
 #include "tests/ui/ui_entry_targets.h"
 #include "ui/ui_clipboard_set.h"
@@ -152,6 +153,72 @@ TEST(UIClearEngine, OneNoteOfAChordAndTheOnlyNoteWithItsTie)
         });
 }
 
+TEST(UIClearEngine, RemovingAnAccidentalFollowsTheMeasureOrTheKey)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t tonic;
+        std::vector<std::vector<const char16_t*>> chords;  // quarter notes
+        std::vector<std::uint8_t> cautionary;               // flags of the target chord
+        std::size_t target;                                 // chord; its first note
+        std::vector<const char16_t*> after;                 // first pitch of every chord
+        bool flags_left;
+    };
+    const Case cases[] = {
+        {"an earlier F natural: F natural, and the F sharp after it too",
+         ENUM_TONIC_C,
+         {{u"F4"}, {u"F#4"}, {u"F#4"}},
+         {},
+         1,
+         {u"F4", u"F4", u"F4"},
+         false},
+        {"no earlier F: the key's F", ENUM_TONIC_G, {{u"C4"}, {u"Fb4"}}, {}, 1, {u"C4", u"F#4"}, false},
+        {"the key's B flat for a B natural", ENUM_TONIC_F, {{u"B4"}}, {}, 0, {u"Bb4"}, false},
+        {"a cautionary sharp only loses its flag", ENUM_TONIC_C, {{u"F#4"}}, {1}, 0, {u"F#4"}, false},
+        {"another F on the way stops the re-spelling",
+         ENUM_TONIC_C,
+         {{u"F#4"}, {u"F4"}, {u"F#4"}},
+         {},
+         0,
+         {u"F4", u"F4", u"F#4"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Score_packets_builder builder(nullptr);
+        Core_packet key(PACKET_KEY_SIGNATURE);
+        key.setEnumCode(PROP_TONIC, c.tonic);
+        builder.measure({key});
+        std::vector<Core_packet> measure;
+        for (std::size_t i = 0; i < c.chords.size(); ++i) {
+            measure.push_back(chord(1, 4, c.chords[i]));
+            if (i == c.target && !c.cautionary.empty())
+                measure.back().setUInt8Vector(PROP_CAUTIONARY_ACCIDENTALS, c.cautionary);
+        }
+        builder.addPart(u"Part", {measure}, 1, {});
+        auto model = std::make_unique<Score_model>();
+        static_cast<Score_document&>(*model) = builder.finish();
+        Score_part& part = firstPart(*model);
+        UI_clipboard_set set;
+        clearAndUndo(
+            *model, set,
+            [&] { return set.clearObjectTarget(*model, 0, noteOf(part, *ofType(part, PACKET_NOTES)[c.target], 1250)); },
+            [&] {
+                std::vector<std::uint16_t> firsts;
+                bool flags = false;
+                for (const Core_packet* notes : ofType(firstPart(*model), PACKET_NOTES)) {
+                    firsts.push_back(pitchesOf(*notes).front());
+                    std::vector<std::uint8_t> values;
+                    notes->getUInt8Vector(PROP_CAUTIONARY_ACCIDENTALS, values);
+                    for (const std::uint8_t value : values)
+                        flags = flags || value != 0;
+                }
+                EXPECT_EQ(firsts, codesOf(c.after));
+                EXPECT_EQ(flags, c.flags_left);
+            });
+    }
+}
+
 TEST(UIClearEngine, BendSegments)
 {
     Core_packet two = bend(0, 1, {u"G4"});
@@ -293,6 +360,149 @@ TEST(UIClearEngine, UpperVoiceOffOnTheSecondStaffKeepsVoiceFive)
             for (const Core_packet* notes : ofType(firstPart(*model), PACKET_NOTES))
                 voices.push_back(numberOr(*notes, PROP_VOICE, 1));
             EXPECT_EQ(voices, (std::vector<std::uint32_t>{1, 5}));  // staff 1 untouched
+        });
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::uint32_t> markerNumbers(const Score_part& part)
+{
+    std::vector<std::uint32_t> out;
+    for (const Core_packet* point : ofType(part, PACKET_MARKER_POINT))
+        out.push_back(numberOr(*point, PROP_MARKER, 0));
+    return out;
+}
+
+std::vector<std::uint16_t> pitchesInPart(const Score_part& part)
+{
+    std::vector<std::uint16_t> out;
+    for (const Core_packet* notes : ofType(part, PACKET_NOTES))
+        for (const std::uint16_t code : pitchesOf(*notes))
+            out.push_back(code);
+    return out;
+}
+
+TEST(UIClearEngine, RemovingAMeasureTakesItsMarkerEverywhereAndPutsBackACutSlurEnd)
+{
+    Core_packet start = regionEnd(PACKET_SLUR, true, 4, 0, 1);
+    start.setUInt8(PROP_STAFF, 1);
+    Core_packet end = regionEnd(PACKET_SLUR, false, 4, 0, 1);
+    end.setUInt8(PROP_STAFF, 1);
+    auto model = openScore({{chord(1, 1, {u"C4"})}, {chord(1, 1, {u"D4"}), start}, {chord(1, 1, {u"E4"})},
+                            {chord(1, 1, {u"F4"}), end}});
+    UI_clipboard_set set;
+    clearAndUndo(
+        *model, set,
+        [&] {
+            set.clearRangeAllStaves(*model, {2, 0, 1, 0}, {2, kMeasureEndCount, 1, 0}, true);
+            return set.undoStepOpen();
+        },
+        [&] {
+            const Score_part& part = firstPart(*model);
+            EXPECT_EQ(markerNumbers(model->metapart()), (std::vector<std::uint32_t>{1, 3, 4}));
+            EXPECT_EQ(markerNumbers(part), (std::vector<std::uint32_t>{1, 3, 4}));
+            EXPECT_EQ(pitchesInPart(part), codesOf({u"C4", u"E4", u"F4"}));
+            // The slur's start comes back at the start of the measure after
+            // the removed one; its end stays.
+            const auto slurs = ofType(part, PACKET_SLUR);
+            ASSERT_EQ(slurs.size(), 2u);
+            EXPECT_EQ(numberOr(*slurs[0], PROP_SPECIFIC_COUNT, 9), 0u);
+            EXPECT_LT(indexOf(part, PACKET_MARKER_POINT, 1), indexOf(part, PACKET_SLUR, 0));
+            EXPECT_GT(indexOf(part, PACKET_MARKER_POINT, 2), indexOf(part, PACKET_SLUR, 0));
+        });
+}
+
+TEST(UIClearEngine, OnTheSecondStaffTheMeasureGoesOnlyWhenTheFirstHoldsNoMusic)
+{
+    struct Case {
+        const char* what;
+        std::vector<Core_packet> measure2;
+        std::vector<std::uint32_t> markers;
+    };
+    const Case cases[] = {
+        {"the first staff still plays", {chord(1, 1, {u"C4"}), rest(1, 1, 5)}, {1, 2, 3}},
+        {"the first staff is empty", {rest(1, 1, 5)}, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        auto model = openScore({{chord(1, 1, {u"C4"})}, c.measure2, {chord(1, 1, {u"E4"})}}, 0, 2);
+        Score_selection second = rangeOf(firstPart(*model), {2, 0, 1, 0}, {2, kMeasureEndCount, 1, 0}, 2);
+        UI_clipboard_set set;
+        set.clearStaffRange(*model, second, true);
+        EXPECT_EQ(markerNumbers(firstPart(*model)), c.markers) << c.what;
+    }
+}
+
+TEST(UIClearEngine, RemovedMeasuresTakeTheirTimeOutOfTheTimeline)
+{
+    Score_packets_builder builder(nullptr);
+    Core_packet meter(PACKET_TIME_SIGNATURE);
+    meter.setUInt32Vector(PROP_METER_COUNTS, {4});
+    meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
+    builder.measure({meter});
+    builder.measure();
+    builder.measure();
+    builder.addPart(u"Part", {{chord(1, 1, {u"C4"})}, {chord(1, 1, {u"D4"})}, {chord(1, 1, {u"E4"})}}, 1, {});
+    auto model = std::make_unique<Score_model>();
+    static_cast<Score_document&>(*model) = builder.finish();
+    Score_part& part = firstPart(*model);
+    for (const double start : {0.5, 1.5, 2.5}) {
+        Core_packet item(PACKET_SEQUENCE_NOTE);
+        item.setUInt16Vector(PROP_PITCHES, {pitchCode(u"C4")});
+        item.setDouble(PROP_START_RTIME, start);
+        item.setDouble(PROP_STOP_RTIME, start + 0.25);
+        part.timelineList().pushBack(item);
+    }
+    rebuildSeqItems(*model, part);
+    UI_clipboard_set set;
+    clearAndUndo(
+        *model, set,
+        [&] {
+            set.clearRangeAllStaves(*model, {2, 0, 1, 0}, {2, kMeasureEndCount, 1, 0}, true);
+            return set.undoStepOpen();
+        },
+        [&] {
+            EXPECT_EQ(markerNumbers(model->metapart()), (std::vector<std::uint32_t>{1, 3}));
+            // Only what starts after the removed measure moves, by its length.
+            std::vector<double> timeline;
+            const Core_packet_list& list = firstPart(*model).timelineList();
+            for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+                double start = 0.0;
+                node->m_packet.getDouble(PROP_START_RTIME, start);
+                timeline.push_back(start);
+            }
+            EXPECT_EQ(timeline, (std::vector<double>{0.5, 1.5, 1.5}));
+        });
+}
+
+TEST(UIClearEngine, ClearingWithoutRemovingKeepsTheMeasuresAndTheCutSlur)
+{
+    Core_packet start = regionEnd(PACKET_SLUR, true, 4, 0, 1);
+    start.setUInt8(PROP_STAFF, 1);
+    Core_packet end = regionEnd(PACKET_SLUR, false, 4, 0, 1);
+    end.setUInt8(PROP_STAFF, 1);
+    auto model = openScore({{chord(1, 1, {u"C4"})}, {chord(1, 1, {u"D4"}), start}, {chord(1, 1, {u"E4"}), end}});
+    UI_clipboard_set set;
+    set.clearRangeAllStaves(*model, {2, 0, 1, 0}, {2, kMeasureEndCount, 1, 0}, false);
+    EXPECT_EQ(markerNumbers(firstPart(*model)), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(pitchesInPart(firstPart(*model)), codesOf({u"C4", u"E4"}));
+    EXPECT_EQ(ofType(firstPart(*model), PACKET_SLUR).size(), 2u);
+}
+
+TEST(UIClearEngine, ItemsAfterClearedNotesMoveBackWithTheMusic)
+{
+    Core_packet dynamic = placed(PACKET_DYNAMIC, 1, 2);
+    dynamic.setUInt8(PROP_STAFF, 1);
+    auto model = openScore({{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), dynamic, chord(1, 2, {u"E4"})}});
+    UI_clipboard_set set;
+    clearAndUndo(
+        *model, set, [&] { return set.clearStaffRange(*model, rangeOf(firstPart(*model), {1, 0, 1}, {1, 1, 4}), false); },
+        [&] {
+            EXPECT_EQ(pitchesInPart(firstPart(*model)), codesOf({u"D4", u"E4"}));
+            const Core_packet& moved = packetOf(firstPart(*model), PACKET_DYNAMIC);
+            EXPECT_TRUE(entry_reads::sameDur(
+                Score_dur(numberOr(moved, PROP_SPECIFIC_COUNT, 0), numberOr(moved, PROP_SPECIFIC_DIVIS, 1)), {1, 4}));
         });
 }
 

@@ -98,6 +98,28 @@ TEST_F(UIClipboardCopy, ARangeFromBeatThreeKeepsOffsetsPerMeasure)
     EXPECT_EQ(other.m_staves.front().measureCount(), 0u);
 }
 
+TEST_F(UIClipboardCopy, ASelectionFromAGraceNoteStartsAtItBeforeItsMainNote)
+{
+    Core_packet grace = chord(1, 8, {u"D4"});
+    grace.setBool(PROP_IS_GRACE_NOTE, true);
+    auto model = openScore({{chord(1, 4, {u"C4"}), grace, chord(1, 4, {u"E4"}), chord(1, 2, {u"F4"})}, {}});
+    Score_part& part = firstPart(*model);
+    // Beat 2 with grace index 1 against beat 2 itself: the grace position is earlier.
+    set.copyRanges(*model, layout,
+                   {rangeOf(part, {1, 1, 4, 0}, {2, 0, 1, 0}), rangeOf(part, {1, 1, 4, 1}, {2, 0, 1, 0})}, false);
+    ASSERT_EQ(set.m_staves.size(), 1u);
+    const UI_clipboard_staff& staff = set.m_staves.front();
+    ASSERT_EQ(staff.m_runs.size(), 1u);
+    const UI_clipboard_run& run = staff.m_runs.front();
+    EXPECT_TRUE(sameDur(run.m_offset, {0, 1}));
+    std::vector<std::uint16_t> copied;
+    for (const Core_packet_node* node = run.m_packets.firstNode(); node != run.m_packets.endNode(); node = node->m_next)
+        copied.push_back(pitchesOf(node->m_packet).front());
+    EXPECT_EQ(copied, codesOf({u"D4", u"E4", u"F4"}));
+    // The grace note adds nothing to the first measure's content.
+    EXPECT_TRUE(sameDur(staff.m_max_first_content, {3, 4}));
+}
+
 TEST_F(UIClipboardCopy, AlternatingVoicesGiveOneRunEachAndCopiesAreCounted)
 {
     auto model = openScore({{chord(1, 2, {u"C5"}, 1), chord(1, 2, {u"C4"}, 2), chord(1, 2, {u"D5"}, 1)}});
@@ -240,7 +262,19 @@ TEST_F(UIClipboardPaste, PastedRegionsGetOneFreshIdPerRegionAndNoneLeftFailsClea
     slur_start.setUInt8(PROP_STAFF, 1);
     Core_packet slur_end = regionEnd(PACKET_SLUR, false, 7, 1, 2);
     slur_end.setUInt8(PROP_STAFF, 1);
-    auto model = openScore({{chord(1, 2, {u"C4"}), chord(1, 2, {u"D4"}), slur_start, slur_end}, {rest(1, 1)}});
+    // A 4/4 meter keeps measure 2 a whole note long when the paste takes out
+    // its rest: a changed bound rebuilds the region lists, and with them the
+    // ids reserved below.
+    Core_packet four_four(PACKET_TIME_SIGNATURE);
+    four_four.setUInt32Vector(PROP_METER_COUNTS, {4});
+    four_four.setUInt32Vector(PROP_METER_DIVISORS, {4});
+    Score_packets_builder builder(nullptr);
+    builder.measure({four_four});
+    builder.measure();
+    builder.addPart(u"Part", {{chord(1, 2, {u"C4"}), chord(1, 2, {u"D4"}), slur_start, slur_end}, {rest(1, 1)}}, 1,
+                    {});
+    auto model = std::make_unique<Score_model>();
+    static_cast<Score_document&>(*model) = builder.finish();
     Score_part& part = firstPart(*model);
     set.copyRanges(*model, layout, {rangeOf(part, {1, 0, 1, 0}, {2, 0, 1, 0})}, false);
     set.setTargetsToSource();

@@ -4,6 +4,7 @@
 #include "ui/ui_pointer.h"
 #include "ui/ui_state.h"
 
+#include "playback/dispatcher/ply_display.h"
 #include "score/document/score_document.h"
 #include "ui_geometry_fixture.h"
 
@@ -50,6 +51,38 @@ TEST(UiGeometry, BarBoundsFollowThePosition)
     const TRect full = getBarBounds(*layout, Score_pos(1, 1, 4), false, {0, 0}, false);
     EXPECT_FLOAT_EQ(full.y, -100.0f - 0.5f * kSpace);
     EXPECT_FLOAT_EQ(full.height, 100.0f + kSpace);
+}
+
+TEST(UiGeometry, InsertionBarStandsWherePlaybackStopped)
+{
+    const auto layout = makeLayout();
+    const auto barX = [&](const Score_pos& p) { return getBarBounds(*layout, p, false, {0, 0}, false).x; };
+    UI_state state;
+    state.m_play_pos = Score_pos(1, 0, 4, 1);
+    state.m_sel_start = state.m_play_pos;
+    state.m_sel_end = state.m_play_pos;
+    EXPECT_FLOAT_EQ(getBarBounds(*layout, state).x, barX(Score_pos(1, 0, 4, 1)));
+
+    Ply_display playing;
+    playing.playing = true;
+    playing.display_position = Score_pos(2, 1, 2);
+    state.applyPlaybackStatus(playing);
+    EXPECT_FLOAT_EQ(getBarBounds(*layout, state).x, barX(Score_pos(2, 1, 2)));
+
+    // Stopped: the bar stays at the stop position, not at the selection start.
+    Ply_display stopped;
+    stopped.stop_position = Score_pos(2, 1, 2);
+    state.applyPlaybackStatus(stopped);
+    ASSERT_FALSE(state.isPlaying());
+    EXPECT_FLOAT_EQ(getBarBounds(*layout, state).x, barX(Score_pos(2, 1, 2)));
+    EXPECT_NE(barX(Score_pos(2, 1, 2)), barX(Score_pos(1, 0, 4, 1)));
+
+    // With a range selected it goes back to the range's start.
+    state.applyPlaybackStatus(playing);
+    state.m_sel_start = Score_pos(1, 2, 4);
+    state.m_sel_end = Score_pos(2, 0, 2);
+    state.applyPlaybackStatus(stopped);
+    EXPECT_FLOAT_EQ(getBarBounds(*layout, state).x, barX(Score_pos(1, 2, 4)));
 }
 
 TEST(UiGeometry, CursorBoundsByMode)
@@ -125,7 +158,7 @@ TEST(UiGeometry, PlaybackRepositionSignsAndDownMode)
         for (const TRect& v : visible) {
             for (const std::uint32_t marker : {1u, 2u, 3u}) {
                 state.m_visible_rect = v;
-                state.m_sel_start = Score_pos(marker, 1, 4);
+                state.m_play_pos = Score_pos(marker, 1, 4);
                 TPoint out{-1.0f, 1.0f};
                 getPlaybackReposition(*layout, state, 0, {7, 1}, marker == 2, out);
                 EXPECT_LE(out.y, 0.0f) << mode << " " << marker;
@@ -139,7 +172,7 @@ TEST(UiGeometry, PlaybackRepositionSignsAndDownMode)
     layout->m_page_mode = kPageModeDown;
     layout->m_systems[0].m_bounds.left = 100.0f;
     state.m_visible_rect = TRect{0, -100, 50, 100};
-    state.m_sel_start = Score_pos(1, 2, 4);
+    state.m_play_pos = Score_pos(1, 2, 4);
     getPlaybackReposition(*layout, state, 0, {7, 1}, false, origin);
     EXPECT_FLOAT_EQ(origin.x, 100.0f - 12.0f * kSpace);
 }

@@ -69,7 +69,8 @@ public:
         setCursorInfo(state, &m_model, &m_layout, x, y);
         if (event.action == PointerAction::down && state.hasPointerInfo()) {
             const TPoint_info& info = state.m_pointer_info;
-            state.m_sel_start = info.m_over_pos.m_marker != 0 ? info.m_over_pos : info.m_upcoming_pos;
+            state.m_play_pos = info.m_over_pos.m_marker != 0 ? info.m_over_pos : info.m_upcoming_pos;
+            state.m_sel_start = state.m_play_pos;
             state.m_sel_end = state.m_sel_start;
             ++clicks;
         }

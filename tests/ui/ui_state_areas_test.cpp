@@ -99,6 +99,7 @@ TEST(UiStateAreas, RangeInOneMeasureOfOneStaffGivesOneSelectedArea)
     ASSERT_EQ(state.m_sel_areas.size(), 1u);
     const UI_interface_area& area = *state.m_sel_areas[0];
     EXPECT_EQ(area.m_group_id, 27);
+    EXPECT_EQ(area.m_outelem, 27) << "filled in the theme's selection colour";
     EXPECT_TRUE(area.m_selected);
     EXPECT_TRUE(area.m_passive_overlay);
     // Left: the start's x (24) less a space, past the frame's edge plus a
@@ -138,6 +139,7 @@ TEST(UiStateAreas, StavesOutsideTheSelectionAreShownUnselected)
         SCOPED_TRACE(i);
         const UI_interface_area& area = *state.m_sel_areas[i];
         EXPECT_EQ(area.m_group_id, groups[i]);
+        EXPECT_EQ(area.m_outelem, groups[i]);
         EXPECT_EQ(area.m_selected, groups[i] == 27);
         const float centre = -kStaffGap * static_cast<float>(i + 1);
         expectRect(boundsOf(area), 23.0f, centre - 3.25f, 20.0f, 6.5f);
@@ -275,6 +277,7 @@ TEST(UiStateAreas, InputAreasRunFromTheEntryPointToTheEndOfTheScore)
             SCOPED_TRACE(i);
             const UI_interface_area& area = *state.m_input_areas[i];
             EXPECT_EQ(area.m_group_id, c.group);
+            EXPECT_EQ(area.m_outelem, c.group);
             EXPECT_TRUE(area.m_passive_overlay);
             EXPECT_FALSE(area.m_selected);
             // To the system's end (90); from the bottom barline of the lowest

@@ -326,3 +326,32 @@ TEST(KeyMatching, KeyboardMapNameMarksTooltips)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyMatching, ShippedKeyboardMapBindsTheLineAndPointerTools)
+{
+    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
+    UI_state state;
+    state.setKeyboardMap(u"English (US) Shortcuts");
+    state.loadKeyMaps();
+    state.setUIMode(uiModeCode("selc"));
+    // Nothing selected: the tools.
+    const std::pair<char16_t, std::int32_t> tools[] = {{u's', 498}, {u't', 555}, {u'<', 499}, {u'>', 500},
+                                                       {u'n', 389}, {u'-', 390}, {u'#', 392}, {u'+', 307},
+                                                       {u'b', 460}, {u'a', 451}, {u'g', 514}};
+    for (const auto& [key, command] : tools) {
+        state.m_key_sequence.clear();
+        EXPECT_EQ(state.matchKey(key, kCharacter, kDown), command) << static_cast<char>(key);
+    }
+    // A range selected: the lines over it.
+    state.m_sel_start = Score_pos(1, 0, 1, 1);
+    state.m_sel_end = Score_pos(2, 0, 1, 1);
+    const std::pair<char16_t, std::int32_t> lines[] = {{u's', 42}, {u't', 43}, {u'<', 1095}, {u'>', 1096}};
+    for (const auto& [key, command] : lines) {
+        state.m_key_sequence.clear();
+        EXPECT_EQ(state.matchKey(key, kCharacter, kDown), command) << static_cast<char>(key);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// Sounding a selected chord, or one note of it, right after it was chosen,
+// and stopping what sounds. The notes start on the playback dispatcher and
+// their ids wait in the state's m_audition_notes. The score is not touched.
+// Window thread only.
+
+class Core_packet;
+class Score_layout;
+class Score_model;
+class UI_state;
+struct Score_selection;
+
+// A notes object of a part: every note when the target is the whole chord
+// (sub-code 1), else the one note the sub-code names; with notes, those
+// pitches in place of the chord's. Voice 1's instrument, techniques and
+// rules at the target's position, the octave line and capo applied.
+void auditionSelectedObject(Score_model& document, Score_layout& layout, UI_state& state, const Score_selection& target,
+                            const Core_packet* notes = nullptr);
+// Every audition note stopped and forgotten.
+void auditionStop(UI_state& state);
+
+// The note a click at the pointer would enter sounds, unless it already
+// does; the notes sounding before stop first. Nothing without point
+// information, on a sequence part or where no pitch can be said.
+void auditionNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& state);
+// auditionNoteAtPointer in the modes 'grac', 'note' and 'tabn' while entered
+// notes are sounded; the score view calls it as the pointer moves.
+void auditionWhileInserting(Score_model& document, Score_layout& layout, UI_state& state);
+// The notes of the pointer audition stopped and the last pitch forgotten.
+void stopAudition(UI_state& state);
+// The pointer audition forgotten without stop requests (after every note
+// was silenced at once).
+void forgetAudition(UI_state& state);

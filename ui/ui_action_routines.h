@@ -1,0 +1,76 @@
+#pragma once
+// The action routines other parts of the program call beside the
+// dispatcher (palettes, panels, the window, step entry): the edit-command
+// actions, the entry values and on-screen instrument clicks, and the move of
+// the play position to a measure. Each takes the window's document, layout
+// view and editing state and answers whether the score changed. Window
+// thread only.
+
+#include <cstdint>
+
+class Score_layout;
+class Score_model;
+class UI_panel_set;
+class UI_state;
+
+// ---- edit-command actions: one edit command of a kind over the selection
+// Kind 12 with the state's entry notehead.
+bool setNoteSymbolOfSelection(Score_model& document, Score_layout& layout, UI_state& state);
+// Kind 14: 1 default, 2 up, 3 down.
+bool setStemDirection(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t direction);
+// Kind 17: 3 default, 1 above, 2 below.
+bool setArticulationSide(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t side);
+// Kind 13 with the written length count/divis.
+bool setDurationOfSelection(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t count,
+                            std::uint32_t divis);
+// Kind 13 with the entry duration and its dots.
+bool applyEntryDuration(Score_model& document, Score_layout& layout, UI_state& state);
+// Kind 9: the articulation combined with each note's.
+bool addArticulation(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t articulation);
+// The entry articulation toggled, then kind 10 with the articulation.
+bool togglePaletteArticulation(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t articulation);
+// Kind 55.
+bool toggleGhostNotes(Score_model& document, Score_layout& layout, UI_state& state);
+// Kind 62.
+bool respellEnharmonic(Score_model& document, Score_layout& layout, UI_state& state);
+// Kind 39 when every addressed note is cross-staff, else 38.
+bool toggleCrossStaff(Score_model& document, Score_layout& layout, UI_state& state);
+// The arrow keys and their relatives, actions 21-28.
+bool bumpSelection(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action);
+// Kind 53 a diatonic interval of n (1 unison .. 8 octave) above the chords,
+// below with Ctrl; the ties of the notes it was built on copied to it.
+bool addIntervalNote(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t n);
+// A range of notes and rests in one voice of one measure made a tuplet.
+bool autoTupulate(Score_model& document, Score_layout& layout, UI_state& state);
+// The selection's voices 1 and 2 (3 and 4, 5 and 6, 7 and 8) traded.
+bool switchVoices(Score_model& document, Score_layout& layout, UI_state& state);
+
+// ---- entry values and on-screen instrument clicks
+bool chooseNoteValue(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t count,
+                     std::uint32_t divis);
+bool chooseRestValue(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t count,
+                     std::uint32_t divis);
+bool chooseAccidental(Score_model& document, Score_layout& layout, UI_state& state, std::int8_t alteration,
+                      std::int8_t quarter, bool force_natural);
+// Sounds the clicked key, builds the pending chord or toggles the note in
+// the selected chords.
+bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_state& state);
+// Ends every note the on-screen instruments started; false.
+bool stopOnScreenInstrumentNotes(UI_state& state);
+
+// ---- leaving a tool
+// The escape key: every sound stops, the step-entry chord empties and the
+// links reset when idle; then playback or recording stops (its result),
+// step entry flushes and returns to 'selc' (whether it inserted), a gesture
+// under way is cleared, 'selc' drops the selection and typed keys, and any
+// other mode returns to 'selc' (false).
+bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels);
+// The palette arrow: as the escape key, but every mode ends in 'selc' with
+// its gesture and typed keys cleared; the stop's result or-ed with what step
+// entry flushed.
+bool leavePaletteTool(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels);
+
+// ---- play position
+// The play position (or, while playing, the dispatcher's) to the start of
+// the measure, or of the nearest visible one; false.
+bool goToMarker(Score_model& document, Score_layout* layout, UI_state& state, std::uint32_t marker);
