@@ -280,6 +280,10 @@ void CCommandBarXPCtrl::track(std::size_t index, bool fromKeyboard)
             }
             return -1;
         };
+        if (onInitMenuPopup) {
+            onInitMenuPopup(*b.menu);
+            tracker.onInitPopup = onInitMenuPopup;
+        }
         chosen = tracker.run(*b.menu, at.x + b.rect.x, at.y + b.rect.bottom());
         if (chosen == kMenuSwitch && tracker.switchTarget() >= 0) {
             current = std::size_t(tracker.switchTarget());
@@ -293,6 +297,8 @@ void CCommandBarXPCtrl::track(std::size_t index, bool fromKeyboard)
     m_cues = false;
     if (m_window)
         m_window->invalidateAll();
+    if (onMenuClosed)
+        onMenuClosed();
     if (chosen > 0 && onCommand)
         onCommand(chosen);
 }

@@ -75,6 +75,11 @@ public:
     void pressChevron();
 
     std::function<void(std::int32_t command)> onCommand;
+    // Called with a menu, and each of its submenus, before it opens.
+    std::function<void(Flat_menu& menu)> onInitMenuPopup;
+    // A title's menu has closed, before its choice runs: the keys go back
+    // where the owner wants them.
+    std::function<void()> onMenuClosed;
 
     static constexpr int kBarHeight = 22;
     static constexpr int kChevronWidth = 13;

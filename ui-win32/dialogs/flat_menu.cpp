@@ -363,6 +363,8 @@ Menu_tracker::~Menu_tracker()
 std::int32_t Menu_tracker::run(const Flat_menu& menu, int rootX, int rootY)
 {
     m_switch = -1;
+    m_chosen_menu = nullptr;
+    m_chosen_position = -1;
     m_pressed_inside = false;
     m_shown = false;
     auto first = std::make_unique<CFlatMenuWindow>(*this, menu, takeOpeningButtonWidth());
@@ -394,6 +396,13 @@ void Menu_tracker::finish(std::int32_t result)
     m_display.endModal(result);
 }
 
+void Menu_tracker::choose(const Flat_menu& menu, std::size_t position)
+{
+    m_chosen_menu = &menu;
+    m_chosen_position = int(position);
+    finish(menu.items()[position].command);
+}
+
 void Menu_tracker::closeAbove(std::size_t level)
 {
     while (m_menus.size() > level + 1)
@@ -407,6 +416,8 @@ void Menu_tracker::openSubmenu(std::size_t level, int index)
     const Flat_menu::Item& item = parent.menu().items()[std::size_t(index)];
     if (!item.submenu || item.grayed || !parent.window())
         return;
+    if (onInitPopup)
+        onInitPopup(*item.submenu);
     const win::Rect r = parent.itemRect(std::size_t(index));
     const win::Point at = parent.window()->positionOnRoot();
     // Submenus get a closed top edge.
@@ -470,9 +481,10 @@ void Menu_tracker::pointer(CFlatMenuWindow&, const win::PointerEvent& event)
         return;
     }
     if (event.action == win::PointerAction::up && level >= 0 && index >= 0) {
-        const Flat_menu::Item& item = m_menus[std::size_t(level)]->menu().items()[std::size_t(index)];
+        const Flat_menu& from = m_menus[std::size_t(level)]->menu();
+        const Flat_menu::Item& item = from.items()[std::size_t(index)];
         if (choosable(item) && !item.submenu)
-            finish(item.command);
+            choose(from, std::size_t(index));
     }
 }
 
@@ -536,7 +548,7 @@ void Menu_tracker::key(const win::KeyEvent& event)
             if (item.submenu)
                 openSubmenu(m_menus.size() - 1, menu.hot());
             else if (choosable(item))
-                finish(item.command);
+                choose(menu.menu(), std::size_t(menu.hot()));
         }
         return;
     default:
@@ -551,7 +563,7 @@ void Menu_tracker::key(const win::KeyEvent& event)
                 if (items[i].submenu)
                     openSubmenu(m_menus.size() - 1, int(i));
                 else
-                    finish(items[i].command);
+                    choose(menu.menu(), i);
                 return;
             }
     }

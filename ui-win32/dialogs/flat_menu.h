@@ -58,6 +58,8 @@ public:
     struct Item {
         ustring text;  // "&Open\tCtrl+O"; empty for a separator
         std::int32_t command = 0;
+        // The item's data word (pop-up menus read it back after a choice).
+        std::intptr_t data = 0;
         bool separator = false;
         bool checked = false;
         bool grayed = false;
@@ -70,6 +72,8 @@ public:
     Item& appendSeparator();
     Item& appendSubmenu(const ustring& text, std::shared_ptr<Flat_menu> submenu);
     std::vector<Item>& items() { return m_items; }
+    // The menu's own data word: which pop-up it is.
+    std::uint32_t menu_data = 0;
     const std::vector<Item>& items() const { return m_items; }
 
     std::size_t itemCount() const override { return m_items.size(); }
@@ -161,6 +165,12 @@ public:
     // away, or -1 to stay.
     std::function<int(int step)> barStep;
     int switchTarget() const { return m_switch; }
+    // The menu and position of the item chosen by the last run; null and -1
+    // when it ended without a choice.
+    const Flat_menu* chosenMenu() const { return m_chosen_menu; }
+    int chosenPosition() const { return m_chosen_position; }
+    // Called with each submenu before it opens (its items' states may change).
+    std::function<void(Flat_menu&)> onInitPopup;
     // Mnemonic underlines in the menus (a menu opened from the keyboard).
     bool keyboardCues = false;
     // The first menu opens with its first choosable item highlighted.
@@ -180,6 +190,7 @@ private:
     void openSubmenu(std::size_t level, int index);
     void closeAbove(std::size_t level);
     void finish(std::int32_t result);
+    void choose(const Flat_menu& menu, std::size_t position);
     void stepBar(int step);
 
     platform::window::Display& m_display;
@@ -188,5 +199,7 @@ private:
     bool m_running = false;
     bool m_pressed_inside = false;
     int m_switch = -1;
+    const Flat_menu* m_chosen_menu = nullptr;
+    int m_chosen_position = -1;
     bool m_shown = false;
 };

@@ -159,8 +159,11 @@ void QelTextEdit::onKey(win::Window& window, const win::KeyEvent& event)
         postToParent(kTextEditAccept, 32);
         return;
     }
-    if (m_line.key(event) != Edit_line::Key_result::ignored)
+    const Edit_line::Key_result result = m_line.key(event);
+    if (result != Edit_line::Key_result::ignored)
         window.invalidateAll();
+    if (result == Edit_line::Key_result::changed && m_on_change)
+        m_on_change();
 }
 
 void QelTextEdit::onPointer(win::Window& window, const win::PointerEvent& event)

@@ -10,6 +10,7 @@
 #include "ui-win32/dialogs/edit_line.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 inline constexpr std::uint32_t kTextEditAccept = 0x0400 + 13;
@@ -65,6 +66,8 @@ public:
     Edit_line& line() { return m_line; }
 
     bool m_spaceEnds = false;
+    // Called after a key changed the text (the box's update notification).
+    std::function<void()> m_on_change;
 
     void onPaint(platform::window::Window& window, platform::window::PaintContext& paint) override;
     void onKey(platform::window::Window& window, const platform::window::KeyEvent& event) override;

@@ -107,10 +107,14 @@ void QelScoreDoc::finishUntitled()
     m_model->clearFilePath();
 }
 
-bool QelScoreDoc::openScore(const ustring& path, bool asTemplate, ustring& errorText)
+bool QelScoreDoc::openScore(const ustring& path, bool asTemplate, ustring& errorText,
+                            const std::function<void(Score_open_step)>& progress)
 {
     Core_storage context;
-    if (!openScoreModel(context, path, *m_model, nullptr)) {
+    m_open_warnings.clear();
+    const bool read = openScoreModel(context, path, *m_model, nullptr, nullptr, progress);
+    m_open_warnings = context.warnings();
+    if (!read) {
         errorText = fillPlaceholder(translate(u"The file %1% could not be opened.", kDocSource), path);
         errorText += u"\r\n\r\n";
         errorText += context.errorText();

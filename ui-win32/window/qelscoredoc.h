@@ -7,9 +7,12 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class Score_model;
+enum class Score_open_step : std::uint8_t;
 
 class QelScoreDoc {
 public:
@@ -18,9 +21,13 @@ public:
     QelScoreDoc(const QelScoreDoc&) = delete;
     QelScoreDoc& operator=(const QelScoreDoc&) = delete;
 
-    // Reads the file into the model. False with the error text set when it
-    // cannot be read; false with no text when a recovery copy is discarded.
-    bool openScore(const ustring& path, bool asTemplate, ustring& errorText);
+    // Reads the file into the model, announcing each step of settling it.
+    // False with the error text set when it cannot be read; false with no
+    // text when a recovery copy is discarded.
+    bool openScore(const ustring& path, bool asTemplate, ustring& errorText,
+                   const std::function<void(Score_open_step)>& progress = nullptr);
+    // What the last open repaired or passed over, for the user.
+    const std::vector<ustring>& openWarnings() const { return m_open_warnings; }
     // Writes the model; path, name and counters stay as they were.
     bool saveScore(const ustring& path, ustring& errorText);
     // Takes a copy of the other model's score data; always true.
@@ -66,6 +73,7 @@ private:
     // The model's undo state at the last save or open: the counters alone
     // cannot tell an undone change followed by a new one from no change.
     std::int32_t m_saved_state_id = 0;
+    std::vector<ustring> m_open_warnings;
 };
 
 // Imports an exchange format into the model through the reader for the

@@ -1,16 +1,27 @@
 #include "ui-win32/window/qelscorewindow.h"
 
 #include "core/core_property_ids.h"
+#include "platform/window/window.h"
+#include "playback/dispatcher/ply_control.h"
+#include "score/check/score_document_check.h"
 #include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
 #include "ui/ui_debug_options.h"
+#include "ui/ui_merge.h"
 #include "ui-products/qelappctl.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/window/qelscoredoc.h"
+#include "ui-win32/window/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow_interfaces.h"
+#include "ui-win32/window/qelscorewindow_menus.h"
 #include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/app_preferences.h"
 #include "ui/ui_state.h"
+#include "platform/window/window.h"
+#include "util/app_messages.h"
 #include "util/app_services.h"
 #include "util/file_dialogs.h"
+#include "util/log.h"
 #include "util/ui_score_list.h"
 #include "util/util_localization.h"
 
@@ -25,6 +36,7 @@ constexpr char16_t kDocumentPattern[] = u"*.scrivo";
 constexpr char16_t kDocumentExtension[] = u"scrivo";
 constexpr char16_t kNewScoreFile[] = u"New/NewFile.scrivo";
 constexpr std::uint32_t kSampleWaitMs = 100;
+constexpr float kDocumentZoom = 0.9f;
 
 std::atomic<QelDocumentPlayback*> g_playback{nullptr};
 // The first new score of the process opens the launch screen.
@@ -54,7 +66,7 @@ void resetLaunchScreenShown(bool shown)
     g_launch_screen_shown.store(shown);
 }
 
-QelScoreWindow::QelScoreWindow() : m_ui_state(new UI_state) {}
+QelScoreWindow::QelScoreWindow() : m_ui_state(new UI_state), m_menus(std::make_unique<QelWindowMenus>()) {}
 
 QelScoreWindow::~QelScoreWindow()
 {
@@ -81,22 +93,57 @@ bool QelScoreWindow::openDocument(const ustring& path, bool takePending, bool as
         unit_vector names = pending.documentName();
         doc->model().setDocumentName(names);
     } else if (!path.empty()) {
-        opened = doc->openScore(path, asTemplate, errorText);
+        opened = doc->openScore(path, asTemplate, errorText, announceOpenStep());
     } else {
         doc->m_is_new = true;
         ustring newPath = appServices().supportFolder();
         newPath += u'/';
         newPath += kNewScoreFile;
-        opened = doc->openScore(newPath, true, errorText);
+        opened = doc->openScore(newPath, true, errorText, announceOpenStep());
     }
+    if (!opened)
+        closeProgressBox();
     if (!errorText.empty())
         windowPrompts().showWarning(errorText, productTitle());
     if (!opened)
         return false;
+    m_open_warnings = doc->openWarnings();
     if (m_doc != nullptr)
         resetForReopen();
     m_doc = doc.release();
     return finishWindowSetup();
+}
+
+std::function<void(Score_open_step)> QelScoreWindow::announceOpenStep()
+{
+    return [this](Score_open_step step) {
+        static constexpr const char16_t* kTexts[] = {u"Unpacking score...", u"Updating score...",
+                                                     u"Making layouts...", u"Unpacking layouts...",
+                                                     u"Creating systems..."};
+        const auto index = static_cast<std::size_t>(step);
+        if (index >= std::size(kTexts))
+            return;
+        openProgressBox();
+        showProgressText(translate(kTexts[index], kWindowSource));
+    };
+}
+
+void QelScoreWindow::showOpenWarnings()
+{
+    std::vector<ustring> warnings = std::move(m_open_warnings);
+    m_open_warnings.clear();
+    if (warnings.empty())
+        return;
+    showProgressText(translate(u"Warnings...", kWindowSource));
+    ustring text;
+    for (const ustring& warning : warnings) {
+        text += warning;
+        text += u"\r\n";
+    }
+    if (screenshotRequested())
+        logMessage(kLogErrors, u"%s", text.c_str());
+    else
+        windowPrompts().showWarning(text, productTitle());
 }
 
 bool QelScoreWindow::openDefaultTemplate()
@@ -118,6 +165,8 @@ bool QelScoreWindow::finishWindowSetup()
         app->startAudioEngine(kNoWindow, engine);
     loadDocumentPlayback();
     m_ui_state->reset();
+    applyPreferencesToState();
+    m_ui_state->m_is_score_empty = m_doc->model().partCount() == 0;
     applyDebuggingFlags();
     if (Score_layout* layout = currentLayout())
         m_ui_state->initSelection(m_doc->model(), *layout);
@@ -125,15 +174,37 @@ bool QelScoreWindow::finishWindowSetup()
         const bool shown = g_launch_screen_shown.exchange(true);
         m_ui_state->setUIMode(shown ? uiModeCode("pctl") : uiModeCode("lnch"));
     }
+    // The score shows at nine tenths, snapped to whole-pixel staff spaces.
+    if (QelScoreView* v = view()) {
+        showProgressText(translate(u"Creating systems...", kWindowSource));
+        v->createSystems();
+        v->zoomBy(kDocumentZoom, true);
+    }
+    // The current staff needs the systems, which the view has only now.
+    if (Score_layout* layout = currentLayout())
+        m_ui_state->validateSelectedStaff(*layout);
+    showOpenWarnings();
     updateWindowTitle();
     updateToolbarTitle();
+    enableDocumentCommands(true);
+    buildDynamicPartsMenu();
     m_doc->addToRecentFiles();
+    {
+        const Score_model& model = m_doc->model();
+        m_seen = Seen_revisions{model.measuresRevision(), model.videoRevision(),     model.partsRevision(),
+                                model.instrumentsRevision(), model.rehearsalRevision(), model.tabTuningsRevision()};
+    }
+    startWindowTimers();
     m_timers_running = true;
     loadTheme();
     showProgressText(translate(u"Finishing...", kWindowSource));
     closeProgressBox();
-    if (!engine.opened && !engine.message.empty())
-        windowPrompts().showWarning(engine.message, productTitle());
+    if (!engine.opened && !engine.message.empty()) {
+        if (screenshotRequested())
+            logMessage(kLogErrors, u"%s", engine.message.c_str());
+        else
+            windowPrompts().showWarning(engine.message, productTitle());
+    }
     showFrame();
     m_visible = true;
     m_setup_pending = false;
@@ -176,10 +247,34 @@ void QelScoreWindow::loadDocumentPlayback()
 
 bool QelScoreWindow::mergeScore(const Score_model& other)
 {
-    (void)other;
-    // The merge object of the edit actions decides what the other score
-    // adds; until it exists nothing is merged.
-    return false;
+    bool merged = false;
+    if (m_doc != nullptr && !hasPendingOpen() && !m_doc->isPristineUntitled()) {
+        // The merge strips the source's object numbers: it works on a copy,
+        // repaired as a document opened on its own would be.
+        Score_model source = other;
+        repairQuietly(source, false);
+        const ustring name(other.documentName().begin(), other.documentName().end());
+        ustring message;
+        Score_model& model = m_doc->model();
+        merged = mergeScores(model, source, name, message);
+        if (merged) {
+            // Derived data from scratch (the pickles no longer describe the
+            // score), then the document check with its repair.
+            rebuildAll(model);
+            model.rebuildLayouts();
+            // Every object is numbered anew and the lists no longer match
+            // the steps recorded before: they cannot be undone.
+            model.clearUndoHistory();
+            model.bumpDocumentRevision();
+            model.bumpMeasuresRevision();
+            m_doc->countChange();
+            updateWindowTitle();
+        } else if (!message.empty()) {
+            showMessage(message);
+        }
+    }
+    refreshLayoutAndView();
+    return merged;
 }
 
 Score_layout* QelScoreWindow::currentLayout() const
@@ -228,10 +323,19 @@ bool QelScoreWindow::saveDocument(bool saveAs, bool& saved, bool& cancelled, ust
 
 void QelScoreWindow::releaseDocument()
 {
-    QelDocumentPlayback* playback = documentPlayback();
-    if (playback == nullptr || m_doc == nullptr)
+    if (m_doc == nullptr)
         return;
     const std::int32_t id = m_doc->model().documentId();
+    // The dispatcher holds the document it plays: it stops before the
+    // document goes (a revert or a close while playing).
+    if (Ply_control* dispatcher = getDispatcher();
+        dispatcher != nullptr && dispatcher->isPlaying() && dispatcher->playingDocument() == id)
+        dispatcher->stopNow();
+    if (m_ui_state != nullptr && m_ui_state->isPerformMode())
+        m_ui_state->setUIMode(kModeSelect);
+    QelDocumentPlayback* playback = documentPlayback();
+    if (playback == nullptr)
+        return;
     if (playback->isPlaying(id))
         playback->stopNow();
     playback->releaseDocument(id);
@@ -296,6 +400,14 @@ bool QelScoreWindow::closeDocument(int mode)
 void QelScoreWindow::resetForReopen()
 {
     m_timers_running = false;
+    if (platform::window::Window* frame = frameWindow()) {
+        if (m_timer_236 != 0)
+            frame->killTimer(kWindowSlowTimer);
+        if (m_timer_238 != 0)
+            frame->killTimer(kWindowFastTimer);
+    }
+    m_timer_236 = 0;
+    m_timer_238 = 0;
     m_ui_state->setUIMode(kModeSelect);
     closeToolPanel();
     m_mixer_view = nullptr;
@@ -311,7 +423,11 @@ void QelScoreWindow::resetForReopen()
         releaseDocument();
         m_doc = nullptr;
         delete doc;
+        if (QelScoreView* v = view())
+            v->resetView();
     }
+    enableDocumentCommands(false);
+    resetDynamicPartsMenu();
     updateWindowTitle();
     updateToolbarTitle();
 }
@@ -370,8 +486,19 @@ void QelScoreWindow::onPanelClosed(QelPanelView* panel)
     if (panel == m_tool_panel)
         m_tool_panel = nullptr;
     m_panels.erase(panel);
-    if (panel == m_mixer_view)
+    if (panel == m_mixer_view) {
+        logMessage(0, u"Mixer Console Closed");
+        QelAppPrefs& prefs = appPreferences();
+        bool showBuses = prefs.m_mixer_show_buses, showMaster = prefs.m_mixer_show_master;
+        if (panel->mixerSwitches(showBuses, showMaster)) {
+            prefs.m_mixer_show_buses = showBuses;
+            prefs.m_mixer_show_master = showMaster;
+        }
+        if (platform::window::Window* window = panel->window())
+            savePlacement(*window, u"MixerWindow");
         m_mixer_view = nullptr;
-    else
-        m_rules_editors.erase(panel);
+    } else if (m_rules_editors.erase(panel) != 0) {
+        if (platform::window::Window* window = panel->window())
+            savePlacement(*window, u"RulesEditor");
+    }
 }

@@ -9,17 +9,43 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace platform::window {
 class Display;
 class Window;
+struct KeyEvent;
+struct Size;
 }  // namespace platform::window
 class CCommandBarXPCtrl;
+class Command_states;
+class Flat_menu;
+struct Popup_slot;
+struct QelWindowMenus;
+struct Window_command;
+class UI_edit_command;
+class UI_ink_strokes;
+class QelAppWindow;
+class QelHandwritingRecognizer;
+class QelInterfaceView;
+class QelWindowInterfaces;
+class Canvas_output;
+struct QelEngineOpenResult;
+struct Score_pos;
+struct Ply_display;
+struct Score_selection;
 class QelModelessBox;
 class QelScoreDoc;
+class QelScoreView;
 class UI_interface;
 class Score_layout;
+struct Pgtext_choice;
+struct Page_setup_values;
+struct Print_dialog_values;
+struct Score_selection;
 class Score_model;
+enum class Score_open_step : std::uint8_t;
 class UI_state;
 
 // Menu commands the frame answers itself.
@@ -27,8 +53,16 @@ inline constexpr std::int32_t kCommandQuit = 32799;
 inline constexpr std::int32_t kCommandClose = 32805;
 // The close message the frame posts to itself once its document is closed.
 inline constexpr std::uint32_t kMsgFrameClose = 0x0010;
-// The score view's colour until it paints a score.
-inline constexpr std::uint32_t kScoreClientBackground = 0xFF1E1E1E;
+// The first window's screenshot, posted to itself after its document's
+// first paint, and the frame's timer it waits on while its layout settles.
+inline constexpr std::uint32_t kMsgTakeScreenshot = 0x0400 + 200;
+inline constexpr std::uint32_t kScreenshotTimer = 0x5C01;
+
+// The window's interface timers: a slow tick and a fast refresh.
+inline constexpr std::uint32_t kWindowSlowTimer = 236;
+inline constexpr std::uint32_t kWindowSlowTimerMs = 250;
+inline constexpr std::uint32_t kWindowFastTimer = 238;
+inline constexpr std::uint32_t kWindowFastTimerMs = 33;
 
 // Close modes (wParam of the close message).
 inline constexpr int kCloseWindow = 1;
@@ -43,6 +77,14 @@ public:
     virtual void destroy() = 0;
     // The panel's window while it has one.
     virtual platform::window::Window* window() const { return nullptr; }
+    // The mixer console's show-buses and show-master switches; false for
+    // any other panel.
+    virtual bool mixerSwitches(bool& showBuses, bool& showMaster) const
+    {
+        (void)showBuses;
+        (void)showMaster;
+        return false;
+    }
 };
 
 // What closing a document asks of the playback dispatcher. The engine's
@@ -58,6 +100,26 @@ public:
     virtual void loadDocumentSamples(std::int32_t documentId) { (void)documentId; }
     virtual bool isLoadingSamples() { return false; }
 };
+
+// The packet editor as the window's message filter sees it.
+class QelPacketEditorKeys {
+public:
+    virtual ~QelPacketEditorKeys() = default;
+    // Open, visible, and the foreground or the active window.
+    virtual bool isFront() const = 0;
+    // A command of the editing keys, delivered to the editor; true when the
+    // editor acted on its own lists (and the key is consumed).
+    virtual bool editorCommand(std::int32_t command) = 0;
+    // The editor's own filter (Escape in its edit field).
+    virtual bool preTranslateKey(const platform::window::KeyEvent& event) = 0;
+};
+
+// What the pop-up menus list and what their choices change: the
+// dispatcher's outputs, the plug-in host, the document's channels, tracks
+// and rehearsal marks. The console issues install the engine's; without one
+// the menus show nothing.
+class QelPopupSources;
+class QelPdfJobs;
 
 class QelScoreWindow {
 public:
@@ -100,6 +162,9 @@ public:
     // Panels: exclusive ones replace m_tool_panel, others join m_panels.
     void addPanel(QelPanelView* panel, bool exclusive);
     void closeToolPanel();
+    // True when MIDI input is usable; otherwise says why (or offers the
+    // preferences when no device is open) and answers false.
+    bool checkMidiInput();
     void closePanel(QelPanelView* panel);
     void onPanelClosed(QelPanelView* panel);
 
@@ -117,6 +182,12 @@ public:
     void onCommand(std::int32_t command);
     platform::window::Window* frameWindow() const;
     platform::window::Window* scoreClient() const;
+    // The score view filling the frame below the command bar; null without
+    // a frame.
+    QelScoreView* view() const;
+    // Writes the frame's pixels to the requested screenshot file, then
+    // drops the document unasked and closes the window.
+    void takeScreenshot();
     CCommandBarXPCtrl* commandBar() const;
     // The frame's window went (the close that followed a closed document).
     bool frameDestroyed() const { return m_frame_destroyed; }
@@ -128,8 +199,242 @@ public:
     bool isVisible() const { return m_visible; }
     bool closePosted() const { return m_close_posted; }
 
+    // ---- the command map (qelscorewindow_commands.cpp). Map id 0 is the
+    // only map; true when handled, with the result in result.
+    virtual bool ProcessWindowMessage(std::uint32_t window, std::uint32_t message, std::intptr_t wParam,
+                                      std::intptr_t lParam, std::intptr_t& result, std::uint32_t mapId = 0);
+    // The window's message filter for key presses: true when the key ran a
+    // command and goes no further.
+    bool translateWindowAccelerators(const platform::window::KeyEvent& event);
+    // Brings the menu bar's states up to date; no further idle work (false).
+    bool OnIdle();
+    // ---- actions (qelscorewindow_actions.cpp). refresh: the action comes
+    // from the user (menu, key, palette). True when the action dispatcher
+    // reported a change.
+    virtual bool performAction(std::int32_t action, bool refresh);
+    // The window-level actions; true when the window handled it.
+    bool performWindowAction(std::int32_t action);
+    // Runs the edit command with the current layout; true when it changed
+    // something (counted, title updated, refreshed when asked).
+    virtual bool applyEditCommand(UI_edit_command& command, bool refresh = true);
+    // The view or a dialog changed the document.
+    void documentChanged();
+    // False for the transport actions that leave the score alone.
+    static bool actionAffectsScore(std::int32_t action);
+
+    // ---- undo, redo, the playback-state message, the timers
+    // (qelscorewindow_undo.cpp)
+    void undoCommand();
+    void redoCommand();
+    // WM_USER+9.
+    void onPlaybackStateChanged();
+    // WM_TIMER.
+    void onWindowTimer(std::uint32_t timerId);
+
+    // ---- refresh from the editing state (qelscorewindow_refresh.cpp)
+    // Serves every change flag of the state once and clears it.
+    void updateFromState();
+    void updateToolbarFromState();
+    // The current layout pasted up from scratch, then as refreshLayoutAndView.
+    void relayoutAndRedraw();
+    // Lays out what the last change left dirty, then updateFromState.
+    void refreshLayoutAndView();
+
+    // ---- page texts and in-place editing (qelscorewindow_pagetexts.cpp)
+    // "Add Title, Header, Footer...": the dialog, the new page text and its
+    // in-place editing.
+    void addPageTextCommand();
+    // The edit box over a text object; atPoint places it at (x, y) for a
+    // chord. True when editing started.
+    bool startTextInplaceEditing(const Score_selection& reference, std::int32_t start, bool atPoint, float x,
+                                 float y);
+    // Always false: callers go on as after a failure.
+    bool startPageTextInplaceEditing(const Score_selection& reference, std::int32_t start);
+    // Runs the page-text dialog over the frame; true for "Add". Tests set
+    // their own.
+    std::function<bool(Pgtext_choice&)> m_run_pgtext_dialog;
+    void refreshHandwritingView();
+    // Scrolls the view so that the position can be seen.
+    void scrollToPosition(const Score_pos& position, bool force);
+    // The layout view the state names (a Dynamic Parts choice, score setup).
+    void showCurrentLayout();
+    void loadSystemFontNames();
+    void applyPreferencesToState();
+
+    // ---- the interface pump (qelscorewindow_pump.cpp)
+    void serviceInterfaces();
+    // A 40 by 40 pixel measuring canvas at the view's zoom; the caller owns it.
+    std::unique_ptr<Canvas_output> makeMeasuringCanvas();
+    // The docked fretboard and the mixer console wait for their panels.
+    void refreshFretboard();
+    void refreshMixerConsole();
+
+    // ---- MIDI, handwriting, toolbar focus (qelscorewindow_input.cpp)
+    // WM_USER+12.
+    void processMidiInput();
+    void applyHandwritingResult(const UI_ink_strokes& strokes, Score_layout& layout);
+    void focusToolbarField();
+    void returnFocusToScore();
+
+    // ---- playback (qelscorewindow_playback.cpp)
+    void playCommand();
+    void stopCommand();
+    void togglePlayCommand();
+    // WM_USER+8 (false); a change of the layout mode (true).
+    void followPlayback(bool force);
+    void startWindowTimers();
+    void loadDocumentSamples(bool showBox);
+    void refreshPlaybackInstruments();
+    void refreshPlaybackOutputs();
+    void refreshPlaybackSetup();
+    void refreshPlayingParts();
+    bool showsDocument(std::int32_t documentId) const;
+    void reportAudioDeviceFailure(const QelEngineOpenResult& result);
+    void toggleFullScreen();
+    bool isFullScreen() const { return m_full_screen; }
+
+    // ---- menus (qelscorewindow_menu_state.cpp)
+    // The command bar's menu, or null before the frame has one.
+    Flat_menu* windowMenu() const;
+    void setWindowMenu(std::shared_ptr<Flat_menu> menu);
+    Command_states& commandStates();
+    void enableDocumentCommands(bool enable);
+    void localizeMainMenu();
+    void fillTemplateMenu();
+    void fillDemoMenu();
+    void buildDynamicPartsMenu();
+    void checkDynamicPartsMenu();
+    void resetDynamicPartsMenu();
+    // WM_INITMENUPOPUP: the states of the menu's items from the document,
+    // the layout and the editing state, then applied to it.
+    void onInitMenuPopup(Flat_menu& menu);
+    bool updateCommandState(std::int32_t id);
+    // The file of a run-time list item; empty when it has none.
+    ustring menuItemPath(std::int32_t id) const;
+
+    // ---- pop-up menus (qelscorewindow_popup_commands.cpp)
+    Popup_slot& popupSlot();
+    void showOutputsMenu(std::int32_t kind);
+    void showGoToMenu();
+    void showMetronomeMenu();
+    void showPresetMenu();
+    void showPulldownMenu(UI_interface* owner);
+    bool showInsertEffectMenu(std::uint32_t trackRef, std::int32_t slot);
+    void setInsertEffect(std::uint32_t trackRef, std::int32_t slot, bool builtin, std::int32_t value);
+    bool openEffectEditor(std::uint32_t trackRef, std::int32_t slot);
+    void showTrackOutputsMenu(std::uint32_t trackRef);
+    void openPluginInterface(std::int32_t slot);
+    // WM_MENUCOMMAND: the item at position of a pop-up menu was chosen.
+    void onMenuCommand(std::size_t position, const Flat_menu* menu);
+
+    // ---- file commands (qelscorewindow_file_commands.cpp). Each opening
+    // leaves the choice of window to the application object's openFile.
+    // An id of the New From Template menu; an id it does not know does nothing.
+    void newFromTemplateCommand(std::int32_t id);
+    void openCommand();
+    // 57616 is the newest entry; an id without an entry starts a new score.
+    void openRecentCommand(std::int32_t id);
+    void saveCommand();
+    void saveAsCommand();
+    // Asks, then reads the saved file into this window (playback stops first).
+    void revertCommand();
+    void importCommand();
+    // The import dialog; the application object opens the file in a window.
+    void importFilesCommand();
+    void exportScoreCommand(std::int32_t id);
+    // 32938 MIDI, 32939 MusicXML; any other id does nothing.
+    void exportScoreFile(std::int32_t id);
+    void attachMediaCommand();
+    // Paper and margins of the current layout, one undo step.
+    void pageSetupCommand();
+    // Runs the page-setup dialog over the frame; true for OK. Tests set their own.
+    std::function<bool(Page_setup_values&)> m_run_page_setup_dialog;
+
+    // ---- printing (qelscorewindow_print_commands.cpp)
+    void printCommand();
+    // The Print Parts dialog, which ends in printParts.
+    void printPartsCommand();
+    // One count per part with a part layout, in part order.
+    void printParts(const std::vector<int>& copies);
+    // Runs the print dialog over the frame; true for Print. Tests set their own.
+    std::function<bool(Print_dialog_values&)> m_run_print_dialog;
+    // Runs the Print Parts dialog with the part names; true with the counts for OK.
+    std::function<bool(const std::vector<ustring>&, std::vector<int>&)> m_run_print_parts_dialog;
+
+    // ---- PDF commands (qelscorewindow_print_commands.cpp): the file chosen
+    // in the save dialog, written by a job from a copy of the document.
+    void printToPdfCommand();
+    void printPartsToPdfCommand();
+    // The PDF of the publishing export: the view, then the parts.
+    void exportForPublishingCommand();
+    // Shows the failures of the PDF jobs that ended; from OnIdle.
+    void reportEndedPdfJobs();
+    // Shared so that this header needs no definition; waits for its jobs.
+    std::shared_ptr<QelPdfJobs> m_pdf_jobs;
+
+    QelPacketEditorKeys* m_packet_editor_keys = nullptr;
+    QelPopupSources* m_popup_sources = nullptr;
+    bool m_flash_updates = false;
+    // Where the view's context menu opened, in score units.
+    float m_context_point_x = 0.0f;
+    float m_context_point_y = 0.0f;
+    // Interface thread: called with WM_USER+10 when the window comes to front.
+    std::function<void()> m_on_bring_to_front;
+    // Messages from the application object, from other threads and from the
+    // frame itself (WM_CLOSE, WM_USER+6, +7, +16). True when handled.
+    bool onWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
+    // Places the frame as the application object says for "ScoreWindow".
+    void restorePlacement();
+    // Files dropped on the frame, each opened as the application decides,
+    // in the drop's order. Only readable regular files are opened; the rest,
+    // and passedOver items that named no file of this machine, are refused
+    // with one message.
+    void onDropFiles(const std::vector<ustring>& paths, std::size_t passedOver = 0);
+    // Stores where the window lies under the placement name.
+    void savePlacement(platform::window::Window& window, ustring_view name) const;
+    // The preferences the window mirrors for its lifetime: into the editing
+    // state at creation, back when the window closes without a document.
+    void copySettingsFromPreferences();
+    void copySettingsToPreferences() const;
+    // "MergeToArrangio", read by the workstation link.
+    bool m_merge_to_arrangio = false;
+    // Shows the frame when no document has shown it.
+    void showEmptyFrame();
+    // The window as the application object's set holds it, or null.
+    QelAppWindow* m_app_window = nullptr;
+
     QelScoreDoc* m_doc = nullptr;
     UI_state* m_ui_state = nullptr;
+    // Owned; none until the panel issues build them.
+    std::unique_ptr<QelWindowInterfaces> m_interfaces;
+    std::unique_ptr<QelHandwritingRecognizer> m_recognizer;
+    // Not owned; each goes with its own window.
+    QelInterfaceView* m_toolbar_view = nullptr;
+    QelInterfaceView* m_handwriting_view = nullptr;
+    QelInterfaceView* m_playlist_view = nullptr;
+    QelInterfaceView* m_key_focus_view = nullptr;
+    // The shell's product variant; 7 shows "Please wait..." over action 250.
+    std::int32_t m_product_variant = 1;
+    // Timer ids while running, else 0.
+    std::uint32_t m_timer_236 = 0;
+    std::uint32_t m_timer_238 = 0;
+    std::uint32_t m_menu_timer = 0;
+    // A pending engine reset was seen: tracks re-synchronise once it ends.
+    bool m_engine_reset_seen = false;
+    // The model's revision counters as the last updateFromState saw them.
+    struct Seen_revisions {
+        std::int32_t layout = 0;
+        std::int32_t view = 0;
+        std::int32_t parts = 0;
+        std::int32_t instruments = 0;
+        std::int32_t playlist = 0;
+        std::int32_t tunings = 0;
+    } m_seen;
+    // Family names for the text dialogs (loadSystemFontNames).
+    std::vector<ustring> m_font_names;
+    // The Please-wait box of action 250 is up.
+    bool actionBoxShown() const { return m_action_box_shown; }
+    bool locatingBoxShown() const;
     QelPanelView* m_tool_panel = nullptr;
     QelPanelView* m_mixer_view = nullptr;
     std::set<QelPanelView*> m_panels;
@@ -145,22 +450,74 @@ public:
     std::function<void(const ustring&)> m_on_caption;
     // Posts the close message to the frame.
     std::function<void()> m_on_post_close;
+    // Called with each text the progress box is given.
+    std::function<void(const ustring&)> m_on_progress_text;
+
+protected:
+    // Opens the view's edit box on the record's text; true when it opened.
+    virtual bool startTextInplaceEditing(const Score_selection& record);
+    // The application object names this window its main one.
+    virtual bool isMainWindow() const;
+    // The action dispatcher's run of one action (tests record it).
+    virtual bool dispatchAction(std::int32_t action);
+    // The whole score view (erasing) and one score rectangle.
+    virtual void invalidateView();
+    virtual void invalidateViewRect(float x, float y, float width, float height);
+    // A modeless box over the frame with the text; none without a frame.
+    virtual std::unique_ptr<QelModelessBox> openModelessBox(const ustring& text,
+                                                            std::function<bool()> stillNeeded);
 
 private:
     void releaseDocument();
+    void servePlayingFollow(Score_layout& layout, const Ply_display& record, bool force, bool wasPlayingState);
+    void undoOrRedo(bool undo);
+    // The docked set's panel rectangle in score units.
+    void panelRectToView(const UI_interface* panel, float& x, float& y, float& width, float& height) const;
+    bool m_action_box_shown = false;
+    std::unique_ptr<QelModelessBox> m_locating_box;
+    std::unique_ptr<QelModelessBox> m_samples_box;
     // The editing state's debug switches from the document's stored word.
     void applyDebuggingFlags();
     void applyCaption();
     void showFrame();
     void postClose();
+    // The frame's windows go; the thread's loop ends with 0.
+    void destroyFrame();
     // Serves the frame's messages for that long (sleeps without a frame).
     void serveMessages(std::uint32_t milliseconds);
+    // Opens the progress box unless it is open.
     void openProgressBox();
     void closeProgressBox();
+    // The open's steps shown in the progress box, which opens at the first.
+    std::function<void(Score_open_step)> announceOpenStep();
+    // The open's repairs and passed-over data in one warning.
+    void showOpenWarnings();
+    std::vector<ustring> m_open_warnings;
+
+    bool dispatchCommand(std::int32_t id, std::int32_t source);
+    bool runCommandHandler(const Window_command& entry, std::int32_t id);
+    void showPopup();
+    bool runAtPoint();
 
     struct Frame;
     std::unique_ptr<Frame> m_frame;
+    std::unique_ptr<QelWindowMenus> m_menus;
+    std::uint32_t m_msg_handled = 1;
+    bool m_full_screen = false;
+    std::uint32_t m_effects_menu_channel = 0;
+    std::int32_t m_effects_menu_slot = 0;
+    std::uint32_t m_outputs_menu_channel = 0;
+    UI_interface* m_pulldown_owner = nullptr;
     bool m_frame_destroyed = false;
+    // Set in the first window of a screenshot run until it is taken.
+    std::string m_screenshot_path;
+    int m_screenshot_waits = 0;
+    // The first window of a screenshot run takes it after the view's first
+    // paint of a document.
+    void armScreenshot();
+    // True when the frame, its command bar and its view have the sizes the
+    // frame's server size asks for; their collected damage is painted then.
+    bool paintLaidOutFrame(platform::window::Size serverSize);
     // Set-up runs: a close asked for meanwhile waits until it ends.
     bool m_in_setup = false;
     bool m_close_deferred = false;
@@ -172,6 +529,15 @@ private:
     bool m_visible = false;
     bool m_close_posted = false;
 };
+
+// The developer screenshot of a run ("--screenshot PNG"): the first window
+// writes its frame's pixels to the file after its document's first paint
+// and closes, which ends the run. Any thread, before the first window opens.
+void requestScreenshot(const std::string& pngPath);
+// True once a requested screenshot could not be written.
+bool screenshotFailed();
+// Whether this run ends with a screenshot: it asks no questions.
+bool screenshotRequested();
 
 // The dispatcher side of closing; nullptr for none.
 void setDocumentPlayback(QelDocumentPlayback* playback);

@@ -3,6 +3,7 @@
 #include "ui-win32/window/qelscorewindow.h"
 
 #include "platform/window/window.h"
+#include "playback/destination/ply_midi_in.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_interface.h"
@@ -11,15 +12,21 @@
 #include "ui-interface/ui_view_host.h"
 #include "ui-products/qelappctl.h"
 #include "ui-win32/window/qelscoredoc.h"
+#include "ui-win32/window/qelscorewindow_commands.h"
 #include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/app_preferences.h"
 #include "ui/ui_state.h"
+#include "util/app_messages.h"
+#include "util/util_localization.h"
 
 #include <cmath>
 
 namespace win = platform::window;
 
 namespace {
+
+constexpr char kPanelTextSource[] = "qelscorewindow";
+constexpr std::int32_t kCommandPreferences = 32810;
 
 class Floating_panel;
 
@@ -74,11 +81,12 @@ public:
         return m_window != nullptr;
     }
 
-    // The window goes; the score window forgets the panel, then it is deleted.
+    // The score window forgets the panel, the window goes, the panel is deleted.
     void destroy() override
     {
-        m_window.reset();
+        // The score window hears of it while the window still stands.
         m_owner.onPanelClosed(this);
+        m_window.reset();
         delete this;
     }
     win::Window* window() const override { return m_window.get(); }
@@ -145,4 +153,27 @@ QelPanelView* QelScoreWindow::openPanel(std::unique_ptr<UI_interface> panel, boo
     else
         m_panels.insert(floating);
     return floating;
+}
+
+bool QelScoreWindow::checkMidiInput()
+{
+    const Ply_midi_in* input = getMidiInput();
+    if (input == nullptr) {
+        showMessage(translate(u"MIDI input could not be initialized.", kPanelTextSource));
+        return false;
+    }
+    if (input->deviceCount() == 0) {
+        showMessage(translate(u"No MIDI input devices are connected.", kPanelTextSource));
+        return false;
+    }
+    if (input->openDeviceCount() == 0) {
+        const QelAnswer answer = windowPrompts().askYesNoCancel(
+            translate(u"No MIDI input device is selected.  Choose one now?", kPanelTextSource), productTitle());
+        if (answer == QelAnswer::Yes)
+            if (win::Window* frame = frameWindow())
+                frame->display().messagePort()->post(frame->id(),
+                                                     win::Message{kMsgCommand, commandParam(kCommandPreferences), 0});
+        return false;
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "ui-win32/window/qelscoredoc.h"
 
 #include "ui-win32/dialogs/dialog_thread.h"
+#include "ui-win32/dialogs/file_dialog.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "util/app_services.h"
 #include "util/file_dialogs.h"
@@ -66,6 +67,11 @@ public:
 
     bool chooseSavePath(const TFilter_spec* filters, const ustring& initialPath, ustring& path) override
     {
+        // The dialog opens where the proposed file would go, as the
+        // document's own folder, when there is one.
+        const std::size_t slash = initialPath.find_last_of(u'/');
+        if (slash != ustring::npos && slash > 0)
+            setFileDialogFolder(initialPath.substr(0, slash));
         return showSaveFileDialog(filters, initialPath, path);
     }
 };
@@ -74,6 +80,18 @@ Box_prompts g_box_prompts;
 std::atomic<QelWindowPrompts*> g_prompts{nullptr};
 
 }  // namespace
+
+bool QelWindowPrompts::chooseOpenPath(const ustring& filterName, const ustring& patterns,
+                                      const ustring& defaultExtension, ustring& path)
+{
+    return showOpenFileDialog(filterName, patterns, defaultExtension, path);
+}
+
+bool QelWindowPrompts::askFirstOrSecond(const ustring& text, const ustring& caption, const ustring& first,
+                                        const ustring& second)
+{
+    return runBox(text, caption, ustring(), first, second, 2) == kMessageBoxButton2;
+}
 
 void setWindowPrompts(QelWindowPrompts* prompts)
 {

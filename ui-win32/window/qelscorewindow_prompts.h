@@ -20,6 +20,12 @@ public:
     virtual void showWarning(const ustring& text, const ustring& caption) = 0;
     // True with the chosen full path; false when the user cancelled.
     virtual bool chooseSavePath(const TFilter_spec* filters, const ustring& initialPath, ustring& path) = 0;
+    // The open dialog with the filter and "All Files"; true with the chosen path.
+    virtual bool chooseOpenPath(const ustring& filterName, const ustring& patterns, const ustring& defaultExtension,
+                                ustring& path);
+    // Two buttons; true for the first, false for the second or Esc.
+    virtual bool askFirstOrSecond(const ustring& text, const ustring& caption, const ustring& first,
+                                  const ustring& second);
 };
 
 // nullptr restores the default set. The object must outlive every caller.

@@ -1,5 +1,5 @@
 // The score window under a private X server: the frame with its command bar
-// and score view, its caption, the close question answered through the test
+// and the score view showing the demo, its caption, the close question answered through the test
 // extension, and the command-bar colours and radio groups.
 #include "ui-win32/window/qelscorewindow.h"
 
@@ -21,6 +21,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace win = platform::window;
 
@@ -91,6 +93,10 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     ASSERT_NE(window.scoreClient(), nullptr);
     EXPECT_EQ(window.scoreClient()->size().width, 640);
     EXPECT_EQ(window.scoreClient()->size().height, 400 - CCommandBarXPCtrl::kBarHeight);
+    // The command bar with "File" over the score view at zoom 0.9: the demo's
+    // white page with "Étude for Two", flute and cello with their clefs,
+    // tempo marks and the grey insertion bar at the first note; the
+    // vertical bar enabled, the horizontal one disabled (the page fits).
     EXPECT_TRUE(matchesPicture(frame, "score_window_demo.png"));
 
     window.m_doc->countChange();
@@ -135,6 +141,43 @@ public:
 private:
     const Recording_playback& m_playback;
 };
+
+TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
+{
+    resetLaunchScreenShown(true);
+    Scripted_prompts prompts;
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    std::vector<std::string> texts;
+    window.m_on_progress_text = [&](const ustring& text) { texts.push_back(toUtf8(text)); };
+    // The demo with the cello's part chunk under a tag no reader knows.
+    const ustring path = support.scratchCopy("Damaged.scrivo");
+    {
+        std::fstream file(toUtf8(path), std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::size_t second = bytes.find("part", bytes.find("part") + 4);
+        ASSERT_NE(second, std::string::npos);
+        file.seekp(std::streamoff(second));
+        file.write("pzrt", 4);
+    }
+    ASSERT_TRUE(window.openDocument(path, false, false));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Unpacking score...", "Updating score...", "Making layouts...",
+                                               "Unpacking layouts...", "Creating systems...", "Warnings...",
+                                               "Finishing..."}));
+    ASSERT_EQ(prompts.warnings.size(), 1u) << "every warning in one box";
+    EXPECT_NE(toUtf8(prompts.warnings[0]).find("A chunk of unknown kind \"pzrt\""), std::string::npos)
+        << toUtf8(prompts.warnings[0]);
+    EXPECT_EQ(window.m_doc->model().partCount(), 1u) << "the flute stays";
+
+    // An unchanged file opens with the same steps and no warning.
+    texts.clear();
+    QelScoreWindow second;
+    ASSERT_TRUE(second.onCreate(*display));
+    second.m_on_progress_text = [&](const ustring& text) { texts.push_back(toUtf8(text)); };
+    ASSERT_TRUE(second.openDocument(support.scratchCopy("Clean.scrivo"), false, false));
+    EXPECT_EQ(texts.size(), 6u);
+    EXPECT_EQ(prompts.warnings.size(), 1u);
+}
 
 TEST_F(ScoreWindowXTest, SampleLoadingWaitServesMessages)
 {
@@ -208,8 +251,15 @@ TEST_F(ScoreWindowXTest, FloatingPanelsOpenSizedAndGoWhenClosed)
     QelPanelView* again =
         window.openPanel(std::make_unique<Sized_panel>(u"Mixer", 300, 200, 100, 50, 600, 400), false, false, false);
     ASSERT_NE(again, nullptr);
+    // As the mixer console its place is kept, read while its window stands.
+    window.m_mixer_view = again;
+    ASSERT_TRUE(display->runUntil([&] { return again->window()->size().width == 300; }, 5000));
     window.closePanel(again);
     EXPECT_TRUE(window.m_panels.empty());
+    EXPECT_EQ(window.m_mixer_view, nullptr);
+    ASSERT_EQ(app.placements.size(), 1u);
+    EXPECT_EQ(app.placements[0].first, u"MixerWindow");
+    EXPECT_EQ(app.placements[0].second.right - app.placements[0].second.left, 300);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
     EXPECT_EQ(window.m_tool_panel, nullptr);
 }

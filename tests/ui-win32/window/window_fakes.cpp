@@ -65,6 +65,27 @@ bool Scripted_prompts::chooseSavePath(const TFilter_spec*, const ustring& initia
     return true;
 }
 
+bool Scripted_prompts::chooseOpenPath(const ustring& filterName, const ustring& patterns,
+                                      const ustring& defaultExtension, ustring& path)
+{
+    openFilters.push_back(toUtf8(filterName) + "|" + toUtf8(patterns) + "|" + toUtf8(defaultExtension));
+    if (openPaths.empty()) {
+        ADD_FAILURE() << "open dialog beyond the script";
+        return false;
+    }
+    const ustring chosen = openPaths.front();
+    openPaths.pop_front();
+    if (chosen.empty())
+        return false;
+    path = chosen;
+    return true;
+}
+
+bool Scripted_prompts::askFirstOrSecond(const ustring& text, const ustring& caption, const ustring&, const ustring&)
+{
+    return askYesNoCancel(text, caption) == QelAnswer::Yes;
+}
+
 Support_folder::Support_folder()
 {
     std::string pattern = (fs::temp_directory_path() / "scrivo-window-XXXXXX").string();

@@ -45,18 +45,34 @@ public:
     std::size_t windowCount() const override { return windows; }
     std::size_t occupiedWindowCount() const override { return windows; }
     bool initialWindowPlacement(ustring_view, QelWindowPlacement&) override { return false; }
+    void saveWindowPlacement(const QelWindowPlacement& placement, ustring_view name) override
+    {
+        placements.emplace_back(ustring(name), placement);
+    }
     void setMainWindow(Window_handle) override {}
-    Window_handle mainWindow() const override { return kNoWindow; }
+    Window_handle mainWindow() const override { return main; }
     void rebuildRecentMenus() override { ++recentRebuilds; }
     bool canExit(ustring& message) override
     {
         message = exitRefusal;
         return exitRefusal.empty();
     }
-    bool openFile(const ustring&, Score_model*, bool) override { return false; }
-    bool importFile(const ustring&) override { return false; }
+    bool openFile(const ustring& path, Score_model*, bool) override
+    {
+        opened.push_back(path);
+        return false;
+    }
+    bool importFile(const ustring& path) override
+    {
+        imported.push_back(path);
+        return false;
+    }
     bool takePendingDocument(Score_model&) override { return false; }
-    void stopPlayingInAllWindows() override {}
+    void stopPlayingInAllWindows() override
+    {
+        if (stopAll)
+            stopAll();
+    }
     void lastWindowClosing() override { ++lastWindowClosings; }
     void postToVideoThread(std::uint32_t, std::uint64_t, std::int64_t) override {}
     void postToMainThread(std::uint32_t, std::uint64_t, std::int64_t) override {}
@@ -79,6 +95,12 @@ public:
     // Starts a real engine when set: true, or false with the reason.
     std::function<bool(ustring&)> engineStart;
     std::size_t windows = 1;
+    std::vector<std::pair<ustring, QelWindowPlacement>> placements;
+    Window_handle main = kNoWindow;
+    std::vector<ustring> opened;
+    std::vector<ustring> imported;
+    // What stopping every window does (each window's WM_USER+22).
+    std::function<void()> stopAll;
     int engineStarts = 0;
     int recentRebuilds = 0;
     int lastWindowClosings = 0;
@@ -97,8 +119,17 @@ public:
     bool askYesNo(const ustring& text, const ustring& caption) override;
     void showWarning(const ustring& text, const ustring& caption) override;
     bool chooseSavePath(const TFilter_spec* filters, const ustring& initialPath, ustring& path) override;
+    bool chooseOpenPath(const ustring& filterName, const ustring& patterns, const ustring& defaultExtension,
+                        ustring& path) override;
+    // Answered from answers: Yes is the first button.
+    bool askFirstOrSecond(const ustring& text, const ustring& caption, const ustring& first,
+                          const ustring& second) override;
 
     std::deque<QelAnswer> answers;
+    // Empty: the open dialog is cancelled.
+    std::deque<ustring> openPaths;
+    // "name|patterns|extension" of each open dialog shown.
+    std::vector<std::string> openFilters;
     // Empty: the save dialog is cancelled.
     std::deque<ustring> savePaths;
     std::vector<ustring> asked;

@@ -1,0 +1,383 @@
+#pragma once
+// QelScoreView: the child window that shows the score window's current
+// layout. It converts between client pixels and score units (page units, y
+// up), zooms, scrolls over the layout's extent, paints the area to repaint
+// off-screen on a raster surface, repaints small score areas, finds what
+// lies under a point and routes its window's input. Window thread only.
+#include "platform/window/window.h"
+#include "score/document/score_selection.h"
+#include "score/layout/score_layout_types.h"
+#include "text/ustring.h"
+#include "ui-interface/ui_scroll_window.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::gfx {
+class Canvas;
+class Image;
+}  // namespace platform::gfx
+class Canvas_output;
+class Core_packet;
+class Flat_menu;
+class QelTextEdit;
+struct QelViewDrag;
+struct Text_edit_font;
+class Canvas_resources;
+class Score_connector;
+struct Canvas_text_bounds;
+class QelScoreDoc;
+class QelScoreWindow;
+class Score_layout;
+class Score_model;
+class UI_state;
+
+// Renderer choices of the preferences.
+inline constexpr std::int32_t kRendererGdiplusFaster = 1;
+inline constexpr std::int32_t kRendererGdiplusBetter = 2;
+inline constexpr std::int32_t kRendererAggFaster = 3;
+inline constexpr std::int32_t kRendererAggBetter = 4;
+inline constexpr std::int32_t kRendererRaster = 5;
+
+// The view's colour while no document is open.
+inline constexpr std::uint32_t kUnloadedBackground = 0xFF1E1E1E;
+inline constexpr char16_t kUnloadedBackgroundImage[] = u"unloaded_background.png";
+
+// Private messages the view answers (the edit box's and the window's).
+inline constexpr std::uint32_t kMsgCommitEdit = 0x0400 + 13;
+inline constexpr std::uint32_t kMsgCancelEdit = 0x0400 + 14;
+inline constexpr std::uint32_t kMsgResolutionChanged = 0x0400 + 35;
+// The stroke timer of a finished handwriting stroke.
+inline constexpr std::uint32_t kStrokeTimerId = 300;
+
+// The in-place box's width for a text that wide: at least 60, 20 to spare,
+// never wider than room (the page between its margins). Score units.
+float inplaceEditWidth(float textWidth, float room);
+// The box's left edge after it grows: a centred text (anchor 2) grows both
+// ways, a right-anchored one (3) leftwards, others rightwards.
+float grownEditLeft(std::int32_t anchor, float left, float oldWidth, float newWidth);
+
+// Zoom setters take a zoom strictly between 0.1 and 6 only.
+bool zoomInOpenRange(float zoom);
+
+// What a point of the view's window lies on.
+enum class QelViewHit : std::uint8_t { client, horizontalBar, verticalBar };
+
+// A client rectangle, whole pixels, right and bottom exclusive.
+using QelPixelRect = UI_pixel_rect;
+
+struct QelScorePoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// A press, move or release as the pointer handlers get it.
+struct TPointer_event {
+    // 1 mouse, 2 pen, 3 touch, 4 touchpad.
+    std::int32_t kind = 1;
+    std::uint16_t pointer_id = 0;
+    // Score units.
+    float x = 0.0f;
+    float y = 0.0f;
+    std::int32_t click_count = 1;
+    bool right_button = false;
+    bool barrel = false;
+    bool inverted = false;
+};
+inline constexpr std::int32_t kPointerMouse = 1;
+inline constexpr std::int32_t kPointerPen = 2;
+inline constexpr std::int32_t kPointerTouch = 3;
+
+// The window's drawn panels as the view's pointer handling sees them. Points
+// are score units. The panel set installs one; without it no panel lies
+// anywhere.
+class QelViewPanels {
+public:
+    virtual ~QelViewPanels() = default;
+    virtual bool hitTest(float x, float y) = 0;
+    virtual void pointerDown(float x, float y, std::uint16_t pointerId) = 0;
+    virtual void pointerUp(float x, float y) = 0;
+    virtual void pointerMove(float x, float y) = 0;
+    virtual void pointerLeft() = 0;
+    // show true pops the floating notation palette up near the point; false
+    // hides it unless it is pinned.
+    virtual void popUpPaletteAt(bool show, float x, float y) = 0;
+    virtual void selectionChanged(UI_state& state) = 0;
+    virtual void setModifierKeys(bool shift, bool ctrl, bool alt) = 0;
+    // The text-format bar: it shows by itself for a selected text; it takes
+    // the state's text-format values and the packet's formatting and shows;
+    // it hides. A set without the bar ignores them.
+    virtual bool textFormatBarFollowsSelection() const { return false; }
+    virtual void showTextFormatBar(const Score_layout& layout, const Core_packet& packet, UI_state& state)
+    {
+        (void)layout;
+        (void)packet;
+        (void)state;
+    }
+    virtual void hideTextFormatBar() {}
+};
+
+class QelScoreView final : public platform::window::WindowListener {
+public:
+    explicit QelScoreView(QelScoreWindow& window);
+    ~QelScoreView() override;
+    QelScoreView(const QelScoreView&) = delete;
+    QelScoreView& operator=(const QelScoreView&) = delete;
+
+    // Makes the view's child window in parent and runs onCreate; false when
+    // the window cannot be made.
+    bool create(platform::window::Display& display, platform::window::Window& parent,
+                const platform::window::Rect& frame);
+    void onCreate();
+    platform::window::Window* hostWindow() const { return m_host.get(); }
+
+    // ---- accessors
+    QelScoreWindow& window() const { return m_window; }
+    QelScoreDoc* document() const;
+    Score_layout* currentLayout() const;
+    UI_state* uiState() const { return m_ui_state; }
+    Canvas_resources& screenResources() const { return *m_screen_resources; }
+    float zoom() const { return m_zoom; }
+    float dpiScale() const { return m_dpi_scale; }
+    std::int32_t renderer() const { return m_renderer; }
+    float pixelsPerUnit() const { return m_zoom * m_dpi_scale; }
+    float pointsPerUnit() const { return m_zoom * 0.75f; }
+    bool inGesture() const { return m_in_gesture; }
+    bool touchEntryAllowed() const;
+    const UI_scroll_window& scroll() const { return m_scroll; }
+    // The client area without the scroll bars.
+    int clientWidth() const { return m_scroll.viewWidth(); }
+    int clientHeight() const { return m_scroll.viewHeight(); }
+
+    // ---- coordinates (k = zoom x DPI scale; (sx, sy) the scroll offset)
+    QelScorePoint clientToScore(float px, float py) const;
+    QelScorePoint clientToScoreUnscrolled(float px, float py) const;
+    platform::window::Point scoreToClient(float x, float y) const;
+    platform::window::Point scoreToPixels(float x, float y) const;
+    TRect clientRectToScore(const QelPixelRect& rect) const;
+    static TRect rectToScore(const QelPixelRect& rect, float k);
+    QelPixelRect scoreRectToPixels(const TRect& rect, std::int32_t margin) const;
+    QelPixelRect scoreRectToUnscrolledPixels(const TRect& rect) const;
+    // fx from the left, fy from the bottom, each clamped to 0..1.
+    void clientFractions(int px, int py, float& fx, float& fy) const;
+    QelScorePoint scoreAtFractions(float fx, float fy) const;
+
+    // ---- zoom
+    void setZoom(float zoom, bool redraw);
+    void zoomBy(float nominal, bool redraw);
+    void applyZoom(bool redraw);
+    // The screen's horizontal dots per inch (the zoom steps' resolution).
+    float screenPpi() const { return m_screen_ppi; }
+
+    // ---- scrolling
+    void scrollPointTo(float fx, float fy, float x, float y, bool onlyIfMoved);
+    void ensureVisible(float x, float y, float size);
+    void resetView();
+    void updateVisibleRect();
+    // The client size, as the window reports it (bars included).
+    void resizeClient(int width, int height);
+    void setScrollOffset(std::int32_t x, std::int32_t y, bool redraw);
+
+    void createSystems();
+    void updateContinuousHeader();
+    void applyTheme(Score_model* model, const ustring& themeName);
+
+    // ---- painting: clip in whole-score pixels (client plus the offset)
+    void paintScore(platform::gfx::Canvas& target, const QelPixelRect& clip);
+    void fillFlash(platform::gfx::Canvas& target, const QelPixelRect& rect);
+    void releaseCanvasCaches();
+
+    // ---- invalidation and overlays
+    void invalidateScoreRect(const TRect& rect);
+    void invalidateCursor();
+    void refreshCursorObject();
+    // A new canvas for measuring (the caller owns it), or null for the
+    // renderers that have none.
+    std::unique_ptr<Canvas_output> makeMeasuringCanvas();
+    std::unique_ptr<Canvas_output> beginOverlay(platform::gfx::Canvas& target, const QelPixelRect& rect,
+                                                bool panelsOnly);
+    void drawScoreRect(Canvas_output& canvas, const QelPixelRect& rect, bool panelsOnly);
+    void endOverlay(std::unique_ptr<Canvas_output> canvas);
+    void invalidateAll();
+    // The last rectangle handed to the window to repaint (client pixels),
+    // and how many there were.
+    const platform::window::Rect& lastInvalidated() const { return m_last_invalidated; }
+    std::uint32_t invalidationCount() const { return m_invalidations; }
+
+    // ---- hit testing and the pointer
+    bool updatePointer(const platform::window::Point* client);
+    void objectsAt(float x, float y, std::vector<Score_selection>& out);
+    void hitStaffObjects(float x, float y, const TBox_locator& box, std::vector<Score_selection>& out);
+    void hitSystemConnectors(float x, float y, std::int32_t systemIndex, std::vector<Score_selection>& out);
+    void hitPageTexts(float x, float y, Score_layout& layout, std::vector<Score_selection>& out);
+    void hitLayout(float x, float y, std::vector<Score_selection>& out);
+    // Left, right, upper, lower (score units).
+    bool objectBounds(const Score_selection& selection, TBounds& bounds);
+    bool measureText(const ustring& text, std::uint32_t styleId, Canvas_text_bounds& extent);
+    bool cursorScorePoint(float& x, float& y) const;
+    void movePointerTo(float x, float y, bool scrollFirst);
+
+    // ---- input, as the message map routes it
+    // Win32-style key codes (qelscoreview_keys.h); flags as KF_*.
+    void onKeyDown(std::uint32_t key, std::uint32_t flags);
+    void onKeyUp(std::uint32_t key);
+    void onChar(char32_t character, std::uint32_t flags);
+    // delta: 120 a notch, positive away from the user; the pointer's client
+    // point.
+    void onMouseWheel(std::int32_t delta, std::uint32_t modifiers, platform::window::Point client);
+    void scrollHorizontallyByWheel(std::int32_t delta);
+    void readModifierKeys(std::uint32_t modifiers);
+    QelViewHit hitTestBars(int x, int y) const;
+    static std::int32_t keySymbolOf(std::uint32_t key);
+    // The handled flag of the message being dispatched.
+    bool messageHandled() const { return m_msg_handled; }
+    // Called once, after the first paint that shows a document.
+    std::function<void()> m_on_document_painted;
+    // Called with each context menu just before it shows.
+    std::function<void(const Flat_menu&)> m_on_context_menu;
+
+    // ---- pointer (qelscoreview_pointer.cpp); points are client pixels
+    void onPointerDown(platform::window::Point point, TPointer_event event);
+    void onPointerMove(platform::window::Point point, TPointer_event event);
+    void onPointerUp(platform::window::Point point, TPointer_event event);
+    void selectAtPointer(const TPointer_event& event);
+    void dragSelectedObject(platform::window::Point point, bool drop);
+    // direction > 0 zooms in; the screen point stays over the same score
+    // point. A step that leaves (0.1, 6) is refused.
+    void zoomAtPoint(std::int32_t direction, platform::window::Point screen);
+    // hitCode 1: the client area.
+    void setPointerCursor(std::int32_t hitCode);
+    bool typeXpCharacter(char16_t character);
+    std::int32_t pointerMode() const { return m_pointer_mode; }
+    bool strokeTimerRunning() const { return m_stroke_timer != 0; }
+    void setPanels(QelViewPanels* panels) { m_panels = panels; }
+    QelViewPanels* panels() const { return m_panels; }
+    // Where the last context menu was built, in score units.
+    QelScorePoint contextPoint() const { return m_context_point; }
+    // True when the press on the single selected object starts its drag
+    // (qelscoreview_pointer.cpp).
+    bool beginObjectDrag();
+    bool dragging() const { return m_drag != nullptr; }
+    // The packet the drag under way found for the selection; null without one.
+    const Core_packet* dragPacket() const;
+
+    // ---- in-place edit box (qelscoreview_edit.cpp)
+    // alignment: 2 centred, 3 right, others left.
+    void createEditControl(std::int32_t alignment);
+    void setEditStyle(std::uint32_t styleId);
+    void setEditFont(const Text_edit_font& font);
+    // Places the box with its left edge, baseline and width in score units;
+    // out the box as a score rectangle.
+    void placeEditControl(float x, float y, float width, TRect& out);
+    void setEditText(const ustring& text);
+    void setEditLyricMode(const Core_packet& packet);
+    // The copy of the edited packet the typed text goes into.
+    void setEditPacket(const Core_packet& packet);
+    void showEditControl();
+    // The box's text changed (the edit notification).
+    void onEditChanged();
+    // advance: Tab or a lyric's Space; lyrics then go on with the next
+    // syllable.
+    void commitEdit(bool advance);
+    void cancelEdit();
+    // In lyric entry or on a lyric: the edit box over the next chord's
+    // lyric (made for it when there is none).
+    void editNextSyllable();
+    void offerObjectToTextFormatBar(const Score_selection& reference, float x, float y);
+    void hideTextFormatBar();
+    QelTextEdit* editControl() const { return m_edit.get(); }
+    float editX() const { return m_edit_x; }
+    float editWidth() const { return m_edit_width; }
+
+    // ---- context menu (qelscoreview_menu.cpp); screen points
+    void showContextMenu(platform::window::Point screen);
+    void onContextMenu(platform::window::Point screen);
+
+    // The last action a key asked for (1: none yet).
+    std::int32_t lastKeyAction() const { return m_last_key_action; }
+
+    // WindowListener
+    void onPaint(platform::window::Window& window, platform::window::PaintContext& paint) override;
+    void onResize(platform::window::Window& window, platform::window::Size size) override;
+    void onFocus(platform::window::Window& window, bool focused) override;
+    void onPointer(platform::window::Window& window, const platform::window::PointerEvent& event) override;
+    void onWheel(platform::window::Window& window, const platform::window::WheelEvent& event) override;
+    void onKey(platform::window::Window& window, const platform::window::KeyEvent& event) override;
+    void onTimer(platform::window::Window& window, std::uint32_t timerId) override;
+    void onMessage(platform::window::Window& window, const platform::window::Message& message) override;
+
+private:
+    // Runs one message's handling with the handled flag set first and the
+    // outer message's flag restored afterwards.
+    template <typename Handler>
+    void dispatchMessage(Handler&& handler);
+    void invalidateClient(const QelPixelRect& rect);
+    void paintUnloaded(platform::gfx::Canvas& target);
+    void performKeyAction(std::int32_t action);
+    void pointerLeft();
+    void addMarkerWidthPacket(std::int32_t systemIndex, const Score_connector& barline);
+    void addBeamObjnum(Score_connector& beam);
+    void countHitChange();
+    // The pointer's way into the editing mode, after the panels.
+    void pointerDownInMode(const TPointer_event& event);
+    void runViewAction(std::int32_t action);
+    // Serves what the state asks for after a handler: selection caches,
+    // redraws and the pointer.
+    void refreshFromState();
+    void selectionChangedByClick();
+    void invalidateStroke();
+    void widenStroke(float x, float y);
+    void releasePointerMode();
+    void dragPageText(const Score_selection& record, platform::window::Point point, bool drop);
+    bool wantsSystemPointer() const;
+    // Undoes, and forgets, the step that inserted the object being edited.
+    void takeBackInsertedObject();
+    bool isLyricEntry() const;
+    // Lyric entry, or the edit box holds a lyric.
+    bool continuesWithLyrics() const;
+
+    QelScoreWindow& m_window;
+    float m_zoom = 1.0f;
+    float m_screen_ppi = 96.0f;
+    float m_dpi_scale = 1.0f;
+    bool m_integrated_pen = false;
+    UI_state* m_ui_state = nullptr;
+    std::int32_t m_pointer_mode = 0;
+    bool m_track_leave = true;
+    bool m_swallow_next_down = false;
+    bool m_numpad_key_down = false;
+    bool m_in_nonclient_drag = false;
+    bool m_in_gesture = false;
+    std::shared_ptr<platform::gfx::Image> m_unloaded_background;
+    std::unique_ptr<Canvas_resources> m_screen_resources;
+    std::uint32_t m_stroke_timer = 0;
+    // Least x, greatest x, least y, greatest y of the stroke, score units.
+    float m_stroke_bounds[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    QelViewPanels* m_panels = nullptr;
+    QelScorePoint m_context_point;
+    // A menu opened at the last right press: its release asks for none.
+    bool m_menu_opened_on_press = false;
+    // Modifiers of the pointer event being handled.
+    std::uint32_t m_modifiers = 0;
+    // The last selection click hit a staff of a system.
+    bool m_click_hit_staff = false;
+    std::unique_ptr<QelViewDrag> m_drag;
+    std::unique_ptr<QelTextEdit> m_edit;
+    // Score units: the box's left edge, baseline and width.
+    float m_edit_x = 0.0f;
+    float m_edit_y = 0.0f;
+    float m_edit_width = 0.0f;
+    bool m_setting_edit_text = false;
+    std::unique_ptr<Core_packet> m_edit_packet;
+    std::int32_t m_renderer = kRendererRaster;
+    bool m_msg_handled = false;
+    bool m_document_painted = false;
+    std::int32_t m_last_key_action = 1;
+
+    std::unique_ptr<platform::window::Window> m_host;
+    UI_scroll_window m_scroll;
+    platform::window::Rect m_last_invalidated;
+    std::uint32_t m_invalidations = 0;
+};

@@ -1,0 +1,158 @@
+#pragma once
+// The score window's command map: the numbers of the messages it answers,
+// the command table (what each menu item, accelerator and outside sender's
+// command does), the two accelerator tables and the menu bar. Tables are
+// static data; interface thread of each window.
+
+#include "text/ustring.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class Flat_menu;
+namespace platform::window {
+struct KeyEvent;
+}
+
+// Messages, by the numbers their senders use.
+inline constexpr std::uint32_t kMsgCreate = 0x0001;
+inline constexpr std::uint32_t kMsgDestroy = 0x0002;
+inline constexpr std::uint32_t kMsgSize = 0x0005;
+inline constexpr std::uint32_t kMsgActivate = 0x0006;
+inline constexpr std::uint32_t kMsgWinIniChange = 0x001A;
+inline constexpr std::uint32_t kMsgGetMinMaxInfo = 0x0024;
+inline constexpr std::uint32_t kMsgCommand = 0x0111;
+inline constexpr std::uint32_t kMsgTimer = 0x0113;
+inline constexpr std::uint32_t kMsgInitMenuPopup = 0x0117;
+inline constexpr std::uint32_t kMsgMenuCommand = 0x0126;
+inline constexpr std::uint32_t kMsgMoving = 0x0216;
+inline constexpr std::uint32_t kMsgDropFiles = 0x0233;
+
+// The window's private messages: the first user number plus an offset.
+// (The application object's own, +6 to +9, +12, +16, +22 and +27, are
+// named beside it.)
+constexpr std::uint32_t windowUserMessage(std::uint32_t offset)
+{
+    return 0x0400 + offset;
+}
+inline constexpr std::uint32_t kMsgBringDocumentToFront = windowUserMessage(10);
+inline constexpr std::uint32_t kMsgUpdateDocumentTitle = windowUserMessage(11);
+inline constexpr std::uint32_t kMsgPreferencesChanged = windowUserMessage(17);
+inline constexpr std::uint32_t kMsgDocumentChangedElsewhere = windowUserMessage(20);
+inline constexpr std::uint32_t kMsgThemeChanged = windowUserMessage(25);
+inline constexpr std::uint32_t kMsgPanelClosing = windowUserMessage(28);
+inline constexpr std::uint32_t kMsgPluginHostNotice = windowUserMessage(29);
+inline constexpr std::uint32_t kMsgVideoForward = windowUserMessage(30);
+inline constexpr std::uint32_t kMsgVideoWindowClosed = windowUserMessage(33);
+inline constexpr std::uint32_t kMsgViewRescale = windowUserMessage(35);
+
+// WM_COMMAND's wParam: the command in the low word, the source in the high
+// word (0 a menu, 1 an accelerator).
+constexpr std::intptr_t commandParam(std::int32_t command, std::uint16_t source = 0)
+{
+    return std::intptr_t((std::uint32_t(source) << 16) | (std::uint32_t(command) & 0xFFFF));
+}
+
+enum class Command_effect : std::uint8_t {
+    action,     // performAction with the number
+    edit_kind,  // an edit command of the kind, run on the selection
+    handler     // a handler of the window
+};
+
+enum class Command_handler : std::uint8_t {
+    none,
+    new_score,
+    close_document,
+    quit,
+    undo,
+    redo,
+    full_screen,
+    voice_colors,
+    out_of_range_color,
+    flash_updates,
+    check_for_updates,
+    check_for_sound_updates,
+    select_voice,        // value: the voice; then action 70
+    paste_voice,         // value: the voice; then action 71
+    paste_lyrics,        // value: the verse; the clipboard's text, then action 72
+    cues,                // kind 35 when every note and rest is a cue, else 34
+    tacet,               // kind 47 when every note and rest is tacet, else 46
+    edit_placement,      // kind 54; value: vertical * 10 + horizontal
+    at_point,            // hit-test the context point, then the action
+    at_point_found,      // ... the action only when something was hit
+    at_point_invalidate, // ... the action, then the view is invalidated
+    playing_or_editing,  // value while playing, value + 10 otherwise
+    transport,           // the toolbar's transport buttons
+    plugin_interface,    // value: the slot
+    page_text,           // window action 257: addPageTextCommand
+    midi_input_action,   // the action, once MIDI input is usable
+    new_from_template,   // the File menu's commands (qelscorewindow_file_commands.cpp)
+    open,
+    open_recent,
+    save,
+    save_as,
+    revert,
+    import,
+    export_score,        // the id: 32939 MusicXML
+    page_setup,
+    print,               // printing (qelscorewindow_print_commands.cpp)
+    print_parts,
+    print_to_pdf,
+    print_parts_to_pdf,
+    export_for_publishing,
+    later                // built with the handler's own Part: unbound
+};
+
+// One entry of the command table: an id or a range of ids. The action or
+// kind of id is value + step * (id - first).
+struct Window_command {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    Command_effect effect = Command_effect::handler;
+    std::int32_t value = 0;
+    std::int32_t step = 0;
+    // Consumed without effect while the window has no document.
+    bool needs_document = false;
+    Command_handler handler = Command_handler::none;
+
+    bool bound() const { return effect != Command_effect::handler || handler != Command_handler::later; }
+    std::int32_t valueFor(std::int32_t id) const { return value + step * (id - first); }
+};
+
+// Every entry, ids ascending, no two overlapping.
+std::span<const Window_command> windowCommands();
+// The entry holding id; null for an id no entry knows.
+const Window_command* findWindowCommand(std::int32_t id);
+// True when the id's entry runs something today (for an action: the
+// dispatcher has its routine).
+bool isCommandBound(std::int32_t id);
+
+// The commands whose enabled and checked states the window keeps.
+std::span<const std::int32_t> updateUiCommands();
+// The commands enableDocumentCommands switches, in order.
+std::span<const std::int32_t> documentCommands();
+inline constexpr std::int32_t kCommandImport = 32925;
+
+// Accelerators: keys are keysyms of the US layout, letters lower case.
+inline constexpr std::uint8_t kAccelShift = 1;
+inline constexpr std::uint8_t kAccelControl = 2;
+inline constexpr std::uint8_t kAccelAlt = 4;
+struct Accelerator {
+    std::uint8_t modifiers = 0;
+    std::uint32_t keysym = 0;
+    std::int32_t command = 0;
+};
+inline constexpr int kAcceleratorsWindow = 137;
+inline constexpr int kAcceleratorsEditing = 138;
+// Table 137 or 138; empty for any other number.
+std::span<const Accelerator> acceleratorTable(int table);
+// The command of the key press in the table, 0 for none.
+std::int32_t matchAccelerator(std::span<const Accelerator> table, const platform::window::KeyEvent& event);
+
+// The menu bar the window is created with.
+std::shared_ptr<Flat_menu> loadMainMenu();
+
+// The titles the menu builders look for (before translation).
+inline constexpr char16_t kMenuFileTitle[] = u"&File";
+inline constexpr char16_t kMenuOpenRecentTitle[] = u"Open &Recent";

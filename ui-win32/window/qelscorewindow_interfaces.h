@@ -1,0 +1,105 @@
+#pragma once
+// What the score window drives besides its own frame: the docked panel set
+// over the score view, the drawn-interface views it owns (the toolbar, the
+// handwriting panel, the playlist), the handwriting recogniser. The issues
+// of those panels supply the implementations; without one the window skips
+// what it would have fed. Window thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Canvas_output;
+class Score_layout;
+class Score_model;
+class UI_interface;
+class UI_ink_strokes;
+class UI_state;
+struct Ply_display;
+struct TRect;
+
+// The docked panel set (its panels lie over the score view).
+class QelWindowInterfaces {
+public:
+    virtual ~QelWindowInterfaces() = default;
+    // Every panel, in the order the pump serves them.
+    virtual std::vector<UI_interface*> panels() = 0;
+    // The panel works in view coordinates already (the parts control).
+    virtual bool inWindowSpace(const UI_interface* panel) const = 0;
+    // A panel point to score units of the view, in place.
+    virtual void panelToView(float& x, float& y) const = 0;
+    virtual void panelLengthToView(float& dx, float& dy) const = 0;
+    // Places every panel for the window's size again.
+    virtual void layout() = 0;
+    // Shows and hides panels for the state's mode.
+    virtual void updateVisibility(UI_state& state) = 0;
+    // After every action the window performed.
+    virtual void onAction(UI_state& state, std::int32_t action) = 0;
+    virtual void onUndoRedo(std::uint32_t mode) = 0;
+    virtual void onSelectionChanged(UI_state& state) = 0;
+    // Timer 236 and timer 238.
+    virtual void onTimer() = 0;
+    virtual void refreshVisible(UI_state& state) = 0;
+    virtual void rebuildTooltips(Canvas_output* canvas) = 0;
+    // The set takes the document again (a new layout was shown).
+    virtual void setDocument(Score_model* model) = 0;
+    // The rehearsal playlist takes the display record; false without one.
+    virtual bool showPlaylistDisplay(const Ply_display& display) = 0;
+};
+
+// A window that hosts one drawn interface beside the score (toolbar,
+// handwriting panel, playlist).
+class QelInterfaceView {
+public:
+    virtual ~QelInterfaceView() = default;
+    virtual UI_interface* panel() = 0;
+    // The panel's requests: repaint, layout, the command it asked for.
+    virtual void serviceRequests() = 0;
+    virtual bool isVisible() const = 0;
+    virtual void setVisible(bool visible) = 0;
+    // An item of the panel has the keyboard focus.
+    virtual bool hasFocusedItem() const { return false; }
+    virtual void beginFocusEditing() {}
+    // The typed text goes to the focused item.
+    virtual void endFocusEditing() {}
+    // The toolbar: the transport display; it repaints only when the record
+    // differs from the one it shows, or when forced.
+    virtual void showTransport(const Ply_display& display, bool force)
+    {
+        (void)display;
+        (void)force;
+    }
+    // The handwriting panel shows the layout again.
+    virtual void rebuildFor(Score_model& model, Score_layout& layout)
+    {
+        (void)model;
+        (void)layout;
+    }
+    // The playlist panel: loads the model's playlist, answers its entry
+    // count and the width of one entry (panel units), and takes a width.
+    virtual std::size_t loadPlaylist(const Score_model& model, float& entryWidth)
+    {
+        (void)model;
+        entryWidth = 0.0f;
+        return 0;
+    }
+    virtual void setPanelWidth(float width) { (void)width; }
+};
+
+// The handwriting recogniser of the window.
+class QelHandwritingRecognizer {
+public:
+    virtual ~QelHandwritingRecognizer() = default;
+    // True when it recognised something.
+    virtual bool recognize(Score_model& model, Score_layout& layout, Canvas_output* canvas,
+                           const UI_ink_strokes& strokes, std::uint8_t voice) = 0;
+    virtual void finishRecognition(std::uint8_t voice) = 0;
+};
+
+// The rehearsal playlist's width: the greater of 450 and its entries side
+// by side.
+float playlistPanelWidth(std::size_t entries, float entryWidth);
+// Whether scrolling to a position's bounds is needed: with force always;
+// else when the bounds lie outside the visible rectangle (score units) or
+// past its first 70 % across.
+bool scrollNeededToShow(const TRect& visible, const TRect& bounds, bool force);
