@@ -84,13 +84,19 @@ Hand_off_parse parseHandOffMessage(const std::uint8_t* bytes, std::size_t size, 
     return Hand_off_parse::complete;
 }
 
-ustring cleanedHandOffPath(ustring_view path)
+ustring withoutDoubleQuotes(ustring_view path)
 {
     ustring cleaned;
     cleaned.reserve(path.size());
     for (char16_t c : path)
         if (c != u'"')
             cleaned += c;
+    return cleaned;
+}
+
+ustring cleanedHandOffPath(ustring_view path)
+{
+    const ustring cleaned = withoutDoubleQuotes(path);
     std::size_t begin = 0;
     while (begin < cleaned.size() && isBlank(cleaned[begin]))
         ++begin;
@@ -98,6 +104,20 @@ ustring cleanedHandOffPath(ustring_view path)
     while (end > begin && isBlank(cleaned[end - 1]))
         --end;
     return cleaned.substr(begin, end - begin);
+}
+
+std::string handOffPathFrom(const std::string& argument, const std::filesystem::path& folder)
+{
+    ustring wide;
+    if (!utf8ToWide(argument, wide))
+        return argument;
+    const ustring cleaned = cleanedHandOffPath(wide);
+    if (cleaned.empty())
+        return argument;
+    const std::filesystem::path path(toUtf8(cleaned));
+    if (path.is_absolute() || folder.empty())
+        return argument;
+    return (folder / path).lexically_normal().string();
 }
 
 std::uint32_t handOffMessageFor(ustring_view path)

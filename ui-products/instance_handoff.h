@@ -42,8 +42,14 @@ std::vector<std::uint8_t> encodeHandOffMessage(std::uint32_t message, std::strin
 Hand_off_parse parseHandOffMessage(const std::uint8_t* bytes, std::size_t size, Hand_off_message& out,
                                    std::size_t& consumed);
 
+// The path without its double quotes.
+ustring withoutDoubleQuotes(ustring_view path);
 // The path without double quotes and without white space at either end.
 ustring cleanedHandOffPath(ustring_view path);
+// What a second start sends: a relative path joined to the folder it was
+// started in (the first instance's folder is another), anything else as
+// given.
+std::string handOffPathFrom(const std::string& argument, const std::filesystem::path& folder);
 // WM_USER+1 when the cleaned path is not empty, else WM_USER+2.
 std::uint32_t handOffMessageFor(ustring_view path);
 

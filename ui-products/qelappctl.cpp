@@ -1,11 +1,15 @@
 #include "ui-products/qelappctl.h"
 
 #include "app/app_engine.h"
+#include "playback/dispatcher/ply_app_signals.h"
+#include "ui-products/qelappctl_windows.h"
+#include "score/model/score_model.h"
 
 #include "text/text_convert.h"
 #include "ui-products/app_paths.h"
 #include "ui-products/qelappctl_shell.h"
 #include "ui-products/ui_products.h"
+#include "ui-win32/window/qelprintjob.h"
 #include "ui/app_preferences.h"
 #include "util/log.h"
 #include "util/util_localization.h"
@@ -100,6 +104,50 @@ ustring Shell_services::supportFolder() const
     return appPaths().supportDir;
 }
 
+// ---------------------------------------------------------------- signals
+
+namespace {
+
+class Shell_app_signals final : public Ply_app_signals {
+public:
+    explicit Shell_app_signals(QelAppCtl& app) : m_app(app) {}
+    void setEvent(std::int32_t index) override
+    {
+        switch (index) {
+        case kAppEventPosition: m_app.signalPositionEvent(); break;
+        case kAppEventRefresh: m_app.signalRefreshEvent(); break;
+        case kAppEventDeviceReset: m_app.signalDeviceEvent(); break;
+        case kAppEventMidiInput: m_app.signalMidiInputEvent(); break;
+        default: break;
+        }
+    }
+    void postThreadMessage(std::uint32_t id, std::uintptr_t wparam, std::intptr_t lparam) override
+    {
+        m_app.postToMainThread(id, wparam, lparam);
+    }
+    void postWindowMessage(std::uint32_t id, std::uintptr_t wparam, std::intptr_t lparam) override
+    {
+        m_app.postToAllWindows(id, wparam, lparam);
+    }
+    std::int32_t screenSaverState() override { return 0; }
+    void setScreenSaverState(std::int32_t) override {}
+
+private:
+    QelAppCtl& m_app;
+};
+
+}  // namespace
+
+QelAppCtl::Shell::Shell(QelAppCtl& app) : services(app), signals(std::make_unique<Shell_app_signals>(app))
+{
+    // Every wait slot holds an event from the start: an empty one would fail
+    // the main loop's wait at once.
+    for (auto& event : events)
+        event = std::make_unique<platform::Event>(platform::EventReset::automatic, false);
+}
+
+QelAppCtl::Shell::~Shell() = default;
+
 // ---------------------------------------------------------------- the object
 
 QelAppCtl::QelAppCtl() : m_main_thread_id(currentThread()), m_shell(std::make_unique<Shell>(*this))
@@ -109,10 +157,17 @@ QelAppCtl::QelAppCtl() : m_main_thread_id(currentThread()), m_shell(std::make_un
 
 QelAppCtl::~QelAppCtl()
 {
+    if (appSignals() == m_shell->signals.get())
+        registerAppSignals(nullptr);
     if (m_shell->servicesRegistered)
         setAppServices(nullptr);
     if (instance() == this)
         setInstance(nullptr);
+}
+
+ustring QelAppCtl::shippedScoresTitle() const
+{
+    return shippedScoresMenuTitle();
 }
 
 ustring QelAppCtl::productName() const
@@ -165,50 +220,10 @@ QelAppPrefs& QelAppCtl::preferences()
     return appPreferences();
 }
 
-bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
-{
-    // The system's default PCM at the stored rate, over the data folder's
-    // sound library.
-    constexpr std::int32_t kDefaultDestination = 2;
-    const QelAppPrefs& prefs = appPreferences();
-    App_engine_settings settings;
-    settings.data_folder = appPaths().supportDir;
-    settings.sound_folder = settings.data_folder + u"/Sounds";
-    settings.metronome_folder = settings.data_folder + u"/Metronome";
-    if (prefs.m_sample_rate > 0.0f)
-        settings.sample_rate = prefs.m_sample_rate;
-    settings.destination_type = kDefaultDestination;
-    settings.device_name = prefs.m_audio_device_name;
-    ustring error;
-    result.opened = ::startAudioEngine(settings, error);
-    result.message = result.opened ? ustring() : error;
-    return result.opened;
-}
-
-void QelAppCtl::openInputDevices() {}
-void QelAppCtl::checkRequiredPlaybackLinks() {}
-
-bool QelAppCtl::reportReWireFailure()
-{
-    return false;
-}
-
 bool QelAppCtl::hasRecoverableDocuments()
 {
     return false;
 }
-
-bool QelAppCtl::isReWireRegistered()
-{
-    return false;
-}
-
-bool QelAppCtl::registerWithReWire()
-{
-    return false;
-}
-
-void QelAppCtl::updateSamplerPaths() {}
 
 void QelAppCtl::registerWindow(QelAppWindow* window)
 {
@@ -248,9 +263,14 @@ std::vector<QelAppWindow*> QelAppCtl::windowsSnapshot() const
     return {m_windows.begin(), m_windows.end()};
 }
 
-bool QelAppCtl::initialWindowPlacement(ustring_view, QelWindowPlacement&)
+QelAppWindow* QelAppCtl::mainWindowEntry() const
 {
-    return false;
+    const std::vector<QelAppWindow*> windows = windowsSnapshot();
+    const Window_handle main = m_main_window.load();
+    for (QelAppWindow* window : windows)
+        if (main != kNoWindow && window->frameWindow() == main)
+            return window;
+    return windows.empty() ? nullptr : windows.front();
 }
 
 void QelAppCtl::setMainWindow(Window_handle window)
@@ -297,23 +317,12 @@ void QelAppCtl::rebuildRecentMenus()
     }
 }
 
-bool QelAppCtl::canExit(ustring&)
+bool QelAppCtl::canExit(ustring& message)
 {
-    return true;
-}
-
-bool QelAppCtl::openFile(const ustring&, Score_model*, bool)
-{
-    return false;
-}
-
-bool QelAppCtl::importFile(const ustring&)
-{
-    return false;
-}
-
-bool QelAppCtl::takePendingDocument(Score_model&)
-{
+    // A print job prints its own copy of a document on its thread.
+    if (runningPrintJobCount() == 0)
+        return true;
+    message = translate(u"The application can't exit because print jobs are still running.", "qelappctl");
     return false;
 }
 
@@ -329,11 +338,11 @@ void QelAppCtl::postToVideoThread(std::uint32_t, std::uint64_t, std::int64_t) {}
 
 void QelAppCtl::postToMainThread(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
 {
-    {
-        std::lock_guard lock(m_shell->queueLock);
-        m_shell->queue.push_back({message, wParam, lParam});
-    }
-    m_shell->queueSignal.set();
+    QelThreadMessage queued;
+    queued.message = message;
+    queued.wParam = wParam;
+    queued.lParam = lParam;
+    postToMainThread(queued);
 }
 
 bool QelAppCtl::takeThreadMessage(QelThreadMessage& out)
@@ -398,14 +407,10 @@ bool QelAppCtl::startProgramUpdate(ustring& error)
     return false;
 }
 
-void QelAppCtl::installSoundPack(const ustring&) {}
-
 bool QelAppCtl::isInstallingSoundPack() const
 {
     return m_installing_sound_pack.load();
 }
-
-void QelAppCtl::showReWireSlaveNotice() {}
 
 bool QelAppCtl::runCommandLine(const ustring&, const std::vector<ustring>&)
 {
@@ -451,13 +456,6 @@ ustring QelAppCtl::readHandOffPath()
 
 void QelAppCtl::bringMainWindowToFront()
 {
-    const std::vector<QelAppWindow*> windows = windowsSnapshot();
-    const Window_handle main = m_main_window.load();
-    for (QelAppWindow* window : windows)
-        if (main != kNoWindow && window->frameWindow() == main) {
-            window->bringToFront();
-            return;
-        }
-    if (!windows.empty())
-        windows.front()->bringToFront();
+    if (QelAppWindow* window = mainWindowEntry())
+        window->bringToFront();
 }

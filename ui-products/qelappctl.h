@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -31,10 +32,15 @@ struct QelEngineOpenResult {
     ustring message;
 };
 
-// A window placement as the placement store keeps it (filled by its Part).
+// A window placement as the registry keeps it: flags, show command (1
+// normal, 2 minimised, 3 maximised, 9 restore), the minimised and maximised
+// positions and the normal rectangle, in root-window pixels.
 struct QelWindowPlacement {
-    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    std::int32_t flags = 0;
     std::int32_t showCommand = 0;
+    std::int32_t minX = 0, minY = 0;
+    std::int32_t maxX = 0, maxY = 0;
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // Thread messages to the main thread.
@@ -42,8 +48,16 @@ inline constexpr std::uint32_t kWmUser = 0x0400;
 inline constexpr std::uint32_t kMsgOpenHandedOffPath = kWmUser + 1;
 inline constexpr std::uint32_t kMsgBringToFront = kWmUser + 2;
 inline constexpr std::uint32_t kMsgOpenInNewWindow = kWmUser + 5;
+inline constexpr std::uint32_t kMsgReopenRecoverable = kWmUser + 26;
 // To score windows.
+inline constexpr std::uint32_t kMsgHandOverOpen = kWmUser + 6;  // wParam: take the pending document; lParam: path
+inline constexpr std::uint32_t kMsgOpenHandedOver = kWmUser + 7;
+inline constexpr std::uint32_t kMsgPlayPosition = kWmUser + 8;
+inline constexpr std::uint32_t kMsgPlaybackState = kWmUser + 9;
+inline constexpr std::uint32_t kMsgMidiInputWaits = kWmUser + 12;
+inline constexpr std::uint32_t kMsgCloseDocument = kWmUser + 16;  // wParam: the close mode
 inline constexpr std::uint32_t kMsgStopPlaying = kWmUser + 22;
+inline constexpr std::uint32_t kMsgSoundsInstalled = kWmUser + 27;
 
 class QelAppBase {
 public:
@@ -59,6 +73,8 @@ public:
     ~QelAppPublic() override;
 
     virtual ustring productName() const = 0;
+    // The title of the File menu's submenu of shipped scores.
+    virtual ustring shippedScoresTitle() const { return u"Bundled Scores"; }
     virtual bool isXPOrLater() const = 0;
     virtual bool isVistaOrLater() const = 0;
     virtual bool isWindows8OrLater() const = 0;
@@ -84,6 +100,12 @@ public:
     virtual std::size_t windowCount() const = 0;
     virtual std::size_t occupiedWindowCount() const = 0;
     virtual bool initialWindowPlacement(ustring_view name, QelWindowPlacement& placement) = 0;
+    // Any thread: stores a window's placement under "Placement/<name>".
+    virtual void saveWindowPlacement(const QelWindowPlacement& placement, ustring_view name)
+    {
+        (void)placement;
+        (void)name;
+    }
     virtual void setMainWindow(Window_handle window) = 0;
     virtual Window_handle mainWindow() const = 0;
     virtual void rebuildRecentMenus() = 0;
@@ -114,10 +136,36 @@ public:
     virtual bool runElevatedCommandLine(const std::vector<ustring>& arguments, ustring& error) = 0;
 };
 
+// What routing a document looks at in a window, read on the window's thread.
+struct QelWindowState {
+    bool hasDocument = false;
+    // A path or the pending document waits to open.
+    bool pendingOpen = false;
+    // The document is untitled and unchanged since it was made.
+    bool pristine = false;
+    ustring path;
+    std::int32_t documentId = 0;
+    // The frame's normal rectangle and show command.
+    QelWindowPlacement placement;
+};
+
 // A score window as the application object sees it. Its own thread owns it.
 class QelAppWindow {
 public:
     virtual ~QelAppWindow() = default;
+    // Any thread.
+    virtual QelWindowState windowState() const
+    {
+        QelWindowState state;
+        state.hasDocument = isOccupied();
+        return state;
+    }
+    // Any thread; the window's thread merges. True when it merged.
+    virtual bool mergeScore(const Score_model& other)
+    {
+        (void)other;
+        return false;
+    }
     // Any thread; delivered on the window's thread.
     virtual void postMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) = 0;
     // Any thread; returns once the window's thread has handled it.
@@ -132,12 +180,30 @@ public:
     virtual QelMenu* fileMenu() = 0;
 };
 
-// A thread message queued for the main thread's loop.
+// A thread message queued for the main thread's loop. Values only: a path
+// travels as text, never as a pointer.
 struct QelThreadMessage {
     std::uint32_t message = 0;
     std::uint64_t wParam = 0;
     std::int64_t lParam = 0;
+    ustring text;
 };
+
+// What a new window thread opens.
+struct Window_thread_request {
+    ustring path;
+    std::int32_t showCommand = 1;
+    // With no path: a new untitled document.
+    bool openOrNew = true;
+    // Take the first pending document instead of a path.
+    bool fromPending = false;
+    // The first window of the run starts the audio engine.
+    bool firstWindow = false;
+};
+
+// The main loop waits on four events, its queue and at most this many window
+// threads.
+inline constexpr std::size_t kMaxWindowThreads = 57;
 
 class QelAppCtl : public QelAppPublic {
 public:
@@ -160,6 +226,7 @@ public:
     void shutdownApplication();
 
     ustring productName() const override;
+    ustring shippedScoresTitle() const override;
     bool isXPOrLater() const override;
     bool isVistaOrLater() const override;
     bool isWindows8OrLater() const override;
@@ -210,8 +277,9 @@ public:
                             ustring& error) override;
     bool runElevatedCommandLine(const std::vector<ustring>& arguments, ustring& error) override;
 
-    // The first instance's side of the hand-over (main thread): takes what
-    // second instances sent and queues their messages for the main loop.
+    // The first instance's side of the hand-over (the hand-over thread while
+    // the main loop runs): takes what second instances sent and queues their
+    // messages for the main loop.
     void pollHandOffs();
     // The oldest handed-over path not yet read; empty when none waits.
     ustring readHandOffPath();
@@ -221,12 +289,53 @@ public:
     // The run's path argument (for the first window).
     const ustring& pathArgument() const { return m_path_argument; }
 
+    // The main loop (main thread): starts the first window thread with the
+    // path, then turns events and thread messages into window messages until
+    // the last window thread has ended. 0, or 1 when the wait failed (after
+    // the windows have closed). Without firstWindow it starts none and waits
+    // for the window threads already added.
+    int runMainLoop(bool firstWindow = true);
+    // Main thread: a thread id, 0 when refused or when no thread could start.
+    std::uint32_t addWindowThread(const ustring& path, std::int32_t showCommand, bool openOrNew,
+                                       bool fromPending, bool firstWindow);
+    // The body of a window thread: its display, its score window and loop.
+    std::uint32_t windowThreadMain(const Window_thread_request& request);
+    // Tests: the body new window threads run instead of windowThreadMain;
+    // an empty function restores it.
+    void setWindowThreadBody(std::function<std::uint32_t(const Window_thread_request&)> body);
+    // Window threads running, as the main loop counts them.
+    std::size_t windowThreadCount() const;
+    // Main thread, event 2: reopens the audio device with a box up for at
+    // least a second.
+    void reopenAudioDevice();
+    // Main thread, event 3: WM_USER+12 to the window of the playing score,
+    // else to the main window.
+    void routeMidiInput();
+    // Main thread: one message of the main thread's queue.
+    void handleThreadMessage(const QelThreadMessage& message);
+    void postToMainThread(const QelThreadMessage& message);
+
+    bool readWindowPlacement(ustring_view name, QelWindowPlacement& placement);
+    void saveWindowPlacement(const QelWindowPlacement& placement, ustring_view name) override;
+    // From the remote-control link: merged into the main window's score, or
+    // opened.
+    void openReceivedFile(const ustring& path, const ustring& name, bool merge);
+    std::size_t pendingDocumentCount() const;
+    // The sample search paths: "Metronome", "Rules", the primary folder,
+    // then the further "SamplePaths" values; the primary folder too.
+    void buildSamplePaths(std::vector<ustring>& paths, ustring& primary);
+
     struct Shell;
     Shell& shell() { return *m_shell; }
 
 private:
     // Any thread: a copy of the set, taken under its lock.
     std::vector<QelAppWindow*> windowsSnapshot() const;
+    // The registered window whose frame is the main window, else the first.
+    QelAppWindow* mainWindowEntry() const;
+    // The engine start's progress: logged, and shown in the calling window's
+    // progress box.
+    void splashText(const ustring& text);
 
     std::uint64_t m_main_thread_id = 0;
     std::int32_t m_os_major = 0;

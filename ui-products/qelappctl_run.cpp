@@ -1,5 +1,4 @@
-// The run: start-up, then (until the main loop exists) straight to the
-// shut-down.
+// The run: start-up, the main loop, then the shut-down.
 #include "app/app_engine.h"
 #include "graphics/canvas_fonts.h"
 #include "platform/known_folders.h"
@@ -12,17 +11,26 @@
 #include "ui-products/qelappctl_shell.h"
 #include "ui-products/ui_product_scrivo.h"
 #include "ui-products/ui_products.h"
+#include "playback/destination/ply_midi_in.h"
+#include "playback/dispatcher/ply_app_signals.h"
+#include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/drawn_presenter.h"
+#include "ui-win32/window/qelprintjob.h"
+#include "ui-win32/window/qelscorewindow.h"
 #include "ui/app_preferences.h"
+#include "ui/ui_action_respell.h"
 #include "ui/ui_edit_command.h"
+#include "ui/ui_paste_destinations.h"
 #include "util/app_data_folder.h"
 #include "util/date_seed.h"
 #include "util/log.h"
 #include "util/util_localization.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #ifndef SCRIVO_DEFAULT_DATA_FOLDER
@@ -35,6 +43,10 @@ namespace {
 
 constexpr char16_t kRegistryRootPrefix[] = u"Software/Scrivo Music/";
 constexpr char kNoDisplayMessage[] = "scrivo: cannot open the X display\n";
+constexpr char kScreenshotOption[] = "--screenshot";
+constexpr char kScreenshotNeedsOwnRunMessage[] =
+    "scrivo: another run is open; --screenshot needs a run of its own\n";
+constexpr char kNoScreenshotPathMessage[] = "scrivo: --screenshot needs the path of the PNG file to write\n";
 constexpr char16_t kDefaultLanguage[] = u"en-US";
 // How the system version reads to a program that declares no compatibility.
 constexpr std::int32_t kReportedOsMajor = 6;
@@ -53,9 +65,16 @@ float primaryScreenDpi(const platform::window::Display& display)
 
 }  // namespace
 
-Run_arguments classifyRunArguments(const std::vector<std::string>& args)
+Run_arguments classifyRunArguments(const std::vector<std::string>& given)
 {
     Run_arguments out;
+    std::vector<std::string> args = given;
+    if (args.size() >= 2 && args[1] == kScreenshotOption) {
+        out.screenshot = true;
+        if (args.size() >= 3)
+            out.screenshotPath = args[2];
+        args.erase(args.begin() + 1, args.begin() + std::min<std::ptrdiff_t>(3, std::ssize(args)));
+    }
     if (args.size() < 2)
         return out;
     out.path = args[1];
@@ -83,10 +102,11 @@ int QelAppCtl::runApplication(const std::vector<std::string>& args)
     int exitCode = 0;
     if (!startApplicationRun(args, exitCode))
         return exitCode;
-    // The main loop comes with the window threads; until then the run ends
-    // as soon as it has started.
+    exitCode = runMainLoop();
     shutdownApplication();
-    return 0;
+    if (exitCode == 0 && screenshotFailed())
+        exitCode = 1;
+    return exitCode;
 }
 
 bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& exitCode)
@@ -96,6 +116,21 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     seedRandom();
 
     const Run_arguments arguments = classifyRunArguments(args);
+    if (arguments.screenshot) {
+        if (arguments.screenshotPath.empty()) {
+            std::fputs(kNoScreenshotPathMessage, stderr);
+            exitCode = 1;
+            return false;
+        }
+        // Nobody answers a box in this run: a score that cannot be read ends it.
+        if (arguments.runSwitch == Run_switch::none && !arguments.path.empty() &&
+            !std::ifstream(std::filesystem::path(arguments.path), std::ios::binary)) {
+            std::fprintf(stderr, "scrivo: cannot read %s\n", arguments.path.c_str());
+            exitCode = 1;
+            return false;
+        }
+        requestScreenshot(arguments.screenshotPath);
+    }
     readAppVersionInfo(shell.version);
     const ustring& product = shell.version.productName;
     const ustring& major = shell.version.majorVersion;
@@ -110,12 +145,18 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     }
 
     if (!takeInstanceMutex(product, major)) {
-        handOffToRunningInstance(product, major, arguments.path);
+        if (arguments.screenshot) {
+            std::fputs(kScreenshotNeedsOwnRunMessage, stderr);
+            exitCode = 1;
+            return false;
+        }
+        std::error_code error;
+        handOffToRunningInstance(product, major, handOffPathFrom(arguments.path, fs::current_path(error)));
         return false;
     }
     {
         std::string error;
-        const auto display = platform::window::Display::open(nullptr, error);
+        auto display = platform::window::Display::open(nullptr, error);
         if (!display) {
             std::fputs(kNoDisplayMessage, stderr);
             closeInstanceMutex();
@@ -123,6 +164,10 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
             return false;
         }
         shell.screenDpi = primaryScreenDpi(*display);
+        // The main thread's boxes (a refused window, the device reopen) go
+        // on this connection.
+        shell.mainDisplay = std::move(display);
+        setDialogThreadDisplay(shell.mainDisplay.get());
     }
     utf8ToWide(arguments.path, m_path_argument);
 
@@ -158,11 +203,12 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     recentDocuments.readFromRegistry(shell.user, registryRoot);
     recentDocuments.setMaxEntries(kRecentDocumentsDuringRun);
     recentDocuments.setEmptyText(kRecentDocumentEmptyText);
-    for (auto& event : shell.events)
-        event = std::make_unique<platform::Event>(platform::EventReset::automatic, false);
+    registerAppSignals(shell.signals.get());
     setAppServices(&shell.services);
     installDialogPresenter();
     registerSelectionSummary();
+    registerPasteDestinations();
+    registerEnharmonicPlacement();
     shell.servicesRegistered = true;
     return true;
 }
@@ -185,11 +231,17 @@ void QelAppCtl::shutdownApplication()
         shell.user.save();
     saveInterfaceTables(appPaths().userDataDir);
     releaseDirectWriteFactory();
+    releasePrintSettings();
 
     logMessage(kLogThreading, u"Exit: closing MIDI input");
+    destroyMidiInput();
     logMessage(kLogThreading, u"Exit: closing playback");
     stopAudioEngine();
+    if (appSignals() == shell.signals.get())
+        registerAppSignals(nullptr);
     logMessage(kLogThreading, u"Exit: closing event handles");
     for (auto& event : shell.events)
         event.reset();
+    setDialogThreadDisplay(nullptr);
+    shell.mainDisplay.reset();
 }

@@ -1,9 +1,19 @@
 #include "ui-products/qelappctl.h"
+#include "platform/print/print.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
+#include "text/text_convert.h"
+#include "ui-win32/window/qelprintjob.h"
+#include "ui-win32/window/qelscoredoc.h"
 #include "util/app_services.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <optional>
 #include <mutex>
 #include <thread>
 
@@ -236,3 +246,67 @@ TEST(AppObject, InterfaceAnswersWithoutTheLaterServices)
 }
 
 }  // namespace
+
+namespace {
+
+// Holds each job until released.
+class Held_printer final : public platform::print::PrintService {
+public:
+    std::vector<std::string> printers() override { return {"Held"}; }
+    std::optional<std::string> defaultPrinter() override { return "Held"; }
+    std::vector<platform::print::Paper> papers(const std::string&) override { return {}; }
+    platform::print::JobResult submit(const std::string&, const platform::print::JobOptions&,
+                                      const std::filesystem::path&) override
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_submitted = true;
+        m_changed.notify_all();
+        m_changed.wait(hold, [&] { return m_released; });
+        return {true, 1, {}};
+    }
+    bool waitForSubmit()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_changed.wait_for(hold, std::chrono::seconds(60), [&] { return m_submitted; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_submitted = false;
+    bool m_released = false;
+};
+
+}  // namespace
+
+TEST(AppObject, QuitIsRefusedWhileAPrintJobRuns)
+{
+    QelAppCtl app;
+    auto service = std::make_unique<Held_printer>();
+    Held_printer& printer = *service;
+    setPrintService(std::move(service));
+    setCurrentPrinter("Held", Print_device_mode{});
+    QelScoreDoc doc;
+    ustring error;
+    ASSERT_TRUE(doc.openScore(utf8StringToWide(SCRIVO_RESOURCES_FOLDER "/demo/etude-for-two.scrivo"), false, error))
+        << toUtf8(error);
+    QelPrintJob& job = acquirePrintJob();
+    job.prepare(u"Etude", doc.model(), static_cast<std::uint32_t>(firstPageView(doc.model())));
+    ASSERT_TRUE(job.start(0, 0));
+    ASSERT_TRUE(printer.waitForSubmit());
+    ustring message;
+    EXPECT_FALSE(app.canExit(message));
+    EXPECT_EQ(toUtf8(message), "The application can't exit because print jobs are still running.");
+    printer.release();
+    job.join();
+    message.clear();
+    EXPECT_TRUE(app.canExit(message)) << "after the job ended";
+    releasePrintSettings();
+    setPrintService(nullptr);
+}

@@ -2,6 +2,8 @@
 #include "text/text_convert.h"
 #include "ui-products/instance_handoff.h"
 #include "ui-products/qelappctl.h"
+#include "platform/window/test_input.h"
+#include "platform/window/window.h"
 #include "tests/support/window/xvfb_server.h"
 
 #include "shell_test_support.h"
@@ -69,6 +71,13 @@ TEST_F(ShellProcess, SecondStartHandsItsPathToTheFirstAndCreatesNothing)
         EXPECT_EQ(got[0].message, c.message);
         EXPECT_EQ(toUtf8(got[0].path), c.path);
     }
+    // A relative path names a file of the folder the second start ran in.
+    const RunResult relative = runProgram(scrivoProgram(), {"scores/relative.scrivo"}, environment(), temp.path());
+    EXPECT_EQ(relative.exitCode, 0) << relative.err;
+    const std::vector<Hand_off_message> got = receive(*listener);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(toUtf8(got[0].path), (temp.path() / "scores" / "relative.scrivo").string());
+
     // The second instances made no folders, logs or settings.
     EXPECT_FALSE(fs::exists(session.dataHome));
     EXPECT_FALSE(fs::exists(session.configHome));
@@ -151,8 +160,19 @@ TEST_F(ShellProcess, RunOnADisplayStartsAndShutsDown)
     ASSERT_TRUE(xvfb) << error;
     std::map<std::string, std::string> env = environment();
     env["DISPLAY"] = xvfb->displayName();
-    const RunResult run = runProgram(scrivoProgram(), {"/music/first.scrivo"}, env, temp.path());
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Without a file the window holds a new score; closing it ends the run.
+    // The engine plays into the null PCM.
+    std::ofstream(session.home / ".asoundrc") << "pcm.!default { type null }\n";
+    Running_program run({}, env, temp.path(), temp.path() / "run.out", temp.path() / "run.err");
+    ASSERT_TRUE(run.started());
+    std::vector<Top_window> windows;
+    ASSERT_TRUE(waitForTitles(xvfb->displayName(), {"Scrivo"}, windows)) << readFile(temp.path() / "run.err");
+    auto display = platform::window::Display::open(xvfb->displayName().c_str(), error);
+    ASSERT_TRUE(display) << error;
+    auto input = platform::window::TestInput::create(*display, error);
+    ASSERT_TRUE(input) << error;
+    input->closeBox(windows.front().id);
+    EXPECT_EQ(run.waitForExit(kWaitMs), 0) << readFile(temp.path() / "run.err");
     const fs::path userData = session.dataHome / "Scrivo Music" / "Scrivo 0";
     EXPECT_TRUE(fs::is_directory(userData / "History"));
     EXPECT_TRUE(fs::exists(userData / "Logs" / "Scrivo-errors.log"));

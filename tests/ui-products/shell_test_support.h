@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -69,5 +70,39 @@ fs::path scrivoProgram();
 std::string readFile(const fs::path& path);
 // A file of the data folder with "@PROGRAM@" replaced.
 std::string goldenText(const std::string& name, const std::string& program = {});
+
+// A program started without waiting for it; killed if the test leaves it.
+class Running_program {
+public:
+    Running_program(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                    const fs::path& folder, const fs::path& out, const fs::path& err);
+    ~Running_program();
+    Running_program(const Running_program&) = delete;
+    Running_program& operator=(const Running_program&) = delete;
+    bool started() const { return m_pid != 0; }
+    // The exit code once it ended within timeoutMs; -1 when it did not.
+    int waitForExit(int timeoutMs);
+
+private:
+    int m_pid = 0;
+    bool m_ended = false;
+};
+
+// How long the window tests wait for a window or a process.
+inline constexpr int kWaitMs = 20000;
+
+struct Top_window {
+    std::uint32_t id = 0;
+    std::string title;
+    int width = 0, height = 0;
+};
+
+// The mapped top-level windows of the server with their WM_NAME, read on a
+// connection of our own.
+std::vector<Top_window> topWindows(const std::string& displayName);
+// Waits (at most kWaitMs) until the mapped windows' titles are exactly these.
+// Boxes (the set-up's progress box) are left out: only windows of at least
+// 500 x 300, the smallest a score window opens at, count.
+bool waitForTitles(const std::string& displayName, std::vector<std::string> titles, std::vector<Top_window>& found);
 
 }  // namespace shell_test

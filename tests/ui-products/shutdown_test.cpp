@@ -4,6 +4,8 @@
 #include "platform/crash_log.h"
 #include "platform/registry.h"
 #include "playback/dispatcher/ply_control.h"
+#include "playback/dispatcher/ply_dispatcher.h"
+#include "playback/dispatcher/ply_link.h"
 #include "text/text_convert.h"
 #include "ui-products/app_paths.h"
 #include "ui-products/instance_handoff.h"
@@ -18,6 +20,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -138,6 +142,52 @@ TEST_F(ShellRun, ShutDownStoresTheDispatchersVolume)
     EXPECT_EQ(shutDownLines(), expectedLines);
     EXPECT_EQ(getDispatcher(), nullptr);
     EXPECT_FLOAT_EQ(savedVolume(), engineVolume);
+}
+
+TEST_F(ShellRun, EngineStartHandsTuningSensitivityAndSamplePathsToTheDispatcher)
+{
+    std::ofstream(session.home / ".asoundrc") << "pcm.!default { type null }\n";
+    {
+        platform::RegistryHive user =
+            platform::RegistryHive::fromFile(session.configHome / "Scrivo Music" / "registry", false);
+        for (const auto& [name, value] : {std::pair{u"GlobalTuning", 25.0f}, std::pair{u"STempoSensitivity", 0.5f}}) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            user.setDword(kPreferences, name, bits);
+        }
+        ASSERT_TRUE(user.save());
+    }
+    QelAppCtl app;
+    int exitCode = -1;
+    ASSERT_TRUE(app.startApplicationRun({"scrivo"}, exitCode));
+    QelEngineOpenResult result;
+    app.startAudioEngine(0, result);
+    Ply_dispatcher* dispatcher = dispatcherInstance();
+    ASSERT_NE(dispatcher, nullptr);
+    const Ply_link* sampler = dispatcher->findLink(kLinkTypeSampler);
+    ASSERT_NE(sampler, nullptr);
+    // The requests are carried out on the dispatcher's thread.
+    float tuning = 0.0f;
+    double high = 0.0;
+    for (int i = 0; i < 500 && (tuning != 25.0f || high != 12.0); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::lock_guard lock(dispatcher->playLock());
+        tuning = sampler->tuningOffset();
+        high = dispatcher->state().strength_out_high;
+    }
+    EXPECT_FLOAT_EQ(tuning, 25.0f);
+    EXPECT_DOUBLE_EQ(high, 12.0);
+
+    // New preferences: the running dispatcher takes the new primary folder.
+    const ustring moved = utf8StringToWide((temp.path() / "moved-sounds").string());
+    appPreferences().m_sample_folder = moved;
+    app.updateSamplerPaths();
+    EXPECT_EQ(dispatcher->config().playback.userSoundFolder, moved);
+    const std::vector<ustring>& folders = dispatcher->config().playback.libraryFolders;
+    ASSERT_EQ(folders.size(), 3u);
+    EXPECT_EQ(folders[2], moved);
+    app.shutdownApplication();
+    EXPECT_EQ(getDispatcher(), nullptr);
 }
 
 TEST_F(ShellRun, SecondStartsQueueTheirMessagesAndPathsInOrder)

@@ -75,6 +75,32 @@ TEST(RunArguments, OnlyTheWholeSecondArgumentIsASwitch)
     }
 }
 
+TEST(RunArguments, TheScreenshotOptionIsTakenOutFirst)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool screenshot;
+        const char* png;
+        Run_switch expected;
+        const char* path;
+    };
+    const Case cases[] = {
+        {{"scrivo", "--screenshot", "out.png", "demo"}, true, "out.png", Run_switch::none, "demo"},
+        {{"scrivo", "--screenshot", "out.png"}, true, "out.png", Run_switch::none, ""},
+        {{"scrivo", "--screenshot", "out.png", "/nsis"}, true, "out.png", Run_switch::nsis, "/nsis"},
+        {{"scrivo", "--screenshot"}, true, "", Run_switch::none, ""},
+        {{"scrivo", "demo", "--screenshot", "out.png"}, false, "", Run_switch::none, "demo"},
+        {{"scrivo", "--Screenshot", "out.png"}, false, "", Run_switch::none, "--Screenshot"},
+    };
+    for (const Case& c : cases) {
+        const Run_arguments arguments = classifyRunArguments(c.args);
+        EXPECT_EQ(arguments.screenshot, c.screenshot) << c.args.size();
+        EXPECT_EQ(arguments.screenshotPath, c.png);
+        EXPECT_EQ(arguments.runSwitch, c.expected);
+        EXPECT_EQ(arguments.path, c.path);
+    }
+}
+
 TEST(OsVersion, VersionTestsFollowMajorAndMinor)
 {
     struct Case {

@@ -1,0 +1,94 @@
+// The built program on the demo, on a private X server, selecting as a
+// person does: a click on empty staff space puts the cursor there, Shift+Right
+// twice grows a range from it by measures, a Shift click moves the range's
+// end, a Shift click on the other staff takes that staff in and a Ctrl click
+// inside the range lets it go again; a rubber band over both staves selects
+// both, and Ctrl+A the whole score.
+#include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/test_data.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/support/window/program_session.h"
+#include "tests/ui-products/program_demo_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace program_selection_test {
+
+namespace win = platform::window;
+using test_support::ProgramSession;
+using win::Point;
+
+// Window pixels on the demo at the program's start (barlines at x 248, 350,
+// 454 and 535; the flute's staff from y 196 to 214, the cello's from 237 to
+// 255). Each point lies on staff space that no note, rest or line covers.
+constexpr Point kFluteMeasure1Space{189, 211};
+constexpr Point kFluteMeasure3Space{420, 211};
+constexpr Point kCelloMeasure3Space{440, 243};
+constexpr Point kBandStart{265, 185};
+constexpr Point kBandEnd{445, 265};
+constexpr Point kOutsideThePage{800, 400};
+
+const test_support::PixelTolerance kSelectionScreenTolerance{24, 0.005};
+
+class ProgramSelection : public program_tests::ProgramOnTheDemo {
+protected:
+    testing::AssertionResult looksLike(const char* golden)
+    {
+        session->moveTo(kOutsideThePage.x, kOutsideThePage.y);
+        return looksLikeGolden(golden, kSelectionScreenTolerance);
+    }
+
+    // Clicks apart by more than the double-click time.
+    void click(Point p, win::Modifiers modifiers = 0)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        session->click(p.x, p.y, win::Button::left, modifiers);
+        session->waitUntilStable();
+    }
+};
+
+TEST_F(ProgramSelection, ClicksKeysARubberBandAndSelectAll)
+{
+    // The cursor (a grey bar over both staves) at the flute's third note.
+    click(kFluteMeasure1Space);
+    EXPECT_TRUE(looksLike("program_select_cursor.png")) << session->errorOutput();
+
+    // Shift+Right steps by measures: to the end of measure 1, then of
+    // measure 2. The flute's staff is the range (blue); the cello's staff in
+    // the same measures is drawn faintly, outside it.
+    ASSERT_TRUE(session->key(win::kKeyRight, win::kShift));
+    session->waitUntilStable();
+    ASSERT_TRUE(session->key(win::kKeyRight, win::kShift));
+    EXPECT_TRUE(looksLike("program_select_shift_right.png"));
+
+    // Shift on the flute in measure 3: the range ends there, before its last note.
+    click(kFluteMeasure3Space, win::kShift);
+    EXPECT_TRUE(looksLike("program_select_shift_click.png"));
+
+    // Shift on the cello: its staff joins the range, which reaches the end
+    // of measure 3.
+    click(kCelloMeasure3Space, win::kShift);
+    EXPECT_TRUE(looksLike("program_select_two_staves.png"));
+
+    // Ctrl inside the range on the cello: its staff leaves the range again,
+    // and the context menu opens at the click; Escape closes it.
+    click(kCelloMeasure3Space, win::kControl);
+    ASSERT_TRUE(session->waitUntilStable());
+    session->key(win::kKeyEscape);
+    EXPECT_TRUE(looksLike("program_select_ctrl_click.png"));
+
+    // A rubber band from measure 2 to the end of measure 3 over both staves:
+    // both staves from the flute's second eighth to the end of measure 3.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    session->drag(kBandStart, kBandEnd, win::Button::left, 10);
+    EXPECT_TRUE(looksLike("program_select_band.png"));
+
+    // Ctrl+A: every staff from the first measure to the last.
+    session->key('a', win::kControl);
+    EXPECT_TRUE(looksLike("program_select_all.png"));
+}
+
+}  // namespace program_selection_test
