@@ -3,9 +3,9 @@
 # mapping, its relocations, its symbol look-ups, page faults); the converter
 # runs once per file, so it takes the C libraries it uses (cairo and what
 # cairo, fontconfig and FreeType bring), zlib and Boost.Serialization from
-# the archives Debian ships. Other programs and the tests link the shared
-# libraries as before. The C++ runtime stays shared: a shared C++ library
-# (oscpack) is still linked and needs the one runtime.
+# the archives Debian ships, and the C++ runtime from its archive (it loads
+# no shared C++ library). Other programs and the tests link the shared
+# libraries as before.
 option(SCRIVO_STATIC_SYSTEM_LIBRARIES
        "Link the converter against the static archives of the system libraries it uses" ON)
 

@@ -1,0 +1,681 @@
+#include "tests/support/window/program_session.h"
+
+#include "platform/graphics/gfx_surfaces.h"
+#include "platform/window/test_input.h"
+#include "platform/window/window.h"
+#include "tests/support/window/xvfb_server.h"
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace test_support {
+
+namespace fs = std::filesystem;
+namespace win = platform::window;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kPollMs = 30;
+constexpr int kCloseTimeoutMs = 5000;
+// A window counts as painted once this share of its pixels differ from the
+// empty screen behind it.
+constexpr double kPaintedShare = 0.25;
+
+int msLeft(Clock::time_point limit)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+void pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+xcb_atom_t internAtom(xcb_connection_t* conn, const char* name)
+{
+    auto* reply =
+        xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                              nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// A property's bytes, empty when the window lacks it.
+std::string propertyBytes(xcb_connection_t* conn, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    std::string bytes;
+    auto* reply = xcb_get_property_reply(conn, xcb_get_property(conn, 0, window, property, type, 0, 4096), nullptr);
+    if (reply != nullptr) {
+        const int length = xcb_get_property_value_length(reply);
+        if (length > 0)
+            bytes.assign(static_cast<const char*>(xcb_get_property_value(reply)), static_cast<std::size_t>(length));
+        std::free(reply);
+    }
+    return bytes;
+}
+
+std::uint32_t firstWord(const std::string& bytes)
+{
+    std::uint32_t word = 0;
+    if (bytes.size() >= sizeof word)
+        std::memcpy(&word, bytes.data(), sizeof word);
+    return word;
+}
+
+std::unique_ptr<platform::gfx::RasterSurface> crop(platform::gfx::RasterSurface& screen, const win::Rect& box)
+{
+    const win::Rect r = win::intersect(box, {0, 0, screen.width(), screen.height()});
+    if (r.empty())
+        return nullptr;
+    auto shot = platform::gfx::RasterSurface::create(r.width, r.height);
+    if (shot)
+        screen.copyInto(shot->canvas(), -r.x, -r.y);
+    return shot;
+}
+
+bool samePixels(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b)
+{
+    return a.width() == b.width() && a.height() == b.height() &&
+           std::memcmp(a.pixels(), b.pixels(), static_cast<std::size_t>(a.width()) * a.height() * 4) == 0;
+}
+
+double differingShare(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return 1.0;
+    const std::size_t count = static_cast<std::size_t>(a.width()) * a.height();
+    const std::uint32_t* pa = a.pixels();
+    const std::uint32_t* pb = b.pixels();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        differing += pa[i] != pb[i] ? 1 : 0;
+    return count == 0 ? 0.0 : static_cast<double>(differing) / static_cast<double>(count);
+}
+
+// A folder of our own below the temporary folder, removed with the session.
+fs::path makeSessionFolder(std::string& error)
+{
+    std::string pattern = (fs::temp_directory_path() / "scrivo-program-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        error = std::string("cannot make the session's folder: ") + std::strerror(errno);
+        return {};
+    }
+    return pattern;
+}
+
+}  // namespace
+
+fs::path scrivoProgramPath()
+{
+    return SCRIVO_PROGRAM;
+}
+
+fs::path demoScore(const std::string& name)
+{
+    return fs::path(SCRIVO_RESOURCES_FOLDER) / "demo" / name;
+}
+
+struct ProgramSession::Impl {
+    ~Impl();
+
+    bool startServer(const ProgramOptions& options, std::string& error);
+    bool spawn(const ProgramOptions& options, std::string& error);
+    bool waitForFirstWindow(int timeoutMs, std::string& error);
+    std::vector<ProgramWindow> windows() const;
+    win::Point toRoot(int x, int y) const;
+    void settleInput();
+    void end();
+
+    fs::path folder, home, out, err;
+    std::vector<fs::path> scores;
+    std::unique_ptr<XvfbServer> xvfb;
+    std::unique_ptr<win::Display> display;
+    std::unique_ptr<win::TestInput> input;
+    xcb_connection_t* conn = nullptr;
+    xcb_window_t root = 0;
+    xcb_atom_t pidAtom = 0, typeAtom = 0, normalAtom = 0, nameAtom = 0, utf8Atom = 0;
+    std::unique_ptr<platform::gfx::RasterSurface> emptyScreen;
+    int pid = 0;
+    bool ended = false;
+    int exitCode = -1;
+    std::uint32_t current = 0;
+};
+
+bool ProgramSession::Impl::startServer(const ProgramOptions& options, std::string& error)
+{
+    xvfb = XvfbServer::start(error, options.screen_width, options.screen_height);
+    if (!xvfb)
+        return false;
+    display = win::Display::open(xvfb->displayName().c_str(), error);
+    if (!display)
+        return false;
+    input = win::TestInput::create(*display, error);
+    if (!input)
+        return false;
+    conn = xcb_connect(xvfb->displayName().c_str(), nullptr);
+    if (conn == nullptr || xcb_connection_has_error(conn) != 0) {
+        error = "cannot connect to the session's X server";
+        return false;
+    }
+    root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+    pidAtom = internAtom(conn, "_NET_WM_PID");
+    typeAtom = internAtom(conn, "_NET_WM_WINDOW_TYPE");
+    normalAtom = internAtom(conn, "_NET_WM_WINDOW_TYPE_NORMAL");
+    nameAtom = internAtom(conn, "_NET_WM_NAME");
+    utf8Atom = internAtom(conn, "UTF8_STRING");
+    emptyScreen = display->readRootPixels();
+    if (!emptyScreen) {
+        error = "cannot read the session's screen";
+        return false;
+    }
+    return true;
+}
+
+bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& error)
+{
+    const fs::path config = home / "config", data = home / "data", runtime = folder / "runtime";
+    for (const fs::path& f : {home, config, data, runtime, folder / "etc-xdg", folder / "share"}) {
+        fs::create_directories(f);
+        fs::permissions(f, fs::perms::owner_all, fs::perm_options::replace);
+    }
+    std::ofstream(home / ".asoundrc") << "pcm.!default { type null }\n";
+
+    std::map<std::string, std::string> env = {
+        {"PATH", std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin"},
+        {"HOME", home.string()},
+        {"XDG_DATA_HOME", data.string()},
+        {"XDG_CONFIG_HOME", config.string()},
+        {"XDG_RUNTIME_DIR", runtime.string()},
+        {"XDG_CONFIG_DIRS", (folder / "etc-xdg").string()},
+        {"XDG_DATA_DIRS", (folder / "share").string()},
+        {"DISPLAY", xvfb->displayName()}};
+    for (const auto& [name, value] : options.environment)
+        env[name] = value;
+
+    std::vector<std::string> args{scrivoProgramPath().string()};
+    args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+    for (const fs::path& score : options.scores) {
+        const fs::path copy = folder / score.filename();
+        std::error_code failed;
+        fs::copy_file(score, copy, fs::copy_options::overwrite_existing, failed);
+        if (failed) {
+            error = "cannot copy " + score.string() + ": " + failed.message();
+            return false;
+        }
+        scores.push_back(copy);
+        args.push_back(copy.string());
+    }
+    std::vector<std::string> envs;
+    for (const auto& [name, value] : env)
+        envs.push_back(name + "=" + value);
+    std::vector<char*> argp, envp;
+    for (std::string& a : args)
+        argp.push_back(a.data());
+    argp.push_back(nullptr);
+    for (std::string& e : envs)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (outFd < 0 || errFd < 0) {
+        error = std::string("cannot open the program's output files: ") + std::strerror(errno);
+        if (outFd >= 0)
+            ::close(outFd);
+        if (errFd >= 0)
+            ::close(errFd);
+        return false;
+    }
+    const std::string workFolder = folder.string();
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only async-signal-safe calls until exec; the program dies with the test.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::dup2(outFd, 1);
+        ::dup2(errFd, 2);
+        if (::chdir(workFolder.c_str()) != 0)
+            ::_exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execve(argp[0], argp.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(outFd);
+    ::close(errFd);
+    if (child < 0) {
+        error = std::string("fork: ") + std::strerror(errno);
+        return false;
+    }
+    pid = child;
+    return true;
+}
+
+std::vector<ProgramWindow> ProgramSession::Impl::windows() const
+{
+    const Impl& d = *this;
+    std::vector<ProgramWindow> found;
+    auto* tree = xcb_query_tree_reply(d.conn, xcb_query_tree(d.conn, d.root), nullptr);
+    if (tree == nullptr)
+        return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const xcb_window_t id = children[i];
+        auto* attributes = xcb_get_window_attributes_reply(d.conn, xcb_get_window_attributes(d.conn, id), nullptr);
+        const bool mapped = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (!mapped || firstWord(propertyBytes(d.conn, id, d.pidAtom, XCB_ATOM_CARDINAL)) !=
+                           static_cast<std::uint32_t>(d.pid))
+            continue;
+        ProgramWindow window;
+        window.id = id;
+        window.title = propertyBytes(d.conn, id, d.nameAtom, d.utf8Atom);
+        window.normal = firstWord(propertyBytes(d.conn, id, d.typeAtom, XCB_ATOM_ATOM)) == d.normalAtom;
+        if (auto* geometry = xcb_get_geometry_reply(d.conn, xcb_get_geometry(d.conn, id), nullptr)) {
+            window.frame = {geometry->x, geometry->y, geometry->width, geometry->height};
+            std::free(geometry);
+        }
+        found.push_back(std::move(window));
+    }
+    std::free(tree);
+    return found;
+}
+
+bool ProgramSession::Impl::waitForFirstWindow(int timeoutMs, std::string& error)
+{
+    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (current == 0) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            error = "the program ended with " + std::to_string(exitCode) + " before it showed a window";
+            return false;
+        }
+        for (const ProgramWindow& w : windows())
+            if (w.normal && current == 0)
+                current = w.id;
+        if (current != 0)
+            break;
+        if (msLeft(limit) == 0) {
+            error = "no score window of the program was mapped within " + std::to_string(timeoutMs) + " ms";
+            return false;
+        }
+        pause(kPollMs);
+    }
+    return true;
+}
+
+win::Point ProgramSession::Impl::toRoot(int x, int y) const
+{
+    win::Point at{x, y};
+    auto* reply = xcb_translate_coordinates_reply(
+        conn, xcb_translate_coordinates(conn, current, root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)),
+        nullptr);
+    if (reply != nullptr) {
+        at = {reply->dst_x, reply->dst_y};
+        std::free(reply);
+    }
+    return at;
+}
+
+void ProgramSession::Impl::settleInput()
+{
+    display->sync();
+}
+
+void ProgramSession::Impl::end()
+{
+    if (pid != 0 && !ended) {
+        for (int i = 0; i < 2 && !ended; ++i) {
+            if (current != 0)
+                input->closeBox(current);
+            const auto limit = Clock::now() + std::chrono::milliseconds(kCloseTimeoutMs / 2);
+            while (!ended && msLeft(limit) > 0) {
+                int status = 0;
+                if (::waitpid(pid, &status, WNOHANG) == pid)
+                    ended = true;
+                else
+                    pause(kPollMs);
+            }
+        }
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            ended = true;
+        }
+    }
+}
+
+ProgramSession::Impl::~Impl()
+{
+    end();
+    input.reset();
+    display.reset();
+    if (conn != nullptr)
+        xcb_disconnect(conn);
+    xvfb.reset();
+    if (!folder.empty()) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+}
+
+ProgramSession::ProgramSession(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+ProgramSession::~ProgramSession() = default;
+
+std::unique_ptr<ProgramSession> ProgramSession::start(const ProgramOptions& options, std::string& error)
+{
+    if (::access(scrivoProgramPath().c_str(), X_OK) != 0) {
+        error = "the program " + scrivoProgramPath().string() + " is not built (build the scrivo target first)";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->folder = makeSessionFolder(error);
+    if (impl->folder.empty())
+        return nullptr;
+    impl->home = impl->folder / "home";
+    impl->out = impl->folder / "program.out";
+    impl->err = impl->folder / "program.err";
+    if (!impl->startServer(options, error) || !impl->spawn(options, error))
+        return nullptr;
+    std::unique_ptr<ProgramSession> session(new ProgramSession(std::move(impl)));
+    if (!options.wait_for_window)
+        return session;
+    Impl& d = *session->m_impl;
+    const auto limit = Clock::now() + std::chrono::milliseconds(options.start_timeout_ms);
+    if (!d.waitForFirstWindow(options.start_timeout_ms, error)) {
+        error += "; the program wrote: " + session->errorOutput();
+        return nullptr;
+    }
+    // Painted: most of the window differs from the empty screen behind it.
+    bool painted = false;
+    while (!painted && msLeft(limit) > 0) {
+        auto shot = session->screenshot();
+        auto behind = crop(*d.emptyScreen, session->frame());
+        painted = shot && behind && differingShare(*shot, *behind) >= kPaintedShare;
+        if (!painted)
+            pause(kPollMs);
+    }
+    if (!painted || !session->waitUntilStable(300, std::max(msLeft(limit), 1))) {
+        error = "the program's score window was not painted within " + std::to_string(options.start_timeout_ms) +
+                " ms; the program wrote: " + session->errorOutput();
+        return nullptr;
+    }
+    return session;
+}
+
+const std::string& ProgramSession::displayName() const
+{
+    return m_impl->xvfb->displayName();
+}
+
+int ProgramSession::pid() const
+{
+    return m_impl->pid;
+}
+
+const fs::path& ProgramSession::folder() const
+{
+    return m_impl->folder;
+}
+
+const fs::path& ProgramSession::home() const
+{
+    return m_impl->home;
+}
+
+fs::path ProgramSession::scorePath(std::size_t index) const
+{
+    return index < m_impl->scores.size() ? m_impl->scores[index] : fs::path();
+}
+
+std::string ProgramSession::errorOutput() const
+{
+    return readText(m_impl->err);
+}
+
+std::string ProgramSession::output() const
+{
+    return readText(m_impl->out);
+}
+
+std::vector<ProgramWindow> ProgramSession::windows() const
+{
+    return m_impl->windows();
+}
+
+std::optional<ProgramWindow> ProgramSession::waitForWindow(const std::function<bool(const ProgramWindow&)>& match,
+                                                           int timeoutMs)
+{
+    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        for (const ProgramWindow& w : windows())
+            if (match(w))
+                return w;
+        pause(kPollMs);
+    } while (msLeft(limit) > 0);
+    return std::nullopt;
+}
+
+std::uint32_t ProgramSession::window() const
+{
+    return m_impl->current;
+}
+
+void ProgramSession::useWindow(std::uint32_t id)
+{
+    m_impl->current = id;
+}
+
+std::string ProgramSession::title() const
+{
+    return propertyBytes(m_impl->conn, m_impl->current, m_impl->nameAtom, m_impl->utf8Atom);
+}
+
+bool ProgramSession::waitForTitle(const std::string& wanted, int timeoutMs)
+{
+    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (title() != wanted) {
+        if (msLeft(limit) == 0)
+            return false;
+        pause(kPollMs);
+    }
+    return true;
+}
+
+win::Rect ProgramSession::frame() const
+{
+    const win::Point origin = m_impl->toRoot(0, 0);
+    win::Rect box{origin.x, origin.y, 0, 0};
+    if (auto* geometry = xcb_get_geometry_reply(m_impl->conn, xcb_get_geometry(m_impl->conn, m_impl->current),
+                                                nullptr)) {
+        box.width = geometry->width;
+        box.height = geometry->height;
+        std::free(geometry);
+    }
+    return box;
+}
+
+void ProgramSession::moveTo(int x, int y)
+{
+    const win::Point at = m_impl->toRoot(x, y);
+    m_impl->input->moveTo(at.x, at.y);
+    m_impl->settleInput();
+}
+
+namespace {
+
+constexpr std::pair<win::Modifiers, std::uint32_t> kModifierKeys[] = {{win::kShift, win::kKeyShiftL},
+                                                                      {win::kControl, win::kKeyControlL},
+                                                                      {win::kAlt, win::kKeyAltL}};
+
+void holdModifiers(win::TestInput& input, win::Modifiers modifiers, bool down)
+{
+    for (const auto& [bit, key] : kModifierKeys)
+        if ((modifiers & bit) != 0)
+            input.key(key, down);
+}
+
+}  // namespace
+
+void ProgramSession::click(int x, int y, win::Button button, win::Modifiers modifiers)
+{
+    moveTo(x, y);
+    holdModifiers(*m_impl->input, modifiers, true);
+    m_impl->input->click(button);
+    holdModifiers(*m_impl->input, modifiers, false);
+    m_impl->settleInput();
+}
+
+void ProgramSession::doubleClick(int x, int y)
+{
+    moveTo(x, y);
+    m_impl->input->click(win::Button::left);
+    m_impl->input->click(win::Button::left);
+    m_impl->settleInput();
+}
+
+void ProgramSession::rightClick(int x, int y)
+{
+    click(x, y, win::Button::right);
+}
+
+void ProgramSession::drag(win::Point from, win::Point to, win::Button button, int steps)
+{
+    moveTo(from.x, from.y);
+    m_impl->input->button(button, true);
+    m_impl->settleInput();
+    steps = std::max(steps, 1);
+    for (int i = 1; i <= steps; ++i) {
+        moveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+        pause(10);
+    }
+    m_impl->input->button(button, false);
+    m_impl->settleInput();
+}
+
+void ProgramSession::wheel(int x, int y, int notches, bool horizontal)
+{
+    moveTo(x, y);
+    m_impl->input->wheel(notches, horizontal);
+    m_impl->settleInput();
+}
+
+bool ProgramSession::key(std::uint32_t keysym, win::Modifiers modifiers)
+{
+    const bool ok = m_impl->input->tap(keysym, modifiers);
+    m_impl->settleInput();
+    return ok;
+}
+
+bool ProgramSession::type(std::u32string_view text)
+{
+    const bool ok = m_impl->input->type(text);
+    m_impl->settleInput();
+    return ok;
+}
+
+std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::screenshot()
+{
+    if (m_impl->current == 0)
+        return nullptr;
+    auto screen = m_impl->display->readRootPixels();
+    return screen ? crop(*screen, frame()) : nullptr;
+}
+
+std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::screenshotScreen()
+{
+    return m_impl->display->readRootPixels();
+}
+
+bool ProgramSession::waitUntilStable(int stableMs, int timeoutMs)
+{
+    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto last = screenshot();
+    auto since = Clock::now();
+    while (msLeft(limit) > 0) {
+        pause(kPollMs);
+        auto next = screenshot();
+        if (!next || !last || !samePixels(*next, *last)) {
+            last = std::move(next);
+            since = Clock::now();
+        } else if (Clock::now() - since >= std::chrono::milliseconds(stableMs)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ProgramSession::waitForChange(platform::gfx::RasterSurface& before, int stableMs, int timeoutMs)
+{
+    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        auto now = screenshot();
+        if (now && !samePixels(*now, before))
+            break;
+        if (msLeft(limit) == 0)
+            return false;
+        pause(kPollMs);
+    }
+    return waitUntilStable(stableMs, std::max(msLeft(limit), 1));
+}
+
+void ProgramSession::requestClose()
+{
+    if (m_impl->current != 0)
+        m_impl->input->closeBox(m_impl->current);
+    m_impl->settleInput();
+}
+
+std::optional<int> ProgramSession::waitForExit(int timeoutMs)
+{
+    Impl& d = *m_impl;
+    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!d.ended) {
+        int status = 0;
+        if (::waitpid(d.pid, &status, WNOHANG) == d.pid) {
+            d.ended = true;
+            d.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (msLeft(limit) == 0)
+            return std::nullopt;
+        pause(kPollMs);
+    }
+    return d.exitCode;
+}
+
+bool ProgramSession::running()
+{
+    return !waitForExit(0).has_value();
+}
+
+}  // namespace test_support
