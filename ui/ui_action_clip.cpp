@@ -260,7 +260,10 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
         } else if (count > 0) {
             UI_clipboard_set joins;
             for (std::uint32_t i = 0; i < count; ++i) {
-                joins.continueUndoStep();
+                // Into the clear's step when it made one, never into an
+                // edit before this one.
+                if (changed)
+                    joins.continueUndoStep();
                 changed = joinMeasureWithNext(document, layout, state, e, joins) || changed;
             }
         }

@@ -122,8 +122,9 @@ bool pasteClipboard(Score_model& document, Score_layout& layout, UI_state& state
     const std::int32_t revision = document.documentRevision();
     set.assignPasteTargets(document, layout, state);
     if (offsetsDiffer(state.m_sel_start, state.m_sel_end)) {
-        deleteSelection(document, layout, state, false);
-        set.continueUndoStep();
+        // One step with the clear, when the clear changed anything.
+        if (deleteSelection(document, layout, state, false))
+            set.continueUndoStep();
         replace = false;
     }
     if (set.plainItemsOnly())

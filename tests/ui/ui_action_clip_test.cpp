@@ -213,6 +213,30 @@ TEST(UIActionClip, DeleteRemovesWholeMeasuresOnlyWhenEveryStaffIsSelected)
     }
 }
 
+// Nothing to clear in the measures: the joins make a step of their own
+// rather than merging into the edit before.
+TEST(UIActionClip, DeletingEmptyMeasuresIsAnUndoStepOfItsOwn)
+{
+    std::vector<std::vector<Core_packet>> measures(4);
+    measures.push_back({chord(1, 1, {u"G4"})});
+    Window window(measures, 0);
+    window.model = openScore(measures, 0, 2);
+    window.selectRange(5, 5);
+    window.state.m_sel_end = Score_pos(5, kMeasureEndCount, 1, 0);
+    ASSERT_TRUE(window.perform(kClearSelection));
+    ASSERT_EQ(window.model->undoCount(), 1u);
+    const Score_document cleared = *window.model;
+
+    window.selectRange(1, 3);
+    window.state.m_sel_end = Score_pos(3, kMeasureEndCount, 1, 0);
+    window.state.addSelectedStaff(1, 2);
+    EXPECT_TRUE(window.perform(kDelete));
+    EXPECT_EQ(markersOf(window.model->metapart()), (std::vector<std::uint32_t>{1, 5}));
+    EXPECT_EQ(window.model->undoCount(), 2u);
+    ASSERT_TRUE(window.model->undo());
+    EXPECT_TRUE(delta_test::documentsEqual(cleared, *window.model)) << describeDifference(cleared, *window.model);
+}
+
 TEST(UIActionClip, ASelectedBarlineIsJoinedByDeleteAndIgnoredByCut)
 {
     std::vector<std::vector<Core_packet>> measures;
@@ -426,6 +450,30 @@ TEST(UIActionClip, PastePlacesTheCopyAndMovesAnOpeningClefBeforeTheBarline)
         const std::lock_guard<std::mutex> lock(UI_clipboard_set::globalLock());
         EXPECT_EQ(UI_clipboard_set::global().m_paste_voice, 0u) << c.what;
     }
+}
+
+// A range with nothing in it to clear: the paste is a step of its own.
+TEST(UIActionClip, PasteOverAnEmptyRangeIsAnUndoStepOfItsOwn)
+{
+    std::vector<std::vector<Core_packet>> measures = wholeNotes();
+    measures[2].clear();
+    Window window(measures);
+    showPart(window, 6);
+    window.selectRange(5, 5);
+    window.state.m_sel_end = Score_pos(5, kMeasureEndCount, 1, 0);
+    ASSERT_TRUE(window.perform(kClearSelection));
+    ASSERT_EQ(window.model->undoCount(), 1u);
+    const Score_document cleared = *window.model;
+
+    copyMeasure(window, 2);
+    window.state.m_sel_start = Score_pos(3, 0, 1, 1);
+    window.state.m_sel_end = Score_pos(3, 1, 2, 0);
+    window.state.addSelectedStaff(1, 1);
+    EXPECT_TRUE(window.perform(kPaste));
+    EXPECT_EQ(listOf(window.part()), "|C|D|D|F||A");
+    EXPECT_EQ(window.model->undoCount(), 2u);
+    ASSERT_TRUE(window.model->undo());
+    EXPECT_TRUE(delta_test::documentsEqual(cleared, *window.model)) << describeDifference(cleared, *window.model);
 }
 
 TEST(UIActionClip, MusicCopiedInOneWindowPastesInAnother)
