@@ -290,7 +290,7 @@ public:
     const ustring& pathArgument() const { return m_path_argument; }
 
     // The main loop (main thread): starts the first window thread with the
-    // path, then turns events and thread messages into window messages until
+    // path and one more for each further file of the run, then turns events and thread messages into window messages until
     // the last window thread has ended. 0, or 1 when the wait failed (after
     // the windows have closed). Without firstWindow it starts none and waits
     // for the window threads already added.
@@ -349,6 +349,8 @@ private:
     std::uint32_t m_timer_period = 0;
     ustring m_product_name;
     ustring m_path_argument;
+    // The run's files after the first, a window each.
+    std::vector<ustring> m_further_paths;
     std::atomic<bool> m_installing_sound_pack{false};
     // Handles, events, the instance lock and listener, the thread-message
     // queue, the pending documents: the shell's own record.

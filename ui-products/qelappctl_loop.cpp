@@ -91,8 +91,11 @@ int QelAppCtl::runMainLoop(bool firstWindow)
             return 0;
         });
     }
-    if (firstWindow)
+    if (firstWindow) {
         addWindowThread(m_path_argument, 1, true, false, true);
+        for (const ustring& path : m_further_paths)
+            addWindowThread(path, 1, true, false, false);
+    }
 
     int exitCode = 0;
     std::vector<platform::Event*> handles;

@@ -82,6 +82,8 @@ Run_arguments classifyRunArguments(const std::vector<std::string>& given)
         out.runSwitch = Run_switch::nsis;
     else if (out.path == "/install")
         out.runSwitch = Run_switch::install;
+    else
+        out.paths.assign(args.begin() + 1, args.end());
     return out;
 }
 
@@ -123,12 +125,12 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
             return false;
         }
         // Nobody answers a box in this run: a score that cannot be read ends it.
-        if (arguments.runSwitch == Run_switch::none && !arguments.path.empty() &&
-            !std::ifstream(std::filesystem::path(arguments.path), std::ios::binary)) {
-            std::fprintf(stderr, "scrivo: cannot read %s\n", arguments.path.c_str());
-            exitCode = 1;
-            return false;
-        }
+        for (const std::string& path : arguments.paths)
+            if (!std::ifstream(std::filesystem::path(path), std::ios::binary)) {
+                std::fprintf(stderr, "scrivo: cannot read %s\n", path.c_str());
+                exitCode = 1;
+                return false;
+            }
         requestScreenshot(arguments.screenshotPath);
     }
     readAppVersionInfo(shell.version);
@@ -151,7 +153,11 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
             return false;
         }
         std::error_code error;
-        handOffToRunningInstance(product, major, handOffPathFrom(arguments.path, fs::current_path(error)));
+        const fs::path folder = fs::current_path(error);
+        if (arguments.paths.empty())
+            handOffToRunningInstance(product, major, handOffPathFrom(arguments.path, folder));
+        for (const std::string& path : arguments.paths)
+            handOffToRunningInstance(product, major, handOffPathFrom(path, folder));
         return false;
     }
     {
@@ -170,6 +176,9 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
         setDialogThreadDisplay(shell.mainDisplay.get());
     }
     utf8ToWide(arguments.path, m_path_argument);
+    m_further_paths.clear();
+    for (std::size_t k = 1; k < arguments.paths.size(); ++k)
+        m_further_paths.push_back(utf8StringToWide(arguments.paths[k]));
 
     m_product_name = product;
     registryRoot = kRegistryRootPrefix + product + u" " + major;

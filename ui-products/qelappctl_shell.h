@@ -35,13 +35,16 @@ struct Run_arguments {
     Run_switch runSwitch = Run_switch::none;
     // The second argument as given (UTF-8), empty without one.
     std::string path;
+    // Every argument from the second on, the files to open in order; empty
+    // with a switch.
+    std::vector<std::string> paths;
     // The developer option "--screenshot PNG", taken out first.
     bool screenshot = false;
     std::string screenshotPath;
 };
 // "--screenshot PNG" as the first arguments is taken out (an empty PNG when
 // it has none); of what is left only the whole second argument, exactly
-// "/nsis" or "/install", is a switch.
+// "/nsis" or "/install", is a switch; otherwise every argument is a file.
 Run_arguments classifyRunArguments(const std::vector<std::string>& args);
 
 // The version tests over the system version the program is told.

@@ -88,4 +88,38 @@ TEST_F(ShellWindows, SecondStartOpensASecondWindowAndClosingBothEndsTheRun)
     EXPECT_NE(log.find("Window thread removed"), std::string::npos) << log;
 }
 
+TEST_F(ShellWindows, EveryFileOfARunOpensInAWindowOfItsOwn)
+{
+    const fs::path third = temp.path() / "third.scrivo";
+    const fs::path fourth = temp.path() / "fourth.scrivo";
+    fs::copy_file(first, third);
+    fs::copy_file(second, fourth);
+    Running_program program({first.string(), second.string()}, env, temp.path(), temp.path() / "first.out",
+                            temp.path() / "first.err");
+    ASSERT_TRUE(program.started());
+    std::vector<Top_window> windows;
+    ASSERT_TRUE(
+        waitForTitles(xvfb->displayName(), {"etude-for-two - Scrivo", "evening-promenade - Scrivo"}, windows))
+        << readFile(temp.path() / "first.err");
+
+    // A second start's files open in the first instance, a window each.
+    const RunResult handOver =
+        runProgram(scrivoProgram(), {third.string(), fourth.string()}, env, temp.path(), kWaitMs);
+    EXPECT_EQ(handOver.exitCode, 0) << handOver.err;
+    ASSERT_TRUE(waitForTitles(xvfb->displayName(),
+                              {"etude-for-two - Scrivo", "evening-promenade - Scrivo", "third - Scrivo",
+                               "fourth - Scrivo"},
+                              windows))
+        << readFile(temp.path() / "first.err");
+
+    std::string error;
+    auto display = win::Display::open(xvfb->displayName().c_str(), error);
+    ASSERT_TRUE(display) << error;
+    auto input = win::TestInput::create(*display, error);
+    ASSERT_TRUE(input) << error;
+    for (const Top_window& window : windows)
+        input->closeBox(window.id);
+    EXPECT_EQ(program.waitForExit(kWaitMs), 0) << readFile(temp.path() / "first.err");
+}
+
 }  // namespace

@@ -75,6 +75,22 @@ TEST(RunArguments, OnlyTheWholeSecondArgumentIsASwitch)
     }
 }
 
+TEST(RunArguments, EveryArgumentIsAFileToOpenUnlessASwitchComesFirst)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {{"scrivo"}, {}},
+        {{"scrivo", "a.scrivo", "b.musicxml", "c d.scrivo"}, {"a.scrivo", "b.musicxml", "c d.scrivo"}},
+        {{"scrivo", "/nsis", "a.scrivo"}, {}},
+        {{"scrivo", "--screenshot", "out.png", "a.scrivo", "b.scrivo"}, {"a.scrivo", "b.scrivo"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(classifyRunArguments(c.args).paths, c.paths) << c.args.size();
+}
+
 TEST(RunArguments, TheScreenshotOptionIsTakenOutFirst)
 {
     struct Case {
