@@ -55,6 +55,10 @@ public:
     virtual void closeEditField() = 0;
 };
 
+// A key message's flags: the window layer's modifiers and locks held,
+// with this bit for a press the keyboard's auto-repeat made.
+inline constexpr std::uint32_t kViewKeyRepeat = 1u << 31;
+
 // The score window that owns the view.
 class UI_view_owner {
 public:

@@ -114,9 +114,10 @@ void UI_view_host::onKey(win::Window&, const win::KeyEvent& event)
         m_view.onKeyUp(event.keysym);
         return;
     }
-    m_view.onKeyDown(event.keysym, 1, event.repeat ? 1u : 0u);
+    const std::uint32_t flags = event.modifiers | (event.repeat ? kViewKeyRepeat : 0u);
+    m_view.onKeyDown(event.keysym, 1, flags);
     if (event.character != 0)
-        m_view.onChar(event.character, 1, event.repeat ? 1u : 0u);
+        m_view.onChar(event.character, 1, flags);
 }
 
 void UI_view_host::onCloseRequest(win::Window&)

@@ -219,6 +219,12 @@ public:
     bool cursorScorePoint(float& x, float& y) const;
     void movePointerTo(float x, float y, bool scrollFirst);
 
+    // A key of the view's own or one a floating panel did not use: the
+    // window's accelerators first. True when an accelerator took it.
+    bool takeKey(const platform::window::KeyEvent& event);
+    // The character of a press a floating panel did not use.
+    void takeCharacter(char32_t character, platform::window::Modifiers modifiers);
+
     // ---- input, as the message map routes it
     // Win32-style key codes (qelscoreview_keys.h); flags as KF_*.
     void onKeyDown(std::uint32_t key, std::uint32_t flags);

@@ -361,9 +361,24 @@ void QelScoreView::onChar(char32_t character, std::uint32_t flags)
 
 void QelScoreView::onKey(win::Window&, const win::KeyEvent& event)
 {
+    takeKey(event);
+}
+
+void QelScoreView::takeCharacter(char32_t character, win::Modifiers modifiers)
+{
+    if (character == 0 || character == kDeleteCharacter)
+        return;
+    dispatchMessage([&] {
+        readModifierKeys(modifiers);
+        onChar(character, 0);
+    });
+}
+
+bool QelScoreView::takeKey(const win::KeyEvent& event)
+{
     // The window's accelerators come first.
     if (m_window.translateWindowAccelerators(event))
-        return;
+        return true;
     const QelViewKey key = viewKeyOf(event.keysym, event.repeat);
     const std::uint32_t modifiers = modifiersAfterKey(key.key, event.down, event.modifiers);
     if (!event.down) {
@@ -372,7 +387,7 @@ void QelScoreView::onKey(win::Window&, const win::KeyEvent& event)
             if (key.key != 0)
                 onKeyUp(key.key);
         });
-        return;
+        return false;
     }
     dispatchMessage([&] {
         readModifierKeys(modifiers);
@@ -383,6 +398,7 @@ void QelScoreView::onKey(win::Window&, const win::KeyEvent& event)
     // not, as the keyboard's translation makes it.
     if (event.character != 0 && event.character != kDeleteCharacter)
         dispatchMessage([&] { onChar(event.character, key.flags); });
+    return false;
 }
 
 // ---- bars, timers, private messages

@@ -104,12 +104,15 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
             if (wParam == documentId)
                 updateWindowTitle();
             return true;
-        case kMsgPanelClosing:
-            if (lParam != 0)
-                closePanel(reinterpret_cast<QelPanelView*>(lParam));
-            else
+        case kMsgPanelClosing: {
+            // Only a panel the window still holds is closed.
+            auto* panel = reinterpret_cast<QelPanelView*>(lParam);
+            if (lParam == 0 || panel == m_tool_panel)
                 closeToolPanel();
+            else
+                closePanel(panel);
             return true;
+        }
         case kMsgActivate:
             // WA_ACTIVE 1, WA_CLICKACTIVE 2.
             if ((wParam & 0xFFFF) == 1 || (wParam & 0xFFFF) == 2) {

@@ -14,12 +14,14 @@
 #include "ui-win32/window/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow_commands.h"
 #include "ui-win32/window/qelscorewindow_prompts.h"
+#include "ui-win32/window/qelscoreview.h"
 #include "ui/app_preferences.h"
 #include "ui/ui_state.h"
 #include "util/app_messages.h"
 #include "util/util_localization.h"
 
 #include <cmath>
+#include <utility>
 
 namespace win = platform::window;
 
@@ -39,12 +41,29 @@ public:
     Score_part* currentPartStream() override { return nullptr; }
     UI_preferences* interfacePreferences() override { return nullptr; }
     void publishInterfacePreferences() override {}
-    void setCommandArgument(std::int32_t) override {}
-    void performAction(std::int32_t, std::int32_t) override {}
-    // The score view takes the keys a panel does not use once it has key input.
-    void forwardKeyDown(std::uint32_t, std::uint32_t, std::uint32_t) override {}
-    void forwardKeyUp(std::uint32_t) override {}
-    void forwardChar(char32_t, std::uint32_t, std::uint32_t) override {}
+    void setCommandArgument(std::int32_t value) override
+    {
+        if (m_window.m_ui_state != nullptr)
+            m_window.m_ui_state->m_custom_data_from_ui = static_cast<std::uint32_t>(value);
+    }
+    void performAction(std::int32_t command, std::int32_t refresh) override
+    {
+        m_window.performAction(command, refresh != 0);
+    }
+    // Keys the panel does not use act on the score, shortcuts among them.
+    void forwardKeyDown(std::uint32_t key, std::uint32_t, std::uint32_t flags) override
+    {
+        m_character_taken = forwardKey(key, true, flags);
+    }
+    void forwardKeyUp(std::uint32_t key) override { forwardKey(key, false, 0); }
+    void forwardChar(char32_t character, std::uint32_t, std::uint32_t flags) override
+    {
+        // A press an accelerator took types nothing.
+        if (std::exchange(m_character_taken, false))
+            return;
+        if (QelScoreView* view = m_window.view())
+            view->takeCharacter(character, flags & ~kViewKeyRepeat);
+    }
     void closeView(QelBaseInterfaceView*) override;
     void viewClosed(QelBaseInterfaceView*) override;
     void showPanelMessage(const ustring& caption, const ustring& text) override
@@ -58,11 +77,25 @@ public:
         ::loadInterfaceTheme(nullptr, resources, appPreferences().m_theme);
     }
     bool flashScreenUpdates() const override { return false; }
-    void updateFromState() override {}
+    void updateFromState() override { m_window.updateFromState(); }
 
 private:
+    bool forwardKey(std::uint32_t key, bool down, std::uint32_t flags)
+    {
+        QelScoreView* view = m_window.view();
+        if (view == nullptr)
+            return false;
+        win::KeyEvent event;
+        event.down = down;
+        event.keysym = key;
+        event.repeat = (flags & kViewKeyRepeat) != 0;
+        event.modifiers = flags & ~kViewKeyRepeat;
+        return view->takeKey(event);
+    }
+
     QelScoreWindow& m_window;
     Floating_panel& m_panel;
+    bool m_character_taken = false;
 };
 
 class Floating_panel final : public QelPanelView {
@@ -101,14 +134,18 @@ private:
 
 void Panel_owner::closeView(QelBaseInterfaceView*)
 {
-    // Closing deletes the panel and this owner with it: nothing of this
-    // object is used afterwards.
-    QelScoreWindow& window = m_window;
+    // The panel's view and window are still inside the event that asked:
+    // the frame closes the panel once that event is done.
     QelPanelView* panel = &m_panel;
-    if (window.m_tool_panel == panel)
-        window.closeToolPanel();
+    if (win::Window* frame = m_window.frameWindow()) {
+        const win::Message message{kMsgPanelClosing, 0, reinterpret_cast<std::intptr_t>(panel)};
+        if (frame->display().messagePort()->post(frame->id(), message))
+            return;
+    }
+    if (m_window.m_tool_panel == panel)
+        m_window.closeToolPanel();
     else
-        window.closePanel(panel);
+        m_window.closePanel(panel);
 }
 
 void Panel_owner::viewClosed(QelBaseInterfaceView* view)

@@ -4,6 +4,7 @@
 #include "ui-win32/window/qelscorewindow.h"
 
 #include "app/app_engine.h"
+#include "app/app_startup.h"
 #include "graphics/canvas_output.h"
 #include "graphics/canvas_resources.h"
 #include "score/model/score_model.h"
@@ -15,6 +16,7 @@
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/window/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow_theme.h"
+#include "ui/ui_state.h"
 #include "ui-interface/ui_interface.h"
 #include "window_fakes.h"
 
@@ -44,6 +46,11 @@ std::string serverTitle(const std::string& displayName, win::WindowId id)
     }
     xcb_disconnect(conn);
     return title;
+}
+
+std::string text(const Score_pos& p)
+{
+    return std::to_string(p.m_marker) + ":" + std::to_string(p.m_count) + "/" + std::to_string(p.m_divis);
 }
 
 const ::testing::Environment* const kAlsaNull = ::testing::AddGlobalTestEnvironment(new Alsa_null_default);
@@ -247,7 +254,9 @@ TEST_F(ScoreWindowXTest, FloatingPanelsOpenSizedAndGoWhenClosed)
     // Its close box: the panel's window goes and the score window forgets it.
     win::Window* sizableWindow = sizable->window();
     sizableWindow->listener()->onCloseRequest(*sizableWindow);
-    EXPECT_TRUE(window.m_panels.empty());
+    // Closed once the event is done, not inside it.
+    EXPECT_EQ(window.m_panels.count(sizable), 1u);
+    ASSERT_TRUE(display->runUntil([&] { return window.m_panels.empty(); }, 5000));
     QelPanelView* again =
         window.openPanel(std::make_unique<Sized_panel>(u"Mixer", 300, 200, 100, 50, 600, 400), false, false, false);
     ASSERT_NE(again, nullptr);
@@ -262,6 +271,42 @@ TEST_F(ScoreWindowXTest, FloatingPanelsOpenSizedAndGoWhenClosed)
     EXPECT_EQ(app.placements[0].second.right - app.placements[0].second.left, 300);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
     EXPECT_EQ(window.m_tool_panel, nullptr);
+}
+
+// Keys typed while a panel has the focus act on the score: the view's keys,
+// the window's shortcuts, and no character after a shortcut.
+TEST_F(ScoreWindowXTest, KeysAPanelDoesNotUseActOnTheScore)
+{
+    // The shipped key maps.
+    startApplication(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("Keys.scrivo"), false, false));
+    ASSERT_TRUE(window.finishWindowSetup());
+    QelPanelView* panel =
+        window.openPanel(std::make_unique<Sized_panel>(u"Keys", 200, 100, 200, 100, 200, 100), false, false, false);
+    ASSERT_NE(panel, nullptr);
+    win::Window& panelWindow = *panel->window();
+    auto press = [&](std::uint32_t keysym, win::Modifiers modifiers, char32_t character) {
+        win::KeyEvent event;
+        event.keysym = keysym;
+        event.modifiers = modifiers;
+        event.character = character;
+        panelWindow.listener()->onKey(panelWindow, event);
+        event.down = false;
+        event.character = 0;
+        panelWindow.listener()->onKey(panelWindow, event);
+    };
+    UI_state& state = *window.m_ui_state;
+    const std::string before = text(state.m_play_pos);
+    press(win::kKeyRight, 0, 0);
+    EXPECT_NE(text(state.m_play_pos), before) << "the cursor moves as it does for the view's own Right";
+
+    ASSERT_EQ(text(state.m_sel_start), text(state.m_sel_end));
+    press('a', win::kControl, 0x01);
+    EXPECT_NE(text(state.m_sel_start), text(state.m_sel_end)) << "Ctrl+A selects the score";
+    window.closePanel(panel);
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }
 
 TEST_F(ScoreWindowXTest, CommandBarColoursComeFromTheTheme)
