@@ -165,6 +165,7 @@ bool QelScoreWindow::finishWindowSetup()
         app->startAudioEngine(kNoWindow, engine);
     loadDocumentPlayback();
     m_ui_state->reset();
+    loadSystemFontNames();
     applyPreferencesToState();
     m_ui_state->m_is_score_empty = m_doc->model().partCount() == 0;
     applyDebuggingFlags();
@@ -199,14 +200,16 @@ bool QelScoreWindow::finishWindowSetup()
     loadTheme();
     showProgressText(translate(u"Finishing...", kWindowSource));
     closeProgressBox();
-    if (!engine.opened && !engine.message.empty()) {
-        if (screenshotRequested())
-            logMessage(kLogErrors, u"%s", engine.message.c_str());
-        else
-            windowPrompts().showWarning(engine.message, productTitle());
-    }
+    if (!engine.opened && !engine.message.empty())
+        reportAudioDeviceFailure(engine);
+    const bool firstSetup = m_first_window && m_setup_pending && app != nullptr;
+    if (firstSetup && appPreferences().m_enable_rewire && !app->isReWireRegistered())
+        app->registerWithReWire();
     showFrame();
     m_visible = true;
+    // The main thread recovers what the last run left open.
+    if (firstSetup)
+        app->postToMainThread(kMsgReopenRecoverable, 0, 0);
     m_setup_pending = false;
     m_in_setup = false;
     if (m_close_deferred) {

@@ -3,6 +3,7 @@
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
 #include "ui-win32/window/qelscoredoc.h"
+#include "ui/app_preferences.h"
 #include "ui/ui_state.h"
 #include "window_fakes.h"
 
@@ -89,6 +90,52 @@ TEST_F(ScoreWindowTest, FirstNewScoreOpensTheLaunchScreenLaterOnesPartsControl)
     ASSERT_TRUE(first.openDocument(u"", false, false));
     EXPECT_TRUE(first.m_ui_state->isPartsControlMode());
     EXPECT_EQ(app.engineStarts, 1);
+}
+
+// The first window's first set-up alone reports the device, registers ReWire
+// when it is wanted and not registered, and asks the main thread to recover.
+TEST_F(ScoreWindowTest, FirstSetUpReportsTheDeviceRegistersReWireAndAsksForRecovery)
+{
+    struct Case {
+        const char* what;
+        bool enabled, registered;
+        int registrations;
+    };
+    const Case cases[] = {
+        {"wanted, not registered", true, false, 1},
+        {"registered already", true, true, 0},
+        {"not wanted", false, false, 0},
+    };
+    QelAppPrefs& prefs = appPreferences();
+    const bool kept = prefs.m_enable_rewire;
+    for (const Case& c : cases) {
+        resetLaunchScreenShown(true);
+        prefs.m_enable_rewire = c.enabled;
+        app.reWireRegistered = c.registered;
+        app.reWireRegistrations = 0;
+        app.mainThreadPosts.clear();
+        prompts.warnings.clear();
+        app.engineStart = [](ustring& message) {
+            message = u"no such device";
+            return false;
+        };
+        QelScoreWindow first;
+        first.setFirstWindow(true);
+        ASSERT_TRUE(first.openDocument(u"", false, false)) << c.what;
+        ASSERT_EQ(prompts.warnings.size(), 1u) << c.what;
+        EXPECT_EQ(toUtf8(prompts.warnings[0]), "The audio device could not be opened.\n\nno such device");
+        EXPECT_EQ(app.reWireRegistrations, c.registrations) << c.what;
+        EXPECT_EQ(app.mainThreadPosts, (std::vector<std::uint32_t>{kMsgReopenRecoverable})) << c.what;
+
+        // A later document, and another window, do none of it.
+        ASSERT_TRUE(first.openDocument(u"", false, false));
+        QelScoreWindow second;
+        ASSERT_TRUE(second.openDocument(u"", false, false));
+        EXPECT_EQ(prompts.warnings.size(), 1u) << c.what;
+        EXPECT_EQ(app.reWireRegistrations, c.registrations) << c.what;
+        EXPECT_EQ(app.mainThreadPosts.size(), 1u) << c.what;
+    }
+    prefs.m_enable_rewire = kept;
 }
 
 TEST_F(ScoreWindowTest, DebugSwitchesComeFromTheDocumentsStoredWord)

@@ -37,8 +37,12 @@ public:
     void checkRequiredPlaybackLinks() override {}
     bool reportReWireFailure() override { return false; }
     bool hasRecoverableDocuments() override { return false; }
-    bool isReWireRegistered() override { return false; }
-    bool registerWithReWire() override { return false; }
+    bool isReWireRegistered() override { return reWireRegistered; }
+    bool registerWithReWire() override
+    {
+        ++reWireRegistrations;
+        return false;
+    }
     void updateSamplerPaths() override {}
     void registerWindow(QelAppWindow*) override {}
     void unregisterWindow(QelAppWindow*) override {}
@@ -75,7 +79,10 @@ public:
     }
     void lastWindowClosing() override { ++lastWindowClosings; }
     void postToVideoThread(std::uint32_t, std::uint64_t, std::int64_t) override {}
-    void postToMainThread(std::uint32_t, std::uint64_t, std::int64_t) override {}
+    void postToMainThread(std::uint32_t message, std::uint64_t, std::int64_t) override
+    {
+        mainThreadPosts.push_back(message);
+    }
     void postToAllWindows(std::uint32_t, std::uint64_t, std::int64_t) override {}
     void signalPositionEvent() override {}
     void signalRefreshEvent() override {}
@@ -102,6 +109,9 @@ public:
     // What stopping every window does (each window's WM_USER+22).
     std::function<void()> stopAll;
     int engineStarts = 0;
+    bool reWireRegistered = false;
+    int reWireRegistrations = 0;
+    std::vector<std::uint32_t> mainThreadPosts;
     int recentRebuilds = 0;
     int lastWindowClosings = 0;
     ustring exitRefusal;
