@@ -161,8 +161,10 @@ bool QelScoreWindow::finishWindowSetup()
     openProgressBox();
     QelEngineOpenResult engine;
     engine.opened = true;
-    if (m_first_window && m_setup_pending && app != nullptr)
+    if (m_first_window && m_setup_pending && app != nullptr) {
         app->startAudioEngine(kNoWindow, engine);
+        app->checkRequiredPlaybackLinks();
+    }
     loadDocumentPlayback();
     m_ui_state->reset();
     loadSystemFontNames();

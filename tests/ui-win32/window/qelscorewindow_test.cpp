@@ -93,7 +93,8 @@ TEST_F(ScoreWindowTest, FirstNewScoreOpensTheLaunchScreenLaterOnesPartsControl)
 }
 
 // The first window's first set-up alone reports the device, registers ReWire
-// when it is wanted and not registered, and asks the main thread to recover.
+// when it is wanted and not registered, checks the playback links and asks
+// the main thread to recover.
 TEST_F(ScoreWindowTest, FirstSetUpReportsTheDeviceRegistersReWireAndAsksForRecovery)
 {
     struct Case {
@@ -114,6 +115,7 @@ TEST_F(ScoreWindowTest, FirstSetUpReportsTheDeviceRegistersReWireAndAsksForRecov
         app.reWireRegistered = c.registered;
         app.reWireRegistrations = 0;
         app.mainThreadPosts.clear();
+        app.linkChecks = 0;
         prompts.warnings.clear();
         app.engineStart = [](ustring& message) {
             message = u"no such device";
@@ -126,6 +128,7 @@ TEST_F(ScoreWindowTest, FirstSetUpReportsTheDeviceRegistersReWireAndAsksForRecov
         EXPECT_EQ(toUtf8(prompts.warnings[0]), "The audio device could not be opened.\n\nno such device");
         EXPECT_EQ(app.reWireRegistrations, c.registrations) << c.what;
         EXPECT_EQ(app.mainThreadPosts, (std::vector<std::uint32_t>{kMsgReopenRecoverable})) << c.what;
+        EXPECT_EQ(app.linkChecks, 1) << c.what;
 
         // A later document, and another window, do none of it.
         ASSERT_TRUE(first.openDocument(u"", false, false));
@@ -134,6 +137,7 @@ TEST_F(ScoreWindowTest, FirstSetUpReportsTheDeviceRegistersReWireAndAsksForRecov
         EXPECT_EQ(prompts.warnings.size(), 1u) << c.what;
         EXPECT_EQ(app.reWireRegistrations, c.registrations) << c.what;
         EXPECT_EQ(app.mainThreadPosts.size(), 1u) << c.what;
+        EXPECT_EQ(app.linkChecks, 1) << c.what;
     }
     prefs.m_enable_rewire = kept;
 }

@@ -34,7 +34,7 @@ public:
         return result.opened;
     }
     void openInputDevices() override {}
-    void checkRequiredPlaybackLinks() override {}
+    void checkRequiredPlaybackLinks() override { ++linkChecks; }
     bool reportReWireFailure() override { return false; }
     bool hasRecoverableDocuments() override { return false; }
     bool isReWireRegistered() override { return reWireRegistered; }
@@ -111,6 +111,7 @@ public:
     int engineStarts = 0;
     bool reWireRegistered = false;
     int reWireRegistrations = 0;
+    int linkChecks = 0;
     std::vector<std::uint32_t> mainThreadPosts;
     int recentRebuilds = 0;
     int lastWindowClosings = 0;
