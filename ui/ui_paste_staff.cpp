@@ -98,6 +98,8 @@ Score_region_list* regionListFor(Score_part& part, std::int32_t type, std::uint8
         return &maps.guitartechMap(staff);
     case PACKET_OCTAVE:
         return &maps.octaveMap();
+    case PACKET_TRILL:
+        return &maps.trillMap();
     default:
         return nullptr;
     }

@@ -258,51 +258,66 @@ TEST_F(UIClipboardPaste, SwappedVoicesAndAPasteVoice)
 
 TEST_F(UIClipboardPaste, PastedRegionsGetOneFreshIdPerRegionAndNoneLeftFailsCleanly)
 {
-    Core_packet slur_start = regionEnd(PACKET_SLUR, true, 7, 0, 1);
-    slur_start.setUInt8(PROP_STAFF, 1);
-    Core_packet slur_end = regionEnd(PACKET_SLUR, false, 7, 1, 2);
-    slur_end.setUInt8(PROP_STAFF, 1);
-    // A 4/4 meter keeps measure 2 a whole note long when the paste takes out
-    // its rest: a changed bound rebuilds the region lists, and with them the
-    // ids reserved below.
-    Core_packet four_four(PACKET_TIME_SIGNATURE);
-    four_four.setUInt32Vector(PROP_METER_COUNTS, {4});
-    four_four.setUInt32Vector(PROP_METER_DIVISORS, {4});
-    Score_packets_builder builder(nullptr);
-    builder.measure({four_four});
-    builder.measure();
-    builder.addPart(u"Part", {{chord(1, 2, {u"C4"}), chord(1, 2, {u"D4"}), slur_start, slur_end}, {rest(1, 1)}}, 1,
-                    {});
-    auto model = std::make_unique<Score_model>();
-    static_cast<Score_document&>(*model) = builder.finish();
-    Score_part& part = firstPart(*model);
-    set.copyRanges(*model, layout, {rangeOf(part, {1, 0, 1, 0}, {2, 0, 1, 0})}, false);
-    set.setTargetsToSource();
+    struct Case {
+        std::int32_t type;
+        Score_region_list& (*list)(Score_part&);
+    };
+    const Case cases[] = {
+        {PACKET_SLUR, [](Score_part& p) -> Score_region_list& { return p.maps().slurMap(1); }},
+        {PACKET_TRILL, [](Score_part& p) -> Score_region_list& { return p.maps().trillMap(); }},
+    };
+    for (const Case& c : cases) {
+        Core_packet region_start = regionEnd(c.type, true, 7, 0, 1);
+        Core_packet region_end = regionEnd(c.type, false, 7, 1, 2);
+        for (Core_packet* end : {&region_start, &region_end})
+            if (end->canHaveProperty(PROP_STAFF))
+                end->setUInt8(PROP_STAFF, 1);
+        // A 4/4 meter keeps measure 2 a whole note long when the paste takes
+        // out its rest: a changed bound rebuilds the region lists, and with
+        // them the ids reserved below.
+        Core_packet four_four(PACKET_TIME_SIGNATURE);
+        four_four.setUInt32Vector(PROP_METER_COUNTS, {4});
+        four_four.setUInt32Vector(PROP_METER_DIVISORS, {4});
+        Score_packets_builder builder(nullptr);
+        builder.measure({four_four});
+        builder.measure();
+        builder.addPart(u"Part",
+                        {{chord(1, 2, {u"C4"}), chord(1, 2, {u"D4"}), region_start, region_end}, {rest(1, 1)}}, 1,
+                        {});
+        auto model = std::make_unique<Score_model>();
+        static_cast<Score_document&>(*model) = builder.finish();
+        UI_clipboard_set one;
+        one.copyRanges(*model, layout, {rangeOf(firstPart(*model), {1, 0, 1, 0}, {2, 0, 1, 0})}, false);
+        one.setTargetsToSource();
 
-    // Every id but one taken: that one is given to both ends.
-    Score_region_list& slurs = firstPart(*model).maps().slurMap(1);
-    for (std::uint32_t id = 1; id <= kMaxRegionId; ++id)
-        if (id != 321)
-            slurs.reserveRegionId(static_cast<std::uint16_t>(id));
-    set.beginUndoStep();
-    ASSERT_TRUE(set.paste(*model, {2, 0, 1, 0}, false, true, true, false));
-    for (const UI_clipboard_item& item : set.m_staves.front().m_items) {
-        if (item.m_packet.type() == PACKET_SLUR) {
-            EXPECT_EQ(numberOr(item.m_packet, PROP_REGION_ID, 0), 321u);
+        // Every id but one taken: that one is given to both ends.
+        Score_region_list& taken = c.list(firstPart(*model));
+        for (std::uint32_t id = 1; id <= kMaxRegionId; ++id)
+            if (id != 321)
+                taken.reserveRegionId(static_cast<std::uint16_t>(id));
+        one.beginUndoStep();
+        ASSERT_TRUE(one.paste(*model, {2, 0, 1, 0}, false, true, true, false)) << c.type;
+        int ends = 0;
+        for (const UI_clipboard_item& item : one.m_staves.front().m_items) {
+            if (item.m_packet.type() == c.type) {
+                EXPECT_EQ(numberOr(item.m_packet, PROP_REGION_ID, 0), 321u) << c.type;
+                ++ends;
+            }
         }
-    }
+        EXPECT_EQ(ends, 2) << c.type;
 
-    // None left: the paste fails and changes nothing.
-    Score_region_list& full = firstPart(*model).maps().slurMap(1);
-    for (std::uint32_t id = 1; id <= kMaxRegionId; ++id)
-        full.reserveRegionId(static_cast<std::uint16_t>(id));
-    const Score_document before = *model;
-    const std::size_t undo_before = model->undoCount();
-    set.beginUndoStep();
-    EXPECT_FALSE(set.paste(*model, {2, 0, 1, 0}, false, true, true, false));
-    EXPECT_EQ(model->undoCount(), undo_before);
-    EXPECT_TRUE(delta_test::documentsEqual(before, *model)) << describeDifference(before, *model);
-    EXPECT_TRUE(set.pastedStaves().empty());
+        // None left: the paste fails and changes nothing.
+        Score_region_list& full = c.list(firstPart(*model));
+        for (std::uint32_t id = 1; id <= kMaxRegionId; ++id)
+            full.reserveRegionId(static_cast<std::uint16_t>(id));
+        const Score_document before = *model;
+        const std::size_t undo_before = model->undoCount();
+        one.beginUndoStep();
+        EXPECT_FALSE(one.paste(*model, {2, 0, 1, 0}, false, true, true, false)) << c.type;
+        EXPECT_EQ(model->undoCount(), undo_before);
+        EXPECT_TRUE(delta_test::documentsEqual(before, *model)) << describeDifference(before, *model);
+        EXPECT_TRUE(one.pastedStaves().empty());
+    }
 }
 
 TEST_F(UIClipboardPaste, APasteLeavingTheMarkerSequenceInvalidIsTakenBack)
