@@ -335,7 +335,7 @@ TEST(EntryTools, PaletteTupletMakesTheRangeATupletOrTogglesTheEntry)
 TEST(PlacedAtOnce, PaletteClefAnswersTrueOncePlacementLands)
 {
     Window window({{chord(1, 4, {u"C4"})}});
-    EXPECT_FALSE(window.perform(1069)) << "no clef placement yet";
+    EXPECT_FALSE(window.perform(1069)) << "nothing placed: the pointer is on no staff";
     EXPECT_EQ(window.state.m_uimode, uiModeCode("clef"));
     Recording_placement placement(uiModeCode("clef"), true);
     EXPECT_TRUE(window.perform(1070));
