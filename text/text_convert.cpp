@@ -699,3 +699,14 @@ std::size_t utf8ToWideTolerant(std::string_view in, ustring& out)
     return decodeUtf8Tolerant(reinterpret_cast<const unsigned char*>(in.data()), in.size(),
                               [&out](char16_t c) { out.push_back(c); });
 }
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}

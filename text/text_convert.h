@@ -50,6 +50,8 @@ bool parseFloat(ustring_view text, float& out);
 bool parseInt(ustring_view text, std::int32_t& out);
 bool parseIntInRange(ustring_view text, std::int32_t& out, std::int32_t min, std::int32_t max);
 bool parseBool(ustring_view text, bool& out);
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int hexDigitValue(char c);
 
 bool isAllUpperLetters(ustring_view text);
 void toUpperText(ustring& text);

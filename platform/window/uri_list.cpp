@@ -1,5 +1,7 @@
 #include "platform/window/uri_list.h"
 
+#include "text/text_convert.h"
+
 #include <algorithm>
 #include <cctype>
 #include <sys/stat.h>
@@ -8,17 +10,6 @@
 namespace platform::window {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -55,8 +46,8 @@ std::string localPath(std::string_view uri, std::string_view localHost)
     for (std::size_t i = 0; i < rest.size(); ++i) {
         char c = rest[i];
         if (c == '%') {
-            const int high = i + 2 < rest.size() ? hexValue(rest[i + 1]) : -1;
-            const int low = high >= 0 ? hexValue(rest[i + 2]) : -1;
+            const int high = i + 2 < rest.size() ? hexDigitValue(rest[i + 1]) : -1;
+            const int low = high >= 0 ? hexDigitValue(rest[i + 2]) : -1;
             if (low < 0)
                 return {};
             c = static_cast<char>(high * 16 + low);

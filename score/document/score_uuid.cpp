@@ -1,5 +1,7 @@
 #include "score/document/score_uuid.h"
 
+#include "text/text_convert.h"
+
 #include <random>
 
 std::vector<std::uint8_t> makeRandomUuid()
@@ -12,21 +14,6 @@ std::vector<std::uint8_t> makeRandomUuid()
     uuid[8] = static_cast<std::uint8_t>((uuid[8] & 0x3Fu) | 0x80u);
     return uuid;
 }
-
-namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 bool parseUuidText(std::string_view text, std::vector<std::uint8_t>& out)
 {
@@ -43,8 +30,8 @@ bool parseUuidText(std::string_view text, std::vector<std::uint8_t>& out)
             ++i;
             continue;
         }
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
+        const int high = hexDigitValue(text[i]);
+        const int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return false;
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
