@@ -14,6 +14,7 @@
 #include "ui/ui_action_modes.h"
 #include "ui/ui_edit_deltas.h"
 #include "ui/ui_edit_shift.h"
+#include "ui/ui_entry_reads.h"
 #include "ui/ui_state.h"
 
 #include <algorithm>
@@ -34,13 +35,6 @@ std::int8_t height(std::int32_t quarter_tones)
                                                              std::numeric_limits<std::int8_t>::max()));
 }
 
-std::uint32_t numberOf(const Core_packet& packet, std::int32_t property, std::uint32_t fallback)
-{
-    std::uint32_t value = fallback;
-    packet.getUInt32(property, value);
-    return value;
-}
-
 std::uint8_t voiceOf(const Core_packet& packet, std::int32_t property)
 {
     std::int32_t voice = 1;
@@ -58,8 +52,8 @@ bool standsAt(const Score_part_cursor& cursor, const Score_pos& position)
     std::int32_t grace = 0;
     if (packet.canHaveProperty(PROP_SPECIFIC_GRACE))
         packet.getInt(PROP_SPECIFIC_GRACE, grace);
-    const Score_pos own(cursor.currentMarker(), numberOf(packet, PROP_SPECIFIC_COUNT, 0),
-                        numberOf(packet, PROP_SPECIFIC_DIVIS, 1), static_cast<std::uint32_t>(grace));
+    const Score_pos own(cursor.currentMarker(), entry_reads::numberOr(packet, PROP_SPECIFIC_COUNT, 0),
+                        entry_reads::numberOr(packet, PROP_SPECIFIC_DIVIS, 1), static_cast<std::uint32_t>(grace));
     return positionsEqual(own, position);
 }
 
@@ -187,12 +181,12 @@ bool placeBend(Score_model& document, Score_layout& /*layout*/, UI_state& state)
         cursor.packet()->getUInt16Vector(PROP_TIE_IN_PITCHES, tied_in);
         if (pitches.size() == tied_in.size())
             continue;
-        const std::uint32_t divis = numberOf(*cursor.packet(), PROP_RHYTHMIC_DIVIS, 0);
+        const std::uint32_t divis = entry_reads::numberOr(*cursor.packet(), PROP_RHYTHMIC_DIVIS, 0);
         if (divis == 0)
             continue;
         note.found = true;
         note.position = at;
-        note.m = static_cast<double>(numberOf(*cursor.packet(), PROP_RHYTHMIC_DURATION, 0)) / divis;
+        note.m = static_cast<double>(entry_reads::numberOr(*cursor.packet(), PROP_RHYTHMIC_DURATION, 0)) / divis;
         note.packet = cursor.packet();
     }
     if (!note.found)
@@ -236,8 +230,8 @@ bool placeBend(Score_model& document, Score_layout& /*layout*/, UI_state& state)
     }
 
     Core_packet bend(PACKET_BEND);
-    bend.setUInt32(PROP_SPECIFIC_COUNT, numberOf(chord, PROP_RHYTHMIC_COUNT, 0));
-    bend.setUInt32(PROP_SPECIFIC_DIVIS, numberOf(chord, PROP_RHYTHMIC_DIVIS, 1));
+    bend.setUInt32(PROP_SPECIFIC_COUNT, entry_reads::numberOr(chord, PROP_RHYTHMIC_COUNT, 0));
+    bend.setUInt32(PROP_SPECIFIC_DIVIS, entry_reads::numberOr(chord, PROP_RHYTHMIC_DIVIS, 1));
     bend.setEnumCode(PROP_INTO_OUTOF, ENUM_INTO_OUTOF_OUTOF);
     std::vector<std::uint16_t> pitches;
     chord.getUInt16Vector(PROP_PITCHES, pitches);

@@ -15,6 +15,7 @@
 #include "ui/ui_edit_attachments.h"
 #include "ui/ui_edit_deltas.h"
 #include "ui/ui_edit_shift.h"
+#include "ui/ui_entry_reads.h"
 #include "ui/ui_state.h"
 
 #include <set>
@@ -27,13 +28,6 @@ struct Mark_kind {
     std::int32_t property;
     std::int32_t value;
 };
-
-std::uint32_t markNumberOf(const Core_packet& packet, std::int32_t property, std::uint32_t fallback)
-{
-    std::uint32_t value = fallback;
-    packet.getUInt32(property, value);
-    return value;
-}
 
 std::uint8_t markVoiceOf(const Core_packet& packet, std::int32_t property)
 {
@@ -152,8 +146,8 @@ bool toggleMarks(Score_model& document, Score_part& part, const Target_note& not
     bool first = true;
     for (const std::uint16_t pitch : pitches) {
         Core_packet mark(kind.packet_type);
-        mark.setUInt32(PROP_SPECIFIC_COUNT, markNumberOf(chord, PROP_RHYTHMIC_COUNT, 0));
-        mark.setUInt32(PROP_SPECIFIC_DIVIS, markNumberOf(chord, PROP_RHYTHMIC_DIVIS, 1));
+        mark.setUInt32(PROP_SPECIFIC_COUNT, entry_reads::numberOr(chord, PROP_RHYTHMIC_COUNT, 0));
+        mark.setUInt32(PROP_SPECIFIC_DIVIS, entry_reads::numberOr(chord, PROP_RHYTHMIC_DIVIS, 1));
         mark.setEnumCode(kind.property, static_cast<std::uint16_t>(kind.value));
         if (kind.packet_type == PACKET_SLIDE)
             mark.setEnumCode(PROP_INTO_OUTOF, ENUM_INTO_OUTOF_OUTOF);
