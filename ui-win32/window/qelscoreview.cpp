@@ -284,6 +284,7 @@ void QelScoreView::scrollPointTo(float fx, float fy, float x, float y, bool only
         return;
     setScrollOffset(nx, ny, true);
     updateVisibleRect();
+    m_window.updateToolbarFromState();
     updateContinuousHeader();
 }
 
@@ -418,6 +419,9 @@ void QelScoreView::paintScore(gfx::Canvas& target, const QelPixelRect& clip)
     updateVisibleRect();
     if (clip.empty())
         return;
+    // "Flash Screen Updates": the area to repaint shows yellow first.
+    if (m_window.m_flash_updates)
+        fillFlash(target, clip);
     const float k = pixelsPerUnit();
     const TRect area = rectToScore(clip, k);
     if (m_renderer == kRendererAggFaster || m_renderer == kRendererAggBetter)

@@ -355,6 +355,8 @@ private:
     bool m_swallow_next_down = false;
     bool m_numpad_key_down = false;
     bool m_in_nonclient_drag = false;
+    // The press that started it was on the horizontal bar.
+    bool m_nonclient_horizontal = false;
     bool m_in_gesture = false;
     std::shared_ptr<platform::gfx::Image> m_unloaded_background;
     std::unique_ptr<Canvas_resources> m_screen_resources;

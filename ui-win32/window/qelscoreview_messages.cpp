@@ -119,7 +119,8 @@ void QelScoreView::onFocus(win::Window&, bool focused)
 void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event)
 {
     dispatchMessage([&] {
-        const bool onBars = hitTestBars(event.x, event.y) != QelViewHit::client;
+        const QelViewHit hit = hitTestBars(event.x, event.y);
+        const bool onBars = hit != QelViewHit::client;
         const win::Point point{event.x, event.y};
         m_modifiers = event.modifiers;
         TPointer_event pointer;
@@ -128,6 +129,7 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
         case win::PointerAction::down:
             if (event.button == win::Button::left && onBars) {
                 m_in_nonclient_drag = true;
+                m_nonclient_horizontal = hit == QelViewHit::horizontalBar;
                 if (m_scroll.pressAt(event.x, event.y))
                     setScrollOffset(m_scroll.offsetX(), m_scroll.offsetY(), true);
                 updateContinuousHeader();
@@ -154,6 +156,9 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
                 m_scroll.release();
                 m_in_nonclient_drag = false;
                 updateVisibleRect();
+                // The end of a horizontal scroll moves the toolbar's position too.
+                if (m_nonclient_horizontal)
+                    m_window.updateToolbarFromState();
                 return;
             }
             if (event.button == win::Button::left) {

@@ -31,6 +31,7 @@
 #include "ui/ui_state.h"
 #include "util/app_data_folder.h"
 #include "window_fakes.h"
+#include "window_playback_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,12 @@ TEST_F(ScoreViewTest, ScrollPointToPlacesThePointAndStopsAtTheEdges)
     EXPECT_FLOAT_EQ(shown.x, 500.0f);
     EXPECT_FLOAT_EQ(shown.y, -700.0f);
     EXPECT_FLOAT_EQ(window.m_ui_state->m_visible_rect.x, 500.0f);
+    // The toolbar follows each scroll.
+    Fake_interface_view toolbar;
+    window.m_toolbar_view = &toolbar;
+    view->scrollPointTo(0.0f, 1.0f, 600.0f, -700.0f, false);
+    EXPECT_EQ(toolbar.services, 1);
+    window.m_toolbar_view = nullptr;
     // (0.5, 0.5): the centre.
     view->scrollPointTo(0.5f, 0.5f, 1000.0f, -1000.0f, false);
     EXPECT_EQ(view->scroll().offsetX(), 1000 - 300);
@@ -362,19 +369,28 @@ TEST_F(ScoreViewTest, RendererChoiceDecidesTheMeasuringCanvasAndThePainting)
     openGenerated(1, 8);
     struct Case {
         std::int32_t renderer;
+        bool flash;
         bool measures;
-        bool paints;
+        // What the middle pixel shows: the score, the flash fill or what was there.
+        enum { score, flash_fill, untouched } shows;
     };
-    const Case cases[] = {{5, true, true}, {1, true, true}, {2, true, true}, {3, false, false}, {4, false, false}};
+    const Case cases[] = {{5, false, true, Case::score},      {1, false, true, Case::score},
+                          {2, false, true, Case::score},      {3, false, false, Case::untouched},
+                          {4, false, false, Case::untouched}, {3, true, false, Case::flash_fill},
+                          {5, true, true, Case::score}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.renderer);
+        SCOPED_TRACE(c.flash);
         Renderer_choice choice(c.renderer);
         makeView();
+        window.m_flash_updates = c.flash;
         EXPECT_EQ(view->makeMeasuringCanvas() != nullptr, c.measures);
         auto surface = platform::gfx::RasterSurface::create(100, 100);
         surface->canvas().clear(0xFF00FF00u);
         view->paintScore(surface->canvas(), QelPixelRect{0, 0, 100, 100});
-        EXPECT_EQ(surface->pixelAt(50, 50) != 0xFF00FF00u, c.paints);
+        const std::uint32_t middle = surface->pixelAt(50, 50);
+        EXPECT_EQ(middle == 0xFF00FF00u, c.shows == Case::untouched);
+        EXPECT_EQ(middle == 0xFFFFFF00u, c.shows == Case::flash_fill);
         // The cursor object is rebuilt with or without a canvas.
         window.m_ui_state->m_cursor_changed = true;
         view->refreshCursorObject();
