@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -635,20 +636,24 @@ std::vector<std::string> restsOf(const Score_part& part)
     return out;
 }
 
-// Measures in 4/4 for one part of the given staves.
-std::unique_ptr<Score_model> inFourFour(const std::vector<std::vector<Core_packet>>& measures, std::uint8_t staves = 1)
+// Measures in 4/4 for one part of the given staves; the first measure of
+// the given "Marker type" (0: a plain measure).
+std::unique_ptr<Score_model> inFourFour(const std::vector<std::vector<Core_packet>>& measures, std::uint8_t staves = 1,
+                                        std::uint32_t first_type = 0)
 {
     Core_packet meter(PACKET_TIME_SIGNATURE);
     meter.setUInt32Vector(PROP_METER_COUNTS, {4});
     meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
     Score_packets_builder builder(nullptr);
     for (std::size_t m = 0; m < measures.size(); ++m)
-        builder.measure(m == 0 ? std::vector<Core_packet>{meter} : std::vector<Core_packet>{});
+        builder.measure(m == 0 ? std::vector<Core_packet>{meter} : std::vector<Core_packet>{}, m == 0 ? first_type : 0);
     builder.addPart(u"Part", measures, staves, {});
     auto model = std::make_unique<Score_model>();
     static_cast<Score_document&>(*model) = builder.finish();
     return model;
 }
+
+constexpr std::uint32_t kFillWithRests = 950;
 
 Core_packet triplet(const char16_t* pitch)
 {
@@ -664,7 +669,6 @@ Core_packet triplet(const char16_t* pitch)
 
 TEST(UIActionClip, FillWithRestsCompletesTheVoices)
 {
-    constexpr std::uint32_t kFillWithRests = 950;
     Core_packet dotted = chord(3, 8, {u"C4"});
     struct Case {
         const char* what;
@@ -706,6 +710,152 @@ TEST(UIActionClip, FillWithRestsIsAnUndoStepOfItsOwn)
     ASSERT_EQ(window.model->undoCount(), 2u);
     ASSERT_TRUE(window.model->undo());
     EXPECT_TRUE(delta_test::documentsEqual(after_edit, *window.model)) << describeDifference(after_edit, *window.model);
+}
+
+namespace {
+
+// Every "Notes" and "Rest" of the part in list order, as "R" or "N", its
+// measure, its offset reduced, its duration, voice and staff:
+// "R 1:1/2 2/4 v5 s2".
+std::vector<std::string> voiceItemsOf(const Score_part& part)
+{
+    std::vector<std::string> out;
+    Score_part_cursor cursor = const_cast<Score_part&>(part).cursor();
+    while (cursor.stepForward()) {
+        const Core_packet& packet = *cursor.packet();
+        if (packet.type() != PACKET_REST && packet.type() != PACKET_NOTES)
+            continue;
+        const Score_pos at = cursor.position();
+        const std::uint32_t g = std::max(1u, std::gcd(at.m_count, at.m_divis));
+        out.push_back(std::string(packet.type() == PACKET_REST ? "R " : "N ") + std::to_string(at.m_marker) + ":" +
+                      std::to_string(at.m_count / g) + "/" + std::to_string(at.m_divis / g) + " " +
+                      std::to_string(entry_reads::numberOr(packet, PROP_DURATION_COUNT, 0)) + "/" +
+                      std::to_string(entry_reads::numberOr(packet, PROP_DURATION_DIVIS, 0)) + " v" +
+                      std::to_string(entry_reads::numberOr(packet, PROP_VOICE, 1)) + " s" +
+                      std::to_string(entry_reads::numberOr(packet, PROP_STAFF, 1)));
+    }
+    return out;
+}
+
+Core_packet onStaff(Core_packet packet, std::uint8_t staff)
+{
+    packet.setUInt8(PROP_STAFF, staff);
+    return packet;
+}
+
+}  // namespace
+
+// Each case fills the measures first..last of one staff and lists the part's
+// notes and rests after the fill.
+TEST(UIActionClip, FillWithRestsPlacesEachRestInItsVoiceAndMeasure)
+{
+    Core_packet one(PACKET_MEASURE_REPEAT);
+    one.setEnumCode(PROP_MEASURE_REPEAT, ENUM_MEASURE_REPEAT_ONE_MEASURE);
+    Core_packet two(PACKET_MEASURE_REPEAT);
+    two.setEnumCode(PROP_MEASURE_REPEAT, ENUM_MEASURE_REPEAT_TWO_MEASURES);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Core_packet>> measures;
+        std::uint8_t staves;
+        std::uint32_t first_type;
+        // A measure whose "Marker point" the part loses first (0: none).
+        std::uint32_t missing;
+        std::uint8_t staff;
+        std::uint32_t first;
+        std::uint32_t last;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"staff 2: voice 8 skipped, 7 full, 6 a measure rest, 5 completed, all on staff 2",
+         {{chord(1, 1, {u"C5"}, 1), onStaff(chord(1, 2, {u"C3"}, 5), 2), onStaff(chord(1, 1, {u"E3"}, 7), 2)}},
+         2,
+         0,
+         0,
+         2,
+         1,
+         1,
+         {"R 1:0/1 4/4 v6 s2", "N 1:0/1 1/1 v1 s1", "N 1:0/1 1/2 v5 s2", "R 1:1/2 2/4 v5 s2", "N 1:0/1 1/1 v7 s2"}},
+        {"the rest of a short voice follows its note after an empty voice was filled",
+         {{chord(1, 2, {u"C5"}, 1), chord(1, 1, {u"C4"}, 3)}},
+         1,
+         0,
+         0,
+         1,
+         1,
+         1,
+         {"R 1:0/1 4/4 v2 s1", "N 1:0/1 1/2 v1 s1", "R 1:1/2 2/4 v1 s1", "N 1:0/1 1/1 v3 s1"}},
+        {"a pickup: the rests go in front and fill to its bound, an empty voice gets the bound",
+         {{chord(1, 4, {u"C5"}, 1), chord(1, 8, {u"C4"}, 2), chord(1, 8, {u"E4"}, 4)}, {chord(1, 1, {u"D5"})}},
+         1,
+         ENUM_MARKER_TYPE_PICKUP,
+         0,
+         1,
+         1,
+         1,
+         {"R 1:0/1 1/8 v2 s1", "R 1:0/1 2/8 v3 s1", "R 1:0/1 1/8 v4 s1", "N 1:0/1 1/4 v1 s1", "N 1:1/8 1/8 v2 s1",
+          "N 1:1/8 1/8 v4 s1", "N 2:0/1 1/1 v1 s1"}},
+        {"measure repeats: their measures and the one a two-measure repeat covers stay empty",
+         {{chord(1, 1, {u"C5"})}, {one}, {}, {two}, {}, {}},
+         1,
+         0,
+         0,
+         1,
+         1,
+         6,
+         {"N 1:0/1 1/1 v1 s1", "R 3:0/1 4/4 v1 s1", "R 6:0/1 4/4 v1 s1"}},
+        {"a measure the part lacks: its point and a measure rest",
+         {{chord(1, 1, {u"C5"})}, {}, {chord(1, 1, {u"D5"})}},
+         2,
+         0,
+         2,
+         1,
+         2,
+         2,
+         {"N 1:0/1 1/1 v1 s1", "R 2:0/1 4/4 v1 s1", "N 3:0/1 1/1 v1 s1"}},
+        {"a measure the part lacks, on staff 2: the rest in voice 5",
+         {{chord(1, 1, {u"C5"})}, {}, {chord(1, 1, {u"D5"})}},
+         2,
+         0,
+         2,
+         2,
+         2,
+         2,
+         {"N 1:0/1 1/1 v1 s1", "R 2:0/1 4/4 v5 s2", "N 3:0/1 1/1 v1 s1"}},
+        {"the last measure lacking: it goes before the part's end",
+         {{chord(1, 1, {u"C5"})}, {chord(1, 1, {u"D5"})}, {}},
+         1,
+         0,
+         3,
+         1,
+         3,
+         3,
+         {"N 1:0/1 1/1 v1 s1", "N 2:0/1 1/1 v1 s1", "R 3:0/1 4/4 v1 s1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window window({});
+        window.model = inFourFour(c.measures, c.staves, c.first_type);
+        showPart(window, static_cast<std::uint32_t>(c.measures.size()));
+        if (c.missing != 0) {
+            std::size_t index = 0;
+            ASSERT_TRUE(indexOfMarker(window.part(), c.missing, index));
+            Core_packet_list removal;
+            removal.pushBack(delta_test::control(PROP_DELTA_EDIT_PART, 1));
+            removal.pushBack(delta_test::control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index)));
+            removal.pushBack(delta_test::control(PROP_DELTA_DELETE, 1));
+            Core_packet_list unused;
+            window.model->applyDelta(removal, unused, false);
+            ASSERT_FALSE(indexOfMarker(window.part(), c.missing, index));
+        }
+        window.state.m_sel_start = Score_pos(c.first, 0, 1, 1);
+        window.state.m_sel_end = Score_pos(c.last + 1, 0, 1, 1);
+        window.state.addSelectedStaff(1, c.staff);
+        performAndUndo(window, kFillWithRests, true, [&] {
+            EXPECT_EQ(voiceItemsOf(window.part()), c.items);
+            std::size_t index = 0;
+            EXPECT_TRUE(c.missing == 0 || indexOfMarker(window.part(), c.missing, index));
+        });
+    }
 }
 
 TEST(UIActionClip, JoinKeepsTheClefBeforeTheRemovedBarlineAtTheJunction)
