@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -362,10 +363,10 @@ std::string listOf(const Score_part& part)
 // Every "Notes" and "Rest" of the part in list order, as "R" or "N", its
 // measure, its offset reduced, its duration, voice and staff:
 // "R 1:1/2 2/4 v5 s2".
-std::vector<std::string> voiceItemsOf(const Score_part& part)
+std::vector<std::string> voiceItemsOf(Score_part& part)
 {
     std::vector<std::string> out;
-    Score_part_cursor cursor = const_cast<Score_part&>(part).cursor();
+    Score_part_cursor cursor = part.cursor();
     while (cursor.stepForward()) {
         const Core_packet& packet = *cursor.packet();
         if (packet.type() != PACKET_REST && packet.type() != PACKET_NOTES)
@@ -693,8 +694,8 @@ TEST(UIActionClip, SelectVoiceTakesTheVoiceOnEachStaffOfAPiano)
 }
 
 // A slur goes with the voice it attaches to: its "Apply to voice", else the
-// side of the staff the layout last drew it on (above the voice before the
-// staff's second, below the second).
+// side the layout last drew it on (above: the staff's first voice, below:
+// its second).
 TEST(UIActionClip, SelectVoiceTakesASlurByItsAttachmentVoice)
 {
     constexpr std::uint32_t kSelectVoice = 70;
@@ -708,7 +709,7 @@ TEST(UIActionClip, SelectVoiceTakesASlurByItsAttachmentVoice)
     };
     const Case cases[] = {
         {"applied to voice 1, Select Voice 1", ENUM_APPLY_TO_VOICE_STAFF_VOICE_1, kStaffSideNone, 1, 1, true},
-        {"applied to voice 1, Select Voice 2", ENUM_APPLY_TO_VOICE_STAFF_VOICE_1, kStaffSideBelow, 1, 2, false},
+        {"applied to voice 1, drawn below, Select Voice 2", ENUM_APPLY_TO_VOICE_STAFF_VOICE_1, kStaffSideBelow, 1, 2, false},
         {"drawn above, Select Voice 1", 0, kStaffSideAbove, 1, 1, true},
         {"drawn above, Select Voice 2", 0, kStaffSideAbove, 1, 2, false},
         {"drawn below, Select Voice 2", 0, kStaffSideBelow, 1, 2, true},
