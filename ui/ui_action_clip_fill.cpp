@@ -51,13 +51,21 @@ Core_packet restOf(std::uint32_t count, std::uint32_t divis, std::uint8_t staff,
 struct Measure_steps {
     std::uint32_t part_id = 0;
     Core_packet_list delta;
+    // Where the earlier inserts went, as indexes into the unchanged list.
+    std::vector<std::uint32_t> places;
 
-    // Inserts in front of the packet at index.
+    // Inserts in front of the packet that stood at index before the
+    // measure's steps, so that a voice's rests follow its own music whatever
+    // the voices filled before it added; of several inserts at one index the
+    // later stands first.
     void insert(std::uint32_t index, const Core_packet& packet)
     {
+        const auto shift = static_cast<std::uint32_t>(
+            std::count_if(places.begin(), places.end(), [&](std::uint32_t place) { return place < index; }));
         delta.pushBack(control(PROP_DELTA_EDIT_PART, part_id));
-        delta.pushBack(control(PROP_DELTA_MOVE, index));
+        delta.pushBack(control(PROP_DELTA_MOVE, index + shift));
         delta.pushBack(packet);
+        places.push_back(index);
     }
 };
 
@@ -157,9 +165,9 @@ void fillMeasure(Score_model& document, Score_part& part, const Score_selection&
             endMarkerIndex(part, at);
         Core_packet point(PACKET_MARKER_POINT);
         point.setUInt32(PROP_MARKER, marker);
+        // The point, inserted at the rest's place after it, stands in front.
+        steps.insert(static_cast<std::uint32_t>(at), restOf(whole.m_count, whole.m_divis, staff, staff == 2 ? 5 : 1));
         steps.insert(static_cast<std::uint32_t>(at), point);
-        steps.insert(static_cast<std::uint32_t>(at + 1),
-                     restOf(whole.m_count, whole.m_divis, staff, staff == 2 ? 5 : 1));
         return;
     }
     const Core_packet_node* node = part.packetList().firstNode();

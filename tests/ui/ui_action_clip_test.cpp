@@ -2,6 +2,7 @@
 // every change undoes once to the original.
 #include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
+#include "score/document/score_region_list.h"
 #include "score/layout/score_system.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_part_queries.h"
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -357,6 +360,29 @@ std::string listOf(const Score_part& part)
     return out;
 }
 
+// Every "Notes" and "Rest" of the part in list order, as "R" or "N", its
+// measure, its offset reduced, its duration, voice and staff:
+// "R 1:1/2 2/4 v5 s2".
+std::vector<std::string> voiceItemsOf(Score_part& part)
+{
+    std::vector<std::string> out;
+    Score_part_cursor cursor = part.cursor();
+    while (cursor.stepForward()) {
+        const Core_packet& packet = *cursor.packet();
+        if (packet.type() != PACKET_REST && packet.type() != PACKET_NOTES)
+            continue;
+        const Score_pos at = cursor.position();
+        const std::uint32_t g = std::max(1u, std::gcd(at.m_count, at.m_divis));
+        out.push_back(std::string(packet.type() == PACKET_REST ? "R " : "N ") + std::to_string(at.m_marker) + ":" +
+                      std::to_string(at.m_count / g) + "/" + std::to_string(at.m_divis / g) + " " +
+                      std::to_string(entry_reads::numberOr(packet, PROP_DURATION_COUNT, 0)) + "/" +
+                      std::to_string(entry_reads::numberOr(packet, PROP_DURATION_DIVIS, 0)) + " v" +
+                      std::to_string(entry_reads::numberOr(packet, PROP_VOICE, 1)) + " s" +
+                      std::to_string(entry_reads::numberOr(packet, PROP_STAFF, 1)));
+    }
+    return out;
+}
+
 // The measure the part's one clef stands in and its "Specific count"; the
 // count is absent before the first measure.
 std::pair<std::uint32_t, std::optional<std::uint32_t>> clefPlace(Score_part& part)
@@ -449,6 +475,81 @@ TEST(UIActionClip, PastePlacesTheCopyAndMovesAnOpeningClefBeforeTheBarline)
         });
         const std::lock_guard<std::mutex> lock(UI_clipboard_set::globalLock());
         EXPECT_EQ(UI_clipboard_set::global().m_paste_voice, 0u) << c.what;
+    }
+}
+
+// The copied voice goes into voice 3 when the paste runs; the set's paste
+// voice is 0 again afterwards, also when the paste is refused.
+TEST(UIActionClip, PasteIntoVoiceThreeWritesVoiceThreeAndResetsThePasteVoice)
+{
+    struct Case {
+        const char* what;
+        bool object_selected;
+        bool result;
+        std::string measure_4;
+    };
+    const Case cases[] = {
+        {"at the start of measure 4", false, true, "N 4:0/1 1/1 v1 s1|N 4:0/1 1/1 v3 s1|"},
+        {"refused while an object is selected", true, false, "N 4:0/1 1/1 v1 s1|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window window(wholeNotes());
+        showPart(window, 6);
+        copyMeasure(window, 2);
+        window.state.m_sel_start = Score_pos(4, 0, 1, 1);
+        window.state.m_sel_end = window.state.m_sel_start;
+        window.state.addSelectedStaff(1, 1);
+        if (c.object_selected)
+            window.selectObject(PACKET_NOTES, 0);
+        window.state.m_paste_special_voice = 3;
+        performAndUndo(window, kPasteIntoVoice, c.result, [&] {
+            std::string measure_4;
+            for (const std::string& item : voiceItemsOf(window.part()))
+                if (item.rfind("N 4:", 0) == 0)
+                    measure_4 += item + "|";
+            EXPECT_EQ(measure_4, c.measure_4);
+        });
+        const std::lock_guard<std::mutex> lock(UI_clipboard_set::globalLock());
+        EXPECT_EQ(UI_clipboard_set::global().m_paste_voice, 0u);
+    }
+}
+
+// A set of dynamics alone merges into the destination measures: Paste does
+// not replace them, and neither it nor Paste Insert adds measures.
+TEST(UIActionClip, PastingOnlyDynamicsKeepsTheMusicUnderThem)
+{
+    constexpr std::uint32_t kPasteInsert = 68;
+    for (const std::uint32_t action : {kPaste, kPasteInsert}) {
+        SCOPED_TRACE(action);
+        Core_packet dynamic = placed(PACKET_DYNAMIC, 1, 2);
+        dynamic.setEnumCode(PROP_DYNAMIC, ENUM_DYNAMIC_F);
+        std::vector<std::vector<Core_packet>> measures = wholeNotes();
+        measures[1] = {dynamic};
+        measures[2] = {dynamic};
+        Window window(measures);
+        showPart(window, 6);
+        window.selectRange(2, 3);
+        window.state.m_sel_end = Score_pos(3, kMeasureEndCount, 1, 0);
+        ASSERT_FALSE(window.perform(kCopy));
+        window.state.clearSelection();
+        {
+            const std::lock_guard<std::mutex> lock(UI_clipboard_set::globalLock());
+            ASSERT_TRUE(UI_clipboard_set::global().plainItemsOnly());
+        }
+        window.state.m_sel_start = Score_pos(4, 0, 1, 1);
+        window.state.m_sel_end = window.state.m_sel_start;
+        window.state.addSelectedStaff(1, 1);
+        performAndUndo(window, action, true, [&] {
+            EXPECT_EQ(listOf(window.part()), "|C|||F|G|A");
+            EXPECT_EQ(markersOf(window.model->metapart()), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
+            std::vector<std::string> dynamics;
+            Score_part_cursor cursor = window.part().cursor();
+            while (cursor.stepForward())
+                if (cursor.packet()->type() == PACKET_DYNAMIC)
+                    dynamics.push_back(text(cursor.position()));
+            EXPECT_EQ(dynamics, (std::vector<std::string>{"2:1/2g0", "3:1/2g0", "4:1/2g0", "5:1/2g0"}));
+        });
     }
 }
 
@@ -558,6 +659,12 @@ std::vector<std::uint32_t> selectedObjnums(const UI_state& state)
     return out;
 }
 
+Core_packet onStaff(Core_packet packet, std::uint8_t staff)
+{
+    packet.setUInt8(PROP_STAFF, staff);
+    return packet;
+}
+
 std::uint32_t objnumOf(const Score_part& part, std::int32_t type, std::uint32_t n)
 {
     std::uint32_t objnum = 0;
@@ -584,6 +691,68 @@ TEST(UIActionClip, SelectVoiceTakesTheVoiceOnEachStaffOfAPiano)
     EXPECT_EQ(selectedObjnums(window.state), (std::vector<std::uint32_t>{objnumOf(window.part(), PACKET_NOTES, 1),
                                                                          objnumOf(window.part(), PACKET_NOTES, 3)}));
     EXPECT_EQ(window.model->undoCount(), 0u);
+}
+
+// A slur goes with the voice it attaches to: its "Apply to voice", else the
+// side the layout last drew it on (above: the staff's first voice, below:
+// its second).
+TEST(UIActionClip, SelectVoiceTakesASlurByItsAttachmentVoice)
+{
+    constexpr std::uint32_t kSelectVoice = 70;
+    struct Case {
+        const char* what;
+        std::uint16_t apply_to;  // 0: absent
+        std::int32_t drawn_side;
+        std::uint8_t staff;
+        std::uint8_t select_voice;
+        bool slur_selected;
+    };
+    const Case cases[] = {
+        {"applied to voice 1, Select Voice 1", ENUM_APPLY_TO_VOICE_STAFF_VOICE_1, kStaffSideNone, 1, 1, true},
+        {"applied to voice 1, drawn below, Select Voice 2", ENUM_APPLY_TO_VOICE_STAFF_VOICE_1, kStaffSideBelow, 1, 2, false},
+        {"drawn above, Select Voice 1", 0, kStaffSideAbove, 1, 1, true},
+        {"drawn above, Select Voice 2", 0, kStaffSideAbove, 1, 2, false},
+        {"drawn below, Select Voice 2", 0, kStaffSideBelow, 1, 2, true},
+        {"drawn below, Select Voice 1", 0, kStaffSideBelow, 1, 1, false},
+        {"never drawn: no voice", 0, kStaffSideNone, 1, 1, false},
+        {"lower staff drawn above: voice 5", 0, kStaffSideAbove, 2, 1, true},
+        {"lower staff drawn below: voice 6", 0, kStaffSideBelow, 2, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Core_packet> slur = {regionEnd(PACKET_SLUR, true, 7, 0, 1), regionEnd(PACKET_SLUR, false, 7, 1, 2)};
+        for (Core_packet& end : slur) {
+            end.setUInt8(PROP_STAFF, c.staff);
+            if (c.apply_to != 0)
+                end.setEnumCode(PROP_APPLY_TO_VOICE, c.apply_to);
+        }
+        Window window({});
+        window.model = openScore({{chord(1, 2, {u"C5"}, 1), slur[0], chord(1, 2, {u"D5"}, 1), slur[1],
+                                   chord(1, 1, {u"A4"}, 2), onStaff(chord(1, 1, {u"C3"}, 5), 2),
+                                   onStaff(chord(1, 1, {u"E3"}, 6), 2)}},
+                                 0, 2);
+        showPart(window, 1);
+        auto& pairs = window.part().maps().slurMap(c.staff).m_pairs;
+        ASSERT_EQ(pairs.size(), 1u);
+        pairs.front().m_rendered_staff_side = c.drawn_side;
+        window.state.m_sel_start = Score_pos(1, 0, 1, 1);
+        window.state.m_sel_end = Score_pos(2, 0, 1, 1);
+        window.state.addSelectedStaff(1, c.staff);
+        window.state.m_select_special_voice = c.select_voice;
+        EXPECT_FALSE(window.perform(kSelectVoice));
+        const std::set<std::uint32_t> slur_ends = {objnumOf(window.part(), PACKET_SLUR, 0),
+                                                   objnumOf(window.part(), PACKET_SLUR, 1)};
+        std::size_t ends = 0;
+        std::size_t notes = 0;
+        for (const std::uint32_t objnum : selectedObjnums(window.state)) {
+            ends += slur_ends.count(objnum);
+            for (std::uint32_t n = 0; n < 5; ++n)
+                notes += objnumOf(window.part(), PACKET_NOTES, n) == objnum ? 1 : 0;
+        }
+        EXPECT_EQ(ends, c.slur_selected ? 2u : 0u);
+        // Voice 1 holds two notes on staff 1; every other voice asked for one.
+        EXPECT_EQ(notes, c.staff == 1 && c.select_voice == 1 ? 2u : 1u);
+    }
 }
 
 Core_packet lyricAt(std::uint32_t count, std::uint32_t divis, const char16_t* text)
@@ -635,20 +804,24 @@ std::vector<std::string> restsOf(const Score_part& part)
     return out;
 }
 
-// Measures in 4/4 for one part of the given staves.
-std::unique_ptr<Score_model> inFourFour(const std::vector<std::vector<Core_packet>>& measures, std::uint8_t staves = 1)
+// Measures in 4/4 for one part of the given staves; the first measure of
+// the given "Marker type" (0: a plain measure).
+std::unique_ptr<Score_model> inFourFour(const std::vector<std::vector<Core_packet>>& measures, std::uint8_t staves = 1,
+                                        std::uint32_t first_type = 0)
 {
     Core_packet meter(PACKET_TIME_SIGNATURE);
     meter.setUInt32Vector(PROP_METER_COUNTS, {4});
     meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
     Score_packets_builder builder(nullptr);
     for (std::size_t m = 0; m < measures.size(); ++m)
-        builder.measure(m == 0 ? std::vector<Core_packet>{meter} : std::vector<Core_packet>{});
+        builder.measure(m == 0 ? std::vector<Core_packet>{meter} : std::vector<Core_packet>{}, m == 0 ? first_type : 0);
     builder.addPart(u"Part", measures, staves, {});
     auto model = std::make_unique<Score_model>();
     static_cast<Score_document&>(*model) = builder.finish();
     return model;
 }
+
+constexpr std::uint32_t kFillWithRests = 950;
 
 Core_packet triplet(const char16_t* pitch)
 {
@@ -664,7 +837,6 @@ Core_packet triplet(const char16_t* pitch)
 
 TEST(UIActionClip, FillWithRestsCompletesTheVoices)
 {
-    constexpr std::uint32_t kFillWithRests = 950;
     Core_packet dotted = chord(3, 8, {u"C4"});
     struct Case {
         const char* what;
@@ -706,6 +878,119 @@ TEST(UIActionClip, FillWithRestsIsAnUndoStepOfItsOwn)
     ASSERT_EQ(window.model->undoCount(), 2u);
     ASSERT_TRUE(window.model->undo());
     EXPECT_TRUE(delta_test::documentsEqual(after_edit, *window.model)) << describeDifference(after_edit, *window.model);
+}
+
+// Each case fills the measures first..last of one staff and lists the part's
+// notes and rests after the fill.
+TEST(UIActionClip, FillWithRestsPlacesEachRestInItsVoiceAndMeasure)
+{
+    Core_packet one(PACKET_MEASURE_REPEAT);
+    one.setEnumCode(PROP_MEASURE_REPEAT, ENUM_MEASURE_REPEAT_ONE_MEASURE);
+    Core_packet two(PACKET_MEASURE_REPEAT);
+    two.setEnumCode(PROP_MEASURE_REPEAT, ENUM_MEASURE_REPEAT_TWO_MEASURES);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Core_packet>> measures;
+        std::uint8_t staves;
+        std::uint32_t first_type;
+        // A measure whose "Marker point" the part loses first (0: none).
+        std::uint32_t missing;
+        std::uint8_t staff;
+        std::uint32_t first;
+        std::uint32_t last;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"staff 2: voice 8 skipped, 7 full, 6 a measure rest, 5 completed, all on staff 2",
+         {{chord(1, 1, {u"C5"}, 1), onStaff(chord(1, 2, {u"C3"}, 5), 2), onStaff(chord(1, 1, {u"E3"}, 7), 2)}},
+         2,
+         0,
+         0,
+         2,
+         1,
+         1,
+         {"R 1:0/1 4/4 v6 s2", "N 1:0/1 1/1 v1 s1", "N 1:0/1 1/2 v5 s2", "R 1:1/2 2/4 v5 s2", "N 1:0/1 1/1 v7 s2"}},
+        {"the rest of a short voice follows its note after an empty voice was filled",
+         {{chord(1, 2, {u"C5"}, 1), chord(1, 1, {u"C4"}, 3)}},
+         1,
+         0,
+         0,
+         1,
+         1,
+         1,
+         {"R 1:0/1 4/4 v2 s1", "N 1:0/1 1/2 v1 s1", "R 1:1/2 2/4 v1 s1", "N 1:0/1 1/1 v3 s1"}},
+        {"a pickup: the rests go in front and fill to its bound, an empty voice gets the bound",
+         {{chord(1, 4, {u"C5"}, 1), chord(1, 8, {u"C4"}, 2), chord(1, 8, {u"E4"}, 4)}, {chord(1, 1, {u"D5"})}},
+         1,
+         ENUM_MARKER_TYPE_PICKUP,
+         0,
+         1,
+         1,
+         1,
+         {"R 1:0/1 1/8 v2 s1", "R 1:0/1 2/8 v3 s1", "R 1:0/1 1/8 v4 s1", "N 1:0/1 1/4 v1 s1", "N 1:1/8 1/8 v2 s1",
+          "N 1:1/8 1/8 v4 s1", "N 2:0/1 1/1 v1 s1"}},
+        {"measure repeats: their measures and the one a two-measure repeat covers stay empty",
+         {{chord(1, 1, {u"C5"})}, {one}, {}, {two}, {}, {}},
+         1,
+         0,
+         0,
+         1,
+         1,
+         6,
+         {"N 1:0/1 1/1 v1 s1", "R 3:0/1 4/4 v1 s1", "R 6:0/1 4/4 v1 s1"}},
+        {"a measure the part lacks: its point and a measure rest",
+         {{chord(1, 1, {u"C5"})}, {}, {chord(1, 1, {u"D5"})}},
+         2,
+         0,
+         2,
+         1,
+         2,
+         2,
+         {"N 1:0/1 1/1 v1 s1", "R 2:0/1 4/4 v1 s1", "N 3:0/1 1/1 v1 s1"}},
+        {"a measure the part lacks, on staff 2: the rest in voice 5",
+         {{chord(1, 1, {u"C5"})}, {}, {chord(1, 1, {u"D5"})}},
+         2,
+         0,
+         2,
+         2,
+         2,
+         2,
+         {"N 1:0/1 1/1 v1 s1", "R 2:0/1 4/4 v5 s2", "N 3:0/1 1/1 v1 s1"}},
+        {"the last measure lacking: it goes before the part's end",
+         {{chord(1, 1, {u"C5"})}, {chord(1, 1, {u"D5"})}, {}},
+         1,
+         0,
+         3,
+         1,
+         3,
+         3,
+         {"N 1:0/1 1/1 v1 s1", "N 2:0/1 1/1 v1 s1", "R 3:0/1 4/4 v1 s1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window window({});
+        window.model = inFourFour(c.measures, c.staves, c.first_type);
+        showPart(window, static_cast<std::uint32_t>(c.measures.size()));
+        if (c.missing != 0) {
+            std::size_t index = 0;
+            ASSERT_TRUE(indexOfMarker(window.part(), c.missing, index));
+            Core_packet_list removal;
+            removal.pushBack(delta_test::control(PROP_DELTA_EDIT_PART, 1));
+            removal.pushBack(delta_test::control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index)));
+            removal.pushBack(delta_test::control(PROP_DELTA_DELETE, 1));
+            Core_packet_list unused;
+            window.model->applyDelta(removal, unused, false);
+            ASSERT_FALSE(indexOfMarker(window.part(), c.missing, index));
+        }
+        window.state.m_sel_start = Score_pos(c.first, 0, 1, 1);
+        window.state.m_sel_end = Score_pos(c.last + 1, 0, 1, 1);
+        window.state.addSelectedStaff(1, c.staff);
+        performAndUndo(window, kFillWithRests, true, [&] {
+            EXPECT_EQ(voiceItemsOf(window.part()), c.items);
+            std::size_t index = 0;
+            EXPECT_TRUE(c.missing == 0 || indexOfMarker(window.part(), c.missing, index));
+        });
+    }
 }
 
 TEST(UIActionClip, JoinKeepsTheClefBeforeTheRemovedBarlineAtTheJunction)

@@ -1,5 +1,7 @@
 // The clearing engine: the kind filter, ranges on one staff, single notes of
 // chords and bend segments; each change undoes once to the original.
+#include "core/core_enum_codes.h"
+#include "core/core_packet_read.h"
 #include "score/document/score_seq_items.h"
 #include "tests/ui/ui_edit_support.h"
 #include "tests/ui/ui_entry_targets.h"
@@ -292,6 +294,42 @@ TEST(UIClearEngine, TheTempoAtTheScoreStartSurvivesAClearOfEverything)
 }  // namespace
 
 namespace {
+
+// The clef before the first measure stays even when the range starts at the
+// score's initial position (marker 0), where the walk reaches it; a clef
+// change inside the range goes.
+TEST(UIClearEngine, TheClefBeforeTheFirstMeasureSurvivesAClearOfEverything)
+{
+    for (const Score_pos& from : {Score_pos(0, 0, 1, 0), Score_pos(1, 0, 1, 1)}) {
+        SCOPED_TRACE(from.m_marker);
+        Core_packet opening(PACKET_CLEF);
+        opening.setEnumCode(PROP_CLEF_TYPE, ENUM_CLEF_TYPE_TREBLE);
+        Core_packet change = placed(PACKET_CLEF, 0, 1);
+        change.setEnumCode(PROP_CLEF_TYPE, ENUM_CLEF_TYPE_TREBLE_8VB);
+        Score_packets_builder builder(nullptr);
+        builder.measure();
+        builder.measure();
+        builder.addPart(u"Part", {{chord(1, 1, {u"C4"})}, {change, chord(1, 1, {u"D4"})}}, 1, {opening});
+        auto model = std::make_unique<Score_model>();
+        static_cast<Score_document&>(*model) = builder.finish();
+        ASSERT_EQ(ofType(firstPart(*model), PACKET_CLEF).size(), 2u);
+        UI_clipboard_set set;
+        clearAndUndo(
+            *model, set,
+            [&] {
+                set.clearRangeAllStaves(*model, from, {3, 0, 1, 0}, false);
+                return true;
+            },
+            [&] {
+                EXPECT_TRUE(ofType(firstPart(*model), PACKET_NOTES).empty());
+                Score_part_cursor cursor = firstPart(*model).cursorFiltered(Score_part_filter::ofType(PACKET_CLEF));
+                ASSERT_TRUE(cursor.stepForward());
+                EXPECT_EQ(cursor.position().m_marker, kNoMarker);
+                EXPECT_EQ(readPacketEnumCode(*cursor.packet(), PROP_CLEF_TYPE), ENUM_CLEF_TYPE_TREBLE);
+                EXPECT_FALSE(cursor.stepForward());
+            });
+    }
+}
 
 TEST(UIClearEngine, AnInstrumentChangeNoOtherUsesTakesItsDefinitionAlong)
 {
