@@ -1,11 +1,12 @@
 // The score view's pointer under a private X server, input through the
 // test extension: clicks select, a drag moves a note a step, a double click
 // edits a text in place, the right button and Ctrl+click open the context
-// menu, handwriting strokes start the recognition timer at the release,
-// drawn panels keep their presses, zoom steps stop short of 6 and a
-// horizontal notch scrolls a fifth; page texts added through the dialog are
-// typed in place or cancelled, and dragged; Space in a lyric goes on to the
-// next syllable; texts are offered to the text-format bar.
+// menu, handwriting strokes start the recognition timer at the release and
+// its expiry hands them to the recogniser, drawn panels keep their presses,
+// zoom steps stop short of 6 and a horizontal notch scrolls a fifth; page
+// texts added through the dialog are typed in place or cancelled, and
+// dragged; Space in a lyric goes on to the next syllable; texts are offered
+// to the text-format bar.
 #include "ui-win32/window/qelscoreview.h"
 
 #include "app/app_startup.h"
@@ -32,10 +33,13 @@
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/window/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_interfaces.h"
+#include "ui/ui_ink_strokes.h"
 #include "ui/ui_inplace.h"
 #include "ui/ui_state.h"
 #include "window_fakes.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -422,6 +426,75 @@ TEST_F(ScoreViewInputTest, DrawnPanelsKeepTheirPressesAndStrokesTimeAtTheRelease
     settle(100);
     state.setUIMode(kModeSelect);
     view.setPanels(nullptr);
+    closeDiscarding(window);
+}
+
+namespace {
+
+// The window's recogniser: the strokes it was handed, each time.
+class Recording_recognizer final : public QelHandwritingRecognizer {
+public:
+    bool recognize(Score_model&, Score_layout&, Canvas_output*, const UI_ink_strokes& strokes, std::uint8_t) override
+    {
+        handed.push_back(strokes.strokes());
+        return false;
+    }
+    void finishRecognition(std::uint8_t) override {}
+    std::vector<std::vector<UI_ink_stroke>> handed;
+};
+
+}  // namespace
+
+TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowed)
+{
+    QelScoreWindow window;
+    openShown(window);
+    UI_state& state = *window.m_ui_state;
+    QelScoreView& view = *window.view();
+    win::Window& host = *view.hostWindow();
+    auto owned = std::make_unique<Recording_recognizer>();
+    Recording_recognizer& recognizer = *owned;
+    window.m_recognizer = std::move(owned);
+
+    state.setUIMode(uiModeCode("hand"));
+    for (const win::Point& from : {win::Point{300, 200}, win::Point{340, 200}}) {
+        input->moveToWindow(host, from.x, from.y);
+        input->button(win::Button::left, true);
+        settle(100);
+        input->moveToWindow(host, from.x + 15, from.y + 20);
+        input->button(win::Button::left, false);
+        settle(100);
+    }
+    ASSERT_TRUE(view.strokeTimerRunning());
+    ASSERT_EQ(state.ink().strokes().size(), 2u);
+    // Only the calls below expire the timer.
+    host.killTimer(kStrokeTimerId);
+
+    for (const std::uint32_t other : {0u, 299u, 301u}) {
+        SCOPED_TRACE(other);
+        const std::uint32_t repaints = view.invalidationCount();
+        view.onTimer(host, other);
+        EXPECT_TRUE(view.strokeTimerRunning());
+        EXPECT_EQ(state.ink().strokes().size(), 2u);
+        EXPECT_TRUE(recognizer.handed.empty());
+        EXPECT_EQ(view.invalidationCount(), repaints);
+    }
+
+    const std::uint32_t repaints = view.invalidationCount();
+    view.onTimer(host, kStrokeTimerId);
+    EXPECT_FALSE(view.strokeTimerRunning());
+    ASSERT_EQ(recognizer.handed.size(), 1u) << "both strokes at once";
+    ASSERT_EQ(recognizer.handed.front().size(), 2u);
+    const QelScorePoint first = view.clientToScore(300.0f, 200.0f);
+    ASSERT_FALSE(recognizer.handed.front().front().empty());
+    EXPECT_FLOAT_EQ(recognizer.handed.front().front().front().x, first.x);
+    EXPECT_FLOAT_EQ(recognizer.handed.front().front().front().y, first.y);
+    EXPECT_FALSE(state.hasInkStrokes()) << "the strokes leave the screen";
+    EXPECT_FALSE(state.hasInkStroke());
+    EXPECT_GT(view.invalidationCount(), repaints);
+    EXPECT_EQ(view.lastInvalidated().width, view.scroll().clientWidth()) << "the whole view";
+    EXPECT_EQ(view.lastInvalidated().height, view.scroll().clientHeight());
+    state.setUIMode(kModeSelect);
     closeDiscarding(window);
 }
 
