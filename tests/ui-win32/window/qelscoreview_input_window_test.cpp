@@ -5,8 +5,8 @@
 // its expiry hands them to the recogniser, drawn panels keep their presses,
 // zoom steps stop short of 6 and a horizontal notch scrolls a fifth; page
 // texts added through the dialog are typed in place or cancelled, and
-// dragged; Space in a lyric goes on to the next syllable; texts are offered
-// to the text-format bar.
+// dragged; Space or Tab in a lyric goes on to the next syllable, Enter does
+// not; texts are offered to the text-format bar.
 #include "ui-win32/window/qelscoreview.h"
 
 #include "app/app_startup.h"
@@ -637,6 +637,47 @@ TEST_F(ScoreViewInputTest, SpaceInALyricCommitsAndGoesOnToTheNextSyllable)
     ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
     EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"lu"});
     EXPECT_EQ(model.undoCount(), undo + 1);
+    closeDiscarding(window);
+}
+
+TEST_F(ScoreViewInputTest, CommitMessageGoesOnAfterTabNotEnterAndCancelTakesTheMadeLyricBack)
+{
+    QelScoreWindow window;
+    openShown(window);
+    UI_state& state = *window.m_ui_state;
+    QelScoreView& view = *window.view();
+    const win::WindowId host = view.hostWindow()->id();
+    const std::optional<win::Point> at = objectPoint(window, 0, PACKET_LYRIC);
+    ASSERT_TRUE(at.has_value());
+    const struct {
+        const char* what;
+        std::intptr_t character;
+        bool goesOn;
+    } cases[] = {
+        {"Enter", 13, false},
+        {"Tab", 9, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settle(600);  // no triple click
+        input->moveToWindow(*window.scoreClient(), at->x, at->y);
+        input->click(win::Button::left);
+        input->click(win::Button::left);
+        ASSERT_TRUE(display->runUntil([&] { return state.m_inplace_active; }, 5000));
+        ASSERT_TRUE(display->messagePort()->post(host, win::Message{kMsgCommitEdit, c.character, 0}));
+        if (!c.goesOn) {
+            ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+            EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"la"});
+            continue;
+        }
+        // The box opens again over a lyric made on the next note.
+        ASSERT_TRUE(display->runUntil([&] { return fluteLyrics(window).size() == 2; }, 5000));
+        EXPECT_TRUE(state.m_inplace_active);
+        ASSERT_TRUE(display->messagePort()->post(host, win::Message{kMsgCancelEdit, 27, 0}));
+        ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+        EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"la"});
+        EXPECT_FALSE(view.editControl()->window()->visible());
+    }
     closeDiscarding(window);
 }
 
