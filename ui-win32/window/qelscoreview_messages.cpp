@@ -425,6 +425,14 @@ void QelScoreView::onTimer(win::Window& window, std::uint32_t timerId)
             return;  // other timers are swallowed
         window.killTimer(kStrokeTimerId);
         m_stroke_timer = 0;
+        // The pause after the last stroke: the strokes go to the recogniser
+        // and off the screen.
+        if (m_ui_state != nullptr) {
+            if (Score_layout* layout = currentLayout())
+                m_window.applyHandwritingResult(m_ui_state->ink(), *layout);
+            m_ui_state->clearInkStroke();
+            m_ui_state->clearInk();
+        }
         invalidateAll();
     });
 }

@@ -1,11 +1,12 @@
 // The score view's pointer under a private X server, input through the
 // test extension: clicks select, a drag moves a note a step, a double click
 // edits a text in place, the right button and Ctrl+click open the context
-// menu, handwriting strokes start the recognition timer at the release,
-// drawn panels keep their presses, zoom steps stop short of 6 and a
-// horizontal notch scrolls a fifth; page texts added through the dialog are
-// typed in place or cancelled, and dragged; Space in a lyric goes on to the
-// next syllable; texts are offered to the text-format bar.
+// menu, handwriting strokes start the recognition timer at the release and
+// its expiry hands them to the recogniser, drawn panels keep their presses,
+// zoom steps stop short of 6 and a horizontal notch scrolls a fifth; page
+// texts added through the dialog are typed in place or cancelled, and
+// dragged; Space or Tab in a lyric goes on to the next syllable, Enter does
+// not; texts are offered to the text-format bar.
 #include "ui-win32/window/qelscoreview.h"
 
 #include "app/app_startup.h"
@@ -32,10 +33,13 @@
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/window/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_interfaces.h"
+#include "ui/ui_ink_strokes.h"
 #include "ui/ui_inplace.h"
 #include "ui/ui_state.h"
 #include "window_fakes.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -425,6 +429,75 @@ TEST_F(ScoreViewInputTest, DrawnPanelsKeepTheirPressesAndStrokesTimeAtTheRelease
     closeDiscarding(window);
 }
 
+namespace {
+
+// The window's recogniser: the strokes it was handed, each time.
+class Recording_recognizer final : public QelHandwritingRecognizer {
+public:
+    bool recognize(Score_model&, Score_layout&, Canvas_output*, const UI_ink_strokes& strokes, std::uint8_t) override
+    {
+        handed.push_back(strokes.strokes());
+        return false;
+    }
+    void finishRecognition(std::uint8_t) override {}
+    std::vector<std::vector<UI_ink_stroke>> handed;
+};
+
+}  // namespace
+
+TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowed)
+{
+    QelScoreWindow window;
+    openShown(window);
+    UI_state& state = *window.m_ui_state;
+    QelScoreView& view = *window.view();
+    win::Window& host = *view.hostWindow();
+    auto owned = std::make_unique<Recording_recognizer>();
+    Recording_recognizer& recognizer = *owned;
+    window.m_recognizer = std::move(owned);
+
+    state.setUIMode(uiModeCode("hand"));
+    for (const win::Point& from : {win::Point{300, 200}, win::Point{340, 200}}) {
+        input->moveToWindow(host, from.x, from.y);
+        input->button(win::Button::left, true);
+        settle(100);
+        input->moveToWindow(host, from.x + 15, from.y + 20);
+        input->button(win::Button::left, false);
+        settle(100);
+    }
+    ASSERT_TRUE(view.strokeTimerRunning());
+    ASSERT_EQ(state.ink().strokes().size(), 2u);
+    // Only the calls below expire the timer.
+    host.killTimer(kStrokeTimerId);
+
+    for (const std::uint32_t other : {0u, 299u, 301u}) {
+        SCOPED_TRACE(other);
+        const std::uint32_t repaints = view.invalidationCount();
+        view.onTimer(host, other);
+        EXPECT_TRUE(view.strokeTimerRunning());
+        EXPECT_EQ(state.ink().strokes().size(), 2u);
+        EXPECT_TRUE(recognizer.handed.empty());
+        EXPECT_EQ(view.invalidationCount(), repaints);
+    }
+
+    const std::uint32_t repaints = view.invalidationCount();
+    view.onTimer(host, kStrokeTimerId);
+    EXPECT_FALSE(view.strokeTimerRunning());
+    ASSERT_EQ(recognizer.handed.size(), 1u) << "both strokes at once";
+    ASSERT_EQ(recognizer.handed.front().size(), 2u);
+    const QelScorePoint first = view.clientToScore(300.0f, 200.0f);
+    ASSERT_FALSE(recognizer.handed.front().front().empty());
+    EXPECT_FLOAT_EQ(recognizer.handed.front().front().front().x, first.x);
+    EXPECT_FLOAT_EQ(recognizer.handed.front().front().front().y, first.y);
+    EXPECT_FALSE(state.hasInkStrokes()) << "the strokes leave the screen";
+    EXPECT_FALSE(state.hasInkStroke());
+    EXPECT_GT(view.invalidationCount(), repaints);
+    EXPECT_EQ(view.lastInvalidated().width, view.scroll().clientWidth()) << "the whole view";
+    EXPECT_EQ(view.lastInvalidated().height, view.scroll().clientHeight());
+    state.setUIMode(kModeSelect);
+    closeDiscarding(window);
+}
+
 TEST_F(ScoreViewInputTest, ZoomStopsShortOfSixAndANotchScrollsAFifthAcross)
 {
     QelScoreWindow window;
@@ -564,6 +637,47 @@ TEST_F(ScoreViewInputTest, SpaceInALyricCommitsAndGoesOnToTheNextSyllable)
     ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
     EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"lu"});
     EXPECT_EQ(model.undoCount(), undo + 1);
+    closeDiscarding(window);
+}
+
+TEST_F(ScoreViewInputTest, CommitMessageGoesOnAfterTabNotEnterAndCancelTakesTheMadeLyricBack)
+{
+    QelScoreWindow window;
+    openShown(window);
+    UI_state& state = *window.m_ui_state;
+    QelScoreView& view = *window.view();
+    const win::WindowId host = view.hostWindow()->id();
+    const std::optional<win::Point> at = objectPoint(window, 0, PACKET_LYRIC);
+    ASSERT_TRUE(at.has_value());
+    const struct {
+        const char* what;
+        std::intptr_t character;
+        bool goesOn;
+    } cases[] = {
+        {"Enter", 13, false},
+        {"Tab", 9, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settle(600);  // no triple click
+        input->moveToWindow(*window.scoreClient(), at->x, at->y);
+        input->click(win::Button::left);
+        input->click(win::Button::left);
+        ASSERT_TRUE(display->runUntil([&] { return state.m_inplace_active; }, 5000));
+        ASSERT_TRUE(display->messagePort()->post(host, win::Message{kMsgCommitEdit, c.character, 0}));
+        if (!c.goesOn) {
+            ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+            EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"la"});
+            continue;
+        }
+        // The box opens again over a lyric made on the next note.
+        ASSERT_TRUE(display->runUntil([&] { return fluteLyrics(window).size() == 2; }, 5000));
+        EXPECT_TRUE(state.m_inplace_active);
+        ASSERT_TRUE(display->messagePort()->post(host, win::Message{kMsgCancelEdit, 27, 0}));
+        ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+        EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"la"});
+        EXPECT_FALSE(view.editControl()->window()->visible());
+    }
     closeDiscarding(window);
 }
 
