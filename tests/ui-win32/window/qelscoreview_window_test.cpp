@@ -74,99 +74,6 @@ protected:
     Fake_app app;
 };
 
-// The fixture's application object with a screen scale the test chooses;
-// it notes the windows it was asked about. The instance for its lifetime.
-class Scaled_app final : public QelAppPublic {
-public:
-    explicit Scaled_app(Fake_app& inner) : m_inner(inner) { QelAppCtl::setInstance(this); }
-    ~Scaled_app() override { QelAppCtl::setInstance(&m_inner); }
-
-    float dpiScaleForWindow(Window_handle window) const override
-    {
-        asked.push_back(window);
-        return scale;
-    }
-    float scale = 1.0f;
-    mutable std::vector<Window_handle> asked;
-
-    ustring productName() const override { return m_inner.productName(); }
-    bool isXPOrLater() const override { return m_inner.isXPOrLater(); }
-    bool isVistaOrLater() const override { return m_inner.isVistaOrLater(); }
-    bool isWindows8OrLater() const override { return m_inner.isWindows8OrLater(); }
-    float monitorDpiForWindow(Window_handle w) const override { return m_inner.monitorDpiForWindow(w); }
-    bool hasIntegratedPen() const override { return m_inner.hasIntegratedPen(); }
-    ustring osVersionText() const override { return m_inner.osVersionText(); }
-    bool isMainThread() const override { return m_inner.isMainThread(); }
-    QelAppPrefs& preferences() override { return m_inner.preferences(); }
-    bool startAudioEngine(Window_handle w, QelEngineOpenResult& r) override { return m_inner.startAudioEngine(w, r); }
-    void openInputDevices() override { m_inner.openInputDevices(); }
-    void checkRequiredPlaybackLinks() override { m_inner.checkRequiredPlaybackLinks(); }
-    bool reportReWireFailure() override { return m_inner.reportReWireFailure(); }
-    bool hasRecoverableDocuments() override { return m_inner.hasRecoverableDocuments(); }
-    bool isReWireRegistered() override { return m_inner.isReWireRegistered(); }
-    bool registerWithReWire() override { return m_inner.registerWithReWire(); }
-    void updateSamplerPaths() override { m_inner.updateSamplerPaths(); }
-    void registerWindow(QelAppWindow* w) override { m_inner.registerWindow(w); }
-    void unregisterWindow(QelAppWindow* w) override { m_inner.unregisterWindow(w); }
-    std::size_t windowCount() const override { return m_inner.windowCount(); }
-    std::size_t occupiedWindowCount() const override { return m_inner.occupiedWindowCount(); }
-    bool initialWindowPlacement(ustring_view n, QelWindowPlacement& p) override
-    {
-        return m_inner.initialWindowPlacement(n, p);
-    }
-    void saveWindowPlacement(const QelWindowPlacement& p, ustring_view n) override
-    {
-        m_inner.saveWindowPlacement(p, n);
-    }
-    void setMainWindow(Window_handle w) override { m_inner.setMainWindow(w); }
-    Window_handle mainWindow() const override { return m_inner.mainWindow(); }
-    void rebuildRecentMenus() override { m_inner.rebuildRecentMenus(); }
-    bool canExit(ustring& message) override { return m_inner.canExit(message); }
-    bool openFile(const ustring& p, Score_model* d, bool n) override { return m_inner.openFile(p, d, n); }
-    bool importFile(const ustring& p) override { return m_inner.importFile(p); }
-    bool takePendingDocument(Score_model& m) override { return m_inner.takePendingDocument(m); }
-    void stopPlayingInAllWindows() override { m_inner.stopPlayingInAllWindows(); }
-    void lastWindowClosing() override { m_inner.lastWindowClosing(); }
-    void postToVideoThread(std::uint32_t m, std::uint64_t w, std::int64_t l) override
-    {
-        m_inner.postToVideoThread(m, w, l);
-    }
-    void postToMainThread(std::uint32_t m, std::uint64_t w, std::int64_t l) override
-    {
-        m_inner.postToMainThread(m, w, l);
-    }
-    void postToAllWindows(std::uint32_t m, std::uint64_t w, std::int64_t l) override
-    {
-        m_inner.postToAllWindows(m, w, l);
-    }
-    void signalPositionEvent() override { m_inner.signalPositionEvent(); }
-    void signalRefreshEvent() override { m_inner.signalRefreshEvent(); }
-    void signalDeviceEvent() override { m_inner.signalDeviceEvent(); }
-    void signalMidiInputEvent() override { m_inner.signalMidiInputEvent(); }
-    void checkForUpdates(bool quiet) override { m_inner.checkForUpdates(quiet); }
-    void checkForSoundUpdates() override { m_inner.checkForSoundUpdates(); }
-    bool queryProgramUpdate(bool& a, ustring& e) override { return m_inner.queryProgramUpdate(a, e); }
-    bool startProgramUpdate(ustring& e) override { return m_inner.startProgramUpdate(e); }
-    void installSoundPack(const ustring& p) override { m_inner.installSoundPack(p); }
-    bool isInstallingSoundPack() const override { return m_inner.isInstallingSoundPack(); }
-    void showReWireSlaveNotice() override { m_inner.showReWireSlaveNotice(); }
-    bool runCommandLine(const ustring& p, const std::vector<ustring>& a) override
-    {
-        return m_inner.runCommandLine(p, a);
-    }
-    bool runElevatedCommand(const ustring& p, const std::vector<ustring>& a, ustring& e) override
-    {
-        return m_inner.runElevatedCommand(p, a, e);
-    }
-    bool runElevatedCommandLine(const std::vector<ustring>& a, ustring& e) override
-    {
-        return m_inner.runElevatedCommandLine(a, e);
-    }
-
-private:
-    Fake_app& m_inner;
-};
-
 }  // namespace
 
 TEST_F(ScoreViewXTest, GeneratedScorePaintsAtZoomOneAndTwo)
@@ -259,7 +166,6 @@ TEST_F(ScoreViewXTest, ResolutionChangeTakesTheWindowsScaleAndRepaints)
     view.setZoom(1.0f, true);
     settle();
     const win::WindowId host = view.hostWindow()->id();
-    Scaled_app scaled(app);
     const struct {
         float reported;
         float taken;
@@ -271,12 +177,12 @@ TEST_F(ScoreViewXTest, ResolutionChangeTakesTheWindowsScaleAndRepaints)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported);
-        scaled.scale = c.reported;
-        scaled.asked.clear();
+        app.dpiScale = c.reported;
+        app.scaleAsked.clear();
         const std::uint32_t repaints = view.invalidationCount();
         ASSERT_TRUE(display->messagePort()->post(host, win::Message{kMsgResolutionChanged, 0, 0}));
-        ASSERT_TRUE(display->runUntil([&] { return !scaled.asked.empty(); }, 5000));
-        EXPECT_EQ(scaled.asked, std::vector<Window_handle>{static_cast<Window_handle>(host)}) << "the view's window";
+        ASSERT_TRUE(display->runUntil([&] { return !app.scaleAsked.empty(); }, 5000));
+        EXPECT_EQ(app.scaleAsked, std::vector<Window_handle>{static_cast<Window_handle>(host)}) << "the view's window";
         EXPECT_FLOAT_EQ(view.dpiScale(), c.taken);
         EXPECT_FLOAT_EQ(view.pixelsPerUnit(), c.taken);
         EXPECT_GT(view.invalidationCount(), repaints);

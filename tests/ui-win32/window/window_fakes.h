@@ -21,7 +21,11 @@ public:
     bool isXPOrLater() const override { return true; }
     bool isVistaOrLater() const override { return true; }
     bool isWindows8OrLater() const override { return true; }
-    float dpiScaleForWindow(Window_handle) const override { return 1.0f; }
+    float dpiScaleForWindow(Window_handle window) const override
+    {
+        scaleAsked.push_back(window);
+        return dpiScale;
+    }
     float monitorDpiForWindow(Window_handle) const override { return 96.0f; }
     bool hasIntegratedPen() const override { return false; }
     ustring osVersionText() const override { return u"Linux"; }
@@ -108,6 +112,9 @@ public:
     std::vector<ustring> imported;
     // What stopping every window does (each window's WM_USER+22).
     std::function<void()> stopAll;
+    // The screen scale reported, and the windows it was asked for.
+    float dpiScale = 1.0f;
+    mutable std::vector<Window_handle> scaleAsked;
     int engineStarts = 0;
     bool reWireRegistered = false;
     int reWireRegistrations = 0;
