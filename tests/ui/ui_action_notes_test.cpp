@@ -333,6 +333,36 @@ TEST(PointerQueries, ShownPitchBackThroughTheCapo)
     EXPECT_EQ(pitch.midiKey(), 71 + 2) << "B4 shown under a capo of 2 is stored two semitones higher, " << nameOf(pitch);
 }
 
+// A B-flat instrument is written a tone above what it sounds: in the
+// transposed view the line of B4 stores A4; in concert pitch it stores B4.
+TEST(PointerQueries, ShownPitchBackFromATransposedView)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t view;
+        int stored;
+    };
+    const Case cases[] = {
+        {"transposed view", ENUM_SCORE_TRANSPOSITION_TRANSPOSED, 69},
+        {"concert view", ENUM_SCORE_TRANSPOSITION_CONCERT_PITCH, 71},
+    };
+    for (const Case& c : cases) {
+        Note_window window(oneMeasure({}));
+        Score_instrument clarinet;
+        clarinet.m_track_ref = 10000;
+        clarinet.m_sounding_pitch = ENUM_TONIC_B_FLAT;
+        clarinet.m_sounding_direction = ENUM_SOUNDING_DIRECTION_DOWN;
+        window.model->partAt(0)->maps().instrumentMap(1).setValue(Score_pos(1, 0, 1), clarinet);
+        window.view->m_score_transposition = c.view;
+        window.at(0, false, 0);
+        Score_pitch pitch;
+        std::uint8_t string = 0;
+        ASSERT_TRUE(
+            pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
+        EXPECT_EQ(pitch.midiKey(), c.stored) << c.what << ": " << nameOf(pitch);
+    }
+}
+
 TEST(NoteEntry, AnUnchangedLaterVoiceStillReportsTheEarlierEntry)
 {
     Note_window window(oneMeasure({chord(1, 4, {u"B4"}, 2)}));
