@@ -408,6 +408,12 @@ TEST(EditCommandKinds, PageTextAnchorsAndTheirPaddings)
     EXPECT_EQ(describeSteps(steps),
               (std::vector<std::string>{"Delta propset: 1", "Page text packet Vert anchor: bttm Padding vertical: 0"}));
     steps.clear();
+    // Bottom centre on a text already there: no change.
+    Core_packet centred = pageText(7, ENUM_STYLE_ID_TITLE);
+    centred.setEnumCode(PROP_HORZ_ANCHOR, ENUM_HORZ_ANCHOR_CENTER);
+    command.m_horz_anchor = ENUM_HORZ_ANCHOR_CENTER;
+    EXPECT_FALSE(command.setTextAnchors(rig.layout, centred, steps));
+    EXPECT_TRUE(steps.empty());
     EXPECT_FALSE(command.setTextAnchors(rig.layout, delta_test::item(3), steps));
     command.m_vert_anchor = 0;
     EXPECT_THROW(command.setTextAnchors(rig.layout, pageText(7, ENUM_STYLE_ID_TITLE), steps), Core_packet_error);
