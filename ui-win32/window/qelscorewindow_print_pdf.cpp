@@ -9,11 +9,14 @@
 #include "text/text_convert.h"
 #include "ui/ui_screen.h"
 #include "util/log.h"
+#include "util/util_localization.h"
 
 #include <atomic>
 #include <filesystem>
 
 namespace {
+
+constexpr char kPdfSource[] = "qelscorewindow";
 
 // One view of the job's model: pasted up on the job's thread when the PDF
 // job first asks for its pages.
@@ -125,7 +128,8 @@ bool QelPdfJobs::start(const Score_model& model, std::int32_t view_index, bool p
     job->m_path = std::filesystem::path(job->m_job.outputPath()).lexically_normal().string();
     for (const auto& other : m_jobs)
         if (other->m_path == job->m_path) {
-            error = u"The file \"" + utf8StringToWide(job->m_path) + u"\" is still being written.";
+            error = fillPlaceholder(translate(u"The file \"%1%\" is still being written.", kPdfSource),
+                                    utf8StringToWide(job->m_path));
             return false;
         }
     // The job's own document, made here while the window's cannot change.
@@ -145,7 +149,7 @@ bool QelPdfJobs::start(const Score_model& model, std::int32_t view_index, bool p
         job->m_job.setMeasureSurface(std::move(surface));
     }
     if (!job->m_job.start(job->m_parts.get())) {
-        error = u"The PDF job could not be started.";
+        error = translate(u"The PDF job could not be started.", kPdfSource);
         return false;
     }
     m_jobs.push_back(std::move(job));
@@ -163,7 +167,8 @@ std::vector<ustring> QelPdfJobs::collectEnded()
         }
         job.m_job.stop();
         if (!job.m_job.succeeded())
-            messages.push_back(u"The PDF file \"" + utf8StringToWide(job.m_path) + u"\" could not be written.");
+            messages.push_back(fillPlaceholder(translate(u"The PDF file \"%1%\" could not be written.", kPdfSource),
+                                               utf8StringToWide(job.m_path)));
         it = m_jobs.erase(it);
     }
     return messages;
