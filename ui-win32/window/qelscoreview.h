@@ -145,6 +145,8 @@ public:
     float pixelsPerUnit() const { return m_zoom * m_dpi_scale; }
     float pointsPerUnit() const { return m_zoom * 0.75f; }
     bool inGesture() const { return m_in_gesture; }
+    // A left press on a scroll bar holds the bars until its release.
+    bool scrollBarHeld() const { return m_in_nonclient_drag; }
     bool touchEntryAllowed() const;
     const UI_scroll_window& scroll() const { return m_scroll; }
     // The client area without the scroll bars.

@@ -120,7 +120,9 @@ void QelScoreWindow::servePlayingFollow(Score_layout& layout, const Ply_display&
         UI_staff_id found;
         systemAtRect(layout, state.m_visible_rect, currentPosition(state).m_marker, systemIndex, found);
         TPoint origin;
-        if (getPlaybackReposition(layout, state, systemIndex, staff, false, origin) || force) {
+        // The view stays where the user holds it.
+        const bool reposition = getPlaybackReposition(layout, state, systemIndex, staff, false, origin) || force;
+        if (reposition && !v->scrollBarHeld()) {
             float x = origin.x;
             if (layout.isContinuous()) {
                 if (layout.findSystemWithMeasure(static_cast<std::int32_t>(currentPosition(state).m_marker)) !=

@@ -15,6 +15,8 @@
 #include "util/util_localization.h"
 #include "util/app_messages.h"
 
+#include <utility>
+
 namespace win = platform::window;
 
 namespace {
@@ -225,16 +227,19 @@ void QelScoreWindow::onMenuCommand(std::size_t position, const Flat_menu* menu)
         m_ui_state->m_info_found = m_ui_state->m_context_found;
         performAction(kActionApplyPreset, true);
         break;
-    case kPopupPulldown:
-        if (UI_control_pulldown* pulldown = activePulldown(m_pulldown_owner)) {
+    case kPopupPulldown: {
+        UI_interface* owner = std::exchange(m_pulldown_owner, nullptr);
+        if (UI_control_pulldown* pulldown = activePulldown(owner)) {
             pulldown->selectValue(std::int32_t(data));
-            // Redraw the overlays, lay out and repaint, run the control's action.
-            m_pulldown_owner->requestAreaUpdate();
-            m_pulldown_owner->requestLayout();
-            m_pulldown_owner->requestApplyToState();
+            // Redraw the overlays, lay out and repaint, run the control's
+            // action: the pump serves the three at once.
+            owner->requestAreaUpdate();
+            owner->requestLayout();
+            owner->requestApplyToState();
+            serviceInterfaces();
         }
-        m_pulldown_owner = nullptr;
         break;
+    }
     default:
         break;
     }

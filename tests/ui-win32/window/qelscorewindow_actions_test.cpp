@@ -1,15 +1,21 @@
 // The score window's actions, undo and redo, the playback-state message,
-// the interface pump, refresh from the editing state, MIDI input and the
-// play commands, without a display: the dispatcher, the panels and the MIDI
-// input are recording fakes.
+// the interface pump, refresh from the editing state, MIDI input,
+// handwriting results and the play commands, without a display: the
+// dispatcher, the panels, the MIDI input and the recogniser are recording
+// fakes.
 #include "ui-win32/window/qelscorewindow.h"
 
+#include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/layout/score_layout_types.h"
 #include "text/text_convert.h"
+#include "ui-interface/ui_controls.h"
 #include "ui-products/qelappctl.h"
+#include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/window/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow_commands.h"
+#include "ui-win32/window/qelscorewindow_menus.h"
+#include "ui/ui_ink_strokes.h"
 #include "window_fakes.h"
 #include "window_playback_fakes.h"
 
@@ -378,6 +384,47 @@ TEST_F(WindowActionsTest, PumpServesRequestsRunsActionsAndInvalidatesOnce)
     EXPECT_EQ(window.log.size(), 1u);
 }
 
+TEST_F(WindowActionsTest, PumpOpensTheFocusedPulldownOn867AndIgnores866)
+{
+    Test_window window;
+    open(window);
+    auto interfaces = std::make_unique<Fake_interfaces>();
+    Fake_panel& panel = interfaces->add();
+    window.m_interfaces = std::move(interfaces);
+    UI_control_pulldown pulldown(nullptr, 7, false);
+    pulldown.addEntry(u"Whole", 10);
+    pulldown.addEntry(u"Half", 20);
+    pulldown.m_selected_index = 1;
+    panel.m_focus_area = &pulldown;
+
+    // 866 clears the requests and does nothing else, a pull-down focused or not.
+    panel.m_requested_command = kCommandControlClick;
+    window.serviceInterfaces();
+    EXPECT_EQ(panel.m_requested_command, kCommandNone);
+    EXPECT_FALSE(window.popupSlot().menu);
+    EXPECT_TRUE(window.log.empty());
+
+    // 867 lists the pull-down's entries, the current one checked, and runs no action.
+    panel.m_requested_command = kCommandControlPopupClick;
+    window.serviceInterfaces();
+    EXPECT_EQ(panel.m_requested_command, kCommandNone);
+    EXPECT_TRUE(window.log.empty());
+    ASSERT_TRUE(window.popupSlot().menu);
+    const std::shared_ptr<Flat_menu> menu = window.popupSlot().menu;
+    ASSERT_EQ(menu->items().size(), 2u);
+    EXPECT_EQ(toUtf8(menu->items()[0].text), "Whole");
+    EXPECT_FALSE(menu->items()[0].checked);
+    EXPECT_TRUE(menu->items()[1].checked);
+
+    // The choice runs the pump again, which serves the panel's new requests.
+    window.onMenuCommand(0, menu.get());
+    EXPECT_EQ(pulldown.m_selected_index, 0u);
+    EXPECT_EQ(panel.applies, 1);
+    EXPECT_FALSE(panel.m_want_area_update);
+    EXPECT_FALSE(panel.m_want_layout);
+    EXPECT_FALSE(panel.m_want_apply_state);
+}
+
 TEST_F(WindowActionsTest, EmptyRefreshPassInvalidatesNothingAndCountersServeOnce)
 {
     Test_window window;
@@ -457,6 +504,67 @@ TEST_F(WindowActionsTest, MidiInputWaitsForAFreeLockAndRunsItsActionsAfterTheUpd
     window.ProcessWindowMessage(0, kMsgMidiInputWaits, 0, 0, result);
     EXPECT_EQ(joined(log), "applied");
     EXPECT_EQ(joined(window.log), "action 9 count 1, action 10 count 1");
+}
+
+namespace {
+
+// Records what the window hands it; finishing touches the first system, as
+// placing recognised objects would.
+class Recording_recognizer final : public QelHandwritingRecognizer {
+public:
+    bool recognize(Score_model&, Score_layout& layout, Canvas_output*, const UI_ink_strokes& strokes,
+                   std::uint8_t voice) override
+    {
+        seen = &layout;
+        log.push_back("recognize voice " + std::to_string(voice) + " strokes " +
+                      std::to_string(strokes.strokes().size()));
+        return recognises;
+    }
+    void finishRecognition(std::uint8_t voice) override
+    {
+        log.push_back("finish voice " + std::to_string(voice) + " count " + std::to_string(window->changeCount()));
+        seen->invalidateSystem(0);
+    }
+
+    bool recognises = true;
+    Test_window* window = nullptr;
+    Score_layout* seen = nullptr;
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(WindowActionsTest, HandwritingResultFinishesInTheFirstEntryVoiceThenCountsAndLaysOut)
+{
+    for (const bool recognises : {true, false}) {
+        Test_window window;
+        open(window);
+        auto owned = std::make_unique<Recording_recognizer>();
+        Recording_recognizer& recognizer = *owned;
+        recognizer.window = &window;
+        recognizer.recognises = recognises;
+        window.m_recognizer = std::move(owned);
+        window.m_ui_state->m_entry_voices = {3, 1};
+        Score_layout& layout = *window.currentLayout();
+        UI_ink_strokes strokes;
+        strokes.addStroke({{1.0f, 2.0f, 0.5f}, {3.0f, 4.0f, 0.5f}});
+        strokes.addStroke({{5.0f, 6.0f, 0.5f}});
+
+        window.applyHandwritingResult(strokes, layout);
+        EXPECT_EQ(recognizer.seen, &layout);
+        std::uint32_t first = 0, last = 0;
+        if (recognises) {
+            // Finished before the change is counted; laid out after it.
+            EXPECT_EQ(joined(recognizer.log), "recognize voice 3 strokes 2, finish voice 3 count 0");
+            EXPECT_EQ(window.changeCount(), 1);
+            EXPECT_EQ(toUtf8(window.caption()), "etude-for-two* - Scrivo");
+            EXPECT_FALSE(layout.dirtySystemRange(first, last)) << "system " << first << " left dirty";
+        } else {
+            EXPECT_EQ(joined(recognizer.log), "recognize voice 3 strokes 2");
+            EXPECT_EQ(window.changeCount(), 0);
+        }
+        EXPECT_TRUE(window.log.empty());
+    }
 }
 
 TEST_F(WindowActionsTest, ToolbarFocusMovesAndComesBack)

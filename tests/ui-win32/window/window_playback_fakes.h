@@ -74,7 +74,9 @@ class Fake_panel final : public UI_interface {
 public:
     Fake_panel() : UI_interface(false) {}
     void buildContents(const void*, Canvas_output*) override { ++builds; }
+    void applyToState(UI_state*, UI_preferences*) override { ++applies; }
     int builds = 0;
+    int applies = 0;
 };
 
 class Fake_interfaces final : public QelWindowInterfaces {
