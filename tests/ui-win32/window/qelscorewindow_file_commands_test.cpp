@@ -217,6 +217,23 @@ TEST_F(FileCommandsTest, AttachingToAnUntitledScoreOnlyWarns)
     EXPECT_TRUE(command(saved, 33248));
     ASSERT_EQ(prompts.openFilters.size(), 1u);
     EXPECT_EQ(prompts.openFilters[0], "Media Files|*.wav;*.mp4|");
+
+    // A chosen file that cannot be attached is named in a warning; nothing is attached.
+    const struct {
+        std::string path;
+        const char* warning;
+    } refused[] = {
+        {scratch("no-such-take.wav"), "The media file could not be found."},
+        {toUtf8(support.scratch), "The path is not a regular file."},
+    };
+    for (const auto& c : refused) {
+        prompts.warnings.clear();
+        prompts.openPaths = {utf8StringToWide(c.path)};
+        EXPECT_TRUE(command(saved, 33248));
+        ASSERT_EQ(prompts.warnings.size(), 1u) << c.path;
+        EXPECT_EQ(toUtf8(prompts.warnings[0]), c.warning);
+        EXPECT_TRUE(saved.m_ui_state->m_attached_audio_path.empty()) << c.path;
+    }
 }
 
 TEST(PageSetupUnits, MarginsInThousandthsOfAnInch)
