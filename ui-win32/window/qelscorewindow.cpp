@@ -197,10 +197,12 @@ bool QelScoreWindow::finishWindowSetup()
         m_seen = Seen_revisions{model.measuresRevision(), model.videoRevision(),     model.partsRevision(),
                                 model.instrumentsRevision(), model.rehearsalRevision(), model.tabTuningsRevision()};
     }
-    startWindowTimers();
-    m_timers_running = true;
     loadTheme();
     showProgressText(translate(u"Finishing...", kWindowSource));
+    serviceInterfaces();
+    updateFromState();
+    startWindowTimers();
+    m_timers_running = true;
     closeProgressBox();
     if (!engine.opened && !engine.message.empty())
         reportAudioDeviceFailure(engine);
