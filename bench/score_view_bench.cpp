@@ -21,6 +21,7 @@
 
 #include "bench/bench_file.h"
 #include "bench/bench_scale.h"
+#include "bench/window_bench_view.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,40 +96,13 @@ const ustring& scoreOf(std::int64_t which)
     return which == 0 ? scores().demo : scores().generated;
 }
 
-// A window with the score open, its view sized and pasted up at the zoom.
-struct Open_view {
-    QelScoreWindow window;
-    std::unique_ptr<QelScoreView> view;
-
-    bool open(const ustring& path, float zoom)
-    {
-        if (!window.openDocument(path, false, false))
-            return false;
-        view = std::make_unique<QelScoreView>(window);
-        view->onCreate();
-        view->resizeClient(kWidth, kHeight);
-        view->createSystems();
-        view->setZoom(zoom, false);
-        return true;
-    }
-
-    void paintClient(gfx::Canvas& canvas)
-    {
-        const std::int32_t sx = view->scroll().offsetX(), sy = view->scroll().offsetY();
-        canvas.save();
-        canvas.translate(-sx, -sy);
-        view->paintScore(canvas, QelPixelRect{sx, sy, sx + view->clientWidth(), sy + view->clientHeight()});
-        canvas.restore();
-    }
-};
-
 void BM_OpenToFirstPaint(benchmark::State& state)
 {
     const ustring& path = scoreOf(state.range(0));
     auto surface = gfx::RasterSurface::create(kWidth, kHeight);
     for (auto _ : state) {
-        Open_view open;
-        if (!open.open(path, 0.9f)) {
+        Bench_view open;
+        if (!open.open(path, kWidth, kHeight, 0.9f)) {
             state.SkipWithError("the score did not open");
             return;
         }
@@ -167,8 +141,8 @@ BENCHMARK(BM_OpenAndPasteUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_ScrollFrame(benchmark::State& state)
 {
     const float zoom = static_cast<float>(state.range(0));
-    Open_view open;
-    if (!open.open(scores().generated, zoom)) {
+    Bench_view open;
+    if (!open.open(scores().generated, kWidth, kHeight, zoom)) {
         state.SkipWithError("the score did not open");
         return;
     }
@@ -214,8 +188,8 @@ std::vector<TPoint> pointsIn(const Score_layout& layout, std::size_t count)
 
 void BM_ObjectsAt(benchmark::State& state)
 {
-    Open_view open;
-    if (!open.open(state.range(0) == 0 ? scores().demo : scores().many_pages, 1.0f)) {
+    Bench_view open;
+    if (!open.open(state.range(0) == 0 ? scores().demo : scores().many_pages, kWidth, kHeight, 1.0f)) {
         state.SkipWithError("the score did not open");
         return;
     }

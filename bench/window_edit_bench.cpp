@@ -18,6 +18,7 @@
 #include "ui-win32/window/qelscorewindow.h"
 
 #include "bench/window_bench_score.h"
+#include "bench/window_bench_view.h"
 #include "bench/bench_scale.h"
 
 #include <benchmark/benchmark.h>
@@ -31,22 +32,15 @@ namespace {
 namespace gfx = platform::gfx;
 
 // The window with the score open and a view over it, laid out and painted.
-struct Edit_window {
-    QelScoreWindow window;
-    std::unique_ptr<QelScoreView> view;
+struct Edit_window : Bench_view {
     std::unique_ptr<gfx::RasterSurface> surface = gfx::RasterSurface::create(kWindowBenchWidth, kWindowBenchHeight);
     std::uint32_t dynamicIndex = 0;
     std::int32_t offsetProperty = 0;
 
     bool open()
     {
-        if (!window.openDocument(windowBenchScore().path, false, false))
+        if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f))
             return false;
-        view = std::make_unique<QelScoreView>(window);
-        view->onCreate();
-        view->resizeClient(kWindowBenchWidth, kWindowBenchHeight);
-        view->createSystems();
-        view->setZoom(0.9f, false);
         return findDynamic();
     }
 
@@ -98,12 +92,7 @@ struct Edit_window {
 
     void paint()
     {
-        const std::int32_t sx = view->scroll().offsetX(), sy = view->scroll().offsetY();
-        gfx::Canvas& canvas = surface->canvas();
-        canvas.save();
-        canvas.translate(-sx, -sy);
-        view->paintScore(canvas, QelPixelRect{sx, sy, sx + view->clientWidth(), sy + view->clientHeight()});
-        canvas.restore();
+        paintClient(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
     }
 };

@@ -22,6 +22,7 @@
 #include "ui-win32/window/qelscorewindow.h"
 
 #include "bench/window_bench_score.h"
+#include "bench/window_bench_view.h"
 #include "bench/bench_scale.h"
 
 #include <benchmark/benchmark.h>
@@ -44,21 +45,14 @@ constexpr std::uint32_t kRestDivis = 8;
 
 // The window with the score open, a view over it laid out and painted, and
 // the note tool chosen.
-struct Entry_window {
-    QelScoreWindow window;
-    std::unique_ptr<QelScoreView> view;
+struct Entry_window : Bench_view {
     std::unique_ptr<gfx::RasterSurface> surface = gfx::RasterSurface::create(kWindowBenchWidth, kWindowBenchHeight);
     win::Point target;
 
     bool open()
     {
-        if (!window.openDocument(windowBenchScore().path, false, false))
+        if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f))
             return false;
-        view = std::make_unique<QelScoreView>(window);
-        view->onCreate();
-        view->resizeClient(kWindowBenchWidth, kWindowBenchHeight);
-        view->createSystems();
-        view->setZoom(0.9f, false);
         window.performAction(kActionQuarterNoteTool, true);
         return findRest();
     }
@@ -98,12 +92,7 @@ struct Entry_window {
 
     void paint()
     {
-        const std::int32_t sx = view->scroll().offsetX(), sy = view->scroll().offsetY();
-        gfx::Canvas& canvas = surface->canvas();
-        canvas.save();
-        canvas.translate(-sx, -sy);
-        view->paintScore(canvas, QelPixelRect{sx, sy, sx + view->clientWidth(), sy + view->clientHeight()});
-        canvas.restore();
+        paintClient(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
     }
 };

@@ -194,6 +194,23 @@ void placePointer(UI_state& state, float x, float y)
     state.m_cursor_moved = true;
 }
 
+// The pointer in another measure: at its start, or a step back from its end,
+// at the same staff degree. False when the measure is not laid out.
+bool pointerInMeasure(Score_layout& layout, const TPoint_info& info, std::uint32_t marker, bool at_end, float& x,
+                      float& y)
+{
+    TBox_locator locator;
+    if (marker == kNoMarker || !layout.locateMeasure(static_cast<std::int32_t>(info.m_part_id), info.m_staff_num,
+                                                     static_cast<std::int32_t>(marker), locator))
+        return false;
+    const Score_system* target = layout.systemAt(locator.m_system_idx);
+    if (target == nullptr)
+        return false;
+    x = at_end ? target->xAtPosition(measureEnd(marker)) - layout.spacesToUnits(kStepBackSpaces)
+               : target->xAtPosition(Score_pos(marker, 0, 1));
+    return yOnItsSystem(*target, locator, info, y);
+}
+
 }  // namespace
 
 void moveCursorNext(Score_model& document, Score_layout& layout, UI_state& state)
@@ -210,15 +227,7 @@ void moveCursorNext(Score_model& document, Score_layout& layout, UI_state& state
         x = system->xAtPosition(info.m_next_pos);
     } else {
         const std::uint32_t next = findNextMarker(document.metapart(), info.m_bound_pos.m_marker);
-        TBox_locator locator;
-        if (next == kNoMarker || !layout.locateMeasure(static_cast<std::int32_t>(info.m_part_id), info.m_staff_num,
-                                                       static_cast<std::int32_t>(next), locator))
-            return;
-        const Score_system* target = layout.systemAt(locator.m_system_idx);
-        if (target == nullptr)
-            return;
-        x = target->xAtPosition(Score_pos(next, 0, 1));
-        if (!yOnItsSystem(*target, locator, info, y))
+        if (!pointerInMeasure(layout, info, next, false, x, y))
             return;
     }
     placePointer(state, x, y);
@@ -238,15 +247,7 @@ void moveCursorPrevious(Score_model& document, Score_layout& layout, UI_state& s
         x = system->xAtPosition(info.m_prev_pos);
     } else {
         const std::uint32_t previous = findPreviousMarker(document.metapart(), info.m_bound_pos.m_marker);
-        TBox_locator locator;
-        if (previous == kNoMarker || !layout.locateMeasure(static_cast<std::int32_t>(info.m_part_id), info.m_staff_num,
-                                                           static_cast<std::int32_t>(previous), locator))
-            return;
-        const Score_system* target = layout.systemAt(locator.m_system_idx);
-        if (target == nullptr)
-            return;
-        x = target->xAtPosition(measureEnd(previous)) - layout.spacesToUnits(kStepBackSpaces);
-        if (!yOnItsSystem(*target, locator, info, y))
+        if (!pointerInMeasure(layout, info, previous, true, x, y))
             return;
     }
     placePointer(state, x, y);

@@ -1,0 +1,36 @@
+#pragma once
+// A score window without a display: a score open, its view sized, pasted up
+// at a zoom and painted onto a canvas, as the window benchmarks drive it.
+
+#include "platform/graphics/gfx_canvas.h"
+#include "ui-win32/window/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow.h"
+
+#include <memory>
+
+struct Bench_view {
+    QelScoreWindow window;
+    std::unique_ptr<QelScoreView> view;
+
+    bool open(const ustring& path, int width, int height, float zoom)
+    {
+        if (!window.openDocument(path, false, false))
+            return false;
+        view = std::make_unique<QelScoreView>(window);
+        view->onCreate();
+        view->resizeClient(width, height);
+        view->createSystems();
+        view->setZoom(zoom, false);
+        return true;
+    }
+
+    // The whole client at the current scroll offset.
+    void paintClient(platform::gfx::Canvas& canvas)
+    {
+        const std::int32_t sx = view->scroll().offsetX(), sy = view->scroll().offsetY();
+        canvas.save();
+        canvas.translate(-sx, -sy);
+        view->paintScore(canvas, QelPixelRect{sx, sy, sx + view->clientWidth(), sy + view->clientHeight()});
+        canvas.restore();
+    }
+};
