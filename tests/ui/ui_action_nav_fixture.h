@@ -10,6 +10,7 @@
 
 #include "tests/playback/quiet_control.h"
 #include "tests/ui/ui_action_support.h"
+#include "tests/ui/ui_geometry_fixture.h"
 
 #include "score/layout/score_layout.h"
 
@@ -21,7 +22,7 @@ namespace nav_test {
 using namespace action_test;
 
 inline constexpr std::uint32_t kEnd = kMeasureEndCount;
-inline constexpr float kSpace = 5.0f;
+inline constexpr float kSpace = geometry_fixture::kSpace;
 inline constexpr float kFrameWidth = 60.0f;
 inline constexpr float kHeaderWidth = 20.0f;
 inline constexpr float kColumnX[] = {10.0f, 22.0f, 34.0f, 46.0f};
@@ -30,18 +31,7 @@ inline constexpr float kSystemTop[2] = {0.0f, -130.0f};
 
 inline Score_sys_staff navStaff(std::uint8_t number, float centre)
 {
-    Score_sys_staff s;
-    s.reset();
-    s.m_part_id = 1;
-    s.m_staff_num = number;
-    s.m_data_staff_num = number;
-    s.m_staff_type = kStaffTypeStandard;
-    s.setLineCount(5);
-    s.m_spc = kSpace;
-    s.m_line_spc = kSpace;
-    s.m_tab_spc = kSpace;
-    s.m_center = centre;
-    return s;
+    return geometry_fixture::staff(1, number, kStaffTypeStandard, centre);
 }
 
 inline Score_frame navFrame(float x, float width, std::int32_t marker)

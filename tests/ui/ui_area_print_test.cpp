@@ -14,6 +14,7 @@
 #include "score/model/score_model_open.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/support/test_data.h"
+#include "tests/ui/demo_first_page.h"
 #include "tests/support/window/png_compare.h"
 #include "text/text_convert.h"
 
@@ -29,16 +30,10 @@ namespace fs = std::filesystem;
 
 TEST(UiAreaPrint, DemoPageAsPdfAndAsPicture)
 {
-    startApplication(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
     Score_model model;
-    Core_storage context;
-    ASSERT_TRUE(openScoreModel(context, utf8StringToWide(SCRIVO_DEMO_FOLDER "/etude-for-two.scrivo"), model, nullptr))
-        << toUtf8(context.errorText());
-    const std::int32_t index = firstPageView(model);
-    ASSERT_GE(index, 0);
-    ustring error;
-    ASSERT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(index), error)) << toUtf8(error);
-    Score_layout& layout = *model.layoutAt(static_cast<std::uint32_t>(index));
+    Score_layout* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDemoFirstPage(model, opened));
+    Score_layout& layout = *opened;
     ASSERT_FALSE(layout.m_pages.empty());
     const Score_page& page = layout.m_pages.front();
     const float width = page.m_right - page.m_left;

@@ -18,6 +18,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "tests/support/test_data.h"
+#include "tests/ui/demo_first_page.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/xvfb_server.h"
 #include "text/text_convert.h"
@@ -98,18 +99,10 @@ private:
 
 TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
 {
-    // The data folder, the music font and the archived classes, as the
-    // program sets them up.
-    startApplication(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
     Score_model model;
-    Core_storage context;
-    ASSERT_TRUE(openScoreModel(context, utf8StringToWide(SCRIVO_DEMO_FOLDER "/etude-for-two.scrivo"), model, nullptr))
-        << toUtf8(context.errorText());
-    const std::int32_t index = firstPageView(model);
-    ASSERT_GE(index, 0);
-    ustring error;
-    ASSERT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(index), error)) << toUtf8(error);
-    Score_layout& layout = *model.layoutAt(static_cast<std::uint32_t>(index));
+    Score_layout* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDemoFirstPage(model, opened));
+    Score_layout& layout = *opened;
     ASSERT_FALSE(layout.m_systems.empty());
     const Score_system& system = layout.m_systems.front();
     ASSERT_GE(system.m_staves.size(), 1u);
