@@ -41,14 +41,7 @@ std::vector<std::vector<Core_packet>> twoVoices()
 
 TPoint_info slurPoint(const Score_pos& over, std::int8_t staff_deg, std::uint8_t staff = 1)
 {
-    TPoint_info info;
-    info.m_part_id = 1;
-    info.m_staff_num = staff;
-    info.m_data_staff_num = staff;
-    info.m_over_pos = over;
-    info.m_bound_pos = Score_pos(over.m_marker, 0, 1, 1);
-    info.m_staff_deg = staff_deg;
-    return info;
+    return linePoint(over, staff, staff_deg);
 }
 
 // Two clicks: the routine of the mode for the first point, then the routine

@@ -25,18 +25,6 @@ std::vector<std::vector<Core_packet>> twoMeasures(std::vector<Core_packet> extra
     return {first, {rest(1, 1)}};
 }
 
-TPoint_info pointAt(const Score_pos& over, std::uint8_t staff, std::uint8_t staff_deg)
-{
-    TPoint_info info;
-    info.m_part_id = 1;
-    info.m_staff_num = staff;
-    info.m_data_staff_num = staff;
-    info.m_over_pos = over;
-    info.m_bound_pos = Score_pos(over.m_marker, 0, 1, 1);
-    info.m_staff_deg = staff_deg;
-    return info;
-}
-
 // Two clicks in the mode: at first (staff 1, above) and at second.
 bool clickTwice(Score_model& model, Score_layout& layout, UI_state& state, std::uint32_t mode, const TPoint_info& first,
                 const TPoint_info& second)
@@ -90,8 +78,8 @@ TEST(UiActionStretch, SecondClickWritesThePairOverTheStretchLeftToRightOrBack)
         Score_layout layout;
         UI_state state;
         state.m_hairpin_dir = 2;
-        TPoint_info a = pointAt(Score_pos(1, 1, 4, 0), 1, 100);
-        TPoint_info b = pointAt(Score_pos(1, 3, 4, 0), 1, 100);
+        TPoint_info a = linePoint(Score_pos(1, 1, 4, 0), 1, 100);
+        TPoint_info b = linePoint(Score_pos(1, 3, 4, 0), 1, 100);
         if (backwards)
             std::swap(a, b);
         ASSERT_TRUE(clickTwice(*model, layout, state, uiModeCode("hpn1"), a, b));
@@ -127,11 +115,11 @@ TEST(UiActionStretch, RefusedClicksKeepTheSecondClickMode)
         bool placed;
     };
     const Case cases[] = {
-        {"hairpin on another staff", uiModeCode("hpn1"), false, pointAt(Score_pos(1, 3, 4, 0), 2, 100), false},
-        {"graphic hairpin on one note", uiModeCode("hpn1"), false, pointAt(Score_pos(1, 1, 4, 0), 1, 100), false},
-        {"text hairpin on one note", uiModeCode("hpn1"), true, pointAt(Score_pos(1, 1, 4, 0), 1, 100), true},
-        {"octave line on one note", uiModeCode("oct1"), false, pointAt(Score_pos(1, 1, 4, 0), 1, 100), true},
-        {"guitar technique on another staff", uiModeCode("gtc1"), false, pointAt(Score_pos(1, 3, 4, 0), 2, 100), true},
+        {"hairpin on another staff", uiModeCode("hpn1"), false, linePoint(Score_pos(1, 3, 4, 0), 2, 100), false},
+        {"graphic hairpin on one note", uiModeCode("hpn1"), false, linePoint(Score_pos(1, 1, 4, 0), 1, 100), false},
+        {"text hairpin on one note", uiModeCode("hpn1"), true, linePoint(Score_pos(1, 1, 4, 0), 1, 100), true},
+        {"octave line on one note", uiModeCode("oct1"), false, linePoint(Score_pos(1, 1, 4, 0), 1, 100), true},
+        {"guitar technique on another staff", uiModeCode("gtc1"), false, linePoint(Score_pos(1, 3, 4, 0), 2, 100), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +130,7 @@ TEST(UiActionStretch, RefusedClicksKeepTheSecondClickMode)
         state.m_hairpin_as_text = c.as_text;
         state.m_octave_type = 2;
         state.m_entry_guitartechnique = 2;
-        EXPECT_EQ(clickTwice(*model, layout, state, c.mode, pointAt(Score_pos(1, 1, 4, 0), 1, 100), c.second),
+        EXPECT_EQ(clickTwice(*model, layout, state, c.mode, linePoint(Score_pos(1, 1, 4, 0), 1, 100), c.second),
                   c.placed);
         EXPECT_EQ(model->undoCount(), c.placed ? 1u : 0u);
         // Placed: back to the first-click mode; refused: still the second.
@@ -179,8 +167,8 @@ TEST(UiActionStretch, ReplacedLinesAreAStepOfTheirOwnOnTheStaffThePairGoesTo)
         state.m_hairpin_dir = 1;
         state.m_octave_type = 2;
         state.m_entry_guitartechnique = 3;
-        ASSERT_TRUE(clickTwice(*model, layout, state, c.mode, pointAt(Score_pos(1, 1, 4, 0), 1, 100),
-                               pointAt(Score_pos(1, 3, 4, 0), c.pointer_staff, 100)));
+        ASSERT_TRUE(clickTwice(*model, layout, state, c.mode, linePoint(Score_pos(1, 1, 4, 0), 1, 100),
+                               linePoint(Score_pos(1, 3, 4, 0), c.pointer_staff, 100)));
         EXPECT_EQ(model->undoCount(), c.replaced ? 2u : 1u);
         std::uint32_t old_left = 0;
         for (const Core_packet* line : packetsOfType(firstPart(*model), c.type))
@@ -198,8 +186,8 @@ TEST(UiActionStretch, GuitarTechniqueCarriesItsTextOnTheBeginAndItsCodeOnBoth)
     Score_layout layout;
     UI_state state;
     state.m_entry_guitartechnique = 2;
-    ASSERT_TRUE(clickTwice(*model, layout, state, uiModeCode("gtc1"), pointAt(Score_pos(1, 3, 4, 0), 1, 0),
-                           pointAt(Score_pos(1, 0, 1, 0), 1, 100)));
+    ASSERT_TRUE(clickTwice(*model, layout, state, uiModeCode("gtc1"), linePoint(Score_pos(1, 3, 4, 0), 1, 0),
+                           linePoint(Score_pos(1, 0, 1, 0), 1, 100)));
     const auto lines = packetsOfType(firstPart(*model), PACKET_GUITAR_TECHNIQUE);
     ASSERT_EQ(lines.size(), 2u);
     ustring text;
@@ -267,8 +255,8 @@ TEST(UiActionStretch, AMeasureWithoutItsMarkerPointInThePartGetsOne)
     Score_layout layout;
     UI_state state;
     state.m_octave_type = 2;
-    ASSERT_TRUE(clickTwice(*model, layout, state, uiModeCode("oct1"), pointAt(Score_pos(1, 1, 4, 0), 1, 100),
-                           pointAt(Score_pos(2, 0, 4, 0), 1, 100)));
+    ASSERT_TRUE(clickTwice(*model, layout, state, uiModeCode("oct1"), linePoint(Score_pos(1, 1, 4, 0), 1, 100),
+                           linePoint(Score_pos(2, 0, 4, 0), 1, 100)));
     // The point goes in just before the end packet.
     const std::uint32_t point = indexOf(part, PACKET_MARKER_POINT, 1);
     EXPECT_EQ(indexOf(part, PACKET_OCTAVE, 1), point + 1);
