@@ -211,9 +211,9 @@ bool pointerInMeasure(Score_layout& layout, const TPoint_info& info, std::uint32
     return yOnItsSystem(*target, locator, info, y);
 }
 
-}  // namespace
-
-void moveCursorNext(Score_model& document, Score_layout& layout, UI_state& state)
+// The pointer one position on or back; past the measure's edge, at the next
+// measure's start or a step before the previous measure's end.
+void stepPointer(Score_model& document, Score_layout& layout, UI_state& state, bool forward)
 {
     TPoint_info info;
     if (!getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, state.currentVoice(0), info))
@@ -223,34 +223,28 @@ void moveCursorNext(Score_model& document, Score_layout& layout, UI_state& state
         return;
     float x = state.m_pointer_x;
     float y = state.m_pointer_y;
-    if (info.m_next_pos.m_marker != kNoMarker && !isMeasureEnd(info.m_next_pos)) {
-        x = system->xAtPosition(info.m_next_pos);
+    const Score_pos& step = forward ? info.m_next_pos : info.m_prev_pos;
+    if (step.m_marker != kNoMarker && !(forward && isMeasureEnd(step))) {
+        x = system->xAtPosition(step);
     } else {
-        const std::uint32_t next = findNextMarker(document.metapart(), info.m_bound_pos.m_marker);
-        if (!pointerInMeasure(layout, info, next, false, x, y))
+        const std::uint32_t marker = forward ? findNextMarker(document.metapart(), info.m_bound_pos.m_marker)
+                                             : findPreviousMarker(document.metapart(), info.m_bound_pos.m_marker);
+        if (!pointerInMeasure(layout, info, marker, !forward, x, y))
             return;
     }
     placePointer(state, x, y);
 }
 
+}  // namespace
+
+void moveCursorNext(Score_model& document, Score_layout& layout, UI_state& state)
+{
+    stepPointer(document, layout, state, true);
+}
+
 void moveCursorPrevious(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    TPoint_info info;
-    if (!getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, state.currentVoice(0), info))
-        return;
-    const Score_system* system = layout.systemAt(info.m_lox.m_system_idx);
-    if (system == nullptr)
-        return;
-    float x = state.m_pointer_x;
-    float y = state.m_pointer_y;
-    if (info.m_prev_pos.m_marker != kNoMarker) {
-        x = system->xAtPosition(info.m_prev_pos);
-    } else {
-        const std::uint32_t previous = findPreviousMarker(document.metapart(), info.m_bound_pos.m_marker);
-        if (!pointerInMeasure(layout, info, previous, true, x, y))
-            return;
-    }
-    placePointer(state, x, y);
+    stepPointer(document, layout, state, false);
 }
 
 Score_pos nextPositionAfter(Score_model& document, const Score_layout& layout, const UI_state& state,
