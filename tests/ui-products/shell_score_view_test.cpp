@@ -145,14 +145,25 @@ TEST_F(ShellScoreView, WheelAndScrollBarMoveTheScore)
     auto input = win::TestInput::create(*display, error);
     ASSERT_TRUE(input) << error;
     auto settle = [&] { display->runUntil([] { return false; }, 500); };
+    // The program paints in its own time: the root is read until the window
+    // has changed from `from`, then once more after it settles.
+    auto changedFrom = [&](platform::gfx::RasterSurface& from) {
+        for (int waited = 0; waited < kWaitMs; waited += 100) {
+            display->runUntil([] { return false; }, 100);
+            auto now = display->readRootPixels();
+            if (!now || differingPixels(from, *now, box) > 1000)
+                break;
+        }
+        settle();
+        return display->readRootPixels();
+    };
     settle();
     auto before = display->readRootPixels();
     ASSERT_TRUE(before);
 
     input->moveTo(box.x + box.width / 2, box.y + box.height / 2);
     input->wheel(-3);
-    settle();
-    auto wheeled = display->readRootPixels();
+    auto wheeled = changedFrom(*before);
     ASSERT_TRUE(wheeled);
     EXPECT_GT(differingPixels(*before, *wheeled, box), 1000);
 
@@ -165,8 +176,7 @@ TEST_F(ShellScoreView, WheelAndScrollBarMoveTheScore)
     input->moveTo(barX, barMiddle - 20);
     input->moveTo(barX, barMiddle - 40);
     input->button(win::Button::left, false);
-    settle();
-    auto dragged = display->readRootPixels();
+    auto dragged = changedFrom(*wheeled);
     ASSERT_TRUE(dragged);
     EXPECT_GT(differingPixels(*wheeled, *dragged, box), 1000);
 

@@ -117,7 +117,7 @@ TEST_F(ScoreViewXTest, WheelAndScrollBarMoveTheScore)
     input->moveToWindow(client, 200, 150);
     ASSERT_TRUE(display->runUntil([&] { return window.m_ui_state->m_pointer_x > 0; }, 5000));
     input->wheel(-2);
-    ASSERT_TRUE(display->runUntil([&] { return view.scroll().offsetY() > 0; }, 5000));
+    EXPECT_TRUE(display->runUntil([&] { return view.scroll().offsetY() >= 0.4 * height - 2.0; }, 5000));
     display->runUntil([] { return false; }, 100);
     EXPECT_NEAR(view.scroll().offsetY(), 0.4 * height, 2.0);
 
@@ -129,8 +129,10 @@ TEST_F(ScoreViewXTest, WheelAndScrollBarMoveTheScore)
     input->button(win::Button::left, true);
     input->moveToWindow(client, (thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2 + 60);
     input->button(win::Button::left, false);
-    ASSERT_TRUE(display->runUntil([&] { return view.scroll().offsetY() > before + 60; }, 5000));
-    EXPECT_FALSE(view.scroll().dragging());
+    // The release may come in a later read than the move.
+    EXPECT_TRUE(display->runUntil(
+        [&] { return view.scroll().offsetY() > before + 60 && !view.scroll().dragging(); }, 5000))
+        << "moved " << view.scroll().offsetY() - before << ", dragging " << view.scroll().dragging();
 
     // Ctrl and Shift with the wheel: neither zoom nor scroll, but the
     // pointer is read again where it is.
