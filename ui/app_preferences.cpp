@@ -406,3 +406,9 @@ QelAppPrefs& appPreferences()
     static QelAppPrefs record;
     return record;
 }
+
+std::mutex& appPreferencesLock()
+{
+    static std::mutex lock;
+    return lock;
+}

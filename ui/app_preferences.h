@@ -14,6 +14,7 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <mutex>
 
 inline constexpr char16_t kPreferencesKey[] = u"Preferences";
 inline constexpr char16_t kSamplePathsKey[] = u"SamplePaths";
@@ -129,3 +130,7 @@ struct QelAppPrefs {
 
 // The one record of the process.
 QelAppPrefs& appPreferences();
+// The window threads share the record: the switches they write while running
+// (the docked panels, metronome, pre-roll and count-in, the mixer's) are read
+// and written under this lock.
+std::mutex& appPreferencesLock();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace platform::window {
 
@@ -131,7 +132,14 @@ std::unique_ptr<Display> Display::open(const char* name, std::string& error)
         return nullptr;
     }
     int screen_number = 0;
-    xcb_connection_t* conn = xcb_connect(name, &screen_number);
+    xcb_connection_t* conn = nullptr;
+    {
+        // The authorisation lookup (libXau) keeps the authority file's name in
+        // a static buffer: window threads connect one at a time.
+        static std::mutex connect_lock;
+        std::lock_guard<std::mutex> guard(connect_lock);
+        conn = xcb_connect(name, &screen_number);
+    }
     if (const int code = xcb_connection_has_error(conn)) {
         error = std::string("Cannot open the X display \"") + shown + "\": " + connectionErrorText(code);
         xcb_disconnect(conn);

@@ -82,6 +82,12 @@ bool Ply_loader::blocksFor(const Entry& entry, std::uint64_t frames, std::uint32
     return true;
 }
 
+void Ply_loader::setOutstandingReport(Outstanding_report report)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_loader_lock);
+    m_report = std::move(report);
+}
+
 void Ply_loader::registerSample(const Ply_sample_entry& info)
 {
     std::lock_guard<std::recursive_mutex> guard(m_loader_lock);

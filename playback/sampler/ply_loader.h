@@ -69,7 +69,8 @@ public:
     // Stops the thread when it still runs.
     ~Ply_loader() override;
 
-    void setOutstandingReport(Outstanding_report report) { m_report = std::move(report); }
+    // Any thread; the running loader takes it at its next cycle.
+    void setOutstandingReport(Outstanding_report report);
 
     void registerSample(const Ply_sample_entry& entry);
     bool ensureLoaded(std::uint32_t id, std::uint32_t frames, bool pin);

@@ -495,11 +495,14 @@ void QelScoreWindow::onPanelClosed(QelPanelView* panel)
     m_panels.erase(panel);
     if (panel == m_mixer_view) {
         logMessage(0, u"Mixer Console Closed");
-        QelAppPrefs& prefs = appPreferences();
-        bool showBuses = prefs.m_mixer_show_buses, showMaster = prefs.m_mixer_show_master;
-        if (panel->mixerSwitches(showBuses, showMaster)) {
-            prefs.m_mixer_show_buses = showBuses;
-            prefs.m_mixer_show_master = showMaster;
+        {
+            std::lock_guard<std::mutex> guard(appPreferencesLock());
+            QelAppPrefs& prefs = appPreferences();
+            bool showBuses = prefs.m_mixer_show_buses, showMaster = prefs.m_mixer_show_master;
+            if (panel->mixerSwitches(showBuses, showMaster)) {
+                prefs.m_mixer_show_buses = showBuses;
+                prefs.m_mixer_show_master = showMaster;
+            }
         }
         if (platform::window::Window* window = panel->window())
             savePlacement(*window, u"MixerWindow");

@@ -150,6 +150,7 @@ bool QelScoreWindow::onCreate(win::Display& display)
 
 void QelScoreWindow::copySettingsFromPreferences()
 {
+    std::lock_guard<std::mutex> guard(appPreferencesLock());
     const QelAppPrefs& prefs = appPreferences();
     for (const auto& [state, preference] : kMirroredSwitches)
         m_ui_state->*state = prefs.*preference;
@@ -159,6 +160,7 @@ void QelScoreWindow::copySettingsFromPreferences()
 
 void QelScoreWindow::copySettingsToPreferences() const
 {
+    std::lock_guard<std::mutex> guard(appPreferencesLock());
     QelAppPrefs& prefs = appPreferences();
     for (const auto& [state, preference] : kMirroredSwitches)
         prefs.*preference = m_ui_state->*state;

@@ -354,7 +354,11 @@ void QelScoreWindow::applyPreferencesToState()
 {
     if (m_ui_state == nullptr)
         return;
-    const QelAppPrefs& prefs = appPreferences();
+    QelAppPrefs prefs;
+    {
+        std::lock_guard<std::mutex> guard(appPreferencesLock());
+        prefs = appPreferences();
+    }
     UI_state& state = *m_ui_state;
     state.setEchoEntry(prefs.m_echo_note_entry);
     state.setEchoSelection(prefs.m_echo_selection);
