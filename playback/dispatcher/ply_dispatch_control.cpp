@@ -229,6 +229,7 @@ bool Ply_dispatcher::reWireHostRunning() const
 
 Score_pos Ply_dispatcher::currentPosition()
 {
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
     Score_pos position = m_state.current;
     if (position.m_marker != kLeadInMarker)
         return position;

@@ -37,9 +37,9 @@ void Ply_link::renderBatch(Ply_mixer_interface& mixer, std::uint32_t frames) noe
 
 void Ply_link::setClock(double whole_note_seconds, double score_time, double stamp_time) noexcept
 {
-    m_whole_note_seconds = whole_note_seconds;
-    m_score_time = score_time;
-    m_stamp_time = stamp_time;
+    m_whole_note_seconds.store(whole_note_seconds, std::memory_order_relaxed);
+    m_score_time.store(score_time, std::memory_order_relaxed);
+    m_stamp_time.store(stamp_time, std::memory_order_relaxed);
 }
 
 void Ply_link::allocateBatches(std::uint32_t frames)

@@ -17,6 +17,7 @@
 #include "text/ustring.h"
 #include "util/published.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -133,9 +134,10 @@ public:
     bool isRecording() const { return m_recording; }
     // Dispatcher after a transport change; the mixer before every render.
     void setClock(double whole_note_seconds, double score_time, double stamp_time) noexcept;
-    double wholeNoteSeconds() const { return m_whole_note_seconds; }
-    double scoreTime() const { return m_score_time; }
-    double stampTime() const { return m_stamp_time; }
+    // Any thread; the render and display threads write it while links read.
+    double wholeNoteSeconds() const { return m_whole_note_seconds.load(std::memory_order_relaxed); }
+    double scoreTime() const { return m_score_time.load(std::memory_order_relaxed); }
+    double stampTime() const { return m_stamp_time.load(std::memory_order_relaxed); }
 
     // -- batch buffers -----------------------------------------------------
     // Dispatcher thread, while no render runs: every batch buffer and the
@@ -233,9 +235,9 @@ private:
     std::mutex m_channel_lock;
     std::uint32_t m_buffer_channels = 2;
     float m_tuning_offset = 0.0f;
-    double m_whole_note_seconds = 0.0;
-    double m_score_time = 0.0;
-    double m_stamp_time = 0.0;
+    std::atomic<double> m_whole_note_seconds{0.0};
+    std::atomic<double> m_score_time{0.0};
+    std::atomic<double> m_stamp_time{0.0};
     std::filesystem::path m_document_folder;
     Ply_rule_tree m_rules;
     Published<Ply_channel_tables> m_tables;

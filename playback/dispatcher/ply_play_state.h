@@ -188,7 +188,8 @@ struct Ply_play_state {
     bool at_pause = false;
     std::vector<Ply_recorded_trigger> recorded_triggers;
 
-    std::uint32_t playing_document = 0;
+    // Read by the mixer while the dispatcher installs a score.
+    std::atomic<std::uint32_t> playing_document{0};
     std::uint32_t flow_jumps = 0;
     std::vector<std::uint32_t> pass_counters;
     std::vector<std::uint32_t> count_in_clicks;
