@@ -45,28 +45,6 @@ std::int32_t octaveShift(std::int32_t octave_type)
     }
 }
 
-// A note event at a position of a part's voice, with the instrument, rules
-// and techniques in force there; pitch and string are the caller's.
-Ply_play_event eventAt(const Score_model& document, Score_part& part, std::uint8_t voice, const Score_pos& at)
-{
-    Score_instrument instrument;
-    part.maps().instrumentMap(voice).valueAt(at, instrument);
-    TRules_info rules;
-    part.maps().rulesInfoMap(voice).valueAt(at, rules);
-    Score_flagset techniques;
-    part.maps().techniquesMap(voice).valueAt(at, techniques);
-    Ply_play_event event;
-    event.document_id = static_cast<std::uint32_t>(document.documentId());
-    event.link_kind = static_cast<std::uint32_t>(instrument.m_playback_link);
-    event.track_ref = instrument.m_track_ref;
-    event.start = at;
-    event.part_id = part.partId();
-    event.voice = voice;
-    event.rules_id = rules.m_rules_id;
-    event.techniques.insert(techniques.begin(), techniques.end());
-    return event;
-}
-
 // The written pitch as it sounds: the octave line first, then the capo,
 // which is spelled anew in C major.
 Score_pitch soundingPitch(Score_pitch pitch, std::int32_t octaves, std::int32_t capo)
@@ -110,7 +88,7 @@ void auditionSelectedObject(Score_model& document, Score_layout& layout, UI_stat
     const std::uint8_t voice = 1;
     const std::int32_t octaves = octaveShift(Score_rhythm_part_env(*part).octaveTypeAt(staff, at));
     const std::int32_t capo = part->tabTuningAt(at).capo();
-    const Ply_play_event base = eventAt(document, *part, voice, at);
+    const Ply_play_event base = auditionEventAt(document, *part, voice, at);
 
     // (pitch, tab string, sub-code) of every note that may sound.
     struct Sounded {
@@ -144,6 +122,26 @@ void auditionSelectedObject(Score_model& document, Score_layout& layout, UI_stat
         if (id != 0)
             state.m_audition_notes.push_back(static_cast<std::uint32_t>(id));
     }
+}
+
+Ply_play_event auditionEventAt(const Score_model& document, Score_part& part, std::uint8_t voice, const Score_pos& at)
+{
+    Score_instrument instrument;
+    part.maps().instrumentMap(voice).valueAt(at, instrument);
+    TRules_info rules;
+    part.maps().rulesInfoMap(voice).valueAt(at, rules);
+    Score_flagset techniques;
+    part.maps().techniquesMap(voice).valueAt(at, techniques);
+    Ply_play_event event;
+    event.document_id = static_cast<std::uint32_t>(document.documentId());
+    event.link_kind = static_cast<std::uint32_t>(instrument.m_playback_link);
+    event.track_ref = instrument.m_track_ref;
+    event.start = at;
+    event.part_id = part.partId();
+    event.voice = voice;
+    event.rules_id = rules.m_rules_id;
+    event.techniques.insert(techniques.begin(), techniques.end());
+    return event;
 }
 
 void auditionStop(UI_state& state)
@@ -191,7 +189,7 @@ void auditionNoteAtPointer(Score_model& document, Score_layout& layout, UI_state
         dispatcher->stopPitch(static_cast<std::int32_t>(id));
     state.m_echo_playing.clear();
 
-    Ply_play_event event = eventAt(document, *part, voice, at);
+    Ply_play_event event = auditionEventAt(document, *part, voice, at);
     event.pitch = soundingPitch(pitch, 0, tuning.capo());
     event.string_num = string;
     event.note_symbol = state.m_entry_note_symbol;

@@ -12,6 +12,7 @@
 #include "score/queries/score_part_queries.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "score_tools/score_channel.h"
+#include "ui/ui_action_audition.h"
 #include "ui/ui_action_handlers.h"
 #include "ui/ui_action_items.h"
 #include "ui/ui_action_modes.h"
@@ -75,18 +76,7 @@ void echoEnteredPitch(Score_model& document, UI_state& state, Score_part& part, 
     Ply_control* dispatcher = getDispatcher();
     if (dispatcher == nullptr)
         return;
-    Score_instrument instrument;
-    part.maps().instrumentMap(voice).valueAt(position, instrument);
-    TRules_info rules;
-    part.maps().rulesInfoMap(voice).valueAt(position, rules);
-    Ply_play_event event;
-    event.document_id = static_cast<std::uint32_t>(document.documentId());
-    event.link_kind = static_cast<std::uint32_t>(instrument.m_playback_link);
-    event.track_ref = instrument.m_track_ref;
-    event.start = position;
-    event.part_id = part.partId();
-    event.voice = voice;
-    event.rules_id = rules.m_rules_id;
+    Ply_play_event event = auditionEventAt(document, part, voice, position);
     event.pitch = pitch;
     const std::int32_t id = dispatcher->startPitch(event);
     if (id != 0)
