@@ -24,7 +24,7 @@ class Core_packet;
 class Flat_menu;
 class QelTextEdit;
 struct QelViewDrag;
-struct Text_edit_font;
+struct Canvas_fontspec;
 class Canvas_resources;
 class Score_connector;
 struct Canvas_text_bounds;
@@ -275,7 +275,7 @@ public:
     // alignment: 2 centred, 3 right, others left.
     void createEditControl(std::int32_t alignment);
     void setEditStyle(std::uint32_t styleId);
-    void setEditFont(const Text_edit_font& font);
+    void setEditFont(const Canvas_fontspec& fontspec);
     // Places the box with its left edge, baseline and width in score units;
     // out the box as a score rectangle.
     void placeEditControl(float x, float y, float width, TRect& out);

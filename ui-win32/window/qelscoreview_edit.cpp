@@ -75,22 +75,22 @@ void QelScoreView::createEditControl(std::int32_t alignment)
 void QelScoreView::setEditStyle(std::uint32_t styleId)
 {
     Score_layout* layout = currentLayout();
-    Canvas_fontspec spec;
-    if (layout == nullptr || !layout->styleFontspec(styleId, spec))
-        return;
-    Text_edit_font font;
-    font.family = spec.m_font_family;
-    font.style = spec.m_font_variant;
-    font.size = spec.m_font_size;
-    font.bold = spec.m_font_bold;
-    font.italic = spec.m_font_italic;
-    setEditFont(font);
+    Canvas_fontspec fontspec;
+    if (layout != nullptr && layout->styleFontspec(styleId, fontspec))
+        setEditFont(fontspec);
 }
 
-void QelScoreView::setEditFont(const Text_edit_font& font)
+void QelScoreView::setEditFont(const Canvas_fontspec& fontspec)
 {
-    if (m_edit)
-        m_edit->setFont(font, m_zoom);
+    if (!m_edit)
+        return;
+    Text_edit_font font;
+    font.family = fontspec.m_font_family;
+    font.style = fontspec.m_font_variant;
+    font.size = fontspec.m_font_size;
+    font.bold = fontspec.m_font_bold;
+    font.italic = fontspec.m_font_italic;
+    m_edit->setFont(font, m_zoom);
 }
 
 void QelScoreView::placeEditControl(float x, float y, float width, TRect& out)

@@ -9,7 +9,6 @@
 #include "score/model/score_model.h"
 #include "score_tools/score_text_helpers.h"
 #include "ui-win32/dialogs/qelpgtextdlg.h"
-#include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/window/qelscoredoc.h"
 #include "ui-win32/window/qelscoreview.h"
 #include "ui-win32/window/qelscorewindow.h"
@@ -61,17 +60,6 @@ const Style_text* styleText(std::int32_t style)
         if (s.style == style)
             return &s;
     return nullptr;
-}
-
-Text_edit_font editFontOf(const Canvas_fontspec& spec)
-{
-    Text_edit_font font;
-    font.family = spec.m_font_family;
-    font.style = spec.m_font_variant;
-    font.size = spec.m_font_size;
-    font.bold = spec.m_font_bold;
-    font.italic = spec.m_font_italic;
-    return font;
 }
 
 void storeInplaceBounds(UI_state& state, const TRect& box, std::int32_t start)
@@ -241,7 +229,7 @@ bool QelScoreWindow::startPageTextInplaceEditing(const Score_selection& referenc
     v->ensureVisible(right, top, kVisibleSquare);
     v->ensureVisible(left, bottom, kVisibleSquare);
     v->createEditControl(anchor);
-    v->setEditFont(editFontOf(text.m_font));
+    v->setEditFont(text.m_font);
     TRect box;
     v->placeEditControl(left, page.m_bottom + text.m_y, right - left, box);
     v->setEditText(text.m_text);
