@@ -18,6 +18,7 @@
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_part_queries.h"
 #include "score/records/score_timesig.h"
+#include "score/values/score_pos.h"
 
 #include <cmath>
 #include <numeric>
@@ -28,13 +29,6 @@ namespace {
 
 // Pointer degrees above this count as above the staff.
 constexpr std::int32_t kAboveDegree = 2;
-
-bool atBound(const Score_pos& t, const Score_pos& bound)
-{
-    return t.m_marker != 0 && t.m_marker == bound.m_marker &&
-           std::uint64_t(t.m_count) * bound.m_divis == std::uint64_t(bound.m_count) * t.m_divis &&
-           t.m_grace_num == bound.m_grace_num;
-}
 
 // The first k below n with k / u (integer) <= x <= (k + 1) / u; false when
 // none.
@@ -114,7 +108,7 @@ bool placeItemAtPointer(Score_model& document, Score_layout& layout, UI_state& s
         t = measure_start;
     else if (!state.isBarlineKindMode())
         t = over.m_marker != 0 ? over : prev.m_marker != 0 ? prev : measure_start;
-    if (!at_measure_start && atBound(t, bound) && !state.isMarkingMode())
+    if (!at_measure_start && positionsEqual(t, bound) && !state.isMarkingMode())
         t = prev.m_marker != 0 ? prev : measure_start;
     if (kind == kPlacedChordKind && over.m_marker == 0) {
         std::uint32_t count = 0;
