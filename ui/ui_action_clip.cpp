@@ -99,11 +99,6 @@ std::size_t junctionIndex(Score_part& part, std::uint32_t marker, const Score_po
     return part.packetList().count();
 }
 
-Core_packet editPart(std::uint32_t part_id)
-{
-    return control(PROP_DELTA_EDIT_PART, part_id);
-}
-
 // Takes the clefs at the nominal end of measure marker (offset length, or
 // the measure-end count) out of every part, through set.
 std::vector<Barline_clef> takeBarlineClefs(Score_model& document, UI_clipboard_set& set, std::uint32_t marker,
@@ -126,7 +121,7 @@ std::vector<Barline_clef> takeBarlineClefs(Score_model& document, UI_clipboard_s
             Barline_clef clef{part.partId(), part.packetList().packetAt(*it)};
             stripDerivedProperties(clef.m_packet);
             Core_packet_list removal;
-            removal.pushBack(editPart(part.partId()));
+            removal.pushBack(editPart(part));
             removal.pushBack(control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(*it)));
             removal.pushBack(control(PROP_DELTA_DELETE, 1));
             set.applyDelta(document, removal);
@@ -161,7 +156,7 @@ void putClefsAtJunction(Score_model& document, UI_clipboard_set& set, std::vecto
         // Clefs of one part keep their order.
         const std::size_t index = clef.m_index + placed[clef.m_part_id]++;
         Core_packet_list insertion;
-        insertion.pushBack(editPart(clef.m_part_id));
+        insertion.pushBack(control(PROP_DELTA_EDIT_PART, clef.m_part_id));
         insertion.pushBack(control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index)));
         insertion.pushBack(clef.m_packet);
         set.applyDelta(document, insertion);
@@ -169,6 +164,11 @@ void putClefsAtJunction(Score_model& document, UI_clipboard_set& set, std::vecto
 }
 
 }  // namespace
+
+Core_packet editPart(const Score_part& part)
+{
+    return part.isMetapart() ? control(PROP_DELTA_EDIT_METAPART, 1) : control(PROP_DELTA_EDIT_PART, part.partId());
+}
 
 bool allStavesSelected(const Score_document& document, const UI_state& state)
 {

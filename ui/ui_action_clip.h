@@ -9,11 +9,17 @@
 #include <cstdint>
 #include <set>
 
+class Core_packet;
 class Score_document;
 class Score_layout;
 class Score_model;
+class Score_part;
 class UI_clipboard_set;
 class UI_state;
+
+// The "Delta edit metapart" step for the metapart, else "Delta edit part"
+// with the part's id.
+Core_packet editPart(const Score_part& part);
 
 // Every staff of every part among the selected staves.
 bool allStavesSelected(const Score_document& document, const UI_state& state);

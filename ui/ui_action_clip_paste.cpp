@@ -20,11 +20,6 @@ using entry_reads::numberOr;
 
 namespace {
 
-Core_packet editPart(const Score_part& part)
-{
-    return part.isMetapart() ? control(PROP_DELTA_EDIT_METAPART, 1) : control(PROP_DELTA_EDIT_PART, part.partId());
-}
-
 // List indexes of the packets of a type at offset 0 of measure marker;
 // staff 0 takes every staff.
 std::vector<std::size_t> openingPackets(Score_part& part, std::uint32_t marker, std::int32_t type, std::uint8_t staff)

@@ -10,43 +10,34 @@
 #include "score/document/score_part.h"
 #include "score/model/score_model.h"
 #include "score/values/score_pos.h"
+#include "ui/ui_entry_reads.h"
 
 #include <cstddef>
 #include <cstdint>
 
 inline void appendEditPart(Core_packet_list& delta, std::int32_t part_id)
 {
-    Core_packet step(PACKET_DELTA_CONTROL);
-    step.setUInt32(PROP_DELTA_EDIT_PART, static_cast<std::uint32_t>(part_id));
-    delta.pushBack(step);
+    delta.pushBack(entry_reads::control(PROP_DELTA_EDIT_PART, static_cast<std::uint32_t>(part_id)));
 }
 
 inline void appendEditMetapart(Core_packet_list& delta)
 {
-    Core_packet step(PACKET_DELTA_CONTROL);
-    step.setBool(PROP_DELTA_EDIT_METAPART, true);
-    delta.pushBack(step);
+    delta.pushBack(entry_reads::control(PROP_DELTA_EDIT_METAPART, 1));
 }
 
 inline void appendMove(Core_packet_list& delta, std::uint32_t index)
 {
-    Core_packet step(PACKET_DELTA_CONTROL);
-    step.setUInt32(PROP_DELTA_MOVE, index);
-    delta.pushBack(step);
+    delta.pushBack(entry_reads::control(PROP_DELTA_MOVE, index));
 }
 
 inline void appendDelete(Core_packet_list& delta)
 {
-    Core_packet step(PACKET_DELTA_CONTROL);
-    step.setUInt32(PROP_DELTA_DELETE, 1);
-    delta.pushBack(step);
+    delta.pushBack(entry_reads::control(PROP_DELTA_DELETE, 1));
 }
 
 inline Core_packet markerPoint(std::uint32_t marker)
 {
-    Core_packet packet(PACKET_MARKER_POINT);
-    packet.setUInt32(PROP_MARKER, marker);
-    return packet;
+    return entry_reads::markerPoint(marker);
 }
 
 // Applies the delta; the first of an action pushes the undo step, the

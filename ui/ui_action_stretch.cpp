@@ -17,6 +17,7 @@
 #include "ui/ui_action_modes.h"
 #include "ui/ui_edit_deltas.h"
 #include "ui/ui_edit_pointer.h"
+#include "ui/ui_entry_reads.h"
 #include "ui/ui_point_hit.h"
 #include "ui/ui_state.h"
 
@@ -59,16 +60,12 @@ void setPosition(Core_packet& packet, const Score_pos& position)
 
 void appendMove(std::uint32_t by, Core_packet_list& delta)
 {
-    Core_packet move(PACKET_DELTA_CONTROL);
-    move.setUInt32(PROP_DELTA_MOVE, by);
-    delta.pushBack(move);
+    delta.pushBack(entry_reads::control(PROP_DELTA_MOVE, by));
 }
 
 void appendMarkerPoint(std::uint32_t marker, Core_packet_list& delta)
 {
-    Core_packet point(PACKET_MARKER_POINT);
-    point.setUInt32(PROP_MARKER, marker);
-    delta.pushBack(point);
+    delta.pushBack(entry_reads::markerPoint(marker));
 }
 
 Score_region_list* regionListOf(Score_part& part, std::int32_t packet_type, std::uint8_t staff)
