@@ -54,13 +54,6 @@ void restackPage(Score_layout& layout, std::int32_t system_idx)
     }
 }
 
-void applyWithUndo(Score_model& document, const Core_packet_list& delta)
-{
-    Core_packet_list inverse;
-    document.applyDelta(delta, inverse, true);
-    document.pushUndo(inverse);
-}
-
 Core_packet systemFormatting(const Score_layout& layout, std::int32_t system_idx)
 {
     Core_packet packet(PACKET_SYSTEM_FORMATTING);
@@ -134,7 +127,7 @@ void commitHandleDrag(Score_model& document, Score_layout& layout, UI_state& sta
         appendPropsetPair(packet, delta);
     else
         delta.pushBack(packet);
-    applyWithUndo(document, delta);
+    applyAsNewStep(document, delta);
 }
 
 bool resetHandle(Score_model& document, Score_layout& layout, UI_state& state)
@@ -161,7 +154,7 @@ bool removeSystemSpacing(Score_model& document, Score_layout& layout, std::int32
     delta.pushBack(control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index)));
     appendPropdelPair(removed, delta);
     appendPropsetPair(systemFormatting(layout, system_idx), delta);
-    applyWithUndo(document, delta);
+    applyAsNewStep(document, delta);
     return true;
 }
 
@@ -177,7 +170,7 @@ bool removeStaffSpacing(Score_model& document, Score_layout& layout, std::int32_
     delta.pushBack(control(PROP_DELTA_EDIT_HEADER, 1));
     delta.pushBack(control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index)));
     delta.pushBack(control(PROP_DELTA_DELETE, 1));
-    applyWithUndo(document, delta);
+    applyAsNewStep(document, delta);
     return true;
 }
 

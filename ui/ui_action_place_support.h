@@ -1,7 +1,7 @@
 #pragma once
 // What the placement routines share: the delta steps they open with, the
 // walk over the packets at one position with their list indexes, and the
-// apply that opens or joins the action's undo step. Window thread only.
+// take-back of an unfinished undo step. Window thread only.
 
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
@@ -10,6 +10,7 @@
 #include "score/document/score_part.h"
 #include "score/model/score_model.h"
 #include "score/values/score_pos.h"
+#include "ui/ui_edit_deltas.h"
 #include "ui/ui_entry_reads.h"
 
 #include <cstddef>
@@ -38,23 +39,6 @@ inline void appendDelete(Core_packet_list& delta)
 inline Core_packet markerPoint(std::uint32_t marker)
 {
     return entry_reads::markerPoint(marker);
-}
-
-// Applies the delta; the first of an action pushes the undo step, the
-// later ones merge into it.
-inline void applyDeltaStep(Score_model& document, const Core_packet_list& delta, bool first)
-{
-    Core_packet_list inverse;
-    document.applyDelta(delta, inverse, true);
-    if (first)
-        document.pushUndo(inverse);
-    else
-        document.mergeUndo(inverse);
-}
-
-inline void applyAsNewStep(Score_model& document, const Core_packet_list& delta)
-{
-    applyDeltaStep(document, delta, true);
 }
 
 // Takes back the undo step a command opened above undo_count and leaves no

@@ -42,13 +42,6 @@ std::int32_t transpositionOf(const Score_layout& layout)
     return static_cast<std::int32_t>(layout.scoreTransposition());
 }
 
-void applyAsStep(Score_model& document, const Core_packet_list& delta)
-{
-    Core_packet_list inverse;
-    document.applyDelta(delta, inverse, true);
-    document.pushUndo(inverse);
-}
-
 // ---- ties
 
 // The items of one voice a tie joins: the chord before the pointer and the
@@ -221,7 +214,7 @@ bool setAccidentalAtPointer(Score_model& document, Score_layout& layout, UI_stat
         change.setUInt8Vector(PROP_CAUTIONARY_ACCIDENTALS, flags);
         Core_packet_list delta;
         appendPropertyStep(part_id, static_cast<std::uint32_t>(index), change, delta);
-        applyAsStep(document, delta);
+        applyAsNewStep(document, delta);
         return true;
     }
 
@@ -276,7 +269,7 @@ bool setAccidentalAtPointer(Score_model& document, Score_layout& layout, UI_stat
     }
     if (!changed)
         return false;
-    applyAsStep(document, delta);
+    applyAsNewStep(document, delta);
     return true;
 }
 
@@ -300,7 +293,7 @@ bool setArticulationAtPointer(Score_model& document, Score_layout& layout, UI_st
     change.setBool(PROP_HIDE_ARTICULATION, false);
     Core_packet_list delta;
     appendPropertyStep(part->partId(), static_cast<std::uint32_t>(index), change, delta);
-    applyAsStep(document, delta);
+    applyAsNewStep(document, delta);
     return true;
 }
 
@@ -417,7 +410,7 @@ bool setBeamAtPointer(Score_model& document, Score_layout& layout, UI_state& sta
     change.setInt8(PROP_BEAM_OVERRIDES, beamOverride(*m, u, w));
     Core_packet_list delta;
     appendPropertyStep(part->partId(), static_cast<std::uint32_t>(index), change, delta);
-    applyAsStep(document, delta);
+    applyAsNewStep(document, delta);
     return true;
 }
 

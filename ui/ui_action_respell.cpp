@@ -54,20 +54,6 @@ std::vector<Score_rhythm_item> measureItems(Score_part& part, std::uint8_t voice
     return table.m_items;
 }
 
-void applyFirst(Score_model& document, const Core_packet_list& delta)
-{
-    Core_packet_list inverse;
-    document.applyDelta(delta, inverse, true);
-    document.pushUndo(inverse);
-}
-
-void applyMerged(Score_model& document, const Core_packet_list& delta)
-{
-    Core_packet_list inverse;
-    document.applyDelta(delta, inverse, true);
-    document.mergeUndo(inverse);
-}
-
 // The entered pitch sounded with the part's instrument and rules at the
 // position; the event is remembered so that it can be stopped.
 void echoEnteredPitch(Score_model& document, UI_state& state, Score_part& part, std::uint8_t voice,
@@ -143,13 +129,13 @@ bool respellNoteAtPointer(Score_model& document, Score_layout& layout, UI_state&
     delta.pushBack(control(PROP_DELTA_EDIT_PART, part->partId()));
     delta.pushBack(control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index)));
     appendPropsetPair(change, delta);
-    applyFirst(document, delta);
+    applyAsNewStep(document, delta);
     // Ties, slides and bends name the pitch they hang on: they follow the
     // new spelling in the same undo step.
     Core_packet_list attachments;
     if (updatePitchAttachments(document, static_cast<std::int32_t>(part->partId()), item->m_voice, item->m_start,
                                old_codes, new_codes, attachments))
-        applyMerged(document, attachments);
+        applyDeltaStep(document, attachments, false);
     return true;
 }
 

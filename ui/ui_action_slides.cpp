@@ -97,16 +97,6 @@ void forEachAt(Score_part& part, const Score_pos& position, Visit visit)
         visit(*cursor.packet(), cursor.steps());
 }
 
-void applyStep(Score_model& document, const Core_packet_list& delta, bool first)
-{
-    Core_packet_list inverse;
-    document.applyDelta(delta, inverse, true);
-    if (first)
-        document.pushUndo(inverse);
-    else
-        document.mergeUndo(inverse);
-}
-
 // Takes the kind's packets off the note when one of them already has the
 // entry value, else puts one on every pitch.
 bool toggleMarks(Score_model& document, Score_part& part, const Target_note& note, const Mark_kind& kind)
@@ -139,7 +129,7 @@ bool toggleMarks(Score_model& document, Score_part& part, const Target_note& not
         control.setUInt32(PROP_DELTA_EDIT_PART, part.partId());
         delta.pushBack(control);
         appendPacketDeletions(indexes, 0u, delta);
-        applyStep(document, delta, true);
+        applyDeltaStep(document, delta, true);
         return true;
     }
 
@@ -177,7 +167,7 @@ bool toggleMarks(Score_model& document, Score_part& part, const Target_note& not
             delta.pushBack(move);
         }
         delta.pushBack(mark);
-        applyStep(document, delta, first);
+        applyDeltaStep(document, delta, first);
         first = false;
     }
     return !first;

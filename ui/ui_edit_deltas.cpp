@@ -4,6 +4,7 @@
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_document.h"
+#include "score/model/score_model.h"
 #include "score/values/score_pos.h"
 
 #include <cstdint>
@@ -90,4 +91,19 @@ void setRhythmicPosition(const Score_document& document, const Score_pos& positi
     packet.setUInt32(PROP_RHYTHMIC_COUNT, static_cast<std::uint32_t>(scaled / position.m_divis));
     if (packet.canHaveProperty(PROP_RHYTHMIC_DIVIS))
         packet.setUInt32(PROP_RHYTHMIC_DIVIS, lcm);
+}
+
+void applyDeltaStep(Score_model& document, const Core_packet_list& delta, bool first)
+{
+    Core_packet_list inverse;
+    document.applyDelta(delta, inverse, true);
+    if (first)
+        document.pushUndo(inverse);
+    else
+        document.mergeUndo(inverse);
+}
+
+void applyAsNewStep(Score_model& document, const Core_packet_list& delta)
+{
+    applyDeltaStep(document, delta, true);
 }

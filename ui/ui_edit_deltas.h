@@ -2,7 +2,8 @@
 // The delta steps that edits share: deletions of packets by list index, the
 // step pairs a handler writes for the packet under the delta cursor, and
 // the four-packet step that changes properties of one packet of a part.
-// They only append to the caller's delta; window thread only.
+// They only append to the caller's delta, except the applies at the end,
+// which open or join an undo step; window thread only.
 
 #include <cstdint>
 #include <set>
@@ -10,6 +11,7 @@
 class Core_packet;
 class Core_packet_list;
 class Score_document;
+class Score_model;
 struct Score_pos;
 
 // For each index, ascending, from the delta cursor at start: a "Delta move"
@@ -39,3 +41,9 @@ void appendPropertyStepMetapartFlag(std::uint32_t part_id, std::uint32_t index, 
 // type has no rhythmic count, the measure is unknown or the position does
 // not fall on the grid.
 void setRhythmicPosition(const Score_document& document, const Score_pos& position, Core_packet& packet);
+
+// Applies the delta; the first of an action pushes the undo step, the
+// later ones merge into it.
+void applyDeltaStep(Score_model& document, const Core_packet_list& delta, bool first);
+// Applies the delta as a new undo step.
+void applyAsNewStep(Score_model& document, const Core_packet_list& delta);
