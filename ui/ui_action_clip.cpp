@@ -48,17 +48,6 @@ void collapseSelection(UI_state& state)
     state.m_targets = UI_target_types{};
 }
 
-// The list index of the "End marker"; false when the list has none.
-bool findEndMarker(const Score_part& part, std::size_t& index)
-{
-    index = 0;
-    const Core_packet_list& list = part.packetList();
-    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next, ++index)
-        if (node->m_packet.type() == PACKET_END_MARKER)
-            return true;
-    return false;
-}
-
 // The length of the music in the measure: the longest of the metapart's and
 // the parts' "Rhythmic total".
 Score_dur musicLength(Score_model& document, std::uint32_t marker)
@@ -225,7 +214,7 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
     Score_part& metapart = document.metapart();
     if (metapart.firstMarker() == kNoMarker) {
         std::size_t index = 0;
-        if (!findEndMarker(metapart, index)) {
+        if (!endMarkerIndex(metapart, index) || index >= metapart.packetList().count()) {
             // Index 0 would put the measure ahead of the metapart's head
             // packets: nothing is added.
             logMessage(kLogErrors, u"Empty score, trying to add one measure -- can't get end index of metapart to "
