@@ -75,6 +75,26 @@ bool openingIndex(Score_part& metapart, std::int32_t type, std::size_t& index)
     return false;
 }
 
+// The metapart's opening packet of the type replaced in one new undo step:
+// the one standing there deleted, make() written when write; nothing when
+// neither.
+template <typename Make>
+void replaceOpening(Score_model& document, std::int32_t type, bool write, Make make)
+{
+    std::size_t index = 0;
+    const bool found = openingIndex(document.metapart(), type, index);
+    if (!found && !write)
+        return;
+    Core_packet_list delta;
+    appendEditMetapart(delta);
+    appendMove(delta, static_cast<std::uint32_t>(index));
+    if (found)
+        appendDelete(delta);
+    if (write)
+        delta.pushBack(make());
+    applyAsNewStep(document, delta);
+}
+
 }  // namespace
 
 void appendSignatureRemovals(Score_document& document, const Score_pos& position, std::int32_t packet_type,
@@ -193,20 +213,9 @@ bool setOpeningTimeSignature(Score_model& document, Score_layout& /*layout*/, UI
 {
     if (state.m_uimode == uiModeCode("tsig"))
         return false;
-    std::size_t index = 0;
-    const bool found = openingIndex(document.metapart(), PACKET_TIME_SIGNATURE, index);
     const bool write = !state.m_meter_counts.empty() && !state.m_meter_divisors.empty() &&
                        state.m_meter_counts.front() != 0 && state.m_meter_divisors.front() != 0;
-    if (found || write) {
-        Core_packet_list delta;
-        appendEditMetapart(delta);
-        appendMove(delta, static_cast<std::uint32_t>(index));
-        if (found)
-            appendDelete(delta);
-        if (write)
-            delta.pushBack(timeSignature(state));
-        applyAsNewStep(document, delta);
-    }
+    replaceOpening(document, PACKET_TIME_SIGNATURE, write, [&] { return timeSignature(state); });
     return true;
 }
 
@@ -214,23 +223,13 @@ bool setOpeningKeySignature(Score_model& document, Score_layout& /*layout*/, UI_
 {
     if (state.m_uimode == uiModeCode("ksig"))
         return false;
-    std::size_t index = 0;
-    const bool found = openingIndex(document.metapart(), PACKET_KEY_SIGNATURE, index);
     const bool write = state.m_key_tonic != 0 && state.m_key_mode != 0;
-    if (found || write) {
-        Core_packet_list delta;
-        appendEditMetapart(delta);
-        appendMove(delta, static_cast<std::uint32_t>(index));
-        if (found)
-            appendDelete(delta);
-        if (write) {
-            Core_packet packet(PACKET_KEY_SIGNATURE);
-            setEnumIfValid(packet, PROP_TONIC, state.m_key_tonic);
-            setEnumIfValid(packet, PROP_TONIC_MODE, state.m_key_mode);
-            delta.pushBack(packet);
-        }
-        applyAsNewStep(document, delta);
-    }
+    replaceOpening(document, PACKET_KEY_SIGNATURE, write, [&] {
+        Core_packet packet(PACKET_KEY_SIGNATURE);
+        setEnumIfValid(packet, PROP_TONIC, state.m_key_tonic);
+        setEnumIfValid(packet, PROP_TONIC_MODE, state.m_key_mode);
+        return packet;
+    });
     return true;
 }
 
