@@ -21,12 +21,6 @@ constexpr std::size_t kMaxSamplePathNameUnits = 200;
 constexpr std::size_t kMaxSamplePathDataBytes = 500;
 constexpr const char* kSystemVstFolders[] = {"/usr/local/lib/vst", "/usr/lib/vst"};
 
-// Start-up progress has no splash window here; the steps are logged.
-void logProgress(void* /*context*/, const ustring& text)
-{
-    logMessage(kLogDispatcher, u"Engine start: %s", text.c_str());
-}
-
 Ply_engine_config dispatcherConfig(const EngineConfig& config)
 {
     Ply_engine_config out;
@@ -48,6 +42,11 @@ Ply_engine_config dispatcherConfig(const EngineConfig& config)
 }
 
 }  // namespace
+
+void logProgress(void* /*context*/, const ustring& text)
+{
+    logMessage(kLogDispatcher, u"Engine start: %s", text.c_str());
+}
 
 std::int32_t memoryIn2MBFromBytes(std::uint64_t bytes)
 {
