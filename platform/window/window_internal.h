@@ -12,6 +12,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 
 typedef struct xcb_cursor_context_t xcb_cursor_context_t;
 
@@ -170,6 +172,9 @@ struct Window::Impl {
     // A cairo context over the window with the paint offset applied.
     cairo_t* makeContext();
 };
+
+// The machine's name; none when it cannot be read.
+std::optional<std::string> hostName();
 
 // Core modifier state bits of an X event, as our modifier set.
 Modifiers modifiersOfState(std::uint16_t state);
