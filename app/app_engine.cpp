@@ -21,17 +21,6 @@ constexpr std::size_t kMaxSamplePathNameUnits = 200;
 constexpr std::size_t kMaxSamplePathDataBytes = 500;
 constexpr const char* kSystemVstFolders[] = {"/usr/local/lib/vst", "/usr/lib/vst"};
 
-// Start-up progress has no splash window here; the steps are logged.
-void logProgress(void* /*context*/, const ustring& text)
-{
-    logMessage(kLogDispatcher, u"Engine start: %s", text.c_str());
-}
-
-bool isText(const platform::RegistryValue& value)
-{
-    return value.type == platform::RegistryType::sz || value.type == platform::RegistryType::expandSz;
-}
-
 Ply_engine_config dispatcherConfig(const EngineConfig& config)
 {
     Ply_engine_config out;
@@ -54,6 +43,11 @@ Ply_engine_config dispatcherConfig(const EngineConfig& config)
 
 }  // namespace
 
+void logProgress(void* /*context*/, const ustring& text)
+{
+    logMessage(kLogDispatcher, u"Engine start: %s", text.c_str());
+}
+
 std::int32_t memoryIn2MBFromBytes(std::uint64_t bytes)
 {
     return static_cast<std::int32_t>((bytes >> 21) & 0x7FFFFFFFu);
@@ -75,14 +69,14 @@ void buildPluginSearchPaths(EngineConfig& config, const ustring& supportDir, con
     config.soundFontDirs = {supportDir + u"/SoundFonts"};
     config.vstDirs = {supportDir + u"/VST"};
     if (const platform::RegistryValue* value = machine.value(kMachineVstKey, kMachineVstValue);
-        value != nullptr && isText(*value)) {
+        value != nullptr && platform::isRegistryText(*value)) {
         ustring folder = platform::registryText(*value);
         if (folder.size() > kMaxVstPathUnits)
             folder.resize(kMaxVstPathUnits);
         config.vstDirs.push_back(folder);
     }
     if (const platform::RegistryValue* value = user.value(kUserVstKey, kUserVstValue);
-        value != nullptr && isText(*value))
+        value != nullptr && platform::isRegistryText(*value))
         config.vstDirs.push_back(platform::registryText(*value));
     if (vstPathVariable != nullptr) {
         const std::string list = vstPathVariable;
@@ -113,7 +107,7 @@ void buildSamplePaths(std::vector<ustring>& paths, const ustring& supportDir, co
         const platform::RegistryValue* value = user.valueAt(key, index);
         if (value == nullptr)
             break;
-        if (!isText(*value) || value->name.size() > kMaxSamplePathNameUnits ||
+        if (!platform::isRegistryText(*value) || value->name.size() > kMaxSamplePathNameUnits ||
             value->data.size() > kMaxSamplePathDataBytes)
             continue;
         paths.push_back(platform::registryText(*value));

@@ -45,6 +45,10 @@ std::int32_t memoryIn2MBFromBytes(std::uint64_t bytes);
 // The machine's physical memory that way; 0 when unknown.
 std::int32_t machineMemoryIn2MB();
 
+// A start-up step's text, logged as engine progress; the progress callback
+// of the dispatcher's loads, whose context is unused.
+void logProgress(void* context, const ustring& text);
+
 // Fills pluginDataDir, soundFontDirs and vstDirs, in this order: the support
 // folder's "VST", the machine's "Software/VST" "VSTPluginsPath", the user's
 // "Software/VstInstall" "LastDir", then the folders of vstPathVariable

@@ -36,15 +36,10 @@ bool hasNoLineBreak(std::string_view text)
     return text.find_first_of("\r\n") == std::string_view::npos;
 }
 
-bool nameStartsWith(std::string_view text, std::string_view start)
-{
-    return text.substr(0, start.size()) == start;
-}
-
 // "in " or "en " and one or two characters, then "b" and "#", each optional.
 bool isKeyTail(std::string_view tail)
 {
-    if (!nameStartsWith(tail, "in ") && !nameStartsWith(tail, "en "))
+    if (!tail.starts_with("in ") && !tail.starts_with("en "))
         return false;
     const std::string_view key = tail.substr(3);
     for (std::size_t length = 1; length <= 2 && length <= key.size(); ++length) {
@@ -58,7 +53,7 @@ bool isKeyTail(std::string_view tail)
 // " (" then at least one character, ")" last.
 bool isBracketTail(std::string_view tail)
 {
-    return tail.size() >= 3 && nameStartsWith(tail, "(") && tail.back() == ')' &&
+    return tail.size() >= 3 && tail.starts_with("(") && tail.back() == ')' &&
            hasNoLineBreak(tail.substr(1, tail.size() - 2));
 }
 
@@ -72,7 +67,7 @@ bool isNumberTail(std::string_view tail)
 // perhaps " alto" or " basso", bracketed or not.
 bool isPitchTail(std::string_view tail)
 {
-    if (!nameStartsWith(tail, "in") && !nameStartsWith(tail, "en"))
+    if (!tail.starts_with("in") && !tail.starts_with("en"))
         return false;
     std::size_t at = 2;
     while (at < tail.size() && tail[at] == ' ')
@@ -81,7 +76,7 @@ bool isPitchTail(std::string_view tail)
         return false;
     const std::string_view after = tail.substr(at + 1);
     for (const std::string_view flat : {"", "b", "-flat", " flat"}) {
-        if (!nameStartsWith(after, flat))
+        if (!after.starts_with(flat))
             continue;
         const std::string_view rest = after.substr(flat.size());
         if (rest.empty())

@@ -359,6 +359,11 @@ std::optional<std::uint32_t> registryDword(const RegistryValue& value)
     return std::uint32_t(d[0]) | std::uint32_t(d[1]) << 8 | std::uint32_t(d[2]) << 16 | std::uint32_t(d[3]) << 24;
 }
 
+bool isRegistryText(const RegistryValue& value)
+{
+    return value.type == RegistryType::sz || value.type == RegistryType::expandSz;
+}
+
 ustring registryText(const RegistryValue& value)
 {
     ustring text;

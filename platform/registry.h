@@ -103,5 +103,7 @@ std::optional<std::uint32_t> registryDword(const RegistryValue& value);
 // The units of a text value up to its first zero (every unit when it has
 // none); an odd last byte is dropped.
 ustring registryText(const RegistryValue& value);
+// Whether the value is text: REG_SZ or REG_EXPAND_SZ.
+bool isRegistryText(const RegistryValue& value);
 
 }  // namespace platform

@@ -56,7 +56,7 @@ void Qel_recent_documents::readFromRegistry(const platform::RegistryHive& user, 
     m_max = count;
     for (std::size_t index = count; index >= 1; --index) {
         const platform::RegistryValue* value = user.value(key, entryName(index));
-        if (value == nullptr || (value->type != platform::RegistryType::sz && value->type != platform::RegistryType::expandSz))
+        if (value == nullptr || !platform::isRegistryText(*value))
             continue;
         const ustring path = platform::registryText(*value);
         if (!path.empty())

@@ -30,11 +30,6 @@ constexpr std::uint32_t kReopenStepMs = 20;
 // Playback-link kinds this product requires: none.
 constexpr std::span<const std::int32_t> kRequiredLinkKinds{};
 
-void logEngineStep(void*, const ustring& text)
-{
-    logMessage(kLogDispatcher, u"Engine start: %s", text.c_str());
-}
-
 }  // namespace
 
 // The text shown when a required playback link is missing.
@@ -57,7 +52,7 @@ void QelAppCtl::buildSamplePaths(std::vector<ustring>& paths, ustring& primary)
 
 void QelAppCtl::splashText(const ustring& text)
 {
-    logEngineStep(nullptr, text);
+    logProgress(nullptr, text);
     // The calling window's progress box is the splash.
     Score_window_link* own = nullptr;
     {
@@ -99,7 +94,7 @@ bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
     }
     Ply_control* dispatcher = getDispatcher();
     dispatcher->setMasterVolume(prefs.m_volume);
-    dispatcher->loadPlayback(&logEngineStep, translate(u"Starting audio engine...", kEngineSource), nullptr);
+    dispatcher->loadPlayback(&logProgress, translate(u"Starting audio engine...", kEngineSource), nullptr);
 
     splashText(translate(u"Opening audio device...", kEngineSource));
     result.opened = dispatcher->openDestination(prefs.m_audio_api, prefs.m_audio_device_name, nullptr);
@@ -112,7 +107,7 @@ bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
     splashText(translate(u"Opening input devices...", kEngineSource));
     openInputDevices();
     splashText(translate(u"Finding plug-ins...", kEngineSource));
-    dispatcher->loadPluginList(&logEngineStep, translate(u"Finding plug-ins...", kEngineSource), nullptr);
+    dispatcher->loadPluginList(&logProgress, translate(u"Finding plug-ins...", kEngineSource), nullptr);
     return result.opened;
 }
 

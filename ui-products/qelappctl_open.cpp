@@ -30,11 +30,6 @@ constexpr char16_t kCrashTestDocument[] = u"Qel-test-crash-reporter.scrivo";
 constexpr char16_t kSamplerCaches[][20] = {u"SamplerDef32.cache", u"SamplerDef64.cache"};
 constexpr std::uint32_t kResetPollMs = 500;
 
-bool isSoundPackPath(const ustring& path)
-{
-    return path.size() >= 5 && ustring_view(path).substr(path.size() - 5) == kSoundPackExtension;
-}
-
 ustring packName(const ustring& path)
 {
     return utf8StringToWide(std::filesystem::path(toUtf8(path)).filename().string());
@@ -76,6 +71,11 @@ bool askOkCancel(const ustring& text, const ustring& caption)
 }
 
 }  // namespace
+
+bool isSoundPackPath(const ustring& path)
+{
+    return path.size() >= 5 && ustring_view(path).substr(path.size() - 5) == kSoundPackExtension;
+}
 
 bool installSoundPackFiles(const ustring& path, const ustring& destination, ustring& error)
 {

@@ -27,7 +27,7 @@ bool reWireRegistrationMatches(const platform::RegistryHive& machine, ustring_vi
     key += product;
     ustring stored;
     if (const platform::RegistryValue* value = machine.value(key, kDevicePathValue);
-        value != nullptr && (value->type == platform::RegistryType::sz || value->type == platform::RegistryType::expandSz)) {
+        value != nullptr && platform::isRegistryText(*value)) {
         stored = platform::registryText(*value);
         if (stored.size() > kMaxDevicePathUnits)
             stored.resize(kMaxDevicePathUnits);

@@ -161,6 +161,9 @@ struct QelAppCtl::Shell {
     platform::Event handOffStop{platform::EventReset::manual, false};
 };
 
+// Whether `path` names a ".rezu" sound pack (the extension's case matters).
+bool isSoundPackPath(const ustring& path);
+
 // Puts a ".rezu" sound pack into the library folder `destination`, creating
 // the folder and replacing a pack of the same name; the pack is moved there.
 // False with the user's text in `error` when it is not a readable sound pack

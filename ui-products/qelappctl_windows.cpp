@@ -17,17 +17,11 @@ namespace win = platform::window;
 
 namespace {
 
-constexpr char16_t kSoundPackExtension[] = u".rezu";
 // A call waits in steps this long, so that it notices a display that closed.
 constexpr std::uint32_t kCallStepMs = 50;
 // Window 0: the display's own handler, which runs the queued calls.
 constexpr win::WindowId kThreadHandler = 0;
 constexpr std::uint32_t kMsgRunCalls = 0x8001;
-
-bool endsWith(const ustring& text, ustring_view suffix)
-{
-    return text.size() >= suffix.size() && ustring_view(text).substr(text.size() - suffix.size()) == suffix;
-}
 
 }  // namespace
 
@@ -247,7 +241,7 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
             // The newest window is the main one until another is activated.
             setMainWindow(link->frameWindow());
 
-            bool soundPack = endsWith(request.path, kSoundPackExtension);
+            bool soundPack = isSoundPackPath(request.path);
             if (soundPack)
                 installSoundPack(request.path);
             if (request.fromPending)

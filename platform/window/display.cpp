@@ -159,15 +159,7 @@ std::unique_ptr<Display> Display::open(const char* name, std::string& error)
         return nullptr;
     }
 
-    xcb_intern_atom_cookie_t cookies[std::size(kAtomNames)];
-    for (std::size_t i = 0; i < std::size(kAtomNames); ++i)
-        cookies[i] = xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
-    for (std::size_t i = 0; i < std::size(kAtomNames); ++i) {
-        if (auto* reply = xcb_intern_atom_reply(conn, cookies[i], nullptr)) {
-            impl->atoms[i] = reply->atom;
-            std::free(reply);
-        }
-    }
+    internAtoms(conn, kAtomNames, impl->atoms);
     if (!impl->setUpKeyboard()) {
         error = std::string("Cannot use the X display \"") + shown + "\": its keyboard extension is missing";
         return nullptr;

@@ -22,14 +22,6 @@ constexpr std::uint32_t kMaxOfferedTypes = 256;
 // Dropped data beyond this is refused whole (4-byte units for GetProperty).
 constexpr std::uint32_t kMaxDropDataWords = 256 * 1024;
 
-std::string hostName()
-{
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
-        return {};
-    return name;
-}
-
 }  // namespace
 
 void WindowListener::onFileDrop(Window&, const FileDrop&) {}
@@ -158,7 +150,7 @@ void Display::Impl::handleDropData(const xcb_selection_notify_event_t& e)
     FileDrop files;
     files.at = drop.at;
     if (read) {
-        DroppedFiles parsed = parseUriList(text, hostName());
+        DroppedFiles parsed = parseUriList(text, hostName().value_or(std::string()));
         files.paths = std::move(parsed.paths);
         files.passed_over = parsed.passed_over;
     } else {

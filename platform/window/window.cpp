@@ -58,10 +58,9 @@ void writeClientIdentity(Display::Impl& d, xcb_window_t id)
     const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
     xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, id, d.atom(AtomName::net_wm_pid), XCB_ATOM_CARDINAL, 32, 1,
                         &pid);
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) == 0)
+    if (const std::optional<std::string> host = hostName())
         xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
-                            static_cast<std::uint32_t>(std::strlen(host)), host);
+                            static_cast<std::uint32_t>(host->size()), host->c_str());
     // WM_CLASS is the instance name and the class name, each ending in a 0.
     std::string instance = program_invocation_short_name;
     std::string names = instance + '\0';
@@ -73,6 +72,14 @@ void writeClientIdentity(Display::Impl& d, xcb_window_t id)
 }
 
 }  // namespace
+
+std::optional<std::string> hostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return std::nullopt;
+    return std::string(name);
+}
 
 void WindowListener::onPaint(Window&, PaintContext&) {}
 void WindowListener::onResize(Window&, Size) {}

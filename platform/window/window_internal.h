@@ -9,9 +9,14 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <bitset>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 
 typedef struct xcb_cursor_context_t xcb_cursor_context_t;
 
@@ -170,6 +175,25 @@ struct Window::Impl {
     // A cairo context over the window with the paint offset applied.
     cairo_t* makeContext();
 };
+
+// Interns every name, all requests first, into out[i]; an atom the server
+// does not answer keeps its value.
+template <std::size_t N>
+void internAtoms(xcb_connection_t* conn, const char* const (&names)[N], xcb_atom_t* out)
+{
+    xcb_intern_atom_cookie_t cookies[N];
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i] = xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    for (std::size_t i = 0; i < N; ++i) {
+        if (auto* reply = xcb_intern_atom_reply(conn, cookies[i], nullptr)) {
+            out[i] = reply->atom;
+            std::free(reply);
+        }
+    }
+}
+
+// The machine's name; none when it cannot be read.
+std::optional<std::string> hostName();
 
 // Core modifier state bits of an X event, as our modifier set.
 Modifiers modifiersOfState(std::uint16_t state);

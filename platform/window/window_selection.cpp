@@ -159,16 +159,7 @@ Selections& selectionsOf(Display& display)
         return *d.selections;
     auto s = std::make_shared<Selections>();
     s->conn = d.conn;
-    xcb_intern_atom_cookie_t cookies[std::size(kSelectionAtomNames)];
-    for (std::size_t i = 0; i < std::size(kSelectionAtomNames); ++i)
-        cookies[i] = xcb_intern_atom(d.conn, 0, static_cast<std::uint16_t>(std::strlen(kSelectionAtomNames[i])),
-                                     kSelectionAtomNames[i]);
-    for (std::size_t i = 0; i < std::size(kSelectionAtomNames); ++i) {
-        if (auto* reply = xcb_intern_atom_reply(d.conn, cookies[i], nullptr)) {
-            s->atoms[i] = reply->atom;
-            std::free(reply);
-        }
-    }
+    internAtoms(d.conn, kSelectionAtomNames, s->atoms.data());
     // Room for the request header and the property's own fields.
     const std::size_t max_request = std::size_t{xcb_get_maximum_request_length(d.conn)} * 4u;
     if (max_request > 1024)
