@@ -11,13 +11,13 @@
 // the bytes it was made from, so a copy that an edit of the XML left behind
 // is never read. An XML of the recorded length and modification time is
 // taken as unchanged; any other has its bytes checked.
+#include "core/core_file_stamp.h"
 #include "core/core_storage.h"
 #include "core/core_storage_internal.h"
 #include "platform/safe_file.h"
 #include "text/text_convert.h"
 
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -31,42 +31,6 @@ constexpr char kCopyChunkTag[4] = {'l', 'i', 's', 't'};
 constexpr std::uint32_t kCopyLayoutVersion = 3;
 // The chunk's list counts are 32-bit, as in score files from version 4 on.
 constexpr std::uint32_t kCopyChunkVersion = 5;
-
-// A file's length and modification time; false when it cannot be looked at.
-bool statOfFile(const std::string& path, std::uint64_t& length, std::uint64_t& seconds, std::uint32_t& nanoseconds)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
-        return false;
-    length = static_cast<std::uint64_t>(info.st_size);
-    seconds = static_cast<std::uint64_t>(info.st_mtim.tv_sec);
-    nanoseconds = static_cast<std::uint32_t>(info.st_mtim.tv_nsec);
-    return true;
-}
-
-// Bytes the stamp of a file is read in at a time.
-constexpr std::size_t kStampStep = 16384;
-
-// The length and CRC-32 of a file's bytes, read in steps through one small
-// buffer: a copy is checked without holding the file it was made from.
-bool stampOfFile(const std::string& path, std::uint64_t& length, std::uint32_t& crc)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    std::uint8_t buffer[kStampStep];
-    uLong sum = crc32(0L, Z_NULL, 0);
-    length = 0;
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) != 0) {
-        sum = crc32(sum, buffer, static_cast<uInt>(got));
-        length += got;
-    }
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    crc = static_cast<std::uint32_t>(sum);
-    return ok;
-}
 
 void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
@@ -145,7 +109,7 @@ bool Core_storage::readPacketChunkCopy(const ustring& path, Core_packet_list& li
     std::uint64_t xml_length = 0;
     std::uint64_t xml_seconds = 0;
     std::uint32_t xml_nanoseconds = 0;
-    if (!statOfFile(xml_path, xml_length, xml_seconds, xml_nanoseconds) || xml_length != length)
+    if (!fileStatOf(xml_path, xml_length, xml_seconds, xml_nanoseconds) || xml_length != length)
         return false;
     // A time the copy's own does not pass may hide an edit made within the
     // file system's clock step after the copy was written: the bytes tell.
@@ -158,7 +122,7 @@ bool Core_storage::readPacketChunkCopy(const ustring& path, Core_packet_list& li
     const bool untouched = older_than_copy && xml_seconds == ((std::uint64_t{seconds_high} << 32) | seconds_low) &&
                            xml_nanoseconds == nanoseconds;
     std::uint32_t xml_crc = 0;
-    if (!untouched && (!stampOfFile(xml_path, xml_length, xml_crc) || xml_length != length || xml_crc != crc))
+    if (!untouched && (!fileStampOf(xml_path, xml_length, xml_crc) || xml_length != length || xml_crc != crc))
         return false;
     char tag[4] = {};
     std::uint32_t id = 0;
@@ -218,8 +182,8 @@ bool Core_storage::writePacketChunkCopy(const ustring& xml_path)
     std::uint32_t nanoseconds = 0;
     // The time is the one before the bytes are read: a change while they are
     // read gives the file a later one, which sends readers to the bytes.
-    if (!statOfFile(toUtf8(xml_path), stat_length, seconds, nanoseconds) ||
-        !stampOfFile(toUtf8(xml_path), xml_length, xml_crc) || xml_length > UINT32_MAX) {
+    if (!fileStatOf(toUtf8(xml_path), stat_length, seconds, nanoseconds) ||
+        !fileStampOf(toUtf8(xml_path), xml_length, xml_crc) || xml_length > UINT32_MAX) {
         m_error_text = coreStorageText(u"The file could not be read:") + u" " + xml_path;
         return false;
     }

@@ -1,12 +1,11 @@
 #include "graphics/canvas_glyphset_styles.h"
 
+#include "core/core_file_stamp.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "text/text_convert.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -30,32 +29,20 @@ struct Source_stamp {
 
 bool statOf(const fs::path& file, Source_stamp& stamp)
 {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    std::uint64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+    if (!fileStatOf(file.string(), stamp.size, seconds, nanoseconds))
         return false;
-    stamp.size = static_cast<std::uint64_t>(info.st_size);
-    stamp.seconds = info.st_mtim.tv_sec;
-    stamp.nanoseconds = info.st_mtim.tv_nsec;
+    stamp.seconds = static_cast<std::int64_t>(seconds);
+    stamp.nanoseconds = nanoseconds;
     return true;
 }
 
 // The CRC-32 of the file's bytes, which must number size.
 bool crcOf(const fs::path& file, std::uint64_t size, std::uint32_t& crc)
 {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in)
-        return false;
-    uLong value = crc32(0L, Z_NULL, 0);
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[1 << 16]);
-    std::uint64_t total = 0;
-    for (std::size_t got; (got = std::fread(buffer.get(), 1, 1 << 16, in)) > 0;) {
-        value = crc32(value, buffer.get(), static_cast<uInt>(got));
-        total += got;
-    }
-    const bool whole = !std::ferror(in) && total == size;
-    std::fclose(in);
-    crc = static_cast<std::uint32_t>(value);
-    return whole;
+    std::uint64_t length = 0;
+    return fileStampOf(file.string(), length, crc) && length == size;
 }
 
 std::string stampText(const Source_stamp& stamp)

@@ -12,7 +12,7 @@
 #include "score/model/score_model.h"
 #include "score/values/score_dur.h"
 #include "score/values/score_pitch.h"
-#include "score_tools/score_tuplet_ratio.h"
+#include "score_tools/score_tables.h"
 #include "ui/ui_edit_command.h"
 #include "ui/ui_state.h"
 
@@ -334,7 +334,7 @@ bool autoTupulate(Score_model& document, Score_layout& layout, UI_state& state)
     if (shortest.m_divis % total.m_divis == 0)
         rescaleDuration(total, shortest.m_divis);
     const std::uint32_t fits = total.m_count;
-    const std::uint32_t into = tupletIntoFor(fits);
+    const std::uint32_t into = tupletNormalCount(fits);
     if (into == 0)
         return false;
     UI_edit_command command(kKindMakeTuplet);

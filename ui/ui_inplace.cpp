@@ -39,13 +39,10 @@ std::int32_t textProperty(std::int32_t packet_type)
 
 bool packetAt(const Core_packet_list& list, std::size_t index, Core_packet& out)
 {
-    std::size_t i = 0;
-    for (const Core_packet_node* n = list.firstNode(); n != list.endNode(); n = n->m_next, ++i)
-        if (i == index) {
-            out = n->m_packet;
-            return true;
-        }
-    return false;
+    if (index >= list.count())
+        return false;
+    out = list.packetAt(index);
+    return true;
 }
 
 // A page text that shows a metadata item is edited through the item.

@@ -429,52 +429,53 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
     };
     const bool place_runs =
         set.m_timeline_as_notation || (!timeline_part && !entry.m_timeline && entry.m_seq_items.empty());
-    for (const UI_clipboard_run& run : place_runs ? entry.m_runs : std::list<UI_clipboard_run>{}) {
-        if (run.m_measure_start) {
-            advance();
-            continue;
-        }
-        const std::uint8_t run_staff = run.m_voice > 4 ? 2 : 1;
-        if (dest_staff == 0 && run_staff > part->staffCount())
-            continue;
-        Score_dur offset = run.m_offset;
-        for (const Core_packet_node* node = run.m_packets.firstNode(); node != run.m_packets.endNode();
-             node = node->m_next) {
-            Core_packet copy = node->m_packet;
-            auto voice = static_cast<std::uint8_t>(numberOr(copy, PROP_VOICE, 1));
-            if (trigger) {
-                if (voice != 1 && voice != 5)
-                    continue;
-                if (copy.canHaveProperty(PROP_PITCHES) && copy.hasProperty(PROP_PITCHES))
-                    copy.setUInt16Vector(PROP_PITCHES, {kTriggerPitchCode});
-                if (copy.hasProperty(PROP_ARTICULATION))
-                    copy.setEnumCode(PROP_ARTICULATION, ENUM_ARTICULATION_NONE);
-                if (copy.hasProperty(PROP_CAUTIONARY_ACCIDENTALS))
-                    copy.removeProperty(PROP_CAUTIONARY_ACCIDENTALS);
+    if (place_runs)
+        for (const UI_clipboard_run& run : entry.m_runs) {
+            if (run.m_measure_start) {
+                advance();
+                continue;
             }
-            const bool carries_voice = copy.canHaveProperty(PROP_VOICE);
-            if (set.m_swap_voices && carries_voice)
-                voice = swapped(voice);
-            else if (set.m_paste_voice != 0 && carries_voice)
-                voice = set.m_paste_voice;
-            if (dest_staff != 0) {
-                if (copy.canHaveProperty(PROP_STAFF))
-                    copy.setUInt8(PROP_STAFF, dest_staff);
+            const std::uint8_t run_staff = run.m_voice > 4 ? 2 : 1;
+            if (dest_staff == 0 && run_staff > part->staffCount())
+                continue;
+            Score_dur offset = run.m_offset;
+            for (const Core_packet_node* node = run.m_packets.firstNode(); node != run.m_packets.endNode();
+                 node = node->m_next) {
+                Core_packet copy = node->m_packet;
+                auto voice = static_cast<std::uint8_t>(numberOr(copy, PROP_VOICE, 1));
+                if (trigger) {
+                    if (voice != 1 && voice != 5)
+                        continue;
+                    if (copy.canHaveProperty(PROP_PITCHES) && copy.hasProperty(PROP_PITCHES))
+                        copy.setUInt16Vector(PROP_PITCHES, {kTriggerPitchCode});
+                    if (copy.hasProperty(PROP_ARTICULATION))
+                        copy.setEnumCode(PROP_ARTICULATION, ENUM_ARTICULATION_NONE);
+                    if (copy.hasProperty(PROP_CAUTIONARY_ACCIDENTALS))
+                        copy.removeProperty(PROP_CAUTIONARY_ACCIDENTALS);
+                }
+                const bool carries_voice = copy.canHaveProperty(PROP_VOICE);
+                if (set.m_swap_voices && carries_voice)
+                    voice = swapped(voice);
+                else if (set.m_paste_voice != 0 && carries_voice)
+                    voice = set.m_paste_voice;
+                if (dest_staff != 0) {
+                    if (copy.canHaveProperty(PROP_STAFF))
+                        copy.setUInt8(PROP_STAFF, dest_staff);
+                    if (carries_voice)
+                        voice = movedIntoStaff(voice, dest_staff);
+                }
                 if (carries_voice)
-                    voice = movedIntoStaff(voice, dest_staff);
-            }
-            if (carries_voice)
-                copy.setUInt8(PROP_VOICE, voice);
-            merge.push_back(UI_paste_item{placeAt(offset), voice, copy});
-            if (node->m_packet.canHaveProperty(PROP_DURATION_COUNT)) {
-                const Score_dur d(numberOr(node->m_packet, PROP_DURATION_COUNT, 0),
-                                  std::max(1u, numberOr(node->m_packet, PROP_DURATION_DIVIS, 1)));
-                offset = addDurations(offset, d);
-                if (first_measure && voice <= 8)
-                    first_lengths[voice] = addDurations(first_lengths[voice], d);
+                    copy.setUInt8(PROP_VOICE, voice);
+                merge.push_back(UI_paste_item{placeAt(offset), voice, copy});
+                if (node->m_packet.canHaveProperty(PROP_DURATION_COUNT)) {
+                    const Score_dur d(numberOr(node->m_packet, PROP_DURATION_COUNT, 0),
+                                      std::max(1u, numberOr(node->m_packet, PROP_DURATION_DIVIS, 1)));
+                    offset = addDurations(offset, d);
+                    if (first_measure && voice <= 8)
+                        first_lengths[voice] = addDurations(first_lengths[voice], d);
+                }
             }
         }
-    }
 
     // A clef of the first measure lies no later than the longest voice of it
     // plus the measure's length.
@@ -495,88 +496,91 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
     first_measure = true;
     bool timesig_checked = false;
     bool keysig_checked = false;
-    for (const UI_clipboard_item& item : timeline_list ? std::list<UI_clipboard_item>{} : entry.m_items) {
-        if (item.m_measure_start) {
-            advance();
-            continue;
-        }
-        Core_packet copy = item.m_packet;
-        if (trigger && copy.type() != PACKET_TIE && copy.type() != PACKET_PAUSE)
-            continue;
-        if (dest_staff == 0 && packetStaff(copy) > part->staffCount())
-            continue;
-        if (copy.type() == PACKET_CLEF && !entry.m_from_handwriting)
-            continue;
-        if (copy.canHaveProperty(PROP_ATTACHED_VOICE)) {
-            auto voice = static_cast<std::uint8_t>(numberOr(copy, PROP_ATTACHED_VOICE, 1));
-            if (set.m_swap_voices)
-                voice = swapped(voice);
-            else if (set.m_paste_voice != 0)
-                voice = set.m_paste_voice;
-            if (dest_staff != 0)
-                voice = movedIntoStaff(voice, dest_staff);
-            copy.setUInt8(PROP_ATTACHED_VOICE, voice);
-        } else if (!set.m_swap_voices && set.m_paste_voice != 0 && copy.canHaveProperty(PROP_APPLY_TO_VOICE)) {
-            static constexpr std::uint16_t kApplyTo[] = {ENUM_APPLY_TO_VOICE_STAFF_VOICE_1, ENUM_APPLY_TO_VOICE_STAFF_VOICE_1,
-                                                         ENUM_APPLY_TO_VOICE_STAFF_VOICE_2, ENUM_APPLY_TO_VOICE_STAFF_VOICE_3,
-                                                         ENUM_APPLY_TO_VOICE_STAFF_VOICE_4};
-            copy.setEnumCode(PROP_APPLY_TO_VOICE, kApplyTo[set.m_paste_voice <= 4 ? set.m_paste_voice : 0]);
-        }
-        if (dest_staff != 0) {
-            if (copy.canHaveProperty(PROP_STAFF))
-                copy.setUInt8(PROP_STAFF, dest_staff);
-            if (copy.canHaveProperty(PROP_VOICE))
-                copy.setUInt8(PROP_VOICE, movedIntoStaff(static_cast<std::uint8_t>(numberOr(copy, PROP_VOICE, 1)),
-                                                         dest_staff));
-        }
-        Score_pos position = placeAt(item.m_offset);
-        if (copy.type() == PACKET_CLEF && first_measure &&
-            compareOffsets(position, Score_pos(start.m_marker, clef_limit.m_count, clef_limit.m_divis)) > 0) {
-            position.m_count = clef_limit.m_count;
-            position.m_divis = clef_limit.m_divis;
-        }
-        if (is_metapart && copy.type() == PACKET_TIME_SIGNATURE && !timesig_checked) {
-            timesig_checked = true;
-            Score_timesig in_force;
-            std::vector<std::uint32_t> counts;
-            std::vector<std::uint32_t> divisors;
-            copy.getUInt32Vector(PROP_METER_COUNTS, counts);
-            copy.getUInt32Vector(PROP_METER_DIVISORS, divisors);
-            if (metapart.maps().timesigMap(1).valueAt(position, in_force)) {
-                std::vector<std::uint32_t> old_counts;
-                std::vector<std::uint32_t> old_divisors;
-                in_force.m_packet.getUInt32Vector(PROP_METER_COUNTS, old_counts);
-                in_force.m_packet.getUInt32Vector(PROP_METER_DIVISORS, old_divisors);
-                if (counts == old_counts && divisors == old_divisors)
+    if (!timeline_list)
+        for (const UI_clipboard_item& item : entry.m_items) {
+            if (item.m_measure_start) {
+                advance();
+                continue;
+            }
+            Core_packet copy = item.m_packet;
+            if (trigger && copy.type() != PACKET_TIE && copy.type() != PACKET_PAUSE)
+                continue;
+            if (dest_staff == 0 && packetStaff(copy) > part->staffCount())
+                continue;
+            if (copy.type() == PACKET_CLEF && !entry.m_from_handwriting)
+                continue;
+            if (copy.canHaveProperty(PROP_ATTACHED_VOICE)) {
+                auto voice = static_cast<std::uint8_t>(numberOr(copy, PROP_ATTACHED_VOICE, 1));
+                if (set.m_swap_voices)
+                    voice = swapped(voice);
+                else if (set.m_paste_voice != 0)
+                    voice = set.m_paste_voice;
+                if (dest_staff != 0)
+                    voice = movedIntoStaff(voice, dest_staff);
+                copy.setUInt8(PROP_ATTACHED_VOICE, voice);
+            } else if (!set.m_swap_voices && set.m_paste_voice != 0 && copy.canHaveProperty(PROP_APPLY_TO_VOICE)) {
+                static constexpr std::uint16_t kApplyTo[] = {
+                    ENUM_APPLY_TO_VOICE_STAFF_VOICE_1, ENUM_APPLY_TO_VOICE_STAFF_VOICE_1,
+                    ENUM_APPLY_TO_VOICE_STAFF_VOICE_2, ENUM_APPLY_TO_VOICE_STAFF_VOICE_3,
+                    ENUM_APPLY_TO_VOICE_STAFF_VOICE_4};
+                copy.setEnumCode(PROP_APPLY_TO_VOICE, kApplyTo[set.m_paste_voice <= 4 ? set.m_paste_voice : 0]);
+            }
+            if (dest_staff != 0) {
+                if (copy.canHaveProperty(PROP_STAFF))
+                    copy.setUInt8(PROP_STAFF, dest_staff);
+                if (copy.canHaveProperty(PROP_VOICE))
+                    copy.setUInt8(PROP_VOICE,
+                                  movedIntoStaff(static_cast<std::uint8_t>(numberOr(copy, PROP_VOICE, 1)), dest_staff));
+            }
+            Score_pos position = placeAt(item.m_offset);
+            if (copy.type() == PACKET_CLEF && first_measure &&
+                compareOffsets(position, Score_pos(start.m_marker, clef_limit.m_count, clef_limit.m_divis)) > 0) {
+                position.m_count = clef_limit.m_count;
+                position.m_divis = clef_limit.m_divis;
+            }
+            if (is_metapart && copy.type() == PACKET_TIME_SIGNATURE && !timesig_checked) {
+                timesig_checked = true;
+                Score_timesig in_force;
+                std::vector<std::uint32_t> counts;
+                std::vector<std::uint32_t> divisors;
+                copy.getUInt32Vector(PROP_METER_COUNTS, counts);
+                copy.getUInt32Vector(PROP_METER_DIVISORS, divisors);
+                if (metapart.maps().timesigMap(1).valueAt(position, in_force)) {
+                    std::vector<std::uint32_t> old_counts;
+                    std::vector<std::uint32_t> old_divisors;
+                    in_force.m_packet.getUInt32Vector(PROP_METER_COUNTS, old_counts);
+                    in_force.m_packet.getUInt32Vector(PROP_METER_DIVISORS, old_divisors);
+                    if (counts == old_counts && divisors == old_divisors)
+                        continue;
+                }
+            }
+            if (is_metapart && copy.type() == PACKET_KEY_SIGNATURE && !keysig_checked) {
+                keysig_checked = true;
+                TKeysig_info in_force;
+                if (metapart.maps().keysigMap(1).valueAt(position, in_force) &&
+                    enumOr(copy, PROP_TONIC, ENUM_TONIC_C) == enumOr(in_force.m_packet, PROP_TONIC, ENUM_TONIC_C) &&
+                    enumOr(copy, PROP_TONIC_MODE, ENUM_TONIC_MODE_MAJOR) ==
+                        enumOr(in_force.m_packet, PROP_TONIC_MODE, ENUM_TONIC_MODE_MAJOR))
                     continue;
             }
+            if (copy.type() == PACKET_CLEF) {
+                if (enumOr(copy, PROP_CLEF_TYPE, 1) == ENUM_CLEF_TYPE_TAB)
+                    continue;
+                if (dest_staff != 0 && part->staffCount() == 1 && !part->staves().empty() &&
+                    part->staves().front().m_staff_tab_only)
+                    continue;
+                const auto staff = static_cast<std::uint8_t>(std::clamp<std::uint32_t>(
+                    numberOr(copy, PROP_STAFF, 1), 1, std::max<std::uint8_t>(part->staffCount(), 1)));
+                TClef_info in_force;
+                if (part->maps().clefMap(staff).valueAt(position, in_force) &&
+                    enumOr(copy, PROP_CLEF_TYPE, 1) == in_force.m_clef_type &&
+                    static_cast<std::int32_t>(intOr(copy, PROP_CLEF_STAFF_POS, in_force.m_staff_pos)) ==
+                        in_force.m_staff_pos)
+                    continue;
+            }
+            setSpecificOffset(copy, position);
+            merge.push_back(UI_paste_item{position, 0, copy});
         }
-        if (is_metapart && copy.type() == PACKET_KEY_SIGNATURE && !keysig_checked) {
-            keysig_checked = true;
-            TKeysig_info in_force;
-            if (metapart.maps().keysigMap(1).valueAt(position, in_force) &&
-                enumOr(copy, PROP_TONIC, ENUM_TONIC_C) == enumOr(in_force.m_packet, PROP_TONIC, ENUM_TONIC_C) &&
-                enumOr(copy, PROP_TONIC_MODE, ENUM_TONIC_MODE_MAJOR) ==
-                    enumOr(in_force.m_packet, PROP_TONIC_MODE, ENUM_TONIC_MODE_MAJOR))
-                continue;
-        }
-        if (copy.type() == PACKET_CLEF) {
-            if (enumOr(copy, PROP_CLEF_TYPE, 1) == ENUM_CLEF_TYPE_TAB)
-                continue;
-            if (dest_staff != 0 && part->staffCount() == 1 && !part->staves().empty() &&
-                part->staves().front().m_staff_tab_only)
-                continue;
-            const auto staff = static_cast<std::uint8_t>(
-                std::clamp<std::uint32_t>(numberOr(copy, PROP_STAFF, 1), 1, std::max<std::uint8_t>(part->staffCount(), 1)));
-            TClef_info in_force;
-            if (part->maps().clefMap(staff).valueAt(position, in_force) &&
-                enumOr(copy, PROP_CLEF_TYPE, 1) == in_force.m_clef_type &&
-                static_cast<std::int32_t>(intOr(copy, PROP_CLEF_STAFF_POS, in_force.m_staff_pos)) == in_force.m_staff_pos)
-                continue;
-        }
-        setSpecificOffset(copy, position);
-        merge.push_back(UI_paste_item{position, 0, copy});
-    }
     if (merge.empty())
         return true;
 

@@ -1,5 +1,5 @@
 // The tuplet ratio a count of notes takes.
-#include "score_tools/score_tuplet_ratio.h"
+#include "score_tools/score_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ TEST(TupletRatio, IntoForUsualCounts)
                  {5, 4},  {6, 4},   {7, 4},   {8, 6},   {9, 8},
                  {11, 6}, {13, 12}, {17, 16}, {24, 18}, {4000000000u, 3200000000u}};
     for (const auto& c : cases)
-        EXPECT_EQ(tupletIntoFor(c.fits), c.into) << c.fits;
+        EXPECT_EQ(tupletNormalCount(c.fits), c.into) << c.fits;
 }
 
 }  // namespace
