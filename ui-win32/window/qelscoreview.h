@@ -58,6 +58,9 @@ float inplaceEditWidth(float textWidth, float room);
 // The box's left edge after it grows: a centred text (anchor 2) grows both
 // ways, a right-anchored one (3) leftwards, others rightwards.
 float grownEditLeft(std::int32_t anchor, float left, float oldWidth, float newWidth);
+// Lays the layout out as the view does, its text metrics cached first, and
+// marks the selection, input areas and picture stale if that changed it.
+bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state);
 
 // Zoom setters take a zoom strictly between 0.1 and 6 only.
 bool zoomInOpenRange(float zoom);
