@@ -221,7 +221,6 @@ public:
     // Left, right, upper, lower (score units).
     bool objectBounds(const Score_selection& selection, TBounds& bounds);
     bool measureText(const ustring& text, std::uint32_t styleId, Canvas_text_bounds& extent);
-    bool cursorScorePoint(float& x, float& y) const;
     void movePointerTo(float x, float y, bool scrollFirst);
 
     // A key of the view's own or one a floating panel did not use: the
@@ -296,7 +295,7 @@ public:
     // In lyric entry or on a lyric: the edit box over the next chord's
     // lyric (made for it when there is none).
     void editNextSyllable();
-    void offerObjectToTextFormatBar(const Score_selection& reference, float x, float y);
+    void offerObjectToTextFormatBar(const Score_selection& reference);
     void hideTextFormatBar();
     QelTextEdit* editControl() const { return m_edit.get(); }
     float editX() const { return m_edit_x; }

@@ -210,12 +210,8 @@ void QelScoreView::commitEdit(bool advance)
     const Score_selection edited = state.m_inplace_range;
     if (advance)
         editNextSyllable();
-    if (!isLyricEntry()) {
-        float x = 0.0f, y = 0.0f;
-        if (!cursorScorePoint(x, y))
-            x = y = 0.0f;
-        offerObjectToTextFormatBar(edited, x, y);
-    }
+    if (!isLyricEntry())
+        offerObjectToTextFormatBar(edited);
 }
 
 bool QelScoreView::isLyricEntry() const
@@ -284,11 +280,9 @@ void QelScoreView::editNextSyllable()
         takeBackInsertedObject();
 }
 
-void QelScoreView::offerObjectToTextFormatBar(const Score_selection& reference, float x, float y)
+void QelScoreView::offerObjectToTextFormatBar(const Score_selection& reference)
 {
-    // The bar places itself by the visible area, not at the point.
-    (void)x;
-    (void)y;
+    // The bar places itself by the visible area.
     QelScoreDoc* doc = document();
     Score_layout* layout = currentLayout();
     if (doc == nullptr || layout == nullptr || m_panels == nullptr || m_ui_state == nullptr)

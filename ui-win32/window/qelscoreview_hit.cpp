@@ -463,22 +463,6 @@ bool QelScoreView::measureText(const ustring& text, std::uint32_t styleId, Canva
     return true;
 }
 
-bool QelScoreView::cursorScorePoint(float& x, float& y) const
-{
-    if (!m_host)
-        return false;
-    const win::Point root = m_host->display().pointerOnRoot();
-    const win::Point origin = m_host->positionOnRoot();
-    const win::Size size = m_host->size();
-    const int px = root.x - origin.x, py = root.y - origin.y;
-    if (px < 0 || py < 0 || px >= size.width || py >= size.height)
-        return false;
-    const QelScorePoint at = clientToScore(static_cast<float>(px), static_cast<float>(py));
-    x = at.x;
-    y = at.y;
-    return true;
-}
-
 void QelScoreView::movePointerTo(float x, float y, bool scrollFirst)
 {
     if (scrollFirst)

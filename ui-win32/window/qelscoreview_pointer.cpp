@@ -317,7 +317,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     }
     if (doc != nullptr && state.singleSelectionKind() && m_panels != nullptr &&
         m_panels->textFormatBarFollowsSelection() && !state.m_entry_inplace)
-        offerObjectToTextFormatBar(state.singleSelectedObject(), at.x, at.y);
+        offerObjectToTextFormatBar(state.singleSelectedObject());
     if (m_pointer_mode != 0 && !m_in_gesture) {
         switch (m_pointer_mode) {
         case 2:
