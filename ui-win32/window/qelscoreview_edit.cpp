@@ -202,8 +202,7 @@ void QelScoreView::commitEdit(bool advance)
     state.m_inplace_active = false;
     state.m_inplace_initial = false;
     if (changed || fresh) {
-        doc->countChange();
-        m_window.updateWindowTitle();
+        m_window.documentChanged();
         m_window.refreshLayoutAndView();
     }
     invalidateAll();
@@ -270,10 +269,8 @@ void QelScoreView::editNextSyllable()
     std::int32_t start = 0;
     if (!nextLyricSyllable(doc->model(), state, start))
         return;
-    if (start != 0) {
-        doc->countChange();
-        m_window.updateWindowTitle();
-    }
+    if (start != 0)
+        m_window.documentChanged();
     m_window.refreshLayoutAndView();
     // A lyric made for an edit that cannot start is not left behind empty.
     if (!m_window.startTextInplaceEditing(state.m_entry_lyric_range, start, false, 0.0f, 0.0f) && start != 0)

@@ -597,8 +597,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
                 layout->invalidateFromMeasure(marker);
             } else if (!(needsTarget && !state.hasPointerInfo()) && commitDrag(doc->model(), state, packets)) {
                 state.m_needs_ui_instrument_update = true;
-                doc->countChange();
-                m_window.updateWindowTitle();
+                m_window.documentChanged();
             } else {
                 layout->invalidateFromMeasure(marker);
             }
@@ -641,8 +640,7 @@ void QelScoreView::dragPageText(const Score_selection& record, win::Point point,
     if (drop) {
         if (drag.info.m_changed &&
             commitHeaderDrag(doc->model(), state, drag.index, drag.info.m_initial_packet, drag.info.m_edited_packet)) {
-            doc->countChange();
-            m_window.updateWindowTitle();
+            m_window.documentChanged();
         }
         m_window.refreshLayoutAndView();
         m_drag.reset();

@@ -131,7 +131,6 @@ void QelScoreWindow::pageSetupCommand()
     };
     if (!setPageSize(m_doc->model(), layout->m_layout_index, sizes))
         return;
-    m_doc->countChange();
-    updateWindowTitle();
+    documentChanged();
     relayoutAndRedraw();
 }
