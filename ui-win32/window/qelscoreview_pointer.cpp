@@ -63,11 +63,7 @@ bool isMode(const UI_state& state, const char (&code)[5])
 
 const Core_packet* packetAt(const Core_packet_list& list, std::size_t index)
 {
-    std::size_t i = 0;
-    for (const Core_packet_node* n = list.firstNode(); n != list.endNode(); n = n->m_next, ++i)
-        if (i == index)
-            return &n->m_packet;
-    return nullptr;
+    return index < list.count() ? &list.packetAt(index) : nullptr;
 }
 
 }  // namespace
