@@ -697,10 +697,7 @@ void QelScoreView::zoomAtPoint(std::int32_t direction, win::Point screen)
     const QelScorePoint anchor = scoreAtFractions(fx, fy);
     const double zoom = direction > 0 ? zoomStepUp(layout->spaceSize(), m_screen_ppi, m_zoom, kZoomStep)
                                       : zoomStepDown(layout->spaceSize(), m_screen_ppi, m_zoom, kZoomStep);
-    if (zoomInOpenRange(static_cast<float>(zoom))) {
-        m_zoom = static_cast<float>(zoom);
-        applyZoom(false);
-    }
+    setZoom(static_cast<float>(zoom), false);
     scrollPointTo(fx, fy, anchor.x, anchor.y, false);
 }
 
