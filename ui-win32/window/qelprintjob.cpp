@@ -43,7 +43,8 @@ const Standard_paper* paperByCode(std::int16_t code)
     return nullptr;
 }
 
-// The view index of a layout of the model; -1 when it is none of them.
+}  // namespace
+
 std::int32_t viewIndexOf(const Score_model& model, const Score_layout* layout)
 {
     for (std::size_t i = 0; i < model.viewCount(); ++i)
@@ -51,8 +52,6 @@ std::int32_t viewIndexOf(const Score_model& model, const Score_layout* layout)
             return static_cast<std::int32_t>(i);
     return -1;
 }
-
-}  // namespace
 
 std::span<const Standard_paper> standardPaperSizes() { return kStandardPapers; }
 

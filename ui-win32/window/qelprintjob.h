@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+class Score_layout;
 class Score_model;
 namespace platform::print {
 class PrintService;
@@ -62,6 +63,9 @@ std::vector<Part_page> partPagePlan(const std::vector<std::int8_t>& copies,
 // The names of the parts that have a part layout, in part order: the rows
 // of the Print Parts dialog, which the job's counts pair with.
 std::vector<ustring> printPartNames(const Score_model& model);
+
+// The view index of a layout of the model; -1 when it is none of them.
+std::int32_t viewIndexOf(const Score_model& model, const Score_layout* layout);
 
 class QelPrintJob {
 public:

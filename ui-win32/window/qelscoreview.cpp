@@ -335,6 +335,19 @@ void QelScoreView::updateVisibleRect()
 
 // ---- paste-up
 
+bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state)
+{
+    layout.cacheTextMetrics(canvas);
+    const bool changed =
+        runPasteup(model, layout, canvas, state.isPartsControlMode(), state.m_debug.m_show_unjustified);
+    if (changed) {
+        state.m_sel_changed = true;
+        state.m_input_areas_changed = true;
+        state.m_needs_redraw = true;
+    }
+    return changed;
+}
+
 void QelScoreView::createSystems()
 {
     QelScoreDoc* doc = document();
@@ -352,15 +365,8 @@ void QelScoreView::createSystems()
                                                      Canvas_device_rect{0, 0, 1, 1}, pixelsPerUnit());
     }
     Canvas_output& measuring = canvas ? *canvas : *fallback;
-    layout->cacheTextMetrics(measuring);
-    const bool changed = runPasteup(doc->model(), *layout, measuring, m_ui_state->isPartsControlMode(),
-                                    m_ui_state->m_debug.m_show_unjustified);
-    if (changed) {
-        m_ui_state->m_sel_changed = true;
-        m_ui_state->m_input_areas_changed = true;
-        m_ui_state->m_needs_redraw = true;
+    if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state))
         updateContinuousHeader();
-    }
     measuring.releaseStyleRefs();
     if (layout->m_total_width != width || layout->m_total_height != height) {
         applyZoom(false);

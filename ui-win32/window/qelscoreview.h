@@ -58,6 +58,9 @@ float inplaceEditWidth(float textWidth, float room);
 // The box's left edge after it grows: a centred text (anchor 2) grows both
 // ways, a right-anchored one (3) leftwards, others rightwards.
 float grownEditLeft(std::int32_t anchor, float left, float oldWidth, float newWidth);
+// Lays the layout out as the view does, its text metrics cached first, and
+// marks the selection, input areas and picture stale if that changed it.
+bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state);
 
 // Zoom setters take a zoom strictly between 0.1 and 6 only.
 bool zoomInOpenRange(float zoom);
@@ -218,7 +221,6 @@ public:
     // Left, right, upper, lower (score units).
     bool objectBounds(const Score_selection& selection, TBounds& bounds);
     bool measureText(const ustring& text, std::uint32_t styleId, Canvas_text_bounds& extent);
-    bool cursorScorePoint(float& x, float& y) const;
     void movePointerTo(float x, float y, bool scrollFirst);
 
     // A key of the view's own or one a floating panel did not use: the
@@ -293,7 +295,7 @@ public:
     // In lyric entry or on a lyric: the edit box over the next chord's
     // lyric (made for it when there is none).
     void editNextSyllable();
-    void offerObjectToTextFormatBar(const Score_selection& reference, float x, float y);
+    void offerObjectToTextFormatBar(const Score_selection& reference);
     void hideTextFormatBar();
     QelTextEdit* editControl() const { return m_edit.get(); }
     float editX() const { return m_edit_x; }

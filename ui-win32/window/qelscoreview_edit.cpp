@@ -202,20 +202,15 @@ void QelScoreView::commitEdit(bool advance)
     state.m_inplace_active = false;
     state.m_inplace_initial = false;
     if (changed || fresh) {
-        doc->countChange();
-        m_window.updateWindowTitle();
+        m_window.documentChanged();
         m_window.refreshLayoutAndView();
     }
     invalidateAll();
     const Score_selection edited = state.m_inplace_range;
     if (advance)
         editNextSyllable();
-    if (!isLyricEntry()) {
-        float x = 0.0f, y = 0.0f;
-        if (!cursorScorePoint(x, y))
-            x = y = 0.0f;
-        offerObjectToTextFormatBar(edited, x, y);
-    }
+    if (!isLyricEntry())
+        offerObjectToTextFormatBar(edited);
 }
 
 bool QelScoreView::isLyricEntry() const
@@ -274,21 +269,17 @@ void QelScoreView::editNextSyllable()
     std::int32_t start = 0;
     if (!nextLyricSyllable(doc->model(), state, start))
         return;
-    if (start != 0) {
-        doc->countChange();
-        m_window.updateWindowTitle();
-    }
+    if (start != 0)
+        m_window.documentChanged();
     m_window.refreshLayoutAndView();
     // A lyric made for an edit that cannot start is not left behind empty.
     if (!m_window.startTextInplaceEditing(state.m_entry_lyric_range, start, false, 0.0f, 0.0f) && start != 0)
         takeBackInsertedObject();
 }
 
-void QelScoreView::offerObjectToTextFormatBar(const Score_selection& reference, float x, float y)
+void QelScoreView::offerObjectToTextFormatBar(const Score_selection& reference)
 {
-    // The bar places itself by the visible area, not at the point.
-    (void)x;
-    (void)y;
+    // The bar places itself by the visible area.
     QelScoreDoc* doc = document();
     Score_layout* layout = currentLayout();
     if (doc == nullptr || layout == nullptr || m_panels == nullptr || m_ui_state == nullptr)

@@ -25,6 +25,7 @@
 #include "score/values/score_dur.h"
 #include "score_obj/score_con_barline.h"
 #include "ui-win32/window/qelscoredoc.h"
+#include "ui/ui_entry_reads.h"
 #include "ui/ui_pointer.h"
 #include "ui/ui_state.h"
 
@@ -88,13 +89,6 @@ bool hasMarkerWidth(const Core_packet_list& list, std::size_t markerIndex, const
             return true;
     }
     return false;
-}
-
-void appendControl(Core_packet_list& delta, std::int32_t property, std::uint32_t value)
-{
-    Core_packet control(PACKET_DELTA_CONTROL);
-    control.setUInt32(property, value);
-    delta.pushBack(control);
 }
 
 }  // namespace
@@ -325,8 +319,8 @@ void QelScoreView::addBeamObjnum(Score_connector& beam)
         return;
     const std::uint32_t objnum = doc->model().nextScoreObjnum();
     Core_packet_list delta;
-    appendControl(delta, PROP_DELTA_EDIT_PART, static_cast<std::uint32_t>(beam.m_part_id));
-    appendControl(delta, PROP_DELTA_MOVE, static_cast<std::uint32_t>(index));
+    delta.pushBack(entry_reads::control(PROP_DELTA_EDIT_PART, static_cast<std::uint32_t>(beam.m_part_id)));
+    delta.pushBack(entry_reads::control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index)));
     Core_packet packet(PACKET_BEAM);
     packet.setUInt32(PROP_SCORE_OBJNUM, objnum);
     packet.setUInt32(PROP_SPECIFIC_COUNT, position.m_count);
@@ -354,8 +348,8 @@ void QelScoreView::addMarkerWidthPacket(std::int32_t systemIndex, const Score_co
     if (marker == 0 || !indexOfMarker(meta, marker, index) || hasMarkerWidth(meta.packetList(), index, *layout))
         return;
     Core_packet_list delta;
-    appendControl(delta, PROP_DELTA_EDIT_PART, 0);
-    appendControl(delta, PROP_DELTA_MOVE, static_cast<std::uint32_t>(index + 1));
+    delta.pushBack(entry_reads::control(PROP_DELTA_EDIT_PART, 0));
+    delta.pushBack(entry_reads::control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index + 1)));
     Core_packet packet(PACKET_MARKER_WIDTH);
     packet.setUInt32(PROP_LAYOUT_ID, layout->m_layout_index);
     packet.setUInt32(PROP_PART_ID, layout->m_part_id);
@@ -460,22 +454,6 @@ bool QelScoreView::measureText(const ustring& text, std::uint32_t styleId, Canva
     Canvas_style_ref* ref = layout->selectStyleFont(*canvas, styleId);
     extent = canvas->measureTextImage(ref, text);
     canvas->releaseStyleRefs();
-    return true;
-}
-
-bool QelScoreView::cursorScorePoint(float& x, float& y) const
-{
-    if (!m_host)
-        return false;
-    const win::Point root = m_host->display().pointerOnRoot();
-    const win::Point origin = m_host->positionOnRoot();
-    const win::Size size = m_host->size();
-    const int px = root.x - origin.x, py = root.y - origin.y;
-    if (px < 0 || py < 0 || px >= size.width || py >= size.height)
-        return false;
-    const QelScorePoint at = clientToScore(static_cast<float>(px), static_cast<float>(py));
-    x = at.x;
-    y = at.y;
     return true;
 }
 

@@ -165,11 +165,7 @@ void sectionMeasure(Flat_menu& root, const Context_measure_facts& m)
     appendTicked(*menu, u"Force New System", 32892, m.forced_break == 2);
     appendTicked(*menu, u"Force New Page", 32893, m.forced_break == 3);
     appendTicked(*menu, u"Link To Next Measure", m.linked_to_next ? 32902 : 32901, m.linked_to_next);
-    ustring caption = tr(u"Measure %1%");
-    const std::size_t at = caption.find(u"%1%");
-    if (at != ustring::npos)
-        caption.replace(at, 3, m.number_text);
-    root.appendSubmenu(caption, menu);
+    root.appendSubmenu(fillPlaceholder(tr(u"Measure %1%"), m.number_text), menu);
 }
 
 }  // namespace

@@ -63,11 +63,7 @@ bool isMode(const UI_state& state, const char (&code)[5])
 
 const Core_packet* packetAt(const Core_packet_list& list, std::size_t index)
 {
-    std::size_t i = 0;
-    for (const Core_packet_node* n = list.firstNode(); n != list.endNode(); n = n->m_next, ++i)
-        if (i == index)
-            return &n->m_packet;
-    return nullptr;
+    return index < list.count() ? &list.packetAt(index) : nullptr;
 }
 
 }  // namespace
@@ -317,7 +313,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     }
     if (doc != nullptr && state.singleSelectionKind() && m_panels != nullptr &&
         m_panels->textFormatBarFollowsSelection() && !state.m_entry_inplace)
-        offerObjectToTextFormatBar(state.singleSelectedObject(), at.x, at.y);
+        offerObjectToTextFormatBar(state.singleSelectedObject());
     if (m_pointer_mode != 0 && !m_in_gesture) {
         switch (m_pointer_mode) {
         case 2:
@@ -597,8 +593,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
                 layout->invalidateFromMeasure(marker);
             } else if (!(needsTarget && !state.hasPointerInfo()) && commitDrag(doc->model(), state, packets)) {
                 state.m_needs_ui_instrument_update = true;
-                doc->countChange();
-                m_window.updateWindowTitle();
+                m_window.documentChanged();
             } else {
                 layout->invalidateFromMeasure(marker);
             }
@@ -641,8 +636,7 @@ void QelScoreView::dragPageText(const Score_selection& record, win::Point point,
     if (drop) {
         if (drag.info.m_changed &&
             commitHeaderDrag(doc->model(), state, drag.index, drag.info.m_initial_packet, drag.info.m_edited_packet)) {
-            doc->countChange();
-            m_window.updateWindowTitle();
+            m_window.documentChanged();
         }
         m_window.refreshLayoutAndView();
         m_drag.reset();
@@ -703,10 +697,7 @@ void QelScoreView::zoomAtPoint(std::int32_t direction, win::Point screen)
     const QelScorePoint anchor = scoreAtFractions(fx, fy);
     const double zoom = direction > 0 ? zoomStepUp(layout->spaceSize(), m_screen_ppi, m_zoom, kZoomStep)
                                       : zoomStepDown(layout->spaceSize(), m_screen_ppi, m_zoom, kZoomStep);
-    if (zoomInOpenRange(static_cast<float>(zoom))) {
-        m_zoom = static_cast<float>(zoom);
-        applyZoom(false);
-    }
+    setZoom(static_cast<float>(zoom), false);
     scrollPointTo(fx, fy, anchor.x, anchor.y, false);
 }
 

@@ -274,8 +274,7 @@ bool QelScoreWindow::mergeScore(const Score_model& other)
             model.clearUndoHistory();
             model.bumpDocumentRevision();
             model.bumpMeasuresRevision();
-            m_doc->countChange();
-            updateWindowTitle();
+            documentChanged();
         } else if (!message.empty()) {
             showMessage(message);
         }

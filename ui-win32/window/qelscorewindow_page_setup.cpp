@@ -97,11 +97,11 @@ void QelScoreWindow::pageSetupCommand()
         return;
     Page_setup_values values;
     Print_device_mode mode;
+    const bool matched = matchStandardPaperSize(layout->m_page_width, layout->m_page_height, mode);
     for (const Standard_paper& paper : standardPaperSizes()) {
         values.papers.push_back(
             {standardPaperName(paper), pointsToThousandths(paper.m_width), pointsToThousandths(paper.m_height)});
-        if (values.paper < 0 && matchStandardPaperSize(layout->m_page_width, layout->m_page_height, mode) &&
-            mode.m_paper_size == paper.m_code) {
+        if (values.paper < 0 && matched && mode.m_paper_size == paper.m_code) {
             values.paper = static_cast<std::int32_t>(values.papers.size() - 1);
             values.landscape = mode.m_orientation == kOrientationLandscape;
         }
@@ -131,7 +131,6 @@ void QelScoreWindow::pageSetupCommand()
     };
     if (!setPageSize(m_doc->model(), layout->m_layout_index, sizes))
         return;
-    m_doc->countChange();
-    updateWindowTitle();
+    documentChanged();
     relayoutAndRedraw();
 }

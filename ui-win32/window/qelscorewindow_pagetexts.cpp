@@ -135,8 +135,7 @@ void QelScoreWindow::addPageTextCommand()
     if (!addPageText(m_doc->model(), *layout, *m_ui_state, pageTextPacket(choice, margins)))
         return;
     refreshLayoutAndView();
-    m_doc->countChange();
-    updateWindowTitle();
+    documentChanged();
     if (m_ui_state->m_sel_objects.empty())
         return;
     Score_selection reference = m_ui_state->m_sel_objects.front();

@@ -28,11 +28,9 @@ enum class Pdf_content { view, parts, both };
 // view the editing state names when the current layout is none of them.
 std::int32_t currentViewIndex(const QelScoreWindow& window)
 {
-    const Score_model& model = window.m_doc->model();
-    const Score_layout* current = window.currentLayout();
-    for (std::uint32_t i = 0; i < model.viewCount(); ++i)
-        if (model.layoutAt(i) == current)
-            return static_cast<std::int32_t>(i);
+    const std::int32_t index = viewIndexOf(window.m_doc->model(), window.currentLayout());
+    if (index >= 0)
+        return index;
     return window.m_ui_state != nullptr ? static_cast<std::int32_t>(window.m_ui_state->m_layout_index) : 0;
 }
 

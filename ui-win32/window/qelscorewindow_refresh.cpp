@@ -15,7 +15,6 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/maps/score_time.h"
-#include "score/pasteup/score_pasteup_driver.h"
 #include "ui-products/qelappctl.h"
 #include "ui-win32/window/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow_interfaces.h"
@@ -249,17 +248,9 @@ void QelScoreWindow::refreshLayoutAndView()
         Score_layout* layout = currentLayout();
         Canvas_resources resources;
         Canvas_skia_win measuring(&resources, nullptr, Canvas_device_rect{0, 0, 1, 1}, 1.0f);
-        bool changed = false;
         if (layout != nullptr) {
-            layout->cacheTextMetrics(measuring);
-            changed = runPasteup(m_doc->model(), *layout, measuring, m_ui_state->isPartsControlMode(),
-                                 m_ui_state->m_debug.m_show_unjustified);
+            pasteUpForView(m_doc->model(), *layout, measuring, *m_ui_state);
             measuring.releaseStyleRefs();
-        }
-        if (changed) {
-            m_ui_state->m_sel_changed = true;
-            m_ui_state->m_input_areas_changed = true;
-            m_ui_state->m_needs_redraw = true;
         }
     }
     updateFromState();
