@@ -5,8 +5,8 @@
 #include "score/archive/score_archive_classes.h"
 #include "score_obj/score_connectors_archive.h"
 #include "score_obj/score_obj_archive.h"
-#include "score_tools/ui_instrument_list.h"
-#include "score_tools/ui_instrument_range.h"
+#include "score_tools/instruments/ui_instrument_list.h"
+#include "score_tools/instruments/ui_instrument_range.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
 

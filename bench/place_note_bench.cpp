@@ -10,8 +10,8 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_part_queries.h"
-#include "ui/ui_action_place.h"
-#include "ui/ui_state.h"
+#include "ui/actions/ui_action_place.h"
+#include "ui/state/ui_state.h"
 
 #include "bench/bench_scale.h"
 

@@ -16,8 +16,8 @@
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
-#include "ui-win32/window/qelscoreview.h"
-#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow.h"
 
 #include "bench/bench_file.h"
 #include "bench/bench_scale.h"

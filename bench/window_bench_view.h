@@ -3,8 +3,8 @@
 // at a zoom and painted onto a canvas, as the window benchmarks drive it.
 
 #include "platform/graphics/gfx_canvas.h"
-#include "ui-win32/window/qelscoreview.h"
-#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow.h"
 
 #include <memory>
 

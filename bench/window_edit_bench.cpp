@@ -13,9 +13,9 @@
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
-#include "ui-win32/window/qelscoredoc.h"
-#include "ui-win32/window/qelscoreview.h"
-#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow.h"
 
 #include "bench/window_bench_score.h"
 #include "bench/window_bench_view.h"

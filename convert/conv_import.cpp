@@ -6,7 +6,7 @@
 #include "convert/conv_tapelog_reader.h"
 #include "core/core_packet.h"
 #include "graphics/canvas_glyphsets.h"
-#include "score_tools/ui_instrument_list.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "util/util_localization.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 #include "convert/conv_instrument_lookup.h"
 
-#include "score_tools/ui_instrument_list.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "text/text_convert.h"
 
 namespace {

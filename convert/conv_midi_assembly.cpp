@@ -10,8 +10,8 @@
 #include "score/document/score_layout_defaults.h"
 #include "score/records/score_note_items.h"
 #include "score/values/score_dur.h"
-#include "score_tools/ui_instrument_list.h"
-#include "score_tools/ui_part_setup.h"
+#include "score_tools/instruments/ui_instrument_list.h"
+#include "score_tools/instruments/ui_part_setup.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 

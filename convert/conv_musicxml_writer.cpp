@@ -10,7 +10,7 @@
 #include "score/document/score_document.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/values/value_list.h"
-#include "score_tools/ui_instrument_list.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 

@@ -1,4 +1,4 @@
-#include "ui-products/app_main.h"
+#include "ui-win32/app_main.h"
 
 int main(int argc, char** argv)
 {

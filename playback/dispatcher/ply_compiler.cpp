@@ -5,7 +5,7 @@
 #include "playback/dispatcher/ply_rational.h"
 #include "score/document/score_document.h"
 #include "score/maps/score_time.h"
-#include "score_tools/ui_instrument_list.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "util/log.h"
 
 #include <limits>

@@ -8,7 +8,7 @@
 #include "score/document/score_document.h"
 #include "score/document/score_part.h"
 #include "score_tools/score_scale.h"
-#include "score_tools/ui_instrument_list.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "text/text_convert.h"
 
 #include <algorithm>

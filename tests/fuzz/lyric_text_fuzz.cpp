@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the Paste Lyrics text path: decoded as clipboard
 // text, then as raw UTF-16 units, and split into syllables.
-#include "ui/ui_lyric_text.h"
+#include "ui/actions/ui_lyric_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,10 +8,10 @@
 #include "core/core_storage.h"
 #include "platform/registry.h"
 #include "text/text_convert.h"
-#include "ui/app_preferences.h"
-#include "ui/ui_key_maps.h"
-#include "ui/ui_preferences.h"
-#include "ui/ui_state.h"
+#include "ui/prefs/app_preferences.h"
+#include "ui/state/ui_key_maps.h"
+#include "ui/prefs/ui_preferences.h"
+#include "ui/state/ui_state.h"
 
 #include <cstddef>
 #include <cstdint>

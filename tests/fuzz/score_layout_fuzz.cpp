@@ -7,7 +7,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "text/text_convert.h"
-#include "ui/ui_screen.h"
+#include "ui/screen/ui_screen.h"
 
 #include <cstddef>
 #include <cstdint>

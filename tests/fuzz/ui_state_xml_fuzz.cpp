@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the editing state's XML reader. An archive that
 // reads must write an archive that reads back to the same text.
-#include "ui/ui_state.h"
-#include "ui/ui_state_archive_io.h"
+#include "ui/state/ui_state.h"
+#include "ui/state/ui_state_archive_io.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "log_capture.h"
 #include "playback/dispatcher/ply_compiler.h"
 #include "playback/dispatcher/ply_note_events.h"
-#include "score_tools/ui_instrument_list.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "score/check/score_open.h"
 #include "score/maps/score_time.h"
 

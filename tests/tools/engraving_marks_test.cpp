@@ -28,7 +28,7 @@
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
 #include "tools/scrivo-dump/score_dump.h"
-#include "ui/ui_screen.h"
+#include "ui/screen/ui_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "convert/conv_midi_tm_reader.h"
 #include "playback/dispatcher/ply_compiler.h"
 #include "score/storage/score_storage.h"
-#include "score_tools/ui_instrument_list.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "tests/tools/convert_run.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"

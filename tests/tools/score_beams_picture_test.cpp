@@ -15,7 +15,7 @@
 #include "score/values/score_pitch.h"
 #include "text/text_convert.h"
 #include "tools/scrivo-dump/score_dump.h"
-#include "ui/ui_screen.h"
+#include "ui/screen/ui_screen.h"
 
 #include <gtest/gtest.h>
 

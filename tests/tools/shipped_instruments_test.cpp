@@ -7,7 +7,7 @@
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
 #include "score_tools/score_channel.h"
-#include "score_tools/ui_instrument_list.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
 

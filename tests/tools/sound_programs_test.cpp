@@ -13,7 +13,7 @@
 #include "playback/sampler/ply_sampler.h"
 #include "score/values/key_spelling.h"
 #include "score_tools/score_channel.h"
-#include "score_tools/ui_instrument_list.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "text/text_convert.h"
 #include "tools/make-resources/shipped_resources.h"
 

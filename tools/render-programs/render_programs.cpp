@@ -15,7 +15,7 @@
 #include "playback/dispatcher/ply_playback_settings.h"
 #include "playback/sampler/ply_sampler.h"
 #include "score_tools/score_channel.h"
-#include "score_tools/ui_instrument_list.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "text/text_convert.h"
 #include "tools/make-resources/shipped_resources.h"
 

@@ -17,7 +17,7 @@
 #include "text/text_convert.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
-#include "ui/ui_screen.h"
+#include "ui/screen/ui_screen.h"
 
 #include <algorithm>
 #include <filesystem>

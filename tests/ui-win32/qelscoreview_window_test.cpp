@@ -1,0 +1,224 @@
+// The score view in a score window under a private X server: a generated
+// two-page score painted at zoom 1 and 2 against reviewed pictures, the
+// wheel, the scroll bar and keys from the server's test extension, and the
+// resolution-change message.
+#include "ui-win32/qelscoreview.h"
+
+#include "app/app_startup.h"
+#include "core/core_storage.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_system.h"
+#include "score/model/score_model.h"
+#include "score/storage/score_storage.h"
+#include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "text/text_convert.h"
+#include "tools/make-demo/demo_score.h"
+#include "ui-win32/dialogs/command_bar.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui/state/ui_key_maps.h"
+#include "ui/state/ui_state.h"
+#include "tests/ui-win32/window_fakes.h"
+
+#include <vector>
+
+namespace win = platform::window;
+
+namespace {
+
+constexpr int kFrameWidth = 640;
+constexpr int kFrameHeight = 480;
+
+class ScoreViewXTest : public DialogWindowTest {
+protected:
+    void SetUp() override
+    {
+        DialogWindowTest::SetUp();
+        startApplication(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
+        resetLaunchScreenShown(true);
+    }
+
+    // Flute and cello, 240 measures: two pages of the full-score layout.
+    ustring writeGenerated()
+    {
+        Score_document generated;
+        buildGeneratedScore(generated, 2, 240);
+        const ustring path = support.scratch + u"/two-pages.scrivo";
+        Core_storage context;
+        EXPECT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, generated))
+            << toUtf8(context.errorText());
+        return path;
+    }
+
+    // The window open on the score, its frame kFrameWidth x kFrameHeight.
+    void openShown(QelScoreWindow& window, const ustring& path)
+    {
+        ASSERT_TRUE(window.onCreate(*display));
+        ASSERT_TRUE(window.openDocument(path, false, false));
+        win::Window& frame = *window.frameWindow();
+        ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
+        frame.resize(kFrameWidth, kFrameHeight);
+        ASSERT_TRUE(display->runUntil(
+            [&] { return window.scoreClient()->size().height == kFrameHeight - CCommandBarXPCtrl::kBarHeight; },
+            5000));
+        settle();
+    }
+
+    void settle()
+    {
+        display->sync();
+        display->runUntil([] { return false; }, 200);
+    }
+
+    Support_folder support;
+    Fake_app app;
+};
+
+}  // namespace
+
+TEST_F(ScoreViewXTest, GeneratedScorePaintsAtZoomOneAndTwo)
+{
+    QelScoreWindow window;
+    openShown(window, writeGenerated());
+    QelScoreView& view = *window.view();
+    ASSERT_GE(window.currentLayout()->m_pages.size(), 2u) << "two pages";
+    view.setZoom(1.0f, true);
+    settle();
+    // Zoom 1: the grey ground with the white first page from its top-left
+    // corner: the template's "~Title" and "Subtitle" near the right edge,
+    // "Moderato" over the first system of flute and cello (full names, G
+    // major, 4/4, slurred quarter notes, mf), the grey insertion bar at its
+    // first note, the second system with the short names "Fl." and "Vc.";
+    // both scroll bars with their thumbs at the start.
+    EXPECT_TRUE(matchesPicture(*window.scoreClient(), "score_view_zoom1.png"));
+
+    view.setZoom(2.0f, true);
+    const Score_rect_bounds& first = window.currentLayout()->m_systems.front().m_bounds;
+    view.scrollPointTo(0.0f, 1.0f, first.left - 80.0f, first.top + 20.0f, false);
+    settle();
+    // Zoom 2: the first system twice as large from just above its top
+    // staff: "Flute" and "Cello" left of the staves, the key and time
+    // signatures, the insertion bar, the first measures' slurred quarter
+    // notes with their ledger lines and the mf marks, crisp at this size.
+    EXPECT_TRUE(matchesPicture(*window.scoreClient(), "score_view_zoom2.png"));
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+}
+
+TEST_F(ScoreViewXTest, WheelAndScrollBarMoveTheScore)
+{
+    QelScoreWindow window;
+    openShown(window, writeGenerated());
+    QelScoreView& view = *window.view();
+    view.setZoom(1.0f, true);
+    win::Window& client = *window.scoreClient();
+    const int height = view.clientHeight();
+
+    // Two notches towards the user: 0.4 of the height down.
+    input->moveToWindow(client, 200, 150);
+    ASSERT_TRUE(display->runUntil([&] { return window.m_ui_state->m_pointer_x > 0; }, 5000));
+    input->wheel(-2);
+    EXPECT_TRUE(display->runUntil([&] { return view.scroll().offsetY() >= 0.4 * height - 2.0; }, 5000));
+    display->runUntil([] { return false; }, 100);
+    EXPECT_NEAR(view.scroll().offsetY(), 0.4 * height, 2.0);
+
+    // The vertical thumb dragged down 60 pixels moves the score down.
+    const UI_pixel_rect thumb = view.scroll().verticalThumbRect();
+    ASSERT_FALSE(thumb.empty());
+    const int before = view.scroll().offsetY();
+    input->moveToWindow(client, (thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2);
+    input->button(win::Button::left, true);
+    input->moveToWindow(client, (thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2 + 60);
+    input->button(win::Button::left, false);
+    // The release may come in a later read than the move.
+    EXPECT_TRUE(display->runUntil(
+        [&] { return view.scroll().offsetY() > before + 60 && !view.scroll().dragging(); }, 5000))
+        << "moved " << view.scroll().offsetY() - before << ", dragging " << view.scroll().dragging();
+
+    // Ctrl and Shift with the wheel: neither zoom nor scroll, but the
+    // pointer is read again where it is.
+    input->moveToWindow(client, 220, 160);
+    const int offset = view.scroll().offsetY();
+    const float zoom = view.zoom();
+    input->key(0xffe3, true);  // Control_L
+    input->key(0xffe1, true);  // Shift_L
+    settle();
+    UI_state& state = *window.m_ui_state;
+    state.m_pointer_x = state.m_pointer_y = -1.0f;
+    input->wheel(1);
+    EXPECT_TRUE(display->runUntil([&] { return state.m_pointer_x != -1.0f; }, 5000)) << "the pointer is updated";
+    input->key(0xffe1, false);
+    input->key(0xffe3, false);
+    display->runUntil([] { return false; }, 200);
+    EXPECT_EQ(view.scroll().offsetY(), offset);
+    EXPECT_FLOAT_EQ(view.zoom(), zoom);
+    const win::Point root = display->pointerOnRoot();
+    const win::Point origin = view.hostWindow()->positionOnRoot();
+    const QelScorePoint under =
+        view.clientToScore(static_cast<float>(root.x - origin.x), static_cast<float>(root.y - origin.y));
+    EXPECT_FLOAT_EQ(state.m_pointer_x, under.x);
+    EXPECT_FLOAT_EQ(state.m_pointer_y, under.y);
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+}
+
+TEST_F(ScoreViewXTest, ResolutionChangeTakesTheWindowsScaleAndRepaints)
+{
+    QelScoreWindow window;
+    openShown(window, writeGenerated());
+    QelScoreView& view = *window.view();
+    view.setZoom(1.0f, true);
+    settle();
+    const win::WindowId host = view.hostWindow()->id();
+    const struct {
+        float reported;
+        float taken;
+    } cases[] = {
+        {1.5f, 1.5f},
+        {0.0f, 1.0f},  // no scale: 1, not the one before
+        {2.0f, 2.0f},
+        {-1.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reported);
+        app.dpiScale = c.reported;
+        app.scaleAsked.clear();
+        const std::uint32_t repaints = view.invalidationCount();
+        ASSERT_TRUE(display->messagePort()->post(host, win::Message{kMsgResolutionChanged, 0, 0}));
+        ASSERT_TRUE(display->runUntil([&] { return !app.scaleAsked.empty(); }, 5000));
+        EXPECT_EQ(app.scaleAsked, std::vector<Window_handle>{static_cast<Window_handle>(host)}) << "the view's window";
+        EXPECT_FLOAT_EQ(view.dpiScale(), c.taken);
+        EXPECT_FLOAT_EQ(view.pixelsPerUnit(), c.taken);
+        EXPECT_GT(view.invalidationCount(), repaints);
+        const win::Rect& area = view.lastInvalidated();
+        EXPECT_EQ(area.x, 0);
+        EXPECT_EQ(area.y, 0);
+        EXPECT_EQ(area.width, view.scroll().clientWidth()) << "the whole view";
+        EXPECT_EQ(area.height, view.scroll().clientHeight());
+    }
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+}
+
+TEST_F(ScoreViewXTest, KeypadKeysActAsDigitsWithNumLockOff)
+{
+    QelScoreWindow window;
+    openShown(window, writeGenerated());
+    QelScoreView& view = *window.view();
+    UI_state& state = *window.m_ui_state;
+    state.m_key_mappings.clear();
+    for (const auto& [symbol, action] : {std::pair{30, 60001}, std::pair{9, 60002}}) {
+        UI_key_mapping m;
+        m.m_uicmd = action;
+        m.m_keyboard_sym = symbol;
+        m.m_keyboard_dir = 1;
+        m.m_keymode_arrow = true;
+        state.m_key_mappings.push_back(m);
+    }
+    win::Window& client = *window.scoreClient();
+    input->moveToWindow(client, 100, 100);
+    input->click(win::Button::left);  // the view takes the keys
+    display->runUntil([] { return false; }, 100);
+    ASSERT_TRUE(input->tap(0xff96));  // KP_Left: NumLock is off
+    ASSERT_TRUE(display->runUntil([&] { return view.lastKeyAction() == 60001; }, 5000));
+    ASSERT_TRUE(input->tap(0xff51));  // Left of the arrow block
+    ASSERT_TRUE(display->runUntil([&] { return view.lastKeyAction() == 60002; }, 5000));
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+}

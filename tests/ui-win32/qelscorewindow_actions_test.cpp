@@ -1,0 +1,587 @@
+// The score window's actions, undo and redo, the playback-state message,
+// the interface pump, refresh from the editing state, MIDI input,
+// handwriting results and the play commands, without a display: the
+// dispatcher, the panels, the MIDI input and the recogniser are recording
+// fakes.
+#include "ui-win32/qelscorewindow.h"
+
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "score/layout/score_layout_types.h"
+#include "text/text_convert.h"
+#include "ui-interface/ui_controls.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_menus.h"
+#include "ui/state/ui_ink_strokes.h"
+#include "tests/ui-win32/window_fakes.h"
+#include "tests/ui-win32/window_playback_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+std::int32_t Test_window::changeCount() const
+{
+    return m_doc != nullptr ? m_doc->changeCount() : -1;
+}
+
+namespace {
+
+constexpr std::uint32_t kModePerform = uiModeCode("perf");
+
+class WindowActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetLaunchScreenShown(true); }
+    void open(Test_window& window)
+    {
+        ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+        // Laid out, and the set-up's own flags served, before a test looks.
+        window.refreshLayoutAndView();
+        window.wholeInvalidations = 0;
+        window.rects.clear();
+    }
+    std::string joined(const std::vector<std::string>& items)
+    {
+        std::string out;
+        for (const std::string& item : items)
+            out += (out.empty() ? "" : ", ") + item;
+        return out;
+    }
+
+    Support_folder support;
+    Scripted_prompts prompts;
+    Fake_app app;
+    Recording_control control;
+};
+
+}  // namespace
+
+TEST_F(WindowActionsTest, PleaseWaitBoxOnlyForAction250InVariant7)
+{
+    struct Case {
+        std::int32_t variant;
+        std::int32_t action;
+        const char* logged;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {7, 250, "action 250 boxed count 0", 1},
+        {1, 250, "action 250 count 0", 0},
+        {7, 249, "action 249 count 0", 0},
+    };
+    for (const Case& c : cases) {
+        Test_window window;
+        open(window);
+        window.m_product_variant = c.variant;
+        window.performAction(c.action, true);
+        ASSERT_EQ(window.log.size(), 1u) << c.action;
+        EXPECT_EQ(window.log[0], c.logged);
+        EXPECT_EQ(window.boxes.size(), c.boxes);
+        if (c.boxes != 0) {
+            EXPECT_EQ(toUtf8(window.boxes[0]), "Please wait...");
+        }
+        EXPECT_FALSE(window.actionBoxShown());
+    }
+}
+
+TEST_F(WindowActionsTest, DispatchedActionsClearEraseWillRewindButReturnPlaybackKeepsIt)
+{
+    Test_window window;
+    open(window);
+    struct Case {
+        std::int32_t action;
+        bool kept;
+    };
+    // 171 returns playback; 9 navigates; 35 (redo) is the window's own.
+    for (const Case c : {Case{171, true}, Case{9, false}, Case{35, true}}) {
+        window.m_ui_state->m_erase_will_rewind = true;
+        window.performAction(c.action, true);
+        EXPECT_EQ(window.m_ui_state->m_erase_will_rewind, c.kept) << c.action;
+    }
+}
+
+TEST_F(WindowActionsTest, PanelsHearOfScoreActionsButNotOfInsertDoneOrTransport)
+{
+    Test_window window;
+    open(window);
+    auto interfaces = std::make_unique<Fake_interfaces>();
+    Fake_interfaces& panels = *interfaces;
+    window.m_interfaces = std::move(interfaces);
+    for (const std::int32_t action : {9, 5, 180})
+        window.performAction(action, true);
+    EXPECT_EQ(panels.actions, std::vector<std::int32_t>{9});
+    EXPECT_FALSE(QelScoreWindow::actionAffectsScore(180));
+    EXPECT_TRUE(QelScoreWindow::actionAffectsScore(5));
+}
+
+TEST_F(WindowActionsTest, InsertWithInPlaceEntrySelectsTheObjectAndCountsNoChange)
+{
+    for (const bool inplace : {true, false}) {
+        Test_window window;
+        open(window);
+        window.changing = {3};
+        UI_state& state = *window.m_ui_state;
+        Score_selection record;
+        record.m_sel_type = 1;
+        record.m_packet_objnum = 77;
+        state.m_entry_inplace = inplace;
+        state.m_entry_range = record;
+        state.m_key_sequence = u"ab";
+        const std::int32_t before = window.changeCount();
+        EXPECT_TRUE(window.performAction(3, true));
+        EXPECT_EQ(window.changeCount(), inplace ? before : before + 1);
+        EXPECT_EQ(state.m_inplace_range.m_packet_objnum, inplace ? 77u : 0u);
+        EXPECT_EQ(state.isObjectSelected(record), inplace);
+        EXPECT_TRUE(state.m_key_sequence.empty());
+    }
+}
+
+TEST_F(WindowActionsTest, KeepKeysKeepsTheTypedSequenceOfAChange)
+{
+    Test_window window;
+    open(window);
+    window.changing = {9};
+    window.m_ui_state->m_keep_keys = true;
+    window.m_ui_state->m_key_sequence = u"ab";
+    window.performAction(9, true);
+    EXPECT_EQ(toUtf8(window.m_ui_state->m_key_sequence), "ab");
+}
+
+TEST_F(WindowActionsTest, ScoreFolderActionsOpenTheirItemAndNothingPastTheList)
+{
+    // One score in the support folder's score list.
+    const std::filesystem::path scores = std::filesystem::path(toUtf8(support.root)) / "Scores";
+    std::filesystem::create_directories(scores);
+    std::filesystem::copy_file(toUtf8(support.scratchCopy("tune.scrivo")), scores / "Tune.scrivo");
+    Test_window window;
+    open(window);
+    window.setUpMainMenu();
+    window.performAction(885, true);
+    window.performAction(886, true);
+    window.performAction(900, true);
+    ASSERT_EQ(app.opened.size(), 1u);
+    EXPECT_NE(toUtf8(app.opened[0]).find("Scores/Tune.scrivo"), std::string::npos);
+    EXPECT_TRUE(window.log.empty());
+}
+
+TEST_F(WindowActionsTest, UndoAndRedoFollowTheStacksAndTheChangeCount)
+{
+    Test_window window;
+    open(window);
+    Score_model& model = window.m_doc->model();
+    UI_state& state = *window.m_ui_state;
+    Score_selection record;
+    record.m_sel_type = 1;
+    record.m_packet_objnum = 5;
+
+    // Empty stack: the selection still goes and the view is redrawn.
+    ASSERT_EQ(model.undoCount(), 0u);
+    state.addSelectedObject(record);
+    window.undoCommand();
+    EXPECT_FALSE(state.hasSelectedObjects());
+    EXPECT_EQ(window.wholeInvalidations, 1);
+    EXPECT_EQ(window.changeCount(), 0);
+
+    // Saved, edited, undone: clean again; redo and undo keep the count.
+    window.m_doc->markSaved();
+    ASSERT_TRUE(model.setDebuggingFlags(3));
+    window.documentChanged();
+    EXPECT_TRUE(window.m_doc->isModified());
+    window.undoCommand();
+    EXPECT_FALSE(window.m_doc->isModified());
+    window.redoCommand();
+    EXPECT_EQ(window.changeCount(), 1);
+    window.undoCommand();
+    window.redoCommand();
+    EXPECT_EQ(window.changeCount(), 1);
+
+    // While a text is edited in place nothing happens at all.
+    state.addSelectedObject(record);
+    state.m_inplace_active = true;
+    const int invalidations = window.wholeInvalidations;
+    window.undoCommand();
+    EXPECT_TRUE(state.hasSelectedObjects());
+    EXPECT_EQ(window.wholeInvalidations, invalidations);
+    EXPECT_EQ(model.undoCount(), 1u);
+}
+
+TEST_F(WindowActionsTest, UndoThroughTheCommandMapAndInStepEntryTellsTheMidiInput)
+{
+    Test_window window;
+    open(window);
+    std::vector<std::string> log;
+    auto input = std::make_unique<Fake_midi_input>();
+    input->log = &log;
+    window.m_ui_state->m_midi_input = std::move(input);
+    ASSERT_TRUE(window.m_doc->model().setDebuggingFlags(3));
+    window.documentChanged();
+    window.m_ui_state->setUIMode(uiModeCode("step"));
+    std::intptr_t result = 0;
+    window.ProcessWindowMessage(0, kMsgCommand, commandParam(32782), 0, result);
+    window.ProcessWindowMessage(0, kMsgCommand, commandParam(32783), 0, result);
+    EXPECT_EQ(joined(log), "step-undo, step-redo");
+    EXPECT_EQ(window.changeCount(), 1);
+}
+
+TEST_F(WindowActionsTest, ResetBoxOpensInTheMainWindowOnlyAndTracksResyncOnce)
+{
+    for (const bool main : {true, false}) {
+        Test_window window;
+        open(window);
+        window.main = main;
+        control.resetPending = true;
+        window.onPlaybackStateChanged();
+        EXPECT_EQ(window.boxes.size(), main ? 1u : 0u);
+        if (main) {
+            EXPECT_EQ(toUtf8(window.boxes[0]), "Locating samples...");
+        }
+        // Once the reset is over the tracks re-synchronise once.
+        control.resetPending = false;
+        control.calls.clear();
+        window.onPlaybackStateChanged();
+        window.onPlaybackStateChanged();
+        EXPECT_EQ(joined(control.calls), "assign, plugin-states, assign, bind");
+    }
+}
+
+TEST_F(WindowActionsTest, OutsidePlayRequestStartsOnlyInTheMainWindowAndNotWhilePlaying)
+{
+    struct Case {
+        bool main;
+        bool playing;
+        bool starts;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
+        Test_window window;
+        open(window);
+        window.main = c.main;
+        control.calls.clear();
+        control.controlPending = true;
+        control.playing = c.playing;
+        window.onPlaybackStateChanged();
+        const bool started = joined(control.calls).find("compile") != std::string::npos;
+        EXPECT_EQ(started, c.starts) << c.main << c.playing;
+        EXPECT_EQ(window.m_ui_state->isPerformMode(), c.starts);
+    }
+}
+
+TEST_F(WindowActionsTest, PlayInAnotherWindowStopsTheFirstBeforeTheSecondStarts)
+{
+    Test_window a, b;
+    open(a);
+    open(b);
+    app.stopAll = [&] {
+        std::intptr_t result = 0;
+        a.ProcessWindowMessage(0, kMsgStopPlaying, 0, 0, result);
+        b.ProcessWindowMessage(0, kMsgStopPlaying, 0, 0, result);
+    };
+    a.performAction(230, true);
+    control.playingId = a.m_doc->model().documentId();
+    b.performAction(230, true);
+    EXPECT_EQ(joined(control.calls),
+              "trigger-off, compile, play@1, request-stop, stop-now, trigger-off, compile, play@1");
+    EXPECT_FALSE(a.m_ui_state->isPerformMode());
+    EXPECT_TRUE(b.m_ui_state->isPerformMode());
+
+    // Play again in 'perf' starts nothing; stop outside 'perf' sends nothing.
+    control.calls.clear();
+    b.playCommand();
+    a.stopCommand();
+    EXPECT_TRUE(control.calls.empty()) << joined(control.calls);
+}
+
+TEST_F(WindowActionsTest, TogglePlayStartsAndStops)
+{
+    Test_window window;
+    open(window);
+    window.performAction(232, true);
+    EXPECT_EQ(window.m_ui_state->m_uimode, kModePerform);
+    window.performAction(232, true);
+    EXPECT_EQ(window.m_ui_state->m_uimode, kModeSelect);
+    EXPECT_EQ(joined(control.calls), "trigger-off, compile, play@1, request-stop");
+    // 164 starts in the window first, then goes to the dispatcher.
+    window.performAction(164, true);
+    EXPECT_TRUE(window.m_ui_state->isPerformMode());
+    EXPECT_EQ(window.log.back(), "action 164 count 0");
+}
+
+TEST_F(WindowActionsTest, FollowPlaybackEndsAtTheResetPositionAndARecordingThroughAction222)
+{
+    Test_window window;
+    open(window);
+    window.performAction(230, true);
+    control.playingId = window.m_doc->model().documentId();
+    control.display.playing = true;
+    control.display.display_position.m_marker = 3;
+    window.followPlayback(false);
+    EXPECT_TRUE(window.m_ui_state->isPlaying());
+    EXPECT_EQ(window.m_ui_state->m_play_pos.m_marker, 3u);
+
+    // A record being written changes nothing.
+    control.displayBusy = true;
+    control.display.display_position.m_marker = 4;
+    window.followPlayback(false);
+    EXPECT_EQ(window.m_ui_state->m_play_pos.m_marker, 3u);
+
+    // Marker 0: performance over.
+    control.displayBusy = false;
+    control.display.playing = false;
+    control.display.display_position.m_marker = 0;
+    window.followPlayback(false);
+    EXPECT_FALSE(window.m_ui_state->isPlaying());
+    EXPECT_EQ(window.m_ui_state->m_uimode, kModeSelect);
+    EXPECT_TRUE(window.log.empty());
+
+    // Stopped at the end while recording: 222.
+    window.m_ui_state->setUIMode(uiModeCode("recd"));
+    window.m_ui_state->m_is_playing = true;
+    control.atEnd = true;
+    window.followPlayback(false);
+    ASSERT_FALSE(window.log.empty());
+    EXPECT_EQ(window.log.back(), "action 222 count 0");
+}
+
+TEST_F(WindowActionsTest, PumpServesRequestsRunsActionsAndInvalidatesOnce)
+{
+    Test_window window;
+    open(window);
+    auto interfaces = std::make_unique<Fake_interfaces>();
+    Fake_interfaces& set = *interfaces;
+    window.m_interfaces = std::move(interfaces);
+    Fake_panel& first = set.add();
+    Fake_panel& second = set.add();
+    Fake_panel& third = set.add();
+    first.m_want_host_relayout = true;
+    second.m_want_host_relayout = true;
+    first.m_requested_command = kCommandControlClick;
+    second.m_requested_command = 180;
+    second.m_command_has_value = true;
+    second.m_command_value = 42;
+    third.m_requests.m_dirty = true;
+    third.m_requests.m_dirty_rects.push_back(UI_rect{10, 20, 30, 40});
+    window.serviceInterfaces();
+
+    EXPECT_EQ(first.builds, 1);
+    EXPECT_EQ(second.builds, 1);
+    EXPECT_EQ(set.layouts, 1);
+    EXPECT_EQ(window.wholeInvalidations, 1);
+    EXPECT_EQ(window.log, std::vector<std::string>{"action 180 count 0"});
+    EXPECT_EQ(window.m_ui_state->m_custom_data_from_ui, 42u);
+    ASSERT_EQ(window.rects.size(), 1u);
+    EXPECT_FLOAT_EQ(window.rects[0].x, 105.0f);
+    EXPECT_FLOAT_EQ(window.rects[0].width, 15.0f);
+    for (Fake_panel* panel : {&first, &second, &third}) {
+        EXPECT_FALSE(panel->m_want_host_relayout);
+        EXPECT_EQ(panel->m_requested_command, kCommandNone);
+        EXPECT_TRUE(panel->m_requests.m_dirty_rects.empty());
+    }
+    // Nothing asked: nothing happens.
+    window.serviceInterfaces();
+    EXPECT_EQ(window.wholeInvalidations, 1);
+    EXPECT_EQ(window.log.size(), 1u);
+}
+
+TEST_F(WindowActionsTest, PumpOpensTheFocusedPulldownOn867AndIgnores866)
+{
+    Test_window window;
+    open(window);
+    auto interfaces = std::make_unique<Fake_interfaces>();
+    Fake_panel& panel = interfaces->add();
+    window.m_interfaces = std::move(interfaces);
+    UI_control_pulldown pulldown(nullptr, 7, false);
+    pulldown.addEntry(u"Whole", 10);
+    pulldown.addEntry(u"Half", 20);
+    pulldown.m_selected_index = 1;
+    panel.m_focus_area = &pulldown;
+
+    // 866 clears the requests and does nothing else, a pull-down focused or not.
+    panel.m_requested_command = kCommandControlClick;
+    window.serviceInterfaces();
+    EXPECT_EQ(panel.m_requested_command, kCommandNone);
+    EXPECT_FALSE(window.popupSlot().menu);
+    EXPECT_TRUE(window.log.empty());
+
+    // 867 lists the pull-down's entries, the current one checked, and runs no action.
+    panel.m_requested_command = kCommandControlPopupClick;
+    window.serviceInterfaces();
+    EXPECT_EQ(panel.m_requested_command, kCommandNone);
+    EXPECT_TRUE(window.log.empty());
+    ASSERT_TRUE(window.popupSlot().menu);
+    const std::shared_ptr<Flat_menu> menu = window.popupSlot().menu;
+    ASSERT_EQ(menu->items().size(), 2u);
+    EXPECT_EQ(toUtf8(menu->items()[0].text), "Whole");
+    EXPECT_FALSE(menu->items()[0].checked);
+    EXPECT_TRUE(menu->items()[1].checked);
+
+    // The choice runs the pump again, which serves the panel's new requests.
+    window.onMenuCommand(0, menu.get());
+    EXPECT_EQ(pulldown.m_selected_index, 0u);
+    EXPECT_EQ(panel.applies, 1);
+    EXPECT_FALSE(panel.m_want_area_update);
+    EXPECT_FALSE(panel.m_want_layout);
+    EXPECT_FALSE(panel.m_want_apply_state);
+}
+
+TEST_F(WindowActionsTest, EmptyRefreshPassInvalidatesNothingAndCountersServeOnce)
+{
+    Test_window window;
+    open(window);
+    window.wholeInvalidations = 0;
+    control.calls.clear();
+    window.updateFromState();
+    EXPECT_EQ(window.wholeInvalidations, 0);
+    EXPECT_TRUE(control.calls.empty());
+
+    // A part added: the outputs once, however many passes.
+    window.m_doc->model().bumpPartsRevision();
+    window.updateFromState();
+    window.updateFromState();
+    EXPECT_EQ(joined(control.calls), "assign, bind");
+}
+
+TEST_F(WindowActionsTest, PlaylistWidthAndHandwritingPanelFollowTheState)
+{
+    EXPECT_FLOAT_EQ(playlistPanelWidth(3, 100.0f), 450.0f);
+    EXPECT_FLOAT_EQ(playlistPanelWidth(6, 100.0f), 600.0f);
+
+    Test_window window;
+    open(window);
+    Fake_interface_view playlist, handwriting;
+    playlist.playlistEntries = 6;
+    playlist.playlistEntryWidth = 100.0f;
+    window.m_playlist_view = &playlist;
+    window.m_doc->model().bumpRehearsalRevision();
+    handwriting.visible = true;
+    window.m_handwriting_view = &handwriting;
+    window.m_ui_state->m_show_handwriting_panel = true;
+    window.m_ui_state->setUIMode(kModePerform);
+    window.updateFromState();
+    EXPECT_FLOAT_EQ(playlist.panelWidth, 600.0f);
+    EXPECT_FALSE(handwriting.visible);
+    EXPECT_FALSE(window.m_ui_state->m_show_handwriting_panel);
+}
+
+TEST(ScrollToPositionTest, ScrollsPastSeventyPercentOrOutsideOrWhenForced)
+{
+    const TRect visible{0.0f, 0.0f, 1000.0f, 500.0f};
+    struct Case {
+        TRect bounds;
+        bool force;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {{600.0f, 100.0f, 10.0f, 50.0f}, false, false},  // 60 %
+        {{800.0f, 100.0f, 10.0f, 50.0f}, false, true},   // 80 %
+        {{600.0f, 100.0f, 10.0f, 50.0f}, true, true},
+        {{-50.0f, 100.0f, 10.0f, 50.0f}, false, true},   // left of it
+        {{100.0f, 600.0f, 10.0f, 50.0f}, false, true},   // beyond its height
+        {{100.0f, -80.0f, 10.0f, 50.0f}, false, true},   // before it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scrollNeededToShow(visible, c.bounds, c.force), c.scrolls) << c.bounds.x << "," << c.bounds.y;
+}
+
+TEST_F(WindowActionsTest, MidiInputWaitsForAFreeLockAndRunsItsActionsAfterTheUpdate)
+{
+    Test_window window;
+    open(window);
+    std::vector<std::string> log;
+    auto input = std::make_unique<Fake_midi_input>();
+    Fake_midi_input& midi = *input;
+    midi.log = &log;
+    midi.queued = {9, 10};
+    midi.locked = true;
+    window.m_ui_state->m_midi_input = std::move(input);
+    std::intptr_t result = 0;
+    window.ProcessWindowMessage(0, kMsgMidiInputWaits, 0, 0, result);
+    EXPECT_EQ(window.changeCount(), 0);
+    EXPECT_TRUE(window.log.empty());
+
+    midi.locked = false;
+    window.ProcessWindowMessage(0, kMsgMidiInputWaits, 0, 0, result);
+    EXPECT_EQ(joined(log), "applied");
+    EXPECT_EQ(joined(window.log), "action 9 count 1, action 10 count 1");
+}
+
+namespace {
+
+// Records what the window hands it; finishing touches the first system, as
+// placing recognised objects would.
+class Recording_recognizer final : public QelHandwritingRecognizer {
+public:
+    bool recognize(Score_model&, Score_layout& layout, Canvas_output*, const UI_ink_strokes& strokes,
+                   std::uint8_t voice) override
+    {
+        seen = &layout;
+        log.push_back("recognize voice " + std::to_string(voice) + " strokes " +
+                      std::to_string(strokes.strokes().size()));
+        return recognises;
+    }
+    void finishRecognition(std::uint8_t voice) override
+    {
+        log.push_back("finish voice " + std::to_string(voice) + " count " + std::to_string(window->changeCount()));
+        seen->invalidateSystem(0);
+    }
+
+    bool recognises = true;
+    Test_window* window = nullptr;
+    Score_layout* seen = nullptr;
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(WindowActionsTest, HandwritingResultFinishesInTheFirstEntryVoiceThenCountsAndLaysOut)
+{
+    for (const bool recognises : {true, false}) {
+        Test_window window;
+        open(window);
+        auto owned = std::make_unique<Recording_recognizer>();
+        Recording_recognizer& recognizer = *owned;
+        recognizer.window = &window;
+        recognizer.recognises = recognises;
+        window.m_recognizer = std::move(owned);
+        window.m_ui_state->m_entry_voices = {3, 1};
+        Score_layout& layout = *window.currentLayout();
+        UI_ink_strokes strokes;
+        strokes.addStroke({{1.0f, 2.0f, 0.5f}, {3.0f, 4.0f, 0.5f}});
+        strokes.addStroke({{5.0f, 6.0f, 0.5f}});
+
+        window.applyHandwritingResult(strokes, layout);
+        EXPECT_EQ(recognizer.seen, &layout);
+        std::uint32_t first = 0, last = 0;
+        if (recognises) {
+            // Finished before the change is counted; laid out after it.
+            EXPECT_EQ(joined(recognizer.log), "recognize voice 3 strokes 2, finish voice 3 count 0");
+            EXPECT_EQ(window.changeCount(), 1);
+            EXPECT_EQ(toUtf8(window.caption()), "etude-for-two* - Scrivo");
+            EXPECT_FALSE(layout.dirtySystemRange(first, last)) << "system " << first << " left dirty";
+        } else {
+            EXPECT_EQ(joined(recognizer.log), "recognize voice 3 strokes 2");
+            EXPECT_EQ(window.changeCount(), 0);
+        }
+        EXPECT_TRUE(window.log.empty());
+    }
+}
+
+TEST_F(WindowActionsTest, ToolbarFocusMovesAndComesBack)
+{
+    Test_window window;
+    open(window);
+    Fake_interface_view toolbar;
+    window.m_toolbar_view = &toolbar;
+    window.performAction(302, true);
+    EXPECT_EQ(toolbar.begins, 0);
+    EXPECT_EQ(window.m_key_focus_view, nullptr);
+    toolbar.focused = true;
+    window.performAction(302, true);
+    EXPECT_EQ(toolbar.begins, 1);
+    EXPECT_EQ(window.m_key_focus_view, &toolbar);
+    window.performAction(303, true);
+    EXPECT_EQ(toolbar.ends, 1);
+    EXPECT_EQ(window.m_key_focus_view, nullptr);
+    EXPECT_TRUE(window.log.empty());
+}

@@ -1,0 +1,289 @@
+// The score window's messages from the shell under a private X server: a
+// path handed over and then opened, the document closed to make room, and
+// the close that ends the frame (with a document, through the close path).
+#include "ui-win32/qelscorewindow.h"
+
+#include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "ui-win32/qelappctl.h"
+#include "platform/midi/midi_fake.h"
+#include "playback/destination/ply_midi_in.h"
+#include "tests/support/window/xdnd_source.h"
+#include "tests/util/desktop_fakes.h"
+#include "text/text_convert.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_commands.h"
+#include "ui/prefs/app_preferences.h"
+#include "ui/state/ui_state.h"
+#include "tests/ui-win32/window_fakes.h"
+
+namespace win = platform::window;
+
+namespace {
+
+// Records the commands that reach the map and the actions it runs.
+class Command_recording_window final : public QelScoreWindow {
+public:
+    bool ProcessWindowMessage(std::uint32_t window, std::uint32_t message, std::intptr_t wParam,
+                              std::intptr_t lParam, std::intptr_t& result, std::uint32_t mapId) override
+    {
+        if (message == kMsgCommand)
+            commands.push_back(std::int32_t(wParam & 0xFFFF));
+        return QelScoreWindow::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
+    }
+    bool performAction(std::int32_t action, bool refresh) override
+    {
+        actions.push_back(action);
+        return QelScoreWindow::performAction(action, refresh);
+    }
+    std::vector<std::int32_t> commands;
+    std::vector<std::int32_t> actions;
+};
+
+class ScoreWindowMessagesXTest : public DialogWindowTest {
+protected:
+    Support_folder support;
+    Fake_app app;
+    Scripted_prompts prompts;
+};
+
+TEST_F(ScoreWindowMessagesXTest, HandedOverPathOpensAndTheCloseModesKeepOrEndTheWindow)
+{
+    resetLaunchScreenShown(true);
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    EXPECT_FALSE(window.onWindowMessage(kMsgPlayPosition, 0, 0)) << "served once the window follows playback";
+
+    // The text is the sender's: the window keeps a copy.
+    {
+        const ustring path = support.scratchCopy("etude-for-two.scrivo");
+        EXPECT_TRUE(window.onWindowMessage(kMsgHandOverOpen, 0, reinterpret_cast<std::int64_t>(path.c_str())));
+        EXPECT_TRUE(window.hasPendingOpen());
+        EXPECT_FALSE(window.hasDocument());
+    }
+    EXPECT_TRUE(window.onWindowMessage(kMsgOpenHandedOver, 0, 0));
+    ASSERT_TRUE(window.hasDocument());
+    EXPECT_FALSE(window.hasPendingOpen());
+    EXPECT_EQ(window.m_doc->displayName(), u"etude-for-two");
+
+    // Mode 2 gives up the document and keeps the window.
+    EXPECT_TRUE(window.onWindowMessage(kMsgCloseDocument, kCloseKeepWindow, 0));
+    EXPECT_FALSE(window.hasDocument());
+    EXPECT_FALSE(window.frameDestroyed());
+
+    // With a document the close goes through the close path, posted.
+    window.onWindowMessage(kMsgHandOverOpen, 0, reinterpret_cast<std::int64_t>(support.demo.c_str()));
+    window.onWindowMessage(kMsgOpenHandedOver, 0, 0);
+    ASSERT_TRUE(window.hasDocument());
+    EXPECT_TRUE(window.onWindowMessage(kMsgFrameClose, 0, 0));
+    EXPECT_TRUE(window.hasDocument()) << "the close path runs from the posted message";
+    EXPECT_TRUE(display->runUntil([&] { return window.frameDestroyed(); }, 5000));
+    EXPECT_FALSE(window.hasDocument());
+    EXPECT_TRUE(prompts.asked.empty()) << "an unchanged document closes without a question";
+}
+
+TEST_F(ScoreWindowMessagesXTest, MirroredSettingsComeFromThePreferencesAndGoBackAtTheLastClose)
+{
+    QelAppPrefs& prefs = appPreferences();
+    const QelAppPrefs saved = prefs;
+    prefs.m_show_docked_palette = false;
+    prefs.m_show_docked_piano = true;
+    prefs.m_show_handwriting_area = true;
+    prefs.m_metronome_in_record = false;
+    prefs.m_metronome_in_playback = true;
+    prefs.m_count_in_measures = 2;
+    prefs.m_preroll_in_record = true;
+    prefs.m_preroll_click = true;
+    prefs.m_merge_to_arrangio = true;
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    const UI_state& state = *window.m_ui_state;
+    EXPECT_TRUE(state.m_show_docked_piano);
+    EXPECT_FALSE(state.m_show_docked_palette);
+    EXPECT_TRUE(state.m_show_handwriting_panel);
+    EXPECT_FALSE(state.m_metronome_in_record);
+    EXPECT_TRUE(state.m_metronome_in_playback);
+    EXPECT_EQ(state.m_count_in_measures, 2);
+    EXPECT_TRUE(state.m_preroll);
+    EXPECT_TRUE(state.m_preroll_click);
+    EXPECT_TRUE(window.m_merge_to_arrangio);
+
+    window.m_ui_state->m_show_docked_piano = false;
+    window.m_ui_state->m_show_docked_fretboard = true;
+    window.m_ui_state->m_count_in_measures = 4;
+    window.m_ui_state->m_metronome_in_record = true;
+    // Without a document WM_CLOSE copies them back before the window goes.
+    EXPECT_TRUE(window.onWindowMessage(kMsgFrameClose, 0, 0));
+    EXPECT_TRUE(window.frameDestroyed());
+    EXPECT_FALSE(prefs.m_show_docked_piano);
+    EXPECT_TRUE(prefs.m_show_docked_fretboard);
+    EXPECT_EQ(prefs.m_count_in_measures, 4);
+    EXPECT_TRUE(prefs.m_metronome_in_record);
+    EXPECT_TRUE(prefs.m_preroll_in_record);
+    EXPECT_TRUE(prefs.m_merge_to_arrangio);
+    prefs = saved;
+}
+
+class Fake_panel final : public QelPanelView {
+public:
+    Fake_panel(win::Display& display, win::Rect frame, bool console) : m_console(console)
+    {
+        win::WindowOptions options;
+        options.frame = frame;
+        m_window = display.createWindow(options, nullptr);
+    }
+    void destroy() override {}
+    win::Window* window() const override { return m_window.get(); }
+    bool mixerSwitches(bool& showBuses, bool& showMaster) const override
+    {
+        showBuses = false;
+        showMaster = true;
+        return m_console;
+    }
+
+private:
+    bool m_console;
+    std::unique_ptr<win::Window> m_window;
+};
+
+TEST_F(ScoreWindowMessagesXTest, ClosedMixerAndRulesPanelsKeepTheirPlacesAndSwitches)
+{
+    QelAppPrefs& prefs = appPreferences();
+    const QelAppPrefs saved = prefs;
+    prefs.m_mixer_show_buses = true;
+    prefs.m_mixer_show_master = false;
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    Fake_panel mixer(*display, {30, 40, 300, 200}, true);
+    Fake_panel rules(*display, {50, 60, 250, 150}, false);
+    Fake_panel other(*display, {70, 80, 100, 100}, false);
+    ASSERT_TRUE(display->runUntil([&] { return mixer.window()->size().width == 300; }, 3000));
+    for (Fake_panel* panel : {&mixer, &rules, &other})
+        window.m_panels.insert(panel);
+    window.m_mixer_view = &mixer;
+    window.m_rules_editors.insert(&rules);
+
+    window.onPanelClosed(&other);
+    EXPECT_TRUE(app.placements.empty()) << "a plain panel keeps no place";
+    window.onPanelClosed(&mixer);
+    window.onPanelClosed(&rules);
+    EXPECT_EQ(window.m_mixer_view, nullptr);
+    EXPECT_TRUE(window.m_panels.empty());
+    EXPECT_TRUE(window.m_rules_editors.empty());
+    EXPECT_FALSE(prefs.m_mixer_show_buses);
+    EXPECT_TRUE(prefs.m_mixer_show_master);
+    ASSERT_EQ(app.placements.size(), 2u);
+    EXPECT_EQ(app.placements[0].first, u"MixerWindow");
+    const win::Point at = mixer.window()->positionOnRoot();
+    EXPECT_EQ(app.placements[0].second.left, at.x);
+    EXPECT_EQ(app.placements[0].second.right - app.placements[0].second.left, 300);
+    EXPECT_EQ(app.placements[0].second.bottom - app.placements[0].second.top, 200);
+    EXPECT_EQ(app.placements[1].first, u"RulesEditor");
+    EXPECT_EQ(app.placements[1].second.right - app.placements[1].second.left, 250);
+    prefs = saved;
+}
+
+TEST_F(ScoreWindowMessagesXTest, FilesDroppedOnTheFrameOpenInTheirOrder)
+{
+    resetLaunchScreenShown(true);
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+    win::Window& frame = *window.frameWindow();
+    ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
+    display->sync();
+    std::string error;
+    auto source = test_support::XdndSource::connect(server->displayName(), error);
+    ASSERT_TRUE(source) << error;
+    const win::Point at = frame.positionOnRoot();
+    ASSERT_EQ(source->awareWindowAt(at.x + 200, at.y + 200), frame.id()) << "the frame takes drops";
+    // Files of this machine open in the drop's order; another host's does not.
+    const std::string second = toUtf8(support.scratch) + "/Second Score.scrivo";
+    const std::string first = toUtf8(support.scratch) + "/first.xml";
+    std::ofstream(second) << "x";
+    std::ofstream(first) << "x";
+    std::string uris = "file://" + toUtf8(support.scratch) + "/Second%20Score.scrivo\r\n";
+    uris += "file://elsewhere/tmp/x.scrivo\r\nfile://" + first + "\r\n";
+    source->setData(uris);
+    source->enter(frame.id(), {"text/uri-list"});
+    source->position(at.x + 200, at.y + 200);
+    source->drop();
+    ASSERT_TRUE(display->runUntil(
+        [&] {
+            source->serve();
+            return source->finished && app.opened.size() == 2;
+        },
+        5000));
+    EXPECT_TRUE(source->succeeded);
+    EXPECT_EQ(app.opened, (std::vector<ustring>{utf8StringToWide(second), utf8StringToWide(first)}));
+    ASSERT_EQ(prompts.warnings.size(), 1u) << "the other host's file is refused with a message";
+    EXPECT_NE(toUtf8(prompts.warnings[0]).find("Only files on this computer"), std::string::npos);
+}
+
+TEST_F(ScoreWindowMessagesXTest, MidiCommandsRunOnlyWithMidiInputAndSayWhyNot)
+{
+    resetLaunchScreenShown(true);
+    Recording_presenter presenter;
+    Command_recording_window window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+    const auto record = [&] {
+        std::intptr_t result = 0;
+        window.commands.clear();
+        window.actions.clear();
+        window.ProcessWindowMessage(window.frameWindow()->id(), kMsgCommand, commandParam(32927), 0, result, 0);
+        display->runUntil([] { return false; }, 100);
+    };
+    const auto boxTexts = [&] {
+        std::vector<std::string> texts;
+        for (const auto& box : presenter.boxes)
+            texts.push_back(toUtf8(box.text));
+        presenter.boxes.clear();
+        return texts;
+    };
+
+    // No MIDI input object: the command says so and does nothing.
+    destroyMidiInput();
+    record();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"MIDI input could not be initialized."});
+    EXPECT_TRUE(window.actions.empty());
+
+    auto sequencer = std::make_unique<platform::FakeMidiSequencer>();
+    platform::FakeMidiSequencer& ports = *sequencer;
+    createMidiInput(std::move(sequencer), std::make_unique<platform::FakeMidiSequencer>());
+    ASSERT_NE(getMidiInput(), nullptr);
+    ASSERT_TRUE(getMidiInput()->openDevices(u"Keys"));
+    record();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"No MIDI input devices are connected."});
+    EXPECT_TRUE(window.actions.empty());
+
+    // Devices known, none open: the question; Yes opens the preferences,
+    // No and Cancel leave the command without effect.
+    platform::MidiPortInfo keys;
+    keys.address = {24, 0};
+    keys.name = "Keys";
+    keys.isSource = true;
+    ports.addPort(keys);
+    ASSERT_TRUE(getMidiInput()->openDevices(u"Another"));
+    ASSERT_EQ(getMidiInput()->deviceCount(), 1);
+    ASSERT_EQ(getMidiInput()->openDeviceCount(), 0);
+    prompts.answers = {QelAnswer::No, QelAnswer::Cancel, QelAnswer::Yes};
+    for (const std::vector<std::int32_t>& expected :
+         {std::vector<std::int32_t>{32927}, {32927}, {32927, 32810}}) {
+        prompts.asked.clear();
+        record();
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(toUtf8(prompts.asked[0]), "No MIDI input device is selected.  Choose one now?");
+        EXPECT_EQ(window.commands, expected);
+        EXPECT_TRUE(window.actions.empty());
+    }
+    EXPECT_TRUE(boxTexts().empty());
+
+    // A device open: the action runs.
+    ASSERT_TRUE(getMidiInput()->openDevices(u"Keys"));
+    ASSERT_EQ(getMidiInput()->openDeviceCount(), 1);
+    record();
+    EXPECT_EQ(window.actions, std::vector<std::int32_t>{223});
+    destroyMidiInput();
+}
+
+}  // namespace

@@ -1,0 +1,383 @@
+// The score window under a private X server: the frame with its command bar
+// and the score view showing the demo, its caption, the close question answered through the test
+// extension, and the command-bar colours and radio groups.
+#include "ui-win32/qelscorewindow.h"
+
+#include "app/app_engine.h"
+#include "app/app_startup.h"
+#include "graphics/canvas_output.h"
+#include "graphics/canvas_resources.h"
+#include "score/model/score_model.h"
+#include "tests/support/alsa_null_default.h"
+#include "text/text_convert.h"
+#include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "ui-win32/dialogs/command_bar.h"
+#include "ui-win32/dialogs/dialog_controls.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_theme.h"
+#include "ui/state/ui_state.h"
+#include "ui-interface/ui_interface.h"
+#include "tests/ui-win32/window_fakes.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace win = platform::window;
+
+namespace {
+
+// The frame's WM_NAME as the server holds it, read on a connection of our own.
+std::string serverTitle(const std::string& displayName, win::WindowId id)
+{
+    xcb_connection_t* conn = xcb_connect(displayName.c_str(), nullptr);
+    if (conn == nullptr || xcb_connection_has_error(conn) != 0)
+        return "<no connection>";
+    std::string title = "<no title>";
+    xcb_get_property_cookie_t cookie =
+        xcb_get_property(conn, 0, static_cast<xcb_window_t>(id), XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 1024);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(conn, cookie, nullptr)) {
+        title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                     static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        std::free(reply);
+    }
+    xcb_disconnect(conn);
+    return title;
+}
+
+std::string text(const Score_pos& p)
+{
+    return std::to_string(p.m_marker) + ":" + std::to_string(p.m_count) + "/" + std::to_string(p.m_divis);
+}
+
+const ::testing::Environment* const kAlsaNull = ::testing::AddGlobalTestEnvironment(new Alsa_null_default);
+
+class ScoreWindowXTest : public DialogWindowTest {
+protected:
+    Support_folder support;
+    Fake_app app;
+};
+
+}  // namespace
+
+TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
+{
+    resetLaunchScreenShown(true);
+    // The first window's engine: the default PCM, which is ALSA's null PCM here.
+    App_engine_guard engine;
+    std::string engineError;
+    app.engineStart = [&](ustring& error) {
+        App_engine_settings settings;
+        settings.data_folder = utf8StringToWide(SCRIVO_RESOURCES_FOLDER);
+        settings.sound_folder = support.scratch;
+        settings.metronome_folder = support.scratch;
+        settings.destination_type = 2;  // the system's default PCM
+        if (!startAudioEngine(settings, error))
+            engineError = toUtf8(error);
+        return true;  // a failure is reported above, not in a box nobody answers
+    };
+    QelScoreWindow window;
+    window.setFirstWindow(true);
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_NE(window.frameWindow(), nullptr);
+    ASSERT_NE(window.commandBar(), nullptr);
+    EXPECT_FALSE(window.frameWindow()->visible()) << "hidden until a document opens";
+
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+    EXPECT_EQ(app.engineStarts, 1);
+    EXPECT_TRUE(engineError.empty()) << engineError;
+    float volume = 0;
+    EXPECT_TRUE(engineMasterVolume(volume)) << "the engine runs";
+    win::Window& frame = *window.frameWindow();
+    ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
+    frame.resize(640, 400);
+    ASSERT_TRUE(display->runUntil([&] { return frame.size().width == 640 && frame.size().height == 400; }, 5000));
+    display->runUntil([] { return false; }, 200);  // paints settle
+    EXPECT_EQ(serverTitle(server->displayName(), frame.id()), "etude-for-two - Scrivo");
+    ASSERT_NE(window.scoreClient(), nullptr);
+    EXPECT_EQ(window.scoreClient()->size().width, 640);
+    EXPECT_EQ(window.scoreClient()->size().height, 400 - CCommandBarXPCtrl::kBarHeight);
+    // The command bar with "File" over the score view at zoom 0.9: the demo's
+    // white page with "Étude for Two", flute and cello with their clefs,
+    // tempo marks and the grey insertion bar at the first note; the
+    // vertical bar enabled, the horizontal one disabled (the page fits).
+    EXPECT_TRUE(matchesPicture(frame, "score_window_demo.png"));
+
+    window.m_doc->countChange();
+    window.updateWindowTitle();
+    display->sync();
+    EXPECT_EQ(serverTitle(server->displayName(), frame.id()), "etude-for-two* - Scrivo");
+
+    // Esc cancels the question: nothing closes.
+    tapWhenShown(0xff1b);  // XK_Escape
+    EXPECT_FALSE(window.closeDocument(kCloseWindow));
+    EXPECT_TRUE(window.hasDocument());
+    EXPECT_TRUE(script->finished());
+
+    // No closes without saving; the frame goes on the posted close.
+    const int before = shownCount;
+    script->then([&] { return shownCount > before; });
+    script->then([] { return true; });
+    script->then([&] {
+        const win::Rect r = shown->control(kMessageBoxButton2)->frame();
+        clickAt(*shown->window(), r.x + r.width / 2, r.y + r.height / 2);
+        return true;
+    });
+    EXPECT_TRUE(window.closeDocument(kCloseWindow));
+    EXPECT_TRUE(script->finished());
+    EXPECT_FALSE(window.hasDocument());
+    EXPECT_TRUE(display->runUntil([&] { return window.frameDestroyed(); }, 5000));
+}
+
+// Records the messages it gets and whether samples were still loading then.
+class Probe final : public win::WindowListener {
+public:
+    explicit Probe(const Recording_playback& playback) : m_playback(playback) {}
+    void onMessage(win::Window&, const win::Message&) override
+    {
+        ++received;
+        if (m_playback.loadingPolls > 0)
+            ++duringLoad;
+    }
+    int received = 0;
+    int duringLoad = 0;
+
+private:
+    const Recording_playback& m_playback;
+};
+
+TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
+{
+    resetLaunchScreenShown(true);
+    Scripted_prompts prompts;
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    std::vector<std::string> texts;
+    window.m_on_progress_text = [&](const ustring& text) { texts.push_back(toUtf8(text)); };
+    // The demo with the cello's part chunk under a tag no reader knows.
+    const ustring path = support.scratchCopy("Damaged.scrivo");
+    {
+        std::fstream file(toUtf8(path), std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::size_t second = bytes.find("part", bytes.find("part") + 4);
+        ASSERT_NE(second, std::string::npos);
+        file.seekp(std::streamoff(second));
+        file.write("pzrt", 4);
+    }
+    ASSERT_TRUE(window.openDocument(path, false, false));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Unpacking score...", "Updating score...", "Making layouts...",
+                                               "Unpacking layouts...", "Creating systems...", "Warnings...",
+                                               "Finishing..."}));
+    ASSERT_EQ(prompts.warnings.size(), 1u) << "every warning in one box";
+    EXPECT_NE(toUtf8(prompts.warnings[0]).find("A chunk of unknown kind \"pzrt\""), std::string::npos)
+        << toUtf8(prompts.warnings[0]);
+    EXPECT_EQ(window.m_doc->model().partCount(), 1u) << "the flute stays";
+
+    // An unchanged file opens with the same steps and no warning.
+    texts.clear();
+    QelScoreWindow second;
+    ASSERT_TRUE(second.onCreate(*display));
+    second.m_on_progress_text = [&](const ustring& text) { texts.push_back(toUtf8(text)); };
+    ASSERT_TRUE(second.openDocument(support.scratchCopy("Clean.scrivo"), false, false));
+    EXPECT_EQ(texts.size(), 6u);
+    EXPECT_EQ(prompts.warnings.size(), 1u);
+}
+
+TEST_F(ScoreWindowXTest, SampleLoadingWaitServesMessages)
+{
+    Recording_playback playback;
+    Probe probe(playback);
+    win::WindowOptions options;
+    options.visible = false;
+    auto probeWindow = display->createWindow(options, &probe);
+    ASSERT_TRUE(probeWindow);
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    playback.loadingPolls = 5;
+    display->messagePort()->post(probeWindow->id(), win::Message{kWmUser + 9, 0, 0});
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("Loading.scrivo"), false, false));
+    EXPECT_EQ(playback.loadingPolls, 0);
+    EXPECT_EQ(playback.loadedFor, window.m_doc->model().documentId());
+    EXPECT_EQ(probe.received, 1);
+    EXPECT_EQ(probe.duringLoad, 1) << "the message waited for the loader";
+}
+
+// A panel with the sizes it is given, in panel units.
+class Sized_panel final : public UI_interface {
+public:
+    Sized_panel(ustring title, float width, float height, float minW, float minH, float maxW, float maxH)
+        : UI_interface(false), m_title(std::move(title)), m_w(width), m_h(height), m_min_w(minW), m_min_h(minH),
+          m_max_w(maxW), m_max_h(maxH)
+    {
+    }
+    ustring title() const override { return m_title; }
+    bool isResizableX() const override { return m_min_w != m_max_w; }
+    bool isResizableY() const override { return m_min_h != m_max_h; }
+    float preferredWidth() const override { return m_w; }
+    float preferredHeight() const override { return m_h; }
+    float minWidth() const override { return m_min_w; }
+    float minHeight() const override { return m_min_h; }
+    float maxWidth() const override { return m_max_w; }
+    float maxHeight() const override { return m_max_h; }
+    void buildContents(const void*, Canvas_output*) override {}
+
+private:
+    ustring m_title;
+    float m_w, m_h, m_min_w, m_min_h, m_max_w, m_max_h;
+};
+
+TEST_F(ScoreWindowXTest, FloatingPanelsOpenSizedAndGoWhenClosed)
+{
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
+    auto fixed = [](const char16_t* title) {
+        return std::make_unique<Sized_panel>(title, 200, 100, 200, 100, 200, 100);
+    };
+    QelPanelView* first = window.openPanel(fixed(u"Export"), true, true, true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(window.m_tool_panel, first);
+    QelPanelView* second = window.openPanel(fixed(u"Export again"), false, true, true);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(window.m_tool_panel, second) << "a second exclusive panel replaces the first";
+    ASSERT_TRUE(display->runUntil([&] { return second->window()->size().width == 200; }, 5000));
+    EXPECT_EQ(second->window()->size().height, 100);
+    EXPECT_EQ(serverTitle(server->displayName(), second->window()->id()), "Export again");
+
+    QelPanelView* sizable =
+        window.openPanel(std::make_unique<Sized_panel>(u"Mixer", 300, 200, 100, 50, 600, 400), false, false, false);
+    ASSERT_NE(sizable, nullptr);
+    EXPECT_EQ(window.m_panels.count(sizable), 1u);
+    // Its close box: the panel's window goes and the score window forgets it.
+    win::Window* sizableWindow = sizable->window();
+    sizableWindow->listener()->onCloseRequest(*sizableWindow);
+    // Closed once the event is done, not inside it.
+    EXPECT_EQ(window.m_panels.count(sizable), 1u);
+    ASSERT_TRUE(display->runUntil([&] { return window.m_panels.empty(); }, 5000));
+    QelPanelView* again =
+        window.openPanel(std::make_unique<Sized_panel>(u"Mixer", 300, 200, 100, 50, 600, 400), false, false, false);
+    ASSERT_NE(again, nullptr);
+    // As the mixer console its place is kept, read while its window stands.
+    window.m_mixer_view = again;
+    ASSERT_TRUE(display->runUntil([&] { return again->window()->size().width == 300; }, 5000));
+    window.closePanel(again);
+    EXPECT_TRUE(window.m_panels.empty());
+    EXPECT_EQ(window.m_mixer_view, nullptr);
+    ASSERT_EQ(app.placements.size(), 1u);
+    EXPECT_EQ(app.placements[0].first, u"MixerWindow");
+    EXPECT_EQ(app.placements[0].second.right - app.placements[0].second.left, 300);
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+    EXPECT_EQ(window.m_tool_panel, nullptr);
+}
+
+// Keys typed while a panel has the focus act on the score: the view's keys,
+// the window's shortcuts, and no character after a shortcut.
+TEST_F(ScoreWindowXTest, KeysAPanelDoesNotUseActOnTheScore)
+{
+    // The shipped key maps.
+    startApplication(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("Keys.scrivo"), false, false));
+    ASSERT_TRUE(window.finishWindowSetup());
+    QelPanelView* panel =
+        window.openPanel(std::make_unique<Sized_panel>(u"Keys", 200, 100, 200, 100, 200, 100), false, false, false);
+    ASSERT_NE(panel, nullptr);
+    win::Window& panelWindow = *panel->window();
+    auto press = [&](std::uint32_t keysym, win::Modifiers modifiers, char32_t character) {
+        win::KeyEvent event;
+        event.keysym = keysym;
+        event.modifiers = modifiers;
+        event.character = character;
+        panelWindow.listener()->onKey(panelWindow, event);
+        event.down = false;
+        event.character = 0;
+        panelWindow.listener()->onKey(panelWindow, event);
+    };
+    UI_state& state = *window.m_ui_state;
+    const std::string before = text(state.m_play_pos);
+    press(win::kKeyRight, 0, 0);
+    EXPECT_NE(text(state.m_play_pos), before) << "the cursor moves as it does for the view's own Right";
+
+    ASSERT_EQ(text(state.m_sel_start), text(state.m_sel_end));
+    press('a', win::kControl, 0x01);
+    EXPECT_NE(text(state.m_sel_start), text(state.m_sel_end)) << "Ctrl+A selects the score";
+    window.closePanel(panel);
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+}
+
+TEST_F(ScoreWindowXTest, CommandBarColoursComeFromTheTheme)
+{
+    Canvas_resources theme;
+    theme.setThemeColors(113, Canvas_color{1.0f, 0.5f, 0.0f, 1.0f}, Canvas_color{0.0f, 0.0f, 1.0f, 1.0f});
+    QelCommandBarColours record;
+    fillCommandBarColours(theme, record);
+    EXPECT_TRUE(record.loaded);
+    EXPECT_EQ(record.colours[0], 0x00007FFFu) << "red 255, green 127, blue 0";
+    EXPECT_EQ(record.colours[1], 0x00FF0000u);
+    EXPECT_EQ(record.colours[13], 0u) << "an element the theme lacks is black";
+    ASSERT_NE(theme.findThemeColors(115), nullptr) << "and is added to the theme";
+
+    QelCommandBarColours kept;
+    kept.colours.fill(0x123456);
+    EXPECT_FALSE(readCommandBarColours(kept, u"Default", 8));
+    EXPECT_FALSE(kept.loaded);
+    EXPECT_EQ(kept.colours[0], 0x123456u);
+    EXPECT_TRUE(readCommandBarColours(kept, u"Default", 24));
+    EXPECT_TRUE(kept.loaded);
+}
+
+TEST_F(ScoreWindowXTest, RadioGroupExchangesItsCode)
+{
+    Dialog_template t;
+    t.id = 9001;
+    t.caption = u"Voices";
+    t.width = 160;
+    t.height = 90;
+    auto radio = [](std::int32_t id, int y, bool group) {
+        Control_template c;
+        c.kind = Control_kind::radio_button;
+        c.id = id;
+        c.text = u"Voice";
+        c.x = 8;
+        c.y = y;
+        c.width = 80;
+        c.height = 12;
+        c.group = group;
+        return c;
+    };
+    for (int i = 0; i < 4; ++i)
+        t.controls.push_back(radio(4021 + i, 8 + 14 * i, i == 0));
+    t.controls.push_back(radio(4030, 66, true));  // the next group
+    Dialog dialog(t);
+    const std::uint8_t codes[] = {1, 2, 3, 4};
+    bool checked = false;
+    script->then([&] {
+        auto* fourth = dialog.controlAs<Button_control>(4024);
+        auto* other = dialog.controlAs<Button_control>(4030);
+        std::uint8_t code = 9;
+        EXPECT_FALSE(exchangeRadioGroup(dialog, 4021, code, codes, 4, true)) << "no button on";
+        EXPECT_EQ(code, 9);
+        other->setCheckState(kChecked);
+        EXPECT_FALSE(exchangeRadioGroup(dialog, 4021, code, codes, 4, true)) << "the next group does not count";
+        code = 7;
+        EXPECT_FALSE(exchangeRadioGroup(dialog, 4021, code, codes, 4, false)) << "a code not in the table";
+        EXPECT_EQ(fourth->checkState(), kUnchecked);
+        code = 4;
+        EXPECT_TRUE(exchangeRadioGroup(dialog, 4021, code, codes, 4, false));
+        EXPECT_EQ(fourth->checkState(), kChecked);
+        EXPECT_EQ(other->checkState(), kChecked);
+        code = 0;
+        EXPECT_TRUE(exchangeRadioGroup(dialog, 4021, code, codes, 4, true));
+        EXPECT_EQ(code, 4);
+        EXPECT_FALSE(exchangeRadioGroup(dialog, 4021, code, codes, 3, true)) << "number not below count";
+        checked = true;
+        dialog.endDialog(kIdOk);
+        return true;
+    });
+    dialog.runModal(*display, nullptr);
+    EXPECT_TRUE(checked);
+}

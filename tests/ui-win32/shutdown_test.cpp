@@ -1,0 +1,215 @@
+// The run's start-up and shut-down in this process, on a private X server and
+// private XDG folders.
+#include "app/app_engine.h"
+#include "platform/crash_log.h"
+#include "platform/registry.h"
+#include "playback/dispatcher/ply_control.h"
+#include "playback/dispatcher/ply_dispatcher.h"
+#include "playback/dispatcher/ply_link.h"
+#include "text/text_convert.h"
+#include "ui-win32/app_paths.h"
+#include "ui-win32/instance_handoff.h"
+#include "ui-win32/qelappctl.h"
+#include "ui/prefs/app_preferences.h"
+#include "util/log.h"
+#include "tests/support/window/xvfb_server.h"
+
+#include "tests/ui-win32/shell_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace shell_test;
+
+constexpr char16_t kPreferences[] = u"Software/Scrivo Music/Scrivo 0/Preferences";
+
+class ShellRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        xvfb = test_support::XvfbServer::start(error);
+        ASSERT_TRUE(xvfb) << error;
+        display = std::make_unique<ScopedEnv>("DISPLAY", xvfb->displayName());
+        // A stored volume, so that a shut-down without an engine shows it kept.
+        platform::RegistryHive user = platform::RegistryHive::fromFile(
+            session.configHome / "Scrivo Music" / "registry", false);
+        float stored = -12.0f;
+        std::uint32_t bits;
+        std::memcpy(&bits, &stored, sizeof bits);
+        user.setDword(kPreferences, u"Volume", bits);
+        user.setDword(kPreferences, u"AppLogMask", 3);
+        ASSERT_TRUE(user.save());
+        platform::CrashLog::instance().clear();
+    }
+
+    std::vector<ustring> shutDownLines()
+    {
+        std::vector<ustring> lines;
+        for (const auto& entry : platform::CrashLog::instance().entries())
+            if (entry.text.rfind(u"Exit: ", 0) == 0)
+                lines.push_back(entry.text);
+        return lines;
+    }
+
+    float savedVolume()
+    {
+        const platform::RegistryHive user =
+            platform::RegistryHive::fromFile(session.configHome / "Scrivo Music" / "registry", true);
+        const platform::RegistryValue* value = user.value(kPreferences, u"Volume");
+        if (value == nullptr)
+            return 1000.0f;
+        const std::uint32_t bits = platform::registryDword(*value).value_or(0);
+        float volume;
+        std::memcpy(&volume, &bits, sizeof volume);
+        return volume;
+    }
+
+    TempFolder temp;
+    Session session{temp};
+    std::vector<std::unique_ptr<ScopedEnv>> env = session.applyHere();
+    std::unique_ptr<test_support::XvfbServer> xvfb;
+    std::unique_ptr<ScopedEnv> display;
+    const std::vector<ustring> expectedLines = {u"Exit: closing session handle", u"Exit: closing MIDI input",
+                                                u"Exit: closing playback", u"Exit: closing event handles"};
+};
+
+TEST_F(ShellRun, StartsThenShutsDownInOrderWithoutADispatcher)
+{
+    QelAppCtl app;
+    int exitCode = -1;
+    ASSERT_TRUE(app.startApplicationRun({"scrivo", "/music/first.scrivo"}, exitCode));
+    EXPECT_EQ(app.pathArgument(), u"/music/first.scrivo");
+    EXPECT_EQ(app.registryRoot, u"Software/Scrivo Music/Scrivo 0");
+    EXPECT_EQ(app.productName(), u"Scrivo");
+    EXPECT_TRUE(app.isWindows8OrLater());
+    EXPECT_GT(app.dpiScaleForWindow(kNoWindow), 0.0f);
+    EXPECT_EQ(app.recentDocuments.maxEntries(), kRecentDocumentsDuringRun);
+    const fs::path userData = session.dataHome / "Scrivo Music" / "Scrivo 0";
+    EXPECT_EQ(appPaths().userDataDir, utf8StringToWide(userData.string()));
+    EXPECT_TRUE(fs::is_directory(userData / "Logs"));
+    EXPECT_TRUE(fs::is_directory(userData / "History"));
+    EXPECT_TRUE(holdsInstanceMutex());
+    EXPECT_TRUE(fs::exists(session.runtime / "QelAppInfo10-Scrivo-0"));
+    EXPECT_FLOAT_EQ(appPreferences().m_volume, -12.0f);
+    // The preference's mask lets the shut-down's progress through.
+    EXPECT_TRUE(isLogCategoryEnabled(kLogThreading));
+
+    app.recentDocuments.add(u"/music/recent.scrivo");
+    app.shutdownApplication();
+    EXPECT_EQ(shutDownLines(), expectedLines);
+    EXPECT_FALSE(holdsInstanceMutex());
+    EXPECT_FALSE(fs::exists(session.runtime / "QelAppInfo10-Scrivo-0"));
+    EXPECT_FLOAT_EQ(savedVolume(), -12.0f);
+    EXPECT_TRUE(fs::exists(userData / "UI_preferences.tpk"));
+    // This process still lives, but a new start is a first instance again:
+    // it goes on to the display rather than handing its path over.
+    std::map<std::string, std::string> childEnv = session.environment();
+    const RunResult next = runProgram(scrivoProgram(), {"/music/next.scrivo"}, childEnv, temp.path());
+    EXPECT_EQ(next.exitCode, 1);
+    EXPECT_EQ(next.err, "scrivo: cannot open the X display\n");
+
+    // The next run reads the list it saved.
+    const platform::RegistryHive user =
+        platform::RegistryHive::fromFile(session.configHome / "Scrivo Music" / "registry", true);
+    Qel_recent_documents list;
+    list.readFromRegistry(user, app.registryRoot);
+    EXPECT_EQ(list.entries(), std::vector<ustring>{u"/music/recent.scrivo"});
+}
+
+TEST_F(ShellRun, ShutDownStoresTheDispatchersVolume)
+{
+    QelAppCtl app;
+    int exitCode = -1;
+    ASSERT_TRUE(app.startApplicationRun({"scrivo"}, exitCode));
+    App_engine_settings settings;
+    settings.data_folder = utf8StringToWide(SCRIVO_RESOURCES_FOLDER);
+    settings.sound_folder = utf8StringToWide((temp.path() / "no-sounds").string());
+    settings.metronome_folder = settings.sound_folder;
+    ustring error;
+    ASSERT_TRUE(startAudioEngine(settings, error)) << toUtf8(error);
+    const float engineVolume = getDispatcher()->masterVolume();
+    // The stored -12 dB gives way to the engine's level.
+    ASSERT_NE(engineVolume, -12.0f);
+    app.shutdownApplication();
+    EXPECT_EQ(shutDownLines(), expectedLines);
+    EXPECT_EQ(getDispatcher(), nullptr);
+    EXPECT_FLOAT_EQ(savedVolume(), engineVolume);
+}
+
+TEST_F(ShellRun, EngineStartHandsTuningSensitivityAndSamplePathsToTheDispatcher)
+{
+    std::ofstream(session.home / ".asoundrc") << "pcm.!default { type null }\n";
+    {
+        platform::RegistryHive user =
+            platform::RegistryHive::fromFile(session.configHome / "Scrivo Music" / "registry", false);
+        for (const auto& [name, value] : {std::pair{u"GlobalTuning", 25.0f}, std::pair{u"STempoSensitivity", 0.5f}}) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            user.setDword(kPreferences, name, bits);
+        }
+        ASSERT_TRUE(user.save());
+    }
+    QelAppCtl app;
+    int exitCode = -1;
+    ASSERT_TRUE(app.startApplicationRun({"scrivo"}, exitCode));
+    QelEngineOpenResult result;
+    app.startAudioEngine(0, result);
+    Ply_dispatcher* dispatcher = dispatcherInstance();
+    ASSERT_NE(dispatcher, nullptr);
+    const Ply_link* sampler = dispatcher->findLink(kLinkTypeSampler);
+    ASSERT_NE(sampler, nullptr);
+    // The requests are carried out on the dispatcher's thread.
+    float tuning = 0.0f;
+    double high = 0.0;
+    for (int i = 0; i < 500 && (tuning != 25.0f || high != 12.0); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::lock_guard lock(dispatcher->playLock());
+        tuning = sampler->tuningOffset();
+        high = dispatcher->state().strength_out_high;
+    }
+    EXPECT_FLOAT_EQ(tuning, 25.0f);
+    EXPECT_DOUBLE_EQ(high, 12.0);
+
+    // New preferences: the running dispatcher takes the new primary folder.
+    const ustring moved = utf8StringToWide((temp.path() / "moved-sounds").string());
+    appPreferences().m_sample_folder = moved;
+    app.updateSamplerPaths();
+    EXPECT_EQ(dispatcher->config().playback.userSoundFolder, moved);
+    const std::vector<ustring>& folders = dispatcher->config().playback.libraryFolders;
+    ASSERT_EQ(folders.size(), 3u);
+    EXPECT_EQ(folders[2], moved);
+    app.shutdownApplication();
+    EXPECT_EQ(getDispatcher(), nullptr);
+}
+
+TEST_F(ShellRun, SecondStartsQueueTheirMessagesAndPathsInOrder)
+{
+    QelAppCtl app;
+    int exitCode = -1;
+    ASSERT_TRUE(app.startApplicationRun({"scrivo"}, exitCode));
+    for (const char* path : {"/music/b.scrivo", "  ", "/music/c.scrivo"})
+        ASSERT_EQ(runProgram(scrivoProgram(), {path}, session.environment(), temp.path()).exitCode, 0);
+    std::vector<std::uint32_t> messages;
+    for (int i = 0; i < 300 && messages.size() < 3; ++i) {
+        app.pollHandOffs();
+        QelThreadMessage message;
+        while (app.takeThreadMessage(message))
+            messages.push_back(message.message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(messages, (std::vector<std::uint32_t>{kMsgOpenHandedOffPath, kMsgBringToFront, kMsgOpenHandedOffPath}));
+    EXPECT_EQ(app.readHandOffPath(), u"/music/b.scrivo");
+    EXPECT_EQ(app.readHandOffPath(), u"/music/c.scrivo");
+    EXPECT_EQ(app.readHandOffPath(), u"");
+    app.shutdownApplication();
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#pragma once
+// Recording stand-ins for what the score window drives: the playback
+// control interface, the docked panel set and its panels, an interface view,
+// the state's MIDI input; and a window that records what it hands the
+// action dispatcher and what it invalidates.
+#include "playback/dispatcher/ply_display.h"
+#include "tests/playback/quiet_control.h"
+#include "ui-interface/ui_interface.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_state.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Registers itself as the dispatcher for its lifetime.
+class Recording_control final : public Quiet_control {
+public:
+    Recording_control() { registerDispatcher(this); }
+    ~Recording_control() override { registerDispatcher(nullptr); }
+
+    bool compileScore(Score_document&, Ply_play_options&) override
+    {
+        calls.push_back("compile");
+        return true;
+    }
+    void setTriggerOptions(bool trigger, std::int32_t, std::uint8_t, bool, bool) override
+    {
+        calls.push_back(trigger ? "trigger-on" : "trigger-off");
+    }
+    void requestPlay(const Score_pos& start, const Score_pos&) override
+    {
+        calls.push_back("play@" + std::to_string(start.m_marker));
+        playing = true;
+    }
+    void requestStop() override { calls.push_back("request-stop"); }
+    void stopNow() override
+    {
+        calls.push_back("stop-now");
+        playing = false;
+    }
+    void assignInstruments(Score_document&, Ply_play_options&) override { calls.push_back("assign"); }
+    void bindLinksToDocument(std::uint32_t) override { calls.push_back("bind"); }
+    void applyPluginStates(Score_document&) override { calls.push_back("plugin-states"); }
+    bool copyDisplay(Ply_display& out) override
+    {
+        if (displayBusy)
+            return false;
+        out = display;
+        return true;
+    }
+    std::int32_t playingDocument() const override { return playingId; }
+    bool isPlaying() const override { return playing; }
+    bool stoppedAtEnd() const override { return atEnd; }
+    bool isResetPending() const override { return resetPending; }
+    bool isControlPending() const override { return controlPending; }
+
+    // Calls not in calls: the ones that only set values.
+    std::vector<std::string> calls;
+    bool playing = false;
+    std::int32_t playingId = 0;
+    Ply_display display;
+    bool displayBusy = false;
+    bool atEnd = false;
+    bool resetPending = false;
+    bool controlPending = false;
+};
+
+// A panel whose requests a test sets by hand.
+class Fake_panel final : public UI_interface {
+public:
+    Fake_panel() : UI_interface(false) {}
+    void buildContents(const void*, Canvas_output*) override { ++builds; }
+    void applyToState(UI_state*, UI_preferences*) override { ++applies; }
+    int builds = 0;
+    int applies = 0;
+};
+
+class Fake_interfaces final : public QelWindowInterfaces {
+public:
+    std::vector<UI_interface*> panels() override
+    {
+        std::vector<UI_interface*> out;
+        for (auto& panel : owned)
+            out.push_back(panel.get());
+        return out;
+    }
+    bool inWindowSpace(const UI_interface*) const override { return false; }
+    // Panel units are twice score units, from an origin at (100, 0).
+    void panelToView(float& x, float& y) const override
+    {
+        x = x / 2.0f + 100.0f;
+        y = y / 2.0f;
+    }
+    void panelLengthToView(float& dx, float& dy) const override
+    {
+        dx /= 2.0f;
+        dy /= 2.0f;
+    }
+    void layout() override { ++layouts; }
+    void updateVisibility(UI_state&) override { ++visibilityUpdates; }
+    void onAction(UI_state&, std::int32_t action) override { actions.push_back(action); }
+    void onUndoRedo(std::uint32_t) override { ++undoRedos; }
+    void onSelectionChanged(UI_state&) override { ++selectionChanges; }
+    void onTimer() override { ++timers; }
+    void refreshVisible(UI_state&) override { ++refreshes; }
+    void rebuildTooltips(Canvas_output*) override {}
+    void setDocument(Score_model*) override {}
+    bool showPlaylistDisplay(const Ply_display&) override { return false; }
+
+    Fake_panel& add()
+    {
+        owned.push_back(std::make_unique<Fake_panel>());
+        return *owned.back();
+    }
+    std::vector<std::unique_ptr<Fake_panel>> owned;
+    std::vector<std::int32_t> actions;
+    int layouts = 0;
+    int visibilityUpdates = 0;
+    int undoRedos = 0;
+    int selectionChanges = 0;
+    int timers = 0;
+    int refreshes = 0;
+};
+
+class Fake_interface_view final : public QelInterfaceView {
+public:
+    UI_interface* panel() override { return nullptr; }
+    void serviceRequests() override { ++services; }
+    bool isVisible() const override { return visible; }
+    void setVisible(bool on) override { visible = on; }
+    bool hasFocusedItem() const override { return focused; }
+    void beginFocusEditing() override { ++begins; }
+    void endFocusEditing() override { ++ends; }
+    std::size_t loadPlaylist(const Score_model&, float& entryWidth) override
+    {
+        entryWidth = playlistEntryWidth;
+        return playlistEntries;
+    }
+    void setPanelWidth(float width) override { panelWidth = width; }
+
+    bool visible = false;
+    bool focused = false;
+    int services = 0;
+    int begins = 0;
+    int ends = 0;
+    std::size_t playlistEntries = 0;
+    float playlistEntryWidth = 0.0f;
+    float panelWidth = 0.0f;
+};
+
+// Applies its queue unless the driver's thread holds the lock.
+class Fake_midi_input final : public UI_midi_input {
+public:
+    bool processQueuedInput(Score_model&, Score_layout&, UI_state&, std::vector<std::int32_t>& out) override
+    {
+        if (locked || queued.empty())
+            return false;
+        log->push_back("applied");
+        out.insert(out.end(), queued.begin(), queued.end());
+        queued.clear();
+        return true;
+    }
+    void onUndo() override { log->push_back("step-undo"); }
+    void onRedo() override { log->push_back("step-redo"); }
+
+    bool locked = false;
+    std::vector<std::int32_t> queued;
+    std::vector<std::string>* log = nullptr;
+};
+
+// Records the dispatcher's actions instead of running them (those in
+// changing answer a change), what it invalidates and the boxes it opens.
+class Test_window : public QelScoreWindow {
+public:
+    bool dispatchAction(std::int32_t action) override
+    {
+        log.push_back("action " + std::to_string(action) + (actionBoxShown() ? " boxed" : "") +
+                      " count " + std::to_string(changeCount()));
+        for (const std::int32_t changer : changing)
+            if (changer == action)
+                return true;
+        return false;
+    }
+    void invalidateView() override { ++wholeInvalidations; }
+    void invalidateViewRect(float x, float y, float width, float height) override
+    {
+        rects.push_back(TRect{x, y, width, height});
+    }
+    std::unique_ptr<QelModelessBox> openModelessBox(const ustring& text, std::function<bool()>) override
+    {
+        boxes.push_back(text);
+        return nullptr;
+    }
+    bool isMainWindow() const override { return main; }
+    // The edit box needs a laid-out object; these tests name records only.
+    bool startTextInplaceEditing(const Score_selection& record) override
+    {
+        m_ui_state->m_inplace_range = record;
+        return true;
+    }
+    std::int32_t changeCount() const;
+
+    std::vector<std::string> log;
+    std::vector<std::int32_t> changing;
+    int wholeInvalidations = 0;
+    std::vector<TRect> rects;
+    std::vector<ustring> boxes;
+    bool main = true;
+};

@@ -1,0 +1,281 @@
+// The escape key and the palette arrow leave every tool; the note at the
+// pointer sounds while inserting. Against a recording control interface.
+#include "tests/playback/quiet_control.h"
+#include "tests/ui/actions/ui_action_place_support.h"
+#include "tests/ui/ui_geometry_fixture.h"
+#include "ui/actions/ui_action_audition.h"
+#include "ui/actions/ui_action_routines.h"
+
+#include <string>
+
+using namespace place_test;
+
+namespace {
+
+class Escape_control final : public Quiet_control {
+public:
+    Escape_control() { registerDispatcher(this); }
+    ~Escape_control() override { registerDispatcher(nullptr); }
+    void requestAllNotesOff() override { log += "notes-off "; }
+    void requestReset() override { log += "reset "; }
+    void requestStop() override { log += "stop "; }
+    void jump(std::int32_t kind) override { log += "jump" + std::to_string(kind) + " "; }
+    bool isPlaying() const override { return playing; }
+    std::int32_t startPitch(const Ply_play_event& event) override
+    {
+        log += "start" + std::to_string(next_id) + "@" + std::to_string(event.pitch.m_diatone) + " ";
+        return next_id++;
+    }
+    void stopPitch(std::int32_t id) override { log += "end" + std::to_string(id) + " "; }
+    std::string log;
+    bool playing = false;
+    std::int32_t next_id = 1;
+};
+
+// Step entry whose held notes flush with a set answer.
+class Flushing_step_entry final : public Step_entry_double {
+public:
+    bool flushPending(Score_model&, Score_layout&, UI_state& state) override
+    {
+        ++flushes;
+        mode_at_flush = state.m_uimode;
+        return flush_result;
+    }
+    int flushes = 0;
+    std::uint32_t mode_at_flush = 0;
+    bool flush_result = false;
+};
+
+struct Escape_window : Window {
+    Escape_window() : Window({{rest(1, 1)}, {rest(1, 1)}})
+    {
+        auto input = std::make_unique<Flushing_step_entry>();
+        step = input.get();
+        state.m_midi_input = std::move(input);
+        Core_packet held(PACKET_NOTES);
+        held.setUInt16Vector(PROP_PITCHES, {5000});
+        step->m_pending = held;
+        state.m_entry_note_symbol = 5;
+        state.setGhostEntry(true);
+        state.m_key_sequence = u"ab";
+        state.m_keep_keys = true;
+    }
+    // A range of measure 1 and a half-drawn stroke.
+    void selectAndDraw()
+    {
+        selectRange(1, 1);
+        state.m_gesture.addPoint(1.0f, 2.0f);
+    }
+    Flushing_step_entry* step = nullptr;
+};
+
+struct Leave_case {
+    const char* mode;
+    bool playing;
+    bool flushes;
+    const char* requests;
+    bool result;
+    const char* mode_after;
+    bool selection_after;
+    bool gesture_after;
+    bool keys_after;
+};
+
+void expectLeft(const Leave_case& c, std::uint32_t action)
+{
+    SCOPED_TRACE(std::string(c.mode) + (c.playing ? " playing" : "") + " action " + std::to_string(action));
+    Escape_control control;
+    Escape_window window;
+    window.state.setUIMode(modeOf(c.mode));
+    window.selectAndDraw();
+    window.step->flush_result = c.flushes;
+    control.playing = c.playing;
+    window.state.m_is_playing = c.playing;
+    // The palette arrow is not offered while playing or recording; the
+    // dispatcher runs it directly before a waiting action.
+    const bool result = action == 6 ? window.perform(action)
+                                    : leavePaletteTool(*window.model, &window.layout, window.state, nullptr);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(control.log, c.requests);
+    EXPECT_EQ(window.state.m_uimode, modeOf(c.mode_after));
+    EXPECT_EQ(window.state.hasRangeSelection(), c.selection_after);
+    EXPECT_EQ(!window.state.m_gesture.isEmpty(), c.gesture_after);
+    EXPECT_EQ(!window.state.m_key_sequence.empty(), c.keys_after);
+    EXPECT_EQ(window.step->flushes, std::string(c.mode) == "step" ? 1 : 0);
+    // Every way out: plain heads, no ghost entry, the cursor redrawn.
+    EXPECT_EQ(window.state.m_entry_note_symbol, 0);
+    EXPECT_FALSE(window.state.isGhostEntry());
+    EXPECT_TRUE(window.state.m_cursor_changed);
+    EXPECT_TRUE(window.state.m_needs_redraw);
+}
+
+}  // namespace
+
+TEST(EscapeKey, LeavesEachModeItsOwnWay)
+{
+    const Leave_case cases[] = {
+        // A half-drawn gesture goes first, and the mode stays.
+        {"gest", false, false, "notes-off reset ", false, "gest", true, false, true},
+        // In selection mode the selection, the gesture and the typed keys go.
+        {"selc", false, false, "notes-off reset ", false, "selc", false, false, false},
+        // A tool returns to selection mode.
+        {"hpn1", false, false, "notes-off reset ", false, "selc", true, true, true},
+        {"accd", false, false, "notes-off reset ", false, "selc", true, true, true},
+        // Step entry flushes the held notes and answers whether it inserted.
+        {"step", false, true, "notes-off reset ", true, "selc", true, true, true},
+        // Playing or recording ends through 169; nothing else changes.
+        {"selc", true, false, "notes-off stop ", false, "selc", true, true, true},
+        {"recd", false, false, "notes-off reset stop ", false, "recd", true, true, true},
+        {"perf", true, false, "notes-off jump1 ", false, "perf", true, true, true},
+    };
+    for (const Leave_case& c : cases)
+        expectLeft(c, 6);
+}
+
+TEST(EscapeKey, SecondEscapeLeavesGestureModeAndPendingChordEmpties)
+{
+    Escape_control control;
+    Escape_window window;
+    window.state.setUIMode(modeOf("gest"));
+    window.state.m_gesture.addPoint(1.0f, 2.0f);
+    window.state.m_needs_ui_instrument_update = false;
+    EXPECT_FALSE(window.perform(6));
+    EXPECT_EQ(window.state.m_uimode, modeOf("gest"));
+    EXPECT_TRUE(window.state.m_gesture.isEmpty());
+    EXPECT_FALSE(window.perform(6));
+    EXPECT_EQ(window.state.m_uimode, kModeSelect);
+    EXPECT_EQ(window.step->m_pending.type(), PACKET_NOTES);
+    EXPECT_FALSE(window.step->m_pending.hasProperty(PROP_PITCHES)) << "the step-entry chord is emptied";
+    EXPECT_TRUE(window.state.m_needs_ui_instrument_update);
+}
+
+TEST(PaletteArrow, AlwaysEndsInSelectionMode)
+{
+    const Leave_case cases[] = {
+        {"gest", false, false, "notes-off reset ", false, "selc", true, false, false},
+        // The selection stays; the gesture and the typed keys go.
+        {"selc", false, false, "notes-off reset ", false, "selc", true, false, false},
+        {"hpn1", false, false, "notes-off reset ", false, "selc", true, false, false},
+        {"step", false, true, "notes-off reset ", true, "selc", true, false, false},
+        {"step", false, false, "notes-off reset ", false, "selc", true, false, false},
+        // Playing in step entry: stopped, flushed, and still 'selc'.
+        {"step", true, true, "notes-off stop ", true, "selc", true, false, false},
+        {"recd", false, false, "notes-off reset stop ", false, "selc", true, false, false},
+    };
+    for (const Leave_case& c : cases)
+        expectLeft(c, 863);
+}
+
+TEST(PaletteArrow, IsTheDispatchersAction)
+{
+    Escape_control control;
+    Escape_window window;
+    window.state.setUIMode(modeOf("hpn1"));
+    EXPECT_FALSE(window.perform(863));
+    EXPECT_EQ(window.state.m_uimode, kModeSelect);
+    EXPECT_EQ(control.log, "notes-off reset ");
+}
+
+TEST(EscapeKey, WithoutStepEntryOrDispatcherStillLeaves)
+{
+    Window window({{rest(1, 1)}, {rest(1, 1)}});
+    window.state.setUIMode(modeOf("step"));
+    EXPECT_FALSE(escapeTool(*window.model, nullptr, window.state, nullptr));
+    EXPECT_EQ(window.state.m_uimode, kModeSelect);
+    window.state.setUIMode(modeOf("step"));
+    EXPECT_FALSE(leavePaletteTool(*window.model, &window.layout, window.state, nullptr));
+    EXPECT_EQ(window.state.m_uimode, kModeSelect);
+}
+
+namespace {
+
+Core_packet trebleClefForAudition()
+{
+    Core_packet clef(PACKET_CLEF);
+    clef.setEnumCode(PROP_CLEF_TYPE, ENUM_CLEF_TYPE_TREBLE);
+    return clef;
+}
+
+struct Audition_window : Place_window {
+    Audition_window() : Place_window(twoMeasures({trebleClefForAudition()})), view(geometry_fixture::makeLayout())
+    {
+        state.setUIMode(modeOf("note"));
+        state.setEchoEntry(true);
+    }
+    // Over the first beat of measure 1 on the fixture's upper staff.
+    void at(std::int8_t degree)
+    {
+        pointAt(1, Score_pos(1, 0, 4, 0), Score_pos());
+        state.m_pointer_info.m_staff_deg = degree;
+        state.m_pointer_info.m_lox.m_staff_idx = 0;
+    }
+    bool perform(std::uint32_t action) { return performAction(*model, view.get(), state, nullptr, action); }
+    std::unique_ptr<Score_layout> view;
+};
+
+}  // namespace
+
+TEST(InsertAudition, OnePitchSoundsOnceAndAnotherReplacesIt)
+{
+    Escape_control control;
+    Audition_window window;
+    window.at(0);
+    EXPECT_FALSE(window.perform(4));
+    EXPECT_TRUE(window.state.m_insert_held);
+    EXPECT_EQ(control.log, "start1@6 ") << "B4, the middle line of the treble staff";
+    // Moving within the pitch sounds nothing new; another pitch ends the first.
+    auditionWhileInserting(*window.model, *window.view, window.state);
+    EXPECT_EQ(control.log, "start1@6 ");
+    window.at(1);
+    auditionWhileInserting(*window.model, *window.view, window.state);
+    EXPECT_EQ(control.log, "start1@6 end1 start2@7 ");
+    EXPECT_FALSE(window.perform(5));
+    EXPECT_FALSE(window.state.m_insert_held);
+    EXPECT_EQ(control.log, "start1@6 end1 start2@7 end2 ");
+    EXPECT_TRUE(window.state.m_echo_playing.empty());
+    // Forgotten: the same pitch sounds again.
+    window.perform(4);
+    EXPECT_EQ(control.log, "start1@6 end1 start2@7 end2 start3@7 ");
+}
+
+TEST(InsertAudition, SilentWhereNothingWouldSound)
+{
+    struct Case {
+        const char* what;
+        const char* mode;
+        bool echo;
+        bool shift;
+        bool has_info;
+    };
+    const Case cases[] = {
+        {"echo off", "note", false, false, true},
+        {"a rest is entered", "note", true, true, true},
+        {"no point information", "note", true, false, false},
+        {"not a note mode", "hpn1", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Escape_control control;
+        Audition_window window;
+        window.state.setUIMode(modeOf(c.mode));
+        window.state.setEchoEntry(c.echo);
+        window.at(0);
+        window.state.m_keymod_shift = c.shift;
+        window.state.m_info_found = c.has_info;
+        window.perform(4);
+        EXPECT_EQ(control.log, "");
+    }
+}
+
+TEST(InsertAudition, EscapeForgetsThePitchSoTheNextAuditionSounds)
+{
+    Escape_control control;
+    Audition_window window;
+    window.at(0);
+    window.perform(4);
+    window.state.m_is_score_empty = false;
+    escapeTool(*window.model, window.view.get(), window.state, nullptr);
+    window.state.setUIMode(modeOf("note"));
+    window.perform(4);
+    EXPECT_EQ(control.log, "start1@6 notes-off reset start2@6 ");
+}

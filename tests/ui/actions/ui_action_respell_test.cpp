@@ -1,0 +1,114 @@
+// The enharmonic tool on the navigation window (ui_action_nav_fixture.h):
+// one head of a D major chord respelled with its tie, a click off every
+// head, staves that refuse it; and the letter and bump keys without a MIDI
+// controller.
+#include "ui/actions/ui_action_respell.h"
+
+#include "tests/ui/actions/ui_action_nav_fixture.h"
+
+#include "core/core_property_ids.h"
+#include "ui/geometry/ui_point_hit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace nav_test;
+
+// A tied D major chord in measure 1, tied into measure 2's.
+std::vector<std::vector<Core_packet>> tiedChord()
+{
+    return {
+        {chord(1, 1, {u"D4", u"F#4", u"A4"}), onPitch(PACKET_TIE, 0, 1, u"F#4")},
+        {chord(1, 1, {u"D4", u"F#4", u"A4"})},
+    };
+}
+
+struct Respell_window : Nav_window {
+    Respell_window() : Nav_window(tiedChord()) {}
+
+    // The pointer over measure 1's chord at the staff degree.
+    void pointAt(std::int8_t degree)
+    {
+        state.m_pointer_x = xOf(1, 0);
+        state.m_pointer_y = kCentres[0][0] + degree * kSpace * 0.5f;
+        state.m_info_found = getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, state.m_pointer_info);
+        state.m_pointer_info.m_staff_deg = degree;
+    }
+
+    std::vector<std::uint16_t> chordPitches() { return pitchesOf(packetOf(part(), PACKET_NOTES, 0)); }
+    std::uint16_t tiePitch()
+    {
+        std::int32_t code = 0;
+        packetOf(part(), PACKET_TIE, 0).getInt(PROP_ATTACHED_PITCH, code);
+        return static_cast<std::uint16_t>(code);
+    }
+};
+
+// F#4 lies three steps below the treble staff's middle line.
+constexpr std::int8_t kFSharpDegree = -3;
+
+TEST(UiActionRespell, OnlyThePointedHeadIsRespelledAndItsTieFollows)
+{
+    Respell_window w;
+    w.pointAt(kFSharpDegree);
+    ASSERT_TRUE(w.state.hasPointerInfo());
+    const std::size_t undo = w.model->undoCount();
+    EXPECT_TRUE(respellNoteAtPointer(*w.model, w.layout, w.state));
+    EXPECT_EQ(w.chordPitches(), codesOf({u"D4", u"Gb4", u"A4"}));
+    EXPECT_EQ(w.tiePitch(), pitchCode(u"Gb4")) << "the tie keeps its note";
+    EXPECT_EQ(w.model->undoCount(), undo + 1) << "one undo step";
+    ASSERT_TRUE(w.model->undo());
+    EXPECT_EQ(w.chordPitches(), codesOf({u"D4", u"F#4", u"A4"}));
+    EXPECT_EQ(w.tiePitch(), pitchCode(u"F#4"));
+}
+
+TEST(UiActionRespell, NothingChangesOffAHeadOrOnStavesThatRefuseIt)
+{
+    struct Case {
+        const char* name;
+        std::int8_t degree;
+        std::int32_t staff_type;
+    } cases[] = {
+        {"between the heads", -2, ENUM_STAFF_TYPE_STANDARD},
+        {"tablature", kFSharpDegree, ENUM_STAFF_TYPE_TABLATURE},
+        {"percussion", kFSharpDegree, ENUM_STAFF_TYPE_PERCUSSION},
+        {"drum set", kFSharpDegree, ENUM_STAFF_TYPE_DRUM_SET},
+    };
+    for (const Case& c : cases) {
+        Respell_window w;
+        w.pointAt(c.degree);
+        w.state.m_pointer_info.m_staff_type = c.staff_type;
+        const std::size_t undo = w.model->undoCount();
+        EXPECT_FALSE(respellNoteAtPointer(*w.model, w.layout, w.state)) << c.name;
+        EXPECT_EQ(w.chordPitches(), codesOf({u"D4", u"F#4", u"A4"})) << c.name;
+        EXPECT_EQ(w.model->undoCount(), undo) << c.name << ": no empty undo step";
+    }
+}
+
+TEST(UiActionRespell, TheEnharmonicModePlacesThroughTheModeDispatcher)
+{
+    registerEnharmonicPlacement();
+    Respell_window w;
+    w.state.setUIMode(uiModeCode("enhm"));
+    w.pointAt(kFSharpDegree);
+    EXPECT_TRUE(w.perform(3));
+    EXPECT_EQ(w.chordPitches(), codesOf({u"D4", u"Gb4", u"A4"}));
+    registerPlacementRoutine(uiModeCode("enhm"), nullptr);
+}
+
+TEST(UiActionRespell, LetterAndBumpKeysWithoutAControllerAnswerFalse)
+{
+    for (std::uint32_t action = 238; action <= 246; ++action) {
+        Respell_window w;
+        w.state.setUIMode(uiModeCode("step"));
+        EXPECT_FALSE(w.perform(action)) << action;
+        EXPECT_EQ(w.chordPitches(), codesOf({u"D4", u"F#4", u"A4"})) << action;
+    }
+    Respell_window w;
+    w.state.m_midi_input = std::make_unique<Step_entry_double>();
+    EXPECT_FALSE(stepEntryPitchLetter(*w.model, w.layout, w.state, 240)) << "a controller that enters nothing";
+    EXPECT_FALSE(stepEntryBump(*w.model, w.layout, w.state, 245)) << "no chord entered yet";
+}
+
+}  // namespace

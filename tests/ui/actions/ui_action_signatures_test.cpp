@@ -1,0 +1,158 @@
+// Time and key signatures and clefs at the pointer, and the opening tempo,
+// time and key of the score.
+#include "tests/ui/actions/ui_action_place_support.h"
+
+using namespace place_test;
+
+namespace {
+
+Core_packet key(std::int32_t tonic)
+{
+    Core_packet packet(PACKET_KEY_SIGNATURE);
+    packet.setEnumCode(PROP_TONIC, static_cast<std::uint16_t>(tonic));
+    packet.setEnumCode(PROP_TONIC_MODE, 1);
+    return packet;
+}
+
+Core_packet tempo(double bpm)
+{
+    Core_packet packet(PACKET_TEMPO);
+    packet.setDouble(PROP_BEATS_PER_MIN, bpm);
+    return packet;
+}
+
+// Packets of the type in the part, with their positions as text.
+std::vector<std::string> positionsOf(Score_part& part, std::int32_t type)
+{
+    std::vector<std::string> out;
+    Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(type));
+    while (cursor.stepForward())
+        out.push_back(text(cursor.position()));
+    return out;
+}
+
+}  // namespace
+
+TEST(PlaceSignatures, TimeSignatureInTheFirstMeasureGoesToTheOpening)
+{
+    Score_plan plan = twoMeasures();
+    plan.opening = {meter(3, 4)};
+    Place_window window(plan);
+    window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
+    window.state.m_uimode = modeOf("tsig");
+    window.state.m_meter_counts = {6};
+    window.state.m_meter_divisors = {8};
+    window.state.m_meter_all_staffs = true;
+    window.expectPlacedAndUndone(true, [&] {
+        EXPECT_TRUE(placeTimeSignatureAtPointer(*window.model, window.layout, window.state));
+        EXPECT_EQ(window.count(PACKET_TIME_SIGNATURE), 1u) << "the opening signature is replaced";
+        std::vector<std::uint32_t> counts;
+        packetOf(window.model->metapart(), PACKET_TIME_SIGNATURE).getUInt32Vector(PROP_METER_COUNTS, counts);
+        EXPECT_EQ(counts, std::vector<std::uint32_t>{6});
+        EXPECT_LT(indexOf(window.model->metapart(), PACKET_TIME_SIGNATURE),
+                  indexOf(window.model->metapart(), PACKET_MARKER_POINT));
+        return true;
+    });
+}
+
+TEST(PlaceSignatures, KeyForAllStavesInMeasureFiveMovesIntoTheMetapart)
+{
+    Score_plan plan;
+    plan.metapart = {{}, {}, {}, {}, {}};
+    plan.part = {{}, {}, {}, {}, {key(5)}};
+    Place_window window(plan);
+    window.pointAt(5, Score_pos(5, 1, 4, 0), Score_pos(5, 0, 4, 0));
+    window.state.m_uimode = modeOf("ksig");
+    window.state.m_key_tonic = 9;
+    window.state.m_key_mode = 1;
+    window.state.m_key_all_staffs = true;
+    window.expectPlacedAndUndone(true, [&] {
+        EXPECT_TRUE(placeKeySignatureAtPointer(*window.model, window.layout, window.state));
+        EXPECT_TRUE(positionsOf(window.part(), PACKET_KEY_SIGNATURE).empty());
+        EXPECT_EQ(positionsOf(window.model->metapart(), PACKET_KEY_SIGNATURE),
+                  std::vector<std::string>{"5:0/1g0"});
+        return true;
+    });
+}
+
+TEST(PlaceSignatures, ClefOverAndLeftOfTheFirstColumn)
+{
+    const struct {
+        const char* name;
+        Score_pos next;
+        const char* expected;
+    } cases[] = {
+        {"over the first column: the upcoming position", Score_pos(3, 1, 4, 0), "3:1/4g0"},
+        {"left of the first column: the measure start", Score_pos(3, 0, 4, 0), "3:0/4g0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Score_plan plan;
+        plan.metapart = {{}, {}, {}};
+        plan.part = {{}, {}, {chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"})}};
+        Place_window window(plan);
+        window.pointAt(3, Score_pos(), Score_pos());
+        window.state.m_pointer_info.m_next_pos = c.next;
+        window.state.m_pointer_info.m_upcoming_pos = Score_pos(3, 1, 4, 0);
+        window.state.m_uimode = modeOf("clef");
+        window.state.m_entry_clef_type = 3;
+        window.expectPlacedAndUndone(true, [&] {
+            return placeClefAtPointer(*window.model, window.layout, window.state);
+        });
+        EXPECT_EQ(text(window.state.m_entry_range.m_from_pos), c.expected);
+    }
+    Place_window tab(twoMeasures());
+    tab.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
+    tab.state.m_pointer_info.m_staff_type = 3;
+    tab.state.m_uimode = modeOf("clef");
+    tab.expectPlacedAndUndone(false, [&] { return placeClefAtPointer(*tab.model, tab.layout, tab.state); });
+}
+
+TEST(OpeningSignatures, TonicZeroRemovesTheOpeningKey)
+{
+    Score_plan plan = twoMeasures();
+    plan.opening = {key(5)};
+    Place_window window(plan);
+    window.state.m_key_tonic = 0;
+    window.expectPlacedAndUndone(true, [&] {
+        EXPECT_TRUE(setOpeningKeySignature(*window.model, window.layout, window.state));
+        EXPECT_EQ(window.count(PACKET_KEY_SIGNATURE), 0u);
+        return true;
+    });
+    window.state.m_uimode = modeOf("ksig");
+    EXPECT_FALSE(setOpeningKeySignature(*window.model, window.layout, window.state));
+}
+
+TEST(OpeningSignatures, OpeningTempoReplacesTheMarkOfTheFirstMeasureOnly)
+{
+    Score_plan plan = twoMeasures();
+    Core_packet beat_two = tempo(60);
+    beat_two.setUInt32(PROP_SPECIFIC_COUNT, 1);
+    beat_two.setUInt32(PROP_SPECIFIC_DIVIS, 4);
+    plan.metapart[0].push_back(beat_two);
+    plan.metapart[1].push_back(tempo(80));
+    Place_window window(plan);
+    const std::uint32_t index = indexOf(window.model->metapart(), PACKET_TEMPO);
+    window.state.m_tempo_bpm = 120;
+    window.expectPlacedAndUndone(true, [&] {
+        EXPECT_TRUE(setOpeningTempo(*window.model, window.layout, window.state));
+        EXPECT_EQ(window.count(PACKET_TEMPO), 2u);
+        double bpm = 0;
+        packetOf(window.model->metapart(), PACKET_TEMPO).getDouble(PROP_BEATS_PER_MIN, bpm);
+        EXPECT_EQ(bpm, 120.0);
+        EXPECT_EQ(indexOf(window.model->metapart(), PACKET_TEMPO), index);
+        packetOf(window.model->metapart(), PACKET_TEMPO, 1).getDouble(PROP_BEATS_PER_MIN, bpm);
+        EXPECT_EQ(bpm, 80.0) << "the second measure's mark stays";
+        return true;
+    });
+}
+
+TEST(OpeningSignatures, DispatcherActionsReachTheOpeningRoutines)
+{
+    Place_window window(twoMeasures());
+    Window dispatcher({{chord(1, 4, {u"C4"})}, {}});
+    registerPlacementActions();
+    EXPECT_FALSE(dispatcher.perform(348)) << "the opening actions answer false";
+    EXPECT_EQ(dispatcher.model->undoCount(), 1u);
+    EXPECT_EQ(positionsOf(dispatcher.model->metapart(), PACKET_TIME_SIGNATURE).size(), 1u);
+}

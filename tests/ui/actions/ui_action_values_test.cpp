@@ -1,0 +1,238 @@
+// Entry values from the palette and clicks on the on-screen instruments:
+// note and rest values with and without a selection, accidentals toggled in
+// note entry, notes sounded and released, and the clicked note toggled in
+// the selected chords.
+#include "tests/ui/actions/ui_action_support.h"
+
+#include "core/core_enum_codes.h"
+#include "core/core_property_ids.h"
+#include "score_tools/score_channel.h"
+#include "tests/playback/quiet_control.h"
+#include "tests/ui/mode_code.h"
+#include "ui/actions/ui_action_routines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace action_test;
+
+// Sounds nothing; records the pitches started and stopped.
+class Sounding_control : public Quiet_control {
+public:
+    std::int32_t startPitch(const Ply_play_event& event) override
+    {
+        m_started.push_back(event);
+        return static_cast<std::int32_t>(m_started.size());
+    }
+    void stopPitch(std::int32_t id) override { m_stopped.push_back(id); }
+
+    std::vector<Ply_play_event> m_started;
+    std::vector<std::int32_t> m_stopped;
+};
+
+struct Registered_control {
+    Registered_control() { registerDispatcher(&control); }
+    ~Registered_control() { registerDispatcher(nullptr); }
+    Registered_control(const Registered_control&) = delete;
+    Registered_control& operator=(const Registered_control&) = delete;
+    Sounding_control control;
+};
+
+Score_dur durationOf(const Core_packet& packet)
+{
+    Score_dur d;
+    packet.getUInt32(PROP_DURATION_COUNT, d.m_count);
+    packet.getUInt32(PROP_DURATION_DIVIS, d.m_divis);
+    return d;
+}
+
+TEST(EntryValues, PaletteQuarterNoteSetsTheValueAndTheSelectedNote)
+{
+    const struct {
+        const char* mode;
+        const char* after;
+    } cases[] = {{"rest", "note"}, {"grac", "note"}, {"selc", "selc"}, {"step", "step"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Window window({{chord(1, 2, {u"C4"}), rest(1, 2)}});
+        UI_state& state = window.state;
+        state.m_uimode = modeCodeOf(c.mode);
+        state.m_entry_dots = 2;
+        state.m_ghost_note_entry = true;
+        state.m_entry_accidental = 1;
+        state.m_entry_articulation = ENUM_ARTICULATION_ACCENT;
+        EXPECT_FALSE(window.perform(1013));
+        EXPECT_EQ(text(state.m_entry_duration), text(Score_dur(1, 4)));
+        EXPECT_EQ(state.m_entry_dots, 0);
+        EXPECT_FALSE(state.m_ghost_note_entry);
+        EXPECT_EQ(state.m_entry_accidental, 0);
+        EXPECT_EQ(state.m_entry_articulation, ENUM_ARTICULATION_NONE);
+        EXPECT_EQ(state.m_uimode, modeCodeOf(c.after));
+        EXPECT_EQ(window.model->undoCount(), 0u);
+    }
+    Window selected({{chord(1, 2, {u"C4"}), rest(1, 2)}});
+    selected.selectObject(PACKET_NOTES);
+    selected.state.m_entry_dots = 1;
+    EXPECT_FALSE(selected.perform(1013)) << "the result is dropped";
+    EXPECT_EQ(text(durationOf(packetOf(selected.part(), PACKET_NOTES))), text(Score_dur(1, 4)))
+        << "with the dots, now 0";
+}
+
+TEST(EntryValues, PaletteQuarterRestChoosesTheToolOrStepsARest)
+{
+    Window in_note({{chord(1, 4, {u"C4"}), rest(3, 4)}});
+    in_note.state.m_uimode = uiModeCode("note");
+    EXPECT_FALSE(in_note.perform(1023));
+    EXPECT_EQ(in_note.state.m_uimode, uiModeCode("rest"));
+    EXPECT_EQ(text(in_note.state.m_entry_duration), text(Score_dur(1, 4)));
+
+    // Outside note entry with nothing at the cursor: a rest is step-entered
+    // there and the tool is given back.
+    Window outside({{chord(1, 4, {u"C4"}), rest(3, 4)}});
+    outside.state.m_play_pos = Score_pos(1, 1, 8, 0);
+    auto input = std::make_unique<Step_entry_double>();
+    Step_entry_double& steps = *input;
+    outside.state.m_midi_input = std::move(input);
+    outside.state.m_entry_voices = {2};
+    EXPECT_FALSE(outside.perform(1023));
+    EXPECT_EQ(steps.m_moves, 1);
+    EXPECT_EQ(text(steps.m_position), text(Score_pos(1, 1, 8, 0)));
+    EXPECT_EQ(steps.m_part_id, 1);
+    EXPECT_EQ(steps.m_voices, std::vector<std::uint8_t>{2});
+    ASSERT_EQ(steps.m_rests.size(), 1u);
+    EXPECT_EQ(text(steps.m_rests.front()), text(Score_dur(1, 4)));
+    EXPECT_EQ(steps.m_mode_at_rest, uiModeCode("rest"));
+    EXPECT_EQ(outside.state.m_uimode, kModeSelect);
+}
+
+TEST(EntryValues, PaletteAccidentalsToggleInNoteEntryOnly)
+{
+    Window window({{chord(1, 4, {u"C4"})}});
+    UI_state& state = window.state;
+    EXPECT_FALSE(window.perform(1002));
+    EXPECT_EQ(state.m_entry_accidental, 0) << "outside note entry nothing happens";
+    state.m_uimode = uiModeCode("note");
+    EXPECT_FALSE(window.perform(1002));
+    EXPECT_EQ(state.m_entry_accidental, 1);
+    EXPECT_EQ(state.m_uimode, uiModeCode("note"));
+    EXPECT_FALSE(window.perform(1002));
+    EXPECT_EQ(state.m_entry_accidental, 0);
+    EXPECT_FALSE(window.perform(1004));
+    EXPECT_EQ(state.m_entry_accidental, 0);
+    EXPECT_EQ(state.m_entry_accd_quarter, 1);
+    EXPECT_TRUE(state.m_entry_accd_force_natural);
+}
+
+TEST(EntryValues, PianoClickSoundsTheKeyAndReleaseEndsIt)
+{
+    Registered_control dispatcher;
+    Window window({{chord(1, 4, {u"C4"})}});
+    window.state.m_echo_entry = true;
+    window.state.m_instrument_click_key = 64;
+    EXPECT_FALSE(window.perform(285));
+    EXPECT_EQ(window.state.m_instrument_click_source, 1);
+    ASSERT_EQ(dispatcher.control.m_started.size(), 1u);
+    EXPECT_EQ(dispatcher.control.m_started[0].pitch.semitones() + 60, 64);
+    EXPECT_EQ(dispatcher.control.m_started[0].part_id, 1u);
+    window.state.m_instrument_click_key = 67;
+    window.perform(285);
+    EXPECT_EQ(window.state.m_onscreen_notes.size(), 2u);
+    EXPECT_FALSE(stopOnScreenInstrumentNotes(window.state));
+    EXPECT_EQ(dispatcher.control.m_stopped, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_TRUE(window.state.m_onscreen_notes.empty());
+}
+
+TEST(EntryValues, FretboardClickSoundsTheStoredPitchWithItsCapo)
+{
+    // The fretboard hands over the pitch that sounds, capo included; the
+    // click adds no second capo.
+    Registered_control dispatcher;
+    Window window({{chord(1, 4, {u"C4"})}});
+    window.state.m_echo_entry = true;
+    Score_tab_tuning tuning;
+    tuning.setStandardGuitarTuning();
+    tuning.setTuning(tuning.stringPitches(), 2);
+    window.part().maps().guitartuning_maps.entries()[Score_pos(1, 0, 1, 0)] = tuning;
+    ASSERT_EQ(window.part().tabTuningAt(Score_pos(1, 0, 1, 0)).capo(), 2);
+    window.state.m_instrument_click_key = 66;
+    window.state.m_fretboard_clicked_string = 3;
+    EXPECT_FALSE(window.perform(280));
+    ASSERT_EQ(dispatcher.control.m_started.size(), 1u);
+    EXPECT_EQ(dispatcher.control.m_started[0].pitch.semitones() + 60, 66);
+    EXPECT_EQ(dispatcher.control.m_started[0].string_num, 3);
+    EXPECT_EQ(window.state.m_instrument_insert_state, 2);
+}
+
+TEST(EntryValues, InstrumentClickTogglesTheNoteInTheSelectedChords)
+{
+    Window window({{chord(1, 4, {u"C4"}), chord(1, 4, {u"C4", u"E4"}), rest(1, 2)}});
+    window.selectObject(PACKET_NOTES, 0);
+    window.selectObject(PACKET_NOTES, 1);
+    window.state.m_instrument_click_key = 64;
+    EXPECT_TRUE(window.perform(285));
+    EXPECT_EQ(pitchesOf(packetOf(window.part(), PACKET_NOTES, 0)), codesOf({u"C4", u"E4"}));
+    EXPECT_EQ(pitchesOf(packetOf(window.part(), PACKET_NOTES, 1)), codesOf({u"C4"}));
+    EXPECT_EQ(window.model->undoCount(), 1u);
+}
+
+TEST(EntryValues, PianoClickWithoutSelectionBuildsThePendingChord)
+{
+    Window window({{chord(1, 4, {u"C4"})}});
+    auto input = std::make_unique<Step_entry_double>();
+    Step_entry_double& steps = *input;
+    window.state.m_midi_input = std::move(input);
+    window.state.m_ui_instrument_single_note_entry = false;
+    window.state.m_play_pos = Score_pos(1, 1, 4, 0);
+    window.state.m_instrument_click_key = 62;
+    EXPECT_FALSE(window.perform(285));
+    EXPECT_EQ(pitchesOf(steps.m_pending), codesOf({u"D4"}));
+    window.state.m_instrument_click_key = 65;
+    window.perform(285);
+    EXPECT_EQ(pitchesOf(steps.m_pending), codesOf({u"D4", u"F4"}));
+    window.perform(285);
+    EXPECT_EQ(pitchesOf(steps.m_pending), codesOf({u"D4"}));
+    EXPECT_TRUE(window.state.m_needs_ui_instrument_update);
+    EXPECT_EQ(window.model->undoCount(), 0u);
+}
+
+// Records the tracks handed to playback.
+class Track_control : public Quiet_control {
+public:
+    void updateTrack(std::int32_t document_id, const Score_track& track) override
+    {
+        m_document_id = document_id;
+        m_mute = track.m_track_mute;
+        m_solo = track.m_track_solo;
+        ++m_updates;
+    }
+    std::int32_t m_document_id = -1;
+    bool m_mute = false;
+    bool m_solo = false;
+    int m_updates = 0;
+};
+
+TEST(TrackActions, MuteAndSoloOfTheCurrentPartGoToPlaybackAndTheSettings)
+{
+    Track_control control;
+    registerDispatcher(&control);
+    Window window({{chord(1, 4, {u"C4"})}});
+    Score_instrument instrument;
+    instrument.m_track_ref = 5;
+    window.part().maps().instrumentMap(1).entries()[Score_pos(1, 0, 1, 1)] = instrument;
+    EXPECT_FALSE(window.perform(248));
+    EXPECT_EQ(control.m_updates, 1);
+    EXPECT_EQ(control.m_document_id, window.model->documentId());
+    EXPECT_TRUE(control.m_mute);
+    EXPECT_TRUE(window.model->settingsChanged());
+    EXPECT_FALSE(window.perform(249));
+    EXPECT_TRUE(control.m_solo);
+    EXPECT_FALSE(control.m_mute) << "the copy comes from the map again";
+
+    window.state.m_sel_part_id = 9;
+    EXPECT_FALSE(window.perform(249));
+    EXPECT_EQ(control.m_updates, 2) << "no such part";
+    registerDispatcher(nullptr);
+}
+
+}  // namespace

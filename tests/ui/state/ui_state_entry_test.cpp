@@ -1,0 +1,590 @@
+// What the next entry places: the setters with their mode switches, the
+// typed meter, fret digits on an injected clock, the voice helpers, the
+// small name tables and the controller actions file.
+#include "ui/state/ui_state.h"
+
+#include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
+#include "core/core_storage.h"
+#include "platform/crash_log.h"
+#include "platform/threads.h"
+#include "tests/ui/mode_code.h"
+#include "tests/ui/temp_data_folder.h"
+#include "text/text_convert.h"
+#include "ui/state/ui_midi_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+bool durationIs(const Score_dur& duration, std::uint32_t count, std::uint32_t divisor)
+{
+    return duration.m_count == count && duration.m_divis == divisor;
+}
+
+TEST(UiStateEntry, MeterTextsGiveCountsDivisorsAndBeaming)
+{
+    const struct {
+        const char16_t* counts;
+        const char16_t* divisors;
+        const char16_t* beaming;
+        std::vector<std::uint32_t> parsed_counts;
+        std::vector<std::uint32_t> parsed_divisors;
+        std::vector<std::uint32_t> parsed_beaming;
+        bool good;
+    } cases[] = {
+        {u"3+2", u"8", u"", {3, 2}, {8}, {}, true},
+        {u"3+2", u"8+4", u"", {3, 2}, {8, 4}, {}, true},
+        {u"3+2", u"8+4+2", u"", {3, 2}, {8, 4, 2}, {}, false},
+        {u"0", u"4", u"", {}, {4}, {}, false},
+        {u"7", u"6", u"", {7}, {}, {}, false},
+        {u"12", u"8", u"3,3,3,3", {12}, {8}, {3, 3, 3, 3}, true},
+        {u" 2 + +3 ", u"4", u"", {2, 3}, {4}, {}, true},
+        {u"4x", u"4", u"", {4}, {4}, {}, true},
+        {u"x", u"4", u"", {}, {4}, {}, false},
+        {u"65", u"4", u"", {}, {4}, {}, false},
+        {u"-3", u"4", u"", {}, {4}, {}, false},
+        {u"4", u"4", u"65", {4}, {4}, {}, false},
+        {u"4", u"", u"", {4}, {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(ustring(c.counts) + u" / " + c.divisors + u" / " + c.beaming));
+        UI_state state;
+        EXPECT_EQ(state.setMeterEntry(c.counts, c.divisors, c.beaming, true, false), c.good);
+        EXPECT_EQ(state.m_meter_counts, c.parsed_counts);
+        EXPECT_EQ(state.m_meter_divisors, c.parsed_divisors);
+        EXPECT_EQ(state.m_meter_beaming_counts, c.parsed_beaming);
+        EXPECT_EQ(state.m_meter_counts_str, c.counts);
+        EXPECT_EQ(state.m_meter_beaming_counts_str, c.beaming);
+        EXPECT_TRUE(state.m_meter_as_common);
+        EXPECT_FALSE(state.m_meter_all_staffs);
+    }
+    UI_state state;
+    EXPECT_FALSE(state.setMeterEntry(nullptr, u"4", u"", false, false));
+    EXPECT_EQ(state.m_meter_counts_str, u"4");
+    EXPECT_EQ(state.m_meter_counts, std::vector<std::uint32_t>{});
+    EXPECT_TRUE(state.m_meter_all_staffs);
+}
+
+std::uint32_t g_fake_clock = 0;
+std::uint32_t fakeClock()
+{
+    return g_fake_clock;
+}
+
+TEST(UiStateEntry, FretDigitsTypedWithinASecondMakeOneNumber)
+{
+    platform::setMillisecondSource(fakeClock);
+    const struct {
+        const char* what;
+        std::int32_t first;
+        std::uint32_t wait_ms;
+        std::int32_t second;
+        std::int32_t fret;
+    } cases[] = {
+        {"1 then 5 at once", 1, 300, 5, 15},
+        {"2 then 3 within the second", 2, 1000, 3, 23},
+        {"1, two seconds, 5", 1, 2000, 5, 5},
+        {"3 then 4", 3, 100, 4, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_fake_clock = 50000;
+        UI_state state;
+        state.typeTabNumber(c.first);
+        EXPECT_EQ(state.m_entry_tab_number, c.first);
+        g_fake_clock += c.wait_ms;
+        state.typeTabNumber(c.second);
+        EXPECT_EQ(state.m_entry_tab_number, c.fret);
+        EXPECT_DOUBLE_EQ(state.m_entry_tab_time, g_fake_clock / 1000.0);
+        EXPECT_EQ(state.m_uimode, modeCodeOf("tabn"));
+        EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
+        EXPECT_EQ(state.m_cursor_invalid_staffs, (std::set<std::int32_t>{1, 2, 4, 5}));
+    }
+    // A duration already set stays.
+    UI_state state;
+    state.m_entry_duration = Score_dur(1, 8);
+    state.typeTabNumber(7);
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
+    platform::setMillisecondSource(nullptr);
+}
+
+TEST(UiStateEntry, DurationSettersSwitchModesAndClearTheTuplet)
+{
+    const struct {
+        const char* what;
+        const char* mode;
+        bool enter;
+        const char* mode_after;
+        bool tuplet_kept;
+    } cases[] = {
+        {"select enters note entry", "selc", true, "note", false},
+        {"select without enter stays", "selc", false, "selc", false},
+        {"rest entry becomes note entry", "rest", true, "note", true},
+        {"step entry stays", "step", true, "step", true},
+        {"fret entry stays", "tabn", true, "tabn", true},
+        {"grace notes become note entry", "grac", true, "note", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UI_state state;
+        state.m_uimode = modeCodeOf(c.mode);
+        state.m_entry_dots = 2;
+        state.m_ghost_note_entry = true;
+        state.m_entry_accidental = 1;
+        state.m_entry_accd_force_natural = true;
+        state.m_entry_articulation = 5;
+        state.m_entry_tuplet_fits = 3;
+        state.m_entry_tuplet_into = 2;
+        state.m_entry_tuplet_duration = Score_dur(1, 8);
+        state.setEntryDuration(1, 16, c.enter);
+        EXPECT_EQ(state.m_uimode, modeCodeOf(c.mode_after));
+        EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 16));
+        EXPECT_EQ(state.m_entry_dots, 0);
+        EXPECT_FALSE(state.m_ghost_note_entry);
+        EXPECT_EQ(state.m_entry_accidental, 0);
+        EXPECT_FALSE(state.m_entry_accd_force_natural);
+        EXPECT_EQ(state.m_entry_articulation, 1);
+        EXPECT_EQ(state.m_entry_tuplet_fits, c.tuplet_kept ? 3u : 0u);
+        EXPECT_EQ(state.m_entry_tuplet_into, c.tuplet_kept ? 2u : 0u);
+        if (c.tuplet_kept) {
+            EXPECT_TRUE(durationIs(state.m_entry_tuplet_duration, 1, 8));
+        } else if (!c.enter) {
+            EXPECT_TRUE(durationIs(state.m_entry_tuplet_duration, 0, 0));
+        }
+    }
+
+    UI_state state;
+    state.setRestDuration(1, 2);
+    EXPECT_EQ(state.m_uimode, modeCodeOf("rest"));
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 2));
+    state.m_uimode = modeCodeOf("step");
+    state.setMeasureRestEntry();
+    EXPECT_EQ(state.m_uimode, modeCodeOf("step"));
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 1));
+    state.m_uimode = modeCodeOf("selc");
+    state.setMeasureRestEntry();
+    EXPECT_EQ(state.m_uimode, modeCodeOf("mrst"));
+    state.setGraceDuration(8);
+    EXPECT_EQ(state.m_uimode, modeCodeOf("grac"));
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
+
+    // Grace durations step 1/16 (kept from note entry), 1/32, then 1/4.
+    state.m_uimode = modeCodeOf("note");
+    state.m_entry_duration = Score_dur(1, 16);
+    state.nextGraceDuration();
+    EXPECT_EQ(state.m_uimode, modeCodeOf("grac"));
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 16));
+    state.nextGraceDuration();
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 32));
+    state.nextGraceDuration();
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
+    state.m_uimode = modeCodeOf("note");
+    state.m_entry_duration = Score_dur(3, 8);
+    state.nextGraceDuration();
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
+    state.m_uimode = modeCodeOf("tabn");
+    state.m_entry_duration = Score_dur(1, 12);
+    state.nextGraceDuration();
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
+    state.m_uimode = modeCodeOf("selc");
+    state.m_entry_duration = Score_dur(1, 16);
+    state.nextGraceDuration();
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
+
+    // Dots extend the duration.
+    state.m_entry_duration = Score_dur(1, 4);
+    state.setEntryDots(1, false);
+    EXPECT_TRUE(durationIs(state.entryDurationWithDots(), 3, 8));
+    state.setEntryDots(2, false);
+    EXPECT_TRUE(durationIs(state.entryDurationWithDots(), 7, 16));
+    state.m_uimode = modeCodeOf("selc");
+    state.setEntryDots(1, true);
+    EXPECT_EQ(state.m_uimode, modeCodeOf("note"));
+    EXPECT_EQ(state.m_entry_dots, 1);
+}
+
+TEST(UiStateEntry, NoteheadsSlashesGhostsAndTuplets)
+{
+    UI_state state;
+    state.m_uimode = modeCodeOf("note");
+    state.m_entry_duration = Score_dur(1, 8);
+    state.m_entry_note_symbol = 3;
+    state.setRhythmSlash(false);
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
+    EXPECT_TRUE(state.m_entry_is_rhythm_slash);
+    EXPECT_FALSE(state.m_entry_rhythm_slash_has_stem);
+    EXPECT_EQ(state.m_entry_note_symbol, 0);
+    state.m_entry_duration = Score_dur(1, 8);
+    state.setRhythmSlash(true);
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
+    EXPECT_TRUE(state.m_entry_rhythm_slash_has_stem);
+    state.setNoteSymbol(2);
+    EXPECT_FALSE(state.m_entry_is_rhythm_slash);
+    EXPECT_EQ(state.m_entry_note_symbol, 2);
+    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
+
+    state.toggleGhostEntry();
+    EXPECT_TRUE(state.isGhostEntry());
+    state.toggleGhostEntry();
+    EXPECT_FALSE(state.isGhostEntry());
+    state.m_uimode = modeCodeOf("selc");
+    state.toggleGhostEntry();
+    EXPECT_TRUE(state.isGhostEntry());
+    EXPECT_EQ(state.m_uimode, modeCodeOf("note"));
+    state.setGhostEntry(false);
+    EXPECT_FALSE(state.isGhostEntry());
+
+    state.toggleNoteRest();
+    EXPECT_EQ(state.m_uimode, modeCodeOf("rest"));
+    state.toggleNoteRest();
+    EXPECT_EQ(state.m_uimode, modeCodeOf("note"));
+    state.m_uimode = modeCodeOf("selc");
+    state.toggleNoteRest();
+    EXPECT_EQ(state.m_uimode, modeCodeOf("selc"));
+
+    // Tuplets: nothing in select mode; the entry duration in note entry.
+    state.m_entry_duration = Score_dur(1, 8);
+    state.setTuplet(3, 2, 2, true);
+    EXPECT_EQ(state.m_entry_tuplet_fits, 0u);
+    EXPECT_FALSE(state.m_show_tuplet_ratio);
+    state.m_uimode = modeCodeOf("note");
+    state.setTuplet(3, 2, 2, true);
+    EXPECT_EQ(state.m_entry_tuplet_fits, 3u);
+    EXPECT_EQ(state.m_entry_tuplet_into, 2u);
+    EXPECT_EQ(state.m_bracketing_type, 2);
+    EXPECT_TRUE(state.m_show_tuplet_ratio);
+    EXPECT_TRUE(durationIs(state.m_entry_tuplet_duration, 1, 8));
+    state.toggleTuplet(3, 2);
+    EXPECT_EQ(state.m_entry_tuplet_fits, 0u);
+    EXPECT_TRUE(durationIs(state.m_entry_tuplet_duration, 0, 0));
+    state.toggleTuplet(5, 4);
+    EXPECT_EQ(state.m_entry_tuplet_fits, 5u);
+    EXPECT_TRUE(durationIs(state.m_entry_tuplet_duration, 1, 8));
+}
+
+struct Held_chord_input : UI_midi_input {
+    void reenterHeldChord(Score_document&, Score_layout&, UI_state&, std::int32_t part_id,
+                          const std::vector<std::uint8_t>& voices, std::uint8_t staff_num) override
+    {
+        calls.push_back({part_id, voices, staff_num});
+    }
+    void clearControllerActions() override { actions.clear(); }
+    void addControllerAction(const Core_packet& action) override { actions.push_back(action); }
+
+    struct Call {
+        std::int32_t part_id;
+        std::vector<std::uint8_t> voices;
+        std::uint8_t staff_num;
+    };
+    std::vector<Call> calls;
+    std::vector<Core_packet> actions{Core_packet(PACKET_NOTES)};
+};
+
+TEST(UiStateEntry, VoicesFollowTheStaffAndTheVoiceCommands)
+{
+    UI_state state;
+    state.m_entry_voices = {2};
+    state.m_pointer_info.m_staff_num = 2;
+    EXPECT_EQ(state.currentVoice(0), 6);
+    // A hint of staff 1 wins over the pointer.
+    EXPECT_EQ(state.currentVoice(1), 2);
+    state.m_pointer_info.m_staff_num = 1;
+    EXPECT_EQ(state.currentVoice(0), 2);
+    EXPECT_EQ(state.currentVoice(2), 6);
+    state.m_entry_voices = {1, 3};
+    EXPECT_EQ(state.entryVoices(2), (std::vector<std::uint8_t>{5, 7}));
+    EXPECT_EQ(state.entryVoices(0), (std::vector<std::uint8_t>{1, 3}));
+    state.m_entry_voices.clear();
+    EXPECT_EQ(state.currentVoice(0), 1);
+
+    Score_document document;
+    Score_layout layout;
+    auto input = std::make_unique<Held_chord_input>();
+    Held_chord_input& held = *input;
+    state.m_midi_input = std::move(input);
+    state.m_sel_part_id = 4;
+    state.m_sel_staff_num = 2;
+    const struct {
+        std::int32_t command;
+        std::vector<std::uint8_t> voices;
+    } commands[] = {{78, {1}}, {79, {2}}, {80, {3}}, {81, {4}}, {82, {1, 2}}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        state.m_cursor_changed = false;
+        state.m_needs_sel_part_voice_update = false;
+        state.setEntryVoices(document, layout, c.command);
+        EXPECT_EQ(state.m_entry_voices, c.voices);
+        EXPECT_TRUE(state.m_cursor_changed);
+        EXPECT_TRUE(state.m_needs_sel_part_voice_update);
+    }
+    // Not in step entry: the held chord is left alone.
+    EXPECT_TRUE(held.calls.empty());
+    state.setEntryVoices(document, layout, 83);
+    EXPECT_EQ(state.m_entry_voices, (std::vector<std::uint8_t>{1, 2}));
+    state.m_uimode = modeCodeOf("step");
+    state.setEntryVoices(document, layout, 80);
+    ASSERT_EQ(held.calls.size(), 1u);
+    EXPECT_EQ(held.calls[0].part_id, 4);
+    EXPECT_EQ(held.calls[0].voices, (std::vector<std::uint8_t>{3}));
+    EXPECT_EQ(held.calls[0].staff_num, 2);
+}
+
+TEST(UiStateEntry, PlacementSettersStoreTheirValueAndEnterTheirMode)
+{
+    const struct {
+        const char* what;
+        std::function<void(UI_state&)> set;
+        const char* mode;
+        std::set<std::int32_t> invalid;
+        std::function<bool(const UI_state&)> stored;
+    } cases[] = {
+        {"clef", [](UI_state& s) { s.setClefEntry(4); }, "clef", {3},
+         [](const UI_state& s) { return s.m_entry_clef_type == 4; }},
+        {"key signature", [](UI_state& s) { s.setKeySignatureEntry(5, 2, false, true, true); }, "ksig", {3},
+         [](const UI_state& s) {
+             return s.m_key_tonic == 5 && s.m_key_mode == 2 && !s.m_key_all_staffs && s.m_key_concert &&
+                    s.m_key_show_cautionary_naturals;
+         }},
+        {"time signature", [](UI_state& s) { s.setTimeSignatureMode(); }, "tsig", {},
+         [](const UI_state&) { return true; }},
+        {"lyric verse", [](UI_state& s) { s.setLyricVerse(2); }, "lyrc", {},
+         [](const UI_state& s) { return s.m_entry_lyric_verse_num == 2; }},
+        {"dynamic", [](UI_state& s) { s.setDynamicEntry(7); }, "dyna", {},
+         [](const UI_state& s) { return s.m_entry_dynamic == 7; }},
+        {"swing", [](UI_state& s) { s.setSwingEntry(8, true); }, "swng", {},
+         [](const UI_state& s) { return s.m_entry_swing_div == 8 && s.m_entry_swing_all; }},
+        {"pause", [](UI_state& s) { s.setPauseEntry(3); }, "paus", {},
+         [](const UI_state& s) { return s.m_entry_pause == 3; }},
+        {"arpeggio", [](UI_state& s) { s.setArpeggioEntry(2); }, "arpg", {},
+         [](const UI_state& s) { return s.m_entry_arpeggio == 2; }},
+        {"flow", [](UI_state& s) { s.setFlowEntry(4); }, "flow", {},
+         [](const UI_state& s) { return s.m_entry_flow_dir == 4; }},
+        {"measure repeat", [](UI_state& s) { s.setMeasureRepeatEntry(2); }, "mrep", {},
+         [](const UI_state& s) { return s.m_entry_measure_repeat == 2; }},
+        {"ending after a repeat", [](UI_state& s) { s.setRepeatEntry(1); s.setEndingEntry(3); }, "endg", {},
+         [](const UI_state& s) { return s.m_entry_repeat_type == 3; }},
+        {"repeat after an ending", [](UI_state& s) { s.setEndingEntry(3); s.setRepeatEntry(1); }, "rpet", {},
+         [](const UI_state& s) { return s.m_entry_repeat_type == 1; }},
+        {"jazz bend", [](UI_state& s) { s.setJazzBendEntry(3); }, "jzbd", {},
+         [](const UI_state& s) { return s.m_jazz_bend_entry == 3; }},
+        {"slide", [](UI_state& s) { s.setSlideEntry(2); }, "slid", {},
+         [](const UI_state& s) { return s.m_entry_slidedir == 2; }},
+        {"bend", [](UI_state& s) { s.setBendEntry(5); }, "bend", {},
+         [](const UI_state& s) { return s.m_entry_bend_type == 5; }},
+        {"use instrument", [](UI_state& s) { s.setUseInstrumentEntry({7, 9}, 3, 2); }, "uins", {},
+         [](const UI_state& s) {
+             return s.m_entry_useinst_track_refs == std::vector<std::uint32_t>{7, 9} &&
+                    s.m_entry_useinst_channel == 3 && s.m_entry_useinst_apply == 2;
+         }},
+        {"use rules", [](UI_state& s) { s.setUseRulesEntry(12, 1, u"Pizz"); }, "urul", {},
+         [](const UI_state& s) {
+             return s.m_entry_userules_rules_id == 12 && s.m_entry_userules_apply == 1 &&
+                    s.m_entry_userules_name == u"Pizz";
+         }},
+        {"pitch adjustment", [](UI_state& s) { s.setPitchAdjustEntry(u"transpose down", -1, false); }, "adjp", {},
+         [](const UI_state& s) {
+             return s.m_pitch_adjust_label == u"transpose down" && s.m_pitch_adjust_step == -1 && !s.m_pitch_adjust_end;
+         }},
+        {"volume adjustment", [](UI_state& s) { s.setVolumeAdjustEntry(u"default vol", 0.0f, true); }, "adjv", {},
+         [](const UI_state& s) {
+             return s.m_volume_adjust_label == u"default vol" && s.m_volume_adjust_amount == 0.0f &&
+                    s.m_volume_adjust_end;
+         }},
+        {"tempo adjustment", [](UI_state& s) { s.setTempoAdjustEntry(u"faster", 1.1f, false); }, "adjt", {},
+         [](const UI_state& s) {
+             return s.m_tempo_adjust_label == u"faster" && s.m_tempo_adjust_factor == double(1.1f) &&
+                    !s.m_tempo_adjust_end;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UI_state state;
+        state.m_uimode = modeCodeOf("step");
+        state.m_cursor_invalid_staffs = {1};
+        c.set(state);
+        EXPECT_EQ(state.m_uimode, modeCodeOf(c.mode));
+        EXPECT_TRUE(state.m_uimode_changed);
+        EXPECT_TRUE(state.m_needs_ui_instrument_update);
+        EXPECT_EQ(state.m_cursor_invalid_staffs, c.invalid);
+        EXPECT_TRUE(c.stored(state));
+    }
+}
+
+TEST(UiStateEntry, SourceNamesAndHookKeys)
+{
+    const struct {
+        std::int32_t kind;
+        const char16_t* name;
+    } sources[] = {
+        {-1, u"Library"}, {0, u"Library"}, {1, u"Def."},    {4, u"AU"},          {5, u"VSTi"},
+        {7, u"VSL"},      {9, u"VSL"},     {8, u"VSL ZUV"}, {10, u"VSL ZUV"},    {12, u"Miro."},
+        {17, u"RWMIDI"},  {18, u"MIDI"},   {21, u"MIDI"},   {22, u"MIDI Export"}, {23, u"Library"},
+    };
+    for (const auto& c : sources)
+        EXPECT_EQ(toUtf8(instrumentSourceName(c.kind)), toUtf8(c.name)) << c.kind;
+    for (const char16_t c : ustring(u"';ADFGHJKLSadfghjkls"))
+        EXPECT_EQ(triggerCommandForKey(c), 176) << char(c);
+    for (const char16_t c : ustring(u"EIOPTUWYeioptuwy"))
+        EXPECT_EQ(triggerCommandForKey(c), 177) << char(c);
+    EXPECT_EQ(triggerCommandForKey(u'r'), 178);
+    for (const char16_t c : ustring(u"RBbQz1 \u00e9"))
+        EXPECT_EQ(triggerCommandForKey(c), 1) << int(c);
+    EXPECT_EQ(triggerCommandForKey(0), 1);
+}
+
+class UiStateControllerActions : public Temp_data_folder_test {
+protected:
+    void SetUp() override
+    {
+        Temp_data_folder_test::SetUp();
+        const char* old = std::getenv("XDG_DATA_HOME");
+        m_saved_data_home = old != nullptr ? old : "";
+        m_had_data_home = old != nullptr;
+        setenv("XDG_DATA_HOME", (m_folder / "home").c_str(), 1);
+        std::filesystem::create_directories(m_folder / "Lists");
+        Core_packet_list actions;
+        for (std::uint32_t marker : {7u, 9u}) {
+            Core_packet action(PACKET_MARKER_POINT);
+            action.setUInt32(PROP_MARKER, marker);
+            actions.pushBack(action);
+        }
+        Core_storage storage;
+        ASSERT_TRUE(storage.writePacketFile(utf8StringToWide((m_folder / "Lists" / "ControllerActions.tpk").string()),
+                                            1, actions));
+    }
+    void TearDown() override
+    {
+        if (m_had_data_home)
+            setenv("XDG_DATA_HOME", m_saved_data_home.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        Temp_data_folder_test::TearDown();
+    }
+
+    std::vector<std::uint32_t> markersOf(const Held_chord_input& input) const
+    {
+        std::vector<std::uint32_t> markers;
+        for (const Core_packet& packet : input.actions) {
+            std::uint32_t marker = 0;
+            packet.getUInt32(PROP_MARKER, marker);
+            markers.push_back(marker);
+        }
+        return markers;
+    }
+
+    std::string m_saved_data_home;
+    bool m_had_data_home = false;
+};
+
+TEST_F(UiStateControllerActions, MissingUserFileIsCopiedFromTheShippedOne)
+{
+    const std::filesystem::path user_file = m_folder / "home" / "Scrivo Music" / "ControllerActions.tpk";
+    UI_state state;
+    auto input = std::make_unique<Held_chord_input>();
+    Held_chord_input& held = *input;
+    state.m_midi_input = std::move(input);
+    state.loadControllerActions();
+    EXPECT_TRUE(std::filesystem::is_regular_file(user_file));
+    EXPECT_EQ(markersOf(held), (std::vector<std::uint32_t>{7, 9}));
+
+    // The user's own copy is read from then on, and an unreadable one gives
+    // no actions.
+    std::ofstream(user_file, std::ios::trunc) << "not a packet list";
+    state.loadControllerActions();
+    EXPECT_TRUE(held.actions.empty());
+    // Without a MIDI input the file is still prepared.
+    UI_state alone;
+    alone.loadControllerActions();
+}
+
+TEST_F(UiStateControllerActions, FolderThatCannotBeMadeIsLogged)
+{
+    // The data home is a file, so the per-user folder cannot exist.
+    std::ofstream(m_folder / "home") << "a file";
+    UI_state state;
+    auto input = std::make_unique<Held_chord_input>();
+    Held_chord_input& held = *input;
+    state.m_midi_input = std::move(input);
+    platform::CrashLog::instance().clear();
+    state.loadControllerActions();
+    // Nothing is reloaded.
+    EXPECT_EQ(held.actions.size(), 1u);
+    const auto entries = platform::CrashLog::instance().entries();
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string text = toUtf8(entries[0].text);
+    const std::string expected =
+        "Loading controller actions: error accessing directory '" +
+        (m_folder / "home" / "Scrivo Music" / "ControllerActions.tpk").string() + "' (";
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    EXPECT_EQ(entries[0].level, platform::LogLevel::error);
+}
+
+TEST(UiStateTypedExpressions, ScoresCountLettersInOrder)
+{
+    const struct {
+        const char16_t* typed;
+        const char16_t* candidate;
+        std::int32_t score;
+    } cases[] = {
+        {u"cns", u"con sord.", 3},
+        {u"CNS", u"con sord.", 3},
+        {u"con sord.", u"con sord.", 109},
+        {u"ped", u"ped", 103},
+        {u"dep", u"ped", 1},
+        {u"pedal", u"ped", 0},
+        {u"", u"ped", 0},
+        {u"zp", u"ped", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(typedExpressionScore(c.typed, c.candidate), c.score) << toUtf8(c.typed) << " / " << toUtf8(c.candidate);
+    const std::vector<Score_expression_entry> entries = {{1, u"xylo"}, {2, u"arco"}, {3, u"sul arco"}, {4, u"rco"}};
+    // Three letters in order in two texts: the first of them wins.
+    EXPECT_EQ(bestTypedExpression(u"aco", entries)->m_ident, 2u);
+    // The whole text wins over a longer one.
+    EXPECT_EQ(bestTypedExpression(u"rco", entries)->m_ident, 4u);
+    EXPECT_EQ(bestTypedExpression(u"qqq", entries), nullptr);
+}
+
+TEST(UiStateTypedExpressions, BufferMatchesTheShippedShortcuts)
+{
+    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
+    UI_state state;
+    state.setTypedExpressionEntry();
+    EXPECT_EQ(state.m_uimode, modeCodeOf("exss"));
+    EXPECT_TRUE(state.m_xp_begin);
+    for (const char16_t c : ustring(u"ped"))
+        state.typeExpressionChar(c);
+    EXPECT_FALSE(state.m_xp_begin);
+    EXPECT_TRUE(state.m_xp_valid);
+    EXPECT_EQ(toUtf8(state.m_xp_display), "ped");
+    EXPECT_EQ(state.m_xp_expression.m_ident_num, static_cast<std::int32_t>(expressionShortcuts()[0].m_ident));
+
+    state.resetExpressionBuffer();
+    EXPECT_TRUE(state.m_xp_begin);
+    for (const char16_t c : ustring(u"99"))
+        state.typeExpressionChar(c);
+    EXPECT_FALSE(state.m_xp_valid);
+    EXPECT_EQ(toUtf8(state.m_xp_display), "99");
+    for (int i = 0; i < 30; ++i)
+        state.typeExpressionChar(u'9');
+    EXPECT_EQ(state.m_xp_buffer.size(), 20u);
+    // An expression of the list is placed; an unknown id changes nothing.
+    UI_state placing;
+    EXPECT_FALSE(placing.setExpressionEntry(uiModeCode("none")));
+    EXPECT_EQ(placing.m_uimode, modeCodeOf("selc"));
+    const std::uint32_t ident = expressionShortcuts()[0].m_ident;
+    EXPECT_TRUE(placing.setExpressionEntry(ident));
+    EXPECT_EQ(placing.m_uimode, modeCodeOf("expr"));
+    EXPECT_EQ(placing.m_entry_expression.m_ident_num, static_cast<std::int32_t>(ident));
+    EXPECT_TRUE(UI_state::isExpressionChar(u'-'));
+    EXPECT_TRUE(UI_state::isExpressionChar(u'Z'));
+    EXPECT_FALSE(UI_state::isExpressionChar(u'.'));
+    EXPECT_FALSE(UI_state::isExpressionChar(u'\u00e9'));
+}
+
+}  // namespace

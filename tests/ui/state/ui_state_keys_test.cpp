@@ -1,0 +1,357 @@
+// Key maps in the editing state: loading the three maps in order, names that
+// would leave their folder, and matching a key against the bindings.
+#include "core/core_packet.h"
+#include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
+#include "core/core_storage.h"
+#include "tests/support/packet_list_of.h"
+#include "text/text_convert.h"
+#include "ui/state/ui_key_maps.h"
+#include "ui/state/ui_state.h"
+#include "util/app_data_folder.h"
+
+#include "tests/ui/temp_data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kCharacter = kKeySymbolNil;
+constexpr std::int32_t kDown = kKeyDirectionDown;
+constexpr std::int32_t kSymbolPageDown = 12;
+
+UI_key_mapping characterBinding(const char16_t* sequence, std::int32_t command)
+{
+    UI_key_mapping m;
+    m.m_uicmd = command;
+    m.m_keyboard_sym = kKeySymbolNil;
+    m.m_keyboard_seq = sequence;
+    m.m_keyboard_dir = kDown;
+    m.m_keymode_arrow = true;
+    return m;
+}
+
+UI_key_mapping symbolBinding(std::int32_t symbol, std::int32_t command)
+{
+    UI_key_mapping m = characterBinding(u"", command);
+    m.m_keyboard_sym = symbol;
+    return m;
+}
+
+Core_packet mappingPacket(const char16_t* sequence, std::uint16_t command)
+{
+    Core_packet p(PACKET_KEYBOARD_MAPPING);
+    p.setEnumCode(PROP_UI_COMMAND, command);
+    p.setString(PROP_KEYBOARD_SEQUENCE, sequence);
+    p.setBool(PROP_KEYMODE_ARROW, true);
+    return p;
+}
+
+Score_selection anItem()
+{
+    Score_selection s;
+    s.m_sel_type = 1;
+    s.m_part_id = 1;
+    s.m_from_pos = Score_pos(2, 1, 4);
+    return s;
+}
+
+class KeyMaps : public Temp_data_folder_test {
+protected:
+    void writeMap(const char* folder, const char* name, const Core_packet_list& packets)
+    {
+        fs::create_directories(m_folder / folder);
+        Core_storage storage;
+        ASSERT_TRUE(storage.writePacketFile(utf8StringToWide((m_folder / folder / name).string() + ".tpk"),
+                                            kStorageFormatXml, packets));
+    }
+    static void chooseMaps(UI_state& state, const ustring& keyboard, const ustring& numpad, const ustring& step)
+    {
+        state.setKeyboardMap(keyboard);
+        state.setNumpadMap(numpad);
+        state.setStepEntryMap(step);
+        state.loadKeyMaps();
+    }
+};
+
+TEST_F(KeyMaps, ThreeMapsLoadInOrderAndTheFirstOfEqualBindingsWins)
+{
+    writeMap("Keymaps", "Keys", packetListOf({mappingPacket(u"x", 10), mappingPacket(u"x", 11)}));
+    writeMap("Numpads", "Pad", packetListOf({mappingPacket(u"x", 20), mappingPacket(u"y", 21)}));
+    writeMap("StepEntryMaps", "Step", packetListOf({mappingPacket(u"x", 30), mappingPacket(u"z", 31)}));
+
+    UI_state state;
+    chooseMaps(state, u"Keys", u"Pad", u"Step");
+    ASSERT_EQ(state.m_key_mappings.size(), 6u);
+    EXPECT_EQ(state.m_key_mappings[0].m_uicmd, 10);
+    EXPECT_EQ(state.m_key_mappings[2].m_uicmd, 20);
+    EXPECT_EQ(state.m_key_mappings[5].m_uicmd, 31);
+    EXPECT_EQ(state.matchKey(u'x', kCharacter, kDown), 10);
+    EXPECT_EQ(state.matchKey(u'y', kCharacter, kDown), 21);
+    EXPECT_EQ(state.matchKey(u'z', kCharacter, kDown), 31);
+
+    chooseMaps(state, u"Absent", u"Pad", u"Step");
+    EXPECT_EQ(state.matchKey(u'x', kCharacter, kDown), 20);
+    chooseMaps(state, u"Absent", u"Absent", u"Step");
+    EXPECT_EQ(state.matchKey(u'x', kCharacter, kDown), 30);
+
+    // A reset keeps the bindings.
+    state.reset();
+    EXPECT_EQ(state.matchKey(u'z', kCharacter, kDown), 31);
+}
+
+TEST_F(KeyMaps, MissingNumpadsFolderLeavesTheOtherMaps)
+{
+    writeMap("Keymaps", "Keys", packetListOf({mappingPacket(u"x", 10)}));
+    writeMap("StepEntryMaps", "Step", packetListOf({mappingPacket(u"z", 31)}));
+    UI_state state;
+    chooseMaps(state, u"Keys", u"Default Numpad", u"Step");
+    ASSERT_EQ(state.m_key_mappings.size(), 2u);
+    EXPECT_EQ(state.matchKey(u'x', kCharacter, kDown), 10);
+    EXPECT_EQ(state.matchKey(u'z', kCharacter, kDown), 31);
+}
+
+TEST_F(KeyMaps, MissingPropertiesTakeTheirDefaultsAndDamagedFilesAddNothing)
+{
+    writeMap("Keymaps", "Bare", packetListOf({Core_packet(PACKET_KEYBOARD_MAPPING)}));
+    fs::create_directories(m_folder / "Numpads");
+    std::ofstream(m_folder / "Numpads" / "Broken.tpk") << "<?xml version=\"1.0\"?><packetlist><packet";
+    UI_state state;
+    chooseMaps(state, u"Bare", u"Broken", u"");
+    ASSERT_EQ(state.m_key_mappings.size(), 1u);
+    const UI_key_mapping& m = state.m_key_mappings[0];
+    EXPECT_EQ(m.m_uicmd, 1);
+    EXPECT_EQ(m.m_keyboard_sym, 1);
+    EXPECT_EQ(m.m_keyboard_dir, 1);
+    EXPECT_EQ(m.m_keyboard_seq, u"");
+    EXPECT_FALSE(m.m_keyboard_shift || m.m_keymode_arrow || m.m_keep_keys);
+}
+
+TEST_F(KeyMaps, NamesThatLeaveTheirFolderCountAsMissing)
+{
+    writeMap("Keymaps", "Keys", packetListOf({mappingPacket(u"x", 10)}));
+    writeMap(".", "Outside", packetListOf({mappingPacket(u"o", 40)}));
+    fs::create_directories(m_folder / "Numpads");
+    fs::create_directories(m_folder / "StepEntryMaps");
+    UI_state state;
+    for (const ustring name : {u"../Keymaps/Keys", u"../Outside", u"..\\Outside", u"/etc/passwd", u"Keymaps/../Keys"}) {
+        chooseMaps(state, u"Keys", name, name);
+        EXPECT_EQ(state.m_key_mappings.size(), 1u) << toUtf8(name);
+    }
+    EXPECT_EQ(keyMapFile(UI_key_map_kind::numpad, u"../Outside"), u"");
+    EXPECT_EQ(keyMapFile(UI_key_map_kind::numpad, u"Pad"), utf8StringToWide((m_folder / "Numpads/Pad.tpk").string()));
+}
+
+TEST(KeyMatching, LongerSequenceTypedAfterItsStartWins)
+{
+    UI_state state;
+    UI_key_mapping g = characterBinding(u"g", 100);
+    g.m_keep_keys = true;
+    state.m_key_mappings = {g, characterBinding(u"gg", 200)};
+    EXPECT_EQ(state.matchKey(u'g', kCharacter, kDown), 100);
+    EXPECT_EQ(state.m_key_sequence, u"g");
+    EXPECT_TRUE(state.m_keep_keys);
+    EXPECT_EQ(state.matchKey(u'g', kCharacter, kDown), 200);
+    EXPECT_EQ(state.m_key_sequence, u"gg");
+    EXPECT_FALSE(state.m_keep_keys);
+    // Cleared in between, the single g matches again.
+    state.clearKeySequence();
+    EXPECT_EQ(state.matchKey(u'g', kCharacter, kDown), 100);
+    // A key that matches nothing leaves the sequence.
+    EXPECT_EQ(state.matchKey(u'q', kCharacter, kDown), 1);
+    EXPECT_EQ(state.m_key_sequence, u"g");
+}
+
+TEST(KeyMatching, ShiftAndCase)
+{
+    UI_state state;
+    UI_key_mapping page = symbolBinding(kSymbolPageDown, 300);
+    page.m_keyboard_shift = true;
+    UI_key_mapping lower_a = characterBinding(u"a", 301);
+    lower_a.m_keyboard_shift = true;
+    state.m_key_mappings = {page, lower_a, characterBinding(u"A", 302)};
+
+    struct Case {
+        const char* name;
+        char16_t c;
+        std::int32_t type;
+        bool shift;
+        std::int32_t command;
+    };
+    const Case cases[] = {
+        {"Page down without Shift", 0, kSymbolPageDown, false, 1},
+        {"Page down with Shift", 0, kSymbolPageDown, true, 300},
+        {"a without Shift, binding with Shift", u'a', kCharacter, false, 301},
+        {"A typed without Shift is lower-cased", u'A', kCharacter, false, 301},
+        {"a with Shift is upper-case A", u'a', kCharacter, true, 302},
+    };
+    for (const Case& c : cases) {
+        state.clearKeySequence();
+        state.m_keymod_shift = c.shift;
+        EXPECT_EQ(state.matchKey(c.c, c.type, kDown), c.command) << c.name;
+    }
+    // A symbol match empties the typed sequence; a key up does not match a
+    // binding for key down.
+    state.m_keymod_shift = false;
+    EXPECT_EQ(state.matchKey(u'a', kCharacter, kDown), 301);
+    state.m_keymod_shift = true;
+    EXPECT_EQ(state.matchKey(0, kSymbolPageDown, kKeyDirectionUp), 1);
+    EXPECT_EQ(state.m_key_sequence, u"a");
+    EXPECT_EQ(state.matchKey(0, kSymbolPageDown, kDown), 300);
+    EXPECT_EQ(state.m_key_sequence, u"");
+}
+
+TEST(KeyMatching, ModesAndSelectionDecideWhichBindingsApply)
+{
+    struct Case {
+        const char* name;
+        std::function<void(UI_key_mapping&)> modes;
+        std::function<void(UI_state&)> state;
+        bool applies;
+    };
+    const auto mode = [](const char(&code)[5]) { return [&code](UI_state& s) { s.m_uimode = uiModeCode(code); }; };
+    const auto none = [](UI_key_mapping&) {};
+    const Case cases[] = {
+        {"arrow in select mode with nothing selected", none, [](UI_state&) {}, true},
+        {"arrow with an object selected", none, [](UI_state& s) { s.m_sel_objects = {anItem()}; }, false},
+        {"arrow in reng", none, mode("reng"), true},
+        {"arrow in note mode", none, mode("note"), false},
+        {"selected with an object selected", [](UI_key_mapping& m) { m.m_keymode_selected = true; },
+         [](UI_state& s) { s.m_sel_objects = {anItem()}; }, true},
+        {"range selected with a range",
+         [](UI_key_mapping& m) {
+             m.m_keymode_arrow = false;
+             m.m_keymode_range_selected = true;
+         },
+         [](UI_state& s) {
+             s.m_sel_start = Score_pos(2, 0, 1);
+             s.m_sel_end = Score_pos(3, 0, 1);
+         },
+         true},
+        {"range selected with only an object",
+         [](UI_key_mapping& m) {
+             m.m_keymode_arrow = false;
+             m.m_keymode_range_selected = true;
+         },
+         [](UI_state& s) { s.m_sel_objects = {anItem()}; }, false},
+        {"entry in an object mode", [](UI_key_mapping& m) { m.m_keymode_entry = true; }, mode("clef"), true},
+        {"note entry in grac", [](UI_key_mapping& m) { m.m_keymode_note_entry = true; }, mode("grac"), true},
+        {"note entry in step", [](UI_key_mapping& m) { m.m_keymode_note_entry = true; }, mode("step"), false},
+        {"step in step", [](UI_key_mapping& m) { m.m_keymode_step = true; }, mode("step"), true},
+        {"parts control in pctl", [](UI_key_mapping& m) { m.m_keymode_parts_ctl = true; }, mode("pctl"), true},
+        {"playing: only playing bindings", none, [](UI_state& s) { s.m_is_playing = true; }, false},
+        {"playing binding while playing", [](UI_key_mapping& m) { m.m_keymode_playing = true; },
+         [](UI_state& s) {
+             s.m_is_playing = true;
+             s.m_uimode = uiModeCode("note");
+         },
+         true},
+        {"playing binding alone when not playing",
+         [](UI_key_mapping& m) {
+             m.m_keymode_arrow = false;
+             m.m_keymode_playing = true;
+         },
+         [](UI_state&) {}, false},
+        {"Alt must match", none, [](UI_state& s) { s.m_keymod_alt = true; }, false},
+    };
+    for (const Case& c : cases) {
+        UI_state state;
+        UI_key_mapping m = characterBinding(u"k", 400);
+        c.modes(m);
+        state.m_key_mappings = {m};
+        c.state(state);
+        EXPECT_EQ(state.matchKey(u'k', kCharacter, kDown), c.applies ? 400 : 1) << c.name;
+    }
+}
+
+TEST(KeyMatching, EraseRewindsAfterPlaybackAndDeletesTheLastStep)
+{
+    UI_state state;
+    state.m_key_mappings = {symbolBinding(kKeySymbolErase, 500)};
+    // Not playing, no flag, select mode: the bindings decide.
+    EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 500);
+    state.m_uimode = uiModeCode("step");
+    EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 247);
+    EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kKeyDirectionUp), 1);
+
+    state.m_uimode = kModeSelect;
+    state.m_is_playing = true;
+    EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 1);  // no playing binding
+    EXPECT_TRUE(state.m_erase_will_rewind);
+    state.m_is_playing = false;
+    EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 172);
+    state.m_uimode = uiModeCode("step");
+    EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 172);
+
+    // In perform mode the erase rule is off.
+    state.m_uimode = uiModeCode("perf");
+    state.m_key_mappings[0].m_keymode_entry = true;
+    EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 1);
+}
+
+TEST(KeyMatching, TriggerNextClearsTheIntensity)
+{
+    UI_state state;
+    state.m_key_mappings = {characterBinding(u"t", 176)};
+    state.m_trigger_intensity = 0.5f;
+    EXPECT_EQ(state.matchKey(u't', kCharacter, kDown), 176);
+    EXPECT_EQ(state.m_trigger_intensity, -1.0f);
+}
+
+TEST(KeyMatching, KeyboardMapNameMarksTooltips)
+{
+    UI_state state;
+    state.setKeyboardMap(u"English (US) Shortcuts");
+    state.m_needs_tooltips_reload = false;
+    state.setKeyboardMap(u"English (US) Shortcuts");
+    EXPECT_FALSE(state.m_needs_tooltips_reload);
+    state.setKeyboardMap(u"International Shortcuts");
+    EXPECT_TRUE(state.m_needs_tooltips_reload);
+    state.m_needs_tooltips_reload = false;
+    state.resetKeyboardMap();
+    EXPECT_TRUE(state.m_needs_tooltips_reload);
+    EXPECT_EQ(state.m_keyboard_map_name, u"English (US) Shortcuts");
+    state.m_needs_tooltips_reload = false;
+    state.resetKeyboardMap();
+    EXPECT_FALSE(state.m_needs_tooltips_reload);
+    state.setNumpadMap(u"Finale Numpad");
+    EXPECT_FALSE(state.m_needs_tooltips_reload);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyMatching, ShippedKeyboardMapBindsTheLineAndPointerTools)
+{
+    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
+    UI_state state;
+    state.setKeyboardMap(u"English (US) Shortcuts");
+    state.loadKeyMaps();
+    state.setUIMode(uiModeCode("selc"));
+    // Nothing selected: the tools.
+    const std::pair<char16_t, std::int32_t> tools[] = {{u's', 498}, {u't', 555}, {u'<', 499}, {u'>', 500},
+                                                       {u'n', 389}, {u'-', 390}, {u'#', 392}, {u'+', 307},
+                                                       {u'b', 460}, {u'a', 451}, {u'g', 514}};
+    for (const auto& [key, command] : tools) {
+        state.m_key_sequence.clear();
+        EXPECT_EQ(state.matchKey(key, kCharacter, kDown), command) << static_cast<char>(key);
+    }
+    // A range selected: the lines over it.
+    state.m_sel_start = Score_pos(1, 0, 1, 1);
+    state.m_sel_end = Score_pos(2, 0, 1, 1);
+    const std::pair<char16_t, std::int32_t> lines[] = {{u's', 42}, {u't', 43}, {u'<', 1095}, {u'>', 1096}};
+    for (const auto& [key, command] : lines) {
+        state.m_key_sequence.clear();
+        EXPECT_EQ(state.matchKey(key, kCharacter, kDown), command) << static_cast<char>(key);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Placement modes entered with their value, the attached audio file, and
+// the mode predicates.
+#include "ui/state/ui_state.h"
+
+#include "score/model/score_model.h"
+#include "tests/ui/mode_code.h"
+#include "tests/ui/temp_data_folder.h"
+#include "tests/playback/quiet_control.h"
+#include "text/text_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
+{
+    UI_state state;
+    state.setUIMode(uiModeCode("step"));
+    state.m_needs_ui_instrument_update = false;
+    state.m_cursor_changed = false;
+    state.enterAccidentalMode(-1, 1, false, true);
+    EXPECT_EQ(state.m_uimode, uiModeCode("step"));
+    EXPECT_FALSE(state.m_needs_ui_instrument_update);
+    EXPECT_TRUE(state.m_cursor_changed);
+    EXPECT_EQ(state.m_entry_accidental, -1);
+    EXPECT_EQ(state.m_entry_accd_quarter, 1);
+    EXPECT_TRUE(state.m_entry_accd_force_natural);
+
+    const struct {
+        const char* what;
+        std::uint32_t from;
+        bool instrument_update;
+    } cases[] = {
+        {"from step entry", uiModeCode("step"), true},
+        {"from the drum library", uiModeCode("drli"), true},
+        {"from select", uiModeCode("selc"), false},
+        {"already in articulation", uiModeCode("arti"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UI_state s;
+        s.m_uimode = c.from;
+        s.m_cursor_invalid_staffs = {3};
+        s.enterArticulationMode(7, true);
+        EXPECT_EQ(s.m_uimode, uiModeCode("arti"));
+        EXPECT_EQ(s.m_entry_articulation, 7);
+        EXPECT_EQ(s.m_needs_ui_instrument_update, c.instrument_update);
+        EXPECT_TRUE(s.m_uimode_changed);
+        EXPECT_TRUE(s.m_cursor_changed);
+        EXPECT_TRUE(s.m_needs_redraw);
+        EXPECT_TRUE(s.m_needs_interface_refresh);
+        EXPECT_TRUE(s.m_input_areas_changed);
+        EXPECT_TRUE(s.m_cursor_invalid_staffs.empty());
+    }
+    state.enterAccidentalMode(1, 0, true, false);
+    EXPECT_EQ(state.m_uimode, uiModeCode("accd"));
+    EXPECT_TRUE(state.m_needs_ui_instrument_update);
+}
+
+TEST(UiStatePlacement, ModePredicatesReadTheMode)
+{
+    const struct {
+        const char* mode;
+        bool barline;
+        bool note_entry;
+        bool second_click;
+        bool line_second_click;
+    } cases[] = {
+        {"barl", true, false, false, false}, {"note", false, true, false, false}, {"tabn", false, true, false, false},
+        {"mrst", false, true, false, false}, {"oct2", false, false, true, true},  {"gls2", false, false, true, false},
+        {"gtc2", false, false, true, true},  {"slr2", false, false, true, false}, {"trl2", false, false, true, true},
+        {"oct1", false, false, false, false}, {"selc", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        UI_state state;
+        state.m_uimode = modeCodeOf(c.mode);
+        EXPECT_EQ(state.isBarlineMode(), c.barline);
+        EXPECT_EQ(state.isNoteEntryMode(), c.note_entry);
+        EXPECT_EQ(state.isSecondClickMode(), c.second_click);
+        EXPECT_EQ(state.isLineSecondClickMode(), c.line_second_click);
+        EXPECT_FALSE(state.isHairpinSecondClick());
+    }
+
+    UI_state state;
+    state.m_uimode = uiModeCode("hpn2");
+    EXPECT_TRUE(state.isSecondClickMode());
+    EXPECT_TRUE(state.isHairpinSecondClick());
+    state.m_hairpin_as_text = true;
+    EXPECT_TRUE(state.isLineSecondClickMode());
+    state.m_hairpin_as_text = false;
+    EXPECT_FALSE(state.isLineSecondClickMode());
+
+    state.m_uimode = uiModeCode("tsig");
+    state.m_meter_all_staffs = true;
+    state.m_key_all_staffs = false;
+    EXPECT_TRUE(state.isSignatureForAllStaves());
+    state.m_meter_all_staffs = false;
+    EXPECT_FALSE(state.isSignatureForAllStaves());
+    state.m_uimode = uiModeCode("ksig");
+    EXPECT_FALSE(state.isSignatureForAllStaves());
+    state.m_key_all_staffs = true;
+    EXPECT_TRUE(state.isSignatureForAllStaves());
+
+    state.m_stretch_start.m_bound_pos.m_marker = 5;
+    state.m_pointer_info.m_bound_pos.m_marker = 5;
+    EXPECT_TRUE(state.pointerAtOrAfterStretchStart());
+    state.m_pointer_info.m_bound_pos.m_marker = 4;
+    EXPECT_FALSE(state.pointerAtOrAfterStretchStart());
+
+    Score_selection chord;
+    chord.m_score_obj_type = 5;
+    state.m_sel_objects = {chord};
+    EXPECT_TRUE(state.singleChordSymbolSelected());
+    state.m_sel_objects.push_back(chord);
+    EXPECT_FALSE(state.singleChordSymbolSelected());
+}
+
+// Takes 16-bit 44.1 kHz WAV files only, as the sampler does.
+class Wav_only_control : public Quiet_control {
+public:
+    bool loadAudioAttachment(const ustring& path, ustring& error) override
+    {
+        ++m_calls;
+        char header[36] = {};
+        std::ifstream(toUtf8(path), std::ios::binary).read(header, sizeof header);
+        std::uint32_t rate = 0;
+        std::uint16_t bits = 0;
+        std::memcpy(&rate, header + 24, 4);
+        std::memcpy(&bits, header + 34, 2);
+        if (std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0 && rate == 44100 &&
+            bits == 16)
+            return true;
+        error = u"Attached audio must be a 16-bit, 44.1 kHz WAV file.";
+        return false;
+    }
+    int m_calls = 0;
+};
+
+void writeWavHeader(const std::filesystem::path& path, std::uint32_t rate)
+{
+    char header[44] = {};
+    std::memcpy(header, "RIFF", 4);
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    const std::uint32_t fmt_size = 16;
+    const std::uint16_t format = 1, channels = 1, bits = 16;
+    std::memcpy(header + 16, &fmt_size, 4);
+    std::memcpy(header + 20, &format, 2);
+    std::memcpy(header + 22, &channels, 2);
+    std::memcpy(header + 24, &rate, 4);
+    std::memcpy(header + 34, &bits, 2);
+    std::memcpy(header + 36, "data", 4);
+    std::ofstream(path, std::ios::binary).write(header, sizeof header);
+}
+
+using UiStateAttachedAudio = Temp_data_folder_test;
+
+TEST_F(UiStateAttachedAudio, OnlyAFileTheEngineTakesIsAttached)
+{
+    Wav_only_control control;
+    registerDispatcher(&control);
+    const std::filesystem::path folder = m_folder / "score";
+    std::filesystem::create_directories(folder / "takes");
+    std::filesystem::create_directories(folder / "folder.wav");
+    writeWavHeader(folder / "takes" / "good.wav", 44100);
+    writeWavHeader(folder / "takes" / "LOUD.WAV", 44100);
+    writeWavHeader(folder / "takes" / "fast.wav", 48000);
+    // An AIFF file starts with its FORM chunk.
+    std::ofstream(folder / "takes" / "song.aiff", std::ios::binary) << "FORM\0\0\0\x2e" "AIFFCOMM";
+    Score_model document;
+    const std::string score_path = (folder / "piece.scrivo").string();
+    document.setFilePath(utf8StringToWide(score_path).c_str());
+    const auto wide = [&](const std::filesystem::path& p) { return utf8StringToWide(p.string()); };
+
+    const struct {
+        const char* what;
+        std::filesystem::path path;
+        bool taken;
+        bool placement;
+        const char16_t* error;
+        int calls;
+    } cases[] = {
+        {"a 16-bit 44.1 kHz WAV file", folder / "takes" / "good.wav", true, true, u"", 1},
+        {"an upper-case extension", folder / "takes" / "LOUD.WAV", true, false, u"", 1},
+        {"a 48 kHz WAV file", folder / "takes" / "fast.wav", false, false,
+         u"Attached audio must be a 16-bit, 44.1 kHz WAV file.", 1},
+        {"an AIFF file", folder / "takes" / "song.aiff", false, false,
+         u"Attached audio must be a 16-bit, 44.1 kHz WAV file.", 1},
+        {"a missing file", folder / "takes" / "none.wav", false, false, u"The media file could not be found.", 0},
+        {"a folder", folder / "folder.wav", false, false, u"The path is not a regular file.", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        control.m_calls = 0;
+        UI_state state;
+        ustring error;
+        EXPECT_EQ(state.attachAudioFile(document, {wide(c.path), u"/ignored.wav"}, error), c.taken);
+        EXPECT_EQ(toUtf8(error), toUtf8(c.error));
+        EXPECT_EQ(control.m_calls, c.calls);
+        EXPECT_EQ(state.m_uimode, c.placement ? uiModeCode("atau") : uiModeCode("selc"));
+        if (c.taken) {
+            EXPECT_EQ(state.m_attached_audio_path, wide(c.path));
+            EXPECT_EQ(state.m_attached_audio_name, wide(c.path.filename()));
+            EXPECT_EQ(toUtf8(state.m_attached_audio_relative), "takes/" + c.path.filename().string());
+        } else {
+            EXPECT_TRUE(state.m_attached_audio_path.empty());
+        }
+    }
+    UI_state state;
+    ustring error;
+    EXPECT_FALSE(state.attachAudioFile(document, {}, error));
+    registerDispatcher(nullptr);
+    // Without a playback engine nothing can take the file.
+    EXPECT_FALSE(state.attachAudioFile(document, {wide(folder / "takes" / "good.wav")}, error));
+    EXPECT_EQ(state.m_uimode, uiModeCode("selc"));
+}
+
+}  // namespace

@@ -1,0 +1,671 @@
+// Selection queries of the editing state: the start of a document's
+// selection, the choice of the current staff against what the layout shows,
+// the range test and the caches built from the selected items.
+#include "ui/state/ui_state.h"
+
+#include "core/core_property_ids.h"
+#include "core/core_storage.h"
+#include "score/queries/score_marker_queries.h"
+#include "score_tools/score_chord_entry.h"
+#include "tests/support/score_packets_builder.h"
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
+#include "text/text_convert.h"
+#include "util/app_data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+TEST(UiStateSelection, InitSelectionOnTheDemoStartsAtItsFirstMeasure)
+{
+    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
+    Score_model model;
+    Core_storage context;
+    const ustring path = utf8StringToWide(SCRIVO_DEMO_FOLDER "/etude-for-two.scrivo");
+    ASSERT_TRUE(openScoreModel(context, path, model, nullptr)) << toUtf8(context.errorText());
+    const std::int32_t view = firstPageView(model);
+    ASSERT_GE(view, 0);
+    ustring error;
+    ASSERT_TRUE(pasteupViewOnDumpSurface(model, static_cast<std::uint32_t>(view), error)) << toUtf8(error);
+    Score_layout& layout = *model.layoutAt(static_cast<std::uint32_t>(view));
+    ASSERT_GE(layout.m_part_list.size(), 2u);
+    const std::uint32_t first = model.metapart().firstMarker();
+    ASSERT_NE(first, 0u);
+
+    UI_state state;
+    state.m_sel_part_id = layout.m_part_list[1];
+    state.initSelection(model, layout);
+    for (const Score_pos* pos : {&state.m_play_pos, &state.m_return_pos, &state.m_sel_start, &state.m_sel_end}) {
+        EXPECT_EQ(pos->m_marker, first);
+        EXPECT_EQ(pos->m_count, 0u);
+        EXPECT_EQ(pos->m_divis, 1u);
+        EXPECT_EQ(pos->m_grace_num, 1u);
+    }
+    // The second part is shown at the first measure: it stays current.
+    EXPECT_EQ(state.m_sel_part_id, layout.m_part_list[1]);
+    EXPECT_FALSE(state.m_needs_sel_part_voice_update);
+
+    // Hidden there, it is not kept: the first shown part takes over.
+    Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(first));
+    ASSERT_NE(system, nullptr);
+    Score_sys_staff* staff = system->findStaff(layout.m_part_list[1], 1);
+    ASSERT_NE(staff, nullptr);
+    staff->m_is_hidden = true;
+    state.initSelection(model, layout);
+    EXPECT_EQ(state.m_sel_part_id, layout.m_part_list[0]);
+    EXPECT_EQ(state.m_sel_staff_num, 1);
+    EXPECT_TRUE(state.m_needs_sel_part_voice_update);
+}
+
+// A layout of parts 1, 2 and 3 with one system over measures 10 to 13;
+// part 2 has two staves.
+void shownParts(Score_layout& layout)
+{
+    layout.m_part_list = {1, 2, 3};
+    Score_system system;
+    system.m_first_marker = 10;
+    system.m_last_marker = 13;
+    const TStaff_ident staves[] = {{1, 1}, {2, 1}, {2, 2}, {3, 1}};
+    for (const TStaff_ident& ident : staves) {
+        Score_sys_staff staff;
+        staff.m_part_id = ident.m_part_id;
+        staff.m_staff_num = ident.m_staff_num;
+        system.appendStaff(staff);
+    }
+    layout.m_systems.push_back(std::move(system));
+}
+
+void hideStaff(Score_layout& layout, std::int32_t part, std::int32_t staff_num)
+{
+    layout.m_systems[0].findStaff(part, staff_num)->m_is_hidden = true;
+}
+
+TEST(UiStateSelection, CurrentStaffFollowsWhatTheLayoutShows)
+{
+    const struct {
+        const char* what;
+        std::int32_t part;
+        std::uint8_t staff;
+        std::uint32_t marker;
+        std::function<void(Score_layout&)> change;
+        std::int32_t part_after;
+        std::uint8_t staff_after;
+        bool changed;
+    } cases[] = {
+        {"a shown staff stays", 2, 2, 11, [](Score_layout&) {}, 2, 2, false},
+        {"a staff the system lacks stays", 3, 2, 11, [](Score_layout&) {}, 3, 2, false},
+        {"no system at the play position", 7, 1, 20, [](Score_layout&) {}, 7, 1, false},
+        {"no parts shown", 7, 1, 11, [](Score_layout& l) { l.m_part_list.clear(); }, 7, 1, false},
+        {"a part not shown gives the first", 7, 1, 11, [](Score_layout&) {}, 1, 1, true},
+        {"a hidden staff gives the first shown part", 2, 1, 11, [](Score_layout& l) { hideStaff(l, 2, 1); }, 1, 1,
+         true},
+        {"the walk passes over hidden staves", 9, 1, 11, [](Score_layout& l) { hideStaff(l, 1, 1); }, 2, 1, true},
+        {"the walk takes the old staff number", 9, 2, 11, [](Score_layout&) {}, 2, 1, true},
+        {"the part kept apart is passed over", 9, 1, 11, [](Score_layout& l) { l.m_trigger_part = 1; }, 2, 1, true},
+        {"nothing suitable: the second of the list when the first is kept apart", 9, 1, 11,
+         [](Score_layout& l) {
+             l.m_trigger_part = 1;
+             hideStaff(l, 2, 1);
+             hideStaff(l, 3, 1);
+         },
+         2, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Score_layout layout;
+        shownParts(layout);
+        c.change(layout);
+        UI_state state;
+        state.m_play_pos = Score_pos(c.marker, 0, 1, 1);
+        state.m_sel_part_id = c.part;
+        state.m_sel_staff_num = c.staff;
+        state.validateSelectedStaff(layout);
+        EXPECT_EQ(state.m_sel_part_id, c.part_after);
+        EXPECT_EQ(state.m_sel_staff_num, c.staff_after);
+        EXPECT_EQ(state.m_sel_part_changed, c.changed);
+        EXPECT_EQ(state.m_needs_sel_part_voice_update, c.changed);
+    }
+}
+
+TEST(UiStateSelection, RangeNeedsTheEndAfterTheStart)
+{
+    const struct {
+        const char* what;
+        Score_pos start;
+        Score_pos end;
+        bool range;
+    } cases[] = {
+        {"a later offset", {3, 0, 1}, {3, 1, 4}, true},
+        {"equal offsets written otherwise", {3, 1, 4}, {3, 2, 8}, false},
+        {"end before start", {4, 0, 1}, {3, 0, 1}, false},
+        {"a grace note before its beat", {3, 1, 4, 1}, {3, 1, 4}, true},
+        {"the beat before its grace note", {3, 1, 4}, {3, 1, 4, 1}, false},
+        {"an unset start", {0, 0, 1}, {3, 0, 1}, false},
+        {"the measure end", {3, 0, 1, 1}, {3, kMeasureEndCount, 1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UI_state state;
+        state.m_sel_start = c.start;
+        state.m_sel_end = c.end;
+        EXPECT_EQ(state.hasRangeSelection(), c.range);
+    }
+}
+
+TEST(UiStateSelection, CachesHoldTheSelectedNumbersAndBarlines)
+{
+    UI_state state;
+    Score_selection note;
+    note.m_sel_type = 1;
+    note.m_screen_objnum = 10;
+    note.m_screen_objsub = 1;
+    note.m_packet_objnum = 10;
+    note.m_packet_objsub = 1;
+    Score_selection mapped = note;
+    mapped.m_sel_type = 2;
+    mapped.m_screen_objnum = 10;
+    mapped.m_screen_objsub = 1002;
+    mapped.m_packet_objnum = 30;
+    mapped.m_packet_objsub = 1;
+    Score_selection barline;
+    barline.m_sel_type = 4;
+    barline.m_from_pos = Score_pos(7, 0, 1);
+    barline.m_screen_objnum = 40;
+    Score_selection other = note;
+    other.m_sel_type = 3;
+    other.m_screen_objnum = 50;
+    other.m_packet_objnum = 50;
+    state.m_sel_objects = {note, mapped, barline, other};
+    // Changing the list alone leaves the caches as they were.
+    EXPECT_FALSE(state.isObjectNumberSelected(10));
+    EXPECT_TRUE(state.hasSelectedObjects());
+
+    state.rebuildSelectionCaches();
+    EXPECT_TRUE(state.isObjectNumberSelected(10));
+    EXPECT_TRUE(state.isObjectNumberSelected(30));
+    EXPECT_FALSE(state.isObjectNumberSelected(40));
+    EXPECT_FALSE(state.isObjectNumberSelected(50));
+    EXPECT_TRUE(state.isBarlineSelected(7));
+    EXPECT_FALSE(state.isBarlineSelected(40));
+    std::vector<std::uint16_t> subs = {99};
+    state.selectedSubobjects(10, subs);
+    EXPECT_EQ(subs, (std::vector<std::uint16_t>{1, 1002}));
+    state.selectedSubobjects(50, subs);
+    EXPECT_TRUE(subs.empty());
+
+    state.m_sel_objects.clear();
+    state.rebuildSelectionCaches();
+    EXPECT_FALSE(state.isObjectNumberSelected(10));
+    EXPECT_FALSE(state.isBarlineSelected(7));
+    EXPECT_FALSE(state.hasSelectedObjects());
+}
+
+}  // namespace
+
+namespace {
+
+Score_selection item(std::int32_t kind, std::uint32_t objnum, std::int32_t part = 1, std::uint8_t staff = 1)
+{
+    Score_selection record;
+    record.m_sel_type = kind;
+    record.m_part_id = part;
+    record.m_staff_num = staff;
+    record.m_data_staff_num = staff;
+    record.m_from_pos = Score_pos(2, objnum % 4, 4);
+    record.m_packet_objnum = objnum;
+    record.m_screen_objnum = objnum;
+    record.m_packet_objsub = 1;
+    record.m_screen_objsub = 1;
+    return record;
+}
+
+TEST(UiStateSelection, SingleItemTestsLookAtCountAndKind)
+{
+    const struct {
+        const char* what;
+        std::vector<std::int32_t> kinds;
+        bool single_kind;
+        bool single_object;
+        bool single_barline;
+        bool single_kind2;
+        bool all_kind2;
+    } cases[] = {
+        {"nothing", {}, false, false, false, false, false},
+        {"one object", {1}, true, true, false, false, false},
+        {"one indexed object", {2}, true, false, false, true, true},
+        {"one other object", {3}, false, false, false, false, false},
+        {"one barline", {4}, true, false, true, false, false},
+        {"one measure", {5}, true, true, false, false, false},
+        {"two objects", {1, 1}, false, false, false, false, false},
+        {"two indexed objects", {2, 2}, false, false, false, false, true},
+        {"indexed and other", {2, 1}, false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UI_state state;
+        std::uint32_t objnum = 10;
+        for (const std::int32_t kind : c.kinds)
+            state.m_sel_objects.push_back(item(kind, objnum++));
+        EXPECT_EQ(state.singleSelectionKind(), c.single_kind);
+        EXPECT_EQ(state.isSingleObjectSelection(), c.single_object);
+        EXPECT_EQ(state.singleBarlineSelected(), c.single_barline);
+        EXPECT_EQ(state.singleKind2Selected(), c.single_kind2);
+        EXPECT_EQ(state.allSelectedOfKind2(), c.all_kind2);
+        const Score_selection single = state.singleSelectedObject();
+        if (c.single_kind) {
+            EXPECT_EQ(single.m_packet_objnum, 10u);
+            EXPECT_EQ(single.m_sel_type, c.kinds.front());
+        } else {
+            // The empty record.
+            EXPECT_EQ(single.m_sel_type, 0);
+            EXPECT_EQ(single.m_packet_objnum, 0u);
+            EXPECT_EQ(single.m_part_id, 0);
+            EXPECT_EQ(single.m_from_pos.m_marker, 0u);
+        }
+    }
+}
+
+TEST(UiStateSelection, BarlineReplacesTheListAndEqualRecordsStayOnce)
+{
+    UI_state state;
+    state.addSelectedObject(item(1, 10));
+    state.addSelectedObject(item(1, 11));
+    EXPECT_TRUE(state.m_needs_ui_instrument_update);
+    // An equal record is found, not added.
+    const Score_selection& found = state.addSelectedObject(item(1, 10));
+    EXPECT_EQ(&found, &state.m_sel_objects[0]);
+    ASSERT_EQ(state.m_sel_objects.size(), 2u);
+    EXPECT_TRUE(state.isObjectSelected(item(1, 11)));
+    EXPECT_FALSE(state.isObjectSelected(item(1, 12)));
+
+    Score_selection barline = item(4, 40);
+    state.addSelectedObject(barline);
+    ASSERT_EQ(state.m_sel_objects.size(), 1u);
+    EXPECT_EQ(state.m_sel_objects[0].m_packet_objnum, 40u);
+    state.addSelectedObject(barline);
+    EXPECT_EQ(state.m_sel_objects.size(), 1u);
+
+    // Toggling: a barline empties the list first, so toggling one that is
+    // selected with others leaves it alone in the list.
+    state.m_sel_objects = {item(1, 10), barline};
+    state.toggleSelectedObject(barline);
+    ASSERT_EQ(state.m_sel_objects.size(), 1u);
+    EXPECT_EQ(state.m_sel_objects[0].m_sel_type, 4);
+
+    state.m_sel_objects = {item(1, 10), item(1, 11), item(1, 12)};
+    state.m_needs_ui_instrument_update = false;
+    state.toggleSelectedObject(item(1, 11));
+    EXPECT_TRUE(state.m_needs_ui_instrument_update);
+    ASSERT_EQ(state.m_sel_objects.size(), 2u);
+    EXPECT_EQ(state.m_sel_objects[1].m_packet_objnum, 12u);
+    state.toggleSelectedObject(item(1, 11));
+    ASSERT_EQ(state.m_sel_objects.size(), 3u);
+    EXPECT_EQ(state.m_sel_objects[2].m_packet_objnum, 11u);
+}
+
+TEST(UiStateSelection, DrawnNoteOrRestBecomesAnObjectRecord)
+{
+    UI_state state;
+    state.addDrawnObject(UI_drawn_object{31, Score_pos(5, 1, 8), true}, 2, 2);
+    state.addDrawnObject(UI_drawn_object{32, Score_pos(5, 3, 8), false}, 2, 1);
+    ASSERT_EQ(state.m_sel_objects.size(), 2u);
+    const Score_selection& rest = state.m_sel_objects[0];
+    EXPECT_EQ(rest.m_sel_type, 1);
+    EXPECT_TRUE(positionsEqual(rest.m_from_pos, Score_pos(5, 1, 8)));
+    EXPECT_EQ(rest.m_to_pos.m_marker, 0u);
+    EXPECT_EQ(rest.m_to_pos.m_divis, 1u);
+    EXPECT_EQ(rest.m_packet_objnum, 31u);
+    EXPECT_EQ(rest.m_screen_objnum, 31u);
+    EXPECT_EQ(rest.m_packet_objsub, 1);
+    EXPECT_EQ(rest.m_screen_objsub, 1);
+    EXPECT_EQ(rest.m_part_id, 2);
+    EXPECT_EQ(rest.m_staff_num, 2);
+    EXPECT_EQ(rest.m_data_staff_num, 2);
+    EXPECT_EQ(rest.m_score_obj_type, 3);
+    EXPECT_FALSE(rest.m_mapped_object);
+    EXPECT_EQ(state.m_sel_objects[1].m_score_obj_type, 2);
+}
+
+TEST(UiStateSelection, SelectionChangeInvalidatesTheSummary)
+{
+    UI_state state;
+    state.m_sel_info_valid = true;
+    state.setSelectionChanged(false);
+    EXPECT_TRUE(state.m_sel_info_valid);
+    state.setSelectionChanged(true);
+    EXPECT_TRUE(state.m_sel_changed);
+    EXPECT_FALSE(state.m_sel_info_valid);
+    state.setSelectionChanged(false);
+    EXPECT_FALSE(state.m_sel_changed);
+}
+
+TEST(UiStateSelection, StaffToggleKeepsTheMinimum)
+{
+    UI_state state;
+    state.toggleSelectedStaff(2, 1, 1);
+    EXPECT_TRUE(state.isStaffSelected(2, 1));
+    // The only staff with minimum 1 stays.
+    state.toggleSelectedStaff(2, 1, 1);
+    EXPECT_TRUE(state.isStaffSelected(2, 1));
+    EXPECT_EQ(state.singleSelectedStaff(), TStaff_ident(2, 1));
+    state.toggleSelectedStaff(3, 1, 1);
+    EXPECT_EQ(state.singleSelectedStaff(), TStaff_ident(0, 0));
+    state.toggleSelectedStaff(2, 1, 1);
+    EXPECT_FALSE(state.isStaffSelected(2, 1));
+    state.toggleSelectedStaff(3, 1, 0);
+    EXPECT_TRUE(state.m_sel_staffs.empty());
+    const TStaff_ident& added = state.addSelectedStaff(4, 2);
+    EXPECT_EQ(&added, &*state.m_sel_staffs.begin());
+    state.addSelectedStaff(4, 2);
+    EXPECT_EQ(state.m_sel_staffs.size(), 1u);
+}
+
+TEST(UiStateSelection, StaffOperationsWorkInTheSystemOfTheStart)
+{
+    // Staves in system order: (1,1) (2,1) (2,2) (3,1).
+    Score_layout layout;
+    shownParts(layout);
+    UI_state state;
+    state.m_sel_start = Score_pos(11, 0, 1, 1);
+    state.m_sel_end = Score_pos(12, 0, 1, 1);
+
+    hideStaff(layout, 2, 1);
+    state.selectAllShownStaves(layout);
+    EXPECT_EQ(state.m_sel_staffs, (std::set<TStaff_ident>{{1, 1}, {2, 2}, {3, 1}}));
+
+    // The first and last selected shown staves bound the fill; hidden ones
+    // are left out.
+    state.m_sel_staffs = {{1, 1}, {3, 1}};
+    state.fillStaffRange(layout);
+    EXPECT_EQ(state.m_sel_staffs, (std::set<TStaff_ident>{{1, 1}, {2, 2}, {3, 1}}));
+    layout.m_systems[0].findStaff(2, 1)->m_is_hidden = false;
+    state.m_sel_staffs = {{2, 1}, {2, 2}};
+    state.fillStaffRange(layout);
+    EXPECT_EQ(state.m_sel_staffs, (std::set<TStaff_ident>{{2, 1}, {2, 2}}));
+    // A staff hidden in another system inside the range is not filled in.
+    Score_system later = layout.m_systems[0];
+    later.m_first_marker = 14;
+    later.m_last_marker = 15;
+    later.findStaff(2, 1)->m_is_hidden = true;
+    layout.m_systems.push_back(later);
+    state.m_sel_end = Score_pos(14, 1, 4);
+    state.m_sel_staffs = {{1, 1}, {3, 1}};
+    state.fillStaffRange(layout);
+    EXPECT_EQ(state.m_sel_staffs, (std::set<TStaff_ident>{{1, 1}, {2, 2}, {3, 1}}));
+
+    // The first selected shown staff becomes the current one.
+    hideStaff(layout, 1, 1);
+    state.m_sel_staffs = {{1, 1}, {3, 1}, {2, 2}};
+    state.m_sel_part_id = 3;
+    state.m_needs_sel_part_voice_update = false;
+    state.syncCurrentStaff(layout);
+    EXPECT_EQ(state.m_sel_part_id, 2);
+    EXPECT_EQ(state.m_sel_staff_num, 2);
+    EXPECT_TRUE(state.m_needs_sel_part_voice_update);
+
+    // Not in any system: nothing changes.
+    state.m_sel_start = Score_pos(30, 0, 1, 1);
+    state.m_sel_staffs.clear();
+    state.selectAllShownStaves(layout);
+    state.fillStaffRange(layout);
+    EXPECT_TRUE(state.m_sel_staffs.empty());
+}
+
+TEST(UiStateSelection, GrandStaffFlagNeedsBothStavesOfTheCurrentPart)
+{
+    UI_state state;
+    state.m_sel_part_id = 2;
+    state.m_sel_staffs = {{2, 1}, {3, 1}};
+    state.countCurrentPartStaves();
+    EXPECT_FALSE(state.hasBothStavesSelected());
+    state.m_sel_staffs = {{2, 1}, {2, 2}, {3, 1}};
+    state.countCurrentPartStaves();
+    EXPECT_TRUE(state.hasBothStavesSelected());
+    // Counting again never clears it.
+    state.m_sel_staffs = {{2, 1}};
+    state.countCurrentPartStaves();
+    EXPECT_TRUE(state.hasBothStavesSelected());
+    state.clearBothStavesSelected();
+    EXPECT_FALSE(state.hasBothStavesSelected());
+}
+
+TEST(UiStateSelection, StaffRangeCoversEveryShownStaffUnderThePointer)
+{
+    Score_layout layout;
+    shownParts(layout);
+    Score_document document;
+    UI_state state;
+    state.m_pointer_info.m_lox.m_system_idx = 0;
+    state.m_pointer_info.m_lox.m_is_valid = true;
+    state.m_sel_staffs = {{1, 1}, {2, 1}, {3, 1}};
+    EXPECT_FALSE(state.isInStaffRange(&document, &layout));
+    hideStaff(layout, 2, 2);
+    EXPECT_TRUE(state.isInStaffRange(&document, &layout));
+    EXPECT_FALSE(state.isInStaffRange(nullptr, &layout));
+    EXPECT_FALSE(state.isInStaffRange(&document, nullptr));
+    state.m_pointer_info.m_lox.m_system_idx = 1;
+    EXPECT_FALSE(state.isInStaffRange(&document, &layout));
+}
+
+TEST(UiStateSelection, MeasureAtPlayPositionNeedsALaidOutMeasure)
+{
+    Score_layout layout;
+    shownParts(layout);
+    UI_state state;
+    state.m_sel_part_id = 2;
+    state.m_sel_staff_num = 2;
+    state.m_sel_start = Score_pos(10, 1, 4);
+    state.m_sel_end = Score_pos(10, 1, 4);
+    state.m_sel_info_valid = true;
+
+    state.m_play_pos = Score_pos(20, 1, 4);
+    EXPECT_EQ(state.selectMeasureAtPlayPos(layout), nullptr);
+    EXPECT_TRUE(positionsEqual(state.m_sel_start, Score_pos(10, 1, 4)));
+    EXPECT_TRUE(positionsEqual(state.m_sel_end, Score_pos(10, 1, 4)));
+    EXPECT_TRUE(state.m_sel_staffs.empty());
+    EXPECT_TRUE(state.m_sel_info_valid);
+    EXPECT_FALSE(state.m_sel_changed);
+
+    state.m_play_pos = Score_pos(12, 1, 4);
+    EXPECT_EQ(state.selectMeasureAtPlayPos(layout), &layout.m_systems[0]);
+    EXPECT_EQ(state.m_sel_start.m_marker, 12u);
+    EXPECT_EQ(state.m_sel_start.m_count, 0u);
+    EXPECT_EQ(state.m_sel_start.m_divis, 1u);
+    EXPECT_EQ(state.m_sel_start.m_grace_num, 1u);
+    EXPECT_EQ(state.m_sel_end.m_marker, 12u);
+    EXPECT_EQ(state.m_sel_end.m_count, kMeasureEndCount);
+    EXPECT_EQ(state.m_sel_end.m_grace_num, 0u);
+    EXPECT_TRUE(state.hasRangeSelection());
+    EXPECT_EQ(state.m_sel_staffs, (std::set<TStaff_ident>{{2, 2}}));
+    EXPECT_FALSE(state.m_sel_info_valid);
+    EXPECT_TRUE(state.m_sel_changed);
+}
+
+// A metapart with these measure markers, and its marker cache.
+void measuresWithMarkers(Score_document& document, std::initializer_list<std::uint32_t> markers)
+{
+    for (const std::uint32_t marker : markers) {
+        Core_packet point(PACKET_MARKER_POINT);
+        point.setUInt32(PROP_MARKER, marker);
+        document.metapart().packetList().pushBack(point);
+    }
+    document.metapart().packetList().pushBack(Core_packet(PACKET_END_MARKER));
+    document.metapart().rebuildMarkerCache();
+}
+
+TEST(UiStateSelection, PositionsInDeletedMeasuresMoveToAnEarlierOne)
+{
+    // Measures 3 and 1 were deleted from 1, 2, 3, 4, 5.
+    Score_document document;
+    measuresWithMarkers(document, {2, 4, 5});
+    const struct {
+        const char* what;
+        Score_pos before;
+        std::uint32_t marker_after;
+        bool moved;
+    } cases[] = {
+        {"a deleted measure goes to the previous one", {3, 3, 8, 0}, 2, true},
+        {"the first measure deleted goes to the new first", {1, 1, 4, 0}, 2, true},
+        {"a surviving measure stays", {4, 3, 8, 0}, 4, false},
+        {"marker 0 stays", {0, 3, 8, 0}, 0, false},
+        {"past every measure goes to the last", {9, 1, 2, 0}, 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UI_state state;
+        state.m_play_pos = c.before;
+        state.m_sel_start = c.before;
+        state.m_sel_end = c.before;
+        state.repairPositions(document);
+        for (const Score_pos* pos : {&state.m_play_pos, &state.m_sel_start, &state.m_sel_end}) {
+            EXPECT_EQ(pos->m_marker, c.marker_after);
+            EXPECT_EQ(pos->m_count, c.moved ? 0u : c.before.m_count);
+            EXPECT_EQ(pos->m_divis, c.moved ? 1u : c.before.m_divis);
+            EXPECT_EQ(pos->m_grace_num, c.moved ? 1u : 0u);
+        }
+    }
+    // One selected object keeps every position.
+    UI_state state;
+    state.m_sel_start = Score_pos(3, 3, 8);
+    state.m_sel_objects = {item(1, 10)};
+    state.repairPositions(document);
+    EXPECT_EQ(state.m_sel_start.m_marker, 3u);
+    // Two do not.
+    state.m_sel_objects.push_back(item(1, 11));
+    state.repairPositions(document);
+    EXPECT_EQ(state.m_sel_start.m_marker, 2u);
+}
+
+TEST(UiStateSelection, ObjectMapRenamesSelectedItems)
+{
+    Score_document document;
+    Score_part& part = *document.addPart(7);
+    // Drawn object 500, item 1003 shows the packet with objnum 77.
+    part.seqLinks()[Score_seq_link_key{500, 1003}] = Score_seq_link{1, 77};
+
+    UI_state state;
+    Score_selection by_packet = item(1, 77, 7);
+    by_packet.m_screen_objnum = 0;
+    by_packet.m_screen_objsub = 0;
+    by_packet.m_mapped_object = true;
+    Score_selection by_drawn = item(1, 12, 7);
+    by_drawn.m_screen_objnum = 500;
+    by_drawn.m_screen_objsub = 1003;
+    by_drawn.m_packet_objsub = 9;
+    Score_selection metapart_item = item(1, 77, 0);
+    metapart_item.m_screen_objnum = 0;
+    Score_selection missing_part = item(1, 77, 8);
+    missing_part.m_screen_objnum = 0;
+    Score_selection indexed = item(2, 77, 7);
+    indexed.m_screen_objnum = 0;
+    state.m_sel_objects = {by_packet, by_drawn, metapart_item, missing_part, indexed};
+    state.remapAndRebuildCaches(document);
+
+    const Score_selection& a = state.m_sel_objects[0];
+    EXPECT_EQ(a.m_screen_objnum, 500u);
+    EXPECT_EQ(a.m_screen_objsub, 1003);
+    EXPECT_EQ(a.m_packet_objnum, 77u);
+    EXPECT_EQ(a.m_packet_objsub, 1);
+    EXPECT_FALSE(a.m_mapped_object);
+    const Score_selection& b = state.m_sel_objects[1];
+    EXPECT_EQ(b.m_packet_objnum, 77u);
+    EXPECT_EQ(b.m_packet_objsub, 1);
+    EXPECT_EQ(b.m_screen_objnum, 500u);
+    EXPECT_EQ(b.m_screen_objsub, 1003);
+    EXPECT_TRUE(b.m_mapped_object);
+    for (std::size_t i = 2; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(state.m_sel_objects[i].m_screen_objnum, 0u);
+        EXPECT_EQ(state.m_sel_objects[i].m_packet_objnum, 77u);
+    }
+    // The caches follow the new numbers.
+    EXPECT_TRUE(state.isObjectNumberSelected(500));
+    EXPECT_TRUE(state.isObjectNumberSelected(77));
+    EXPECT_FALSE(state.isObjectNumberSelected(12));
+}
+
+}  // namespace
+
+namespace {
+
+// The "Score objnum" the document check gave the first packet of the type.
+std::uint32_t objnumOfFirst(Score_part& part, std::int32_t type)
+{
+    Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(type));
+    std::uint32_t objnum = 0;
+    if (cursor.stepForward())
+        cursor.packet()->getUInt32(PROP_SCORE_OBJNUM, objnum);
+    return objnum;
+}
+
+TEST(UiStateSelection, SelectedChordSymbolIsReadFromItsPacket)
+{
+    TChord_diagram written;
+    written.m_root = 6;
+    written.m_flavor = kChordFlavorMin;
+    written.m_extensions = {kChordExt7};
+    written.m_label.clear();
+    Core_packet chord;
+    writeChordSymbolPacket(chord, written);
+    chord.removeProperty(PROP_CHORD_FLAVOR);
+    chord.removeProperty(PROP_CHORD_DISPLAY_OPTIONS);
+    Score_packets_builder builder(nullptr);
+    builder.measure();
+    builder.measure();
+    builder.addPart(u"Guitar", {{}, {chord}}, 1, {});
+    Score_document& document = builder.finish();
+    Score_part& part = *document.partAt(0);
+    const std::uint32_t objnum = objnumOfFirst(part, PACKET_CHORD_SYMBOL);
+    ASSERT_NE(objnum, 0u);
+
+    UI_state state;
+    Score_selection symbol = item(1, objnum, static_cast<std::int32_t>(part.partId()));
+    symbol.m_from_pos = Score_pos(1, 0, 1);
+    symbol.m_score_obj_type = 5;
+    state.m_sel_objects = {symbol};
+    // What the packet lacks comes back as the defaults, whatever was there.
+    TChord_diagram read;
+    read.m_has_over = true;
+    read.m_flavor = kChordFlavorDim;
+    read.m_options = kChordOptionsMinimal;
+    read.m_extensions = {kChordExt9};
+    read.m_label = u"old";
+    ASSERT_TRUE(state.selectedChordSymbol(document, read));
+    EXPECT_EQ(read.m_root, 6);
+    EXPECT_FALSE(read.m_root_missing);
+    EXPECT_FALSE(read.m_has_over);
+    EXPECT_EQ(read.m_flavor, kChordFlavorMaj);
+    EXPECT_EQ(read.m_options, kChordOptionsDefault);
+    EXPECT_EQ(read.m_extensions, (std::vector<std::int32_t>{kChordExt7}));
+    // No label stored: the formatter names the chord.
+    EXPECT_FALSE(read.m_label.empty());
+    EXPECT_EQ(read.m_label, buildChordSuffix(read));
+
+    const struct {
+        const char* what;
+        std::function<void(UI_state&)> change;
+    } refused[] = {
+        {"another object number", [&](UI_state& s) { s.m_sel_objects[0].m_packet_objnum = objnum + 100; }},
+        {"not a chord symbol", [](UI_state& s) { s.m_sel_objects[0].m_score_obj_type = 2; }},
+        {"a missing part", [](UI_state& s) { s.m_sel_objects[0].m_part_id = 99; }},
+        {"two items", [](UI_state& s) { s.m_sel_objects.push_back(s.m_sel_objects[0]); }},
+        {"a walk from after the chord", [](UI_state& s) { s.m_sel_objects[0].m_from_pos = Score_pos(3, 0, 1); }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        UI_state other;
+        other.m_sel_objects = {symbol};
+        c.change(other);
+        TChord_diagram untouched;
+        untouched.m_root = 9;
+        EXPECT_FALSE(other.selectedChordSymbol(document, untouched));
+        EXPECT_EQ(untouched.m_root, 9);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The editing state record: what a new window starts with, what a reset
+// keeps, when clearing the selection asks for a redraw, and the selection
+// that travels with each undo state.
+#include "ui/state/ui_state.h"
+
+#include "score/model/score_model.h"
+#include "ui/state/ui_midi_input.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+Score_selection noteItem(std::uint32_t objnum)
+{
+    Score_selection s;
+    s.m_sel_type = 1;
+    s.m_part_id = 1;
+    s.m_staff_num = 1;
+    s.m_data_staff_num = 1;
+    s.m_from_pos = Score_pos(2, 1, 4);
+    s.m_packet_objnum = objnum;
+    s.m_screen_objnum = objnum;
+    s.m_packet_objsub = 1;
+    s.m_screen_objsub = 1;
+    s.m_score_obj_type = 2;
+    return s;
+}
+
+TEST(UiState, NewStateStartsAsAFreshWindow)
+{
+    const UI_state state;
+    EXPECT_EQ(state.m_uimode, 1936026723u);
+    EXPECT_TRUE(state.isSelectMode());
+    EXPECT_EQ(state.m_trigger_intensity, -1.0f);
+    EXPECT_EQ(state.m_meter_counts_str, u"4");
+    EXPECT_EQ(state.m_meter_divisors_str, u"4");
+    EXPECT_EQ(state.m_entry_voices, std::vector<std::uint8_t>{1});
+    EXPECT_EQ(state.m_entry_duration.m_count, 0u);
+    EXPECT_EQ(state.m_entry_duration.m_divis, 0u);
+    EXPECT_EQ(state.m_targets, UI_target_types());
+    EXPECT_TRUE(state.m_targets.m_upper_voice);
+    EXPECT_EQ(state.m_entry_chord.m_label, u"7");
+    EXPECT_EQ(state.m_entry_chord.m_root, 2);
+    EXPECT_EQ(state.m_entry_chord.m_flavor, 2);
+    EXPECT_EQ(state.m_entry_chord.m_options, 1);
+    EXPECT_EQ(state.m_entry_tab_tuning.stringCount(), 6u);
+    EXPECT_TRUE(state.m_has_focus);
+    EXPECT_TRUE(state.m_is_score_empty);
+    EXPECT_TRUE(state.m_cursor_over_score);
+    EXPECT_EQ(state.m_sel_staff_num, 1);
+    EXPECT_EQ(state.m_sel_playlink, 3);
+    EXPECT_EQ(state.m_bracketing_type, 3);
+    EXPECT_EQ(state.m_key_tonic, 2);
+    EXPECT_EQ(state.m_key_mode, 1);
+    EXPECT_EQ(state.m_split_point, 60);
+    EXPECT_EQ(state.m_chord_looseness, 2);
+    EXPECT_EQ(state.m_num_barlines_to_insert, 1u);
+    EXPECT_EQ(state.m_sel_context_key, 1u);
+    EXPECT_EQ(state.m_sel_start.m_divis, 1u);
+    // The reset's clearing of the selection does not leave a request behind.
+    EXPECT_FALSE(state.m_needs_ui_instrument_update);
+    EXPECT_FALSE(state.m_needs_redraw);
+    EXPECT_EQ(state.m_midi_input, nullptr);
+    EXPECT_EQ(state.m_drag_packet, nullptr);
+}
+
+TEST(UiState, ClearingRedrawsOnlyWhenSomethingWasSelected)
+{
+    const struct {
+        const char* what;
+        std::function<void(UI_state&)> select;
+        bool redraw;
+    } cases[] = {
+        {"1/4 against 2/8 is no range",
+         [](UI_state& s) {
+             s.m_sel_start = Score_pos(5, 1, 4);
+             s.m_sel_end = Score_pos(5, 2, 8);
+         },
+         false},
+        {"a grace number makes a range",
+         [](UI_state& s) {
+             s.m_sel_start = Score_pos(5, 1, 4);
+             s.m_sel_end = Score_pos(5, 1, 4, 1);
+         },
+         true},
+        {"another measure",
+         [](UI_state& s) {
+             s.m_sel_start = Score_pos(5, 0, 1);
+             s.m_sel_end = Score_pos(6, 0, 1);
+         },
+         true},
+        {"an unset end is no range",
+         [](UI_state& s) {
+             s.m_sel_start = Score_pos(5, 0, 1);
+             s.m_sel_end = Score_pos(0, 3, 4);
+         },
+         false},
+        {"a selected item", [](UI_state& s) { s.m_sel_objects.push_back(noteItem(9)); }, true},
+        {"a selected staff", [](UI_state& s) { s.m_sel_staffs.insert(TStaff_ident(1, 1)); }, true},
+        {"never selected", [](UI_state&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UI_state state;
+        c.select(state);
+        state.m_sel_cache.emplace(9, 1);
+        state.m_sel_barline_cache.insert(3);
+        state.m_sel_areas.push_back(std::make_shared<UI_interface_area>());
+        state.m_sel_info_valid = true;
+        state.m_object_draw_option1 = 7;
+        state.clearSelection();
+        EXPECT_EQ(state.m_needs_redraw, c.redraw);
+        EXPECT_TRUE(state.m_needs_ui_instrument_update);
+        // Collapsed onto the start, field by field.
+        EXPECT_EQ(state.m_sel_end.m_marker, state.m_sel_start.m_marker);
+        EXPECT_EQ(state.m_sel_end.m_count, state.m_sel_start.m_count);
+        EXPECT_EQ(state.m_sel_end.m_divis, state.m_sel_start.m_divis);
+        EXPECT_EQ(state.m_sel_end.m_grace_num, state.m_sel_start.m_grace_num);
+        EXPECT_TRUE(state.m_sel_objects.empty());
+        EXPECT_TRUE(state.m_sel_staffs.empty());
+        EXPECT_TRUE(state.m_sel_cache.empty());
+        EXPECT_TRUE(state.m_sel_barline_cache.empty());
+        EXPECT_TRUE(state.m_sel_areas.empty());
+        EXPECT_FALSE(state.m_sel_info_valid);
+        EXPECT_EQ(state.m_object_draw_option1, 2);
+    }
+}
+
+TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
+{
+    UI_state state;
+    UI_key_mapping binding;
+    binding.m_uicmd = 415;
+    binding.m_keyboard_seq = u"q";
+    binding.m_keyboard_dir = kKeyDown;
+    state.m_key_mappings.push_back(binding);
+    state.m_keyboard_map_name = u"Default";
+    state.m_meter_counts_str = u"3+2";
+    state.m_meter_divisors_str = u"8";
+    state.m_key_tonic = 5;
+    state.m_key_all_staffs = false;
+    state.m_split_point = 48;
+    state.m_use_tuplets = true;
+    state.m_return_pos = Score_pos(4, 0, 1);
+    state.m_move_pos = Score_pos(6, 0, 1);
+    // And what a reset puts back.
+    state.setUIMode(uiModeCode("note"));
+    state.m_sel_start = Score_pos(3, 0, 1);
+    state.m_sel_objects.push_back(noteItem(1));
+    state.m_debug.m_show_markers = true;
+    state.m_count_in_measures = 2;
+    state.m_key_sequence = u"g";
+    state.switchSelectionContext(4);
+
+    state.reset();
+    ASSERT_EQ(state.m_key_mappings.size(), 1u);
+    EXPECT_EQ(state.m_key_mappings[0], binding);
+    EXPECT_EQ(state.m_keyboard_map_name, u"Default");
+    EXPECT_EQ(state.m_meter_counts_str, u"3+2");
+    EXPECT_EQ(state.m_meter_divisors_str, u"8");
+    EXPECT_EQ(state.m_key_tonic, 5);
+    EXPECT_FALSE(state.m_key_all_staffs);
+    EXPECT_EQ(state.m_split_point, 48);
+    EXPECT_TRUE(state.m_use_tuplets);
+    EXPECT_EQ(state.m_return_pos.m_marker, 4u);
+    EXPECT_EQ(state.m_move_pos.m_marker, 6u);
+
+    EXPECT_TRUE(state.isSelectMode());
+    EXPECT_EQ(state.m_sel_start.m_marker, 0u);
+    EXPECT_TRUE(state.m_sel_objects.empty());
+    EXPECT_EQ(state.m_debug, UI_debug_options());
+    EXPECT_EQ(state.m_count_in_measures, 0);
+    EXPECT_TRUE(state.m_key_sequence.empty());
+    EXPECT_EQ(state.m_entry_duration.m_divis, 0u);
+    EXPECT_EQ(state.m_sel_context_key, 1u);
+    EXPECT_TRUE(state.m_sel_contexts.empty());
+    // The selection it cleared asks for a redraw.
+    EXPECT_TRUE(state.m_needs_redraw);
+    EXPECT_FALSE(state.m_uimode_changed);
+}
+
+TEST(UiState, SelectionFollowsTheUndoStates)
+{
+    Score_model model;
+    UI_state state;
+    const auto refresh = [&] { state.switchSelectionContext(static_cast<std::uint32_t>(model.currentStateId())); };
+    const auto select = [&](std::uint32_t objnum, std::uint32_t marker) {
+        state.m_sel_objects = {noteItem(objnum)};
+        auto area = std::make_shared<UI_interface_area>();
+        area->m_area_id = static_cast<std::int32_t>(objnum);
+        state.m_sel_areas = {area};
+        state.m_sel_start = Score_pos(marker, 0, 1, 1);
+        state.m_sel_end = state.m_sel_start;
+        state.m_sel_part_id = static_cast<std::int32_t>(objnum);
+    };
+
+    select(10, 2);
+    refresh();
+    model.pushUndo(Core_packet_list());  // an edit
+    refresh();
+    // After the edit the selection stays and is kept under the new number.
+    ASSERT_EQ(state.m_sel_objects.size(), 1u);
+    EXPECT_EQ(state.m_sel_objects[0].m_packet_objnum, 10u);
+    EXPECT_FALSE(state.m_sel_changed);
+    select(20, 3);
+    refresh();
+
+    ASSERT_TRUE(model.undo());
+    state.m_input_areas_changed = false;
+    refresh();
+    ASSERT_EQ(state.m_sel_objects.size(), 1u);
+    EXPECT_EQ(state.m_sel_objects[0].m_packet_objnum, 10u);
+    EXPECT_EQ(state.m_sel_start.m_marker, 2u);
+    EXPECT_EQ(state.m_sel_part_id, 10);
+    ASSERT_EQ(state.m_sel_areas.size(), 1u);
+    EXPECT_EQ(state.m_sel_areas[0]->m_area_id, 10) << "the selection areas travel with the context";
+    EXPECT_TRUE(state.m_sel_changed);
+    EXPECT_TRUE(state.m_input_areas_changed);
+    EXPECT_FALSE(state.m_sel_info_valid);
+
+    ASSERT_TRUE(model.redo());
+    state.m_sel_changed = false;
+    refresh();
+    ASSERT_EQ(state.m_sel_objects.size(), 1u);
+    EXPECT_EQ(state.m_sel_objects[0].m_packet_objnum, 20u);
+    EXPECT_EQ(state.m_sel_start.m_marker, 3u);
+    EXPECT_TRUE(state.m_sel_changed);
+}
+
+TEST(UiState, SmallAccessorsRaiseTheirFlags)
+{
+    UI_state state;
+    state.setPlayPos(Score_pos(3, 1, 2));
+    EXPECT_TRUE(state.m_play_pos_changed);
+    EXPECT_EQ(state.m_play_pos.m_marker, 3u);
+    state.setPlayTime(2.5);
+    EXPECT_TRUE(state.m_play_time_changed);
+    EXPECT_EQ(state.m_play_time, 2.5);
+    // Waiting and caesura count only while playing.
+    state.setPlayWaiting(true);
+    state.setPlayCaesura(true);
+    EXPECT_FALSE(state.isPlayWaiting());
+    EXPECT_FALSE(state.isPlayCaesura());
+    state.m_is_playing = true;
+    EXPECT_TRUE(state.isPlayWaiting());
+    EXPECT_TRUE(state.isPlayCaesura());
+    state.m_inplace_initial = true;
+    EXPECT_FALSE(state.isInplaceInitial());
+    state.m_inplace_active = true;
+    EXPECT_TRUE(state.isInplaceInitial());
+    state.m_key_sequence = u"ab";
+    state.m_keep_keys = true;
+    state.clearKeySequence();
+    EXPECT_TRUE(state.m_key_sequence.empty());
+    EXPECT_FALSE(state.m_keep_keys);
+}
+
+// The state owns its MIDI input and deletes it through the interface.
+TEST(UiState, DeletesItsMidiInput)
+{
+    struct Counting_input : UI_midi_input {
+        explicit Counting_input(int& deleted) : m_deleted(deleted) {}
+        ~Counting_input() override { ++m_deleted; }
+        int& m_deleted;
+    };
+    int deleted = 0;
+    {
+        UI_state state;
+        state.m_midi_input = std::make_unique<Counting_input>(deleted);
+    }
+    EXPECT_EQ(deleted, 1);
+}
+
+}  // namespace

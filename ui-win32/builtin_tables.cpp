@@ -1,0 +1,52 @@
+#include "ui-win32/builtin_tables.h"
+
+#include "app/app_startup.h"
+#include "graphics/canvas_fonts.h"
+#include "graphics/canvas_glyphsets.h"
+#include "platform/graphics/gfx_typeface.h"
+#include "score_tools/chord_library.h"
+#include "score_tools/instruments/ui_instrument_list.h"
+#include "ui/prefs/ui_preferences.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> g_font_service{false};
+
+}  // namespace
+
+void loadBuiltinTables(const ustring& dataFolder, const ustring& userDataDir)
+{
+    startApplication(dataFolder);
+    loadAllGlyphsets();
+    (void)UI_instrument_list::builtin();
+    (void)UI_instrument_list::legacy();
+    loadChordLibraries();
+    loadSharedInterfacePreferences(userDataDir);
+}
+
+void saveInterfaceTables(const ustring& userDataDir)
+{
+    saveSharedInterfacePreferences(userDataDir);
+}
+
+void createDirectWriteFactory()
+{
+    if (g_font_service.exchange(true))
+        return;
+    // The first font list reads the system's configuration and adds the
+    // program's private fonts to it.
+    (void)platform::gfx::installedFamilies();
+}
+
+void releaseDirectWriteFactory()
+{
+    if (g_font_service.exchange(false))
+        clearPrivateTypefaces();
+}
+
+bool directWriteFactoryExists()
+{
+    return g_font_service.load();
+}

@@ -1,0 +1,103 @@
+#include "ui-win32/qel_recent_documents.h"
+
+#include "platform/registry.h"
+#include "text/format.h"
+
+#include <algorithm>
+
+namespace {
+
+ustring listKey(ustring_view root)
+{
+    ustring key(root);
+    key += u'/';
+    key += kRecentDocumentListKey;
+    return key;
+}
+
+ustring entryName(std::size_t index)
+{
+    return formatWideString(u"Document%i", static_cast<int>(index));
+}
+
+}  // namespace
+
+void Qel_recent_documents::setMaxEntries(std::size_t max)
+{
+    m_max = max;
+    if (m_entries.size() > m_max)
+        m_entries.resize(m_max);
+}
+
+void Qel_recent_documents::add(const ustring& path)
+{
+    if (path.empty())
+        return;
+    remove(path);
+    m_entries.insert(m_entries.begin(), path);
+    if (m_entries.size() > m_max)
+        m_entries.resize(m_max);
+}
+
+void Qel_recent_documents::remove(const ustring& path)
+{
+    m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), path), m_entries.end());
+}
+
+void Qel_recent_documents::readFromRegistry(const platform::RegistryHive& user, ustring_view root)
+{
+    const ustring key = listKey(root);
+    std::size_t count = kRecentDocumentsAtConstruction;
+    if (const platform::RegistryValue* stored = user.value(key, u"DocumentCount"))
+        if (const auto number = platform::registryDword(*stored))
+            count = *number;
+    count = std::clamp(count, kRecentDocumentsMin, kRecentDocumentsMax);
+    m_entries.clear();
+    m_max = count;
+    for (std::size_t index = count; index >= 1; --index) {
+        const platform::RegistryValue* value = user.value(key, entryName(index));
+        if (value == nullptr || !platform::isRegistryText(*value))
+            continue;
+        const ustring path = platform::registryText(*value);
+        if (!path.empty())
+            add(path);
+    }
+}
+
+bool Qel_recent_documents::writeToRegistry(platform::RegistryHive& user, ustring_view root) const
+{
+    const ustring key = listKey(root);
+    bool ok = user.setDword(key, u"DocumentCount", static_cast<std::uint32_t>(m_max));
+    for (std::size_t index = 1; index <= kRecentDocumentsMax; ++index) {
+        const ustring_view path = index <= m_entries.size() ? ustring_view(m_entries[index - 1]) : ustring_view();
+        // An empty slot is only written over a value that is there already.
+        if (path.empty() && user.value(key, entryName(index)) == nullptr)
+            continue;
+        ok = user.setText(key, entryName(index), path) && ok;
+    }
+    return ok;
+}
+
+bool Qel_recent_documents::updateMenu(QelMenu& menu) const
+{
+    std::size_t insertAt = 0;
+    const std::size_t count = menu.itemCount();
+    while (insertAt < count && menu.commandId(insertAt) != kFirstRecentFileCommand)
+        ++insertAt;
+    if (insertAt == count)
+        return false;
+    const std::int32_t lastId = kFirstRecentFileCommand + static_cast<std::int32_t>(m_max) - 1;
+    for (std::size_t position = menu.itemCount(); position-- > 0;) {
+        const std::int32_t id = menu.commandId(position);
+        if (id >= kFirstRecentFileCommand && id <= lastId)
+            menu.removeItem(position);
+    }
+    if (m_entries.empty()) {
+        menu.insertItem(insertAt, kFirstRecentFileCommand, m_empty_text, true);
+        return true;
+    }
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        menu.insertItem(insertAt + i, kFirstRecentFileCommand + static_cast<std::int32_t>(i),
+                        formatWideString(u"&%i %s", static_cast<int>(i + 1), m_entries[i].c_str()), false);
+    return true;
+}

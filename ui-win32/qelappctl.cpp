@@ -1,0 +1,461 @@
+#include "ui-win32/qelappctl.h"
+
+#include "app/app_engine.h"
+#include "playback/dispatcher/ply_app_signals.h"
+#include "ui-win32/qelappctl_windows.h"
+#include "score/model/score_model.h"
+
+#include "text/text_convert.h"
+#include "ui-win32/app_paths.h"
+#include "ui-win32/qelappctl_shell.h"
+#include "ui-products/ui_products.h"
+#include "ui-win32/qelprintjob.h"
+#include "ui/prefs/app_preferences.h"
+#include "util/log.h"
+#include "util/util_localization.h"
+
+#include <cmath>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace {
+
+std::uint64_t currentThread()
+{
+    return static_cast<std::uint64_t>(::gettid());
+}
+
+// What the program answers for operations whose services come later.
+ustring notAvailableText()
+{
+    return translate(u"This operation is not available in this version.", __FILE__);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+bool osIsXPOrLater(std::int32_t major, std::int32_t minor)
+{
+    return major > 5 || (major == 5 && minor == 1);
+}
+
+bool osIsVistaOrLater(std::int32_t major, std::int32_t)
+{
+    return major > 5;
+}
+
+bool osIsWindows8OrLater(std::int32_t major, std::int32_t minor)
+{
+    return major >= 6 && minor >= 2;
+}
+
+ustring linuxVersionText()
+{
+    struct utsname name {};
+    ustring text = u"Linux ";
+    if (uname(&name) == 0)
+        text += utf8StringToWide(name.release);
+    return text;
+}
+
+float screenDpi(std::int32_t widthPixels, std::int32_t widthMillimetres)
+{
+    if (widthPixels <= 0 || widthMillimetres <= 0)
+        return kReferenceDpi;
+    return std::round(float(widthPixels) * 25.4f / float(widthMillimetres));
+}
+
+// ---------------------------------------------------------------- services
+
+ustring Shell_services::applicationTitle() const
+{
+    const ustring name = m_app.productName();
+    return name.empty() ? ustring(u"Scrivo") : name;
+}
+
+Window_handle Shell_services::mainWindow() const
+{
+    return m_app.mainWindow();
+}
+
+void Shell_services::postToAllWindows(std::uint32_t message, std::uint64_t first, std::int64_t second)
+{
+    m_app.postToAllWindows(message, first, second);
+}
+
+bool Shell_services::runElevatedCommands(std::vector<ustring> pieces, ustring& errorText)
+{
+    return m_app.runElevatedCommandLine(pieces, errorText);
+}
+
+void Shell_services::openFileFilters(unit_vector& out) const
+{
+    out = wideToUnits(::openFileFilters());
+}
+
+ustring Shell_services::programFolder() const
+{
+    return appPaths().programDir;
+}
+
+ustring Shell_services::supportFolder() const
+{
+    return appPaths().supportDir;
+}
+
+// ---------------------------------------------------------------- signals
+
+namespace {
+
+class Shell_app_signals final : public Ply_app_signals {
+public:
+    explicit Shell_app_signals(QelAppCtl& app) : m_app(app) {}
+    void setEvent(std::int32_t index) override
+    {
+        switch (index) {
+        case kAppEventPosition: m_app.signalPositionEvent(); break;
+        case kAppEventRefresh: m_app.signalRefreshEvent(); break;
+        case kAppEventDeviceReset: m_app.signalDeviceEvent(); break;
+        case kAppEventMidiInput: m_app.signalMidiInputEvent(); break;
+        default: break;
+        }
+    }
+    void postThreadMessage(std::uint32_t id, std::uintptr_t wparam, std::intptr_t lparam) override
+    {
+        m_app.postToMainThread(id, wparam, lparam);
+    }
+    void postWindowMessage(std::uint32_t id, std::uintptr_t wparam, std::intptr_t lparam) override
+    {
+        m_app.postToAllWindows(id, wparam, lparam);
+    }
+    std::int32_t screenSaverState() override { return 0; }
+    void setScreenSaverState(std::int32_t) override {}
+
+private:
+    QelAppCtl& m_app;
+};
+
+}  // namespace
+
+QelAppCtl::Shell::Shell(QelAppCtl& app) : services(app), signals(std::make_unique<Shell_app_signals>(app))
+{
+    // Every wait slot holds an event from the start: an empty one would fail
+    // the main loop's wait at once.
+    for (auto& event : events)
+        event = std::make_unique<platform::Event>(platform::EventReset::automatic, false);
+}
+
+QelAppCtl::Shell::~Shell() = default;
+
+// ---------------------------------------------------------------- the object
+
+QelAppCtl::QelAppCtl() : m_main_thread_id(currentThread()), m_shell(std::make_unique<Shell>(*this))
+{
+    recentDocuments.setMaxEntries(kRecentDocumentsAtConstruction);
+}
+
+QelAppCtl::~QelAppCtl()
+{
+    if (appSignals() == m_shell->signals.get())
+        registerAppSignals(nullptr);
+    if (m_shell->servicesRegistered)
+        setAppServices(nullptr);
+    if (instance() == this)
+        setInstance(nullptr);
+}
+
+ustring QelAppCtl::shippedScoresTitle() const
+{
+    return shippedScoresMenuTitle();
+}
+
+ustring QelAppCtl::productName() const
+{
+    return m_product_name;
+}
+
+bool QelAppCtl::isXPOrLater() const
+{
+    return osIsXPOrLater(m_os_major, m_os_minor);
+}
+
+bool QelAppCtl::isVistaOrLater() const
+{
+    return osIsVistaOrLater(m_os_major, m_os_minor);
+}
+
+bool QelAppCtl::isWindows8OrLater() const
+{
+    return osIsWindows8OrLater(m_os_major, m_os_minor);
+}
+
+float QelAppCtl::dpiScaleForWindow(Window_handle) const
+{
+    return m_shell->screenDpi / kReferenceDpi;
+}
+
+float QelAppCtl::monitorDpiForWindow(Window_handle) const
+{
+    return m_shell->screenDpi;
+}
+
+bool QelAppCtl::hasIntegratedPen() const
+{
+    return false;
+}
+
+ustring QelAppCtl::osVersionText() const
+{
+    return linuxVersionText();
+}
+
+bool QelAppCtl::isMainThread() const
+{
+    return currentThread() == m_main_thread_id;
+}
+
+QelAppPrefs& QelAppCtl::preferences()
+{
+    return appPreferences();
+}
+
+bool QelAppCtl::hasRecoverableDocuments()
+{
+    return false;
+}
+
+void QelAppCtl::registerWindow(QelAppWindow* window)
+{
+    if (window == nullptr)
+        return;
+    {
+        std::lock_guard lock(m_windows_lock);
+        m_windows.insert(window);
+    }
+    rebuildRecentMenus();
+}
+
+void QelAppCtl::unregisterWindow(QelAppWindow* window)
+{
+    std::lock_guard lock(m_windows_lock);
+    m_windows.erase(window);
+}
+
+std::size_t QelAppCtl::windowCount() const
+{
+    std::lock_guard lock(m_windows_lock);
+    return m_windows.size();
+}
+
+std::size_t QelAppCtl::occupiedWindowCount() const
+{
+    std::size_t count = 0;
+    for (QelAppWindow* window : windowsSnapshot())
+        if (window->isOccupied())
+            ++count;
+    return count;
+}
+
+std::vector<QelAppWindow*> QelAppCtl::windowsSnapshot() const
+{
+    std::lock_guard lock(m_windows_lock);
+    return {m_windows.begin(), m_windows.end()};
+}
+
+QelAppWindow* QelAppCtl::mainWindowEntry() const
+{
+    const std::vector<QelAppWindow*> windows = windowsSnapshot();
+    const Window_handle main = m_main_window.load();
+    for (QelAppWindow* window : windows)
+        if (main != kNoWindow && window->frameWindow() == main)
+            return window;
+    return windows.empty() ? nullptr : windows.front();
+}
+
+void QelAppCtl::setMainWindow(Window_handle window)
+{
+    m_main_window.store(window);
+}
+
+Window_handle QelAppCtl::mainWindow() const
+{
+    const Window_handle main = m_main_window.load();
+    if (main == kNoWindow)
+        return kNoWindow;
+    // Only a window that is still registered is still a window.
+    for (QelAppWindow* window : windowsSnapshot())
+        if (window->frameWindow() == main)
+            return main;
+    return kNoWindow;
+}
+
+void QelAppCtl::rebuildRecentMenus()
+{
+    std::lock_guard lock(m_recent_lock);
+    for (QelAppWindow* window : windowsSnapshot()) {
+        QelMenu* file = window->fileMenu();
+        if (file == nullptr)
+            continue;
+        for (std::size_t position = 0; position < file->itemCount(); ++position) {
+            QelMenu* recent = file->subMenu(position);
+            if (recent == nullptr || recent->itemCount() == 0)
+                continue;
+            const std::int32_t first = recent->commandId(0);
+            if (first < kFirstRecentFileCommand || first > kLastRecentFileCommand)
+                continue;
+            if (recentDocuments.empty())
+                recent->replaceItem(0, kFirstRecentFileCommand, kRecentDocumentEmptyText, true);
+            ustring emptyText;
+            if (!recent->commandText(kFirstRecentFileCommand, emptyText))
+                emptyText = kRecentDocumentEmptyText;
+            recentDocuments.setEmptyText(emptyText);
+            recentDocuments.updateMenu(*recent);
+            recentDocuments.setEmptyText(kRecentDocumentEmptyText);
+            break;
+        }
+    }
+}
+
+bool QelAppCtl::canExit(ustring& message)
+{
+    // A print job prints its own copy of a document on its thread.
+    if (runningPrintJobCount() == 0)
+        return true;
+    message = translate(u"The application can't exit because print jobs are still running.", "qelappctl");
+    return false;
+}
+
+void QelAppCtl::stopPlayingInAllWindows()
+{
+    for (QelAppWindow* window : windowsSnapshot())
+        window->sendMessage(kMsgStopPlaying, 0, 0);
+}
+
+void QelAppCtl::lastWindowClosing() {}
+
+void QelAppCtl::postToVideoThread(std::uint32_t, std::uint64_t, std::int64_t) {}
+
+void QelAppCtl::postToMainThread(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
+{
+    QelThreadMessage queued;
+    queued.message = message;
+    queued.wParam = wParam;
+    queued.lParam = lParam;
+    postToMainThread(queued);
+}
+
+bool QelAppCtl::takeThreadMessage(QelThreadMessage& out)
+{
+    std::lock_guard lock(m_shell->queueLock);
+    if (m_shell->queue.empty())
+        return false;
+    out = m_shell->queue.front();
+    m_shell->queue.pop_front();
+    return true;
+}
+
+void QelAppCtl::postToAllWindows(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
+{
+    for (QelAppWindow* window : windowsSnapshot())
+        window->postMessage(message, wParam, lParam);
+}
+
+namespace {
+
+void setEvent(const std::unique_ptr<platform::Event>& event)
+{
+    if (event)
+        event->set();
+}
+
+}  // namespace
+
+void QelAppCtl::signalPositionEvent()
+{
+    setEvent(m_shell->events[0]);
+}
+
+void QelAppCtl::signalRefreshEvent()
+{
+    setEvent(m_shell->events[1]);
+}
+
+void QelAppCtl::signalDeviceEvent()
+{
+    setEvent(m_shell->events[2]);
+}
+
+void QelAppCtl::signalMidiInputEvent()
+{
+    setEvent(m_shell->events[3]);
+}
+
+void QelAppCtl::checkForUpdates(bool) {}
+void QelAppCtl::checkForSoundUpdates() {}
+
+bool QelAppCtl::queryProgramUpdate(bool& available, ustring& error)
+{
+    available = false;
+    error = notAvailableText();
+    return false;
+}
+
+bool QelAppCtl::startProgramUpdate(ustring& error)
+{
+    error = notAvailableText();
+    return false;
+}
+
+bool QelAppCtl::isInstallingSoundPack() const
+{
+    return m_installing_sound_pack.load();
+}
+
+bool QelAppCtl::runCommandLine(const ustring&, const std::vector<ustring>&)
+{
+    return false;
+}
+
+bool QelAppCtl::runElevatedCommand(const ustring&, const std::vector<ustring>&, ustring& error)
+{
+    error = notAvailableText();
+    return false;
+}
+
+bool QelAppCtl::runElevatedCommandLine(const std::vector<ustring>&, ustring& error)
+{
+    error = notAvailableText();
+    return false;
+}
+
+// ---------------------------------------------------------------- hand-over
+
+void QelAppCtl::pollHandOffs()
+{
+    if (!m_shell->listener)
+        return;
+    m_shell->listener->poll([this](Hand_off_message&& message) {
+        if (message.message == kMsgOpenHandedOffPath) {
+            std::lock_guard lock(m_shell->queueLock);
+            m_shell->handedPaths.push_back(std::move(message.path));
+        }
+        postToMainThread(message.message, 0, 0);
+    });
+}
+
+ustring QelAppCtl::readHandOffPath()
+{
+    std::lock_guard lock(m_shell->queueLock);
+    if (m_shell->handedPaths.empty())
+        return {};
+    ustring path = std::move(m_shell->handedPaths.front());
+    m_shell->handedPaths.pop_front();
+    return path;
+}
+
+void QelAppCtl::bringMainWindowToFront()
+{
+    if (QelAppWindow* window = mainWindowEntry())
+        window->bringToFront();
+}

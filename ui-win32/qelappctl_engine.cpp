@@ -1,0 +1,174 @@
+// What the application object hands the playback engine: the configuration
+// from the preferences, the plug-in and sample paths, the start steps of the
+// first window, the MIDI inputs and the reopen of the audio device.
+#include "app/app_engine.h"
+#include "platform/threads.h"
+#include "platform/window/window.h"
+#include "playback/destination/ply_midi_in.h"
+#include "playback/dispatcher/ply_control.h"
+#include "text/text_convert.h"
+#include "ui-win32/app_paths.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelappctl_shell.h"
+#include "ui-win32/qelappctl_windows.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui/prefs/app_preferences.h"
+#include "util/app_messages.h"
+#include "util/log.h"
+#include "util/util_localization.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <span>
+
+namespace {
+
+constexpr char kEngineSource[] = "ui-win32/qelappctl";
+// The device reopen keeps its box up this long at least.
+constexpr std::uint32_t kReopenWaitMs = 1000;
+constexpr std::uint32_t kReopenStepMs = 20;
+// Playback-link kinds this product requires: none.
+constexpr std::span<const std::int32_t> kRequiredLinkKinds{};
+
+}  // namespace
+
+// The text shown when a required playback link is missing.
+ustring missingLinkMessage(std::int32_t kind)
+{
+    if (kind >= 7 && kind <= 10)
+        return u"Please install VSL plug-ins in the default folder or locate them in the VST Manager.";
+    if (kind == 12)
+        return u"Please install the Miroslav Philharmonik plug-in in the default folder or locate it in the VST "
+               u"Manager.";
+    return u"A required playlink is unavailable. Please contact technical support, or try re-installing.";
+}
+
+void QelAppCtl::buildSamplePaths(std::vector<ustring>& paths, ustring& primary)
+{
+    primary = appPreferences().m_sample_folder;
+    std::lock_guard lock(m_shell->userHiveLock);
+    ::buildSamplePaths(paths, appPaths().supportDir, primary, m_shell->user, registryRoot);
+}
+
+void QelAppCtl::splashText(const ustring& text)
+{
+    logProgress(nullptr, text);
+    // The calling window's progress box is the splash.
+    Score_window_link* own = nullptr;
+    {
+        std::lock_guard lock(m_shell->linksLock);
+        for (const auto& link : m_shell->links)
+            if (link->onWindowThread())
+                own = link.get();
+    }
+    if (own != nullptr)
+        own->showProgressText(text);
+}
+
+bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
+{
+    const QelAppPrefs& prefs = appPreferences();
+    splashText(translate(u"Starting audio engine...", kEngineSource));
+
+    EngineConfig config;
+    if (prefs.m_sample_rate > 0.0f)
+        config.sampleRate = prefs.m_sample_rate;
+    config.enableReWire = prefs.m_enable_rewire;
+    config.directSoundBatch = prefs.m_direct_sound_batch;
+    config.directSoundPadding = prefs.m_direct_sound_padding;
+    config.memoryIn2MB = machineMemoryIn2MB();
+    for (std::size_t i = 0; i < config.midiOutputs.size(); ++i)
+        config.midiOutputs[i] = prefs.m_midi_output[i];
+    {
+        std::lock_guard lock(m_shell->userHiveLock);
+        buildPluginSearchPaths(config, appPaths().supportDir, m_shell->machine, m_shell->user,
+                               std::getenv("VST_PATH"), std::getenv("HOME"));
+    }
+    buildSamplePaths(config.samplePaths, config.primarySampleDir);
+
+    ustring error;
+    if (!createAudioEngine(config, m_shell->dataFolder, error)) {
+        result.opened = false;
+        result.message = error;
+        return false;
+    }
+    Ply_control* dispatcher = getDispatcher();
+    dispatcher->setMasterVolume(prefs.m_volume);
+    dispatcher->loadPlayback(&logProgress, translate(u"Starting audio engine...", kEngineSource), nullptr);
+
+    splashText(translate(u"Opening audio device...", kEngineSource));
+    result.opened = dispatcher->openDestination(prefs.m_audio_api, prefs.m_audio_device_name, nullptr);
+    result.message = result.opened ? ustring() : ustring(u"The audio destination could not be opened.");
+    // The tempo-tapping sensitivity spans the trigger strengths' range; the
+    // global tuning is every link's tuning offset.
+    dispatcher->setDynamicRange(prefs.m_stempo_sensitivity);
+    dispatcher->setLinkLevel(prefs.m_global_tuning);
+
+    splashText(translate(u"Opening input devices...", kEngineSource));
+    openInputDevices();
+    splashText(translate(u"Finding plug-ins...", kEngineSource));
+    dispatcher->loadPluginList(&logProgress, translate(u"Finding plug-ins...", kEngineSource), nullptr);
+    return result.opened;
+}
+
+void QelAppCtl::openInputDevices()
+{
+    const QelAppPrefs& prefs = appPreferences();
+    EngineConfig config;
+    config.midiInput = prefs.m_midi_input_a;
+    config.midiInputAll = prefs.m_midi_input_all ? 1 : 0;
+    if (getMidiInput() == nullptr)
+        createMidiInput();
+    if (Ply_midi_in* input = getMidiInput()) {
+        input->closeDevices();
+        input->openDevices(config.midiInput);
+    }
+}
+
+void QelAppCtl::checkRequiredPlaybackLinks()
+{
+    Ply_control* dispatcher = getDispatcher();
+    if (dispatcher == nullptr)
+        return;
+    for (const std::int32_t kind : kRequiredLinkKinds)
+        if (!dispatcher->linkKindAvailable(kind))
+            showMessageText(missingLinkMessage(kind).c_str());
+}
+
+void QelAppCtl::updateSamplerPaths()
+{
+    std::vector<ustring> paths;
+    ustring primary;
+    buildSamplePaths(paths, primary);
+    if (Ply_control* dispatcher = getDispatcher())
+        dispatcher->setSamplePaths(paths, primary);
+}
+
+void QelAppCtl::reopenAudioDevice()
+{
+    const QelAppPrefs& prefs = appPreferences();
+    const ustring text = fillPlaceholder(translate(u"Opening %1%...", kEngineSource), prefs.m_audio_device_name);
+    platform::window::Display* display = m_shell->mainDisplay.get();
+    std::unique_ptr<QelModelessBox> box;
+    if (display != nullptr) {
+        box = std::make_unique<QelModelessBox>();
+        box->m_message = text;
+        box->m_button1.clear();
+        box->m_button2.clear();
+        box->m_button3.clear();
+        if (!box->showModeless(*display, nullptr, productName()))
+            box.reset();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(kReopenWaitMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (display != nullptr)
+            display->dispatch(kReopenStepMs);
+        else
+            platform::sleepMilliseconds(kReopenStepMs);
+    }
+    if (Ply_control* dispatcher = getDispatcher())
+        dispatcher->openDestination(prefs.m_audio_api, prefs.m_audio_device_name, nullptr);
+    if (box)
+        box->destroyWindow();
+}

@@ -1,0 +1,205 @@
+// The main loop: the main thread waits on the four events, its own message
+// queue and the window threads' end events, and turns each wake-up into
+// window messages, a device reopen or a new window thread.
+#include "platform/threads.h"
+#include "playback/dispatcher/ply_control.h"
+#include "text/text_convert.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelappctl_shell.h"
+#include "ui/prefs/app_preferences.h"
+#include "util/dialog_presenter.h"
+#include "util/log.h"
+
+#include <string>
+
+namespace {
+
+constexpr char16_t kLoopCaption[] = u"Application";
+constexpr char16_t kWaitFailedText[] = u"ERROR: Wait for multiple objects failed.";
+constexpr char16_t kTooManyThreadsText[] = u"ERROR: Cannot create any more threads.";
+constexpr char16_t kThreadFailedText[] = u"ERROR: Cannot create thread.";
+constexpr char kWindowThreadName[] = "ScoreWindow";
+
+// Wait slots: the four events, then the queue, then one per window thread.
+constexpr std::size_t kQueueSlot = kAppEventCount;
+constexpr std::size_t kFixedSlots = kAppEventCount + 1;
+static_assert(kFixedSlots + kMaxWindowThreads <= platform::kMaxWaitEvents);
+
+}  // namespace
+
+void QelAppCtl::setWindowThreadBody(std::function<std::uint32_t(const Window_thread_request&)> body)
+{
+    m_shell->windowThreadBody = std::move(body);
+}
+
+std::size_t QelAppCtl::windowThreadCount() const
+{
+    return m_shell->windowThreads.size();
+}
+
+std::uint32_t QelAppCtl::addWindowThread(const ustring& path, std::int32_t showCommand, bool openOrNew,
+                                         bool fromPending, bool firstWindow)
+{
+    Shell& shell = *m_shell;
+    if (shell.windowThreads.size() >= kMaxWindowThreads) {
+        dialogPresenter().showMessageBox(kNoWindow, kTooManyThreadsText, kLoopCaption);
+        return 0;
+    }
+    logMessage(kLogUI, u"Adding window thread for '%s'", path.c_str());
+
+    Window_thread_request request;
+    request.path = path;
+    request.showCommand = showCommand;
+    request.openOrNew = openOrNew;
+    request.fromPending = fromPending;
+    request.firstWindow = firstWindow;
+    Window_thread_slot slot;
+    slot.thread = std::make_unique<platform::Thread>();
+    slot.ended = std::make_shared<platform::Event>(platform::EventReset::manual, false);
+    auto body = shell.windowThreadBody;
+    const bool started = slot.thread->start(
+        kWindowThreadName, [this, request, body, ended = slot.ended]() -> std::uint32_t {
+            std::uint32_t code = 0;
+            // No exception leaves the thread: the window's end still counts.
+            try {
+                code = body ? body(request) : windowThreadMain(request);
+            } catch (const std::exception& error) {
+                logMessage(kLogErrors, u"Window thread failed: %s", utf8StringToWide(error.what()).c_str());
+            } catch (...) {
+                logMessage(kLogErrors, u"Window thread failed.");
+            }
+            ended->set();
+            return code;
+        });
+    if (!started) {
+        dialogPresenter().showMessageBox(kNoWindow, kThreadFailedText, productName());
+        return 0;
+    }
+    const std::uint32_t id = slot.thread->id();
+    shell.windowThreads.push_back(std::move(slot));
+    return id;
+}
+
+int QelAppCtl::runMainLoop(bool firstWindow)
+{
+    Shell& shell = *m_shell;
+    if (shell.listener && !shell.handOffThread.isStarted()) {
+        shell.handOffStop.reset();
+        shell.handOffThread.start("HandOff", [this, &shell]() -> std::uint32_t {
+            while (!shell.handOffStop.wait(kHandOffPollMs))
+                pollHandOffs();
+            return 0;
+        });
+    }
+    if (firstWindow) {
+        addWindowThread(m_path_argument, 1, true, false, true);
+        for (const ustring& path : m_further_paths)
+            addWindowThread(path, 1, true, false, false);
+    }
+
+    int exitCode = 0;
+    std::vector<platform::Event*> handles;
+    while (!shell.windowThreads.empty()) {
+        handles.clear();
+        for (const auto& event : shell.events)
+            handles.push_back(event.get());
+        handles.push_back(&shell.queueSignal);
+        for (const Window_thread_slot& slot : shell.windowThreads)
+            handles.push_back(slot.ended.get());
+        const int result = platform::waitAny(handles.data(), handles.size(), platform::kWaitForever);
+        if (result < 0) {
+            dialogPresenter().showMessageBox(kNoWindow, kWaitFailedText, kLoopCaption);
+            // The windows still run: they end first, then the shut-down.
+            for (Window_thread_slot& slot : shell.windowThreads)
+                slot.thread->join(platform::kWaitForever);
+            shell.windowThreads.clear();
+            exitCode = 1;
+            break;
+        }
+        const auto slot = static_cast<std::size_t>(result);
+        if (slot == kAppEventPosition) {
+            postToAllWindows(kMsgPlayPosition, 0, 0);
+        } else if (slot == kAppEventRefresh) {
+            postToAllWindows(kMsgPlaybackState, 0, 0);
+        } else if (slot == kAppEventDeviceReset) {
+            reopenAudioDevice();
+        } else if (slot == kAppEventMidiInput) {
+            routeMidiInput();
+        } else if (slot == kQueueSlot) {
+            // Several posts before the wake count once: take all of them.
+            QelThreadMessage message;
+            while (takeThreadMessage(message))
+                handleThreadMessage(message);
+        } else {
+            const std::size_t index = slot - kFixedSlots;
+            Window_thread_slot& ended = shell.windowThreads[index];
+            ended.thread->join(platform::kWaitForever);
+            shell.windowThreads[index] = std::move(shell.windowThreads.back());
+            shell.windowThreads.pop_back();
+            logMessage(kLogThreading, u"Window thread removed, event count now %d",
+                       static_cast<int>(kFixedSlots + shell.windowThreads.size()));
+        }
+    }
+
+    if (shell.handOffThread.isStarted()) {
+        shell.handOffStop.set();
+        shell.handOffThread.join(platform::kWaitForever);
+    }
+    return exitCode;
+}
+
+void QelAppCtl::handleThreadMessage(const QelThreadMessage& message)
+{
+    switch (message.message) {
+    case kMsgOpenHandedOffPath: {
+        bringMainWindowToFront();
+        const ustring path = readHandOffPath();
+        if (!path.empty())
+            openFile(path, nullptr, false);
+        break;
+    }
+    case kMsgBringToFront:
+        bringMainWindowToFront();
+        break;
+    case kMsgOpenInNewWindow:
+        addWindowThread(message.text, 1, true, message.wParam != 0, false);
+        break;
+    case kMsgReopenRecoverable:
+        // Documents become recoverable with the recovery service; until then
+        // there are none to reopen.
+        break;
+    default:
+        // The main thread dispatches nothing to windows.
+        break;
+    }
+}
+
+void QelAppCtl::routeMidiInput()
+{
+    Window_handle target = mainWindow();
+    if (const Ply_control* dispatcher = getDispatcher(); dispatcher != nullptr && dispatcher->isPlaying()) {
+        const std::int32_t playing = dispatcher->playingDocument();
+        for (QelAppWindow* window : windowsSnapshot())
+            if (const QelWindowState state = window->windowState(); state.hasDocument && state.documentId == playing) {
+                if (window->frameWindow() != kNoWindow)
+                    target = window->frameWindow();
+                break;
+            }
+    }
+    for (QelAppWindow* window : windowsSnapshot())
+        if (target != kNoWindow && window->frameWindow() == target) {
+            window->postMessage(kMsgMidiInputWaits, 0, 0);
+            return;
+        }
+    if (QelAppWindow* window = mainWindowEntry())
+        window->postMessage(kMsgMidiInputWaits, 0, 0);
+}
+
+void QelAppCtl::postToMainThread(const QelThreadMessage& message)
+{
+    {
+        std::lock_guard lock(m_shell->queueLock);
+        m_shell->queue.push_back(message);
+    }
+    m_shell->queueSignal.set();
+}

@@ -1,0 +1,315 @@
+// Where a document goes: the window that shows it, an empty window, a
+// window with an untouched new score, or a new window thread. Documents that
+// exist only in memory travel through the pending list; sound packs install.
+#include "platform/crash_log.h"
+#include "playback/dispatcher/ply_control.h"
+#include "score/model/score_model.h"
+#include "text/text_convert.h"
+#include "ui-win32/app_paths.h"
+#include "ui-win32/instance_handoff.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelappctl_shell.h"
+#include "ui-win32/dialogs/dialog_thread.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/qelscoredoc.h"
+#include "util/app_messages.h"
+#include "util/log.h"
+#include "util/util_localization.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+constexpr char kOpenSource[] = "ui-win32/qelappctl";
+constexpr char16_t kSoundPackExtension[] = u".rezu";
+// Only a debug build honours the crash reporter's test document.
+constexpr char16_t kCrashTestDocument[] = u"Qel-test-crash-reporter.scrivo";
+constexpr char16_t kSamplerCaches[][20] = {u"SamplerDef32.cache", u"SamplerDef64.cache"};
+constexpr std::uint32_t kResetPollMs = 500;
+
+ustring packName(const ustring& path)
+{
+    return utf8StringToWide(std::filesystem::path(toUtf8(path)).filename().string());
+}
+
+ustring soundPackQuestion(const ustring& path)
+{
+    ustring text = fillPlaceholder(translate(u"Do you want to install the sound file %1%?", kOpenSource), packName(path));
+    text += u"\r\n\r\n";
+    text += translate(u"Please be patient as the install may take a few minutes.", kOpenSource);
+    return text;
+}
+
+ustring soundPackProgressText(const ustring& path)
+{
+    return fillPlaceholder(translate(u"Installing %1%. Please wait...", kOpenSource), packName(path));
+}
+
+ustring soundPackDoneText(const ustring& path)
+{
+    return fillPlaceholder(translate(u"%1% was installed.", kOpenSource), packName(path));
+}
+
+
+// An OK/Cancel question on the calling thread's display; a thread without
+// one cannot ask and answers Cancel.
+bool askOkCancel(const ustring& text, const ustring& caption)
+{
+    platform::window::Display* display = dialogThreadDisplay();
+    if (display == nullptr)
+        return false;
+    QelMessageBox box;
+    box.m_message = text;
+    box.setCaption(caption);
+    box.m_button1.clear();
+    box.m_button2 = u"&OK";
+    box.m_button3 = u"&Cancel";
+    return box.runModal(*display, dialogActiveWindow()) == kMessageBoxButton2;
+}
+
+}  // namespace
+
+bool isSoundPackPath(const ustring& path)
+{
+    return path.size() >= 5 && ustring_view(path).substr(path.size() - 5) == kSoundPackExtension;
+}
+
+bool installSoundPackFiles(const ustring& path, const ustring& destination, ustring& error)
+{
+    namespace fs = std::filesystem;
+    const auto fail = [&](const char16_t* why, const std::error_code& failure) {
+        logMessage(kLogErrors, u"Rezu install: %s (%s)", why, utf8StringToWide(failure.message()).c_str());
+        error = fillPlaceholder(translate(u"The sound file '%1%' could not be installed", kOpenSource),
+                                packName(path));
+        return false;
+    };
+    const fs::path source(toUtf8(path));
+    std::error_code failure;
+    // Only a readable file that starts as a sound pack goes into the library.
+    if (!fs::is_regular_file(source, failure))
+        return fail(u"not a file", failure ? failure : std::make_error_code(std::errc::invalid_argument));
+    {
+        std::ifstream in(source, std::ios::binary);
+        char magic[4] = {};
+        if (!in.read(magic, sizeof magic) || std::string_view(magic, sizeof magic) != "rezu")
+            return fail(u"not a sound pack", std::make_error_code(std::errc::invalid_argument));
+    }
+    const fs::path folder(toUtf8(destination));
+    if (destination.empty())
+        return fail(u"no sound folder", std::make_error_code(std::errc::no_such_file_or_directory));
+    fs::create_directories(folder, failure);
+    if (failure)
+        return fail(u"error creating directory", failure);
+    const fs::path target = folder / source.filename();
+    if (fs::equivalent(source, target, failure))
+        return true;
+    // A rename replaces an installed pack of the same name at once; across
+    // file systems the pack is copied beside it first.
+    fs::rename(source, target, failure);
+    if (!failure)
+        return true;
+    if (failure != std::errc::cross_device_link)
+        return fail(u"error moving file", failure);
+    fs::path part = target;
+    part += ".part";
+    failure.clear();
+    fs::copy_file(source, part, fs::copy_options::overwrite_existing, failure);
+    if (!failure)
+        fs::rename(part, target, failure);
+    if (failure) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        return fail(u"error copying file", failure);
+    }
+    fs::remove(source, failure);
+    if (failure)
+        logMessage(kLogErrors, u"Rezu install: the copied pack stays where it was (%s)",
+                   utf8StringToWide(failure.message()).c_str());
+    return true;
+}
+
+bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWindow)
+{
+    logMessage(kLogUI, u"Opening file named '%s'", path.c_str());
+    bool pending = false;
+    if (document != nullptr) {
+        std::lock_guard lock(m_shell->pendingLock);
+        m_shell->pendingDocuments.push_back(std::make_unique<Score_model>(*document));
+        pending = true;
+    }
+    const ustring cleaned = withoutDoubleQuotes(path);
+#ifndef NDEBUG
+    if (cleaned.find(kCrashTestDocument) != ustring::npos) {
+        logMessage(kLogErrors, u"Crash reporter is being tested.");
+        platform::CrashLog::instance().writeFile();
+    }
+#endif
+    // A path handed over from outside is opened as the user could open it
+    // and only when it names a file: a pipe or a device would never end.
+    if (!cleaned.empty()) {
+        std::error_code failure;
+        const auto status = std::filesystem::status(std::filesystem::path(toUtf8(cleaned)), failure);
+        if (!failure && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            const ustring text = fillPlaceholder(translate(u"The file %1% could not be opened.", kOpenSource), cleaned);
+            showMessageText(text.c_str());
+            return false;
+        }
+    }
+    if (isSoundPackPath(cleaned)) {
+        installSoundPack(cleaned);
+        return true;
+    }
+    if (!newWindow) {
+        const std::vector<QelAppWindow*> windows = windowsSnapshot();
+        std::vector<QelWindowState> states;
+        states.reserve(windows.size());
+        for (QelAppWindow* window : windows)
+            states.push_back(window->windowState());
+        if (!cleaned.empty())
+            for (std::size_t i = 0; i < windows.size(); ++i)
+                if (states[i].hasDocument && states[i].path == cleaned) {
+                    windows[i]->bringToFront();
+                    return true;
+                }
+        const auto handOver = [&](QelAppWindow& window, bool closeFirst) {
+            window.bringToFront();
+            if (closeFirst)
+                window.sendMessage(kMsgCloseDocument, 2, 0);
+            window.sendMessage(kMsgHandOverOpen, pending ? 1 : 0, reinterpret_cast<std::int64_t>(cleaned.c_str()));
+            window.postMessage(kMsgOpenHandedOver, 0, 0);
+        };
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            if (!states[i].hasDocument && !states[i].pendingOpen) {
+                handOver(*windows[i], false);
+                return true;
+            }
+        if (!cleaned.empty() || document != nullptr)
+            for (std::size_t i = 0; i < windows.size(); ++i)
+                if (states[i].pristine && !states[i].pendingOpen) {
+                    handOver(*windows[i], true);
+                    return true;
+                }
+    }
+    QelThreadMessage message;
+    message.message = kMsgOpenInNewWindow;
+    message.wParam = pending ? 1 : 0;
+    message.text = cleaned;
+    postToMainThread(message);
+    return true;
+}
+
+bool QelAppCtl::takePendingDocument(Score_model& model)
+{
+    std::unique_ptr<Score_model> first;
+    {
+        std::lock_guard lock(m_shell->pendingLock);
+        if (m_shell->pendingDocuments.empty())
+            return false;
+        first = std::move(m_shell->pendingDocuments.front());
+        m_shell->pendingDocuments.pop_front();
+    }
+    model = *first;
+    return true;
+}
+
+std::size_t QelAppCtl::pendingDocumentCount() const
+{
+    std::lock_guard lock(m_shell->pendingLock);
+    return m_shell->pendingDocuments.size();
+}
+
+bool QelAppCtl::importFile(const ustring& path)
+{
+    Score_model model;
+    ustring error;
+    if (!importScoreFile(path, model, error)) {
+        showMessageText(error.c_str());
+        return false;
+    }
+    return openFile(ustring(), &model, false);
+}
+
+void QelAppCtl::openReceivedFile(const ustring& path, const ustring& name, bool merge)
+{
+    Score_model model;
+    ustring error;
+    if (!importScoreFile(path, model, error)) {
+        showMessageText(error.c_str());
+        return;
+    }
+    unit_vector title(name.begin(), name.end());
+    model.setDocumentName(title);
+    if (QelAppWindow* window = mainWindowEntry(); window != nullptr && merge && window->mergeScore(model)) {
+        window->bringToFront();
+        return;
+    }
+    openFile(ustring(), &model, false);
+}
+
+void QelAppCtl::installSoundPack(const ustring& path)
+{
+    const ustring caption = productName();
+    if (!askOkCancel(soundPackQuestion(path), caption))
+        return;
+    std::unique_ptr<QelModelessBox> progress;
+    ustring text = soundPackProgressText(path);
+    if (platform::window::Display* display = dialogThreadDisplay()) {
+        auto box = std::make_unique<QelModelessBox>();
+        box->m_button1.clear();
+        box->m_button2.clear();
+        box->m_button3.clear();
+        if (box->showModeless(*display, nullptr, caption)) {
+            progress = std::move(box);
+            progress->sendMessage(kMessageBoxSetText, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+        }
+    }
+    const auto closeProgress = [&] {
+        if (progress)
+            progress->destroyWindow();
+        progress.reset();
+    };
+    std::vector<ustring> paths;
+    ustring primary;
+    buildSamplePaths(paths, primary);
+    m_installing_sound_pack.store(true);
+    ustring error;
+    if (!installSoundPackFiles(path, primary, error)) {
+        closeProgress();
+        showMessageText(error.c_str());
+        m_installing_sound_pack.store(false);
+        return;
+    }
+    bool cachesCleared = true;
+    if (Ply_control* dispatcher = getDispatcher()) {
+        dispatcher->requestReset();
+        while (dispatcher->isResetPending()) {
+            platform::sleepMilliseconds(kResetPollMs);
+            text += u".";
+            if (progress)
+                progress->sendMessage(kMessageBoxSetText, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+        }
+    } else {
+        for (const char16_t* cache : kSamplerCaches) {
+            std::error_code failure;
+            std::filesystem::remove(std::filesystem::path(toUtf8(appPaths().userDataDir)) / toUtf8(cache), failure);
+            if (failure) {
+                logMessage(kLogErrors, u"Rezu install: error accessing directory (%s)",
+                           utf8StringToWide(failure.message()).c_str());
+                cachesCleared = false;
+            }
+        }
+    }
+    closeProgress();
+    // After a cache that could not be deleted the user hears why, not an
+    // empty box.
+    const ustring done = cachesCleared
+                             ? soundPackDoneText(path)
+                             : translate(u"The sound file was installed, but the sound cache could not be cleared.",
+                                         kOpenSource);
+    showMessageText(done.c_str());
+    postToAllWindows(kMsgSoundsInstalled, 0, 0);
+    m_installing_sound_pack.store(false);
+}

@@ -1,0 +1,256 @@
+// The run: start-up, the main loop, then the shut-down.
+#include "app/app_engine.h"
+#include "graphics/canvas_fonts.h"
+#include "platform/known_folders.h"
+#include "platform/window/window.h"
+#include "text/text_convert.h"
+#include "ui-win32/app_paths.h"
+#include "ui-win32/builtin_tables.h"
+#include "ui-win32/file_types.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelappctl_shell.h"
+#include "ui-products/ui_product_scrivo.h"
+#include "ui-products/ui_products.h"
+#include "playback/destination/ply_midi_in.h"
+#include "playback/dispatcher/ply_app_signals.h"
+#include "ui-win32/dialogs/dialog_thread.h"
+#include "ui-win32/dialogs/drawn_presenter.h"
+#include "ui-win32/qelprintjob.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui/prefs/app_preferences.h"
+#include "ui/actions/ui_action_respell.h"
+#include "ui/edit/ui_edit_command.h"
+#include "ui/entry/ui_paste_destinations.h"
+#include "util/app_data_folder.h"
+#include "util/date_seed.h"
+#include "util/log.h"
+#include "util/util_localization.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#ifndef SCRIVO_DEFAULT_DATA_FOLDER
+#error "the build names the data folder"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char16_t kRegistryRootPrefix[] = u"Software/Scrivo Music/";
+constexpr char kNoDisplayMessage[] = "scrivo: cannot open the X display\n";
+constexpr char kScreenshotOption[] = "--screenshot";
+constexpr char kScreenshotNeedsOwnRunMessage[] =
+    "scrivo: another run is open; --screenshot needs a run of its own\n";
+constexpr char kNoScreenshotPathMessage[] = "scrivo: --screenshot needs the path of the PNG file to write\n";
+constexpr char16_t kDefaultLanguage[] = u"en-US";
+// How the system version reads to a program that declares no compatibility.
+constexpr std::int32_t kReportedOsMajor = 6;
+constexpr std::int32_t kReportedOsMinor = 2;
+
+float primaryScreenDpi(const platform::window::Display& display)
+{
+    const auto screens = display.screens();
+    for (const auto& screen : screens)
+        if (screen.primary)
+            return screenDpi(screen.bounds.width, screen.width_mm);
+    if (!screens.empty())
+        return screenDpi(screens.front().bounds.width, screens.front().width_mm);
+    return kReferenceDpi;
+}
+
+}  // namespace
+
+Run_arguments classifyRunArguments(const std::vector<std::string>& given)
+{
+    Run_arguments out;
+    std::vector<std::string> args = given;
+    if (args.size() >= 2 && args[1] == kScreenshotOption) {
+        out.screenshot = true;
+        if (args.size() >= 3)
+            out.screenshotPath = args[2];
+        args.erase(args.begin() + 1, args.begin() + std::min<std::ptrdiff_t>(3, std::ssize(args)));
+    }
+    if (args.size() < 2)
+        return out;
+    out.path = args[1];
+    if (out.path == "/nsis")
+        out.runSwitch = Run_switch::nsis;
+    else if (out.path == "/install")
+        out.runSwitch = Run_switch::install;
+    else
+        out.paths.assign(args.begin() + 1, args.end());
+    return out;
+}
+
+ustring programDataFolder()
+{
+    const char* folder = std::getenv("SCRIVO_DATA_FOLDER");
+    if (folder != nullptr && folder[0] != 0)
+        return utf8StringToWide(folder);
+    std::error_code error;
+    const fs::path support = platform::executableFolder() / platform::kSupportFolderName;
+    if (fs::is_directory(support, error))
+        return utf8StringToWide(support.string());
+    return utf8StringToWide(SCRIVO_DEFAULT_DATA_FOLDER);
+}
+
+int QelAppCtl::runApplication(const std::vector<std::string>& args)
+{
+    int exitCode = 0;
+    if (!startApplicationRun(args, exitCode))
+        return exitCode;
+    exitCode = runMainLoop();
+    shutdownApplication();
+    if (exitCode == 0 && screenshotFailed())
+        exitCode = 1;
+    return exitCode;
+}
+
+bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& exitCode)
+{
+    Shell& shell = *m_shell;
+    exitCode = 0;
+    seedRandom();
+
+    const Run_arguments arguments = classifyRunArguments(args);
+    if (arguments.screenshot) {
+        if (arguments.screenshotPath.empty()) {
+            std::fputs(kNoScreenshotPathMessage, stderr);
+            exitCode = 1;
+            return false;
+        }
+        // Nobody answers a box in this run: a score that cannot be read ends it.
+        for (const std::string& path : arguments.paths)
+            if (!std::ifstream(std::filesystem::path(path), std::ios::binary)) {
+                std::fprintf(stderr, "scrivo: cannot read %s\n", path.c_str());
+                exitCode = 1;
+                return false;
+            }
+        requestScreenshot(arguments.screenshotPath);
+    }
+    readAppVersionInfo(shell.version);
+    const ustring& product = shell.version.productName;
+    const ustring& major = shell.version.majorVersion;
+    if (arguments.runSwitch == Run_switch::nsis) {
+        std::error_code error;
+        writeInstallerDefines(fs::current_path(error));
+        return false;
+    }
+    if (arguments.runSwitch == Run_switch::install) {
+        registerFileTypes(desktopFoldersFromEnvironment(product, major), productVariant());
+        return false;
+    }
+
+    if (!takeInstanceMutex(product, major)) {
+        if (arguments.screenshot) {
+            std::fputs(kScreenshotNeedsOwnRunMessage, stderr);
+            exitCode = 1;
+            return false;
+        }
+        std::error_code error;
+        const fs::path folder = fs::current_path(error);
+        if (arguments.paths.empty())
+            handOffToRunningInstance(product, major, handOffPathFrom(arguments.path, folder));
+        for (const std::string& path : arguments.paths)
+            handOffToRunningInstance(product, major, handOffPathFrom(path, folder));
+        return false;
+    }
+    {
+        std::string error;
+        auto display = platform::window::Display::open(nullptr, error);
+        if (!display) {
+            std::fputs(kNoDisplayMessage, stderr);
+            closeInstanceMutex();
+            exitCode = 1;
+            return false;
+        }
+        shell.screenDpi = primaryScreenDpi(*display);
+        // The main thread's boxes (a refused window, the device reopen) go
+        // on this connection.
+        shell.mainDisplay = std::move(display);
+        setDialogThreadDisplay(shell.mainDisplay.get());
+    }
+    utf8ToWide(arguments.path, m_path_argument);
+    m_further_paths.clear();
+    for (std::size_t k = 1; k < arguments.paths.size(); ++k)
+        m_further_paths.push_back(utf8StringToWide(arguments.paths[k]));
+
+    m_product_name = product;
+    registryRoot = kRegistryRootPrefix + product + u" " + major;
+    m_os_major = kReportedOsMajor;
+    m_os_minor = kReportedOsMinor;
+
+    shell.dataFolder = programDataFolder();
+    setAppDataFolder(shell.dataFolder);
+    createAppFolders(product, major, utf8StringToWide(platform::executableFolder().string()), shell.dataFolder);
+    const AppPaths& paths = appPaths();
+    if (!paths.logsDir.empty())
+        openCrashLog((paths.logsDir + u"/" + product + u"-errors.log").c_str());
+
+    shell.machine = platform::RegistryHive::machine();
+    shell.user = platform::RegistryHive::user();
+    QelAppPrefs& prefs = appPreferences();
+    prefs.loadPreferences(shell.machine, shell.user, registryRoot);
+    prefs.m_update_url = programUpdateFeedAddress();
+    prefs.readDebuggingPreferences(shell.user, registryRoot);
+
+    setLocalizationFolder(paths.localizationDir);
+    loadLanguageCatalog(prefs.m_language.empty() ? ustring_view(kDefaultLanguage) : ustring_view(prefs.m_language));
+    loadBuiltinTables(shell.dataFolder, paths.userDataDir);
+
+    // The services.
+    setLogCategoryMask(static_cast<std::int32_t>(prefs.m_app_log_mask));
+    createDirectWriteFactory();
+    shell.listener = Hand_off_listener::publish(product, major);
+    registerFileTypes(desktopFoldersFromEnvironment(product, major), productVariant());
+    loadGlyphStyleFonts(fs::path(toUtf8(shell.dataFolder)) / kGlyphsetsFolderName / toUtf8(kGlyphStyleBundleName));
+    recentDocuments.readFromRegistry(shell.user, registryRoot);
+    recentDocuments.setMaxEntries(kRecentDocumentsDuringRun);
+    recentDocuments.setEmptyText(kRecentDocumentEmptyText);
+    registerAppSignals(shell.signals.get());
+    setAppServices(&shell.services);
+    installDialogPresenter();
+    registerSelectionSummary();
+    registerPasteDestinations();
+    registerEnharmonicPlacement();
+    shell.servicesRegistered = true;
+    return true;
+}
+
+void QelAppCtl::shutdownApplication()
+{
+    Shell& shell = *m_shell;
+    logMessage(kLogThreading, u"Exit: closing session handle");
+    // The listener goes first: a new instance may take the lock at once and
+    // publish its own socket at the same path.
+    shell.listener.reset();
+    closeInstanceMutex();
+
+    QelAppPrefs& prefs = appPreferences();
+    float volume = 0.0f;
+    if (engineMasterVolume(volume))
+        prefs.m_volume = volume;
+    prefs.savePreferences(shell.user, registryRoot);
+    if (recentDocuments.writeToRegistry(shell.user, registryRoot))
+        shell.user.save();
+    saveInterfaceTables(appPaths().userDataDir);
+    releaseDirectWriteFactory();
+    releasePrintSettings();
+
+    logMessage(kLogThreading, u"Exit: closing MIDI input");
+    destroyMidiInput();
+    logMessage(kLogThreading, u"Exit: closing playback");
+    stopAudioEngine();
+    if (appSignals() == shell.signals.get())
+        registerAppSignals(nullptr);
+    logMessage(kLogThreading, u"Exit: closing event handles");
+    for (auto& event : shell.events)
+        event.reset();
+    setDialogThreadDisplay(nullptr);
+    shell.mainDisplay.reset();
+}

@@ -1,0 +1,502 @@
+// The score view's record, its window, the coordinate model, zoom, scrolling,
+// the paste-up it runs and the painting of the area to repaint.
+#include "ui-win32/qelscoreview.h"
+
+#include "graphics/canvas_resources.h"
+#include "graphics/canvas_skia_win.h"
+#include "platform/graphics/gfx_surfaces.h"
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "score/pasteup/score_pasteup_driver.h"
+#include "score/values/score_dur.h"
+#include "text/text_convert.h"
+#include "ui-interface/ui_theme.h"
+#include "ui-interface/ui_zoom_steps.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/dialogs/qeltextedit.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview_drag.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui/prefs/app_preferences.h"
+#include "ui/geometry/ui_area_screen.h"
+#include "ui/state/ui_state.h"
+#include "util/app_data_folder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace win = platform::window;
+namespace gfx = platform::gfx;
+
+namespace {
+
+constexpr char16_t kViewTitle[] = u"score-client";
+constexpr char16_t kImagesFolder[] = u"Images";
+// Scroll area without a document, and the least one with.
+constexpr std::int32_t kEmptyScrollSize = 100;
+constexpr std::int32_t kMinScrollSize = 30;
+constexpr std::int32_t kLineStep = 20;
+constexpr float kMinZoom = 0.1f;
+constexpr float kMaxZoom = 6.0f;
+// Theme elements of the score's background: page view, continuous view,
+// parts control.
+constexpr std::int32_t kBackgroundPages = 56;
+constexpr std::int32_t kBackgroundContinuous = 57;
+constexpr std::int32_t kBackgroundPartsControl = 59;
+constexpr std::uint8_t kFlashRed = 255, kFlashGreen = 255, kFlashBlue = 0;
+
+std::int32_t truncated(float v)
+{
+    return static_cast<std::int32_t>(v);
+}
+
+std::uint8_t colourByte(float channel)
+{
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(channel * 255.0f) & 0xFF);
+}
+
+std::shared_ptr<gfx::Image> readImageFile(const ustring& path)
+{
+    std::ifstream in(toUtf8(path), std::ios::binary);
+    if (!in)
+        return nullptr;
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+        return nullptr;
+    return gfx::decodeImage(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+bool zoomInOpenRange(float zoom)
+{
+    return zoom > kMinZoom && zoom < kMaxZoom;
+}
+
+QelScoreView::QelScoreView(QelScoreWindow& window)
+    : m_window(window), m_screen_resources(std::make_unique<Canvas_resources>())
+{
+    m_renderer = appPreferences().m_screen_renderer;
+    // Both bars stay, disabled while the extent fits.
+    m_scroll.setBars(true, true);
+    m_scroll.setContentSize(kEmptyScrollSize, kEmptyScrollSize);
+}
+
+QelScoreView::~QelScoreView()
+{
+    if (m_stroke_timer != 0 && m_host)
+        m_host->killTimer(m_stroke_timer);
+    releaseCanvasCaches();
+    // The edit box is a child of the view's window: it goes first.
+    m_edit.reset();
+    m_host.reset();
+    m_screen_resources->release();
+}
+
+bool QelScoreView::create(win::Display& display, win::Window& parent, const win::Rect& frame)
+{
+    win::WindowOptions options;
+    options.kind = win::WindowKind::child;
+    options.parent = &parent;
+    options.title = toUtf8(kViewTitle);
+    options.frame = frame;
+    m_host = display.createWindow(options, this);
+    if (!m_host)
+        return false;
+    onCreate();
+    resizeClient(frame.width, frame.height);
+    return true;
+}
+
+void QelScoreView::onCreate()
+{
+    const auto handle = static_cast<Window_handle>(m_host ? m_host->id() : 0);
+    if (QelAppPublic* app = QelAppCtl::instance()) {
+        m_screen_ppi = app->monitorDpiForWindow(handle);
+        m_dpi_scale = app->dpiScaleForWindow(handle);
+        m_integrated_pen = app->hasIntegratedPen();
+    }
+    if (!(m_screen_ppi > 0))
+        m_screen_ppi = 96.0f;
+    if (!(m_dpi_scale > 0))
+        m_dpi_scale = 1.0f;
+    const ustring images = appDataSubfolder(kImagesFolder);
+    m_screen_resources->setImageFolder(images);
+    m_unloaded_background = readImageFile(images + u"/" + kUnloadedBackgroundImage);
+    m_ui_state = m_window.m_ui_state;
+}
+
+QelScoreDoc* QelScoreView::document() const
+{
+    return m_window.m_doc;
+}
+
+Score_layout* QelScoreView::currentLayout() const
+{
+    return m_window.currentLayout();
+}
+
+bool QelScoreView::touchEntryAllowed() const
+{
+    return !m_integrated_pen || appPreferences().m_single_touch_entry;
+}
+
+// ---- coordinates
+
+QelScorePoint QelScoreView::clientToScore(float px, float py) const
+{
+    const float k = pixelsPerUnit();
+    return {(px + static_cast<float>(m_scroll.offsetX())) / k, -(py + static_cast<float>(m_scroll.offsetY())) / k};
+}
+
+QelScorePoint QelScoreView::clientToScoreUnscrolled(float px, float py) const
+{
+    const float k = pixelsPerUnit();
+    return {px / k, -py / k};
+}
+
+win::Point QelScoreView::scoreToPixels(float x, float y) const
+{
+    const float k = pixelsPerUnit();
+    return {roundToIntF(x * k), roundToIntF(-y * k)};
+}
+
+win::Point QelScoreView::scoreToClient(float x, float y) const
+{
+    const win::Point p = scoreToPixels(x, y);
+    return {p.x - m_scroll.offsetX(), p.y - m_scroll.offsetY()};
+}
+
+TRect QelScoreView::rectToScore(const QelPixelRect& r, float k)
+{
+    return TRect{static_cast<float>(r.left) / k, -static_cast<float>(r.bottom) / k,
+                 static_cast<float>(r.right - r.left) / k, static_cast<float>(r.bottom - r.top) / k};
+}
+
+TRect QelScoreView::clientRectToScore(const QelPixelRect& r) const
+{
+    const QelPixelRect whole{r.left + m_scroll.offsetX(), r.top + m_scroll.offsetY(), r.right + m_scroll.offsetX(),
+                             r.bottom + m_scroll.offsetY()};
+    return rectToScore(whole, pixelsPerUnit());
+}
+
+QelPixelRect QelScoreView::scoreRectToUnscrolledPixels(const TRect& rect) const
+{
+    const float k = pixelsPerUnit();
+    QelPixelRect out;
+    out.left = roundToIntF(rect.x * k);
+    out.bottom = roundToIntF(-rect.y * k);
+    out.top = out.bottom - roundToIntF(rect.height * k);
+    out.right = out.left + roundToIntF(rect.width * k);
+    return out;
+}
+
+QelPixelRect QelScoreView::scoreRectToPixels(const TRect& rect, std::int32_t margin) const
+{
+    QelPixelRect out = scoreRectToUnscrolledPixels(rect);
+    out.left -= m_scroll.offsetX() + margin;
+    out.right += margin - m_scroll.offsetX();
+    out.top -= m_scroll.offsetY() + margin;
+    out.bottom += margin - m_scroll.offsetY();
+    return out;
+}
+
+void QelScoreView::clientFractions(int px, int py, float& fx, float& fy) const
+{
+    const float w = static_cast<float>(std::max(clientWidth(), 1));
+    const float h = static_cast<float>(std::max(clientHeight(), 1));
+    fx = std::clamp(static_cast<float>(px) / w, 0.0f, 1.0f);
+    fy = std::clamp(1.0f - static_cast<float>(py) / h, 0.0f, 1.0f);
+}
+
+QelScorePoint QelScoreView::scoreAtFractions(float fx, float fy) const
+{
+    const float k = pixelsPerUnit();
+    const float w = static_cast<float>(clientWidth());
+    const float h = static_cast<float>(clientHeight());
+    const float sx = static_cast<float>(m_scroll.offsetX());
+    const float sy = static_cast<float>(m_scroll.offsetY());
+    return {(static_cast<float>(truncated(w * fx)) + sx) / k, -(h + sy - static_cast<float>(truncated(h * fy))) / k};
+}
+
+// ---- zoom
+
+void QelScoreView::setZoom(float zoom, bool redraw)
+{
+    if (!zoomInOpenRange(zoom))
+        return;
+    m_zoom = zoom;
+    applyZoom(redraw);
+}
+
+void QelScoreView::zoomBy(float nominal, bool redraw)
+{
+    Score_layout* layout = currentLayout();
+    const float space = layout != nullptr ? layout->spaceSize() : 0.0f;
+    const double snapped = zoomSnapToPixels(space, m_screen_ppi, nominal);
+    // A layout without a staff space has no pixel grid to land on.
+    setZoom(snapped > 0 ? static_cast<float>(snapped) : nominal, redraw);
+}
+
+void QelScoreView::applyZoom(bool redraw)
+{
+    Score_layout* layout = currentLayout();
+    if (document() != nullptr && layout != nullptr) {
+        const float k = pixelsPerUnit();
+        const std::int32_t width = std::max(roundToIntF(k * layout->m_total_width), kMinScrollSize);
+        const std::int32_t height = std::max(roundToIntF(k * layout->m_total_height), kMinScrollSize);
+        m_scroll.setContentSize(width, height);
+        m_scroll.setLineSteps(std::min(kLineStep, width), std::min(kLineStep, height));
+    } else {
+        m_scroll.setContentSize(kEmptyScrollSize, kEmptyScrollSize);
+        m_scroll.setLineSteps(std::min(kLineStep, kEmptyScrollSize), std::min(kLineStep, kEmptyScrollSize));
+        m_scroll.scrollTo(0, 0);
+    }
+    if (m_host)
+        m_host->setPaintOffset(m_scroll.offsetX(), m_scroll.offsetY());
+    if (redraw)
+        invalidateAll();
+}
+
+// ---- scrolling
+
+void QelScoreView::setScrollOffset(std::int32_t x, std::int32_t y, bool redraw)
+{
+    m_scroll.scrollTo(x, y);
+    if (m_host)
+        m_host->setPaintOffset(m_scroll.offsetX(), m_scroll.offsetY());
+    if (redraw)
+        invalidateAll();
+}
+
+void QelScoreView::scrollPointTo(float fx, float fy, float x, float y, bool onlyIfMoved)
+{
+    const float k = pixelsPerUnit();
+    const std::int32_t w = clientWidth();
+    const std::int32_t h = clientHeight();
+    std::int32_t nx = roundToIntF(x * k) - truncated(static_cast<float>(w) * fx);
+    std::int32_t ny = roundToIntF(-y * k) - (h - truncated(static_cast<float>(h) * fy));
+    nx = std::clamp(nx, 0, std::max(0, m_scroll.contentWidth() - w));
+    ny = std::clamp(ny, 0, std::max(0, m_scroll.contentHeight() - h));
+    if (onlyIfMoved && nx == m_scroll.offsetX() && ny == m_scroll.offsetY())
+        return;
+    setScrollOffset(nx, ny, true);
+    updateVisibleRect();
+    m_window.updateToolbarFromState();
+    updateContinuousHeader();
+}
+
+void QelScoreView::ensureVisible(float x, float y, float size)
+{
+    const win::Point p = scoreToPixels(x, y);
+    const std::int32_t m = truncated(size * pixelsPerUnit());
+    const std::int32_t w = clientWidth();
+    const std::int32_t h = clientHeight();
+    std::int32_t sx = m_scroll.offsetX();
+    std::int32_t sy = m_scroll.offsetY();
+    if (p.x + m - sx > w)
+        sx = p.x + m - w;
+    if (p.x - m - sx < 0)
+        sx = p.x - m;
+    if (p.y + m - sy > h)
+        sy = p.y + m - h;
+    if (p.y - m - sy < 0)
+        sy = p.y - m;
+    if (sx != m_scroll.offsetX() || sy != m_scroll.offsetY())
+        setScrollOffset(sx, sy, true);
+}
+
+void QelScoreView::resetView()
+{
+    if (m_host && m_host->visible())
+        m_host->focus();
+    m_scroll.setContentSize(kEmptyScrollSize, kEmptyScrollSize);
+    setScrollOffset(0, 0, true);
+}
+
+void QelScoreView::resizeClient(int width, int height)
+{
+    m_scroll.setClientSize(width, height);
+    if (m_host)
+        m_host->setPaintOffset(m_scroll.offsetX(), m_scroll.offsetY());
+    invalidateAll();
+}
+
+void QelScoreView::updateVisibleRect()
+{
+    if (m_ui_state == nullptr)
+        return;
+    const TRect visible = clientRectToScore(QelPixelRect{0, 0, clientWidth(), clientHeight()});
+    m_ui_state->m_visible_rect = visible;
+    m_ui_state->m_visible_scale = m_zoom;
+}
+
+// ---- paste-up
+
+bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state)
+{
+    layout.cacheTextMetrics(canvas);
+    const bool changed =
+        runPasteup(model, layout, canvas, state.isPartsControlMode(), state.m_debug.m_show_unjustified);
+    if (changed) {
+        state.m_sel_changed = true;
+        state.m_input_areas_changed = true;
+        state.m_needs_redraw = true;
+    }
+    return changed;
+}
+
+void QelScoreView::createSystems()
+{
+    QelScoreDoc* doc = document();
+    Score_layout* layout = currentLayout();
+    if (doc == nullptr || layout == nullptr || m_ui_state == nullptr)
+        return;
+    const float width = layout->m_total_width;
+    const float height = layout->m_total_height;
+    const QelScorePoint topLeft = scoreAtFractions(0.0f, 1.0f);
+    std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+    std::unique_ptr<Canvas_skia_win> fallback;
+    if (!canvas) {
+        // The paste-up measures text whatever the renderer.
+        fallback = std::make_unique<Canvas_skia_win>(m_screen_resources.get(), nullptr,
+                                                     Canvas_device_rect{0, 0, 1, 1}, pixelsPerUnit());
+    }
+    Canvas_output& measuring = canvas ? *canvas : *fallback;
+    if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state))
+        updateContinuousHeader();
+    measuring.releaseStyleRefs();
+    if (layout->m_total_width != width || layout->m_total_height != height) {
+        applyZoom(false);
+        scrollPointTo(0.0f, 1.0f, topLeft.x, topLeft.y, false);
+    }
+}
+
+void QelScoreView::updateContinuousHeader()
+{
+    QelScoreDoc* doc = document();
+    Score_layout* layout = currentLayout();
+    if (doc == nullptr || layout == nullptr || !layout->isContinuous())
+        return;
+    const TRect visible = clientRectToScore(QelPixelRect{0, 0, clientWidth(), clientHeight()});
+    const Score_system* system = nullptr;
+    Score_pos position;
+    if (!layout->positionAtContinuousX(visible.x, system, position) || system == nullptr)
+        return;
+    std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+    if (!canvas)
+        return;
+    runContinuousHeaderPasteup(doc->model(), *layout, *canvas, *system, layout->continuousHeaderSystem(), position,
+                               visible.x);
+    canvas->releaseStyleRefs();
+}
+
+void QelScoreView::applyTheme(Score_model* model, const ustring& themeName)
+{
+    loadInterfaceTheme(model != nullptr ? &model->headerPackets() : nullptr, *m_screen_resources, themeName);
+    Canvas_skia_win surface(m_screen_resources.get(), nullptr, Canvas_device_rect{0, 0, 40, 40}, pixelsPerUnit());
+    surface.resetOutelemColors();
+}
+
+// ---- painting
+
+void QelScoreView::paintUnloaded(gfx::Canvas& target)
+{
+    const double sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
+    const double w = clientWidth(), h = clientHeight();
+    target.save();
+    target.clipRect(sx, sy, w, h);
+    target.clear(kUnloadedBackground);
+    if (m_unloaded_background)
+        target.drawImage(*m_unloaded_background, sx, sy, w, h, gfx::Filter::good);
+    target.restore();
+}
+
+void QelScoreView::paintScore(gfx::Canvas& target, const QelPixelRect& clip)
+{
+    QelScoreDoc* doc = document();
+    Score_layout* layout = currentLayout();
+    if (doc == nullptr || layout == nullptr || m_ui_state == nullptr) {
+        paintUnloaded(target);
+        return;
+    }
+    updateVisibleRect();
+    if (clip.empty())
+        return;
+    // "Flash Screen Updates": the area to repaint shows yellow first.
+    if (m_window.m_flash_updates)
+        fillFlash(target, clip);
+    const float k = pixelsPerUnit();
+    const TRect area = rectToScore(clip, k);
+    if (m_renderer == kRendererAggFaster || m_renderer == kRendererAggBetter)
+        return;
+    // Every other choice takes the raster path.
+    Canvas_skia_win surface(m_screen_resources.get(), &target,
+                            Canvas_device_rect{clip.left, clip.top, clip.right, clip.bottom}, k);
+    surface.setScreenMode(true);
+    if (!m_ui_state->m_debug.m_show_without_quantizing)
+        surface.setDevicePixel(1.0f / k);
+    surface.setScreenBlackness(static_cast<float>(appPreferences().m_screen_blackness));
+    const std::int32_t element = m_ui_state->isPartsControlMode() ? kBackgroundPartsControl
+                                 : layout->isContinuous()         ? kBackgroundContinuous
+                                                                  : kBackgroundPages;
+    const Canvas_color fill = m_screen_resources->themeColors(element).m_fill;
+    surface.clearToColor(colourByte(fill.red), colourByte(fill.green), colourByte(fill.blue));
+    Area_view view;
+    view.visible = m_ui_state->m_visible_rect;
+    view.zoom = m_zoom;
+    drawAreaScreen(&doc->model(), *layout, surface, *m_ui_state, area, view, false);
+    surface.blitTo(target);
+}
+
+void QelScoreView::fillFlash(gfx::Canvas& target, const QelPixelRect& rect)
+{
+    gfx::Path path;
+    path.addRect(rect.left, rect.top, rect.width(), rect.height());
+    gfx::Paint paint;
+    paint.color = gfx::makeArgb(255, kFlashRed, kFlashGreen, kFlashBlue);
+    paint.antialias = false;
+    target.drawPath(path, paint, gfx::PaintStyle::fill);
+}
+
+void QelScoreView::releaseCanvasCaches()
+{
+    Canvas_skia_win surface(m_screen_resources.get(), nullptr, Canvas_device_rect{0, 0, 40, 40}, pixelsPerUnit());
+    surface.releaseStyleRefs();
+}
+
+void QelScoreView::onPaint(win::Window&, win::PaintContext& paint)
+{
+    const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
+    // The paint canvas works in whole-score pixels: the offset is its origin.
+    const win::Rect view = win::intersect(paint.damage, win::Rect{0, 0, clientWidth(), clientHeight()});
+    if (!view.empty())
+        paintScore(paint.canvas, QelPixelRect{view.x + sx, view.y + sy, view.right() + sx, view.bottom() + sy});
+    paint.canvas.save();
+    paint.canvas.translate(sx, sy);
+    m_scroll.drawBars(paint.canvas);
+    paint.canvas.restore();
+    if (!m_document_painted && document() != nullptr) {
+        m_document_painted = true;
+        if (m_on_document_painted)
+            m_on_document_painted();
+    }
+}
+
+void QelScoreView::invalidateClient(const QelPixelRect& rect)
+{
+    const win::Rect r{rect.left, rect.top, rect.width(), rect.height()};
+    if (r.empty())
+        return;
+    m_last_invalidated = r;
+    ++m_invalidations;
+    if (m_host)
+        m_host->invalidate(r);
+}
+
+void QelScoreView::invalidateAll()
+{
+    invalidateClient(QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
+}

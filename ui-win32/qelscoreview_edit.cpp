@@ -1,0 +1,298 @@
+// The score view's in-place edit box: made, placed in the text's font at
+// the zoom, grown while the user types, committed into the document or
+// cancelled (a freshly inserted object leaves again through undo); lyrics
+// go on with the next syllable, other texts are offered to the
+// text-format bar.
+#include "ui-win32/qelscoreview.h"
+
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "graphics/canvas_output.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_page.h"
+#include "score/model/score_model.h"
+#include "score_tools/score_text_helpers.h"
+#include "ui-win32/dialogs/qeltextedit.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui/edit/ui_edit_command.h"
+#include "ui/actions/ui_inplace.h"
+#include "ui/state/ui_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace win = platform::window;
+
+namespace {
+
+constexpr float kEditMinWidth = 60.0f;
+constexpr float kEditSpare = 20.0f;
+constexpr std::int32_t kAlignCentre = 2;
+constexpr std::int32_t kAlignRight = 3;
+constexpr std::int32_t kActionDeleteSelection = 64;
+constexpr std::int32_t kInplaceCommitKind = 2;
+
+}  // namespace
+
+float inplaceEditWidth(float textWidth, float room)
+{
+    float t = textWidth;
+    float spare = kEditSpare;
+    if (t + kEditSpare < kEditMinWidth) {
+        spare = kEditMinWidth - t;
+    } else if (t > room) {
+        t = room;
+        spare = 0.0f;
+    } else if (t + kEditSpare > room) {
+        spare = room - t;
+    }
+    return t + std::max(spare, 0.0f);
+}
+
+float grownEditLeft(std::int32_t anchor, float left, float oldWidth, float newWidth)
+{
+    if (anchor == kAlignCentre)
+        return left - (newWidth - oldWidth) / 2.0f;
+    if (anchor == kAlignRight)
+        return left - (newWidth - oldWidth);
+    return left;
+}
+
+void QelScoreView::createEditControl(std::int32_t alignment)
+{
+    if (m_edit)
+        m_edit->destroy();
+    m_edit = std::make_unique<QelTextEdit>();
+    m_edit_packet.reset();
+    if (!m_host || !m_edit->create(m_host->display(), *m_host, win::Rect{0, 0, 1, 1}, alignment == kAlignRight)) {
+        m_edit.reset();
+        return;
+    }
+    m_edit->m_on_change = [this] { onEditChanged(); };
+}
+
+void QelScoreView::setEditStyle(std::uint32_t styleId)
+{
+    Score_layout* layout = currentLayout();
+    Canvas_fontspec fontspec;
+    if (layout != nullptr && layout->styleFontspec(styleId, fontspec))
+        setEditFont(fontspec);
+}
+
+void QelScoreView::setEditFont(const Canvas_fontspec& fontspec)
+{
+    if (!m_edit)
+        return;
+    Text_edit_font font;
+    font.family = fontspec.m_font_family;
+    font.style = fontspec.m_font_variant;
+    font.size = fontspec.m_font_size;
+    font.bold = fontspec.m_font_bold;
+    font.italic = fontspec.m_font_italic;
+    m_edit->setFont(font, m_zoom);
+}
+
+void QelScoreView::placeEditControl(float x, float y, float width, TRect& out)
+{
+    m_edit_x = x;
+    m_edit_y = y;
+    m_edit_width = width;
+    const float k = pixelsPerUnit();
+    const int left = roundToIntF(x * k) - m_scroll.offsetX() - 1;
+    const int baseline = roundToIntF(-y * k) - m_scroll.offsetY();
+    const int right = left + 1 + roundToIntF(width * k);
+    const int ascent = m_edit ? m_edit->fontAscent() : 0;
+    const int height = m_edit ? m_edit->fontHeight() : 0;
+    const int top = baseline - ascent;
+    if (m_edit)
+        m_edit->place(win::Rect{left, top, right - left, height});
+    out.x = static_cast<float>(left + m_scroll.offsetX()) / k;
+    out.y = -static_cast<float>(top + height + m_scroll.offsetY()) / k;
+    out.width = static_cast<float>(right - left) / k;
+    out.height = static_cast<float>(height) / k;
+}
+
+void QelScoreView::setEditText(const ustring& text)
+{
+    if (!m_edit)
+        return;
+    m_setting_edit_text = true;
+    m_edit->setText(text);
+    m_setting_edit_text = false;
+    m_edit->line().selectAll();
+}
+
+void QelScoreView::setEditLyricMode(const Core_packet& packet)
+{
+    if (m_edit)
+        m_edit->m_spaceEnds = packet.type() == PACKET_LYRIC;
+}
+
+void QelScoreView::setEditPacket(const Core_packet& packet)
+{
+    m_edit_packet = std::make_unique<Core_packet>(packet);
+}
+
+void QelScoreView::showEditControl()
+{
+    if (m_edit)
+        m_edit->showAndFocus();
+}
+
+void QelScoreView::onEditChanged()
+{
+    QelScoreDoc* doc = document();
+    Score_layout* layout = currentLayout();
+    if (m_setting_edit_text || !m_edit || doc == nullptr || layout == nullptr || m_ui_state == nullptr)
+        return;
+    UI_state& state = *m_ui_state;
+    ustring text;
+    m_edit->getText(text);
+    Score_page_text pageText;
+    const bool isPageText = layout->findPageText(state.m_inplace_range, pageText);
+    Core_packet packet;
+    if (!locateInplacePacket(doc->model(), state.m_inplace_range, packet))
+        return;
+    Canvas_text_bounds extent;
+    const float textWidth = measureText(text, static_cast<std::uint32_t>(defaultStyleIdForPacket(packet)), extent)
+                                ? extent.right - extent.left
+                                : 0.0f;
+    const float room = layout->m_page_width - layout->m_left_margin - layout->m_right_margin;
+    const float width = inplaceEditWidth(textWidth, room);
+    if (!(width > m_edit_width))
+        return;
+    if (isPageText)
+        m_edit_x = grownEditLeft(static_cast<std::int32_t>(pageText.m_horz_anchor), m_edit_x, m_edit_width, width);
+    TRect box;
+    placeEditControl(m_edit_x, m_edit_y, width, box);
+    state.m_inplace_bounds = TRect{box.x - 1.0f, box.y - 1.0f, box.width + 2.0f, box.height + 2.5f};
+    invalidateAll();
+}
+
+void QelScoreView::commitEdit(bool advance)
+{
+    QelScoreDoc* doc = document();
+    Score_layout* layout = currentLayout();
+    if (!m_edit || !m_edit_packet || doc == nullptr || layout == nullptr || m_ui_state == nullptr)
+        return;
+    UI_state& state = *m_ui_state;
+    if (!state.m_inplace_active)
+        return;
+    if (m_edit->window() != nullptr)
+        m_edit->window()->hide();
+    ustring text;
+    m_edit->getText(text);
+    bool empty = false;
+    if (!applyInplaceText(*m_edit_packet, text, empty)) {
+        m_edit->showAndFocus();
+        return;
+    }
+    if (m_host)
+        m_host->focus();
+    bool changed = false;
+    if (text.empty() && empty) {
+        changed = m_window.performAction(kActionDeleteSelection, false);
+    } else {
+        UI_edit_command command(kInplaceCommitKind);
+        command.m_inplace_packet = *m_edit_packet;
+        changed = command.execute(doc->model(), *layout, state, {state.m_inplace_range});
+    }
+    const bool fresh = state.m_inplace_initial;
+    state.m_inplace_active = false;
+    state.m_inplace_initial = false;
+    if (changed || fresh) {
+        m_window.documentChanged();
+        m_window.refreshLayoutAndView();
+    }
+    invalidateAll();
+    const Score_selection edited = state.m_inplace_range;
+    if (advance)
+        editNextSyllable();
+    if (!isLyricEntry())
+        offerObjectToTextFormatBar(edited);
+}
+
+bool QelScoreView::isLyricEntry() const
+{
+    return m_ui_state != nullptr && m_ui_state->m_uimode == uiModeCode("lyrc");
+}
+
+bool QelScoreView::continuesWithLyrics() const
+{
+    return isLyricEntry() || (m_edit_packet && m_edit_packet->type() == PACKET_LYRIC);
+}
+
+void QelScoreView::cancelEdit()
+{
+    if (m_ui_state == nullptr)
+        return;
+    UI_state& state = *m_ui_state;
+    if (state.m_inplace_active) {
+        if (m_edit && m_edit->window() != nullptr)
+            m_edit->window()->hide();
+        if (m_host)
+            m_host->focus();
+        state.m_inplace_active = false;
+        if (state.m_inplace_initial)
+            takeBackInsertedObject();
+        state.m_inplace_initial = false;
+    }
+    invalidateAll();
+}
+
+void QelScoreView::takeBackInsertedObject()
+{
+    QelScoreDoc* doc = document();
+    if (doc == nullptr || m_ui_state == nullptr)
+        return;
+    // The object inserted for an edit goes, and its step with it; as after
+    // an undo, nothing stays selected.
+    Score_model& model = doc->model();
+    model.saveRedoStack();
+    if (!model.undo())
+        return;
+    model.restoreRedoStack();
+    m_ui_state->clearSelection();
+    doc->uncountChange();
+    m_window.updateWindowTitle();
+    m_window.refreshLayoutAndView();
+}
+
+void QelScoreView::editNextSyllable()
+{
+    QelScoreDoc* doc = document();
+    if (doc == nullptr || m_ui_state == nullptr || !continuesWithLyrics())
+        return;
+    UI_state& state = *m_ui_state;
+    state.m_entry_range = state.m_entry_lyric_range;
+    std::int32_t start = 0;
+    if (!nextLyricSyllable(doc->model(), state, start))
+        return;
+    if (start != 0)
+        m_window.documentChanged();
+    m_window.refreshLayoutAndView();
+    // A lyric made for an edit that cannot start is not left behind empty.
+    if (!m_window.startTextInplaceEditing(state.m_entry_lyric_range, start, false, 0.0f, 0.0f) && start != 0)
+        takeBackInsertedObject();
+}
+
+void QelScoreView::offerObjectToTextFormatBar(const Score_selection& reference)
+{
+    // The bar places itself by the visible area.
+    QelScoreDoc* doc = document();
+    Score_layout* layout = currentLayout();
+    if (doc == nullptr || layout == nullptr || m_panels == nullptr || m_ui_state == nullptr)
+        return;
+    Core_packet packet;
+    if (!locateInplacePacket(doc->model(), reference, packet) || !packetHasTextStyle(packet))
+        return;
+    m_panels->showTextFormatBar(*layout, packet, *m_ui_state);
+    m_window.serviceInterfaces();
+}
+
+void QelScoreView::hideTextFormatBar()
+{
+    if (m_panels != nullptr)
+        m_panels->hideTextFormatBar();
+}

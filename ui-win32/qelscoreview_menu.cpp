@@ -1,0 +1,303 @@
+// The score view's context menu: the sections the selection and the point
+// call for, their ticks and the ids they send, shown at the click and its
+// choice handed to the window's command map.
+#include "ui-win32/qelscoreview_menu.h"
+
+#include "core/core_packet.h"
+#include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "score/queries/score_measure_queries.h"
+#include "score/queries/score_part_queries.h"
+#include "score/tracks/score_instruments.h"
+#include "text/format.h"
+#include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui/state/ui_state.h"
+#include "util/util_localization.h"
+
+#include <algorithm>
+
+namespace win = platform::window;
+
+namespace {
+
+constexpr char kMenuSource[] = "qelscoreview";
+
+struct Item {
+    const char16_t* caption;  // null: a separator
+    std::int32_t id;
+};
+
+ustring tr(const char16_t* text)
+{
+    return translate(text, kMenuSource);
+}
+
+void appendItems(Flat_menu& menu, std::initializer_list<Item> items)
+{
+    for (const Item& item : items) {
+        if (item.caption == nullptr)
+            menu.appendSeparator();
+        else
+            menu.append(tr(item.caption), item.id);
+    }
+}
+
+Flat_menu::Item& appendTicked(Flat_menu& menu, const char16_t* caption, std::int32_t id, bool ticked)
+{
+    Flat_menu::Item& item = menu.append(tr(caption), id);
+    item.checked = ticked;
+    return item;
+}
+
+std::shared_ptr<Flat_menu> attach(Flat_menu& root, const char16_t* caption)
+{
+    auto sub = std::make_shared<Flat_menu>();
+    root.appendSubmenu(tr(caption), sub);
+    return sub;
+}
+
+void sectionEditing(Flat_menu& root, const Context_menu_facts& f)
+{
+    appendItems(root, {{u"Cut", 32784}, {u"Copy", 32786}, {u"Paste", 32788}, {nullptr, 0}});
+    auto editMenu = std::make_shared<Flat_menu>();
+    appendItems(*editMenu, {{u"Paste Insert", 32789}, {u"Clear", 32935}, {u"Clear Special...", 32919},
+                            {u"Duplicate", 32922}});
+    if (f.in_staff_range)
+        appendItems(*editMenu, {{u"Delete", 32792}});
+    root.appendSubmenu(tr(u"Edit"), editMenu);
+    auto tools = std::make_shared<Flat_menu>();
+    appendItems(*tools, {{u"Transpose...", 32820}, {u"Swap Voices", 32982}, {u"Reset Tab Numbers", 33202},
+                         {u"Randomize Events...", 33512}, {u"Fill With Rests", 32940}, {nullptr, 0}});
+    if (!f.kind97_part)
+        appendItems(*tools, {{u"Staff Settings...", 32890}});
+    appendItems(*tools, {{u"Open Plug-in Interface...", 32981}});
+    root.appendSubmenu(tr(u"Tools"), tools);
+    root.appendSeparator();
+    appendItems(*attach(root, u"Select Special"),
+                {{u"Select Voice 1", 33570}, {u"Select Voice 2", 33572}, {u"Select Voice 3", 33586},
+                 {u"Select Voice 4", 33575}, {nullptr, 0}, {u"Select Lyrics", 33603},
+                 {u"Select Chord Symbols", 33607}});
+    appendItems(*attach(root, u"Paste Special"), {{u"Paste Into Voice 1", 33585}, {u"Paste Into Voice 2", 33584},
+                                                  {u"Paste Into Voice 3", 33582}, {u"Paste Into Voice 4", 33581}});
+    root.appendSeparator();
+}
+
+void sectionNotes(Flat_menu& root, const UI_selection_info& i)
+{
+    Flat_menu& notes = *attach(root, u"Notes");
+    appendItems(notes, {{u"Articulation...", 32819}, {nullptr, 0}, {u"Stem Up", 33222}, {u"Stem Down", 33223},
+                        {u"Default Direction", 33221}, {nullptr, 0}, {u"Hide Stem", 33540},
+                        {u"Unhide Stem", 33541}, {nullptr, 0}, {u"Articulation Above", 33604},
+                        {u"Articulation Below", 33605}, {u"Articulation Default", 33606}, {nullptr, 0}});
+    const bool slashes = i.m_note_as_rhythm == i.m_note_count;
+    appendTicked(notes, u"Show As Rhythm Slash", slashes ? 32895 : 32894, slashes);
+    appendTicked(notes, u"Show As Cues", 32824, i.m_is_cues_count > 0);
+    appendTicked(notes, u"Set As Tacet", 32825, i.m_is_tacet_count > 0);
+    notes.appendSeparator();
+    const bool grace = i.m_grace_count > 0;
+    appendTicked(notes, u"Grace Notes", grace ? 32949 : 32948, grace);
+    if (i.m_is_grand_staff_count > 0) {
+        if (i.m_is_cross_staff_count == 0)
+            appendTicked(notes, u"Cross-staff", 32998, false);
+        else if (i.m_is_cross_staff_count == i.m_note_count)
+            appendTicked(notes, u"Cross-staff", 32999, true);
+        else
+            appendTicked(notes, u"Cross-staff", 32998, true);
+    }
+}
+
+void sectionAttachments(Flat_menu& root, const UI_selection_info& i)
+{
+    if (i.m_staffside_prop <= 0 && i.m_staff_distance_set <= 0 && i.m_potential_hidden_count <= 0 &&
+        i.m_alignment_prop <= 0)
+        return;
+    Flat_menu& menu = *attach(root, u"Attachments");
+    if (i.m_staffside_prop > 0) {
+        appendTicked(menu, u"Show Above/Below Automatically", 32906, i.m_staffside_none == i.m_staffside_prop);
+        appendTicked(menu, u"Show Above Staff", 32907, i.m_staffside_above == i.m_staffside_prop);
+        appendTicked(menu, u"Show Below Staff", 32908, i.m_staffside_below == i.m_staffside_prop);
+    }
+    if (i.m_alignment_prop > 0) {
+        menu.appendSeparator();
+        appendTicked(menu, u"Align Left", 32346, i.m_alignment_left + i.m_alignment_tucked == i.m_alignment_prop);
+        appendTicked(menu, u"Align Center", 32344, i.m_alignment_center == i.m_alignment_prop);
+        appendTicked(menu, u"Align Right", 32345, i.m_alignment_right == i.m_alignment_prop);
+    }
+    if (i.m_staff_distance_set > 0) {
+        menu.appendSeparator();
+        appendItems(menu, {{u"Reset Vertical Placement", 32853}});
+    }
+    if (i.m_potential_hidden_count > 0) {
+        menu.appendSeparator();
+        if (i.m_hidden_count != i.m_potential_hidden_count)
+            appendItems(menu, {{u"Hide", 32822}});
+        if (i.m_hidden_count > 0)
+            appendItems(menu, {{u"Unhide", 32823}});
+    }
+}
+
+void sectionMeasure(Flat_menu& root, const Context_measure_facts& m)
+{
+    auto menu = std::make_shared<Flat_menu>();
+    appendTicked(*menu, u"Regular Measure", 32896, m.kind == 1);
+    appendTicked(*menu, u"Pickup Measure", 32897, m.kind == 2);
+    appendTicked(*menu, u"Partial Measure", 32898, m.kind == 3);
+    menu->appendSeparator();
+    if (m.number_display == 1) {
+        appendTicked(*menu, u"Always Show Measure Number", 32904, false);
+        appendTicked(*menu, u"Never Show Measure Number", 32905, false);
+    } else if (m.number_display == 2) {
+        appendTicked(*menu, u"Always Show Measure Number", 32903, true);
+        appendTicked(*menu, u"Never Show Measure Number", 32905, false);
+    } else if (m.number_display == 3) {
+        appendTicked(*menu, u"Always Show Measure Number", 32904, false);
+        appendTicked(*menu, u"Never Show Measure Number", 32903, true);
+    }
+    menu->appendSeparator();
+    appendItems(*menu, {{u"Reset Measure Width", 33610}, {u"Reset System Spacing", 33623},
+                        {u"Reset Staff Spacing", 33624}, {nullptr, 0}});
+    appendTicked(*menu, u"No Forced Break", 32891, m.forced_break == 1);
+    appendTicked(*menu, u"Force New System", 32892, m.forced_break == 2);
+    appendTicked(*menu, u"Force New Page", 32893, m.forced_break == 3);
+    appendTicked(*menu, u"Link To Next Measure", m.linked_to_next ? 32902 : 32901, m.linked_to_next);
+    root.appendSubmenu(fillPlaceholder(tr(u"Measure %1%"), m.number_text), menu);
+}
+
+}  // namespace
+
+std::shared_ptr<Flat_menu> buildScoreContextMenu(const Context_menu_facts& f)
+{
+    auto root = std::make_shared<Flat_menu>();
+    const UI_selection_info& i = f.info;
+    if (f.info_found)
+        sectionEditing(*root, f);
+    if (f.has_objects && f.all_page_texts)
+        appendItems(*attach(*root, u"Page Text"), {{u"Top Left", 33224}, {u"Top Center", 33225},
+                                                   {u"Top Right", 33226}, {u"Bottom Left", 33227},
+                                                   {u"Bottom Center", 33228}, {u"Bottom Right", 33229}});
+    if (i.m_note_count > 0)
+        sectionNotes(*root, i);
+    if (i.m_rest_count > 0)
+        appendItems(*attach(*root, u"Rests"), {{u"Hide Rests", 33211}, {u"Unhide Rests", 33212}, {nullptr, 0},
+                                               {u"Merge Rests", 32910}, {u"Split Rests", 32909}});
+    if (i.m_noterest_count > 0)
+        appendItems(*attach(*root, u"Tuplets"),
+                    {{u"Make Tuplet", 33209}, {u"Remove Tuplet", 33210}, {u"Custom Tuplet...", 32868},
+                     {nullptr, 0}, {u"Show Above/Below Automatically", 33544}, {u"Show Above", 33545},
+                     {u"Show Below", 33546}, {nullptr, 0}, {u"Bracket Automatically", 33547},
+                     {u"Show Bracket", 33548}, {u"Hide Bracket", 33549}});
+    if (i.m_chord_symbol_count >= 2)
+        appendItems(*attach(*root, u"Chords"), {{u"Align Chord Symbols", 33551}});
+    if (i.m_timesig_count > 0 || i.m_keysig_count > 0)
+        appendItems(*attach(*root, u"Key and Time Signatures"),
+                    {{u"Hide End of System Courtesy", 33542}, {u"Show End of System Courtesy", 33543}});
+    if (i.m_tempo_count > 0)
+        appendItems(*attach(*root, u"Tempo"),
+                    {{u"Hide Abbreviated Tempo Marks", 33649}, {u"Unhide Abbreviated Tempo Marks", 33650},
+                     {nullptr, 0}, {u"Make Tempo Marks Abbreviated", 33651},
+                     {u"Make Tempo Marks Not Abbreviated", 33652}});
+    if (i.m_slur_count > 0)
+        appendItems(*attach(*root, u"Slurs"), {{u"Reset", 33653}});
+    sectionAttachments(*root, i);
+    if (f.range) {
+        root->appendSeparator();
+        appendItems(*attach(*root, u"Staff Groups"),
+                    {{u"Make Brace Group", 33214}, {u"Make Bracket Group", 33213}, {u"Make Barline Group", 33215},
+                     {u"Make Tempo Group", 33216}, {nullptr, 0}, {u"Remove From Brace Group", 33218},
+                     {u"Remove From Bracket Group", 33217}, {u"Remove From Barline Group", 33219},
+                     {u"Remove From Tempo Group", 33220}});
+    }
+    if (f.info_found)
+        sectionMeasure(*root, f.measure);
+    return root;
+}
+
+// ---- the view's side
+
+namespace {
+
+Context_measure_facts readMeasureFacts(Score_model& model, const Score_layout& layout, std::uint32_t marker)
+{
+    Context_measure_facts facts;
+    Score_part& meta = model.metapart();
+    std::size_t index = 0;
+    if (!indexOfMarker(meta, marker, index))
+        return facts;
+    std::size_t i = 0;
+    for (const Core_packet_node* n = meta.packetList().firstNode(); n != meta.packetList().endNode();
+         n = n->m_next, ++i) {
+        if (i != index)
+            continue;
+        const Core_packet& point = n->m_packet;
+        std::uint16_t code = 0;
+        if (point.canHaveProperty(PROP_SHOW_MEASURE_NUM) && point.getEnumCode(PROP_SHOW_MEASURE_NUM, code) == kPacketOk)
+            facts.number_display = code;
+        if (point.canHaveProperty(PROP_MARKER_TYPE) && point.getEnumCode(PROP_MARKER_TYPE, code) == kPacketOk)
+            facts.kind = code;
+        if (point.canHaveProperty(PROP_MEASNUM_TEXT))
+            point.getString(PROP_MEASNUM_TEXT, facts.number_text);
+        break;
+    }
+    facts.forced_break = forcedBreakAt(meta, marker, layout);
+    facts.linked_to_next = isLinkedToNext(meta, marker, layout);
+    return facts;
+}
+
+}  // namespace
+
+void QelScoreView::showContextMenu(win::Point screen)
+{
+    QelScoreDoc* doc = document();
+    Score_layout* layout = currentLayout();
+    if (doc == nullptr || layout == nullptr || m_ui_state == nullptr || !m_host)
+        return;
+    UI_state& state = *m_ui_state;
+    m_context_point = QelScorePoint{state.m_pointer_x, state.m_pointer_y};
+    m_window.m_context_point_x = state.m_pointer_x;
+    m_window.m_context_point_y = state.m_pointer_y;
+    Context_menu_facts facts;
+    facts.info_found = state.m_info_found;
+    const TPoint_info info = state.m_pointer_info;
+    state.refreshSelectionInfo(doc->model(), *layout);
+    facts.info = state.m_sel_info;
+    facts.has_objects = state.hasSelectedObjects();
+    facts.all_page_texts = state.allSelectedOfKind2();
+    facts.range = state.hasRangeSelection();
+    if (facts.info_found) {
+        facts.in_staff_range = state.isInStaffRange(&doc->model(), layout);
+        facts.kind97_part = partIsSilent(doc->model(), info.m_part_id);
+        facts.measure = readMeasureFacts(doc->model(), *layout, info.m_bound_pos.m_marker);
+    }
+    const std::shared_ptr<Flat_menu> menu = buildScoreContextMenu(facts);
+    if (m_on_context_menu)
+        m_on_context_menu(*menu);
+    win::Window* owner = m_window.frameWindow() != nullptr ? m_window.frameWindow() : m_host.get();
+    setOpeningButtonWidth(0);
+    Menu_tracker tracker(m_host->display(), owner);
+    const std::int32_t chosen = tracker.run(*menu, screen.x, screen.y);
+    if (chosen > 0)
+        m_window.onCommand(chosen);
+}
+
+void QelScoreView::onContextMenu(win::Point screen)
+{
+    if (document() == nullptr || m_ui_state == nullptr || m_ui_state->isPlaying() ||
+        (screen.x == -1 && screen.y == -1))
+        return;
+    const win::Point origin = m_host ? m_host->positionOnRoot() : win::Point{};
+    const win::Point client{screen.x - origin.x, screen.y - origin.y};
+    updatePointer(&client);
+    UI_state& state = *m_ui_state;
+    if (state.m_show_docked_palette || state.hasRangeSelection() || state.hasSelectedObjects()) {
+        showContextMenu(screen);
+        return;
+    }
+    if (m_panels != nullptr)
+        m_panels->popUpPaletteAt(true, state.m_pointer_x, state.m_pointer_y);
+    refreshFromState();
+}

@@ -1,0 +1,465 @@
+// The score view's message handling: each window event runs under the
+// handled flag, keys go through the key maps to actions, the wheel scrolls
+// and zooms, the bars scroll, the pointer and its leaving update the editing
+// state, private messages and timers.
+#include "ui-win32/qelscoreview.h"
+
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "ui-interface/ui_zoom_steps.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview_keys.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui/state/ui_key_maps.h"
+#include "ui/state/ui_state.h"
+#include "util/log.h"
+
+#include <cstdlib>
+
+namespace win = platform::window;
+
+namespace {
+
+constexpr float kWheelShare = 0.2f;
+constexpr std::int32_t kKeypadEnterSymbol = 42;
+constexpr std::int32_t kPress = 1;
+constexpr std::int32_t kRelease = 2;
+constexpr char32_t kDeleteCharacter = 0x7F;
+
+struct Key_symbol {
+    std::uint32_t key;
+    std::int32_t symbol;
+};
+
+constexpr Key_symbol kKeySymbols[] = {
+    {kVkBack, 6},      {kVkDelete, 6},    {kVkTab, 4},        {kVkReturn, 5},    {kVkEscape, 3},
+    {kVkSpace, 2},     {kVkUp, 7},        {kVkDown, 8},       {kVkLeft, 9},      {kVkRight, 10},
+    {kVkPrior, 11},    {kVkNext, 12},     {kVkHome, 13},      {kVkEnd, 14},      {kVkNumpad0, 36},
+    {kVkDecimal, 37},  {kVkDivide, 38},   {kVkMultiply, 39},  {kVkSubtract, 40}, {kVkAdd, 41},
+};
+
+// A key event carries the modifiers held before it; a modifier key's own
+// press or release changes them, as the key state reads after the message.
+std::uint32_t modifiersAfterKey(std::uint32_t key, bool down, std::uint32_t modifiers)
+{
+    std::uint32_t own = 0;
+    if (key == kVkShift)
+        own = win::kShift;
+    else if (key == kVkControl)
+        own = win::kControl;
+    else if (key == kVkMenu)
+        own = win::kAlt;
+    return down ? (modifiers | own) : (modifiers & ~own);
+}
+
+std::int32_t charSymbol(char32_t c)
+{
+    switch (c) {
+    case 8:
+        return 6;
+    case 9:
+        return 4;
+    case 13:
+        return 5;
+    case 27:
+        return 3;
+    case 32:
+        return 2;
+    default:
+        return kKeySymbolNil;
+    }
+}
+
+bool isKeypadCharacter(char32_t c)
+{
+    return c == 13 || c == U'*' || c == U'+' || (c >= U'-' && c <= U'9');
+}
+
+// The editing state wants the system's pointer, not the score's own feedback.
+bool showsSystemPointer(const UI_state& state, bool focused)
+{
+    static constexpr std::uint32_t kSystemPointerModes[] = {
+        uiModeCode("gest"), uiModeCode("hand"), uiModeCode("selc"), uiModeCode("lnch"), uiModeCode("pctl"),
+        uiModeCode("recd"), uiModeCode("reng"), uiModeCode("step"), uiModeCode("tdub"), uiModeCode("vdub")};
+    for (const std::uint32_t mode : kSystemPointerModes)
+        if (state.m_uimode == mode)
+            return true;
+    if (state.m_is_playing)
+        return true;
+    return state.m_inplace_active || !focused || !state.m_cursor_over_score;
+}
+
+}  // namespace
+
+template <typename Handler>
+void QelScoreView::dispatchMessage(Handler&& handler)
+{
+    const bool outer = m_msg_handled;
+    m_msg_handled = true;
+    handler();
+    m_msg_handled = outer;
+}
+
+// ---- window events
+
+void QelScoreView::onResize(win::Window&, win::Size size)
+{
+    dispatchMessage([&] { resizeClient(size.width, size.height); });
+}
+
+void QelScoreView::onFocus(win::Window&, bool focused)
+{
+    dispatchMessage([&] {
+        if (m_ui_state != nullptr)
+            m_ui_state->setHasFocus(focused);
+    });
+}
+
+void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event)
+{
+    dispatchMessage([&] {
+        const QelViewHit hit = hitTestBars(event.x, event.y);
+        const bool onBars = hit != QelViewHit::client;
+        const win::Point point{event.x, event.y};
+        m_modifiers = event.modifiers;
+        TPointer_event pointer;
+        pointer.click_count = std::max(event.clicks, 1);
+        switch (event.action) {
+        case win::PointerAction::down:
+            if (event.button == win::Button::left && onBars) {
+                m_in_nonclient_drag = true;
+                m_nonclient_horizontal = hit == QelViewHit::horizontalBar;
+                if (m_scroll.pressAt(event.x, event.y))
+                    setScrollOffset(m_scroll.offsetX(), m_scroll.offsetY(), true);
+                updateContinuousHeader();
+                return;
+            }
+            m_menu_opened_on_press = false;
+            if (event.button == win::Button::left) {
+                onPointerDown(point, pointer);
+            } else if (event.button == win::Button::right && document() != nullptr && m_ui_state != nullptr) {
+                readModifierKeys(event.modifiers);
+                const QelScorePoint at = clientToScore(static_cast<float>(event.x), static_cast<float>(event.y));
+                m_ui_state->m_pointer_x = at.x;
+                m_ui_state->m_pointer_y = at.y;
+                if (m_ui_state->isSelectMode()) {
+                    m_ui_state->clearKeySequence();
+                    pointer.click_count = 1;
+                    pointer.right_button = true;
+                    selectAtPointer(pointer);
+                }
+            }
+            return;
+        case win::PointerAction::up:
+            if (m_in_nonclient_drag && event.button == win::Button::left) {
+                m_scroll.release();
+                m_in_nonclient_drag = false;
+                updateVisibleRect();
+                // The end of a horizontal scroll moves the toolbar's position too.
+                if (m_nonclient_horizontal)
+                    m_window.updateToolbarFromState();
+                return;
+            }
+            if (event.button == win::Button::left) {
+                if (m_ui_state != nullptr) {
+                    m_ui_state->setTouchInput(false);
+                    m_ui_state->setPenInput(false);
+                }
+                onPointerUp(point, pointer);
+            } else if (event.button == win::Button::right) {
+                if (m_pointer_mode != 0)
+                    releasePointerMode();
+                // The context-menu message follows the release, unless the
+                // press opened the menu already.
+                if (!m_menu_opened_on_press)
+                    onContextMenu(win::Point{event.root_x, event.root_y});
+                m_menu_opened_on_press = false;
+            }
+            return;
+        case win::PointerAction::move:
+            if (m_in_nonclient_drag) {
+                if (m_scroll.dragTo(event.x, event.y)) {
+                    setScrollOffset(m_scroll.offsetX(), m_scroll.offsetY(), true);
+                    updateContinuousHeader();
+                }
+                return;
+            }
+            if (onBars && m_pointer_mode == 0) {
+                window.setCursor(win::Cursor::arrow);
+                invalidateCursor();
+                return;
+            }
+            onPointerMove(point, pointer);
+            setPointerCursor(1);
+            m_msg_handled = false;
+            return;
+        case win::PointerAction::leave:
+            pointerLeft();
+            return;
+        case win::PointerAction::enter:
+            return;
+        }
+    });
+}
+
+bool QelScoreView::wantsSystemPointer() const
+{
+    return m_ui_state == nullptr || showsSystemPointer(*m_ui_state, m_ui_state->m_has_focus);
+}
+
+void QelScoreView::pointerLeft()
+{
+    m_track_leave = true;
+    invalidateCursor();
+    if (m_ui_state != nullptr) {
+        m_ui_state->m_pointer_x = -1.0f;
+        m_ui_state->m_pointer_y = -1.0f;
+        m_ui_state->m_info_found = false;
+    }
+}
+
+void QelScoreView::onWheel(win::Window&, const win::WheelEvent& event)
+{
+    dispatchMessage([&] {
+        if (event.dy != 0)
+            onMouseWheel(event.dy, event.modifiers, win::Point{event.x, event.y});
+        if (event.dx != 0 && document() != nullptr) {
+            scrollHorizontallyByWheel(event.dx);
+            updatePointer(nullptr);
+        }
+    });
+}
+
+void QelScoreView::onMouseWheel(std::int32_t delta, std::uint32_t modifiers, win::Point client)
+{
+    m_msg_handled = true;
+    Score_layout* layout = currentLayout();
+    if (document() == nullptr || layout == nullptr)
+        return;
+    const bool control = (modifiers & win::kControl) != 0;
+    const bool shift = (modifiers & win::kShift) != 0;
+    if (control && shift) {
+        // Neither zoom nor scroll.
+    } else if (control) {
+        const win::Point origin = m_host ? m_host->positionOnRoot() : win::Point{};
+        zoomAtPoint(delta > 0 ? 1 : -1, win::Point{origin.x + client.x, origin.y + client.y});
+    } else if (shift) {
+        scrollHorizontallyByWheel(delta);
+    } else {
+        const float c = static_cast<float>(std::abs(delta)) / win::kWheelNotch * kWheelShare;
+        if (delta > 0) {
+            const QelScorePoint p = scoreAtFractions(0.0f, c);
+            scrollPointTo(0.0f, 0.0f, p.x, p.y, false);
+        } else {
+            const QelScorePoint p = scoreAtFractions(0.0f, 1.0f - c);
+            scrollPointTo(0.0f, 1.0f, p.x, p.y, false);
+        }
+    }
+    updatePointer(nullptr);
+    m_msg_handled = true;
+}
+
+void QelScoreView::scrollHorizontallyByWheel(std::int32_t delta)
+{
+    const float f = static_cast<float>(std::abs(delta)) / win::kWheelNotch * kWheelShare;
+    if (delta < 0) {
+        const QelScorePoint p = scoreAtFractions(f, 1.0f);
+        scrollPointTo(0.0f, 1.0f, p.x, p.y, false);
+    } else {
+        const QelScorePoint p = scoreAtFractions(1.0f - f, 1.0f);
+        scrollPointTo(1.0f, 1.0f, p.x, p.y, false);
+    }
+}
+
+// ---- keys
+
+std::int32_t QelScoreView::keySymbolOf(std::uint32_t key)
+{
+    if (key >= kVkF1 && key <= kVkF12)
+        return 15 + static_cast<std::int32_t>(key - kVkF1);
+    if (key >= kVkNumpad0 + 1 && key <= kVkNumpad9)
+        return 27 + static_cast<std::int32_t>(key - kVkNumpad0 - 1);
+    for (const Key_symbol& k : kKeySymbols)
+        if (k.key == key)
+            return k.symbol;
+    return kKeySymbolNil;
+}
+
+void QelScoreView::readModifierKeys(std::uint32_t modifiers)
+{
+    if (m_ui_state == nullptr)
+        return;
+    UI_state& s = *m_ui_state;
+    const bool shiftBefore = s.m_keymod_shift;
+    s.m_keymod_shift = (modifiers & win::kShift) != 0;
+    s.m_keymod_cmdctl = (modifiers & win::kControl) != 0;
+    s.m_keymod_alt = (modifiers & win::kAlt) != 0;
+    s.m_keymod_count = (s.m_keymod_shift ? 1 : 0) + (s.m_keymod_cmdctl ? 1 : 0) + (s.m_keymod_alt ? 1 : 0);
+    s.m_caps_lock = (modifiers & win::kCapsLock) != 0;
+    if (s.m_keymod_shift != shiftBefore)
+        s.m_cursor_changed = true;
+    if (s.m_cursor_changed && document() != nullptr)
+        updatePointer(nullptr);
+    if (m_panels != nullptr)
+        m_panels->setModifierKeys(s.m_keymod_shift, s.m_keymod_cmdctl, s.m_keymod_alt);
+}
+
+void QelScoreView::performKeyAction(std::int32_t action)
+{
+    m_last_key_action = action;
+    logMessage(kLogUI, u"Score view action %d", action);
+    if (m_window.performAction(action, true))
+        createSystems();
+    updatePointer(nullptr);
+}
+
+void QelScoreView::onKeyDown(std::uint32_t received, std::uint32_t flags)
+{
+    const std::uint32_t key = numpadKeyOf(received, flags);
+    if (isNumpadKey(received, flags))
+        m_numpad_key_down = true;
+    if (!isViewKey(key, flags)) {
+        m_msg_handled = false;
+        return;
+    }
+    m_msg_handled = true;
+    if (m_ui_state == nullptr)
+        return;
+    const bool keypadEnter = key == kVkReturn && (flags & kKeyFlagExtended) != 0;
+    const std::int32_t symbol = keypadEnter ? kKeypadEnterSymbol : keySymbolOf(key);
+    const std::int32_t action = m_ui_state->matchKey(0, symbol, kPress);
+    if (action != kUICommandNone)
+        performKeyAction(action);
+}
+
+void QelScoreView::onKeyUp(std::uint32_t key)
+{
+    m_msg_handled = true;
+    if (m_ui_state == nullptr)
+        return;
+    const std::int32_t action = m_ui_state->matchKey(static_cast<char16_t>(key), keySymbolOf(key), kRelease);
+    if (action != kUICommandNone)
+        performKeyAction(action);
+}
+
+void QelScoreView::onChar(char32_t character, std::uint32_t flags)
+{
+    m_msg_handled = true;
+    if ((flags & kKeyFlagRepeat) != 0)
+        return;
+    if (m_numpad_key_down && isKeypadCharacter(character)) {
+        m_numpad_key_down = false;
+        return;
+    }
+    if (m_ui_state == nullptr || character >= 0x10000)
+        return;
+    const auto c = static_cast<char16_t>(character);
+    if (typeXpCharacter(c)) {
+        updatePointer(nullptr);
+        return;
+    }
+    const std::int32_t action = m_ui_state->matchKey(c, charSymbol(character), kPress);
+    if (action != kUICommandNone)
+        performKeyAction(action);
+}
+
+void QelScoreView::onKey(win::Window&, const win::KeyEvent& event)
+{
+    takeKey(event);
+}
+
+void QelScoreView::takeCharacter(char32_t character, win::Modifiers modifiers)
+{
+    if (character == 0 || character == kDeleteCharacter)
+        return;
+    dispatchMessage([&] {
+        readModifierKeys(modifiers);
+        onChar(character, 0);
+    });
+}
+
+bool QelScoreView::takeKey(const win::KeyEvent& event)
+{
+    // The window's accelerators come first.
+    if (m_window.translateWindowAccelerators(event))
+        return true;
+    const QelViewKey key = viewKeyOf(event.keysym, event.repeat);
+    const std::uint32_t modifiers = modifiersAfterKey(key.key, event.down, event.modifiers);
+    if (!event.down) {
+        dispatchMessage([&] {
+            readModifierKeys(modifiers);
+            if (key.key != 0)
+                onKeyUp(key.key);
+        });
+        return false;
+    }
+    dispatchMessage([&] {
+        readModifierKeys(modifiers);
+        if (key.key != 0)
+            onKeyDown(key.key, key.flags);
+    });
+    // The character of the press follows as a message of its own, handled or
+    // not, as the keyboard's translation makes it.
+    if (event.character != 0 && event.character != kDeleteCharacter)
+        dispatchMessage([&] { onChar(event.character, key.flags); });
+    return false;
+}
+
+// ---- bars, timers, private messages
+
+QelViewHit QelScoreView::hitTestBars(int x, int y) const
+{
+    // The corner square between the bars counts as the horizontal bar.
+    if (y >= m_scroll.clientHeight() - kScrollBarSize)
+        return QelViewHit::horizontalBar;
+    if (x >= m_scroll.clientWidth() - kScrollBarSize)
+        return QelViewHit::verticalBar;
+    return QelViewHit::client;
+}
+
+void QelScoreView::onTimer(win::Window& window, std::uint32_t timerId)
+{
+    dispatchMessage([&] {
+        if (timerId != kStrokeTimerId)
+            return;  // other timers are swallowed
+        window.killTimer(kStrokeTimerId);
+        m_stroke_timer = 0;
+        // The pause after the last stroke: the strokes go to the recogniser
+        // and off the screen.
+        if (m_ui_state != nullptr) {
+            if (Score_layout* layout = currentLayout())
+                m_window.applyHandwritingResult(m_ui_state->ink(), *layout);
+            m_ui_state->clearInkStroke();
+            m_ui_state->clearInk();
+        }
+        invalidateAll();
+    });
+}
+
+void QelScoreView::onMessage(win::Window& window, const win::Message& message)
+{
+    dispatchMessage([&] {
+        switch (message.number) {
+        case kMsgCommitEdit:
+            commitEdit(message.first == 9 || message.first == 32);
+            invalidateAll();
+            setPointerCursor(1);
+            return;
+        case kMsgCancelEdit:
+            cancelEdit();
+            setPointerCursor(1);
+            return;
+        case kMsgResolutionChanged:
+            if (QelAppPublic* app = QelAppCtl::instance())
+                m_dpi_scale = app->dpiScaleForWindow(static_cast<Window_handle>(window.id()));
+            if (!(m_dpi_scale > 0))
+                m_dpi_scale = 1.0f;
+            invalidateAll();
+            return;
+        default:
+            m_msg_handled = false;
+            return;
+        }
+    });
+}

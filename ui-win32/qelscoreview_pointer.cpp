@@ -1,0 +1,719 @@
+// The score view's pointer: presses, moves and releases by editing mode,
+// the selection click with its context menu, the marquee, handwriting
+// strokes, object and page-text drags from their start to the drop,
+// zooming at a point, the pointer cursor and typed expressions.
+#include "ui-win32/qelscoreview.h"
+
+#include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
+#include "score/document/score_header.h"
+#include "score/document/score_sys_staff.h"
+#include "score/layout/score_connector.h"
+#include "score/layout/score_frame.h"
+#include "score/layout/score_measure_record.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_object.h"
+#include "score/layout/score_page.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+#include "score/model/score_model.h"
+#include "score/queries/score_part_queries.h"
+#include "score/rhythm/score_rhythm_table.h"
+#include "ui-interface/ui_zoom_steps.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview_drag.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui/actions/ui_action_click.h"
+#include "ui/actions/ui_inplace.h"
+#include "ui/geometry/ui_point_hit.h"
+#include "ui/geometry/ui_pointer.h"
+#include "ui/state/ui_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace win = platform::window;
+
+namespace {
+
+constexpr std::int32_t kActionModeClick = 3;
+constexpr std::int32_t kActionPointerDown = 4;
+constexpr std::int32_t kActionPointerUp = 5;
+constexpr std::int32_t kActionResetMeasureWidth = 157;
+constexpr std::int32_t kActionShiftStaffClick = 160;
+constexpr std::int32_t kActionGtteRelease = 253;
+constexpr std::int32_t kActionPrsxPress = 271;
+constexpr std::int32_t kActionRespellChord = 309;
+constexpr std::uint32_t kStrokePauseMs = 1500;
+constexpr float kStrokeMargin = 2.0f;
+constexpr std::int32_t kStrokePixelMargin = 2;
+constexpr double kZoomStep = 1.1;
+constexpr std::int32_t kObjectTypeChordSymbol = 5;
+constexpr std::int32_t kObjectTypeBarline = 7;
+constexpr std::int32_t kObjectTypeClampedToSystem = 8;
+constexpr std::uint16_t kBarlineWidthHandle = 8;
+constexpr std::int32_t kSelectionPartObject = 1;
+constexpr std::int32_t kSelectionMarker = 4;
+constexpr std::int32_t kSelectionTextObject = 5;
+
+bool isMode(const UI_state& state, const char (&code)[5])
+{
+    return state.m_uimode == uiModeCode(code);
+}
+
+const Core_packet* packetAt(const Core_packet_list& list, std::size_t index)
+{
+    return index < list.count() ? &list.packetAt(index) : nullptr;
+}
+
+}  // namespace
+
+// ---- presses
+
+void QelScoreView::onPointerDown(win::Point point, TPointer_event event)
+{
+    QelScoreDoc* doc = document();
+    if (doc == nullptr || m_ui_state == nullptr)
+        return;
+    if (m_swallow_next_down) {
+        m_swallow_next_down = false;
+        return;
+    }
+    UI_state& state = *m_ui_state;
+    if (state.m_inplace_active) {
+        commitEdit(false);
+        cancelEdit();
+        return;
+    }
+    m_window.returnFocusToScore();
+    if (m_host)
+        m_host->focus();
+    const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
+    event.x = at.x;
+    event.y = at.y;
+    // The keys first: a modifier change re-reads the pointer where it is now,
+    // which may no longer be where it was pressed.
+    readModifierKeys(m_modifiers);
+    setCursorInfo(state, &doc->model(), currentLayout(), at.x, at.y);
+    state.setTouchInput(event.kind == kPointerTouch);
+    state.setPenInput(event.kind == kPointerPen);
+    if (m_panels != nullptr) {
+        if (m_panels->hitTest(at.x, at.y)) {
+            m_panels->pointerDown(at.x, at.y, event.pointer_id);
+            refreshFromState();
+            return;
+        }
+        m_panels->popUpPaletteAt(false, 0.0f, 0.0f);
+    }
+    pointerDownInMode(event);
+    refreshFromState();
+}
+
+void QelScoreView::pointerDownInMode(const TPointer_event& event)
+{
+    UI_state& state = *m_ui_state;
+    Score_model& model = document()->model();
+    Score_layout* layout = currentLayout();
+    const bool touchRefused = event.kind == kPointerTouch && !touchEntryAllowed();
+    if (state.isPlaying()) {
+        if (layout != nullptr)
+            clickWhilePlaying(model, *layout, state, event.x, event.y);
+    } else if (state.isSelectMode()) {
+        state.clearKeySequence();
+        selectAtPointer(event);
+    } else if (state.isRengMode()) {
+        if (layout != nullptr)
+            clickRealtimeEntry(model, *layout, state, event.x, event.y);
+    } else if (state.isStepMode()) {
+        if (layout != nullptr)
+            clickStepEntry(model, *layout, state, event.x, event.y);
+    } else if (state.isGestureMode()) {
+        state.m_gesture.addPoint(event.x, event.y);
+    } else if (state.isHandwritingMode()) {
+        if (!touchRefused) {
+            if (m_stroke_timer != 0 && m_host)
+                m_host->killTimer(m_stroke_timer);
+            m_stroke_timer = 0;
+            m_pointer_mode = 7;
+            state.clearInkStroke();
+            state.addInkPoint(event.x, event.y, static_cast<float>(kPointerPen));
+            m_stroke_bounds[0] = m_stroke_bounds[1] = event.x;
+            m_stroke_bounds[2] = m_stroke_bounds[3] = event.y;
+            invalidateStroke();
+        }
+    } else if (isMode(state, "enhm")) {
+        std::vector<Score_selection> hits;
+        objectsAt(event.x, event.y, hits);
+        if (!hits.empty() && hits.front().m_score_obj_type == kObjectTypeChordSymbol) {
+            state.addSelectedObject(hits.front());
+            runViewAction(kActionRespellChord);
+            state.clearSelection();
+        } else {
+            m_pointer_mode = 6;
+            runViewAction(kActionPointerDown);
+        }
+    } else if (!touchRefused) {
+        m_pointer_mode = 5;
+        runViewAction(isMode(state, "prsx") ? kActionPrsxPress : kActionPointerDown);
+    }
+}
+
+void QelScoreView::selectAtPointer(const TPointer_event& event)
+{
+    QelScoreDoc* doc = document();
+    Score_layout* layout = currentLayout();
+    if (doc == nullptr || layout == nullptr || m_ui_state == nullptr)
+        return;
+    UI_state& state = *m_ui_state;
+    const float x = state.m_pointer_x;
+    const float y = state.m_pointer_y;
+    std::vector<Score_selection> hits;
+    objectsAt(x, y, hits);
+    bool wish = event.right_button || event.barrel;
+    if (!state.hasSelectedObjects() && !state.hasRangeSelection() && !state.m_show_docked_palette)
+        wish = wish && !hits.empty();
+    const bool menu = state.m_keymod_cmdctl || wish;
+    clickSelect(doc->model(), *layout, state, hits, x, y, event.click_count, menu);
+    m_click_hit_staff = state.m_info_found;
+    if (state.m_sel_changed)
+        selectionChangedByClick();
+    if (event.click_count != 2 && !menu) {
+        if (state.singleSelectionKind())
+            m_pointer_mode = 1;
+        else if (state.isSelectMode() && event.kind != kPointerTouch)
+            m_pointer_mode = 3;
+    }
+    hideTextFormatBar();
+    invalidateAll();
+    const Score_selection single = state.singleSelectedObject();
+    const bool one = state.singleSelectionKind();
+    if (one && state.m_keymod_shift) {
+        if (single.m_score_obj_type == kObjectTypeBarline && single.m_screen_objsub == kBarlineWidthHandle) {
+            updatePointInfo(state, *layout, x, y);
+            state.m_context_info.m_bound_pos.m_marker = single.m_from_pos.m_marker;
+            runViewAction(kActionResetMeasureWidth);
+        }
+    } else if (event.click_count == 2 && state.m_keymod_count == 0) {
+        if (one && (single.m_sel_type == kSelectionPartObject || single.m_sel_type == kSelectionTextObject) &&
+            m_window.startTextInplaceEditing(single, 0, true, x, y))
+            return;
+        if (state.m_sel_objects.size() == 1 && state.m_sel_objects.front().m_sel_type == kSelectionHeaderPacket)
+            m_window.startPageTextInplaceEditing(state.m_sel_objects.front(), 0);
+    }
+    if (menu) {
+        const win::Point client = scoreToClient(x, y);
+        const win::Point origin = m_host ? m_host->positionOnRoot() : win::Point{};
+        m_menu_opened_on_press = true;
+        showContextMenu(win::Point{origin.x + client.x, origin.y + client.y});
+    }
+}
+
+void QelScoreView::selectionChangedByClick()
+{
+    UI_state& state = *m_ui_state;
+    state.rebuildSelectionCaches();
+    if (Score_layout* layout = currentLayout())
+        state.buildSelectionAreas(*layout, nullptr);
+    state.m_sel_changed = false;
+    if (m_panels != nullptr)
+        m_panels->selectionChanged(state);
+}
+
+// ---- moves
+
+void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
+{
+    QelScoreDoc* doc = document();
+    if (doc == nullptr || m_ui_state == nullptr)
+        return;
+    UI_state& state = *m_ui_state;
+    state.setTouchInput(event.kind == kPointerTouch);
+    state.setPenInput(event.kind == kPointerPen);
+    if (m_pointer_mode == 1 && beginObjectDrag())
+        m_pointer_mode = 2;
+    else if (m_pointer_mode == 3)
+        m_pointer_mode = 4;
+    else if (m_pointer_mode == 5)
+        m_pointer_mode = 6;
+    const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
+    event.x = at.x;
+    event.y = at.y;
+    if (m_panels != nullptr && m_panels->hitTest(at.x, at.y)) {
+        if (state.m_cursor_over_score) {
+            state.m_cursor_over_score = false;
+            state.m_cursor_changed = true;
+            state.m_needs_redraw = true;
+            updatePointer(&point);
+            setPointerCursor(1);
+        }
+        m_panels->pointerMove(at.x, at.y);
+        refreshFromState();
+        return;
+    }
+    if (event.kind == kPointerTouch && !touchEntryAllowed())
+        return;
+    if (!state.m_cursor_over_score) {
+        state.m_cursor_over_score = true;
+        state.m_cursor_changed = true;
+        state.m_needs_redraw = true;
+        setPointerCursor(1);
+        if (m_panels != nullptr)
+            m_panels->pointerLeft();
+    }
+    switch (m_pointer_mode) {
+    case 2:
+        dragSelectedObject(point, false);
+        break;
+    case 4:
+        if (Score_layout* layout = currentLayout()) {
+            const QelPixelRect before = scoreRectToPixels(state.dragRect(2.0f), 0);
+            dragUpdate(*layout, state, TPoint{at.x, at.y});
+            if (state.m_needs_redraw) {
+                state.m_needs_redraw = false;
+                invalidateAll();
+            } else {
+                invalidateClient(before);
+                invalidateClient(scoreRectToPixels(state.dragRect(2.0f), 0));
+            }
+        }
+        break;
+    case 6:
+        updatePointer(&point);
+        break;
+    case 7:
+        state.addInkPoint(at.x, at.y, static_cast<float>(kPointerPen));
+        widenStroke(at.x, at.y);
+        invalidateStroke();
+        break;
+    default:
+        updatePointer(&point);
+        break;
+    }
+    m_track_leave = false;
+    m_msg_handled = false;
+}
+
+// ---- releases
+
+void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
+{
+    QelScoreDoc* doc = document();
+    if (m_ui_state == nullptr)
+        return;
+    UI_state& state = *m_ui_state;
+    (void)event;
+    const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
+    if (doc != nullptr)
+        state.m_audition_notes.clear();
+    bool panelHandled = false;
+    if (m_panels != nullptr && m_panels->hitTest(at.x, at.y)) {
+        m_panels->pointerUp(at.x, at.y);
+        refreshFromState();
+        panelHandled = true;
+    }
+    if (doc != nullptr && state.singleSelectionKind() && m_panels != nullptr &&
+        m_panels->textFormatBarFollowsSelection() && !state.m_entry_inplace)
+        offerObjectToTextFormatBar(state.singleSelectedObject());
+    if (m_pointer_mode != 0 && !m_in_gesture) {
+        switch (m_pointer_mode) {
+        case 2:
+            dragSelectedObject(point, true);
+            updatePointer(&point);
+            state.m_in_drag = false;
+            state.m_drag_packet = nullptr;
+            break;
+        case 4:
+            if (doc != nullptr)
+                if (Score_layout* layout = currentLayout()) {
+                    finishDragSelect(doc->model(), *layout, state);
+                    selectionChangedByClick();
+                    invalidateAll();
+                }
+            break;
+        case 5:
+        case 6:
+            if (!panelHandled && !isMode(state, "gtte")) {
+                runViewAction(kActionModeClick);
+                runViewAction(kActionPointerUp);
+            }
+            break;
+        case 7:
+            state.finishInkStroke();
+            m_stroke_timer = kStrokeTimerId;
+            if (m_host)
+                m_host->setTimer(kStrokeTimerId, kStrokePauseMs);
+            break;
+        default:
+            // 1 and 3: a press that never moved; the click was all of it.
+            break;
+        }
+    }
+    releasePointerMode();
+    if (doc == nullptr)
+        return;
+    if (isMode(state, "gtte") && !panelHandled)
+        runViewAction(kActionGtteRelease);
+    if (m_click_hit_staff && state.m_keymod_shift)
+        runViewAction(kActionShiftStaffClick);
+    m_click_hit_staff = false;
+    refreshFromState();
+}
+
+void QelScoreView::releasePointerMode()
+{
+    m_pointer_mode = 0;
+}
+
+// ---- object drags
+
+bool QelScoreView::beginObjectDrag()
+{
+    QelScoreDoc* doc = document();
+    Score_layout* layout = currentLayout();
+    if (doc == nullptr || layout == nullptr || m_ui_state == nullptr)
+        return false;
+    UI_state& state = *m_ui_state;
+    if (!state.singleSelectionKind() || state.isPlaying())
+        return false;
+    const Score_selection record = state.singleSelectedObject();
+    Score_model& model = doc->model();
+    auto drag = std::make_unique<QelViewDrag>();
+    drag->kind = record.m_sel_type;
+    const Core_packet_list* list = nullptr;
+    std::size_t index = 0;
+    Score_part& meta = model.metapart();
+    if (record.m_sel_type == kSelectionPartObject) {
+        Score_part* part = model.findPart(record.m_part_id);
+        if (part == nullptr)
+            return false;
+        const bool found = record.m_part_tm ? indexOfObjnumInTm(*part, record.m_packet_objnum, index)
+                                            : indexOfObjnum(*part, record.m_packet_objnum, index);
+        if (!found)
+            return false;
+        drag->part_id = record.m_part_id;
+        drag->in_tm = record.m_part_tm;
+        list = record.m_part_tm ? &part->timelineList() : &part->packetList();
+    } else if (record.m_sel_type == kSelectionMarker) {
+        if (!state.m_show_drag_handles ||
+            !indexOfMarkerWidth(meta, record.m_from_pos.m_marker, layout->m_layout_index, layout->m_part_id, index))
+            return false;
+        list = &meta.packetList();
+    } else if (record.m_sel_type == kSelectionHeaderPacket) {
+        if (!findDocumentPacketByObjnum(model, record.m_packet_objnum, index))
+            return false;
+        list = &model.headerPackets();
+    } else {
+        return false;
+    }
+    const Core_packet* packet = packetAt(*list, index);
+    if (packet == nullptr)
+        return false;
+    if (packet->type() == PACKET_SECTION_REPEAT || packet->type() == PACKET_SECTION_BREAK) {
+        // The measure's width moves, not the mark.
+        if (!indexOfMarkerWidth(meta, record.m_from_pos.m_marker, layout->m_layout_index, layout->m_part_id, index))
+            return false;
+        list = &meta.packetList();
+        drag->part_id = 0;
+        drag->in_tm = false;
+        packet = packetAt(*list, index);
+        if (packet == nullptr)
+            return false;
+    }
+    drag->index = index;
+    drag->info.m_drag_point = record.m_packet_objsub;
+    drag->info.m_initial_packet = *packet;
+    drag->info.m_edited_packet = *packet;
+    Score_part* part = model.findPart(record.m_part_id);
+    if (record.m_sel_type == kSelectionPartObject && !record.m_part_tm && drag->part_id != 0 && part != nullptr &&
+        indexOfRegionEnd(*part, record.m_packet_objnum, drag->partner_index) && drag->partner_index != index &&
+        packetAt(*list, drag->partner_index) != nullptr) {
+        drag->has_partner = true;
+        drag->partner = *packetAt(*list, drag->partner_index);
+        drag->partner_initial = drag->partner;
+        drag->info.m_region_end_packet = drag->partner;
+    }
+    drag->start_x = drag->x = state.m_pointer_x;
+    drag->start_y = drag->y = state.m_pointer_y;
+    m_drag = std::move(drag);
+    state.m_in_drag = true;
+    state.m_cursor_changed = true;
+    return true;
+}
+
+const Core_packet* QelScoreView::dragPacket() const
+{
+    return m_drag ? &m_drag->info.m_initial_packet : nullptr;
+}
+
+void QelScoreView::dragSelectedObject(win::Point point, bool drop)
+{
+    QelScoreDoc* doc = document();
+    Score_layout* layout = currentLayout();
+    if (doc == nullptr || layout == nullptr || m_ui_state == nullptr || !m_drag)
+        return;
+    UI_state& state = *m_ui_state;
+    if (!state.singleSelectionKind())
+        return;
+    const Score_selection record = state.singleSelectedObject();
+    if (record.m_sel_type == kSelectionHeaderPacket) {
+        dragPageText(record, point, drop);
+        return;
+    }
+    QelViewDrag& drag = *m_drag;
+    Score_system* system = layout->systemAtRef(record.m_lox);
+    Score_frame* frame = layout->frameAtRef(record.m_lox);
+    Score_sys_staff* staff = layout->staffAtRef(record.m_lox);
+    std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+    Score_pasteup_ctx ctx;
+    Score_object* object = nullptr;
+    Score_connector* connector = nullptr;
+    if (record.m_sel_type == kSelectionPartObject && system != nullptr && frame != nullptr && staff != nullptr) {
+        object = layout->findPlacedObject(record);
+        ctx = system->boxContext(canvas.get(), *layout, *frame, static_cast<std::size_t>(record.m_lox.m_staff_idx));
+    }
+    if (object == nullptr) {
+        connector = layout->findConnectorBySelection(record);
+        if (connector != nullptr) {
+            if (system == nullptr)
+                system = layout->systemAt(record.m_lox.m_system_idx);
+            const std::int32_t staffIdx =
+                system != nullptr ? system->findStaffIndex(connector->m_part_id, connector->m_staff_num) : -1;
+            if (staffIdx >= 0)
+                ctx = system->staffContext(canvas.get(), *layout, static_cast<std::size_t>(staffIdx));
+            ctx.m_canvas = canvas.get();
+            ctx.m_layout = layout;
+            ctx.m_system = system;
+        }
+    }
+    if (object == nullptr && connector == nullptr) {
+        if (canvas)
+            canvas->releaseStyleRefs();
+        m_drag.reset();
+        return;
+    }
+    ctx.m_part = doc->model().findPart(record.m_part_id);
+    // The chord operations read the measure's rhythm table for the staff.
+    Score_rhythm_table table;
+    Score_measure_record measure;
+    if (object != nullptr && ctx.m_part != nullptr && staff != nullptr && frame != nullptr && frame->m_marker > 0 &&
+        record.m_part_id != 0 && !record.m_part_tm) {
+        const auto marker = static_cast<std::uint32_t>(frame->m_marker);
+        const std::uint8_t dataStaff = record.m_data_staff_num != 0 ? record.m_data_staff_num : staff->m_staff_num;
+        const auto transposition = static_cast<std::int32_t>(layout->m_score_transposition);
+        table.setStaff(*staff);
+        table.build(*ctx.m_part, 0, dataStaff, marker, transposition, false, false);
+        table.resolveItems(*ctx.m_part, dataStaff, marker);
+        if (ctx.m_measure != nullptr)
+            measure = *ctx.m_measure;
+        measure.m_rhythm_table = &table;
+        ctx.m_measure = &measure;
+    }
+    const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
+    const float k = pixelsPerUnit();
+    drag.x = at.x;
+    drag.y = at.y;
+    drag.info.m_dx = at.x - drag.start_x;
+    drag.info.m_dy = at.y - drag.start_y;
+    drag.info.m_screen_dx = drag.info.m_dx * k;
+    drag.info.m_screen_dy = drag.info.m_dy * k;
+    if (object != nullptr && !drag.info.m_changed && frame != nullptr && staff != nullptr) {
+        drag.offset_x = drag.start_x - (object->anchorX(ctx) + frame->m_x);
+        drag.offset_y = drag.start_y - (object->anchorY(ctx) + staff->m_center);
+        state.m_drag_object_offset = TPoint{drag.offset_x, drag.offset_y};
+    }
+    drag.info.m_grab_x = drag.offset_x;
+    drag.info.m_grab_y = drag.offset_y;
+    drag.info.m_x = at.x;
+    drag.info.m_y = at.y;
+    if (record.m_sel_type == kSelectionPartObject && record.m_part_tm) {
+        drag.info.m_dx = 0.0f;
+        drag.info.m_screen_dx = 0.0f;
+    }
+    const Core_packet kept = drag.info.m_edited_packet;
+    updatePointer(&point);
+    float hitY = at.y - drag.offset_y;
+    if (object != nullptr && object->objectKind() == kObjectTypeClampedToSystem && system != nullptr)
+        hitY = std::clamp(hitY, system->m_bounds.bottom, system->m_bounds.top - 1.0f);
+    TPoint_info info;
+    if (getPointInfo(*layout, at.x - drag.offset_x, hitY, 0, info)) {
+        drag.info.m_staff_ref = info.m_lox.m_staff_idx;
+        drag.info.m_target_staff_num = info.m_staff_num;
+        drag.info.m_part_id = static_cast<std::int32_t>(info.m_part_id);
+        drag.info.m_note_pos = info.m_over_pos;
+        drag.info.m_grid_pos = info.m_upcoming_pos;
+        drag.info.m_pointer_pos = info.m_bound_pos;
+        // The drop writes into the object's own part, so a pointer over
+        // another part's staff still measures from the object's staff.
+        if (object != nullptr && staff != nullptr && record.m_part_id != 0 &&
+            static_cast<std::int32_t>(info.m_part_id) != record.m_part_id) {
+            drag.info.m_staff_ref = record.m_lox.m_staff_idx;
+            drag.info.m_target_staff_num = staff->m_staff_num;
+            drag.info.m_part_id = record.m_part_id;
+        }
+    }
+    drag.info.m_drop_pos = drag.info.m_pointer_pos;
+    drag.info.m_modifier = state.m_keymod_shift;
+    if (!drop) {
+        if (object != nullptr)
+            object->dragpointDrag(ctx, drag.info);
+        else
+            connector->dragpointDrag(ctx, drag.info);
+        if (state.m_echo_selection && !(kept == drag.info.m_edited_packet))
+            state.m_audition_notes.clear();
+    } else {
+        if (object != nullptr)
+            object->dragpointDrop(ctx, drag.info);
+        else
+            connector->dragpointDrop(ctx, drag.info, 0);
+    }
+    if (canvas)
+        canvas->releaseStyleRefs();
+    state.m_drag_packet = &drag.info.m_edited_packet;
+    if (!drag.cursor_updated && drag.info.m_changed) {
+        drag.cursor_updated = true;
+        state.m_cursor_changed = true;
+    }
+    if (drop) {
+        state.m_audition_notes.clear();
+        state.m_drag_packet = nullptr;
+        const std::uint32_t marker = record.m_from_pos.m_marker;
+        if (drag.info.m_changed) {
+            const Core_packet* partner = drag.has_partner ? &drag.info.m_region_end_packet : nullptr;
+            UI_drag_packets packets;
+            packets.part_id = drag.part_id;
+            packets.in_tm = drag.in_tm;
+            packets.index = drag.index;
+            packets.initial = &drag.info.m_initial_packet;
+            packets.edited = &drag.info.m_edited_packet;
+            packets.partner_index = drag.partner_index;
+            packets.partner_initial = partner != nullptr ? &drag.partner_initial : nullptr;
+            packets.partner = partner;
+            const bool needsTarget = drag.info.m_measure_changed || drag.info.m_part_changed;
+            if (drag.info.m_layout_changed && !drag.info.m_handled) {
+                layout->invalidateFromMeasure(marker);
+            } else if (!(needsTarget && !state.hasPointerInfo()) && commitDrag(doc->model(), state, packets)) {
+                state.m_needs_ui_instrument_update = true;
+                m_window.documentChanged();
+            } else {
+                layout->invalidateFromMeasure(marker);
+            }
+            m_window.refreshLayoutAndView();
+        }
+        m_drag.reset();
+    }
+    invalidateAll();
+}
+
+// A page text moves up and down only; its drop writes the header packet.
+void QelScoreView::dragPageText(const Score_selection& record, win::Point point, bool drop)
+{
+    QelScoreDoc* doc = document();
+    Score_layout* layout = currentLayout();
+    UI_state& state = *m_ui_state;
+    QelViewDrag& drag = *m_drag;
+    Score_page_text* text = layout->pageTextAt(record);
+    if (text == nullptr) {
+        m_drag.reset();
+        return;
+    }
+    const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
+    const float k = pixelsPerUnit();
+    drag.x = drag.info.m_x = at.x;
+    drag.y = drag.info.m_y = at.y;
+    drag.info.m_dx = at.x - drag.start_x;
+    drag.info.m_dy = at.y - drag.start_y;
+    drag.info.m_screen_dx = drag.info.m_dx * k;
+    drag.info.m_screen_dy = drag.info.m_dy * k;
+    updatePointer(&point);
+    Score_pasteup_ctx ctx;
+    ctx.m_layout = layout;
+    if (drop)
+        text->dragpointDrop(ctx, drag.info);
+    else
+        text->dragpointDrag(ctx, drag.info);
+    drag.info.m_changed = !(drag.info.m_edited_packet == drag.info.m_initial_packet);
+    state.m_drag_packet = drop ? nullptr : &drag.info.m_edited_packet;
+    if (drop) {
+        if (drag.info.m_changed &&
+            commitHeaderDrag(doc->model(), state, drag.index, drag.info.m_initial_packet, drag.info.m_edited_packet)) {
+            m_window.documentChanged();
+        }
+        m_window.refreshLayoutAndView();
+        m_drag.reset();
+    }
+    invalidateAll();
+}
+
+// ---- handwriting strokes
+
+void QelScoreView::widenStroke(float x, float y)
+{
+    m_stroke_bounds[0] = std::min(m_stroke_bounds[0], x);
+    m_stroke_bounds[1] = std::max(m_stroke_bounds[1], x);
+    m_stroke_bounds[2] = std::min(m_stroke_bounds[2], y);
+    m_stroke_bounds[3] = std::max(m_stroke_bounds[3], y);
+}
+
+void QelScoreView::invalidateStroke()
+{
+    const TRect rect{m_stroke_bounds[0] - kStrokeMargin, m_stroke_bounds[2] - kStrokeMargin,
+                     m_stroke_bounds[1] - m_stroke_bounds[0] + 2 * kStrokeMargin,
+                     m_stroke_bounds[3] - m_stroke_bounds[2] + 2 * kStrokeMargin};
+    const QelPixelRect pixels = scoreRectToPixels(rect, kStrokePixelMargin);
+    if (pixels.right > pixels.left && pixels.bottom > pixels.top)
+        invalidateClient(pixels);
+}
+
+// ---- actions and the state's requests
+
+void QelScoreView::runViewAction(std::int32_t action)
+{
+    m_window.performAction(action, true);
+}
+
+void QelScoreView::refreshFromState()
+{
+    if (m_ui_state == nullptr)
+        return;
+    UI_state& state = *m_ui_state;
+    if (state.m_sel_changed)
+        selectionChangedByClick();
+    if (state.m_needs_redraw) {
+        state.m_needs_redraw = false;
+        invalidateAll();
+    }
+}
+
+// ---- zoom, cursor, typed expressions
+
+void QelScoreView::zoomAtPoint(std::int32_t direction, win::Point screen)
+{
+    Score_layout* layout = currentLayout();
+    if (document() == nullptr || layout == nullptr)
+        return;
+    const win::Point origin = m_host ? m_host->positionOnRoot() : win::Point{};
+    float fx = 0.0f, fy = 0.0f;
+    clientFractions(screen.x - origin.x, screen.y - origin.y, fx, fy);
+    const QelScorePoint anchor = scoreAtFractions(fx, fy);
+    const double zoom = direction > 0 ? zoomStepUp(layout->spaceSize(), m_screen_ppi, m_zoom, kZoomStep)
+                                      : zoomStepDown(layout->spaceSize(), m_screen_ppi, m_zoom, kZoomStep);
+    setZoom(static_cast<float>(zoom), false);
+    scrollPointTo(fx, fy, anchor.x, anchor.y, false);
+}
+
+void QelScoreView::setPointerCursor(std::int32_t hitCode)
+{
+    if (!m_host)
+        return;
+    const bool ownCursor = document() != nullptr && hitCode == 1 && m_ui_state != nullptr &&
+                           !wantsSystemPointer();
+    m_host->setCursor(ownCursor ? win::Cursor::hidden : win::Cursor::arrow);
+}
+
+bool QelScoreView::typeXpCharacter(char16_t character)
+{
+    if (m_ui_state == nullptr || !m_ui_state->isTypedExpressionMode() || !UI_state::isExpressionChar(character))
+        return false;
+    m_ui_state->typeExpressionChar(character);
+    return true;
+}

@@ -1,0 +1,513 @@
+#include "ui-win32/qelscorewindow.h"
+
+#include "core/core_property_ids.h"
+#include "platform/window/window.h"
+#include "playback/dispatcher/ply_control.h"
+#include "score/check/score_document_check.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
+#include "ui/state/ui_debug_options.h"
+#include "ui/entry/ui_merge.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/qelscorewindow_prompts.h"
+#include "ui/prefs/app_preferences.h"
+#include "ui/state/ui_state.h"
+#include "platform/window/window.h"
+#include "util/app_messages.h"
+#include "util/app_services.h"
+#include "util/file_dialogs.h"
+#include "util/log.h"
+#include "util/ui_score_list.h"
+#include "util/util_localization.h"
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+constexpr char kWindowSource[] = "qelscorewindow";
+constexpr char16_t kDocumentTypeName[] = u"Scrivo Score";
+constexpr char16_t kDocumentPattern[] = u"*.scrivo";
+constexpr char16_t kDocumentExtension[] = u"scrivo";
+constexpr char16_t kNewScoreFile[] = u"New/NewFile.scrivo";
+constexpr std::uint32_t kSampleWaitMs = 100;
+constexpr float kDocumentZoom = 0.9f;
+
+std::atomic<QelDocumentPlayback*> g_playback{nullptr};
+// The first new score of the process opens the launch screen.
+std::atomic<bool> g_launch_screen_shown{false};
+
+}  // namespace
+
+void setDocumentPlayback(QelDocumentPlayback* playback)
+{
+    g_playback.store(playback);
+}
+
+QelDocumentPlayback* documentPlayback()
+{
+    return g_playback.load();
+}
+
+ustring productTitle()
+{
+    if (QelAppPublic* app = QelAppCtl::instance())
+        return app->productName();
+    return appServices().applicationTitle();
+}
+
+void resetLaunchScreenShown(bool shown)
+{
+    g_launch_screen_shown.store(shown);
+}
+
+QelScoreWindow::QelScoreWindow() : m_ui_state(new UI_state), m_menus(std::make_unique<QelWindowMenus>()) {}
+
+QelScoreWindow::~QelScoreWindow()
+{
+    if (m_doc != nullptr)
+        releaseDocument();
+    delete m_doc;
+    m_doc = nullptr;
+    delete m_ui_state;
+}
+
+bool QelScoreWindow::openDocument(const ustring& path, bool takePending, bool asTemplate)
+{
+    m_ui_state->m_layout_index = 0;
+    auto doc = std::make_unique<QelScoreDoc>();
+    ustring errorText;
+    bool opened = false;
+    if (takePending) {
+        doc->nameUntitled();
+        Score_model pending;
+        if (QelAppPublic* app = QelAppCtl::instance())
+            app->takePendingDocument(pending);
+        opened = doc->adoptModel(pending);
+        doc->countChange();
+        unit_vector names = pending.documentName();
+        doc->model().setDocumentName(names);
+    } else if (!path.empty()) {
+        opened = doc->openScore(path, asTemplate, errorText, announceOpenStep());
+    } else {
+        doc->m_is_new = true;
+        ustring newPath = appServices().supportFolder();
+        newPath += u'/';
+        newPath += kNewScoreFile;
+        opened = doc->openScore(newPath, true, errorText, announceOpenStep());
+    }
+    if (!opened)
+        closeProgressBox();
+    if (!errorText.empty())
+        windowPrompts().showWarning(errorText, productTitle());
+    if (!opened)
+        return false;
+    m_open_warnings = doc->openWarnings();
+    if (m_doc != nullptr)
+        resetForReopen();
+    m_doc = doc.release();
+    return finishWindowSetup();
+}
+
+std::function<void(Score_open_step)> QelScoreWindow::announceOpenStep()
+{
+    return [this](Score_open_step step) {
+        static constexpr const char16_t* kTexts[] = {u"Unpacking score...", u"Updating score...",
+                                                     u"Making layouts...", u"Unpacking layouts...",
+                                                     u"Creating systems..."};
+        const auto index = static_cast<std::size_t>(step);
+        if (index >= std::size(kTexts))
+            return;
+        openProgressBox();
+        showProgressText(translate(kTexts[index], kWindowSource));
+    };
+}
+
+void QelScoreWindow::showOpenWarnings()
+{
+    std::vector<ustring> warnings = std::move(m_open_warnings);
+    m_open_warnings.clear();
+    if (warnings.empty())
+        return;
+    showProgressText(translate(u"Warnings...", kWindowSource));
+    ustring text;
+    for (const ustring& warning : warnings) {
+        text += warning;
+        text += u"\r\n";
+    }
+    if (screenshotRequested())
+        logMessage(kLogErrors, u"%s", text.c_str());
+    else
+        windowPrompts().showWarning(text, productTitle());
+}
+
+bool QelScoreWindow::openDefaultTemplate()
+{
+    UI_score_list list;
+    if (!listTemplateScores(list) || list.count() == 0)
+        return false;
+    return openDocument(list.first().path, false, true);
+}
+
+bool QelScoreWindow::finishWindowSetup()
+{
+    QelAppPublic* app = QelAppCtl::instance();
+    m_in_setup = true;
+    openProgressBox();
+    QelEngineOpenResult engine;
+    engine.opened = true;
+    if (m_first_window && m_setup_pending && app != nullptr) {
+        app->startAudioEngine(kNoWindow, engine);
+        app->checkRequiredPlaybackLinks();
+    }
+    loadDocumentPlayback();
+    m_ui_state->reset();
+    loadSystemFontNames();
+    applyPreferencesToState();
+    m_ui_state->m_is_score_empty = m_doc->model().partCount() == 0;
+    applyDebuggingFlags();
+    if (Score_layout* layout = currentLayout())
+        m_ui_state->initSelection(m_doc->model(), *layout);
+    if (m_doc->m_is_new) {
+        const bool shown = g_launch_screen_shown.exchange(true);
+        m_ui_state->setUIMode(shown ? uiModeCode("pctl") : uiModeCode("lnch"));
+    }
+    // The score shows at nine tenths, snapped to whole-pixel staff spaces.
+    if (QelScoreView* v = view()) {
+        showProgressText(translate(u"Creating systems...", kWindowSource));
+        v->createSystems();
+        v->zoomBy(kDocumentZoom, true);
+    }
+    // The current staff needs the systems, which the view has only now.
+    if (Score_layout* layout = currentLayout())
+        m_ui_state->validateSelectedStaff(*layout);
+    showOpenWarnings();
+    updateWindowTitle();
+    updateToolbarTitle();
+    enableDocumentCommands(true);
+    buildDynamicPartsMenu();
+    m_doc->addToRecentFiles();
+    {
+        const Score_model& model = m_doc->model();
+        m_seen = Seen_revisions{model.measuresRevision(), model.videoRevision(),     model.partsRevision(),
+                                model.instrumentsRevision(), model.rehearsalRevision(), model.tabTuningsRevision()};
+    }
+    loadTheme();
+    showProgressText(translate(u"Finishing...", kWindowSource));
+    serviceInterfaces();
+    updateFromState();
+    startWindowTimers();
+    m_timers_running = true;
+    closeProgressBox();
+    if (!engine.opened && !engine.message.empty())
+        reportAudioDeviceFailure(engine);
+    const bool firstSetup = m_first_window && m_setup_pending && app != nullptr;
+    if (firstSetup && appPreferences().m_enable_rewire && !app->isReWireRegistered())
+        app->registerWithReWire();
+    showFrame();
+    m_visible = true;
+    // The main thread recovers what the last run left open.
+    if (firstSetup)
+        app->postToMainThread(kMsgReopenRecoverable, 0, 0);
+    m_setup_pending = false;
+    m_in_setup = false;
+    if (m_close_deferred) {
+        m_close_deferred = false;
+        closeDocument(kCloseWindow);
+    }
+    return true;
+}
+
+void QelScoreWindow::applyDebuggingFlags()
+{
+    Core_packet_list& header = m_doc->model().headerPackets();
+    for (Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        if (node->m_packet.type() != PACKET_DOCUMENT)
+            continue;
+        std::uint32_t flags = 0;
+        node->m_packet.getUInt32(PROP_DEBUGGING_FLAGS, flags);
+        unpackDebugOptions(m_ui_state->m_debug, flags);
+        return;
+    }
+}
+
+void QelScoreWindow::loadDocumentPlayback()
+{
+    QelDocumentPlayback* playback = documentPlayback();
+    if (playback == nullptr || m_doc == nullptr)
+        return;
+    const ustring text = translate(u"Loading samples...", kWindowSource);
+    showProgressText(text);
+    if (m_doc->model().partCount() != 0)
+        playback->loadDocumentSamples(m_doc->model().documentId());
+    // The loader ends the wait; the window answers its messages meanwhile.
+    while (playback->isLoadingSamples()) {
+        showProgressText(text);
+        serveMessages(kSampleWaitMs);
+    }
+}
+
+bool QelScoreWindow::mergeScore(const Score_model& other)
+{
+    bool merged = false;
+    if (m_doc != nullptr && !hasPendingOpen() && !m_doc->isPristineUntitled()) {
+        // The merge strips the source's object numbers: it works on a copy,
+        // repaired as a document opened on its own would be.
+        Score_model source = other;
+        repairQuietly(source, false);
+        const ustring name(other.documentName().begin(), other.documentName().end());
+        ustring message;
+        Score_model& model = m_doc->model();
+        merged = mergeScores(model, source, name, message);
+        if (merged) {
+            // Derived data from scratch (the pickles no longer describe the
+            // score), then the document check with its repair.
+            rebuildAll(model);
+            model.rebuildLayouts();
+            // Every object is numbered anew and the lists no longer match
+            // the steps recorded before: they cannot be undone.
+            model.clearUndoHistory();
+            model.bumpDocumentRevision();
+            model.bumpMeasuresRevision();
+            documentChanged();
+        } else if (!message.empty()) {
+            showMessage(message);
+        }
+    }
+    refreshLayoutAndView();
+    return merged;
+}
+
+Score_layout* QelScoreWindow::currentLayout() const
+{
+    if (m_doc == nullptr || m_ui_state == nullptr)
+        return nullptr;
+    if (m_ui_state->isPartsControlMode())
+        return &m_doc->model().partsControlLayout();
+    return m_doc->model().layoutAt(m_ui_state->m_layout_index);
+}
+
+bool QelScoreWindow::hasPristineDocument() const
+{
+    return m_doc != nullptr && m_doc->isPristineUntitled();
+}
+
+bool QelScoreWindow::saveDocument(bool saveAs, bool& saved, bool& cancelled, ustring& errorText)
+{
+    saved = false;
+    cancelled = false;
+    if (m_doc == nullptr)
+        return false;
+    ustring path = m_doc->path();
+    if (path.empty() || saveAs) {
+        const TFilter_spec filters[] = {
+            {kDocumentTypeName, kDocumentPattern}, {kAllFilesName, kAllFilesPatterns}, {nullptr, nullptr}};
+        ustring initial = m_doc->folder();
+        if (!initial.empty())
+            initial += u'/';
+        initial += m_doc->fileNameWithExtension(kDocumentExtension);
+        ustring chosen;
+        if (!windowPrompts().chooseSavePath(filters, initial, chosen)) {
+            cancelled = true;
+            return false;
+        }
+        path = chosen;
+    }
+    saved = m_doc->saveScore(path, errorText);
+    if (saved) {
+        m_doc->markSaved();
+        if (path != m_doc->path())
+            m_doc->setPath(path.c_str(), nullptr);
+    }
+    return saved;
+}
+
+void QelScoreWindow::releaseDocument()
+{
+    if (m_doc == nullptr)
+        return;
+    const std::int32_t id = m_doc->model().documentId();
+    // The dispatcher holds the document it plays: it stops before the
+    // document goes (a revert or a close while playing).
+    if (Ply_control* dispatcher = getDispatcher();
+        dispatcher != nullptr && dispatcher->isPlaying() && dispatcher->playingDocument() == id)
+        dispatcher->stopNow();
+    if (m_ui_state != nullptr && m_ui_state->isPerformMode())
+        m_ui_state->setUIMode(kModeSelect);
+    QelDocumentPlayback* playback = documentPlayback();
+    if (playback == nullptr)
+        return;
+    if (playback->isPlaying(id))
+        playback->stopNow();
+    playback->releaseDocument(id);
+}
+
+bool QelScoreWindow::closeDocument(int mode)
+{
+    const ustring caption = productTitle();
+    QelAppPublic* app = QelAppCtl::instance();
+    const bool hadDocument = m_doc != nullptr;
+    if (hadDocument) {
+        QelDocumentPlayback* playback = documentPlayback();
+        if (playback != nullptr && playback->isPlaying(m_doc->model().documentId()))
+            playback->stopNow();
+        if (m_doc->isModified()) {
+            const ustring title = m_doc->displayName();
+            const QelAnswer answer = windowPrompts().askYesNoCancel(
+                fillPlaceholder(translate(u"Do you want to save the changes made to \"%1%\"?", kWindowSource), title),
+                caption);
+            if (answer == QelAnswer::Cancel)
+                return false;
+            if (answer == QelAnswer::Yes) {
+                bool saved = false, cancelled = false;
+                ustring errorText;
+                saveDocument(false, saved, cancelled, errorText);
+                if (cancelled)
+                    return false;
+                if (!saved) {
+                    ustring text = fillPlaceholder(translate(u"\"%1%\" was not saved.", kWindowSource), title);
+                    text += u"\r\n";
+                    text += translate(u"Do you still want to close?", kWindowSource);
+                    if (!windowPrompts().askYesNo(text, caption))
+                        return false;
+                }
+            }
+        }
+        if (appPreferences().m_usage_history)
+            m_doc->recordUsageHistory();
+        releaseDocument();
+    }
+    const std::size_t windows = app != nullptr ? app->windowCount() : 1;
+    const bool keep = mode == kCloseKeepWindow || (mode == kCloseKeepLastWindow && hadDocument && windows == 1);
+    if (hadDocument)
+        resetForReopen();
+    if (keep) {
+        updateWindowTitle();
+        return false;
+    }
+    if (windows <= 1 && app != nullptr) {
+        ustring refusal;
+        if (!app->canExit(refusal)) {
+            windowPrompts().showWarning(refusal, caption);
+            return false;
+        }
+        app->lastWindowClosing();
+    }
+    m_close_posted = true;
+    postClose();
+    return true;
+}
+
+void QelScoreWindow::resetForReopen()
+{
+    m_timers_running = false;
+    if (platform::window::Window* frame = frameWindow()) {
+        if (m_timer_236 != 0)
+            frame->killTimer(kWindowSlowTimer);
+        if (m_timer_238 != 0)
+            frame->killTimer(kWindowFastTimer);
+    }
+    m_timer_236 = 0;
+    m_timer_238 = 0;
+    m_ui_state->setUIMode(kModeSelect);
+    closeToolPanel();
+    m_mixer_view = nullptr;
+    // Destroying a panel ends in onPanelClosed, which erases it from the set.
+    const std::vector<QelPanelView*> panels(m_panels.begin(), m_panels.end());
+    for (QelPanelView* panel : panels)
+        panel->destroy();
+    m_panels.clear();
+    m_rules_editors.clear();
+    if (m_doc != nullptr) {
+        QelScoreDoc* doc = m_doc;
+        // The dispatcher may still play the document: it lets go first.
+        releaseDocument();
+        m_doc = nullptr;
+        delete doc;
+        if (QelScoreView* v = view())
+            v->resetView();
+    }
+    enableDocumentCommands(false);
+    resetDynamicPartsMenu();
+    updateWindowTitle();
+    updateToolbarTitle();
+}
+
+void QelScoreWindow::updateWindowTitle()
+{
+    const ustring title = productTitle();
+    if (m_doc == nullptr || m_ui_state->isLaunchMode()) {
+        m_caption = title;
+        if (m_has_packet_editor)
+            m_packet_editor_caption = title;
+    } else if (!m_doc->displayName().empty()) {
+        const ustring mark = m_doc->isModified() ? u"*" : u"";
+        m_caption = m_doc->displayName() + mark + u" - " + title;
+        if (m_has_packet_editor)
+            m_packet_editor_caption = m_doc->displayName() + mark + u" (packets)";
+    } else {
+        m_caption = title;
+    }
+    applyCaption();
+}
+
+void QelScoreWindow::updateToolbarTitle()
+{
+    m_toolbar_title = m_doc != nullptr ? m_doc->displayName() : ustring();
+}
+
+void QelScoreWindow::addPanel(QelPanelView* panel, bool exclusive)
+{
+    if (exclusive) {
+        closeToolPanel();
+        m_tool_panel = panel;
+    } else {
+        m_panels.insert(panel);
+    }
+}
+
+void QelScoreWindow::closeToolPanel()
+{
+    if (m_tool_panel == nullptr)
+        return;
+    QelPanelView* panel = m_tool_panel;
+    m_tool_panel = nullptr;
+    panel->destroy();
+}
+
+void QelScoreWindow::closePanel(QelPanelView* panel)
+{
+    if (m_panels.erase(panel) != 0)
+        panel->destroy();
+    m_rules_editors.erase(panel);
+}
+
+void QelScoreWindow::onPanelClosed(QelPanelView* panel)
+{
+    if (panel == m_tool_panel)
+        m_tool_panel = nullptr;
+    m_panels.erase(panel);
+    if (panel == m_mixer_view) {
+        logMessage(0, u"Mixer Console Closed");
+        {
+            std::lock_guard<std::mutex> guard(appPreferencesLock());
+            QelAppPrefs& prefs = appPreferences();
+            bool showBuses = prefs.m_mixer_show_buses, showMaster = prefs.m_mixer_show_master;
+            if (panel->mixerSwitches(showBuses, showMaster)) {
+                prefs.m_mixer_show_buses = showBuses;
+                prefs.m_mixer_show_master = showMaster;
+            }
+        }
+        if (platform::window::Window* window = panel->window())
+            savePlacement(*window, u"MixerWindow");
+        m_mixer_view = nullptr;
+    } else if (m_rules_editors.erase(panel) != 0) {
+        if (platform::window::Window* window = panel->window())
+            savePlacement(*window, u"RulesEditor");
+    }
+}

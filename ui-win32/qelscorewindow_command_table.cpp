@@ -1,0 +1,345 @@
+// The score window's command table: for each command id what it runs, and
+// which ids need a document. Ids without an entry pass the map unhandled.
+#include "ui-win32/qelscorewindow_commands.h"
+
+#include "ui/actions/ui_actions.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using H = Command_handler;
+
+constexpr Window_command act(std::int32_t id, std::int32_t action, bool doc = true)
+{
+    return {id, id, Command_effect::action, action, 0, doc, H::none};
+}
+constexpr Window_command actRange(std::int32_t first, std::int32_t last, std::int32_t action, bool doc = true)
+{
+    return {first, last, Command_effect::action, action, 1, doc, H::none};
+}
+constexpr Window_command kind(std::int32_t id, std::int32_t kind)
+{
+    return {id, id, Command_effect::edit_kind, kind, 0, true, H::none};
+}
+constexpr Window_command kindRange(std::int32_t first, std::int32_t last, std::int32_t kind)
+{
+    return {first, last, Command_effect::edit_kind, kind, 1, true, H::none};
+}
+constexpr Window_command run(std::int32_t id, H handler, bool doc = false, std::int32_t value = 0)
+{
+    return {id, id, Command_effect::handler, value, 0, doc, handler};
+}
+constexpr Window_command runRange(std::int32_t first, std::int32_t last, H handler, bool doc, std::int32_t value,
+                                  std::int32_t step = 1)
+{
+    return {first, last, Command_effect::handler, value, step, doc, handler};
+}
+constexpr Window_command later(std::int32_t first, std::int32_t last = 0, bool doc = false)
+{
+    return {first, last == 0 ? first : last, Command_effect::handler, 0, 0, doc, H::later};
+}
+
+// Sorted by id below; listed by menu here.
+constexpr auto kCommandsByMenu = std::to_array<Window_command>({
+    // File
+    run(32802, H::new_score),
+    runRange(32700, 32749, H::new_from_template, false, 0),
+    run(32803, H::open),
+    runRange(57616, 57631, H::open_recent, false, 0),
+    later(32812),
+    later(32600, 32650),
+    later(32933),
+    run(32805, H::close_document),
+    run(32806, H::save, true),
+    run(32807, H::save_as, true),
+    run(32923, H::revert, true),
+    run(32925, H::import),
+    later(32937, 0, true),
+    later(32938, 0, true),
+    run(32939, H::export_score, true),
+    run(33654, H::export_for_publishing, true),
+    later(33611, 0, true),
+    run(33591, H::print_parts, true),
+    run(33614, H::print_to_pdf, true),
+    run(33648, H::print_parts_to_pdf, true),
+    run(32808, H::print, true),
+    run(32809, H::page_setup, true),
+    later(32810),
+    later(33249),
+    later(33203),
+    run(32799, H::quit),
+    // Edit
+    run(32782, H::undo, true),
+    run(32783, H::redo, true),
+    act(32784, 65),
+    act(32786, 66),
+    act(32788, 67),
+    act(32789, 68),
+    act(32935, 58),
+    act(32792, 64),
+    act(32922, 75),
+    later(32919, 0, true),
+    run(33570, H::select_voice, false, 1),
+    run(33572, H::select_voice, false, 2),
+    run(33586, H::select_voice, false, 3),
+    run(33575, H::select_voice, false, 4),
+    act(33603, 73, false),
+    act(33607, 74, false),
+    run(33585, H::paste_voice, false, 1),
+    run(33584, H::paste_voice, false, 2),
+    run(33582, H::paste_voice, false, 3),
+    run(33581, H::paste_voice, false, 4),
+    runRange(33634, 33642, H::paste_lyrics, true, 1),
+    act(32920, 41),
+    act(32926, 40),
+    kind(32975, 44),
+    kind(32976, 45),
+    // View
+    later(32860, 32861),
+    later(32986),
+    later(32855),
+    later(32857),
+    later(32859),
+    later(32974),
+    run(33238, H::voice_colors),
+    run(33539, H::out_of_range_color),
+    act(32997, 272),
+    act(33609, 86),
+    later(33204),
+    later(33522),
+    later(33613),
+    later(32814, 32815),
+    later(32785),
+    later(32977),
+    // Tools
+    later(32915, 0, true),
+    act(32940, 950),
+    act(32982, 83),
+    act(33202, 92),
+    later(33554, 0, true),
+    act(33643, 227),
+    act(33527, 62),
+    act(33644, 226),
+    act(33243, 953),
+    later(32984, 0, true),
+    later(33512, 0, true),
+    act(33241, 951),
+    act(33242, 952),
+    act(33592, 254),
+    act(33593, 255),
+    later(32945),
+    run(32981, H::plugin_interface, true, 0),
+    // Score
+    later(33233),
+    later(33553),
+    act(33248, 954),
+    later(33250, 33251),
+    run(32911, H::page_text, true, 257),
+    later(33001, 33200),
+    // Window
+    later(33231),
+    later(33550),
+    act(32995, 275, false),
+    act(32996, 276, false),
+    act(33532, 277, false),
+    act(33534, 279, false),
+    act(33530, 278, false),
+    later(33519),
+    // Help
+    later(33595),
+    later(32960, 32961),
+    later(32993, 32994),
+    run(32951, H::check_for_updates),
+    run(33524, H::check_for_sound_updates),
+    later(33535),
+    later(33647),
+    later(33280, 33290),
+    later(32840),
+    // Debug
+    later(32781),
+    later(32776),
+    later(32780),
+    later(32839),
+    later(32787),
+    later(32798),
+    later(32800, 32801),
+    later(32835),
+    later(32879),
+    later(32813),
+    later(32836, 32838),
+    later(32791),
+    later(32848),
+    later(32852),
+    run(32849, H::flash_updates, true),
+    // Context menu of the view
+    kindRange(32343, 32346, 57),
+    act(32819, 259),
+    later(32820, 0, true),
+    kind(32822, 44),
+    kind(32823, 45),
+    run(32824, H::cues, true),
+    run(32825, H::tacet, true),
+    kind(32853, 21),
+    later(32868, 0, true),
+    later(32890),
+    runRange(32891, 32893, H::at_point, true, 146),
+    kindRange(32894, 32895, 30),
+    runRange(32896, 32898, H::at_point, true, 143),
+    runRange(32901, 32905, H::at_point, true, 149),
+    kindRange(32906, 32908, 40),
+    kindRange(32909, 32910, 51),
+    kindRange(32948, 32949, 36),
+    kindRange(32998, 32999, 38),
+    act(33209, 91),
+    kind(33210, 23),
+    kindRange(33211, 33212, 49),
+    actRange(33213, 33220, 93),
+    actRange(33221, 33223, 111),
+    runRange(33224, 33226, H::edit_placement, true, 11),
+    runRange(33227, 33229, H::edit_placement, true, 31),
+    kindRange(33540, 33541, 15),
+    kindRange(33542, 33543, 63),
+    kindRange(33544, 33546, 27),
+    kindRange(33547, 33549, 24),
+    act(33551, 77),
+    actRange(33604, 33605, 115),
+    act(33606, 114),
+    run(33610, H::at_point, true, 157),
+    run(33623, H::at_point_found, true, 159),
+    run(33624, H::at_point_found, true, 158),
+    kindRange(33649, 33652, 65),
+    kind(33653, 69),
+    // Commands without a menu item
+    runRange(33256, 33261, H::transport, false, 0),
+    act(32790, 69),
+    act(32991, 60),
+    act(32992, 59),
+    act(32953, 76),
+    act(32917, 259),
+    act(32850, 260),
+    later(32916, 0, true),
+    later(32932),
+    later(32918),
+    later(32947),
+    later(32990),
+    runRange(32962, 32964, H::plugin_interface, true, 1),
+    actRange(32841, 32845, 78),
+    act(32878, 442),
+    actRange(32881, 32889, 442),
+    run(32927, H::midi_input_action, true, 223),
+    run(32924, H::midi_input_action, true, 224),
+    run(32912, H::midi_input_action, true, 226),
+    act(32928, 225),
+    act(32913, 227),
+    runRange(33205, 33208, H::playing_or_editing, true, 201),
+    later(32867),
+    runRange(32816, 32818, H::at_point_invalidate, true, 37),
+    run(32821, H::at_point_invalidate, true, 36),
+    later(33230),
+    later(33600),
+    run(32936, H::full_screen),
+    actRange(33596, 33599, 217),
+    actRange(33616, 33619, 217),
+    act(33620, 164, false),
+    act(33621, 169, false),
+    act(33622, 256, false),
+    later(32826, 32827, true),
+});
+
+constexpr auto sortedCommands()
+{
+    auto table = kCommandsByMenu;
+    std::sort(table.begin(), table.end(),
+              [](const Window_command& a, const Window_command& b) { return a.first < b.first; });
+    return table;
+}
+
+constexpr auto kCommands = sortedCommands();
+
+// The window actions the score window runs itself (the file commands).
+bool windowAnswersAction(std::int32_t action)
+{
+    return (action >= 902 && action <= 913) || action == 954;
+}
+
+constexpr bool noOverlaps()
+{
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        if (kCommands[i].last < kCommands[i].first)
+            return false;
+        if (i > 0 && kCommands[i].first <= kCommands[i - 1].last)
+            return false;
+    }
+    return true;
+}
+static_assert(noOverlaps(), "every command id occurs once");
+
+constexpr auto kUpdateUiCommands = std::to_array<std::int32_t>({
+    32802, 32803, 32806, 32805, 32807, 32923, 32925, 32937, 32938, 32939, 33654, 33611, 32809, 32808, 33591,
+    33614, 33648, 33203, 33249, 32936, 32782, 32783, 32784, 32786, 32788, 32789, 32790, 32935, 32792, 32922,
+    32920, 32926, 32915, 32953, 32984, 32917, 32916, 32919, 33570, 33572, 33586, 33575, 33603, 33607, 33585,
+    33584, 33582, 33581, 33634, 33635, 33636, 33637, 33638, 33639, 33640, 33641, 33642, 32982, 32975, 32976,
+    33202, 32940, 33592, 33593, 32977, 32860, 32861, 32986, 32863, 32932, 32974, 32997, 33609, 33204, 33522,
+    33613, 32855, 32857, 32859, 32995, 33534, 32996, 33530, 33532, 33238, 33539, 32814, 32815, 32785, 33233,
+    33553, 32918, 33250, 33251, 32911, 33248, 33554, 33643, 33527, 33644, 33512, 32945, 32942, 32943, 32944,
+    32981, 32962, 32963, 32964, 32947, 32990, 33230, 33231, 33550, 32781, 32776, 32826, 32827, 32847, 32787,
+    32800, 32798, 32801, 32835, 32879, 32813, 32836, 32837, 32791, 32848, 32852, 32838, 32849, 33241, 33242,
+    33243,
+});
+static_assert(kUpdateUiCommands.size() == 136);
+
+// Import (32925) is not among them: it stays enabled.
+constexpr auto kDocumentCommands = std::to_array<std::int32_t>({
+    32805, 32806, 32807, 32923, 32937, 32938, 32939, 33654, 33611, 32809, 32808, 33591, 33614, 33648, 33203,
+    33249, 32782, 32783, 32784, 32786, 32788, 32789, 32790, 32935, 32991, 32992, 32792, 32922, 32920, 32926,
+    32915, 32984, 32982, 32917, 32916, 32919, 33570, 33572, 33586, 33575, 33603, 33607, 33585, 33584, 33582,
+    33581, 33634, 33635, 33636, 33637, 33638, 33639, 33640, 33641, 33642, 32975, 32976, 32860, 32861, 32986,
+    32863, 32974, 32997, 33609, 33204, 33522, 33613, 32855, 32857, 32859, 32814, 32815, 32785, 32977, 33238,
+    33539, 33202, 32940, 33248, 33554, 33592, 33593, 33527, 33512, 33643, 33644, 33233, 33553, 33250, 33251,
+    32911, 32945, 32981, 32962, 32963, 32964, 32995, 33534, 32996, 33530, 33532, 33230, 33231, 33550, 32781,
+    32776, 32826, 32827, 32847, 32787, 32800, 32798, 32801, 32835, 32879, 32813, 32836, 32837, 32791, 32852,
+    32848, 32838, 32849, 33241, 33242, 33243,
+});
+static_assert(kDocumentCommands.size() == 126);
+
+}  // namespace
+
+std::span<const Window_command> windowCommands()
+{
+    return kCommands;
+}
+
+const Window_command* findWindowCommand(std::int32_t id)
+{
+    const auto it = std::upper_bound(kCommands.begin(), kCommands.end(), id,
+                                     [](std::int32_t value, const Window_command& c) { return value < c.first; });
+    if (it == kCommands.begin())
+        return nullptr;
+    const Window_command& entry = *(it - 1);
+    return id <= entry.last ? &entry : nullptr;
+}
+
+bool isCommandBound(std::int32_t id)
+{
+    const Window_command* entry = findWindowCommand(id);
+    if (entry == nullptr || !entry->bound())
+        return false;
+    // An action counts once the dispatcher has its routine.
+    const bool runsAction = entry->effect == Command_effect::action || entry->handler == H::midi_input_action;
+    if (!runsAction)
+        return true;
+    const std::int32_t action = entry->valueFor(id);
+    return windowAnswersAction(action) || isActionBound(std::uint32_t(action));
+}
+
+std::span<const std::int32_t> updateUiCommands()
+{
+    return kUpdateUiCommands;
+}
+
+std::span<const std::int32_t> documentCommands()
+{
+    return kDocumentCommands;
+}

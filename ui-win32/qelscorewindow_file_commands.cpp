@@ -1,0 +1,197 @@
+// The File menu's commands: new from a template, open, the recent files,
+// save, save as, revert, import, export and attaching media. Window thread
+// only; openings go through the application object, which picks the window.
+#include "ui-win32/qelscorewindow.h"
+
+#include "convert/conv_musicxml_writer.h"
+#include "core/core_property_ids.h"
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "text/text_convert.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_prompts.h"
+#include "ui/state/ui_state.h"
+#include "util/app_services.h"
+#include "util/dialog_presenter.h"
+#include "util/util_localization.h"
+
+namespace {
+
+constexpr char kFileSource[] = "qelscorewindow";
+constexpr std::int32_t kFirstRecentCommand = 57616;
+constexpr std::int32_t kTemplateMenuFirst = 32700;
+constexpr std::int32_t kTemplateMenuLast = 32750;
+constexpr std::int32_t kCommandExportMidi = 32938;
+constexpr std::int32_t kCommandExportMusicXml = 32939;
+constexpr char16_t kScoreTypeName[] = u"Scrivo Score";
+constexpr char16_t kScoreExtension[] = u"scrivo";
+constexpr char16_t kImportPatterns[] = u"*.mid;*.xml;*.mxl;*.musicxml;*.gp3;*.gp4;*.gp5";
+constexpr char16_t kMediaFilterName[] = u"Media Files";
+constexpr char16_t kMediaPatterns[] = u"*.wav;*.mp4";
+
+void openInApplication(const ustring& path)
+{
+    if (QelAppPublic* app = QelAppCtl::instance())
+        app->openFile(path, nullptr, false);
+}
+
+// "%1%" and "%2%" filled in order.
+ustring fillTwo(ustring text, ustring_view first, ustring_view second)
+{
+    return fillPlaceholder(fillPlaceholder(std::move(text), first), second);
+}
+
+}  // namespace
+
+void QelScoreWindow::newFromTemplateCommand(std::int32_t id)
+{
+    if (id < kTemplateMenuFirst || id > kTemplateMenuLast)
+        return;
+    const ustring path = menuItemPath(id);
+    if (!path.empty())
+        openInApplication(path);
+}
+
+void QelScoreWindow::openCommand()
+{
+    unit_vector units;
+    appServices().openFileFilters(units);
+    ustring patterns;
+    if (!utf16UnitsToWide(units, patterns) || patterns.empty())
+        patterns = u"*.scrivo";
+    ustring path;
+    if (windowPrompts().chooseOpenPath(translate(kScoreTypeName, kFileSource), patterns, kScoreExtension, path))
+        openInApplication(path);
+}
+
+void QelScoreWindow::openRecentCommand(std::int32_t id)
+{
+    // The application's list holds the newest entry first.
+    ustring path;
+    if (QelAppPublic* app = QelAppCtl::instance()) {
+        const std::vector<ustring>& entries = app->recentDocuments.entries();
+        const std::int64_t index = std::int64_t(id) - kFirstRecentCommand;
+        if (index >= 0 && index < std::int64_t(entries.size()))
+            path = entries[std::size_t(index)];
+    }
+    openInApplication(path);
+}
+
+namespace {
+
+void saveWith(QelScoreWindow& window, bool saveAs)
+{
+    if (!window.hasDocument())
+        return;
+    const ustring caption = productTitle();
+    bool saved = false, cancelled = false;
+    ustring error;
+    window.saveDocument(saveAs, saved, cancelled, error);
+    if (saved) {
+        window.m_doc->addToRecentFiles();
+    } else if (!cancelled) {
+        windowPrompts().showWarning(fillTwo(translate(u"An error stopped \"%1%\" from being saved: %2%", kFileSource),
+                                            window.m_doc->displayName(), error),
+                                    caption);
+    }
+    window.updateWindowTitle();
+    window.updateToolbarTitle();
+}
+
+}  // namespace
+
+void QelScoreWindow::saveCommand()
+{
+    saveWith(*this, false);
+}
+
+void QelScoreWindow::saveAsCommand()
+{
+    saveWith(*this, true);
+}
+
+void QelScoreWindow::revertCommand()
+{
+    if (m_doc == nullptr || !m_doc->hasRevertableChanges())
+        return;
+    const ustring path = m_doc->path();
+    const ustring text =
+        fillPlaceholder(translate(u"Do you want to revert to the most recently saved version of \"%1%\"?", kFileSource),
+                        m_doc->displayName());
+    if (!windowPrompts().askFirstOrSecond(text, productTitle(), translate(u"Revert", kFileSource),
+                                          translate(u"&Cancel", kFileSource)))
+        return;
+    // The saved file is read first: the document in the window goes only
+    // once it has opened, after playback of it has stopped.
+    openDocument(path, false, false);
+}
+
+void QelScoreWindow::importCommand()
+{
+    importFilesCommand();
+}
+
+void QelScoreWindow::importFilesCommand()
+{
+    ustring path;
+    if (!windowPrompts().chooseOpenPath(translate(u"Import Files", kFileSource), kImportPatterns, u"mid", path))
+        return;
+    if (QelAppPublic* app = QelAppCtl::instance())
+        app->importFile(path);
+}
+
+void QelScoreWindow::exportScoreCommand(std::int32_t id)
+{
+    if (m_doc != nullptr)
+        exportScoreFile(id);
+}
+
+void QelScoreWindow::exportScoreFile(std::int32_t id)
+{
+    // Export MIDI stays greyed, and does nothing, until the MIDI writer's
+    // command binds it.
+    if (m_doc == nullptr || id != kCommandExportMusicXml)
+        return;
+    const bool midi = id == kCommandExportMidi;
+    const TFilter_spec filters[] = {midi ? TFilter_spec{u"MIDI", u"*.mid"} : TFilter_spec{u"MusicXML", u"*.xml"},
+                                    {nullptr, nullptr}};
+    ustring initial = m_doc->folder();
+    if (!initial.empty())
+        initial += u'/';
+    initial += m_doc->fileNameWithExtension(midi ? u"mid" : u"xml");
+    ustring path;
+    if (!windowPrompts().chooseSavePath(filters, initial, path))
+        return;
+    Score_layout* layout = currentLayout();
+    Conv_musicxml_writer writer;
+    writer.reset();
+    writer.m_software = convSoftwareText();
+    // The writer names its layout by the "Layout ID" of its "Layout control".
+    const Core_packet* control = m_doc->model().layoutControlPacket(layout != nullptr ? layout->m_layout_index : 0);
+    writer.m_layout_id = control != nullptr ? convIntOr(*control, PROP_LAYOUT_ID, 0) : -1;
+    fillTitles(m_doc->model(), writer.m_layout_id, writer);
+    writer.prepare(2);
+    if (!writer.write(m_doc->model(), path))
+        windowPrompts().showWarning(writer.m_error_text, productTitle());
+}
+
+void QelScoreWindow::attachMediaCommand()
+{
+    if (m_doc == nullptr)
+        return;
+    const ustring caption = productTitle();
+    if (m_doc->path().empty()) {
+        windowPrompts().showWarning(
+            translate(u"Files can not be attached to unsaved documents. Please save your document first.", kFileSource),
+            caption);
+        return;
+    }
+    ustring path;
+    if (!windowPrompts().chooseOpenPath(kMediaFilterName, kMediaPatterns, ustring(), path))
+        return;
+    ustring error;
+    if (!m_ui_state->attachAudioFile(m_doc->model(), {path}, error) && !error.empty())
+        windowPrompts().showWarning(error, caption);
+    refreshLayoutAndView();
+}

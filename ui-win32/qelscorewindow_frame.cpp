@@ -1,0 +1,389 @@
+// The frame window of a score window: its creation, the command bar with the
+// menu bar, the score view, the layout of both and the close of the frame.
+#include "ui-win32/qelscorewindow.h"
+
+#include "platform/graphics/gfx_canvas.h"
+#include "platform/window/window.h"
+#include "text/text_convert.h"
+#include "ui-win32/dialogs/command_bar.h"
+#include "ui-win32/dialogs/dialog_thread.h"
+#include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/qelscorewindow_theme.h"
+#include "ui/prefs/app_preferences.h"
+#include "ui/state/ui_state.h"
+#include "util/util_localization.h"
+#include "util/window_localization.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace win = platform::window;
+
+namespace {
+
+constexpr win::Rect kDefaultFrame{40, 40, 900, 640};
+
+// Switches of the editing state that mirror a preference of the same meaning.
+constexpr std::pair<bool UI_state::*, bool QelAppPrefs::*> kMirroredSwitches[] = {
+    {&UI_state::m_show_docked_palette, &QelAppPrefs::m_show_docked_palette},
+    {&UI_state::m_show_docked_chord_library, &QelAppPrefs::m_show_docked_chord_library},
+    {&UI_state::m_show_docked_fretboard, &QelAppPrefs::m_show_docked_fretboard},
+    {&UI_state::m_show_docked_drumpad, &QelAppPrefs::m_show_docked_drumpad},
+    {&UI_state::m_show_docked_piano, &QelAppPrefs::m_show_docked_piano},
+    {&UI_state::m_show_handwriting_panel, &QelAppPrefs::m_show_handwriting_area},
+    {&UI_state::m_metronome_in_record, &QelAppPrefs::m_metronome_in_record},
+    {&UI_state::m_metronome_in_playback, &QelAppPrefs::m_metronome_in_playback},
+    {&UI_state::m_preroll, &QelAppPrefs::m_preroll_in_record},
+    {&UI_state::m_preroll_click, &QelAppPrefs::m_preroll_click},
+};
+
+}  // namespace
+
+struct QelScoreWindow::Frame final : public win::WindowListener {
+    explicit Frame(QelScoreWindow& owner) : m_owner(owner) {}
+    // The display outlives the window (both belong to the window thread).
+    ~Frame() override { stopIdle(); }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    void onResize(win::Window&, win::Size) override { m_owner.UpdateLayout(); }
+    // The close box sends WM_CLOSE, whose handler decides.
+    void onCloseRequest(win::Window& window) override
+    {
+        std::intptr_t result = 0;
+        m_owner.ProcessWindowMessage(window.id(), kMsgFrameClose, 0, 0, result);
+    }
+    void onMessage(win::Window& window, const win::Message& message) override
+    {
+        if (message.number == kMsgTakeScreenshot) {
+            m_owner.takeScreenshot();
+            return;
+        }
+        std::intptr_t result = 0;
+        m_owner.ProcessWindowMessage(window.id(), message.number, message.first, message.second, result);
+    }
+    void onFileDrop(win::Window&, const win::FileDrop& drop) override
+    {
+        std::vector<ustring> paths;
+        for (const std::string& path : drop.paths)
+            paths.push_back(utf8StringToWide(path));
+        m_owner.onDropFiles(paths, drop.passed_over);
+    }
+    void onFocus(win::Window& window, bool focused) override
+    {
+        if (!focused)
+            return;
+        std::intptr_t result = 0;
+        m_owner.ProcessWindowMessage(window.id(), kMsgActivate, 1, 0, result);
+    }
+    void onTimer(win::Window& window, std::uint32_t timerId) override
+    {
+        if (timerId != kScreenshotTimer) {
+            std::intptr_t result = 0;
+            m_owner.ProcessWindowMessage(window.id(), kMsgTimer, timerId, 0, result);
+            return;
+        }
+        window.killTimer(timerId);
+        m_owner.takeScreenshot();
+    }
+    void onKey(win::Window&, const win::KeyEvent& event) override
+    {
+        if (m_owner.translateWindowAccelerators(event))
+            return;
+        if (m_bar && event.down && (event.modifiers & win::kAlt) != 0 && event.character > 0 &&
+            event.character < 0x10000)
+            m_bar->altKey(static_cast<char16_t>(event.character));
+    }
+
+    void stopIdle()
+    {
+        if (m_idle != 0 && m_display != nullptr)
+            m_display->removeIdleHandler(m_idle);
+        m_idle = 0;
+    }
+
+    void destroyWindows()
+    {
+        stopIdle();
+        m_view.reset();
+        m_bar.reset();
+        m_window.reset();
+        m_owner.m_frame_destroyed = true;
+    }
+
+    QelScoreWindow& m_owner;
+    win::Display* m_display = nullptr;
+    std::uint32_t m_idle = 0;
+    std::unique_ptr<win::Window> m_window;
+    std::unique_ptr<CCommandBarXPCtrl> m_bar;
+    std::unique_ptr<QelScoreView> m_view;
+    QelCommandBarColours m_colours;
+};
+
+bool QelScoreWindow::onCreate(win::Display& display)
+{
+    m_frame = std::make_unique<Frame>(*this);
+    m_frame->m_display = &display;
+    win::WindowOptions options;
+    options.title = toUtf8(productTitle());
+    options.frame = kDefaultFrame;
+    options.visible = false;
+    m_frame->m_window = display.createWindow(options, m_frame.get());
+    if (!m_frame->m_window)
+        return false;
+    setUpMainMenu();
+    createCommandBar();
+    if (!createViews())
+        return false;
+    copySettingsFromPreferences();
+    m_frame->m_idle = display.addIdleHandler([this] { return OnIdle(); });
+    UpdateLayout();
+    return true;
+}
+
+void QelScoreWindow::copySettingsFromPreferences()
+{
+    std::lock_guard<std::mutex> guard(appPreferencesLock());
+    const QelAppPrefs& prefs = appPreferences();
+    for (const auto& [state, preference] : kMirroredSwitches)
+        m_ui_state->*state = prefs.*preference;
+    m_ui_state->m_count_in_measures = prefs.m_count_in_measures;
+    m_merge_to_arrangio = prefs.m_merge_to_arrangio;
+}
+
+void QelScoreWindow::copySettingsToPreferences() const
+{
+    std::lock_guard<std::mutex> guard(appPreferencesLock());
+    QelAppPrefs& prefs = appPreferences();
+    for (const auto& [state, preference] : kMirroredSwitches)
+        prefs.*preference = m_ui_state->*state;
+    prefs.m_count_in_measures = m_ui_state->m_count_in_measures;
+    prefs.m_merge_to_arrangio = m_merge_to_arrangio;
+}
+
+bool QelScoreWindow::createCommandBar()
+{
+    win::Window& frame = *m_frame->m_window;
+    auto bar = std::make_unique<CCommandBarXPCtrl>();
+    const int depth = 24;
+    const bool themed = readCommandBarColours(m_frame->m_colours, appPreferences().m_theme, depth);
+    (void)themed;  // the bar takes its palette from the system colours
+    if (!bar->create(*m_frame->m_display, frame, frame.size().width, nullptr, depth))
+        return false;
+    bar->setMenu(m_menus->bar);
+    bar->onCommand = [this](std::int32_t command) { onCommand(command); };
+    bar->onMenuClosed = [this] { returnFocusToScore(); };
+    bar->onInitMenuPopup = [this](Flat_menu& menu) {
+        std::intptr_t result = 0;
+        ProcessWindowMessage(m_frame->m_window->id(), kMsgInitMenuPopup, reinterpret_cast<std::intptr_t>(&menu), 0,
+                             result);
+    };
+    m_frame->m_bar = std::move(bar);
+    return true;
+}
+
+bool QelScoreWindow::createViews()
+{
+    auto view = std::make_unique<QelScoreView>(*this);
+    if (!view->create(*m_frame->m_display, *m_frame->m_window, win::Rect{0, 0, 100, 100}))
+        return false;
+    m_frame->m_view = std::move(view);
+    m_frame->m_window->acceptFileDrops(true);
+    armScreenshot();
+    return true;
+}
+
+void QelScoreWindow::loadTheme()
+{
+    if (QelScoreView* v = view())
+        v->applyTheme(m_doc != nullptr ? &m_doc->model() : nullptr, appPreferences().m_theme);
+}
+
+void QelScoreWindow::UpdateLayout()
+{
+    if (!m_frame || !m_frame->m_window)
+        return;
+    const win::Size size = m_frame->m_window->size();
+    int top = 0;
+    if (m_frame->m_bar && m_frame->m_bar->window()) {
+        m_frame->m_bar->window()->moveTo(0, 0);
+        m_frame->m_bar->window()->resize(size.width, CCommandBarXPCtrl::kBarHeight);
+        top = CCommandBarXPCtrl::kBarHeight;
+    }
+    if (win::Window* client = scoreClient()) {
+        client->moveTo(0, top);
+        client->resize(size.width, std::max(1, size.height - top));
+    }
+}
+
+void QelScoreWindow::onCommand(std::int32_t command)
+{
+    std::intptr_t result = 0;
+    ProcessWindowMessage(frameWindow() != nullptr ? frameWindow()->id() : 0, kMsgCommand, commandParam(command), 0,
+                         result);
+}
+
+win::Window* QelScoreWindow::frameWindow() const
+{
+    return m_frame ? m_frame->m_window.get() : nullptr;
+}
+
+bool QelScoreWindow::paintLaidOutFrame(win::Size serverSize)
+{
+    if (!m_frame || !m_frame->m_window)
+        return false;
+    const win::Size size = m_frame->m_window->size();
+    if (size.width != serverSize.width || size.height != serverSize.height)
+        return false;
+    int top = 0;
+    win::Window* bar = m_frame->m_bar ? m_frame->m_bar->window() : nullptr;
+    if (bar != nullptr) {
+        if (bar->size().width != size.width)
+            return false;
+        top = CCommandBarXPCtrl::kBarHeight;
+    }
+    win::Window* client = scoreClient();
+    if (client != nullptr &&
+        (client->size().width != size.width || client->size().height != std::max(1, size.height - top)))
+        return false;
+    m_frame->m_window->update();
+    if (bar != nullptr)
+        bar->update();
+    if (client != nullptr)
+        client->update();
+    return true;
+}
+
+win::Window* QelScoreWindow::scoreClient() const
+{
+    return m_frame && m_frame->m_view ? m_frame->m_view->hostWindow() : nullptr;
+}
+
+QelScoreView* QelScoreWindow::view() const
+{
+    return m_frame ? m_frame->m_view.get() : nullptr;
+}
+
+CCommandBarXPCtrl* QelScoreWindow::commandBar() const
+{
+    return m_frame ? m_frame->m_bar.get() : nullptr;
+}
+
+void QelScoreWindow::applyCaption()
+{
+    if (m_frame && m_frame->m_window)
+        m_frame->m_window->setTitle(toUtf8(m_caption));
+    if (m_on_caption)
+        m_on_caption(m_caption);
+}
+
+void QelScoreWindow::showFrame()
+{
+    if (m_frame && m_frame->m_window) {
+        m_frame->m_window->show();
+        setDialogActiveWindow(m_frame->m_window.get());
+    }
+}
+
+void QelScoreWindow::postClose()
+{
+    if (m_on_post_close)
+        m_on_post_close();
+    if (m_frame && m_frame->m_window)
+        m_frame->m_display->messagePort()->post(m_frame->m_window->id(), win::Message{kMsgFrameClose, 0, 0});
+}
+
+void QelScoreWindow::destroyFrame()
+{
+    if (!m_frame || !m_frame->m_window)
+        return;
+    win::Display* display = m_frame->m_display;
+    m_frame->destroyWindows();
+    display->quit(0);
+}
+
+void QelScoreWindow::openProgressBox()
+{
+    if (!m_frame || !m_frame->m_window || m_progress_box)
+        return;
+    auto box = std::make_unique<QelModelessBox>();
+    box->m_button2.clear();
+    box->m_button3.clear();
+    if (box->showModeless(*m_frame->m_display, m_frame->m_window.get(), productTitle()))
+        m_progress_box = std::move(box);
+}
+
+std::unique_ptr<QelModelessBox> QelScoreWindow::openModelessBox(const ustring& text, std::function<bool()> stillNeeded)
+{
+    if (!m_frame || !m_frame->m_window)
+        return nullptr;
+    auto box = std::make_unique<QelModelessBox>();
+    box->m_message = text;
+    box->m_button1.clear();
+    box->m_button2.clear();
+    box->m_button3.clear();
+    if (stillNeeded)
+        box->m_pollFunction = [stillNeeded](QelMessageBox&, std::intptr_t, std::intptr_t) { return stillNeeded(); };
+    if (!box->showModeless(*m_frame->m_display, m_frame->m_window.get(), productTitle()))
+        return nullptr;
+    box->updateNow();
+    return box;
+}
+
+bool QelScoreWindow::isMainWindow() const
+{
+    QelAppPublic* app = QelAppCtl::instance();
+    return app != nullptr && m_frame && m_frame->m_window &&
+           app->mainWindow() == Window_handle(m_frame->m_window->id());
+}
+
+void QelScoreWindow::invalidateView()
+{
+    if (QelScoreView* v = view())
+        v->invalidateAll();
+}
+
+void QelScoreWindow::invalidateViewRect(float x, float y, float width, float height)
+{
+    if (width <= 0.0f || height <= 0.0f)
+        return;
+    if (QelScoreView* v = view())
+        v->invalidateScoreRect(TRect{x, y, width, height});
+}
+
+void QelScoreWindow::closeProgressBox()
+{
+    if (!m_progress_box)
+        return;
+    std::unique_ptr<QelModelessBox> box = std::move(m_progress_box);
+    box->destroyWindow();
+}
+
+void QelScoreWindow::showProgressText(const ustring& text)
+{
+    if (m_on_progress_text)
+        m_on_progress_text(text);
+    if (m_progress_box)
+        m_progress_box->sendMessage(kMessageBoxSetText, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+}
+
+void QelScoreWindow::serveMessages(std::uint32_t milliseconds)
+{
+    if (!m_frame || !m_frame->m_window) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+        if (!m_frame->m_display->dispatch(static_cast<std::uint32_t>(left > 0 ? left : 1)))
+            break;
+    }
+}

@@ -1,0 +1,75 @@
+// Input that arrives other than as menu commands: the queued MIDI input
+// (WM_USER+12), pen strokes the recogniser turns into score objects, and
+// the keyboard focus between the score view and a toolbar field. Window
+// thread only.
+#include "ui-win32/qelscorewindow.h"
+
+#include "graphics/canvas_output.h"
+#include "platform/window/window.h"
+#include "score/model/score_model.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_state.h"
+
+#include <vector>
+
+void QelScoreWindow::processMidiInput()
+{
+    if (m_doc == nullptr || !m_ui_state->m_midi_input)
+        return;
+    Score_layout* layout = currentLayout();
+    if (layout == nullptr)
+        return;
+    std::vector<std::int32_t> actions;
+    // Never waits: while the driver's thread holds the queue, the input
+    // stays queued for the next message.
+    const bool changed =
+        m_ui_state->m_midi_input->processQueuedInput(m_doc->model(), *layout, *m_ui_state, actions);
+    if (changed) {
+        documentChanged();
+        refreshLayoutAndView();
+    }
+    if (m_ui_state->isStepMode())
+        scrollToPosition(m_ui_state->m_midi_input->stepPosition(), false);
+    for (const std::int32_t action : actions)
+        performAction(action, true);
+    updateFromState();
+}
+
+void QelScoreWindow::applyHandwritingResult(const UI_ink_strokes& strokes, Score_layout& layout)
+{
+    if (m_doc == nullptr || !m_recognizer)
+        return;
+    std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+    const std::uint8_t voice = m_ui_state->m_entry_voices.empty() ? 1 : m_ui_state->m_entry_voices.front();
+    if (!m_recognizer->recognize(m_doc->model(), layout, canvas.get(), strokes, voice))
+        return;
+    m_recognizer->finishRecognition(voice);
+    documentChanged();
+    refreshLayoutAndView();
+}
+
+void QelScoreWindow::focusToolbarField()
+{
+    if (m_key_focus_view != nullptr) {
+        m_key_focus_view->endFocusEditing();
+        m_key_focus_view = nullptr;
+    }
+    if (m_toolbar_view != nullptr && m_toolbar_view->hasFocusedItem()) {
+        m_key_focus_view = m_toolbar_view;
+        m_toolbar_view->beginFocusEditing();
+    }
+}
+
+void QelScoreWindow::returnFocusToScore()
+{
+    if (m_toolbar_view != nullptr && m_toolbar_view->hasFocusedItem())
+        m_toolbar_view->endFocusEditing();
+    m_key_focus_view = nullptr;
+    // The view's own window takes the keys; the score client only hosts it.
+    if (QelScoreView* v = view(); v != nullptr && v->hostWindow() != nullptr)
+        v->hostWindow()->focus();
+    else if (platform::window::Window* client = scoreClient())
+        client->focus();
+}

@@ -1,0 +1,279 @@
+// The window's menu bar: its set-up from the resource and the run-time
+// builders, the commands a document enables, the Dynamic Parts list of the
+// document's layouts, and the states of a menu's items as it opens.
+#include "ui-win32/qelscorewindow.h"
+
+#include "score/document/score_part.h"
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "score/tracks/score_instruments.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/dialogs/command_bar.h"
+#include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_menus.h"
+#include "ui/edit/ui_edit_command.h"
+#include "ui/state/ui_state.h"
+#include "util/ui_score_list.h"
+#include "util/util_localization.h"
+#include "util/window_localization.h"
+
+namespace {
+
+constexpr char kWindowSource[] = "qelscorewindow";
+constexpr std::uint32_t kPartKindTimed = 3;
+
+std::vector<Menu_list_entry> entriesOf(const UI_score_list& list)
+{
+    std::vector<Menu_list_entry> entries;
+    for (const UI_score_list_entry& entry : list.entries())
+        entries.push_back({entry.name, entry.path});
+    return entries;
+}
+
+}  // namespace
+
+void QelScoreWindow::setUpMainMenu()
+{
+    m_menus->bar = loadMainMenu();
+    Flat_menu& bar = *m_menus->bar;
+    appendDebugMenu(bar);
+    insertVideoLessonsItem(bar);
+    UI_score_list scores;
+    if (listTemplateScores(scores)) {
+        QelAppPublic* app = QelAppCtl::instance();
+        insertScoresMenu(bar, entriesOf(scores), app != nullptr ? app->shippedScoresTitle() : u"Bundled Scores",
+                         m_menus->m_score_menu_map);
+    }
+    fillTemplateMenu();
+    fillDemoMenu();
+    tidyMenuSeparators(bar);
+    localizeMainMenu();
+    resetDynamicPartsMenu();
+    enableDocumentCommands(false);
+}
+
+Flat_menu* QelScoreWindow::windowMenu() const
+{
+    return m_menus->bar.get();
+}
+
+void QelScoreWindow::setWindowMenu(std::shared_ptr<Flat_menu> menu)
+{
+    m_menus->bar = std::move(menu);
+    if (CCommandBarXPCtrl* bar = commandBar())
+        bar->setMenu(m_menus->bar);
+}
+
+Command_states& QelScoreWindow::commandStates()
+{
+    return m_menus->states;
+}
+
+void QelScoreWindow::localizeMainMenu()
+{
+    if (m_menus->bar)
+        localizeMenu(*m_menus->bar, "MainMenu");
+}
+
+void QelScoreWindow::fillTemplateMenu()
+{
+    UI_score_list templates;
+    if (m_menus->bar && templates.listTemplates())
+        fillListMenu(*m_menus->bar, kTemplateMenuFirst, 50, kTemplateMenuLast, entriesOf(templates),
+                     m_menus->m_template_menu_map);
+}
+
+void QelScoreWindow::fillDemoMenu()
+{
+    UI_score_list demos;
+    if (m_menus->bar && demos.listDemos())
+        fillListMenu(*m_menus->bar, kDemoMenuFirst, 10, kDemoMenuLast, entriesOf(demos), m_menus->m_demo_menu_map);
+}
+
+ustring QelScoreWindow::menuItemPath(std::int32_t id) const
+{
+    for (const Menu_path_map* map : {&m_menus->m_score_menu_map, &m_menus->m_template_menu_map,
+                                     &m_menus->m_demo_menu_map}) {
+        const auto it = map->find(id);
+        if (it != map->end())
+            return it->second;
+    }
+    return {};
+}
+
+void QelScoreWindow::enableDocumentCommands(bool enable)
+{
+    Command_states& states = m_menus->states;
+    const auto ids = documentCommands();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i == 4)
+            states.setEnabled(kCommandImport, true);
+        states.setEnabled(ids[i], enable);
+    }
+}
+
+void QelScoreWindow::buildDynamicPartsMenu()
+{
+    if (!m_menus->bar || m_doc == nullptr)
+        return;
+    Score_model& model = m_doc->model();
+    std::vector<Dynamic_part_layout> layouts;
+    for (std::uint32_t i = 0; i < model.viewCount(); ++i) {
+        const Score_layout& layout = *model.layoutAt(i);
+        Dynamic_part_layout entry;
+        entry.name = layout.m_layout_name;
+        entry.part_id = layout.isPartLayout() && !layout.m_part_list.empty() ? layout.m_part_list.front() : 0;
+        entry.group = std::int32_t(layout.m_layout_index);
+        entry.for_device = layout.isDeviceLayout();
+        layouts.push_back(entry);
+    }
+    std::vector<std::int32_t> shown;
+    if (!layouts.empty())
+        shown = model.layoutAt(0)->m_part_list;
+    ::buildDynamicPartsMenu(*m_menus->bar, layouts, shown, translate(u"Full Score", kWindowSource));
+    checkDynamicPartsMenu();
+}
+
+void QelScoreWindow::checkDynamicPartsMenu()
+{
+    if (!m_menus->bar || m_doc == nullptr)
+        return;
+    ::checkDynamicPartsMenu(*m_menus->bar, m_doc->model().viewCount(),
+                            m_ui_state != nullptr ? std::int64_t(m_ui_state->m_layout_index) : -1);
+}
+
+void QelScoreWindow::resetDynamicPartsMenu()
+{
+    if (m_menus->bar)
+        ::resetDynamicPartsMenu(*m_menus->bar);
+}
+
+void QelScoreWindow::onInitMenuPopup(Flat_menu& menu)
+{
+    // The fade and translucency of the platform's menus have no counterpart
+    // in the drawn menus.
+    if (m_doc != nullptr) {
+        if (Score_layout* layout = currentLayout())
+            runSelectionEditCommand(m_doc->model(), *layout, *m_ui_state);
+    }
+    for (const Flat_menu::Item& item : menu.items())
+        if (!item.submenu && !item.separator)
+            updateCommandState(item.command);
+    m_msg_handled = 0;
+}
+
+bool QelScoreWindow::updateCommandState(std::int32_t id)
+{
+    if (m_doc == nullptr || m_ui_state->isLaunchMode())
+        return true;
+    Command_states& states = m_menus->states;
+    Score_model& model = m_doc->model();
+    const UI_state& state = *m_ui_state;
+    const UI_selection_info& info = state.m_sel_info;
+    const Score_layout* layout = currentLayout();
+    const bool partsControl = state.isPartsControlMode();
+    const bool range = state.hasRangeSelection();
+    const auto enable = [&](bool on) { states.setEnabled(id, on); };
+    const auto check = [&](bool on) { states.setChecked(id, on, true); };
+    switch (id) {
+    case 32782:
+        enable(!model.undoStack().empty());
+        break;
+    case 32783:
+        enable(!model.redoStack().empty());
+        break;
+    case 32806: case 32807: case 32808: case 32937: case 32938: case 32939:
+    case 33591: case 33611: case 33614: case 33648: case 33654:
+        enable(!partsControl);
+        break;
+    case 32923:
+        enable(m_doc->hasRevertableChanges());
+        break;
+    case 32915: case 32917:
+        enable(info.m_note_count != 0);
+        break;
+    case 32916: case 32982:
+        enable(info.m_noterest_count != 0);
+        break;
+    case 32984:
+        enable(info.m_object_count != 0);
+        break;
+    case 32975:
+        enable(info.m_potential_hidden_count != info.m_hidden_count);
+        break;
+    case 32976:
+        enable(info.m_hidden_count != 0);
+        break;
+    case 32945:
+        enable(!partsControl && !partIsSilent(model, std::uint32_t(state.m_sel_part_id)));
+        break;
+    case 33241: {
+        const Score_part* part = model.findPart(state.m_sel_part_id);
+        enable(!partsControl && part != nullptr && part->partType() == kPartKindTimed);
+        break;
+    }
+    case 33242: case 33243:
+        enable(!partsControl && info.m_noterest_count != 0);
+        break;
+    case 33512: case 33527: case 33554:
+        enable(!partsControl && range);
+        break;
+    case 33522: case 33613:
+        enable(range);
+        break;
+    case 32855: case 32857: case 32859: {
+        const std::uint32_t wanted = id == 32855 ? 2 : id == 32857 ? 4 : 3;
+        check(layout != nullptr && layout->scoreTransposition() == wanted);
+        break;
+    }
+    case 32860: case 32861: case 32986: {
+        const std::uint32_t wanted = id == 32860 ? kPageModeAcross : id == 32861 ? kPageModeDown : kPageModeContinuous;
+        check(layout != nullptr && layout->m_page_mode == wanted);
+        break;
+    }
+    case 32974:
+        check(layout != nullptr && layout->m_reveal_hidden);
+        break;
+    case 33204:
+        check(layout != nullptr && layout->m_hide_cuts);
+        break;
+    case 33609: {
+        const bool continuous = layout == nullptr || layout->isContinuous();
+        check(state.m_show_drag_handles && !continuous);
+        enable(!continuous);
+        break;
+    }
+    case 33238:
+        states.setChecked(id, state.m_show_voice_colors);
+        break;
+    case 33539:
+        states.setChecked(id, state.m_show_out_of_range_colors);
+        break;
+    case 32995:
+        states.setChecked(id, state.m_show_docked_palette);
+        break;
+    case 32996:
+        states.setChecked(id, state.m_show_docked_fretboard);
+        break;
+    case 33530:
+        states.setChecked(id, state.m_show_docked_drumpad);
+        break;
+    case 33532:
+        states.setChecked(id, state.m_show_docked_piano);
+        break;
+    case 33534:
+        states.setChecked(id, state.m_show_docked_chord_library);
+        break;
+    case 32849:
+        states.setChecked(id, m_flash_updates);
+        break;
+    default:
+        for (const UI_debug_menu_item& toggle : debugMenuToggles())
+            if (std::int32_t(toggle.m_command) == id)
+                states.setChecked(id, *debugOptionAt(state.m_debug, toggle.m_bit));
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,216 @@
+// The score window's floating panels: drawn interfaces on windows of their
+// own, hosted by the toolkit's view.
+#include "ui-win32/qelscorewindow.h"
+
+#include "platform/window/window.h"
+#include "playback/destination/ply_midi_in.h"
+#include "score/model/score_model.h"
+#include "text/text_convert.h"
+#include "ui-interface/ui_interface.h"
+#include "ui-interface/ui_interface_view.h"
+#include "ui-interface/ui_theme.h"
+#include "ui-interface/ui_view_host.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/qelscoreview.h"
+#include "ui/prefs/app_preferences.h"
+#include "ui/state/ui_state.h"
+#include "util/app_messages.h"
+#include "util/util_localization.h"
+
+#include <cmath>
+#include <utility>
+
+namespace win = platform::window;
+
+namespace {
+
+constexpr char kPanelTextSource[] = "qelscorewindow";
+constexpr std::int32_t kCommandPreferences = 32810;
+
+class Floating_panel;
+
+// What a panel's view asks of the score window.
+class Panel_owner final : public UI_view_owner {
+public:
+    Panel_owner(QelScoreWindow& window, Floating_panel& panel) : m_window(window), m_panel(panel) {}
+    UI_state* editingState() override { return m_window.m_ui_state; }
+    Score_document* document() override { return m_window.m_doc != nullptr ? &m_window.m_doc->model() : nullptr; }
+    Score_part* currentPartStream() override { return nullptr; }
+    UI_preferences* interfacePreferences() override { return nullptr; }
+    void publishInterfacePreferences() override {}
+    void setCommandArgument(std::int32_t value) override
+    {
+        if (m_window.m_ui_state != nullptr)
+            m_window.m_ui_state->m_custom_data_from_ui = static_cast<std::uint32_t>(value);
+    }
+    void performAction(std::int32_t command, std::int32_t refresh) override
+    {
+        m_window.performAction(command, refresh != 0);
+    }
+    // Keys the panel does not use act on the score, shortcuts among them.
+    void forwardKeyDown(std::uint32_t key, std::uint32_t, std::uint32_t flags) override
+    {
+        m_character_taken = forwardKey(key, true, flags);
+    }
+    void forwardKeyUp(std::uint32_t key) override { forwardKey(key, false, 0); }
+    void forwardChar(char32_t character, std::uint32_t, std::uint32_t flags) override
+    {
+        // A press an accelerator took types nothing.
+        if (std::exchange(m_character_taken, false))
+            return;
+        if (QelScoreView* view = m_window.view())
+            view->takeCharacter(character, flags & ~kViewKeyRepeat);
+    }
+    void closeView(QelBaseInterfaceView*) override;
+    void viewClosed(QelBaseInterfaceView*) override;
+    void showPanelMessage(const ustring& caption, const ustring& text) override
+    {
+        windowPrompts().showWarning(text, caption);
+    }
+    ustring chooseFileTarget(const UI_interface&) override { return {}; }
+    const void* interfaceSettings() override { return nullptr; }
+    void loadInterfaceTheme(Canvas_resources& resources) override
+    {
+        ::loadInterfaceTheme(nullptr, resources, appPreferences().m_theme);
+    }
+    bool flashScreenUpdates() const override { return false; }
+    void updateFromState() override { m_window.updateFromState(); }
+
+private:
+    bool forwardKey(std::uint32_t key, bool down, std::uint32_t flags)
+    {
+        QelScoreView* view = m_window.view();
+        if (view == nullptr)
+            return false;
+        win::KeyEvent event;
+        event.down = down;
+        event.keysym = key;
+        event.repeat = (flags & kViewKeyRepeat) != 0;
+        event.modifiers = flags & ~kViewKeyRepeat;
+        return view->takeKey(event);
+    }
+
+    QelScoreWindow& m_window;
+    Floating_panel& m_panel;
+    bool m_character_taken = false;
+};
+
+class Floating_panel final : public QelPanelView {
+public:
+    Floating_panel(QelScoreWindow& owner, std::unique_ptr<UI_interface> panel)
+        : m_owner(owner), m_view(std::move(panel)), m_host(m_view), m_view_owner(owner, *this)
+    {
+        m_view.setOwner(&m_view_owner);
+        m_view.setWindow(&m_host);
+    }
+
+    bool open(win::Display& display, win::WindowOptions options, float scale)
+    {
+        m_view.setDisplayScale(scale);
+        m_window = m_host.open(display, options);
+        return m_window != nullptr;
+    }
+
+    // The score window forgets the panel, the window goes, the panel is deleted.
+    void destroy() override
+    {
+        // The score window hears of it while the window still stands.
+        m_owner.onPanelClosed(this);
+        m_window.reset();
+        delete this;
+    }
+    win::Window* window() const override { return m_window.get(); }
+
+private:
+    QelScoreWindow& m_owner;
+    QelBaseInterfaceView m_view;
+    UI_view_host m_host;
+    Panel_owner m_view_owner;
+    std::unique_ptr<win::Window> m_window;
+};
+
+void Panel_owner::closeView(QelBaseInterfaceView*)
+{
+    // The panel's view and window are still inside the event that asked:
+    // the frame closes the panel once that event is done.
+    QelPanelView* panel = &m_panel;
+    if (win::Window* frame = m_window.frameWindow()) {
+        const win::Message message{kMsgPanelClosing, 0, reinterpret_cast<std::intptr_t>(panel)};
+        if (frame->display().messagePort()->post(frame->id(), message))
+            return;
+    }
+    if (m_window.m_tool_panel == panel)
+        m_window.closeToolPanel();
+    else
+        m_window.closePanel(panel);
+}
+
+void Panel_owner::viewClosed(QelBaseInterfaceView* view)
+{
+    closeView(view);
+}
+
+}  // namespace
+
+QelPanelView* QelScoreWindow::openPanel(std::unique_ptr<UI_interface> panel, bool centre, bool exclusive, bool owned)
+{
+    win::Window* frame = frameWindow();
+    if (frame == nullptr || !panel)
+        return nullptr;
+    if (exclusive)
+        closeToolPanel();
+    QelAppPublic* app = QelAppCtl::instance();
+    const float scale = app != nullptr ? app->dpiScaleForWindow(frame->id()) : 1.0f;
+    win::WindowOptions options;
+    options.kind = owned ? win::WindowKind::transient : win::WindowKind::normal;
+    options.parent = owned ? frame : nullptr;
+    options.title = toUtf8(panel->title());
+    options.visible = false;
+    const int width = static_cast<int>(std::lround(panel->preferredWidth() * scale));
+    const int height = static_cast<int>(std::lround(panel->preferredHeight() * scale));
+    if (centre) {
+        const win::Point at = frame->positionOnRoot();
+        const win::Size size = frame->size();
+        options.frame.x = at.x + (size.width - width) / 2;
+        options.frame.y = at.y + (size.height - height) / 2;
+    }
+    auto* floating = new Floating_panel(*this, std::move(panel));
+    if (!floating->open(frame->display(), options, scale)) {
+        delete floating;
+        return nullptr;
+    }
+    if (centre)
+        floating->window()->moveTo(options.frame.x, options.frame.y);
+    floating->window()->show();
+    if (exclusive)
+        m_tool_panel = floating;
+    else
+        m_panels.insert(floating);
+    return floating;
+}
+
+bool QelScoreWindow::checkMidiInput()
+{
+    const Ply_midi_in* input = getMidiInput();
+    if (input == nullptr) {
+        showMessage(translate(u"MIDI input could not be initialized.", kPanelTextSource));
+        return false;
+    }
+    if (input->deviceCount() == 0) {
+        showMessage(translate(u"No MIDI input devices are connected.", kPanelTextSource));
+        return false;
+    }
+    if (input->openDeviceCount() == 0) {
+        const QelAnswer answer = windowPrompts().askYesNoCancel(
+            translate(u"No MIDI input device is selected.  Choose one now?", kPanelTextSource), productTitle());
+        if (answer == QelAnswer::Yes)
+            if (win::Window* frame = frameWindow())
+                frame->display().messagePort()->post(frame->id(),
+                                                     win::Message{kMsgCommand, commandParam(kCommandPreferences), 0});
+        return false;
+    }
+    return true;
+}

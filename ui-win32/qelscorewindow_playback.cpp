@@ -1,0 +1,240 @@
+// The window's side of playback: play, stop and toggle, following the play
+// position on WM_USER+8, the interface timers, the sample load, the
+// refreshes that tell the dispatcher about the document, and the message of
+// a failed audio device. Window thread only; the dispatcher is reached only
+// through its control interface.
+#include "ui-win32/qelscorewindow.h"
+
+#include "platform/window/window.h"
+#include "playback/destination/ply_midi_in.h"
+#include "playback/dispatcher/ply_control.h"
+#include "playback/dispatcher/ply_play_options.h"
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "score/tracks/score_instruments.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/qelscoreview.h"
+#include "ui/prefs/app_preferences.h"
+#include "ui/actions/ui_action_transport.h"
+#include "ui/geometry/ui_geometry.h"
+#include "ui/state/ui_state.h"
+#include "util/log.h"
+#include "util/util_localization.h"
+
+namespace {
+
+constexpr char kPlaybackSource[] = "qelscorewindow";
+constexpr std::uint32_t kModePerform = uiModeCode("perf");
+constexpr std::int32_t kActionStopRecord = 222;
+
+}  // namespace
+
+void QelScoreWindow::playCommand()
+{
+    if (m_doc == nullptr || m_ui_state->isPerformMode())
+        return;
+    // Every window in performance mode stops, this one included.
+    if (QelAppPublic* app = QelAppCtl::instance())
+        app->stopPlayingInAllWindows();
+    Score_layout* layout = currentLayout();
+    m_ui_state->setUIMode(kModePerform);
+    m_ui_state->m_trigger_active = true;
+    startPlayback(m_doc->model(), layout, *m_ui_state);
+}
+
+void QelScoreWindow::stopCommand()
+{
+    if (m_doc == nullptr || !m_ui_state->isPerformMode())
+        return;
+    m_ui_state->setUIMode(kModeSelect);
+    if (Ply_control* dispatcher = getDispatcher())
+        dispatcher->requestStop();
+}
+
+void QelScoreWindow::togglePlayCommand()
+{
+    if (m_doc != nullptr && m_ui_state->isPerformMode())
+        stopCommand();
+    else
+        playCommand();
+}
+
+void QelScoreWindow::followPlayback(bool force)
+{
+    if (m_doc == nullptr)
+        return;
+    UI_state& state = *m_ui_state;
+    Ply_control* dispatcher = getDispatcher();
+    const bool wasPlaying = state.isPlaying();
+    const bool dispatcherPlaying = dispatcher != nullptr && dispatcher->isPlaying();
+    const bool ours = dispatcher != nullptr && dispatcher->playingDocument() == m_doc->model().documentId();
+    if (!ours && !wasPlaying)
+        return;
+    Ply_display record;
+    // A record being written is read on the next message.
+    if (ours && !dispatcher->copyDisplay(record))
+        return;
+    if (wasPlaying) {
+        if (state.isPerformMode() && record.display_position.m_marker == 0) {
+            state.setUIMode(kModeSelect);
+            updateFromState();
+        }
+        if (!dispatcherPlaying) {
+            if (Ply_midi_in* input = getMidiInput())
+                input->setEcho(appPreferences().m_echo_midi_input);
+        }
+    }
+    if (dispatcher != nullptr && dispatcher->stoppedAtEnd() && state.isRecordingMode() &&
+        record.display_position.m_marker == 0) {
+        performAction(kActionStopRecord, true);
+        flushLogEcho();
+    }
+    if (Score_layout* layout = currentLayout())
+        servePlayingFollow(*layout, record, force, wasPlaying);
+    if (state.isPlaying()) {
+        if (m_toolbar_view != nullptr) {
+            m_toolbar_view->showTransport(record, false);
+            m_toolbar_view->serviceRequests();
+        }
+        if (m_interfaces && m_interfaces->showPlaylistDisplay(record))
+            serviceInterfaces();
+    }
+}
+
+void QelScoreWindow::servePlayingFollow(Score_layout& layout, const Ply_display& record, bool force,
+                                        bool wasPlayingState)
+{
+    UI_state& state = *m_ui_state;
+    const TRect before = getBarBounds(layout, state);
+    state.applyPlaybackStatus(record);
+    const TRect after = getBarBounds(layout, state);
+    QelScoreView* v = view();
+    if (v != nullptr) {
+        v->updateVisibleRect();
+        const UI_staff_id staff = staffOfVisibleArea(layout, state);
+        std::int32_t systemIndex = -1;
+        UI_staff_id found;
+        systemAtRect(layout, state.m_visible_rect, currentPosition(state).m_marker, systemIndex, found);
+        TPoint origin;
+        // The view stays where the user holds it.
+        const bool reposition = getPlaybackReposition(layout, state, systemIndex, staff, false, origin) || force;
+        if (reposition && !v->scrollBarHeld()) {
+            float x = origin.x;
+            if (layout.isContinuous()) {
+                if (layout.findSystemWithMeasure(static_cast<std::int32_t>(currentPosition(state).m_marker)) !=
+                    nullptr) {
+                    v->updateContinuousHeader();
+                    x -= layout.continuousHeaderWidth();
+                }
+            }
+            v->scrollPointTo(0.0f, 1.0f, x, origin.y, true);
+        }
+    }
+    invalidateViewRect(before.x, before.y, before.width, before.height);
+    invalidateViewRect(after.x, after.y, after.width, after.height);
+    if (v != nullptr)
+        v->refreshCursorObject();
+    if (state.isPlaying() != wasPlayingState) {
+        updateFromState();
+        invalidateView();
+    }
+}
+
+void QelScoreWindow::startWindowTimers()
+{
+    platform::window::Window* frame = frameWindow();
+    if (m_timer_236 == 0) {
+        m_timer_236 = kWindowSlowTimer;
+        if (frame != nullptr)
+            frame->setTimer(kWindowSlowTimer, kWindowSlowTimerMs);
+    }
+    if (m_timer_238 == 0) {
+        m_timer_238 = kWindowFastTimer;
+        if (frame != nullptr)
+            frame->setTimer(kWindowFastTimer, kWindowFastTimerMs);
+    }
+}
+
+void QelScoreWindow::loadDocumentSamples(bool showBox)
+{
+    if (m_doc == nullptr || m_doc->model().partCount() == 0)
+        return;
+    QelDocumentPlayback* playback = documentPlayback();
+    if (showBox)
+        m_samples_box = openModelessBox(translate(u"Loading samples...", kPlaybackSource), [] {
+            QelDocumentPlayback* loader = documentPlayback();
+            return loader != nullptr && loader->isLoadingSamples();
+        });
+    if (playback != nullptr)
+        playback->loadDocumentSamples(m_doc->model().documentId());
+    else if (Ply_control* dispatcher = getDispatcher())
+        dispatcher->locateSamples(m_doc->model());
+    // The box closes itself once the loader is done.
+}
+
+void QelScoreWindow::refreshPlaybackInstruments()
+{
+    Ply_control* dispatcher = getDispatcher();
+    if (m_doc == nullptr || dispatcher == nullptr)
+        return;
+    Score_model& model = m_doc->model();
+    std::vector<Score_channel> channels;
+    copyChannels(model, channels);
+    dispatcher->updateMixerChannels(channels);
+    Ply_play_options options;
+    dispatcher->assignInstruments(model, options);
+    dispatcher->applyPluginStates(model);
+}
+
+void QelScoreWindow::refreshPlaybackOutputs()
+{
+    Ply_control* dispatcher = getDispatcher();
+    if (m_doc == nullptr || dispatcher == nullptr)
+        return;
+    Score_model& model = m_doc->model();
+    Ply_play_options options;
+    dispatcher->assignInstruments(model, options);
+    if (!dispatcher->isPlaying()) {
+        std::vector<Score_channel> channels;
+        copyChannels(model, channels);
+        dispatcher->updateMixerChannels(channels);
+        dispatcher->bindLinksToDocument(std::uint32_t(model.documentId()));
+    }
+}
+
+void QelScoreWindow::refreshPlaybackSetup()
+{
+    refreshPlaybackInstruments();
+    refreshPlaybackOutputs();
+    serviceInterfaces();
+}
+
+void QelScoreWindow::refreshPlayingParts()
+{
+    Ply_control* dispatcher = getDispatcher();
+    if (m_doc == nullptr || dispatcher == nullptr || dispatcher->playingDocument() != m_doc->model().documentId())
+        return;
+    // The parts sound again as the shown view has them.
+    dispatcher->clearSilenced();
+}
+
+bool QelScoreWindow::showsDocument(std::int32_t documentId) const
+{
+    return m_doc != nullptr && m_doc->model().documentId() == documentId;
+}
+
+void QelScoreWindow::reportAudioDeviceFailure(const QelEngineOpenResult& result)
+{
+    ustring text = translate(u"The audio device could not be opened.", kPlaybackSource);
+    text += u"\n\n";
+    text += result.message;
+    if (screenshotRequested()) {
+        logMessage(kLogErrors, u"%s", text.c_str());
+        return;
+    }
+    windowPrompts().showWarning(text, productTitle());
+}

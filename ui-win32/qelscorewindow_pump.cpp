@@ -1,0 +1,143 @@
+// The interface pump: the requests of the docked panels served in a fixed
+// order, the actions they ask for run, their rectangles invalidated or
+// repainted at once from the view's off-screen drawing. Window thread only.
+#include "ui-win32/qelscorewindow.h"
+
+#include "graphics/canvas_output.h"
+#include "platform/graphics/gfx_canvas.h"
+#include "platform/window/window.h"
+#include "ui-interface/ui_interface.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscoreview.h"
+#include "ui/state/ui_state.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kNoCommand = kCommandNone;
+
+struct Repaint_rect {
+    float x, y, width, height;
+};
+
+}  // namespace
+
+std::unique_ptr<Canvas_output> QelScoreWindow::makeMeasuringCanvas()
+{
+    if (QelScoreView* v = view())
+        return v->makeMeasuringCanvas();
+    return nullptr;
+}
+
+void QelScoreWindow::panelRectToView(const UI_interface* panel, float& x, float& y, float& width,
+                                     float& height) const
+{
+    if (!m_interfaces || m_interfaces->inWindowSpace(panel))
+        return;
+    m_interfaces->panelToView(x, y);
+    m_interfaces->panelLengthToView(width, height);
+}
+
+void QelScoreWindow::serviceInterfaces()
+{
+    if (!m_interfaces)
+        return;
+    UI_state& state = *m_ui_state;
+    bool rendered = false;
+    bool invalidateAll = false;
+    std::vector<Repaint_rect> repaints;
+    for (UI_interface* panel : m_interfaces->panels()) {
+        if (panel == nullptr)
+            continue;
+        if (panel->m_want_host_relayout) {
+            std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+            const float x = panel->m_origin_x, y = panel->m_origin_y;
+            const float width = panel->m_width, height = panel->m_height;
+            panel->rebuild(nullptr, canvas.get());
+            panel->setFrame(x, y, width, height);
+            rendered = true;
+        }
+        if (panel->m_want_area_update) {
+            std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+            panel->updateAreas(canvas.get());
+        }
+        if (panel->m_want_state_sync)
+            panel->syncFromState(&state);
+        if (panel->m_want_layout) {
+            std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+            panel->layout(canvas.get());
+        }
+        if (panel->m_want_apply_state)
+            panel->applyToState(&state, &state.m_ui_preferences);
+        if (panel->m_command_has_value)
+            state.m_custom_data_from_ui = std::uint32_t(panel->m_command_value);
+
+        const UI_request_record requests = panel->m_requests;
+        const bool wholeView = panel->m_full_redraw;
+        const std::int32_t action = panel->m_requested_command;
+        panel->clearRequests();
+        invalidateAll = invalidateAll || wholeView;
+
+        if (action == kCommandControlPopupClick)
+            showPulldownMenu(panel);
+        else if (action != kNoCommand && action != kCommandControlClick)
+            performAction(action, true);
+        // An action the panel raised while the first ran.
+        const std::int32_t next = panel->m_requested_command;
+        if (next != kNoCommand && next != action) {
+            if (panel->m_command_has_value)
+                state.m_custom_data_from_ui = std::uint32_t(panel->m_command_value);
+            panel->clearRequests();
+            performAction(next, true);
+        }
+
+        if (requests.m_dirty || requests.m_overlay_dirty) {
+            for (const UI_rect& rect : requests.m_dirty_rects) {
+                float x = rect.x, y = rect.y, width = rect.width, height = rect.height;
+                panelRectToView(panel, x, y, width, height);
+                invalidateViewRect(x, y, width, height);
+            }
+            for (const UI_rect& rect : requests.m_overlay_rects) {
+                float x = rect.x, y = rect.y, width = rect.width, height = rect.height;
+                panelRectToView(panel, x, y, width, height);
+                repaints.push_back({x, y, width, height});
+            }
+        }
+    }
+    if (rendered) {
+        m_interfaces->layout();
+        invalidateView();
+    } else if (invalidateAll) {
+        invalidateView();
+    }
+    QelScoreView* v = view();
+    if (repaints.empty() || m_doc == nullptr || v == nullptr || v->hostWindow() == nullptr)
+        return;
+    v->hostWindow()->drawNow([&](platform::gfx::Canvas& target) {
+        for (const Repaint_rect& rect : repaints) {
+            const QelPixelRect pixels = v->scoreRectToPixels(TRect{rect.x, rect.y, rect.width, rect.height}, 0);
+            if (m_flash_updates)
+                v->fillFlash(target, pixels);
+            if (std::unique_ptr<Canvas_output> canvas = v->beginOverlay(target, pixels, false)) {
+                v->drawScoreRect(*canvas, pixels, false);
+                v->endOverlay(std::move(canvas));
+            }
+        }
+    });
+}
+
+void QelScoreWindow::refreshFretboard()
+{
+    // The docked fretboard's issue feeds it from the selection; until then
+    // the panel set follows the state.
+    if (m_interfaces && m_ui_state->m_show_docked_fretboard && m_doc != nullptr)
+        m_interfaces->onSelectionChanged(*m_ui_state);
+}
+
+void QelScoreWindow::refreshMixerConsole()
+{
+    // The console panel takes the model once its issue builds it.
+}

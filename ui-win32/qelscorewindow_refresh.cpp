@@ -1,0 +1,374 @@
+// The window brought into line with its editing state: every change flag
+// served once and cleared, the model's revision counters compared with the
+// ones last seen, the relayouts before it, scrolling to a score position,
+// another layout view shown, the font names and the preferences copied into
+// the state. Window thread only.
+#include "ui-win32/qelscorewindow.h"
+
+#include "graphics/canvas_fonts.h"
+#include "graphics/canvas_resources.h"
+#include "graphics/canvas_skia_win.h"
+#include "platform/window/window.h"
+#include "playback/destination/ply_midi_in.h"
+#include "playback/dispatcher/ply_control.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_system.h"
+#include "score/model/score_model.h"
+#include "score/maps/score_time.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscoreview.h"
+#include "ui/prefs/app_preferences.h"
+#include "ui/geometry/ui_geometry.h"
+#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_state.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float kPlaylistMinimumWidth = 450.0f;
+// Page layouts: the target's left margin and top margin, staff spaces.
+constexpr float kScrollLeftSpaces = 12.0f;
+constexpr float kScrollTopSpaces = 11.0f;
+constexpr float kScrollKeepFraction = 0.7f;
+constexpr std::int32_t kActionPlaybackLayoutReset = 170;
+
+}  // namespace
+
+float playlistPanelWidth(std::size_t entries, float entryWidth)
+{
+    return std::max(kPlaylistMinimumWidth, static_cast<float>(entries) * entryWidth);
+}
+
+bool scrollNeededToShow(const TRect& visible, const TRect& bounds, bool force)
+{
+    if (force)
+        return true;
+    const bool right = bounds.x > visible.x + visible.width;
+    const bool left = visible.x > bounds.x + bounds.width;
+    const bool below = bounds.y > visible.y + visible.height;
+    const bool above = visible.y > bounds.y + bounds.height;
+    const bool pastKeep = bounds.x > visible.x + kScrollKeepFraction * visible.width;
+    return right || left || below || above || pastKeep;
+}
+
+void QelScoreWindow::updateFromState()
+{
+    UI_state& state = *m_ui_state;
+    if (m_doc == nullptr) {
+        state.m_is_score_empty = true;
+        if (state.m_needs_redraw) {
+            state.m_needs_redraw = false;
+            invalidateView();
+        }
+        return;
+    }
+    Score_model& model = m_doc->model();
+    Score_layout* layout = currentLayout();
+    state.m_is_score_empty = model.partCount() == 0;
+    bool panelsChanged = false;
+    QelScoreView* v = view();
+
+    if (state.m_cursor_moved) {
+        state.m_cursor_moved = false;
+        if (v != nullptr)
+            v->movePointerTo(state.m_pointer_x, state.m_pointer_y, true);
+    }
+    if (state.m_sel_changed) {
+        state.m_sel_changed = false;
+        if (layout != nullptr) {
+            state.m_sel_info_valid = false;
+            state.refreshSelectionInfo(model, *layout);
+            state.rebuildSelectionCaches();
+            state.buildSelectionAreas(*layout, nullptr);
+        }
+        panelsChanged = true;
+    }
+    if (state.m_needs_sel_part_voice_update) {
+        state.m_needs_sel_part_voice_update = false;
+        panelsChanged = true;
+    }
+    if (state.m_needs_ui_instrument_update || state.m_held_notes_changed) {
+        refreshFretboard();
+        state.m_needs_ui_instrument_update = false;
+        state.m_held_notes_changed = false;
+        panelsChanged = true;
+    }
+    if (state.m_needs_tooltips_reload) {
+        state.m_needs_tooltips_reload = false;
+        state.reloadTooltipSources();
+        if (m_interfaces) {
+            std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+            m_interfaces->rebuildTooltips(canvas.get());
+        }
+    }
+    if (state.m_input_areas_changed) {
+        state.m_input_areas_changed = false;
+        if (layout != nullptr)
+            state.buildInputAreas(model, *layout, nullptr);
+    }
+    if (state.m_move_pos.m_marker != 0) {
+        scrollToPosition(state.m_move_pos, state.m_move_force_left);
+        state.m_move_pos = Score_pos{};
+        state.m_move_force_left = false;
+    }
+    if (state.m_play_pos_changed) {
+        state.m_play_pos_changed = false;
+        state.setPlayTime(realTimeAtPos(model, state.m_play_pos));
+    }
+    const bool handwritingShown = m_handwriting_view != nullptr && m_handwriting_view->isVisible();
+    if (state.m_uimode_changed) {
+        state.m_uimode_changed = false;
+        if (m_interfaces)
+            m_interfaces->updateVisibility(state);
+        if ((state.isPartsControlMode() || state.isPerformMode()) && handwritingShown) {
+            m_handwriting_view->setVisible(false);
+            UpdateLayout();
+            state.m_show_handwriting_panel = false;
+            state.m_needs_interface_refresh = true;
+        }
+    }
+    if (state.m_interfaces_toggled) {
+        state.m_interfaces_toggled = false;
+        if (m_interfaces)
+            m_interfaces->updateVisibility(state);
+        if (m_handwriting_view != nullptr) {
+            const bool shown = m_handwriting_view->isVisible();
+            if (!shown && state.m_show_handwriting_panel) {
+                refreshHandwritingView();
+                m_handwriting_view->setVisible(true);
+                UpdateLayout();
+                state.m_needs_interface_refresh = true;
+            } else if (shown && !state.m_show_handwriting_panel) {
+                m_handwriting_view->setVisible(false);
+                UpdateLayout();
+                state.m_needs_interface_refresh = true;
+            }
+        }
+    }
+    if (m_toolbar_view != nullptr) {
+        if (state.m_needs_interface_refresh) {
+            state.m_needs_interface_refresh = false;
+            m_toolbar_view->serviceRequests();
+        }
+        updateToolbarFromState();
+    }
+
+    if (model.measuresRevision() != m_seen.layout) {
+        m_seen.layout = model.measuresRevision();
+        if (m_toolbar_view != nullptr) {
+            state.m_needs_tl_gauge_update = true;
+            m_toolbar_view->serviceRequests();
+        }
+    }
+    if (model.instrumentsRevision() != m_seen.instruments) {
+        m_seen.instruments = model.instrumentsRevision();
+        refreshPlaybackInstruments();
+        serviceInterfaces();
+    }
+    if (model.partsRevision() != m_seen.parts) {
+        m_seen.parts = model.partsRevision();
+        refreshPlaybackOutputs();
+        serviceInterfaces();
+        resetDynamicPartsMenu();
+        buildDynamicPartsMenu();
+    }
+    m_seen.view = model.videoRevision();
+    if (model.rehearsalRevision() != m_seen.playlist && m_playlist_view != nullptr) {
+        float entryWidth = 0.0f;
+        const std::size_t entries = m_playlist_view->loadPlaylist(model, entryWidth);
+        m_playlist_view->setPanelWidth(playlistPanelWidth(entries, entryWidth));
+        m_seen.playlist = model.rehearsalRevision();
+        serviceInterfaces();
+    }
+    if (model.tabTuningsRevision() != m_seen.tunings) {
+        m_seen.tunings = model.tabTuningsRevision();
+        panelsChanged = true;
+    }
+    if (state.m_needs_tl_gauge_update && m_toolbar_view != nullptr) {
+        state.m_needs_tl_gauge_update = false;
+        m_toolbar_view->serviceRequests();
+    }
+    if (state.m_sel_part_changed) {
+        state.m_sel_part_changed = false;
+        refreshHandwritingView();
+    }
+    if (m_interfaces && panelsChanged) {
+        m_interfaces->onSelectionChanged(state);
+        serviceInterfaces();
+    }
+    if (state.m_needs_redraw) {
+        state.m_needs_redraw = false;
+        invalidateView();
+    }
+}
+
+void QelScoreWindow::updateToolbarFromState()
+{
+    if (m_toolbar_view == nullptr || m_doc == nullptr)
+        return;
+    Ply_display display;
+    if (Ply_control* dispatcher = getDispatcher(); dispatcher != nullptr)
+        dispatcher->copyDisplay(display);
+    if (!m_ui_state->isPlaying()) {
+        display.display_position = m_ui_state->m_sel_start;
+        display.playing_time = realTimeAtPos(m_doc->model(), m_ui_state->m_sel_start);
+    }
+    m_toolbar_view->showTransport(display, true);
+    m_toolbar_view->serviceRequests();
+}
+
+void QelScoreWindow::relayoutAndRedraw()
+{
+    Score_layout* layout = currentLayout();
+    if (m_doc == nullptr || layout == nullptr)
+        return;
+    {
+        Score_layout_lock lock = layout->lock("Rebuild clear");
+        layout->setRebuildFlag(1);
+        for (std::size_t i = 0; i < layout->systemCount(); ++i)
+            layout->invalidateSystem(static_cast<std::int32_t>(i));
+    }
+    refreshLayoutAndView();
+    if (m_interfaces)
+        serviceInterfaces();
+}
+
+void QelScoreWindow::refreshLayoutAndView()
+{
+    if (m_doc == nullptr)
+        return;
+    m_ui_state->invalidatePointerInfo();
+    if (QelScoreView* v = view()) {
+        v->createSystems();
+    } else {
+        // No view: the current layout laid out as the view would, alone.
+        Score_layout* layout = currentLayout();
+        Canvas_resources resources;
+        Canvas_skia_win measuring(&resources, nullptr, Canvas_device_rect{0, 0, 1, 1}, 1.0f);
+        if (layout != nullptr) {
+            pasteUpForView(m_doc->model(), *layout, measuring, *m_ui_state);
+            measuring.releaseStyleRefs();
+        }
+    }
+    updateFromState();
+    if (QelScoreView* v = view())
+        v->updatePointer(nullptr);
+    if (m_handwriting_view != nullptr && m_handwriting_view->isVisible())
+        refreshHandwritingView();
+}
+
+void QelScoreWindow::refreshHandwritingView()
+{
+    Score_layout* layout = currentLayout();
+    if (m_handwriting_view == nullptr || m_doc == nullptr || layout == nullptr)
+        return;
+    m_handwriting_view->rebuildFor(m_doc->model(), *layout);
+    m_handwriting_view->serviceRequests();
+}
+
+void QelScoreWindow::scrollToPosition(const Score_pos& position, bool force)
+{
+    QelScoreView* v = view();
+    Score_layout* layout = currentLayout();
+    if (v == nullptr || layout == nullptr || m_doc == nullptr)
+        return;
+    TRect visible = v->clientRectToScore(QelPixelRect{0, 0, v->clientWidth(), v->clientHeight()});
+    const bool continuous = layout->isContinuous();
+    if (continuous) {
+        const float header = layout->continuousHeaderWidth();
+        visible.x += header;
+        visible.width -= header;
+    }
+    const UI_staff_id staff{m_ui_state->m_sel_part_id, m_ui_state->m_sel_staff_num};
+    const TRect bounds = getBarBounds(*layout, position, false, staff, false);
+    if (!scrollNeededToShow(visible, bounds, force))
+        return;
+    TBox_locator locator;
+    if (!layout->locateMeasure(m_ui_state->m_sel_part_id, m_ui_state->m_sel_staff_num,
+                               static_cast<std::int32_t>(position.m_marker), locator))
+        return;
+    Score_system* system = layout->systemAtRef(locator);
+    Score_frame* frame = layout->frameAtRef(locator);
+    if (system == nullptr || frame == nullptr)
+        return;
+    float x = 0.0f, y = 0.0f;
+    if (continuous) {
+        if (scrollNeededToShow(visible, bounds, false))
+            v->updateContinuousHeader();
+        x = frame->m_x - layout->continuousHeaderWidth();
+        y = visible.y + visible.height;
+    } else {
+        x = frame->m_x - layout->spacesToUnits(kScrollLeftSpaces);
+        y = system->m_bounds.top + layout->spacesToUnits(kScrollTopSpaces) -
+            system->staffVerticalExtent(locator.m_staff_idx);
+    }
+    v->scrollPointTo(0.0f, 1.0f, x, y, true);
+}
+
+void QelScoreWindow::showCurrentLayout()
+{
+    if (m_doc == nullptr || m_ui_state == nullptr || currentLayout() == nullptr)
+        return;
+    Score_model& model = m_doc->model();
+    relayoutAndRedraw();
+    if (QelScoreView* v = view())
+        v->zoomBy(v->zoom(), false);
+    if (m_toolbar_view != nullptr) {
+        m_toolbar_view->serviceRequests();
+    }
+    if (m_interfaces) {
+        m_interfaces->setDocument(&model);
+        serviceInterfaces();
+    }
+    refreshMixerConsole();
+    checkDynamicPartsMenu();
+    if (Score_layout* layout = currentLayout())
+        m_ui_state->validateSelectedStaff(*layout);
+    performAction(kActionPlaybackLayoutReset, true);
+    invalidateView();
+}
+
+void QelScoreWindow::loadSystemFontNames()
+{
+    // The fonts of the system (fontconfig) and the program's own, sorted.
+    std::vector<ustring> names;
+    listSystemFonts(names);
+    addMusicFontNames(names);
+    std::sort(names.begin(), names.end());
+    m_font_names = std::move(names);
+}
+
+void QelScoreWindow::applyPreferencesToState()
+{
+    if (m_ui_state == nullptr)
+        return;
+    QelAppPrefs prefs;
+    {
+        std::lock_guard<std::mutex> guard(appPreferencesLock());
+        prefs = appPreferences();
+    }
+    UI_state& state = *m_ui_state;
+    state.setEchoEntry(prefs.m_echo_note_entry);
+    state.setEchoSelection(prefs.m_echo_selection);
+    if (Ply_midi_in* input = getMidiInput())
+        input->setEcho(prefs.m_echo_midi_input);
+    state.m_count_in_measures = prefs.m_count_in_measures;
+    state.m_preroll = prefs.m_preroll_in_record;
+    state.m_preroll_click = prefs.m_preroll_click;
+    state.m_chord_looseness = prefs.m_record_chord_looseness;
+    state.m_split_point = prefs.m_record_split_point;
+    state.m_use_tuplets = prefs.m_record_use_tuplets;
+    state.m_use_multivoice = prefs.m_record_use_multivoice;
+    state.m_performance_display = prefs.m_show_hud;
+    state.m_stempo_channel = static_cast<std::uint8_t>(prefs.m_stempo_channel);
+    state.setKeyboardMap(prefs.m_keyboard_map);
+    state.setNumpadMap(prefs.m_numpad_map);
+    state.setStepEntryMap(prefs.m_step_entry_map);
+    state.loadKeyMaps();
+    state.m_needs_ui_instrument_update = true;
+    state.m_needs_tl_gauge_update = true;
+    state.m_needs_redraw = true;
+}

@@ -1,0 +1,237 @@
+// The audition of one selected object and its stop.
+#include "ui/actions/ui_action_audition.h"
+
+#include "core/core_enum_codes.h"
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "playback/dispatcher/ply_control.h"
+#include "playback/dispatcher/ply_play_event.h"
+#include "score/document/score_part.h"
+#include "score/document/score_selection.h"
+#include "score/document/score_sys_staff.h"
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "score/rhythm/score_rhythm_table.h"
+#include "score_tools/score_channel.h"
+#include "ui/actions/ui_action_handlers.h"
+#include "ui/actions/ui_action_items.h"
+#include "ui/edit/ui_edit_pointer.h"
+#include "ui/state/ui_state.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kTonicC = 2;
+constexpr std::int32_t kModeMajor = 1;
+constexpr std::int32_t kStepsPerOctave = 7;
+constexpr std::uint8_t kAuditionHarmonicSymbol = 5;
+constexpr std::uint32_t kAuditionInsertDone = 5;
+
+// Octaves the line moves what sounds: 8va and 8vb one, 15ma and 15mb two.
+std::int32_t octaveShift(std::int32_t octave_type)
+{
+    switch (octave_type) {
+    case ENUM_OCTAVE_TYPE_8VA:
+        return 1;
+    case ENUM_OCTAVE_TYPE_8VB:
+        return -1;
+    case ENUM_OCTAVE_TYPE_15MA:
+        return 2;
+    case ENUM_OCTAVE_TYPE_15MB:
+        return -2;
+    default:
+        return 0;
+    }
+}
+
+// The written pitch as it sounds: the octave line first, then the capo,
+// which is spelled anew in C major.
+Score_pitch soundingPitch(Score_pitch pitch, std::int32_t octaves, std::int32_t capo)
+{
+    const std::int32_t diatone = pitch.m_diatone + octaves * kStepsPerOctave;
+    if (diatone >= kPitchDiatoneMin && diatone <= kPitchDiatoneMax)
+        pitch.m_diatone = static_cast<std::int8_t>(diatone);
+    if (capo > 0) {
+        const std::int32_t key = pitch.midiKey() + capo;
+        if (key >= 0 && key <= 127)
+            pitch.spellInKey(static_cast<std::uint8_t>(key), kTonicC, kModeMajor, false);
+    }
+    return pitch;
+}
+
+}  // namespace
+
+void auditionSelectedObject(Score_model& document, Score_layout& layout, UI_state& state, const Score_selection& target,
+                            const Core_packet* notes)
+{
+    if (target.m_score_obj_type != kSelectedNotes || target.m_part_id == 0)
+        return;
+    Score_part* part = document.findPart(target.m_part_id);
+    Ply_control* dispatcher = getDispatcher();
+    const std::uint32_t marker = target.m_from_pos.m_marker;
+    if (part == nullptr || part->isMetapart() || dispatcher == nullptr || !part->hasMarker(marker))
+        return;
+    const std::uint8_t staff = target.m_data_staff_num != 0 ? target.m_data_staff_num : std::uint8_t(1);
+    Score_rhythm_table table;
+    if (staff <= part->staves().size())
+        table.setStaff(part->staves()[staff - 1u]);
+    table.build(*part, 0, staff, marker, static_cast<std::int32_t>(layout.scoreTransposition()), false, false);
+    const Score_rhythm_item* item = nullptr;
+    for (const Score_rhythm_item& candidate : table.m_items)
+        if (candidate.m_objnum == target.m_packet_objnum && !candidate.m_rest)
+            item = &candidate;
+    if (item == nullptr)
+        return;
+
+    const Score_pos& at = target.m_from_pos;
+    const std::uint8_t voice = 1;
+    const std::int32_t octaves = octaveShift(Score_rhythm_part_env(*part).octaveTypeAt(staff, at));
+    const std::int32_t capo = part->tabTuningAt(at).capo();
+    const Ply_play_event base = auditionEventAt(document, *part, voice, at);
+
+    // (pitch, tab string, sub-code) of every note that may sound.
+    struct Sounded {
+        Score_pitch pitch;
+        std::uint8_t string;
+        std::uint16_t objsub;
+    };
+    std::vector<Sounded> sounded;
+    if (notes != nullptr) {
+        std::vector<std::uint16_t> codes;
+        std::vector<std::uint8_t> strings;
+        notes->getUInt16Vector(PROP_PITCHES, codes);
+        notes->getUInt8Vector(PROP_TAB_STRINGS, strings);
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            Score_pitch pitch;
+            pitch.fromCode(codes[i]);
+            sounded.push_back({pitch, i < strings.size() ? strings[i] : std::uint8_t(0),
+                               static_cast<std::uint16_t>(kItemFirstNote + i)});
+        }
+    } else {
+        for (const Score_rhythm_note& note : item->m_notes)
+            sounded.push_back({note.m_written_pitch, note.m_tab_string, static_cast<std::uint16_t>(note.m_note_id)});
+    }
+    for (const Sounded& note : sounded) {
+        if (target.m_packet_objsub != kItemWholeObject && target.m_packet_objsub != note.objsub)
+            continue;
+        Ply_play_event event = base;
+        event.pitch = soundingPitch(note.pitch, octaves, capo);
+        event.string_num = note.string;
+        const std::int32_t id = dispatcher->startPitch(event);
+        if (id != 0)
+            state.m_audition_notes.push_back(static_cast<std::uint32_t>(id));
+    }
+}
+
+Ply_play_event auditionEventAt(const Score_model& document, Score_part& part, std::uint8_t voice, const Score_pos& at)
+{
+    Score_instrument instrument;
+    part.maps().instrumentMap(voice).valueAt(at, instrument);
+    TRules_info rules;
+    part.maps().rulesInfoMap(voice).valueAt(at, rules);
+    Score_flagset techniques;
+    part.maps().techniquesMap(voice).valueAt(at, techniques);
+    Ply_play_event event;
+    event.document_id = static_cast<std::uint32_t>(document.documentId());
+    event.link_kind = static_cast<std::uint32_t>(instrument.m_playback_link);
+    event.track_ref = instrument.m_track_ref;
+    event.start = at;
+    event.part_id = part.partId();
+    event.voice = voice;
+    event.rules_id = rules.m_rules_id;
+    event.techniques.insert(techniques.begin(), techniques.end());
+    return event;
+}
+
+void auditionStop(UI_state& state)
+{
+    if (Ply_control* dispatcher = getDispatcher())
+        for (const std::uint32_t id : state.m_audition_notes)
+            dispatcher->stopPitch(static_cast<std::int32_t>(id));
+    state.m_audition_notes.clear();
+}
+
+void auditionNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
+{
+    if (!state.hasPointerInfo())
+        return;
+    const TPoint_info& info = state.m_pointer_info;
+    const Score_sys_staff* view_staff = layout.staffAtRef(info.m_lox);
+    Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
+    Ply_control* dispatcher = getDispatcher();
+    if (view_staff == nullptr || part == nullptr || part->isMetapart() || part->partType() == kPartTypeSequence ||
+        dispatcher == nullptr)
+        return;
+    const bool tab_staff = view_staff->m_staff_type == kStaffTypeTablature;
+    const std::uint8_t voice = state.currentVoice(tab_staff ? 1 : info.m_staff_num);
+    Score_pitch pitch;
+    std::uint8_t string = 0;
+    if (!pitchAtPoint(document, layout, state, info, voice, pitch, string))
+        return;
+
+    Score_pos at = info.m_over_pos;
+    if (at.m_marker == 0)
+        at = info.m_prev_pos;
+    if (at.m_marker == 0)
+        at = Score_pos(info.m_bound_pos.m_marker, 0, 1, 1);
+    const Score_tab_tuning tuning = part->tabTuningAt(at);
+    const std::uint8_t staff = view_staff->m_data_staff_num == 0 ? std::uint8_t(1) : view_staff->m_data_staff_num;
+    if (tab_staff && state.m_entry_note_symbol == kAuditionHarmonicSymbol && staff <= part->staves().size()) {
+        TKeysig_info key;
+        part->maps().keysigMap(staff).valueAt(at, key);
+        pitch = tuning.fretPitch(state.m_entry_tab_number, string, kAuditionHarmonicSymbol, false, key.m_tonic,
+                                 key.m_tonic_mode);
+    }
+    if (pitch == state.m_echo_pitch)
+        return;
+    for (const std::uint32_t id : state.m_echo_playing)
+        dispatcher->stopPitch(static_cast<std::int32_t>(id));
+    state.m_echo_playing.clear();
+
+    Ply_play_event event = auditionEventAt(document, *part, voice, at);
+    event.pitch = soundingPitch(pitch, 0, tuning.capo());
+    event.string_num = string;
+    event.note_symbol = state.m_entry_note_symbol;
+    const std::int32_t id = dispatcher->startPitch(event);
+    if (id != 0) {
+        state.m_echo_playing.push_back(static_cast<std::uint32_t>(id));
+        state.m_echo_pitch = pitch;
+    }
+}
+
+void auditionWhileInserting(Score_model& document, Score_layout& layout, UI_state& state)
+{
+    if (state.m_echo_entry && (state.isGraceMode() || state.isTabEntryMode() || state.m_uimode == uiModeCode("note")))
+        auditionNoteAtPointer(document, layout, state);
+}
+
+void stopAudition(UI_state& state)
+{
+    if (Ply_control* dispatcher = getDispatcher())
+        for (const std::uint32_t id : state.m_echo_playing)
+            dispatcher->stopPitch(static_cast<std::int32_t>(id));
+    forgetAudition(state);
+}
+
+void forgetAudition(UI_state& state)
+{
+    state.m_echo_playing.clear();
+    state.m_echo_pitch = kNoEchoedPitch;
+}
+
+bool actInsertAudition(UI_action_call& call)
+{
+    UI_state& state = call.m_state;
+    if (!state.isGraceMode() && !state.isTabEntryMode() && state.m_uimode != uiModeCode("note"))
+        return false;
+    if (call.m_action == kAuditionInsertDone) {
+        state.m_insert_held = false;
+        stopAudition(state);
+        return false;
+    }
+    state.m_insert_held = true;
+    if (call.m_layout != nullptr && state.m_echo_entry && !state.isRestEntryMode() && !state.m_entry_is_rhythm_slash)
+        auditionNoteAtPointer(call.m_document, *call.m_layout, state);
+    return false;
+}

@@ -1,0 +1,401 @@
+// The score view's clicks, drags and releases in the selection, entry and
+// playing states.
+#include "ui/actions/ui_action_click.h"
+
+#include "core/core_packet.h"
+#include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
+#include "playback/dispatcher/ply_control.h"
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "score/rhythm/score_rhythm_table.h"
+#include "score_tools/score_channel.h"
+#include "ui/actions/ui_action_audition.h"
+#include "ui/actions/ui_action_handles.h"
+#include "ui/actions/ui_action_items.h"
+#include "ui/state/ui_midi_input.h"
+#include "ui/geometry/ui_point_hit.h"
+#include "ui/state/ui_state.h"
+
+#include <algorithm>
+
+namespace {
+
+// Objsub codes of a note that a double click keeps.
+constexpr std::uint16_t kKeptItemsFirst = 1500;
+constexpr std::uint16_t kKeptItemsLast = 1749;
+constexpr std::int32_t kStaffTypeTab = 3;
+
+Score_pos withCountZero(Score_pos p)
+{
+    p.m_count = 0;
+    return p;
+}
+
+bool hasMarker(const Score_pos& p)
+{
+    return p.m_marker != kNoMarker;
+}
+
+// The usual position at a click.
+Score_pos clickPosition(const TPoint_info& info)
+{
+    if (hasMarker(info.m_over_pos))
+        return info.m_over_pos;
+    if (hasMarker(info.m_prev_pos))
+        return info.m_prev_pos;
+    return withCountZero(info.m_bound_pos);
+}
+
+// Where a click lands against a selected range.
+Score_pos rangeClickPosition(const TPoint_info& info)
+{
+    if (hasMarker(info.m_over_pos))
+        return info.m_over_pos;
+    if (hasMarker(info.m_next_pos) && info.m_next_pos.m_count != kMeasureEndCount)
+        return info.m_next_pos;
+    if (hasMarker(info.m_prev_pos))
+        return info.m_prev_pos;
+    return withCountZero(info.m_bound_pos);
+}
+
+// The cursor of a plain click on empty staff space.
+Score_pos emptyClickCursor(const TPoint_info& info)
+{
+    if (hasMarker(info.m_over_pos))
+        return info.m_over_pos;
+    if (!hasMarker(info.m_prev_pos))
+        return withCountZero(info.m_bound_pos);
+    if (hasMarker(info.m_next_pos))
+        return info.m_next_pos;
+    return withCountZero(info.m_bound_pos);
+}
+
+Score_pos later(const Score_pos& a, const Score_pos& b)
+{
+    if (!hasMarker(a))
+        return b;
+    return b > a ? b : a;
+}
+
+void selectHits(Score_model& document, Score_layout& layout, UI_state& state, const std::vector<Score_selection>& hits,
+                int count, bool add, bool extend, std::int32_t staff_type)
+{
+    const bool all_rests = std::all_of(hits.begin(), hits.end(),
+                                       [](const Score_selection& h) { return h.m_score_obj_type == kSelectedRest; });
+    state.m_sel_end = state.m_sel_start;
+    if (!extend && !(add && state.isObjectSelected(hits.front())))
+        state.clearSelection();
+    for (Score_selection hit : hits) {
+        const bool kept = hit.m_packet_objsub >= kKeptItemsFirst && hit.m_packet_objsub <= kKeptItemsLast;
+        if (count == 2 && staff_type != kStaffTypeTab && !kept) {
+            hit.m_packet_objsub = kItemWholeObject;
+            hit.m_screen_objsub = kItemWholeObject;
+        }
+        if (add)
+            state.addSelectedObject(hit);
+        else if (extend)
+            state.toggleSelectedObject(hit);
+        else
+            state.addSelectedObject(hit);
+        if (!add && state.m_echo_selection)
+            auditionSelectedObject(document, layout, state, hit);
+        if (!all_rests)
+            break;
+    }
+}
+
+void grabHandle(const Score_layout& layout, UI_state& state, float x, float y)
+{
+    std::int32_t system_idx = 0;
+    std::int32_t part_id = 0;
+    std::int32_t staff_num = 0;
+    state.m_handle_drag = state.m_show_drag_handles && layout.staffHandleAtPoint(x, y, system_idx, part_id, staff_num);
+    if (state.m_handle_drag) {
+        state.m_handle_system_idx = system_idx;
+        state.m_handle_part_id = part_id;
+        state.m_handle_staff_num = static_cast<std::uint8_t>(staff_num);
+    }
+}
+
+}  // namespace
+
+void clickSelect(Score_model& document, Score_layout& layout, UI_state& state,
+                 const std::vector<Score_selection>& hits, float x, float y, int count, bool add)
+{
+    TPoint_info info;
+    const bool staff_hit = getPointInfo(layout, x, y, 0, info);
+    const bool shift = state.m_keymod_shift;
+    const bool ctrl = state.m_keymod_cmdctl;
+    const bool extend = shift || ctrl;
+    const bool plain = !extend && !add && count == 1;
+    state.setSelectionChanged(true);
+
+    bool select_hits = true;
+    bool add_inside = false;
+    if (!staff_hit) {
+        if (plain)
+            state.clearSelection();
+    } else {
+        const Score_sys_staff* staff = layout.staffAtRef(info.m_lox);
+        const std::int32_t part_id = staff != nullptr ? staff->m_part_id : static_cast<std::int32_t>(info.m_part_id);
+        const std::uint8_t staff_num = staff != nullptr ? staff->m_staff_num : info.m_staff_num;
+        const bool range = state.hasRangeSelection();
+        const Score_pos m = range ? rangeClickPosition(info) : clickPosition(info);
+        const Score_pos& u = info.m_upcoming_pos;
+        const bool before = range && m < state.m_sel_start;
+        const bool after = range && u > state.m_sel_end;
+        const bool inside = range && !(m < state.m_sel_start) && positionAtOrBefore(u, state.m_sel_end);
+        add_inside = add && inside;
+        const bool empty_add = add && !range && !state.hasSelectedObjects();
+
+        if (shift && range) {
+            if (before)
+                state.m_sel_start = m;
+            if (state.isStaffSelected(part_id, staff_num)) {
+                if (inside || after)
+                    state.m_sel_end = m;
+            } else {
+                if (after)
+                    state.m_sel_end = m;
+                state.addSelectedStaff(part_id, staff_num);
+                state.fillStaffRange(layout);
+                state.syncCurrentStaff(layout);
+            }
+            select_hits = false;
+        } else if (ctrl && inside) {
+            state.toggleSelectedStaff(part_id, staff_num, 1);
+            state.syncCurrentStaff(layout);
+            select_hits = false;
+        } else if ((plain || empty_add) && hits.empty()) {
+            TPoint_info second;
+            const TPoint_info& at = getPointInfo(layout, x, y, 0, second, false, true) ? second : info;
+            const Score_pos cursor = emptyClickCursor(at);
+            state.clearSelection();
+            state.setPlayPos(cursor);
+            state.m_sel_start = cursor;
+            state.m_sel_end = cursor;
+            if (state.m_sel_part_id != part_id)
+                state.m_sel_part_changed = true;
+            state.m_sel_part_id = part_id;
+            state.m_sel_staff_num = staff_num;
+            state.m_needs_sel_part_voice_update = true;
+            state.m_needs_ui_instrument_update = true;
+        }
+
+        if (count >= 2 && !add && hits.empty() && hasMarker(info.m_bound_pos)) {
+            const Score_pos start(info.m_bound_pos.m_marker, 0, 1, 1);
+            const Score_pos end(info.m_bound_pos.m_marker, kMeasureEndCount, 1, 0);
+            if (extend) {
+                Score_pos play = state.m_play_pos;
+                play.keepEarlier(start);
+                state.setPlayPos(play);
+                state.m_sel_start.keepEarlier(start);
+                state.m_sel_end = later(state.m_sel_end, end);
+            } else {
+                state.clearSelection();
+                state.setPlayPos(start);
+                state.m_sel_start = start;
+                state.m_sel_end = end;
+            }
+            if (count == 2)
+                state.addSelectedStaff(part_id, staff_num);
+            else
+                state.selectAllShownStaves(layout);
+            state.syncCurrentStaff(layout);
+            select_hits = false;
+        }
+    }
+    if (select_hits && !add_inside && !hits.empty())
+        selectHits(document, layout, state, hits, count, add, extend, info.m_staff_type);
+    state.m_needs_redraw = true;
+    grabHandle(layout, state, x, y);
+}
+
+void clickStepEntry(Score_model& document, Score_layout& layout, UI_state& state, float x, float y)
+{
+    TPoint_info info;
+    if (!getPointInfo(layout, x, y, 0, info))
+        return;
+    state.clearSelection();
+    if (state.m_midi_input != nullptr)
+        state.m_midi_input->setStepPosition(document, static_cast<std::int32_t>(info.m_part_id), state.m_entry_voices,
+                                            info.m_data_staff_num, clickPosition(info));
+    state.m_needs_sel_part_voice_update = true;
+    state.m_needs_ui_instrument_update = true;
+}
+
+void clickWhilePlaying(Score_model& /*document*/, Score_layout& layout, UI_state& state, float x, float y)
+{
+    if (!state.isPlayWaiting())
+        return;
+    TPoint_info info;
+    if (!getPointInfo(layout, x, y, 0, info))
+        return;
+    state.clearSelection();
+    if (Ply_control* dispatcher = getDispatcher())
+        dispatcher->requestReposition(clickPosition(info));
+}
+
+void clickRealtimeEntry(Score_model& document, Score_layout& layout, UI_state& state, float x, float y)
+{
+    TPoint_info info;
+    if (!getPointInfo(layout, x, y, 0, info))
+        return;
+    state.clearSelection();
+    if (UI_midi_input* input = state.m_midi_input.get())
+        input->engageRecord(document, layout, state, static_cast<std::int32_t>(info.m_part_id), info.m_data_staff_num,
+                            clickPosition(info), input->overdubFlag());
+}
+
+void dragUpdate(Score_layout& layout, UI_state& state, const TPoint& point)
+{
+    if (state.isPointerInfoInvalid())
+        return;
+    if (!state.m_in_drag) {
+        if (state.isPlaying())
+            return;
+        state.m_in_drag = true;
+        if (state.hasPointerInfo()) {
+            state.m_drag_start = TPoint{state.m_pointer_x, state.m_pointer_y};
+            state.m_drag_end = state.m_drag_start;
+        }
+        state.m_needs_redraw = true;
+    } else {
+        const bool was_small = state.isClickNotDrag();
+        const TPoint previous = state.m_drag_end;
+        state.m_drag_end = point;
+        const bool small = state.isClickNotDrag();
+        if (was_small && !small)
+            state.m_needs_redraw = true;
+        if (!small && !state.m_keymod_shift && state.m_handle_drag) {
+            previewHandleDrag(layout, state, previous);
+            state.m_needs_redraw = true;
+        }
+    }
+    const TRect rect = state.dragRect(0.0f);
+    state.m_drag_area.setBounds(nullptr, UI_rect{rect.x, rect.y, rect.width, rect.height});
+    state.m_drag_area.setInvalidated(true);
+}
+
+void finishDragSelect(Score_model& document, Score_layout& layout, UI_state& state)
+{
+    state.m_in_drag = false;
+    if (state.isClickNotDrag()) {
+        state.m_handle_drag = false;
+        return;
+    }
+    const TRect rect = state.dragRect(0.0f);
+    std::vector<TBox_locator> boxes;
+    layout.boxesInRect(rect, boxes);
+    state.clearSelection();
+    Score_pos earliest;
+    Score_pos latest;
+    const auto candidate = [&](const Score_pos& p) {
+        if (!hasMarker(p))
+            return;
+        earliest.keepEarlier(p);
+        latest = later(latest, p);
+    };
+    const float left = rect.x;
+    const float right = rect.x + rect.width;
+    for (const TBox_locator& box : boxes) {
+        const Score_frame* frame = layout.frameAtRef(box);
+        const Score_sys_staff* staff = layout.staffAtRef(box);
+        if (frame == nullptr || staff == nullptr || frame->m_marker == 0)
+            continue;
+        state.addSelectedStaff(staff->m_part_id, staff->m_staff_num);
+        const auto marker = static_cast<std::uint32_t>(frame->m_marker);
+        const float frame_left = frame->m_x;
+        const float frame_right = frame->m_x + frame->actualWidth();
+        const auto edge = [&](float x) {
+            TPoint_info info;
+            if (getPointInfo(layout, x, staff->m_center, 0, info))
+                candidate(hasMarker(info.m_over_pos) ? info.m_over_pos : info.m_next_pos);
+        };
+        if (frame_left <= left && left <= frame_right)
+            edge(left);
+        if (frame_left <= right && right <= frame_right)
+            edge(right);
+        if (frame_left >= left)
+            candidate(Score_pos(marker, 0, 1, 1));
+        if (frame_right <= right)
+            candidate(Score_pos(marker, kMeasureEndCount, 1, 0));
+    }
+    if (hasMarker(earliest)) {
+        state.setPlayPos(earliest);
+        state.m_sel_start = earliest;
+        state.m_sel_end = latest;
+        state.syncCurrentStaff(layout);
+    }
+    state.setSelectionChanged(true);
+    state.m_needs_redraw = true;
+    if (state.m_handle_drag) {
+        if (state.m_keymod_shift)
+            resetHandle(document, layout, state);
+        else
+            commitHandleDrag(document, layout, state);
+        state.m_handle_drag = false;
+    }
+}
+
+bool pluginPresetInstrumentAtPointer(Score_model& document, const UI_state& state, ustring& preset)
+{
+    if (!state.hasPointerInfo())
+        return false;
+    const TPoint_info& info = state.m_pointer_info;
+    Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
+    if (part == nullptr)
+        return false;
+    Score_instrument instrument;
+    const Score_rhythm_part_env env(*part);
+    if (!env.instrumentAt(state.currentVoice(info.m_staff_num), clickPosition(info), instrument) ||
+        instrument.m_playback_link != ENUM_PLAYBACK_LINK_USER_PRESET)
+        return false;
+    preset = instrument.m_preset_ident;
+    return !preset.empty();
+}
+
+namespace {
+
+void appendDragSteps(std::int32_t part_id, bool in_tm, std::size_t index, const Core_packet& initial,
+                     const Core_packet& edited, Core_packet_list& delta)
+{
+    // A dragged element writes what it changes; what it leaves out of its
+    // packet stays as it was (a drop never deletes a property).
+    Core_packet merged = initial;
+    std::vector<std::int32_t> present;
+    edited.listPropertyIds(kListPresentRows, present);
+    for (const std::int32_t property : present)
+        merged.copyPropertyFrom(property, edited);
+    Core_packet_list steps;
+    if (!initial.appendDiffSteps(merged, steps))
+        return;
+    Core_packet select(PACKET_DELTA_CONTROL);
+    select.setUInt32(in_tm ? PROP_DELTA_EDIT_PART_TM : PROP_DELTA_EDIT_PART, static_cast<std::uint32_t>(part_id));
+    delta.pushBack(select);
+    Core_packet move(PACKET_DELTA_CONTROL);
+    move.setUInt32(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index));
+    delta.pushBack(move);
+    for (const Core_packet_node* n = steps.firstNode(); n != steps.endNode(); n = n->m_next)
+        delta.pushBack(n->m_packet);
+}
+
+}  // namespace
+
+bool commitDrag(Score_model& document, UI_state& state, const UI_drag_packets& drag)
+{
+    if (drag.initial == nullptr || drag.edited == nullptr)
+        return false;
+    Core_packet_list delta;
+    appendDragSteps(drag.part_id, drag.in_tm, drag.index, *drag.initial, *drag.edited, delta);
+    if (drag.partner_initial != nullptr && drag.partner != nullptr)
+        appendDragSteps(drag.part_id, drag.in_tm, drag.partner_index, *drag.partner_initial, *drag.partner, delta);
+    if (delta.empty())
+        return false;
+    Core_packet_list inverse;
+    document.applyDelta(delta, inverse, true);
+    document.pushUndo(inverse);
+    state.m_needs_redraw = true;
+    return true;
+}

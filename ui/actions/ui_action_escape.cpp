@@ -1,0 +1,114 @@
+// The ways out of a tool: the escape key and the palette's arrow.
+#include "ui/actions/ui_action_handlers.h"
+#include "ui/actions/ui_action_routines.h"
+
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "playback/dispatcher/ply_control.h"
+#include "ui/actions/ui_action_audition.h"
+#include "ui/actions/ui_actions.h"
+#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_state.h"
+
+namespace {
+
+constexpr std::uint32_t kEscapeStopPlayOrRecord = 169;
+
+// The entry head and ghost flag back to plain notes; the cursor redrawn.
+void escapeEntryLook(UI_state& state)
+{
+    state.m_cursor_changed = true;
+    state.m_needs_redraw = true;
+    state.m_entry_note_symbol = 0;
+    state.m_ghost_note_entry = false;
+}
+
+// Everything that sounds stops; the audition lists are forgotten with it, so
+// the next audition sounds its pitch afresh.
+void escapeAllNotesOff(UI_state& state)
+{
+    if (Ply_control* dispatcher = getDispatcher())
+        dispatcher->requestAllNotesOff();
+    forgetAudition(state);
+}
+
+// Idle links (or a start still waiting) are reset.
+void escapeResetWhenIdle(const UI_state& state)
+{
+    Ply_control* dispatcher = getDispatcher();
+    if (dispatcher != nullptr && (!dispatcher->isPlaying() || state.isPlayWaiting()))
+        dispatcher->requestReset();
+}
+
+bool escapePlayingOrRecording(const UI_state& state)
+{
+    const Ply_control* dispatcher = getDispatcher();
+    return state.isPlaying() || (dispatcher != nullptr && dispatcher->isPlaying()) || state.isRecordingMode();
+}
+
+bool escapeStopPlayOrRecord(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels)
+{
+    return performAction(document, layout, state, panels, kEscapeStopPlayOrRecord);
+}
+
+// The notes still held for step entry are entered.
+bool escapeFlushStepEntry(Score_model& document, Score_layout* layout, UI_state& state)
+{
+    UI_midi_input* input = state.m_midi_input.get();
+    return input != nullptr && layout != nullptr && input->flushPending(document, *layout, state);
+}
+
+}  // namespace
+
+bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels)
+{
+    escapeEntryLook(state);
+    escapeAllNotesOff(state);
+    if (UI_midi_input* input = state.m_midi_input.get())
+        input->setPendingChord(Core_packet(PACKET_NOTES));
+    state.m_needs_ui_instrument_update = true;
+    escapeResetWhenIdle(state);
+    if (escapePlayingOrRecording(state))
+        return escapeStopPlayOrRecord(document, layout, state, panels);
+    if (state.isStepMode()) {
+        const bool inserted = escapeFlushStepEntry(document, layout, state);
+        state.setUIMode(kModeSelect);
+        return inserted;
+    }
+    if (state.isGestureMode() && !state.m_gesture.isEmpty()) {
+        state.m_gesture.clear();
+    } else if (state.isSelectMode()) {
+        state.clearSelection();
+        state.m_gesture.clear();
+        state.clearKeySequence();
+    } else {
+        state.setUIMode(kModeSelect);
+    }
+    return false;
+}
+
+bool leavePaletteTool(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels)
+{
+    escapeEntryLook(state);
+    escapeAllNotesOff(state);
+    escapeResetWhenIdle(state);
+    bool changed = false;
+    if (escapePlayingOrRecording(state))
+        changed = escapeStopPlayOrRecord(document, layout, state, panels);
+    if (state.isStepMode())
+        changed = escapeFlushStepEntry(document, layout, state) || changed;
+    state.m_gesture.clear();
+    state.clearKeySequence();
+    state.setUIMode(kModeSelect);
+    return changed;
+}
+
+bool actEscape(UI_action_call& call)
+{
+    return escapeTool(call.m_document, call.m_layout, call.m_state, call.m_panels);
+}
+
+bool actLeaveTool(UI_action_call& call)
+{
+    return leavePaletteTool(call.m_document, call.m_layout, call.m_state, call.m_panels);
+}

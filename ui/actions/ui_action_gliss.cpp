@@ -1,0 +1,68 @@
+// Glissandi and portamenti placed with one click or two.
+#include "ui/actions/ui_action_gliss.h"
+
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "score/model/score_model.h"
+#include "ui/actions/ui_action_modes.h"
+#include "ui/actions/ui_action_place.h"
+#include "ui/edit/ui_edit_pointer.h"
+#include "ui/state/ui_state.h"
+
+namespace {
+
+constexpr std::uint32_t kFirstClick = uiModeCode("gls1");
+constexpr std::uint32_t kSecondClick = uiModeCode("gls2");
+
+Core_packet glissFrom(std::uint8_t voice, std::int32_t gliss_type)
+{
+    Core_packet gliss(PACKET_GLISS);
+    gliss.setUInt8(PROP_ATTACHED_VOICE, voice);
+    gliss.setEnumCode(PROP_GLISS_TYPE, static_cast<std::uint16_t>(gliss_type));
+    return gliss;
+}
+
+}  // namespace
+
+bool beginGlissando(Score_model& document, Score_layout& /*layout*/, UI_state& state)
+{
+    if (!state.hasPointerInfo())
+        return false;
+    state.m_stretch_start = state.m_pointer_info;
+    state.m_stretch_start_voice = state.currentVoice(0);
+    Score_pos start;
+    Score_pos end;
+    state.twoClickRange(start, end);
+    if (hasItemAtPosition(document, static_cast<std::int32_t>(state.m_pointer_info.m_part_id),
+                          state.m_pointer_info.m_data_staff_num, start, 0))
+        state.setUIMode(kSecondClick);
+    return false;
+}
+
+bool completeGlissando(Score_model& document, Score_layout& layout, UI_state& state)
+{
+    if (!state.hasPointerInfo())
+        return false;
+    Score_pos start;
+    Score_pos end;
+    state.twoClickRange(start, end);
+    Core_packet gliss = glissFrom(state.m_stretch_start_voice, state.m_gliss_type);
+    gliss.setUInt8(PROP_END_VOICE, state.currentVoice(0));
+    if (!placeItemAt(document, layout, state, gliss, kPlacedItemKind, start))
+        return false;
+    state.setUIMode(kFirstClick);
+    return true;
+}
+
+bool placeGlissando(Score_model& document, Score_layout& layout, UI_state& state)
+{
+    return placeItemAtPointer(document, layout, state, glissFrom(state.currentVoice(0), state.m_gliss_type),
+                              kPlacedItemKind);
+}
+
+void registerGlissandoPlacements()
+{
+    registerPlacementRoutine(kFirstClick, beginGlissando);
+    registerPlacementRoutine(kSecondClick, completeGlissando);
+    registerPlacementRoutine(uiModeCode("glis"), placeGlissando);
+}

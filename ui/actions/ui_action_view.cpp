@@ -1,0 +1,296 @@
+// The dispatcher's own selection, play-position, track, view and panel
+// actions.
+#include "ui/actions/ui_action_handlers.h"
+#include "ui/actions/ui_action_nav.h"
+#include "ui/actions/ui_action_routines.h"
+#include "ui/actions/ui_actions.h"
+
+#include "core/core_enum_codes.h"
+#include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
+#include "playback/dispatcher/ply_control.h"
+#include "playback/dispatcher/ply_rehearsal_search.h"
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "score/queries/score_measure_queries.h"
+#include "score/tracks/score_instruments.h"
+#include "score_tools/score_channel.h"
+#include "score_tools/score_timecode.h"
+#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_state.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t kPieceMarks = 1;
+constexpr std::uint8_t kAllMarks = 2;
+constexpr std::uint32_t kHandMode = uiModeCode("hand");
+
+bool isSequenceView(const Score_layout* layout)
+{
+    return layout != nullptr && (layout->m_notation_mode == ENUM_NOTATION_MODE_SEQUENCE ||
+                                 layout->m_notation_mode == ENUM_NOTATION_MODE_NOTATION_PLUS_SEQUENCE);
+}
+
+bool playsThisDocument(const Ply_control* dispatcher, const Score_model& document)
+{
+    return dispatcher != nullptr && dispatcher->isPlaying() && dispatcher->playingDocument() == document.documentId();
+}
+
+// The n-th "Layout control" header packet, for writing.
+Core_packet* layoutControlForWriting(Score_document& document, std::size_t n)
+{
+    Core_packet_list& header = document.headerPackets();
+    for (Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        if (node->m_packet.type() != PACKET_LAYOUT_CONTROL)
+            continue;
+        if (n == 0)
+            return &node->m_packet;
+        --n;
+    }
+    return nullptr;
+}
+
+// Piano, drum pad, chord library and the handwriting panel: showing one
+// hides the others.
+void hideInputPanels(UI_state& state)
+{
+    state.m_show_docked_piano = false;
+    state.m_show_docked_drumpad = false;
+    state.m_show_docked_chord_library = false;
+}
+
+}  // namespace
+
+bool goToMarker(Score_model& document, Score_layout* layout, UI_state& state, std::uint32_t marker)
+{
+    const Score_part& metapart = document.metapart();
+    if (layout != nullptr && !layout->isMeasureVisible(metapart, marker)) {
+        std::uint32_t visible = layout->findNextVisibleMarker(metapart, marker);
+        if (visible == kNoMarker)
+            visible = layout->findPreviousVisibleMarker(metapart, marker);
+        marker = visible;
+    }
+    if (marker == kNoMarker)
+        return false;
+    const Score_pos position(marker, 0, 1, 0);
+    if (state.isPlaying()) {
+        if (Ply_control* dispatcher = getDispatcher())
+            dispatcher->requestReposition(position);
+        return false;
+    }
+    state.setPlayPos(position);
+    state.m_move_pos = position;
+    state.m_sel_start = position;
+    state.m_sel_end = position;
+    state.m_needs_redraw = true;
+    return false;
+}
+
+bool actSelectCurrentMeasure(UI_action_call& call)
+{
+    UI_state& state = call.m_state;
+    const std::uint32_t marker = state.m_play_pos.m_marker;
+    if (marker == kNoMarker)
+        return false;
+    state.m_sel_start = Score_pos(marker, 0, 1, 1);
+    state.m_sel_end = Score_pos(marker, kMeasureEndCount, 1, 0);
+    state.addSelectedStaff(state.m_sel_part_id, state.m_sel_staff_num);
+    state.setSelectionChanged(true);
+    state.m_needs_redraw = true;
+    return false;
+}
+
+bool actExtendRange(UI_action_call& call)
+{
+    if (isSequenceView(call.m_layout)) {
+        const std::uint32_t velocity_action = call.m_action == 19 ? 23 : 24;
+        performAction(call.m_document, call.m_layout, call.m_state, nullptr, velocity_action);
+        return false;
+    }
+    if (call.m_layout == nullptr)
+        return false;
+    UI_state& state = call.m_state;
+    extendRange(call.m_document, *call.m_layout, state, call.m_action);
+    state.addSelectedStaff(state.m_sel_part_id, state.m_sel_staff_num);
+    state.setSelectionChanged(true);
+    state.m_needs_redraw = true;
+    return false;
+}
+
+bool actDisplayToggle(UI_action_call& call)
+{
+    UI_state& state = call.m_state;
+    bool& flag = call.m_action == 84   ? state.m_show_voice_colors
+                 : call.m_action == 85 ? state.m_show_out_of_range_colors
+                                       : state.m_show_drag_handles;
+    flag = !flag;
+    state.m_needs_redraw = true;
+    return true;
+}
+
+bool actPositionRehearsal(UI_action_call& call)
+{
+    UI_state& state = call.m_state;
+    Score_model& document = call.m_document;
+    if (state.m_play_pos.m_marker == kNoMarker)
+        return false;
+    Ply_control* dispatcher = getDispatcher();
+    if (playsThisDocument(dispatcher, document))
+        dispatcher->stopNow();
+    std::vector<Score_rehearsal_entry> marks;
+    collectRehearsalMarks(document.metapart(), marks, false);
+    const bool back = call.m_action == 211 || call.m_action == 213;
+    const std::uint8_t level = call.m_action <= 212 ? kPieceMarks : kAllMarks;
+    Score_pos target =
+        back ? latestEntryBefore(marks, state.m_play_pos, level) : firstEntryAfter(marks, state.m_play_pos, level);
+    if (target.m_marker == kNoMarker)
+        target = back ? Score_pos(document.metapart().firstMarker(), 0, 1) : endPos(document.metapart());
+    goToMarker(document, call.m_layout, state, target.m_marker);
+    return false;
+}
+
+bool actPositionMeasure(UI_action_call& call)
+{
+    UI_state& state = call.m_state;
+    Score_model& document = call.m_document;
+    const Score_part& metapart = document.metapart();
+    std::uint32_t marker = kNoMarker;
+    if (state.m_play_pos.m_marker == kNoMarker) {
+        marker = metapart.firstMarker();
+    } else if (call.m_action == 215) {
+        marker = state.m_play_pos.m_count != 0 ? state.m_play_pos.m_marker
+                 : call.m_layout != nullptr
+                     ? call.m_layout->findPreviousVisibleMarker(metapart, state.m_play_pos.m_marker)
+                     : kNoMarker;
+    } else if (call.m_layout != nullptr) {
+        marker = call.m_layout->findNextVisibleMarker(metapart, state.m_play_pos.m_marker);
+    }
+    if (marker == kNoMarker)
+        return false;
+    const Score_pos start(marker, 0, 1, 1);
+    state.setPlayPos(start);
+    state.m_sel_start = start;
+    state.m_sel_end = start;
+    state.m_move_pos = start;
+    state.m_needs_redraw = true;
+    if (state.isStepMode()) {
+        state.clearSelection();
+        if (state.m_midi_input != nullptr)
+            state.m_midi_input->setStepPosition(document, state.m_sel_part_id, state.m_entry_voices,
+                                                state.m_sel_staff_num, start);
+        state.m_needs_sel_part_voice_update = true;
+        state.m_needs_ui_instrument_update = true;
+    }
+    return false;
+}
+
+bool actPositionFrames(UI_action_call& call)
+{
+    static constexpr std::int32_t kFrameSteps[] = {-1, 1, -10, 10};
+    Score_video_control video;
+    call.m_document.videoControl(video);
+    Score_timecode timecode;
+    setTimecodeFromSeconds(timecode, call.m_state.m_play_time, video.m_frame_rate_kind);
+    timecode.addFrames(kFrameSteps[call.m_action - 217], video.m_frame_rate_kind);
+    call.m_state.setPlayTime(timecodeToSeconds(timecode, video.m_frame_rate_kind));
+    return false;
+}
+
+bool actNotationPlusSequence(UI_action_call& call)
+{
+    Score_layout* layout = call.m_layout;
+    if (layout == nullptr)
+        return true;
+    layout->m_notation_mode = layout->m_notation_mode == ENUM_NOTATION_MODE_NOTATION
+                                  ? ENUM_NOTATION_MODE_NOTATION_PLUS_SEQUENCE
+                                  : ENUM_NOTATION_MODE_NOTATION;
+    if (Core_packet* control = layoutControlForWriting(call.m_document, layout->m_layout_index))
+        control->setEnumCode(PROP_NOTATION_MODE, static_cast<std::uint16_t>(layout->m_notation_mode));
+    return true;
+}
+
+bool actHandwriting(UI_action_call& call)
+{
+    UI_state& state = call.m_state;
+    if (call.m_action == 273) {
+        if (state.m_uimode == kHandMode || state.m_show_handwriting_panel) {
+            if (state.m_show_handwriting_panel) {
+                state.m_show_handwriting_panel = false;
+                state.m_interfaces_toggled = true;
+            }
+            state.setUIMode(kModeSelect);
+        } else if (!state.m_handwriting_view) {
+            state.setUIMode(kHandMode);
+        } else {
+            state.m_show_handwriting_panel = true;
+            hideInputPanels(state);
+            state.m_interfaces_toggled = true;
+            state.setUIMode(kModeSelect);
+        }
+        return false;
+    }
+    state.m_show_handwriting_panel = !state.m_show_handwriting_panel;
+    state.m_handwriting_view = state.m_show_handwriting_panel;
+    state.m_interfaces_toggled = true;
+    if (state.m_show_handwriting_panel) {
+        hideInputPanels(state);
+        state.setUIMode(kModeSelect);
+    } else if (state.m_uimode != kHandMode) {
+        state.setUIMode(kHandMode);
+    }
+    return false;
+}
+
+bool actDockedPanel(UI_action_call& call)
+{
+    UI_state& state = call.m_state;
+    state.m_interfaces_toggled = true;
+    switch (call.m_action) {
+    case 275:
+        state.m_show_docked_palette = !state.m_show_docked_palette;
+        return false;
+    case 276:
+        state.m_show_docked_fretboard = !state.m_show_docked_fretboard;
+        state.m_needs_ui_instrument_update = true;
+        return false;
+    default:
+        break;
+    }
+    bool& flag = call.m_action == 277   ? state.m_show_docked_piano
+                 : call.m_action == 278 ? state.m_show_docked_drumpad
+                                        : state.m_show_docked_chord_library;
+    const bool on = !flag;
+    if (on) {
+        hideInputPanels(state);
+        state.m_show_handwriting_panel = false;
+        if (state.m_uimode == kHandMode)
+            state.setUIMode(kModeSelect);
+    }
+    flag = on;
+    if (call.m_action != 279)
+        state.m_needs_ui_instrument_update = true;
+    return false;
+}
+
+bool actMuteSolo(UI_action_call& call)
+{
+    UI_state& state = call.m_state;
+    Score_model& document = call.m_document;
+    Score_part* part = document.findPart(state.m_sel_part_id);
+    if (part == nullptr || state.m_sel_part_id == 0 || state.m_play_pos.m_marker == kNoMarker)
+        return false;
+    Score_instrument instrument;
+    if (!part->maps().instrumentMap(state.currentVoice(state.m_sel_staff_num)).valueAt(state.m_play_pos, instrument))
+        return false;
+    if (call.m_action == 248)
+        instrument.setMute(!instrument.m_track_mute);
+    else
+        instrument.setSolo(!instrument.m_track_solo);
+    if (Ply_control* dispatcher = getDispatcher())
+        dispatcher->updateTrack(document.documentId(), instrument);
+    updateTrackPacket(document, instrument);
+    document.setSettingsChanged(true);
+    return false;
+}

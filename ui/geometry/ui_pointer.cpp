@@ -1,0 +1,186 @@
+// Pointer and context information of the editing state.
+#include "ui/geometry/ui_pointer.h"
+
+#include "score/layout/score_layout.h"
+#include "ui/geometry/ui_point_hit.h"
+#include "ui/state/ui_state.h"
+#include "util/log.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+bool isNoteEntryMode(std::uint32_t mode)
+{
+    for (const std::uint32_t code :
+         {uiModeCode("grac"), uiModeCode("mrst"), uiModeCode("note"), uiModeCode("rest"), uiModeCode("tabn")})
+        if (mode == code)
+            return true;
+    return false;
+}
+
+// Both markers set and marker, offset or grace number unequal.
+bool entryDiffers(const Score_pos& a, const Score_pos& b)
+{
+    return a.m_marker != kNoMarker && b.m_marker != kNoMarker && !positionsEqual(a, b);
+}
+
+bool placeDiffers(const TPoint_info& a, const TPoint_info& b)
+{
+    return a.m_bound_pos.m_marker != b.m_bound_pos.m_marker || a.m_lox.m_system_idx != b.m_lox.m_system_idx ||
+           a.m_lox.m_frame_idx != b.m_lox.m_frame_idx || a.m_lox.m_staff_idx != b.m_lox.m_staff_idx;
+}
+
+void logPosition(const char16_t* format, const TPoint_info& info)
+{
+    const auto n = [](std::uint32_t v) { return static_cast<int>(v); };
+    logMessage(kLogCursor, format, n(info.m_over_pos.m_marker), n(info.m_over_pos.m_count),
+               n(info.m_over_pos.m_divis), n(info.m_over_pos.m_grace_num), n(info.m_prev_pos.m_marker),
+               n(info.m_prev_pos.m_count), n(info.m_prev_pos.m_divis), n(info.m_prev_pos.m_grace_num),
+               n(info.m_next_pos.m_marker), n(info.m_next_pos.m_count), n(info.m_next_pos.m_divis),
+               n(info.m_next_pos.m_grace_num));
+}
+
+const Score_system* systemShowingMeasure(const Score_layout& layout, std::uint32_t marker)
+{
+    for (const Score_system& system : layout.m_systems)
+        if (system.containsMeasure(static_cast<std::int32_t>(marker)))
+            return &system;
+    return nullptr;
+}
+
+// Page y of the top line of the staff in the system; the system's top when
+// the staff is not in it.
+float topStaffLineY(const Score_system& system, std::int32_t part_id, std::uint8_t staff_num)
+{
+    const Score_sys_staff* staff = system.getStaff(system.findStaffIndex(part_id, staff_num));
+    if (staff == nullptr)
+        return system.m_bounds.top;
+    return staff->m_top_staffline * staff->m_line_spc + staff->m_center;
+}
+
+// The entry positions of the system's measure frames, in score order.
+std::vector<Score_pos> systemEntryPositions(const Score_system& system)
+{
+    std::vector<Score_pos> positions;
+    for (const Score_frame& frame : system.m_frames) {
+        if (frame.m_marker <= 0)
+            continue;
+        for (const TPosition_info& entry : frame.m_positions)
+            positions.emplace_back(static_cast<std::uint32_t>(frame.m_marker), static_cast<std::uint32_t>(entry.m_count),
+                                   static_cast<std::uint32_t>(entry.m_divis), 0);
+    }
+    return positions;
+}
+
+}  // namespace
+
+void setCursorInfo(UI_state& state, const Score_document* document, const Score_layout* layout, float x, float y)
+{
+    if (document == nullptr || layout == nullptr)
+        return;
+    const float old_y = state.m_pointer_y;
+    state.m_pointer_x = x;
+    state.m_pointer_y = y;
+    const bool note_entry = isNoteEntryMode(state.m_uimode);
+    const std::uint8_t voice = note_entry && !state.m_entry_voices.empty() ? state.m_entry_voices.front() : 0;
+    TPoint_info info;
+    state.m_info_found = getPointInfo(*layout, x, y, voice, info);
+    logPosition(u"setCursorInfo: on=[%d/%d/%d/%d] prev=[%d/%d/%d/%d] next=[%d/%d/%d/%d]", info);
+
+    const TPoint_info& old = state.m_pointer_info;
+    bool changed = placeDiffers(old, info);
+    if (note_entry && !changed) {
+        changed = old.m_staff_deg != info.m_staff_deg || entryDiffers(old.m_over_pos, info.m_over_pos) ||
+                  entryDiffers(old.m_prev_pos, info.m_prev_pos) || entryDiffers(old.m_next_pos, info.m_next_pos);
+        if (!changed && state.m_info_found) {
+            const Score_layout_lock lock = layout->lock(kLockGetPointInfo);
+            const TBox_locator& lox = info.m_lox;
+            if (lox.m_system_idx >= 0 && static_cast<std::size_t>(lox.m_system_idx) < layout->m_systems.size()) {
+                const Score_sys_staff* staff =
+                    layout->m_systems[static_cast<std::size_t>(lox.m_system_idx)].getStaff(lox.m_staff_idx);
+                if (staff != nullptr && staff->isTablature())
+                    changed = staff->tabLineAtY(old_y) != staff->tabLineAtY(y);
+            }
+        }
+    }
+    if (changed)
+        state.m_cursor_changed = true;
+    state.m_pointer_info = info;
+    state.m_info_invalid = false;
+}
+
+bool updatePointInfo(UI_state& state, const Score_layout& layout, float x, float y)
+{
+    state.m_context_found = getPointInfo(layout, x, y, 0, state.m_context_info);
+    return state.m_context_found;
+}
+
+bool isPlacementAllowed(const UI_state& state, Score_layout& layout)
+{
+    if (state.isPointerInfoInvalid() || !state.m_info_found)
+        return true;
+    const Score_sys_staff* staff = layout.staffAtRef(state.m_pointer_info.m_lox);
+    if (staff == nullptr)
+        return true;
+    if (state.isSystemObjectMode())
+        return true;
+    if (staff->m_is_video_staff)
+        return false;
+    if (staff->m_is_sequence && state.m_uimode != uiModeCode("uins") && state.m_uimode != uiModeCode("urul"))
+        return false;
+    return true;
+}
+
+bool placeStretchFromSelection(UI_state& state, const Score_document* document, const Score_layout& layout,
+                               bool mark_above, const UI_object_at& object_at)
+{
+    const Score_pos start = state.m_sel_start;
+    const Score_system* first_system = systemShowingMeasure(layout, start.m_marker);
+    if (first_system == nullptr)
+        return false;
+    const Score_frame* first_frame = first_system->findFrameByMeasure(static_cast<std::int32_t>(start.m_marker));
+    if (first_frame == nullptr)
+        return false;
+    const std::int32_t part_id = state.m_sel_part_id;
+    const std::uint8_t staff_num = state.m_sel_staff_num;
+    setCursorInfo(state, document, &layout, first_frame->m_x + first_frame->xForScorePos(start),
+                  topStaffLineY(*first_system, part_id, staff_num));
+    state.m_stretch_start = state.m_pointer_info;
+    state.m_stretch_start.m_staff_deg = mark_above ? 100 : 0;
+
+    const Score_pos end = state.m_sel_end;
+    const Score_system* last_system = systemShowingMeasure(layout, end.m_marker);
+    if (last_system == nullptr)
+        return false;
+    const Score_frame* last_frame = last_system->findFrameByMeasure(static_cast<std::int32_t>(end.m_marker));
+    if (last_frame == nullptr)
+        return false;
+    const std::vector<Score_pos> positions = systemEntryPositions(*last_system);
+    // The walk starts at the last entry at or before the selection's end; at
+    // a measure's end, at the measure's last entry.
+    const auto startsAfter = [&end](const Score_pos& p) {
+        return end.m_count == kMeasureEndCount ? p.m_marker > end.m_marker : end < p;
+    };
+    std::size_t i = positions.size();
+    while (i > 0 && startsAfter(positions[i - 1]))
+        --i;
+    Score_pos target = end;
+    if (i > 0) {
+        const std::int32_t click_part = static_cast<std::int32_t>(state.m_stretch_start.m_part_id);
+        const std::int32_t click_staff = state.m_stretch_start.m_data_staff_num;
+        for (--i;; --i) {
+            target = positions[i];
+            if ((object_at && object_at(click_part, click_staff, target)) || !(start < target) || i == 0)
+                break;
+        }
+    }
+    const Score_frame* frame = last_system->findFrameByMeasure(static_cast<std::int32_t>(target.m_marker));
+    if (frame == nullptr)
+        frame = last_frame;
+    setCursorInfo(state, document, &layout, frame->m_x + frame->xForScorePos(target),
+                  topStaffLineY(*last_system, part_id, staff_num));
+    return true;
+}

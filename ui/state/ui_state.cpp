@@ -1,0 +1,300 @@
+#include "ui/state/ui_state.h"
+
+#include "score/layout/score_object.h"
+#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_shared_preferences.h"
+
+namespace {
+
+// Marker 0, count 0, divisor 1, grace 0.
+constexpr Score_pos kUnsetPosition{};
+
+// Different markers, offsets (by cross-multiplication) or grace numbers, with
+// both markers set.
+bool selectionSpansRange(const Score_pos& start, const Score_pos& end)
+{
+    return start.m_marker != kNoMarker && end.m_marker != kNoMarker && !positionsEqual(start, end);
+}
+
+}  // namespace
+
+UI_state::UI_state()
+{
+    m_entry_tab_tuning.setStandardGuitarTuning();
+    m_entry_chord.m_label = u"7";
+    reset();
+}
+
+// The cursor object, then the MIDI input through its virtual destructor,
+// then the rest in reverse order of declaration.
+UI_state::~UI_state()
+{
+    clearCursorObject();
+    m_midi_input.reset();
+}
+
+void UI_state::reset()
+{
+    // 1. Mode, pointer, keys and cursor flags.
+    m_uimode = kModeSelect;
+    m_kinder = false;
+    m_trigger_active = false;
+    m_damper_active = false;
+    m_pointer_x = 0.0f;
+    m_pointer_y = 0.0f;
+    m_keymod_shift = false;
+    m_keymod_cmdctl = false;
+    m_keymod_alt = false;
+    m_keymod_count = 0;
+    m_caps_lock = false;
+    m_has_focus = true;
+    m_keep_keys = false;
+    m_erase_will_rewind = false;
+    m_info_invalid = false;
+    m_uimode_changed = false;
+    m_cursor_changed = false;
+    m_cursor_moved = false;
+    m_cursor_over_score = true;
+
+    // 2.
+    clearCursorObject();
+
+    // 3. Refresh requests and playing status.
+    m_needs_redraw = false;
+    m_needs_tl_gauge_update = false;
+    m_needs_interface_refresh = false;
+    m_is_playing = false;
+    m_is_triggering = false;
+    m_is_vamping = false;
+    m_is_play_waiting = false;
+    m_is_play_caesura = false;
+    m_trigger_intensity = -1.0f;
+    m_count_in_measures = 0;
+    m_preroll = false;
+    m_preroll_click = false;
+    m_in_drag = false;
+
+    // 4. Positions and the current part.
+    m_play_pos = kUnsetPosition;
+    m_sel_start = kUnsetPosition;
+    m_sel_end = kUnsetPosition;
+    m_sel_info_valid = false;
+    m_sel_changed = false;
+    m_sel_part_id = 0;
+    m_sel_staff_num = 1;
+    m_sel_instrument_id = 0;
+    m_sel_playlink = 3;
+    m_object_draw_option1 = 2;
+    m_object_draw_option2 = 2;
+    m_input_areas_changed = false;
+    m_play_pos_changed = false;
+    m_play_time_changed = false;
+    m_play_time = 0.0;
+
+    // 5.
+    unpackDebugOptions(m_debug, 0);
+    m_screen_break = false;
+    clearKeySequence();
+    clearSelection();
+
+    // 6. Entry values.
+    m_inplace_active = false;
+    m_entry_duration = Score_dur(0, 0);
+    m_entry_dots = 0;
+    m_entry_note_symbol = 0;
+    m_entry_accidental = 0;
+    m_entry_accd_quarter = 0;
+    m_entry_is_rhythm_slash = false;
+    m_entry_articulation = 1;
+    m_ghost_note_entry = false;
+    m_entry_rhythm_slash_has_stem = false;
+    m_entry_accd_force_natural = false;
+    m_entry_tab_number = 0;
+    m_entry_tab_time = 0.0;
+    m_entry_voices = {1};
+    m_entry_pause = 1;
+    m_entry_arpeggio = 1;
+    m_echo_entry = false;
+    m_echo_selection = false;
+    m_entry_tuplet_fits = 0;
+    m_entry_tuplet_into = 0;
+    m_entry_tuplet_duration = Score_dur(0, 0);
+    m_entry_lyric_verse_num = 0;
+    m_jazz_bend_entry = 1;
+    m_entry_userules_rules_id = 0;
+    m_editrules_rules_id = 0;
+    m_select_special_voice = 1;
+    m_paste_special_voice = 1;
+    m_paste_lyrics_verse = 1;
+    m_paste_lyrics_text.clear();
+    m_bracketing_type = 3;
+    m_show_tuplet_ratio = false;
+    m_entry_chord.m_root = 2;
+    m_entry_chord.m_root_missing = false;
+    m_entry_chord.m_label = u"7";
+    m_entry_chord.m_has_over = false;
+    m_entry_chord.m_over = 2;
+
+    // 7.
+    m_last_transpose_to = 2;
+    m_last_transpose_dir = 1;
+    m_last_transpose_octaves = 0;
+    m_fretboard_clicked_string = 0;
+    m_fretboard_clicked_fret = 0;
+    m_ui_instrument_single_note_entry = true;
+    m_ui_guitar_melody_mode = false;
+    m_first_visible_marker = 0;
+    m_last_visible_marker = 0;
+    m_move_force_left = false;
+    m_targets = UI_target_types();
+    m_all_parts = false;
+    m_clear_hidden_staves = false;
+    m_custom_data_from_ui = 0;
+    m_layout_index = 0;
+    m_timeline_serial = 0;
+    m_mixer_serial = 0;
+    m_instrument_serial = 0;
+    m_plugin_serial = 0;
+    m_rehearsal_serial = 0;
+    m_chord_history_serial = 0;
+
+    // 8.
+    m_entry_inplace = false;
+    m_context_found = false;
+    m_inplace_initial = false;
+    m_entry_swing_all = false;
+    m_xp_valid = false;
+    m_xp_begin = false;
+    m_hairpin_as_text = false;
+    m_info_invalid = false;
+    m_stempo_channel = 0;
+    m_needs_ui_instrument_update = false;
+    m_needs_tooltips_reload = false;
+    m_needs_sel_part_voice_update = false;
+    m_interfaces_toggled = true;
+    m_is_score_empty = true;
+    m_update_sel_after_insert = false;
+    m_pen_input = false;
+
+    // 9.
+    m_sel_context_key = 1;
+    m_sel_contexts.clear();
+    m_tempo_change_factor = 1.0;
+    m_num_barlines_to_insert = 1;
+
+    // 10.
+    adoptInterfacePreferences();
+}
+
+void UI_state::publishInterfacePreferences() const
+{
+    withSharedInterfacePreferences([this](UI_preferences& shared) { shared = m_ui_preferences; });
+}
+
+void UI_state::adoptInterfacePreferences()
+{
+    withSharedInterfacePreferences([this](UI_preferences& shared) { m_ui_preferences = shared; });
+}
+
+void UI_state::setPlayPos(const Score_pos& position)
+{
+    m_play_pos = position;
+    m_play_pos_changed = true;
+}
+
+void UI_state::setPlayTime(double seconds)
+{
+    m_play_time = seconds;
+    m_play_time_changed = true;
+}
+
+void UI_state::clearKeySequence()
+{
+    m_key_sequence.clear();
+    m_keep_keys = false;
+}
+
+void UI_state::clearSelection()
+{
+    if (selectionSpansRange(m_sel_start, m_sel_end) || !m_sel_objects.empty() || !m_sel_staffs.empty())
+        m_needs_redraw = true;
+    m_sel_end = m_sel_start;
+    m_sel_objects.clear();
+    m_sel_staffs.clear();
+    m_sel_areas.clear();
+    m_sel_cache.clear();
+    m_sel_barline_cache.clear();
+    m_object_draw_option1 = 2;
+    m_object_draw_option2 = 2;
+    m_sel_info_valid = false;
+    m_needs_ui_instrument_update = true;
+}
+
+void UI_state::clearCursorObject()
+{
+    m_cursor_object.reset();
+}
+
+void UI_state::setVisibleRect(const TRect& rect, float scale)
+{
+    m_visible_rect = rect;
+    m_visible_scale = scale;
+}
+
+void UI_state::storeSelectionContext()
+{
+    UI_selection_context& context = m_sel_contexts[m_sel_context_key];
+    context.m_play_pos = m_play_pos;
+    context.m_return_pos = m_return_pos;
+    context.m_sel_start = m_sel_start;
+    context.m_sel_end = m_sel_end;
+    context.m_move_pos = m_move_pos;
+    context.m_move_force_left = m_move_force_left;
+    context.m_targets = m_targets;
+    context.m_all_parts = m_all_parts;
+    context.m_sel_part_id = m_sel_part_id;
+    context.m_sel_staff_num = m_sel_staff_num;
+    context.m_sel_instrument_id = m_sel_instrument_id;
+    context.m_sel_playlink = m_sel_playlink;
+    context.m_sel_staffs = m_sel_staffs;
+    context.m_sel_objects = m_sel_objects;
+    context.m_sel_areas = m_sel_areas;
+    context.m_sel_info = m_sel_info;
+}
+
+void UI_state::switchSelectionContext(std::uint32_t key)
+{
+    if (key == m_sel_context_key) {
+        storeSelectionContext();
+        return;
+    }
+    const auto found = m_sel_contexts.find(key);
+    if (found == m_sel_contexts.end()) {
+        m_sel_context_key = key;
+        storeSelectionContext();
+        return;
+    }
+    // The state left behind is not stored now: the last refresh under its
+    // number stored it.
+    const UI_selection_context& context = found->second;
+    m_play_pos = context.m_play_pos;
+    m_return_pos = context.m_return_pos;
+    m_sel_start = context.m_sel_start;
+    m_sel_end = context.m_sel_end;
+    m_move_pos = context.m_move_pos;
+    m_move_force_left = context.m_move_force_left;
+    m_targets = context.m_targets;
+    m_all_parts = context.m_all_parts;
+    m_sel_part_id = context.m_sel_part_id;
+    m_sel_staff_num = context.m_sel_staff_num;
+    m_sel_instrument_id = context.m_sel_instrument_id;
+    m_sel_playlink = context.m_sel_playlink;
+    m_sel_staffs = context.m_sel_staffs;
+    m_sel_objects = context.m_sel_objects;
+    m_sel_areas = context.m_sel_areas;
+    m_sel_info = context.m_sel_info;
+    m_input_areas_changed = true;
+    m_sel_changed = true;
+    m_sel_info_valid = false;
+    m_sel_context_key = key;
+}

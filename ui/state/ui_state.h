@@ -1,0 +1,837 @@
+#pragma once
+// UI_state: the editing state of one score window: the editing mode, pointer
+// and keys, the play and selection positions, the selection, the values the
+// next entry takes, the requests to redraw or refresh, and working caches.
+// Every action, edit command, palette and input engine reads and changes the
+// score through it. Its operations raise flags (m_needs_redraw,
+// m_uimode_changed, m_sel_changed, ...) that the window clears once it has
+// reacted; derived data (the selection caches) is rebuilt on request.
+//
+// Members are in archive order, the unarchived ones after them.
+// Interface thread only: the thread of the window that owns it; it has no
+// lock of its own.
+
+#include "core/core_packet_list.h"
+#include "score/document/score_selection.h"
+#include "score/layout/score_layout_types.h"
+#include "score/records/score_tab_tuning.h"
+#include "score/values/score_dur.h"
+#include "score/values/score_pitch.h"
+#include "score/values/score_pos.h"
+#include "score_tools/score_chord_diagram.h"
+#include "score_tools/score_expression.h"
+#include "text/ustring.h"
+#include "ui-interface/ui_gesture.h"
+#include "ui-interface/ui_interface_area.h"
+#include "ui-interface/ui_preferences.h"
+#include "ui/state/ui_debug_options.h"
+#include "ui/state/ui_ink_strokes.h"
+#include "ui/state/ui_point_info.h"
+#include "ui/state/ui_preset_list.h"
+#include "ui/state/ui_state_values.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class Core_packet;
+class Score_document;
+class Score_layout;
+class Score_model;
+class Score_object;
+class UI_interface;
+struct Ply_display;
+class UI_midi_input;
+struct Score_system;
+
+// A mode (or any four-character code): the first character in the most
+// significant byte, so 'selc' is 1936026723.
+constexpr std::uint32_t uiModeCode(const char (&text)[5])
+{
+    return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
+           (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
+}
+
+inline constexpr std::uint32_t kModeSelect = uiModeCode("selc");
+
+// The last pitch of the pointer audition when none sounded (diatone byte 207).
+inline constexpr Score_pitch kNoEchoedPitch{-49, 0};
+
+// Whether the mode is one of the codes.
+constexpr bool uiModeIn(std::uint32_t mode, std::initializer_list<std::uint32_t> codes)
+{
+    for (const std::uint32_t code : codes) {
+        if (code == mode)
+            return true;
+    }
+    return false;
+}
+
+// "ShowHUD": when the performance display shows.
+inline constexpr std::int32_t kPerformanceDisplayInPerformMode = 1;
+inline constexpr std::int32_t kPerformanceDisplayWhilePlaying = 2;
+
+// The selection that belonged to one undo state of the document.
+struct UI_selection_context {
+    Score_pos m_play_pos;
+    Score_pos m_return_pos;
+    Score_pos m_sel_start;
+    Score_pos m_sel_end;
+    Score_pos m_move_pos;
+    bool m_move_force_left = false;
+    UI_target_types m_targets;
+    bool m_all_parts = false;
+    std::int32_t m_sel_part_id = 0;
+    std::uint8_t m_sel_staff_num = 1;
+    std::uint32_t m_sel_instrument_id = 0;
+    std::int32_t m_sel_playlink = 3;
+    std::set<TStaff_ident> m_sel_staffs;
+    std::vector<Score_selection> m_sel_objects;
+    // Selection areas drawn over the score; the interface holds them too.
+    std::vector<std::shared_ptr<UI_interface_area>> m_sel_areas;
+    UI_selection_info m_sel_info;
+};
+
+// A MIDI key held down, with its spelled pitch; equal pitches are one key.
+struct UI_held_note {
+    std::uint8_t m_key = 0;
+    Score_pitch m_pitch;
+
+    friend bool operator<(const UI_held_note& a, const UI_held_note& b) { return a.m_pitch < b.m_pitch; }
+};
+
+// A chord symbol that occurs in the score.
+struct UI_used_chord {
+    TChord_diagram m_chord;
+    std::uint32_t m_objnum = 0;
+};
+
+class UI_state {
+public:
+    // Every member at its start value, m_entry_tab_tuning the standard guitar
+    // tuning, then reset. Reads nothing from disk.
+    UI_state();
+    UI_state(const UI_state&) = delete;
+    UI_state& operator=(const UI_state&) = delete;
+    ~UI_state();
+
+    // Back to a fresh window's state. The return and move positions, the key
+    // bindings and map names, the meter strings, the key-signature values
+    // and the copies of the recording preferences survive it. Takes a copy
+    // of the process-wide interface preferences under their lock.
+    void reset();
+
+    // ---- interface preferences (ui_state.cpp), copied under the lock of
+    // the process-wide copy
+    // This state's copy replaces the process-wide one (a drawn control
+    // changed a preference).
+    void publishInterfacePreferences() const;
+    // The process-wide copy replaces this state's.
+    void adoptInterfacePreferences();
+
+    // ---- key maps (ui_state_keys.cpp)
+    // Stores the name; a different name marks the tooltips for reloading.
+    void setKeyboardMap(const ustring& name);
+    void setNumpadMap(const ustring& name) { m_numpad_map_name = name; }
+    void setStepEntryMap(const ustring& name) { m_step_entry_map_name = name; }
+    // Back to the default keyboard map (tooltips marked when it changes).
+    void resetKeyboardMap();
+    // Rebuilds m_key_mappings from the three chosen maps of the data folder:
+    // keyboard, numeric pad, step entry, each in file order. A map without a
+    // readable file adds nothing, silently.
+    void loadKeyMaps();
+    // Replaces the program-wide tooltip sources with the tooltip list
+    // ("Lists/Tooltips.tpk") and the chosen keyboard map read afresh; a file
+    // that cannot be read gives an empty list. This window's thread.
+    void reloadTooltipSources();
+    // The UI command of a key: character c (0 for none) with key type 1, or
+    // a key symbol code; direction 1 down, 2 up. 1 ("None") when nothing
+    // applies, leaving the typed sequence as it was.
+    std::int32_t matchKey(char16_t c, std::int32_t key_type, std::int32_t direction);
+
+    // ---- accessors and small operations (ui_state.cpp)
+    void setPlayPos(const Score_pos& position);
+    void setPlayTime(double seconds);
+    void clearKeySequence();
+    // Collapses the selection to m_sel_start and empties the lists and caches;
+    // asks for a redraw only when something was selected.
+    void clearSelection();
+    void clearCursorObject();
+    void setHasFocus(bool focus) { m_has_focus = focus; }
+    void setVisibleRect(const TRect& rect, float scale);
+    void setTriggering(bool on) { m_is_triggering = on; }
+    void setVamping(bool on) { m_is_vamping = on; }
+    void setPlayWaiting(bool on) { m_is_play_waiting = on; }
+    void setPlayCaesura(bool on) { m_is_play_caesura = on; }
+    bool isPlaying() const { return m_is_playing; }
+    bool isTriggering() const { return m_is_triggering; }
+    bool isVamping() const { return m_is_vamping; }
+    bool isPlayWaiting() const { return m_is_playing && m_is_play_waiting; }
+    bool isPlayCaesura() const { return m_is_playing && m_is_play_caesura; }
+    void setEchoEntry(bool on) { m_echo_entry = on; }
+    void setEchoSelection(bool on) { m_echo_selection = on; }
+    bool isInplaceInitial() const { return m_inplace_active && m_inplace_initial; }
+    void setPenInput(bool on) { m_pen_input = on; }
+    void setTouchInput(bool on) { m_touch_input = on; }
+    bool isPenInput() const { return m_pen_input; }
+
+    // ---- selection contexts (ui_state.cpp): the selection of each undo
+    // state, so that undo and redo bring it back with the score.
+    // Stores the current selection under the current key.
+    void storeSelectionContext();
+    // After every change, with the document's undo-state number: the same
+    // number stores; a known one restores its selection; a new one takes the
+    // current selection.
+    void switchSelectionContext(std::uint32_t key);
+
+    // ---- modes (ui_state_modes.cpp)
+    // Sets the mode and raises the mode, cursor, redraw and input-area flags;
+    // 'note' and 'step' get a quarter duration when none is set, 'pctl' clears
+    // the selection. Setting the current mode again runs every step again.
+    void setUIMode(std::uint32_t code);
+    bool isSelectMode() const;
+    bool isStepMode() const;
+    bool isPerformMode() const;
+    bool isPartsControlMode() const;
+    bool isLaunchMode() const;
+    bool isGestureMode() const;
+    bool isHandwritingMode() const;
+    bool isGraceMode() const;
+    bool isTabEntryMode() const;
+    bool isTypedExpressionMode() const;
+    bool isRecordMode() const;
+    bool isRengMode() const;
+    bool isTempoDubMode() const;
+    bool isVelocityDubMode() const;
+    bool isRecordInputMode() const;
+    bool isRecordingMode() const;
+    bool isPitchEntryMode() const;
+    bool isDurationEntryMode() const;
+    bool isDurationCursorMode() const;
+    // 'note' counts while Shift is held.
+    bool isRestEntryMode() const;
+    bool isSystemObjectMode() const;
+    bool isBarlineKindMode() const;
+    bool isBarlineEndMode() const;
+    bool isMarkingMode() const;
+    // A mode that places an object with the pointer.
+    bool isObjectMode() const;
+    // The object of the current mode goes on every staff.
+    bool isAllStavesMode() const;
+    // The UI command a click on the score performs.
+    std::int32_t clickCommand() const;
+    bool showsPerformanceDisplay() const;
+    // With true, every layout of the document is asked to rebuild.
+    void setEntryInplace(bool inplace, Score_model& document);
+    // Whether a UI command may run now (the window greys what may not).
+    bool isActionEnabled(std::int32_t command) const;
+    // Whether the window refreshes the view around the command.
+    static bool actionRefreshesView(std::int32_t command);
+
+    // The modes that show a text label beside the pointer ('hpn2' only while
+    // the hairpin is not entered as text); the cursor bounds widen in them.
+    bool hasWideCursor() const;
+
+    // ---- pointer and cursor (ui_state_pointer.cpp); the hit test that
+    // fills m_pointer_info lives with the screen geometry (ui_geometry).
+    // m_info_found, unless the layout changed since (m_info_invalid).
+    bool hasPointerInfo() const { return !m_info_invalid && m_info_found; }
+    bool isPointerInfoInvalid() const { return m_info_invalid; }
+    // The window calls it when the layout is rebuilt.
+    void invalidatePointerInfo() { m_info_invalid = true; }
+    // Edges included; an empty visible rectangle holds every point.
+    bool isPointerInVisibleRect() const;
+    bool hasCursorObject() const { return m_cursor_object != nullptr; }
+    // When true the cursor object is neither built nor drawn.
+    bool hidesCursorObject() const;
+    // The range a two-click object covers between m_stretch_start and the
+    // pointer, earliest first; clears m_screen_break.
+    void twoClickRange(Score_pos& start, Score_pos& end);
+
+    // ---- selection summary (ui_state_summary.cpp): m_sel_info is computed
+    // by the edit commands' family, which sits above this library and
+    // registers its runner here.
+    using Summary_runner = void (*)(Score_model& document, Score_layout& view, UI_state& state);
+    static void setSummaryRunner(Summary_runner runner);
+    // Every count 0, both totals 0/1, the ranges and lists emptied.
+    void resetSelectionInfo();
+    // Nothing while m_sel_info_valid is set; otherwise runs the registered
+    // summary and sets it. Without a runner nothing runs and the flag stays.
+    void refreshSelectionInfo(Score_model& document, Score_layout& view);
+
+    // ---- selection (ui_state_selection.cpp)
+    // Play, return and selection positions to the document's first measure
+    // (count 0, divisor 1, grace 1), then validateSelectedStaff.
+    void initSelection(const Score_document& document, Score_layout& layout);
+    // Keeps the current part and staff when the layout shows them at the play
+    // position; else the first suitable shown part, staff 1.
+    void validateSelectedStaff(Score_layout& layout);
+    // Both markers set and m_sel_end after m_sel_start.
+    bool hasRangeSelection() const;
+    bool hasSelectedObjects() const { return !m_sel_objects.empty(); }
+    // Read the caches that rebuildSelectionCaches fills.
+    bool isObjectNumberSelected(std::uint32_t objnum) const;
+    bool isBarlineSelected(std::uint32_t marker) const;
+    // Replaces out with the sub-object codes stored for the object, in cache
+    // order.
+    void selectedSubobjects(std::uint32_t objnum, std::vector<std::uint16_t>& out) const;
+    void rebuildSelectionCaches();
+
+    // ---- selection: the other tests, list and staff changes, repairs
+    // (ui_state_selection.cpp). Kinds are Score_selection::m_sel_type.
+    // Exactly one item, of kind 1, 2, 4 or 5.
+    bool singleSelectionKind() const;
+    // Exactly one item, of kind 1 or 5.
+    bool isSingleObjectSelection() const;
+    bool singleBarlineSelected() const;
+    bool singleKind2Selected() const;
+    // At least one item, every one of kind 2.
+    bool allSelectedOfKind2() const;
+    // The only item when singleSelectionKind, else the empty record.
+    Score_selection singleSelectedObject() const;
+    bool isObjectSelected(const Score_selection& record) const;
+    bool isStaffSelected(std::int32_t part_id, std::uint8_t staff_num) const;
+    // Part 0 staff 0 unless exactly one staff is selected.
+    TStaff_ident singleSelectedStaff() const;
+    // Every shown staff of the system under the pointer is selected; false
+    // without a document, a layout or a system there.
+    bool isInStaffRange(const Score_document* document, const Score_layout* layout) const;
+    bool hasBothStavesSelected() const { return m_grand_staff_selected; }
+    void clearBothStavesSelected() { m_grand_staff_selected = false; }
+    // A barline (kind 4) first empties the list; an equal record is not
+    // added twice. The element stays valid until the list changes.
+    const Score_selection& addSelectedObject(const Score_selection& record);
+    // Adds the record, or removes the equal one already selected.
+    void toggleSelectedObject(const Score_selection& record);
+    // A kind-1 record of a note or rest the view shows.
+    void addDrawnObject(const UI_drawn_object& object, std::int32_t part_id, std::uint8_t staff_num);
+    // true also marks the selection summary out of date.
+    void setSelectionChanged(bool changed);
+    // The kind-1 items follow their parts' object maps, then the caches are
+    // rebuilt.
+    void remapAndRebuildCaches(Score_document& document);
+    const TStaff_ident& addSelectedStaff(std::int32_t part_id, std::uint8_t staff_num);
+    // Removes a selected staff only while more than minimum are selected.
+    void toggleSelectedStaff(std::int32_t part_id, std::uint8_t staff_num, std::size_t minimum);
+    // In the system of m_sel_start's measure.
+    void selectAllShownStaves(Score_layout& layout);
+    void fillStaffRange(Score_layout& layout);
+    void syncCurrentStaff(Score_layout& layout);
+    // Sets (never clears) the grand-staff flag.
+    void countCurrentPartStaves();
+    // The measure at the play position on the current staff becomes the
+    // range; null, with nothing changed, when the layout lacks it.
+    Score_system* selectMeasureAtPlayPos(Score_layout& layout);
+    // After an edit: positions in deleted measures move to the nearest
+    // earlier measure (or the first), unless one object is selected.
+    void repairPositions(const Score_document& document);
+    // The single selected chord symbol read from its packet.
+    bool selectedChordSymbol(Score_document& document, TChord_diagram& chord) const;
+
+    // ---- edit-command targets (ui_state_targets.cpp); the layout is the
+    // view the state shows
+    // Sorted: the staves of a range, or the selected items, or else the
+    // context packets that carry a "Score objnum" (collectContextPackets
+    // is not run here).
+    void collectTargets(Score_document& document, Score_layout& layout, bool include_metapart, bool all_staves,
+                        std::vector<Score_selection>& out) const;
+    // The current part's packets at the play position in the entry voices;
+    // the beat itself when no grace note stands there.
+    void collectContextPackets(Score_document& document);
+    bool contextHasNotes(Score_document& document);
+
+    // ---- placement modes (ui_state_placement.cpp)
+    // Stores the values; with enter the mode becomes 'accd' ('arti'), else
+    // only the cursor is redrawn.
+    void enterAccidentalMode(std::int8_t accidental, std::int8_t quarter_tone, bool enter, bool force_natural);
+    void enterArticulationMode(std::int32_t articulation, bool enter);
+    // Hands the first path to the playback engine; a file it refuses gives
+    // its reason in error and false. A WAV or AIFF file (extension in lower
+    // case) then enters 'atau'.
+    bool attachAudioFile(const Score_model& document, const std::vector<ustring>& paths, ustring& error);
+    bool isBarlineMode() const;
+    // 'grac', 'mrst', 'note', 'rest' or 'tabn'.
+    bool isNoteEntryMode() const;
+    // 'tsig' or 'ksig' while the signature goes on every staff.
+    bool isSignatureForAllStaves() const;
+    // The second click of a two-click object.
+    bool isSecondClickMode() const;
+    bool isHairpinSecondClick() const;
+    // A hairpin counts only while it is placed as text.
+    bool isLineSecondClickMode() const;
+    // By measure markers, as unsigned numbers.
+    bool pointerAtOrAfterStretchStart() const;
+    bool singleChordSymbolSelected() const;
+
+    // ---- entry values and placement setters (ui_state_entry.cpp). Setters
+    // that name a mode enter it as setUIMode does.
+    // Clears dots, ghost flag, accidental and articulation; outside 'note',
+    // 'rest', 'step' and 'tabn' also the tuplet. With enter, and unless in
+    // 'tabn' or 'step', the mode becomes 'note'.
+    void setEntryDuration(std::uint32_t count, std::uint32_t divisor, bool enter);
+    void setRestDuration(std::uint32_t count, std::uint32_t divisor);
+    void setMeasureRestEntry();
+    void setGraceDuration(std::uint32_t divisor);
+    // Steps through 1/4, 1/8, 1/16, 1/32 in 'grac'.
+    void nextGraceDuration();
+    void setEntryDots(std::int32_t dots, bool enter);
+    // 1/4 with one dot is 3/8, with two 7/16.
+    Score_dur entryDurationWithDots() const;
+    void setNoteSymbol(std::uint8_t symbol);
+    void setRhythmSlash(bool with_stem);
+    void toggleGhostEntry();
+    void setGhostEntry(bool ghost);
+    bool isGhostEntry() const { return m_ghost_note_entry; }
+    // 'note' and 'rest' swap; other modes stay.
+    void toggleNoteRest();
+    // Only in the note-like modes and 'step'; the tuplet takes the entry
+    // duration.
+    void setTuplet(std::uint32_t fits, std::uint32_t into, std::int32_t bracketing, bool show_ratio);
+    // The same tuplet again clears it.
+    void toggleTuplet(std::uint32_t fits, std::uint32_t into);
+    // Staff hint 2, or 0 with the pointer over a second staff, raises the
+    // voices by 4.
+    std::uint8_t currentVoice(std::uint8_t staff_hint) const;
+    std::vector<std::uint8_t> entryVoices(std::uint8_t staff_hint) const;
+    // The "Entry voice" commands 78 to 82; in 'step' the held chord is
+    // entered again in the new voices.
+    void setEntryVoices(Score_document& document, Score_layout& layout, std::int32_t command);
+    // A second digit within a second after a 1 or 2 makes a two-digit fret.
+    void typeTabNumber(std::int32_t digit);
+    void setClefEntry(std::int32_t type);
+    void setKeySignatureEntry(std::int32_t tonic, std::int32_t mode, bool all_staves, bool concert,
+                              bool cautionary_naturals);
+    void setTimeSignatureMode();
+    void setLyricVerse(std::uint32_t verse);
+    void setDynamicEntry(std::int32_t dynamic);
+    // False, with nothing changed, for an id the expression list lacks.
+    bool setExpressionEntry(std::uint32_t expression_id);
+    void setTypedExpressionEntry();
+    void setSwingEntry(std::int32_t division, bool all_staves);
+    void setPauseEntry(std::int32_t pause);
+    void setArpeggioEntry(std::int32_t kind);
+    void setFlowEntry(std::int32_t direction);
+    void setMeasureRepeatEntry(std::int32_t kind);
+    void setRepeatEntry(std::int32_t type);
+    // Endings and repeats share m_entry_repeat_type.
+    void setEndingEntry(std::int32_t type);
+    void setJazzBendEntry(std::int32_t kind);
+    void setSlideEntry(std::int32_t direction);
+    void setBendEntry(std::int32_t type);
+    void setUseInstrumentEntry(const std::vector<std::uint32_t>& track_refs, std::uint32_t channel,
+                               std::int32_t apply);
+    void setUseRulesEntry(std::uint32_t rules_id, std::int32_t apply, const ustring& name);
+    void setPitchAdjustEntry(const ustring& label, std::int8_t step, bool end);
+    void setVolumeAdjustEntry(const ustring& label, float amount, bool end);
+    void setTempoAdjustEntry(const ustring& label, double factor, bool end);
+    // The texts as typed for a time signature; null counts or divisors
+    // change nothing. False for a bad token or divisors that fit neither one
+    // for all counts nor one per count; the lists keep what was parsed.
+    bool setMeterEntry(const char16_t* counts, const char16_t* divisors, const char16_t* beaming, bool as_common,
+                       bool all_staves);
+    // The MIDI input's controller actions from the per-user
+    // "ControllerActions.tpk", copied from the shipped list when missing.
+    void loadControllerActions();
+
+    // ---- typed expressions (ui_state_expressions.cpp)
+    // Space, '-', digits and ASCII letters.
+    static bool isExpressionChar(char16_t c);
+    // Up to 20 characters; the buffer is matched after each.
+    void typeExpressionChar(char16_t c);
+    void resetExpressionBuffer();
+    // The best entry of the expression list's typing shortcuts, or the buffer
+    // itself shown when none matches.
+    void matchTypedExpression();
+
+    // ---- other window services (ui_state_services.cpp)
+    // The dispatcher's status after a play-position message: position and
+    // time while it plays, the run flags; on a stop the stop position, or
+    // the start of a selected range.
+    void applyPlaybackStatus(const Ply_display& status);
+    // A note-on adds the key; a note-off or a note-on of velocity 0 removes
+    // every record of it; other messages are ignored.
+    void trackHeldNote(std::uint8_t status, std::uint8_t key, std::uint8_t velocity);
+    // Every part's chord symbols join m_used_chords in score order, each
+    // replacing an entry of the same object number or an equal chord.
+    void collectUsedChords(Score_document& document);
+    void addInkPoint(float x, float y, float z) { m_ink.addPoint(x, y, z); }
+    void addInkStroke(const UI_ink_stroke& points) { m_ink.addStroke(points); }
+    std::size_t finishInkStroke() { return m_ink.finishStroke(); }
+    void clearInkStroke() { m_ink.clearCurrentStroke(); }
+    void clearInk() { m_ink.clear(); }
+    void removeLastInkStroke() { m_ink.removeLastStroke(); }
+    bool hasInkStrokes() const { return m_ink.hasStrokes(); }
+    bool hasInkStroke() const { return m_ink.hasCurrentStroke(); }
+    const UI_ink_strokes& ink() const { return m_ink; }
+    void clearScratchPackets() { m_scratch_packets.clear(); }
+    // The chosen preset technique (m_chosen_preset of the preset group
+    // m_chosen_preset_group) looked up in the window's preset list.
+    bool presetExpression(UI_preset_entry& out) const;
+
+    // ---- selection and input areas (ui_state_areas.cpp), in page units
+    void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
+    void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
+    TRect dragRect(float margin) const;
+    // Moved less than 3 page units across and down.
+    bool isClickNotDrag() const;
+
+    // ---- archived members, in archive order
+    bool m_entry_inplace = false;
+    std::uint32_t m_uimode = kModeSelect;
+    bool m_kinder = false;
+    bool m_trigger_active = false;
+    bool m_damper_active = false;
+    // Page units.
+    float m_pointer_x = 0.0f;
+    float m_pointer_y = 0.0f;
+    bool m_keymod_shift = false;
+    bool m_keymod_cmdctl = false;
+    bool m_keymod_alt = false;
+    std::int32_t m_keymod_count = 0;
+    bool m_caps_lock = false;
+    bool m_has_focus = true;
+    // The keys of a multi-key binding typed so far.
+    ustring m_key_sequence;
+    std::vector<UI_key_mapping> m_key_mappings;
+    bool m_keep_keys = false;
+    bool m_erase_will_rewind = false;
+    TPoint_info m_pointer_info;
+    TPoint_info m_context_info;
+    bool m_info_invalid = false;
+    bool m_info_found = false;
+    bool m_context_found = false;
+    bool m_uimode_changed = false;
+    bool m_cursor_changed = false;
+    bool m_cursor_moved = false;
+    bool m_cursor_over_score = true;
+    // Staff-type codes on which the current mode places nothing.
+    std::set<std::int32_t> m_cursor_invalid_staffs;
+    TRect m_visible_rect;
+    bool m_needs_redraw = false;
+    bool m_needs_tl_gauge_update = false;
+    bool m_is_playing = false;
+    bool m_is_triggering = false;
+    bool m_is_vamping = false;
+    bool m_is_play_waiting = false;
+    bool m_is_play_caesura = false;
+    std::list<std::uint32_t> m_audition_notes;
+    // -1 when none is given.
+    float m_trigger_intensity = -1.0f;
+    bool m_needs_ui_instrument_update = false;
+    bool m_needs_tooltips_reload = false;
+    bool m_is_score_empty = true;
+    bool m_interfaces_toggled = true;
+    std::uint32_t m_first_visible_marker = 0;
+    std::uint32_t m_last_visible_marker = 0;
+    bool m_in_drag = false;
+    TPoint m_drag_start;
+    TPoint m_drag_end;
+    TPoint m_drag_object_offset;
+    // The interface area being dragged (draws the rubber band).
+    UI_interface_area m_drag_area;
+    // Owned by the drag code that sets it; never copied or freed here.
+    Core_packet* m_drag_packet = nullptr;
+    // The stroke drawn in gesture mode.
+    UI_gesture m_gesture;
+    UI_debug_options m_debug;
+    bool m_screen_break = false;
+    Score_pos m_play_pos;
+    Score_pos m_return_pos;
+    // The insertion point.
+    Score_pos m_sel_start;
+    // Equal to m_sel_start when no range is selected.
+    Score_pos m_sel_end;
+    // Marker 0: nothing to bring into sight.
+    Score_pos m_move_pos;
+    bool m_move_force_left = false;
+    UI_target_types m_targets;
+    std::int32_t m_sel_part_id = 0;
+    std::uint8_t m_sel_staff_num = 1;
+    std::set<TStaff_ident> m_sel_staffs;
+    std::vector<Score_selection> m_sel_objects;
+    // Selection areas drawn over the score; the interface holds them too.
+    std::vector<std::shared_ptr<UI_interface_area>> m_sel_areas;
+    UI_selection_info m_sel_info;
+    bool m_sel_changed = false;
+    // Object number to sub-object codes, and the markers of selected
+    // barlines: derived from m_sel_objects by rebuildSelectionCaches.
+    std::multimap<std::uint32_t, std::uint16_t> m_sel_cache;
+    std::set<std::uint32_t> m_sel_barline_cache;
+    // Input areas drawn over the score; the interface holds them too.
+    std::vector<std::shared_ptr<UI_interface_area>> m_input_areas;
+    bool m_input_areas_changed = false;
+    std::uint32_t m_editrules_rules_id = 0;
+    std::uint8_t m_select_special_voice = 1;
+    std::uint8_t m_paste_special_voice = 1;
+    // Paste Lyrics: the verse (1-9) and the clipboard text, which the
+    // paste empties once applied.
+    std::uint32_t m_paste_lyrics_verse = 1;
+    ustring m_paste_lyrics_text;
+    bool m_inplace_active = false;
+    bool m_inplace_initial = false;
+    TRect m_inplace_bounds;
+    Score_selection m_inplace_range;
+    // Archived twice, the later copy winning on reading.
+    Score_selection m_entry_range;
+    Score_dur m_entry_duration{0, 0};
+    std::int32_t m_entry_dots = 0;
+    std::uint8_t m_entry_note_symbol = 0;
+    std::int8_t m_entry_accidental = 0;
+    std::int8_t m_entry_accd_quarter = 0;
+    bool m_entry_is_rhythm_slash = false;
+    bool m_entry_rhythm_slash_has_stem = false;
+    bool m_entry_accd_force_natural = false;
+    std::int32_t m_entry_tab_number = 0;
+    // System-clock seconds of the last fret digit typed.
+    double m_entry_tab_time = 0.0;
+    std::vector<std::uint8_t> m_entry_voices{1};
+    std::vector<std::uint32_t> m_entry_useinst_track_refs;
+    std::uint32_t m_entry_useinst_channel = 0;
+    std::int32_t m_entry_useinst_apply = 0;
+    std::uint32_t m_entry_userules_rules_id = 0;
+    std::int32_t m_entry_userules_apply = 0;
+    ustring m_entry_userules_name;
+    std::int32_t m_entry_dynamic = 0;
+    std::int32_t m_entry_clef_type = 0;
+    std::int32_t m_entry_articulation = 1;
+    Score_expression_def m_entry_expression;
+    std::int32_t m_entry_swing_div = 0;
+    bool m_entry_swing_all = false;
+    float m_entry_swing_percent = 0.0f;
+    std::int32_t m_entry_pause = 1;
+    std::int32_t m_entry_arpeggio = 1;
+    std::int32_t m_entry_repeat_type = 0;
+    std::int32_t m_entry_flow_dir = 0;
+    std::int32_t m_entry_measure_repeat = 0;
+    std::int32_t m_entry_slidedir = 0;
+    std::int32_t m_entry_bend_type = 0;
+    std::int32_t m_entry_guitartechnique = 0;
+    std::int32_t m_entry_guitartietechnique = 0;
+    std::uint32_t m_entry_tuplet_fits = 0;
+    std::uint32_t m_entry_tuplet_into = 0;
+    std::int32_t m_bracketing_type = 3;
+    bool m_show_tuplet_ratio = false;
+    Score_dur m_entry_tuplet_duration{0, 0};
+    float m_change_dyn_delta = 0.0f;
+    TChord_diagram m_entry_chord;
+    std::uint32_t m_entry_lyric_verse_num = 0;
+    Score_selection m_entry_lyric_range;
+    bool m_xp_valid = false;
+    bool m_xp_begin = false;
+    ustring m_xp_buffer;
+    ustring m_xp_display;
+    Score_expression_def m_xp_expression;
+    bool m_echo_entry = false;
+    bool m_echo_selection = false;
+    std::vector<std::uint32_t> m_echo_playing;
+    ustring m_meter_counts_str = u"4";
+    ustring m_meter_divisors_str = u"4";
+    std::vector<std::uint32_t> m_meter_counts;
+    std::vector<std::uint32_t> m_meter_divisors;
+    bool m_meter_as_common = false;
+    bool m_meter_all_staffs = true;
+    std::int32_t m_key_tonic = 2;
+    std::int32_t m_key_mode = 1;
+    bool m_key_all_staffs = true;
+    bool m_key_concert = false;
+    bool m_key_show_cautionary_naturals = false;
+    // The first click of a two-click object.
+    TPoint_info m_stretch_start;
+    std::uint8_t m_stretch_start_voice = 0;
+    std::int32_t m_hairpin_dir = 0;
+    bool m_hairpin_as_text = false;
+    std::int32_t m_octave_type = 0;
+    double m_tempo_bpm = 0.0;
+    ustring m_tempo_text;
+    std::uint32_t m_tempo_beat_count = 0;
+    std::uint32_t m_tempo_beat_divis = 0;
+    bool m_tempo_show_mm = false;
+    bool m_tempo_show_parens = false;
+    std::int32_t m_tempochg_type = 0;
+    std::int32_t m_trill_accidental = 0;
+    std::int32_t m_tremolo_type = 0;
+    std::uint8_t m_tremolo_number = 0;
+    std::int32_t m_gliss_type = 0;
+    std::int32_t m_last_transpose_to = 2;
+    std::int32_t m_last_transpose_dir = 1;
+    std::uint32_t m_last_transpose_octaves = 0;
+    Score_tab_tuning m_entry_tab_tuning;
+    bool m_tab_tuning_show_sounding_pitch = false;
+    bool m_tab_tuning_show_tuning = false;
+    bool m_tab_tuning_show_capo = false;
+    bool m_update_sel_after_insert = false;
+    std::uint8_t m_fretboard_clicked_string = 0;
+    std::uint32_t m_fretboard_clicked_fret = 0;
+    // The on-screen instrument clicked last: 1 piano keyboard, 2 fretboard,
+    // 3 drum pad; and the MIDI key of the piano key or pad.
+    std::int32_t m_instrument_click_source = 0;
+    std::int32_t m_instrument_click_key = 0;
+    std::uint32_t m_timeline_clicked_marker = 0;
+    // Handed from an interface control to its action.
+    std::uint32_t m_custom_data_from_ui = 0;
+    bool m_show_docked_palette = false;
+    bool m_show_docked_chord_library = false;
+    bool m_show_docked_fretboard = false;
+    bool m_show_docked_piano = false;
+    bool m_show_docked_drumpad = false;
+    // Change counters.
+    std::uint32_t m_timeline_serial = 0;
+    std::uint32_t m_mixer_serial = 0;
+    std::uint32_t m_instrument_serial = 0;
+    std::uint32_t m_plugin_serial = 0;
+    std::uint32_t m_rehearsal_serial = 0;
+    std::uint32_t m_chord_history_serial = 0;
+    std::vector<std::uint32_t> m_meter_beaming_counts;
+    ustring m_meter_beaming_counts_str;
+    bool m_clear_hidden_staves = false;
+    // MIDI channel of the tempo-tapping input.
+    std::uint8_t m_stempo_channel = 0;
+    bool m_needs_sel_part_voice_update = false;
+    std::uint32_t m_sel_instrument_id = 0;
+    std::int32_t m_sel_playlink = 3;
+    bool m_ui_instrument_single_note_entry = true;
+    bool m_ui_guitar_melody_mode = false;
+    std::uint32_t m_num_barlines_to_insert = 1;
+
+    // ---- not archived: working state of the window
+    // Seconds from the start of the score at m_play_pos.
+    double m_play_time = 0.0;
+    bool m_play_pos_changed = false;
+    bool m_play_time_changed = false;
+    // A second redraw request, raised with m_needs_redraw by mode changes.
+    bool m_needs_interface_refresh = false;
+    // The view's layout index (the metapart's layout in parts control).
+    std::uint32_t m_layout_index = 0;
+    // Copies of "MetronomeInPlayback" and "MetronomeInRecord".
+    bool m_metronome_in_playback = false;
+    bool m_metronome_in_record = false;
+    // The preset chosen in the presets pop-up.
+    std::int32_t m_chosen_preset = 0;
+    // The identifier of the preset the chosen technique belongs to.
+    ustring m_chosen_preset_group;
+    // The instrument presets offered to this window.
+    UI_preset_list m_preset_list;
+    ustring m_keyboard_map_name;
+    ustring m_numpad_map_name;
+    ustring m_step_entry_map_name;
+    // Drawn at the pointer in the placement modes.
+    std::unique_ptr<Score_object> m_cursor_object;
+    float m_visible_scale = 0.0f;
+    bool m_pen_input = false;
+    bool m_touch_input = false;
+    // None until the window's MIDI entry is set up.
+    std::unique_ptr<UI_midi_input> m_midi_input;
+    // Copies of the recording preferences.
+    std::int32_t m_count_in_measures = 0;
+    bool m_preroll = false;
+    bool m_preroll_click = false;
+    std::int32_t m_split_point = 60;
+    std::int32_t m_chord_looseness = 2;
+    bool m_use_tuplets = false;
+    bool m_use_multivoice = false;
+    // "ShowHUD": kPerformanceDisplayInPerformMode, ...WhilePlaying, or 0.
+    std::int32_t m_performance_display = 0;
+    bool m_ghost_note_entry = false;
+    std::int32_t m_jazz_bend_entry = 1;
+    double m_tempo_change_factor = 1.0;
+    // Behind m_targets: the command takes every staff of every part.
+    bool m_all_parts = false;
+    bool m_sel_info_valid = false;
+    // Both staves of the current part are selected.
+    bool m_grand_staff_selected = false;
+    // m_sel_part_id was changed by the selection code.
+    bool m_sel_part_changed = false;
+    // A press of the score view in an object mode is under way, and an
+    // entry action asked to keep showing the cursor object meanwhile: the
+    // cursor object hides while the first holds and the second does not.
+    bool m_view_press_active = false;
+    bool m_entry_keeps_cursor = false;
+    // Handed to every object's draw options; the range keys keep their
+    // horizontal (1) and vertical (2) anchors here: 0 the start (top) side
+    // moves, 1 the end (bottom) side, 2 undecided.
+    std::int32_t m_object_draw_option1 = 2;
+    std::int32_t m_object_draw_option2 = 2;
+    // The key of the selection context in use, and the contexts by key.
+    std::uint32_t m_sel_context_key = 1;
+    std::map<std::uint32_t, UI_selection_context> m_sel_contexts;
+    // The window's copy of the interface preferences.
+    UI_preferences m_ui_preferences;
+    // Copies of the packets at the play position (collectContextPackets).
+    std::vector<Core_packet> m_context_packets;
+    // The audio file attached last: its path, the path from the score's
+    // folder, and its name.
+    ustring m_attached_audio_path;
+    ustring m_attached_audio_relative;
+    ustring m_attached_audio_name;
+
+    // The next pitch, volume and tempo adjustment marks: label, amount, and
+    // whether the mark ends the adjustment.
+    ustring m_pitch_adjust_label;
+    std::int8_t m_pitch_adjust_step = 0;
+    bool m_pitch_adjust_end = false;
+    ustring m_volume_adjust_label;
+    float m_volume_adjust_amount = 0.0f;
+    bool m_volume_adjust_end = false;
+    ustring m_tempo_adjust_label;
+    double m_tempo_adjust_factor = 1.0;
+    bool m_tempo_adjust_end = false;
+
+    // MIDI keys held down, and whether they changed since the window looked.
+    std::multiset<UI_held_note> m_held_notes;
+    bool m_held_notes_changed = false;
+    // The chord symbols of the score, in the order collectUsedChords met them.
+    std::vector<UI_used_chord> m_used_chords;
+    UI_ink_strokes m_ink;
+    // Packets the part set-up prepares for an action.
+    Core_packet_list m_scratch_packets;
+    // Display toggles of the view: voice colours, notes out of the
+    // instrument's range, drag handles.
+    bool m_show_voice_colors = false;
+    bool m_show_out_of_range_colors = false;
+    // "Show Layout Handles": objects and staves show their handles, and a
+    // click on a barline gives its measure a width of the layout's own.
+    bool m_show_drag_handles = false;
+    // The layout handle a selection click grabbed: its system, part and
+    // staff; m_handle_drag while a drag of it lasts. Not archived.
+    std::int32_t m_handle_system_idx = 0;
+    std::int32_t m_handle_part_id = 0;
+    std::uint8_t m_handle_staff_num = 0;
+    bool m_handle_drag = false;
+    // The handwriting panel is shown; the pen writes into the panel's view
+    // rather than on the score.
+    bool m_show_handwriting_panel = false;
+    bool m_handwriting_view = false;
+    // The on-screen instrument being inserted from: 1 piano, 2 fretboard,
+    // 3 drum pad, 0 none.
+    std::int32_t m_instrument_insert_state = 0;
+    // An insert key or click is held down in note entry.
+    bool m_insert_held = false;
+    // The pitch the pointer audition (m_echo_playing) sounds last.
+    Score_pitch m_echo_pitch = kNoEchoedPitch;
+    // The note ids the on-screen instruments are sounding.
+    std::vector<std::int32_t> m_onscreen_notes;
+
+private:
+    // Entering a mode that places the value just set.
+    void enterPlacementMode(std::uint32_t code);
+    // Fits, into and the tuplet duration to none.
+    void clearEntryTuplet();
+    bool voicesOfSecondStaff(std::uint8_t staff_hint) const;
+};
+
+// The short name of an instrument's sound source kind ("Library", "VSTi",
+// "MIDI", ...).
+ustring instrumentSourceName(std::int32_t kind);
+// The trigger command of a key the keyboard hook sees: 176, 177, 178 or 1.
+std::int32_t triggerCommandForKey(char16_t c);
+// A typed buffer against one text of the expression list: the characters
+// matched in order, plus 100 when the whole text was matched; 0 for a buffer
+// longer than the text.
+std::int32_t typedExpressionScore(const ustring& typed, const ustring& candidate);
+// The first entry with the highest positive score; null when none scores.
+const Score_expression_entry* bestTypedExpression(const ustring& typed,
+                                                  const std::vector<Score_expression_entry>& entries);

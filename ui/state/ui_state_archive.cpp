@@ -1,0 +1,390 @@
+#include "ui/state/ui_state_archive_io.h"
+
+#include "ui-interface/ui_gesture_archive.h"
+#include "ui-interface/ui_interface_archive.h"
+#include "ui/state/ui_state.h"
+#include "ui/state/ui_state_archive.h"
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/assume_abstract.hpp>
+#include <boost/serialization/list.hpp>
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/set.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include <istream>
+#include <memory>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+// Stands in for the drag packet, which the state does not own: always
+// written as none, and no class may stand in it on reading.
+struct Unarchived_drag_packet {
+    virtual ~Unarchived_drag_packet() = default;
+    virtual void noInstances() = 0;
+};
+
+}  // namespace
+
+BOOST_SERIALIZATION_ASSUME_ABSTRACT(Unarchived_drag_packet)
+
+namespace boost::serialization {
+
+template <class Archive>
+void serialize(Archive&, Unarchived_drag_packet&, const unsigned int)
+{}
+
+}  // namespace boost::serialization
+
+namespace {
+
+using ui_state_archive::Point_form;
+using ui_state_archive::Rect_form;
+using ui_state_archive::Tuning_form;
+
+// The archived members in file order (m_entry_range twice: reading takes
+// both, the later one wins).
+template <class Visit>
+void visitArchivedMembers(Visit& v)
+{
+    v("m_entry_inplace", &UI_state::m_entry_inplace);
+    v("m_uimode", &UI_state::m_uimode);
+    v("m_kinder", &UI_state::m_kinder);
+    v("m_trigger_active", &UI_state::m_trigger_active);
+    v("m_damper_active", &UI_state::m_damper_active);
+    v("m_pointer_x", &UI_state::m_pointer_x);
+    v("m_pointer_y", &UI_state::m_pointer_y);
+    v("m_keymod_shift", &UI_state::m_keymod_shift);
+    v("m_keymod_cmdctl", &UI_state::m_keymod_cmdctl);
+    v("m_keymod_alt", &UI_state::m_keymod_alt);
+    v("m_keymod_count", &UI_state::m_keymod_count);
+    v("m_caps_lock", &UI_state::m_caps_lock);
+    v("m_has_focus", &UI_state::m_has_focus);
+    v("m_key_sequence", &UI_state::m_key_sequence);
+    v("m_key_mappings", &UI_state::m_key_mappings);
+    v("m_keep_keys", &UI_state::m_keep_keys);
+    v("m_erase_will_rewind", &UI_state::m_erase_will_rewind);
+    v("m_pointer_info", &UI_state::m_pointer_info);
+    v("m_context_info", &UI_state::m_context_info);
+    v("m_info_invalid", &UI_state::m_info_invalid);
+    v("m_info_found", &UI_state::m_info_found);
+    v("m_context_found", &UI_state::m_context_found);
+    v("m_uimode_changed", &UI_state::m_uimode_changed);
+    v("m_cursor_changed", &UI_state::m_cursor_changed);
+    v("m_cursor_moved", &UI_state::m_cursor_moved);
+    v("m_cursor_over_score", &UI_state::m_cursor_over_score);
+    v("m_cursor_invalid_staffs", &UI_state::m_cursor_invalid_staffs);
+    v.template as<Rect_form>("m_visible_rect", &UI_state::m_visible_rect);
+    v("m_needs_redraw", &UI_state::m_needs_redraw);
+    v("m_needs_tl_gauge_update", &UI_state::m_needs_tl_gauge_update);
+    v("m_is_playing", &UI_state::m_is_playing);
+    v("m_is_triggering", &UI_state::m_is_triggering);
+    v("m_is_vamping", &UI_state::m_is_vamping);
+    v("m_is_play_waiting", &UI_state::m_is_play_waiting);
+    v("m_is_play_caesura", &UI_state::m_is_play_caesura);
+    v("m_audition_notes", &UI_state::m_audition_notes);
+    v("m_trigger_intensity", &UI_state::m_trigger_intensity);
+    v("m_needs_ui_instrument_update", &UI_state::m_needs_ui_instrument_update);
+    v("m_needs_tooltips_reload", &UI_state::m_needs_tooltips_reload);
+    v("m_is_score_empty", &UI_state::m_is_score_empty);
+    v("m_interfaces_toggled", &UI_state::m_interfaces_toggled);
+    v("m_first_visible_marker", &UI_state::m_first_visible_marker);
+    v("m_last_visible_marker", &UI_state::m_last_visible_marker);
+    v("m_in_drag", &UI_state::m_in_drag);
+    v.template as<Point_form>("m_drag_start", &UI_state::m_drag_start);
+    v.template as<Point_form>("m_drag_end", &UI_state::m_drag_end);
+    v.template as<Point_form>("m_drag_object_offset", &UI_state::m_drag_object_offset);
+    v("m_drag_area", &UI_state::m_drag_area);
+    v.dragPacket("m_drag_packet");
+    v("m_gesture", &UI_state::m_gesture);
+    v("m_debug", &UI_state::m_debug);
+    v("m_screen_break", &UI_state::m_screen_break);
+    v("m_play_pos", &UI_state::m_play_pos);
+    v("m_return_pos", &UI_state::m_return_pos);
+    v("m_sel_start", &UI_state::m_sel_start);
+    v("m_sel_end", &UI_state::m_sel_end);
+    v("m_move_pos", &UI_state::m_move_pos);
+    v("m_move_force_left", &UI_state::m_move_force_left);
+    v("m_targets", &UI_state::m_targets);
+    v("m_sel_part_id", &UI_state::m_sel_part_id);
+    v("m_sel_staff_num", &UI_state::m_sel_staff_num);
+    v("m_sel_staffs", &UI_state::m_sel_staffs);
+    v("m_sel_objects", &UI_state::m_sel_objects);
+    v("m_sel_areas", &UI_state::m_sel_areas);
+    v("m_sel_info", &UI_state::m_sel_info);
+    v("m_sel_changed", &UI_state::m_sel_changed);
+    v("m_sel_cache", &UI_state::m_sel_cache);
+    v("m_sel_barline_cache", &UI_state::m_sel_barline_cache);
+    v("m_input_areas", &UI_state::m_input_areas);
+    v("m_input_areas_changed", &UI_state::m_input_areas_changed);
+    v("m_editrules_rules_id", &UI_state::m_editrules_rules_id);
+    v("m_select_special_voice", &UI_state::m_select_special_voice);
+    v("m_paste_special_voice", &UI_state::m_paste_special_voice);
+    v("m_inplace_active", &UI_state::m_inplace_active);
+    v("m_inplace_initial", &UI_state::m_inplace_initial);
+    v.template as<Rect_form>("m_inplace_bounds", &UI_state::m_inplace_bounds);
+    v("m_inplace_range", &UI_state::m_inplace_range);
+    v("m_entry_range", &UI_state::m_entry_range);
+    v("m_entry_duration", &UI_state::m_entry_duration);
+    v("m_entry_dots", &UI_state::m_entry_dots);
+    v("m_entry_note_symbol", &UI_state::m_entry_note_symbol);
+    v("m_entry_accidental", &UI_state::m_entry_accidental);
+    v("m_entry_accd_quarter", &UI_state::m_entry_accd_quarter);
+    v("m_entry_is_rhythm_slash", &UI_state::m_entry_is_rhythm_slash);
+    v("m_entry_rhythm_slash_has_stem", &UI_state::m_entry_rhythm_slash_has_stem);
+    v("m_entry_accd_force_natural", &UI_state::m_entry_accd_force_natural);
+    v("m_entry_tab_number", &UI_state::m_entry_tab_number);
+    v("m_entry_range", &UI_state::m_entry_range);
+    v("m_entry_tab_time", &UI_state::m_entry_tab_time);
+    v("m_entry_voices", &UI_state::m_entry_voices);
+    v("m_entry_useinst_track_refs", &UI_state::m_entry_useinst_track_refs);
+    v("m_entry_useinst_channel", &UI_state::m_entry_useinst_channel);
+    v("m_entry_useinst_apply", &UI_state::m_entry_useinst_apply);
+    v("m_entry_userules_rules_id", &UI_state::m_entry_userules_rules_id);
+    v("m_entry_userules_apply", &UI_state::m_entry_userules_apply);
+    v.text("m_entry_userules_name", &UI_state::m_entry_userules_name);
+    v("m_entry_dynamic", &UI_state::m_entry_dynamic);
+    v("m_entry_clef_type", &UI_state::m_entry_clef_type);
+    v("m_entry_articulation", &UI_state::m_entry_articulation);
+    v("m_entry_expression", &UI_state::m_entry_expression);
+    v("m_entry_swing_div", &UI_state::m_entry_swing_div);
+    v("m_entry_swing_all", &UI_state::m_entry_swing_all);
+    v("m_entry_swing_percent", &UI_state::m_entry_swing_percent);
+    v("m_entry_pause", &UI_state::m_entry_pause);
+    v("m_entry_arpeggio", &UI_state::m_entry_arpeggio);
+    v("m_entry_repeat_type", &UI_state::m_entry_repeat_type);
+    v("m_entry_flow_dir", &UI_state::m_entry_flow_dir);
+    v("m_entry_measure_repeat", &UI_state::m_entry_measure_repeat);
+    v("m_entry_slidedir", &UI_state::m_entry_slidedir);
+    v("m_entry_bend_type", &UI_state::m_entry_bend_type);
+    v("m_entry_guitartechnique", &UI_state::m_entry_guitartechnique);
+    v("m_entry_guitartietechnique", &UI_state::m_entry_guitartietechnique);
+    v("m_entry_tuplet_fits", &UI_state::m_entry_tuplet_fits);
+    v("m_entry_tuplet_into", &UI_state::m_entry_tuplet_into);
+    v("m_bracketing_type", &UI_state::m_bracketing_type);
+    v("m_show_tuplet_ratio", &UI_state::m_show_tuplet_ratio);
+    v("m_entry_tuplet_duration", &UI_state::m_entry_tuplet_duration);
+    v("m_change_dyn_delta", &UI_state::m_change_dyn_delta);
+    v("m_entry_chord", &UI_state::m_entry_chord);
+    v("m_entry_lyric_verse_num", &UI_state::m_entry_lyric_verse_num);
+    v("m_entry_lyric_range", &UI_state::m_entry_lyric_range);
+    v("m_xp_valid", &UI_state::m_xp_valid);
+    v("m_xp_begin", &UI_state::m_xp_begin);
+    v("m_xp_buffer", &UI_state::m_xp_buffer);
+    v("m_xp_display", &UI_state::m_xp_display);
+    v("m_xp_expression", &UI_state::m_xp_expression);
+    v("m_echo_entry", &UI_state::m_echo_entry);
+    v("m_echo_selection", &UI_state::m_echo_selection);
+    v("m_echo_playing", &UI_state::m_echo_playing);
+    v.text("m_meter_counts_str", &UI_state::m_meter_counts_str);
+    v.text("m_meter_divisors_str", &UI_state::m_meter_divisors_str);
+    v("m_meter_counts", &UI_state::m_meter_counts);
+    v("m_meter_divisors", &UI_state::m_meter_divisors);
+    v("m_meter_as_common", &UI_state::m_meter_as_common);
+    v("m_meter_all_staffs", &UI_state::m_meter_all_staffs);
+    v("m_key_tonic", &UI_state::m_key_tonic);
+    v("m_key_mode", &UI_state::m_key_mode);
+    v("m_key_all_staffs", &UI_state::m_key_all_staffs);
+    v("m_key_concert", &UI_state::m_key_concert);
+    v("m_key_show_cautionary_naturals", &UI_state::m_key_show_cautionary_naturals);
+    v("m_stretch_start", &UI_state::m_stretch_start);
+    v("m_stretch_start_voice", &UI_state::m_stretch_start_voice);
+    v("m_hairpin_dir", &UI_state::m_hairpin_dir);
+    v("m_hairpin_as_text", &UI_state::m_hairpin_as_text);
+    v("m_octave_type", &UI_state::m_octave_type);
+    v("m_tempo_bpm", &UI_state::m_tempo_bpm);
+    v("m_tempo_text", &UI_state::m_tempo_text);
+    v("m_tempo_beat_count", &UI_state::m_tempo_beat_count);
+    v("m_tempo_beat_divis", &UI_state::m_tempo_beat_divis);
+    v("m_tempo_show_mm", &UI_state::m_tempo_show_mm);
+    v("m_tempo_show_parens", &UI_state::m_tempo_show_parens);
+    v("m_tempochg_type", &UI_state::m_tempochg_type);
+    v("m_trill_accidental", &UI_state::m_trill_accidental);
+    v("m_tremolo_type", &UI_state::m_tremolo_type);
+    v("m_tremolo_number", &UI_state::m_tremolo_number);
+    v("m_gliss_type", &UI_state::m_gliss_type);
+    v("m_last_transpose_to", &UI_state::m_last_transpose_to);
+    v("m_last_transpose_dir", &UI_state::m_last_transpose_dir);
+    v("m_last_transpose_octaves", &UI_state::m_last_transpose_octaves);
+    v.template as<Tuning_form>("m_entry_tab_tuning", &UI_state::m_entry_tab_tuning);
+    v("m_tab_tuning_show_sounding_pitch", &UI_state::m_tab_tuning_show_sounding_pitch);
+    v("m_tab_tuning_show_tuning", &UI_state::m_tab_tuning_show_tuning);
+    v("m_tab_tuning_show_capo", &UI_state::m_tab_tuning_show_capo);
+    v("m_update_sel_after_insert", &UI_state::m_update_sel_after_insert);
+    v("m_fretboard_clicked_string", &UI_state::m_fretboard_clicked_string);
+    v("m_fretboard_clicked_fret", &UI_state::m_fretboard_clicked_fret);
+    v("m_timeline_clicked_marker", &UI_state::m_timeline_clicked_marker);
+    v("m_custom_data_from_ui", &UI_state::m_custom_data_from_ui);
+    v("m_show_docked_palette", &UI_state::m_show_docked_palette);
+    v("m_show_docked_chord_library", &UI_state::m_show_docked_chord_library);
+    v("m_show_docked_fretboard", &UI_state::m_show_docked_fretboard);
+    v("m_show_docked_piano", &UI_state::m_show_docked_piano);
+    v("m_show_docked_drumpad", &UI_state::m_show_docked_drumpad);
+    v("m_timeline_serial", &UI_state::m_timeline_serial);
+    v("m_mixer_serial", &UI_state::m_mixer_serial);
+    v("m_instrument_serial", &UI_state::m_instrument_serial);
+    v("m_plugin_serial", &UI_state::m_plugin_serial);
+    v("m_rehearsal_serial", &UI_state::m_rehearsal_serial);
+    v("m_chord_history_serial", &UI_state::m_chord_history_serial);
+    v("m_meter_beaming_counts", &UI_state::m_meter_beaming_counts);
+    v.text("m_meter_beaming_counts_str", &UI_state::m_meter_beaming_counts_str);
+    v("m_clear_hidden_staves", &UI_state::m_clear_hidden_staves);
+    v("m_stempo_channel", &UI_state::m_stempo_channel);
+    v("m_needs_sel_part_voice_update", &UI_state::m_needs_sel_part_voice_update);
+    v("m_sel_instrument_id", &UI_state::m_sel_instrument_id);
+    v("m_sel_playlink", &UI_state::m_sel_playlink);
+    v("m_ui_instrument_single_note_entry", &UI_state::m_ui_instrument_single_note_entry);
+    v("m_ui_guitar_melody_mode", &UI_state::m_ui_guitar_melody_mode);
+    v("m_num_barlines_to_insert", &UI_state::m_num_barlines_to_insert);
+}
+
+class State_saver {
+public:
+    State_saver(boost::archive::xml_oarchive& ar, const UI_state& state) : m_ar(ar), m_state(state) {}
+
+    template <class T>
+    void operator()(const char* name, T UI_state::*member)
+    {
+        m_ar << boost::serialization::make_nvp(name, m_state.*member);
+    }
+    template <class Form, class T>
+    void as(const char* name, T UI_state::*member)
+    {
+        const Form form{const_cast<T&>(m_state.*member)};
+        m_ar << boost::serialization::make_nvp(name, form);
+    }
+    void text(const char* name, ustring UI_state::*member)
+    {
+        ustring copy = m_state.*member;
+        archive_io::wideMember(m_ar, name, copy);
+    }
+    void dragPacket(const char* name)
+    {
+        const Unarchived_drag_packet* none = nullptr;
+        m_ar << boost::serialization::make_nvp(name, none);
+    }
+
+private:
+    boost::archive::xml_oarchive& m_ar;
+    const UI_state& m_state;
+};
+
+class State_loader {
+public:
+    State_loader(Checked_xml_iarchive& ar, UI_state& state) : m_ar(ar), m_state(state) {}
+
+    template <class T>
+    void operator()(const char* name, T UI_state::*member)
+    {
+        m_ar >> boost::serialization::make_nvp(name, m_state.*member);
+    }
+    template <class Form, class T>
+    void as(const char* name, T UI_state::*member)
+    {
+        Form form{m_state.*member};
+        m_ar >> boost::serialization::make_nvp(name, form);
+    }
+    void text(const char* name, ustring UI_state::*member)
+    {
+        archive_io::wideMember(m_ar, name, m_state.*member);
+    }
+    void dragPacket(const char* name)
+    {
+        Unarchived_drag_packet* packet = nullptr;
+        m_ar >> boost::serialization::make_nvp(name, packet);
+        m_state.m_drag_packet = nullptr;
+    }
+
+private:
+    Checked_xml_iarchive& m_ar;
+    UI_state& m_state;
+};
+
+// Hands a state read in full to its target, member by member.
+class State_mover {
+public:
+    State_mover(UI_state& from, UI_state& to) : m_from(from), m_to(to) {}
+
+    template <class T>
+    void operator()(const char*, T UI_state::*member)
+    {
+        m_to.*member = m_from.*member;
+    }
+    template <class Form, class T>
+    void as(const char* name, T UI_state::*member)
+    {
+        (*this)(name, member);
+    }
+    void text(const char* name, ustring UI_state::*member) { (*this)(name, member); }
+    void dragPacket(const char*) { m_to.m_drag_packet = nullptr; }
+
+private:
+    UI_state& m_from;
+    UI_state& m_to;
+};
+
+constexpr const char* kUiStateArchiveElement = "UI_state";
+
+}  // namespace
+
+BOOST_CLASS_TRACKING(State_saver, boost::serialization::track_never)
+BOOST_CLASS_TRACKING(State_loader, boost::serialization::track_never)
+
+namespace boost::serialization {
+
+template <class Archive>
+void serialize(Archive&, State_saver& saver, const unsigned int)
+{
+    visitArchivedMembers(saver);
+}
+
+template <class Archive>
+void serialize(Archive&, State_loader& loader, const unsigned int)
+{
+    visitArchivedMembers(loader);
+}
+
+}  // namespace boost::serialization
+
+std::string writeUiStateXml(const UI_state& state)
+{
+    std::ostringstream out;
+    {
+        boost::archive::xml_oarchive ar(out);
+        ui_state_archive::registerPointerClasses(ar);
+        const State_saver saver(ar, state);
+        // The state is one class of its own; its members follow in order.
+        ar << boost::serialization::make_nvp(kUiStateArchiveElement, saver);
+    }
+    return out.str();
+}
+
+bool readUiStateXml(std::span<const std::uint8_t> bytes, UI_state& state, std::string& error)
+{
+    auto read = std::make_unique<UI_state>();
+    try {
+        Archive_source_buf source(bytes);
+        std::istream in(&source);
+        Checked_xml_iarchive ar(in, source);
+        auto classes = std::make_unique<Xml_pointer_classes>(ar);
+        ui_state_archive::allowPointerClasses(*classes);
+        ar.attachPointerReader(std::move(classes));
+        ui_state_archive::registerPointerClasses(ar);
+        State_loader loader(ar, *read);
+        ar >> boost::serialization::make_nvp(kUiStateArchiveElement, loader);
+        ar.finish();
+    } catch (const boost::archive::archive_exception& e) {
+        error = std::string("editing state archive: ") + e.what();
+        return false;
+    } catch (const std::exception& e) {
+        error = std::string("editing state archive: ") + e.what();
+        return false;
+    }
+    State_mover mover(*read, state);
+    visitArchivedMembers(mover);
+    return true;
+}

@@ -1,0 +1,220 @@
+// Key maps: the three map names, loading the bindings and matching a key.
+#include "core/core_packet.h"
+#include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
+#include "core/core_storage.h"
+#include "ui-interface/ui_tooltip_sources.h"
+#include "ui/state/ui_key_maps.h"
+#include "ui/state/ui_state.h"
+#include "util/app_data_folder.h"
+#include "util/util_listed_file.h"
+
+#include <cwctype>
+#include <exception>
+#include <optional>
+
+namespace {
+
+constexpr std::uint32_t kKeysModePerform = uiModeCode("perf");
+constexpr std::uint32_t kKeysModeRecordEngaged = uiModeCode("reng");
+constexpr std::uint32_t kKeysModeNote = uiModeCode("note");
+constexpr std::uint32_t kKeysModeGrace = uiModeCode("grac");
+constexpr std::uint32_t kKeysModeTabNote = uiModeCode("tabn");
+constexpr std::uint32_t kKeysModeStep = uiModeCode("step");
+constexpr std::uint32_t kKeysModePartsControl = uiModeCode("pctl");
+
+const char16_t* keyMapFolderName(UI_key_map_kind kind)
+{
+    switch (kind) {
+    case UI_key_map_kind::numpad:
+        return kNumpadMapsFolder;
+    case UI_key_map_kind::step_entry:
+        return kStepEntryMapsFolder;
+    case UI_key_map_kind::keyboard:
+        break;
+    }
+    return kKeyboardMapsFolder;
+}
+
+bool keyMappingFlag(const Core_packet& packet, std::int32_t property)
+{
+    bool value = false;
+    if (packet.canHaveProperty(property))
+        packet.getBool(property, value);
+    return value;
+}
+
+std::int32_t keyMappingCode(const Core_packet& packet, std::int32_t property, std::int32_t fallback)
+{
+    std::uint16_t code = 0;
+    if (packet.canHaveProperty(property) && packet.getEnumCode(property, code) == kPacketOk)
+        return code;
+    return fallback;
+}
+
+// Locale-aware case mapping of one UTF-16 unit.
+char16_t keyLowerCased(char16_t c)
+{
+    return static_cast<char16_t>(std::towlower(static_cast<std::wint_t>(c)));
+}
+
+char16_t keyUpperCased(char16_t c)
+{
+    return static_cast<char16_t>(std::towupper(static_cast<std::wint_t>(c)));
+}
+
+}  // namespace
+
+ustring keyMapFolder(UI_key_map_kind kind)
+{
+    return appDataSubfolder(keyMapFolderName(kind));
+}
+
+ustring keyMapFile(UI_key_map_kind kind, ustring_view name)
+{
+    return listedFilePath(keyMapFolder(kind), name, kKeyMapExtension);
+}
+
+UI_key_mapping keyMappingFromPacket(const Core_packet& packet)
+{
+    UI_key_mapping m;
+    m.m_uicmd = keyMappingCode(packet, PROP_UI_COMMAND, kUICommandNone);
+    m.m_keyboard_sym = keyMappingCode(packet, PROP_KEYBOARD_SYMBOL, kKeySymbolNil);
+    if (packet.canHaveProperty(PROP_KEYBOARD_SEQUENCE))
+        packet.getString(PROP_KEYBOARD_SEQUENCE, m.m_keyboard_seq);
+    m.m_keyboard_dir = keyMappingCode(packet, PROP_KEYBOARD_DIR, kKeyDirectionDown);
+    m.m_keyboard_shift = keyMappingFlag(packet, PROP_KEYBOARD_SHIFT);
+    m.m_keyboard_alt = keyMappingFlag(packet, PROP_KEYBOARD_ALT);
+    m.m_keyboard_cmd_ctl = keyMappingFlag(packet, PROP_KEYBOARD_CMD_CTL);
+    m.m_keymode_arrow = keyMappingFlag(packet, PROP_KEYMODE_ARROW);
+    m.m_keymode_selected = keyMappingFlag(packet, PROP_KEYMODE_SELECTED);
+    m.m_keymode_range_selected = keyMappingFlag(packet, PROP_KEYMODE_RANGE_SELECTED);
+    m.m_keymode_playing = keyMappingFlag(packet, PROP_KEYMODE_PLAYING);
+    m.m_keymode_entry = keyMappingFlag(packet, PROP_KEYMODE_ENTRY);
+    m.m_keymode_note_entry = keyMappingFlag(packet, PROP_KEYMODE_NOTE_ENTRY);
+    m.m_keymode_step = keyMappingFlag(packet, PROP_KEYMODE_STEP);
+    m.m_keymode_parts_ctl = keyMappingFlag(packet, PROP_KEYMODE_PARTS_CTL);
+    m.m_keep_keys = keyMappingFlag(packet, PROP_KEEP_KEYS);
+    return m;
+}
+
+void appendKeyMappings(const Core_packet_list& packets, std::vector<UI_key_mapping>& out)
+{
+    for (const Core_packet_node* n = packets.firstNode(); n != packets.endNode(); n = n->m_next)
+        out.push_back(keyMappingFromPacket(n->m_packet));
+}
+
+void UI_state::setKeyboardMap(const ustring& name)
+{
+    if (name != m_keyboard_map_name)
+        m_needs_tooltips_reload = true;
+    m_keyboard_map_name = name;
+}
+
+void UI_state::resetKeyboardMap()
+{
+    if (m_keyboard_map_name != kDefaultKeyboardMapName) {
+        m_keyboard_map_name = kDefaultKeyboardMapName;
+        m_needs_tooltips_reload = true;
+    }
+}
+
+void UI_state::loadKeyMaps()
+{
+    m_key_mappings.clear();
+    const std::pair<UI_key_map_kind, const ustring*> maps[] = {
+        {UI_key_map_kind::keyboard, &m_keyboard_map_name},
+        {UI_key_map_kind::numpad, &m_numpad_map_name},
+        {UI_key_map_kind::step_entry, &m_step_entry_map_name},
+    };
+    for (const auto& [kind, name] : maps) {
+        const ustring file = keyMapFile(kind, *name);
+        if (file.empty())
+            continue;
+        // A damaged map adds nothing, and bindings appended before it stay.
+        try {
+            Core_storage storage;
+            Core_packet_list packets;
+            if (storage.readShippedPacketFile(file, packets))
+                appendKeyMappings(packets, m_key_mappings);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t direction)
+{
+    // 1. The erase key in and after playback.
+    if (m_uimode != kKeysModePerform && key_type == kKeySymbolErase && direction == kKeyDirectionDown) {
+        if (m_is_playing)
+            m_erase_will_rewind = true;
+        else if (m_erase_will_rewind)
+            return kUICommandRewindPlayback;
+        else if (m_uimode == kKeysModeStep)
+            return kUICommandDeleteLastStepEntry;
+    }
+
+    // 2, 3. Shift carries the character's case.
+    const char16_t k = m_keymod_shift ? keyUpperCased(c) : keyLowerCased(c);
+    ustring single;
+    ustring extended = m_key_sequence;
+    if (k != 0) {
+        single.push_back(k);
+        extended.push_back(k);
+    }
+
+    // 4.
+    const bool range_selected = hasRangeSelection();
+    const bool something_selected = !m_sel_objects.empty() || range_selected;
+    const bool arrow_mode = (m_uimode == kModeSelect && !something_selected) || m_uimode == kKeysModeRecordEngaged;
+    const bool object_mode = isObjectMode();
+    const bool note_mode = m_uimode == kKeysModeNote || m_uimode == kKeysModeGrace || m_uimode == kKeysModeTabNote;
+
+    // 5.
+    std::size_t best_length = 0;
+    std::int32_t result = kUICommandNone;
+    for (const UI_key_mapping& m : m_key_mappings) {
+        bool applies = false;
+        if (m_is_playing) {
+            applies = m.m_keymode_playing;
+        } else {
+            bool a = m.m_keymode_arrow && arrow_mode;
+            a = a || (something_selected && m.m_keymode_selected);
+            applies = m.m_keymode_range_selected ? (range_selected || a) : a;
+            applies = applies || (m.m_keymode_entry && object_mode);
+            applies = applies || (m.m_keymode_note_entry && note_mode);
+            applies = applies || (m.m_keymode_step && m_uimode == kKeysModeStep);
+            applies = applies || (m.m_keymode_parts_ctl && m_uimode == kKeysModePartsControl);
+        }
+        if (!applies || m.m_keyboard_dir != direction)
+            continue;
+        if (key_type == kKeySymbolNil) {
+            if (m.m_keyboard_alt != m_keymod_alt || m.m_keyboard_cmd_ctl != m_keymod_cmdctl)
+                continue;
+            for (const ustring* candidate : {&single, &extended}) {
+                if (m.m_keyboard_seq == *candidate && candidate->size() > best_length) {
+                    result = m.m_uicmd;
+                    m_key_sequence = *candidate;
+                    m_keep_keys = m.m_keep_keys;
+                    best_length = candidate->size();
+                }
+            }
+        } else if (key_type == m.m_keyboard_sym && m.m_keyboard_shift == m_keymod_shift &&
+                   m.m_keyboard_alt == m_keymod_alt && m.m_keyboard_cmd_ctl == m_keymod_cmdctl) {
+            result = m.m_uicmd;
+            m_key_sequence.clear();
+            break;
+        }
+    }
+
+    // 6.
+    if (result == kUICommandTriggerNext)
+        m_trigger_intensity = -1.0f;
+    return result;
+}
+
+void UI_state::reloadTooltipSources()
+{
+    reloadTooltipSourceFiles(appDataPath(kTooltipListFolder, kTooltipListFile),
+                             keyMapFile(UI_key_map_kind::keyboard, m_keyboard_map_name));
+}

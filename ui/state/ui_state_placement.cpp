@@ -1,0 +1,144 @@
+// Placement modes entered with the value the next click places (an
+// accidental, an articulation, an attached audio file), and the mode
+// predicates the cursor drawing and the placement actions ask.
+#include "ui/state/ui_state.h"
+
+#include "playback/dispatcher/ply_control.h"
+#include "score/model/score_model.h"
+#include "text/text_convert.h"
+#include "util/util_localization.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uint32_t kModeAccidental = uiModeCode("accd");
+constexpr std::uint32_t kModeArticulation = uiModeCode("arti");
+constexpr std::uint32_t kModeAudioFile = uiModeCode("atau");
+constexpr std::uint32_t kModeHairpinSecond = uiModeCode("hpn2");
+
+// Extensions of the audio files placed as objects, compared as stored.
+bool isPlaceableAudio(const std::filesystem::path& path)
+{
+    const std::string extension = path.extension().string();
+    return extension == ".wav" || extension == ".aif" || extension == ".aiff";
+}
+
+}  // namespace
+
+void UI_state::enterPlacementMode(std::uint32_t code)
+{
+    if (m_uimode == uiModeCode("drli") || m_uimode == uiModeCode("step"))
+        m_needs_ui_instrument_update = true;
+    m_uimode = code;
+    m_uimode_changed = true;
+    m_cursor_changed = true;
+    m_needs_interface_refresh = true;
+    m_needs_redraw = true;
+    m_input_areas_changed = true;
+    m_cursor_invalid_staffs.clear();
+}
+
+void UI_state::enterAccidentalMode(std::int8_t accidental, std::int8_t quarter_tone, bool enter, bool force_natural)
+{
+    m_entry_accidental = accidental;
+    m_entry_accd_quarter = quarter_tone;
+    m_entry_accd_force_natural = force_natural;
+    if (enter) {
+        enterPlacementMode(kModeAccidental);
+    } else {
+        m_cursor_changed = true;
+        m_needs_redraw = true;
+    }
+}
+
+void UI_state::enterArticulationMode(std::int32_t articulation, bool enter)
+{
+    m_entry_articulation = articulation;
+    if (enter) {
+        enterPlacementMode(kModeArticulation);
+    } else {
+        m_cursor_changed = true;
+        m_needs_redraw = true;
+    }
+}
+
+bool UI_state::attachAudioFile(const Score_model& document, const std::vector<ustring>& paths, ustring& error)
+{
+    if (paths.empty())
+        return false;
+    const ustring& path = paths.front();
+    const std::filesystem::path file(toUtf8(path));
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::status(file, code);
+    if (code || !std::filesystem::exists(status)) {
+        error = translate(u"The media file could not be found.", __FILE__);
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = translate(u"The path is not a regular file.", __FILE__);
+        return false;
+    }
+    // A file the sampler cannot play is refused with its reason, so that
+    // nothing is placed that would stay silent.
+    Ply_control* dispatcher = getDispatcher();
+    if (dispatcher == nullptr || !dispatcher->loadAudioAttachment(path, error))
+        return false;
+    m_attached_audio_path = path;
+    m_attached_audio_name = utf8StringToWide(file.filename().string());
+    try {
+        m_attached_audio_relative = makeRelativePath(path, document.filePath());
+    } catch (const std::runtime_error&) {
+        m_attached_audio_relative = path;
+    }
+    if (isPlaceableAudio(file))
+        enterPlacementMode(kModeAudioFile);
+    return true;
+}
+
+bool UI_state::isBarlineMode() const
+{
+    return m_uimode == uiModeCode("barl");
+}
+
+bool UI_state::isNoteEntryMode() const
+{
+    return uiModeIn(m_uimode, {uiModeCode("grac"), uiModeCode("mrst"), uiModeCode("note"), uiModeCode("rest"),
+                              uiModeCode("tabn")});
+}
+
+bool UI_state::isSignatureForAllStaves() const
+{
+    return (m_uimode == uiModeCode("tsig") && m_meter_all_staffs) ||
+           (m_uimode == uiModeCode("ksig") && m_key_all_staffs);
+}
+
+bool UI_state::isSecondClickMode() const
+{
+    return uiModeIn(m_uimode, {uiModeCode("oct2"), uiModeCode("gls2"), uiModeCode("gtc2"), kModeHairpinSecond,
+                              uiModeCode("slr2"), uiModeCode("trl2")});
+}
+
+bool UI_state::isHairpinSecondClick() const
+{
+    return m_uimode == kModeHairpinSecond;
+}
+
+bool UI_state::isLineSecondClickMode() const
+{
+    if (m_uimode == kModeHairpinSecond)
+        return m_hairpin_as_text;
+    return uiModeIn(m_uimode, {uiModeCode("gtc2"), uiModeCode("oct2"), uiModeCode("trl2")});
+}
+
+bool UI_state::pointerAtOrAfterStretchStart() const
+{
+    return m_pointer_info.m_bound_pos.m_marker >= m_stretch_start.m_bound_pos.m_marker;
+}
+
+bool UI_state::singleChordSymbolSelected() const
+{
+    return m_sel_objects.size() == 1 && m_sel_objects.front().m_score_obj_type == 5;
+}

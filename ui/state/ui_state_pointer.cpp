@@ -1,0 +1,81 @@
+// The editing state's pointer predicates and the two-click range.
+#include "ui/state/ui_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+enum class Anchor_source { over, prev, bound };
+
+Anchor_source anchorSource(const TPoint_info& info)
+{
+    if (info.m_over_pos.m_marker != kNoMarker)
+        return Anchor_source::over;
+    if (info.m_prev_pos.m_marker != kNoMarker)
+        return Anchor_source::prev;
+    return Anchor_source::bound;
+}
+
+Score_pos anchorOf(const TPoint_info& info)
+{
+    switch (anchorSource(info)) {
+    case Anchor_source::over:
+        return info.m_over_pos;
+    case Anchor_source::prev:
+        return info.m_prev_pos;
+    case Anchor_source::bound:
+        break;
+    }
+    Score_pos start = info.m_bound_pos;
+    start.m_count = 0;
+    return start;
+}
+
+Score_pos followingOf(const TPoint_info& info, bool hairpin_second_click)
+{
+    if (anchorSource(info) == Anchor_source::over)
+        return info.m_over_pos;
+    if (!hairpin_second_click && info.m_next_pos.m_count == kMeasureEndCount)
+        return anchorOf(info);
+    return info.m_next_pos;
+}
+
+}  // namespace
+
+bool UI_state::isPointerInVisibleRect() const
+{
+    const TRect& v = m_visible_rect;
+    if (v.width <= 0.0f && v.height <= 0.0f)
+        return true;
+    return m_pointer_x >= v.x && m_pointer_x <= v.x + v.width && m_pointer_y >= v.y && m_pointer_y <= v.y + v.height;
+}
+
+bool UI_state::hidesCursorObject() const
+{
+    if (m_is_playing || uiModeIn(m_uimode, {uiModeCode("gest"), uiModeCode("hand"), uiModeCode("selc"),
+                                               uiModeCode("lnch"), uiModeCode("pctl"), uiModeCode("recd"),
+                                               uiModeCode("reng"), uiModeCode("step"), uiModeCode("tdub"),
+                                               uiModeCode("vdub")}))
+        return true;
+    if (isObjectMode() && m_view_press_active && !m_entry_keeps_cursor)
+        return true;
+    return m_inplace_active || !m_has_focus || !m_cursor_over_score;
+}
+
+void UI_state::twoClickRange(Score_pos& start, Score_pos& end)
+{
+    m_screen_break = false;
+    const bool hairpin = m_uimode == uiModeCode("hpn2");
+    const Score_pos candidates[] = {anchorOf(m_stretch_start), anchorOf(m_pointer_info),
+                                    followingOf(m_stretch_start, hairpin), followingOf(m_pointer_info, hairpin)};
+    start = candidates[0];
+    end = candidates[0];
+    for (const Score_pos& c : candidates) {
+        if (c < start)
+            start = c;
+        if (end < c)
+            end = c;
+    }
+}

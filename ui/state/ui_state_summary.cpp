@@ -1,0 +1,28 @@
+// The selection summary's reset, and its lazy refresh through the runner
+// that the edit commands' family registers.
+#include "ui/state/ui_state.h"
+
+namespace {
+
+// Window thread only, like the state itself; set once at start-up.
+UI_state::Summary_runner g_summary_runner = nullptr;
+
+}  // namespace
+
+void UI_state::setSummaryRunner(Summary_runner runner)
+{
+    g_summary_runner = runner;
+}
+
+void UI_state::resetSelectionInfo()
+{
+    m_sel_info = UI_selection_info();
+}
+
+void UI_state::refreshSelectionInfo(Score_model& document, Score_layout& view)
+{
+    if (m_sel_info_valid || g_summary_runner == nullptr)
+        return;
+    g_summary_runner(document, view, *this);
+    m_sel_info_valid = true;
+}
