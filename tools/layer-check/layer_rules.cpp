@@ -1,5 +1,7 @@
 #include "tools/layer-check/layer_rules.h"
 
+#include "tools/layer-check/folder_graph.h"
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -130,10 +132,11 @@ bool readLayerManifest(const fs::path& path, Layer_manifest& manifest, std::stri
     return true;
 }
 
-std::vector<std::string> checkLayerIncludes(const Layer_manifest& manifest, const fs::path& source_root)
+Layer_report checkLayers(const Layer_manifest& manifest, const fs::path& source_root)
 {
     const Target_map targets(manifest);
-    std::vector<std::string> problems;
+    Layer_report report;
+    std::vector<std::string>& problems = report.problems;
     // Every library file: what the targets list, and the headers of their folders.
     std::set<std::string> files;
     for (const auto& [file, target] : manifest.listed_files) {
@@ -146,6 +149,18 @@ std::vector<std::string> checkLayerIncludes(const Layer_manifest& manifest, cons
             if (entry.is_regular_file() && entry.path().extension() == ".h")
                 files.insert(fs::relative(entry.path(), source_root).generic_string());
         }
+    }
+    // Their folders, each with the rows of its targets.
+    std::map<std::string, std::vector<int>> folder_rows;
+    for (const std::string& file : files)
+        folder_rows.try_emplace(folderOf(file));
+    Folder_graph graph;
+    for (auto& [folder, rows] : folder_rows) {
+        std::set<int> distinct;
+        for (const std::string& target : targets.folders().at(folder))
+            distinct.insert(manifest.target_rows.at(target));
+        rows.assign(distinct.begin(), distinct.end());
+        graph.addFolder(folder, rows.front());
     }
     for (const std::string& file : files) {
         const std::string target = targets.targetOf(file);
@@ -165,6 +180,9 @@ std::vector<std::string> checkLayerIncludes(const Layer_manifest& manifest, cons
                 problems.push_back(file + ": includes \"" + include + "\", which does not exist");
                 continue;
             }
+            const std::string folder = folderOf(file), included_folder = folderOf(included);
+            if (included_folder != folder && graph.contains(included_folder))
+                graph.addInclude(folder, included_folder, file, include);
             const std::string other = targets.targetOf(included);
             if (other == target)
                 continue;
@@ -180,5 +198,9 @@ std::vector<std::string> checkLayerIncludes(const Layer_manifest& manifest, cons
             }
         }
     }
-    return problems;
+    for (std::string& cycle : graph.cycles())
+        problems.push_back(std::move(cycle));
+    for (const std::string& folder : graph.order())
+        report.folders.push_back({folder, folder_rows.at(folder)});
+    return report;
 }
