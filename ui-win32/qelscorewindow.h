@@ -199,7 +199,7 @@ public:
     bool isVisible() const { return m_visible; }
     bool closePosted() const { return m_close_posted; }
 
-    // ---- the command map (qelscorewindow_commands.cpp). Map id 0 is the
+    // ---- the command map (qelscorewindow_command_dispatch.cpp). Map id 0 is the
     // only map; true when handled, with the result in result.
     virtual bool ProcessWindowMessage(std::uint32_t window, std::uint32_t message, std::intptr_t wParam,
                                       std::intptr_t lParam, std::intptr_t& result, std::uint32_t mapId = 0);
@@ -261,7 +261,7 @@ public:
     void loadSystemFontNames();
     void applyPreferencesToState();
 
-    // ---- the interface pump (qelscorewindow_pump.cpp)
+    // ---- the interface pump (qelscorewindow_panel_requests.cpp)
     void serviceInterfaces();
     // A 40 by 40 pixel measuring canvas at the view's zoom; the caller owns it.
     std::unique_ptr<Canvas_output> makeMeasuringCanvas();
@@ -293,7 +293,7 @@ public:
     void toggleFullScreen();
     bool isFullScreen() const { return m_full_screen; }
 
-    // ---- menus (qelscorewindow_menu_state.cpp)
+    // ---- menus (qelscorewindow_menu_bar.cpp)
     // The command bar's menu, or null before the frame has one.
     Flat_menu* windowMenu() const;
     void setWindowMenu(std::shared_ptr<Flat_menu> menu);

@@ -11,7 +11,7 @@
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_theme.h"
 #include "ui/prefs/app_preferences.h"

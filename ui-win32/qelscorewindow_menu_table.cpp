@@ -2,7 +2,7 @@
 // table 137 (file, window and undo keys, always served) and table 138
 // (editing keys, not served during in-place text editing).
 #include "ui-win32/dialogs/flat_menu.h"
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 
 #include "platform/window/window_events.h"
 

@@ -12,7 +12,7 @@
 #include "ui-interface/ui_view_host.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui/prefs/app_preferences.h"

@@ -13,7 +13,7 @@
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui/state/ui_state.h"
 #include "util/ui_score_list.h"

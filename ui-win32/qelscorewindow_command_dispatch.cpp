@@ -13,7 +13,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui/actions/ui_actions.h"
 #include "ui/edit/ui_edit_command.h"
