@@ -1,58 +1,10 @@
 #pragma once
-// The score window's command map: the numbers of the messages it answers,
-// the command table (what each menu item, accelerator and outside sender's
-// command does), the two accelerator tables and the menu bar. Tables are
-// static data; interface thread of each window.
-
-#include "text/ustring.h"
+// The score window's command table: what each menu item, accelerator and
+// outside sender's command does, and the commands whose menu states the
+// window keeps. Static data; interface thread of each window.
 
 #include <cstdint>
-#include <memory>
 #include <span>
-
-class Flat_menu;
-namespace platform::window {
-struct KeyEvent;
-}
-
-// Messages, by the numbers their senders use.
-inline constexpr std::uint32_t kMsgCreate = 0x0001;
-inline constexpr std::uint32_t kMsgDestroy = 0x0002;
-inline constexpr std::uint32_t kMsgSize = 0x0005;
-inline constexpr std::uint32_t kMsgActivate = 0x0006;
-inline constexpr std::uint32_t kMsgWinIniChange = 0x001A;
-inline constexpr std::uint32_t kMsgGetMinMaxInfo = 0x0024;
-inline constexpr std::uint32_t kMsgCommand = 0x0111;
-inline constexpr std::uint32_t kMsgTimer = 0x0113;
-inline constexpr std::uint32_t kMsgInitMenuPopup = 0x0117;
-inline constexpr std::uint32_t kMsgMenuCommand = 0x0126;
-inline constexpr std::uint32_t kMsgMoving = 0x0216;
-inline constexpr std::uint32_t kMsgDropFiles = 0x0233;
-
-// The window's private messages: the first user number plus an offset.
-// (The application object's own, +6 to +9, +12, +16, +22 and +27, are
-// named beside it.)
-constexpr std::uint32_t windowUserMessage(std::uint32_t offset)
-{
-    return 0x0400 + offset;
-}
-inline constexpr std::uint32_t kMsgBringDocumentToFront = windowUserMessage(10);
-inline constexpr std::uint32_t kMsgUpdateDocumentTitle = windowUserMessage(11);
-inline constexpr std::uint32_t kMsgPreferencesChanged = windowUserMessage(17);
-inline constexpr std::uint32_t kMsgDocumentChangedElsewhere = windowUserMessage(20);
-inline constexpr std::uint32_t kMsgThemeChanged = windowUserMessage(25);
-inline constexpr std::uint32_t kMsgPanelClosing = windowUserMessage(28);
-inline constexpr std::uint32_t kMsgPluginHostNotice = windowUserMessage(29);
-inline constexpr std::uint32_t kMsgVideoForward = windowUserMessage(30);
-inline constexpr std::uint32_t kMsgVideoWindowClosed = windowUserMessage(33);
-inline constexpr std::uint32_t kMsgViewRescale = windowUserMessage(35);
-
-// WM_COMMAND's wParam: the command in the low word, the source in the high
-// word (0 a menu, 1 an accelerator).
-constexpr std::intptr_t commandParam(std::int32_t command, std::uint16_t source = 0)
-{
-    return std::intptr_t((std::uint32_t(source) << 16) | (std::uint32_t(command) & 0xFFFF));
-}
 
 enum class Command_effect : std::uint8_t {
     action,     // performAction with the number
@@ -133,26 +85,3 @@ std::span<const std::int32_t> updateUiCommands();
 // The commands enableDocumentCommands switches, in order.
 std::span<const std::int32_t> documentCommands();
 inline constexpr std::int32_t kCommandImport = 32925;
-
-// Accelerators: keys are keysyms of the US layout, letters lower case.
-inline constexpr std::uint8_t kAccelShift = 1;
-inline constexpr std::uint8_t kAccelControl = 2;
-inline constexpr std::uint8_t kAccelAlt = 4;
-struct Accelerator {
-    std::uint8_t modifiers = 0;
-    std::uint32_t keysym = 0;
-    std::int32_t command = 0;
-};
-inline constexpr int kAcceleratorsWindow = 137;
-inline constexpr int kAcceleratorsEditing = 138;
-// Table 137 or 138; empty for any other number.
-std::span<const Accelerator> acceleratorTable(int table);
-// The command of the key press in the table, 0 for none.
-std::int32_t matchAccelerator(std::span<const Accelerator> table, const platform::window::KeyEvent& event);
-
-// The menu bar the window is created with.
-std::shared_ptr<Flat_menu> loadMainMenu();
-
-// The titles the menu builders look for (before translation).
-inline constexpr char16_t kMenuFileTitle[] = u"&File";
-inline constexpr char16_t kMenuOpenRecentTitle[] = u"Open &Recent";

@@ -22,7 +22,7 @@ struct TRect;
 class QelWindowInterfaces {
 public:
     virtual ~QelWindowInterfaces() = default;
-    // Every panel, in the order the pump serves them.
+    // Every panel, in the order their requests are served.
     virtual std::vector<UI_interface*> panels() = 0;
     // The panel works in view coordinates already (the parts control).
     virtual bool inWindowSpace(const UI_interface* panel) const = 0;

@@ -1,29 +1,146 @@
-// The score window's private messages from the application object and its
-// own close: WM_CLOSE, the hand-over of a path (WM_USER+6, +7) and the
-// close of the document (WM_USER+16). Window thread only.
+// The score window's message map: every message its frame receives, by
+// number: the private messages from the application object and other
+// threads, the frame's own close, WM_COMMAND through the command table, the
+// menus' messages and the timers. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
-#include "platform/window/uri_list.h"
 #include "platform/window/window.h"
-#include "text/text_convert.h"
+#include "score/model/score_model.h"
+#include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_prompts.h"
-#include "util/util_localization.h"
+#include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
+#include "util/log.h"
 
-#include <algorithm>
+#include <exception>
 
 namespace win = platform::window;
 
 namespace {
 
-constexpr char16_t kPlacementName[] = u"ScoreWindow";
-constexpr std::int32_t kShowNormal = 1;
-constexpr char kMessagesSource[] = "qelscorewindow";
-// A refused path is named up to this many units.
-constexpr std::size_t kMaxShownPath = 260;
+// Keeps the handled flag of an outer message across a nested one.
+class Handled_scope {
+public:
+    explicit Handled_scope(std::uint32_t& flag) : m_flag(flag), m_saved(flag) {}
+    ~Handled_scope() { m_flag = m_saved; }
+    Handled_scope(const Handled_scope&) = delete;
+    Handled_scope& operator=(const Handled_scope&) = delete;
+
+private:
+    std::uint32_t& m_flag;
+    std::uint32_t m_saved;
+};
 
 }  // namespace
+
+bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t message, std::intptr_t wParam,
+                                          std::intptr_t lParam, std::intptr_t& result, std::uint32_t mapId)
+{
+    (void)window;
+    if (mapId != 0)
+        return false;
+    Handled_scope scope(m_msg_handled);
+    m_msg_handled = 1;
+    result = 0;
+    const std::int32_t documentId = m_doc != nullptr ? m_doc->model().documentId() : -1;
+    try {
+        switch (message) {
+        case kMsgFrameClose:
+        case kMsgHandOverOpen:
+        case kMsgOpenHandedOver:
+        case kMsgCloseDocument:
+            return onWindowMessage(message, std::uint64_t(wParam), lParam);
+        case kMsgDocumentChangedElsewhere:
+            if (wParam == documentId)
+                refreshLayoutAndView();
+            return true;
+        case kMsgPlayPosition:
+            followPlayback(false);
+            return true;
+        case kMsgPlaybackState:
+            onPlaybackStateChanged();
+            return true;
+        case kMsgMidiInputWaits:
+            processMidiInput();
+            return true;
+        case kMsgTimer:
+            onWindowTimer(std::uint32_t(wParam));
+            return true;
+        case kMsgVideoForward:
+        case kMsgPreferencesChanged:
+        case kMsgThemeChanged:
+        case kMsgSoundsInstalled:
+        case kMsgVideoWindowClosed:
+        case kMsgPluginHostNotice:
+            // Their handlers come with video and the preferences; the map
+            // consumes them meanwhile.
+            return true;
+        case kMsgStopPlaying:
+            stopCommand();
+            return true;
+        case kMsgBringDocumentToFront:
+            if (wParam == documentId) {
+                if (frameWindow() != nullptr) {
+                    frameWindow()->raise();
+                    frameWindow()->focus();
+                }
+                if (m_on_bring_to_front)
+                    m_on_bring_to_front();
+            }
+            return true;
+        case kMsgUpdateDocumentTitle:
+            if (wParam == documentId)
+                updateWindowTitle();
+            return true;
+        case kMsgPanelClosing: {
+            // Only a panel the window still holds is closed.
+            auto* panel = reinterpret_cast<QelPanelView*>(lParam);
+            if (lParam == 0 || panel == m_tool_panel)
+                closeToolPanel();
+            else
+                closePanel(panel);
+            return true;
+        }
+        case kMsgActivate:
+            // WA_ACTIVE 1, WA_CLICKACTIVE 2.
+            if ((wParam & 0xFFFF) == 1 || (wParam & 0xFFFF) == 2) {
+                if (QelAppPublic* app = QelAppCtl::instance(); app != nullptr && frameWindow() != nullptr)
+                    app->setMainWindow(Window_handle(frameWindow()->id()));
+            }
+            return true;
+        case kMsgInitMenuPopup:
+            if (wParam != 0)
+                onInitMenuPopup(*reinterpret_cast<Flat_menu*>(wParam));
+            break;
+        case kMsgMoving:
+            result = 1;
+            return true;
+        case kMsgMenuCommand:
+            onMenuCommand(std::size_t(wParam), reinterpret_cast<const Flat_menu*>(lParam));
+            return true;
+        case kMsgCommand:
+            if (dispatchCommand(std::int32_t(wParam & 0xFFFF), std::int32_t((wParam >> 16) & 0xFFFF)))
+                return m_msg_handled != 0;
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& error) {
+        // A packet error of a command or message ends that command; the
+        // window goes on.
+        logMessage(1, u"Command map: message %u failed: %S", unsigned(message), error.what());
+        return true;
+    }
+    // The update-UI states onto the opening menu, then the frame's layout.
+    if (message == kMsgInitMenuPopup && wParam != 0) {
+        m_menus->states.applyTo(*reinterpret_cast<Flat_menu*>(wParam));
+        return true;
+    }
+    if (message == kMsgSize)
+        UpdateLayout();
+    return false;
+}
 
 bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
 {
@@ -42,7 +159,7 @@ bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam
             return true;
         }
         if (win::Window* frame = frameWindow())
-            savePlacement(*frame, kPlacementName);
+            savePlacement(*frame, kScoreWindowPlacement);
         copySettingsToPreferences();
         if (app != nullptr && m_app_window != nullptr)
             app->unregisterWindow(m_app_window);
@@ -72,75 +189,5 @@ bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam
         // The play position, playback state and MIDI input messages are
         // served once the window acts on them.
         return false;
-    }
-}
-
-void QelScoreWindow::onDropFiles(const std::vector<ustring>& paths, std::size_t passedOver)
-{
-    QelAppPublic* app = QelAppCtl::instance();
-    // The drop comes from any client of the display: only what names a
-    // readable regular file here is opened.
-    std::vector<ustring> refused;
-    for (const ustring& path : paths) {
-        if (path.empty())
-            continue;
-        if (!win::isReadableRegularFile(toUtf8(path)))
-            refused.push_back(path);
-        else if (app != nullptr)
-            app->openFile(path, nullptr, false);
-    }
-    if (refused.empty() && passedOver == 0)
-        return;
-    ustring text;
-    constexpr std::size_t kNamesShown = 5;
-    for (std::size_t i = 0; i < refused.size() && i < kNamesShown; ++i) {
-        text += fillPlaceholder(translate(u"\"%1%\" is not a file that can be opened.", kMessagesSource),
-                                refused[i].substr(0, kMaxShownPath));
-        text += u"\r\n";
-    }
-    if (passedOver > 0 || refused.size() > kNamesShown) {
-        text += translate(u"Only files on this computer can be dropped on a score.", kMessagesSource);
-        text += u"\r\n";
-    }
-    windowPrompts().showWarning(text, productTitle());
-}
-
-void QelScoreWindow::savePlacement(win::Window& window, ustring_view name) const
-{
-    QelAppPublic* app = QelAppCtl::instance();
-    if (app == nullptr)
-        return;
-    const win::Point at = window.positionOnRoot();
-    const win::Size size = window.size();
-    QelWindowPlacement placement;
-    placement.showCommand = kShowNormal;
-    placement.left = at.x;
-    placement.top = at.y;
-    placement.right = at.x + size.width;
-    placement.bottom = at.y + size.height;
-    app->saveWindowPlacement(placement, name);
-}
-
-void QelScoreWindow::restorePlacement()
-{
-    win::Window* frame = frameWindow();
-    QelAppPublic* app = QelAppCtl::instance();
-    if (frame == nullptr || app == nullptr)
-        return;
-    QelWindowPlacement placement;
-    app->initialWindowPlacement(kPlacementName, placement);
-    const int width = placement.right - placement.left;
-    const int height = placement.bottom - placement.top;
-    if (width <= 0 || height <= 0)
-        return;
-    frame->moveTo(placement.left, placement.top);
-    frame->resize(width, height);
-}
-
-void QelScoreWindow::showEmptyFrame()
-{
-    if (!m_visible && !m_frame_destroyed) {
-        showFrame();
-        m_visible = true;
     }
 }

@@ -17,6 +17,7 @@
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_command_table.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_print.h"
 #include "ui/state/ui_state.h"
 #include "tests/ui-win32/window_fakes.h"
