@@ -28,7 +28,7 @@ class UI_edit_command;
 class UI_ink_strokes;
 class QelAppWindow;
 class QelHandwritingRecognizer;
-class QelInterfaceView;
+class QelDockedInterfaceView;
 class QelWindowInterfaces;
 class Canvas_output;
 struct QelEngineOpenResult;
@@ -418,10 +418,10 @@ public:
     std::unique_ptr<QelWindowInterfaces> m_interfaces;
     std::unique_ptr<QelHandwritingRecognizer> m_recognizer;
     // Not owned; each goes with its own window.
-    QelInterfaceView* m_toolbar_view = nullptr;
-    QelInterfaceView* m_handwriting_view = nullptr;
-    QelInterfaceView* m_playlist_view = nullptr;
-    QelInterfaceView* m_key_focus_view = nullptr;
+    QelDockedInterfaceView* m_toolbar_view = nullptr;
+    QelDockedInterfaceView* m_handwriting_view = nullptr;
+    QelDockedInterfaceView* m_playlist_view = nullptr;
+    QelDockedInterfaceView* m_key_focus_view = nullptr;
     // The shell's product variant; 7 shows "Please wait..." over action 250.
     std::int32_t m_product_variant = 1;
     // Timer ids while running, else 0.

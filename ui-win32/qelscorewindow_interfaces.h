@@ -49,9 +49,9 @@ public:
 
 // A window that hosts one drawn interface beside the score (toolbar,
 // handwriting panel, playlist).
-class QelInterfaceView {
+class QelDockedInterfaceView {
 public:
-    virtual ~QelInterfaceView() = default;
+    virtual ~QelDockedInterfaceView() = default;
     virtual UI_interface* panel() = 0;
     // The panel's requests: repaint, layout, the command it asked for.
     virtual void serviceRequests() = 0;
