@@ -7,7 +7,7 @@
 #include "ui-interface/ui_control_parts.h"
 #include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_interface.h"
-#include "ui-interface/ui_preferences.h"
+#include "ui-interface/ui_toolkit_preferences.h"
 
 namespace {
 

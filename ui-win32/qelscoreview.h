@@ -230,7 +230,7 @@ public:
     void takeCharacter(char32_t character, platform::window::Modifiers modifiers);
 
     // ---- input, as the message map routes it
-    // Win32-style key codes (qelscoreview_keys.h); flags as KF_*.
+    // Win32-style key codes (qelscoreview_key_codes.h); flags as KF_*.
     void onKeyDown(std::uint32_t key, std::uint32_t flags);
     void onKeyUp(std::uint32_t key);
     void onChar(char32_t character, std::uint32_t flags);
@@ -273,7 +273,7 @@ public:
     // The packet the drag under way found for the selection; null without one.
     const Core_packet* dragPacket() const;
 
-    // ---- in-place edit box (qelscoreview_edit.cpp)
+    // ---- in-place edit box (qelscoreview_edit_box.cpp)
     // alignment: 2 centred, 3 right, others left.
     void createEditControl(std::int32_t alignment);
     void setEditStyle(std::uint32_t styleId);

@@ -9,7 +9,7 @@
 #include "ui-interface/ui_zoom_steps.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview_keys.h"
+#include "ui-win32/qelscoreview_key_codes.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/state/ui_key_maps.h"
 #include "ui/state/ui_state.h"

@@ -28,7 +28,7 @@ class UI_edit_command;
 class UI_ink_strokes;
 class QelAppWindow;
 class QelHandwritingRecognizer;
-class QelInterfaceView;
+class QelDockedInterfaceView;
 class QelWindowInterfaces;
 class Canvas_output;
 struct QelEngineOpenResult;
@@ -63,6 +63,9 @@ inline constexpr std::uint32_t kWindowSlowTimer = 236;
 inline constexpr std::uint32_t kWindowSlowTimerMs = 250;
 inline constexpr std::uint32_t kWindowFastTimer = 238;
 inline constexpr std::uint32_t kWindowFastTimerMs = 33;
+
+// The name the frame's placement is stored under.
+inline constexpr char16_t kScoreWindowPlacement[] = u"ScoreWindow";
 
 // Close modes (wParam of the close message).
 inline constexpr int kCloseWindow = 1;
@@ -189,6 +192,8 @@ public:
     // drops the document unasked and closes the window.
     void takeScreenshot();
     CCommandBarXPCtrl* commandBar() const;
+    void toggleFullScreen();
+    bool isFullScreen() const { return m_full_screen; }
     // The frame's window went (the close that followed a closed document).
     bool frameDestroyed() const { return m_frame_destroyed; }
 
@@ -199,14 +204,16 @@ public:
     bool isVisible() const { return m_visible; }
     bool closePosted() const { return m_close_posted; }
 
-    // ---- the command map (qelscorewindow_commands.cpp). Map id 0 is the
-    // only map; true when handled, with the result in result.
+    // ---- the message map (qelscorewindow_message_map.cpp). Map id 0 is
+    // the only map; true when handled, with the result in result.
     virtual bool ProcessWindowMessage(std::uint32_t window, std::uint32_t message, std::intptr_t wParam,
                                       std::intptr_t lParam, std::intptr_t& result, std::uint32_t mapId = 0);
-    // The window's message filter for key presses: true when the key ran a
-    // command and goes no further.
+    // The window's message filter for key presses
+    // (qelscorewindow_accelerators.cpp): true when the key ran a command and
+    // goes no further.
     bool translateWindowAccelerators(const platform::window::KeyEvent& event);
-    // Brings the menu bar's states up to date; no further idle work (false).
+    // Brings the menu bar's states up to date; no further idle work (false)
+    // (qelscorewindow_frame.cpp).
     bool OnIdle();
     // ---- actions (qelscorewindow_actions.cpp). refresh: the action comes
     // from the user (menu, key, palette). True when the action dispatcher
@@ -222,12 +229,12 @@ public:
     // False for the transport actions that leave the score alone.
     static bool actionAffectsScore(std::int32_t action);
 
-    // ---- undo, redo, the playback-state message, the timers
-    // (qelscorewindow_undo.cpp)
+    // ---- undo and redo (qelscorewindow_undo.cpp)
     void undoCommand();
     void redoCommand();
-    // WM_USER+9.
-    void onPlaybackStateChanged();
+
+    // ---- the timers (qelscorewindow_timers.cpp)
+    void startWindowTimers();
     // WM_TIMER.
     void onWindowTimer(std::uint32_t timerId);
 
@@ -253,6 +260,9 @@ public:
     // Runs the page-text dialog over the frame; true for "Add". Tests set
     // their own.
     std::function<bool(Pgtext_choice&)> m_run_pgtext_dialog;
+
+    // ---- scrolling, the layout shown, fonts and preferences into the state
+    // (qelscorewindow_refresh.cpp)
     void refreshHandwritingView();
     // Scrolls the view so that the position can be seen.
     void scrollToPosition(const Score_pos& position, bool force);
@@ -261,7 +271,7 @@ public:
     void loadSystemFontNames();
     void applyPreferencesToState();
 
-    // ---- the interface pump (qelscorewindow_pump.cpp)
+    // ---- the docked panels' requests (qelscorewindow_panel_requests.cpp)
     void serviceInterfaces();
     // A 40 by 40 pixel measuring canvas at the view's zoom; the caller owns it.
     std::unique_ptr<Canvas_output> makeMeasuringCanvas();
@@ -282,7 +292,8 @@ public:
     void togglePlayCommand();
     // WM_USER+8 (false); a change of the layout mode (true).
     void followPlayback(bool force);
-    void startWindowTimers();
+    // WM_USER+9.
+    void onPlaybackStateChanged();
     void loadDocumentSamples(bool showBox);
     void refreshPlaybackInstruments();
     void refreshPlaybackOutputs();
@@ -290,10 +301,8 @@ public:
     void refreshPlayingParts();
     bool showsDocument(std::int32_t documentId) const;
     void reportAudioDeviceFailure(const QelEngineOpenResult& result);
-    void toggleFullScreen();
-    bool isFullScreen() const { return m_full_screen; }
 
-    // ---- menus (qelscorewindow_menu_state.cpp)
+    // ---- menus (qelscorewindow_menu_bar.cpp)
     // The command bar's menu, or null before the frame has one.
     Flat_menu* windowMenu() const;
     void setWindowMenu(std::shared_ptr<Flat_menu> menu);
@@ -409,10 +418,10 @@ public:
     std::unique_ptr<QelWindowInterfaces> m_interfaces;
     std::unique_ptr<QelHandwritingRecognizer> m_recognizer;
     // Not owned; each goes with its own window.
-    QelInterfaceView* m_toolbar_view = nullptr;
-    QelInterfaceView* m_handwriting_view = nullptr;
-    QelInterfaceView* m_playlist_view = nullptr;
-    QelInterfaceView* m_key_focus_view = nullptr;
+    QelDockedInterfaceView* m_toolbar_view = nullptr;
+    QelDockedInterfaceView* m_handwriting_view = nullptr;
+    QelDockedInterfaceView* m_playlist_view = nullptr;
+    QelDockedInterfaceView* m_key_focus_view = nullptr;
     // The shell's product variant; 7 shows "Please wait..." over action 250.
     std::int32_t m_product_variant = 1;
     // Timer ids while running, else 0.

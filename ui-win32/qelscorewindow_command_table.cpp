@@ -1,6 +1,6 @@
 // The score window's command table: for each command id what it runs, and
 // which ids need a document. Ids without an entry pass the map unhandled.
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 
 #include "ui/actions/ui_actions.h"
 

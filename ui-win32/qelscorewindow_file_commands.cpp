@@ -1,10 +1,12 @@
 // The File menu's commands: new from a template, open, the recent files,
-// save, save as, revert, import, export and attaching media. Window thread
-// only; openings go through the application object, which picks the window.
+// save, save as, revert, import, export and attaching media; and files
+// dropped on the frame. Window thread only; openings go through the
+// application object, which picks the window.
 #include "ui-win32/qelscorewindow.h"
 
 #include "convert/conv_musicxml_writer.h"
 #include "core/core_property_ids.h"
+#include "platform/window/uri_list.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
@@ -29,6 +31,8 @@ constexpr char16_t kScoreExtension[] = u"scrivo";
 constexpr char16_t kImportPatterns[] = u"*.mid;*.xml;*.mxl;*.musicxml;*.gp3;*.gp4;*.gp5";
 constexpr char16_t kMediaFilterName[] = u"Media Files";
 constexpr char16_t kMediaPatterns[] = u"*.wav;*.mp4";
+// A refused path is named up to this many units.
+constexpr std::size_t kMaxShownPath = 260;
 
 void openInApplication(const ustring& path)
 {
@@ -194,4 +198,34 @@ void QelScoreWindow::attachMediaCommand()
     if (!m_ui_state->attachAudioFile(m_doc->model(), {path}, error) && !error.empty())
         windowPrompts().showWarning(error, caption);
     refreshLayoutAndView();
+}
+
+void QelScoreWindow::onDropFiles(const std::vector<ustring>& paths, std::size_t passedOver)
+{
+    QelAppPublic* app = QelAppCtl::instance();
+    // The drop comes from any client of the display: only what names a
+    // readable regular file here is opened.
+    std::vector<ustring> refused;
+    for (const ustring& path : paths) {
+        if (path.empty())
+            continue;
+        if (!platform::window::isReadableRegularFile(toUtf8(path)))
+            refused.push_back(path);
+        else if (app != nullptr)
+            app->openFile(path, nullptr, false);
+    }
+    if (refused.empty() && passedOver == 0)
+        return;
+    ustring text;
+    constexpr std::size_t kNamesShown = 5;
+    for (std::size_t i = 0; i < refused.size() && i < kNamesShown; ++i) {
+        text += fillPlaceholder(translate(u"\"%1%\" is not a file that can be opened.", kFileSource),
+                                refused[i].substr(0, kMaxShownPath));
+        text += u"\r\n";
+    }
+    if (passedOver > 0 || refused.size() > kNamesShown) {
+        text += translate(u"Only files on this computer can be dropped on a score.", kFileSource);
+        text += u"\r\n";
+    }
+    windowPrompts().showWarning(text, productTitle());
 }

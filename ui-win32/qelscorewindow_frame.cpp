@@ -1,5 +1,6 @@
 // The frame window of a score window: its creation, the command bar with the
-// menu bar, the score view, the layout of both and the close of the frame.
+// menu bar, the score view, the layout of both, its idle work, its placement,
+// full screen and the close of the frame.
 #include "ui-win32/qelscorewindow.h"
 
 #include "platform/graphics/gfx_canvas.h"
@@ -9,10 +10,11 @@
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
-#include "ui-win32/qelscorewindow_commands.h"
 #include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_theme.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
@@ -29,6 +31,7 @@ namespace win = platform::window;
 namespace {
 
 constexpr win::Rect kDefaultFrame{40, 40, 900, 640};
+constexpr std::int32_t kShowNormal = 1;
 
 // Switches of the editing state that mirror a preference of the same meaning.
 constexpr std::pair<bool UI_state::*, bool QelAppPrefs::*> kMirroredSwitches[] = {
@@ -146,6 +149,14 @@ bool QelScoreWindow::onCreate(win::Display& display)
     m_frame->m_idle = display.addIdleHandler([this] { return OnIdle(); });
     UpdateLayout();
     return true;
+}
+
+bool QelScoreWindow::OnIdle()
+{
+    if (m_menus->bar && m_menus->states.dirty())
+        m_menus->states.applyToAll(*m_menus->bar);
+    reportEndedPdfJobs();
+    return false;
 }
 
 void QelScoreWindow::copySettingsFromPreferences()
@@ -386,4 +397,51 @@ void QelScoreWindow::serveMessages(std::uint32_t milliseconds)
         if (!m_frame->m_display->dispatch(static_cast<std::uint32_t>(left > 0 ? left : 1)))
             break;
     }
+}
+
+void QelScoreWindow::savePlacement(win::Window& window, ustring_view name) const
+{
+    QelAppPublic* app = QelAppCtl::instance();
+    if (app == nullptr)
+        return;
+    const win::Point at = window.positionOnRoot();
+    const win::Size size = window.size();
+    QelWindowPlacement placement;
+    placement.showCommand = kShowNormal;
+    placement.left = at.x;
+    placement.top = at.y;
+    placement.right = at.x + size.width;
+    placement.bottom = at.y + size.height;
+    app->saveWindowPlacement(placement, name);
+}
+
+void QelScoreWindow::restorePlacement()
+{
+    win::Window* frame = frameWindow();
+    QelAppPublic* app = QelAppCtl::instance();
+    if (frame == nullptr || app == nullptr)
+        return;
+    QelWindowPlacement placement;
+    app->initialWindowPlacement(kScoreWindowPlacement, placement);
+    const int width = placement.right - placement.left;
+    const int height = placement.bottom - placement.top;
+    if (width <= 0 || height <= 0)
+        return;
+    frame->moveTo(placement.left, placement.top);
+    frame->resize(width, height);
+}
+
+void QelScoreWindow::showEmptyFrame()
+{
+    if (!m_visible && !m_frame_destroyed) {
+        showFrame();
+        m_visible = true;
+    }
+}
+
+void QelScoreWindow::toggleFullScreen()
+{
+    if (win::Window* frame = frameWindow())
+        frame->setFullScreen(!m_full_screen);
+    m_full_screen = !m_full_screen;
 }

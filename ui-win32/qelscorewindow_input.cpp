@@ -1,18 +1,33 @@
 // Input that arrives other than as menu commands: the queued MIDI input
-// (WM_USER+12), pen strokes the recogniser turns into score objects, and
-// the keyboard focus between the score view and a toolbar field. Window
-// thread only.
+// (WM_USER+12) and whether MIDI input is usable, pen strokes the recogniser
+// turns into score objects, and the keyboard focus between the score view
+// and a toolbar field. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
 #include "graphics/canvas_output.h"
 #include "platform/window/window.h"
+#include "playback/destination/ply_midi_in.h"
 #include "score/model/score_model.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui-win32/qelscorewindow_prompts.h"
 #include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
+#include "util/app_messages.h"
+#include "util/util_localization.h"
 
 #include <vector>
+
+namespace win = platform::window;
+
+namespace {
+
+constexpr char kInputSource[] = "qelscorewindow";
+constexpr std::int32_t kCommandPreferences = 32810;
+
+}  // namespace
 
 void QelScoreWindow::processMidiInput()
 {
@@ -35,6 +50,29 @@ void QelScoreWindow::processMidiInput()
     for (const std::int32_t action : actions)
         performAction(action, true);
     updateFromState();
+}
+
+bool QelScoreWindow::checkMidiInput()
+{
+    const Ply_midi_in* input = getMidiInput();
+    if (input == nullptr) {
+        showMessage(translate(u"MIDI input could not be initialized.", kInputSource));
+        return false;
+    }
+    if (input->deviceCount() == 0) {
+        showMessage(translate(u"No MIDI input devices are connected.", kInputSource));
+        return false;
+    }
+    if (input->openDeviceCount() == 0) {
+        const QelAnswer answer = windowPrompts().askYesNoCancel(
+            translate(u"No MIDI input device is selected.  Choose one now?", kInputSource), productTitle());
+        if (answer == QelAnswer::Yes)
+            if (win::Window* frame = frameWindow())
+                frame->display().messagePort()->post(frame->id(),
+                                                     win::Message{kMsgCommand, commandParam(kCommandPreferences), 0});
+        return false;
+    }
+    return true;
 }
 
 void QelScoreWindow::applyHandwritingResult(const UI_ink_strokes& strokes, Score_layout& layout)

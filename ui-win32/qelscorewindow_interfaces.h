@@ -22,7 +22,7 @@ struct TRect;
 class QelWindowInterfaces {
 public:
     virtual ~QelWindowInterfaces() = default;
-    // Every panel, in the order the pump serves them.
+    // Every panel, in the order their requests are served.
     virtual std::vector<UI_interface*> panels() = 0;
     // The panel works in view coordinates already (the parts control).
     virtual bool inWindowSpace(const UI_interface* panel) const = 0;
@@ -49,9 +49,9 @@ public:
 
 // A window that hosts one drawn interface beside the score (toolbar,
 // handwriting panel, playlist).
-class QelInterfaceView {
+class QelDockedInterfaceView {
 public:
-    virtual ~QelInterfaceView() = default;
+    virtual ~QelDockedInterfaceView() = default;
     virtual UI_interface* panel() = 0;
     // The panel's requests: repaint, layout, the command it asked for.
     virtual void serviceRequests() = 0;

@@ -4,7 +4,7 @@
 #include "ui-win32/qelscorewindow_menus.h"
 
 #include "ui-win32/dialogs/flat_menu.h"
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 #include "ui/state/ui_debug_options.h"
 #include "util/util_localization.h"
 

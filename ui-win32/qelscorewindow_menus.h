@@ -1,10 +1,10 @@
 #pragma once
-// The score window's menus at run time: the enabled and checked states it
-// keeps per command and applies to a menu as it opens, the builders that
-// complete the menu bar (debug menu, video lessons, score, template and demo
-// lists, separators, Dynamic Parts), and the pop-up menus whose choices come
-// back by position (outputs, go to, metronome, presets, pull-downs, insert
-// effects, track outputs). Interface thread of the window.
+// The score window's menus: the menu bar as created, the enabled and
+// checked states it keeps per command and applies to a menu as it opens,
+// the builders that complete the menu bar (debug menu, video lessons, score,
+// template and demo lists, separators, Dynamic Parts), and the pop-up menus
+// whose choices come back by position (outputs, go to, metronome, presets,
+// pull-downs, insert effects, track outputs). Interface thread of the window.
 
 #include "text/ustring.h"
 
@@ -41,6 +41,13 @@ private:
     std::map<std::int32_t, State> m_states;
     bool m_dirty = true;
 };
+
+// The menu bar the window is created with (qelscorewindow_menu_table.cpp).
+std::shared_ptr<Flat_menu> loadMainMenu();
+
+// The titles the menu builders look for (before translation).
+inline constexpr char16_t kMenuFileTitle[] = u"&File";
+inline constexpr char16_t kMenuOpenRecentTitle[] = u"Open &Recent";
 
 // Id to file for the run-time lists.
 using Menu_path_map = std::map<std::int32_t, ustring>;

@@ -1,9 +1,9 @@
 // The score window's floating panels: drawn interfaces on windows of their
-// own, hosted by the toolkit's view.
+// own, hosted by the toolkit's view; the panels the window tracks and what
+// their close leaves behind.
 #include "ui-win32/qelscorewindow.h"
 
 #include "platform/window/window.h"
-#include "playback/destination/ply_midi_in.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_interface.h"
@@ -12,23 +12,20 @@
 #include "ui-interface/ui_view_host.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
-#include "util/app_messages.h"
-#include "util/util_localization.h"
+#include "util/log.h"
 
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 namespace win = platform::window;
 
 namespace {
-
-constexpr char kPanelTextSource[] = "qelscorewindow";
-constexpr std::int32_t kCommandPreferences = 32810;
 
 class Floating_panel;
 
@@ -192,25 +189,53 @@ QelPanelView* QelScoreWindow::openPanel(std::unique_ptr<UI_interface> panel, boo
     return floating;
 }
 
-bool QelScoreWindow::checkMidiInput()
+void QelScoreWindow::addPanel(QelPanelView* panel, bool exclusive)
 {
-    const Ply_midi_in* input = getMidiInput();
-    if (input == nullptr) {
-        showMessage(translate(u"MIDI input could not be initialized.", kPanelTextSource));
-        return false;
+    if (exclusive) {
+        closeToolPanel();
+        m_tool_panel = panel;
+    } else {
+        m_panels.insert(panel);
     }
-    if (input->deviceCount() == 0) {
-        showMessage(translate(u"No MIDI input devices are connected.", kPanelTextSource));
-        return false;
+}
+
+void QelScoreWindow::closeToolPanel()
+{
+    if (m_tool_panel == nullptr)
+        return;
+    QelPanelView* panel = m_tool_panel;
+    m_tool_panel = nullptr;
+    panel->destroy();
+}
+
+void QelScoreWindow::closePanel(QelPanelView* panel)
+{
+    if (m_panels.erase(panel) != 0)
+        panel->destroy();
+    m_rules_editors.erase(panel);
+}
+
+void QelScoreWindow::onPanelClosed(QelPanelView* panel)
+{
+    if (panel == m_tool_panel)
+        m_tool_panel = nullptr;
+    m_panels.erase(panel);
+    if (panel == m_mixer_view) {
+        logMessage(0, u"Mixer Console Closed");
+        {
+            std::lock_guard<std::mutex> guard(appPreferencesLock());
+            QelAppPrefs& prefs = appPreferences();
+            bool showBuses = prefs.m_mixer_show_buses, showMaster = prefs.m_mixer_show_master;
+            if (panel->mixerSwitches(showBuses, showMaster)) {
+                prefs.m_mixer_show_buses = showBuses;
+                prefs.m_mixer_show_master = showMaster;
+            }
+        }
+        if (platform::window::Window* window = panel->window())
+            savePlacement(*window, u"MixerWindow");
+        m_mixer_view = nullptr;
+    } else if (m_rules_editors.erase(panel) != 0) {
+        if (platform::window::Window* window = panel->window())
+            savePlacement(*window, u"RulesEditor");
     }
-    if (input->openDeviceCount() == 0) {
-        const QelAnswer answer = windowPrompts().askYesNoCancel(
-            translate(u"No MIDI input device is selected.  Choose one now?", kPanelTextSource), productTitle());
-        if (answer == QelAnswer::Yes)
-            if (win::Window* frame = frameWindow())
-                frame->display().messagePort()->post(frame->id(),
-                                                     win::Message{kMsgCommand, commandParam(kCommandPreferences), 0});
-        return false;
-    }
-    return true;
 }

@@ -1,8 +1,8 @@
 // The window's side of playback: play, stop and toggle, following the play
-// position on WM_USER+8, the interface timers, the sample load, the
-// refreshes that tell the dispatcher about the document, and the message of
-// a failed audio device. Window thread only; the dispatcher is reached only
-// through its control interface.
+// position on WM_USER+8, the playback-state message (WM_USER+9), the sample
+// load, the refreshes that tell the dispatcher about the document, and the
+// message of a failed audio device. Window thread only; the dispatcher is
+// reached only through its control interface.
 #include "ui-win32/qelscorewindow.h"
 
 #include "platform/window/window.h"
@@ -30,6 +30,7 @@ namespace {
 constexpr char kPlaybackSource[] = "qelscorewindow";
 constexpr std::uint32_t kModePerform = uiModeCode("perf");
 constexpr std::int32_t kActionStopRecord = 222;
+constexpr std::int32_t kActionStartPlayback = 164;
 
 }  // namespace
 
@@ -144,19 +145,37 @@ void QelScoreWindow::servePlayingFollow(Score_layout& layout, const Ply_display&
     }
 }
 
-void QelScoreWindow::startWindowTimers()
+bool QelScoreWindow::locatingBoxShown() const
 {
-    platform::window::Window* frame = frameWindow();
-    if (m_timer_236 == 0) {
-        m_timer_236 = kWindowSlowTimer;
-        if (frame != nullptr)
-            frame->setTimer(kWindowSlowTimer, kWindowSlowTimerMs);
+    return m_locating_box != nullptr && m_locating_box->window() != nullptr;
+}
+
+void QelScoreWindow::onPlaybackStateChanged()
+{
+    QelAppPublic* app = QelAppCtl::instance();
+    const bool mainWindow = isMainWindow();
+    Ply_control* dispatcher = getDispatcher();
+    const bool resetPending = dispatcher != nullptr && dispatcher->isResetPending();
+    if (resetPending) {
+        m_engine_reset_seen = true;
+    } else if (m_engine_reset_seen) {
+        refreshPlaybackSetup();
+        m_engine_reset_seen = false;
     }
-    if (m_timer_238 == 0) {
-        m_timer_238 = kWindowFastTimer;
-        if (frame != nullptr)
-            frame->setTimer(kWindowFastTimer, kWindowFastTimerMs);
+    const bool installing = app != nullptr && app->isInstallingSoundPack();
+    if (resetPending && mainWindow && !locatingBoxShown() && !installing) {
+        // The box closes itself once the reset is over.
+        m_locating_box = openModelessBox(translate(u"Locating samples...", kPlaybackSource),
+                                         [] {
+                                             Ply_control* control = getDispatcher();
+                                             return control != nullptr && control->isResetPending();
+                                         });
     }
+    // An outside request to play starts in one window only: the main one.
+    if (dispatcher != nullptr && mainWindow && !dispatcher->isPlaying() && dispatcher->isControlPending())
+        performAction(kActionStartPlayback, true);
+    if (m_toolbar_view != nullptr && dispatcher != nullptr)
+        m_toolbar_view->serviceRequests();
 }
 
 void QelScoreWindow::loadDocumentSamples(bool showBox)

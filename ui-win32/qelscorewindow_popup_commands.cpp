@@ -9,7 +9,7 @@
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
@@ -232,7 +232,7 @@ void QelScoreWindow::onMenuCommand(std::size_t position, const Flat_menu* menu)
         if (UI_control_pulldown* pulldown = activePulldown(owner)) {
             pulldown->selectValue(std::int32_t(data));
             // Redraw the overlays, lay out and repaint, run the control's
-            // action: the pump serves the three at once.
+            // action: serving the panel's requests does the three at once.
             owner->requestAreaUpdate();
             owner->requestLayout();
             owner->requestApplyToState();

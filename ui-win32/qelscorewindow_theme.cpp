@@ -3,10 +3,6 @@
 #include "graphics/canvas_output.h"
 #include "graphics/canvas_resources.h"
 #include "ui-interface/ui_theme.h"
-#include "ui-win32/dialogs/dialog.h"
-#include "ui-win32/dialogs/dialog_controls.h"
-
-#include <vector>
 
 namespace {
 
@@ -52,42 +48,5 @@ bool readCommandBarColours(QelCommandBarColours& record, ustring_view themeName,
     if (bitsPerPixel <= 8)
         return false;
     fillCommandBarColours(theme, record);
-    return true;
-}
-
-bool exchangeRadioGroup(Dialog& dialog, std::int32_t firstId, std::uint8_t& code, const std::uint8_t* codes,
-                        std::size_t count, bool save)
-{
-    std::vector<Button_control*> group;
-    bool started = false;
-    for (const auto& control : dialog.controls()) {
-        if (!started) {
-            started = control->id() == firstId;
-            if (!started)
-                continue;
-        } else if (control->groupStart()) {
-            break;
-        }
-        if (control->kind() == Control_kind::radio_button)
-            group.push_back(static_cast<Button_control*>(control.get()));
-    }
-    if (save) {
-        std::size_t found = group.size();
-        for (std::size_t i = 0; i < group.size(); ++i)
-            if (group[i]->checkState() == kChecked)
-                found = i;
-        if (found == group.size() || found >= count)
-            return false;
-        code = codes[found];
-        return true;
-    }
-    std::size_t match = count;
-    for (std::size_t i = 0; i < count; ++i)
-        if (codes[i] == code)
-            match = i;
-    if (match == count)
-        return false;
-    for (std::size_t i = 0; i < group.size(); ++i)
-        group[i]->setCheckState(i == match ? kChecked : kUnchecked);
     return true;
 }

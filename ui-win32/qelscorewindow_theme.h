@@ -1,14 +1,11 @@
 #pragma once
-// The command bar's colours from the interface theme, and the exchange
-// between a group of radio buttons and a one-byte code. Calling window or
-// dialog thread.
+// The command bar's colours from the interface theme. Calling window thread.
 #include "text/ustring.h"
 
 #include <array>
 #include <cstdint>
 
 class Canvas_resources;
-class Dialog;
 
 // Fourteen colours, red in the lowest byte, blue in the third, top byte 0.
 struct QelCommandBarColours {
@@ -24,10 +21,3 @@ bool readCommandBarColours(QelCommandBarColours& record, ustring_view themeName,
 void fillCommandBarColours(Canvas_resources& theme, QelCommandBarColours& record);
 // A theme colour channel (0..1) as a byte: times 255, cut, low 8 bits.
 std::uint32_t themeColourRgb(float red, float green, float blue);
-
-// The radio buttons from the control firstId up to the next group start.
-// save: the last checked button's code into code (false when none is on or
-// its number is not below count). Load: checks the last button whose code
-// equals code and clears the others (false when no code matches).
-bool exchangeRadioGroup(Dialog& dialog, std::int32_t firstId, std::uint8_t& code, const std::uint8_t* codes,
-                        std::size_t count, bool save);

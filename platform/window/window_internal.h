@@ -1,6 +1,8 @@
 #pragma once
 // What the window layer's files share about xcb, xkbcommon and cairo. Only
-// platform/window includes this.
+// platform/window includes this, and the tests' input driver
+// (tests/support/window/test_input.cpp), which sends on the display's own
+// connection.
 
 #include "platform/window/window.h"
 

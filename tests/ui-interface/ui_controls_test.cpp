@@ -6,8 +6,8 @@
 #include "graphics/canvas_resources.h"
 #include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_interface.h"
-#include "ui-interface/ui_preferences.h"
 #include "ui-interface/ui_text_editing.h"
+#include "ui-interface/ui_toolkit_preferences.h"
 
 #include "ui_test_canvas.h"
 

@@ -3,7 +3,7 @@
 // them, and a small panel of commanded areas.
 
 #include "ui-interface/ui_interface_view.h"
-#include "ui-interface/ui_preferences.h"
+#include "ui-interface/ui_toolkit_preferences.h"
 
 #include <string>
 #include <vector>

@@ -8,9 +8,9 @@
 #include "ui_view_fakes.h"
 
 #include "platform/graphics/gfx_surfaces.h"
-#include "platform/window/test_input.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
+#include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ TEST(UiViewWindow, SamplePanelTakesPointerInputAndMatchesItsPicture)
     ASSERT_TRUE(server) << error;
     auto display = Display::open(server->displayName().c_str(), error);
     ASSERT_TRUE(display) << error;
-    auto input = TestInput::create(*display, error);
+    auto input = test_support::TestInput::create(*display, error);
     ASSERT_TRUE(input) << error;
 
     auto owned = std::make_unique<Sample_panel>();

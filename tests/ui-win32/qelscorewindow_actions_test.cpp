@@ -1,5 +1,5 @@
 // The score window's actions, undo and redo, the playback-state message,
-// the interface pump, refresh from the editing state, MIDI input,
+// the docked panels' requests, refresh from the editing state, MIDI input,
 // handwriting results and the play commands, without a display: the
 // dispatcher, the panels, the MIDI input and the recogniser are recording
 // fakes.
@@ -13,7 +13,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui/state/ui_ink_strokes.h"
 #include "tests/ui-win32/window_fakes.h"
@@ -416,7 +416,7 @@ TEST_F(WindowActionsTest, PumpOpensTheFocusedPulldownOn867AndIgnores866)
     EXPECT_FALSE(menu->items()[0].checked);
     EXPECT_TRUE(menu->items()[1].checked);
 
-    // The choice runs the pump again, which serves the panel's new requests.
+    // The choice serves the panel's new requests.
     window.onMenuCommand(0, menu.get());
     EXPECT_EQ(pulldown.m_selected_index, 0u);
     EXPECT_EQ(panel.applies, 1);

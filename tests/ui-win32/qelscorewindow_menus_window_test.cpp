@@ -9,7 +9,7 @@
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui/state/ui_state.h"
 #include "tests/ui-win32/window_fakes.h"

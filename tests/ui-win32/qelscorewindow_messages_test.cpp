@@ -11,7 +11,7 @@
 #include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "tests/ui-win32/window_fakes.h"

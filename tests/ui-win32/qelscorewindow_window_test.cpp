@@ -1,6 +1,6 @@
 // The score window under a private X server: the frame with its command bar
 // and the score view showing the demo, its caption, the close question answered through the test
-// extension, and the command-bar colours and radio groups.
+// extension, and the command-bar colours.
 #include "ui-win32/qelscorewindow.h"
 
 #include "app/app_engine.h"
@@ -12,7 +12,6 @@
 #include "text/text_convert.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "ui-win32/dialogs/command_bar.h"
-#include "ui-win32/dialogs/dialog_controls.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_theme.h"
@@ -328,56 +327,4 @@ TEST_F(ScoreWindowXTest, CommandBarColoursComeFromTheTheme)
     EXPECT_EQ(kept.colours[0], 0x123456u);
     EXPECT_TRUE(readCommandBarColours(kept, u"Default", 24));
     EXPECT_TRUE(kept.loaded);
-}
-
-TEST_F(ScoreWindowXTest, RadioGroupExchangesItsCode)
-{
-    Dialog_template t;
-    t.id = 9001;
-    t.caption = u"Voices";
-    t.width = 160;
-    t.height = 90;
-    auto radio = [](std::int32_t id, int y, bool group) {
-        Control_template c;
-        c.kind = Control_kind::radio_button;
-        c.id = id;
-        c.text = u"Voice";
-        c.x = 8;
-        c.y = y;
-        c.width = 80;
-        c.height = 12;
-        c.group = group;
-        return c;
-    };
-    for (int i = 0; i < 4; ++i)
-        t.controls.push_back(radio(4021 + i, 8 + 14 * i, i == 0));
-    t.controls.push_back(radio(4030, 66, true));  // the next group
-    Dialog dialog(t);
-    const std::uint8_t codes[] = {1, 2, 3, 4};
-    bool checked = false;
-    script->then([&] {
-        auto* fourth = dialog.controlAs<Button_control>(4024);
-        auto* other = dialog.controlAs<Button_control>(4030);
-        std::uint8_t code = 9;
-        EXPECT_FALSE(exchangeRadioGroup(dialog, 4021, code, codes, 4, true)) << "no button on";
-        EXPECT_EQ(code, 9);
-        other->setCheckState(kChecked);
-        EXPECT_FALSE(exchangeRadioGroup(dialog, 4021, code, codes, 4, true)) << "the next group does not count";
-        code = 7;
-        EXPECT_FALSE(exchangeRadioGroup(dialog, 4021, code, codes, 4, false)) << "a code not in the table";
-        EXPECT_EQ(fourth->checkState(), kUnchecked);
-        code = 4;
-        EXPECT_TRUE(exchangeRadioGroup(dialog, 4021, code, codes, 4, false));
-        EXPECT_EQ(fourth->checkState(), kChecked);
-        EXPECT_EQ(other->checkState(), kChecked);
-        code = 0;
-        EXPECT_TRUE(exchangeRadioGroup(dialog, 4021, code, codes, 4, true));
-        EXPECT_EQ(code, 4);
-        EXPECT_FALSE(exchangeRadioGroup(dialog, 4021, code, codes, 3, true)) << "number not below count";
-        checked = true;
-        dialog.endDialog(kIdOk);
-        return true;
-    });
-    dialog.runModal(*display, nullptr);
-    EXPECT_TRUE(checked);
 }

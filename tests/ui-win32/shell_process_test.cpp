@@ -2,8 +2,8 @@
 #include "text/text_convert.h"
 #include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl.h"
-#include "platform/window/test_input.h"
 #include "platform/window/window.h"
+#include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
 
 #include "tests/ui-win32/shell_test_support.h"
@@ -169,7 +169,7 @@ TEST_F(ShellProcess, RunOnADisplayStartsAndShutsDown)
     ASSERT_TRUE(waitForTitles(xvfb->displayName(), {"Scrivo"}, windows)) << readFile(temp.path() / "run.err");
     auto display = platform::window::Display::open(xvfb->displayName().c_str(), error);
     ASSERT_TRUE(display) << error;
-    auto input = platform::window::TestInput::create(*display, error);
+    auto input = test_support::TestInput::create(*display, error);
     ASSERT_TRUE(input) << error;
     input->closeBox(windows.front().id);
     EXPECT_EQ(run.waitForExit(kWaitMs), 0) << readFile(temp.path() / "run.err");

@@ -3,10 +3,10 @@
 // scrolls its score by the wheel and by dragging its scroll bar.
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
-#include "platform/window/test_input.h"
 #include "platform/window/window.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
+#include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
 #include "ui-interface/ui_scroll_window.h"
 
@@ -142,7 +142,7 @@ TEST_F(ShellScoreView, WheelAndScrollBarMoveTheScore)
     std::string error;
     auto display = win::Display::open(xvfb->displayName().c_str(), error);
     ASSERT_TRUE(display) << error;
-    auto input = win::TestInput::create(*display, error);
+    auto input = test_support::TestInput::create(*display, error);
     ASSERT_TRUE(input) << error;
     auto settle = [&] { display->runUntil([] { return false; }, 500); };
     // The program paints in its own time: the root is read until the window

@@ -4,10 +4,10 @@
 // window for it; closing both ends the run with 0 and the shut-down log.
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/registry.h"
-#include "platform/window/test_input.h"
 #include "platform/window/window.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
+#include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
 
 #include "tests/ui-win32/shell_test_support.h"
@@ -76,7 +76,7 @@ TEST_F(ShellWindows, SecondStartOpensASecondWindowAndClosingBothEndsTheRun)
     // their scores.
     EXPECT_TRUE(test_support::matchesGolden(*screen, testDataFolder() / "two_score_windows.png", {24, 0.02}));
 
-    auto input = win::TestInput::create(*display, error);
+    auto input = test_support::TestInput::create(*display, error);
     ASSERT_TRUE(input) << error;
     for (const Top_window& window : windows)
         input->closeBox(window.id);
@@ -115,7 +115,7 @@ TEST_F(ShellWindows, EveryFileOfARunOpensInAWindowOfItsOwn)
     std::string error;
     auto display = win::Display::open(xvfb->displayName().c_str(), error);
     ASSERT_TRUE(display) << error;
-    auto input = win::TestInput::create(*display, error);
+    auto input = test_support::TestInput::create(*display, error);
     ASSERT_TRUE(input) << error;
     for (const Top_window& window : windows)
         input->closeBox(window.id);

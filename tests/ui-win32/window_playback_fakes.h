@@ -126,7 +126,7 @@ public:
     int refreshes = 0;
 };
 
-class Fake_interface_view final : public QelInterfaceView {
+class Fake_interface_view final : public QelDockedInterfaceView {
 public:
     UI_interface* panel() override { return nullptr; }
     void serviceRequests() override { ++services; }

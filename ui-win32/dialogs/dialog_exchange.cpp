@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,5 +133,42 @@ bool comboDataFromControl(const Dialog& dialog, std::int32_t id, std::intptr_t& 
     if (combo == nullptr || combo->selection() < 0)
         return false;
     value = combo->selectedData();
+    return true;
+}
+
+bool exchangeRadioGroup(Dialog& dialog, std::int32_t firstId, std::uint8_t& code, const std::uint8_t* codes,
+                        std::size_t count, bool save)
+{
+    std::vector<Button_control*> group;
+    bool started = false;
+    for (const auto& control : dialog.controls()) {
+        if (!started) {
+            started = control->id() == firstId;
+            if (!started)
+                continue;
+        } else if (control->groupStart()) {
+            break;
+        }
+        if (control->kind() == Control_kind::radio_button)
+            group.push_back(static_cast<Button_control*>(control.get()));
+    }
+    if (save) {
+        std::size_t found = group.size();
+        for (std::size_t i = 0; i < group.size(); ++i)
+            if (group[i]->checkState() == kChecked)
+                found = i;
+        if (found == group.size() || found >= count)
+            return false;
+        code = codes[found];
+        return true;
+    }
+    std::size_t match = count;
+    for (std::size_t i = 0; i < count; ++i)
+        if (codes[i] == code)
+            match = i;
+    if (match == count)
+        return false;
+    for (std::size_t i = 0; i < group.size(); ++i)
+        group[i]->setCheckState(i == match ? kChecked : kUnchecked);
     return true;
 }

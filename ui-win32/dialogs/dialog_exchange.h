@@ -6,6 +6,7 @@
 
 #include "text/ustring.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Dialog;
@@ -32,3 +33,10 @@ bool checkFromControl(const Dialog& dialog, std::int32_t id);
 // (false without a selection, value untouched).
 void comboDataToControl(Dialog& dialog, std::int32_t id, std::intptr_t value);
 bool comboDataFromControl(const Dialog& dialog, std::int32_t id, std::intptr_t& value);
+
+// The radio buttons from the control firstId up to the next group start.
+// save: the last checked button's code into code (false when none is on or
+// its number is not below count). Load: checks the last button whose code
+// equals code and clears the others (false when no code matches).
+bool exchangeRadioGroup(Dialog& dialog, std::int32_t firstId, std::uint8_t& code, const std::uint8_t* codes,
+                        std::size_t count, bool save);

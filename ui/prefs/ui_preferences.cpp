@@ -4,7 +4,7 @@
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
-#include "ui/state/ui_shared_preferences.h"
+#include "ui/state/ui_shared_interface_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/app_data_folder.h"
 #include "util/name_tables.h"

@@ -6,7 +6,7 @@
 // ".tpk" files of the data folder's "Themes").
 
 #include "text/ustring.h"
-#include "ui-interface/ui_preferences.h"
+#include "ui-interface/ui_toolkit_preferences.h"
 #include "util/util_listed_file.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "score/layout/score_object.h"
 #include "ui/state/ui_midi_input.h"
-#include "ui/state/ui_shared_preferences.h"
+#include "ui/state/ui_shared_interface_preferences.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "text/ustring.h"
 #include "ui-interface/ui_gesture.h"
 #include "ui-interface/ui_interface_area.h"
-#include "ui-interface/ui_preferences.h"
+#include "ui-interface/ui_toolkit_preferences.h"
 #include "ui/state/ui_debug_options.h"
 #include "ui/state/ui_ink_strokes.h"
 #include "ui/state/ui_point_info.h"

@@ -3,8 +3,8 @@
 // listener that records what its windows hear.
 
 #include "platform/graphics/gfx_canvas.h"
-#include "platform/window/test_input.h"
 #include "platform/window/window.h"
+#include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(server) << error;
         display = Display::open(server->displayName().c_str(), error);
         ASSERT_TRUE(display) << error;
-        input = TestInput::create(*display, error);
+        input = test_support::TestInput::create(*display, error);
         ASSERT_TRUE(input) << error;
     }
 
@@ -110,7 +110,7 @@ protected:
 
     std::unique_ptr<test_support::XvfbServer> server;
     std::unique_ptr<Display> display;
-    std::unique_ptr<TestInput> input;
+    std::unique_ptr<test_support::TestInput> input;
 };
 
 }  // namespace window_tests

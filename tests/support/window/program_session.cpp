@@ -1,8 +1,8 @@
 #include "tests/support/window/program_session.h"
 
 #include "platform/graphics/gfx_surfaces.h"
-#include "platform/window/test_input.h"
 #include "platform/window/window.h"
+#include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
 
 #include <xcb/xcb.h>
@@ -153,7 +153,7 @@ struct ProgramSession::Impl {
     std::vector<fs::path> scores;
     std::unique_ptr<XvfbServer> xvfb;
     std::unique_ptr<win::Display> display;
-    std::unique_ptr<win::TestInput> input;
+    std::unique_ptr<test_support::TestInput> input;
     xcb_connection_t* conn = nullptr;
     xcb_window_t root = 0;
     xcb_atom_t pidAtom = 0, typeAtom = 0, normalAtom = 0, nameAtom = 0, utf8Atom = 0;
@@ -172,7 +172,7 @@ bool ProgramSession::Impl::startServer(const ProgramOptions& options, std::strin
     display = win::Display::open(xvfb->displayName().c_str(), error);
     if (!display)
         return false;
-    input = win::TestInput::create(*display, error);
+    input = test_support::TestInput::create(*display, error);
     if (!input)
         return false;
     conn = xcb_connect(xvfb->displayName().c_str(), nullptr);
@@ -537,7 +537,7 @@ constexpr std::pair<win::Modifiers, std::uint32_t> kModifierKeys[] = {{win::kShi
                                                                       {win::kControl, win::kKeyControlL},
                                                                       {win::kAlt, win::kKeyAltL}};
 
-void holdModifiers(win::TestInput& input, win::Modifiers modifiers, bool down)
+void holdModifiers(test_support::TestInput& input, win::Modifiers modifiers, bool down)
 {
     for (const auto& [bit, key] : kModifierKeys)
         if ((modifiers & bit) != 0)

@@ -1,7 +1,7 @@
 // The dialog layer's controls in a modeless dialog under a private Xvfb:
 // the driver and the value exchange, then list-view check boxes, hit tests
 // and drags, a trackbar drag, a combo box's drop-down list and Tab, made by
-// the test extension.
+// the test extension; a radio group's code exchanged in a modal dialog.
 #include "dialog_window_fixture.h"
 
 #include "ui-win32/dialogs/dialog_driver.h"
@@ -205,4 +205,56 @@ TEST_F(DialogWindowTest, ControlsTakePointerAndKeyInput)
     input->key(kKeyAltL, false);
     ASSERT_TRUE(display->runUntil([&] { return checkFromControl(dialog, kLoop); }, 3000));
     dialog.destroyWindow();
+}
+
+TEST_F(DialogWindowTest, RadioGroupExchangesItsCode)
+{
+    Dialog_template t;
+    t.id = 9001;
+    t.caption = u"Voices";
+    t.width = 160;
+    t.height = 90;
+    auto radio = [](std::int32_t id, int y, bool group) {
+        Control_template c;
+        c.kind = Control_kind::radio_button;
+        c.id = id;
+        c.text = u"Voice";
+        c.x = 8;
+        c.y = y;
+        c.width = 80;
+        c.height = 12;
+        c.group = group;
+        return c;
+    };
+    for (int i = 0; i < 4; ++i)
+        t.controls.push_back(radio(4021 + i, 8 + 14 * i, i == 0));
+    t.controls.push_back(radio(4030, 66, true));  // the next group
+    Dialog dialog(t);
+    const std::uint8_t codes[] = {1, 2, 3, 4};
+    bool checked = false;
+    script->then([&] {
+        auto* fourth = dialog.controlAs<Button_control>(4024);
+        auto* other = dialog.controlAs<Button_control>(4030);
+        std::uint8_t code = 9;
+        EXPECT_FALSE(exchangeRadioGroup(dialog, 4021, code, codes, 4, true)) << "no button on";
+        EXPECT_EQ(code, 9);
+        other->setCheckState(kChecked);
+        EXPECT_FALSE(exchangeRadioGroup(dialog, 4021, code, codes, 4, true)) << "the next group does not count";
+        code = 7;
+        EXPECT_FALSE(exchangeRadioGroup(dialog, 4021, code, codes, 4, false)) << "a code not in the table";
+        EXPECT_EQ(fourth->checkState(), kUnchecked);
+        code = 4;
+        EXPECT_TRUE(exchangeRadioGroup(dialog, 4021, code, codes, 4, false));
+        EXPECT_EQ(fourth->checkState(), kChecked);
+        EXPECT_EQ(other->checkState(), kChecked);
+        code = 0;
+        EXPECT_TRUE(exchangeRadioGroup(dialog, 4021, code, codes, 4, true));
+        EXPECT_EQ(code, 4);
+        EXPECT_FALSE(exchangeRadioGroup(dialog, 4021, code, codes, 3, true)) << "number not below count";
+        checked = true;
+        dialog.endDialog(kIdOk);
+        return true;
+    });
+    dialog.runModal(*display, nullptr);
+    EXPECT_TRUE(checked);
 }

@@ -54,7 +54,7 @@ void DialogWindowTest::SetUp()
     ASSERT_TRUE(server) << error;
     display = win::Display::open(server->displayName().c_str(), error);
     ASSERT_TRUE(display) << error;
-    input = win::TestInput::create(*display, error);
+    input = test_support::TestInput::create(*display, error);
     ASSERT_TRUE(input) << error;
     setDialogThreadDisplay(display.get());
     setDialogTemplateFile(SCRIVO_RESOURCES_FOLDER_U u"/Dialogs/templates.xml");

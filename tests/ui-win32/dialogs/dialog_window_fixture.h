@@ -7,9 +7,9 @@
 // the test and ends every modal loop from then on, so a lost click cannot
 // leave a dialog open for ever.
 
-#include "platform/window/test_input.h"
 #include "platform/window/window.h"
 #include "tests/support/window/png_compare.h"
+#include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
 #include "ui-win32/dialogs/dialog.h"
 
@@ -52,7 +52,7 @@ protected:
 
     std::unique_ptr<test_support::XvfbServer> server;
     std::unique_ptr<platform::window::Display> display;
-    std::unique_ptr<platform::window::TestInput> input;
+    std::unique_ptr<test_support::TestInput> input;
     std::unique_ptr<Dialog_script> script;
     // The dialog whose first paint came last.
     Dialog* shown = nullptr;

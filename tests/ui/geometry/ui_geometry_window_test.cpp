@@ -12,7 +12,6 @@
 #include "core/core_storage.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
-#include "platform/window/test_input.h"
 #include "platform/window/window.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
@@ -20,6 +19,7 @@
 #include "tests/support/test_data.h"
 #include "tests/ui/geometry/demo_first_page.h"
 #include "tests/support/window/png_compare.h"
+#include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_theme.h"
@@ -115,7 +115,7 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     ASSERT_TRUE(server) << failure;
     auto display = Display::open(server->displayName().c_str(), failure);
     ASSERT_TRUE(display) << failure;
-    auto input = TestInput::create(*display, failure);
+    auto input = test_support::TestInput::create(*display, failure);
     ASSERT_TRUE(input) << failure;
 
     Score_window listener(model, layout, resources);

@@ -1,4 +1,4 @@
-#include "ui-win32/qelscoreview_keys.h"
+#include "ui-win32/qelscoreview_key_codes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-// The interface pump: the requests of the docked panels served in a fixed
-// order, the actions they ask for run, their rectangles invalidated or
-// repainted at once from the view's off-screen drawing. Window thread only.
+// The docked panels' requests, served in a fixed order: the actions they ask
+// for run, their rectangles invalidated or repainted at once from the view's
+// off-screen drawing. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
 #include "graphics/canvas_output.h"

@@ -1,6 +1,8 @@
 #pragma once
 // Input made by the X server's test extension, as if it came from the
-// devices: for tests that drive windows. Window thread of the display only.
+// devices: for tests that drive windows. Its requests go out on the display's
+// own connection, in order with the window's. Window thread of the display
+// only.
 
 #include "platform/window/window.h"
 
@@ -9,18 +11,18 @@
 #include <string>
 #include <string_view>
 
-namespace platform::window {
+namespace test_support {
 
 class TestInput {
 public:
     // Null with the reason when the server lacks the extension.
-    static std::unique_ptr<TestInput> create(Display& display, std::string& error);
-    explicit TestInput(Display& display) : m_display(display) {}
+    static std::unique_ptr<TestInput> create(platform::window::Display& display, std::string& error);
+    explicit TestInput(platform::window::Display& display) : m_display(display) {}
 
     void moveTo(int rootX, int rootY);
-    void moveToWindow(Window& window, int x, int y);
-    void button(Button button, bool down);
-    void click(Button button);
+    void moveToWindow(platform::window::Window& window, int x, int y);
+    void button(platform::window::Button button, bool down);
+    void click(platform::window::Button button);
     // Notches away from the user (up) when positive, towards the user when
     // negative; horizontal to the right when positive.
     void wheel(int notches, bool horizontal = false);
@@ -28,18 +30,18 @@ public:
     bool key(std::uint32_t keysym, bool down);
     bool tap(std::uint32_t keysym);
     // The modifiers' keys held (Shift, Control, Alt, Super) around a tap.
-    bool tap(std::uint32_t keysym, Modifiers modifiers);
+    bool tap(std::uint32_t keysym, platform::window::Modifiers modifiers);
     // Each character typed by its key, with Shift or the third level held
     // where the keyboard map puts it there; false, having typed the ones
     // before, at a character no key makes.
     bool type(std::u32string_view text);
     // What a window manager sends when the user clicks the close box.
-    void closeBox(Window& window);
+    void closeBox(platform::window::Window& window);
     // The same for a window of any client, by its id.
-    void closeBox(WindowId window);
+    void closeBox(platform::window::WindowId window);
 
 private:
-    Display& m_display;
+    platform::window::Display& m_display;
 };
 
-}  // namespace platform::window
+}  // namespace test_support

@@ -3,7 +3,7 @@
 // or from them holds: the start-up load, the shut-down save and the copies
 // of the editing states. Any thread.
 
-#include "ui-interface/ui_preferences.h"
+#include "ui-interface/ui_toolkit_preferences.h"
 
 #include <functional>
 

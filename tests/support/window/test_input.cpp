@@ -1,4 +1,4 @@
-#include "platform/window/test_input.h"
+#include "tests/support/window/test_input.h"
 
 #include "platform/window/window_internal.h"
 
@@ -8,33 +8,35 @@
 #include <utility>
 #include <vector>
 
-namespace platform::window {
+namespace test_support {
+
+namespace win = platform::window;
 
 namespace {
 
-void fake(Display& display, std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0)
+void fake(win::Display& display, std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0)
 {
-    Display::Impl& d = display.impl();
+    win::Display::Impl& d = display.impl();
     const xcb_window_t root = type == XCB_MOTION_NOTIFY ? d.screen->root : XCB_NONE;
     xcb_test_fake_input(d.conn, type, detail, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(x),
                         static_cast<std::int16_t>(y), 0);
     xcb_flush(d.conn);
 }
 
-std::uint8_t detailOf(Button button)
+std::uint8_t detailOf(win::Button button)
 {
     switch (button) {
-    case Button::left:
+    case win::Button::left:
         return 1;
-    case Button::middle:
+    case win::Button::middle:
         return 2;
-    case Button::right:
+    case win::Button::right:
         return 3;
-    case Button::back:
+    case win::Button::back:
         return 8;
-    case Button::forward:
+    case win::Button::forward:
         return 9;
-    case Button::none:
+    case win::Button::none:
         break;
     }
     return 0;
@@ -79,7 +81,7 @@ KeyLookup findKey(xkb_keymap* keymap, std::uint32_t keysym)
 
 }  // namespace
 
-std::unique_ptr<TestInput> TestInput::create(Display& display, std::string& error)
+std::unique_ptr<TestInput> TestInput::create(win::Display& display, std::string& error)
 {
     xcb_connection_t* conn = display.impl().conn;
     auto* reply = xcb_test_get_version_reply(conn, xcb_test_get_version(conn, 2, 2), nullptr);
@@ -96,19 +98,19 @@ void TestInput::moveTo(int rootX, int rootY)
     fake(m_display, XCB_MOTION_NOTIFY, 0, rootX, rootY);
 }
 
-void TestInput::moveToWindow(Window& window, int x, int y)
+void TestInput::moveToWindow(win::Window& window, int x, int y)
 {
-    const Point origin = window.positionOnRoot();
+    const win::Point origin = window.positionOnRoot();
     moveTo(origin.x + x, origin.y + y);
 }
 
-void TestInput::button(Button button, bool down)
+void TestInput::button(win::Button button, bool down)
 {
     if (const std::uint8_t detail = detailOf(button))
         fake(m_display, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, detail);
 }
 
-void TestInput::click(Button pressed)
+void TestInput::click(win::Button pressed)
 {
     button(pressed, true);
     button(pressed, false);
@@ -137,10 +139,12 @@ bool TestInput::tap(std::uint32_t keysym)
     return key(keysym, true) && key(keysym, false);
 }
 
-bool TestInput::tap(std::uint32_t keysym, Modifiers modifiers)
+bool TestInput::tap(std::uint32_t keysym, win::Modifiers modifiers)
 {
-    static constexpr std::pair<Modifiers, std::uint32_t> kModifierKeys[] = {
-        {kShift, kKeyShiftL}, {kControl, kKeyControlL}, {kAlt, kKeyAltL}, {kSuper, 0xffeb}};
+    static constexpr std::pair<win::Modifiers, std::uint32_t> kModifierKeys[] = {{win::kShift, win::kKeyShiftL},
+                                                                                 {win::kControl, win::kKeyControlL},
+                                                                                 {win::kAlt, win::kKeyAltL},
+                                                                                 {win::kSuper, 0xffeb}};
     std::vector<std::uint32_t> held;
     bool ok = true;
     for (const auto& [bit, modifierKey] : kModifierKeys) {
@@ -162,7 +166,7 @@ bool TestInput::type(std::u32string_view text)
 {
     xkb_keymap* keymap = m_display.impl().keymap;
     for (const char32_t c : text) {
-        const std::uint32_t keysym = c == U'\n' ? kKeyReturn : c == U'\t' ? kKeyTab : xkb_utf32_to_keysym(c);
+        const std::uint32_t keysym = c == U'\n' ? win::kKeyReturn : c == U'\t' ? win::kKeyTab : xkb_utf32_to_keysym(c);
         const KeyLookup lookup = keysym != XKB_KEY_NoSymbol ? findKey(keymap, keysym) : KeyLookup{0};
         if (!lookup.found)
             return false;
@@ -172,35 +176,35 @@ bool TestInput::type(std::u32string_view text)
         if (third && !key(kKeyLevel3Shift, true))
             return false;
         if (shift)
-            key(kKeyShiftL, true);
+            key(win::kKeyShiftL, true);
         const auto code = static_cast<std::uint8_t>(lookup.found);
         fake(m_display, XCB_KEY_PRESS, code);
         fake(m_display, XCB_KEY_RELEASE, code);
         if (shift)
-            key(kKeyShiftL, false);
+            key(win::kKeyShiftL, false);
         if (third)
             key(kKeyLevel3Shift, false);
     }
     return true;
 }
 
-void TestInput::closeBox(Window& window)
+void TestInput::closeBox(win::Window& window)
 {
     closeBox(window.id());
 }
 
-void TestInput::closeBox(WindowId window)
+void TestInput::closeBox(win::WindowId window)
 {
-    Display::Impl& d = m_display.impl();
+    win::Display::Impl& d = m_display.impl();
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = d.atom(AtomName::wm_protocols);
-    event.data.data32[0] = d.atom(AtomName::wm_delete_window);
+    event.type = d.atom(win::AtomName::wm_protocols);
+    event.data.data32[0] = d.atom(win::AtomName::wm_delete_window);
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(d.conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
     xcb_flush(d.conn);
 }
 
-}  // namespace platform::window
+}  // namespace test_support

@@ -1,4 +1,4 @@
-#include "ui-interface/ui_preferences.h"
+#include "ui-interface/ui_toolkit_preferences.h"
 
 bool UI_preferences::flag(std::int32_t id) const
 {

@@ -1,4 +1,4 @@
-#include "ui/state/ui_shared_preferences.h"
+#include "ui/state/ui_shared_interface_preferences.h"
 
 #include <mutex>
 

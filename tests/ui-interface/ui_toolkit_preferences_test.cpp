@@ -1,6 +1,6 @@
 // The interface preferences' maps: absent ids read false and 0, setting
 // inserts or replaces.
-#include "ui-interface/ui_preferences.h"
+#include "ui-interface/ui_toolkit_preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_commands.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/state/ui_state.h"

@@ -1,192 +1,19 @@
-// The score window's message map and message filter: private messages,
-// window messages and WM_COMMAND through the command table; the accelerator
-// tables; full screen.
+// The score window's commands: a WM_COMMAND id looked up in the command
+// table and run as an action, as an edit command on the selection or by the
+// handler its entry names. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
-#include "core/core_packet.h"
-#include "graphics/canvas_resources.h"
-#include "graphics/canvas_skia_win.h"
 #include "platform/window/window.h"
 #include "platform/window/window_selection.h"
-#include "score/model/score_model.h"
-#include "score/model/score_model_open.h"
 #include "ui-win32/qelappctl.h"
-#include "ui-win32/dialogs/flat_menu.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_commands.h"
-#include "ui-win32/qelscorewindow_menus.h"
-#include "ui/actions/ui_actions.h"
-#include "ui/edit/ui_edit_command.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 #include "ui/actions/ui_lyric_text.h"
+#include "ui/edit/ui_edit_command.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
 
-#include <exception>
-
 namespace win = platform::window;
-
-namespace {
-
-constexpr std::int32_t kAccelSource = 1;
-
-// Keeps the handled flag of an outer message across a nested one.
-class Handled_scope {
-public:
-    explicit Handled_scope(std::uint32_t& flag) : m_flag(flag), m_saved(flag) {}
-    ~Handled_scope() { m_flag = m_saved; }
-    Handled_scope(const Handled_scope&) = delete;
-    Handled_scope& operator=(const Handled_scope&) = delete;
-
-private:
-    std::uint32_t& m_flag;
-    std::uint32_t m_saved;
-};
-
-}  // namespace
-
-bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t message, std::intptr_t wParam,
-                                          std::intptr_t lParam, std::intptr_t& result, std::uint32_t mapId)
-{
-    (void)window;
-    if (mapId != 0)
-        return false;
-    Handled_scope scope(m_msg_handled);
-    m_msg_handled = 1;
-    result = 0;
-    const std::int32_t documentId = m_doc != nullptr ? m_doc->model().documentId() : -1;
-    try {
-        switch (message) {
-        case kMsgFrameClose:
-        case kMsgHandOverOpen:
-        case kMsgOpenHandedOver:
-        case kMsgCloseDocument:
-            return onWindowMessage(message, std::uint64_t(wParam), lParam);
-        case kMsgDocumentChangedElsewhere:
-            if (wParam == documentId)
-                refreshLayoutAndView();
-            return true;
-        case kMsgPlayPosition:
-            followPlayback(false);
-            return true;
-        case kMsgPlaybackState:
-            onPlaybackStateChanged();
-            return true;
-        case kMsgMidiInputWaits:
-            processMidiInput();
-            return true;
-        case kMsgTimer:
-            onWindowTimer(std::uint32_t(wParam));
-            return true;
-        case kMsgVideoForward:
-        case kMsgPreferencesChanged:
-        case kMsgThemeChanged:
-        case kMsgSoundsInstalled:
-        case kMsgVideoWindowClosed:
-        case kMsgPluginHostNotice:
-            // Their handlers come with video and the preferences; the map
-            // consumes them meanwhile.
-            return true;
-        case kMsgStopPlaying:
-            stopCommand();
-            return true;
-        case kMsgBringDocumentToFront:
-            if (wParam == documentId) {
-                if (frameWindow() != nullptr) {
-                    frameWindow()->raise();
-                    frameWindow()->focus();
-                }
-                if (m_on_bring_to_front)
-                    m_on_bring_to_front();
-            }
-            return true;
-        case kMsgUpdateDocumentTitle:
-            if (wParam == documentId)
-                updateWindowTitle();
-            return true;
-        case kMsgPanelClosing: {
-            // Only a panel the window still holds is closed.
-            auto* panel = reinterpret_cast<QelPanelView*>(lParam);
-            if (lParam == 0 || panel == m_tool_panel)
-                closeToolPanel();
-            else
-                closePanel(panel);
-            return true;
-        }
-        case kMsgActivate:
-            // WA_ACTIVE 1, WA_CLICKACTIVE 2.
-            if ((wParam & 0xFFFF) == 1 || (wParam & 0xFFFF) == 2) {
-                if (QelAppPublic* app = QelAppCtl::instance(); app != nullptr && frameWindow() != nullptr)
-                    app->setMainWindow(Window_handle(frameWindow()->id()));
-            }
-            return true;
-        case kMsgInitMenuPopup:
-            if (wParam != 0)
-                onInitMenuPopup(*reinterpret_cast<Flat_menu*>(wParam));
-            break;
-        case kMsgMoving:
-            result = 1;
-            return true;
-        case kMsgMenuCommand:
-            onMenuCommand(std::size_t(wParam), reinterpret_cast<const Flat_menu*>(lParam));
-            return true;
-        case kMsgCommand:
-            if (dispatchCommand(std::int32_t(wParam & 0xFFFF), std::int32_t((wParam >> 16) & 0xFFFF)))
-                return m_msg_handled != 0;
-            break;
-        default:
-            break;
-        }
-    } catch (const std::exception& error) {
-        // A packet error of a command or message ends that command; the
-        // window goes on.
-        logMessage(1, u"Command map: message %u failed: %S", unsigned(message), error.what());
-        return true;
-    }
-    // The update-UI states onto the opening menu, then the frame's layout.
-    if (message == kMsgInitMenuPopup && wParam != 0) {
-        m_menus->states.applyTo(*reinterpret_cast<Flat_menu*>(wParam));
-        return true;
-    }
-    if (message == kMsgSize)
-        UpdateLayout();
-    return false;
-}
-
-bool QelScoreWindow::translateWindowAccelerators(const win::KeyEvent& event)
-{
-    if (frameWindow() == nullptr || !event.down)
-        return false;
-    std::intptr_t result = 0;
-    const auto run = [&](std::int32_t command) {
-        ProcessWindowMessage(frameWindow()->id(), kMsgCommand, commandParam(command, kAccelSource), 0, result);
-    };
-    if (m_packet_editor_keys != nullptr && m_packet_editor_keys->isFront()) {
-        const std::int32_t command = matchAccelerator(acceleratorTable(kAcceleratorsEditing), event);
-        if (command != 0 && m_packet_editor_keys->editorCommand(command))
-            return true;
-        if (m_packet_editor_keys->preTranslateKey(event))
-            return true;
-    } else if (!m_ui_state->m_inplace_active) {
-        if (const std::int32_t command = matchAccelerator(acceleratorTable(kAcceleratorsEditing), event)) {
-            run(command);
-            return true;
-        }
-    }
-    if (const std::int32_t command = matchAccelerator(acceleratorTable(kAcceleratorsWindow), event)) {
-        run(command);
-        return true;
-    }
-    return false;
-}
-
-bool QelScoreWindow::OnIdle()
-{
-    if (m_menus->bar && m_menus->states.dirty())
-        m_menus->states.applyToAll(*m_menus->bar);
-    reportEndedPdfJobs();
-    return false;
-}
 
 bool QelScoreWindow::dispatchCommand(std::int32_t id, std::int32_t source)
 {
@@ -396,11 +223,4 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         return true;
     }
     return true;
-}
-
-void QelScoreWindow::toggleFullScreen()
-{
-    if (win::Window* frame = frameWindow())
-        frame->setFullScreen(!m_full_screen);
-    m_full_screen = !m_full_screen;
 }

@@ -1,0 +1,87 @@
+#pragma once
+// The score window's command table: what each menu item, accelerator and
+// outside sender's command does, and the commands whose menu states the
+// window keeps. Static data; interface thread of each window.
+
+#include <cstdint>
+#include <span>
+
+enum class Command_effect : std::uint8_t {
+    action,     // performAction with the number
+    edit_kind,  // an edit command of the kind, run on the selection
+    handler     // a handler of the window
+};
+
+enum class Command_handler : std::uint8_t {
+    none,
+    new_score,
+    close_document,
+    quit,
+    undo,
+    redo,
+    full_screen,
+    voice_colors,
+    out_of_range_color,
+    flash_updates,
+    check_for_updates,
+    check_for_sound_updates,
+    select_voice,        // value: the voice; then action 70
+    paste_voice,         // value: the voice; then action 71
+    paste_lyrics,        // value: the verse; the clipboard's text, then action 72
+    cues,                // kind 35 when every note and rest is a cue, else 34
+    tacet,               // kind 47 when every note and rest is tacet, else 46
+    edit_placement,      // kind 54; value: vertical * 10 + horizontal
+    at_point,            // hit-test the context point, then the action
+    at_point_found,      // ... the action only when something was hit
+    at_point_invalidate, // ... the action, then the view is invalidated
+    playing_or_editing,  // value while playing, value + 10 otherwise
+    transport,           // the toolbar's transport buttons
+    plugin_interface,    // value: the slot
+    page_text,           // window action 257: addPageTextCommand
+    midi_input_action,   // the action, once MIDI input is usable
+    new_from_template,   // the File menu's commands (qelscorewindow_file_commands.cpp)
+    open,
+    open_recent,
+    save,
+    save_as,
+    revert,
+    import,
+    export_score,        // the id: 32939 MusicXML
+    page_setup,
+    print,               // printing (qelscorewindow_print_commands.cpp)
+    print_parts,
+    print_to_pdf,
+    print_parts_to_pdf,
+    export_for_publishing,
+    later                // built with the handler's own Part: unbound
+};
+
+// One entry of the command table: an id or a range of ids. The action or
+// kind of id is value + step * (id - first).
+struct Window_command {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    Command_effect effect = Command_effect::handler;
+    std::int32_t value = 0;
+    std::int32_t step = 0;
+    // Consumed without effect while the window has no document.
+    bool needs_document = false;
+    Command_handler handler = Command_handler::none;
+
+    bool bound() const { return effect != Command_effect::handler || handler != Command_handler::later; }
+    std::int32_t valueFor(std::int32_t id) const { return value + step * (id - first); }
+};
+
+// Every entry, ids ascending, no two overlapping.
+std::span<const Window_command> windowCommands();
+// The entry holding id; null for an id no entry knows.
+const Window_command* findWindowCommand(std::int32_t id);
+// True when the id's entry runs something today (for an action: the
+// dispatcher has its routine).
+bool isCommandBound(std::int32_t id);
+
+// The commands whose enabled and checked states the window keeps.
+std::span<const std::int32_t> updateUiCommands();
+// The commands enableDocumentCommands switches, in order.
+std::span<const std::int32_t> documentCommands();
+inline constexpr std::int32_t kCommandImport = 32925;

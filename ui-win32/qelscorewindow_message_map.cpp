@@ -1,0 +1,193 @@
+// The score window's message map: every message its frame receives, by
+// number: the private messages from the application object and other
+// threads, the frame's own close, WM_COMMAND through the command table, the
+// menus' messages and the timers. Window thread only.
+#include "ui-win32/qelscorewindow.h"
+
+#include "platform/window/window.h"
+#include "score/model/score_model.h"
+#include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
+#include "util/log.h"
+
+#include <exception>
+
+namespace win = platform::window;
+
+namespace {
+
+// Keeps the handled flag of an outer message across a nested one.
+class Handled_scope {
+public:
+    explicit Handled_scope(std::uint32_t& flag) : m_flag(flag), m_saved(flag) {}
+    ~Handled_scope() { m_flag = m_saved; }
+    Handled_scope(const Handled_scope&) = delete;
+    Handled_scope& operator=(const Handled_scope&) = delete;
+
+private:
+    std::uint32_t& m_flag;
+    std::uint32_t m_saved;
+};
+
+}  // namespace
+
+bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t message, std::intptr_t wParam,
+                                          std::intptr_t lParam, std::intptr_t& result, std::uint32_t mapId)
+{
+    (void)window;
+    if (mapId != 0)
+        return false;
+    Handled_scope scope(m_msg_handled);
+    m_msg_handled = 1;
+    result = 0;
+    const std::int32_t documentId = m_doc != nullptr ? m_doc->model().documentId() : -1;
+    try {
+        switch (message) {
+        case kMsgFrameClose:
+        case kMsgHandOverOpen:
+        case kMsgOpenHandedOver:
+        case kMsgCloseDocument:
+            return onWindowMessage(message, std::uint64_t(wParam), lParam);
+        case kMsgDocumentChangedElsewhere:
+            if (wParam == documentId)
+                refreshLayoutAndView();
+            return true;
+        case kMsgPlayPosition:
+            followPlayback(false);
+            return true;
+        case kMsgPlaybackState:
+            onPlaybackStateChanged();
+            return true;
+        case kMsgMidiInputWaits:
+            processMidiInput();
+            return true;
+        case kMsgTimer:
+            onWindowTimer(std::uint32_t(wParam));
+            return true;
+        case kMsgVideoForward:
+        case kMsgPreferencesChanged:
+        case kMsgThemeChanged:
+        case kMsgSoundsInstalled:
+        case kMsgVideoWindowClosed:
+        case kMsgPluginHostNotice:
+            // Their handlers come with video and the preferences; the map
+            // consumes them meanwhile.
+            return true;
+        case kMsgStopPlaying:
+            stopCommand();
+            return true;
+        case kMsgBringDocumentToFront:
+            if (wParam == documentId) {
+                if (frameWindow() != nullptr) {
+                    frameWindow()->raise();
+                    frameWindow()->focus();
+                }
+                if (m_on_bring_to_front)
+                    m_on_bring_to_front();
+            }
+            return true;
+        case kMsgUpdateDocumentTitle:
+            if (wParam == documentId)
+                updateWindowTitle();
+            return true;
+        case kMsgPanelClosing: {
+            // Only a panel the window still holds is closed.
+            auto* panel = reinterpret_cast<QelPanelView*>(lParam);
+            if (lParam == 0 || panel == m_tool_panel)
+                closeToolPanel();
+            else
+                closePanel(panel);
+            return true;
+        }
+        case kMsgActivate:
+            // WA_ACTIVE 1, WA_CLICKACTIVE 2.
+            if ((wParam & 0xFFFF) == 1 || (wParam & 0xFFFF) == 2) {
+                if (QelAppPublic* app = QelAppCtl::instance(); app != nullptr && frameWindow() != nullptr)
+                    app->setMainWindow(Window_handle(frameWindow()->id()));
+            }
+            return true;
+        case kMsgInitMenuPopup:
+            if (wParam != 0)
+                onInitMenuPopup(*reinterpret_cast<Flat_menu*>(wParam));
+            break;
+        case kMsgMoving:
+            result = 1;
+            return true;
+        case kMsgMenuCommand:
+            onMenuCommand(std::size_t(wParam), reinterpret_cast<const Flat_menu*>(lParam));
+            return true;
+        case kMsgCommand:
+            if (dispatchCommand(std::int32_t(wParam & 0xFFFF), std::int32_t((wParam >> 16) & 0xFFFF)))
+                return m_msg_handled != 0;
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& error) {
+        // A packet error of a command or message ends that command; the
+        // window goes on.
+        logMessage(1, u"Command map: message %u failed: %S", unsigned(message), error.what());
+        return true;
+    }
+    // The update-UI states onto the opening menu, then the frame's layout.
+    if (message == kMsgInitMenuPopup && wParam != 0) {
+        m_menus->states.applyTo(*reinterpret_cast<Flat_menu*>(wParam));
+        return true;
+    }
+    if (message == kMsgSize)
+        UpdateLayout();
+    return false;
+}
+
+bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
+{
+    QelAppPublic* app = QelAppCtl::instance();
+    switch (message) {
+    case kMsgFrameClose: {
+        if (m_in_setup) {
+            m_close_deferred = true;
+            return true;
+        }
+        if (hasDocument()) {
+            // The close path decides whether the window goes.
+            if (win::Window* frame = frameWindow())
+                frame->display().messagePort()->post(frame->id(),
+                                                     win::Message{kMsgCloseDocument, kCloseWindow, 0});
+            return true;
+        }
+        if (win::Window* frame = frameWindow())
+            savePlacement(*frame, kScoreWindowPlacement);
+        copySettingsToPreferences();
+        if (app != nullptr && m_app_window != nullptr)
+            app->unregisterWindow(m_app_window);
+        destroyFrame();
+        return true;
+    }
+    case kMsgHandOverOpen:
+        // The sender waits until this returns: the text is copied now.
+        if (lParam != 0)
+            m_pending_open_path = reinterpret_cast<const char16_t*>(lParam);
+        m_pending_open_flag = wParam != 0;
+        return true;
+    case kMsgOpenHandedOver: {
+        if (hasDocument())
+            resetForReopen();
+        const ustring path = m_pending_open_path;
+        const bool pending = m_pending_open_flag;
+        m_pending_open_path.clear();
+        m_pending_open_flag = false;
+        openDocument(path, pending, wParam != 0);
+        return true;
+    }
+    case kMsgCloseDocument:
+        closeDocument(static_cast<int>(wParam));
+        return true;
+    default:
+        // The play position, playback state and MIDI input messages are
+        // served once the window acts on them.
+        return false;
+    }
+}
