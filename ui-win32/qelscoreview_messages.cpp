@@ -80,8 +80,8 @@ bool isKeypadCharacter(char32_t c)
 bool showsSystemPointer(const UI_state& state, bool focused)
 {
     static constexpr std::uint32_t kSystemPointerModes[] = {
-        uiModeCode("gest"), uiModeCode("hand"), uiModeCode("selc"), uiModeCode("lnch"), uiModeCode("pctl"),
-        uiModeCode("recd"), uiModeCode("reng"), uiModeCode("step"), uiModeCode("tdub"), uiModeCode("vdub")};
+        kModeGesture, kModeHandwriting,   kModeSelect, kModeLaunch,   kModePartsControl,
+        kModeRecord,  kModeRecordEngaged, kModeStep,   kModeTempoDub, kModeVelocityDub};
     for (const std::uint32_t mode : kSystemPointerModes)
         if (state.m_uimode == mode)
             return true;

@@ -56,11 +56,6 @@ constexpr std::int32_t kSelectionPartObject = 1;
 constexpr std::int32_t kSelectionMarker = 4;
 constexpr std::int32_t kSelectionTextObject = 5;
 
-bool isMode(const UI_state& state, const char (&code)[5])
-{
-    return state.m_uimode == uiModeCode(code);
-}
-
 const Core_packet* packetAt(const Core_packet_list& list, std::size_t index)
 {
     return index < list.count() ? &list.packetAt(index) : nullptr;
@@ -141,7 +136,7 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
             m_stroke_bounds[2] = m_stroke_bounds[3] = event.y;
             invalidateStroke();
         }
-    } else if (isMode(state, "enhm")) {
+    } else if (state.m_uimode == kModeEnharmonicTool) {
         std::vector<Score_selection> hits;
         objectsAt(event.x, event.y, hits);
         if (!hits.empty() && hits.front().m_score_obj_type == kObjectTypeChordSymbol) {
@@ -154,7 +149,7 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
         }
     } else if (!touchRefused) {
         m_pointer_mode = 5;
-        runViewAction(isMode(state, "prsx") ? kActionPrsxPress : kActionPointerDown);
+        runViewAction(state.m_uimode == kModePresetExpression ? kActionPrsxPress : kActionPointerDown);
     }
 }
 
@@ -332,7 +327,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
             break;
         case 5:
         case 6:
-            if (!panelHandled && !isMode(state, "gtte")) {
+            if (!panelHandled && state.m_uimode != kModeTabTuning) {
                 runViewAction(kActionModeClick);
                 runViewAction(kActionPointerUp);
             }
@@ -351,7 +346,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     releasePointerMode();
     if (doc == nullptr)
         return;
-    if (isMode(state, "gtte") && !panelHandled)
+    if (state.m_uimode == kModeTabTuning && !panelHandled)
         runViewAction(kActionGtteRelease);
     if (m_click_hit_staff && state.m_keymod_shift)
         runViewAction(kActionShiftStaffClick);

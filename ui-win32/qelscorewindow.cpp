@@ -175,7 +175,7 @@ bool QelScoreWindow::finishWindowSetup()
         m_ui_state->initSelection(m_doc->model(), *layout);
     if (m_doc->m_is_new) {
         const bool shown = g_launch_screen_shown.exchange(true);
-        m_ui_state->setUIMode(shown ? uiModeCode("pctl") : uiModeCode("lnch"));
+        m_ui_state->setUIMode(shown ? kModePartsControl : kModeLaunch);
     }
     // The score shows at nine tenths, snapped to whole-pixel staff spaces.
     if (QelScoreView* v = view()) {

@@ -403,7 +403,7 @@ TEST_F(ScoreViewInputTest, DrawnPanelsKeepTheirPressesAndStrokesTimeAtTheRelease
     panels.area = win::Rect{0, 0, 120, 120};
     view.setPanels(&panels);
 
-    state.setUIMode(uiModeCode("hand"));
+    state.setUIMode(kModeHandwriting);
     clickAtClient(window, win::Point{60, 60});
     EXPECT_EQ(panels.downs, 1);
     EXPECT_EQ(panels.ups, 1);
@@ -456,7 +456,7 @@ TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowe
     Recording_recognizer& recognizer = *owned;
     window.m_recognizer = std::move(owned);
 
-    state.setUIMode(uiModeCode("hand"));
+    state.setUIMode(kModeHandwriting);
     for (const win::Point& from : {win::Point{300, 200}, win::Point{340, 200}}) {
         input->moveToWindow(host, from.x, from.y);
         input->button(win::Button::left, true);

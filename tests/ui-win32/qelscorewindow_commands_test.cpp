@@ -405,7 +405,7 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
     EXPECT_TRUE(itemWithCommand(file, 32938)->grayed) << "Export MIDI... is not bound yet";
     EXPECT_FALSE(itemWithCommand(file, 32803)->grayed) << "Open... is bound";
     EXPECT_FALSE(itemWithCommand(file, 32799)->grayed);
-    window.m_ui_state->m_uimode = uiModeCode("pctl");
+    window.m_ui_state->m_uimode = kModePartsControl;
     for (const std::int32_t id : {32806, 32807, 32937, 32938, 32939, 33614}) {
         ASSERT_TRUE(window.commandStates().enabled(id));
         window.updateCommandState(id);
