@@ -2,6 +2,7 @@
 // window with an untouched new score, or a new window thread. Documents that
 // exist only in memory travel through the pending list; sound packs install.
 #include "platform/crash_log.h"
+#include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_control.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"

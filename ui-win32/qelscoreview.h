@@ -45,10 +45,9 @@ inline constexpr std::int32_t kRendererRaster = 5;
 inline constexpr std::uint32_t kUnloadedBackground = 0xFF1E1E1E;
 inline constexpr char16_t kUnloadedBackgroundImage[] = u"unloaded_background.png";
 
-// Private messages the view answers (the edit box's and the window's).
-inline constexpr std::uint32_t kMsgCommitEdit = 0x0400 + 13;
-inline constexpr std::uint32_t kMsgCancelEdit = 0x0400 + 14;
-inline constexpr std::uint32_t kMsgResolutionChanged = 0x0400 + 35;
+// Private messages the view answers: the edit box's (kMsgCommitEdit and
+// kMsgCancelEdit, dialogs/qeltextedit.h) and the window's.
+inline constexpr std::uint32_t kMsgResolutionChanged = platform::window::kUserMessage + 35;
 // The stroke timer of a finished handwriting stroke.
 inline constexpr std::uint32_t kStrokeTimerId = 300;
 

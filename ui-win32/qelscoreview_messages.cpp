@@ -7,6 +7,7 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui-interface/ui_zoom_steps.h"
+#include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview_keys.h"

@@ -3,6 +3,7 @@
 // panels, and how a document is opened into it, saved from it and closed.
 // Built and used on its own window thread; other threads reach it through
 // the application object's posted messages.
+#include "platform/window/window_events.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -55,7 +56,7 @@ inline constexpr std::int32_t kCommandClose = 32805;
 inline constexpr std::uint32_t kMsgFrameClose = 0x0010;
 // The first window's screenshot, posted to itself after its document's
 // first paint, and the frame's timer it waits on while its layout settles.
-inline constexpr std::uint32_t kMsgTakeScreenshot = 0x0400 + 200;
+inline constexpr std::uint32_t kMsgTakeScreenshot = platform::window::kUserMessage + 200;
 inline constexpr std::uint32_t kScreenshotTimer = 0x5C01;
 
 // The window's interface timers: a slow tick and a fast refresh.

@@ -8,6 +8,7 @@
 #include "graphics/canvas_skia_win.h"
 #include "platform/window/window.h"
 #include "platform/window/window_selection.h"
+#include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "ui-win32/qelappctl.h"
@@ -83,7 +84,7 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
         case kMsgThemeChanged:
         case kMsgSoundsInstalled:
         case kMsgVideoWindowClosed:
-        case kMsgPluginHostNotice:
+        case kMsgPluginIdle:
             // Their handlers come with video and the preferences; the map
             // consumes them meanwhile.
             return true;

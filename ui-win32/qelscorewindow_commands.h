@@ -4,6 +4,7 @@
 // command does), the two accelerator tables and the menu bar. Tables are
 // static data; interface thread of each window.
 
+#include "platform/window/window_events.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -11,9 +12,6 @@
 #include <span>
 
 class Flat_menu;
-namespace platform::window {
-struct KeyEvent;
-}
 
 // Messages, by the numbers their senders use.
 inline constexpr std::uint32_t kMsgCreate = 0x0001;
@@ -30,22 +28,18 @@ inline constexpr std::uint32_t kMsgMoving = 0x0216;
 inline constexpr std::uint32_t kMsgDropFiles = 0x0233;
 
 // The window's private messages: the first user number plus an offset.
-// (The application object's own, +6 to +9, +12, +16, +22 and +27, are
-// named beside it.)
-constexpr std::uint32_t windowUserMessage(std::uint32_t offset)
-{
-    return 0x0400 + offset;
-}
-inline constexpr std::uint32_t kMsgBringDocumentToFront = windowUserMessage(10);
-inline constexpr std::uint32_t kMsgUpdateDocumentTitle = windowUserMessage(11);
-inline constexpr std::uint32_t kMsgPreferencesChanged = windowUserMessage(17);
-inline constexpr std::uint32_t kMsgDocumentChangedElsewhere = windowUserMessage(20);
-inline constexpr std::uint32_t kMsgThemeChanged = windowUserMessage(25);
-inline constexpr std::uint32_t kMsgPanelClosing = windowUserMessage(28);
-inline constexpr std::uint32_t kMsgPluginHostNotice = windowUserMessage(29);
-inline constexpr std::uint32_t kMsgVideoForward = windowUserMessage(30);
-inline constexpr std::uint32_t kMsgVideoWindowClosed = windowUserMessage(33);
-inline constexpr std::uint32_t kMsgViewRescale = windowUserMessage(35);
+// (The application object's own, +6 to +9, +12, +22 and +27, are named
+// beside it; +16 and +29, which playback sends, in
+// playback/dispatcher/ply_app_signals.h; the view's +13, +14 and +35 beside
+// the view and its edit box.)
+inline constexpr std::uint32_t kMsgBringDocumentToFront = platform::window::kUserMessage + 10;
+inline constexpr std::uint32_t kMsgUpdateDocumentTitle = platform::window::kUserMessage + 11;
+inline constexpr std::uint32_t kMsgPreferencesChanged = platform::window::kUserMessage + 17;
+inline constexpr std::uint32_t kMsgDocumentChangedElsewhere = platform::window::kUserMessage + 20;
+inline constexpr std::uint32_t kMsgThemeChanged = platform::window::kUserMessage + 25;
+inline constexpr std::uint32_t kMsgPanelClosing = platform::window::kUserMessage + 28;
+inline constexpr std::uint32_t kMsgVideoForward = platform::window::kUserMessage + 30;
+inline constexpr std::uint32_t kMsgVideoWindowClosed = platform::window::kUserMessage + 33;
 
 // WM_COMMAND's wParam: the command in the low word, the source in the high
 // word (0 a menu, 1 an accelerator).

@@ -5,6 +5,7 @@
 
 #include "platform/window/uri_list.h"
 #include "platform/window/window.h"
+#include "playback/dispatcher/ply_app_signals.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"

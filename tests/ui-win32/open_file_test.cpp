@@ -3,6 +3,7 @@
 // documents in memory through the pending list; sound packs never to a
 // window.
 #include "platform/crash_log.h"
+#include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelappctl.h"

@@ -3,6 +3,7 @@
 // the close that ends the frame (with a document, through the close path).
 #include "ui-win32/qelscorewindow.h"
 
+#include "playback/dispatcher/ply_app_signals.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "ui-win32/qelappctl.h"
 #include "platform/midi/midi_fake.h"

@@ -197,7 +197,7 @@ TEST_F(ScoreWindowXTest, SampleLoadingWaitServesMessages)
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     playback.loadingPolls = 5;
-    display->messagePort()->post(probeWindow->id(), win::Message{kWmUser + 9, 0, 0});
+    display->messagePort()->post(probeWindow->id(), win::Message{kMsgPlaybackState, 0, 0});
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Loading.scrivo"), false, false));
     EXPECT_EQ(playback.loadingPolls, 0);
     EXPECT_EQ(playback.loadedFor, window.m_doc->model().documentId());

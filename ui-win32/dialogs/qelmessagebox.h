@@ -18,7 +18,7 @@ inline constexpr std::int32_t kMessageBoxButton3 = 4083;
 inline constexpr std::uint32_t kMessageBoxPollTimer = 999;
 inline constexpr std::uint32_t kMessageBoxPollMs = 50;
 // second: a zero-terminated const char16_t* text. Sent from the box's thread.
-inline constexpr std::uint32_t kMessageBoxSetText = kUserMessage + 24;
+inline constexpr std::uint32_t kMessageBoxSetText = platform::window::kUserMessage + 24;
 
 class QelMessageBox : public QelDialogImpl<QelMessageBox> {
 public:
