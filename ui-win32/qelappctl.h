@@ -50,8 +50,6 @@ inline constexpr std::uint32_t kMsgBringToFront = platform::window::kUserMessage
 inline constexpr std::uint32_t kMsgOpenInNewWindow = platform::window::kUserMessage + 5;
 inline constexpr std::uint32_t kMsgReopenRecoverable = platform::window::kUserMessage + 26;
 // To score windows.
-// wParam: take the pending document; lParam: path.
-inline constexpr std::uint32_t kMsgHandOverOpen = platform::window::kUserMessage + 6;
 inline constexpr std::uint32_t kMsgOpenHandedOver = platform::window::kUserMessage + 7;
 inline constexpr std::uint32_t kMsgPlayPosition = platform::window::kUserMessage + 8;
 inline constexpr std::uint32_t kMsgPlaybackState = platform::window::kUserMessage + 9;
@@ -172,6 +170,10 @@ public:
     virtual void postMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) = 0;
     // Any thread; returns once the window's thread has handled it.
     virtual void sendMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) = 0;
+    // Any thread; returns once the window has kept the path to open (empty:
+    // none) and whether to take the pending document, both read when
+    // kMsgOpenHandedOver comes.
+    virtual void handOverOpen(const ustring& path, bool takePending) = 0;
     // Holds a document, or a path or pending document waiting to open.
     virtual bool isOccupied() const = 0;
     virtual Window_handle frameWindow() const = 0;

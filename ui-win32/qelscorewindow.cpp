@@ -423,6 +423,7 @@ void QelScoreWindow::resetForReopen()
         panel->destroy();
     m_panels.clear();
     m_rules_editors.clear();
+    m_panel_ids.clear();
     if (m_doc != nullptr) {
         QelScoreDoc* doc = m_doc;
         // The dispatcher may still play the document: it lets go first.
@@ -469,6 +470,27 @@ void QelScoreWindow::addPanel(QelPanelView* panel, bool exclusive)
     } else {
         m_panels.insert(panel);
     }
+    // A number nobody holds and no message may still name.
+    do
+        ++m_last_panel_id;
+    while (m_last_panel_id == 0 || m_panel_ids.count(m_last_panel_id) != 0);
+    m_panel_ids[m_last_panel_id] = panel;
+}
+
+std::uint32_t QelScoreWindow::panelIdOf(const QelPanelView* panel) const
+{
+    for (const auto& [id, open] : m_panel_ids)
+        if (open == panel)
+            return id;
+    return 0;
+}
+
+QelPanelView* QelScoreWindow::panelWithId(std::intptr_t id) const
+{
+    if (id <= 0 || id > std::intptr_t(UINT32_MAX))
+        return nullptr;
+    const auto it = m_panel_ids.find(std::uint32_t(id));
+    return it != m_panel_ids.end() ? it->second : nullptr;
 }
 
 void QelScoreWindow::closeToolPanel()
@@ -492,6 +514,8 @@ void QelScoreWindow::onPanelClosed(QelPanelView* panel)
     if (panel == m_tool_panel)
         m_tool_panel = nullptr;
     m_panels.erase(panel);
+    if (const std::uint32_t id = panelIdOf(panel); id != 0)
+        m_panel_ids.erase(id);
     if (panel == m_mixer_view) {
         logMessage(0, u"Mixer Console Closed");
         {

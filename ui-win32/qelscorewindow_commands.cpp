@@ -60,7 +60,6 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
     try {
         switch (message) {
         case kMsgFrameClose:
-        case kMsgHandOverOpen:
         case kMsgOpenHandedOver:
         case kMsgCloseDocument:
             return onWindowMessage(message, std::uint64_t(wParam), lParam);
@@ -107,11 +106,12 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
                 updateWindowTitle();
             return true;
         case kMsgPanelClosing: {
-            // Only a panel the window still holds is closed.
-            auto* panel = reinterpret_cast<QelPanelView*>(lParam);
-            if (lParam == 0 || panel == m_tool_panel)
+            // lParam: the panel's number, 0 for the tool panel. A panel
+            // closed since the message was posted holds no number any more.
+            QelPanelView* panel = panelWithId(lParam);
+            if (lParam == 0 || (panel != nullptr && panel == m_tool_panel))
                 closeToolPanel();
-            else
+            else if (panel != nullptr)
                 closePanel(panel);
             return true;
         }
@@ -122,15 +122,8 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
                     app->setMainWindow(Window_handle(frameWindow()->id()));
             }
             return true;
-        case kMsgInitMenuPopup:
-            if (wParam != 0)
-                onInitMenuPopup(*reinterpret_cast<Flat_menu*>(wParam));
-            break;
         case kMsgMoving:
             result = 1;
-            return true;
-        case kMsgMenuCommand:
-            onMenuCommand(std::size_t(wParam), reinterpret_cast<const Flat_menu*>(lParam));
             return true;
         case kMsgCommand:
             if (dispatchCommand(std::int32_t(wParam & 0xFFFF), std::int32_t((wParam >> 16) & 0xFFFF)))
@@ -145,14 +138,33 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
         logMessage(1, u"Command map: message %u failed: %S", unsigned(message), error.what());
         return true;
     }
-    // The update-UI states onto the opening menu, then the frame's layout.
-    if (message == kMsgInitMenuPopup && wParam != 0) {
-        m_menus->states.applyTo(*reinterpret_cast<Flat_menu*>(wParam));
-        return true;
-    }
     if (message == kMsgSize)
         UpdateLayout();
     return false;
+}
+
+void QelScoreWindow::runInitMenuPopup(Flat_menu& menu)
+{
+    Handled_scope scope(m_msg_handled);
+    m_msg_handled = 1;
+    try {
+        onInitMenuPopup(menu);
+    } catch (const std::exception& error) {
+        logMessage(1, u"Command map: opening a menu failed: %S", error.what());
+        return;
+    }
+    m_menus->states.applyTo(menu);
+}
+
+void QelScoreWindow::runMenuCommand(std::size_t position, const Flat_menu& menu)
+{
+    Handled_scope scope(m_msg_handled);
+    m_msg_handled = 1;
+    try {
+        onMenuCommand(position, &menu);
+    } catch (const std::exception& error) {
+        logMessage(1, u"Command map: a menu choice failed: %S", error.what());
+    }
 }
 
 bool QelScoreWindow::translateWindowAccelerators(const win::KeyEvent& event)

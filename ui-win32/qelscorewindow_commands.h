@@ -22,8 +22,6 @@ inline constexpr std::uint32_t kMsgWinIniChange = 0x001A;
 inline constexpr std::uint32_t kMsgGetMinMaxInfo = 0x0024;
 inline constexpr std::uint32_t kMsgCommand = 0x0111;
 inline constexpr std::uint32_t kMsgTimer = 0x0113;
-inline constexpr std::uint32_t kMsgInitMenuPopup = 0x0117;
-inline constexpr std::uint32_t kMsgMenuCommand = 0x0126;
 inline constexpr std::uint32_t kMsgMoving = 0x0216;
 inline constexpr std::uint32_t kMsgDropFiles = 0x0233;
 
@@ -37,6 +35,7 @@ inline constexpr std::uint32_t kMsgUpdateDocumentTitle = platform::window::kUser
 inline constexpr std::uint32_t kMsgPreferencesChanged = platform::window::kUserMessage + 17;
 inline constexpr std::uint32_t kMsgDocumentChangedElsewhere = platform::window::kUserMessage + 20;
 inline constexpr std::uint32_t kMsgThemeChanged = platform::window::kUserMessage + 25;
+// lParam: the closing panel's number (QelScoreWindow::panelIdOf), 0 the tool panel.
 inline constexpr std::uint32_t kMsgPanelClosing = platform::window::kUserMessage + 28;
 inline constexpr std::uint32_t kMsgVideoForward = platform::window::kUserMessage + 30;
 inline constexpr std::uint32_t kMsgVideoWindowClosed = platform::window::kUserMessage + 33;

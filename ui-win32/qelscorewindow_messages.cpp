@@ -26,7 +26,13 @@ constexpr std::size_t kMaxShownPath = 260;
 
 }  // namespace
 
-bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
+void QelScoreWindow::takeHandOver(const ustring& path, bool takePending)
+{
+    m_pending_open_path = path;
+    m_pending_open_flag = takePending;
+}
+
+bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t /*lParam*/)
 {
     QelAppPublic* app = QelAppCtl::instance();
     switch (message) {
@@ -50,12 +56,6 @@ bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam
         destroyFrame();
         return true;
     }
-    case kMsgHandOverOpen:
-        // The sender waits until this returns: the text is copied now.
-        if (lParam != 0)
-            m_pending_open_path = reinterpret_cast<const char16_t*>(lParam);
-        m_pending_open_flag = wParam != 0;
-        return true;
     case kMsgOpenHandedOver: {
         if (hasDocument())
             resetForReopen();

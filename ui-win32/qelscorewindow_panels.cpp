@@ -135,10 +135,12 @@ private:
 void Panel_owner::closeView(QelBaseInterfaceView*)
 {
     // The panel's view and window are still inside the event that asked:
-    // the frame closes the panel once that event is done.
+    // the frame closes the panel once that event is done. The message names
+    // it by number, so a panel closed meanwhile is not looked for.
     QelPanelView* panel = &m_panel;
-    if (win::Window* frame = m_window.frameWindow()) {
-        const win::Message message{kMsgPanelClosing, 0, reinterpret_cast<std::intptr_t>(panel)};
+    const std::uint32_t id = m_window.panelIdOf(panel);
+    if (win::Window* frame = m_window.frameWindow(); frame != nullptr && id != 0) {
+        const win::Message message{kMsgPanelClosing, 0, std::intptr_t(id)};
         if (frame->display().messagePort()->post(frame->id(), message))
             return;
     }
@@ -185,10 +187,7 @@ QelPanelView* QelScoreWindow::openPanel(std::unique_ptr<UI_interface> panel, boo
     if (centre)
         floating->window()->moveTo(options.frame.x, options.frame.y);
     floating->window()->show();
-    if (exclusive)
-        m_tool_panel = floating;
-    else
-        m_panels.insert(floating);
+    addPanel(floating, exclusive);
     return floating;
 }
 
