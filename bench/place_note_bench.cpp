@@ -87,7 +87,7 @@ void pointAtMiddleMeasure(UI_state& state)
     info.m_staff_type = kStaffTypeStandard;
     info.m_staff_deg = 1;
     state.m_info_found = true;
-    state.m_uimode = uiModeCode("note");
+    state.m_uimode = kModeNote;
     state.m_entry_duration = Score_dur{1, 4};
 }
 

@@ -9,6 +9,7 @@
 // thread; the window set is guarded by its own lock; everything else runs on
 // the main thread unless its comment says otherwise.
 
+#include "platform/window/window_events.h"
 #include "text/ustring.h"
 #include "ui-win32/qel_recent_documents.h"
 #include "util/app_services.h"
@@ -44,20 +45,19 @@ struct QelWindowPlacement {
 };
 
 // Thread messages to the main thread.
-inline constexpr std::uint32_t kWmUser = 0x0400;
-inline constexpr std::uint32_t kMsgOpenHandedOffPath = kWmUser + 1;
-inline constexpr std::uint32_t kMsgBringToFront = kWmUser + 2;
-inline constexpr std::uint32_t kMsgOpenInNewWindow = kWmUser + 5;
-inline constexpr std::uint32_t kMsgReopenRecoverable = kWmUser + 26;
+inline constexpr std::uint32_t kMsgOpenHandedOffPath = platform::window::kUserMessage + 1;
+inline constexpr std::uint32_t kMsgBringToFront = platform::window::kUserMessage + 2;
+inline constexpr std::uint32_t kMsgOpenInNewWindow = platform::window::kUserMessage + 5;
+inline constexpr std::uint32_t kMsgReopenRecoverable = platform::window::kUserMessage + 26;
 // To score windows.
-inline constexpr std::uint32_t kMsgHandOverOpen = kWmUser + 6;  // wParam: take the pending document; lParam: path
-inline constexpr std::uint32_t kMsgOpenHandedOver = kWmUser + 7;
-inline constexpr std::uint32_t kMsgPlayPosition = kWmUser + 8;
-inline constexpr std::uint32_t kMsgPlaybackState = kWmUser + 9;
-inline constexpr std::uint32_t kMsgMidiInputWaits = kWmUser + 12;
-inline constexpr std::uint32_t kMsgCloseDocument = kWmUser + 16;  // wParam: the close mode
-inline constexpr std::uint32_t kMsgStopPlaying = kWmUser + 22;
-inline constexpr std::uint32_t kMsgSoundsInstalled = kWmUser + 27;
+inline constexpr std::uint32_t kMsgOpenHandedOver = platform::window::kUserMessage + 7;
+inline constexpr std::uint32_t kMsgPlayPosition = platform::window::kUserMessage + 8;
+inline constexpr std::uint32_t kMsgPlaybackState = platform::window::kUserMessage + 9;
+inline constexpr std::uint32_t kMsgMidiInputWaits = platform::window::kUserMessage + 12;
+inline constexpr std::uint32_t kMsgStopPlaying = platform::window::kUserMessage + 22;
+inline constexpr std::uint32_t kMsgSoundsInstalled = platform::window::kUserMessage + 27;
+// (+16, the close request, is named with the playback signals that send it:
+// playback/dispatcher/ply_app_signals.h.)
 
 class QelAppBase {
 public:
@@ -170,6 +170,10 @@ public:
     virtual void postMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) = 0;
     // Any thread; returns once the window's thread has handled it.
     virtual void sendMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) = 0;
+    // Any thread; returns once the window has kept the path to open (empty:
+    // none) and whether to take the pending document, both read when
+    // kMsgOpenHandedOver comes.
+    virtual void handOverOpen(const ustring& path, bool takePending) = 0;
     // Holds a document, or a path or pending document waiting to open.
     virtual bool isOccupied() const = 0;
     virtual Window_handle frameWindow() const = 0;

@@ -2,6 +2,7 @@
 // window with an untouched new score, or a new window thread. Documents that
 // exist only in memory travel through the pending list; sound packs install.
 #include "platform/crash_log.h"
+#include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_control.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
@@ -178,7 +179,7 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
             window.bringToFront();
             if (closeFirst)
                 window.sendMessage(kMsgCloseDocument, 2, 0);
-            window.sendMessage(kMsgHandOverOpen, pending ? 1 : 0, reinterpret_cast<std::int64_t>(cleaned.c_str()));
+            window.handOverOpen(cleaned, pending);
             window.postMessage(kMsgOpenHandedOver, 0, 0);
         };
         for (std::size_t i = 0; i < windows.size(); ++i)
@@ -263,7 +264,7 @@ void QelAppCtl::installSoundPack(const ustring& path)
         box->m_button3.clear();
         if (box->showModeless(*display, nullptr, caption)) {
             progress = std::move(box);
-            progress->sendMessage(kMessageBoxSetText, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+            progress->setText(text);
         }
     }
     const auto closeProgress = [&] {
@@ -289,7 +290,7 @@ void QelAppCtl::installSoundPack(const ustring& path)
             platform::sleepMilliseconds(kResetPollMs);
             text += u".";
             if (progress)
-                progress->sendMessage(kMessageBoxSetText, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+                progress->setText(text);
         }
     } else {
         for (const char16_t* cache : kSamplerCaches) {

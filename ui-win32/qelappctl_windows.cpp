@@ -129,15 +129,12 @@ void Score_window_link::runCalls()
 
 void Score_window_link::sendMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
 {
-    // The text behind WM_USER+6 is the caller's: copied before it travels.
-    ustring text;
-    const bool carriesText = message == kMsgHandOverOpen && lParam != 0;
-    if (carriesText)
-        text = reinterpret_cast<const char16_t*>(lParam);
-    call([&](QelScoreWindow& window) {
-        const std::int64_t value = carriesText ? reinterpret_cast<std::int64_t>(text.c_str()) : lParam;
-        window.onWindowMessage(message, wParam, value);
-    });
+    call([&](QelScoreWindow& window) { window.onWindowMessage(message, wParam, lParam); });
+}
+
+void Score_window_link::handOverOpen(const ustring& path, bool takePending)
+{
+    call([&](QelScoreWindow& window) { window.takeHandOver(path, takePending); });
 }
 
 QelWindowState Score_window_link::windowState() const

@@ -45,10 +45,21 @@ inline constexpr std::int32_t kRendererRaster = 5;
 inline constexpr std::uint32_t kUnloadedBackground = 0xFF1E1E1E;
 inline constexpr char16_t kUnloadedBackgroundImage[] = u"unloaded_background.png";
 
-// Private messages the view answers (the edit box's and the window's).
-inline constexpr std::uint32_t kMsgCommitEdit = 0x0400 + 13;
-inline constexpr std::uint32_t kMsgCancelEdit = 0x0400 + 14;
-inline constexpr std::uint32_t kMsgResolutionChanged = 0x0400 + 35;
+// Private messages the view answers: the edit box's (kMsgCommitEdit and
+// kMsgCancelEdit, dialogs/qeltextedit.h) and the window's.
+inline constexpr std::uint32_t kMsgResolutionChanged = platform::window::kUserMessage + 35;
+// What the current button press or drag does (m_pointer_mode): idle; a
+// drag of the single selected object may start, or runs; a marquee may
+// start, or runs; the mode's button-down action ran, and the pointer moved
+// after it (or an enharmonic click); a handwriting stroke is being drawn.
+inline constexpr std::int32_t kPointerModeIdle = 0;
+inline constexpr std::int32_t kPointerModeObjectPressed = 1;
+inline constexpr std::int32_t kPointerModeObjectDrag = 2;
+inline constexpr std::int32_t kPointerModeMarqueePressed = 3;
+inline constexpr std::int32_t kPointerModeMarqueeDrag = 4;
+inline constexpr std::int32_t kPointerModeActionPressed = 5;
+inline constexpr std::int32_t kPointerModeActionMoved = 6;
+inline constexpr std::int32_t kPointerModeInkStroke = 7;
 // The stroke timer of a finished handwriting stroke.
 inline constexpr std::uint32_t kStrokeTimerId = 300;
 
@@ -354,7 +365,7 @@ private:
     float m_dpi_scale = 1.0f;
     bool m_integrated_pen = false;
     UI_state* m_ui_state = nullptr;
-    std::int32_t m_pointer_mode = 0;
+    std::int32_t m_pointer_mode = kPointerModeIdle;
     bool m_track_leave = true;
     bool m_swallow_next_down = false;
     bool m_numpad_key_down = false;

@@ -215,7 +215,7 @@ void QelScoreView::commitEdit(bool advance)
 
 bool QelScoreView::isLyricEntry() const
 {
-    return m_ui_state != nullptr && m_ui_state->m_uimode == uiModeCode("lyrc");
+    return m_ui_state != nullptr && m_ui_state->m_uimode == kModeLyric;
 }
 
 bool QelScoreView::continuesWithLyrics() const

@@ -4,9 +4,11 @@
 // state, private messages and timers.
 #include "ui-win32/qelscoreview.h"
 
+#include "core/core_enum_codes.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui-interface/ui_zoom_steps.h"
+#include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview_key_codes.h"
@@ -25,7 +27,6 @@ constexpr float kWheelShare = 0.2f;
 constexpr std::int32_t kKeypadEnterSymbol = 42;
 constexpr std::int32_t kPress = 1;
 constexpr std::int32_t kRelease = 2;
-constexpr char32_t kDeleteCharacter = 0x7F;
 
 struct Key_symbol {
     std::uint32_t key;
@@ -56,16 +57,16 @@ std::uint32_t modifiersAfterKey(std::uint32_t key, bool down, std::uint32_t modi
 std::int32_t charSymbol(char32_t c)
 {
     switch (c) {
-    case 8:
-        return 6;
-    case 9:
-        return 4;
-    case 13:
-        return 5;
-    case 27:
-        return 3;
-    case 32:
-        return 2;
+    case kCharBackspace:
+        return ENUM_KEYBOARD_SYMBOL_ERASE;
+    case kCharTab:
+        return ENUM_KEYBOARD_SYMBOL_TAB;
+    case kCharReturn:
+        return ENUM_KEYBOARD_SYMBOL_RETURN;
+    case kCharEscape:
+        return ENUM_KEYBOARD_SYMBOL_ESCAPE;
+    case kCharSpace:
+        return ENUM_KEYBOARD_SYMBOL_SPACEBAR;
     default:
         return kKeySymbolNil;
     }
@@ -73,15 +74,15 @@ std::int32_t charSymbol(char32_t c)
 
 bool isKeypadCharacter(char32_t c)
 {
-    return c == 13 || c == U'*' || c == U'+' || (c >= U'-' && c <= U'9');
+    return c == kCharReturn || c == U'*' || c == U'+' || (c >= U'-' && c <= U'9');
 }
 
 // The editing state wants the system's pointer, not the score's own feedback.
 bool showsSystemPointer(const UI_state& state, bool focused)
 {
     static constexpr std::uint32_t kSystemPointerModes[] = {
-        uiModeCode("gest"), uiModeCode("hand"), uiModeCode("selc"), uiModeCode("lnch"), uiModeCode("pctl"),
-        uiModeCode("recd"), uiModeCode("reng"), uiModeCode("step"), uiModeCode("tdub"), uiModeCode("vdub")};
+        kModeGesture, kModeHandwriting,   kModeSelect, kModeLaunch,   kModePartsControl,
+        kModeRecord,  kModeRecordEngaged, kModeStep,   kModeTempoDub, kModeVelocityDub};
     for (const std::uint32_t mode : kSystemPointerModes)
         if (state.m_uimode == mode)
             return true;
@@ -168,7 +169,7 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
                 }
                 onPointerUp(point, pointer);
             } else if (event.button == win::Button::right) {
-                if (m_pointer_mode != 0)
+                if (m_pointer_mode != kPointerModeIdle)
                     releasePointerMode();
                 // The context-menu message follows the release, unless the
                 // press opened the menu already.
@@ -185,7 +186,7 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
                 }
                 return;
             }
-            if (onBars && m_pointer_mode == 0) {
+            if (onBars && m_pointer_mode == kPointerModeIdle) {
                 window.setCursor(win::Cursor::arrow);
                 invalidateCursor();
                 return;
@@ -371,7 +372,7 @@ void QelScoreView::onKey(win::Window&, const win::KeyEvent& event)
 
 void QelScoreView::takeCharacter(char32_t character, win::Modifiers modifiers)
 {
-    if (character == 0 || character == kDeleteCharacter)
+    if (character == 0 || character == kCharDelete)
         return;
     dispatchMessage([&] {
         readModifierKeys(modifiers);
@@ -401,7 +402,7 @@ bool QelScoreView::takeKey(const win::KeyEvent& event)
     });
     // The character of the press follows as a message of its own, handled or
     // not, as the keyboard's translation makes it.
-    if (event.character != 0 && event.character != kDeleteCharacter)
+    if (event.character != 0 && event.character != kCharDelete)
         dispatchMessage([&] { onChar(event.character, key.flags); });
     return false;
 }
@@ -442,7 +443,7 @@ void QelScoreView::onMessage(win::Window& window, const win::Message& message)
     dispatchMessage([&] {
         switch (message.number) {
         case kMsgCommitEdit:
-            commitEdit(message.first == 9 || message.first == 32);
+            commitEdit(message.first == kCharTab || message.first == kCharSpace);
             invalidateAll();
             setPointerCursor(1);
             return;

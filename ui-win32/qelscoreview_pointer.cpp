@@ -56,11 +56,6 @@ constexpr std::int32_t kSelectionPartObject = 1;
 constexpr std::int32_t kSelectionMarker = 4;
 constexpr std::int32_t kSelectionTextObject = 5;
 
-bool isMode(const UI_state& state, const char (&code)[5])
-{
-    return state.m_uimode == uiModeCode(code);
-}
-
 const Core_packet* packetAt(const Core_packet_list& list, std::size_t index)
 {
     return index < list.count() ? &list.packetAt(index) : nullptr;
@@ -134,14 +129,14 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
             if (m_stroke_timer != 0 && m_host)
                 m_host->killTimer(m_stroke_timer);
             m_stroke_timer = 0;
-            m_pointer_mode = 7;
+            m_pointer_mode = kPointerModeInkStroke;
             state.clearInkStroke();
             state.addInkPoint(event.x, event.y, static_cast<float>(kPointerPen));
             m_stroke_bounds[0] = m_stroke_bounds[1] = event.x;
             m_stroke_bounds[2] = m_stroke_bounds[3] = event.y;
             invalidateStroke();
         }
-    } else if (isMode(state, "enhm")) {
+    } else if (state.m_uimode == kModeEnharmonicTool) {
         std::vector<Score_selection> hits;
         objectsAt(event.x, event.y, hits);
         if (!hits.empty() && hits.front().m_score_obj_type == kObjectTypeChordSymbol) {
@@ -149,12 +144,12 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
             runViewAction(kActionRespellChord);
             state.clearSelection();
         } else {
-            m_pointer_mode = 6;
+            m_pointer_mode = kPointerModeActionMoved;
             runViewAction(kActionPointerDown);
         }
     } else if (!touchRefused) {
-        m_pointer_mode = 5;
-        runViewAction(isMode(state, "prsx") ? kActionPrsxPress : kActionPointerDown);
+        m_pointer_mode = kPointerModeActionPressed;
+        runViewAction(state.m_uimode == kModePresetExpression ? kActionPrsxPress : kActionPointerDown);
     }
 }
 
@@ -179,9 +174,9 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
         selectionChangedByClick();
     if (event.click_count != 2 && !menu) {
         if (state.singleSelectionKind())
-            m_pointer_mode = 1;
+            m_pointer_mode = kPointerModeObjectPressed;
         else if (state.isSelectMode() && event.kind != kPointerTouch)
-            m_pointer_mode = 3;
+            m_pointer_mode = kPointerModeMarqueePressed;
     }
     hideTextFormatBar();
     invalidateAll();
@@ -229,12 +224,12 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
     UI_state& state = *m_ui_state;
     state.setTouchInput(event.kind == kPointerTouch);
     state.setPenInput(event.kind == kPointerPen);
-    if (m_pointer_mode == 1 && beginObjectDrag())
-        m_pointer_mode = 2;
-    else if (m_pointer_mode == 3)
-        m_pointer_mode = 4;
-    else if (m_pointer_mode == 5)
-        m_pointer_mode = 6;
+    if (m_pointer_mode == kPointerModeObjectPressed && beginObjectDrag())
+        m_pointer_mode = kPointerModeObjectDrag;
+    else if (m_pointer_mode == kPointerModeMarqueePressed)
+        m_pointer_mode = kPointerModeMarqueeDrag;
+    else if (m_pointer_mode == kPointerModeActionPressed)
+        m_pointer_mode = kPointerModeActionMoved;
     const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
     event.x = at.x;
     event.y = at.y;
@@ -261,10 +256,10 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
             m_panels->pointerLeft();
     }
     switch (m_pointer_mode) {
-    case 2:
+    case kPointerModeObjectDrag:
         dragSelectedObject(point, false);
         break;
-    case 4:
+    case kPointerModeMarqueeDrag:
         if (Score_layout* layout = currentLayout()) {
             const QelPixelRect before = scoreRectToPixels(state.dragRect(2.0f), 0);
             dragUpdate(*layout, state, TPoint{at.x, at.y});
@@ -277,10 +272,10 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
             }
         }
         break;
-    case 6:
+    case kPointerModeActionMoved:
         updatePointer(&point);
         break;
-    case 7:
+    case kPointerModeInkStroke:
         state.addInkPoint(at.x, at.y, static_cast<float>(kPointerPen));
         widenStroke(at.x, at.y);
         invalidateStroke();
@@ -314,15 +309,15 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     if (doc != nullptr && state.singleSelectionKind() && m_panels != nullptr &&
         m_panels->textFormatBarFollowsSelection() && !state.m_entry_inplace)
         offerObjectToTextFormatBar(state.singleSelectedObject());
-    if (m_pointer_mode != 0 && !m_in_gesture) {
+    if (m_pointer_mode != kPointerModeIdle && !m_in_gesture) {
         switch (m_pointer_mode) {
-        case 2:
+        case kPointerModeObjectDrag:
             dragSelectedObject(point, true);
             updatePointer(&point);
             state.m_in_drag = false;
             state.m_drag_packet = nullptr;
             break;
-        case 4:
+        case kPointerModeMarqueeDrag:
             if (doc != nullptr)
                 if (Score_layout* layout = currentLayout()) {
                     finishDragSelect(doc->model(), *layout, state);
@@ -330,28 +325,29 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
                     invalidateAll();
                 }
             break;
-        case 5:
-        case 6:
-            if (!panelHandled && !isMode(state, "gtte")) {
+        case kPointerModeActionPressed:
+        case kPointerModeActionMoved:
+            if (!panelHandled && state.m_uimode != kModeTabTuning) {
                 runViewAction(kActionModeClick);
                 runViewAction(kActionPointerUp);
             }
             break;
-        case 7:
+        case kPointerModeInkStroke:
             state.finishInkStroke();
             m_stroke_timer = kStrokeTimerId;
             if (m_host)
                 m_host->setTimer(kStrokeTimerId, kStrokePauseMs);
             break;
         default:
-            // 1 and 3: a press that never moved; the click was all of it.
+            // A press that never moved (object or marquee pressed): the
+            // click was all of it.
             break;
         }
     }
     releasePointerMode();
     if (doc == nullptr)
         return;
-    if (isMode(state, "gtte") && !panelHandled)
+    if (state.m_uimode == kModeTabTuning && !panelHandled)
         runViewAction(kActionGtteRelease);
     if (m_click_hit_staff && state.m_keymod_shift)
         runViewAction(kActionShiftStaffClick);
@@ -361,7 +357,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
 
 void QelScoreView::releasePointerMode()
 {
-    m_pointer_mode = 0;
+    m_pointer_mode = kPointerModeIdle;
 }
 
 // ---- object drags

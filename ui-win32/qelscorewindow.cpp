@@ -175,7 +175,7 @@ bool QelScoreWindow::finishWindowSetup()
         m_ui_state->initSelection(m_doc->model(), *layout);
     if (m_doc->m_is_new) {
         const bool shown = g_launch_screen_shown.exchange(true);
-        m_ui_state->setUIMode(shown ? uiModeCode("pctl") : uiModeCode("lnch"));
+        m_ui_state->setUIMode(shown ? kModePartsControl : kModeLaunch);
     }
     // The score shows at nine tenths, snapped to whole-pixel staff spaces.
     if (QelScoreView* v = view()) {
@@ -423,6 +423,7 @@ void QelScoreWindow::resetForReopen()
         panel->destroy();
     m_panels.clear();
     m_rules_editors.clear();
+    m_panel_ids.clear();
     if (m_doc != nullptr) {
         QelScoreDoc* doc = m_doc;
         // The dispatcher may still play the document: it lets go first.

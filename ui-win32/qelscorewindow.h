@@ -3,10 +3,12 @@
 // panels, and how a document is opened into it, saved from it and closed.
 // Built and used on its own window thread; other threads reach it through
 // the application object's posted messages.
+#include "platform/window/window_events.h"
 #include "text/ustring.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -55,7 +57,7 @@ inline constexpr std::int32_t kCommandClose = 32805;
 inline constexpr std::uint32_t kMsgFrameClose = 0x0010;
 // The first window's screenshot, posted to itself after its document's
 // first paint, and the frame's timer it waits on while its layout settles.
-inline constexpr std::uint32_t kMsgTakeScreenshot = 0x0400 + 200;
+inline constexpr std::uint32_t kMsgTakeScreenshot = platform::window::kUserMessage + 200;
 inline constexpr std::uint32_t kScreenshotTimer = 0x5C01;
 
 // The window's interface timers: a slow tick and a fast refresh.
@@ -163,7 +165,12 @@ public:
     QelPanelView* openPanel(std::unique_ptr<UI_interface> panel, bool centre, bool exclusive, bool owned);
 
     // Panels: exclusive ones replace m_tool_panel, others join m_panels.
+    // Each gets a number of its own, never given again, by which messages
+    // name it (kMsgPanelClosing); 0 names no panel.
     void addPanel(QelPanelView* panel, bool exclusive);
+    std::uint32_t panelIdOf(const QelPanelView* panel) const;
+    // Null for a number no open panel holds (one closed meanwhile).
+    QelPanelView* panelWithId(std::intptr_t id) const;
     void closeToolPanel();
     // True when MIDI input is usable; otherwise says why (or offers the
     // preferences when no device is open) and answers false.
@@ -208,6 +215,11 @@ public:
     // the only map; true when handled, with the result in result.
     virtual bool ProcessWindowMessage(std::uint32_t window, std::uint32_t message, std::intptr_t wParam,
                                       std::intptr_t lParam, std::intptr_t& result, std::uint32_t mapId = 0);
+    // A menu about to open and a menu's chosen item, handled as the map
+    // handles a message: the handled flag kept across, a failure logged.
+    // The opening menu then shows the update-UI states.
+    void runInitMenuPopup(Flat_menu& menu);
+    void runMenuCommand(std::size_t position, const Flat_menu& menu);
     // The window's message filter for key presses
     // (qelscorewindow_accelerators.cpp): true when the key ran a command and
     // goes no further.
@@ -390,8 +402,11 @@ public:
     // Interface thread: called with WM_USER+10 when the window comes to front.
     std::function<void()> m_on_bring_to_front;
     // Messages from the application object, from other threads and from the
-    // frame itself (WM_CLOSE, WM_USER+6, +7, +16). True when handled.
+    // frame itself (WM_CLOSE, WM_USER+7, +16). True when handled.
     bool onWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
+    // What kMsgOpenHandedOver opens next: the path (a copy) and whether to
+    // take the pending document.
+    void takeHandOver(const ustring& path, bool takePending);
     // Places the frame as the application object says for "ScoreWindow".
     void restorePlacement();
     // Files dropped on the frame, each opened as the application decides,
@@ -448,6 +463,9 @@ public:
     QelPanelView* m_mixer_view = nullptr;
     std::set<QelPanelView*> m_panels;
     std::set<QelPanelView*> m_rules_editors;
+    // The open panels by number.
+    std::map<std::uint32_t, QelPanelView*> m_panel_ids;
+    std::uint32_t m_last_panel_id = 0;
     bool m_first_window = false;
     bool m_setup_pending = true;
     bool m_has_packet_editor = false;

@@ -4,6 +4,7 @@
 // command; a change the view reports. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
+#include "core/core_enum_codes.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui-win32/qelappctl.h"
@@ -11,6 +12,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscorewindow_menus.h"
 #include "ui/actions/ui_actions.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/state/ui_state.h"
@@ -25,10 +27,6 @@ constexpr std::int32_t kActionInsertAtCursor = 3;
 constexpr std::int32_t kActionInsertDone = 5;
 constexpr std::int32_t kActionReturnPlayback = 171;
 constexpr std::int32_t kActionHideRestingStaves = 87;
-constexpr std::int32_t kScoresMenuFirstItem = 32600;
-constexpr std::int32_t kScoresActionFirst = 885;
-constexpr std::int32_t kScoresActionLast = 900;
-constexpr std::int32_t kFirstRecentCommand = 57616;
 
 }  // namespace
 
@@ -122,93 +120,132 @@ bool QelScoreWindow::performWindowAction(std::int32_t action)
     QelAppPublic* app = QelAppCtl::instance();
     UI_state& state = *m_ui_state;
     switch (action) {
-    case 34:
+    case ENUM_UI_COMMAND_UNDO:
         undoCommand();
         return true;
-    case 35:
+    case ENUM_UI_COMMAND_REDO:
         redoCommand();
         return true;
-    case 164:
-    case 165:
-    case 166:
+    case ENUM_UI_COMMAND_STRP:
+    case ENUM_UI_COMMAND_STRT:
+    case ENUM_UI_COMMAND_PLSP:
         if (!state.isPlaying() && !state.isPerformMode())
             playCommand();
         return false;
-    case 230:
+    case ENUM_UI_COMMAND_ENPF:
         playCommand();
         return true;
-    case 231:
+    case ENUM_UI_COMMAND_EXPF:
         stopCommand();
         return true;
-    case 232:
+    case ENUM_UI_COMMAND_TGPF:
         togglePlayCommand();
         return true;
-    case 233:
+    case ENUM_UI_COMMAND_ISSL:
         if (app != nullptr)
             app->showReWireSlaveNotice();
         return true;
-    case 263:
+    case ENUM_UI_COMMAND_OPRH:
         showGoToMenu();
         return true;
-    case 264:
+    case ENUM_UI_COMMAND_OPMM:
         showMetronomeMenu();
         return true;
-    case 268:
+    case ENUM_UI_COMMAND_OPVI:
         refreshPlaybackSetup();
         openEffectEditor(state.m_custom_data_from_ui, 0);
         return true;
-    case 271:
+    case ENUM_UI_COMMAND_PXPM:
         showPresetMenu();
         return true;
-    case 302:
+    case ENUM_UI_COMMAND_UEBS:
         focusToolbarField();
         return true;
-    case 303:
+    case ENUM_UI_COMMAND_UEBQ:
         returnFocusToScore();
         return true;
-    case 849:
+    case ENUM_UI_COMMAND_OVIM:
         showOutputsMenu(3);
         return true;
-    case 850:
+    case ENUM_UI_COMMAND_ORIM:
         showOutputsMenu(4);
         return true;
-    case 940:
+    case ENUM_UI_COMMAND_RUED:
         documentChanged();
         return true;
-    case 945:
+    case ENUM_UI_COMMAND_UCPD:
         closeToolPanel();
         return true;
     // Nothing to do, or the window's dialogs, panels and file commands,
     // which their own commands bind; the dispatcher does not know them.
-    case 251: case 252: case 253: case 254: case 255: case 256: case 257: case 258: case 259:
-    case 260: case 261: case 262: case 265: case 266: case 267: case 269: case 270:
-    case 846: case 847: case 859: case 862: case 880: case 884:
-    case 912:
+    case ENUM_UI_COMMAND_OTSG:
+    case ENUM_UI_COMMAND_OKSG:
+    case ENUM_UI_COMMAND_OTTD:
+    case ENUM_UI_COMMAND_OPSI:
+    case ENUM_UI_COMMAND_OPUR:
+    case ENUM_UI_COMMAND_OPHP:
+    case ENUM_UI_COMMAND_OPGT:
+    case ENUM_UI_COMMAND_OTPS:
+    case ENUM_UI_COMMAND_OPAR:
+    case ENUM_UI_COMMAND_OPAV:
+    case ENUM_UI_COMMAND_OPSS:
+    case ENUM_UI_COMMAND_OPPT:
+    case ENUM_UI_COMMAND_OPGD:
+    case ENUM_UI_COMMAND_OTPD:
+    case ENUM_UI_COMMAND_OVTM:
+    case ENUM_UI_COMMAND_OMER:
+    case ENUM_UI_COMMAND_OPRE:
+    case ENUM_UI_COMMAND_TGMX:
+    case ENUM_UI_COMMAND_OPMC:
+    case ENUM_UI_COMMAND_UMFX:
+    case ENUM_UI_COMMAND_UMOT:
+    case ENUM_UI_COMMAND_PCEP:
+    case ENUM_UI_COMMAND_LSNS:
+    case ENUM_UI_COMMAND_LSOF:
         openCommand();
         return true;
-    case 913:
+    case ENUM_UI_COMMAND_LSIF:
         importCommand();
         return true;
-    case 954:
+    case ENUM_UI_COMMAND_ATCH:
         attachMediaCommand();
         return true;
-    case 914: case 915: case 916: case 917:
-    case 918: case 919: case 920: case 921: case 922: case 923: case 924: case 925: case 926: case 927:
-    case 941: case 942: case 943: case 944: case 955: case 956: case 957: case 958:
+    case ENUM_UI_COMMAND_LSSC:
+    case ENUM_UI_COMMAND_LSLP:
+    case ENUM_UI_COMMAND_LSOH:
+    case ENUM_UI_COMMAND_LSTO:
+    case ENUM_UI_COMMAND_LSAS:
+    case ENUM_UI_COMMAND_LSKV:
+    case ENUM_UI_COMMAND_LSFB:
+    case ENUM_UI_COMMAND_LSGP:
+    case ENUM_UI_COMMAND_LSTW:
+    case ENUM_UI_COMMAND_LSYT:
+    case ENUM_UI_COMMAND_LSVM:
+    case ENUM_UI_COMMAND_AGMI:
+    case ENUM_UI_COMMAND_BYAG:
+    case ENUM_UI_COMMAND_LAAG:
+    case ENUM_UI_COMMAND_XBEG:
+    case ENUM_UI_COMMAND_XEND:
+    case ENUM_UI_COMMAND_XEXE:
+    case ENUM_UI_COMMAND_XSTP:
+    case ENUM_UI_COMMAND_IMRU:
+    case ENUM_UI_COMMAND_NRUL:
+    case ENUM_UI_COMMAND_EXRS:
+    case ENUM_UI_COMMAND_DERS:
         return true;
-    case 6:
+    case ENUM_UI_COMMAND_ESCAPE_KEY:
         return state.isPartsControlMode();
     default:
         break;
     }
-    if (action >= kScoresActionFirst && action <= kScoresActionLast) {
-        const ustring path = menuItemPath(kScoresMenuFirstItem + (action - kScoresActionFirst));
+    if (action >= ENUM_UI_COMMAND_LST1 && action <= ENUM_UI_COMMAND_LS16) {
+        const ustring path = menuItemPath(kScoresMenuFirst + (action - ENUM_UI_COMMAND_LST1));
         if (!path.empty() && app != nullptr)
             app->openFile(path, nullptr, false);
         return true;
     }
-    if (action >= 902 && action <= 911) {
-        openRecentCommand(kFirstRecentCommand + (action - 902));
+    if (action >= ENUM_UI_COMMAND_LSR0 && action <= ENUM_UI_COMMAND_LSR9) {
+        openRecentCommand(kFirstRecentFileCommand + (action - ENUM_UI_COMMAND_LSR0));
         return true;
     }
     return false;

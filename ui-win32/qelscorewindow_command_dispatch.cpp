@@ -3,6 +3,7 @@
 // handler its entry names. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
+#include "core/core_enum_codes.h"
 #include "platform/window/window.h"
 #include "platform/window/window_selection.h"
 #include "ui-win32/qelappctl.h"
@@ -102,11 +103,11 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         return true;
     case Command_handler::select_voice:
         m_ui_state->m_select_special_voice = std::uint8_t(value);
-        performAction(70, true);
+        performAction(ENUM_UI_COMMAND_SEFV, true);
         return true;
     case Command_handler::paste_voice:
         m_ui_state->m_paste_special_voice = std::uint8_t(value);
-        performAction(71, true);
+        performAction(ENUM_UI_COMMAND_PSIV, true);
         return true;
     case Command_handler::paste_lyrics: {
         // Text from any X client: decoded with bad sequences replaced and
@@ -123,7 +124,7 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         }
         m_ui_state->m_paste_lyrics_verse = static_cast<std::uint32_t>(value);
         m_ui_state->m_paste_lyrics_text = lyricTextFromUtf8(text.utf8);
-        performAction(72, true);
+        performAction(ENUM_UI_COMMAND_PSLY, true);
         return true;
     }
     case Command_handler::cues:

@@ -2,6 +2,7 @@
 // which ids need a document. Ids without an entry pass the map unhandled.
 #include "ui-win32/qelscorewindow_command_table.h"
 
+#include "core/core_enum_codes.h"
 #include "ui/actions/ui_actions.h"
 
 #include <algorithm>
@@ -261,7 +262,7 @@ constexpr auto kCommands = sortedCommands();
 // The window actions the score window runs itself (the file commands).
 bool windowAnswersAction(std::int32_t action)
 {
-    return (action >= 902 && action <= 913) || action == 954;
+    return (action >= ENUM_UI_COMMAND_LSR0 && action <= ENUM_UI_COMMAND_LSIF) || action == ENUM_UI_COMMAND_ATCH;
 }
 
 constexpr bool noOverlaps()

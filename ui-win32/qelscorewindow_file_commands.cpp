@@ -12,6 +12,7 @@
 #include "text/text_convert.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui/state/ui_state.h"
 #include "util/app_services.h"
@@ -24,8 +25,6 @@ constexpr char kFileSource[] = "qelscorewindow";
 constexpr std::int32_t kFirstRecentCommand = 57616;
 constexpr std::int32_t kTemplateMenuFirst = 32700;
 constexpr std::int32_t kTemplateMenuLast = 32750;
-constexpr std::int32_t kCommandExportMidi = 32938;
-constexpr std::int32_t kCommandExportMusicXml = 32939;
 constexpr char16_t kScoreTypeName[] = u"Scrivo Score";
 constexpr char16_t kScoreExtension[] = u"scrivo";
 constexpr char16_t kImportPatterns[] = u"*.mid;*.xml;*.mxl;*.musicxml;*.gp3;*.gp4;*.gp5";

@@ -191,11 +191,7 @@ bool QelScoreWindow::createCommandBar()
     bar->setMenu(m_menus->bar);
     bar->onCommand = [this](std::int32_t command) { onCommand(command); };
     bar->onMenuClosed = [this] { returnFocusToScore(); };
-    bar->onInitMenuPopup = [this](Flat_menu& menu) {
-        std::intptr_t result = 0;
-        ProcessWindowMessage(m_frame->m_window->id(), kMsgInitMenuPopup, reinterpret_cast<std::intptr_t>(&menu), 0,
-                             result);
-    };
+    bar->onInitMenuPopup = [this](Flat_menu& menu) { runInitMenuPopup(menu); };
     m_frame->m_bar = std::move(bar);
     return true;
 }
@@ -382,7 +378,7 @@ void QelScoreWindow::showProgressText(const ustring& text)
     if (m_on_progress_text)
         m_on_progress_text(text);
     if (m_progress_box)
-        m_progress_box->sendMessage(kMessageBoxSetText, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+        m_progress_box->setText(text);
 }
 
 void QelScoreWindow::serveMessages(std::uint32_t milliseconds)

@@ -178,95 +178,116 @@ bool QelScoreWindow::updateCommandState(std::int32_t id)
     const auto enable = [&](bool on) { states.setEnabled(id, on); };
     const auto check = [&](bool on) { states.setChecked(id, on, true); };
     switch (id) {
-    case 32782:
+    case kCommandUndo:
         enable(!model.undoStack().empty());
         break;
-    case 32783:
+    case kCommandRedo:
         enable(!model.redoStack().empty());
         break;
-    case 32806: case 32807: case 32808: case 32937: case 32938: case 32939:
-    case 33591: case 33611: case 33614: case 33648: case 33654:
+    case kCommandSave:
+    case kCommandSaveAs:
+    case kCommandPrint:
+    case kCommandExportAudio:
+    case kCommandExportMidi:
+    case kCommandExportMusicXml:
+    case kCommandPrintParts:
+    case kCommandSendToArrangio:
+    case kCommandPrintToPdf:
+    case kCommandPrintPartsToPdf:
+    case kCommandExportForPublishing:
         enable(!partsControl);
         break;
-    case 32923:
+    case kCommandRevert:
         enable(m_doc->hasRevertableChanges());
         break;
-    case 32915: case 32917:
+    case kCommandTranspose:
+    case kCommandChangeArticulation:
         enable(info.m_note_count != 0);
         break;
-    case 32916: case 32982:
+    case kCommandCustomTuplet:
+    case kCommandSwapVoices:
         enable(info.m_noterest_count != 0);
         break;
-    case 32984:
+    case kCommandTweakDynamics:
         enable(info.m_object_count != 0);
         break;
-    case 32975:
+    case kCommandHide:
         enable(info.m_potential_hidden_count != info.m_hidden_count);
         break;
-    case 32976:
+    case kCommandUnhide:
         enable(info.m_hidden_count != 0);
         break;
-    case 32945:
+    case kCommandStaffSettings:
         enable(!partsControl && !partIsSilent(model, std::uint32_t(state.m_sel_part_id)));
         break;
-    case 33241: {
+    case kCommandConvertToNotation: {
         const Score_part* part = model.findPart(state.m_sel_part_id);
         enable(!partsControl && part != nullptr && part->partType() == kPartKindTimed);
         break;
     }
-    case 33242: case 33243:
+    case kCommandQuantizeToNotation:
+    case kCommandClearVelocities:
         enable(!partsControl && info.m_noterest_count != 0);
         break;
-    case 33512: case 33527: case 33554:
+    case kCommandRandomizeEvents:
+    case kCommandClearRecordedTempo:
+    case kCommandFitInTime:
         enable(!partsControl && range);
         break;
-    case 33522: case 33613:
+    case kCommandHideRestingStaves:
+    case kCommandShowRestingStaves:
         enable(range);
         break;
-    case 32855: case 32857: case 32859: {
-        const std::uint32_t wanted = id == 32855 ? 2 : id == 32857 ? 4 : 3;
+    case kCommandTransposed:
+    case kCommandConcertTuning:
+    case kCommandConcertPitch: {
+        const std::uint32_t wanted = id == kCommandTransposed ? 2 : id == kCommandConcertTuning ? 4 : 3;
         check(layout != nullptr && layout->scoreTransposition() == wanted);
         break;
     }
-    case 32860: case 32861: case 32986: {
-        const std::uint32_t wanted = id == 32860 ? kPageModeAcross : id == 32861 ? kPageModeDown : kPageModeContinuous;
+    case kCommandPagesAcross:
+    case kCommandPagesDown:
+    case kCommandContinuous: {
+        const std::uint32_t wanted = id == kCommandPagesAcross ? kPageModeAcross
+                                     : id == kCommandPagesDown ? kPageModeDown
+                                                               : kPageModeContinuous;
         check(layout != nullptr && layout->m_page_mode == wanted);
         break;
     }
-    case 32974:
+    case kCommandShowHiddenItems:
         check(layout != nullptr && layout->m_reveal_hidden);
         break;
-    case 33204:
+    case kCommandHideCuts:
         check(layout != nullptr && layout->m_hide_cuts);
         break;
-    case 33609: {
+    case kCommandShowLayoutHandles: {
         const bool continuous = layout == nullptr || layout->isContinuous();
         check(state.m_show_drag_handles && !continuous);
         enable(!continuous);
         break;
     }
-    case 33238:
+    case kCommandShowVoiceColors:
         states.setChecked(id, state.m_show_voice_colors);
         break;
-    case 33539:
+    case kCommandShowOutOfRangeColor:
         states.setChecked(id, state.m_show_out_of_range_colors);
         break;
-    case 32995:
+    case kCommandShowPalette:
         states.setChecked(id, state.m_show_docked_palette);
         break;
-    case 32996:
+    case kCommandShowFretboard:
         states.setChecked(id, state.m_show_docked_fretboard);
         break;
-    case 33530:
+    case kCommandShowDrumLibrary:
         states.setChecked(id, state.m_show_docked_drumpad);
         break;
-    case 33532:
+    case kCommandShowKeyboard:
         states.setChecked(id, state.m_show_docked_piano);
         break;
-    case 33534:
+    case kCommandShowChordLibrary:
         states.setChecked(id, state.m_show_docked_chord_library);
         break;
-    case 32849:
+    case kCommandFlashScreenUpdates:
         states.setChecked(id, m_flash_updates);
         break;
     default:

@@ -2,6 +2,8 @@
 // The numbers of the messages the score window answers: the platform's own
 // and the window's private ones, and the packing of WM_COMMAND's wParam.
 
+#include "platform/window/window_events.h"
+
 #include <cstdint>
 
 // Messages, by the numbers their senders use.
@@ -13,28 +15,23 @@ inline constexpr std::uint32_t kMsgWinIniChange = 0x001A;
 inline constexpr std::uint32_t kMsgGetMinMaxInfo = 0x0024;
 inline constexpr std::uint32_t kMsgCommand = 0x0111;
 inline constexpr std::uint32_t kMsgTimer = 0x0113;
-inline constexpr std::uint32_t kMsgInitMenuPopup = 0x0117;
-inline constexpr std::uint32_t kMsgMenuCommand = 0x0126;
 inline constexpr std::uint32_t kMsgMoving = 0x0216;
 inline constexpr std::uint32_t kMsgDropFiles = 0x0233;
 
 // The window's private messages: the first user number plus an offset.
-// (The application object's own, +6 to +9, +12, +16, +22 and +27, are
-// named beside it.)
-constexpr std::uint32_t windowUserMessage(std::uint32_t offset)
-{
-    return 0x0400 + offset;
-}
-inline constexpr std::uint32_t kMsgBringDocumentToFront = windowUserMessage(10);
-inline constexpr std::uint32_t kMsgUpdateDocumentTitle = windowUserMessage(11);
-inline constexpr std::uint32_t kMsgPreferencesChanged = windowUserMessage(17);
-inline constexpr std::uint32_t kMsgDocumentChangedElsewhere = windowUserMessage(20);
-inline constexpr std::uint32_t kMsgThemeChanged = windowUserMessage(25);
-inline constexpr std::uint32_t kMsgPanelClosing = windowUserMessage(28);
-inline constexpr std::uint32_t kMsgPluginHostNotice = windowUserMessage(29);
-inline constexpr std::uint32_t kMsgVideoForward = windowUserMessage(30);
-inline constexpr std::uint32_t kMsgVideoWindowClosed = windowUserMessage(33);
-inline constexpr std::uint32_t kMsgViewRescale = windowUserMessage(35);
+// (The application object's own, +6 to +9, +12, +22 and +27, are named
+// beside it; +16 and +29, which playback sends, in
+// playback/dispatcher/ply_app_signals.h; the view's +13, +14 and +35 beside
+// the view and its edit box.)
+inline constexpr std::uint32_t kMsgBringDocumentToFront = platform::window::kUserMessage + 10;
+inline constexpr std::uint32_t kMsgUpdateDocumentTitle = platform::window::kUserMessage + 11;
+inline constexpr std::uint32_t kMsgPreferencesChanged = platform::window::kUserMessage + 17;
+inline constexpr std::uint32_t kMsgDocumentChangedElsewhere = platform::window::kUserMessage + 20;
+inline constexpr std::uint32_t kMsgThemeChanged = platform::window::kUserMessage + 25;
+// lParam: the closing panel's number (QelScoreWindow::panelIdOf), 0 the tool panel.
+inline constexpr std::uint32_t kMsgPanelClosing = platform::window::kUserMessage + 28;
+inline constexpr std::uint32_t kMsgVideoForward = platform::window::kUserMessage + 30;
+inline constexpr std::uint32_t kMsgVideoWindowClosed = platform::window::kUserMessage + 33;
 
 // WM_COMMAND's wParam: the command in the low word, the source in the high
 // word (0 a menu, 1 an accelerator).

@@ -5,6 +5,7 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "platform/window/window.h"
+#include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelappctl.h"
@@ -47,7 +48,6 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
     try {
         switch (message) {
         case kMsgFrameClose:
-        case kMsgHandOverOpen:
         case kMsgOpenHandedOver:
         case kMsgCloseDocument:
             return onWindowMessage(message, std::uint64_t(wParam), lParam);
@@ -72,7 +72,7 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
         case kMsgThemeChanged:
         case kMsgSoundsInstalled:
         case kMsgVideoWindowClosed:
-        case kMsgPluginHostNotice:
+        case kMsgPluginIdle:
             // Their handlers come with video and the preferences; the map
             // consumes them meanwhile.
             return true;
@@ -94,11 +94,12 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
                 updateWindowTitle();
             return true;
         case kMsgPanelClosing: {
-            // Only a panel the window still holds is closed.
-            auto* panel = reinterpret_cast<QelPanelView*>(lParam);
-            if (lParam == 0 || panel == m_tool_panel)
+            // lParam: the panel's number, 0 for the tool panel. A panel
+            // closed since the message was posted holds no number any more.
+            QelPanelView* panel = panelWithId(lParam);
+            if (lParam == 0 || (panel != nullptr && panel == m_tool_panel))
                 closeToolPanel();
-            else
+            else if (panel != nullptr)
                 closePanel(panel);
             return true;
         }
@@ -109,15 +110,8 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
                     app->setMainWindow(Window_handle(frameWindow()->id()));
             }
             return true;
-        case kMsgInitMenuPopup:
-            if (wParam != 0)
-                onInitMenuPopup(*reinterpret_cast<Flat_menu*>(wParam));
-            break;
         case kMsgMoving:
             result = 1;
-            return true;
-        case kMsgMenuCommand:
-            onMenuCommand(std::size_t(wParam), reinterpret_cast<const Flat_menu*>(lParam));
             return true;
         case kMsgCommand:
             if (dispatchCommand(std::int32_t(wParam & 0xFFFF), std::int32_t((wParam >> 16) & 0xFFFF)))
@@ -132,17 +126,42 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
         logMessage(1, u"Command map: message %u failed: %S", unsigned(message), error.what());
         return true;
     }
-    // The update-UI states onto the opening menu, then the frame's layout.
-    if (message == kMsgInitMenuPopup && wParam != 0) {
-        m_menus->states.applyTo(*reinterpret_cast<Flat_menu*>(wParam));
-        return true;
-    }
     if (message == kMsgSize)
         UpdateLayout();
     return false;
 }
 
-bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
+void QelScoreWindow::runInitMenuPopup(Flat_menu& menu)
+{
+    Handled_scope scope(m_msg_handled);
+    m_msg_handled = 1;
+    try {
+        onInitMenuPopup(menu);
+    } catch (const std::exception& error) {
+        logMessage(1, u"Command map: opening a menu failed: %S", error.what());
+        return;
+    }
+    m_menus->states.applyTo(menu);
+}
+
+void QelScoreWindow::runMenuCommand(std::size_t position, const Flat_menu& menu)
+{
+    Handled_scope scope(m_msg_handled);
+    m_msg_handled = 1;
+    try {
+        onMenuCommand(position, &menu);
+    } catch (const std::exception& error) {
+        logMessage(1, u"Command map: a menu choice failed: %S", error.what());
+    }
+}
+
+void QelScoreWindow::takeHandOver(const ustring& path, bool takePending)
+{
+    m_pending_open_path = path;
+    m_pending_open_flag = takePending;
+}
+
+bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t /*lParam*/)
 {
     QelAppPublic* app = QelAppCtl::instance();
     switch (message) {
@@ -166,12 +185,6 @@ bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam
         destroyFrame();
         return true;
     }
-    case kMsgHandOverOpen:
-        // The sender waits until this returns: the text is copied now.
-        if (lParam != 0)
-            m_pending_open_path = reinterpret_cast<const char16_t*>(lParam);
-        m_pending_open_flag = wParam != 0;
-        return true;
     case kMsgOpenHandedOver: {
         if (hasDocument())
             resetForReopen();

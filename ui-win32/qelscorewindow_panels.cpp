@@ -132,10 +132,12 @@ private:
 void Panel_owner::closeView(QelBaseInterfaceView*)
 {
     // The panel's view and window are still inside the event that asked:
-    // the frame closes the panel once that event is done.
+    // the frame closes the panel once that event is done. The message names
+    // it by number, so a panel closed meanwhile is not looked for.
     QelPanelView* panel = &m_panel;
-    if (win::Window* frame = m_window.frameWindow()) {
-        const win::Message message{kMsgPanelClosing, 0, reinterpret_cast<std::intptr_t>(panel)};
+    const std::uint32_t id = m_window.panelIdOf(panel);
+    if (win::Window* frame = m_window.frameWindow(); frame != nullptr && id != 0) {
+        const win::Message message{kMsgPanelClosing, 0, std::intptr_t(id)};
         if (frame->display().messagePort()->post(frame->id(), message))
             return;
     }
@@ -182,10 +184,7 @@ QelPanelView* QelScoreWindow::openPanel(std::unique_ptr<UI_interface> panel, boo
     if (centre)
         floating->window()->moveTo(options.frame.x, options.frame.y);
     floating->window()->show();
-    if (exclusive)
-        m_tool_panel = floating;
-    else
-        m_panels.insert(floating);
+    addPanel(floating, exclusive);
     return floating;
 }
 
@@ -197,6 +196,27 @@ void QelScoreWindow::addPanel(QelPanelView* panel, bool exclusive)
     } else {
         m_panels.insert(panel);
     }
+    // A number nobody holds and no message may still name.
+    do
+        ++m_last_panel_id;
+    while (m_last_panel_id == 0 || m_panel_ids.count(m_last_panel_id) != 0);
+    m_panel_ids[m_last_panel_id] = panel;
+}
+
+std::uint32_t QelScoreWindow::panelIdOf(const QelPanelView* panel) const
+{
+    for (const auto& [id, open] : m_panel_ids)
+        if (open == panel)
+            return id;
+    return 0;
+}
+
+QelPanelView* QelScoreWindow::panelWithId(std::intptr_t id) const
+{
+    if (id <= 0 || id > std::intptr_t(UINT32_MAX))
+        return nullptr;
+    const auto it = m_panel_ids.find(std::uint32_t(id));
+    return it != m_panel_ids.end() ? it->second : nullptr;
 }
 
 void QelScoreWindow::closeToolPanel()
@@ -220,6 +240,8 @@ void QelScoreWindow::onPanelClosed(QelPanelView* panel)
     if (panel == m_tool_panel)
         m_tool_panel = nullptr;
     m_panels.erase(panel);
+    if (const std::uint32_t id = panelIdOf(panel); id != 0)
+        m_panel_ids.erase(id);
     if (panel == m_mixer_view) {
         logMessage(0, u"Mixer Console Closed");
         {

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr char kPlaybackSource[] = "qelscorewindow";
-constexpr std::uint32_t kModePerform = uiModeCode("perf");
 constexpr std::int32_t kActionStopRecord = 222;
 constexpr std::int32_t kActionStartPlayback = 164;
 

@@ -44,9 +44,7 @@ void QelScoreWindow::showPopup()
     tracker.run(*menu, at.x, at.y);
     if (tracker.chosenMenu() == nullptr)
         return;
-    std::intptr_t result = 0;
-    ProcessWindowMessage(frame->id(), kMsgMenuCommand, std::intptr_t(tracker.chosenPosition()),
-                         reinterpret_cast<std::intptr_t>(tracker.chosenMenu()), result);
+    runMenuCommand(tracker.chosenPosition(), *tracker.chosenMenu());
 }
 
 void QelScoreWindow::showOutputsMenu(std::int32_t kind)

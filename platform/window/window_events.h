@@ -126,6 +126,10 @@ struct Message {
     std::intptr_t second = 0;
 };
 
+// The first message number free for the program's own messages; each one is
+// named, once, as this number plus an offset.
+inline constexpr std::uint32_t kUserMessage = 0x0400;
+
 // Presses of one button make a double and then a triple click when each
 // comes within kDoubleClickMs of the one before and within
 // kDoubleClickDistance pixels of the first on both axes; a fourth press

@@ -69,7 +69,7 @@ void removeMediaKeyHook()
 void postCloseToWindows()
 {
     if (Ply_app_signals* s = appSignals())
-        s->postWindowMessage(kMsgCloseWindow, 1, 0);
+        s->postWindowMessage(kMsgCloseDocument, 1, 0);
 }
 
 void postPluginIdleToWindows()

@@ -5,6 +5,8 @@
 // implementation at start-up; until then (and in tools) every call does
 // nothing. The dispatcher, the devices and the plug-in host raise them.
 
+#include "platform/window/window_events.h"
+
 #include <cstdint>
 
 // Application events.
@@ -13,11 +15,12 @@ inline constexpr std::int32_t kAppEventRefresh = 1;  // playing state or sample 
 inline constexpr std::int32_t kAppEventDeviceReset = 2;
 inline constexpr std::int32_t kAppEventMidiInput = 3;  // MIDI input queued for note entry
 
-// Thread messages to the main thread and window messages to score windows.
-inline constexpr std::uint32_t kMsgInstallMediaKeyHook = 1042;
-inline constexpr std::uint32_t kMsgRemoveMediaKeyHook = 1043;
-inline constexpr std::uint32_t kMsgCloseWindow = 1040;
-inline constexpr std::uint32_t kMsgPluginIdle = 1053;
+// Thread messages to the main thread.
+inline constexpr std::uint32_t kMsgInstallMediaKeyHook = platform::window::kUserMessage + 18;
+inline constexpr std::uint32_t kMsgRemoveMediaKeyHook = platform::window::kUserMessage + 19;
+// Window messages to score windows (the windows and the shell send them too).
+inline constexpr std::uint32_t kMsgCloseDocument = platform::window::kUserMessage + 16;  // wParam: the close mode
+inline constexpr std::uint32_t kMsgPluginIdle = platform::window::kUserMessage + 29;
 
 // The shell's side. Every operation may be called from any thread, real-time
 // ones included: it sets an event or posts a message and returns.

@@ -50,8 +50,7 @@ void fuzzKeyMap(const Core_packet_list& packets)
 {
     UI_state state;
     appendKeyMappings(packets, state.m_key_mappings);
-    for (const std::uint32_t mode :
-         {uiModeCode("selc"), uiModeCode("note"), uiModeCode("step"), uiModeCode("pctl"), uiModeCode("perf")}) {
+    for (const std::uint32_t mode : {kModeSelect, kModeNote, kModeStep, kModePartsControl, kModePerform}) {
         state.m_uimode = mode;
         for (const std::int32_t type : {1, 3, 6, 12, 42}) {
             state.m_keymod_shift = type == 12;

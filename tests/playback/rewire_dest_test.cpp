@@ -192,7 +192,7 @@ TEST(RewireDest, DeviceMessagesCloseWindowsOrResetTheDevice)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     registerAppSignals(nullptr);
-    EXPECT_EQ(signals.messages, std::vector<std::uint32_t>{kMsgCloseWindow});
+    EXPECT_EQ(signals.messages, std::vector<std::uint32_t>{kMsgCloseDocument});
     EXPECT_EQ(signals.count(kAppEventDeviceReset), 1u);
     EXPECT_GT(rig.mixer.resets, 0);
 }

@@ -70,6 +70,7 @@ public:
         posted.push_back(message);
     }
     void sendMessage(std::uint32_t message, std::uint64_t, std::int64_t) override { sent.push_back(message); }
+    void handOverOpen(const ustring&, bool) override {}
     bool isOccupied() const override { return m_occupied; }
     Window_handle frameWindow() const override { return m_frame; }
     bool bringToFront() override
@@ -104,16 +105,16 @@ TEST(AppObject, WindowSetCountsPostsAndSends)
     app.unregisterWindow(&stranger);
     EXPECT_EQ(app.windowCount(), 3u);
 
-    app.postToAllWindows(kWmUser + 8, 0, 0);
+    app.postToAllWindows(kMsgPlayPosition, 0, 0);
     app.stopPlayingInAllWindows();
     for (FakeWindow* w : {&a, &b, &c}) {
-        EXPECT_EQ(w->posted, (std::vector<std::uint32_t>{kWmUser + 8}));
+        EXPECT_EQ(w->posted, (std::vector<std::uint32_t>{kMsgPlayPosition}));
         EXPECT_EQ(w->sent, (std::vector<std::uint32_t>{kMsgStopPlaying}));
     }
     app.unregisterWindow(&b);
     EXPECT_EQ(app.windowCount(), 2u);
     // Nothing reaches a video thread that was never made.
-    app.postToVideoThread(kWmUser + 32, 1, 2);
+    app.postToVideoThread(platform::window::kUserMessage + 32, 1, 2);
 }
 
 TEST(AppObject, RecentMenusShowTheListOrTheWindowsEmptyText)
@@ -191,7 +192,7 @@ TEST(AppObject, WindowThreadsRegisterAtOnceWithoutLosingWindows)
             for (int i = 0; i < kPerThread; ++i) {
                 FakeWindow* w = windows[t * kPerThread + i].get();
                 app.registerWindow(w);
-                app.postToAllWindows(kWmUser + 9, 0, 0);
+                app.postToAllWindows(kMsgPlaybackState, 0, 0);
                 if (i % 2 == 1)
                     app.unregisterWindow(w);
             }

@@ -24,6 +24,7 @@ public:
         m_posted.push_back(message);
     }
     void sendMessage(std::uint32_t message, std::uint64_t, std::int64_t) override { postMessage(message, 0, 0); }
+    void handOverOpen(const ustring&, bool) override {}
     bool isOccupied() const override { return true; }
     Window_handle frameWindow() const override { return m_frame; }
     bool bringToFront() override
@@ -150,7 +151,7 @@ TEST_F(MainLoop, EventsAndThreadMessagesReachTheirTargets)
     open.text = u"/music/long path/" + ustring(400, u'n') + u".scrivo";
     app.postToMainThread(open);
     // Left over from a window: taken and dropped.
-    app.postToMainThread(kWmUser + 77, 5, 6);
+    app.postToMainThread(platform::window::kUserMessage + 77, 5, 6);
     ASSERT_TRUE(eventually([&] { return threads.requests().size() == 2; }));
     const Window_thread_request added = threads.requests()[1];
     EXPECT_EQ(added.path, open.text);

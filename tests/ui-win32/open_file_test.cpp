@@ -3,6 +3,7 @@
 // documents in memory through the pending list; sound packs never to a
 // window.
 #include "platform/crash_log.h"
+#include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelappctl.h"
@@ -22,7 +23,7 @@
 namespace {
 
 struct Routed {
-    char kind;  // 's' sent, 'p' posted
+    char kind;  // 's' sent, 'p' posted, 'h' a path handed over (wParam: take the pending document)
     std::uint32_t message;
     std::uint64_t wParam;
     ustring text;
@@ -37,12 +38,13 @@ public:
     {
         log.push_back({'p', message, wParam, {}});
     }
-    void sendMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override
+    void sendMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t) override
     {
-        ustring text;
-        if (message == kMsgHandOverOpen && lParam != 0)
-            text = reinterpret_cast<const char16_t*>(lParam);
-        log.push_back({'s', message, wParam, text});
+        log.push_back({'s', message, wParam, {}});
+    }
+    void handOverOpen(const ustring& path, bool takePending) override
+    {
+        log.push_back({'h', 0, takePending ? 1u : 0u, path});
     }
     bool isOccupied() const override { return m_state.hasDocument || m_state.pendingOpen; }
     QelWindowState windowState() const override { return m_state; }
@@ -87,10 +89,9 @@ QelWindowState waiting()
 
 TEST(OpenFile, RoutesToTheShowingEmptyPristineOrANewWindow)
 {
-    const std::vector<Routed> handOver = {{'s', kMsgHandOverOpen, 0, u"/m/b.scrivo"}, {'p', kMsgOpenHandedOver, 0, {}}};
-    const std::vector<Routed> reuse = {{'s', kMsgCloseDocument, 2, {}},
-                                       {'s', kMsgHandOverOpen, 0, u"/m/b.scrivo"},
-                                       {'p', kMsgOpenHandedOver, 0, {}}};
+    const std::vector<Routed> handOver = {{'h', 0, 0, u"/m/b.scrivo"}, {'p', kMsgOpenHandedOver, 0, {}}};
+    const std::vector<Routed> reuse = {
+        {'s', kMsgCloseDocument, 2, {}}, {'h', 0, 0, u"/m/b.scrivo"}, {'p', kMsgOpenHandedOver, 0, {}}};
     struct Case {
         const char* name;
         ustring path;
@@ -166,7 +167,7 @@ TEST(OpenFile, ImportsTravelThroughThePendingListEvenWhenTheirFileIsShown)
     app.registerWindow(&fresh);
     EXPECT_TRUE(app.openFile(u"", &imported, false));
     ASSERT_EQ(fresh.log.size(), 3u);
-    EXPECT_EQ(fresh.log[1].message, kMsgHandOverOpen);
+    EXPECT_EQ(fresh.log[1].kind, 'h');
     EXPECT_EQ(fresh.log[1].wParam, 1u);
 
     Score_model taken;

@@ -299,10 +299,10 @@ TEST_F(ScoreViewInputTest, ClickSelectsAndADragMovesANoteAStepUpAsOneUndoStep)
     for (int dy = 2; dy <= 6; dy += 2)
         input->moveToWindow(*window.scoreClient(), note->x, note->y - dy);
     settle(100);
-    EXPECT_EQ(window.view()->pointerMode(), 2) << "the drag began";
+    EXPECT_EQ(window.view()->pointerMode(), kPointerModeObjectDrag) << "the drag began";
     input->button(win::Button::left, false);
     settle(200);
-    EXPECT_EQ(window.view()->pointerMode(), 0);
+    EXPECT_EQ(window.view()->pointerMode(), kPointerModeIdle);
     const Core_packet after = packetByObjnum(window, 0, objnum);
     EXPECT_NE(pitchesOf(after), pitchesOf(before));
     EXPECT_EQ(window.m_doc->model().undoCount(), undoBefore + 1) << "one undo step";
@@ -403,7 +403,7 @@ TEST_F(ScoreViewInputTest, DrawnPanelsKeepTheirPressesAndStrokesTimeAtTheRelease
     panels.area = win::Rect{0, 0, 120, 120};
     view.setPanels(&panels);
 
-    state.setUIMode(uiModeCode("hand"));
+    state.setUIMode(kModeHandwriting);
     clickAtClient(window, win::Point{60, 60});
     EXPECT_EQ(panels.downs, 1);
     EXPECT_EQ(panels.ups, 1);
@@ -413,7 +413,7 @@ TEST_F(ScoreViewInputTest, DrawnPanelsKeepTheirPressesAndStrokesTimeAtTheRelease
     input->moveToWindow(*window.scoreClient(), 300, 200);
     input->button(win::Button::left, true);
     settle(100);
-    EXPECT_EQ(view.pointerMode(), 7);
+    EXPECT_EQ(view.pointerMode(), kPointerModeInkStroke);
     EXPECT_FALSE(view.strokeTimerRunning()) << "not while the stroke is drawn";
     input->moveToWindow(*window.scoreClient(), 320, 210);
     input->button(win::Button::left, false);
@@ -456,7 +456,7 @@ TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowe
     Recording_recognizer& recognizer = *owned;
     window.m_recognizer = std::move(owned);
 
-    state.setUIMode(uiModeCode("hand"));
+    state.setUIMode(kModeHandwriting);
     for (const win::Point& from : {win::Point{300, 200}, win::Point{340, 200}}) {
         input->moveToWindow(host, from.x, from.y);
         input->button(win::Button::left, true);
@@ -731,7 +731,7 @@ TEST_F(ScoreViewInputTest, APageTextDragsDownAsOneUndoStep)
     for (int dy = 2; dy <= 10; dy += 2)
         input->moveToWindow(*window.scoreClient(), p.x, p.y + dy);
     settle(100);
-    EXPECT_EQ(view.pointerMode(), 2) << "the drag began";
+    EXPECT_EQ(view.pointerMode(), kPointerModeObjectDrag) << "the drag began";
     input->button(win::Button::left, false);
     settle(200);
     EXPECT_NEAR(padding(), before + 5.0f, 0.6f);

@@ -30,8 +30,6 @@ std::int32_t Test_window::changeCount() const
 
 namespace {
 
-constexpr std::uint32_t kModePerform = uiModeCode("perf");
-
 class WindowActionsTest : public ::testing::Test {
 protected:
     void SetUp() override { resetLaunchScreenShown(true); }
@@ -218,7 +216,7 @@ TEST_F(WindowActionsTest, UndoThroughTheCommandMapAndInStepEntryTellsTheMidiInpu
     window.m_ui_state->m_midi_input = std::move(input);
     ASSERT_TRUE(window.m_doc->model().setDebuggingFlags(3));
     window.documentChanged();
-    window.m_ui_state->setUIMode(uiModeCode("step"));
+    window.m_ui_state->setUIMode(kModeStep);
     std::intptr_t result = 0;
     window.ProcessWindowMessage(0, kMsgCommand, commandParam(32782), 0, result);
     window.ProcessWindowMessage(0, kMsgCommand, commandParam(32783), 0, result);
@@ -336,7 +334,7 @@ TEST_F(WindowActionsTest, FollowPlaybackEndsAtTheResetPositionAndARecordingThrou
     EXPECT_TRUE(window.log.empty());
 
     // Stopped at the end while recording: 222.
-    window.m_ui_state->setUIMode(uiModeCode("recd"));
+    window.m_ui_state->setUIMode(kModeRecord);
     window.m_ui_state->m_is_playing = true;
     control.atEnd = true;
     window.followPlayback(false);

@@ -39,10 +39,9 @@ public:
         if (action == throwingAction)
             throw Core_packet_error(5);
         if (action == nestingAction) {
-            // A message sent while this one is handled; it clears its flag.
-            std::intptr_t result = 0;
-            auto menu = std::make_shared<Flat_menu>();
-            ProcessWindowMessage(0, kMsgInitMenuPopup, reinterpret_cast<std::intptr_t>(menu.get()), 0, result);
+            // A menu opened while this message is handled; it clears its flag.
+            Flat_menu menu;
+            runInitMenuPopup(menu);
         }
         return QelScoreWindow::performAction(action, refresh);
     }
@@ -388,11 +387,7 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
     EXPECT_TRUE(itemWithCommand(special, 33570)->grayed);
 
     open(window);  // showing a document enables its commands
-    const auto opened = [&](Flat_menu& menu) {
-        std::intptr_t result = 0;
-        EXPECT_TRUE(window.ProcessWindowMessage(0, kMsgInitMenuPopup, reinterpret_cast<std::intptr_t>(&menu), 0,
-                                                result));
-    };
+    const auto opened = [&](Flat_menu& menu) { window.runInitMenuPopup(menu); };
     opened(edit);
     EXPECT_TRUE(itemWithCommand(edit, 32782)->grayed) << "nothing to undo";
     EXPECT_TRUE(itemWithCommand(edit, 32783)->grayed);
@@ -407,7 +402,7 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
     EXPECT_TRUE(itemWithCommand(file, 32938)->grayed) << "Export MIDI... is not bound yet";
     EXPECT_FALSE(itemWithCommand(file, 32803)->grayed) << "Open... is bound";
     EXPECT_FALSE(itemWithCommand(file, 32799)->grayed);
-    window.m_ui_state->m_uimode = uiModeCode("pctl");
+    window.m_ui_state->m_uimode = kModePartsControl;
     for (const std::int32_t id : {32806, 32807, 32937, 32938, 32939, 33614}) {
         ASSERT_TRUE(window.commandStates().enabled(id));
         window.updateCommandState(id);

@@ -162,7 +162,7 @@ TEST_F(FileCommandsTest, RevertAsksAndStopsPlaybackBeforeTheDocumentGoes)
     // The dispatcher plays the document: it stops before the document is replaced.
     control.playing = true;
     control.playingId = window.m_doc->model().documentId();
-    window.m_ui_state->setUIMode(uiModeCode("perf"));
+    window.m_ui_state->setUIMode(kModePerform);
     prompts.answers = {QelAnswer::Yes};
     EXPECT_TRUE(command(window, 32923));
     ASSERT_TRUE(window.hasDocument());

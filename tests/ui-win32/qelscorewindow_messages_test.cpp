@@ -3,6 +3,7 @@
 // the close that ends the frame (with a document, through the close path).
 #include "ui-win32/qelscorewindow.h"
 
+#include "playback/dispatcher/ply_app_signals.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "ui-win32/qelappctl.h"
 #include "platform/midi/midi_fake.h"
@@ -56,7 +57,7 @@ TEST_F(ScoreWindowMessagesXTest, HandedOverPathOpensAndTheCloseModesKeepOrEndThe
     // The text is the sender's: the window keeps a copy.
     {
         const ustring path = support.scratchCopy("etude-for-two.scrivo");
-        EXPECT_TRUE(window.onWindowMessage(kMsgHandOverOpen, 0, reinterpret_cast<std::int64_t>(path.c_str())));
+        window.takeHandOver(path, false);
         EXPECT_TRUE(window.hasPendingOpen());
         EXPECT_FALSE(window.hasDocument());
     }
@@ -71,7 +72,7 @@ TEST_F(ScoreWindowMessagesXTest, HandedOverPathOpensAndTheCloseModesKeepOrEndThe
     EXPECT_FALSE(window.frameDestroyed());
 
     // With a document the close goes through the close path, posted.
-    window.onWindowMessage(kMsgHandOverOpen, 0, reinterpret_cast<std::int64_t>(support.demo.c_str()));
+    window.takeHandOver(support.demo, false);
     window.onWindowMessage(kMsgOpenHandedOver, 0, 0);
     ASSERT_TRUE(window.hasDocument());
     EXPECT_TRUE(window.onWindowMessage(kMsgFrameClose, 0, 0));

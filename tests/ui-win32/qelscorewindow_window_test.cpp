@@ -196,7 +196,7 @@ TEST_F(ScoreWindowXTest, SampleLoadingWaitServesMessages)
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     playback.loadingPolls = 5;
-    display->messagePort()->post(probeWindow->id(), win::Message{kWmUser + 9, 0, 0});
+    display->messagePort()->post(probeWindow->id(), win::Message{kMsgPlaybackState, 0, 0});
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Loading.scrivo"), false, false));
     EXPECT_EQ(playback.loadingPolls, 0);
     EXPECT_EQ(playback.loadedFor, window.m_doc->model().documentId());
@@ -270,6 +270,42 @@ TEST_F(ScoreWindowXTest, FloatingPanelsOpenSizedAndGoWhenClosed)
     EXPECT_EQ(app.placements[0].second.right - app.placements[0].second.left, 300);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
     EXPECT_EQ(window.m_tool_panel, nullptr);
+}
+
+// A panel's close box queues its closing by number; when the panel has
+// closed before the message comes, the message finds no panel and closes
+// nothing, not even a panel opened since (which may take the old one's place
+// in memory).
+TEST_F(ScoreWindowXTest, ClosingMessageForAPanelClosedMeanwhileIsIgnored)
+{
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
+    const auto sized = [] { return std::make_unique<Sized_panel>(u"Mixer", 300, 200, 100, 50, 600, 400); };
+    QelPanelView* first = window.openPanel(sized(), false, false, false);
+    ASSERT_NE(first, nullptr);
+    const std::uint32_t firstId = window.panelIdOf(first);
+    EXPECT_NE(firstId, 0u);
+    win::Window* firstWindow = first->window();
+    firstWindow->listener()->onCloseRequest(*firstWindow);
+    window.closePanel(first);
+    EXPECT_EQ(window.panelWithId(firstId), nullptr);
+
+    QelPanelView* second = window.openPanel(sized(), false, false, false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(window.panelIdOf(second), firstId) << "a number is never given twice";
+    QelPanelView* third = window.openPanel(sized(), false, false, false);
+    ASSERT_NE(third, nullptr);
+    // Messages come in order: once the third panel's close is done, the
+    // first panel's message has come too.
+    win::Window* thirdWindow = third->window();
+    thirdWindow->listener()->onCloseRequest(*thirdWindow);
+    ASSERT_TRUE(display->runUntil([&] { return window.m_panels.count(third) == 0; }, 5000));
+    EXPECT_EQ(window.m_panels.count(second), 1u);
+    EXPECT_EQ(window.m_panels.size(), 1u);
+    EXPECT_EQ(window.panelWithId(window.panelIdOf(second)), second);
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+    EXPECT_TRUE(window.m_panel_ids.empty());
 }
 
 // Keys typed while a panel has the focus act on the score: the view's keys,

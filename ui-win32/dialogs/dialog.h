@@ -22,8 +22,6 @@
 #include <memory>
 #include <vector>
 
-// The first message number free for the program (messages are numbered from it).
-inline constexpr std::uint32_t kUserMessage = 0x0400;
 inline constexpr std::int32_t kIdOk = 1;
 inline constexpr std::int32_t kIdCancel = 2;
 // runModal's answer when no window could be made.
@@ -139,7 +137,7 @@ protected:
     virtual bool onInitDialog() { return true; }
     virtual void onCommand(std::int32_t id, std::int32_t code);
     virtual std::intptr_t onNotify(std::int32_t, std::int32_t) { return 0; }
-    // Messages from kUserMessage on; true when handled.
+    // Messages from platform::window::kUserMessage on; true when handled.
     virtual bool onUserMessage(const platform::window::Message&, std::intptr_t&) { return false; }
     virtual void onTimerTick(std::uint32_t) {}
     virtual void onSizeChanged(platform::window::Size) {}

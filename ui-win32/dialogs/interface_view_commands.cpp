@@ -209,9 +209,9 @@ void QelInterfaceViewHost::closeEditField()
 
 void QelInterfaceViewHost::onMessage(win::Window&, const win::Message& message)
 {
-    if (message.number == kTextEditAccept && editFieldOpen())
+    if (message.number == kMsgCommitEdit && editFieldOpen())
         m_iview.acceptNumberEditor();
-    else if (message.number == kTextEditCancel && editFieldOpen())
+    else if (message.number == kMsgCancelEdit && editFieldOpen())
         m_iview.cancelNumberEditor();
 }
 

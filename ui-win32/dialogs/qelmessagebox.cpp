@@ -1,5 +1,6 @@
 #include "ui-win32/dialogs/qelmessagebox.h"
 
+#include "ui-win32/dialogs/crash_guard.h"
 #include "util/app_services.h"
 #include "util/util_localization.h"
 
@@ -75,16 +76,13 @@ void QelMessageBox::onCommand(std::int32_t id, std::int32_t)
     close(id);
 }
 
-bool QelMessageBox::onUserMessage(const platform::window::Message& message, std::intptr_t& result)
+void QelMessageBox::setText(const ustring& text)
 {
-    if (message.number != kMessageBoxSetText)
-        return false;
-    const auto* text = reinterpret_cast<const char16_t*>(message.second);
-    m_message = text != nullptr ? ustring(text) : ustring();
-    setItemText(kMessageBoxText, m_message);
-    updateNow();
-    result = 0;
-    return true;
+    guardedCall([&] {
+        m_message = text;
+        setItemText(kMessageBoxText, m_message);
+        updateNow();
+    });
 }
 
 void QelMessageBox::onTimerTick(std::uint32_t id)

@@ -1,9 +1,9 @@
 #pragma once
 // The program's own message box: a centred text and up to three push
 // buttons whose labels the caller chooses, a poll that may close the box by
-// itself, and a message (kMessageBoxSetText) that changes the text while it
-// is open. Modal as a question or notice, or modeless as a progress notice.
-// Window thread that made it.
+// itself, and setText, which changes the text while it is open. Modal as a
+// question or notice, or modeless as a progress notice. Window thread that
+// made it.
 
 #include "ui-win32/dialogs/dialog.h"
 
@@ -17,8 +17,6 @@ inline constexpr std::int32_t kMessageBoxButton2 = 4082;
 inline constexpr std::int32_t kMessageBoxButton3 = 4083;
 inline constexpr std::uint32_t kMessageBoxPollTimer = 999;
 inline constexpr std::uint32_t kMessageBoxPollMs = 50;
-// second: a zero-terminated const char16_t* text. Sent from the box's thread.
-inline constexpr std::uint32_t kMessageBoxSetText = kUserMessage + 24;
 
 class QelMessageBox : public QelDialogImpl<QelMessageBox> {
 public:
@@ -33,6 +31,8 @@ public:
     int runModal(platform::window::Display& display, platform::window::Window* parent);
     // Creates the box modeless over parent with the caption and shows it.
     bool showModeless(platform::window::Display& display, platform::window::Window* parent, ustring_view caption);
+    // The box's thread: shows the text at once.
+    void setText(const ustring& text);
 
     bool m_modeless = false;
     bool m_deleteOnFinalMessage = false;
@@ -45,7 +45,6 @@ public:
 protected:
     bool onInitDialog() override;
     void onCommand(std::int32_t id, std::int32_t code) override;
-    bool onUserMessage(const platform::window::Message& message, std::intptr_t& result) override;
     void onTimerTick(std::uint32_t id) override;
     void onFinalMessage() override;
 

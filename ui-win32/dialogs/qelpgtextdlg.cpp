@@ -1,5 +1,6 @@
 #include "ui-win32/dialogs/qelpgtextdlg.h"
 
+#include "core/core_enum_codes.h"
 #include "ui-win32/dialogs/dialog_controls.h"
 
 #include <algorithm>
@@ -12,9 +13,14 @@ struct List_entry {
     std::int32_t value;
 };
 
-constexpr List_entry kKinds[] = {{u"Title", 2},       {u"Subtitle", 3},         {u"Dedication", 4},
-                                 {u"Composer/Lyricist", 5}, {u"Part name", 6}, {u"Date", 8},
-                                 {u"Copyright notice", 7}, {u"Page number", 11}};
+constexpr List_entry kKinds[] = {{u"Title", ENUM_STYLE_ID_TITLE},
+                                 {u"Subtitle", ENUM_STYLE_ID_SUBTITLE},
+                                 {u"Dedication", ENUM_STYLE_ID_DEDICATION},
+                                 {u"Composer/Lyricist", ENUM_STYLE_ID_CREDIT},
+                                 {u"Part name", ENUM_STYLE_ID_PART_NAME},
+                                 {u"Date", ENUM_STYLE_ID_DATE},
+                                 {u"Copyright notice", ENUM_STYLE_ID_COPYRIGHT},
+                                 {u"Page number", ENUM_STYLE_ID_PAGE_NUMBERS}};
 constexpr List_entry kShowOn[] = {{u"All pages", 1}, {u"First page only", 2}, {u"All except first page", 3}};
 constexpr List_entry kEvenOdd[] = {{u"Both", 1}, {u"Odd pages only", 2}, {u"Even pages only", 3}};
 
@@ -40,22 +46,22 @@ void applyPgtextKindDefaults(Pgtext_choice& choice)
     choice.show_on = kFirstPageOnly;
     choice.even_odd = kBothPages;
     switch (choice.kind) {
-    case 2:
-    case 3:
-    case 4:
+    case ENUM_STYLE_ID_TITLE:
+    case ENUM_STYLE_ID_SUBTITLE:
+    case ENUM_STYLE_ID_DEDICATION:
         choice.places[kTopCentre] = true;
         break;
-    case 5:
-    case 8:
+    case ENUM_STYLE_ID_CREDIT:
+    case ENUM_STYLE_ID_DATE:
         choice.places[kTopRight] = true;
         break;
-    case 6:
+    case ENUM_STYLE_ID_PART_NAME:
         choice.places[kTopLeft] = true;
         break;
-    case 7:
+    case ENUM_STYLE_ID_COPYRIGHT:
         choice.places[kBottomLeft] = true;
         break;
-    case 11:
+    case ENUM_STYLE_ID_PAGE_NUMBERS:
         choice.places[kBottomCentre] = true;
         choice.show_on = kAllButFirst;
         break;

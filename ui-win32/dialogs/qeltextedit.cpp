@@ -143,20 +143,20 @@ void QelTextEdit::onKey(win::Window& window, const win::KeyEvent& event)
     const bool shift = (event.modifiers & win::kShift) != 0;
     switch (event.keysym) {
     case win::kKeyTab:
-        postToParent(kTextEditAccept, 9);
+        postToParent(kMsgCommitEdit, 9);
         return;
     case win::kKeyReturn:
     case 0xff8d:
-        postToParent(kTextEditAccept, 13);
+        postToParent(kMsgCommitEdit, 13);
         return;
     case win::kKeyEscape:
-        postToParent(kTextEditCancel, 27);
+        postToParent(kMsgCancelEdit, 27);
         return;
     default:
         break;
     }
     if (event.character == U' ' && m_spaceEnds && !shift) {
-        postToParent(kTextEditAccept, 32);
+        postToParent(kMsgCommitEdit, 32);
         return;
     }
     const Edit_line::Key_result result = m_line.key(event);

@@ -3,8 +3,8 @@
 // place: a child window of the view with a font built from the program's
 // font description scaled by the view's zoom. Tab, Enter (and Space without
 // Shift when m_spaceEnds is set) end the typing by posting
-// kTextEditAccept with the character to the parent window; Escape posts
-// kTextEditCancel with 27. Window thread of the parent.
+// kMsgCommitEdit with the character to the parent window; Escape posts
+// kMsgCancelEdit with 27. Window thread of the parent.
 
 #include "platform/window/window.h"
 #include "ui-win32/dialogs/edit_line.h"
@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-inline constexpr std::uint32_t kTextEditAccept = 0x0400 + 13;
-inline constexpr std::uint32_t kTextEditCancel = 0x0400 + 14;
+inline constexpr std::uint32_t kMsgCommitEdit = platform::window::kUserMessage + 13;
+inline constexpr std::uint32_t kMsgCancelEdit = platform::window::kUserMessage + 14;
 
 // The view's font description.
 struct Text_edit_font {

@@ -202,7 +202,7 @@ void auditionNoteAtPointer(Score_model& document, Score_layout& layout, UI_state
 
 void auditionWhileInserting(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (state.m_echo_entry && (state.isGraceMode() || state.isTabEntryMode() || state.m_uimode == uiModeCode("note")))
+    if (state.m_echo_entry && (state.isGraceMode() || state.isTabEntryMode() || state.m_uimode == kModeNote))
         auditionNoteAtPointer(document, layout, state);
 }
 
@@ -223,7 +223,7 @@ void forgetAudition(UI_state& state)
 bool actInsertAudition(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    if (!state.isGraceMode() && !state.isTabEntryMode() && state.m_uimode != uiModeCode("note"))
+    if (!state.isGraceMode() && !state.isTabEntryMode() && state.m_uimode != kModeNote)
         return false;
     if (call.m_action == kAuditionInsertDone) {
         state.m_insert_held = false;

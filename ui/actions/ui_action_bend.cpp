@@ -271,5 +271,5 @@ bool placeBend(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 
 void registerBendPlacement()
 {
-    registerPlacementRoutine(uiModeCode("bend"), placeBend);
+    registerPlacementRoutine(kModeBend, placeBend);
 }

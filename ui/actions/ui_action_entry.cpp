@@ -98,7 +98,7 @@ void setTremolo(UI_state& state, std::uint32_t index)
 {
     state.m_tremolo_type = index < 3 ? 2 : 3;
     state.m_tremolo_number = static_cast<std::uint8_t>(index % 3 + 1);
-    state.setUIMode(uiModeCode("trem"));
+    state.setUIMode(kModeTremolo);
 }
 
 void setTempoTool(UI_state& state, const Tempo_word& word)
@@ -108,7 +108,7 @@ void setTempoTool(UI_state& state, const Tempo_word& word)
     state.m_tempo_beat_count = 1;
     state.m_tempo_beat_divis = 4;
     state.m_tempo_show_mm = true;
-    state.setUIMode(uiModeCode("tmpo"));
+    state.setUIMode(kModeTempo);
 }
 
 // The modes the tools choose without a value.
@@ -116,39 +116,39 @@ std::uint32_t plainToolMode(std::uint32_t action)
 {
     switch (action) {
     case 305:
-        return uiModeCode("gest");
+        return kModeGesture;
     case 307:
-        return uiModeCode("ties");
+        return kModeTieTool;
     case 308:
-        return uiModeCode("enhm");
+        return kModeEnharmonicTool;
     case 311:
-        return uiModeCode("dbar");
+        return kModeDoubleBar;
     case 312:
-        return uiModeCode("fbar");
+        return kModeFinalBar;
     case 330:
-        return uiModeCode("drli");
+        return kModeDrumLibrary;
     case 331:
-        return uiModeCode("gtte");
+        return kModeTabTuning;
     case 460:
-        return uiModeCode("beam");
+        return kModeBeamTool;
     case 482:
-        return uiModeCode("chty");
+        return kModeChordSymbolTypeIn;
     case 483:
-        return uiModeCode("csym");
+        return kModeChordSymbol;
     case 484:
-        return uiModeCode("cdia");
+        return kModeChordDiagram;
     case 495:
-        return uiModeCode("text");
+        return kModeTextBox;
     case 496:
-        return uiModeCode("rehs");
+        return kModeRehearsal;
     case 497:
-        return uiModeCode("urul");
+        return kModeUseRules;
     case 498:
-        return uiModeCode("slr1");
+        return kModeSlurFirst;
     case 513:
-        return uiModeCode("harp");
+        return kModeHarpTuning;
     case 563:
-        return uiModeCode("prsx");
+        return kModePresetExpression;
     default:
         return 0;
     }
@@ -171,7 +171,7 @@ void startChordDiagramEntry(UI_state& state)
         chord.m_diagram_strings.push_back(entry);
     }
     state.m_entry_chord = chord;
-    state.setUIMode(uiModeCode("cdty"));
+    state.setUIMode(kModeChordDiagramTypeIn);
 }
 
 // Stores the value of a preset expression and enters 'expr'; false when
@@ -192,11 +192,11 @@ bool setPaletteValue(UI_state& state, std::uint32_t action)
         return setExpressionOf(state, action);
     if (action == 966) {
         state.m_num_barlines_to_insert = 1;
-        state.setUIMode(uiModeCode("barl"));
+        state.setUIMode(kModeBarline);
     } else if (action == 967) {
-        state.setUIMode(uiModeCode("dbar"));
+        state.setUIMode(kModeDoubleBar);
     } else if (action == 968) {
-        state.setUIMode(uiModeCode("fbar"));
+        state.setUIMode(kModeFinalBar);
     } else if (in(action, 969, 971)) {
         state.setRepeatEntry(static_cast<std::int32_t>(action - 967));
     } else if (in(action, 972, 983)) {
@@ -205,7 +205,7 @@ bool setPaletteValue(UI_state& state, std::uint32_t action)
         state.setMeasureRepeatEntry(static_cast<std::int32_t>(action - 982));
     } else if (in(action, 987, 988)) {
         state.m_tempochg_type = static_cast<std::int32_t>(action - 985);
-        state.setUIMode(uiModeCode("rtac"));
+        state.setUIMode(kModeTempoChange);
     } else if (in(action, 1048, 1050)) {
         state.setArpeggioEntry(static_cast<std::int32_t>(action - 1046));
     } else if (in(action, 1051, 1056)) {
@@ -214,7 +214,7 @@ bool setPaletteValue(UI_state& state, std::uint32_t action)
         state.setClefEntry(static_cast<std::int32_t>(action - 1068));
     } else if (in(action, 1111, 1112)) {
         state.m_gliss_type = static_cast<std::int32_t>(action - 1109);
-        state.setUIMode(uiModeCode("glis"));
+        state.setUIMode(kModeGlissando);
     } else if (in(action, 1113, 1124)) {
         state.setDynamicEntry(kDynamics[action - 1113]);
     } else if (in(action, 1142, 1145)) {
@@ -243,7 +243,7 @@ bool actEntryTool(UI_action_call& call)
         state.setTypedExpressionEntry();
     } else if (action == 310) {
         state.m_num_barlines_to_insert = 1;
-        state.setUIMode(uiModeCode("barl"));
+        state.setUIMode(kModeBarline);
     } else if (in(action, 313, 314)) {
         state.setRepeatEntry(static_cast<std::int32_t>(action - 311));
     } else if (action == 315) {
@@ -256,7 +256,7 @@ bool actEntryTool(UI_action_call& call)
         setTempoTool(state, kTempoWords[0]);
     } else if (in(action, 377, 378)) {
         state.m_tempochg_type = static_cast<std::int32_t>(action - 375);
-        state.setUIMode(uiModeCode("rtac"));
+        state.setUIMode(kModeTempoChange);
     } else if (in(action, 379, 388)) {
         setTempoTool(state, kTempoWords[action - 377]);
     } else if (in(action, 389, 410)) {
@@ -307,16 +307,16 @@ bool actEntryTool(UI_action_call& call)
         state.setLyricVerse(action - 485);
     } else if (in(action, 499, 502)) {
         setHairpin(state, action - 499);
-        state.setUIMode(uiModeCode("hpn1"));
+        state.setUIMode(kModeHairpinFirst);
     } else if (in(action, 503, 506)) {
         state.m_octave_type = static_cast<std::int32_t>(action - 501);
-        state.setUIMode(uiModeCode("oct1"));
+        state.setUIMode(kModeOctaveFirst);
     } else if (in(action, 507, 512)) {
         static constexpr std::int32_t kSwing[] = {2, 3, 1};
         state.setSwingEntry(kSwing[(action - 507) % 3], action >= 510);
     } else if (in(action, 514, 515)) {
         state.m_gliss_type = static_cast<std::int32_t>(action - 512);
-        state.setUIMode(uiModeCode("gls1"));
+        state.setUIMode(kModeGlissandoFirst);
     } else if (in(action, 516, 527)) {
         state.setDynamicEntry(kDynamics[action - 516]);
     } else if (in(action, 528, 553)) {
@@ -325,7 +325,7 @@ bool actEntryTool(UI_action_call& call)
         state.enterArticulationMode(1, false);
     } else if (in(action, 555, 558)) {
         state.m_trill_accidental = kTrillAccidentals[action - 555];
-        state.setUIMode(uiModeCode("trl1"));
+        state.setUIMode(kModeTrillFirst);
     } else if (in(action, 559, 562)) {
         state.setPauseEntry(static_cast<std::int32_t>(action - 557));
     } else if (in(action, 725, 730)) {
@@ -334,7 +334,7 @@ bool actEntryTool(UI_action_call& call)
         state.setSlideEntry(static_cast<std::int32_t>(action - 730));
     } else if (in(action, 733, 736)) {
         state.m_entry_guitartechnique = static_cast<std::int32_t>(action - 731);
-        state.setUIMode(uiModeCode("gtc1"));
+        state.setUIMode(kModeGuitarTechniqueFirst);
     } else if (in(action, 737, 746)) {
         state.typeTabNumber(static_cast<std::int32_t>(action - 737));
     } else if (in(action, 747, 752)) {
@@ -465,7 +465,7 @@ bool actMeasureRestAtOnce(UI_action_call& call)
     if (call.m_layout == nullptr)
         return false;
     if (state.contextHasNotes(call.m_document)) {
-        state.setUIMode(uiModeCode("rest"));
+        state.setUIMode(kModeRest);
         return insertWithCurrentMode(call.m_document, *call.m_layout, state);
     }
     const std::uint32_t mode = state.m_uimode;

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFirstClick = uiModeCode("gls1");
-constexpr std::uint32_t kSecondClick = uiModeCode("gls2");
-
 Core_packet glissFrom(std::uint8_t voice, std::int32_t gliss_type)
 {
     Core_packet gliss(PACKET_GLISS);
@@ -35,7 +32,7 @@ bool beginGlissando(Score_model& document, Score_layout& /*layout*/, UI_state& s
     state.twoClickRange(start, end);
     if (hasItemAtPosition(document, static_cast<std::int32_t>(state.m_pointer_info.m_part_id),
                           state.m_pointer_info.m_data_staff_num, start, 0))
-        state.setUIMode(kSecondClick);
+        state.setUIMode(kModeGlissandoSecond);
     return false;
 }
 
@@ -50,7 +47,7 @@ bool completeGlissando(Score_model& document, Score_layout& layout, UI_state& st
     gliss.setUInt8(PROP_END_VOICE, state.currentVoice(0));
     if (!placeItemAt(document, layout, state, gliss, kPlacedItemKind, start))
         return false;
-    state.setUIMode(kFirstClick);
+    state.setUIMode(kModeGlissandoFirst);
     return true;
 }
 
@@ -62,7 +59,7 @@ bool placeGlissando(Score_model& document, Score_layout& layout, UI_state& state
 
 void registerGlissandoPlacements()
 {
-    registerPlacementRoutine(kFirstClick, beginGlissando);
-    registerPlacementRoutine(kSecondClick, completeGlissando);
-    registerPlacementRoutine(uiModeCode("glis"), placeGlissando);
+    registerPlacementRoutine(kModeGlissandoFirst, beginGlissando);
+    registerPlacementRoutine(kModeGlissandoSecond, completeGlissando);
+    registerPlacementRoutine(kModeGlissando, placeGlissando);
 }

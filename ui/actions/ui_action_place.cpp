@@ -91,8 +91,7 @@ bool placeItemAtPointer(Score_model& document, Score_layout& layout, UI_state& s
     const std::uint32_t mode = state.m_uimode;
     if (state.isBarlineKindMode()) {
         std::uint32_t marker = bound.m_marker;
-        const bool to_next = mode != uiModeCode("rpet") || state.m_entry_repeat_type == 3 ||
-                             state.m_entry_repeat_type == 4;
+        const bool to_next = mode != kModeRepeat || state.m_entry_repeat_type == 3 || state.m_entry_repeat_type == 4;
         if (to_next)
             marker = bound.m_marker == 0 ? 0 : findNextMarker(document.metapart(), bound.m_marker);
         if (marker == 0) {
@@ -162,7 +161,7 @@ bool placeItemAt(Score_model& document, Score_layout& /*layout*/, UI_state& stat
     });
 
     Core_packet_list delta;
-    if (state.m_uimode == uiModeCode("uins"))
+    if (state.m_uimode == kModeUseInstrument)
         for (const Core_packet_node* node = state.m_scratch_packets.firstNode();
              node != state.m_scratch_packets.endNode(); node = node->m_next)
             delta.pushBack(node->m_packet);

@@ -174,7 +174,7 @@ bool placeTempoChangeAtPointer(Score_model& document, Score_layout& layout, UI_s
     state.m_tempo_bpm = bpm;
     state.m_tempo_beat_count = beat_count;
     state.m_tempo_beat_divis = beat_divis;
-    state.setUIMode(uiModeCode("tmpo"));
+    state.setUIMode(kModeTempo);
     return true;
 }
 

@@ -139,7 +139,7 @@ bool placeFlow(Score_model& document, Score_layout& layout, UI_state& state)
         state.m_entry_flow_dir = kFlowCutEnd;
     else if (state.m_entry_flow_dir == kFlowCutEnd)
         state.m_entry_flow_dir = kFlowCutStart;
-    state.setUIMode(uiModeCode("flow"));
+    state.setUIMode(kModeFlow);
     return true;
 }
 

@@ -121,7 +121,7 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
     const std::uint8_t staff = view_staff->m_data_staff_num == 0 ? 1 : view_staff->m_data_staff_num;
     const bool rest = state.isRestEntryMode();
     const bool grace = state.isGraceMode();
-    const bool pitched_mode = state.m_uimode == uiModeCode("note") || grace || state.isTabEntryMode();
+    const bool pitched_mode = state.m_uimode == kModeNote || grace || state.isTabEntryMode();
     const bool tuplet_entry = state.m_entry_tuplet_fits != 0;
     const Score_dur dur = state.entryDurationWithDots();
     const Score_tab_tuning tuning = part->tabTuningAt(info.m_upcoming_pos);

@@ -211,7 +211,7 @@ bool placeClefAtPointer(Score_model& document, Score_layout& layout, UI_state& s
 
 bool setOpeningTimeSignature(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (state.m_uimode == uiModeCode("tsig"))
+    if (state.m_uimode == kModeTimeSignature)
         return false;
     const bool write = !state.m_meter_counts.empty() && !state.m_meter_divisors.empty() &&
                        state.m_meter_counts.front() != 0 && state.m_meter_divisors.front() != 0;
@@ -221,7 +221,7 @@ bool setOpeningTimeSignature(Score_model& document, Score_layout& /*layout*/, UI
 
 bool setOpeningKeySignature(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (state.m_uimode == uiModeCode("ksig"))
+    if (state.m_uimode == kModeKeySignature)
         return false;
     const bool write = state.m_key_tonic != 0 && state.m_key_mode != 0;
     replaceOpening(document, PACKET_KEY_SIGNATURE, write, [&] {
@@ -235,7 +235,7 @@ bool setOpeningKeySignature(Score_model& document, Score_layout& /*layout*/, UI_
 
 bool setOpeningTempo(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (state.m_uimode == uiModeCode("tmpo"))
+    if (state.m_uimode == kModeTempo)
         return false;
     Score_part& metapart = document.metapart();
     const std::uint32_t first = metapart.firstMarker();

@@ -416,10 +416,10 @@ bool setBeamAtPointer(Score_model& document, Score_layout& layout, UI_state& sta
 
 void registerPointerMarkPlacements()
 {
-    registerPlacementRoutine(uiModeCode("accd"), setAccidentalAtPointer);
-    registerPlacementRoutine(uiModeCode("arti"), setArticulationAtPointer);
-    registerPlacementRoutine(uiModeCode("ties"), toggleTiesAtPointer);
-    registerPlacementRoutine(uiModeCode("beam"), setBeamAtPointer);
+    registerPlacementRoutine(kModeAccidental, setAccidentalAtPointer);
+    registerPlacementRoutine(kModeArticulation, setArticulationAtPointer);
+    registerPlacementRoutine(kModeTieTool, toggleTiesAtPointer);
+    registerPlacementRoutine(kModeBeamTool, setBeamAtPointer);
 }
 
 bool actTiesAtOnce(UI_action_call& call)

@@ -192,7 +192,7 @@ bool stepEntryBump(Score_model& document, Score_layout& layout, UI_state& state,
 
 void registerEnharmonicPlacement()
 {
-    registerPlacementRoutine(uiModeCode("enhm"), respellNoteAtPointer);
+    registerPlacementRoutine(kModeEnharmonicTool, respellNoteAtPointer);
 }
 
 bool actStepEntryLetter(UI_action_call& call)

@@ -207,6 +207,6 @@ bool placeJazzBend(Score_model& document, Score_layout& /*layout*/, UI_state& st
 
 void registerSlidePlacements()
 {
-    registerPlacementRoutine(uiModeCode("slid"), placeSlide);
-    registerPlacementRoutine(uiModeCode("jzbd"), placeJazzBend);
+    registerPlacementRoutine(kModeSlide, placeSlide);
+    registerPlacementRoutine(kModeJazzBend, placeJazzBend);
 }

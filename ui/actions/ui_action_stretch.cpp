@@ -30,11 +30,11 @@ struct Line_modes {
     std::uint32_t second;
 };
 
-constexpr Line_modes kHairpinModes{uiModeCode("hpn1"), uiModeCode("hpn2")};
-constexpr Line_modes kOctaveModes{uiModeCode("oct1"), uiModeCode("oct2")};
-constexpr Line_modes kGuitarModes{uiModeCode("gtc1"), uiModeCode("gtc2")};
-constexpr Line_modes kSlurModes{uiModeCode("slr1"), uiModeCode("slr2")};
-constexpr Line_modes kTrillModes{uiModeCode("trl1"), uiModeCode("trl2")};
+constexpr Line_modes kHairpinModes{kModeHairpinFirst, kModeHairpinSecond};
+constexpr Line_modes kOctaveModes{kModeOctaveFirst, kModeOctaveSecond};
+constexpr Line_modes kGuitarModes{kModeGuitarTechniqueFirst, kModeGuitarTechniqueSecond};
+constexpr Line_modes kSlurModes{kModeSlurFirst, kModeSlurSecond};
+constexpr Line_modes kTrillModes{kModeTrillFirst, kModeTrillSecond};
 // The kinds whose first click enters the second-click mode unconditionally.
 constexpr Line_modes kAllModes[] = {kHairpinModes, kOctaveModes, kGuitarModes, kTrillModes};
 
@@ -45,9 +45,9 @@ constexpr std::int32_t kPaletteTrillAccidentals[] = {1, 2, 4, 3};
 bool allowsSingleLine(const UI_state& state)
 {
     const std::uint32_t mode = state.m_uimode;
-    if (mode == uiModeCode("gtc2") || mode == uiModeCode("oct2") || mode == uiModeCode("trl2"))
+    if (mode == kModeGuitarTechniqueSecond || mode == kModeOctaveSecond || mode == kModeTrillSecond)
         return true;
-    return mode == uiModeCode("hpn2") && state.m_hairpin_as_text;
+    return mode == kModeHairpinSecond && state.m_hairpin_as_text;
 }
 
 void setPosition(Core_packet& packet, const Score_pos& position)
@@ -362,7 +362,7 @@ bool actLineOverSelection(UI_action_call& call)
         const std::size_t steps = call.m_document.undoCount();
         const bool placed = toggleSelectionLine(call.m_document, *call.m_layout, state, PACKET_SLUR) &&
                             slurSelection(call.m_document, *call.m_layout, state);
-        state.setUIMode(uiModeCode("selc"));
+        state.setUIMode(kModeSelect);
         return placed || call.m_document.undoCount() != steps;
     }
     if (action == 43) {

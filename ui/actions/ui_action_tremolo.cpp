@@ -168,6 +168,6 @@ bool placeTremolo(Score_model& document, Score_layout& /*layout*/, UI_state& sta
 
 void registerTremoloPlacement()
 {
-    registerPlacementRoutine(uiModeCode("arpg"), toggleArpeggio);
-    registerPlacementRoutine(uiModeCode("trem"), placeTremolo);
+    registerPlacementRoutine(kModeArpeggio, toggleArpeggio);
+    registerPlacementRoutine(kModeTremolo, placeTremolo);
 }

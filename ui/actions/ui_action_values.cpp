@@ -25,7 +25,6 @@ constexpr std::int32_t kDrumPadSource = 3;
 constexpr std::int32_t kKindPalettePitch = 43;
 constexpr std::int32_t kTonicC = 2;
 constexpr std::int32_t kModeMajor = 1;
-constexpr std::uint32_t kAccidentalMode = uiModeCode("accd");
 
 // Sounds the clicked key with the part's instrument, techniques and rules in
 // force at the play position. The stored pitch of a fretboard click is the
@@ -145,7 +144,7 @@ bool chooseAccidental(Score_model& document, Score_layout& layout, UI_state& sta
     }
     const std::uint32_t mode = state.m_uimode;
     state.enterAccidentalMode(alteration, quarter, true, force_natural);
-    const UI_placement_routine place = placementRoutine(kAccidentalMode);
+    const UI_placement_routine place = placementRoutine(kModeAccidental);
     const bool changed = place != nullptr && place(document, layout, state);
     state.setUIMode(mode);
     if (changed)

@@ -25,7 +25,6 @@ namespace {
 
 constexpr std::uint8_t kPieceMarks = 1;
 constexpr std::uint8_t kAllMarks = 2;
-constexpr std::uint32_t kHandMode = uiModeCode("hand");
 
 bool isSequenceView(const Score_layout* layout)
 {
@@ -215,14 +214,14 @@ bool actHandwriting(UI_action_call& call)
 {
     UI_state& state = call.m_state;
     if (call.m_action == 273) {
-        if (state.m_uimode == kHandMode || state.m_show_handwriting_panel) {
+        if (state.m_uimode == kModeHandwriting || state.m_show_handwriting_panel) {
             if (state.m_show_handwriting_panel) {
                 state.m_show_handwriting_panel = false;
                 state.m_interfaces_toggled = true;
             }
             state.setUIMode(kModeSelect);
         } else if (!state.m_handwriting_view) {
-            state.setUIMode(kHandMode);
+            state.setUIMode(kModeHandwriting);
         } else {
             state.m_show_handwriting_panel = true;
             hideInputPanels(state);
@@ -237,8 +236,8 @@ bool actHandwriting(UI_action_call& call)
     if (state.m_show_handwriting_panel) {
         hideInputPanels(state);
         state.setUIMode(kModeSelect);
-    } else if (state.m_uimode != kHandMode) {
-        state.setUIMode(kHandMode);
+    } else if (state.m_uimode != kModeHandwriting) {
+        state.setUIMode(kModeHandwriting);
     }
     return false;
 }
@@ -265,7 +264,7 @@ bool actDockedPanel(UI_action_call& call)
     if (on) {
         hideInputPanels(state);
         state.m_show_handwriting_panel = false;
-        if (state.m_uimode == kHandMode)
+        if (state.m_uimode == kModeHandwriting)
             state.setUIMode(kModeSelect);
     }
     flag = on;

@@ -74,8 +74,7 @@ Area_draw_hooks screenHooks(const UI_state& state)
     };
     hooks.object_selected = [&state](std::uint32_t objnum) { return state.isObjectNumberSelected(objnum); };
     hooks.barline_selected = [&state](std::uint32_t marker) { return state.isBarlineSelected(marker); };
-    hooks.page_background =
-        state.m_uimode == uiModeCode("pctl") ? ENUM_OUTPUT_ELEMENT_SSPG : ENUM_OUTPUT_ELEMENT_PGBK;
+    hooks.page_background = state.m_uimode == kModePartsControl ? ENUM_OUTPUT_ELEMENT_SSPG : ENUM_OUTPUT_ELEMENT_PGBK;
     hooks.show_handles = state.m_show_drag_handles;
     return hooks;
 }
@@ -198,15 +197,16 @@ void drawInkStrokes(Canvas_output& canvas, const UI_ink_strokes& ink)
 }
 
 struct Preview_kind {
-    char mode[5];
+    std::uint32_t mode;
     std::int32_t packet_type;
     // Nothing is drawn while the range is a single position.
     bool needs_range;
 };
 
 constexpr Preview_kind kPreviewKinds[] = {
-    {"gls2", PACKET_GLISS, false},  {"gtc2", PACKET_GUITAR_TECHNIQUE, false}, {"hpn2", PACKET_HAIRPIN, true},
-    {"oct2", PACKET_OCTAVE, true}, {"slr2", PACKET_SLUR, true},              {"trl2", PACKET_TRILL, false},
+    {kModeGlissandoSecond, PACKET_GLISS, false}, {kModeGuitarTechniqueSecond, PACKET_GUITAR_TECHNIQUE, false},
+    {kModeHairpinSecond, PACKET_HAIRPIN, true},  {kModeOctaveSecond, PACKET_OCTAVE, true},
+    {kModeSlurSecond, PACKET_SLUR, true},        {kModeTrillSecond, PACKET_TRILL, false},
 };
 
 // The begin packet of the connector being placed.
@@ -217,22 +217,22 @@ Core_packet previewPacket(const UI_state& state, const Preview_kind& kind, const
     const auto setEnum = [&packet](std::int32_t property, std::int32_t value) {
         setEnumProperty(packet, property, static_cast<std::uint16_t>(value));
     };
-    if (mode == uiModeCode("gls2")) {
+    if (mode == kModeGlissandoSecond) {
         setEnum(PROP_GLISS_TYPE, state.m_gliss_type);
         packet.setInt(PROP_RHYTHMIC_COUNT, static_cast<std::int32_t>(start.m_count));
         packet.setInt(PROP_RHYTHMIC_DIVIS, static_cast<std::int32_t>(start.m_divis));
         packet.setInt(PROP_ATTACHED_VOICE, state.m_stretch_start_voice);
         packet.setInt(PROP_END_VOICE, state.m_entry_voices.empty() ? 1 : state.m_entry_voices.front());
-    } else if (mode == uiModeCode("gtc2")) {
+    } else if (mode == kModeGuitarTechniqueSecond) {
         setEnum(PROP_GUITAR_TECHNIQUE, state.m_entry_guitartechnique);
         packet.setString(PROP_SCORE_TEXT, techniqueText(state.m_entry_guitartechnique));
         setEnum(PROP_STYLE_ID, techniqueStyleId(state.m_entry_guitartechnique));
-    } else if (mode == uiModeCode("hpn2")) {
+    } else if (mode == kModeHairpinSecond) {
         setEnum(PROP_HAIRPIN_DIRECTION, state.m_hairpin_dir);
         packet.setBool(PROP_HAIRPIN_AS_TEXT, state.m_hairpin_as_text);
-    } else if (mode == uiModeCode("oct2")) {
+    } else if (mode == kModeOctaveSecond) {
         setEnum(PROP_OCTAVE_TYPE, state.m_octave_type);
-    } else if (mode == uiModeCode("trl2")) {
+    } else if (mode == kModeTrillSecond) {
         setEnum(PROP_ORNAMENT_ACCIDENTAL, state.m_trill_accidental);
     }
     if (packet.canHaveProperty(PROP_STAFF_SIDE))
@@ -243,18 +243,18 @@ Core_packet previewPacket(const UI_state& state, const Preview_kind& kind, const
 std::unique_ptr<Score_connector> previewConnector(const UI_state& state, const Core_packet& packet)
 {
     const std::uint32_t mode = state.m_uimode;
-    if (mode == uiModeCode("gtc2"))
+    if (mode == kModeGuitarTechniqueSecond)
         return std::make_unique<Score_con_guitartech>();
-    if (mode == uiModeCode("hpn2")) {
+    if (mode == kModeHairpinSecond) {
         if (state.m_hairpin_as_text)
             return std::make_unique<Score_con_cresdim>();
         return std::make_unique<Score_con_hairpin>();
     }
-    if (mode == uiModeCode("oct2"))
+    if (mode == kModeOctaveSecond)
         return std::make_unique<Score_con_octave>();
-    if (mode == uiModeCode("slr2"))
+    if (mode == kModeSlurSecond)
         return std::make_unique<Score_con_slur>();
-    if (mode == uiModeCode("trl2"))
+    if (mode == kModeTrillSecond)
         return std::make_unique<Score_con_trill>();
     (void)packet;
     return nullptr;
@@ -289,14 +289,14 @@ void drawConnectorPreview(Score_document* document, Score_layout& layout, Canvas
 {
     const Preview_kind* kind = nullptr;
     for (const Preview_kind& k : kPreviewKinds)
-        if (state.m_uimode == uiModeCode(k.mode))
+        if (state.m_uimode == k.mode)
             kind = &k;
     if (kind == nullptr)
         return;
     Score_pos start;
     Score_pos end;
     state.twoClickRange(start, end);
-    const bool as_text = state.m_uimode == uiModeCode("hpn2") && state.m_hairpin_as_text;
+    const bool as_text = state.m_uimode == kModeHairpinSecond && state.m_hairpin_as_text;
     if (kind->needs_range && !as_text && !(start < end) && !(end < start))
         return;
     const TPoint_info& from = state.m_stretch_start;
@@ -441,11 +441,11 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
             drawSelectionStaffMarks(painter, state, document);
             if (state.m_in_drag && state.m_drag_packet == nullptr)
                 state.m_drag_area.draw(&canvas);
-            if (state.m_uimode == uiModeCode("hand"))
+            if (state.m_uimode == kModeHandwriting)
                 drawInkStrokes(canvas, state.ink());
             drawSystems(document, layout, canvas, area, &hooks);
             drawGestureOverlay(canvas, state);
-            if (state.m_uimode == uiModeCode("lnch")) {
+            if (state.m_uimode == kModeLaunch) {
                 canvas.setElementColor(ENUM_OUTPUT_ELEMENT_INWS);
                 canvas.fillRect(clip.x - 2, clip.y - 2, clip.width + 4, clip.height + 4);
             }

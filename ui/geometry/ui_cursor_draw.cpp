@@ -107,8 +107,7 @@ void drawVoiceLabel(Area_painter& painter, const UI_state& state)
     const std::vector<std::uint8_t>& voices = state.m_entry_voices;
     if (voices.empty() || (voices.size() == 1 && voices.front() == 1))
         return;
-    if (!uiModeIn(state.m_uimode, {uiModeCode("beam"), uiModeCode("bend"), uiModeCode("grac"), uiModeCode("mrst"),
-                                   uiModeCode("note"), uiModeCode("rest")}))
+    if (!uiModeIn(state.m_uimode, {kModeBeamTool, kModeBend, kModeGrace, kModeMeasureRest, kModeNote, kModeRest}))
         return;
     const Score_sys_staff* staff = hitStaff(*painter.layout, state);
     if (staff == nullptr)
@@ -133,8 +132,7 @@ void drawVoiceLabel(Area_painter& painter, const UI_state& state)
 
 void drawTupletLabel(Area_painter& painter, const UI_state& state)
 {
-    if (!uiModeIn(state.m_uimode, {uiModeCode("note"), uiModeCode("rest"), uiModeCode("tabn")}) ||
-        state.m_entry_tuplet_fits == 0)
+    if (!uiModeIn(state.m_uimode, {kModeNote, kModeRest, kModeTabNote}) || state.m_entry_tuplet_fits == 0)
         return;
     const Score_sys_staff* staff = hitStaff(*painter.layout, state);
     if (staff == nullptr)
@@ -200,15 +198,15 @@ void drawBarlineMark(Area_painter& painter, const UI_state& state)
     const float thick = std::max(g.m_thickline_thickness, 2.0f * line);
     const float thin = std::max(g.m_barline_thickness, line);
     const std::uint32_t mode = state.m_uimode;
-    if (mode == uiModeCode("barl")) {
+    if (mode == kModeBarline) {
         verticalLine(canvas, x, bottom, top, thin);
-    } else if (mode == uiModeCode("dbar")) {
+    } else if (mode == kModeDoubleBar) {
         verticalLine(canvas, x, bottom, top, thin);
         verticalLine(canvas, canvas.snapToPixelCenter(x + layout.spacesToUnits(0.5f)), bottom, top, thin);
-    } else if (mode == uiModeCode("fbar")) {
+    } else if (mode == kModeFinalBar) {
         verticalLine(canvas, x, bottom, top, thick);
         verticalLine(canvas, x - (thick / 2 + g.m_thickline_gap + thin / 2), bottom, top, thin);
-    } else if (mode == uiModeCode("rpet")) {
+    } else if (mode == kModeRepeat) {
         const float h = state.m_entry_repeat_type == 3 ? -1.0f : 1.0f;
         verticalLine(canvas, x, bottom, top, thick);
         const float thin_x = x + h * (thick / 2 + std::max(g.m_thickline_gap, line) + thin / 2);
@@ -273,48 +271,48 @@ bool modeLabel(const UI_state& state, float space, ustring& text, Canvas_fontspe
     font = labelFont(2.0f * space, true);
     centred = true;
     const auto translated = [&](const char16_t* word) { text = translate(word, "ui_screen"); };
-    if (mode == uiModeCode("beam"))
+    if (mode == kModeBeamTool)
         translated(u"BEAM");
-    else if (mode == uiModeCode("chty"))
+    else if (mode == kModeChordSymbolTypeIn)
         translated(u"CHORD");
-    else if (mode == uiModeCode("enhm"))
+    else if (mode == kModeEnharmonicTool)
         translated(u"ENH");
-    else if (mode == uiModeCode("text"))
+    else if (mode == kModeTextBox)
         translated(u"TEXT");
-    else if (mode == uiModeCode("ties"))
+    else if (mode == kModeTieTool)
         translated(u"TIE");
-    else if (mode == uiModeCode("prsx"))
+    else if (mode == kModePresetExpression)
         translated(u"USER");
-    else if (mode == uiModeCode("slr1"))
+    else if (mode == kModeSlurFirst)
         translated(u"SLUR");
-    else if (mode == uiModeCode("slr2"))
+    else if (mode == kModeSlurSecond)
         translated(u"SLUR...");
-    else if (mode == uiModeCode("trl2"))
+    else if (mode == kModeTrillSecond)
         text = u"...";
-    else if (mode == uiModeCode("bend")) {
+    else if (mode == kModeBend) {
         const std::int32_t t = state.m_entry_bend_type;
         text = t >= 0 && t <= 12 ? kBendGlyphs[t] : u"?";
         font = Canvas_fontspec{u"QelSidebar", u"", 20.0f, false, false};
         centred = false;
-    } else if (mode == uiModeCode("gls1") || mode == uiModeCode("gls2")) {
+    } else if (mode == kModeGlissandoFirst || mode == kModeGlissandoSecond) {
         text = state.m_gliss_type == 2 ? u"gliss." : state.m_gliss_type == 3 ? u"port." : u"";
         font = Canvas_fontspec{u"Baskerville", u"Bold Italic", 7.0f, true, true};
-    } else if (mode == uiModeCode("hpn1")) {
+    } else if (mode == kModeHairpinFirst) {
         text = state.m_hairpin_as_text ? (state.m_hairpin_dir == 1 ? u"cresc. -" : u"dim. -")
                                        : (state.m_hairpin_dir == 1 ? u"<" : u">");
-    } else if (mode == uiModeCode("hpn2")) {
+    } else if (mode == kModeHairpinSecond) {
         if (state.m_hairpin_as_text)
             return false;
         text = state.m_hairpin_dir == 1 ? u"<..." : u">...";
-    } else if (mode == uiModeCode("lyrc")) {
+    } else if (mode == kModeLyric) {
         char buffer[24] = "LYR";
         if (state.m_entry_lyric_verse_num > 1)
             std::snprintf(buffer, sizeof buffer, "LYR v%u", state.m_entry_lyric_verse_num);
         text = ascii(buffer);
-    } else if (mode == uiModeCode("oct1") || mode == uiModeCode("oct2")) {
+    } else if (mode == kModeOctaveFirst || mode == kModeOctaveSecond) {
         const char* base = octaveText(state.m_octave_type);
-        text = base == nullptr ? ustring() : ascii(base) + (mode == uiModeCode("oct2") ? u"..." : u"");
-    } else if (mode == uiModeCode("tabn")) {
+        text = base == nullptr ? ustring() : ascii(base) + (mode == kModeOctaveSecond ? u"..." : u"");
+    } else if (mode == kModeTabNote) {
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, "%d", state.m_entry_tab_number);
         text = ascii(buffer);
@@ -348,20 +346,19 @@ void drawCursor(Area_painter& painter, UI_state& state)
     if (!state.m_in_drag && state.hidesCursorObject())
         return;
     const std::uint32_t mode = state.m_uimode;
-    const bool barline =
-        uiModeIn(mode, {uiModeCode("barl"), uiModeCode("dbar"), uiModeCode("fbar"), uiModeCode("rpet")});
+    const bool barline = uiModeIn(mode, {kModeBarline, kModeDoubleBar, kModeFinalBar, kModeRepeat});
     if (!barline && !state.m_in_drag && state.hasPointerInfo()) {
         drawStaffHighlight(painter, state);
         drawVoiceLabel(painter, state);
         drawTupletLabel(painter, state);
     }
-    if (mode == uiModeCode("step") && state.hasPointerInfo())
+    if (mode == kModeStep && state.hasPointerInfo())
         drawVoiceLabel(painter, state);
     if (barline) {
         drawBarlineMark(painter, state);
         return;
     }
-    if (mode == uiModeCode("endg")) {
+    if (mode == kModeEnding) {
         drawEndingMark(painter, state);
         return;
     }
@@ -436,8 +433,7 @@ void drawCursorObject(Area_painter& painter, UI_state& state)
             y -= state.m_drag_object_offset.y;
         }
         if (on_staff && staff != nullptr &&
-            uiModeIn(state.m_uimode, {uiModeCode("clef"), uiModeCode("grac"), uiModeCode("ksig"), uiModeCode("note"),
-                                      uiModeCode("tsig")}))
+            uiModeIn(state.m_uimode, {kModeClef, kModeGrace, kModeKeySignature, kModeNote, kModeTimeSignature}))
             y = staff->m_center;
         canvas.saveState();
         canvas.translateOrigin(x, y);
@@ -527,9 +523,9 @@ void drawInsertionCursor(Area_painter& painter, const UI_state& state)
         if (state.m_in_drag && !state.isClickNotDrag())
             return;
         const std::uint32_t mode = state.m_uimode;
-        if (mode == uiModeCode("recd")) {
+        if (mode == kModeRecord) {
             drawBar(painter, position, false, kElementPlayingBar);
-        } else if (mode == uiModeCode("step") || mode == uiModeCode("reng")) {
+        } else if (mode == kModeStep || mode == kModeRecordEngaged) {
             drawBar(painter, position, false, base);
         } else if (!state.isPlayWaiting()) {
             if (playing) {

@@ -176,7 +176,7 @@ std::unique_ptr<Score_object> noteOrRest(Cursor_place& place, UI_state& state, S
     item.m_dur_divis = duration.m_divis == 0 ? 1 : duration.m_divis;
     item.m_voice = 1;
     item.m_rest = rest;
-    item.m_grace = state.m_uimode == uiModeCode("grac");
+    item.m_grace = state.m_uimode == kModeGrace;
     const Score_sys_staff& staff = contextStaff(place.ctx);
     const TPoint_info& info = state.m_pointer_info;
     if (!rest) {
@@ -276,64 +276,63 @@ std::unique_ptr<Score_object> fromDraggedPacket(Cursor_place& place, const Core_
 std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Score_rhythm_table& table)
 {
     const std::uint32_t mode = state.m_uimode;
-    const auto is = [mode](const char(&code)[5]) { return mode == uiModeCode(code); };
-    if (is("grac") || is("mrst") || is("note") || is("rest"))
+    if (mode == kModeGrace || mode == kModeMeasureRest || mode == kModeNote || mode == kModeRest)
         return noteOrRest(place, state, table, state.isRestEntryMode());
-    if (is("adjp") || is("adjt") || is("adjv"))
+    if (mode == kModeAdjustPitch || mode == kModeAdjustTempo || mode == kModeAdjustVolume)
         return textCursor(place, state.m_xp_display, kTextStyleDefault);
-    if (is("drli"))
+    if (mode == kModeDrumLibrary)
         return textCursor(place, state.m_xp_display, kTextStyleDrumLibrary);
-    if (is("gtte"))
+    if (mode == kModeTabTuning)
         return textCursor(place, translate(u"Tuning/Capo", "ui_screen"));
-    if (is("harp"))
+    if (mode == kModeHarpTuning)
         return textCursor(place, translate(u"Harp Tuning", "ui_screen"));
-    if (is("urul"))
+    if (mode == kModeUseRules)
         return textCursor(place, state.m_entry_userules_name);
-    if (is("uins"))
+    if (mode == kModeUseInstrument)
         return textCursor(place, instrumentNames(place.document, state.m_entry_useinst_track_refs),
                           kTextStyleInstrument);
-    if (is("csym"))
+    if (mode == kModeChordSymbol)
         return chordCursor(place, state, false);
-    if (is("cdia") || is("cdty"))
+    if (mode == kModeChordDiagram || mode == kModeChordDiagramTypeIn)
         return chordCursor(place, state, true);
-    if (is("accd"))
+    if (mode == kModeAccidental)
         return centredGlyph(place, accidentalGlyph(state.m_entry_accidental, state.m_entry_accd_quarter));
-    if (is("arti"))
+    if (mode == kModeArticulation)
         return centredGlyph(place, articulationGlyph(state.m_entry_articulation, true));
-    if (is("jzbd")) {
+    if (mode == kModeJazzBend) {
         Core_packet packet(PACKET_TEXT);
         return textCursor(place, packet, jazzBendGlyph(state.m_jazz_bend_entry));
     }
-    if (is("swng")) {
+    if (mode == kModeSwing) {
         // A text preview: the user's swing percentage in the state is left
         // as it is.
         return textCursor(place, swingText(state), kTextStyleSwing);
     }
-    if (is("gtc2") || is("hpn2")) {
+    if (mode == kModeGuitarTechniqueSecond || mode == kModeHairpinSecond) {
         Core_packet packet(PACKET_TEXT);
         return textCursor(place, packet, kGlyphSecondClick);
     }
-    if (is("slid")) {
+    if (mode == kModeSlide) {
         Core_packet packet(PACKET_TEXT);
         return textCursor(place, packet, state.m_entry_slidedir == 2 ? kGlyphSlideDown : kGlyphSlideUp);
     }
-    if (is("arpg")) {
+    if (mode == kModeArpeggio) {
         Core_packet packet(PACKET_TEXT);
         const std::int32_t a = state.m_entry_arpeggio;
         return textCursor(place, packet, a >= 2 && a <= 4 ? 219 + a : kGlyphFallback);
     }
-    if (is("trl1")) {
+    if (mode == kModeTrillFirst) {
         Core_packet packet(PACKET_TEXT);
         const std::int32_t t = state.m_trill_accidental;
         return textCursor(place, packet, t == 2 ? 162 : t == 3 ? 163 : t == 4 ? 161 : 160);
     }
-    if (is("trem")) {
+    if (mode == kModeTremolo) {
         Core_packet packet(PACKET_TEXT);
         const std::int32_t n = state.m_tremolo_number;
         const std::int32_t base = state.m_tremolo_type == 2 ? 224 : 227;
         return textCursor(place, packet, n >= 1 && n <= 3 ? base + n - 1 : kGlyphFallback);
     }
-    if (is("rtac")) {
+    if (mode == kModeTempoChange) {
         Core_packet packet(PACKET_TEMPO_CHANGE);
         if (state.m_tempochg_type == 2)
             packet.setString(PROP_SCORE_TEXT, u"accel.");
@@ -341,12 +340,12 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
             packet.setString(PROP_SCORE_TEXT, u"rit.");
         return processed<Score_obj_basic_cursor>(place, packet);
     }
-    if (is("dyna")) {
+    if (mode == kModeDynamic) {
         Core_packet packet(PACKET_DYNAMIC);
         setEnumProperty(packet, PROP_DYNAMIC, static_cast<std::uint16_t>(state.m_entry_dynamic));
         return processed<Score_obj_dynamic>(place, packet);
     }
-    if (is("exss")) {
+    if (mode == kModeTypedExpression) {
         Core_packet packet(PACKET_EXPRESSION);
         if (state.m_xp_valid)
             writeExpressionPacket(state.m_xp_expression, packet);
@@ -354,33 +353,33 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
             packet.setString(PROP_SCORE_TEXT, state.m_xp_buffer.empty() ? ustring(u"[x]") : state.m_xp_buffer);
         return processed<Score_obj_expression>(place, packet);
     }
-    if (is("expr")) {
+    if (mode == kModeExpression) {
         Core_packet packet(PACKET_EXPRESSION);
         writeExpressionPacket(state.m_entry_expression, packet);
         return processed<Score_obj_expression>(place, packet);
     }
-    if (is("flow")) {
+    if (mode == kModeFlow) {
         Core_packet packet(PACKET_FLOW);
         setEnumProperty(packet, PROP_FLOW_DIRECTION, static_cast<std::uint16_t>(state.m_entry_flow_dir));
         return processed<Score_obj_flow>(place, packet);
     }
-    if (is("mrep")) {
+    if (mode == kModeMeasureRepeat) {
         Core_packet packet(PACKET_MEASURE_REPEAT);
         setEnumProperty(packet, PROP_MEASURE_REPEAT, static_cast<std::uint16_t>(state.m_entry_measure_repeat));
         return processed<Score_obj_measrep>(place, packet);
     }
-    if (is("paus")) {
+    if (mode == kModePause) {
         Core_packet packet(PACKET_PAUSE);
         setEnumProperty(packet, PROP_PAUSE_TYPE, static_cast<std::uint16_t>(state.m_entry_pause));
         return processed<Score_obj_pause>(place, packet);
     }
-    if (is("rehs")) {
+    if (mode == kModeRehearsal) {
         Core_packet packet(PACKET_REHEARSAL);
         packet.setString(PROP_SCORE_TEXT, u"A");
         setEnumProperty(packet, PROP_TEXT_BORDER, 2);
         return processed<Score_obj_rehearsal>(place, packet);
     }
-    if (is("clef")) {
+    if (mode == kModeClef) {
         TClef_info info;
         info.m_clef_type = state.m_entry_clef_type;
         info.m_staff_pos = static_cast<std::int8_t>(clefStaffPosition(info.m_clef_type));
@@ -391,7 +390,7 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
         clef->process(place.ctx, Core_packet(PACKET_TEXT), position);
         return clef;
     }
-    if (is("ksig")) {
+    if (mode == kModeKeySignature) {
         TKeysig_info info;
         info.m_tonic = state.m_key_tonic;
         info.m_tonic_mode = state.m_key_mode;
@@ -410,14 +409,14 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
         key->process(place.ctx, Core_packet(PACKET_TEXT), position);
         return key;
     }
-    if (is("tsig")) {
+    if (mode == kModeTimeSignature) {
         Core_packet packet(PACKET_TIME_SIGNATURE);
         packet.setUInt32Vector(PROP_METER_COUNTS, state.m_meter_counts);
         packet.setUInt32Vector(PROP_METER_DIVISORS, state.m_meter_divisors);
         packet.setBool(PROP_METER_AS_COMMON, state.m_meter_as_common);
         return processed<Score_obj_timesig>(place, packet);
     }
-    if (is("tmpo")) {
+    if (mode == kModeTempo) {
         Core_packet packet(PACKET_TEMPO);
         if (!state.m_tempo_text.empty())
             packet.setString(PROP_SCORE_TEXT, state.m_tempo_text);

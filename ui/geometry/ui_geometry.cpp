@@ -213,7 +213,7 @@ TRect getCursorBounds(Canvas_output* canvas, Score_layout& layout, UI_state& sta
 {
     const Score_layout_lock lock = layout.lock(kLockGetCursorBounds);
     const std::uint32_t mode = state.m_uimode;
-    if (!state.m_in_drag && (mode == uiModeCode("selc") || mode == uiModeCode("pctl") || mode == uiModeCode("lnch")))
+    if (!state.m_in_drag && (mode == kModeSelect || mode == kModePartsControl || mode == kModeLaunch))
         return TRect{};
     if (layout.m_systems.empty())
         return TRect{};
@@ -235,15 +235,15 @@ TRect getCursorBounds(Canvas_output* canvas, Score_layout& layout, UI_state& sta
     float right = x + sp(3.75f);
     float bottom = system.m_bounds.bottom - sp(1.25f);
     float top = system.m_bounds.top + sp(1.25f);
-    const bool barline_mode = mode == uiModeCode("barl") || mode == uiModeCode("dbar") || mode == uiModeCode("endg") ||
-                              mode == uiModeCode("fbar") || mode == uiModeCode("rpet");
+    const bool barline_mode = mode == kModeBarline || mode == kModeDoubleBar || mode == kModeEnding ||
+                              mode == kModeFinalBar || mode == kModeRepeat;
     if (!hit && barline_mode) {
         bottom = y - sp(3.0f);
         top = y + sp(3.0f);
-    } else if (hit && mode == uiModeCode("rpet") && state.m_entry_repeat_type == 3) {
+    } else if (hit && mode == kModeRepeat && state.m_entry_repeat_type == 3) {
         left = x - sp(1.4f);
     }
-    if (mode == uiModeCode("endg"))
+    if (mode == kModeEnding)
         right = x + sp(13.25f);
     if (state.hasWideCursor()) {
         right += sp(15.0f);

@@ -14,8 +14,7 @@ namespace {
 
 bool isNoteEntryMode(std::uint32_t mode)
 {
-    for (const std::uint32_t code :
-         {uiModeCode("grac"), uiModeCode("mrst"), uiModeCode("note"), uiModeCode("rest"), uiModeCode("tabn")})
+    for (const std::uint32_t code : {kModeGrace, kModeMeasureRest, kModeNote, kModeRest, kModeTabNote})
         if (mode == code)
             return true;
     return false;
@@ -129,7 +128,7 @@ bool isPlacementAllowed(const UI_state& state, Score_layout& layout)
         return true;
     if (staff->m_is_video_staff)
         return false;
-    if (staff->m_is_sequence && state.m_uimode != uiModeCode("uins") && state.m_uimode != uiModeCode("urul"))
+    if (staff->m_is_sequence && state.m_uimode != kModeUseInstrument && state.m_uimode != kModeUseRules)
         return false;
     return true;
 }

@@ -26,6 +26,7 @@
 #include "ui-interface/ui_toolkit_preferences.h"
 #include "ui/state/ui_debug_options.h"
 #include "ui/state/ui_ink_strokes.h"
+#include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_point_info.h"
 #include "ui/state/ui_preset_list.h"
 #include "ui/state/ui_state_values.h"
@@ -47,16 +48,6 @@ class UI_interface;
 struct Ply_display;
 class UI_midi_input;
 struct Score_system;
-
-// A mode (or any four-character code): the first character in the most
-// significant byte, so 'selc' is 1936026723.
-constexpr std::uint32_t uiModeCode(const char (&text)[5])
-{
-    return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
-           (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
-}
-
-inline constexpr std::uint32_t kModeSelect = uiModeCode("selc");
 
 // The last pitch of the pointer audition when none sounded (diatone byte 207).
 inline constexpr Score_pitch kNoEchoedPitch{-49, 0};

@@ -24,13 +24,6 @@
 
 namespace {
 
-constexpr std::uint32_t kNoteMode = uiModeCode("note");
-constexpr std::uint32_t kRestMode = uiModeCode("rest");
-constexpr std::uint32_t kStepMode = uiModeCode("step");
-constexpr std::uint32_t kTabMode = uiModeCode("tabn");
-constexpr std::uint32_t kGraceMode = uiModeCode("grac");
-constexpr std::uint32_t kMeasureRestMode = uiModeCode("mrst");
-
 // "UI command" numbers of the voice commands and the keyboard hook.
 constexpr std::int32_t kCommandEntryVoice1 = 78;
 constexpr std::int32_t kCommandEntryVoice4 = 81;
@@ -58,7 +51,7 @@ bool modeIn(std::uint32_t mode, std::initializer_list<std::uint32_t> modes)
 
 bool isNoteLikeMode(std::uint32_t mode)
 {
-    return modeIn(mode, {kGraceMode, kMeasureRestMode, kNoteMode, kRestMode, kTabMode});
+    return modeIn(mode, {kModeGrace, kModeMeasureRest, kModeNote, kModeRest, kModeTabNote});
 }
 
 double clockSeconds()
@@ -128,24 +121,24 @@ void UI_state::setEntryDuration(std::uint32_t count, std::uint32_t divisor, bool
     m_entry_accd_quarter = 0;
     m_entry_accd_force_natural = false;
     m_entry_articulation = 1;
-    if (!modeIn(m_uimode, {kNoteMode, kRestMode, kStepMode, kTabMode})) {
+    if (!modeIn(m_uimode, {kModeNote, kModeRest, kModeStep, kModeTabNote})) {
         clearEntryTuplet();
         m_cursor_changed = true;
     }
-    if (m_uimode != kTabMode && m_uimode != kStepMode && enter)
-        setUIMode(kNoteMode);
+    if (m_uimode != kModeTabNote && m_uimode != kModeStep && enter)
+        setUIMode(kModeNote);
 }
 
 void UI_state::setRestDuration(std::uint32_t count, std::uint32_t divisor)
 {
     m_entry_duration = Score_dur(count, divisor);
     m_entry_dots = 0;
-    if (!modeIn(m_uimode, {kNoteMode, kRestMode, kStepMode})) {
+    if (!modeIn(m_uimode, {kModeNote, kModeRest, kModeStep})) {
         clearEntryTuplet();
         m_cursor_changed = true;
     }
-    if (m_uimode != kStepMode)
-        setUIMode(kRestMode);
+    if (m_uimode != kModeStep)
+        setUIMode(kModeRest);
 }
 
 void UI_state::setMeasureRestEntry()
@@ -154,8 +147,8 @@ void UI_state::setMeasureRestEntry()
     m_entry_dots = 0;
     clearEntryTuplet();
     m_cursor_changed = true;
-    if (m_uimode != kStepMode)
-        setUIMode(kMeasureRestMode);
+    if (m_uimode != kModeStep)
+        setUIMode(kModeMeasureRest);
 }
 
 void UI_state::setGraceDuration(std::uint32_t divisor)
@@ -163,8 +156,8 @@ void UI_state::setGraceDuration(std::uint32_t divisor)
     m_entry_duration = Score_dur(1, divisor);
     m_entry_dots = 0;
     m_ghost_note_entry = false;
-    if (m_uimode != kStepMode)
-        setUIMode(kGraceMode);
+    if (m_uimode != kModeStep)
+        setUIMode(kModeGrace);
 }
 
 void UI_state::nextGraceDuration()
@@ -172,18 +165,18 @@ void UI_state::nextGraceDuration()
     const std::uint32_t divisor = m_entry_duration.m_divis;
     const bool usual = divisor == 4 || divisor == 8 || divisor == 16 || divisor == 32;
     std::uint32_t next = 4;
-    if (m_uimode == kGraceMode)
+    if (m_uimode == kModeGrace)
         next = usual && divisor != 32 ? divisor * 2 : 4;
-    else if (modeIn(m_uimode, {kMeasureRestMode, kNoteMode, kRestMode, kTabMode}))
+    else if (modeIn(m_uimode, {kModeMeasureRest, kModeNote, kModeRest, kModeTabNote}))
         next = usual ? divisor : 4;
     m_entry_duration = Score_dur(1, next);
     m_entry_dots = 0;
-    setUIMode(kGraceMode);
+    setUIMode(kModeGrace);
 }
 
 void UI_state::setEntryDots(std::int32_t dots, bool enter)
 {
-    if (enter && !modeIn(m_uimode, {kNoteMode, kRestMode, kMeasureRestMode, kGraceMode, kTabMode, kStepMode}))
+    if (enter && !modeIn(m_uimode, {kModeNote, kModeRest, kModeMeasureRest, kModeGrace, kModeTabNote, kModeStep}))
         setEntryDuration(1, 4, true);
     m_entry_dots = dots;
     m_cursor_changed = true;
@@ -202,7 +195,7 @@ Score_dur UI_state::entryDurationWithDots() const
 
 void UI_state::setNoteSymbol(std::uint8_t symbol)
 {
-    if (!modeIn(m_uimode, {kNoteMode, kGraceMode, kTabMode, kStepMode}))
+    if (!modeIn(m_uimode, {kModeNote, kModeGrace, kModeTabNote, kModeStep}))
         setEntryDuration(1, 4, true);
     m_entry_note_symbol = symbol;
     m_entry_is_rhythm_slash = false;
@@ -211,7 +204,7 @@ void UI_state::setNoteSymbol(std::uint8_t symbol)
 
 void UI_state::setRhythmSlash(bool with_stem)
 {
-    if (!(with_stem && modeIn(m_uimode, {kNoteMode, kGraceMode, kTabMode})))
+    if (!(with_stem && modeIn(m_uimode, {kModeNote, kModeGrace, kModeTabNote})))
         setEntryDuration(1, 4, true);
     m_entry_is_rhythm_slash = true;
     m_entry_rhythm_slash_has_stem = with_stem;
@@ -240,17 +233,17 @@ void UI_state::setGhostEntry(bool ghost)
 
 void UI_state::toggleNoteRest()
 {
-    if (m_uimode == kNoteMode)
-        setUIMode(kRestMode);
-    else if (m_uimode == kRestMode)
-        setUIMode(kNoteMode);
+    if (m_uimode == kModeNote)
+        setUIMode(kModeRest);
+    else if (m_uimode == kModeRest)
+        setUIMode(kModeNote);
 }
 
 // ---- tuplets
 
 void UI_state::setTuplet(std::uint32_t fits, std::uint32_t into, std::int32_t bracketing, bool show_ratio)
 {
-    if (!modeIn(m_uimode, {kGraceMode, kMeasureRestMode, kNoteMode, kRestMode, kStepMode, kTabMode}))
+    if (!modeIn(m_uimode, {kModeGrace, kModeMeasureRest, kModeNote, kModeRest, kModeStep, kModeTabNote}))
         return;
     m_show_tuplet_ratio = show_ratio;
     m_entry_tuplet_duration = m_entry_duration;
@@ -307,7 +300,7 @@ void UI_state::setEntryVoices(Score_document& document, Score_layout& layout, st
     m_entry_voices = voices;
     m_cursor_changed = true;
     m_needs_sel_part_voice_update = true;
-    if (m_uimode == kStepMode && m_midi_input != nullptr)
+    if (m_uimode == kModeStep && m_midi_input != nullptr)
         m_midi_input->reenterHeldChord(document, layout, *this, m_sel_part_id, m_entry_voices, m_sel_staff_num);
 }
 
@@ -323,7 +316,7 @@ void UI_state::typeTabNumber(std::int32_t digit)
         m_entry_duration = Score_dur(1, 4);
         m_entry_dots = 0;
     }
-    setUIMode(kTabMode);
+    setUIMode(kModeTabNote);
     // Fret numbers go on tablature staves only.
     for (const std::int32_t type : {kStaffTypeStandard, kStaffTypeRhythm, kStaffTypePercussion, kStaffTypeDrumSet})
         m_cursor_invalid_staffs.insert(type);
@@ -335,7 +328,7 @@ void UI_state::typeTabNumber(std::int32_t digit)
 void UI_state::setClefEntry(std::int32_t type)
 {
     m_entry_clef_type = type;
-    setUIMode(uiModeCode("clef"));
+    setUIMode(kModeClef);
     m_cursor_invalid_staffs.insert(kStaffTypeTablature);
 }
 
@@ -347,25 +340,25 @@ void UI_state::setKeySignatureEntry(std::int32_t tonic, std::int32_t mode, bool 
     m_key_all_staffs = all_staves;
     m_key_concert = concert;
     m_key_show_cautionary_naturals = cautionary_naturals;
-    setUIMode(uiModeCode("ksig"));
+    setUIMode(kModeKeySignature);
     m_cursor_invalid_staffs.insert(kStaffTypeTablature);
 }
 
 void UI_state::setTimeSignatureMode()
 {
-    setUIMode(uiModeCode("tsig"));
+    setUIMode(kModeTimeSignature);
 }
 
 void UI_state::setLyricVerse(std::uint32_t verse)
 {
     m_entry_lyric_verse_num = verse;
-    setUIMode(uiModeCode("lyrc"));
+    setUIMode(kModeLyric);
 }
 
 void UI_state::setDynamicEntry(std::int32_t dynamic)
 {
     m_entry_dynamic = dynamic;
-    setUIMode(uiModeCode("dyna"));
+    setUIMode(kModeDynamic);
 }
 
 bool UI_state::setExpressionEntry(std::uint32_t expression_id)
@@ -374,7 +367,7 @@ bool UI_state::setExpressionEntry(std::uint32_t expression_id)
     if (!findExpressionDefById(expression_id, definition))
         return false;
     m_entry_expression = definition;
-    setUIMode(uiModeCode("expr"));
+    setUIMode(kModeExpression);
     return true;
 }
 
@@ -382,68 +375,68 @@ void UI_state::setTypedExpressionEntry()
 {
     resetExpressionBuffer();
     m_xp_begin = true;
-    setUIMode(uiModeCode("exss"));
+    setUIMode(kModeTypedExpression);
 }
 
 void UI_state::setSwingEntry(std::int32_t division, bool all_staves)
 {
     m_entry_swing_div = division;
     m_entry_swing_all = all_staves;
-    setUIMode(uiModeCode("swng"));
+    setUIMode(kModeSwing);
 }
 
 void UI_state::setPauseEntry(std::int32_t pause)
 {
-    setUIMode(uiModeCode("paus"));
+    setUIMode(kModePause);
     m_entry_pause = pause;
 }
 
 void UI_state::setArpeggioEntry(std::int32_t kind)
 {
     m_entry_arpeggio = kind;
-    setUIMode(uiModeCode("arpg"));
+    setUIMode(kModeArpeggio);
 }
 
 void UI_state::setFlowEntry(std::int32_t direction)
 {
     m_entry_flow_dir = direction;
-    setUIMode(uiModeCode("flow"));
+    setUIMode(kModeFlow);
 }
 
 void UI_state::setMeasureRepeatEntry(std::int32_t kind)
 {
     m_entry_measure_repeat = kind;
-    setUIMode(uiModeCode("mrep"));
+    setUIMode(kModeMeasureRepeat);
 }
 
 void UI_state::setRepeatEntry(std::int32_t type)
 {
     m_entry_repeat_type = type;
-    setUIMode(uiModeCode("rpet"));
+    setUIMode(kModeRepeat);
 }
 
 void UI_state::setEndingEntry(std::int32_t type)
 {
     m_entry_repeat_type = type;
-    setUIMode(uiModeCode("endg"));
+    setUIMode(kModeEnding);
 }
 
 void UI_state::setJazzBendEntry(std::int32_t kind)
 {
     m_jazz_bend_entry = kind;
-    setUIMode(uiModeCode("jzbd"));
+    setUIMode(kModeJazzBend);
 }
 
 void UI_state::setSlideEntry(std::int32_t direction)
 {
     m_entry_slidedir = direction;
-    setUIMode(uiModeCode("slid"));
+    setUIMode(kModeSlide);
 }
 
 void UI_state::setBendEntry(std::int32_t type)
 {
     m_entry_bend_type = type;
-    setUIMode(uiModeCode("bend"));
+    setUIMode(kModeBend);
 }
 
 void UI_state::setUseInstrumentEntry(const std::vector<std::uint32_t>& track_refs, std::uint32_t channel,
@@ -452,7 +445,7 @@ void UI_state::setUseInstrumentEntry(const std::vector<std::uint32_t>& track_ref
     m_entry_useinst_track_refs = track_refs;
     m_entry_useinst_channel = channel;
     m_entry_useinst_apply = apply;
-    setUIMode(uiModeCode("uins"));
+    setUIMode(kModeUseInstrument);
 }
 
 void UI_state::setUseRulesEntry(std::uint32_t rules_id, std::int32_t apply, const ustring& name)
@@ -460,7 +453,7 @@ void UI_state::setUseRulesEntry(std::uint32_t rules_id, std::int32_t apply, cons
     m_entry_userules_rules_id = rules_id;
     m_entry_userules_apply = apply;
     m_entry_userules_name = name;
-    setUIMode(uiModeCode("urul"));
+    setUIMode(kModeUseRules);
 }
 
 void UI_state::setPitchAdjustEntry(const ustring& label, std::int8_t step, bool end)
@@ -468,7 +461,7 @@ void UI_state::setPitchAdjustEntry(const ustring& label, std::int8_t step, bool 
     m_pitch_adjust_label = label;
     m_pitch_adjust_step = step;
     m_pitch_adjust_end = end;
-    setUIMode(uiModeCode("adjp"));
+    setUIMode(kModeAdjustPitch);
 }
 
 void UI_state::setVolumeAdjustEntry(const ustring& label, float amount, bool end)
@@ -476,7 +469,7 @@ void UI_state::setVolumeAdjustEntry(const ustring& label, float amount, bool end
     m_volume_adjust_label = label;
     m_volume_adjust_amount = amount;
     m_volume_adjust_end = end;
-    setUIMode(uiModeCode("adjv"));
+    setUIMode(kModeAdjustVolume);
 }
 
 void UI_state::setTempoAdjustEntry(const ustring& label, double factor, bool end)
@@ -484,7 +477,7 @@ void UI_state::setTempoAdjustEntry(const ustring& label, double factor, bool end
     m_tempo_adjust_label = label;
     m_tempo_adjust_factor = factor;
     m_tempo_adjust_end = end;
-    setUIMode(uiModeCode("adjt"));
+    setUIMode(kModeAdjustTempo);
 }
 
 // ---- time signature

@@ -15,14 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kKeysModePerform = uiModeCode("perf");
-constexpr std::uint32_t kKeysModeRecordEngaged = uiModeCode("reng");
-constexpr std::uint32_t kKeysModeNote = uiModeCode("note");
-constexpr std::uint32_t kKeysModeGrace = uiModeCode("grac");
-constexpr std::uint32_t kKeysModeTabNote = uiModeCode("tabn");
-constexpr std::uint32_t kKeysModeStep = uiModeCode("step");
-constexpr std::uint32_t kKeysModePartsControl = uiModeCode("pctl");
-
 const char16_t* keyMapFolderName(UI_key_map_kind kind)
 {
     switch (kind) {
@@ -145,12 +137,12 @@ void UI_state::loadKeyMaps()
 std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t direction)
 {
     // 1. The erase key in and after playback.
-    if (m_uimode != kKeysModePerform && key_type == kKeySymbolErase && direction == kKeyDirectionDown) {
+    if (m_uimode != kModePerform && key_type == kKeySymbolErase && direction == kKeyDirectionDown) {
         if (m_is_playing)
             m_erase_will_rewind = true;
         else if (m_erase_will_rewind)
             return kUICommandRewindPlayback;
-        else if (m_uimode == kKeysModeStep)
+        else if (m_uimode == kModeStep)
             return kUICommandDeleteLastStepEntry;
     }
 
@@ -166,9 +158,9 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
     // 4.
     const bool range_selected = hasRangeSelection();
     const bool something_selected = !m_sel_objects.empty() || range_selected;
-    const bool arrow_mode = (m_uimode == kModeSelect && !something_selected) || m_uimode == kKeysModeRecordEngaged;
+    const bool arrow_mode = (m_uimode == kModeSelect && !something_selected) || m_uimode == kModeRecordEngaged;
     const bool object_mode = isObjectMode();
-    const bool note_mode = m_uimode == kKeysModeNote || m_uimode == kKeysModeGrace || m_uimode == kKeysModeTabNote;
+    const bool note_mode = m_uimode == kModeNote || m_uimode == kModeGrace || m_uimode == kModeTabNote;
 
     // 5.
     std::size_t best_length = 0;
@@ -183,8 +175,8 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
             applies = m.m_keymode_range_selected ? (range_selected || a) : a;
             applies = applies || (m.m_keymode_entry && object_mode);
             applies = applies || (m.m_keymode_note_entry && note_mode);
-            applies = applies || (m.m_keymode_step && m_uimode == kKeysModeStep);
-            applies = applies || (m.m_keymode_parts_ctl && m_uimode == kKeysModePartsControl);
+            applies = applies || (m.m_keymode_step && m_uimode == kModeStep);
+            applies = applies || (m.m_keymode_parts_ctl && m_uimode == kModePartsControl);
         }
         if (!applies || m.m_keyboard_dir != direction)
             continue;

@@ -46,14 +46,6 @@ constexpr std::int32_t kCommandDeleteLastStepEntry = 247;
 constexpr std::int32_t kCommandInsertStart = 4;
 constexpr std::int32_t kCommandPopupPresetExpressionMenu = 271;
 
-constexpr std::uint32_t kModeNote = uiModeCode("note");
-constexpr std::uint32_t kModeStep = uiModeCode("step");
-constexpr std::uint32_t kModePartsControl = uiModeCode("pctl");
-constexpr std::uint32_t kModeLaunch = uiModeCode("lnch");
-constexpr std::uint32_t kModeRecord = uiModeCode("recd");
-constexpr std::uint32_t kModeTempoDub = uiModeCode("tdub");
-constexpr std::uint32_t kModeDrumLibrary = uiModeCode("drli");
-
 bool transportDrivenFromOutside()
 {
     const Ply_control* dispatcher = getDispatcher();
@@ -95,7 +87,7 @@ bool UI_state::isStepMode() const
 
 bool UI_state::isPerformMode() const
 {
-    return m_uimode == uiModeCode("perf");
+    return m_uimode == kModePerform;
 }
 
 bool UI_state::isPartsControlMode() const
@@ -110,27 +102,27 @@ bool UI_state::isLaunchMode() const
 
 bool UI_state::isGestureMode() const
 {
-    return m_uimode == uiModeCode("gest");
+    return m_uimode == kModeGesture;
 }
 
 bool UI_state::isHandwritingMode() const
 {
-    return m_uimode == uiModeCode("hand");
+    return m_uimode == kModeHandwriting;
 }
 
 bool UI_state::isGraceMode() const
 {
-    return m_uimode == uiModeCode("grac");
+    return m_uimode == kModeGrace;
 }
 
 bool UI_state::isTabEntryMode() const
 {
-    return m_uimode == uiModeCode("tabn");
+    return m_uimode == kModeTabNote;
 }
 
 bool UI_state::isTypedExpressionMode() const
 {
-    return m_uimode == uiModeCode("exss");
+    return m_uimode == kModeTypedExpression;
 }
 
 bool UI_state::isRecordMode() const
@@ -140,7 +132,7 @@ bool UI_state::isRecordMode() const
 
 bool UI_state::isRengMode() const
 {
-    return m_uimode == uiModeCode("reng");
+    return m_uimode == kModeRecordEngaged;
 }
 
 bool UI_state::isTempoDubMode() const
@@ -150,106 +142,153 @@ bool UI_state::isTempoDubMode() const
 
 bool UI_state::isVelocityDubMode() const
 {
-    return m_uimode == uiModeCode("vdub");
+    return m_uimode == kModeVelocityDub;
 }
 
 bool UI_state::isRecordInputMode() const
 {
-    return uiModeIn(m_uimode, {kModeRecord, uiModeCode("reng")});
+    return uiModeIn(m_uimode, {kModeRecord, kModeRecordEngaged});
 }
 
 bool UI_state::isRecordingMode() const
 {
-    return uiModeIn(m_uimode, {kModeRecord, uiModeCode("reng"), kModeTempoDub, uiModeCode("vdub")});
+    return uiModeIn(m_uimode, {kModeRecord, kModeRecordEngaged, kModeTempoDub, kModeVelocityDub});
 }
 
 bool UI_state::isPitchEntryMode() const
 {
-    return uiModeIn(m_uimode, {uiModeCode("grac"), kModeNote, uiModeCode("tabn")});
+    return uiModeIn(m_uimode, {kModeGrace, kModeNote, kModeTabNote});
 }
 
 bool UI_state::isDurationEntryMode() const
 {
-    return uiModeIn(m_uimode,
-                       {uiModeCode("grac"), uiModeCode("mrst"), kModeNote, uiModeCode("rest"), uiModeCode("tabn")});
+    return uiModeIn(m_uimode, {kModeGrace, kModeMeasureRest, kModeNote, kModeRest, kModeTabNote});
 }
 
 bool UI_state::isDurationCursorMode() const
 {
-    return uiModeIn(m_uimode, {uiModeCode("beam"), uiModeCode("bend"), uiModeCode("grac"), uiModeCode("mrst"),
-                                  kModeNote, uiModeCode("rest")});
+    return uiModeIn(m_uimode, {kModeBeamTool, kModeBend, kModeGrace, kModeMeasureRest, kModeNote, kModeRest});
 }
 
 bool UI_state::isRestEntryMode() const
 {
-    return uiModeIn(m_uimode, {uiModeCode("mrst"), uiModeCode("rest")}) || (m_uimode == kModeNote && m_keymod_shift);
+    return uiModeIn(m_uimode, {kModeMeasureRest, kModeRest}) || (m_uimode == kModeNote && m_keymod_shift);
 }
 
 bool UI_state::isSystemObjectMode() const
 {
-    return uiModeIn(
-        m_uimode, {uiModeCode("endg"), uiModeCode("ksig"), uiModeCode("mrep"), uiModeCode("rpet"), uiModeCode("tsig")});
+    return uiModeIn(m_uimode, {kModeEnding, kModeKeySignature, kModeMeasureRepeat, kModeRepeat, kModeTimeSignature});
 }
 
 bool UI_state::isBarlineKindMode() const
 {
-    return uiModeIn(m_uimode, {uiModeCode("dbar"), uiModeCode("fbar"), uiModeCode("rpet")});
+    return uiModeIn(m_uimode, {kModeDoubleBar, kModeFinalBar, kModeRepeat});
 }
 
 bool UI_state::isBarlineEndMode() const
 {
     // Repeat type 3 ends a section.
-    return uiModeIn(m_uimode, {uiModeCode("dbar"), uiModeCode("fbar")}) ||
-           (m_uimode == uiModeCode("rpet") && m_entry_repeat_type == 3);
+    return uiModeIn(m_uimode, {kModeDoubleBar, kModeFinalBar}) || (m_uimode == kModeRepeat && m_entry_repeat_type == 3);
 }
 
 bool UI_state::isMarkingMode() const
 {
-    return uiModeIn(m_uimode, {uiModeCode("dyna"), uiModeCode("expr"), uiModeCode("flow")});
+    return uiModeIn(m_uimode, {kModeDynamic, kModeExpression, kModeFlow});
 }
 
 bool UI_state::isObjectMode() const
 {
     static constexpr std::uint32_t kObjectModes[] = {
-        uiModeCode("note"), uiModeCode("rest"), uiModeCode("mrst"), uiModeCode("grac"), uiModeCode("tabn"),
-        uiModeCode("drli"), uiModeCode("hand"), uiModeCode("gest"), uiModeCode("exss"), uiModeCode("expr"),
-        uiModeCode("prsx"), uiModeCode("csym"), uiModeCode("chty"), uiModeCode("cdia"), uiModeCode("cdty"),
-        uiModeCode("clef"), uiModeCode("ksig"), uiModeCode("tsig"), uiModeCode("tmpo"), uiModeCode("rtac"),
-        uiModeCode("dyna"), uiModeCode("arti"), uiModeCode("accd"), uiModeCode("atau"), uiModeCode("paus"),
-        uiModeCode("arpg"), uiModeCode("trem"), uiModeCode("harp"), uiModeCode("swng"), uiModeCode("barl"),
-        uiModeCode("dbar"), uiModeCode("fbar"), uiModeCode("rpet"), uiModeCode("endg"), uiModeCode("flow"),
-        uiModeCode("mrep"), uiModeCode("rehs"), uiModeCode("text"), uiModeCode("lyrc"), uiModeCode("ties"),
-        uiModeCode("enhm"), uiModeCode("beam"), uiModeCode("bend"), uiModeCode("slid"), uiModeCode("jzbd"),
-        uiModeCode("gtte"), uiModeCode("gtc1"), uiModeCode("gtc2"), uiModeCode("slr1"), uiModeCode("slr2"),
-        uiModeCode("hpn1"), uiModeCode("hpn2"), uiModeCode("oct1"), uiModeCode("oct2"), uiModeCode("gls1"),
-        uiModeCode("gls2"), uiModeCode("glis"), uiModeCode("trl1"), uiModeCode("trl2"), uiModeCode("uins"),
-        uiModeCode("urul"), uiModeCode("adjp"), uiModeCode("adjv"), uiModeCode("adjt"),
+        kModeNote,
+        kModeRest,
+        kModeMeasureRest,
+        kModeGrace,
+        kModeTabNote,
+        kModeDrumLibrary,
+        kModeHandwriting,
+        kModeGesture,
+        kModeTypedExpression,
+        kModeExpression,
+        kModePresetExpression,
+        kModeChordSymbol,
+        kModeChordSymbolTypeIn,
+        kModeChordDiagram,
+        kModeChordDiagramTypeIn,
+        kModeClef,
+        kModeKeySignature,
+        kModeTimeSignature,
+        kModeTempo,
+        kModeTempoChange,
+        kModeDynamic,
+        kModeArticulation,
+        kModeAccidental,
+        kModeAudioFile,
+        kModePause,
+        kModeArpeggio,
+        kModeTremolo,
+        kModeHarpTuning,
+        kModeSwing,
+        kModeBarline,
+        kModeDoubleBar,
+        kModeFinalBar,
+        kModeRepeat,
+        kModeEnding,
+        kModeFlow,
+        kModeMeasureRepeat,
+        kModeRehearsal,
+        kModeTextBox,
+        kModeLyric,
+        kModeTieTool,
+        kModeEnharmonicTool,
+        kModeBeamTool,
+        kModeBend,
+        kModeSlide,
+        kModeJazzBend,
+        kModeTabTuning,
+        kModeGuitarTechniqueFirst,
+        kModeGuitarTechniqueSecond,
+        kModeSlurFirst,
+        kModeSlurSecond,
+        kModeHairpinFirst,
+        kModeHairpinSecond,
+        kModeOctaveFirst,
+        kModeOctaveSecond,
+        kModeGlissandoFirst,
+        kModeGlissandoSecond,
+        kModeGlissando,
+        kModeTrillFirst,
+        kModeTrillSecond,
+        kModeUseInstrument,
+        kModeUseRules,
+        kModeAdjustPitch,
+        kModeAdjustVolume,
+        kModeAdjustTempo,
     };
     return std::find(std::begin(kObjectModes), std::end(kObjectModes), m_uimode) != std::end(kObjectModes);
 }
 
 bool UI_state::isAllStavesMode() const
 {
-    if (uiModeIn(m_uimode, {uiModeCode("adjp"), uiModeCode("adjt"), uiModeCode("adjv"), uiModeCode("barl"),
-                               uiModeCode("dbar"), uiModeCode("endg"), uiModeCode("fbar"), uiModeCode("flow"),
-                               uiModeCode("rehs"), uiModeCode("rpet"), uiModeCode("rtac"), uiModeCode("tmpo")}))
+    if (uiModeIn(m_uimode,
+                 {kModeAdjustPitch, kModeAdjustTempo, kModeAdjustVolume, kModeBarline, kModeDoubleBar, kModeEnding,
+                  kModeFinalBar, kModeFlow, kModeRehearsal, kModeRepeat, kModeTempoChange, kModeTempo}))
         return true;
-    if (m_uimode == uiModeCode("expr"))
+    if (m_uimode == kModeExpression)
         return m_entry_expression.m_metapart_entry;
-    if (m_uimode == uiModeCode("exss"))
+    if (m_uimode == kModeTypedExpression)
         return m_xp_expression.m_metapart_entry;
-    if (m_uimode == uiModeCode("ksig"))
+    if (m_uimode == kModeKeySignature)
         return m_key_all_staffs;
-    if (m_uimode == uiModeCode("swng"))
+    if (m_uimode == kModeSwing)
         return m_entry_swing_all;
-    if (m_uimode == uiModeCode("tsig"))
+    if (m_uimode == kModeTimeSignature)
         return m_meter_all_staffs;
     return false;
 }
 
 std::int32_t UI_state::clickCommand() const
 {
-    return m_uimode == uiModeCode("prsx") ? kCommandPopupPresetExpressionMenu : kCommandInsertStart;
+    return m_uimode == kModePresetExpression ? kCommandPopupPresetExpressionMenu : kCommandInsertStart;
 }
 
 bool UI_state::showsPerformanceDisplay() const
@@ -299,11 +338,10 @@ bool UI_state::actionRefreshesView(std::int32_t command)
 
 bool UI_state::hasWideCursor() const
 {
-    if (m_uimode == uiModeCode("hpn2"))
+    if (m_uimode == kModeHairpinSecond)
         return !m_hairpin_as_text;
-    return uiModeIn(m_uimode, {uiModeCode("atau"), uiModeCode("beam"), uiModeCode("bend"), uiModeCode("chty"),
-                                  uiModeCode("enhm"), uiModeCode("gls1"), uiModeCode("gtc1"), uiModeCode("hpn1"),
-                                  uiModeCode("lyrc"), uiModeCode("oct1"), uiModeCode("oct2"), uiModeCode("prsx"),
-                                  uiModeCode("slr1"), uiModeCode("slr2"), uiModeCode("tabn"), uiModeCode("text"),
-                                  uiModeCode("ties")});
+    return uiModeIn(m_uimode, {kModeAudioFile, kModeBeamTool, kModeBend, kModeChordSymbolTypeIn, kModeEnharmonicTool,
+                               kModeGlissandoFirst, kModeGuitarTechniqueFirst, kModeHairpinFirst, kModeLyric,
+                               kModeOctaveFirst, kModeOctaveSecond, kModePresetExpression, kModeSlurFirst,
+                               kModeSlurSecond, kModeTabNote, kModeTextBox, kModeTieTool});
 }

@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr std::uint32_t kModeAccidental = uiModeCode("accd");
-constexpr std::uint32_t kModeArticulation = uiModeCode("arti");
-constexpr std::uint32_t kModeAudioFile = uiModeCode("atau");
-constexpr std::uint32_t kModeHairpinSecond = uiModeCode("hpn2");
-
 // Extensions of the audio files placed as objects, compared as stored.
 bool isPlaceableAudio(const std::filesystem::path& path)
 {
@@ -30,7 +25,7 @@ bool isPlaceableAudio(const std::filesystem::path& path)
 
 void UI_state::enterPlacementMode(std::uint32_t code)
 {
-    if (m_uimode == uiModeCode("drli") || m_uimode == uiModeCode("step"))
+    if (m_uimode == kModeDrumLibrary || m_uimode == kModeStep)
         m_needs_ui_instrument_update = true;
     m_uimode = code;
     m_uimode_changed = true;
@@ -100,25 +95,24 @@ bool UI_state::attachAudioFile(const Score_model& document, const std::vector<us
 
 bool UI_state::isBarlineMode() const
 {
-    return m_uimode == uiModeCode("barl");
+    return m_uimode == kModeBarline;
 }
 
 bool UI_state::isNoteEntryMode() const
 {
-    return uiModeIn(m_uimode, {uiModeCode("grac"), uiModeCode("mrst"), uiModeCode("note"), uiModeCode("rest"),
-                              uiModeCode("tabn")});
+    return uiModeIn(m_uimode, {kModeGrace, kModeMeasureRest, kModeNote, kModeRest, kModeTabNote});
 }
 
 bool UI_state::isSignatureForAllStaves() const
 {
-    return (m_uimode == uiModeCode("tsig") && m_meter_all_staffs) ||
-           (m_uimode == uiModeCode("ksig") && m_key_all_staffs);
+    return (m_uimode == kModeTimeSignature && m_meter_all_staffs) ||
+           (m_uimode == kModeKeySignature && m_key_all_staffs);
 }
 
 bool UI_state::isSecondClickMode() const
 {
-    return uiModeIn(m_uimode, {uiModeCode("oct2"), uiModeCode("gls2"), uiModeCode("gtc2"), kModeHairpinSecond,
-                              uiModeCode("slr2"), uiModeCode("trl2")});
+    return uiModeIn(m_uimode, {kModeOctaveSecond, kModeGlissandoSecond, kModeGuitarTechniqueSecond, kModeHairpinSecond,
+                               kModeSlurSecond, kModeTrillSecond});
 }
 
 bool UI_state::isHairpinSecondClick() const
@@ -130,7 +124,7 @@ bool UI_state::isLineSecondClickMode() const
 {
     if (m_uimode == kModeHairpinSecond)
         return m_hairpin_as_text;
-    return uiModeIn(m_uimode, {uiModeCode("gtc2"), uiModeCode("oct2"), uiModeCode("trl2")});
+    return uiModeIn(m_uimode, {kModeGuitarTechniqueSecond, kModeOctaveSecond, kModeTrillSecond});
 }
 
 bool UI_state::pointerAtOrAfterStretchStart() const

@@ -54,10 +54,9 @@ bool UI_state::isPointerInVisibleRect() const
 
 bool UI_state::hidesCursorObject() const
 {
-    if (m_is_playing || uiModeIn(m_uimode, {uiModeCode("gest"), uiModeCode("hand"), uiModeCode("selc"),
-                                               uiModeCode("lnch"), uiModeCode("pctl"), uiModeCode("recd"),
-                                               uiModeCode("reng"), uiModeCode("step"), uiModeCode("tdub"),
-                                               uiModeCode("vdub")}))
+    if (m_is_playing ||
+        uiModeIn(m_uimode, {kModeGesture, kModeHandwriting, kModeSelect, kModeLaunch, kModePartsControl, kModeRecord,
+                            kModeRecordEngaged, kModeStep, kModeTempoDub, kModeVelocityDub}))
         return true;
     if (isObjectMode() && m_view_press_active && !m_entry_keeps_cursor)
         return true;
@@ -67,7 +66,7 @@ bool UI_state::hidesCursorObject() const
 void UI_state::twoClickRange(Score_pos& start, Score_pos& end)
 {
     m_screen_break = false;
-    const bool hairpin = m_uimode == uiModeCode("hpn2");
+    const bool hairpin = m_uimode == kModeHairpinSecond;
     const Score_pos candidates[] = {anchorOf(m_stretch_start), anchorOf(m_pointer_info),
                                     followingOf(m_stretch_start, hairpin), followingOf(m_pointer_info, hairpin)};
     start = candidates[0];

@@ -31,7 +31,7 @@ TEST_F(XvfbTest, MessagesFromOtherThreadsArriveInOrder)
     constexpr int kCount = 2000;
     std::thread poster([port, id = window->id()] {
         for (int i = 0; i < kCount; ++i) {
-            port->post(id, {static_cast<std::uint32_t>(0x400 + i % 7), i, -i});
+            port->post(id, {kUserMessage + static_cast<std::uint32_t>(i % 7), i, -i});
             if (i % 500 == 0)
                 port->post(0, {9, i, 0});
         }
@@ -41,7 +41,7 @@ TEST_F(XvfbTest, MessagesFromOtherThreadsArriveInOrder)
     for (int i = 0; i < kCount; ++i) {
         ASSERT_EQ(recorder.messages[i].first, i);
         ASSERT_EQ(recorder.messages[i].second, -i);
-        ASSERT_EQ(recorder.messages[i].number, static_cast<std::uint32_t>(0x400 + i % 7));
+        ASSERT_EQ(recorder.messages[i].number, kUserMessage + static_cast<std::uint32_t>(i % 7));
     }
     display->dispatch(0);
     ASSERT_EQ(threadMessages.size(), 4u);

@@ -245,10 +245,10 @@ TEST_F(DialogWindowTest, TextEditEndsTypingThroughItsParent)
     };
     const Case cases[] = {
         {"Shift+Space types a space", ' ', true, 0, 0, u"ab "},
-        {"Space ends the typing", ' ', false, kTextEditAccept, 32, u"ab "},
-        {"Tab accepts", kKeyTab, false, kTextEditAccept, 9, u"ab "},
-        {"Enter accepts", kKeyReturn, false, kTextEditAccept, 13, u"ab "},
-        {"Escape cancels", kKeyEscape, false, kTextEditCancel, 27, u"ab "},
+        {"Space ends the typing", ' ', false, kMsgCommitEdit, 32, u"ab "},
+        {"Tab accepts", kKeyTab, false, kMsgCommitEdit, 9, u"ab "},
+        {"Enter accepts", kKeyReturn, false, kMsgCommitEdit, 13, u"ab "},
+        {"Escape cancels", kKeyEscape, false, kMsgCancelEdit, 27, u"ab "},
         {"a letter is typed", 'c', false, 0, 0, u"ab c"},
     };
     for (const Case& c : cases) {

@@ -161,9 +161,9 @@ TEST_F(DialogWindowTest, ModelessBoxTakesNewTextsAndEscape)
     ASSERT_TRUE(box.showModeless(*display, nullptr, u"Scrivo"));
     EXPECT_EQ(box.caption(), u"Scrivo");
     ASSERT_TRUE(display->runUntil([&] { return shown == &box; }, 3000));
-    box.sendMessage(kMessageBoxSetText, 0, reinterpret_cast<std::intptr_t>(u"Finishing..."));
+    box.setText(u"Finishing...");
     EXPECT_EQ(box.itemText(kMessageBoxText), u"Finishing...");
-    box.sendMessage(kMessageBoxSetText, 0, reinterpret_cast<std::intptr_t>(u""));
+    box.setText(u"");
     EXPECT_EQ(box.itemText(kMessageBoxText), u"");
     EXPECT_EQ(box.m_message, u"");
     for (std::int32_t id : {4081, 4082, 4083})

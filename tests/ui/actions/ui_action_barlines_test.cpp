@@ -38,7 +38,7 @@ TEST(BarlineClick, RemovesTheSpecialBarlinesThenFindsNothingLeft)
     // The barline-only frame before measure 2.
     window.state.m_pointer_x = 105.0f;
     window.state.m_pointer_y = -20.0f;
-    window.state.m_uimode = modeOf("barl");
+    window.state.m_uimode = kModeBarline;
     const std::size_t special = window.count(PACKET_SECTION_REPEAT) + window.count(PACKET_SECTION_BREAK);
     window.expectPlacedAndUndone(true, [&] {
         EXPECT_TRUE(placeBarlineAtPointer(*window.model, *layout, window.state));
@@ -66,7 +66,7 @@ TEST(MeasureRest, OnlyInTheEmptyEntryVoiceAndAsLongAsTheMeter)
     Place_window window(plan);
     const auto layout = geometry_fixture::makeLayout();
     window.pointAt(1, Score_pos(), Score_pos());
-    window.state.m_uimode = modeOf("mrst");
+    window.state.m_uimode = kModeMeasureRest;
     window.state.m_entry_voices = {1, 2};
     window.expectPlacedAndUndone(true, [&] {
         EXPECT_TRUE(enterMeasureRestAtPointer(*window.model, *layout, window.state));

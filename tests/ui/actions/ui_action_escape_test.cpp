@@ -70,12 +70,12 @@ struct Escape_window : Window {
 };
 
 struct Leave_case {
-    const char* mode;
+    std::uint32_t mode;
     bool playing;
     bool flushes;
     const char* requests;
     bool result;
-    const char* mode_after;
+    std::uint32_t mode_after;
     bool selection_after;
     bool gesture_after;
     bool keys_after;
@@ -83,10 +83,10 @@ struct Leave_case {
 
 void expectLeft(const Leave_case& c, std::uint32_t action)
 {
-    SCOPED_TRACE(std::string(c.mode) + (c.playing ? " playing" : "") + " action " + std::to_string(action));
+    SCOPED_TRACE(std::to_string(c.mode) + (c.playing ? " playing" : "") + " action " + std::to_string(action));
     Escape_control control;
     Escape_window window;
-    window.state.setUIMode(modeOf(c.mode));
+    window.state.setUIMode(c.mode);
     window.selectAndDraw();
     window.step->flush_result = c.flushes;
     control.playing = c.playing;
@@ -97,11 +97,11 @@ void expectLeft(const Leave_case& c, std::uint32_t action)
                                     : leavePaletteTool(*window.model, &window.layout, window.state, nullptr);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(control.log, c.requests);
-    EXPECT_EQ(window.state.m_uimode, modeOf(c.mode_after));
+    EXPECT_EQ(window.state.m_uimode, c.mode_after);
     EXPECT_EQ(window.state.hasRangeSelection(), c.selection_after);
     EXPECT_EQ(!window.state.m_gesture.isEmpty(), c.gesture_after);
     EXPECT_EQ(!window.state.m_key_sequence.empty(), c.keys_after);
-    EXPECT_EQ(window.step->flushes, std::string(c.mode) == "step" ? 1 : 0);
+    EXPECT_EQ(window.step->flushes, c.mode == kModeStep ? 1 : 0);
     // Every way out: plain heads, no ghost entry, the cursor redrawn.
     EXPECT_EQ(window.state.m_entry_note_symbol, 0);
     EXPECT_FALSE(window.state.isGhostEntry());
@@ -115,18 +115,18 @@ TEST(EscapeKey, LeavesEachModeItsOwnWay)
 {
     const Leave_case cases[] = {
         // A half-drawn gesture goes first, and the mode stays.
-        {"gest", false, false, "notes-off reset ", false, "gest", true, false, true},
+        {kModeGesture, false, false, "notes-off reset ", false, kModeGesture, true, false, true},
         // In selection mode the selection, the gesture and the typed keys go.
-        {"selc", false, false, "notes-off reset ", false, "selc", false, false, false},
+        {kModeSelect, false, false, "notes-off reset ", false, kModeSelect, false, false, false},
         // A tool returns to selection mode.
-        {"hpn1", false, false, "notes-off reset ", false, "selc", true, true, true},
-        {"accd", false, false, "notes-off reset ", false, "selc", true, true, true},
+        {kModeHairpinFirst, false, false, "notes-off reset ", false, kModeSelect, true, true, true},
+        {kModeAccidental, false, false, "notes-off reset ", false, kModeSelect, true, true, true},
         // Step entry flushes the held notes and answers whether it inserted.
-        {"step", false, true, "notes-off reset ", true, "selc", true, true, true},
+        {kModeStep, false, true, "notes-off reset ", true, kModeSelect, true, true, true},
         // Playing or recording ends through 169; nothing else changes.
-        {"selc", true, false, "notes-off stop ", false, "selc", true, true, true},
-        {"recd", false, false, "notes-off reset stop ", false, "recd", true, true, true},
-        {"perf", true, false, "notes-off jump1 ", false, "perf", true, true, true},
+        {kModeSelect, true, false, "notes-off stop ", false, kModeSelect, true, true, true},
+        {kModeRecord, false, false, "notes-off reset stop ", false, kModeRecord, true, true, true},
+        {kModePerform, true, false, "notes-off jump1 ", false, kModePerform, true, true, true},
     };
     for (const Leave_case& c : cases)
         expectLeft(c, 6);
@@ -136,11 +136,11 @@ TEST(EscapeKey, SecondEscapeLeavesGestureModeAndPendingChordEmpties)
 {
     Escape_control control;
     Escape_window window;
-    window.state.setUIMode(modeOf("gest"));
+    window.state.setUIMode(kModeGesture);
     window.state.m_gesture.addPoint(1.0f, 2.0f);
     window.state.m_needs_ui_instrument_update = false;
     EXPECT_FALSE(window.perform(6));
-    EXPECT_EQ(window.state.m_uimode, modeOf("gest"));
+    EXPECT_EQ(window.state.m_uimode, kModeGesture);
     EXPECT_TRUE(window.state.m_gesture.isEmpty());
     EXPECT_FALSE(window.perform(6));
     EXPECT_EQ(window.state.m_uimode, kModeSelect);
@@ -152,15 +152,15 @@ TEST(EscapeKey, SecondEscapeLeavesGestureModeAndPendingChordEmpties)
 TEST(PaletteArrow, AlwaysEndsInSelectionMode)
 {
     const Leave_case cases[] = {
-        {"gest", false, false, "notes-off reset ", false, "selc", true, false, false},
+        {kModeGesture, false, false, "notes-off reset ", false, kModeSelect, true, false, false},
         // The selection stays; the gesture and the typed keys go.
-        {"selc", false, false, "notes-off reset ", false, "selc", true, false, false},
-        {"hpn1", false, false, "notes-off reset ", false, "selc", true, false, false},
-        {"step", false, true, "notes-off reset ", true, "selc", true, false, false},
-        {"step", false, false, "notes-off reset ", false, "selc", true, false, false},
+        {kModeSelect, false, false, "notes-off reset ", false, kModeSelect, true, false, false},
+        {kModeHairpinFirst, false, false, "notes-off reset ", false, kModeSelect, true, false, false},
+        {kModeStep, false, true, "notes-off reset ", true, kModeSelect, true, false, false},
+        {kModeStep, false, false, "notes-off reset ", false, kModeSelect, true, false, false},
         // Playing in step entry: stopped, flushed, and still 'selc'.
-        {"step", true, true, "notes-off stop ", true, "selc", true, false, false},
-        {"recd", false, false, "notes-off reset stop ", false, "selc", true, false, false},
+        {kModeStep, true, true, "notes-off stop ", true, kModeSelect, true, false, false},
+        {kModeRecord, false, false, "notes-off reset stop ", false, kModeSelect, true, false, false},
     };
     for (const Leave_case& c : cases)
         expectLeft(c, 863);
@@ -170,7 +170,7 @@ TEST(PaletteArrow, IsTheDispatchersAction)
 {
     Escape_control control;
     Escape_window window;
-    window.state.setUIMode(modeOf("hpn1"));
+    window.state.setUIMode(kModeHairpinFirst);
     EXPECT_FALSE(window.perform(863));
     EXPECT_EQ(window.state.m_uimode, kModeSelect);
     EXPECT_EQ(control.log, "notes-off reset ");
@@ -179,10 +179,10 @@ TEST(PaletteArrow, IsTheDispatchersAction)
 TEST(EscapeKey, WithoutStepEntryOrDispatcherStillLeaves)
 {
     Window window({{rest(1, 1)}, {rest(1, 1)}});
-    window.state.setUIMode(modeOf("step"));
+    window.state.setUIMode(kModeStep);
     EXPECT_FALSE(escapeTool(*window.model, nullptr, window.state, nullptr));
     EXPECT_EQ(window.state.m_uimode, kModeSelect);
-    window.state.setUIMode(modeOf("step"));
+    window.state.setUIMode(kModeStep);
     EXPECT_FALSE(leavePaletteTool(*window.model, &window.layout, window.state, nullptr));
     EXPECT_EQ(window.state.m_uimode, kModeSelect);
 }
@@ -199,7 +199,7 @@ Core_packet trebleClefForAudition()
 struct Audition_window : Place_window {
     Audition_window() : Place_window(twoMeasures({trebleClefForAudition()})), view(geometry_fixture::makeLayout())
     {
-        state.setUIMode(modeOf("note"));
+        state.setUIMode(kModeNote);
         state.setEchoEntry(true);
     }
     // Over the first beat of measure 1 on the fixture's upper staff.
@@ -242,22 +242,22 @@ TEST(InsertAudition, SilentWhereNothingWouldSound)
 {
     struct Case {
         const char* what;
-        const char* mode;
+        std::uint32_t mode;
         bool echo;
         bool shift;
         bool has_info;
     };
     const Case cases[] = {
-        {"echo off", "note", false, false, true},
-        {"a rest is entered", "note", true, true, true},
-        {"no point information", "note", true, false, false},
-        {"not a note mode", "hpn1", true, false, true},
+        {"echo off", kModeNote, false, false, true},
+        {"a rest is entered", kModeNote, true, true, true},
+        {"no point information", kModeNote, true, false, false},
+        {"not a note mode", kModeHairpinFirst, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Escape_control control;
         Audition_window window;
-        window.state.setUIMode(modeOf(c.mode));
+        window.state.setUIMode(c.mode);
         window.state.setEchoEntry(c.echo);
         window.at(0);
         window.state.m_keymod_shift = c.shift;
@@ -275,7 +275,7 @@ TEST(InsertAudition, EscapeForgetsThePitchSoTheNextAuditionSounds)
     window.perform(4);
     window.state.m_is_score_empty = false;
     escapeTool(*window.model, window.view.get(), window.state, nullptr);
-    window.state.setUIMode(modeOf("note"));
+    window.state.setUIMode(kModeNote);
     window.perform(4);
     EXPECT_EQ(control.log, "start1@6 notes-off reset start2@6 ");
 }

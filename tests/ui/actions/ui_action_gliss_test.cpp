@@ -82,13 +82,13 @@ TEST(UiActionGliss, TwoClicksFromANoteWriteOneGlissAtTheEarlierPoint)
     };
     const Case cases[] = {
         {"first click off a note", overColumn(Score_pos(3, 0, 4, 0)), overColumn(Score_pos(3, 0, 4, 0)), false,
-         uiModeCode("gls1"), ""},
+         kModeGlissandoFirst, ""},
         {"left to right", overColumn(Score_pos(1, 1, 4, 0)), overColumn(Score_pos(1, 3, 4, 0)), true,
-         uiModeCode("gls1"), "1/4"},
+         kModeGlissandoFirst, "1/4"},
         {"second click left of the first", overColumn(Score_pos(1, 3, 4, 0)), overColumn(Score_pos(1, 1, 4, 0)), true,
-         uiModeCode("gls1"), "1/4"},
+         kModeGlissandoFirst, "1/4"},
         // The second click needs no note.
-        {"to the rest", overColumn(Score_pos(1, 2, 4, 0)), overColumn(Score_pos(3, 0, 4, 0)), true, uiModeCode("gls1"),
+        {"to the rest", overColumn(Score_pos(1, 2, 4, 0)), overColumn(Score_pos(3, 0, 4, 0)), true, kModeGlissandoFirst,
          "1/2"},
     };
     for (const Case& c : cases) {
@@ -96,7 +96,7 @@ TEST(UiActionGliss, TwoClicksFromANoteWriteOneGlissAtTheEarlierPoint)
         Window window(glissScore());
         const Score_model original = *window.model;
         window.state.m_gliss_type = ENUM_GLISS_TYPE_PORTAMENTO;
-        window.state.setUIMode(uiModeCode("gls1"));
+        window.state.setUIMode(kModeGlissandoFirst);
         window.state.m_entry_voices = {2};
         EXPECT_FALSE(clickAt(window, window.state.m_uimode, c.first));
         window.state.m_entry_voices = {1};
@@ -125,7 +125,7 @@ TEST(UiActionGliss, OneClickGlissNamesOnlyTheVoiceItLeaves)
     Window window(glissScore());
     window.perform(1111);
     // Without point information the palette chooses the tool only.
-    EXPECT_EQ(window.state.m_uimode, uiModeCode("glis"));
+    EXPECT_EQ(window.state.m_uimode, kModeGlissando);
     EXPECT_EQ(window.model->undoCount(), 0u);
     window.state.m_info_found = true;
     window.state.m_pointer_info = overColumn(Score_pos(1, 1, 4, 0));
@@ -175,7 +175,7 @@ TEST(UiActionGliss, SlidesGoOnEveryPitchAndTheSameKindTakesThemOff)
     window.state.m_entry_slidedir = 1;
     // Between the chord and E4: the chord before the pointer.
     const TPoint_info at = betweenColumns(1, Score_pos(1, 1, 4, 0), Score_pos(1, 2, 4, 0));
-    ASSERT_TRUE(clickAt(window, uiModeCode("slid"), at));
+    ASSERT_TRUE(clickAt(window, kModeSlide, at));
     const std::vector<std::string> up =
         sortedMarks({attachedMark("1/4", 1, u"C4"), attachedMark("1/4", 1, u"E4"), attachedMark("1/4", 1, u"G4")});
     EXPECT_EQ(attachedMarks(window.part(), PACKET_SLIDE, PROP_SLIDE_DIRECTION), up);
@@ -185,12 +185,12 @@ TEST(UiActionGliss, SlidesGoOnEveryPitchAndTheSameKindTakesThemOff)
 
     // Down replaces the up slides slot by slot.
     window.state.m_entry_slidedir = 2;
-    ASSERT_TRUE(clickAt(window, uiModeCode("slid"), at));
+    ASSERT_TRUE(clickAt(window, kModeSlide, at));
     EXPECT_EQ(
         attachedMarks(window.part(), PACKET_SLIDE, PROP_SLIDE_DIRECTION),
         sortedMarks({attachedMark("1/4", 2, u"C4"), attachedMark("1/4", 2, u"E4"), attachedMark("1/4", 2, u"G4")}));
     // Down again takes all three off.
-    ASSERT_TRUE(clickAt(window, uiModeCode("slid"), at));
+    ASSERT_TRUE(clickAt(window, kModeSlide, at));
     EXPECT_TRUE(mark_reads::packetsOfType(window.part(), PACKET_SLIDE).empty());
     EXPECT_EQ(window.model->undoCount(), 3u);
     while (window.model->undo()) {
@@ -204,9 +204,9 @@ TEST(UiActionGliss, SlideUpTwiceRemovesTheThreeSlidesItAdded)
     const Score_model original = *window.model;
     window.state.m_entry_slidedir = 1;
     const TPoint_info at = overColumn(Score_pos(1, 1, 4, 0), Score_pos(1, 2, 4, 0));
-    ASSERT_TRUE(clickAt(window, uiModeCode("slid"), at));
+    ASSERT_TRUE(clickAt(window, kModeSlide, at));
     EXPECT_EQ(mark_reads::packetsOfType(window.part(), PACKET_SLIDE).size(), 3u);
-    ASSERT_TRUE(clickAt(window, uiModeCode("slid"), at));
+    ASSERT_TRUE(clickAt(window, kModeSlide, at));
     EXPECT_TRUE(mark_reads::packetsOfType(window.part(), PACKET_SLIDE).empty());
     ASSERT_TRUE(window.model->undo());
     EXPECT_EQ(mark_reads::packetsOfType(window.part(), PACKET_SLIDE).size(), 3u);
@@ -293,7 +293,7 @@ TEST(UiActionGliss, MarksFindTheirNoteBeforeOrAfterThePointerByKind)
         window.state.m_entry_voices = {c.entry_voice};
         window.state.m_entry_slidedir = c.value;
         window.state.m_jazz_bend_entry = c.value;
-        const std::uint32_t mode = c.type == PACKET_SLIDE ? uiModeCode("slid") : uiModeCode("jzbd");
+        const std::uint32_t mode = c.type == PACKET_SLIDE ? kModeSlide : kModeJazzBend;
         EXPECT_EQ(clickAt(window, mode, c.at), !c.marks.empty());
         EXPECT_EQ(attachedMarks(window.part(), c.type, c.kind_property), c.marks);
         while (window.model->undo()) {

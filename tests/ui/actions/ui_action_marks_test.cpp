@@ -75,11 +75,10 @@ TEST(PlaceRehearsal, PlacesTheNextTextInTheMetapart)
     plan.metapart[0].push_back(rehearsal(u"A"));
     Place_window window(plan);
     window.pointAt(2, Score_pos(2, 1, 4, 0), Score_pos(2, 0, 4, 0));
-    window.state.m_uimode = modeOf("rehs");
-    ASSERT_NE(placementRoutine(modeOf("rehs")), nullptr);
-    window.expectPlacedAndUndone(true, [&] {
-        return placementRoutine(modeOf("rehs"))(*window.model, window.layout, window.state);
-    });
+    window.state.m_uimode = kModeRehearsal;
+    ASSERT_NE(placementRoutine(kModeRehearsal), nullptr);
+    window.expectPlacedAndUndone(
+        true, [&] { return placementRoutine(kModeRehearsal)(*window.model, window.layout, window.state); });
     EXPECT_EQ(window.state.m_entry_range.m_part_id, 0);
     ustring text;
     window.placedPacket().getString(PROP_SCORE_TEXT, text);
@@ -93,7 +92,7 @@ TEST(SingleClickMarks, CutMarksAlternateOnlyWhenPlaced)
 {
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = modeOf("flow");
+    window.state.m_uimode = kModeFlow;
     window.state.m_entry_flow_dir = 11;
     std::vector<std::uint16_t> placed_kinds;
     for (int click = 0; click < 3; ++click) {
@@ -104,7 +103,7 @@ TEST(SingleClickMarks, CutMarksAlternateOnlyWhenPlaced)
         placed_kinds.push_back(kind);
     }
     EXPECT_EQ(placed_kinds, (std::vector<std::uint16_t>{11, 12, 11}));
-    EXPECT_EQ(window.state.m_uimode, modeOf("flow"));
+    EXPECT_EQ(window.state.m_uimode, kModeFlow);
 
     window.state.m_info_invalid = true;
     EXPECT_FALSE(placeFlow(*window.model, window.layout, window.state));
@@ -115,28 +114,27 @@ TEST(SingleClickMarks, SidesOfExpressionsAndPauses)
 {
     const struct {
         const char* name;
-        const char* mode;
+        std::uint32_t mode;
         std::int32_t pause;
         std::int8_t degree;
         std::uint16_t side;
     } cases[] = {
-        {"sffz above the staff stays above", "expr", 0, 3, 2},
-        {"sffz below the staff goes below", "expr", 0, -3, 3},
-        {"fermata takes the pointer's side", "paus", 2, -3, 3},
-        {"no pause takes the pointer's side", "paus", 1, 3, 2},
-        {"breath mark is always above", "paus", 5, -3, 2},
+        {"sffz above the staff stays above", kModeExpression, 0, 3, 2},
+        {"sffz below the staff goes below", kModeExpression, 0, -3, 3},
+        {"fermata takes the pointer's side", kModePause, 2, -3, 3},
+        {"no pause takes the pointer's side", kModePause, 1, 3, 2},
+        {"breath mark is always above", kModePause, 5, -3, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Place_window window(twoMeasures({chord(1, 4, {u"C4"})}));
         window.pointAt(1, Score_pos(1, 0, 4, 0), Score_pos());
         window.state.m_pointer_info.m_staff_deg = c.degree;
-        window.state.m_uimode = modeOf(c.mode);
+        window.state.m_uimode = c.mode;
         window.state.m_entry_pause = c.pause;
         window.state.m_entry_expression.m_ident_str = u"sffz";
-        window.expectPlacedAndUndone(true, [&] {
-            return placementRoutine(modeOf(c.mode))(*window.model, window.layout, window.state);
-        });
+        window.expectPlacedAndUndone(
+            true, [&] { return placementRoutine(c.mode)(*window.model, window.layout, window.state); });
         std::uint16_t side = 0;
         window.placedPacket().getEnumCode(PROP_STAFF_SIDE, side);
         EXPECT_EQ(side, c.side);
@@ -147,7 +145,7 @@ TEST(SingleClickMarks, ReservedExpressionsOnlyOnTheTempoPart)
 {
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = modeOf("expr");
+    window.state.m_uimode = kModeExpression;
     window.state.m_entry_expression.m_ident_str = u"RN  ";
     window.state.m_entry_expression.m_ui_command = 704;
     window.expectPlacedAndUndone(false, [&] { return placeExpression(*window.model, window.layout, window.state); });
@@ -159,7 +157,7 @@ TEST(SingleClickMarks, TuningBoxAtTheMeasureStart)
 {
     Place_window window(twoMeasures());
     window.pointAt(2, Score_pos(2, 3, 4, 0), Score_pos(2, 2, 4, 0));
-    window.state.m_uimode = modeOf("gtte");
+    window.state.m_uimode = kModeTabTuning;
     window.state.m_entry_tab_tuning.setStandardGuitarTuning();
     window.expectPlacedAndUndone(true, [&] { return placeTabTuning(*window.model, window.layout, window.state); });
     EXPECT_EQ(text(window.state.m_entry_range.m_from_pos), "2:0/4g0");
@@ -174,7 +172,7 @@ TEST(SingleClickMarks, MeasureRepeatReplacesTheOneInItsSlot)
     one.setEnumCode(PROP_MEASURE_REPEAT, 2);
     Place_window window(twoMeasures({one}));
     window.pointAt(1, Score_pos(1, 2, 4, 0), Score_pos(1, 1, 4, 0));
-    window.state.m_uimode = modeOf("mrep");
+    window.state.m_uimode = kModeMeasureRepeat;
     window.state.m_entry_measure_repeat = 3;
     window.expectPlacedAndUndone(true, [&] {
         EXPECT_TRUE(placeMeasureRepeat(*window.model, window.layout, window.state));
@@ -195,19 +193,17 @@ TEST(SingleClickMarks, PresetExpressionWritesTheChosenTechnique)
                                                   "</user-techniques></preset>";
     Place_window window(twoMeasures({chord(1, 4, {u"C4"})}));
     window.pointAt(1, Score_pos(1, 0, 4, 0), Score_pos());
-    window.state.m_uimode = modeOf("prsx");
+    window.state.m_uimode = kModePresetExpression;
     window.state.m_preset_list.setRoots({utf8StringToWide(root.string())});
     window.state.m_preset_list.load();
     fs::remove_all(root);
     window.state.m_chosen_preset_group = u"kit";
     window.state.m_chosen_preset = 11;
-    window.expectPlacedAndUndone(false, [&] {
-        return placementRoutine(modeOf("prsx"))(*window.model, window.layout, window.state);
-    });
+    window.expectPlacedAndUndone(
+        false, [&] { return placementRoutine(kModePresetExpression)(*window.model, window.layout, window.state); });
     window.state.m_chosen_preset = 12;
-    window.expectPlacedAndUndone(true, [&] {
-        return placementRoutine(modeOf("prsx"))(*window.model, window.layout, window.state);
-    });
+    window.expectPlacedAndUndone(
+        true, [&] { return placementRoutine(kModePresetExpression)(*window.model, window.layout, window.state); });
     const Core_packet& placed = window.placedPacket();
     EXPECT_EQ(placed.type(), PACKET_USER_TECHNIQUE);
     ustring text;

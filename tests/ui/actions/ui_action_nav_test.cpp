@@ -141,7 +141,7 @@ TEST(UiActionNav, CursorMovesAreToldToStepEntry)
     auto step = std::make_unique<Step_entry_double>();
     Step_entry_double& entry = *step;
     window.state.m_midi_input = std::move(step);
-    window.state.setUIMode(uiModeCode("step"));
+    window.state.setUIMode(kModeStep);
     window.state.m_play_pos = Score_pos(1, 3, 4);
     window.perform(10);
     EXPECT_EQ(entry.m_moves, 1);

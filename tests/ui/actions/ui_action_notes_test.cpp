@@ -167,7 +167,7 @@ TEST(PointerQueries, NearestVoiceAndItemsOfAVoice)
 TEST(NoteEntry, TwoVoicesOnTheLowerStaffInOneUndoStep)
 {
     Note_window window(oneMeasure({}, 2));
-    window.state.m_uimode = modeOf("note");
+    window.state.m_uimode = kModeNote;
     window.state.m_entry_duration = Score_dur{1, 4};
     window.state.m_entry_voices = {1, 2};
     window.at(0, false, 0, kLowerStaff);
@@ -197,7 +197,7 @@ TEST(NoteEntry, ReplacesRestsAndShiftsTheLaterAttachments)
         Core_packet dynamic = placed(PACKET_DYNAMIC, 2, 4);
         dynamic.setEnumCode(PROP_DYNAMIC, 7);
         Note_window window(oneMeasure({rest(c.rest_length.m_count, c.rest_length.m_divis), dynamic}));
-        window.state.m_uimode = modeOf("note");
+        window.state.m_uimode = kModeNote;
         window.state.m_entry_duration = Score_dur{1, 4};
         window.at(0, true, 0);
         window.expectPlacedAndUndone(true, [&] { return window.enter(); });
@@ -217,7 +217,7 @@ TEST(NoteEntry, RestsChordsAndGraceNotes)
     {
         SCOPED_TRACE("Shift-click enters a rest over the chord");
         Note_window window(oneMeasure({chord(1, 4, {u"C4"})}));
-        window.state.m_uimode = modeOf("note");
+        window.state.m_uimode = kModeNote;
         window.state.m_keymod_shift = true;
         window.state.m_entry_duration = Score_dur{1, 4};
         window.at(0, true, 0);
@@ -227,13 +227,13 @@ TEST(NoteEntry, RestsChordsAndGraceNotes)
     {
         SCOPED_TRACE("a new pitch joins the chord, the same pitch changes nothing");
         Note_window window(oneMeasure({chord(1, 4, {u"B4"})}));
-        window.state.m_uimode = modeOf("note");
+        window.state.m_uimode = kModeNote;
         window.state.m_entry_duration = Score_dur{1, 4};
         window.at(0, true, -2);
         window.expectPlacedAndUndone(true, [&] { return window.enter(); });
         EXPECT_EQ(voicesAndPitches(*window.after->partAt(0)), std::vector<std::string>{"v1 1:0/4g0 B4 G4"});
         Note_window same(oneMeasure({chord(1, 4, {u"B4"})}));
-        same.state.m_uimode = modeOf("note");
+        same.state.m_uimode = kModeNote;
         same.state.m_entry_duration = Score_dur{1, 4};
         same.at(0, true, 0);
         same.expectPlacedAndUndone(false, [&] { return same.enter(); });
@@ -241,7 +241,7 @@ TEST(NoteEntry, RestsChordsAndGraceNotes)
     {
         SCOPED_TRACE("a grace note goes before the column, 4/128");
         Note_window window(oneMeasure({chord(1, 4, {u"C4"})}));
-        window.state.m_uimode = modeOf("grac");
+        window.state.m_uimode = kModeGrace;
         window.state.m_entry_duration = Score_dur{1, 8};
         window.at(0, true, 0);
         window.expectPlacedAndUndone(true, [&] { return window.enter(); });
@@ -266,7 +266,7 @@ TEST(NoteEntry, RefusedWithoutChange)
         Core_packet& control = window.part().packetList().packetAt(indexOf(window.part(), PACKET_PART_CONTROL));
         control.setEnumCode(PROP_PART_TYPE, 3);
         window.part().readPartControl();
-        window.state.m_uimode = modeOf("note");
+        window.state.m_uimode = kModeNote;
         window.state.m_entry_duration = Score_dur{1, 4};
         window.at(0, false, 0);
         window.expectPlacedAndUndone(false, [&] { return window.enter(); });
@@ -274,14 +274,14 @@ TEST(NoteEntry, RefusedWithoutChange)
     {
         SCOPED_TRACE("tab notes on a standard staff");
         Note_window window(oneMeasure({}));
-        window.state.m_uimode = modeOf("tabn");
+        window.state.m_uimode = kModeTabNote;
         window.at(0, false, 0);
         window.expectPlacedAndUndone(false, [&] { return window.enter(); });
     }
     {
         SCOPED_TRACE("a second voice without a pitch leaves the first unwritten");
         Note_window window(oneMeasure({}));
-        window.state.m_uimode = modeOf("note");
+        window.state.m_uimode = kModeNote;
         window.state.m_entry_duration = Score_dur{1, 4};
         window.state.m_entry_voices = {1, 0};
         window.at(0, false, 0);
@@ -293,7 +293,7 @@ TEST(NoteEntry, TriggerStaffTakesVoiceOne)
 {
     Note_window window(oneMeasure({}));
     window.view->staffAt(0, kUpperStaff)->m_is_trigger_staff = true;
-    window.state.m_uimode = modeOf("note");
+    window.state.m_uimode = kModeNote;
     window.state.m_entry_duration = Score_dur{1, 4};
     window.state.m_entry_voices = {2};
     window.at(0, false, 5);
@@ -366,7 +366,7 @@ TEST(PointerQueries, ShownPitchBackFromATransposedView)
 TEST(NoteEntry, AnUnchangedLaterVoiceStillReportsTheEarlierEntry)
 {
     Note_window window(oneMeasure({chord(1, 4, {u"B4"}, 2)}));
-    window.state.m_uimode = modeOf("note");
+    window.state.m_uimode = kModeNote;
     window.state.m_entry_duration = Score_dur{1, 4};
     window.state.m_entry_voices = {1, 2};
     window.at(0, true, 0);

@@ -20,12 +20,6 @@ namespace place_test {
 
 using namespace action_test;
 
-inline std::uint32_t modeOf(const char* mode)
-{
-    return (std::uint32_t(std::uint8_t(mode[0])) << 24) | (std::uint32_t(std::uint8_t(mode[1])) << 16) |
-           (std::uint32_t(std::uint8_t(mode[2])) << 8) | std::uint32_t(std::uint8_t(mode[3]));
-}
-
 inline Core_packet meter(std::uint32_t count, std::uint32_t divisor)
 {
     Core_packet packet(PACKET_TIME_SIGNATURE);

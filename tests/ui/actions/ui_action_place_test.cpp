@@ -12,7 +12,7 @@ namespace {
 
 struct Position_case {
     const char* name;
-    const char* mode;
+    std::uint32_t mode;
     std::int32_t repeat_type;
     std::int32_t type;
     Score_pos over;
@@ -27,29 +27,30 @@ struct Position_case {
 TEST(PlaceItemAtPointer, PositionRulesPerMode)
 {
     const Position_case cases[] = {
-        {"double bar in the last measure goes to the score end", "dbar", 0, PACKET_SECTION_BREAK, {}, {}, 2, true,
+        {"double bar in the last measure goes to the score end", kModeDoubleBar, 0, PACKET_SECTION_BREAK, {}, {}, 2,
+         true, Score_pos(kEndMarker, 0, 1, 0)},
+        {"double bar in measure 1 goes to the start of measure 2", kModeDoubleBar, 0, PACKET_SECTION_BREAK, {}, {}, 1,
+         true, Score_pos(2, 0, 1, 0)},
+        {"repeat ending in the last measure places nothing", kModeRepeat, 4, PACKET_SECTION_REPEAT, {}, {}, 2, false,
+         {}},
+        {"repeat end in the last measure goes to the score end", kModeRepeat, 3, PACKET_SECTION_REPEAT, {}, {}, 2, true,
          Score_pos(kEndMarker, 0, 1, 0)},
-        {"double bar in measure 1 goes to the start of measure 2", "dbar", 0, PACKET_SECTION_BREAK, {}, {}, 1, true,
-         Score_pos(2, 0, 1, 0)},
-        {"repeat ending in the last measure places nothing", "rpet", 4, PACKET_SECTION_REPEAT, {}, {}, 2, false, {}},
-        {"repeat end in the last measure goes to the score end", "rpet", 3, PACKET_SECTION_REPEAT, {}, {}, 2, true,
-         Score_pos(kEndMarker, 0, 1, 0)},
-        {"repeat start stays in its measure, before the pointer", "rpet", 2, PACKET_SECTION_REPEAT, {},
+        {"repeat start stays in its measure, before the pointer", kModeRepeat, 2, PACKET_SECTION_REPEAT, {},
          Score_pos(1, 3, 4, 0), 2, true, Score_pos(1, 3, 4, 0)},
-        {"text at offset 0 goes to the column before", "text", 0, PACKET_TEXT, Score_pos(2, 0, 4, 0),
+        {"text at offset 0 goes to the column before", kModeTextBox, 0, PACKET_TEXT, Score_pos(2, 0, 4, 0),
          Score_pos(1, 3, 4, 0), 2, true, Score_pos(1, 3, 4, 0)},
-        {"dynamic at offset 0 stays", "dyna", 0, PACKET_DYNAMIC, Score_pos(2, 0, 4, 0), Score_pos(1, 3, 4, 0), 2, true,
-         Score_pos(2, 0, 4, 0)},
-        {"between columns the column before", "dyna", 0, PACKET_DYNAMIC, {}, Score_pos(2, 1, 4, 0), 2, true,
+        {"dynamic at offset 0 stays", kModeDynamic, 0, PACKET_DYNAMIC, Score_pos(2, 0, 4, 0), Score_pos(1, 3, 4, 0), 2,
+         true, Score_pos(2, 0, 4, 0)},
+        {"between columns the column before", kModeDynamic, 0, PACKET_DYNAMIC, {}, Score_pos(2, 1, 4, 0), 2, true,
          Score_pos(2, 1, 4, 0)},
-        {"measure repeat at the measure start", "mrep", 0, PACKET_MEASURE_REPEAT, Score_pos(2, 2, 4, 0),
+        {"measure repeat at the measure start", kModeMeasureRepeat, 0, PACKET_MEASURE_REPEAT, Score_pos(2, 2, 4, 0),
          Score_pos(2, 1, 4, 0), 2, true, Score_pos(2, 0, 4, 0)},
     };
     for (const Position_case& c : cases) {
         SCOPED_TRACE(c.name);
         Place_window window(twoMeasures());
         window.pointAt(c.bound_marker, c.over, c.prev);
-        window.state.m_uimode = modeOf(c.mode);
+        window.state.m_uimode = c.mode;
         window.state.m_entry_repeat_type = c.repeat_type;
         Core_packet item(c.type);
         if (c.type == PACKET_SECTION_REPEAT)
@@ -75,7 +76,7 @@ TEST(PlaceItemAtPointer, ReplacesADynamicNeverAText)
             standing.setEnumCode(PROP_DYNAMIC, 3);
         Place_window window(twoMeasures({standing}));
         window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-        window.state.m_uimode = modeOf(type == PACKET_DYNAMIC ? "dyna" : "text");
+        window.state.m_uimode = type == PACKET_DYNAMIC ? kModeDynamic : kModeTextBox;
         window.state.m_pointer_info.m_staff_deg = 4;
         Core_packet item(type);
         if (type == PACKET_DYNAMIC)
@@ -94,7 +95,7 @@ TEST(PlaceItemAtPointer, SideFollowsThePointerHeight)
         SCOPED_TRACE(degree);
         Place_window window(twoMeasures());
         window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-        window.state.m_uimode = modeOf("dyna");
+        window.state.m_uimode = kModeDynamic;
         window.state.m_pointer_info.m_staff_deg = static_cast<std::int8_t>(degree);
         ASSERT_TRUE(placeDynamicAtPointer(*window.model, window.layout, window.state));
         std::uint16_t stored = 0;
@@ -112,7 +113,7 @@ TEST(PlaceItemAtPointer, ChordSymbolSnapsToABeatBetweenColumns)
         window.addFrame(0.0, 3.0);
         window.pointAt(1, Score_pos(), Score_pos());
         window.state.m_pointer_info.m_rtime = fraction * 3.0;
-        window.state.m_uimode = modeOf("csym");
+        window.state.m_uimode = kModeChordSymbol;
         window.expectPlacedAndUndone(true, [&] {
             return placeChordSymbolAtPointer(*window.model, window.layout, window.state);
         });
@@ -125,7 +126,7 @@ TEST(PlaceItemAtPointer, UseInstrumentTakesThePendingPacketsInOneStep)
 {
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = modeOf("uins");
+    window.state.m_uimode = kModeUseInstrument;
     window.state.m_entry_useinst_track_refs = {3};
     window.state.m_entry_useinst_apply = 6;
     Core_packet_list& pending = window.state.m_scratch_packets;
@@ -144,7 +145,7 @@ TEST(PlaceItemAtPointer, UseInstrumentTakesThePendingPacketsInOneStep)
 
     Place_window empty(twoMeasures());
     empty.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    empty.state.m_uimode = modeOf("uins");
+    empty.state.m_uimode = kModeUseInstrument;
     empty.expectPlacedAndUndone(false, [&] {
         return placeUseInstrumentAtPointer(*empty.model, empty.layout, empty.state);
     });
@@ -155,7 +156,7 @@ TEST(PlaceItemAtPointer, InvalidPointInfoPlacesNothing)
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
     window.state.m_info_invalid = true;
-    window.state.m_uimode = modeOf("dyna");
+    window.state.m_uimode = kModeDynamic;
     window.expectPlacedAndUndone(false, [&] {
         return placeDynamicAtPointer(*window.model, window.layout, window.state);
     });
@@ -168,7 +169,7 @@ TEST(OneItemPlacements, DoubleBarInTheFirstMeasureOnlyAtItsRightEdge)
         Place_window window(twoMeasures());
         window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
         window.state.m_pointer_info.m_over_frame_right = right_edge;
-        window.state.m_uimode = modeOf("dbar");
+        window.state.m_uimode = kModeDoubleBar;
         window.expectPlacedAndUndone(right_edge, [&] {
             return placeDoubleBarAtPointer(*window.model, window.layout, window.state);
         });
@@ -184,7 +185,7 @@ TEST(OneItemPlacements, UseInstrumentSideFromItsVoice)
         SCOPED_TRACE(apply);
         Place_window window(twoMeasures());
         window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-        window.state.m_uimode = modeOf("uins");
+        window.state.m_uimode = kModeUseInstrument;
         window.state.m_entry_useinst_track_refs = {4};
         window.state.m_entry_useinst_apply = apply;
         ASSERT_TRUE(placeUseInstrumentAtPointer(*window.model, window.layout, window.state));
@@ -204,12 +205,12 @@ TEST(OneItemPlacements, RitardandoLeavesTheTempoToolWithTheTempoInForce)
     plan.metapart[0].push_back(allegro);
     Place_window window(plan);
     window.pointAt(2, Score_pos(2, 1, 4, 0), Score_pos(2, 0, 4, 0));
-    window.state.m_uimode = modeOf("rtac");
+    window.state.m_uimode = kModeTempoChange;
     window.state.m_tempochg_type = 3;
     window.expectPlacedAndUndone(true, [&] {
         return placeTempoChangeAtPointer(*window.model, window.layout, window.state);
     });
-    EXPECT_EQ(window.state.m_uimode, modeOf("tmpo"));
+    EXPECT_EQ(window.state.m_uimode, kModeTempo);
     EXPECT_EQ(window.state.m_tempo_bpm, 120.0);
     EXPECT_EQ(window.state.m_tempo_beat_divis, 4u);
     double factor = 0;
@@ -221,7 +222,7 @@ TEST(OneItemPlacements, OpenStringChordOnAStandardGuitar)
 {
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = modeOf("cdty");
+    window.state.m_uimode = kModeChordDiagramTypeIn;
     window.expectPlacedAndUndone(true, [&] {
         return placeOpenStringChordAtPointer(*window.model, window.layout, window.state);
     });
@@ -239,9 +240,9 @@ TEST(OneItemPlacements, AdjustResetCarriesTheFlagAndOpensNoTextEntry)
 {
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = modeOf("adjv");
+    window.state.m_uimode = kModeAdjustVolume;
     window.state.setVolumeAdjustEntry(u"a tempo", 0.0f, true);
-    window.state.m_uimode = modeOf("adjv");
+    window.state.m_uimode = kModeAdjustVolume;
     ASSERT_TRUE(placeAdjustVolumeAtPointer(*window.model, window.layout, window.state));
     bool reset = false;
     window.placedPacket().getBool(PROP_ADJUST_RESET, reset);

@@ -91,7 +91,7 @@ TEST(UiActionPointerMarks, SharpOnAShownSharpIsCautionaryElseCarriedThroughTheMe
 
     // Onto the F sharp: its sharp becomes cautionary.
     pointAt(window, columnX(1, 1), degreeY(kDegreeF4));
-    ASSERT_TRUE(placementRoutine(uiModeCode("accd"))(*window.model, window.layout, window.state));
+    ASSERT_TRUE(placementRoutine(kModeAccidental)(*window.model, window.layout, window.state));
     EXPECT_EQ(cautionaryOf(packetOf(window.part(), PACKET_NOTES, 1)), (std::vector<std::uint8_t>{2}));
     EXPECT_EQ(namesOf(packetOf(window.part(), PACKET_NOTES, 0)), (std::vector<std::string>{"F4"}));
     undoAllAndCompare(window, original);
@@ -99,7 +99,7 @@ TEST(UiActionPointerMarks, SharpOnAShownSharpIsCautionaryElseCarriedThroughTheMe
     // Onto the first F natural: every F of the measure from there, and the
     // F tied on into measure 2; not the F after it.
     pointAt(window, columnX(1, 0), degreeY(kDegreeF4));
-    ASSERT_TRUE(placementRoutine(uiModeCode("accd"))(*window.model, window.layout, window.state));
+    ASSERT_TRUE(placementRoutine(kModeAccidental)(*window.model, window.layout, window.state));
     std::vector<std::string> names;
     for (std::uint32_t n = 0; n < 6; ++n)
         names.push_back(namesOf(packetOf(window.part(), PACKET_NOTES, n)).front());
@@ -110,7 +110,7 @@ TEST(UiActionPointerMarks, SharpOnAShownSharpIsCautionaryElseCarriedThroughTheMe
 
     // Off any note's line: nothing.
     pointAt(window, columnX(1, 0), degreeY(kDegreeC4 - 2));
-    EXPECT_FALSE(placementRoutine(uiModeCode("accd"))(*window.model, window.layout, window.state));
+    EXPECT_FALSE(placementRoutine(kModeAccidental)(*window.model, window.layout, window.state));
     EXPECT_EQ(window.model->undoCount(), 0u);
 }
 
@@ -121,7 +121,7 @@ TEST(UiActionPointerMarks, AccidentalOnATablatureStaffDoesNothing)
     registerActionPlacements();
     window.state.m_entry_accidental = 1;
     pointAt(window, columnX(1, 0), degreeY(kDegreeF4));
-    EXPECT_FALSE(placementRoutine(uiModeCode("accd"))(*window.model, window.layout, window.state));
+    EXPECT_FALSE(placementRoutine(kModeAccidental)(*window.model, window.layout, window.state));
     EXPECT_EQ(window.model->undoCount(), 0u);
 }
 
@@ -133,7 +133,7 @@ TEST(UiActionPointerMarks, ArticulationGoesOnTheChordUnderThePointer)
     registerActionPlacements();
     window.state.m_entry_articulation = ENUM_ARTICULATION_STACCATO;
     pointAt(window, columnX(1, 1), degreeY(kDegreeE4));
-    ASSERT_TRUE(placementRoutine(uiModeCode("arti"))(*window.model, window.layout, window.state));
+    ASSERT_TRUE(placementRoutine(kModeArticulation)(*window.model, window.layout, window.state));
     const Core_packet& chord = packetOf(window.part(), PACKET_NOTES, 1);
     EXPECT_EQ(mark_reads::enumOf(chord, PROP_ARTICULATION), ENUM_ARTICULATION_STACCATO);
     bool hidden = true;
@@ -142,7 +142,7 @@ TEST(UiActionPointerMarks, ArticulationGoesOnTheChordUnderThePointer)
     undoAllAndCompare(window, original);
     // Between columns: no chord.
     pointAt(window, columnX(1, 1, 7.0f), degreeY(kDegreeE4));
-    EXPECT_FALSE(placementRoutine(uiModeCode("arti"))(*window.model, window.layout, window.state));
+    EXPECT_FALSE(placementRoutine(kModeArticulation)(*window.model, window.layout, window.state));
 }
 
 TEST(UiActionPointerMarks, TiesJoinTheSharedPitchesAndTheSameClickRemovesThem)
@@ -172,11 +172,11 @@ TEST(UiActionPointerMarks, TiesJoinTheSharedPitchesAndTheSameClickRemovesThem)
         registerActionPlacements();
         window.state.m_keymod_shift = c.shift;
         pointAt(window, c.x, degreeY(c.degree));
-        ASSERT_TRUE(placementRoutine(uiModeCode("ties"))(*window.model, window.layout, window.state));
+        ASSERT_TRUE(placementRoutine(kModeTieTool)(*window.model, window.layout, window.state));
         EXPECT_EQ(tiesOf(window.part()), c.ties);
         EXPECT_EQ(window.model->undoCount(), 1u);
         // The same click again takes them off.
-        ASSERT_TRUE(placementRoutine(uiModeCode("ties"))(*window.model, window.layout, window.state));
+        ASSERT_TRUE(placementRoutine(kModeTieTool)(*window.model, window.layout, window.state));
         EXPECT_TRUE(tiesOf(window.part()).empty());
         undoAllAndCompare(window, original);
     }
@@ -218,7 +218,7 @@ TEST(UiActionPointerMarks, BeamOverrideFollowsTheVoicesRhythm)
         const Score_model original = *window.model;
         registerActionPlacements();
         pointAt(window, columnX(1, c.column, c.dx), degreeY(kDegreeE4));
-        EXPECT_EQ(placementRoutine(uiModeCode("beam"))(*window.model, window.layout, window.state), c.placed);
+        EXPECT_EQ(placementRoutine(kModeBeamTool)(*window.model, window.layout, window.state), c.placed);
         if (!c.placed) {
             EXPECT_EQ(window.model->undoCount(), 0u);
             continue;
@@ -238,9 +238,9 @@ TEST(UiActionPointerMarks, StartUpRegistersEveryLineAndPointerMode)
 {
     registerActionPlacements();
     for (const std::uint32_t mode :
-         {uiModeCode("slr1"), uiModeCode("slr2"), uiModeCode("trl1"), uiModeCode("trl2"), uiModeCode("gls1"),
-          uiModeCode("gls2"), uiModeCode("glis"), uiModeCode("slid"), uiModeCode("jzbd"), uiModeCode("arpg"),
-          uiModeCode("accd"), uiModeCode("arti"), uiModeCode("ties"), uiModeCode("beam")})
+         {kModeSlurFirst, kModeSlurSecond, kModeTrillFirst, kModeTrillSecond, kModeGlissandoFirst, kModeGlissandoSecond,
+          kModeGlissando, kModeSlide, kModeJazzBend, kModeArpeggio, kModeAccidental, kModeArticulation, kModeTieTool,
+          kModeBeamTool})
         EXPECT_NE(placementRoutine(mode), nullptr) << mode;
 }
 

@@ -90,18 +90,18 @@ TEST(UiActionRespell, TheEnharmonicModePlacesThroughTheModeDispatcher)
 {
     registerEnharmonicPlacement();
     Respell_window w;
-    w.state.setUIMode(uiModeCode("enhm"));
+    w.state.setUIMode(kModeEnharmonicTool);
     w.pointAt(kFSharpDegree);
     EXPECT_TRUE(w.perform(3));
     EXPECT_EQ(w.chordPitches(), codesOf({u"D4", u"Gb4", u"A4"}));
-    registerPlacementRoutine(uiModeCode("enhm"), nullptr);
+    registerPlacementRoutine(kModeEnharmonicTool, nullptr);
 }
 
 TEST(UiActionRespell, LetterAndBumpKeysWithoutAControllerAnswerFalse)
 {
     for (std::uint32_t action = 238; action <= 246; ++action) {
         Respell_window w;
-        w.state.setUIMode(uiModeCode("step"));
+        w.state.setUIMode(kModeStep);
         EXPECT_FALSE(w.perform(action)) << action;
         EXPECT_EQ(w.chordPitches(), codesOf({u"D4", u"F#4", u"A4"})) << action;
     }

@@ -195,7 +195,7 @@ TEST(UiActionSelect, ContextSelectionsTakeMeasuresPartsAndTheScore)
     for (const Case& c : cases) {
         Nav_window window(selectionMeasures());
         UI_state& state = window.state;
-        state.setUIMode(uiModeCode("note"));
+        state.setUIMode(kModeNote);
         state.m_context_found = true;
         state.m_context_info.m_bound_pos = Score_pos(2, 4, 4);
         state.m_context_info.m_part_id = 1;

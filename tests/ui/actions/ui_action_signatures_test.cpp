@@ -39,7 +39,7 @@ TEST(PlaceSignatures, TimeSignatureInTheFirstMeasureGoesToTheOpening)
     plan.opening = {meter(3, 4)};
     Place_window window(plan);
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = modeOf("tsig");
+    window.state.m_uimode = kModeTimeSignature;
     window.state.m_meter_counts = {6};
     window.state.m_meter_divisors = {8};
     window.state.m_meter_all_staffs = true;
@@ -62,7 +62,7 @@ TEST(PlaceSignatures, KeyForAllStavesInMeasureFiveMovesIntoTheMetapart)
     plan.part = {{}, {}, {}, {}, {key(5)}};
     Place_window window(plan);
     window.pointAt(5, Score_pos(5, 1, 4, 0), Score_pos(5, 0, 4, 0));
-    window.state.m_uimode = modeOf("ksig");
+    window.state.m_uimode = kModeKeySignature;
     window.state.m_key_tonic = 9;
     window.state.m_key_mode = 1;
     window.state.m_key_all_staffs = true;
@@ -94,7 +94,7 @@ TEST(PlaceSignatures, ClefOverAndLeftOfTheFirstColumn)
         window.pointAt(3, Score_pos(), Score_pos());
         window.state.m_pointer_info.m_next_pos = c.next;
         window.state.m_pointer_info.m_upcoming_pos = Score_pos(3, 1, 4, 0);
-        window.state.m_uimode = modeOf("clef");
+        window.state.m_uimode = kModeClef;
         window.state.m_entry_clef_type = 3;
         window.expectPlacedAndUndone(true, [&] {
             return placeClefAtPointer(*window.model, window.layout, window.state);
@@ -104,7 +104,7 @@ TEST(PlaceSignatures, ClefOverAndLeftOfTheFirstColumn)
     Place_window tab(twoMeasures());
     tab.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
     tab.state.m_pointer_info.m_staff_type = 3;
-    tab.state.m_uimode = modeOf("clef");
+    tab.state.m_uimode = kModeClef;
     tab.expectPlacedAndUndone(false, [&] { return placeClefAtPointer(*tab.model, tab.layout, tab.state); });
 }
 
@@ -119,7 +119,7 @@ TEST(OpeningSignatures, TonicZeroRemovesTheOpeningKey)
         EXPECT_EQ(window.count(PACKET_KEY_SIGNATURE), 0u);
         return true;
     });
-    window.state.m_uimode = modeOf("ksig");
+    window.state.m_uimode = kModeKeySignature;
     EXPECT_FALSE(setOpeningKeySignature(*window.model, window.layout, window.state));
 }
 

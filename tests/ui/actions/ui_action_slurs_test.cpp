@@ -74,17 +74,17 @@ TEST(UiActionSlurs, TwoClickSlurRunsFromNoteToNoteOnTheFirstClicksVoice)
     const Case cases[] = {
         // The second click off a note is another first click.
         {"first click off a note", slurPoint(Score_pos(2, 0, 4, 0), 0), slurPoint(Score_pos(2, 0, 4, 0), 0), false,
-         uiModeCode("slr1"), "", "", 0, 0},
+         kModeSlurFirst, "", "", 0, 0},
         {"no note at the end", slurPoint(Score_pos(1, 0, 4, 0), 10), slurPoint(Score_pos(2, 0, 4, 0), 10), false,
-         uiModeCode("slr2"), "", "", 0, 0},
-        {"one note", slurPoint(Score_pos(1, 1, 4, 0), 10), slurPoint(Score_pos(1, 1, 4, 0), 10), false,
-         uiModeCode("slr2"), "", "", 0, 0},
+         kModeSlurSecond, "", "", 0, 0},
+        {"one note", slurPoint(Score_pos(1, 1, 4, 0), 10), slurPoint(Score_pos(1, 1, 4, 0), 10), false, kModeSlurSecond,
+         "", "", 0, 0},
         {"left to right in voice 1", slurPoint(Score_pos(1, 0, 4, 0), 10), slurPoint(Score_pos(1, 3, 4, 0), 10), true,
-         uiModeCode("slr1"), "0/4", "3/4", kStaffSideAbove, ENUM_APPLY_TO_VOICE_STAFF_VOICE_1},
+         kModeSlurFirst, "0/4", "3/4", kStaffSideAbove, ENUM_APPLY_TO_VOICE_STAFF_VOICE_1},
         {"right to left", slurPoint(Score_pos(1, 3, 4, 0), 10), slurPoint(Score_pos(1, 1, 4, 0), 10), true,
-         uiModeCode("slr1"), "1/4", "3/4", kStaffSideAbove, ENUM_APPLY_TO_VOICE_STAFF_VOICE_1},
+         kModeSlurFirst, "1/4", "3/4", kStaffSideAbove, ENUM_APPLY_TO_VOICE_STAFF_VOICE_1},
         {"nearest to voice 2: below", slurPoint(Score_pos(1, 0, 4, 0), -10), slurPoint(Score_pos(1, 2, 4, 0), 10), true,
-         uiModeCode("slr1"), "0/4", "2/4", kStaffSideBelow, ENUM_APPLY_TO_VOICE_STAFF_VOICE_2},
+         kModeSlurFirst, "0/4", "2/4", kStaffSideBelow, ENUM_APPLY_TO_VOICE_STAFF_VOICE_2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +92,7 @@ TEST(UiActionSlurs, TwoClickSlurRunsFromNoteToNoteOnTheFirstClicksVoice)
         const Score_model original = *model;
         Score_layout layout;
         UI_state state;
-        EXPECT_EQ(clickLineTwice(*model, layout, state, uiModeCode("slr1"), c.first, c.second), c.placed);
+        EXPECT_EQ(clickLineTwice(*model, layout, state, kModeSlurFirst, c.first, c.second), c.placed);
         EXPECT_EQ(state.m_uimode, c.mode_after);
         const auto slurs = mark_reads::packetsOfType(firstPart(*model), PACKET_SLUR);
         if (!c.placed) {
@@ -138,8 +138,8 @@ TEST(UiActionSlurs, TrillTakesTheVoiceNearestTheFirstClickAndMayStandOnOneNote)
         Score_layout layout;
         UI_state state;
         state.m_trill_accidental = ENUM_ORNAMENT_ACCIDENTAL_SHARP;
-        ASSERT_TRUE(clickLineTwice(*model, layout, state, uiModeCode("trl1"), c.first, c.second));
-        EXPECT_EQ(state.m_uimode, uiModeCode("trl1"));
+        ASSERT_TRUE(clickLineTwice(*model, layout, state, kModeTrillFirst, c.first, c.second));
+        EXPECT_EQ(state.m_uimode, kModeTrillFirst);
         const auto trills = mark_reads::packetsOfType(firstPart(*model), PACKET_TRILL);
         ASSERT_EQ(trills.size(), 2u);
         EXPECT_EQ(mark_reads::enumOf(*trills[0], PROP_ORNAMENT_ACCIDENTAL), ENUM_ORNAMENT_ACCIDENTAL_SHARP);
@@ -213,7 +213,7 @@ TEST(UiActionSlurs, SelectionSlurAndTrillCycleAboveBelowNone)
                 EXPECT_EQ(places, (std::vector<std::string>{"0/4", "3/4"}));
             }
             if (c.action == 42) {
-                EXPECT_EQ(window.state.m_uimode, uiModeCode("selc"));
+                EXPECT_EQ(window.state.m_uimode, kModeSelect);
             }
         }
         std::uint32_t old_left = 0;
@@ -266,7 +266,7 @@ TEST(UiActionSlurs, PaletteTrillsStandAtThePointerWithTheirAccidental)
         window.state.m_info_found = true;
         window.state.m_pointer_info = slurPoint(Score_pos(1, 2, 4, 0), 10);
         window.perform(action);
-        EXPECT_EQ(window.state.m_uimode, uiModeCode("trl1"));
+        EXPECT_EQ(window.state.m_uimode, kModeTrillFirst);
         const auto trills = mark_reads::packetsOfType(window.part(), PACKET_TRILL);
         ASSERT_EQ(trills.size(), 2u);
         EXPECT_EQ(mark_reads::enumOf(*trills[0], PROP_ORNAMENT_ACCIDENTAL), accidental);
@@ -277,7 +277,7 @@ TEST(UiActionSlurs, PaletteTrillsStandAtThePointerWithTheirAccidental)
     // Without point information the tool is chosen and nothing placed.
     Window window({fourQuartersOf()});
     window.perform(1138);
-    EXPECT_EQ(window.state.m_uimode, uiModeCode("trl1"));
+    EXPECT_EQ(window.state.m_uimode, kModeTrillFirst);
     EXPECT_EQ(window.model->undoCount(), 0u);
 }
 

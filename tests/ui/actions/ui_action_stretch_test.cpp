@@ -82,8 +82,8 @@ TEST(UiActionStretch, SecondClickWritesThePairOverTheStretchLeftToRightOrBack)
         TPoint_info b = linePoint(Score_pos(1, 3, 4, 0), 1, 100);
         if (backwards)
             std::swap(a, b);
-        ASSERT_TRUE(clickTwice(*model, layout, state, uiModeCode("hpn1"), a, b));
-        EXPECT_EQ(state.m_uimode, uiModeCode("hpn1"));
+        ASSERT_TRUE(clickTwice(*model, layout, state, kModeHairpinFirst, a, b));
+        EXPECT_EQ(state.m_uimode, kModeHairpinFirst);
         EXPECT_EQ(model->undoCount(), 1u);
         std::vector<const Core_packet*> pins;
         for (const Core_packet* pin : packetsOfType(firstPart(*model), PACKET_HAIRPIN))
@@ -115,11 +115,12 @@ TEST(UiActionStretch, RefusedClicksKeepTheSecondClickMode)
         bool placed;
     };
     const Case cases[] = {
-        {"hairpin on another staff", uiModeCode("hpn1"), false, linePoint(Score_pos(1, 3, 4, 0), 2, 100), false},
-        {"graphic hairpin on one note", uiModeCode("hpn1"), false, linePoint(Score_pos(1, 1, 4, 0), 1, 100), false},
-        {"text hairpin on one note", uiModeCode("hpn1"), true, linePoint(Score_pos(1, 1, 4, 0), 1, 100), true},
-        {"octave line on one note", uiModeCode("oct1"), false, linePoint(Score_pos(1, 1, 4, 0), 1, 100), true},
-        {"guitar technique on another staff", uiModeCode("gtc1"), false, linePoint(Score_pos(1, 3, 4, 0), 2, 100), true},
+        {"hairpin on another staff", kModeHairpinFirst, false, linePoint(Score_pos(1, 3, 4, 0), 2, 100), false},
+        {"graphic hairpin on one note", kModeHairpinFirst, false, linePoint(Score_pos(1, 1, 4, 0), 1, 100), false},
+        {"text hairpin on one note", kModeHairpinFirst, true, linePoint(Score_pos(1, 1, 4, 0), 1, 100), true},
+        {"octave line on one note", kModeOctaveFirst, false, linePoint(Score_pos(1, 1, 4, 0), 1, 100), true},
+        {"guitar technique on another staff", kModeGuitarTechniqueFirst, false,
+         linePoint(Score_pos(1, 3, 4, 0), 2, 100), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,12 +150,12 @@ TEST(UiActionStretch, ReplacedLinesAreAStepOfTheirOwnOnTheStaffThePairGoesTo)
         bool replaced;
     };
     const Case cases[] = {
-        {"hairpin over a hairpin", uiModeCode("hpn1"), PACKET_HAIRPIN, 1, 1, true},
+        {"hairpin over a hairpin", kModeHairpinFirst, PACKET_HAIRPIN, 1, 1, true},
         // The second click on staff 2: the technique goes to staff 1, so
         // the one on staff 2 stays and the one on staff 1 goes.
-        {"technique on staff 2 stays", uiModeCode("gtc1"), PACKET_GUITAR_TECHNIQUE, 2, 2, false},
-        {"technique on staff 1 replaced", uiModeCode("gtc1"), PACKET_GUITAR_TECHNIQUE, 1, 2, true},
-        {"octave line on staff 2 stays", uiModeCode("oct1"), PACKET_OCTAVE, 2, 2, false},
+        {"technique on staff 2 stays", kModeGuitarTechniqueFirst, PACKET_GUITAR_TECHNIQUE, 2, 2, false},
+        {"technique on staff 1 replaced", kModeGuitarTechniqueFirst, PACKET_GUITAR_TECHNIQUE, 1, 2, true},
+        {"octave line on staff 2 stays", kModeOctaveFirst, PACKET_OCTAVE, 2, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +187,7 @@ TEST(UiActionStretch, GuitarTechniqueCarriesItsTextOnTheBeginAndItsCodeOnBoth)
     Score_layout layout;
     UI_state state;
     state.m_entry_guitartechnique = 2;
-    ASSERT_TRUE(clickTwice(*model, layout, state, uiModeCode("gtc1"), linePoint(Score_pos(1, 3, 4, 0), 1, 0),
+    ASSERT_TRUE(clickTwice(*model, layout, state, kModeGuitarTechniqueFirst, linePoint(Score_pos(1, 3, 4, 0), 1, 0),
                            linePoint(Score_pos(1, 0, 1, 0), 1, 100)));
     const auto lines = packetsOfType(firstPart(*model), PACKET_GUITAR_TECHNIQUE);
     ASSERT_EQ(lines.size(), 2u);
@@ -202,8 +203,8 @@ TEST(UiActionStretch, GuitarTechniqueCarriesItsTextOnTheBeginAndItsCodeOnBoth)
 TEST(UiActionStretch, StartUpRegistersTheLineTremoloAndBendModes)
 {
     registerActionPlacements();
-    for (const std::uint32_t mode : {uiModeCode("hpn1"), uiModeCode("hpn2"), uiModeCode("oct1"), uiModeCode("oct2"),
-                                     uiModeCode("gtc1"), uiModeCode("gtc2"), uiModeCode("trem"), uiModeCode("bend")})
+    for (const std::uint32_t mode : {kModeHairpinFirst, kModeHairpinSecond, kModeOctaveFirst, kModeOctaveSecond,
+                                     kModeGuitarTechniqueFirst, kModeGuitarTechniqueSecond, kModeTremolo, kModeBend})
         EXPECT_NE(placementRoutine(mode), nullptr) << mode;
 }
 
@@ -218,10 +219,10 @@ TEST(UiActionStretch, SelectionLineActionsSetTheToolsValuesAndMode)
         std::int32_t octave_type;
     };
     const Case cases[] = {
-        {44, uiModeCode("gtc2"), 2, 0, false, 0},   {46, uiModeCode("gtc2"), 4, 0, false, 0},
-        {1095, uiModeCode("hpn1"), 0, 1, false, 0}, {1096, uiModeCode("hpn1"), 0, 2, false, 0},
-        {1097, uiModeCode("hpn1"), 0, 1, true, 0},  {1098, uiModeCode("hpn1"), 0, 2, true, 0},
-        {1099, uiModeCode("oct1"), 0, 0, false, 2}, {1102, uiModeCode("oct1"), 0, 0, false, 5},
+        {44, kModeGuitarTechniqueSecond, 2, 0, false, 0}, {46, kModeGuitarTechniqueSecond, 4, 0, false, 0},
+        {1095, kModeHairpinFirst, 0, 1, false, 0},        {1096, kModeHairpinFirst, 0, 2, false, 0},
+        {1097, kModeHairpinFirst, 0, 1, true, 0},         {1098, kModeHairpinFirst, 0, 2, true, 0},
+        {1099, kModeOctaveFirst, 0, 0, false, 2},         {1102, kModeOctaveFirst, 0, 0, false, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -255,7 +256,7 @@ TEST(UiActionStretch, AMeasureWithoutItsMarkerPointInThePartGetsOne)
     Score_layout layout;
     UI_state state;
     state.m_octave_type = 2;
-    ASSERT_TRUE(clickTwice(*model, layout, state, uiModeCode("oct1"), linePoint(Score_pos(1, 1, 4, 0), 1, 100),
+    ASSERT_TRUE(clickTwice(*model, layout, state, kModeOctaveFirst, linePoint(Score_pos(1, 1, 4, 0), 1, 100),
                            linePoint(Score_pos(2, 0, 4, 0), 1, 100)));
     // The point goes in just before the end packet.
     const std::uint32_t point = indexOf(part, PACKET_MARKER_POINT, 1);

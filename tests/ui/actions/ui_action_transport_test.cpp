@@ -37,12 +37,6 @@ public:
     bool playing = false;
 };
 
-std::uint32_t modeCode(const char* text)
-{
-    return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
-           (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
-}
-
 }  // namespace
 
 TEST(TransportActionTest, PlayAndStopActionsBecomeTheirRequests)
@@ -50,28 +44,28 @@ TEST(TransportActionTest, PlayAndStopActionsBecomeTheirRequests)
     struct Case {
         std::uint32_t action;
         bool playing;
-        const char* mode;
+        std::uint32_t mode;
         bool vamping;
         const char* requests;
     };
     const Case cases[] = {
-        {164, false, "selc", false, "trigger-off play@2 "},
-        {166, false, "perf", false, "trigger-off play@2 "},  // untriggered, in 'perf' too
-        {166, true, "selc", false, "request-stop "},
-        {166, true, "perf", false, "jump1 "},
-        {166, true, "selc", true, "release-hold "},
-        {168, true, "perf", false, "request-stop "},
-        {169, true, "perf", false, "jump1 "},
-        {170, false, "selc", false, ""},
-        {170, true, "selc", false, "stop-now trigger-off play@2 "},
-        {167, false, "selc", false, ""},
+        {164, false, kModeSelect, false, "trigger-off play@2 "},
+        {166, false, kModePerform, false, "trigger-off play@2 "},  // untriggered, in 'perf' too
+        {166, true, kModeSelect, false, "request-stop "},
+        {166, true, kModePerform, false, "jump1 "},
+        {166, true, kModeSelect, true, "release-hold "},
+        {168, true, kModePerform, false, "request-stop "},
+        {169, true, kModePerform, false, "jump1 "},
+        {170, false, kModeSelect, false, ""},
+        {170, true, kModeSelect, false, "stop-now trigger-off play@2 "},
+        {167, false, kModeSelect, false, ""},
     };
     for (const Case& c : cases) {
         Transport_control control;
         control.playing = c.playing;
         Score_model document;
         UI_state state;
-        state.setUIMode(modeCode(c.mode));
+        state.setUIMode(c.mode);
         state.m_trigger_active = true;
         state.m_play_pos.m_marker = 2;
         state.setVamping(c.vamping);

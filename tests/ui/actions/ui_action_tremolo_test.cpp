@@ -132,7 +132,7 @@ TEST(UiActionTremolo, ArpeggioSetsChangesOrTakesOffTheSign)
         window.state.m_pointer_info.m_over_pos = c.over;
         window.state.m_pointer_info.m_bound_pos = Score_pos(1, 0, 1, 1);
         registerActionPlacements();
-        const bool placed = placementRoutine(uiModeCode("arpg"))(*window.model, window.layout, window.state);
+        const bool placed = placementRoutine(kModeArpeggio)(*window.model, window.layout, window.state);
         EXPECT_EQ(placed, c.changed >= 0);
         if (!placed) {
             EXPECT_TRUE(delta_test::documentsEqual(original, *window.model));

@@ -8,7 +8,6 @@
 #include "core/core_property_ids.h"
 #include "score_tools/score_channel.h"
 #include "tests/playback/quiet_control.h"
-#include "tests/ui/mode_code.h"
 #include "ui/actions/ui_action_routines.h"
 
 #include <gtest/gtest.h>
@@ -50,14 +49,14 @@ Score_dur durationOf(const Core_packet& packet)
 TEST(EntryValues, PaletteQuarterNoteSetsTheValueAndTheSelectedNote)
 {
     const struct {
-        const char* mode;
-        const char* after;
-    } cases[] = {{"rest", "note"}, {"grac", "note"}, {"selc", "selc"}, {"step", "step"}};
+        std::uint32_t mode;
+        std::uint32_t after;
+    } cases[] = {{kModeRest, kModeNote}, {kModeGrace, kModeNote}, {kModeSelect, kModeSelect}, {kModeStep, kModeStep}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         Window window({{chord(1, 2, {u"C4"}), rest(1, 2)}});
         UI_state& state = window.state;
-        state.m_uimode = modeCodeOf(c.mode);
+        state.m_uimode = c.mode;
         state.m_entry_dots = 2;
         state.m_ghost_note_entry = true;
         state.m_entry_accidental = 1;
@@ -68,7 +67,7 @@ TEST(EntryValues, PaletteQuarterNoteSetsTheValueAndTheSelectedNote)
         EXPECT_FALSE(state.m_ghost_note_entry);
         EXPECT_EQ(state.m_entry_accidental, 0);
         EXPECT_EQ(state.m_entry_articulation, ENUM_ARTICULATION_NONE);
-        EXPECT_EQ(state.m_uimode, modeCodeOf(c.after));
+        EXPECT_EQ(state.m_uimode, c.after);
         EXPECT_EQ(window.model->undoCount(), 0u);
     }
     Window selected({{chord(1, 2, {u"C4"}), rest(1, 2)}});
@@ -82,9 +81,9 @@ TEST(EntryValues, PaletteQuarterNoteSetsTheValueAndTheSelectedNote)
 TEST(EntryValues, PaletteQuarterRestChoosesTheToolOrStepsARest)
 {
     Window in_note({{chord(1, 4, {u"C4"}), rest(3, 4)}});
-    in_note.state.m_uimode = uiModeCode("note");
+    in_note.state.m_uimode = kModeNote;
     EXPECT_FALSE(in_note.perform(1023));
-    EXPECT_EQ(in_note.state.m_uimode, uiModeCode("rest"));
+    EXPECT_EQ(in_note.state.m_uimode, kModeRest);
     EXPECT_EQ(text(in_note.state.m_entry_duration), text(Score_dur(1, 4)));
 
     // Outside note entry with nothing at the cursor: a rest is step-entered
@@ -102,7 +101,7 @@ TEST(EntryValues, PaletteQuarterRestChoosesTheToolOrStepsARest)
     EXPECT_EQ(steps.m_voices, std::vector<std::uint8_t>{2});
     ASSERT_EQ(steps.m_rests.size(), 1u);
     EXPECT_EQ(text(steps.m_rests.front()), text(Score_dur(1, 4)));
-    EXPECT_EQ(steps.m_mode_at_rest, uiModeCode("rest"));
+    EXPECT_EQ(steps.m_mode_at_rest, kModeRest);
     EXPECT_EQ(outside.state.m_uimode, kModeSelect);
 }
 
@@ -112,10 +111,10 @@ TEST(EntryValues, PaletteAccidentalsToggleInNoteEntryOnly)
     UI_state& state = window.state;
     EXPECT_FALSE(window.perform(1002));
     EXPECT_EQ(state.m_entry_accidental, 0) << "outside note entry nothing happens";
-    state.m_uimode = uiModeCode("note");
+    state.m_uimode = kModeNote;
     EXPECT_FALSE(window.perform(1002));
     EXPECT_EQ(state.m_entry_accidental, 1);
-    EXPECT_EQ(state.m_uimode, uiModeCode("note"));
+    EXPECT_EQ(state.m_uimode, kModeNote);
     EXPECT_FALSE(window.perform(1002));
     EXPECT_EQ(state.m_entry_accidental, 0);
     EXPECT_FALSE(window.perform(1004));

@@ -6,7 +6,6 @@
 
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
-#include "tests/ui/mode_code.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +97,7 @@ TEST(ActionDispatcher, DisallowedActionsAnswerFalseAndChangeNothing)
 
     // Waiting to play in performance mode.
     window.state.m_is_score_empty = false;
-    window.state.m_uimode = uiModeCode("perf");
+    window.state.m_uimode = kModePerform;
     window.state.m_is_playing = true;
     window.state.m_is_play_waiting = true;
     EXPECT_FALSE(window.perform(84));
@@ -222,23 +221,23 @@ TEST(ModeDispatcher, InsertClearsTheSelectionAndRunsTheModesRoutine)
     EXPECT_EQ(window.state.m_entry_tab_time, 0.0);
 
     // 'endg' and 'rpet' are two modes that take a routine each.
-    for (const char* mode : {"endg", "rpet", "note", "tabn"}) {
+    for (const std::uint32_t mode : {kModeEnding, kModeRepeat, kModeNote, kModeTabNote}) {
         SCOPED_TRACE(mode);
-        Recording_placement placement(modeCodeOf(mode), true);
-        window.state.m_uimode = modeCodeOf(mode);
+        Recording_placement placement(mode, true);
+        window.state.m_uimode = mode;
         EXPECT_TRUE(window.perform(3));
         EXPECT_EQ(placement.m_calls, 1);
     }
-    EXPECT_FALSE(registerPlacementRoutine(uiModeCode("selc"), &Recording_placement::place));
-    EXPECT_FALSE(isPlacementMode(uiModeCode("perf")));
+    EXPECT_FALSE(registerPlacementRoutine(kModeSelect, &Recording_placement::place));
+    EXPECT_FALSE(isPlacementMode(kModePerform));
 }
 
 TEST(EntryTools, ChooseTheToolAndPlaceNothing)
 {
     Window window({{chord(1, 4, {u"C4"})}});
-    Recording_placement placement(uiModeCode("jzbd"), true);
+    Recording_placement placement(kModeJazzBend, true);
     EXPECT_FALSE(window.perform(725));
-    EXPECT_EQ(window.state.m_uimode, uiModeCode("jzbd"));
+    EXPECT_EQ(window.state.m_uimode, kModeJazzBend);
     EXPECT_EQ(window.state.m_jazz_bend_entry, 3);
     EXPECT_EQ(placement.m_calls, 0);
     EXPECT_TRUE(window.perform(3));
@@ -246,17 +245,21 @@ TEST(EntryTools, ChooseTheToolAndPlaceNothing)
 
     const struct {
         std::uint32_t action;
-        const char* mode;
+        std::uint32_t mode;
     } tools[] = {
-        {305, "gest"}, {310, "barl"}, {315, "endg"}, {313, "rpet"}, {377, "rtac"}, {389, "accd"},
-        {431, "grac"}, {454, "trem"}, {471, "clef"}, {486, "lyrc"}, {496, "rehs"}, {499, "hpn1"},
-        {503, "oct1"}, {514, "gls1"}, {516, "dyna"}, {528, "arti"}, {555, "trl1"}, {733, "gtc1"},
-        {747, "bend"}, {764, "adjp"}, {767, "adjv"}, {770, "adjt"},
+        {305, kModeGesture},      {310, kModeBarline},        {315, kModeEnding},
+        {313, kModeRepeat},       {377, kModeTempoChange},    {389, kModeAccidental},
+        {431, kModeGrace},        {454, kModeTremolo},        {471, kModeClef},
+        {486, kModeLyric},        {496, kModeRehearsal},      {499, kModeHairpinFirst},
+        {503, kModeOctaveFirst},  {514, kModeGlissandoFirst}, {516, kModeDynamic},
+        {528, kModeArticulation}, {555, kModeTrillFirst},     {733, kModeGuitarTechniqueFirst},
+        {747, kModeBend},         {764, kModeAdjustPitch},    {767, kModeAdjustVolume},
+        {770, kModeAdjustTempo},
     };
     for (const auto& t : tools) {
         SCOPED_TRACE(t.action);
         EXPECT_FALSE(window.perform(t.action));
-        EXPECT_EQ(window.state.m_uimode, modeCodeOf(t.mode));
+        EXPECT_EQ(window.state.m_uimode, t.mode);
     }
 }
 
@@ -279,11 +282,11 @@ TEST(EntryTools, ValuesStoredByTheTools)
     window.perform(408);
     EXPECT_EQ(state.m_entry_accidental, -1);
     EXPECT_EQ(state.m_entry_accd_quarter, -1);
-    EXPECT_EQ(state.m_uimode, uiModeCode("tmpo")) << "400-410 keep the mode";
+    EXPECT_EQ(state.m_uimode, kModeTempo) << "400-410 keep the mode";
     window.perform(553);
     EXPECT_EQ(state.m_entry_articulation, 14);
     window.perform(485);
-    EXPECT_EQ(state.m_uimode, uiModeCode("cdty"));
+    EXPECT_EQ(state.m_uimode, kModeChordDiagramTypeIn);
     ASSERT_EQ(state.m_entry_chord.m_diagram_strings.size(), 6u);
     EXPECT_EQ(state.m_entry_chord.m_diagram_strings.front().m_tabstring, 6);
     EXPECT_EQ(state.m_entry_chord.m_diagram_strings.front().m_pitch, pitchCode(u"E2"));
@@ -296,7 +299,7 @@ TEST(EntryTools, ValuesStoredByTheTools)
 TEST(EntryTools, PaletteDotsToggleAndApplyToTheSelection)
 {
     Window window({{chord(1, 2, {u"C4"})}});
-    window.state.m_uimode = uiModeCode("note");
+    window.state.m_uimode = kModeNote;
     window.state.m_entry_duration = Score_dur(1, 4);
     EXPECT_FALSE(window.perform(1035));
     EXPECT_EQ(window.state.m_entry_dots, 1);
@@ -336,8 +339,8 @@ TEST(PlacedAtOnce, PaletteClefAnswersTrueOncePlacementLands)
 {
     Window window({{chord(1, 4, {u"C4"})}});
     EXPECT_FALSE(window.perform(1069)) << "nothing placed: the pointer is on no staff";
-    EXPECT_EQ(window.state.m_uimode, uiModeCode("clef"));
-    Recording_placement placement(uiModeCode("clef"), true);
+    EXPECT_EQ(window.state.m_uimode, kModeClef);
+    Recording_placement placement(kModeClef, true);
     EXPECT_TRUE(window.perform(1070));
     EXPECT_EQ(window.state.m_entry_clef_type, 2);
     EXPECT_EQ(placement.m_calls, 1);
@@ -362,10 +365,10 @@ bool placeDynamic(Score_model& document, Score_layout& /*layout*/, UI_state& /*s
 TEST(PlacedAtOnce, PaletteDynamicAnswersFalseYetLeavesTheDocumentModified)
 {
     Window window({{chord(1, 4, {u"C4"})}});
-    registerPlacementRoutine(uiModeCode("dyna"), &placeDynamic);
+    registerPlacementRoutine(kModeDynamic, &placeDynamic);
     const std::int32_t state_id = window.model->currentStateId();
     EXPECT_FALSE(window.perform(1113));
-    registerPlacementRoutine(uiModeCode("dyna"), nullptr);
+    registerPlacementRoutine(kModeDynamic, nullptr);
     EXPECT_EQ(window.state.m_entry_dynamic, 7);
     EXPECT_NE(window.model->currentStateId(), state_id) << "the undo state moved, so the document counts as modified";
     EXPECT_EQ(window.model->undoCount(), 1u);
@@ -427,7 +430,7 @@ TEST(ViewActions, PanelsHideEachOtherAndLeaveHandwriting)
 {
     Window window({{chord(1, 4, {u"C4"})}});
     UI_state& state = window.state;
-    state.m_uimode = uiModeCode("hand");
+    state.m_uimode = kModeHandwriting;
     state.m_show_docked_drumpad = true;
     state.m_show_handwriting_panel = true;
     EXPECT_FALSE(window.perform(277));
@@ -440,7 +443,7 @@ TEST(ViewActions, PanelsHideEachOtherAndLeaveHandwriting)
     EXPECT_FALSE(state.m_show_docked_piano);
 
     EXPECT_FALSE(window.perform(273));
-    EXPECT_EQ(state.m_uimode, uiModeCode("hand"));
+    EXPECT_EQ(state.m_uimode, kModeHandwriting);
     EXPECT_FALSE(window.perform(273));
     EXPECT_EQ(state.m_uimode, kModeSelect);
     EXPECT_FALSE(window.perform(274));
@@ -448,7 +451,7 @@ TEST(ViewActions, PanelsHideEachOtherAndLeaveHandwriting)
     EXPECT_TRUE(state.m_handwriting_view);
     EXPECT_FALSE(window.perform(274));
     EXPECT_FALSE(state.m_show_handwriting_panel);
-    EXPECT_EQ(state.m_uimode, uiModeCode("hand"));
+    EXPECT_EQ(state.m_uimode, kModeHandwriting);
 }
 
 }  // namespace

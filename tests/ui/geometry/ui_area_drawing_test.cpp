@@ -296,8 +296,8 @@ TEST_F(Area_drawing, HandwritingModeDrawsTheInkStrokes)
     state.addInkStroke({{x, y, 0.0f}, {x + 30.0f, y + 1.0f, 3.0f}, {x + 60.0f, y + 2.0f, 0.0f}});
     state.addInkPoint(x, y - 40.0f, 0.0f);
     state.addInkPoint(x + 5.0f, y - 41.0f, 0.0f);
-    const auto drawnIn = [&](const char (&mode)[5]) {
-        state.setUIMode(uiModeCode(mode));
+    const auto drawnIn = [&](std::uint32_t mode) {
+        state.setUIMode(mode);
         return dumped(true, [&](Canvas_output& canvas) {
             drawAreaScreen(&model, *layout, canvas, state, page_area, view, false);
         });
@@ -314,8 +314,8 @@ TEST_F(Area_drawing, HandwritingModeDrawsTheInkStrokes)
         segment(2.0f, x + 30.0f, y + 1.0f, x + 60.0f, y + 2.0f),
         segment(2.0f, x, y - 40.0f, x + 5.0f, y - 41.0f),
     };
-    const std::string hand = drawnIn("hand");
-    const std::string select = drawnIn("selc");
+    const std::string hand = drawnIn(kModeHandwriting);
+    const std::string select = drawnIn(kModeSelect);
     for (const auto& [width, line] : segments) {
         const std::size_t at = hand.find(line);
         ASSERT_NE(at, std::string::npos) << line;
@@ -342,8 +342,8 @@ TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
         info.m_staff_deg = 4;
         return info;
     };
-    const auto previewIn = [&](const char (&mode)[5], std::uint32_t end_marker) {
-        state.setUIMode(uiModeCode(mode));
+    const auto previewIn = [&](std::uint32_t mode, std::uint32_t end_marker) {
+        state.setUIMode(mode);
         state.m_stretch_start = over(1, 0);
         state.m_pointer_info = over(end_marker, 2);
         return dumped(true, [&](Canvas_output& canvas) {
@@ -351,26 +351,26 @@ TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
         });
     };
     const struct {
-        const char mode[5];
+        std::uint32_t mode;
         std::uint32_t end_marker;
         const char* type;
         std::size_t drawn;
     } cases[] = {
-        {"slr2", 2, "*** slur ***", 1},
-        {"slr2", 4, "*** slur ***", 2},
-        {"slr2", 6, "*** slur ***", 3},
-        {"trl2", 4, "*** trill ***", 2},
-        {"oct2", 3, "*** octave ***", 2},
-        {"hpn2", 2, "*** hairpin ***", 1},
-        {"gtc2", 4, "*** guitartechnique ***", 2},
-        {"note", 4, "*** slur ***", 0},
+        {kModeSlurSecond, 2, "*** slur ***", 1},
+        {kModeSlurSecond, 4, "*** slur ***", 2},
+        {kModeSlurSecond, 6, "*** slur ***", 3},
+        {kModeTrillSecond, 4, "*** trill ***", 2},
+        {kModeOctaveSecond, 3, "*** octave ***", 2},
+        {kModeHairpinSecond, 2, "*** hairpin ***", 1},
+        {kModeGuitarTechniqueSecond, 4, "*** guitartechnique ***", 2},
+        {kModeNote, 4, "*** slur ***", 0},
     };
     for (const auto& c : cases) {
         const std::string drawn = previewIn(c.mode, c.end_marker);
         EXPECT_EQ(occurrences(drawn, c.type), c.drawn) << c.mode << " to " << c.end_marker;
     }
     // One position: no slur, but a trill line still shows.
-    state.setUIMode(uiModeCode("slr2"));
+    state.setUIMode(kModeSlurSecond);
     state.m_stretch_start = over(1, 0);
     state.m_pointer_info = over(1, 0);
     const std::string single = dumped(true, [&](Canvas_output& canvas) {
@@ -378,7 +378,7 @@ TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
     });
     EXPECT_EQ(occurrences(single, "*** slur"), 0u);
     // A hairpin entered as text shows from the first click on.
-    state.setUIMode(uiModeCode("hpn2"));
+    state.setUIMode(kModeHairpinSecond);
     const std::string hairpin = dumped(true, [&](Canvas_output& canvas) {
         drawConnectorPreview(&model, *layout, canvas, state, false);
     });

@@ -100,10 +100,9 @@ struct Cursor_drawing : testing::Test {
         std::fclose(sink);
     }
 
-    void point(const char* mode, float x = 50.0f, float y = -20.0f)
+    void point(std::uint32_t mode, float x = 50.0f, float y = -20.0f)
     {
-        state.setUIMode((std::uint32_t(std::uint8_t(mode[0])) << 24) | (std::uint32_t(std::uint8_t(mode[1])) << 16) |
-                        (std::uint32_t(std::uint8_t(mode[2])) << 8) | std::uint32_t(std::uint8_t(mode[3])));
+        state.setUIMode(mode);
         setCursorInfo(state, &document, layout.get(), x, y);
     }
 };
@@ -111,12 +110,12 @@ struct Cursor_drawing : testing::Test {
 TEST_F(Cursor_drawing, LabelsBesideThePointer)
 {
     struct Case {
-        const char* mode;
+        std::uint32_t mode;
         std::int32_t value;
         const char16_t* shown;
     } cases[] = {
-        {"oct1", 1, nullptr}, {"oct1", 2, u"8va"}, {"oct2", 5, u"15mb..."},
-        {"bend", 13, u"?"},   {"bend", 0, u"Y"},   {"tabn", 7, u"7"},
+        {kModeOctaveFirst, 1, nullptr}, {kModeOctaveFirst, 2, u"8va"}, {kModeOctaveSecond, 5, u"15mb..."},
+        {kModeBend, 13, u"?"},          {kModeBend, 0, u"Y"},          {kModeTabNote, 7, u"7"},
     };
     for (const Case& c : cases) {
         state.m_octave_type = c.value;
@@ -145,7 +144,7 @@ TEST_F(Cursor_drawing, VoiceLabels)
     };
     for (const Case& c : cases) {
         state.m_entry_voices = c.voices;
-        point("note");
+        point(kModeNote);
         canvas.texts.clear();
         canvas.elements.clear();
         drawCursor(painter, state);
@@ -165,7 +164,7 @@ TEST_F(Cursor_drawing, RepeatTypeThreePutsTheDotsLeftOfTheThickLine)
 {
     for (const std::int32_t type : {1, 3}) {
         state.m_entry_repeat_type = type;
-        point("rpet");
+        point(kModeRepeat);
         canvas.segments.clear();
         drawCursor(painter, state);
         float thick_x = 0.0f;
@@ -249,15 +248,15 @@ TEST_F(Cursor_drawing, SelectionStaffMarksDotTheStavesAPasteWouldFill)
     };
     struct Case {
         const char* what;
-        const char* mode;
+        std::uint32_t mode;
         Score_pos end;
         bool registered;
         bool marks;
     } cases[] = {
-        {"a caret in the select mode", "selc", Score_pos(1, 1, 4), true, true},
-        {"a range", "selc", Score_pos(1, 3, 4), true, false},
-        {"another mode", "note", Score_pos(1, 1, 4), true, false},
-        {"no engines registered", "selc", Score_pos(1, 1, 4), false, false},
+        {"a caret in the select mode", kModeSelect, Score_pos(1, 1, 4), true, true},
+        {"a range", kModeSelect, Score_pos(1, 3, 4), true, false},
+        {"another mode", kModeNote, Score_pos(1, 1, 4), true, false},
+        {"no engines registered", kModeSelect, Score_pos(1, 1, 4), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,7 +300,7 @@ TEST_F(Cursor_drawing, SelectionStaffMarksDotTheStavesAPasteWouldFill)
 
 TEST_F(Cursor_drawing, HiddenCursorAndMissingCursorObjectDrawNothing)
 {
-    point("note");
+    point(kModeNote);
     state.setHasFocus(false);
     canvas.elements.clear();
     drawCursor(painter, state);

@@ -34,9 +34,9 @@ struct Cursor_case : testing::Test {
     Score_document document;
     UI_state state;
 
-    Score_object* build(const char (&mode)[5], float x = 50.0f, float y = -20.0f)
+    Score_object* build(std::uint32_t mode, float x = 50.0f, float y = -20.0f)
     {
-        state.setUIMode(uiModeCode(mode));
+        state.setUIMode(mode);
         setCursorInfo(state, &document, layout.get(), x, y);
         makeCursorObject(nullptr, *layout, state, &document);
         return state.m_cursor_object.get();
@@ -46,7 +46,7 @@ struct Cursor_case : testing::Test {
 TEST_F(Cursor_case, NoteModeBuildsANoteAndShiftARest)
 {
     state.m_entry_duration = Score_dur(1, 4);
-    Score_object* note = build("note");
+    Score_object* note = build(kModeNote);
     ASSERT_NE(note, nullptr);
     EXPECT_NE(dynamic_cast<Score_obj_notes*>(note), nullptr);
     EXPECT_FALSE(state.m_cursor_changed);
@@ -55,14 +55,14 @@ TEST_F(Cursor_case, NoteModeBuildsANoteAndShiftARest)
     EXPECT_TRUE(state.hasCursorObject());
 
     state.m_keymod_shift = true;
-    Score_object* rest = build("note");
+    Score_object* rest = build(kModeNote);
     EXPECT_NE(dynamic_cast<Score_obj_rest*>(rest), nullptr);
 }
 
 TEST_F(Cursor_case, TopTablatureLineGivesStepSix)
 {
     // The tablature staff (five lines, centre -80): its top line at y -70.
-    auto* notes = dynamic_cast<Score_obj_notes*>(build("note", 50.0f, -70.0f));
+    auto* notes = dynamic_cast<Score_obj_notes*>(build(kModeNote, 50.0f, -70.0f));
     ASSERT_NE(notes, nullptr);
     ASSERT_EQ(notes->m_notes.size(), 1u);
     EXPECT_EQ(notes->m_notes.front().m_written_pitch.m_diatone, 6);
@@ -72,7 +72,7 @@ TEST_F(Cursor_case, EmptyExpressionBufferReadsPlaceholder)
 {
     state.m_xp_valid = false;
     state.m_xp_buffer.clear();
-    auto* expression = dynamic_cast<Score_obj_basic*>(build("exss"));
+    auto* expression = dynamic_cast<Score_obj_basic*>(build(kModeTypedExpression));
     ASSERT_NE(expression, nullptr);
     EXPECT_EQ(expression->m_text, u"[x]");
 }
@@ -82,19 +82,19 @@ TEST_F(Cursor_case, DraggedSlurBuildsNothingAndHiddenModesNone)
     Core_packet slur(PACKET_SLUR);
     state.m_in_drag = true;
     state.m_drag_packet = &slur;
-    EXPECT_EQ(build("note"), nullptr);
+    EXPECT_EQ(build(kModeNote), nullptr);
     state.m_in_drag = false;
     state.m_drag_packet = nullptr;
-    EXPECT_EQ(build("selc"), nullptr);
+    EXPECT_EQ(build(kModeSelect), nullptr);
     state.setHasFocus(false);
-    EXPECT_EQ(build("dyna"), nullptr);
+    EXPECT_EQ(build(kModeDynamic), nullptr);
 }
 
 TEST_F(Cursor_case, SwingPreviewKeepsTheUsersPercentage)
 {
     state.m_entry_swing_div = 2;
     state.m_entry_swing_percent = 58.0f;
-    auto* text = dynamic_cast<Score_obj_basic*>(build("swng"));
+    auto* text = dynamic_cast<Score_obj_basic*>(build(kModeSwing));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->m_text, u"Swing (staff)");
     EXPECT_EQ(state.m_entry_swing_percent, 58.0f);
@@ -105,7 +105,7 @@ TEST_F(Cursor_case, TimeSignatureShowsTheEntryMeter)
     state.m_meter_counts = {3, 2};
     state.m_meter_divisors = {8};
     state.m_meter_as_common = true;
-    auto* sig = dynamic_cast<Score_obj_timesig*>(build("tsig"));
+    auto* sig = dynamic_cast<Score_obj_timesig*>(build(kModeTimeSignature));
     ASSERT_NE(sig, nullptr);
     // 3+2 over 8: one group, common time being asked for only 4/4 or 2/2.
     ASSERT_EQ(sig->m_timesigs.size(), 1u);
@@ -114,11 +114,11 @@ TEST_F(Cursor_case, TimeSignatureShowsTheEntryMeter)
 
     state.m_meter_counts = {4};
     state.m_meter_divisors = {4};
-    sig = dynamic_cast<Score_obj_timesig*>(build("tsig"));
+    sig = dynamic_cast<Score_obj_timesig*>(build(kModeTimeSignature));
     ASSERT_NE(sig, nullptr);
     EXPECT_TRUE(sig->m_timesigs.empty());
     state.m_meter_as_common = false;
-    sig = dynamic_cast<Score_obj_timesig*>(build("tsig"));
+    sig = dynamic_cast<Score_obj_timesig*>(build(kModeTimeSignature));
     ASSERT_NE(sig, nullptr);
     EXPECT_EQ(sig->m_timesigs.size(), 1u);
 }
@@ -126,7 +126,7 @@ TEST_F(Cursor_case, TimeSignatureShowsTheEntryMeter)
 TEST_F(Cursor_case, ClefShowsTheEntryClefOnItsLine)
 {
     state.m_entry_clef_type = ENUM_CLEF_TYPE_BASS;
-    auto* clef = dynamic_cast<Score_obj_clef*>(build("clef"));
+    auto* clef = dynamic_cast<Score_obj_clef*>(build(kModeClef));
     ASSERT_NE(clef, nullptr);
     EXPECT_EQ(clef->clefType(), ENUM_CLEF_TYPE_BASS);
     EXPECT_EQ(clef->m_staffpos, 2);
@@ -137,7 +137,7 @@ TEST_F(Cursor_case, KeyWithoutAccidentalsPreviewsNaturals)
     const auto glyphsOf = [this](std::int32_t tonic) {
         state.m_key_tonic = tonic;
         state.m_key_mode = ENUM_TONIC_MODE_MAJOR;
-        auto* key = dynamic_cast<Score_obj_keysig*>(build("ksig"));
+        auto* key = dynamic_cast<Score_obj_keysig*>(build(kModeKeySignature));
         std::vector<std::int32_t> glyphs;
         if (key != nullptr)
             for (const TKeysig_draw_item& item : key->m_draw_items)
@@ -161,13 +161,13 @@ TEST_F(Cursor_case, GlyphModesShowTheEntryGlyph)
     state.m_entry_articulation = 3;
     state.m_jazz_bend_entry = 2;
     const struct {
-        const char mode[5];
+        std::uint32_t mode;
         std::int32_t glyph;
         std::int32_t alignment;
     } cases[] = {
-        {"accd", accidentalGlyph(-1, 0), kAlignCenter},
-        {"arti", articulationGlyph(3, true), kAlignCenter},
-        {"jzbd", jazzBendGlyph(2), kAlignLeft},
+        {kModeAccidental, accidentalGlyph(-1, 0), kAlignCenter},
+        {kModeArticulation, articulationGlyph(3, true), kAlignCenter},
+        {kModeJazzBend, jazzBendGlyph(2), kAlignLeft},
     };
     for (const auto& c : cases) {
         auto* glyph = dynamic_cast<Score_obj_basic*>(build(c.mode));
@@ -186,9 +186,9 @@ TEST_F(Cursor_case, ChordModesShowTheEntryChordWithOrWithoutDiagram)
     state.m_entry_chord.m_diagram_strings = {TChord_diagram_string{1, 64, 0, 0, kChordFingerOpen},
                                              TChord_diagram_string{2, 59, 0, 0, kChordFingerOpen}};
     const struct {
-        const char mode[5];
+        std::uint32_t mode;
         bool diagram;
-    } cases[] = {{"csym", false}, {"cdia", true}, {"cdty", true}};
+    } cases[] = {{kModeChordSymbol, false}, {kModeChordDiagram, true}, {kModeChordDiagramTypeIn, true}};
     for (const auto& c : cases) {
         auto* chord = dynamic_cast<Score_obj_chordsym*>(build(c.mode));
         ASSERT_NE(chord, nullptr) << c.mode;
@@ -207,11 +207,11 @@ TEST_F(Cursor_case, InstrumentModeNamesTheChosenInstruments)
     }
     // In the order chosen; an unknown reference is passed over.
     state.m_entry_useinst_track_refs = {10003, 555, 10001};
-    auto* text = dynamic_cast<Score_obj_basic*>(build("uins"));
+    auto* text = dynamic_cast<Score_obj_basic*>(build(kModeUseInstrument));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->m_text, u"Horn, Flute");
     state.m_entry_useinst_track_refs.clear();
-    text = dynamic_cast<Score_obj_basic*>(build("uins"));
+    text = dynamic_cast<Score_obj_basic*>(build(kModeUseInstrument));
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->m_text.empty());
 }

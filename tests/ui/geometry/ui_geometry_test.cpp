@@ -88,19 +88,19 @@ TEST(UiGeometry, InsertionBarStandsWherePlaybackStopped)
 TEST(UiGeometry, CursorBoundsByMode)
 {
     UI_state state;
-    state.setUIMode(uiModeCode("note"));
+    state.setUIMode(kModeNote);
     state.m_pointer_x = 50.0f;
     state.m_pointer_y = -20.0f;
     Score_layout no_systems;
     EXPECT_EQ(getCursorBounds(nullptr, no_systems, state).width, 0.0f);
 
     const auto layout = makeLayout();
-    state.setUIMode(uiModeCode("selc"));
+    state.setUIMode(kModeSelect);
     EXPECT_EQ(getCursorBounds(nullptr, *layout, state).width, 0.0f);
 
     // Off every system in 'endg': 3 space above and below the pointer and
     // 13.25 space to its right, 1.75 to its left.
-    state.setUIMode(uiModeCode("endg"));
+    state.setUIMode(kModeEnding);
     state.m_pointer_y = -115.0f;
     TRect r = getCursorBounds(nullptr, *layout, state);
     EXPECT_FLOAT_EQ(r.x, 50.0f - 1.75f * kSpace);
@@ -109,7 +109,7 @@ TEST(UiGeometry, CursorBoundsByMode)
     EXPECT_FLOAT_EQ(r.y + r.height, -115.0f + 3.0f * kSpace);
 
     // On the system in note mode: the system's height and 1.25 space more.
-    state.setUIMode(uiModeCode("note"));
+    state.setUIMode(kModeNote);
     state.m_pointer_y = -20.0f;
     r = getCursorBounds(nullptr, *layout, state);
     EXPECT_FLOAT_EQ(r.y, -100.0f - 1.25f * kSpace);
@@ -117,7 +117,7 @@ TEST(UiGeometry, CursorBoundsByMode)
     EXPECT_FLOAT_EQ(r.x + r.width, 50.0f + 3.75f * kSpace);
 
     // A label beside the pointer widens it 15 space and raises it.
-    state.setUIMode(uiModeCode("text"));
+    state.setUIMode(kModeTextBox);
     r = getCursorBounds(nullptr, *layout, state);
     EXPECT_FLOAT_EQ(r.x + r.width, 50.0f + 18.75f * kSpace);
     EXPECT_FLOAT_EQ(r.y + r.height, 5.0f * kSpace);
@@ -126,14 +126,14 @@ TEST(UiGeometry, CursorBoundsByMode)
 TEST(UiGeometry, WideCursorInSecondHairpinClickOnlyWithoutText)
 {
     UI_state state;
-    state.setUIMode(uiModeCode("hpn2"));
+    state.setUIMode(kModeHairpinSecond);
     state.m_hairpin_as_text = false;
     EXPECT_TRUE(state.hasWideCursor());
     state.m_hairpin_as_text = true;
     EXPECT_FALSE(state.hasWideCursor());
-    state.setUIMode(uiModeCode("note"));
+    state.setUIMode(kModeNote);
     EXPECT_FALSE(state.hasWideCursor());
-    state.setUIMode(uiModeCode("tabn"));
+    state.setUIMode(kModeTabNote);
     EXPECT_TRUE(state.hasWideCursor());
 }
 
@@ -217,7 +217,7 @@ TEST(UiPointer, CursorChangesOnlyWhenThePlaceDoes)
     EXPECT_TRUE(state.hasPointerInfo());
 
     // Note mode: one staff degree up at the same position moves it.
-    state.setUIMode(uiModeCode("note"));
+    state.setUIMode(kModeNote);
     setCursorInfo(state, &document, layout.get(), 50.0f, -20.0f);
     state.m_cursor_changed = false;
     setCursorInfo(state, &document, layout.get(), 50.0f, -20.0f);
@@ -258,15 +258,15 @@ TEST(UiPointer, VisibleRectAndPlacement)
     auto layout = makeLayout();
     Score_document document;
     layout->m_systems[0].m_staves[0].m_is_sequence = true;
-    state.setUIMode(uiModeCode("dyna"));
+    state.setUIMode(kModeDynamic);
     setCursorInfo(state, &document, layout.get(), 50.0f, -20.0f);
     EXPECT_FALSE(isPlacementAllowed(state, *layout));
-    state.setUIMode(uiModeCode("uins"));
+    state.setUIMode(kModeUseInstrument);
     EXPECT_TRUE(isPlacementAllowed(state, *layout));
-    state.setUIMode(uiModeCode("tsig"));
+    state.setUIMode(kModeTimeSignature);
     EXPECT_TRUE(isPlacementAllowed(state, *layout));
     state.invalidatePointerInfo();
-    state.setUIMode(uiModeCode("dyna"));
+    state.setUIMode(kModeDynamic);
     EXPECT_TRUE(isPlacementAllowed(state, *layout));
 }
 
@@ -275,7 +275,7 @@ TEST(UiPointer, BackwardsTwoClickRangeEqualsTheForwardOne)
     const auto layout = makeLayout();
     Score_document document;
     UI_state state;
-    state.setUIMode(uiModeCode("slr2"));
+    state.setUIMode(kModeSlurSecond);
     const auto rangeOf = [&](float first_x, float second_x) {
         setCursorInfo(state, &document, layout.get(), first_x, -20.0f);
         state.m_stretch_start = state.m_pointer_info;
@@ -306,7 +306,7 @@ TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)
     const auto layout = makeLayout();
     Score_document document;
     UI_state state;
-    state.setUIMode(uiModeCode("slr2"));
+    state.setUIMode(kModeSlurSecond);
     state.m_sel_part_id = 7;
     state.m_sel_staff_num = 1;
     state.m_sel_start = Score_pos(1, 1, 4, 0);

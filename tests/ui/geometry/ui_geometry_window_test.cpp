@@ -122,7 +122,7 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     UI_state& state = listener.state;
     state.m_sel_part_id = system.m_staves.front().m_part_id;
     state.initSelection(model, layout);
-    state.setUIMode(uiModeCode("note"));
+    state.setUIMode(kModeNote);
     state.m_visible_rect = Score_window::unitsOf(0, 0, kWidth, kHeight);
     WindowOptions options;
     options.title = "score";
@@ -184,7 +184,7 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
         if (frame.m_marker == system.m_first_marker + 2)
             third = &frame;
     ASSERT_NE(third, nullptr);
-    state.setUIMode(uiModeCode("slr2"));
+    state.setUIMode(kModeSlurSecond);
     input->moveToWindow(*window, first_point.x, first_point.y);
     ASSERT_TRUE(display->runUntil([&] { return state.m_pointer_info.m_staff_deg == 2; }, 5000));
     state.m_stretch_start = state.m_pointer_info;

@@ -84,28 +84,28 @@ TEST(ShippedKeyMaps, DefaultMapsBindEscapeNavigationAndNoteEntry)
 
     struct Case {
         const char* name;
-        const char (&mode)[5];
+        std::uint32_t mode;
         char16_t c;
         std::int32_t type;
         std::int32_t direction;
         std::int32_t command;
     };
     const Case cases[] = {
-        {"Escape in select mode", "selc", 0, 3, 1, 6},
-        {"Escape in note entry", "note", 0, 3, 1, 6},
-        {"Escape in step entry", "step", 0, 3, 1, 6},
-        {"Left arrow navigates", "selc", 0, 9, 1, 9},
-        {"Down arrow navigates", "selc", 0, 8, 1, 12},
-        {"3 takes a quarter note", "note", u'3', 1, 1, 415},
-        {"numeric pad 4 an eighth", "note", 0, 30, 1, 416},
-        {"numeric pad enter down inserts", "note", 0, 42, 1, 4},
-        {"numeric pad enter up ends the insert", "note", 0, 42, 2, 5},
-        {"c in step entry", "step", u'c', 1, 1, 240},
-        {"up arrow in step entry", "step", 0, 7, 1, 245},
-        {"c in select mode does nothing", "selc", u'c', 1, 1, 1},
+        {"Escape in select mode", kModeSelect, 0, 3, 1, 6},
+        {"Escape in note entry", kModeNote, 0, 3, 1, 6},
+        {"Escape in step entry", kModeStep, 0, 3, 1, 6},
+        {"Left arrow navigates", kModeSelect, 0, 9, 1, 9},
+        {"Down arrow navigates", kModeSelect, 0, 8, 1, 12},
+        {"3 takes a quarter note", kModeNote, u'3', 1, 1, 415},
+        {"numeric pad 4 an eighth", kModeNote, 0, 30, 1, 416},
+        {"numeric pad enter down inserts", kModeNote, 0, 42, 1, 4},
+        {"numeric pad enter up ends the insert", kModeNote, 0, 42, 2, 5},
+        {"c in step entry", kModeStep, u'c', 1, 1, 240},
+        {"up arrow in step entry", kModeStep, 0, 7, 1, 245},
+        {"c in select mode does nothing", kModeSelect, u'c', 1, 1, 1},
     };
     for (const Case& c : cases) {
-        state.m_uimode = uiModeCode(c.mode);
+        state.m_uimode = c.mode;
         state.clearKeySequence();
         EXPECT_EQ(state.matchKey(c.c, c.type, c.direction), c.command) << c.name;
     }

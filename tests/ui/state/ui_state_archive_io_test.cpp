@@ -90,7 +90,7 @@ const std::vector<std::string> kArchiveOrder = {
 // records, and two areas, one of them in both area lists.
 void fillBusyState(UI_state& state)
 {
-    state.m_uimode = uiModeCode("note");
+    state.m_uimode = kModeNote;
     state.m_pointer_x = 12.25f;
     state.m_keymod_count = -3;
     state.m_key_sequence = u"g\u00e9";
@@ -222,7 +222,7 @@ TEST(UiStateXml, ReadingBackRestoresEveryMember)
     EXPECT_EQ(writeUiStateXml(back), xml) << "some member did not come back";
 
     EXPECT_EQ(back.m_drag_packet, nullptr);
-    EXPECT_EQ(back.m_uimode, uiModeCode("note"));
+    EXPECT_EQ(back.m_uimode, kModeNote);
     EXPECT_EQ(back.m_key_sequence, u"g\u00e9");
     EXPECT_EQ(back.m_entry_userules_name, u"Swing <&> \u00e9");
     EXPECT_EQ(back.m_entry_tab_time, 1234.5678901234567);

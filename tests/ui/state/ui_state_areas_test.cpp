@@ -253,15 +253,15 @@ TEST(UiStateAreas, InputAreasRunFromTheEntryPointToTheEndOfTheScore)
         std::vector<float> lefts;
     } cases[] = {
         // Step entry at beat 3 of measure 1 (x 34): half a space before it.
-        {"step entry", uiModeCode("step"), 61, {33.5f, 10.0f}},
+        {"step entry", kModeStep, 61, {33.5f, 10.0f}},
         // Play position at beat 2 of measure 2 (x 64).
-        {"tempo overdub", uiModeCode("tdub"), 63, {63.5f, 10.0f}},
-        {"velocity overdub", uiModeCode("vdub"), 62, {63.5f, 10.0f}},
+        {"tempo overdub", kModeTempoDub, 63, {63.5f, 10.0f}},
+        {"velocity overdub", kModeVelocityDub, 62, {63.5f, 10.0f}},
         // The recording start at beat 2 of measure 3 (x 24 in the second).
-        {"recording", uiModeCode("recd"), 60, {23.5f}},
-        {"recording into a part", uiModeCode("reng"), 60, {23.5f}},
-        {"select mode", uiModeCode("selc"), 0, {}},
-        {"note entry", uiModeCode("note"), 0, {}},
+        {"recording", kModeRecord, 60, {23.5f}},
+        {"recording into a part", kModeRecordEngaged, 60, {23.5f}},
+        {"select mode", kModeSelect, 0, {}},
+        {"note entry", kModeNote, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -290,12 +290,12 @@ TEST(UiStateAreas, InputAreasRunFromTheEntryPointToTheEndOfTheScore)
 
     // Without a recording start nothing is drawn.
     UI_state state;
-    state.m_uimode = uiModeCode("recd");
+    state.m_uimode = kModeRecord;
     state.m_sel_part_id = 1;
     state.buildInputAreas(document, layout, nullptr);
     EXPECT_TRUE(state.m_input_areas.empty());
     // No shown staff of the current part: no area for that system.
-    state.m_uimode = uiModeCode("step");
+    state.m_uimode = kModeStep;
     state.m_sel_part_id = 2;
     state.m_sel_start = Score_pos(1, 2, 4);
     layout.m_systems[1].m_staves[1].m_is_hidden = true;

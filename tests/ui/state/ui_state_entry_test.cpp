@@ -8,7 +8,6 @@
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
 #include "platform/threads.h"
-#include "tests/ui/mode_code.h"
 #include "tests/ui/temp_data_folder.h"
 #include "text/text_convert.h"
 #include "ui/state/ui_midi_input.h"
@@ -101,7 +100,7 @@ TEST(UiStateEntry, FretDigitsTypedWithinASecondMakeOneNumber)
         state.typeTabNumber(c.second);
         EXPECT_EQ(state.m_entry_tab_number, c.fret);
         EXPECT_DOUBLE_EQ(state.m_entry_tab_time, g_fake_clock / 1000.0);
-        EXPECT_EQ(state.m_uimode, modeCodeOf("tabn"));
+        EXPECT_EQ(state.m_uimode, kModeTabNote);
         EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
         EXPECT_EQ(state.m_cursor_invalid_staffs, (std::set<std::int32_t>{1, 2, 4, 5}));
     }
@@ -117,22 +116,22 @@ TEST(UiStateEntry, DurationSettersSwitchModesAndClearTheTuplet)
 {
     const struct {
         const char* what;
-        const char* mode;
+        std::uint32_t mode;
         bool enter;
-        const char* mode_after;
+        std::uint32_t mode_after;
         bool tuplet_kept;
     } cases[] = {
-        {"select enters note entry", "selc", true, "note", false},
-        {"select without enter stays", "selc", false, "selc", false},
-        {"rest entry becomes note entry", "rest", true, "note", true},
-        {"step entry stays", "step", true, "step", true},
-        {"fret entry stays", "tabn", true, "tabn", true},
-        {"grace notes become note entry", "grac", true, "note", false},
+        {"select enters note entry", kModeSelect, true, kModeNote, false},
+        {"select without enter stays", kModeSelect, false, kModeSelect, false},
+        {"rest entry becomes note entry", kModeRest, true, kModeNote, true},
+        {"step entry stays", kModeStep, true, kModeStep, true},
+        {"fret entry stays", kModeTabNote, true, kModeTabNote, true},
+        {"grace notes become note entry", kModeGrace, true, kModeNote, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UI_state state;
-        state.m_uimode = modeCodeOf(c.mode);
+        state.m_uimode = c.mode;
         state.m_entry_dots = 2;
         state.m_ghost_note_entry = true;
         state.m_entry_accidental = 1;
@@ -142,7 +141,7 @@ TEST(UiStateEntry, DurationSettersSwitchModesAndClearTheTuplet)
         state.m_entry_tuplet_into = 2;
         state.m_entry_tuplet_duration = Score_dur(1, 8);
         state.setEntryDuration(1, 16, c.enter);
-        EXPECT_EQ(state.m_uimode, modeCodeOf(c.mode_after));
+        EXPECT_EQ(state.m_uimode, c.mode_after);
         EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 16));
         EXPECT_EQ(state.m_entry_dots, 0);
         EXPECT_FALSE(state.m_ghost_note_entry);
@@ -160,38 +159,38 @@ TEST(UiStateEntry, DurationSettersSwitchModesAndClearTheTuplet)
 
     UI_state state;
     state.setRestDuration(1, 2);
-    EXPECT_EQ(state.m_uimode, modeCodeOf("rest"));
+    EXPECT_EQ(state.m_uimode, kModeRest);
     EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 2));
-    state.m_uimode = modeCodeOf("step");
+    state.m_uimode = kModeStep;
     state.setMeasureRestEntry();
-    EXPECT_EQ(state.m_uimode, modeCodeOf("step"));
+    EXPECT_EQ(state.m_uimode, kModeStep);
     EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 1));
-    state.m_uimode = modeCodeOf("selc");
+    state.m_uimode = kModeSelect;
     state.setMeasureRestEntry();
-    EXPECT_EQ(state.m_uimode, modeCodeOf("mrst"));
+    EXPECT_EQ(state.m_uimode, kModeMeasureRest);
     state.setGraceDuration(8);
-    EXPECT_EQ(state.m_uimode, modeCodeOf("grac"));
+    EXPECT_EQ(state.m_uimode, kModeGrace);
     EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
 
     // Grace durations step 1/16 (kept from note entry), 1/32, then 1/4.
-    state.m_uimode = modeCodeOf("note");
+    state.m_uimode = kModeNote;
     state.m_entry_duration = Score_dur(1, 16);
     state.nextGraceDuration();
-    EXPECT_EQ(state.m_uimode, modeCodeOf("grac"));
+    EXPECT_EQ(state.m_uimode, kModeGrace);
     EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 16));
     state.nextGraceDuration();
     EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 32));
     state.nextGraceDuration();
     EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
-    state.m_uimode = modeCodeOf("note");
+    state.m_uimode = kModeNote;
     state.m_entry_duration = Score_dur(3, 8);
     state.nextGraceDuration();
     EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
-    state.m_uimode = modeCodeOf("tabn");
+    state.m_uimode = kModeTabNote;
     state.m_entry_duration = Score_dur(1, 12);
     state.nextGraceDuration();
     EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
-    state.m_uimode = modeCodeOf("selc");
+    state.m_uimode = kModeSelect;
     state.m_entry_duration = Score_dur(1, 16);
     state.nextGraceDuration();
     EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
@@ -202,16 +201,16 @@ TEST(UiStateEntry, DurationSettersSwitchModesAndClearTheTuplet)
     EXPECT_TRUE(durationIs(state.entryDurationWithDots(), 3, 8));
     state.setEntryDots(2, false);
     EXPECT_TRUE(durationIs(state.entryDurationWithDots(), 7, 16));
-    state.m_uimode = modeCodeOf("selc");
+    state.m_uimode = kModeSelect;
     state.setEntryDots(1, true);
-    EXPECT_EQ(state.m_uimode, modeCodeOf("note"));
+    EXPECT_EQ(state.m_uimode, kModeNote);
     EXPECT_EQ(state.m_entry_dots, 1);
 }
 
 TEST(UiStateEntry, NoteheadsSlashesGhostsAndTuplets)
 {
     UI_state state;
-    state.m_uimode = modeCodeOf("note");
+    state.m_uimode = kModeNote;
     state.m_entry_duration = Score_dur(1, 8);
     state.m_entry_note_symbol = 3;
     state.setRhythmSlash(false);
@@ -232,27 +231,27 @@ TEST(UiStateEntry, NoteheadsSlashesGhostsAndTuplets)
     EXPECT_TRUE(state.isGhostEntry());
     state.toggleGhostEntry();
     EXPECT_FALSE(state.isGhostEntry());
-    state.m_uimode = modeCodeOf("selc");
+    state.m_uimode = kModeSelect;
     state.toggleGhostEntry();
     EXPECT_TRUE(state.isGhostEntry());
-    EXPECT_EQ(state.m_uimode, modeCodeOf("note"));
+    EXPECT_EQ(state.m_uimode, kModeNote);
     state.setGhostEntry(false);
     EXPECT_FALSE(state.isGhostEntry());
 
     state.toggleNoteRest();
-    EXPECT_EQ(state.m_uimode, modeCodeOf("rest"));
+    EXPECT_EQ(state.m_uimode, kModeRest);
     state.toggleNoteRest();
-    EXPECT_EQ(state.m_uimode, modeCodeOf("note"));
-    state.m_uimode = modeCodeOf("selc");
+    EXPECT_EQ(state.m_uimode, kModeNote);
+    state.m_uimode = kModeSelect;
     state.toggleNoteRest();
-    EXPECT_EQ(state.m_uimode, modeCodeOf("selc"));
+    EXPECT_EQ(state.m_uimode, kModeSelect);
 
     // Tuplets: nothing in select mode; the entry duration in note entry.
     state.m_entry_duration = Score_dur(1, 8);
     state.setTuplet(3, 2, 2, true);
     EXPECT_EQ(state.m_entry_tuplet_fits, 0u);
     EXPECT_FALSE(state.m_show_tuplet_ratio);
-    state.m_uimode = modeCodeOf("note");
+    state.m_uimode = kModeNote;
     state.setTuplet(3, 2, 2, true);
     EXPECT_EQ(state.m_entry_tuplet_fits, 3u);
     EXPECT_EQ(state.m_entry_tuplet_into, 2u);
@@ -326,7 +325,7 @@ TEST(UiStateEntry, VoicesFollowTheStaffAndTheVoiceCommands)
     EXPECT_TRUE(held.calls.empty());
     state.setEntryVoices(document, layout, 83);
     EXPECT_EQ(state.m_entry_voices, (std::vector<std::uint8_t>{1, 2}));
-    state.m_uimode = modeCodeOf("step");
+    state.m_uimode = kModeStep;
     state.setEntryVoices(document, layout, 80);
     ASSERT_EQ(held.calls.size(), 1u);
     EXPECT_EQ(held.calls[0].part_id, 4);
@@ -339,63 +338,131 @@ TEST(UiStateEntry, PlacementSettersStoreTheirValueAndEnterTheirMode)
     const struct {
         const char* what;
         std::function<void(UI_state&)> set;
-        const char* mode;
+        std::uint32_t mode;
         std::set<std::int32_t> invalid;
         std::function<bool(const UI_state&)> stored;
     } cases[] = {
-        {"clef", [](UI_state& s) { s.setClefEntry(4); }, "clef", {3},
+        {"clef",
+         [](UI_state& s) { s.setClefEntry(4); },
+         kModeClef,
+         {3},
          [](const UI_state& s) { return s.m_entry_clef_type == 4; }},
-        {"key signature", [](UI_state& s) { s.setKeySignatureEntry(5, 2, false, true, true); }, "ksig", {3},
+        {"key signature",
+         [](UI_state& s) { s.setKeySignatureEntry(5, 2, false, true, true); },
+         kModeKeySignature,
+         {3},
          [](const UI_state& s) {
              return s.m_key_tonic == 5 && s.m_key_mode == 2 && !s.m_key_all_staffs && s.m_key_concert &&
                     s.m_key_show_cautionary_naturals;
          }},
-        {"time signature", [](UI_state& s) { s.setTimeSignatureMode(); }, "tsig", {},
+        {"time signature",
+         [](UI_state& s) { s.setTimeSignatureMode(); },
+         kModeTimeSignature,
+         {},
          [](const UI_state&) { return true; }},
-        {"lyric verse", [](UI_state& s) { s.setLyricVerse(2); }, "lyrc", {},
+        {"lyric verse",
+         [](UI_state& s) { s.setLyricVerse(2); },
+         kModeLyric,
+         {},
          [](const UI_state& s) { return s.m_entry_lyric_verse_num == 2; }},
-        {"dynamic", [](UI_state& s) { s.setDynamicEntry(7); }, "dyna", {},
+        {"dynamic",
+         [](UI_state& s) { s.setDynamicEntry(7); },
+         kModeDynamic,
+         {},
          [](const UI_state& s) { return s.m_entry_dynamic == 7; }},
-        {"swing", [](UI_state& s) { s.setSwingEntry(8, true); }, "swng", {},
+        {"swing",
+         [](UI_state& s) { s.setSwingEntry(8, true); },
+         kModeSwing,
+         {},
          [](const UI_state& s) { return s.m_entry_swing_div == 8 && s.m_entry_swing_all; }},
-        {"pause", [](UI_state& s) { s.setPauseEntry(3); }, "paus", {},
+        {"pause",
+         [](UI_state& s) { s.setPauseEntry(3); },
+         kModePause,
+         {},
          [](const UI_state& s) { return s.m_entry_pause == 3; }},
-        {"arpeggio", [](UI_state& s) { s.setArpeggioEntry(2); }, "arpg", {},
+        {"arpeggio",
+         [](UI_state& s) { s.setArpeggioEntry(2); },
+         kModeArpeggio,
+         {},
          [](const UI_state& s) { return s.m_entry_arpeggio == 2; }},
-        {"flow", [](UI_state& s) { s.setFlowEntry(4); }, "flow", {},
+        {"flow",
+         [](UI_state& s) { s.setFlowEntry(4); },
+         kModeFlow,
+         {},
          [](const UI_state& s) { return s.m_entry_flow_dir == 4; }},
-        {"measure repeat", [](UI_state& s) { s.setMeasureRepeatEntry(2); }, "mrep", {},
+        {"measure repeat",
+         [](UI_state& s) { s.setMeasureRepeatEntry(2); },
+         kModeMeasureRepeat,
+         {},
          [](const UI_state& s) { return s.m_entry_measure_repeat == 2; }},
-        {"ending after a repeat", [](UI_state& s) { s.setRepeatEntry(1); s.setEndingEntry(3); }, "endg", {},
+        {"ending after a repeat",
+         [](UI_state& s) {
+             s.setRepeatEntry(1);
+             s.setEndingEntry(3);
+         },
+         kModeEnding,
+         {},
          [](const UI_state& s) { return s.m_entry_repeat_type == 3; }},
-        {"repeat after an ending", [](UI_state& s) { s.setEndingEntry(3); s.setRepeatEntry(1); }, "rpet", {},
+        {"repeat after an ending",
+         [](UI_state& s) {
+             s.setEndingEntry(3);
+             s.setRepeatEntry(1);
+         },
+         kModeRepeat,
+         {},
          [](const UI_state& s) { return s.m_entry_repeat_type == 1; }},
-        {"jazz bend", [](UI_state& s) { s.setJazzBendEntry(3); }, "jzbd", {},
+        {"jazz bend",
+         [](UI_state& s) { s.setJazzBendEntry(3); },
+         kModeJazzBend,
+         {},
          [](const UI_state& s) { return s.m_jazz_bend_entry == 3; }},
-        {"slide", [](UI_state& s) { s.setSlideEntry(2); }, "slid", {},
+        {"slide",
+         [](UI_state& s) { s.setSlideEntry(2); },
+         kModeSlide,
+         {},
          [](const UI_state& s) { return s.m_entry_slidedir == 2; }},
-        {"bend", [](UI_state& s) { s.setBendEntry(5); }, "bend", {},
+        {"bend",
+         [](UI_state& s) { s.setBendEntry(5); },
+         kModeBend,
+         {},
          [](const UI_state& s) { return s.m_entry_bend_type == 5; }},
-        {"use instrument", [](UI_state& s) { s.setUseInstrumentEntry({7, 9}, 3, 2); }, "uins", {},
+        {"use instrument",
+         [](UI_state& s) {
+             s.setUseInstrumentEntry({7, 9}, 3, 2);
+         },
+         kModeUseInstrument,
+         {},
          [](const UI_state& s) {
              return s.m_entry_useinst_track_refs == std::vector<std::uint32_t>{7, 9} &&
                     s.m_entry_useinst_channel == 3 && s.m_entry_useinst_apply == 2;
          }},
-        {"use rules", [](UI_state& s) { s.setUseRulesEntry(12, 1, u"Pizz"); }, "urul", {},
+        {"use rules",
+         [](UI_state& s) { s.setUseRulesEntry(12, 1, u"Pizz"); },
+         kModeUseRules,
+         {},
          [](const UI_state& s) {
              return s.m_entry_userules_rules_id == 12 && s.m_entry_userules_apply == 1 &&
                     s.m_entry_userules_name == u"Pizz";
          }},
-        {"pitch adjustment", [](UI_state& s) { s.setPitchAdjustEntry(u"transpose down", -1, false); }, "adjp", {},
+        {"pitch adjustment",
+         [](UI_state& s) { s.setPitchAdjustEntry(u"transpose down", -1, false); },
+         kModeAdjustPitch,
+         {},
          [](const UI_state& s) {
              return s.m_pitch_adjust_label == u"transpose down" && s.m_pitch_adjust_step == -1 && !s.m_pitch_adjust_end;
          }},
-        {"volume adjustment", [](UI_state& s) { s.setVolumeAdjustEntry(u"default vol", 0.0f, true); }, "adjv", {},
+        {"volume adjustment",
+         [](UI_state& s) { s.setVolumeAdjustEntry(u"default vol", 0.0f, true); },
+         kModeAdjustVolume,
+         {},
          [](const UI_state& s) {
              return s.m_volume_adjust_label == u"default vol" && s.m_volume_adjust_amount == 0.0f &&
                     s.m_volume_adjust_end;
          }},
-        {"tempo adjustment", [](UI_state& s) { s.setTempoAdjustEntry(u"faster", 1.1f, false); }, "adjt", {},
+        {"tempo adjustment",
+         [](UI_state& s) { s.setTempoAdjustEntry(u"faster", 1.1f, false); },
+         kModeAdjustTempo,
+         {},
          [](const UI_state& s) {
              return s.m_tempo_adjust_label == u"faster" && s.m_tempo_adjust_factor == double(1.1f) &&
                     !s.m_tempo_adjust_end;
@@ -404,10 +471,10 @@ TEST(UiStateEntry, PlacementSettersStoreTheirValueAndEnterTheirMode)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UI_state state;
-        state.m_uimode = modeCodeOf("step");
+        state.m_uimode = kModeStep;
         state.m_cursor_invalid_staffs = {1};
         c.set(state);
-        EXPECT_EQ(state.m_uimode, modeCodeOf(c.mode));
+        EXPECT_EQ(state.m_uimode, c.mode);
         EXPECT_TRUE(state.m_uimode_changed);
         EXPECT_TRUE(state.m_needs_ui_instrument_update);
         EXPECT_EQ(state.m_cursor_invalid_staffs, c.invalid);
@@ -555,7 +622,7 @@ TEST(UiStateTypedExpressions, BufferMatchesTheShippedShortcuts)
     setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
     UI_state state;
     state.setTypedExpressionEntry();
-    EXPECT_EQ(state.m_uimode, modeCodeOf("exss"));
+    EXPECT_EQ(state.m_uimode, kModeTypedExpression);
     EXPECT_TRUE(state.m_xp_begin);
     for (const char16_t c : ustring(u"ped"))
         state.typeExpressionChar(c);
@@ -575,11 +642,11 @@ TEST(UiStateTypedExpressions, BufferMatchesTheShippedShortcuts)
     EXPECT_EQ(state.m_xp_buffer.size(), 20u);
     // An expression of the list is placed; an unknown id changes nothing.
     UI_state placing;
-    EXPECT_FALSE(placing.setExpressionEntry(uiModeCode("none")));
-    EXPECT_EQ(placing.m_uimode, modeCodeOf("selc"));
+    EXPECT_FALSE(placing.setExpressionEntry(kModeNone));
+    EXPECT_EQ(placing.m_uimode, kModeSelect);
     const std::uint32_t ident = expressionShortcuts()[0].m_ident;
     EXPECT_TRUE(placing.setExpressionEntry(ident));
-    EXPECT_EQ(placing.m_uimode, modeCodeOf("expr"));
+    EXPECT_EQ(placing.m_uimode, kModeExpression);
     EXPECT_EQ(placing.m_entry_expression.m_ident_num, static_cast<std::int32_t>(ident));
     EXPECT_TRUE(UI_state::isExpressionChar(u'-'));
     EXPECT_TRUE(UI_state::isExpressionChar(u'Z'));

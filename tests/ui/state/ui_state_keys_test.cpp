@@ -216,13 +216,13 @@ TEST(KeyMatching, ModesAndSelectionDecideWhichBindingsApply)
         std::function<void(UI_state&)> state;
         bool applies;
     };
-    const auto mode = [](const char(&code)[5]) { return [&code](UI_state& s) { s.m_uimode = uiModeCode(code); }; };
+    const auto mode = [](std::uint32_t code) { return [code](UI_state& s) { s.m_uimode = code; }; };
     const auto none = [](UI_key_mapping&) {};
     const Case cases[] = {
         {"arrow in select mode with nothing selected", none, [](UI_state&) {}, true},
         {"arrow with an object selected", none, [](UI_state& s) { s.m_sel_objects = {anItem()}; }, false},
-        {"arrow in reng", none, mode("reng"), true},
-        {"arrow in note mode", none, mode("note"), false},
+        {"arrow in reng", none, mode(kModeRecordEngaged), true},
+        {"arrow in note mode", none, mode(kModeNote), false},
         {"selected with an object selected", [](UI_key_mapping& m) { m.m_keymode_selected = true; },
          [](UI_state& s) { s.m_sel_objects = {anItem()}; }, true},
         {"range selected with a range",
@@ -241,16 +241,17 @@ TEST(KeyMatching, ModesAndSelectionDecideWhichBindingsApply)
              m.m_keymode_range_selected = true;
          },
          [](UI_state& s) { s.m_sel_objects = {anItem()}; }, false},
-        {"entry in an object mode", [](UI_key_mapping& m) { m.m_keymode_entry = true; }, mode("clef"), true},
-        {"note entry in grac", [](UI_key_mapping& m) { m.m_keymode_note_entry = true; }, mode("grac"), true},
-        {"note entry in step", [](UI_key_mapping& m) { m.m_keymode_note_entry = true; }, mode("step"), false},
-        {"step in step", [](UI_key_mapping& m) { m.m_keymode_step = true; }, mode("step"), true},
-        {"parts control in pctl", [](UI_key_mapping& m) { m.m_keymode_parts_ctl = true; }, mode("pctl"), true},
+        {"entry in an object mode", [](UI_key_mapping& m) { m.m_keymode_entry = true; }, mode(kModeClef), true},
+        {"note entry in grac", [](UI_key_mapping& m) { m.m_keymode_note_entry = true; }, mode(kModeGrace), true},
+        {"note entry in step", [](UI_key_mapping& m) { m.m_keymode_note_entry = true; }, mode(kModeStep), false},
+        {"step in step", [](UI_key_mapping& m) { m.m_keymode_step = true; }, mode(kModeStep), true},
+        {"parts control in pctl", [](UI_key_mapping& m) { m.m_keymode_parts_ctl = true; }, mode(kModePartsControl),
+         true},
         {"playing: only playing bindings", none, [](UI_state& s) { s.m_is_playing = true; }, false},
         {"playing binding while playing", [](UI_key_mapping& m) { m.m_keymode_playing = true; },
          [](UI_state& s) {
              s.m_is_playing = true;
-             s.m_uimode = uiModeCode("note");
+             s.m_uimode = kModeNote;
          },
          true},
         {"playing binding alone when not playing",
@@ -277,7 +278,7 @@ TEST(KeyMatching, EraseRewindsAfterPlaybackAndDeletesTheLastStep)
     state.m_key_mappings = {symbolBinding(kKeySymbolErase, 500)};
     // Not playing, no flag, select mode: the bindings decide.
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 500);
-    state.m_uimode = uiModeCode("step");
+    state.m_uimode = kModeStep;
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 247);
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kKeyDirectionUp), 1);
 
@@ -287,11 +288,11 @@ TEST(KeyMatching, EraseRewindsAfterPlaybackAndDeletesTheLastStep)
     EXPECT_TRUE(state.m_erase_will_rewind);
     state.m_is_playing = false;
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 172);
-    state.m_uimode = uiModeCode("step");
+    state.m_uimode = kModeStep;
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 172);
 
     // In perform mode the erase rule is off.
-    state.m_uimode = uiModeCode("perf");
+    state.m_uimode = kModePerform;
     state.m_key_mappings[0].m_keymode_entry = true;
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 1);
 }
@@ -335,7 +336,7 @@ TEST(KeyMatching, ShippedKeyboardMapBindsTheLineAndPointerTools)
     UI_state state;
     state.setKeyboardMap(u"English (US) Shortcuts");
     state.loadKeyMaps();
-    state.setUIMode(uiModeCode("selc"));
+    state.setUIMode(kModeSelect);
     // Nothing selected: the tools.
     const std::pair<char16_t, std::int32_t> tools[] = {{u's', 498}, {u't', 555}, {u'<', 499}, {u'>', 500},
                                                        {u'n', 389}, {u'-', 390}, {u'#', 392}, {u'+', 307},

@@ -13,34 +13,25 @@
 
 namespace {
 
-// The code of a four-character mode name held at run time.
-std::uint32_t modeFromText(const char* text)
-{
-    std::uint32_t code = 0;
-    for (int i = 0; i < 4; ++i)
-        code = (code << 8) | static_cast<std::uint8_t>(text[i]);
-    return code;
-}
-
 TEST(UiStateModes, NoteAndStepGetAQuarterWhenNoDurationIsSet)
 {
     const struct {
-        const char* mode;
+        std::uint32_t mode;
         Score_dur duration;
         Score_dur expected;
     } cases[] = {
-        {"note", {0, 0}, {1, 4}},
-        {"note", {1, 8}, {1, 8}},
-        {"step", {0, 1}, {1, 4}},
-        {"rest", {0, 0}, {0, 0}},
+        {kModeNote, {0, 0}, {1, 4}},
+        {kModeNote, {1, 8}, {1, 8}},
+        {kModeStep, {0, 1}, {1, 4}},
+        {kModeRest, {0, 0}, {0, 0}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " from " + std::to_string(c.duration.m_count) + "/" +
+        SCOPED_TRACE(std::to_string(c.mode) + " from " + std::to_string(c.duration.m_count) + "/" +
                      std::to_string(c.duration.m_divis));
         UI_state state;
         state.m_entry_duration = c.duration;
         state.m_entry_tuplet_duration = c.duration;
-        state.setUIMode(modeFromText(c.mode));
+        state.setUIMode(c.mode);
         EXPECT_EQ(state.m_entry_duration.m_count, c.expected.m_count);
         EXPECT_EQ(state.m_entry_duration.m_divis, c.expected.m_divis);
         EXPECT_EQ(state.m_entry_tuplet_duration.m_count, c.expected.m_count);
@@ -55,9 +46,9 @@ TEST(UiStateModes, LeavingStepOrDrumEntryRefreshesTheInstrumentPalette)
         std::uint32_t to;
         bool update;
     } cases[] = {
-        {uiModeCode("step"), uiModeCode("step"), false}, {uiModeCode("step"), uiModeCode("selc"), true},
-        {uiModeCode("drli"), uiModeCode("note"), true},  {uiModeCode("drli"), uiModeCode("drli"), false},
-        {uiModeCode("selc"), uiModeCode("step"), false}, {uiModeCode("note"), uiModeCode("selc"), false},
+        {kModeStep, kModeStep, false},       {kModeStep, kModeSelect, true},
+        {kModeDrumLibrary, kModeNote, true}, {kModeDrumLibrary, kModeDrumLibrary, false},
+        {kModeSelect, kModeStep, false},     {kModeNote, kModeSelect, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
@@ -74,7 +65,7 @@ TEST(UiStateModes, EveryModeChangeRaisesTheRefreshFlags)
     UI_state state;
     state.m_cursor_invalid_staffs = {3};
     // The current mode again runs every step again.
-    state.setUIMode(uiModeCode("selc"));
+    state.setUIMode(kModeSelect);
     EXPECT_TRUE(state.m_uimode_changed);
     EXPECT_TRUE(state.m_cursor_changed);
     EXPECT_TRUE(state.m_needs_interface_refresh);
@@ -91,7 +82,7 @@ TEST(UiStateModes, PartsControlEmptiesTheSelection)
     item.m_packet_objnum = 4;
     state.m_sel_objects.push_back(item);
     state.m_sel_staffs.insert(TStaff_ident(1, 1));
-    state.setUIMode(uiModeCode("pctl"));
+    state.setUIMode(kModePartsControl);
     EXPECT_TRUE(state.m_sel_objects.empty());
     EXPECT_TRUE(state.m_sel_staffs.empty());
     EXPECT_TRUE(state.isPartsControlMode());
@@ -105,28 +96,24 @@ TEST(UiStateModes, PredicatesFollowTheMode)
         Predicate predicate;
         std::vector<std::uint32_t> modes;
     } cases[] = {
-        {"record input", &UI_state::isRecordInputMode, {uiModeCode("recd"), uiModeCode("reng")}},
-        {"recording",
-         &UI_state::isRecordingMode,
-         {uiModeCode("recd"), uiModeCode("reng"), uiModeCode("tdub"), uiModeCode("vdub")}},
-        {"pitch entry", &UI_state::isPitchEntryMode, {uiModeCode("grac"), uiModeCode("note"), uiModeCode("tabn")}},
+        {"record input", &UI_state::isRecordInputMode, {kModeRecord, kModeRecordEngaged}},
+        {"recording", &UI_state::isRecordingMode, {kModeRecord, kModeRecordEngaged, kModeTempoDub, kModeVelocityDub}},
+        {"pitch entry", &UI_state::isPitchEntryMode, {kModeGrace, kModeNote, kModeTabNote}},
         {"duration cursor",
          &UI_state::isDurationCursorMode,
-         {uiModeCode("beam"), uiModeCode("bend"), uiModeCode("grac"), uiModeCode("mrst"), uiModeCode("note"),
-          uiModeCode("rest")}},
-        {"rest entry without Shift", &UI_state::isRestEntryMode, {uiModeCode("mrst"), uiModeCode("rest")}},
+         {kModeBeamTool, kModeBend, kModeGrace, kModeMeasureRest, kModeNote, kModeRest}},
+        {"rest entry without Shift", &UI_state::isRestEntryMode, {kModeMeasureRest, kModeRest}},
         {"system object",
          &UI_state::isSystemObjectMode,
-         {uiModeCode("endg"), uiModeCode("ksig"), uiModeCode("mrep"), uiModeCode("rpet"), uiModeCode("tsig")}},
-        {"barline end with repeat type 0", &UI_state::isBarlineEndMode, {uiModeCode("dbar"), uiModeCode("fbar")}},
-        {"marking", &UI_state::isMarkingMode, {uiModeCode("dyna"), uiModeCode("expr"), uiModeCode("flow")}},
+         {kModeEnding, kModeKeySignature, kModeMeasureRepeat, kModeRepeat, kModeTimeSignature}},
+        {"barline end with repeat type 0", &UI_state::isBarlineEndMode, {kModeDoubleBar, kModeFinalBar}},
+        {"marking", &UI_state::isMarkingMode, {kModeDynamic, kModeExpression, kModeFlow}},
     };
-    const std::uint32_t probes[] = {uiModeCode("selc"), uiModeCode("note"), uiModeCode("rest"), uiModeCode("mrst"),
-                                    uiModeCode("grac"), uiModeCode("tabn"), uiModeCode("step"), uiModeCode("recd"),
-                                    uiModeCode("reng"), uiModeCode("tdub"), uiModeCode("vdub"), uiModeCode("beam"),
-                                    uiModeCode("bend"), uiModeCode("endg"), uiModeCode("ksig"), uiModeCode("mrep"),
-                                    uiModeCode("rpet"), uiModeCode("tsig"), uiModeCode("dbar"), uiModeCode("fbar"),
-                                    uiModeCode("dyna"), uiModeCode("expr"), uiModeCode("flow"), uiModeCode("none")};
+    const std::uint32_t probes[] = {
+        kModeSelect,    kModeNote,     kModeRest,          kModeMeasureRest,   kModeGrace,       kModeTabNote,
+        kModeStep,      kModeRecord,   kModeRecordEngaged, kModeTempoDub,      kModeVelocityDub, kModeBeamTool,
+        kModeBend,      kModeEnding,   kModeKeySignature,  kModeMeasureRepeat, kModeRepeat,      kModeTimeSignature,
+        kModeDoubleBar, kModeFinalBar, kModeDynamic,       kModeExpression,    kModeFlow,        kModeNone};
     for (const auto& c : cases) {
         for (const std::uint32_t mode : probes) {
             UI_state state;
@@ -140,11 +127,11 @@ TEST(UiStateModes, PredicatesFollowTheMode)
 TEST(UiStateModes, ShiftInNoteModeEntersRestsAndRepeatEndsABar)
 {
     UI_state state;
-    state.setUIMode(uiModeCode("note"));
+    state.setUIMode(kModeNote);
     EXPECT_FALSE(state.isRestEntryMode());
     state.m_keymod_shift = true;
     EXPECT_TRUE(state.isRestEntryMode());
-    state.m_uimode = uiModeCode("rpet");
+    state.m_uimode = kModeRepeat;
     EXPECT_FALSE(state.isBarlineEndMode());
     state.m_entry_repeat_type = 3;
     EXPECT_TRUE(state.isBarlineEndMode());
@@ -152,14 +139,17 @@ TEST(UiStateModes, ShiftInNoteModeEntersRestsAndRepeatEndsABar)
 
 TEST(UiStateModes, ObjectModesAreThePlacementModes)
 {
-    for (const char* mode : {"note", "tabn", "drli", "prsx", "clef", "rtac", "gtte", "gls2", "glis", "adjt"}) {
+    for (const std::uint32_t mode :
+         {kModeNote, kModeTabNote, kModeDrumLibrary, kModePresetExpression, kModeClef, kModeTempoChange, kModeTabTuning,
+          kModeGlissandoSecond, kModeGlissando, kModeAdjustTempo}) {
         UI_state state;
-        state.m_uimode = modeFromText(mode);
+        state.m_uimode = mode;
         EXPECT_TRUE(state.isObjectMode()) << mode;
     }
-    for (const char* mode : {"selc", "step", "recd", "reng", "tdub", "vdub", "perf", "pctl", "lnch", "none"}) {
+    for (const std::uint32_t mode : {kModeSelect, kModeStep, kModeRecord, kModeRecordEngaged, kModeTempoDub,
+                                     kModeVelocityDub, kModePerform, kModePartsControl, kModeLaunch, kModeNone}) {
         UI_state state;
-        state.m_uimode = modeFromText(mode);
+        state.m_uimode = mode;
         EXPECT_FALSE(state.isObjectMode()) << mode;
     }
 }
@@ -167,19 +157,19 @@ TEST(UiStateModes, ObjectModesAreThePlacementModes)
 TEST(UiStateModes, AllStavesModesAndTheirFlags)
 {
     UI_state state;
-    state.m_uimode = uiModeCode("tmpo");
+    state.m_uimode = kModeTempo;
     EXPECT_TRUE(state.isAllStavesMode());
-    state.m_uimode = uiModeCode("note");
+    state.m_uimode = kModeNote;
     EXPECT_FALSE(state.isAllStavesMode());
-    state.m_uimode = uiModeCode("ksig");
+    state.m_uimode = kModeKeySignature;
     EXPECT_TRUE(state.isAllStavesMode());
     state.m_key_all_staffs = false;
     EXPECT_FALSE(state.isAllStavesMode());
-    state.m_uimode = uiModeCode("expr");
+    state.m_uimode = kModeExpression;
     EXPECT_FALSE(state.isAllStavesMode());
     state.m_entry_expression.m_metapart_entry = true;
     EXPECT_TRUE(state.isAllStavesMode());
-    state.m_uimode = uiModeCode("swng");
+    state.m_uimode = kModeSwing;
     EXPECT_FALSE(state.isAllStavesMode());
     state.m_entry_swing_all = true;
     EXPECT_TRUE(state.isAllStavesMode());
@@ -189,21 +179,21 @@ TEST(UiStateModes, ClickCommandAndPerformanceDisplay)
 {
     UI_state state;
     EXPECT_EQ(state.clickCommand(), 4);
-    state.m_uimode = uiModeCode("prsx");
+    state.m_uimode = kModePresetExpression;
     EXPECT_EQ(state.clickCommand(), 271);
 
     const struct {
         std::int32_t setting;
-        const char* mode;
+        std::uint32_t mode;
         bool playing;
         bool shows;
     } cases[] = {
-        {1, "perf", false, true},  {1, "selc", true, false}, {2, "selc", true, true},
-        {2, "perf", false, false}, {0, "perf", true, false},
+        {1, kModePerform, false, true},  {1, kModeSelect, true, false},  {2, kModeSelect, true, true},
+        {2, kModePerform, false, false}, {0, kModePerform, true, false},
     };
     for (const auto& c : cases) {
         state.m_performance_display = c.setting;
-        state.m_uimode = modeFromText(c.mode);
+        state.m_uimode = c.mode;
         state.m_is_playing = c.playing;
         EXPECT_EQ(state.showsPerformanceDisplay(), c.shows) << c.setting << " " << c.mode << " " << c.playing;
     }
@@ -213,34 +203,34 @@ TEST(UiStateModes, ActionsAllowedByModePlaybackAndAnEmptyScore)
 {
     const struct {
         const char* what;
-        const char* mode;
+        std::uint32_t mode;
         bool playing;
         bool empty;
         std::int32_t command;
         bool enabled;
     } cases[] = {
-        {"engage tempo dub while playing", "selc", true, false, 227, false},
-        {"stop playback while playing", "selc", true, false, 168, true},
-        {"engage tempo dub in tempo dub", "tdub", true, false, 227, true},
-        {"stop playback in tempo dub", "tdub", true, false, 168, true},
-        {"a quarter note while playing", "selc", true, false, 415, false},
-        {"open score setup, empty score", "selc", false, true, 261, true},
-        {"a quarter note, empty score", "selc", false, true, 415, false},
-        {"launch screen command 901", "lnch", false, false, 901, false},
-        {"launch screen command 900", "lnch", false, false, 900, true},
-        {"launch screen keeps its set on an empty score", "lnch", false, true, 900, true},
-        {"parts control on an empty score", "pctl", false, true, 880, true},
-        {"parts control refuses a quarter note", "pctl", false, false, 415, false},
-        {"recording allows stop play or record", "recd", false, false, 169, true},
-        {"recording refuses a quarter note", "recd", false, false, 415, false},
-        {"delete last step entry outside step", "selc", false, false, 247, false},
-        {"delete last step entry in step", "step", false, false, 247, true},
-        {"a quarter note in select mode", "selc", false, false, 415, true},
+        {"engage tempo dub while playing", kModeSelect, true, false, 227, false},
+        {"stop playback while playing", kModeSelect, true, false, 168, true},
+        {"engage tempo dub in tempo dub", kModeTempoDub, true, false, 227, true},
+        {"stop playback in tempo dub", kModeTempoDub, true, false, 168, true},
+        {"a quarter note while playing", kModeSelect, true, false, 415, false},
+        {"open score setup, empty score", kModeSelect, false, true, 261, true},
+        {"a quarter note, empty score", kModeSelect, false, true, 415, false},
+        {"launch screen command 901", kModeLaunch, false, false, 901, false},
+        {"launch screen command 900", kModeLaunch, false, false, 900, true},
+        {"launch screen keeps its set on an empty score", kModeLaunch, false, true, 900, true},
+        {"parts control on an empty score", kModePartsControl, false, true, 880, true},
+        {"parts control refuses a quarter note", kModePartsControl, false, false, 415, false},
+        {"recording allows stop play or record", kModeRecord, false, false, 169, true},
+        {"recording refuses a quarter note", kModeRecord, false, false, 415, false},
+        {"delete last step entry outside step", kModeSelect, false, false, 247, false},
+        {"delete last step entry in step", kModeStep, false, false, 247, true},
+        {"a quarter note in select mode", kModeSelect, false, false, 415, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UI_state state;
-        state.m_uimode = modeFromText(c.mode);
+        state.m_uimode = c.mode;
         state.m_is_playing = c.playing;
         state.m_is_score_empty = c.empty;
         EXPECT_EQ(state.isActionEnabled(c.command), c.enabled);

@@ -3,9 +3,8 @@
 #include "ui/state/ui_state.h"
 
 #include "score/model/score_model.h"
-#include "tests/ui/mode_code.h"
-#include "tests/ui/temp_data_folder.h"
 #include "tests/playback/quiet_control.h"
+#include "tests/ui/temp_data_folder.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +17,11 @@ namespace {
 TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
 {
     UI_state state;
-    state.setUIMode(uiModeCode("step"));
+    state.setUIMode(kModeStep);
     state.m_needs_ui_instrument_update = false;
     state.m_cursor_changed = false;
     state.enterAccidentalMode(-1, 1, false, true);
-    EXPECT_EQ(state.m_uimode, uiModeCode("step"));
+    EXPECT_EQ(state.m_uimode, kModeStep);
     EXPECT_FALSE(state.m_needs_ui_instrument_update);
     EXPECT_TRUE(state.m_cursor_changed);
     EXPECT_EQ(state.m_entry_accidental, -1);
@@ -34,10 +33,10 @@ TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
         std::uint32_t from;
         bool instrument_update;
     } cases[] = {
-        {"from step entry", uiModeCode("step"), true},
-        {"from the drum library", uiModeCode("drli"), true},
-        {"from select", uiModeCode("selc"), false},
-        {"already in articulation", uiModeCode("arti"), false},
+        {"from step entry", kModeStep, true},
+        {"from the drum library", kModeDrumLibrary, true},
+        {"from select", kModeSelect, false},
+        {"already in articulation", kModeArticulation, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -45,7 +44,7 @@ TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
         s.m_uimode = c.from;
         s.m_cursor_invalid_staffs = {3};
         s.enterArticulationMode(7, true);
-        EXPECT_EQ(s.m_uimode, uiModeCode("arti"));
+        EXPECT_EQ(s.m_uimode, kModeArticulation);
         EXPECT_EQ(s.m_entry_articulation, 7);
         EXPECT_EQ(s.m_needs_ui_instrument_update, c.instrument_update);
         EXPECT_TRUE(s.m_uimode_changed);
@@ -56,28 +55,35 @@ TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
         EXPECT_TRUE(s.m_cursor_invalid_staffs.empty());
     }
     state.enterAccidentalMode(1, 0, true, false);
-    EXPECT_EQ(state.m_uimode, uiModeCode("accd"));
+    EXPECT_EQ(state.m_uimode, kModeAccidental);
     EXPECT_TRUE(state.m_needs_ui_instrument_update);
 }
 
 TEST(UiStatePlacement, ModePredicatesReadTheMode)
 {
     const struct {
-        const char* mode;
+        std::uint32_t mode;
         bool barline;
         bool note_entry;
         bool second_click;
         bool line_second_click;
     } cases[] = {
-        {"barl", true, false, false, false}, {"note", false, true, false, false}, {"tabn", false, true, false, false},
-        {"mrst", false, true, false, false}, {"oct2", false, false, true, true},  {"gls2", false, false, true, false},
-        {"gtc2", false, false, true, true},  {"slr2", false, false, true, false}, {"trl2", false, false, true, true},
-        {"oct1", false, false, false, false}, {"selc", false, false, false, false},
+        {kModeBarline, true, false, false, false},
+        {kModeNote, false, true, false, false},
+        {kModeTabNote, false, true, false, false},
+        {kModeMeasureRest, false, true, false, false},
+        {kModeOctaveSecond, false, false, true, true},
+        {kModeGlissandoSecond, false, false, true, false},
+        {kModeGuitarTechniqueSecond, false, false, true, true},
+        {kModeSlurSecond, false, false, true, false},
+        {kModeTrillSecond, false, false, true, true},
+        {kModeOctaveFirst, false, false, false, false},
+        {kModeSelect, false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         UI_state state;
-        state.m_uimode = modeCodeOf(c.mode);
+        state.m_uimode = c.mode;
         EXPECT_EQ(state.isBarlineMode(), c.barline);
         EXPECT_EQ(state.isNoteEntryMode(), c.note_entry);
         EXPECT_EQ(state.isSecondClickMode(), c.second_click);
@@ -86,7 +92,7 @@ TEST(UiStatePlacement, ModePredicatesReadTheMode)
     }
 
     UI_state state;
-    state.m_uimode = uiModeCode("hpn2");
+    state.m_uimode = kModeHairpinSecond;
     EXPECT_TRUE(state.isSecondClickMode());
     EXPECT_TRUE(state.isHairpinSecondClick());
     state.m_hairpin_as_text = true;
@@ -94,13 +100,13 @@ TEST(UiStatePlacement, ModePredicatesReadTheMode)
     state.m_hairpin_as_text = false;
     EXPECT_FALSE(state.isLineSecondClickMode());
 
-    state.m_uimode = uiModeCode("tsig");
+    state.m_uimode = kModeTimeSignature;
     state.m_meter_all_staffs = true;
     state.m_key_all_staffs = false;
     EXPECT_TRUE(state.isSignatureForAllStaves());
     state.m_meter_all_staffs = false;
     EXPECT_FALSE(state.isSignatureForAllStaves());
-    state.m_uimode = uiModeCode("ksig");
+    state.m_uimode = kModeKeySignature;
     EXPECT_FALSE(state.isSignatureForAllStaves());
     state.m_key_all_staffs = true;
     EXPECT_TRUE(state.isSignatureForAllStaves());
@@ -200,7 +206,7 @@ TEST_F(UiStateAttachedAudio, OnlyAFileTheEngineTakesIsAttached)
         EXPECT_EQ(state.attachAudioFile(document, {wide(c.path), u"/ignored.wav"}, error), c.taken);
         EXPECT_EQ(toUtf8(error), toUtf8(c.error));
         EXPECT_EQ(control.m_calls, c.calls);
-        EXPECT_EQ(state.m_uimode, c.placement ? uiModeCode("atau") : uiModeCode("selc"));
+        EXPECT_EQ(state.m_uimode, c.placement ? kModeAudioFile : kModeSelect);
         if (c.taken) {
             EXPECT_EQ(state.m_attached_audio_path, wide(c.path));
             EXPECT_EQ(state.m_attached_audio_name, wide(c.path.filename()));
@@ -215,7 +221,7 @@ TEST_F(UiStateAttachedAudio, OnlyAFileTheEngineTakesIsAttached)
     registerDispatcher(nullptr);
     // Without a playback engine nothing can take the file.
     EXPECT_FALSE(state.attachAudioFile(document, {wide(folder / "takes" / "good.wav")}, error));
-    EXPECT_EQ(state.m_uimode, uiModeCode("selc"));
+    EXPECT_EQ(state.m_uimode, kModeSelect);
 }
 
 }  // namespace

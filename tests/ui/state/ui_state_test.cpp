@@ -146,7 +146,7 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     state.m_return_pos = Score_pos(4, 0, 1);
     state.m_move_pos = Score_pos(6, 0, 1);
     // And what a reset puts back.
-    state.setUIMode(uiModeCode("note"));
+    state.setUIMode(kModeNote);
     state.m_sel_start = Score_pos(3, 0, 1);
     state.m_sel_objects.push_back(noteItem(1));
     state.m_debug.m_show_markers = true;
