@@ -2,7 +2,7 @@
 // One glyph of a glyph set: the characters to draw, their font, and the
 // glyph's metrics in units (already scaled to the staff space it was read for).
 
-#include "score/records/canvas_fontspec.h"
+#include "graphics/canvas_fontspec.h"
 #include "text/ustring.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // A surface and its cache are used by one thread at a time (the window
 // thread of a view, a print thread, the "GeneratePDF" thread).
 
-#include "score/records/canvas_fontspec.h"
+#include "graphics/canvas_fontspec.h"
 #include "text/ustring.h"
 
 #include <cstdint>

@@ -27,7 +27,7 @@ void Canvas_resources::release()
 {
     m_section = Canvas_section{};
     m_theme_colors.clear();
-    m_theme_adjustments = Score_theme_adjustments{};
+    m_theme_adjustments = Theme_adjustments{};
     m_theme_name.clear();
     m_device_colors.clear();
     for (Canvas_style_ref* ref : takeStyleRefs())

@@ -6,10 +6,9 @@
 // cache belongs to one thread at a time.
 
 #include "core/core_packet.h"
+#include "graphics/canvas_fontspec.h"
 #include "graphics/canvas_output.h"
-#include "score/records/canvas_fontspec.h"
-#include "score/records/score_theme.h"
-#include "score_tools/score_text_helpers.h"
+#include "graphics/theme_record.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -100,8 +99,8 @@ public:
     const Canvas_theme_colors* findThemeColors(std::int32_t element) const;
     void setThemeColors(std::int32_t element, const Canvas_color& stroke, const Canvas_color& fill);
     // Image and button brightness and contrast, -1..1 each.
-    Score_theme_adjustments& themeAdjustments() { return m_theme_adjustments; }
-    const Score_theme_adjustments& themeAdjustments() const { return m_theme_adjustments; }
+    Theme_adjustments& themeAdjustments() { return m_theme_adjustments; }
+    const Theme_adjustments& themeAdjustments() const { return m_theme_adjustments; }
     const ustring& themeName() const { return m_theme_name; }
     void setThemeName(ustring name) { m_theme_name = std::move(name); }
 
@@ -125,7 +124,7 @@ public:
 
 private:
     std::map<std::int32_t, Canvas_theme_colors> m_theme_colors;
-    Score_theme_adjustments m_theme_adjustments;
+    Theme_adjustments m_theme_adjustments;
     ustring m_theme_name;
     ustring m_image_folder;
     std::map<std::int32_t, Canvas_device_colors> m_device_colors;

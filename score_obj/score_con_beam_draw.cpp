@@ -2,7 +2,7 @@
 #include "score_obj/score_con_beam.h"
 
 #include "core/core_enum_codes.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_glyphset_record.h"
 #include "graphics/canvas_output.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_draw_opts.h"

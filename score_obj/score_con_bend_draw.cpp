@@ -3,7 +3,7 @@
 // or collected as an outline reduced to its hull.
 #include "score_obj/score_con_bend.h"
 
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_glyphset_record.h"
 #include "graphics/canvas_output.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_attach_request.h"

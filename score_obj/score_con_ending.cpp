@@ -2,7 +2,7 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_glyphset_record.h"
 #include "graphics/canvas_output.h"
 #include "score/document/score_region_list.h"
 #include "score/layout/score_drag_info.h"

@@ -3,7 +3,7 @@
 #include "core/core_packet.h"
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_glyphset_record.h"
 #include "graphics/canvas_output.h"
 #include "score/layout/score_draw_opts.h"
 #include "score/layout/score_layout.h"

@@ -10,11 +10,11 @@
 // other lengths in page units; y grows upward from the staff's middle line.
 // Caller's thread.
 
+#include "graphics/canvas_fontspec.h"
 #include "score/document/score_region_list.h"
 #include "score/layout/score_layout_types.h"
 #include "score/layout/score_object.h"
 #include "score/layout/score_stacked_text.h"
-#include "score/records/canvas_fontspec.h"
 #include "text/ustring.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Score_obj_notes::draw: ordinary drawing, identity (pick) drawing where each
 // sub-part is painted in the colour of its objsub, and region collection.
 #include "graphics/canvas_glyph_define.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_glyphset_record.h"
 #include "score/layout/score_draw_opts.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"

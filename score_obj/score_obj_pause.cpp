@@ -5,7 +5,7 @@
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "graphics/canvas_glyph_define.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_glyphset_record.h"
 #include "graphics/canvas_output.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_box.h"

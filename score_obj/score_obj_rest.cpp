@@ -6,7 +6,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
 #include "graphics/canvas_glyph_define.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_glyphset_record.h"
 #include "graphics/canvas_output.h"
 #include "score/document/score_part.h"
 #include "score/document/score_sys_staff.h"

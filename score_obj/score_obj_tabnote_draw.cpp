@@ -3,7 +3,7 @@
 // circle; on a hit-map surface each number is a rectangle in its objsub's
 // colour and the chord's other parts are painted in colour 1.
 #include "graphics/canvas_glyph_define.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_glyphset_record.h"
 #include "graphics/canvas_output.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_draw_opts.h"

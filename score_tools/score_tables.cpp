@@ -477,13 +477,6 @@ bool glyphsetFileName(std::int32_t glyphset, ustring& fileName)
     }
 }
 
-ustring keySymbolName(std::int32_t symbol)
-{
-    if (symbol < 1 || symbol > static_cast<std::int32_t>(kKeySymbolCount))
-        return ustring();
-    return translate(kKeySymbolNames[symbol - 1], kTablesCatalogue);
-}
-
 ustring performanceCommandName(std::int32_t command)
 {
     for (const Score_command_name_row* row = kPerformanceCommandNames; row->m_name != nullptr; ++row) {

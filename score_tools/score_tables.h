@@ -138,9 +138,6 @@ std::int32_t techniqueLevelOffset(std::int32_t technique);
 // codes without one.
 bool glyphsetFileName(std::int32_t glyphset, ustring& fileName);
 
-// "Keyboard symbol": the translated name of a special key; empty for codes
-// outside 1..42.
-ustring keySymbolName(std::int32_t symbol);
 // "UI command": the translated name of a live-performance command; empty
 // for an interface command that is not one.
 ustring performanceCommandName(std::int32_t command);

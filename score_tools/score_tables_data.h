@@ -49,10 +49,6 @@ struct Score_roman_row {
 inline constexpr std::size_t kRomanRowCount = 13;
 extern const Score_roman_row kRomanRows[kRomanRowCount];
 
-// By "Keyboard symbol" code - 1, codes 1..42; untranslated.
-inline constexpr std::size_t kKeySymbolCount = 42;
-extern const char16_t* const kKeySymbolNames[kKeySymbolCount];
-
 struct Score_command_name_row {
     std::int32_t m_command;  // "UI command"; 0 ends the table
     const char16_t* m_name;  // untranslated

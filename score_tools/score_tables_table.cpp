@@ -109,51 +109,6 @@ extern const Score_roman_row kRomanRows[kRomanRowCount] = {
     {40, u"XL"},  {10, u"X"},   {9, u"IX"},  {5, u"V"},    {4, u"IV"},  {1, u"I"},
 };
 
-extern const char16_t* const kKeySymbolNames[kKeySymbolCount] = {
-    u"?",            // 1 Nil
-    u"Spacebar",     // 2
-    u"Escape",       // 3
-    u"Tab",          // 4
-    u"Return/Enter", // 5
-    u"Backspace",    // 6
-    u"Up arrow",     // 7
-    u"Down arrow",   // 8
-    u"Left arrow",   // 9
-    u"Right arrow",  // 10
-    u"Page Up",      // 11
-    u"Page Down",    // 12
-    u"Home",         // 13
-    u"End",          // 14
-    u"F1",           // 15
-    u"F2",
-    u"F3",
-    u"F4",
-    u"F5",
-    u"F6",
-    u"F7",
-    u"F8",
-    u"F9",
-    u"F10",
-    u"F11",
-    u"F12",          // 26
-    u"Numpad 1",     // 27
-    u"Numpad 2",
-    u"Numpad 3",
-    u"Numpad 4",
-    u"Numpad 5",
-    u"Numpad 6",
-    u"Numpad 7",
-    u"Numpad 8",
-    u"Numpad 9",     // 35
-    u"Numpad 0",     // 36
-    u"Numpad dot",   // 37
-    u"Numpad slash", // 38
-    u"Numpad star",  // 39
-    u"Numpad minus", // 40
-    u"Numpad plus",  // 41
-    u"Numpad enter", // 42
-};
-
 extern const Score_command_name_row kPerformanceCommandNames[] = {
     {169, u"Stop"},                 // Stop play or record
     {171, u"Return"},               // Return playback

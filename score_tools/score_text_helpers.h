@@ -1,13 +1,13 @@
 #pragma once
-// Helpers shared by everything that handles text in a score: the order and
-// validity of font descriptions, the default text style of a packet, page-text
-// metadata kinds and text styles, lyric syllables, shortened names, the voices
-// of a voice filter, and two packet helpers. Free functions without state;
-// any thread.
+// Helpers shared by everything that handles text in a score: font
+// descriptions read from packets, the default text style of a packet,
+// page-text metadata kinds and text styles, lyric syllables, shortened names,
+// the voices of a voice filter, and two packet helpers. Free functions without
+// state; any thread.
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet.h"
-#include "score/records/canvas_fontspec.h"
+#include "graphics/canvas_fontspec.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -46,11 +46,6 @@ inline constexpr std::int32_t kMetadataDate = ENUM_METADATA_ID_DATE;
 inline constexpr std::int32_t kMetadataPageNumber = ENUM_METADATA_ID_PAGE_NUMBER;
 inline constexpr std::int32_t kMetadataPartName = ENUM_METADATA_ID_PART_NAME;
 
-// Families (as 16-bit units, a prefix first), variants, size, bold (false
-// first), italic. The key order of the drawing-resource cache's font maps.
-bool fontspecLess(const Canvas_fontspec& a, const Canvas_fontspec& b);
-// A family and a size above 0.
-bool fontspecIsValid(const Canvas_fontspec& fontspec);
 // "Font family", "Font variant", "Font size", "Font bold old", "Font italic
 // old"; an absent property leaves its member as it was.
 void readFontFromPacket(Canvas_fontspec& fontspec, const Core_packet& packet);

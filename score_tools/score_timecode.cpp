@@ -1,7 +1,6 @@
 #include "score_tools/score_timecode.h"
 
 #include "core/core_packet.h"
-#include "platform/threads.h"
 #include "text/format.h"
 #include "util/util_localization.h"
 
@@ -237,26 +236,4 @@ bool readTimecodeProperty(Score_timecode& timecode, const Core_packet& packet, s
     if (packet.checkStatus(packet.getUInt32Vector(property_id, list), property_id) != kPacketOk)
         return false;
     return timecode.fromList(list);
-}
-
-std::uint32_t currentTimeMs()
-{
-    return platform::millisecondClock();
-}
-
-double currentTimeSeconds()
-{
-    return currentTimeMs() / 1000.0;
-}
-
-void currentLocalTime(std::tm& out)
-{
-    const std::time_t now = std::time(nullptr);
-    if (localtime_r(&now, &out) == nullptr)
-        out = std::tm{};
-}
-
-std::uint32_t nullTimestamp()
-{
-    return 0;
 }

@@ -1,15 +1,13 @@
 #pragma once
 // Timecode: hours, minutes, seconds and frames at one of six frame-rate
 // kinds, its conversions to frame numbers, seconds and text, and its packet
-// form (a uint32 list [hours, minutes, seconds, frames]). Also the small clock
-// helpers of the dispatcher and the file writers. Values and pure functions;
-// any thread.
+// form (a uint32 list [hours, minutes, seconds, frames]). Values and pure
+// functions; any thread.
 
 #include "core/core_enum_codes.h"
 #include "text/ustring.h"
 
 #include <cstdint>
-#include <ctime>
 #include <vector>
 
 class Core_packet;
@@ -79,10 +77,3 @@ bool parseTimecode(Score_timecode& timecode, ustring_view text, std::int32_t kin
 // start frame"); false, the record unchanged, when it is absent, not four
 // long or out of range.
 bool readTimecodeProperty(Score_timecode& timecode, const Core_packet& packet, std::int32_t property_id);
-
-// Milliseconds of the system clock (wraps); the same in seconds.
-std::uint32_t currentTimeMs();
-double currentTimeSeconds();
-void currentLocalTime(std::tm& out);
-// The time stamp of a position change; always 0.
-std::uint32_t nullTimestamp();

@@ -1,8 +1,8 @@
 #pragma once
 // Internal to the controls: the set-up their areas and items share.
 
+#include "graphics/canvas_fontspec.h"
 #include "graphics/canvas_output.h"
-#include "score/records/canvas_fontspec.h"
 #include "text/ustring.h"
 #include "ui-interface/ui_interface_area.h"
 #include "ui-interface/ui_item.h"

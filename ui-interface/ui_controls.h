@@ -5,8 +5,8 @@
 // their command on release, the text box also through in-place editing.
 // Each builds its own items in its constructor. Interface thread only.
 
+#include "graphics/canvas_fontspec.h"
 #include "graphics/canvas_output.h"
-#include "score/records/canvas_fontspec.h"
 #include "text/ustring.h"
 #include "ui-interface/ui_interface_area.h"
 

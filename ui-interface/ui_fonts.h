@@ -3,7 +3,7 @@
 // asked for is resolved through the system's font matching to a family that
 // is installed (the asked name itself when nothing is installed). Any thread.
 
-#include "score/records/canvas_fontspec.h"
+#include "graphics/canvas_fontspec.h"
 #include "text/ustring.h"
 
 // "Microsoft YaHei" for Simplified Chinese, "Malgun Gothic" for Korean,

@@ -1,8 +1,8 @@
 #include "ui-interface/ui_interface.h"
 
-#include "score_tools/score_timecode.h"
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_text_editing.h"
+#include "util/system_clock.h"
 
 #include <algorithm>
 
@@ -24,11 +24,13 @@ float endImageHeight(const UI_interface_layout& layout, UI_image_ref image)
 
 UI_control_writer UI_interface::s_control_writer = writeControlToModel;
 double (*UI_interface::s_clock)() = currentTimeSeconds;
+UI_glyphset_loader UI_interface::s_glyphset_loader = nullptr;
 
 UI_interface::UI_interface(bool panesHorizontal) : m_panes_horizontal(panesHorizontal)
 {
     initGlyphset(m_glyphs);
-    loadGlyphset(kPanelGlyphset, m_glyph_packets);
+    if (s_glyphset_loader)
+        s_glyphset_loader(kPanelGlyphset, m_glyph_packets);
     reset();
 }
 

@@ -8,7 +8,7 @@
 // Interface thread only.
 
 #include "core/core_packet_list.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_glyphset_record.h"
 #include "graphics/canvas_output.h"
 #include "text/ustring.h"
 #include "ui-interface/ui_interface_layout.h"
@@ -48,6 +48,10 @@ struct UI_request_record {
 // Writes a control's value into the preferences record the host hands over
 // (writeControlToModel; tests may put another in its place).
 using UI_control_writer = void (*)(UI_interface_area& area, UI_preferences& preferences);
+
+// Appends the "Text style" packets of a glyph set to out; false for an id
+// without a set. The program registers the glyph sets' loader at start-up.
+using UI_glyphset_loader = bool (*)(std::int32_t glyphset_id, Core_packet_list& out);
 
 class UI_interface {
 public:
@@ -200,6 +204,8 @@ public:
     static UI_control_writer s_control_writer;
     // Seconds on the system clock; tests replace it.
     static double (*s_clock)();
+    // Fills m_glyph_packets at construction; none: it stays empty.
+    static UI_glyphset_loader s_glyphset_loader;
 
 private:
     // Every area of the main layout, then of each visible pane (last first).

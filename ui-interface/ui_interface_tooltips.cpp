@@ -4,10 +4,10 @@
 #include "ui-interface/ui_interface.h"
 
 #include "core/core_property_ids.h"
-#include "score_tools/score_tables.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_tooltip_sources.h"
+#include "util/key_symbol_names.h"
 #include "util/util_localization.h"
 
 #include <set>

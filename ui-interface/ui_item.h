@@ -5,8 +5,8 @@
 // pointer. Created with new, held by shared pointers in an area's lists.
 // Interface thread only.
 
+#include "graphics/canvas_fontspec.h"
 #include "graphics/canvas_output.h"
-#include "score/records/canvas_fontspec.h"
 #include "text/ustring.h"
 #include "ui-interface/ui_boundary.h"
 

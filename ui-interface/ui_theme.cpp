@@ -2,7 +2,7 @@
 
 #include "core/core_storage.h"
 #include "graphics/canvas_resources.h"
-#include "score/records/score_theme.h"
+#include "graphics/theme_record.h"
 #include "util/app_data_folder.h"
 #include "util/util_listed_file.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr char16_t kThemeExtension[] = u".tpk";
 
-Canvas_color canvasColorOf(const Score_theme_rgba& rgba)
+Canvas_color canvasColorOf(const Theme_rgba& rgba)
 {
     return Canvas_color{rgba[0], rgba[1], rgba[2], rgba[3]};
 }
@@ -18,7 +18,7 @@ Canvas_color canvasColorOf(const Score_theme_rgba& rgba)
 void applyThemePacket(Canvas_resources& theme, const Core_packet& packet)
 {
     readThemeAdjustment(theme.themeAdjustments(), packet);
-    Score_theme one;
+    Theme_record one;
     readThemeColor(one, packet);
     for (const auto& [element, color] : one.m_colors)
         theme.setThemeColors(element, canvasColorOf(color.m_stroke), canvasColorOf(color.m_fill));
@@ -46,7 +46,7 @@ int loadInterfaceTheme(const Core_packet_list* score_packets, Canvas_resources& 
 {
     int files_read = 0;
     const ustring folder = appDataSubfolder(kInterfaceThemesFolder);
-    theme.themeAdjustments() = Score_theme_adjustments{};
+    theme.themeAdjustments() = Theme_adjustments{};
     const ustring default_path = listedFilePath(folder, kDefaultThemeName, kThemeExtension);
     files_read += applyThemeFile(theme, default_path) ? 1 : 0;
     const ustring named_path = listedFilePath(folder, theme_name, kThemeExtension);

@@ -6,6 +6,7 @@
 #include "platform/graphics/gfx_typeface.h"
 #include "score_tools/chord_library.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "ui-interface/ui_interface.h"
 #include "ui/prefs/ui_preferences.h"
 
 #include <atomic>
@@ -20,6 +21,7 @@ void loadBuiltinTables(const ustring& dataFolder, const ustring& userDataDir)
 {
     startApplication(dataFolder);
     loadAllGlyphsets();
+    UI_interface::s_glyphset_loader = loadGlyphset;
     (void)UI_instrument_list::builtin();
     (void)UI_instrument_list::legacy();
     loadChordLibraries();

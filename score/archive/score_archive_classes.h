@@ -20,10 +20,10 @@
 // Registration runs on one thread before archives are used; afterwards
 // archives may run on any thread (the registry is only read).
 
+#include "graphics/canvas_fontspec.h"
 #include "score/layout/score_connector.h"
 #include "score/layout/score_layout_types.h"
 #include "score/layout/score_object.h"
-#include "score/records/canvas_fontspec.h"
 #include "score/values/score_dur.h"
 #include "score/values/score_pos.h"
 #include "text/ustring.h"

@@ -12,14 +12,14 @@
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_fontspec.h"
+#include "graphics/canvas_glyphset_record.h"
 #include "score/document/score_region_list.h"
 #include "score/layout/score_layout_entries.h"
 #include "score/layout/score_layout_types.h"
 #include "score/layout/score_page.h"
 #include "score/layout/score_system.h"
 #include "score/queries/score_measure_queries.h"
-#include "score/records/canvas_fontspec.h"
 #include "text/ustring.h"
 
 #include <cstdint>

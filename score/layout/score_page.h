@@ -3,8 +3,8 @@
 // view), the systems placed on it and its texts. Pages hang below y 0: top is
 // greater than bottom. Caller's thread.
 
+#include "graphics/canvas_fontspec.h"
 #include "score/layout/score_layout_types.h"
-#include "score/records/canvas_fontspec.h"
 #include "text/ustring.h"
 
 #include <cstdint>

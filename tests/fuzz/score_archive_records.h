@@ -6,13 +6,13 @@
 // registers, and chords of notes (registerScoreObjArchiveClasses).
 
 #include "core/core_packet.h"
+#include "graphics/canvas_fontspec.h"
 #include "score/archive/score_archive.h"
 #include "score/archive/score_archive_layout.h"
 #include "score/document/score_part_maps.h"
 #include "score/document/score_region_list.h"
 #include "score/document/score_segment_map.h"
 #include "score/document/score_seq_items.h"
-#include "score/records/canvas_fontspec.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/records/score_timesig.h"
 #include "score/values/pitch_list.h"

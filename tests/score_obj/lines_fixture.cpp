@@ -2,7 +2,7 @@
 
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_glyphset_record.h"
 #include "tests/score_obj/line_fixture.h"
 
 #include <gtest/gtest.h>

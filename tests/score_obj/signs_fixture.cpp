@@ -1,7 +1,7 @@
 #include "tests/score_obj/signs_fixture.h"
 
 #include "graphics/canvas_glyph_define.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/canvas_glyphset_record.h"
 
 namespace signs_test {
 

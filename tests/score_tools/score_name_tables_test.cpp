@@ -149,59 +149,6 @@ TEST(GlyphsetFiles, ByIdAndUntouchedOtherwise)
     EXPECT_EQ(name, u"keep");
 }
 
-TEST(KeyNames, EverySymbol)
-{
-    const char16_t* names[] = {
-        u"",
-        u"?",
-        u"Spacebar",
-        u"Escape",
-        u"Tab",
-        u"Return/Enter",
-        u"Backspace",
-        u"Up arrow",
-        u"Down arrow",
-        u"Left arrow",
-        u"Right arrow",
-        u"Page Up",
-        u"Page Down",
-        u"Home",
-        u"End",
-        u"F1",
-        u"F2",
-        u"F3",
-        u"F4",
-        u"F5",
-        u"F6",
-        u"F7",
-        u"F8",
-        u"F9",
-        u"F10",
-        u"F11",
-        u"F12",
-        u"Numpad 1",
-        u"Numpad 2",
-        u"Numpad 3",
-        u"Numpad 4",
-        u"Numpad 5",
-        u"Numpad 6",
-        u"Numpad 7",
-        u"Numpad 8",
-        u"Numpad 9",
-        u"Numpad 0",
-        u"Numpad dot",
-        u"Numpad slash",
-        u"Numpad star",
-        u"Numpad minus",
-        u"Numpad plus",
-        u"Numpad enter",
-        u"",
-    };  // codes 0 .. 43
-    for (std::int32_t code = 0; code <= 43; ++code)
-        EXPECT_EQ(keySymbolName(code), names[code]) << code;
-    EXPECT_EQ(keySymbolName(-1), u"");
-}
-
 TEST(PerformanceCommands, NamesOnlyForPerformanceCommands)
 {
     struct Case {
@@ -269,9 +216,7 @@ protected:
         std::filesystem::remove_all(folder);
         code = "t-tables-" + test;
         std::filesystem::create_directories(folder / code);
-        std::ofstream(folder / code / "score_tables.po", std::ios::binary) << "msgid \"Escape\"\n"
-                                                                              "msgstr \"Esc-Taste\"\n"
-                                                                              "msgid \"?\"\n"
+        std::ofstream(folder / code / "score_tables.po", std::ios::binary) << "msgid \"?\"\n"
                                                                               "msgstr \"Unbekannt\"\n"
                                                                               "msgid \"Jump stop\"\n"
                                                                               "msgstr \"Sprung: Halt\"\n"
@@ -292,11 +237,8 @@ protected:
     std::string code;
 };
 
-TEST_F(TranslatedNames, KeyCommandAndOctaveNamesAreTranslated)
+TEST_F(TranslatedNames, CommandAndOctaveNamesAreTranslated)
 {
-    EXPECT_EQ(keySymbolName(3), u"Esc-Taste");
-    EXPECT_EQ(keySymbolName(1), u"Unbekannt");
-    EXPECT_EQ(keySymbolName(4), u"Tab");
     EXPECT_EQ(performanceCommandName(198), u"Sprung: Halt");
     EXPECT_EQ(octaveMarkText(1, 3), u"8va bassa");
 }

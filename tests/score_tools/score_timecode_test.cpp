@@ -227,12 +227,11 @@ TEST(Timecode, ListForm)
     }
 }
 
-TEST(Timecode, ClearAndNullTimestamp)
+TEST(Timecode, Clear)
 {
     Score_timecode tc = timecode(1, 2, 3, 4);
     clearTimecode(tc);
     EXPECT_EQ(tc, Score_timecode{});
-    EXPECT_EQ(nullTimestamp(), 0u);
 }
 
 TEST(TimecodePacket, ReadsTheListThroughTheTextForm)
@@ -269,18 +268,6 @@ TEST(TimecodeNames, ShortAndLongNames)
     EXPECT_EQ(timecodeRateLongName(6), u"30 (NDF)");
     EXPECT_EQ(timecodeRateName(0), u"???");
     EXPECT_EQ(timecodeRateLongName(7), u"???");
-}
-
-TEST(TimecodeClock, SecondsFollowMilliseconds)
-{
-    const std::uint32_t before = currentTimeMs();
-    const double seconds = currentTimeSeconds();
-    const std::uint32_t after = currentTimeMs();
-    EXPECT_GE(seconds * 1000.0, static_cast<double>(before) - 1.0);
-    EXPECT_LE(seconds * 1000.0, static_cast<double>(after) + 1.0);
-    std::tm now{};
-    currentLocalTime(now);
-    EXPECT_GE(now.tm_year, 100);
 }
 
 }  // namespace

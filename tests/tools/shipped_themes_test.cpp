@@ -2,7 +2,7 @@
 // output element, and the themes laid over it name only real elements.
 #include "core/core_packet_list.h"
 #include "core/core_storage.h"
-#include "score/records/score_theme.h"
+#include "graphics/theme_record.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +15,14 @@ const std::filesystem::path kThemes = std::filesystem::path(SCRIVO_RESOURCES_FOL
 constexpr std::uint16_t kLastOutputElement = 131;
 
 // Reads one shipped theme; packets counts what the file held.
-Score_theme readShippedTheme(const char* file, std::size_t& packets_read)
+Theme_record readShippedTheme(const char* file, std::size_t& packets_read)
 {
     Core_storage storage;
     Core_packet_list packets;
     EXPECT_TRUE(storage.readPacketFile(utf8StringToWide((kThemes / file).string()), kStorageFormatXml, packets))
         << file;
     EXPECT_TRUE(storage.warnings().empty()) << file;
-    Score_theme theme;
+    Theme_record theme;
     for (const Core_packet_node* node = packets.firstNode(); node != packets.endNode(); node = node->m_next)
         readThemeColor(theme, node->m_packet);
     packets_read = packets.count();
@@ -32,13 +32,13 @@ Score_theme readShippedTheme(const char* file, std::size_t& packets_read)
 TEST(ShippedThemes, DefaultNamesEveryOutputElement)
 {
     std::size_t packets = 0;
-    const Score_theme theme = readShippedTheme("Default.tpk", packets);
+    const Theme_record theme = readShippedTheme("Default.tpk", packets);
     EXPECT_EQ(packets, kLastOutputElement + 1U) << "one colour per element, one adjustment";
     ASSERT_EQ(theme.m_colors.size(), kLastOutputElement);
     EXPECT_EQ(theme.m_colors.begin()->first, 1);
     EXPECT_EQ(theme.m_colors.rbegin()->first, kLastOutputElement);
     // The page is white, the tooltip is not the missing-entry colour.
-    EXPECT_EQ(theme.m_colors.at(54).m_fill, (Score_theme_rgba{1, 1, 1, 1}));
+    EXPECT_EQ(theme.m_colors.at(54).m_fill, (Theme_rgba{1, 1, 1, 1}));
     EXPECT_NE(theme.m_colors.at(80).m_fill, kThemeFallbackColor);
 }
 
@@ -46,7 +46,7 @@ TEST(ShippedThemes, LaidOverThemesNameRealElements)
 {
     for (const char* file : {"Parchment.tpk", "Dark.tpk"}) {
         std::size_t packets = 0;
-        const Score_theme theme = readShippedTheme(file, packets);
+        const Theme_record theme = readShippedTheme(file, packets);
         ASSERT_FALSE(theme.m_colors.empty()) << file;
         EXPECT_GE(theme.m_colors.begin()->first, 1) << file;
         EXPECT_LE(theme.m_colors.rbegin()->first, kLastOutputElement) << file;

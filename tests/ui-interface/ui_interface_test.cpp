@@ -1,6 +1,8 @@
 #include "ui-interface/ui_background.h"
 #include "ui-interface/ui_interface.h"
 
+#include "core/core_property_ids.h"
+
 #include "ui_test_canvas.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,28 @@ TEST(UiPanel, TooltipShowsOnTheSecondStillTick)
         pressed.onTimer();
     EXPECT_FALSE(pressed.m_tooltip_shown) << "pressing an area keeps its tooltip away";
     UI_interface::s_clock = savedClock;
+}
+
+TEST(UiPanel, ConstructionHandsTheGlyphPacketsToTheRegisteredLoader)
+{
+    const UI_glyphset_loader saved = UI_interface::s_glyphset_loader;
+    UI_interface::s_glyphset_loader = nullptr;
+    {
+        Test_panel panel;
+        EXPECT_TRUE(panel.m_glyph_packets.empty()) << "no loader registered";
+        EXPECT_EQ(panel.m_glyphs.m_glyphs.size(), 1u) << "the fallback glyph alone";
+    }
+    static std::int32_t asked = 0;
+    UI_interface::s_glyphset_loader = [](std::int32_t glyphset_id, Core_packet_list& out) {
+        asked = glyphset_id;
+        out.pushBack(Core_packet(PACKET_TEXT_STYLE));
+        return true;
+    };
+    Test_panel panel;
+    UI_interface::s_glyphset_loader = saved;
+    EXPECT_EQ(asked, 2) << "every panel loads glyph set 2";
+    ASSERT_EQ(panel.m_glyph_packets.count(), 1u);
+    EXPECT_EQ(panel.m_glyph_packets.firstNode()->m_packet.type(), PACKET_TEXT_STYLE);
 }
 
 TEST(UiPanel, HiddenPanelNeitherDrawsNorHits)

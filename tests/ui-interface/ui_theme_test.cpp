@@ -173,7 +173,7 @@ TEST_F(ThemeFolder, AdjustmentsStartAtZeroAndAbsentOnesKeepTheirValue)
     Canvas_resources theme;
     theme.themeAdjustments().m_button_brightness = 0.9F;
     loadInterfaceTheme(nullptr, theme, u"Bright");
-    const Score_theme_adjustments& values = theme.themeAdjustments();
+    const Theme_adjustments& values = theme.themeAdjustments();
     EXPECT_EQ(values.m_image_brightness, 0.5F);
     EXPECT_EQ(values.m_image_contrast, 0.75F);
     EXPECT_EQ(values.m_button_brightness, 0.0F) << "reset before the default is applied";

@@ -4,13 +4,13 @@
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "platform/graphics/gfx_typeface.h"
-#include "score_tools/score_tables.h"
 #include "tests/support/packet_list_of.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-interface/ui_tooltip_sources.h"
+#include "util/key_symbol_names.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // barline marks, and the insertion bar in the colour of the play state.
 // Screen canvas, page units, after the score. Window thread only.
 
-#include "score/records/canvas_fontspec.h"
+#include "graphics/canvas_fontspec.h"
 #include "text/ustring.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "score/records/score_theme.h"
+#include "graphics/theme_record.h"
 
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kColorComponents = 4;
 
-bool readColor(const Core_packet& packet, std::int32_t property_id, Score_theme_rgba& out)
+bool readColor(const Core_packet& packet, std::int32_t property_id, Theme_rgba& out)
 {
     std::vector<float> values;
     if (packet.getFloatVector(property_id, values) != kPacketOk || values.size() != kColorComponents)
@@ -21,7 +21,7 @@ bool readColor(const Core_packet& packet, std::int32_t property_id, Score_theme_
 
 }  // namespace
 
-void readThemeColor(Score_theme& theme, const Core_packet& packet)
+void readThemeColor(Theme_record& theme, const Core_packet& packet)
 {
     if (packet.type() != PACKET_THEME_COLOR)
         return;
@@ -33,7 +33,7 @@ void readThemeColor(Score_theme& theme, const Core_packet& packet)
     } catch (const Core_packet_error&) {
         return;
     }
-    Score_theme_color color;
+    Theme_element_color color;
     if (!readColor(packet, PROP_STROKE_COLOR, color.m_stroke))
         color.m_stroke = kThemeFallbackColor;
     if (!readColor(packet, PROP_FILL_COLOR, color.m_fill))
@@ -41,7 +41,7 @@ void readThemeColor(Score_theme& theme, const Core_packet& packet)
     theme.m_colors[element] = color;
 }
 
-void readThemeAdjustment(Score_theme_adjustments& values, const Core_packet& packet)
+void readThemeAdjustment(Theme_adjustments& values, const Core_packet& packet)
 {
     if (packet.type() != PACKET_THEME_ADJUSTMENT)
         return;

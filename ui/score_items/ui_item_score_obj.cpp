@@ -1,4 +1,4 @@
-#include "ui-interface/ui_item_score_obj.h"
+#include "ui/score_items/ui_item_score_obj.h"
 
 #include "core/core_packet.h"
 #include "score/document/score_sys_staff.h"

@@ -1,10 +1,9 @@
-#include "ui-interface/ui_item_score_obj.h"
+#include "ui/score_items/ui_item_score_obj.h"
 
 #include "core/core_packet.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_layout_types.h"
-
-#include "ui_test_canvas.h"
+#include "tests/ui-interface/ui_test_canvas.h"
 
 #include <gtest/gtest.h>
 
