@@ -6,7 +6,7 @@
 
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/document/score_layout_defaults.h"
 #include "score/tracks/score_instruments.h"
 #include "text/format.h"

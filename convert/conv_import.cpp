@@ -5,7 +5,7 @@
 #include "convert/conv_musicxml_reader.h"
 #include "convert/conv_tapelog_reader.h"
 #include "core/core_packet.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "util/util_localization.h"
 

@@ -7,7 +7,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "core/core_storage_reader.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "playback/dispatcher/ply_drum_set.h"
 #include "score/document/score_uuid.h"
 #include "score/tracks/score_instruments.h"

@@ -3,7 +3,7 @@
 // straight to the new document; the document check derives the rest.
 #include "convert/conv_musicxml_reader.h"
 #include "core/core_enum_codes.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/document/score_layout_defaults.h"
 #include "score/document/score_staff_setup.h"
 #include "score/tracks/score_instruments.h"

@@ -5,7 +5,7 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/check/score_document_check.h"
 #include "score/document/score_layout_defaults.h"
 #include "score/tracks/score_instruments.h"

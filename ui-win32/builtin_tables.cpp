@@ -2,7 +2,7 @@
 
 #include "app/app_startup.h"
 #include "graphics/canvas_fonts.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "platform/graphics/gfx_typeface.h"
 #include "score_tools/chord_library.h"
 #include "score_tools/instruments/ui_instrument_list.h"

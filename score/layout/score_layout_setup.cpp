@@ -3,7 +3,7 @@
 #include "score/layout/score_layout.h"
 
 #include "core/core_property_ids.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/document/score_document.h"
 #include "score/document/score_layout_defaults.h"
 #include "score/document/score_meta_lists.h"

@@ -4,7 +4,7 @@
 #include "score/pasteup/score_pasteup_driver.h"
 
 #include "core/core_property_ids.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/document/score_meta_lists.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"

@@ -8,7 +8,7 @@
 #include "score_obj/score_con_title.h"
 
 #include "graphics/canvas_fonts.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "score/document/score_document.h"

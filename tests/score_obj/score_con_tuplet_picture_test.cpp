@@ -2,7 +2,7 @@
 // glyph set and fonts into the build folder as tuplets.png.
 #include "core/core_packet_list.h"
 #include "graphics/canvas_fonts.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "score/layout/score_draw_opts.h"

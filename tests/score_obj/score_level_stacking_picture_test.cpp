@@ -6,7 +6,7 @@
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "graphics/canvas_fonts.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "score/document/score_region_list.h"

@@ -6,7 +6,7 @@
 // chord symbol with its diagram over the open chord and an A minor seventh
 // with its diagram further on.
 #include "graphics/canvas_fonts.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "core/core_enum_codes.h"

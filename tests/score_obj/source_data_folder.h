@@ -4,7 +4,7 @@
 // this executable (the expression list's) has set. Glyph sets loaded from
 // either folder are dropped on the way in and out.
 
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "util/app_data_folder.h"
 
 class Source_data_folder {

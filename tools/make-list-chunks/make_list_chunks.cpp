@@ -5,7 +5,7 @@
 // the copy of its text styles (graphics/canvas_glyphset_styles.h).
 // The build runs it over the data folder's lists; the XML stays the source.
 #include "core/core_storage.h"
-#include "graphics/canvas_glyphset_styles.h"
+#include "graphics/glyphsets/canvas_glyphset_styles.h"
 #include "text/text_convert.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "convert/conv_musicxml_writer.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_skia_makepdf.h"
 #include "platform/graphics/gfx_typeface.h"
 #include "score/check/score_document_check.h"

@@ -4,7 +4,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_fonts.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/document/score_document.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"

@@ -1,4 +1,4 @@
-#include "graphics/canvas_glyphset_styles.h"
+#include "graphics/glyphsets/canvas_glyphset_styles.h"
 
 #include "core/core_file_stamp.h"
 #include "core/core_property_ids.h"

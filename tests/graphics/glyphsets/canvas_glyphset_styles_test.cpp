@@ -1,12 +1,12 @@
 // The text styles of a glyph set kept apart: read while the set's file is
 // what they were made from, and loadGlyphset hands out the same packets
 // either way.
-#include "graphics/canvas_glyphset_styles.h"
+#include "graphics/glyphsets/canvas_glyphset_styles.h"
 
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_fonts.h"
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
 

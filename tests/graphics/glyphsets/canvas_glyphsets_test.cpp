@@ -1,4 +1,4 @@
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"

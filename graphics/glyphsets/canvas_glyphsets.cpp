@@ -1,9 +1,9 @@
-#include "graphics/canvas_glyphsets.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_fonts.h"
-#include "graphics/canvas_glyphset_styles.h"
+#include "graphics/glyphsets/canvas_glyphset_styles.h"
 #include "score_tools/score_tables.h"
 #include "score_tools/score_text_helpers.h"
 #include "text/text_convert.h"
