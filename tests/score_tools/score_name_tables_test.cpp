@@ -3,6 +3,8 @@
 #include "text/text_convert.h"
 #include "util/util_localization.h"
 
+#include "tests/support/temp_catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -209,32 +211,15 @@ TEST(PerformanceCommands, NamesOnlyForPerformanceCommands)
 // Names come from the "score_tables" catalogue.
 class TranslatedNames : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder = std::filesystem::temp_directory_path() / ("scrivo-tables-" + std::to_string(getpid()) + "-" + test);
-        std::filesystem::remove_all(folder);
-        code = "t-tables-" + test;
-        std::filesystem::create_directories(folder / code);
-        std::ofstream(folder / code / "score_tables.po", std::ios::binary) << "msgid \"?\"\n"
-                                                                              "msgstr \"Unbekannt\"\n"
-                                                                              "msgid \"Jump stop\"\n"
-                                                                              "msgstr \"Sprung: Halt\"\n"
-                                                                              "msgid \"8vb\"\n"
-                                                                              "msgstr \"8va bassa\"\n"
-                                                                              "msgid \"slap\"\n"
-                                                                              "msgstr \"Schlag\"\n";
-        setLocalizationFolder(utf8StringToWide(folder.string()));
-        loadLanguageCatalog(utf8StringToWide(code));
-    }
-    void TearDown() override
-    {
-        setLocalizationFolder(u"");
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    std::filesystem::path folder;
-    std::string code;
+    test_support::Temp_catalogue catalogue{"tables-", "score_tables.po",
+                                           "msgid \"?\"\n"
+                                           "msgstr \"Unbekannt\"\n"
+                                           "msgid \"Jump stop\"\n"
+                                           "msgstr \"Sprung: Halt\"\n"
+                                           "msgid \"8vb\"\n"
+                                           "msgstr \"8va bassa\"\n"
+                                           "msgid \"slap\"\n"
+                                           "msgstr \"Schlag\"\n"};
 };
 
 TEST_F(TranslatedNames, CommandAndOctaveNamesAreTranslated)

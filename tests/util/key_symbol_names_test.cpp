@@ -3,6 +3,8 @@
 #include "text/text_convert.h"
 #include "util/util_localization.h"
 
+#include "tests/support/temp_catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -69,28 +71,11 @@ TEST(KeyNames, EverySymbol)
 // Names come from the "score_tables" catalogue.
 class TranslatedKeyNames : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder = std::filesystem::temp_directory_path() / ("scrivo-key-names-" + std::to_string(getpid()) + "-" + test);
-        std::filesystem::remove_all(folder);
-        code = "t-keys-" + test;
-        std::filesystem::create_directories(folder / code);
-        std::ofstream(folder / code / "score_tables.po", std::ios::binary) << "msgid \"Escape\"\n"
-                                                                              "msgstr \"Esc-Taste\"\n"
-                                                                              "msgid \"?\"\n"
-                                                                              "msgstr \"Unbekannt\"\n";
-        setLocalizationFolder(utf8StringToWide(folder.string()));
-        loadLanguageCatalog(utf8StringToWide(code));
-    }
-    void TearDown() override
-    {
-        setLocalizationFolder(u"");
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    std::filesystem::path folder;
-    std::string code;
+    test_support::Temp_catalogue catalogue{"keys-", "score_tables.po",
+                                           "msgid \"Escape\"\n"
+                                           "msgstr \"Esc-Taste\"\n"
+                                           "msgid \"?\"\n"
+                                           "msgstr \"Unbekannt\"\n"};
 };
 
 TEST_F(TranslatedKeyNames, NamesWithACatalogueEntryAreTranslated)
