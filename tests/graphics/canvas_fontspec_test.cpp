@@ -1,20 +1,12 @@
 #include "graphics/canvas_fontspec.h"
 
+#include "tests/support/fontspec_of.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-Canvas_fontspec font(const char16_t* family, float size, bool bold = false, bool italic = false,
-                     const char16_t* variant = u"")
-{
-    Canvas_fontspec fontspec;
-    fontspec.m_font_family = family;
-    fontspec.m_font_variant = variant;
-    fontspec.m_font_size = size;
-    fontspec.m_font_bold = bold;
-    fontspec.m_font_italic = italic;
-    return fontspec;
-}
+using test_support::fontspecOf;
 
 TEST(FontspecOrder, ComparesMemberByMemberWithPrefixFirst)
 {
@@ -22,24 +14,24 @@ TEST(FontspecOrder, ComparesMemberByMemberWithPrefixFirst)
         Canvas_fontspec less, more;
     };
     const Case cases[] = {
-        {font(u"Arial", 20), font(u"Arial Black", 8)},  // prefix family first
-        {font(u"Arial", 8, false, false, u"Bold"), font(u"Arial", 8, false, false, u"Italic")},
-        {font(u"Arial", 8), font(u"Arial", 9)},
-        {font(u"Arial", 8, false, true), font(u"Arial", 8, true, false)},  // bold before italic
-        {font(u"Arial", 8, true, false), font(u"Arial", 8, true, true)},  // only italic differs
+        {fontspecOf(u"Arial", 20), fontspecOf(u"Arial Black", 8)},  // prefix family first
+        {fontspecOf(u"Arial", 8, false, false, u"Bold"), fontspecOf(u"Arial", 8, false, false, u"Italic")},
+        {fontspecOf(u"Arial", 8), fontspecOf(u"Arial", 9)},
+        {fontspecOf(u"Arial", 8, false, true), fontspecOf(u"Arial", 8, true, false)},  // bold before italic
+        {fontspecOf(u"Arial", 8, true, false), fontspecOf(u"Arial", 8, true, true)},  // only italic differs
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(fontspecLess(c.less, c.more));
         EXPECT_FALSE(fontspecLess(c.more, c.less));
     }
-    EXPECT_FALSE(fontspecLess(font(u"Arial", 8), font(u"Arial", 8)));
+    EXPECT_FALSE(fontspecLess(fontspecOf(u"Arial", 8), fontspecOf(u"Arial", 8)));
 }
 
 TEST(FontspecValidity, NeedsFamilyAndPositiveSize)
 {
-    EXPECT_TRUE(fontspecIsValid(font(u"Times", 12)));
-    EXPECT_FALSE(fontspecIsValid(font(u"", 12)));
-    EXPECT_FALSE(fontspecIsValid(font(u"Times", 0)));
+    EXPECT_TRUE(fontspecIsValid(fontspecOf(u"Times", 12)));
+    EXPECT_FALSE(fontspecIsValid(fontspecOf(u"", 12)));
+    EXPECT_FALSE(fontspecIsValid(fontspecOf(u"Times", 0)));
 }
 
 }  // namespace

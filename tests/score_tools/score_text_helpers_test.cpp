@@ -2,30 +2,22 @@
 
 #include "core/core_property_ids.h"
 
+#include "tests/support/fontspec_of.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-Canvas_fontspec font(const char16_t* family, float size, bool bold = false, bool italic = false,
-                     const char16_t* variant = u"")
-{
-    Canvas_fontspec fontspec;
-    fontspec.m_font_family = family;
-    fontspec.m_font_variant = variant;
-    fontspec.m_font_size = size;
-    fontspec.m_font_bold = bold;
-    fontspec.m_font_italic = italic;
-    return fontspec;
-}
+using test_support::fontspecOf;
 
 TEST(FontFromPacket, AbsentPropertiesKeepTheirMembers)
 {
     Core_packet packet(PACKET_TEXT_STYLE);
     ASSERT_EQ(packet.setString(PROP_FONT_FAMILY, u"Liberation Serif"), kPacketOk);
     ASSERT_EQ(packet.setFloat(PROP_FONT_SIZE, 14.0f), kPacketOk);
-    Canvas_fontspec fontspec = font(u"Old", 9, true, true, u"Bold Italic");
+    Canvas_fontspec fontspec = fontspecOf(u"Old", 9, true, true, u"Bold Italic");
     readFontFromPacket(fontspec, packet);
-    EXPECT_EQ(fontspec, font(u"Liberation Serif", 14, true, true, u"Bold Italic"));
+    EXPECT_EQ(fontspec, fontspecOf(u"Liberation Serif", 14, true, true, u"Bold Italic"));
 }
 
 TEST(MetadataStyles, MapBothWaysAndEverythingElseToNone)
