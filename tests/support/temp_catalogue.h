@@ -21,7 +21,8 @@ public:
     Temp_catalogue(const std::string& prefix, const std::string& file, const std::string& text)
     {
         const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_folder = std::filesystem::temp_directory_path() / ("scrivo-" + prefix + std::to_string(getpid()) + "-" + test);
+        m_folder =
+            std::filesystem::temp_directory_path() / ("scrivo-" + prefix + std::to_string(getpid()) + "-" + test);
         std::filesystem::remove_all(m_folder);
         const std::string code = "t-" + prefix + test;
         std::filesystem::create_directories(m_folder / code);
