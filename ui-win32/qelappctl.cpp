@@ -1,9 +1,10 @@
 #include "ui-win32/qelappctl.h"
 
 #include "app/app_engine.h"
+#include "platform/window/window.h"
 #include "playback/dispatcher/ply_app_signals.h"
-#include "ui-win32/qelappctl_windows.h"
 #include "score/model/score_model.h"
+#include "ui-win32/qelappctl_windows.h"
 
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"

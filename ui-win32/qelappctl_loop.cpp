@@ -2,6 +2,7 @@
 // queue and the window threads' end events, and turns each wake-up into
 // window messages, a device reopen or a new window thread.
 #include "platform/threads.h"
+#include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_control.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelappctl.h"

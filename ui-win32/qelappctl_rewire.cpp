@@ -5,6 +5,7 @@
 #include "ui-win32/app_paths.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
+#include "ui-win32/qelscoredoc.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/app_messages.h"
 #include "util/util_localization.h"

@@ -6,6 +6,7 @@
 
 #include "platform/registry.h"
 #include "platform/threads.h"
+#include "playback/dispatcher/ply_app_signals.h"
 #include "text/ustring.h"
 #include "ui-products/app_version_info.h"
 #include "ui-win32/instance_handoff.h"
@@ -22,11 +23,9 @@
 namespace platform::window {
 class Display;
 }
-class Ply_app_signals;
 class Score_model;
 class Score_window_link;
 
-inline constexpr std::size_t kAppEventCount = 4;
 inline constexpr float kReferenceDpi = 96.0f;
 
 // How the run's arguments read: the installer switches, or the path to open.

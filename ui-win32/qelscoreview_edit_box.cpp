@@ -5,6 +5,7 @@
 // text-format bar.
 #include "ui-win32/qelscoreview.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "graphics/canvas_output.h"
@@ -15,8 +16,8 @@
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
-#include "ui/edit/ui_edit_command.h"
 #include "ui/actions/ui_inplace.h"
+#include "ui/edit/ui_edit_command.h"
 #include "ui/state/ui_state.h"
 
 #include <algorithm>
@@ -30,7 +31,6 @@ constexpr float kEditMinWidth = 60.0f;
 constexpr float kEditSpare = 20.0f;
 constexpr std::int32_t kAlignCentre = 2;
 constexpr std::int32_t kAlignRight = 3;
-constexpr std::int32_t kActionDeleteSelection = 64;
 constexpr std::int32_t kInplaceCommitKind = 2;
 
 }  // namespace
@@ -192,7 +192,7 @@ void QelScoreView::commitEdit(bool advance)
         m_host->focus();
     bool changed = false;
     if (text.empty() && empty) {
-        changed = m_window.performAction(kActionDeleteSelection, false);
+        changed = m_window.performAction(ENUM_UI_COMMAND_DELS, false);
     } else {
         UI_edit_command command(kInplaceCommitKind);
         command.m_inplace_packet = *m_edit_packet;

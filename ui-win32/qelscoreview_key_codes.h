@@ -34,15 +34,6 @@ inline constexpr std::uint32_t kVkDivide = 0x6F;
 inline constexpr std::uint32_t kVkF1 = 0x70;
 inline constexpr std::uint32_t kVkF12 = 0x7B;
 
-// Control characters of typed text, as the view's character input and the
-// edit box's commit and cancel messages carry them.
-inline constexpr char32_t kCharBackspace = 0x08;
-inline constexpr char32_t kCharTab = 0x09;
-inline constexpr char32_t kCharReturn = 0x0D;
-inline constexpr char32_t kCharEscape = 0x1B;
-inline constexpr char32_t kCharSpace = 0x20;
-inline constexpr char32_t kCharDelete = 0x7F;
-
 // Key flags, as the high word of a key message's lParam.
 inline constexpr std::uint32_t kKeyFlagExtended = 0x0100;
 inline constexpr std::uint32_t kKeyFlagRepeat = 0x4000;

@@ -57,15 +57,15 @@ std::uint32_t modifiersAfterKey(std::uint32_t key, bool down, std::uint32_t modi
 std::int32_t charSymbol(char32_t c)
 {
     switch (c) {
-    case kCharBackspace:
+    case win::kCharBackspace:
         return ENUM_KEYBOARD_SYMBOL_ERASE;
-    case kCharTab:
+    case win::kCharTab:
         return ENUM_KEYBOARD_SYMBOL_TAB;
-    case kCharReturn:
+    case win::kCharReturn:
         return ENUM_KEYBOARD_SYMBOL_RETURN;
-    case kCharEscape:
+    case win::kCharEscape:
         return ENUM_KEYBOARD_SYMBOL_ESCAPE;
-    case kCharSpace:
+    case win::kCharSpace:
         return ENUM_KEYBOARD_SYMBOL_SPACEBAR;
     default:
         return kKeySymbolNil;
@@ -74,7 +74,7 @@ std::int32_t charSymbol(char32_t c)
 
 bool isKeypadCharacter(char32_t c)
 {
-    return c == kCharReturn || c == U'*' || c == U'+' || (c >= U'-' && c <= U'9');
+    return c == win::kCharReturn || c == U'*' || c == U'+' || (c >= U'-' && c <= U'9');
 }
 
 // The editing state wants the system's pointer, not the score's own feedback.
@@ -330,7 +330,7 @@ void QelScoreView::onKeyDown(std::uint32_t received, std::uint32_t flags)
     const bool keypadEnter = key == kVkReturn && (flags & kKeyFlagExtended) != 0;
     const std::int32_t symbol = keypadEnter ? kKeypadEnterSymbol : keySymbolOf(key);
     const std::int32_t action = m_ui_state->matchKey(0, symbol, kPress);
-    if (action != kUICommandNone)
+    if (action != ENUM_UI_COMMAND_NONE)
         performKeyAction(action);
 }
 
@@ -340,7 +340,7 @@ void QelScoreView::onKeyUp(std::uint32_t key)
     if (m_ui_state == nullptr)
         return;
     const std::int32_t action = m_ui_state->matchKey(static_cast<char16_t>(key), keySymbolOf(key), kRelease);
-    if (action != kUICommandNone)
+    if (action != ENUM_UI_COMMAND_NONE)
         performKeyAction(action);
 }
 
@@ -361,7 +361,7 @@ void QelScoreView::onChar(char32_t character, std::uint32_t flags)
         return;
     }
     const std::int32_t action = m_ui_state->matchKey(c, charSymbol(character), kPress);
-    if (action != kUICommandNone)
+    if (action != ENUM_UI_COMMAND_NONE)
         performKeyAction(action);
 }
 
@@ -372,7 +372,7 @@ void QelScoreView::onKey(win::Window&, const win::KeyEvent& event)
 
 void QelScoreView::takeCharacter(char32_t character, win::Modifiers modifiers)
 {
-    if (character == 0 || character == kCharDelete)
+    if (character == 0 || character == win::kCharDelete)
         return;
     dispatchMessage([&] {
         readModifierKeys(modifiers);
@@ -402,7 +402,7 @@ bool QelScoreView::takeKey(const win::KeyEvent& event)
     });
     // The character of the press follows as a message of its own, handled or
     // not, as the keyboard's translation makes it.
-    if (event.character != 0 && event.character != kCharDelete)
+    if (event.character != 0 && event.character != win::kCharDelete)
         dispatchMessage([&] { onChar(event.character, key.flags); });
     return false;
 }
@@ -443,7 +443,7 @@ void QelScoreView::onMessage(win::Window& window, const win::Message& message)
     dispatchMessage([&] {
         switch (message.number) {
         case kMsgCommitEdit:
-            commitEdit(message.first == kCharTab || message.first == kCharSpace);
+            commitEdit(message.first == win::kCharTab || message.first == win::kCharSpace);
             invalidateAll();
             setPointerCursor(1);
             return;

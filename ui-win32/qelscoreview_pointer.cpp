@@ -4,14 +4,15 @@
 // zooming at a point, the pointer cursor and typed expressions.
 #include "ui-win32/qelscoreview.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_header.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_connector.h"
 #include "score/layout/score_frame.h"
-#include "score/layout/score_measure_record.h"
 #include "score/layout/score_layout.h"
+#include "score/layout/score_measure_record.h"
 #include "score/layout/score_object.h"
 #include "score/layout/score_page.h"
 #include "score/layout/score_pasteup_ctx.h"
@@ -36,14 +37,6 @@ namespace win = platform::window;
 
 namespace {
 
-constexpr std::int32_t kActionModeClick = 3;
-constexpr std::int32_t kActionPointerDown = 4;
-constexpr std::int32_t kActionPointerUp = 5;
-constexpr std::int32_t kActionResetMeasureWidth = 157;
-constexpr std::int32_t kActionShiftStaffClick = 160;
-constexpr std::int32_t kActionGtteRelease = 253;
-constexpr std::int32_t kActionPrsxPress = 271;
-constexpr std::int32_t kActionRespellChord = 309;
 constexpr std::uint32_t kStrokePauseMs = 1500;
 constexpr float kStrokeMargin = 2.0f;
 constexpr std::int32_t kStrokePixelMargin = 2;
@@ -141,15 +134,15 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
         objectsAt(event.x, event.y, hits);
         if (!hits.empty() && hits.front().m_score_obj_type == kObjectTypeChordSymbol) {
             state.addSelectedObject(hits.front());
-            runViewAction(kActionRespellChord);
+            runViewAction(ENUM_UI_COMMAND_CHEN);
             state.clearSelection();
         } else {
             m_pointer_mode = kPointerModeActionMoved;
-            runViewAction(kActionPointerDown);
+            runViewAction(ENUM_UI_COMMAND_INSERT_START);
         }
     } else if (!touchRefused) {
         m_pointer_mode = kPointerModeActionPressed;
-        runViewAction(state.m_uimode == kModePresetExpression ? kActionPrsxPress : kActionPointerDown);
+        runViewAction(state.m_uimode == kModePresetExpression ? ENUM_UI_COMMAND_PXPM : ENUM_UI_COMMAND_INSERT_START);
     }
 }
 
@@ -186,7 +179,7 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
         if (single.m_score_obj_type == kObjectTypeBarline && single.m_screen_objsub == kBarlineWidthHandle) {
             updatePointInfo(state, *layout, x, y);
             state.m_context_info.m_bound_pos.m_marker = single.m_from_pos.m_marker;
-            runViewAction(kActionResetMeasureWidth);
+            runViewAction(ENUM_UI_COMMAND_MRFW);
         }
     } else if (event.click_count == 2 && state.m_keymod_count == 0) {
         if (one && (single.m_sel_type == kSelectionPartObject || single.m_sel_type == kSelectionTextObject) &&
@@ -328,8 +321,8 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
         case kPointerModeActionPressed:
         case kPointerModeActionMoved:
             if (!panelHandled && state.m_uimode != kModeTabTuning) {
-                runViewAction(kActionModeClick);
-                runViewAction(kActionPointerUp);
+                runViewAction(ENUM_UI_COMMAND_INSERT);
+                runViewAction(ENUM_UI_COMMAND_INSERT_DONE);
             }
             break;
         case kPointerModeInkStroke:
@@ -348,9 +341,9 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     if (doc == nullptr)
         return;
     if (state.m_uimode == kModeTabTuning && !panelHandled)
-        runViewAction(kActionGtteRelease);
+        runViewAction(ENUM_UI_COMMAND_OTTD);
     if (m_click_hit_staff && state.m_keymod_shift)
-        runViewAction(kActionShiftStaffClick);
+        runViewAction(ENUM_UI_COMMAND_SHSC);
     m_click_hit_staff = false;
     refreshFromState();
 }

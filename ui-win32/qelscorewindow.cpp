@@ -66,17 +66,6 @@ void resetLaunchScreenShown(bool shown)
     g_launch_screen_shown.store(shown);
 }
 
-QelScoreWindow::QelScoreWindow() : m_ui_state(new UI_state), m_menus(std::make_unique<QelWindowMenus>()) {}
-
-QelScoreWindow::~QelScoreWindow()
-{
-    if (m_doc != nullptr)
-        releaseDocument();
-    delete m_doc;
-    m_doc = nullptr;
-    delete m_ui_state;
-}
-
 bool QelScoreWindow::openDocument(const ustring& path, bool takePending, bool asTemplate)
 {
     m_ui_state->m_layout_index = 0;

@@ -50,9 +50,6 @@ class Score_model;
 enum class Score_open_step : std::uint8_t;
 class UI_state;
 
-// Menu commands the frame answers itself.
-inline constexpr std::int32_t kCommandQuit = 32799;
-inline constexpr std::int32_t kCommandClose = 32805;
 // The close message the frame posts to itself once its document is closed.
 inline constexpr std::uint32_t kMsgFrameClose = 0x0010;
 // The first window's screenshot, posted to itself after its document's

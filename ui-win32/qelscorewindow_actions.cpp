@@ -22,11 +22,6 @@ namespace {
 
 constexpr char kActionsSource[] = "qelscorewindow";
 constexpr std::int32_t kVariantWithWaitBox = 7;
-constexpr std::int32_t kActionWaitBox = 250;
-constexpr std::int32_t kActionInsertAtCursor = 3;
-constexpr std::int32_t kActionInsertDone = 5;
-constexpr std::int32_t kActionReturnPlayback = 171;
-constexpr std::int32_t kActionHideRestingStaves = 87;
 
 }  // namespace
 
@@ -57,7 +52,7 @@ bool QelScoreWindow::performAction(std::int32_t action, bool refresh)
                 box->destroyWindow();
         }
     } boxScope{*this, box};
-    if (m_product_variant == kVariantWithWaitBox && action == kActionWaitBox) {
+    if (m_product_variant == kVariantWithWaitBox && action == ENUM_UI_COMMAND_CTRH) {
         box = openModelessBox(translate(u"Please wait...", kActionsSource), nullptr);
         m_action_box_shown = true;
     }
@@ -71,7 +66,7 @@ bool QelScoreWindow::performAction(std::int32_t action, bool refresh)
     const bool changed = dispatchAction(action);
     Score_layout* layout = currentLayout();
     bool counted = changed;
-    if (action == kActionInsertAtCursor && refresh && changed) {
+    if (action == ENUM_UI_COMMAND_INSERT && refresh && changed) {
         UI_state& state = *m_ui_state;
         const bool inplace = state.m_entry_inplace || state.m_inplace_initial;
         if (inplace && state.m_entry_range.m_sel_type != 0) {
@@ -86,7 +81,7 @@ bool QelScoreWindow::performAction(std::int32_t action, bool refresh)
                 counted = false;
         }
     }
-    if (action != kActionReturnPlayback)
+    if (action != ENUM_UI_COMMAND_PLRT)
         m_ui_state->m_erase_will_rewind = false;
     if (changed && !m_ui_state->m_keep_keys)
         m_ui_state->clearKeySequence();
@@ -98,9 +93,9 @@ bool QelScoreWindow::performAction(std::int32_t action, bool refresh)
         if (affectsScore)
             refreshLayoutAndView();
     }
-    if (action == kActionHideRestingStaves && layout != nullptr)
+    if (action == ENUM_UI_COMMAND_HRST && layout != nullptr)
         m_ui_state->validateSelectedStaff(*layout);
-    if (m_interfaces && affectsScore && action != kActionInsertDone) {
+    if (m_interfaces && affectsScore && action != ENUM_UI_COMMAND_INSERT_DONE) {
         m_interfaces->onAction(*m_ui_state, action);
         serviceInterfaces();
     }

@@ -6,6 +6,7 @@
 #include "core/core_enum_codes.h"
 #include "platform/window/window.h"
 #include "platform/window/window_selection.h"
+#include "playback/dispatcher/ply_app_signals.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscorewindow_command_table.h"
 #include "ui/actions/ui_lyric_text.h"

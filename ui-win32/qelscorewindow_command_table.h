@@ -84,7 +84,15 @@ bool isCommandBound(std::int32_t id);
 std::span<const std::int32_t> updateUiCommands();
 // The commands enableDocumentCommands switches, in order.
 std::span<const std::int32_t> documentCommands();
+
+// The window's command ids that code names; the tables above and the menu
+// table list the rest by number. Run-time ranges: qelscorewindow_menus.h and
+// qel_recent_documents.h.
 inline constexpr std::int32_t kCommandImport = 32925;
+inline constexpr std::int32_t kCommandClose = 32805;
+inline constexpr std::int32_t kCommandQuit = 32799;
+inline constexpr std::int32_t kCommandPreferences = 32810;
+inline constexpr std::int32_t kCommandVideoLessons = 32933;
 
 // Commands whose states the menus show, by menu. File:
 inline constexpr std::int32_t kCommandSave = 32806;
@@ -137,6 +145,8 @@ inline constexpr std::int32_t kCommandShowChordLibrary = 33534;
 inline constexpr std::int32_t kCommandShowDrumLibrary = 33530;
 // Debug:
 inline constexpr std::int32_t kCommandFlashScreenUpdates = 32849;
+// The title of the bounds switches: no handler, yet shown enabled.
+inline constexpr std::int32_t kCommandShowBoundsOf = 32847;
 // Without a menu item: action 259 (the articulation dialog) and the custom
 // tuplet dialog.
 inline constexpr std::int32_t kCommandChangeArticulation = 32917;

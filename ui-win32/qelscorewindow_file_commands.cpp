@@ -10,9 +10,11 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
+#include "ui-win32/qel_recent_documents.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_command_table.h"
+#include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui/state/ui_state.h"
 #include "util/app_services.h"
@@ -22,9 +24,6 @@
 namespace {
 
 constexpr char kFileSource[] = "qelscorewindow";
-constexpr std::int32_t kFirstRecentCommand = 57616;
-constexpr std::int32_t kTemplateMenuFirst = 32700;
-constexpr std::int32_t kTemplateMenuLast = 32750;
 constexpr char16_t kScoreTypeName[] = u"Scrivo Score";
 constexpr char16_t kScoreExtension[] = u"scrivo";
 constexpr char16_t kImportPatterns[] = u"*.mid;*.xml;*.mxl;*.musicxml;*.gp3;*.gp4;*.gp5";
@@ -74,7 +73,7 @@ void QelScoreWindow::openRecentCommand(std::int32_t id)
     ustring path;
     if (QelAppPublic* app = QelAppCtl::instance()) {
         const std::vector<ustring>& entries = app->recentDocuments.entries();
-        const std::int64_t index = std::int64_t(id) - kFirstRecentCommand;
+        const std::int64_t index = std::int64_t(id) - kFirstRecentFileCommand;
         if (index >= 0 && index < std::int64_t(entries.size()))
             path = entries[std::size_t(index)];
     }

@@ -1,6 +1,7 @@
 // The frame window of a score window: its creation, the command bar with the
 // menu bar, the score view, the layout of both, its idle work, its placement,
-// full screen and the close of the frame.
+// full screen and the close of the frame; the window record's constructor and
+// destructor, which hold the frame.
 #include "ui-win32/qelscorewindow.h"
 
 #include "platform/graphics/gfx_canvas.h"
@@ -13,6 +14,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_theme.h"
@@ -129,6 +131,18 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
     std::unique_ptr<QelScoreView> m_view;
     QelCommandBarColours m_colours;
 };
+
+// Made and destroyed here, where Frame is complete.
+QelScoreWindow::QelScoreWindow() : m_ui_state(new UI_state), m_menus(std::make_unique<QelWindowMenus>()) {}
+
+QelScoreWindow::~QelScoreWindow()
+{
+    if (m_doc != nullptr)
+        releaseDocument();
+    delete m_doc;
+    m_doc = nullptr;
+    delete m_ui_state;
+}
 
 bool QelScoreWindow::onCreate(win::Display& display)
 {

@@ -10,6 +10,7 @@
 #include "score/model/score_model.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_prompts.h"
@@ -25,7 +26,6 @@ namespace win = platform::window;
 namespace {
 
 constexpr char kInputSource[] = "qelscorewindow";
-constexpr std::int32_t kCommandPreferences = 32810;
 
 }  // namespace
 

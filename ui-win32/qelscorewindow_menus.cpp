@@ -16,7 +16,6 @@ constexpr char kMenuSource[] = "qelscorewindow";
 
 // A heading of the debug menu: no command runs it, and it is not greyed
 // for that.
-constexpr std::int32_t kShowBoundsOf = 32847;
 
 }  // namespace
 
@@ -64,7 +63,7 @@ void Command_states::applyTo(Flat_menu& menu) const
             continue;
         const auto it = m_states.find(item.command);
         // Pop-up menus carry their kind and data of their own.
-        const bool bound = menu.menu_data != 0 || item.command == kShowBoundsOf || isCommandBound(item.command);
+        const bool bound = menu.menu_data != 0 || item.command == kCommandShowBoundsOf || isCommandBound(item.command);
         if (it != m_states.end()) {
             item.grayed = !it->second.enabled || !bound;
             item.checked = it->second.checked;
@@ -105,7 +104,7 @@ void appendDebugMenu(Flat_menu& bar)
     debug->appendSeparator();
     debug->append(u"Create Sampler File...", 32839);
     debug->appendSeparator();
-    debug->append(u"Show Bounds Of:", kShowBoundsOf);
+    debug->append(u"Show Bounds Of:", kCommandShowBoundsOf);
     const auto toggles = debugMenuToggles();
     // The four bounds choices, a separator, then the display switches.
     for (std::size_t i = 0; i < toggles.size(); ++i) {

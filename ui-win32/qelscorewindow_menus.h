@@ -65,7 +65,6 @@ inline constexpr std::int32_t kDemoMenuFirst = 33280;
 inline constexpr std::int32_t kDemoMenuLast = 33289;
 inline constexpr std::int32_t kDynamicPartsFirst = 33001;
 inline constexpr std::int32_t kDynamicPartsCount = 200;
-inline constexpr std::int32_t kCommandVideoLessons = 32933;
 
 // Position of the item whose text equals text ("&" included), else -1.
 int findMenuItemByText(const Flat_menu* menu, ustring_view text);

@@ -19,10 +19,10 @@ inline constexpr std::uint32_t kMsgMoving = 0x0216;
 inline constexpr std::uint32_t kMsgDropFiles = 0x0233;
 
 // The window's private messages: the first user number plus an offset.
-// (The application object's own, +6 to +9, +12, +22 and +27, are named
-// beside it; +16 and +29, which playback sends, in
-// playback/dispatcher/ply_app_signals.h; the view's +13, +14 and +35 beside
-// the view and its edit box.)
+// (The application object's own, +1, +2, +5, +7 to +9, +12, +22, +26 and
+// +27, are named in qelappctl.h; +16 and +29, which playback sends, in
+// playback/dispatcher/ply_app_signals.h; the edit box's +13 and +14 in
+// dialogs/qeltextedit.h; the view's +35 in qelscoreview.h.)
 inline constexpr std::uint32_t kMsgBringDocumentToFront = platform::window::kUserMessage + 10;
 inline constexpr std::uint32_t kMsgUpdateDocumentTitle = platform::window::kUserMessage + 11;
 inline constexpr std::uint32_t kMsgPreferencesChanged = platform::window::kUserMessage + 17;

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::int32_t kNoCommand = kCommandNone;
-
 struct Repaint_rect {
     float x, y, width, height;
 };
@@ -83,11 +81,11 @@ void QelScoreWindow::serviceInterfaces()
 
         if (action == kCommandControlPopupClick)
             showPulldownMenu(panel);
-        else if (action != kNoCommand && action != kCommandControlClick)
+        else if (action != kCommandNone && action != kCommandControlClick)
             performAction(action, true);
         // An action the panel raised while the first ran.
         const std::int32_t next = panel->m_requested_command;
-        if (next != kNoCommand && next != action) {
+        if (next != kCommandNone && next != action) {
             if (panel->m_command_has_value)
                 state.m_custom_data_from_ui = std::uint32_t(panel->m_command_value);
             panel->clearRequests();

@@ -5,6 +5,7 @@
 // reached only through its control interface.
 #include "ui-win32/qelscorewindow.h"
 
+#include "core/core_enum_codes.h"
 #include "platform/window/window.h"
 #include "playback/destination/ply_midi_in.h"
 #include "playback/dispatcher/ply_control.h"
@@ -12,15 +13,15 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
-#include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_prompts.h"
-#include "ui-win32/qelscoreview.h"
-#include "ui/prefs/app_preferences.h"
 #include "ui/actions/ui_action_transport.h"
 #include "ui/geometry/ui_geometry.h"
+#include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
 #include "util/util_localization.h"
@@ -28,8 +29,6 @@
 namespace {
 
 constexpr char kPlaybackSource[] = "qelscorewindow";
-constexpr std::int32_t kActionStopRecord = 222;
-constexpr std::int32_t kActionStartPlayback = 164;
 
 }  // namespace
 
@@ -90,7 +89,7 @@ void QelScoreWindow::followPlayback(bool force)
     }
     if (dispatcher != nullptr && dispatcher->stoppedAtEnd() && state.isRecordingMode() &&
         record.display_position.m_marker == 0) {
-        performAction(kActionStopRecord, true);
+        performAction(ENUM_UI_COMMAND_STPC, true);
         flushLogEcho();
     }
     if (Score_layout* layout = currentLayout())
@@ -172,7 +171,7 @@ void QelScoreWindow::onPlaybackStateChanged()
     }
     // An outside request to play starts in one window only: the main one.
     if (dispatcher != nullptr && mainWindow && !dispatcher->isPlaying() && dispatcher->isControlPending())
-        performAction(kActionStartPlayback, true);
+        performAction(ENUM_UI_COMMAND_STRP, true);
     if (m_toolbar_view != nullptr && dispatcher != nullptr)
         m_toolbar_view->serviceRequests();
 }

@@ -3,29 +3,22 @@
 // and track outputs. Their lists come from the pop-up sources.
 #include "ui-win32/qelscorewindow.h"
 
+#include "core/core_enum_codes.h"
 #include "platform/window/window.h"
 #include "score/model/score_model.h"
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/state/ui_state.h"
-#include "util/util_localization.h"
 #include "util/app_messages.h"
+#include "util/util_localization.h"
 
 #include <utility>
 
 namespace win = platform::window;
-
-namespace {
-
-constexpr std::int32_t kActionMetronomePlayback = 228;
-constexpr std::int32_t kActionMetronomeRecord = 229;
-constexpr std::int32_t kActionApplyPreset = 3;
-
-}  // namespace
 
 Popup_slot& QelScoreWindow::popupSlot()
 {
@@ -217,13 +210,13 @@ void QelScoreWindow::onMenuCommand(std::size_t position, const Flat_menu* menu)
     }
     case kPopupMetronome:
         if (data == 0 || data == 1)
-            performAction(data == 0 ? kActionMetronomePlayback : kActionMetronomeRecord, true);
+            performAction(data == 0 ? ENUM_UI_COMMAND_TGMP : ENUM_UI_COMMAND_TGMR, true);
         break;
     case kPopupPresets:
         m_ui_state->m_chosen_preset = data;
         m_ui_state->m_pointer_info = m_ui_state->m_context_info;
         m_ui_state->m_info_found = m_ui_state->m_context_found;
-        performAction(kActionApplyPreset, true);
+        performAction(ENUM_UI_COMMAND_INSERT, true);
         break;
     case kPopupPulldown: {
         UI_interface* owner = std::exchange(m_pulldown_owner, nullptr);

@@ -7,6 +7,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "text/text_convert.h"
+#include "ui-win32/qelscoredoc.h"
 #include "ui/screen/ui_screen.h"
 #include "util/log.h"
 #include "util/util_localization.h"

@@ -5,6 +5,7 @@
 // the state. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
+#include "core/core_enum_codes.h"
 #include "graphics/canvas_fonts.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
@@ -13,14 +14,14 @@
 #include "playback/dispatcher/ply_control.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
-#include "score/model/score_model.h"
 #include "score/maps/score_time.h"
+#include "score/model/score_model.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscoreview.h"
-#include "ui/prefs/app_preferences.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/geometry/ui_geometry.h"
+#include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
 
@@ -33,7 +34,6 @@ constexpr float kPlaylistMinimumWidth = 450.0f;
 constexpr float kScrollLeftSpaces = 12.0f;
 constexpr float kScrollTopSpaces = 11.0f;
 constexpr float kScrollKeepFraction = 0.7f;
-constexpr std::int32_t kActionPlaybackLayoutReset = 170;
 
 }  // namespace
 
@@ -327,7 +327,7 @@ void QelScoreWindow::showCurrentLayout()
     checkDynamicPartsMenu();
     if (Score_layout* layout = currentLayout())
         m_ui_state->validateSelectedStaff(*layout);
-    performAction(kActionPlaybackLayoutReset, true);
+    performAction(ENUM_UI_COMMAND_PLLY, true);
     invalidateView();
 }
 

@@ -94,17 +94,29 @@ struct KeyEvent {
     // the server's key code.
     std::uint32_t keysym = 0;
     std::uint32_t keycode = 0;
-    // The character the key types, 0 for none (presses only).
+    // The character the key types, 0 for none (presses only); the control
+    // characters among them are named below.
     char32_t character = 0;
     // Modifiers and locks just before the event.
     Modifiers modifiers = 0;
     std::uint32_t time = 0;
 };
 
+// Control characters a key types (KeyEvent::character), as the view's
+// character input and the edit box's commit and cancel messages carry them.
+inline constexpr char32_t kCharBackspace = 0x08;
+inline constexpr char32_t kCharTab = 0x09;
+inline constexpr char32_t kCharReturn = 0x0D;
+inline constexpr char32_t kCharEscape = 0x1B;
+inline constexpr char32_t kCharSpace = 0x20;
+inline constexpr char32_t kCharDelete = 0x7F;
+
 // A few keysyms the program names.
 inline constexpr std::uint32_t kKeyBackSpace = 0xff08;
 inline constexpr std::uint32_t kKeyTab = 0xff09;
+inline constexpr std::uint32_t kKeyIsoLeftTab = 0xfe20;  // Shift+Tab
 inline constexpr std::uint32_t kKeyReturn = 0xff0d;
+inline constexpr std::uint32_t kKeyKpEnter = 0xff8d;
 inline constexpr std::uint32_t kKeyEscape = 0xff1b;
 inline constexpr std::uint32_t kKeyDelete = 0xffff;
 inline constexpr std::uint32_t kKeyLeft = 0xff51;

@@ -7,6 +7,7 @@
 
 #include "platform/window/window_events.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Application events.
@@ -14,6 +15,7 @@ inline constexpr std::int32_t kAppEventPosition = 0;  // the play position moved
 inline constexpr std::int32_t kAppEventRefresh = 1;  // playing state or sample locating changed
 inline constexpr std::int32_t kAppEventDeviceReset = 2;
 inline constexpr std::int32_t kAppEventMidiInput = 3;  // MIDI input queued for note entry
+inline constexpr std::size_t kAppEventCount = 4;
 
 // Thread messages to the main thread.
 inline constexpr std::uint32_t kMsgInstallMediaKeyHook = platform::window::kUserMessage + 18;

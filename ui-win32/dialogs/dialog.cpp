@@ -386,11 +386,11 @@ bool Dialog::dialogKey(const win::KeyEvent& event)
         return false;
     switch (event.keysym) {
     case win::kKeyTab:
-    case 0xfe20:  // ISO left tab (Shift+Tab)
-        focusNext((event.modifiers & win::kShift) != 0 || event.keysym == 0xfe20);
+    case win::kKeyIsoLeftTab:
+        focusNext((event.modifiers & win::kShift) != 0 || event.keysym == win::kKeyIsoLeftTab);
         return true;
     case win::kKeyReturn:
-    case 0xff8d: {  // keypad Enter
+    case win::kKeyKpEnter: {
         if (m_owner != nullptr)
             return m_owner->dialogKey(event);
         if (m_focus != nullptr &&

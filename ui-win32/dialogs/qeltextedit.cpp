@@ -143,20 +143,20 @@ void QelTextEdit::onKey(win::Window& window, const win::KeyEvent& event)
     const bool shift = (event.modifiers & win::kShift) != 0;
     switch (event.keysym) {
     case win::kKeyTab:
-        postToParent(kMsgCommitEdit, 9);
+        postToParent(kMsgCommitEdit, win::kCharTab);
         return;
     case win::kKeyReturn:
-    case 0xff8d:
-        postToParent(kMsgCommitEdit, 13);
+    case win::kKeyKpEnter:
+        postToParent(kMsgCommitEdit, win::kCharReturn);
         return;
     case win::kKeyEscape:
-        postToParent(kMsgCancelEdit, 27);
+        postToParent(kMsgCancelEdit, win::kCharEscape);
         return;
     default:
         break;
     }
-    if (event.character == U' ' && m_spaceEnds && !shift) {
-        postToParent(kMsgCommitEdit, 32);
+    if (event.character == win::kCharSpace && m_spaceEnds && !shift) {
+        postToParent(kMsgCommitEdit, win::kCharSpace);
         return;
     }
     const Edit_line::Key_result result = m_line.key(event);

@@ -4,7 +4,7 @@
 // font description scaled by the view's zoom. Tab, Enter (and Space without
 // Shift when m_spaceEnds is set) end the typing by posting
 // kMsgCommitEdit with the character to the parent window; Escape posts
-// kMsgCancelEdit with 27. Window thread of the parent.
+// kMsgCancelEdit with kCharEscape. Window thread of the parent.
 
 #include "platform/window/window.h"
 #include "ui-win32/dialogs/edit_line.h"

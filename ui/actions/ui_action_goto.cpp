@@ -2,6 +2,7 @@
 // dialog, and to the measure the timeline reported.
 #include "ui/actions/ui_action_nav.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "score/layout/score_layout.h"
@@ -19,8 +20,6 @@
 #include <string>
 
 namespace {
-
-constexpr std::uint32_t kActionPositionNext = 32;
 
 bool isRhythmic(const Core_packet& packet)
 {
@@ -130,7 +129,7 @@ bool movePlayPosition(Score_model& document, Score_layout* /*layout*/, UI_state&
         return false;
     }
     const Score_pos target =
-        action == kActionPositionNext ? nextPlayPosition(document, state) : previousPlayPosition(document, state);
+        action == ENUM_UI_COMMAND_MVPN ? nextPlayPosition(document, state) : previousPlayPosition(document, state);
     if (target.m_marker != kNoMarker && target.m_marker != kEndMarker)
         setPlayPosition(state, target);
     state.collectContextPackets(document);

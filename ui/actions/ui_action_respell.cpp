@@ -29,12 +29,8 @@ namespace {
 
 using entry_reads::control;
 
-constexpr std::uint32_t kFirstLetterAction = 238;
 // "Sounding pitch" codes of the letters A to G.
 constexpr std::int32_t kLetterCodes[] = {17, 20, 2, 5, 8, 11, 14};
-constexpr std::uint32_t kBumpUpAction = 245;
-constexpr std::uint32_t kActionBumpSelectionUp = 25;
-constexpr std::uint32_t kActionBumpSelectionDown = 26;
 
 bool refusesRespelling(std::int32_t staff_type)
 {
@@ -141,7 +137,7 @@ bool respellNoteAtPointer(Score_model& document, Score_layout& layout, UI_state&
 
 bool stepEntryPitchLetter(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action)
 {
-    if (action < kFirstLetterAction || action >= kFirstLetterAction + std::size(kLetterCodes))
+    if (action < ENUM_UI_COMMAND_SEPA || action >= ENUM_UI_COMMAND_SEPA + std::size(kLetterCodes))
         return false;
     UI_midi_input* input = state.m_midi_input.get();
     if (input == nullptr)
@@ -149,7 +145,7 @@ bool stepEntryPitchLetter(Score_model& document, Score_layout& layout, UI_state&
     const Score_pos position = input->stepPosition();
     Score_pitch pitch;
     const bool entered =
-        input->enterStepLetter(document, layout, state, kLetterCodes[action - kFirstLetterAction], pitch);
+        input->enterStepLetter(document, layout, state, kLetterCodes[action - ENUM_UI_COMMAND_SEPA], pitch);
     if (entered && state.m_echo_entry) {
         if (Score_part* part = document.findPart(input->stepPartId()))
             echoEnteredPitch(document, state, *part, state.currentVoice(input->stepStaff()), position, pitch);
@@ -185,7 +181,7 @@ bool stepEntryBump(Score_model& document, Score_layout& layout, UI_state& state,
         state.addSelectedObject(record);
     }
     const bool changed = performAction(document, &layout, state, nullptr,
-                                       action == kBumpUpAction ? kActionBumpSelectionUp : kActionBumpSelectionDown);
+                                       action == ENUM_UI_COMMAND_SEBU ? ENUM_UI_COMMAND_BMUP : ENUM_UI_COMMAND_BMDN);
     state.clearSelection();
     return changed;
 }

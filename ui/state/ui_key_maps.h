@@ -29,13 +29,6 @@ inline constexpr std::int32_t kKeySymbolErase = 6;
 inline constexpr std::int32_t kKeyDirectionDown = 1;
 inline constexpr std::int32_t kKeyDirectionUp = 2;
 
-// UI command numbers the matching knows.
-inline constexpr std::int32_t kUICommandNone = 1;
-inline constexpr std::int32_t kUICommandReturnPlayback = 171;
-inline constexpr std::int32_t kUICommandRewindPlayback = 172;
-inline constexpr std::int32_t kUICommandTriggerNext = 176;
-inline constexpr std::int32_t kUICommandDeleteLastStepEntry = 247;
-
 // <data folder>/<folder of kind>.
 ustring keyMapFolder(UI_key_map_kind kind);
 // The map's file; empty when the name cannot name a file of that folder.

@@ -4,6 +4,7 @@
 // the keyboard hook and the MIDI controller actions.
 #include "ui/state/ui_state.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
 #include "core/core_storage.h"
 #include "platform/known_folders.h"
@@ -23,15 +24,6 @@
 #include <iterator>
 
 namespace {
-
-// "UI command" numbers of the voice commands and the keyboard hook.
-constexpr std::int32_t kCommandEntryVoice1 = 78;
-constexpr std::int32_t kCommandEntryVoice4 = 81;
-constexpr std::int32_t kCommandEntryVoice12 = 82;
-constexpr std::int32_t kCommandTriggerNext = 176;
-constexpr std::int32_t kCommandTriggerCruise = 177;
-constexpr std::int32_t kCommandTriggerResume = 178;
-constexpr std::int32_t kNoCommand = 1;
 
 // The second staff of a part enters voices 1 to 4 as 5 to 8.
 constexpr std::uint8_t kSecondStaffVoices = 4;
@@ -291,9 +283,9 @@ std::vector<std::uint8_t> UI_state::entryVoices(std::uint8_t staff_hint) const
 void UI_state::setEntryVoices(Score_document& document, Score_layout& layout, std::int32_t command)
 {
     std::vector<std::uint8_t> voices;
-    if (command >= kCommandEntryVoice1 && command <= kCommandEntryVoice4)
-        voices = {static_cast<std::uint8_t>(command - kCommandEntryVoice1 + 1)};
-    else if (command == kCommandEntryVoice12)
+    if (command >= ENUM_UI_COMMAND_USV1 && command <= ENUM_UI_COMMAND_USV4)
+        voices = {static_cast<std::uint8_t>(command - ENUM_UI_COMMAND_USV1 + 1)};
+    else if (command == ENUM_UI_COMMAND_UV12)
         voices = {1, 2};
     else
         return;
@@ -535,12 +527,12 @@ ustring instrumentSourceName(std::int32_t kind)
 std::int32_t triggerCommandForKey(char16_t c)
 {
     if (c != 0 && c < 128 && std::strchr("';ADFGHJKLSadfghjkls", static_cast<char>(c)) != nullptr)
-        return kCommandTriggerNext;
+        return ENUM_UI_COMMAND_TRNX;
     if (c != 0 && c < 128 && std::strchr("EIOPTUWYeioptuwy", static_cast<char>(c)) != nullptr)
-        return kCommandTriggerCruise;
+        return ENUM_UI_COMMAND_TRCR;
     if (c == u'r')
-        return kCommandTriggerResume;
-    return kNoCommand;
+        return ENUM_UI_COMMAND_TRRS;
+    return ENUM_UI_COMMAND_NONE;
 }
 
 void UI_state::loadControllerActions()

@@ -1,4 +1,5 @@
 // Key maps: the three map names, loading the bindings and matching a key.
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
@@ -70,7 +71,7 @@ ustring keyMapFile(UI_key_map_kind kind, ustring_view name)
 UI_key_mapping keyMappingFromPacket(const Core_packet& packet)
 {
     UI_key_mapping m;
-    m.m_uicmd = keyMappingCode(packet, PROP_UI_COMMAND, kUICommandNone);
+    m.m_uicmd = keyMappingCode(packet, PROP_UI_COMMAND, ENUM_UI_COMMAND_NONE);
     m.m_keyboard_sym = keyMappingCode(packet, PROP_KEYBOARD_SYMBOL, kKeySymbolNil);
     if (packet.canHaveProperty(PROP_KEYBOARD_SEQUENCE))
         packet.getString(PROP_KEYBOARD_SEQUENCE, m.m_keyboard_seq);
@@ -141,9 +142,9 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
         if (m_is_playing)
             m_erase_will_rewind = true;
         else if (m_erase_will_rewind)
-            return kUICommandRewindPlayback;
+            return ENUM_UI_COMMAND_PLRW;
         else if (m_uimode == kModeStep)
-            return kUICommandDeleteLastStepEntry;
+            return ENUM_UI_COMMAND_DLEN;
     }
 
     // 2, 3. Shift carries the character's case.
@@ -164,7 +165,7 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
 
     // 5.
     std::size_t best_length = 0;
-    std::int32_t result = kUICommandNone;
+    std::int32_t result = ENUM_UI_COMMAND_NONE;
     for (const UI_key_mapping& m : m_key_mappings) {
         bool applies = false;
         if (m_is_playing) {
@@ -200,7 +201,7 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
     }
 
     // 6.
-    if (result == kUICommandTriggerNext)
+    if (result == ENUM_UI_COMMAND_TRNX)
         m_trigger_intensity = -1.0f;
     return result;
 }

@@ -1,5 +1,6 @@
 #include "ui/state/ui_state.h"
 
+#include "core/core_enum_codes.h"
 #include "playback/dispatcher/ply_control.h"
 #include "score/model/score_model.h"
 
@@ -40,11 +41,6 @@ constexpr Command_range kHostTransportCommands[] = {{167, 167}, {174, 174}, {176
 // Trigger, vamp, jump and palette-click commands.
 constexpr Command_range kNoViewRefreshCommands[] = {{176, 194}, {196, 204}, {206, 210},
                                                     {280, 280}, {285, 286}, {295, 296}};
-
-constexpr std::int32_t kCommandEngageTempoDub = 227;
-constexpr std::int32_t kCommandDeleteLastStepEntry = 247;
-constexpr std::int32_t kCommandInsertStart = 4;
-constexpr std::int32_t kCommandPopupPresetExpressionMenu = 271;
 
 bool transportDrivenFromOutside()
 {
@@ -288,7 +284,7 @@ bool UI_state::isAllStavesMode() const
 
 std::int32_t UI_state::clickCommand() const
 {
-    return m_uimode == kModePresetExpression ? kCommandPopupPresetExpressionMenu : kCommandInsertStart;
+    return m_uimode == kModePresetExpression ? ENUM_UI_COMMAND_PXPM : ENUM_UI_COMMAND_INSERT_START;
 }
 
 bool UI_state::showsPerformanceDisplay() const
@@ -321,12 +317,12 @@ bool UI_state::isActionEnabled(std::int32_t command) const
         enabled = enabled && commandIn(kRecordCommands, command);
     if (m_is_playing) {
         const bool stays =
-            commandIn(kPlayingCommands, command) || (command == kCommandEngageTempoDub && m_uimode == kModeTempoDub);
+            commandIn(kPlayingCommands, command) || (command == ENUM_UI_COMMAND_ENTD && m_uimode == kModeTempoDub);
         enabled = enabled && stays;
     }
     if (enabled && commandIn(kHostTransportCommands, command) && transportDrivenFromOutside())
         enabled = false;
-    if (command == kCommandDeleteLastStepEntry && m_uimode != kModeStep)
+    if (command == ENUM_UI_COMMAND_DLEN && m_uimode != kModeStep)
         enabled = false;
     return enabled;
 }
