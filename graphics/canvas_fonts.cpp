@@ -184,9 +184,12 @@ int loadGlyphStyleFonts(const std::filesystem::path& bundle_file)
 void clearPrivateTypefaces()
 {
     std::vector<gfx::TypefacePtr> old;
+    std::map<std::pair<std::filesystem::path, std::string>, gfx::TypefacePtr> old_program;
     std::lock_guard<std::mutex> lock(privateFonts().mutex);
     old = std::move(privateFonts().typefaces);
     privateFonts().typefaces.clear();
+    old_program = std::move(privateFonts().program_typefaces);
+    privateFonts().program_typefaces.clear();
 }
 
 gfx::TypefacePtr findPrivateTypeface(const std::string& family, const gfx::FontStyle& style)

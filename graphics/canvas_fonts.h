@@ -79,6 +79,7 @@ void addPrivateFontFilesOnFirstUse(const std::filesystem::path& folder);
 // or short file leaves the list empty; a font that cannot be made is skipped.
 // The number of typefaces made.
 int loadGlyphStyleFonts(const std::filesystem::path& bundle_file);
+// Forgets the bundle's typefaces and the program's font files read (programTypeface).
 void clearPrivateTypefaces();
 // The first private typeface with this family (UTF-8) and style.
 platform::gfx::TypefacePtr findPrivateTypeface(const std::string& family, const platform::gfx::FontStyle& style);
