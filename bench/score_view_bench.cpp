@@ -270,6 +270,9 @@ struct Private_x_server {
                                         "XDG_CONFIG_HOME=" + (folder / "home" / ".config").string(),
                                         "XDG_DATA_HOME=" + (folder / "home" / ".local" / "share").string(),
                                         "DISPLAY=" + display};
+        // The tests' font configuration, which CTest sets.
+        if (const char* fonts = std::getenv("FONTCONFIG_FILE"))
+            env.push_back(std::string("FONTCONFIG_FILE=") + fonts);
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());

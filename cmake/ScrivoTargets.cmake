@@ -142,7 +142,8 @@ function(scrivo_unity target)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
-# scrivo_test(name SOURCES ... DEPS ...): one GoogleTest executable, registered with CTest.
+# scrivo_test(name SOURCES ... DEPS ...): one GoogleTest executable, registered with CTest, its
+# cases under the tests' font configuration (ScrivoTestFonts.cmake).
 # RESOURCE_LOCK names something the suite's tests may not use two at a time;
 # LABELS are CTest labels of all its tests (ctest -L, -LE).
 # The program's sources are compiled in batches (a unity build) unless
@@ -165,7 +166,8 @@ function(scrivo_test name)
     set(labels LABELS "${ARG_LABELS}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SCRIVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" ${lock} ${labels})
+    PROPERTIES ENVIRONMENT "SCRIVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
+      ENVIRONMENT_MODIFICATION "${SCRIVO_TEST_FONTS_ENV}" ${lock} ${labels})
 endfunction()
 
 # scrivo_fuzz_target(name SOURCE file.cpp CORPUS dir... DEPS ...):

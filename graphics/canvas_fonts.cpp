@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -33,6 +34,8 @@ constexpr Tempo_character kTempoCharacters[] = {
 struct Private_fonts {
     std::mutex mutex;
     std::vector<gfx::TypefacePtr> typefaces;
+    // The program's font files by fonts folder and family; null for none.
+    std::map<std::pair<std::filesystem::path, std::string>, gfx::TypefacePtr> program_typefaces;
 };
 
 Private_fonts& privateFonts()
@@ -181,9 +184,12 @@ int loadGlyphStyleFonts(const std::filesystem::path& bundle_file)
 void clearPrivateTypefaces()
 {
     std::vector<gfx::TypefacePtr> old;
+    std::map<std::pair<std::filesystem::path, std::string>, gfx::TypefacePtr> old_program;
     std::lock_guard<std::mutex> lock(privateFonts().mutex);
     old = std::move(privateFonts().typefaces);
     privateFonts().typefaces.clear();
+    old_program = std::move(privateFonts().program_typefaces);
+    privateFonts().program_typefaces.clear();
 }
 
 gfx::TypefacePtr findPrivateTypeface(const std::string& family, const gfx::FontStyle& style)
@@ -194,6 +200,28 @@ gfx::TypefacePtr findPrivateTypeface(const std::string& family, const gfx::FontS
             return typeface;
     }
     return nullptr;
+}
+
+gfx::TypefacePtr programTypeface(const std::string& family)
+{
+    if (family.empty() || family.find('/') != std::string::npos)
+        return nullptr;
+    const std::filesystem::path folder = graphicsDataFolder() / kFontsFolderName;
+    std::lock_guard<std::mutex> lock(privateFonts().mutex);
+    auto [entry, added] = privateFonts().program_typefaces.try_emplace({folder, family});
+    if (added) {
+        for (const char* extension : {".otf", ".ttf"}) {
+            std::error_code error;
+            const std::filesystem::path file = folder / (family + extension);
+            if (!std::filesystem::is_regular_file(file, error))
+                continue;
+            if (gfx::TypefacePtr face = gfx::typefaceFromFile(file); face && face->familyName() == family) {
+                entry->second = std::move(face);
+                break;
+            }
+        }
+    }
+    return entry->second;
 }
 
 std::filesystem::path skiaFontFile(const ustring& family)

@@ -41,6 +41,9 @@ struct Canvas_font_style {
 // font's metronome glyphs, every other character with the text family at the
 // tempo font's size and style; the text itself keeps the tempo characters.
 inline constexpr char16_t kTempoFontFamily[] = u"QelTempo";
+// The program's music font, a file of its "Fonts" folder, which the built-in
+// glyph sets name.
+inline constexpr char16_t kMusicFontFamily[] = u"Bravura";
 inline constexpr char kTempoMusicFamily[] = "Bravura";
 // The family every text style starts from.
 inline constexpr char16_t kTempoTextFamily[] = u"Times New Roman";
@@ -76,8 +79,15 @@ void addPrivateFontFilesOnFirstUse(const std::filesystem::path& folder);
 // or short file leaves the list empty; a font that cannot be made is skipped.
 // The number of typefaces made.
 int loadGlyphStyleFonts(const std::filesystem::path& bundle_file);
+// Forgets the bundle's typefaces and the program's font files read (programTypeface).
 void clearPrivateTypefaces();
 // The first private typeface with this family (UTF-8) and style.
 platform::gfx::TypefacePtr findPrivateTypeface(const std::string& family, const platform::gfx::FontStyle& style);
+// The face of the program's own font file of a family (UTF-8): <data
+// folder>/Fonts/<family>.otf, else .ttf, when its face has that family name;
+// read once and kept. Null when the program has no such file. Drawn from the
+// file, not matched through the system's fonts, which stand a text font in
+// for a family they lack.
+platform::gfx::TypefacePtr programTypeface(const std::string& family);
 // <data folder>/Fonts/<family>.ttf ("QelJazzText Extended" has the stem "QelJazzTextExt").
 std::filesystem::path skiaFontFile(const ustring& family);

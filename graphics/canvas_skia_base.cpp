@@ -15,6 +15,12 @@ constexpr float kNoAngle = 0.0f;
 constexpr char16_t kProgramFontPrefix[] = u"Qel";
 constexpr int kSyntheticBoldFromWeight = 600;
 
+// Music fonts put their glyphs here; a text font's glyphs here are others.
+bool isPrivateUse(char32_t code_point)
+{
+    return (code_point >= 0xE000 && code_point <= 0xF8FF) || code_point >= 0xF0000;
+}
+
 bool hasEveryCharacter(const gfx::Typeface& face, std::u16string_view text)
 {
     for (const gfx::CodePoint& point : gfx::codePointsOf(text)) {
@@ -243,11 +249,15 @@ Canvas_style_ref* Canvas_skia_base::getStyleRef(const Canvas_fontspec& fontspec)
         const std::string text_family = toUtf8(kTempoTextFamily);
         auto* ref = new Canvas_skia_style_ref(gfx::matchFamilyStyle(text_family, style), fontspec.m_font_size,
                                               text_family, style);
-        ref->m_music_typeface = gfx::matchFamilyStyle(kTempoMusicFamily, gfx::FontStyle{});
+        ref->m_music_typeface = programTypeface(kTempoMusicFamily);
+        if (!ref->m_music_typeface)
+            ref->m_music_typeface = gfx::matchFamilyStyle(kTempoMusicFamily, gfx::FontStyle{});
         resources()->addStyleRef(fontspec, ref);
         return ref;
     }
     gfx::TypefacePtr typeface = findPrivateTypeface(family_utf8, style);
+    if (!typeface)
+        typeface = programTypeface(family_utf8);
     if (typeface) {
         // Only what the face itself lacks is synthesized.
         const bool fake_bold =
@@ -309,9 +319,9 @@ std::vector<Canvas_skia_base::Text_piece> Canvas_skia_base::textPieces(Canvas_sk
                                    : char16_t{0};
         if (music != 0) {
             piece.units.assign(1, music);
-            piece.face = ref.m_music_typeface->hasCharacter(music)
-                             ? ref.m_music_typeface
-                             : gfx::matchFamilyStyleCharacter(kTempoMusicFamily, gfx::FontStyle{}, music);
+            piece.face = ref.m_music_typeface;
+        } else if (isPrivateUse(point.value)) {
+            // Its meaning is the font's own: never looked for in another font.
         } else if (ref.m_music_typeface == nullptr || !ref.m_typeface || !ref.m_typeface->hasCharacter(point.value)) {
             piece.face = gfx::matchFamilyStyleCharacter(ref.m_family, gfx::FontStyle{}, point.value);
         }

@@ -1,5 +1,6 @@
 #include "score_obj/score_con_brace.h"
 
+#include "graphics/canvas_fonts.h"
 #include "graphics/canvas_glyph_define.h"
 #include "graphics/canvas_output.h"
 #include "score/layout/score_draw_opts.h"
@@ -23,7 +24,7 @@ constexpr float kBraceGlyphHeight = 3.988f;
 constexpr float kBraceMaxWidth = 1.0f;
 constexpr float kMusicFontEmSpaces = 4.0f;
 // "Whole notehead": a glyph of the glyph set's music font, which gives the
-// font's family.
+// font's family; a set without it draws with the program's music font.
 constexpr std::int32_t kMusicFontGlyph = 24;
 
 // Staff spaces.
@@ -98,7 +99,12 @@ void Score_con_brace::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     const float sp = ctx.m_layout->spaceSize();
     if (height <= 0.0f || sp <= 0.0f)
         return;
-    Canvas_fontspec font = ctx.m_layout->glyph(kMusicFontGlyph, false).m_font;
+    const Canvas_glyph_define& notehead = ctx.m_layout->glyph(kMusicFontGlyph, false);
+    Canvas_fontspec font;
+    if (notehead.m_glyph_id == kMusicFontGlyph)
+        font = notehead.m_font;
+    else
+        font.m_font_family = kMusicFontFamily;
     font.m_font_size = kMusicFontEmSpaces * sp;
     const float stretch = height / (kBraceGlyphHeight * sp);
     const float widen = std::min(stretch, kBraceMaxWidth / kBraceGlyphWidth);

@@ -1,7 +1,11 @@
-// Braces and brackets: the brace's four curves, the bracket's hooks and
-// bar, the cases that draw nothing, and the id pick mode paints them in.
+// Braces and brackets: the brace's four curves and its glyph's font, the
+// bracket's hooks and bar, the cases that draw nothing, and the id pick mode
+// paints them in.
 #include "score_obj/score_con_brace.h"
 
+#include "graphics/canvas_fonts.h"
+#include "graphics/canvas_glyphset_record.h"
+#include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "score/layout/score_draw_opts.h"
@@ -12,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +25,7 @@ using namespace marks_test;
 // The bench's staves 10 spaces apart: barlines from y 10 to -60.
 constexpr float kUpperCentre = 0.0f;
 constexpr float kLowerCentre = -50.0f;
+constexpr std::int32_t kWholeNotehead = 24;
 
 void setPianoBrace(Score_con_brace& brace)
 {
@@ -97,6 +103,45 @@ TEST(BraceDraw, GoldenDumps)
         options.m_cursor_preview = c.cursor;
         Score_connector& mark = c.bracket ? static_cast<Score_connector&>(bracket) : brace;
         EXPECT_TRUE(matchesGolden(c.name, drawn(bench, mark, options)));
+    }
+}
+
+TEST(BraceDraw, GlyphInTheNoteheadsFontElseTheMusicFont)
+{
+    struct Case {
+        const char* shows;
+        const char16_t* notehead_family;  // null: the set has no whole notehead
+        const char16_t* drawn_family;
+    };
+    const Case cases[] = {
+        {"a set with only its fallback glyph, a text font's", nullptr, kMusicFontFamily},
+        {"the whole notehead's font", u"Other Music", u"Other Music"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Marks_bench bench({kUpperCentre, kLowerCentre});
+        initGlyphset(bench.layout.m_glyphset);
+        if (c.notehead_family != nullptr) {
+            Canvas_glyph_define& notehead = bench.layout.m_glyphset.m_glyphs[kWholeNotehead];
+            notehead.m_glyph_id = kWholeNotehead;
+            notehead.m_glyph_text = u"\uE0A2";
+            notehead.m_font.m_font_family = c.notehead_family;
+            notehead.m_font.m_font_size = 20.0f;
+        }
+        Score_con_brace brace;
+        setPianoBrace(brace);
+        std::vector<ustring> families;
+        dumpDrawing([&](Canvas_output& surface) {
+            bench.ctx.m_canvas = &surface;
+            Score_draw_opts options;
+            brace.draw(bench.ctx, options);
+            bench.ctx.m_canvas = nullptr;
+            for (Canvas_style_ref* ref : surface.resources()->takeStyleRefs()) {
+                families.push_back(static_cast<Canvas_tsk_style_ref*>(ref)->m_spec.m_font_family);
+                delete ref;
+            }
+        });
+        EXPECT_EQ(families, std::vector<ustring>{c.drawn_family});
     }
 }
 

@@ -156,7 +156,14 @@ TEST_F(Font_answers_case, ChangesOfWhatTheAnswersDependOnSendTheRunBackToFontcon
 {
     const fs::path home = m_folder / "home";
     fs::create_directories(home);
-    const std::vector<std::string> environment{"-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "HOME=" + home.string()};
+    // The configuration the tests run under, reading the user's font folder too.
+    const char* base = std::getenv("FONTCONFIG_FILE");
+    const fs::path config = m_folder / "fonts.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <include>"
+                          << (base ? base : "/etc/fonts/fonts.conf")
+                          << "</include>\n  <dir>~/.fonts</dir>\n</fontconfig>\n";
+    const std::vector<std::string> environment{
+        "-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "HOME=" + home.string(), "FONTCONFIG_FILE=" + config.string()};
     const std::vector<std::string> first = resolveInChild(m_folder / "cache", environment);
     ASSERT_FALSE(first.empty());
     ASSERT_EQ(resolveInChild(m_folder / "cache", environment).back(), "configuration read: no");

@@ -212,6 +212,9 @@ bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& err
         {"XDG_CONFIG_DIRS", (folder / "etc-xdg").string()},
         {"XDG_DATA_DIRS", (folder / "share").string()},
         {"DISPLAY", xvfb->displayName()}};
+    // The tests' font configuration, which CTest sets.
+    if (const char* fonts = std::getenv("FONTCONFIG_FILE"))
+        env["FONTCONFIG_FILE"] = fonts;
     for (const auto& [name, value] : options.environment)
         env[name] = value;
 
