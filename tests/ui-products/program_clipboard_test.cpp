@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace program_clipboard_test {
@@ -38,127 +39,101 @@ constexpr win::Point kVerse1Item{305, 299};
 constexpr win::Point kToolsTitle{128, 10};
 constexpr win::Point kFillWithRestsItem{170, 57};
 
-const test_support::PixelTolerance kClipboardScreen{24, 0.001};
+// Measured at channel 24 against the picture without the change: each
+// golden allows a third of its change at most.
+const test_support::PixelTolerance kMeasurePasted = program_tests::atMost(1520);
+const test_support::PixelTolerance kRestsFilled = program_tests::atMost(324);
+const test_support::PixelTolerance kMeasureDeleted = program_tests::atMost(3700);
+const test_support::PixelTolerance kLyricsPasted = program_tests::atMost(3700);
+const test_support::PixelTolerance kPastedInTheSecond = program_tests::atMost(1530, 24, 984.0 * 728.0);
 // The same program drawing the same score: a few pixels at most.
-const test_support::PixelTolerance kClipboardSamePicture{8, 0.00002};
+const test_support::PixelTolerance kClipboardSamePicture = program_tests::atMost(10, 8);
 
 class ProgramClipboard : public program_tests::ProgramOnTheDemo {
 protected:
-    void click(win::Point p, win::Modifiers modifiers = 0)
+    testing::AssertionResult click(win::Point p, win::Modifiers modifiers = 0)
     {
-        session->click(p.x, p.y, win::Button::left, modifiers);
-        session->waitUntilStable();
+        return step([&] { session->click(p.x, p.y, win::Button::left, modifiers); });
+    }
+
+    testing::AssertionResult doubleClick(win::Point p)
+    {
+        return step([&] { session->doubleClick(p.x, p.y); });
+    }
+
+    testing::AssertionResult keyChanges(std::uint32_t keysym, win::Modifiers modifiers = 0)
+    {
+        return step([&] { session->key(keysym, modifiers); });
     }
 
     // Measure 2 on both staves: a double click selects the flute's, a
     // shift click adds the cello's staff.
-    void selectMeasure2()
+    testing::AssertionResult selectMeasure2()
     {
-        session->doubleClick(kFluteMeasure2.x, kFluteMeasure2.y);
-        session->waitUntilStable();
-        click(kCelloMeasure2, win::kShift);
+        if (auto result = doubleClick(kFluteMeasure2); !result)
+            return result;
+        return click(kCelloMeasure2, win::kShift);
     }
 
-    // A click that must change the picture: false when it stays as it was.
-    testing::AssertionResult clickChanges(win::Point p)
+    // A click below the systems collapses the selection.
+    testing::AssertionResult collapse()
     {
-        auto before = session->screenshot();
-        if (!before)
-            return testing::AssertionFailure() << "no screenshot";
-        session->click(p.x, p.y);
-        if (!session->waitForChange(*before))
-            return testing::AssertionFailure() << "nothing changed; " << session->errorOutput();
-        return testing::AssertionSuccess();
-    }
-
-    // The picture once a click below the systems has collapsed the selection.
-    std::unique_ptr<platform::gfx::RasterSurface> settledShot()
-    {
-        click(kPageBelowSystems);
-        return session->screenshot();
-    }
-
-    testing::AssertionResult looksLike(platform::gfx::RasterSurface& shot, const char* golden)
-    {
-        return test_support::matchesGolden(shot, testDataFolder() / golden, kClipboardScreen);
-    }
-
-    static testing::AssertionResult same(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b)
-    {
-        return test_support::pixelsMatch(a.pixels(), b.pixels(), a.width(), a.height(), kClipboardSamePicture);
+        return click(kPageBelowSystems);
     }
 };
 
 TEST_F(ProgramClipboard, CopyPasteDeleteAndFillWithRests)
 {
-    auto start = settledShot();
-    ASSERT_TRUE(start);
-    selectMeasure2();
+    const program_tests::Picture start = now;
+    ASSERT_TRUE(selectMeasure2());
     ASSERT_TRUE(session->key('c', win::kControl));
-    click(kFluteMeasure4);
+    ASSERT_TRUE(click(kFluteMeasure4));
     EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "Copy changes nothing";
 
-    auto beforePaste = session->screenshot();
-    ASSERT_TRUE(beforePaste);
-    ASSERT_TRUE(session->key('v', win::kControl));
-    ASSERT_TRUE(session->waitForChange(*beforePaste)) << session->errorOutput();
+    ASSERT_TRUE(keyChanges('v', win::kControl));
     EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
-    auto pasted = settledShot();
-    ASSERT_TRUE(pasted);
-    EXPECT_FALSE(same(*pasted, *start));
+    ASSERT_TRUE(collapse());
     // Measure 4 holds measure 2's music: the flute's two eighths, quarter
     // and half, the cello's whole note.
-    EXPECT_TRUE(looksLike(*pasted, "program_measure_pasted.png"));
+    EXPECT_TRUE(looksLikeGolden("program_measure_pasted.png", kMeasurePasted, *start)) << "measure 2 pasted";
 
     // The Delete key takes the flute's second note of measure 3 out.
-    click(kFluteMeasure3B);
-    auto noteSelected = session->screenshot();
-    ASSERT_TRUE(noteSelected);
-    ASSERT_TRUE(session->key(win::kKeyDelete));
-    ASSERT_TRUE(session->waitForChange(*noteSelected));
-    session->doubleClick(kFluteMeasure3.x, kFluteMeasure3.y);
-    auto deleted = settledShot();
-    ASSERT_TRUE(deleted);
-    EXPECT_FALSE(same(*deleted, *pasted));
+    ASSERT_TRUE(click(kFluteMeasure3B));
+    ASSERT_TRUE(keyChanges(win::kKeyDelete));
+    ASSERT_TRUE(doubleClick(kFluteMeasure3));
+    ASSERT_TRUE(collapse());
+    const program_tests::Picture deleted = now;
 
     // Tools > Fill With Rests on the measure ends its flute voice with a
     // quarter rest.
-    session->doubleClick(kFluteMeasure3.x, kFluteMeasure3.y);
-    session->waitUntilStable();
-    click(kToolsTitle);
-    ASSERT_TRUE(clickChanges(kFillWithRestsItem));
-    auto filled = settledShot();
-    ASSERT_TRUE(filled);
-    EXPECT_FALSE(same(*filled, *deleted));
-    EXPECT_TRUE(looksLike(*filled, "program_rests_filled.png"));
+    ASSERT_TRUE(doubleClick(kFluteMeasure3));
+    ASSERT_TRUE(click(kToolsTitle)) << "the menu opens";
+    ASSERT_TRUE(click(kFillWithRestsItem));
+    ASSERT_TRUE(collapse());
+    EXPECT_TRUE(looksLikeGolden("program_rests_filled.png", kRestsFilled, *deleted)) << "the quarter rest filled in";
+    const program_tests::Picture filled = now;
 
     // Its undo step is its own: the deleted note stays deleted.
     ASSERT_TRUE(session->key('z', win::kControl));
-    ASSERT_TRUE(session->waitForChange(*filled));
-    auto undone = session->screenshot();
-    ASSERT_TRUE(undone);
-    EXPECT_TRUE(same(*undone, *deleted));
+    EXPECT_TRUE(looksLikeAgain(*deleted, *filled, kClipboardSamePicture));
 }
 
 TEST_F(ProgramClipboard, EditDeleteTakesWholeMeasuresOut)
 {
-    selectMeasure2();
-    auto before = settledShot();
-    ASSERT_TRUE(before);
-    selectMeasure2();
-    click(kEditTitle);
-    ASSERT_TRUE(clickChanges(kDeleteItem));
-    auto deleted = settledShot();
-    ASSERT_TRUE(deleted);
-    EXPECT_FALSE(same(*deleted, *before)) << session->errorOutput();
+    ASSERT_TRUE(selectMeasure2());
+    ASSERT_TRUE(collapse());
+    const program_tests::Picture before = now;
+    ASSERT_TRUE(selectMeasure2());
+    ASSERT_TRUE(click(kEditTitle)) << "the menu opens";
+    ASSERT_TRUE(click(kDeleteItem));
+    // Nothing stays selected to collapse: the golden's wait looks for the outcome.
+    session->click(kPageBelowSystems.x, kPageBelowSystems.y);
     // Three measures: the demo's third and fourth follow its first.
-    EXPECT_TRUE(looksLike(*deleted, "program_measure_deleted.png"));
+    EXPECT_TRUE(looksLikeGolden("program_measure_deleted.png", kMeasureDeleted, *before)) << "measure 2 deleted";
+    const program_tests::Picture deleted = now;
 
     ASSERT_TRUE(session->key('z', win::kControl));
-    ASSERT_TRUE(session->waitForChange(*deleted));
-    auto undone = session->screenshot();
-    ASSERT_TRUE(undone);
-    EXPECT_TRUE(same(*undone, *before)) << "one undo step brings the measure back";
+    EXPECT_TRUE(looksLikeAgain(*before, *deleted, kClipboardSamePicture)) << "one undo step brings the measure back";
 }
 
 TEST_F(ProgramClipboard, PasteLyricsTakesTheTextAnotherClientHolds)
@@ -166,32 +141,44 @@ TEST_F(ProgramClipboard, PasteLyricsTakesTheTextAnotherClientHolds)
     window_tests::OwnerThread owner(session->displayName(), win::SelectionName::clipboard,
                                     "Sun-ny  day,\tgood\nmor-ning");
     ASSERT_TRUE(owner.owned());
-    auto start = settledShot();
-    ASSERT_TRUE(start);
-    session->doubleClick(kFluteMeasure1.x, kFluteMeasure1.y);
-    session->waitUntilStable();
-    click(kEditTitle);
-    click(kPasteLyricsItem);
-    ASSERT_TRUE(clickChanges(kVerse1Item));
-    auto pasted = settledShot();
-    ASSERT_TRUE(pasted);
-    EXPECT_FALSE(same(*pasted, *start)) << session->errorOutput();
+    const program_tests::Picture start = now;
+    ASSERT_TRUE(doubleClick(kFluteMeasure1));
+    ASSERT_TRUE(click(kEditTitle)) << "the menu opens";
+    ASSERT_TRUE(click(kPasteLyricsItem)) << "its submenu opens";
+    ASSERT_TRUE(click(kVerse1Item));
+    ASSERT_TRUE(collapse());
     // "Sun - ny day, good mor - ning" under the flute's first six notes.
-    EXPECT_TRUE(looksLike(*pasted, "program_lyrics_pasted.png"));
+    EXPECT_TRUE(looksLikeGolden("program_lyrics_pasted.png", kLyricsPasted, *start)) << "the lyrics pasted";
+    const program_tests::Picture pasted = now;
 
     ASSERT_TRUE(session->key('z', win::kControl));
-    ASSERT_TRUE(session->waitForChange(*pasted));
-    auto undone = session->screenshot();
-    ASSERT_TRUE(undone);
-    EXPECT_FALSE(same(*undone, *pasted)) << "one undo step takes the lyrics back";
+    EXPECT_TRUE(looksLikeAgain(*start, *pasted, kClipboardSamePicture)) << "one undo step takes the lyrics back";
 }
+
+// Pixels of the page's part that differ between two windows' pictures, both
+// measured from their top left corners.
+std::size_t pageDiffers(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b)
+{
+    constexpr int kPageRight = 600, kPageBottom = 700;
+    const std::uint32_t* pa = a.pixels();
+    const std::uint32_t* pb = b.pixels();
+    std::size_t differing = 0;
+    for (int y = 0; y < std::min({kPageBottom, a.height(), b.height()}); ++y)
+        for (int x = 0; x < std::min({kPageRight, a.width(), b.width()}); ++x)
+            differing += pa[y * a.width() + x] != pb[y * b.width() + x] ? 1 : 0;
+    return differing;
+}
+
+// The second window's page against the first's when it opened: the same
+// score but for the play position's bar.
+constexpr std::size_t kPagePixelsUnlike = 3000;
 
 TEST_F(ProgramClipboard, MusicCopiedInOneWindowPastesInASecond)
 {
-    selectMeasure2();
+    const program_tests::Picture firstOpened = now;
+    ASSERT_TRUE(selectMeasure2());
     ASSERT_TRUE(session->key('c', win::kControl));
-    auto first = settledShot();
-    ASSERT_TRUE(first);
+    ASSERT_TRUE(collapse());
 
     // A second score window: a copy of the demo dropped from another client.
     std::string error;
@@ -212,21 +199,20 @@ TEST_F(ProgramClipboard, MusicCopiedInOneWindowPastesInASecond)
         [](const ProgramWindow& w) { return w.normal && w.title == "second-copy - Scrivo"; });
     ASSERT_TRUE(opened) << session->errorOutput();
     session->useWindow(opened->id);
-    ASSERT_TRUE(session->waitUntilStable());
+    // Painted: its page as the first window's was when it opened.
+    now = session->waitForPicture([&](platform::gfx::RasterSurface& shot) {
+        return pageDiffers(shot, *firstOpened) < kPagePixelsUnlike;
+    });
+    ASSERT_TRUE(now);
+    const program_tests::Picture unpasted = now;
 
-    auto unpasted = settledShot();
-    ASSERT_TRUE(unpasted);
-    click(kFluteMeasure4);
-    auto before = session->screenshot();
-    ASSERT_TRUE(before);
-    ASSERT_TRUE(session->key('v', win::kControl));
-    ASSERT_TRUE(session->waitForChange(*before)) << session->errorOutput();
+    ASSERT_TRUE(click(kFluteMeasure4));
+    ASSERT_TRUE(keyChanges('v', win::kControl));
     EXPECT_TRUE(session->waitForTitle("second-copy* - Scrivo"));
-    auto pasted = settledShot();
-    ASSERT_TRUE(pasted);
-    EXPECT_FALSE(same(*pasted, *unpasted));
+    ASSERT_TRUE(collapse());
     // The second window's measure 4 holds the first window's measure 2.
-    EXPECT_TRUE(looksLike(*pasted, "program_pasted_second_window.png"));
+    EXPECT_TRUE(looksLikeGolden("program_pasted_second_window.png", kPastedInTheSecond, *unpasted))
+        << "measure 2 pasted in the second window";
 
     session->useWindow(firstWindow);
     EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "the first window's score is untouched";

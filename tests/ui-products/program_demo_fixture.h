@@ -1,18 +1,114 @@
 #pragma once
-// The built program started on the demo score for each test, and its window
-// compared with a golden once the picture holds still.
+// The built program started on the demo score for each test, and the waits
+// that compare its window with a golden: each golden guards one change, and
+// its twin (the picture without that change) must not match it.
 
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/graphics/run_tool.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace program_tests {
+
+// A score window's size on the sessions' 1024 x 768 screen.
+inline constexpr double kWindowPixels = 1004.0 * 748.0;
+
+// At most `pixels` of a picture of `of` pixels may differ by more than channel.
+inline test_support::PixelTolerance atMost(double pixels, int channel = 24, double of = kWindowPixels)
+{
+    return {channel, pixels / of};
+}
+
+// Waits for the current window (or the whole screen) to match the golden
+// within the tolerance and to hold still; then checks that the twin, the
+// picture without the change the golden guards, does not match it. The
+// picture shown goes to *shown. While goldens are rewritten, the picture
+// written is the first settled one that differs from the twin.
+inline testing::AssertionResult showsGolden(test_support::ProgramSession& session, const char* golden,
+                                            const test_support::PixelTolerance& tolerance,
+                                            platform::gfx::RasterSurface& twin,
+                                            std::unique_ptr<platform::gfx::RasterSurface>* shown = nullptr,
+                                            bool wholeScreen = false)
+{
+    using Surface = platform::gfx::RasterSurface;
+    const std::filesystem::path path = testDataFolder() / golden;
+    const auto expected = test_support::readGolden(path);
+    const auto wait = [&](const test_support::ProgramSession::PictureTest& wanted) {
+        return wholeScreen ? session.waitForScreen(wanted) : session.waitForPicture(wanted);
+    };
+    std::unique_ptr<Surface> shot;
+    if (expected && !test_support::updatingGoldens())
+        shot = wait([&](Surface& s) { return test_support::withinTolerance(s, *expected, tolerance); });
+    else
+        shot = wait([&](Surface& s) { return test_support::differingPixels(s, twin, 0) > 0; });
+    if (!shot)
+        shot = wholeScreen ? session.screenshotScreen() : session.screenshot();
+    if (!shot)
+        return testing::AssertionFailure() << "no screenshot";
+    auto result = test_support::matchesGolden(*shot, path, tolerance);
+    if (!result)
+        return result << " (within " << test_support::ProgramSession::kWaitMs << " ms); " << session.errorOutput();
+    auto twinResult = test_support::differsFromGolden(twin, path, tolerance);
+    if (!twinResult)
+        return twinResult;
+    if (shown != nullptr)
+        *shown = std::move(shot);
+    return testing::AssertionSuccess();
+}
+
+// Waits for the current window to match the picture within the tolerance.
+inline testing::AssertionResult showsPicture(test_support::ProgramSession& session,
+                                             platform::gfx::RasterSurface& expected,
+                                             const test_support::PixelTolerance& tolerance)
+{
+    using Surface = platform::gfx::RasterSurface;
+    const auto same = [&](Surface& s) {
+        return s.width() == expected.width() && s.height() == expected.height() &&
+               test_support::pixelsMatch(s.pixels(), expected.pixels(), s.width(), s.height(), tolerance);
+    };
+    if (session.waitForPicture(same))
+        return testing::AssertionSuccess();
+    auto shot = session.screenshot();
+    if (!shot)
+        return testing::AssertionFailure() << "no screenshot";
+    if (shot->width() != expected.width() || shot->height() != expected.height())
+        return testing::AssertionFailure() << "the window's size changed";
+    return test_support::pixelsMatch(shot->pixels(), expected.pixels(), shot->width(), shot->height(), tolerance)
+           << " (within " << test_support::ProgramSession::kWaitMs << " ms)";
+}
+
+// The settled picture after input that must change it from `before`; null,
+// with a failure, when it stayed as it was. A chain of these knows each
+// picture to be the outcome of its own input.
+inline std::unique_ptr<platform::gfx::RasterSurface> changedBy(test_support::ProgramSession& session,
+                                                               platform::gfx::RasterSurface& before,
+                                                               const std::function<void()>& input)
+{
+    input();
+    auto after = session.waitForChange(before);
+    EXPECT_TRUE(after) << "the input changed nothing; " << session.errorOutput();
+    return after;
+}
+
+// A score file's sections and packets as scrivo-dump writes them; the
+// tool's failure in their place.
+inline std::string dumpScore(const std::filesystem::path& score)
+{
+    std::string text;
+    if (!runTool({SCRIVO_DUMP_TOOL, score.string()}, text))
+        return "scrivo-dump failed on " + score.string();
+    return text;
+}
+
+// Pictures kept while the test goes on: twins and pictures to come back to.
+using Picture = std::shared_ptr<platform::gfx::RasterSurface>;
 
 class ProgramOnTheDemo : public testing::Test {
 protected:
@@ -23,20 +119,47 @@ protected:
         options.scores = {test_support::demoScore()};
         session = test_support::ProgramSession::start(options, error);
         ASSERT_TRUE(session) << error;
-        ASSERT_TRUE(session->waitUntilStable());
+        now = session->settledPicture();
+        ASSERT_TRUE(now);
     }
 
-    testing::AssertionResult looksLikeGolden(const char* golden, const test_support::PixelTolerance& tolerance)
+    // Input that must change the picture: `now` becomes the settled picture
+    // after it.
+    testing::AssertionResult step(const std::function<void()>& input)
     {
-        if (!session->waitUntilStable())
-            return testing::AssertionFailure() << "the window kept changing";
-        auto shot = session->screenshot();
-        if (!shot)
-            return testing::AssertionFailure() << "no screenshot";
-        return test_support::matchesGolden(*shot, testDataFolder() / golden, tolerance);
+        auto next = changedBy(*session, *now, input);
+        if (!next)
+            return testing::AssertionFailure() << "the input changed nothing";
+        now = std::move(next);
+        return testing::AssertionSuccess();
+    }
+
+    // The window matches the golden, which its twin does not; `now` becomes
+    // the picture shown.
+    testing::AssertionResult looksLikeGolden(const char* golden, const test_support::PixelTolerance& tolerance,
+                                             platform::gfx::RasterSurface& twin)
+    {
+        std::unique_ptr<platform::gfx::RasterSurface> shown;
+        auto result = showsGolden(*session, golden, tolerance, twin, &shown);
+        if (shown)
+            now = std::move(shown);
+        return result;
+    }
+
+    // The window comes back to `picture`, which `twin` would not pass for.
+    testing::AssertionResult looksLikeAgain(platform::gfx::RasterSurface& picture, platform::gfx::RasterSurface& twin,
+                                            const test_support::PixelTolerance& tolerance)
+    {
+        if (test_support::pixelsMatch(twin.pixels(), picture.pixels(), twin.width(), twin.height(), tolerance))
+            return testing::AssertionFailure() << "the picture before would pass too";
+        auto result = showsPicture(*session, picture, tolerance);
+        if (result)
+            now = session->screenshot();
+        return result;
     }
 
     std::unique_ptr<test_support::ProgramSession> session;
+    Picture now;
 };
 
 }  // namespace program_tests

@@ -5,6 +5,7 @@
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/xdnd_source.h"
+#include "tests/ui-products/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,11 @@ namespace {
 using test_support::ProgramSession;
 using test_support::ProgramWindow;
 
+// Measured at channel 24 on the 1024 x 768 screen: the second frame over the
+// first differs from the screen before the drop in 300,000 pixels; the golden
+// allows far less than a third of that.
+const test_support::PixelTolerance kSecondWindowOpened = program_tests::atMost(3900, 24, 1024.0 * 768.0);
+
 TEST(ProgramDrop, ADroppedScoreOpensInASecondWindow)
 {
     std::string error;
@@ -22,6 +28,8 @@ TEST(ProgramDrop, ADroppedScoreOpensInASecondWindow)
     options.scores = {test_support::demoScore()};
     auto session = ProgramSession::start(options, error);
     ASSERT_TRUE(session) << error;
+    auto oneWindow = session->screenshotScreen();
+    ASSERT_TRUE(oneWindow);
     const std::filesystem::path second = session->folder() / "second-piece.scrivo";
     std::filesystem::copy_file(session->scorePath(), second);
 
@@ -44,11 +52,10 @@ TEST(ProgramDrop, ADroppedScoreOpensInASecondWindow)
         [](const ProgramWindow& w) { return w.normal && w.title == "second-piece - Scrivo"; });
     ASSERT_TRUE(opened) << session->errorOutput();
     session->useWindow(opened->id);
-    ASSERT_TRUE(session->waitUntilStable());
-    auto screen = session->screenshotScreen();
-    ASSERT_TRUE(screen);
     // Both frames: the demo below, the dropped copy cascaded over it.
-    EXPECT_TRUE(test_support::matchesGolden(*screen, testDataFolder() / "program_dropped_score.png", {24, 0.02}));
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_dropped_score.png", kSecondWindowOpened, *oneWindow,
+                                           nullptr, true))
+        << "the dropped score's window over the first";
 
     for (const ProgramWindow& w : session->windows())
         if (w.normal) {

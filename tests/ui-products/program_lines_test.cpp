@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace program_lines_test {
 
@@ -28,68 +27,43 @@ constexpr win::Point kPageBelow{300, 500};
 // The menu bar right of its titles.
 constexpr win::Point kOffScore{700, 10};
 
-const test_support::PixelTolerance kLinesScreen{24, 0.001};
-const test_support::PixelTolerance kLinesSamePicture{8, 0.00002};
+// Measured at channel 24 against each golden's twin, the picture before
+// the mark; each golden allows a third of its change at most.
+const test_support::PixelTolerance kSlurLaid = program_tests::atMost(31);
+const test_support::PixelTolerance kHairpinPlaced = program_tests::atMost(47);
+const test_support::PixelTolerance kSharpAdded = program_tests::atMost(36);
+// How long a tool's mark may take to follow the pointer; where it draws
+// none the golden's own wait decides.
+constexpr int kMarkMs = 3000;
+const test_support::PixelTolerance kLinesSamePicture = program_tests::atMost(10, 8);
 
 class ProgramLines : public program_tests::ProgramOnTheDemo {
 protected:
-    void click(win::Point p)
+    // The pointer off the score (a tool draws its mark where the pointer is).
+    void leave()
     {
-        session->click(p.x, p.y);
-        session->waitUntilStable();
-    }
-
-    void typeKey(char32_t c)
-    {
-        const char32_t text[] = {c, 0};
-        ASSERT_TRUE(session->type(text));
-        session->waitUntilStable();
-    }
-
-    // Input that must change the picture: false when it stays as it was.
-    testing::AssertionResult changes(const std::function<void()>& input)
-    {
-        auto before = session->screenshot();
-        if (!before)
-            return testing::AssertionFailure() << "no screenshot";
-        input();
-        if (!session->waitForChange(*before))
-            return testing::AssertionFailure() << "nothing changed; " << session->errorOutput();
-        return testing::AssertionSuccess();
-    }
-
-    // The picture with the pointer off the score (a tool draws its mark
-    // where the pointer is), after a click below the systems when a
-    // selection is to be collapsed.
-    std::unique_ptr<platform::gfx::RasterSurface> settledShot(bool collapse)
-    {
-        if (collapse)
-            click(kPageBelow);
         session->moveTo(kOffScore.x, kOffScore.y);
-        session->waitUntilStable();
-        return session->screenshot();
     }
 
-    testing::AssertionResult looksLike(platform::gfx::RasterSurface& shot, const char* golden)
+    // A tool's click where its mark follows the pointer: the pointer there,
+    // the click once the picture shows it, the pointer left there until the
+    // click is drawn (the tool works where the pointer is once it has
+    // handled the click).
+    void toolClick(win::Point p)
     {
-        return test_support::matchesGolden(shot, testDataFolder() / golden, kLinesScreen);
-    }
-
-    static testing::AssertionResult same(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b)
-    {
-        return test_support::pixelsMatch(a.pixels(), b.pixels(), a.width(), a.height(), kLinesSamePicture);
+        session->moveTo(p.x, p.y);
+        if (auto hovered = session->waitForChange(*now, kMarkMs))
+            now = std::move(hovered);
+        session->click(p.x, p.y);
+        if (auto clicked = session->waitForChange(*now, kMarkMs))
+            now = std::move(clicked);
     }
 
     testing::AssertionResult undoneTo(platform::gfx::RasterSurface& from, platform::gfx::RasterSurface& to)
     {
         if (!session->key('z', win::kControl))
             return testing::AssertionFailure() << "no key makes z";
-        if (!session->waitForChange(from))
-            return testing::AssertionFailure() << "the undo changed nothing";
-        auto shot = session->screenshot();
-        if (!shot)
-            return testing::AssertionFailure() << "no screenshot";
-        return same(*shot, to);
+        return looksLikeAgain(to, from, kLinesSamePicture);
     }
 };
 
@@ -97,43 +71,41 @@ TEST_F(ProgramLines, SlurHairpinAndSharpByTheShippedKeysThenUndone)
 {
     // The play position at measure 2, nothing selected: the picture the
     // last undo comes back to.
-    session->doubleClick(kFluteMeasure2.x, kFluteMeasure2.y);
-    auto plain = settledShot(true);
-    ASSERT_TRUE(plain);
+    ASSERT_TRUE(step([&] { session->doubleClick(kFluteMeasure2.x, kFluteMeasure2.y); }));
+    ASSERT_TRUE(step([&] {
+        session->click(kPageBelow.x, kPageBelow.y);
+        leave();
+    }));
+    const program_tests::Picture plain = now;
 
-    session->doubleClick(kFluteMeasure2.x, kFluteMeasure2.y);
-    session->waitUntilStable();
-    ASSERT_TRUE(changes([&] { session->type(U"s"); }));
-    auto slurred = settledShot(true);
-    ASSERT_TRUE(slurred);
-    EXPECT_FALSE(same(*slurred, *plain)) << session->errorOutput();
+    ASSERT_TRUE(step([&] { session->doubleClick(kFluteMeasure2.x, kFluteMeasure2.y); }));
+    ASSERT_TRUE(step([&] { session->type(U"s"); }));
+    session->click(kPageBelow.x, kPageBelow.y);
+    leave();
     // A slur over the flute's measure 2, from the first eighth to the half note.
-    EXPECT_TRUE(looksLike(*slurred, "program_slur_keyed.png"));
+    EXPECT_TRUE(looksLikeGolden("program_slur_keyed.png", kSlurLaid, *plain)) << "the slur laid";
+    const program_tests::Picture slurred = now;
 
-    typeKey(U'<');
-    click(kCelloMeasure3First);
-    ASSERT_TRUE(changes([&] { session->click(kCelloMeasure3Second.x, kCelloMeasure3Second.y); }));
-    auto hairpinned = settledShot(false);
-    ASSERT_TRUE(hairpinned);
-    EXPECT_FALSE(same(*hairpinned, *slurred));
+    ASSERT_TRUE(session->type(U"<"));
+    now = session->settledPicture();
+    toolClick(kCelloMeasure3First);
+    toolClick(kCelloMeasure3Second);
+    leave();
     // A crescendo hairpin between the cello's two half notes of measure 3.
-    EXPECT_TRUE(looksLike(*hairpinned, "program_hairpin_clicked.png"));
+    EXPECT_TRUE(looksLikeGolden("program_hairpin_clicked.png", kHairpinPlaced, *slurred)) << "the hairpin placed";
+    const program_tests::Picture hairpinned = now;
 
-    typeKey(U'#');
-    ASSERT_TRUE(changes([&] { session->click(kFluteMeasure2A.x, kFluteMeasure2A.y); }));
-    auto sharpened = settledShot(false);
-    ASSERT_TRUE(sharpened);
-    EXPECT_FALSE(same(*sharpened, *hairpinned));
+    ASSERT_TRUE(session->type(U"#"));
+    now = session->settledPicture();
+    toolClick(kFluteMeasure2A);
+    leave();
     // A sharp before the flute's quarter A of measure 2.
-    EXPECT_TRUE(looksLike(*sharpened, "program_sharp_clicked.png"));
+    EXPECT_TRUE(looksLikeGolden("program_sharp_clicked.png", kSharpAdded, *hairpinned)) << "the sharp added";
+    const program_tests::Picture sharpened = now;
 
     EXPECT_TRUE(undoneTo(*sharpened, *hairpinned)) << "the sharp goes";
-    auto hairpinAgain = session->screenshot();
-    ASSERT_TRUE(hairpinAgain);
-    EXPECT_TRUE(undoneTo(*hairpinAgain, *slurred)) << "the hairpin goes";
-    auto slurAgain = session->screenshot();
-    ASSERT_TRUE(slurAgain);
-    EXPECT_TRUE(undoneTo(*slurAgain, *plain)) << "the slur goes";
+    EXPECT_TRUE(undoneTo(*hairpinned, *slurred)) << "the hairpin goes";
+    EXPECT_TRUE(undoneTo(*slurred, *plain)) << "the slur goes";
     EXPECT_EQ(session->title(), "etude-for-two* - Scrivo");
 }
 

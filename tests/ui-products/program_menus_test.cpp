@@ -4,6 +4,7 @@
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
+#include "tests/ui-products/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,16 @@ constexpr platform::window::Point kShowLayoutHandles{157, 255};
 // The close question's buttons (Yes, No, Cancel): No is in the middle.
 constexpr int kQuestionButtonsY = 90;
 
-const test_support::PixelTolerance kMenuTolerance{24, 0.01};
+// Measured at channel 24 against each golden's twin: the closed menu, the
+// menu before along the bar, the score without its handles, the item
+// without its check mark (224 pixels). Each golden allows a third of its
+// change at most.
+const test_support::PixelTolerance kMenuOpened = program_tests::atMost(3700);
+const test_support::PixelTolerance kHandlesShown = program_tests::atMost(64);
+const test_support::PixelTolerance kItemChecked = program_tests::atMost(70);
+const test_support::PixelTolerance kMenusSamePicture = program_tests::atMost(10, 8);
+
+using program_tests::Picture;
 
 class ProgramMenus : public testing::Test {
 protected:
@@ -32,27 +42,30 @@ protected:
         ASSERT_TRUE(session) << error;
     }
 
+    // The golden shown (its twin not matching it), and the picture shown.
+    Picture shows(const char* golden, const test_support::PixelTolerance& tolerance,
+                  platform::gfx::RasterSurface& twin)
+    {
+        std::unique_ptr<platform::gfx::RasterSurface> shown;
+        EXPECT_TRUE(program_tests::showsGolden(*session, golden, tolerance, twin, &shown)) << golden;
+        return shown ? Picture(std::move(shown)) : Picture(session->screenshot());
+    }
+
     std::unique_ptr<ProgramSession> session;
 };
 
 TEST_F(ProgramMenus, FileMenuOpensUnderItsTitle)
 {
     EXPECT_EQ(session->title(), "etude-for-two - Scrivo");
-    auto before = session->screenshot();
+    Picture before = session->settledPicture();
     ASSERT_TRUE(before);
     session->click(kFileTitle.x, kFileTitle.y);
-    ASSERT_TRUE(session->waitForChange(*before)) << session->errorOutput();
-    auto shot = session->screenshot();
-    ASSERT_TRUE(shot);
-    EXPECT_TRUE(test_support::matchesGolden(*shot, testDataFolder() / "program_file_menu.png", kMenuTolerance));
+    Picture file = shows("program_file_menu.png", kMenuOpened, *before);
+    ASSERT_TRUE(file);
 
     // Escape closes the menu and leaves the window as it was.
     session->key(platform::window::kKeyEscape);
-    ASSERT_TRUE(session->waitUntilStable());
-    auto closed = session->screenshot();
-    ASSERT_TRUE(closed);
-    EXPECT_TRUE(test_support::pixelsMatch(closed->pixels(), before->pixels(), closed->width(), closed->height(),
-                                          {0, 0.0}));
+    EXPECT_TRUE(program_tests::showsPicture(*session, *before, {0, 0.0}));
 
     session->requestClose();
     EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
@@ -60,54 +73,39 @@ TEST_F(ProgramMenus, FileMenuOpensUnderItsTitle)
 
 TEST_F(ProgramMenus, EditMenuGreysUndoAndLayoutHandlesGoOnAndOff)
 {
-    auto before = session->screenshot();
+    Picture before = session->settledPicture();
     ASSERT_TRUE(before);
     session->click(kFileTitle.x, kFileTitle.y);
-    ASSERT_TRUE(session->waitForChange(*before));
+    Picture file = session->waitForChange(*before);
+    ASSERT_TRUE(file) << "the File menu opens";
     // Along the bar the open menu follows the pointer.
-    auto file = session->screenshot();
     session->moveTo(kEditTitle.x, kEditTitle.y);
-    ASSERT_TRUE(session->waitForChange(*file));
-    auto edit = session->screenshot();
-    EXPECT_TRUE(test_support::matchesGolden(*edit, testDataFolder() / "program_edit_menu.png", kMenuTolerance));
+    Picture edit = shows("program_edit_menu.png", kMenuOpened, *file);
     session->moveTo(kViewTitle.x, kViewTitle.y);
-    ASSERT_TRUE(session->waitForChange(*edit));
-    auto view = session->screenshot();
-    EXPECT_TRUE(test_support::matchesGolden(*view, testDataFolder() / "program_view_menu.png", kMenuTolerance));
+    Picture view = shows("program_view_menu.png", kMenuOpened, *edit);
 
     // View > Show Layout Handles checks the item; Ctrl+L takes the check off again.
     session->click(kShowLayoutHandles.x, kShowLayoutHandles.y);
-    ASSERT_TRUE(session->waitForChange(*view));
-    ASSERT_TRUE(session->waitUntilStable());
     // The menu gone, every staff shows its spacing handle at its left.
-    auto handlesOn = session->screenshot();
+    Picture handlesOn = shows("program_layout_handles_on.png", kHandlesShown, *before);
     ASSERT_TRUE(handlesOn);
-    EXPECT_TRUE(
-        test_support::matchesGolden(*handlesOn, testDataFolder() / "program_layout_handles_on.png", kMenuTolerance));
-    EXPECT_FALSE(test_support::pixelsMatch(handlesOn->pixels(), before->pixels(), handlesOn->width(),
-                                           handlesOn->height(), {8, 0.0001}));
-    const auto openView = [&] {
-        auto closed = session->screenshot();
-        session->click(kViewTitle.x, kViewTitle.y);
-        EXPECT_TRUE(session->waitForChange(*closed));
-        return session->screenshot();
-    };
-    auto checked = openView();
-    EXPECT_TRUE(
-        test_support::matchesGolden(*checked, testDataFolder() / "program_view_menu_handles.png", kMenuTolerance));
+    // The View menu again, over the score with its handles: the item
+    // checked (the twin: the menu as it opened before, unchecked).
+    session->click(kViewTitle.x, kViewTitle.y);
+    Picture checked = shows("program_view_menu_handles.png", kItemChecked, *view);
+    ASSERT_TRUE(checked);
     session->key(platform::window::kKeyEscape);
-    ASSERT_TRUE(session->waitForChange(*checked));
+    EXPECT_TRUE(program_tests::showsPicture(*session, *handlesOn, kMenusSamePicture));
     ASSERT_TRUE(session->key('l', platform::window::kControl));
-    ASSERT_TRUE(session->waitForChange(*handlesOn)) << "Ctrl+L repaints the score";
-    auto handlesOff = session->screenshot();
-    ASSERT_TRUE(handlesOff);
-    EXPECT_TRUE(test_support::pixelsMatch(handlesOff->pixels(), before->pixels(), handlesOff->width(),
-                                          handlesOff->height(), {8, 0.0001}))
-        << "Ctrl+L takes the handles away again";
-    auto unchecked = openView();
-    EXPECT_TRUE(test_support::matchesGolden(*unchecked, testDataFolder() / "program_view_menu.png", kMenuTolerance));
+    EXPECT_TRUE(program_tests::showsPicture(*session, *before, kMenusSamePicture)) << "Ctrl+L takes the handles away again";
+    EXPECT_FALSE(test_support::pixelsMatch(handlesOn->pixels(), before->pixels(), handlesOn->width(),
+                                           handlesOn->height(), kMenusSamePicture))
+        << "the handles' picture would not pass for the plain one";
+    // And the check mark gone with them.
+    session->click(kViewTitle.x, kViewTitle.y);
+    EXPECT_TRUE(shows("program_view_menu.png", kItemChecked, *checked));
     session->key(platform::window::kKeyEscape);
-    ASSERT_TRUE(session->waitForChange(*unchecked));
+    EXPECT_TRUE(program_tests::showsPicture(*session, *before, kMenusSamePicture));
 
     // The display toggles count as changes: closing asks, and No ends the run.
     EXPECT_EQ(session->title(), "etude-for-two* - Scrivo");
@@ -115,7 +113,7 @@ TEST_F(ProgramMenus, EditMenuGreysUndoAndLayoutHandlesGoOnAndOff)
     const auto question = session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
     ASSERT_TRUE(question);
     session->useWindow(question->id);
-    ASSERT_TRUE(session->waitUntilStable());
+    ASSERT_TRUE(session->waitForFocus(question->id));
     session->click(question->frame.width / 2, kQuestionButtonsY);
     EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
 }

@@ -9,8 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <functional>
+
+#include "tests/ui-products/program_demo_fixture.h"
 
 namespace {
 
@@ -18,11 +19,12 @@ using test_support::ProgramSession;
 namespace win = platform::window;
 
 constexpr std::uint32_t kKeySpace = 0x20;
+// The same program drawing the same score: a few pixels at most.
+const test_support::PixelTolerance kPlaybackSamePicture = program_tests::atMost(10, 8);
 
-bool samePixels(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b)
+test_support::ProgramSession::PictureTest playbackDiffersFrom(platform::gfx::RasterSurface& picture)
 {
-    return a.width() == b.width() && a.height() == b.height() &&
-           test_support::pixelsMatch(a.pixels(), b.pixels(), a.width(), a.height(), {0, 0.0});
+    return [&picture](platform::gfx::RasterSurface& shot) { return test_support::differingPixels(shot, picture, 0) > 0; };
 }
 
 class ProgramPlayback : public testing::Test {
@@ -34,7 +36,6 @@ protected:
         options.scores = {test_support::demoScore()};
         session = ProgramSession::start(options, error);
         ASSERT_TRUE(session) << error;
-        ASSERT_TRUE(session->waitUntilStable(500, 15000));
     }
     void TearDown() override
     {
@@ -45,9 +46,22 @@ protected:
     }
     std::unique_ptr<platform::gfx::RasterSurface> shot()
     {
-        auto surface = session->screenshot();
+        auto surface = session->settledPicture();
         EXPECT_TRUE(surface);
         return surface;
+    }
+    // The settled picture after input that must change `before`.
+    std::unique_ptr<platform::gfx::RasterSurface> after(platform::gfx::RasterSurface& before,
+                                                        const std::function<void()>& input)
+    {
+        return program_tests::changedBy(*session, before, input);
+    }
+    // The window comes back to `picture`, which `twin` would not pass for.
+    testing::AssertionResult showsAgain(platform::gfx::RasterSurface& picture, platform::gfx::RasterSurface& twin)
+    {
+        if (test_support::pixelsMatch(twin.pixels(), picture.pixels(), twin.width(), twin.height(), kPlaybackSamePicture))
+            return testing::AssertionFailure() << "the picture before would pass too";
+        return program_tests::showsPicture(*session, picture, kPlaybackSamePicture);
     }
 
     std::unique_ptr<ProgramSession> session;
@@ -55,24 +69,18 @@ protected:
 
 TEST_F(ProgramPlayback, SpacePlaysWithTheCursorMovingAndSpaceAgainStops)
 {
-    auto before = shot();
-    ASSERT_TRUE(before);
     // The score view has the keys.
     session->click(400, 400);
-    ASSERT_TRUE(session->waitUntilStable());
     auto idle = shot();
     ASSERT_TRUE(idle);
     ASSERT_TRUE(session->key(kKeySpace));
-    ASSERT_TRUE(session->waitForChange(*idle, 50, 10000)) << session->errorOutput();
-    auto first = shot();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    auto later = shot();
-    ASSERT_TRUE(first && later);
-    EXPECT_FALSE(samePixels(*first, *later)) << "the play cursor did not move";
+    auto first = session->waitForFirstPicture(playbackDiffersFrom(*idle));
+    ASSERT_TRUE(first) << "playback did not start; " << session->errorOutput();
+    EXPECT_TRUE(session->waitForFirstPicture(playbackDiffersFrom(*first))) << "the play cursor did not move";
 
     ASSERT_TRUE(session->key(kKeySpace));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(session->waitUntilStable(700, 10000)) << "playback did not stop";
+    // Still for longer than any note of the demo lasts.
+    ASSERT_TRUE(session->holdsStill(1500)) << "playback did not stop";
     auto stopped = shot();
     ASSERT_TRUE(stopped);
     // The cursor stays where playback stopped, not where it started: the
@@ -90,40 +98,28 @@ TEST_F(ProgramPlayback, DeletedRangeUndoneWithCtrlZAndDoneAgainWithCtrlY)
     // The click selects the flute's first note of measure 2; the cursor stays
     // at the score's start, on the flute, so Shift+Right twice selects the
     // flute's measures 1 and 2.
-    session->click(262, 204);
-    ASSERT_TRUE(session->waitUntilStable());
-    session->key(win::kKeyRight, win::kShift);
-    session->key(win::kKeyRight, win::kShift);
-    ASSERT_TRUE(session->waitUntilStable());
-    auto selected = shot();
+    auto note = after(*opened, [&] { session->click(262, 204); });
+    ASSERT_TRUE(note);
+    auto selected = after(*note, [&] {
+        session->key(win::kKeyRight, win::kShift);
+        session->key(win::kKeyRight, win::kShift);
+    });
     ASSERT_TRUE(selected);
     EXPECT_EQ(session->title(), "etude-for-two - Scrivo");
 
-    session->key(win::kKeyDelete);
-    ASSERT_TRUE(session->waitUntilStable());
-    auto deleted = shot();
-    ASSERT_TRUE(deleted);
-    EXPECT_FALSE(samePixels(*selected, *deleted)) << "the delete was not drawn";
-    EXPECT_EQ(session->title(), "etude-for-two* - Scrivo");
+    auto deleted = after(*selected, [&] { session->key(win::kKeyDelete); });
+    ASSERT_TRUE(deleted) << "the delete was not drawn";
+    EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
 
-    ASSERT_TRUE(session->key('z', win::kControl));
-    ASSERT_TRUE(session->waitUntilStable());
-    auto undone = shot();
-    ASSERT_TRUE(undone);
-    EXPECT_FALSE(samePixels(*deleted, *undone)) << "the undo was not drawn";
-    EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "undo did not bring the change count back";
     // The notes are back where they were; the undo cleared the selection,
     // so the score looks as it did when it opened.
-    EXPECT_TRUE(test_support::pixelsMatch(undone->pixels(), opened->pixels(), undone->width(), undone->height(),
-                                          {8, 0.01}));
+    ASSERT_TRUE(session->key('z', win::kControl));
+    EXPECT_TRUE(showsAgain(*opened, *deleted)) << "the undo was not drawn";
+    EXPECT_TRUE(session->waitForTitle("etude-for-two - Scrivo")) << "undo did not bring the change count back";
 
     ASSERT_TRUE(session->key('y', win::kControl));
-    ASSERT_TRUE(session->waitUntilStable());
-    auto redone = shot();
-    ASSERT_TRUE(redone);
-    EXPECT_EQ(session->title(), "etude-for-two* - Scrivo");
-    EXPECT_TRUE(test_support::pixelsMatch(redone->pixels(), deleted->pixels(), redone->width(), redone->height(),
-                                          {8, 0.01}));
+    EXPECT_TRUE(showsAgain(*deleted, *opened)) << "the redo was not drawn";
+    EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
 }
 
 TEST_F(ProgramPlayback, DynamicDraggedUndoneWithCtrlZAndDoneAgainWithCtrlY)
@@ -135,37 +131,24 @@ TEST_F(ProgramPlayback, DynamicDraggedUndoneWithCtrlZAndDoneAgainWithCtrlY)
     constexpr win::Point kOffThePage{800, 400};
     auto initial = shot();
     ASSERT_TRUE(initial);
-    session->click(kMf.x, kMf.y);
-    ASSERT_TRUE(session->waitForChange(*initial)) << "the mf is drawn selected";
-    // A second press at once would be a double click.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    auto selected = shot();
-    ASSERT_TRUE(selected);
-    session->drag(kMf, kMfLower, win::Button::left, 6);
-    ASSERT_TRUE(session->waitForChange(*selected)) << session->errorOutput();
+    auto selected = after(*initial, [&] { session->click(kMf.x, kMf.y); });
+    ASSERT_TRUE(selected) << "the mf is drawn selected";
+    auto moved = after(*selected, [&] { session->drag(kMf, kMfLower, win::Button::left, 6); });
+    ASSERT_TRUE(moved) << session->errorOutput();
     EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
-    session->click(kOffThePage.x, kOffThePage.y);
-    ASSERT_TRUE(session->waitUntilStable());
-    auto dragged = shot();
-    ASSERT_TRUE(dragged);
-    EXPECT_FALSE(samePixels(*dragged, *initial)) << "the mf stands lower";
+    auto dragged = after(*moved, [&] { session->click(kOffThePage.x, kOffThePage.y); });
+    ASSERT_TRUE(dragged) << "the selection collapses";
+    EXPECT_FALSE(test_support::pixelsMatch(dragged->pixels(), initial->pixels(), dragged->width(), dragged->height(),
+                                           kPlaybackSamePicture))
+        << "the mf stands lower";
 
     ASSERT_TRUE(session->key('z', win::kControl));
-    ASSERT_TRUE(session->waitForChange(*dragged));
-    auto undone = shot();
-    ASSERT_TRUE(undone);
-    EXPECT_TRUE(test_support::pixelsMatch(undone->pixels(), initial->pixels(), undone->width(), undone->height(),
-                                          {8, 0.0001}))
-        << "one undo step takes the drag back";
-    EXPECT_EQ(session->title(), "etude-for-two - Scrivo");
+    EXPECT_TRUE(showsAgain(*initial, *dragged)) << "one undo step takes the drag back";
+    EXPECT_TRUE(session->waitForTitle("etude-for-two - Scrivo"));
 
     ASSERT_TRUE(session->key('y', win::kControl));
-    ASSERT_TRUE(session->waitForChange(*undone));
-    auto redone = shot();
-    ASSERT_TRUE(redone);
-    EXPECT_TRUE(test_support::pixelsMatch(redone->pixels(), dragged->pixels(), redone->width(), redone->height(),
-                                          {8, 0.0001}));
-    EXPECT_EQ(session->title(), "etude-for-two* - Scrivo");
+    EXPECT_TRUE(showsAgain(*dragged, *initial));
+    EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
 }
 
 }  // namespace

@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 namespace win = platform::window;
@@ -32,100 +29,84 @@ constexpr win::Point kDialogLink{386, 397};
 constexpr win::Point kDialogAdd{587, 463};
 constexpr win::Point kEmptyPage{300, 560};
 
-const test_support::PixelTolerance kScreenTolerance{24, 0.005};
+// Measured at channel 24 against each golden's twin, the picture before
+// the step; each golden allows a third of its change at most.
+const test_support::PixelTolerance kNoteSelected = program_tests::atMost(209);
+const test_support::PixelTolerance kNoteDragged = program_tests::atMost(3700);
+const test_support::PixelTolerance kContextMenuOpened = program_tests::atMost(1440);
+const test_support::PixelTolerance kDynamicHidden = program_tests::atMost(2800);
+const test_support::PixelTolerance kTitleTyped = program_tests::atMost(578);
 // The same program drawing the same score: a few pixels at most.
-const test_support::PixelTolerance kSamePicture{8, 0.0001};
+const test_support::PixelTolerance kScoreInputSamePicture = program_tests::atMost(10, 8);
 
 class ProgramScoreInput : public program_tests::ProgramOnTheDemo {
 protected:
-    testing::AssertionResult looksLike(const char* golden)
+    testing::AssertionResult click(win::Point p)
     {
-        return looksLikeGolden(golden, kScreenTolerance);
-    }
-
-    void click(win::Point p)
-    {
-        session->click(p.x, p.y);
-        session->waitUntilStable();
+        return step([&] { session->click(p.x, p.y); });
     }
 
     // The dialog from the Score menu, "Link to metadata" cleared, "Add".
-    void addTitleUnlinked()
+    testing::AssertionResult addTitleUnlinked()
     {
-        click(kScoreTitle);
-        click(kAddTitleItem);
-        click(kDialogLink);
-        click(kDialogAdd);
+        for (const win::Point p : {kScoreTitle, kAddTitleItem, kDialogLink, kDialogAdd})
+            if (auto result = click(p); !result)
+                return result;
+        return testing::AssertionSuccess();
     }
 };
 
 TEST_F(ProgramScoreInput, NoteDragDynamicHiddenAndATitleTyped)
 {
-    auto start = session->screenshot();
-    ASSERT_TRUE(start);
+    const program_tests::Picture start = now;
     // The flute's second note, blue: the selection.
-    click(kFluteNote);
-    EXPECT_TRUE(looksLike("program_note_selected.png"));
-    // A second press at once would be a double click.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    auto selected = session->screenshot();
-    ASSERT_TRUE(selected);
+    session->click(kFluteNote.x, kFluteNote.y);
+    EXPECT_TRUE(looksLikeGolden("program_note_selected.png", kNoteSelected, *start)) << "the note selected";
+    const program_tests::Picture selected = now;
     session->drag(kFluteNote, kFluteNoteStepUp, win::Button::left, 6);
-    ASSERT_TRUE(session->waitForChange(*selected)) << session->errorOutput();
     // The note a step higher (a line or space up), still selected; the
     // caption says the score changed.
-    EXPECT_TRUE(looksLike("program_note_dragged.png"));
+    EXPECT_TRUE(looksLikeGolden("program_note_dragged.png", kNoteDragged, *selected)) << "the note a step up";
     EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
-    auto dragged = session->screenshot();
-    ASSERT_TRUE(dragged);
+    const program_tests::Picture dragged = now;
     session->key('z', win::kControl);
-    ASSERT_TRUE(session->waitForChange(*dragged));
-    auto undone = session->screenshot();
-    ASSERT_TRUE(undone);
     // Undo also clears the selection: the score as it was before the click.
-    EXPECT_TRUE(test_support::pixelsMatch(undone->pixels(), start->pixels(), undone->width(), undone->height(),
-                                          kSamePicture))
-        << "one undo step takes the whole drag back";
+    EXPECT_TRUE(looksLikeAgain(*start, *dragged, kScoreInputSamePicture)) << "one undo step takes the whole drag back";
 
     // The mf's context menu: its Attachments, then Hide.
     session->rightClick(kMfDynamic.x, kMfDynamic.y);
-    EXPECT_TRUE(looksLike("program_dynamic_menu.png"));
-    click(kMenuAttachments);
-    click(kMenuHide);
+    EXPECT_TRUE(looksLikeGolden("program_dynamic_menu.png", kContextMenuOpened, *start)) << "the context menu";
+    ASSERT_TRUE(click(kMenuAttachments)) << "the submenu opens";
+    session->click(kMenuHide.x, kMenuHide.y);
     // No mf under the flute's first note any more.
-    EXPECT_TRUE(looksLike("program_dynamic_hidden.png"));
+    EXPECT_TRUE(looksLikeGolden("program_dynamic_hidden.png", kDynamicHidden, *start)) << "the mf hidden";
 
-    addTitleUnlinked();
+    ASSERT_TRUE(addTitleUnlinked());
+    const program_tests::Picture empty = now;
     ASSERT_TRUE(session->type(U"Sonatina"));
     session->key(win::kKeyReturn);
     // "Sonatina" as a title at the top of the page, under the demo's own,
     // blue: the new text stays selected.
-    EXPECT_TRUE(looksLike("program_title_typed.png"));
+    EXPECT_TRUE(looksLikeGolden("program_title_typed.png", kTitleTyped, *empty)) << "the title typed";
 
     // A click on the empty page clears the selection, which the cancelled
     // title below takes with it.
-    click(kEmptyPage);
-    auto typed = session->screenshot();
-    ASSERT_TRUE(typed);
-    addTitleUnlinked();
-    auto editing = session->screenshot();
-    ASSERT_TRUE(editing);
-    EXPECT_FALSE(test_support::pixelsMatch(editing->pixels(), typed->pixels(), editing->width(), editing->height(),
-                                           kSamePicture))
-        << "the second title is there, its edit box open";
+    ASSERT_TRUE(click(kEmptyPage));
+    const program_tests::Picture typed = now;
+    ASSERT_TRUE(addTitleUnlinked()) << "the second title is there, its edit box open";
+    const program_tests::Picture editing = now;
     session->key(win::kKeyEscape);
-    ASSERT_TRUE(session->waitUntilStable());
-    auto cancelled = session->screenshot();
-    ASSERT_TRUE(cancelled);
-    EXPECT_TRUE(test_support::pixelsMatch(cancelled->pixels(), typed->pixels(), cancelled->width(),
-                                          cancelled->height(), kSamePicture))
-        << "Escape on the fresh title removes it";
+    EXPECT_TRUE(looksLikeAgain(*typed, *editing, kScoreInputSamePicture)) << "Escape on the fresh title removes it";
 
     // Closing asks about the changes; Return saves the session's copy.
     session->requestClose();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto question = session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(session->waitForFocus(question->id));
     session->key(win::kKeyReturn);
     EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
+    const std::string saved = program_tests::dumpScore(session->scorePath());
+    EXPECT_NE(saved.find("Sonatina"), std::string::npos) << saved;
 }
 
 }  // namespace

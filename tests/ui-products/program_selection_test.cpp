@@ -12,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 namespace program_selection_test {
 
 namespace win = platform::window;
@@ -31,22 +28,28 @@ constexpr Point kBandStart{265, 185};
 constexpr Point kBandEnd{445, 265};
 constexpr Point kOutsideThePage{800, 400};
 
-const test_support::PixelTolerance kSelectionScreenTolerance{24, 0.005};
+// Measured at channel 24 against each golden's twin, the selection before
+// the step; each golden allows a third of its change at most.
+const test_support::PixelTolerance kCursorPlaced = program_tests::atMost(497);
+const test_support::PixelTolerance kRangeGrown = program_tests::atMost(3700);
+const test_support::PixelTolerance kRangeEndMoved = program_tests::atMost(1420);
+const test_support::PixelTolerance kStaffTakenIn = program_tests::atMost(990);
+const test_support::PixelTolerance kStaffLetGo = program_tests::atMost(368);
+const test_support::PixelTolerance kBandSelected = program_tests::atMost(3700);
+const test_support::PixelTolerance kAllSelected = program_tests::atMost(3700);
 
 class ProgramSelection : public program_tests::ProgramOnTheDemo {
 protected:
-    testing::AssertionResult looksLike(const char* golden)
+    testing::AssertionResult looksLike(const char* golden, const test_support::PixelTolerance& tolerance)
     {
+        const program_tests::Picture before = now;
         session->moveTo(kOutsideThePage.x, kOutsideThePage.y);
-        return looksLikeGolden(golden, kSelectionScreenTolerance);
+        return looksLikeGolden(golden, tolerance, *before);
     }
 
-    // Clicks apart by more than the double-click time.
     void click(Point p, win::Modifiers modifiers = 0)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
         session->click(p.x, p.y, win::Button::left, modifiers);
-        session->waitUntilStable();
     }
 };
 
@@ -54,41 +57,40 @@ TEST_F(ProgramSelection, ClicksKeysARubberBandAndSelectAll)
 {
     // The cursor (a grey bar over both staves) at the flute's third note.
     click(kFluteMeasure1Space);
-    EXPECT_TRUE(looksLike("program_select_cursor.png")) << session->errorOutput();
+    EXPECT_TRUE(looksLike("program_select_cursor.png", kCursorPlaced)) << session->errorOutput();
 
     // Shift+Right steps by measures: to the end of measure 1, then of
     // measure 2. The flute's staff is the range (blue); the cello's staff in
     // the same measures is drawn faintly, outside it.
     ASSERT_TRUE(session->key(win::kKeyRight, win::kShift));
-    session->waitUntilStable();
     ASSERT_TRUE(session->key(win::kKeyRight, win::kShift));
-    EXPECT_TRUE(looksLike("program_select_shift_right.png"));
+    EXPECT_TRUE(looksLike("program_select_shift_right.png", kRangeGrown)) << "a range of two measures";
 
     // Shift on the flute in measure 3: the range ends there, before its last note.
     click(kFluteMeasure3Space, win::kShift);
-    EXPECT_TRUE(looksLike("program_select_shift_click.png"));
+    EXPECT_TRUE(looksLike("program_select_shift_click.png", kRangeEndMoved)) << "the range's end moved";
 
     // Shift on the cello: its staff joins the range, which reaches the end
     // of measure 3.
     click(kCelloMeasure3Space, win::kShift);
-    EXPECT_TRUE(looksLike("program_select_two_staves.png"));
+    EXPECT_TRUE(looksLike("program_select_two_staves.png", kStaffTakenIn)) << "the cello's staff taken in";
 
     // Ctrl inside the range on the cello: its staff leaves the range again,
     // and the context menu opens at the click; Escape closes it.
-    click(kCelloMeasure3Space, win::kControl);
-    ASSERT_TRUE(session->waitUntilStable());
+    const program_tests::Picture twoStaves = now;
+    ASSERT_TRUE(step([&] { click(kCelloMeasure3Space, win::kControl); })) << "the context menu opens";
     session->key(win::kKeyEscape);
-    EXPECT_TRUE(looksLike("program_select_ctrl_click.png"));
+    now = twoStaves;
+    EXPECT_TRUE(looksLike("program_select_ctrl_click.png", kStaffLetGo)) << "the cello's staff let go";
 
     // A rubber band from measure 2 to the end of measure 3 over both staves:
     // both staves from the flute's second eighth to the end of measure 3.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     session->drag(kBandStart, kBandEnd, win::Button::left, 10);
-    EXPECT_TRUE(looksLike("program_select_band.png"));
+    EXPECT_TRUE(looksLike("program_select_band.png", kBandSelected)) << "the band's selection";
 
     // Ctrl+A: every staff from the first measure to the last.
     session->key('a', win::kControl);
-    EXPECT_TRUE(looksLike("program_select_all.png"));
+    EXPECT_TRUE(looksLike("program_select_all.png", kAllSelected)) << "the whole score selected";
 }
 
 }  // namespace program_selection_test

@@ -1,8 +1,10 @@
 #include "tests/support/window/png_compare.h"
 
+#include "platform/graphics/gfx_canvas.h"
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,12 +14,6 @@
 namespace test_support {
 
 namespace {
-
-bool updatingGoldens()
-{
-    const char* update = std::getenv("SCRIVO_UPDATE_GOLDENS");
-    return update && std::string(update) == "1";
-}
 
 int channelDifference(std::uint32_t a, std::uint32_t b)
 {
@@ -30,6 +26,74 @@ int channelDifference(std::uint32_t a, std::uint32_t b)
 }
 
 }  // namespace
+
+bool updatingGoldens()
+{
+    const char* update = std::getenv("SCRIVO_UPDATE_GOLDENS");
+    return update && std::string(update) == "1";
+}
+
+std::size_t differingPixels(const std::uint32_t* a, const std::uint32_t* b, int width, int height, int channel)
+{
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        differing += channelDifference(a[i], b[i]) > channel ? 1 : 0;
+    return differing;
+}
+
+std::size_t differingPixels(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b, int channel)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return static_cast<std::size_t>(std::max(a.width() * a.height(), b.width() * b.height()));
+    return differingPixels(a.pixels(), b.pixels(), a.width(), a.height(), channel);
+}
+
+std::shared_ptr<const platform::gfx::Image> readGolden(const std::filesystem::path& golden)
+{
+    std::ifstream in(golden, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+        return nullptr;
+    return platform::gfx::decodeImage(bytes.data(), bytes.size());
+}
+
+bool withinTolerance(platform::gfx::RasterSurface& actual, const platform::gfx::Image& golden,
+                     const PixelTolerance& tolerance)
+{
+    return golden.width() == actual.width() && golden.height() == actual.height() &&
+           pixelsMatch(actual.pixels(), golden.pixels().data(), actual.width(), actual.height(), tolerance);
+}
+
+testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, const std::filesystem::path& golden,
+                                           const PixelTolerance& tolerance)
+{
+    if (updatingGoldens())
+        return testing::AssertionSuccess();
+    const auto expected = readGolden(golden);
+    if (!expected)
+        return testing::AssertionFailure() << "no readable golden " << golden;
+    if (expected->width() != twin.width() || expected->height() != twin.height())
+        return testing::AssertionSuccess() << "the sizes differ";
+    const std::size_t differing =
+        differingPixels(twin.pixels(), expected->pixels().data(), twin.width(), twin.height(), tolerance.channel);
+    const std::size_t allowed = static_cast<std::size_t>(tolerance.differing_share *
+                                                         static_cast<double>(twin.width()) * twin.height());
+    if (!withinTolerance(twin, *expected, tolerance))
+        return testing::AssertionSuccess() << differing << " pixels differ, " << allowed << " allowed";
+    return testing::AssertionFailure() << "the picture without the change matches " << golden.filename() << " too: "
+                                       << differing << " pixels differ by more than " << tolerance.channel << ", "
+                                       << allowed << " allowed";
+}
+
+void blankRect(platform::gfx::RasterSurface& surface, int x, int y, int width, int height, std::uint32_t argb)
+{
+    platform::gfx::Canvas& canvas = surface.canvas();
+    canvas.save();
+    canvas.clipRect(x, y, width, height);
+    canvas.clear(argb);
+    canvas.restore();
+}
 
 testing::AssertionResult pixelsMatch(const std::uint32_t* actual, const std::uint32_t* expected, int width,
                                      int height, const PixelTolerance& tolerance)

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 
 namespace platform::gfx {
+class Image;
 class RasterSurface;
 }
 
@@ -27,5 +31,34 @@ testing::AssertionResult pixelsMatch(const std::uint32_t* actual, const std::uin
 // writes the surface beside the test's working folder as NAME.actual.png.
 testing::AssertionResult matchesGolden(platform::gfx::RasterSurface& actual, const std::filesystem::path& golden,
                                        const PixelTolerance& tolerance);
+
+// True while SCRIVO_UPDATE_GOLDENS=1 has matchesGolden rewrite the goldens.
+bool updatingGoldens();
+
+// How many pixels of two buffers of one size differ by more than channel in
+// some channel: what a tolerance is chosen from.
+std::size_t differingPixels(const std::uint32_t* a, const std::uint32_t* b, int width, int height, int channel);
+// The same for two surfaces; every pixel of the larger when their sizes differ.
+std::size_t differingPixels(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b, int channel);
+
+// The golden PNG decoded; null when it is missing or unreadable.
+std::shared_ptr<const platform::gfx::Image> readGolden(const std::filesystem::path& golden);
+// Whether the surface matches the decoded golden, writing nothing: a test
+// for a wait that polls until the picture is there.
+bool withinTolerance(platform::gfx::RasterSurface& actual, const platform::gfx::Image& golden,
+                     const PixelTolerance& tolerance);
+
+// The twin of a golden comparison: success when the picture without the
+// change a golden guards does NOT match the golden, so that the tolerance is
+// known to see that change. Writes nothing; while goldens are rewritten it
+// succeeds (the next run checks the new golden).
+testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, const std::filesystem::path& golden,
+                                           const PixelTolerance& tolerance);
+
+// Paints a rectangle of the surface one colour: a part of a picture that
+// differs from run to run (a temporary folder's name), in a test's picture
+// and in its golden alike.
+void blankRect(platform::gfx::RasterSurface& surface, int x, int y, int width, int height,
+               std::uint32_t argb = 0xFF808080);
 
 }  // namespace test_support

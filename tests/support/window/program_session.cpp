@@ -2,6 +2,7 @@
 
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
+#include "tests/support/window/png_compare.h"
 #include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
 
@@ -102,17 +103,16 @@ bool samePixels(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b
            std::memcmp(a.pixels(), b.pixels(), static_cast<std::size_t>(a.width()) * a.height() * 4) == 0;
 }
 
+// Pixels that differ at all; every pixel when the sizes differ.
+std::size_t differingPixels(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b)
+{
+    return test_support::differingPixels(a, b, 0);
+}
+
 double differingShare(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b)
 {
-    if (a.width() != b.width() || a.height() != b.height())
-        return 1.0;
-    const std::size_t count = static_cast<std::size_t>(a.width()) * a.height();
-    const std::uint32_t* pa = a.pixels();
-    const std::uint32_t* pb = b.pixels();
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        differing += pa[i] != pb[i] ? 1 : 0;
-    return count == 0 ? 0.0 : static_cast<double>(differing) / static_cast<double>(count);
+    const double count = static_cast<double>(std::max(a.width() * a.height(), b.width() * b.height()));
+    return count == 0 ? 0.0 : static_cast<double>(differingPixels(a, b)) / count;
 }
 
 // A folder of our own below the temporary folder, removed with the session.
@@ -147,6 +147,12 @@ struct ProgramSession::Impl {
     std::vector<ProgramWindow> windows() const;
     win::Point toRoot(int x, int y) const;
     void settleInput();
+    // Waits until a press now would start a click of its own.
+    void pressApart();
+    void pressed();
+    std::unique_ptr<platform::gfx::RasterSurface> waitForPicture(
+        const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab, const PictureTest& wanted,
+        int timeoutMs, bool settled);
     void end();
 
     fs::path folder, home, out, err;
@@ -162,6 +168,8 @@ struct ProgramSession::Impl {
     bool ended = false;
     int exitCode = -1;
     std::uint32_t current = 0;
+    // When the server had taken the last press, at the latest.
+    Clock::time_point lastPress{};
 };
 
 bool ProgramSession::Impl::startServer(const ProgramOptions& options, std::string& error)
@@ -353,6 +361,21 @@ void ProgramSession::Impl::settleInput()
     display->sync();
 }
 
+void ProgramSession::Impl::pressApart()
+{
+    // The server stamped the last press before lastPress and stamps the next
+    // one after it is sent: the gap between the stamps is at least the wait.
+    const auto due = lastPress + std::chrono::milliseconds(win::kDoubleClickMs + 20);
+    while (Clock::now() < due)
+        pause(std::min(kPollMs, msLeft(due) + 1));
+}
+
+void ProgramSession::Impl::pressed()
+{
+    settleInput();
+    lastPress = Clock::now();
+}
+
 void ProgramSession::Impl::end()
 {
     if (pid != 0 && !ended) {
@@ -419,15 +442,13 @@ std::unique_ptr<ProgramSession> ProgramSession::start(const ProgramOptions& opti
         return nullptr;
     }
     // Painted: most of the window differs from the empty screen behind it.
-    bool painted = false;
-    while (!painted && msLeft(limit) > 0) {
-        auto shot = session->screenshot();
-        auto behind = crop(*d.emptyScreen, session->frame());
-        painted = shot && behind && differingShare(*shot, *behind) >= kPaintedShare;
-        if (!painted)
-            pause(kPollMs);
-    }
-    if (!painted || !session->waitUntilStable(300, std::max(msLeft(limit), 1))) {
+    const auto painted = session->waitForPicture(
+        [&](platform::gfx::RasterSurface& shot) {
+            auto behind = crop(*d.emptyScreen, session->frame());
+            return behind && differingShare(shot, *behind) >= kPaintedShare;
+        },
+        std::max(msLeft(limit), 1));
+    if (!painted) {
         error = "the program's score window was not painted within " + std::to_string(options.start_timeout_ms) +
                 " ms; the program wrote: " + session->errorOutput();
         return nullptr;
@@ -514,6 +535,23 @@ bool ProgramSession::waitForTitle(const std::string& wanted, int timeoutMs)
     return true;
 }
 
+bool ProgramSession::waitForFocus(std::uint32_t window, int timeoutMs)
+{
+    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        xcb_window_t focus = 0;
+        if (auto* reply = xcb_get_input_focus_reply(m_impl->conn, xcb_get_input_focus(m_impl->conn), nullptr)) {
+            focus = reply->focus;
+            std::free(reply);
+        }
+        if (focus == window)
+            return true;
+        if (msLeft(limit) == 0)
+            return false;
+        pause(kPollMs);
+    }
+}
+
 win::Rect ProgramSession::frame() const
 {
     const win::Point origin = m_impl->toRoot(0, 0);
@@ -552,18 +590,20 @@ void holdModifiers(test_support::TestInput& input, win::Modifiers modifiers, boo
 void ProgramSession::click(int x, int y, win::Button button, win::Modifiers modifiers)
 {
     moveTo(x, y);
+    m_impl->pressApart();
     holdModifiers(*m_impl->input, modifiers, true);
     m_impl->input->click(button);
     holdModifiers(*m_impl->input, modifiers, false);
-    m_impl->settleInput();
+    m_impl->pressed();
 }
 
 void ProgramSession::doubleClick(int x, int y)
 {
     moveTo(x, y);
+    m_impl->pressApart();
     m_impl->input->click(win::Button::left);
     m_impl->input->click(win::Button::left);
-    m_impl->settleInput();
+    m_impl->pressed();
 }
 
 void ProgramSession::rightClick(int x, int y)
@@ -574,13 +614,12 @@ void ProgramSession::rightClick(int x, int y)
 void ProgramSession::drag(win::Point from, win::Point to, win::Button button, int steps)
 {
     moveTo(from.x, from.y);
+    m_impl->pressApart();
     m_impl->input->button(button, true);
-    m_impl->settleInput();
+    m_impl->pressed();
     steps = std::max(steps, 1);
-    for (int i = 1; i <= steps; ++i) {
+    for (int i = 1; i <= steps; ++i)
         moveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-        pause(10);
-    }
     m_impl->input->button(button, false);
     m_impl->settleInput();
 }
@@ -619,36 +658,73 @@ std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::screenshotScreen()
     return m_impl->display->readRootPixels();
 }
 
-bool ProgramSession::waitUntilStable(int stableMs, int timeoutMs)
+std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::Impl::waitForPicture(
+    const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab, const PictureTest& wanted,
+    int timeoutMs, bool settled)
+{
+    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_ptr<platform::gfx::RasterSurface> candidate;
+    for (;;) {
+        auto shot = grab();
+        if (shot && candidate && samePixels(*shot, *candidate))
+            return candidate;
+        candidate.reset();
+        if (shot && wanted(*shot)) {
+            if (!settled)
+                return shot;
+            candidate = std::move(shot);
+        }
+        if (msLeft(limit) == 0)
+            return nullptr;
+        pause(kPollMs);
+    }
+}
+
+std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::waitForPicture(const PictureTest& wanted, int timeoutMs)
+{
+    return m_impl->waitForPicture([this] { return screenshot(); }, wanted, timeoutMs, true);
+}
+
+std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::waitForScreen(const PictureTest& wanted, int timeoutMs)
+{
+    return m_impl->waitForPicture([this] { return screenshotScreen(); }, wanted, timeoutMs, true);
+}
+
+std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::waitForFirstPicture(const PictureTest& wanted,
+                                                                                  int timeoutMs)
+{
+    return m_impl->waitForPicture([this] { return screenshot(); }, wanted, timeoutMs, false);
+}
+
+std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::waitForChange(platform::gfx::RasterSurface& before,
+                                                                            int timeoutMs, std::size_t leastPixels)
+{
+    return waitForPicture([&](platform::gfx::RasterSurface& shot) { return differingPixels(shot, before) > leastPixels; },
+                          timeoutMs);
+}
+
+std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::settledPicture(int timeoutMs)
+{
+    return waitForPicture([](platform::gfx::RasterSurface&) { return true; }, timeoutMs);
+}
+
+bool ProgramSession::holdsStill(int holdMs, int timeoutMs)
 {
     const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
     auto last = screenshot();
     auto since = Clock::now();
-    while (msLeft(limit) > 0) {
-        pause(kPollMs);
+    for (;;) {
         auto next = screenshot();
         if (!next || !last || !samePixels(*next, *last)) {
             last = std::move(next);
             since = Clock::now();
-        } else if (Clock::now() - since >= std::chrono::milliseconds(stableMs)) {
+        } else if (Clock::now() - since >= std::chrono::milliseconds(holdMs)) {
             return true;
         }
-    }
-    return false;
-}
-
-bool ProgramSession::waitForChange(platform::gfx::RasterSurface& before, int stableMs, int timeoutMs)
-{
-    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        auto now = screenshot();
-        if (now && !samePixels(*now, before))
-            break;
         if (msLeft(limit) == 0)
             return false;
         pause(kPollMs);
     }
-    return waitUntilStable(stableMs, std::max(msLeft(limit), 1));
 }
 
 void ProgramSession::requestClose()

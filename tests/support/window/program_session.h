@@ -9,6 +9,7 @@
 
 #include "platform/window/window_events.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -86,8 +87,13 @@ public:
     std::string title() const;
     bool waitForTitle(const std::string& title, int timeoutMs = kWaitMs);
     platform::window::Rect frame() const;
+    // True once the window has the keyboard focus, false at timeoutMs.
+    bool waitForFocus(std::uint32_t window, int timeoutMs = kWaitMs);
 
-    // Input at points of the current window (window pixels), as a user makes it.
+    // Input at points of the current window (window pixels), as a user makes
+    // it. A press of click, doubleClick or drag comes later than the
+    // double-click time after the press before, so that it starts a click of
+    // its own.
     void moveTo(int x, int y);
     void click(int x, int y, platform::window::Button button = platform::window::Button::left,
                platform::window::Modifiers modifiers = 0);
@@ -107,10 +113,29 @@ public:
     // not on the screen; and the whole screen.
     std::unique_ptr<platform::gfx::RasterSurface> screenshot();
     std::unique_ptr<platform::gfx::RasterSurface> screenshotScreen();
-    // True once the window's pixels stayed the same for stableMs, false at timeoutMs.
-    bool waitUntilStable(int stableMs = 300, int timeoutMs = 10000);
-    // True once the window's pixels differ from before and then stay stable.
-    bool waitForChange(platform::gfx::RasterSurface& before, int stableMs = 300, int timeoutMs = 10000);
+
+    // What a wait looks for in a picture.
+    using PictureTest = std::function<bool(platform::gfx::RasterSurface&)>;
+    // The current window's picture once `wanted` holds for it and the next
+    // screenshot is the same; null when none did within timeoutMs.
+    std::unique_ptr<platform::gfx::RasterSurface> waitForPicture(const PictureTest& wanted, int timeoutMs = kWaitMs);
+    // The same for the whole screen.
+    std::unique_ptr<platform::gfx::RasterSurface> waitForScreen(const PictureTest& wanted, int timeoutMs = kWaitMs);
+    // The first screenshot for which `wanted` holds, settled or not: for a
+    // picture that keeps moving (the play cursor).
+    std::unique_ptr<platform::gfx::RasterSurface> waitForFirstPicture(const PictureTest& wanted,
+                                                                      int timeoutMs = kWaitMs);
+    // The settled picture once it differs from before in more than
+    // leastPixels pixels.
+    std::unique_ptr<platform::gfx::RasterSurface> waitForChange(platform::gfx::RasterSurface& before,
+                                                                int timeoutMs = kWaitMs, std::size_t leastPixels = 0);
+    // Two screenshots in a row the same: for a step whose outcome a later
+    // wait of its own looks for.
+    std::unique_ptr<platform::gfx::RasterSurface> settledPicture(int timeoutMs = kWaitMs);
+    // True once the picture stayed the same for holdMs on end, false when it
+    // kept changing until timeoutMs: evidence that something stopped moving
+    // (a loaded machine can only make it hold longer).
+    bool holdsStill(int holdMs, int timeoutMs = kWaitMs);
 
     // The close box of the current window (WM_DELETE_WINDOW), as a window manager sends it.
     void requestClose();
