@@ -3,10 +3,12 @@
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace test_support {
@@ -89,6 +91,105 @@ testing::AssertionResult matchesGolden(platform::gfx::RasterSurface& actual, con
         result << "; the picture made is " << std::filesystem::absolute(actualCopy);
     }
     return result;
+}
+
+}  // namespace test_support
+
+// Twins.
+namespace test_support {
+
+namespace {
+
+platform::gfx::ImagePtr readGolden(const std::filesystem::path& golden, std::string& error)
+{
+    std::ifstream in(golden, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        error = "empty or missing";
+        return nullptr;
+    }
+    return platform::gfx::decodeImage(bytes.data(), bytes.size(), &error);
+}
+
+std::size_t countDiffering(const std::uint32_t* a, const std::uint32_t* b, std::size_t count, int channel)
+{
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (channelDifference(a[i], b[i]) > channel)
+            ++differing;
+    return differing;
+}
+
+}  // namespace
+
+std::size_t differingPixels(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b, int channel)
+{
+    const std::size_t count = static_cast<std::size_t>(a.width()) * static_cast<std::size_t>(a.height());
+    if (a.width() != b.width() || a.height() != b.height())
+        return std::max(count, static_cast<std::size_t>(b.width()) * static_cast<std::size_t>(b.height()));
+    return countDiffering(a.pixels(), b.pixels(), count, channel);
+}
+
+testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, const std::filesystem::path& golden,
+                                           const PixelTolerance& tolerance)
+{
+    std::string error;
+    const auto expected = readGolden(golden, error);
+    if (!expected)
+        return testing::AssertionFailure() << "no readable golden " << golden << " " << error;
+    if (expected->width() != twin.width() || expected->height() != twin.height())
+        return testing::AssertionSuccess() << "the sizes differ";
+    const std::size_t count = static_cast<std::size_t>(twin.width()) * static_cast<std::size_t>(twin.height());
+    const std::size_t differing = countDiffering(twin.pixels(), expected->pixels().data(), count, tolerance.channel);
+    testing::Test::RecordProperty(golden.stem().string() + ".twin_differing",
+                                  std::to_string(differing) + " of " + std::to_string(count));
+    const double share = count ? static_cast<double>(differing) / static_cast<double>(count) : 0.0;
+    if (share > tolerance.differing_share)
+        return testing::AssertionSuccess() << differing << " of " << count << " pixels differ";
+    const std::filesystem::path twinCopy = golden.stem().string() + ".twin.png";
+    twin.writePng(twinCopy);
+    return testing::AssertionFailure() << "the picture without the change matches " << golden.filename() << ": only "
+                                       << differing << " of " << count << " pixels differ by more than "
+                                       << tolerance.channel << ", " << tolerance.differing_share * 100
+                                       << " % allowed; the twin is " << std::filesystem::absolute(twinCopy);
+}
+
+}  // namespace test_support
+
+namespace test_support {
+
+testing::AssertionResult eventuallyMatchesGolden(
+    const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab, const std::filesystem::path& golden,
+    const PixelTolerance& tolerance, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string error;
+    const auto expected = updatingGoldens() ? nullptr : readGolden(golden, error);
+    std::unique_ptr<platform::gfx::RasterSurface> last = grab();
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::unique_ptr<platform::gfx::RasterSurface> next = grab();
+        if (last && next) {
+            if (expected && expected->width() == last->width() && expected->height() == last->height() &&
+                pixelsMatch(last->pixels(), expected->pixels().data(), last->width(), last->height(), tolerance))
+                break;
+            if (!expected && differingPixels(*last, *next, 0) == 0)
+                break;
+        }
+        last = std::move(next);
+    }
+    if (!last)
+        return testing::AssertionFailure() << "no picture to compare with " << golden;
+    return matchesGolden(*last, golden, tolerance);
+}
+
+std::unique_ptr<platform::gfx::RasterSurface> croppedPicture(platform::gfx::RasterSurface& picture, int x, int y,
+                                                             int width, int height)
+{
+    auto out = platform::gfx::RasterSurface::create(width, height);
+    if (out)
+        picture.copyInto(out->canvas(), -x, -y);
+    return out;
 }
 
 }  // namespace test_support

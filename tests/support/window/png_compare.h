@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 namespace platform::gfx {
 class RasterSurface;
@@ -27,5 +30,36 @@ testing::AssertionResult pixelsMatch(const std::uint32_t* actual, const std::uin
 // writes the surface beside the test's working folder as NAME.actual.png.
 testing::AssertionResult matchesGolden(platform::gfx::RasterSurface& actual, const std::filesystem::path& golden,
                                        const PixelTolerance& tolerance);
+
+}  // namespace test_support
+
+// Twins. A golden guards one change (a menu item checked, a cursor moved);
+// its twin is the same scene without that change, and must not match.
+namespace test_support {
+
+// Pixels of two pictures of one size whose largest channel difference is
+// above channel; every pixel when the sizes differ.
+std::size_t differingPixels(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b, int channel);
+
+// Success when the twin fails the comparison with the golden under the
+// tolerance the golden is held to. Call it after matchesGolden: it reads the
+// golden also while goldens are rewritten, and writes only NAME.twin.png
+// when the twin matches. The count of differing pixels is recorded as the
+// test property "<golden stem>.twin_differing".
+testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, const std::filesystem::path& golden,
+                                           const PixelTolerance& tolerance);
+
+// For pictures another process paints in its own time: grabs until a
+// picture matches the golden or `seconds` pass, then answers for the last
+// as matchesGolden does. While goldens are rewritten, it takes the first
+// picture that a second grab finds unchanged.
+testing::AssertionResult eventuallyMatchesGolden(
+    const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab, const std::filesystem::path& golden,
+    const PixelTolerance& tolerance, double seconds = 20.0);
+
+// The part of a picture at (x, y) of that size (transparent beyond it): the
+// twin of a golden of a smaller window, cut from the window as it was.
+std::unique_ptr<platform::gfx::RasterSurface> croppedPicture(platform::gfx::RasterSurface& picture, int x, int y,
+                                                             int width, int height);
 
 }  // namespace test_support

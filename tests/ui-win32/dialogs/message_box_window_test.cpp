@@ -21,6 +21,10 @@ using namespace platform::window;
 
 namespace {
 
+// Each golden allows well under the pixels its guarded change makes differ:
+// the focus on the default button: 642 of 42,090 pixels
+constexpr test_support::PixelTolerance kMessageBoxTolerance{24, 0.004};
+
 bool buttonShown(const Dialog& d, std::int32_t id)
 {
     const Dialog_control* c = d.control(id);
@@ -81,7 +85,14 @@ TEST_F(DialogWindowTest, MessageBoxLooksAsReviewed)
     script->then([&] { return shownCount > before; });
     script->then([&] { return true; });
     script->then([&] {
-        EXPECT_TRUE(matchesPicture(*box.window(), "message_box.png"));
+        EXPECT_TRUE(matchesPicture(*box.window(), "message_box.png", kMessageBoxTolerance));
+        input->tap(kKeyTab);
+        return true;
+    });
+    script->then([&] { return box.focusedControl() == box.control(4083); });
+    script->then([&] {
+        EXPECT_TRUE(differsFromPicture(*box.window(), "message_box.png", kMessageBoxTolerance))
+            << "guards the focus on the default button: the box with the focus on \"&Cancel\" must not match";
         input->tap(kKeyEscape);
         return true;
     });
