@@ -165,18 +165,18 @@ testing::AssertionResult eventuallyMatchesGolden(
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::string error;
     const auto expected = updatingGoldens() ? nullptr : readGolden(golden, error);
+    const auto matches = [&](platform::gfx::RasterSurface& picture) {
+        return expected->width() == picture.width() && expected->height() == picture.height() &&
+               pixelsMatch(picture.pixels(), expected->pixels().data(), picture.width(), picture.height(), tolerance);
+    };
     std::unique_ptr<platform::gfx::RasterSurface> last = grab();
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (!(expected && last && matches(*last)) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::unique_ptr<platform::gfx::RasterSurface> next = grab();
-        if (last && next) {
-            if (expected && expected->width() == last->width() && expected->height() == last->height() &&
-                pixelsMatch(last->pixels(), expected->pixels().data(), last->width(), last->height(), tolerance))
-                break;
-            if (!expected && differingPixels(*last, *next, 0) == 0)
-                break;
-        }
+        const bool unchanged = last && next && differingPixels(*last, *next, 0) == 0;
         last = std::move(next);
+        if (!expected && unchanged)
+            break;
     }
     if (!last)
         return testing::AssertionFailure() << "no picture to compare with " << golden;
