@@ -4,6 +4,7 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "playback/dispatcher/ply_app_signals.h"
+#include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "ui-win32/qelappctl.h"
 #include "platform/midi/midi_fake.h"
@@ -232,7 +233,7 @@ TEST_F(ScoreWindowMessagesXTest, MidiCommandsRunOnlyWithMidiInputAndSayWhyNot)
         window.commands.clear();
         window.actions.clear();
         window.ProcessWindowMessage(window.frameWindow()->id(), kMsgCommand, commandParam(32927), 0, result, 0);
-        display->runUntil([] { return false; }, 100);
+        test_support::settle(*display);
     };
     const auto boxTexts = [&] {
         std::vector<std::string> texts;

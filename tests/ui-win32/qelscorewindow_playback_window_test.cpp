@@ -16,6 +16,7 @@
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
 #include "tests/playback/quiet_control.h"
+#include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
@@ -136,8 +137,7 @@ TEST_F(PlaybackWindowXTest, ContinuousViewFollowsClearOfTheHeaderOnceTheScrollBa
     frame.resize(640, 480);
     ASSERT_TRUE(display->runUntil(
         [&] { return window.scoreClient()->size().height == 480 - CCommandBarXPCtrl::kBarHeight; }, 5000));
-    display->sync();
-    display->runUntil([] { return false; }, 200);
+    test_support::settle(*display);
     Score_layout& layout = *window.currentLayout();
     ASSERT_TRUE(layout.isContinuous());
     QelScoreView& view = *window.view();

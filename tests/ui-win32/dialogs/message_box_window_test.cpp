@@ -1,6 +1,7 @@
 // The message boxes and the rich message dialogs under a private Xvfb,
 // driven by keys and clicks of the server's test extension.
 #include "dialog_window_fixture.h"
+#include "tests/support/window/display_settle.h"
 
 #include "ui-win32/dialogs/crash_guard.h"
 #include "ui-win32/dialogs/dialog_thread.h"
@@ -180,8 +181,7 @@ TEST_F(DialogWindowTest, ModelessBoxTakesNewTextsAndEscape)
     for (std::int32_t id : {4081, 4082, 4083})
         EXPECT_FALSE(buttonShown(box, id)) << "the buttons stay as they were";
     // Every label empty: Esc (the hidden cancel button) still ends it.
-    display->sync();
-    display->dispatch(30);
+    test_support::settle(*display);
     input->tap(kKeyEscape);
     ASSERT_TRUE(display->runUntil([&] { return box.window() == nullptr; }, 3000));
 }
