@@ -250,8 +250,7 @@ TEST_F(DialogWindowTest, TextEditEndsTypingThroughItsParent)
     edit.setText(u"ab");
     edit.showAndFocus();
     ASSERT_TRUE(display->runUntil([&] { return edit.window()->visible(); }, 3000));
-    display->sync();
-    display->dispatch(30);
+    test_support::settle(*display);
     edit.window()->focus();
     display->sync();
 
@@ -697,8 +696,7 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
     std::vector<std::int32_t> commands;
     bar.onCommand = [&](std::int32_t c) { commands.push_back(c); };
     ASSERT_TRUE(display->runUntil([&] { return bar.window()->visible(); }, 3000));
-    display->sync();
-    display->dispatch(30);
+    test_support::settle(*display);
     const Menu_palette palette = menuPalette();
     const auto pixel = [&](int x, int y) { return bar.window()->readPixels()->pixelAt(x, y); };
 

@@ -151,8 +151,7 @@ TEST_F(DialogWindowTest, HostViewEditsANumberAndChoosesFromAPullDown)
     input->click(Button::left);
     ASSERT_TRUE(display->runUntil([&] { return host.editFieldOpen(); }, 3000));
     ASSERT_TRUE(display->runUntil([&] { return host.editBox().window()->visible(); }, 3000));
-    display->sync();
-    display->dispatch(30);
+    test_support::settle(*display);
     typeText("99");
     ASSERT_TRUE(display->runUntil([&] { return host.editFieldText() == u"99"; }, 3000));
     input->tap(kKeyEscape);
