@@ -45,9 +45,9 @@ private:
         s_reads.fetch_add(1);
         if (s_frozen.load())
             return s_now.load();
-        return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now().time_since_epoch())
-                                              .count());
+        return static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
     }
 
     static inline std::atomic<std::uint64_t> s_reads{0};

@@ -6,11 +6,11 @@
 #include "playback/destination/ply_directsound.h"
 #include "playback/dispatcher/ply_playback_factory.h"
 
+#include "counted_clock.h"
 #include "fake_mixer.h"
 #include "log_capture.h"
 #include "platform/audio/pcm_output.h"
 #include "playback/dispatcher/ply_playback_settings.h"
-#include "counted_clock.h"
 #include "tests/support/alsa_null_default.h"
 #include "tests/support/jack_dummy_server.h"
 #include "util/app_error_info.h"

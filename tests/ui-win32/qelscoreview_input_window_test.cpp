@@ -25,6 +25,7 @@
 #include "score/storage/score_storage.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_packets.h"
 #include "tools/make-demo/demo_score.h"
@@ -35,10 +36,9 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
-#include "ui/state/ui_ink_strokes.h"
 #include "ui/actions/ui_inplace.h"
+#include "ui/state/ui_ink_strokes.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <memory>
 #include <optional>

@@ -6,14 +6,15 @@
 
 #include "app/app_startup.h"
 #include "core/core_storage.h"
+#include "platform/graphics/gfx_surfaces.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
-#include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 #include "ui-win32/dialogs/command_bar.h"
@@ -21,7 +22,6 @@
 #include "ui-win32/qelscorewindow.h"
 #include "ui/state/ui_key_maps.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <vector>
 

@@ -4,18 +4,18 @@
 // in front and during in-place editing, and F11 there and back.
 #include "ui-win32/qelscorewindow.h"
 
-#include "score/model/score_model.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "score/model/score_model.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <xcb/xcb.h>
 

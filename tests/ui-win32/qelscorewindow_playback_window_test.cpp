@@ -18,15 +18,15 @@
 #include "tests/playback/quiet_control.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
-#include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 namespace win = platform::window;
 

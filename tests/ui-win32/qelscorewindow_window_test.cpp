@@ -9,16 +9,16 @@
 #include "graphics/canvas_resources.h"
 #include "score/model/score_model.h"
 #include "tests/support/alsa_null_default.h"
-#include "text/text_convert.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/window_fakes.h"
+#include "text/text_convert.h"
+#include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_theme.h"
 #include "ui/state/ui_state.h"
-#include "ui-interface/ui_interface.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <xcb/xcb.h>
 

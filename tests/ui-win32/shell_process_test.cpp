@@ -1,11 +1,11 @@
 // The program itself, run as a process with private XDG folders.
-#include "text/text_convert.h"
-#include "ui-win32/instance_handoff.h"
-#include "ui-win32/qelappctl.h"
 #include "platform/window/window.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
+#include "text/text_convert.h"
+#include "ui-win32/instance_handoff.h"
+#include "ui-win32/qelappctl.h"
 
 #include "tests/ui-win32/shell_test_support.h"
 

@@ -79,8 +79,8 @@ TEST_F(ShellWindows, SecondStartOpensASecondWindowAndClosingBothEndsTheRun)
     // Two frames, the second cascaded from the first: command bars over
     // their scores. The program paints in its own time.
     const auto golden = testDataFolder() / "two_score_windows.png";
-    EXPECT_TRUE(test_support::eventuallyMatchesGolden([&] { return display->readRootPixels(); }, golden,
-                                                      kTwoWindowsTolerance));
+    EXPECT_TRUE(
+        test_support::eventuallyMatchesGolden([&] { return display->readRootPixels(); }, golden, kTwoWindowsTolerance));
     EXPECT_TRUE(test_support::differsFromGolden(*oneWindow, golden, kTwoWindowsTolerance))
         << "guards the second window: the screen before the second start must not match";
 

@@ -6,14 +6,14 @@
 #include "playback/dispatcher/ply_control.h"
 #include "playback/dispatcher/ply_dispatcher.h"
 #include "playback/dispatcher/ply_link.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/window/xvfb_server.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/log.h"
-#include "tests/support/wait_until.h"
-#include "tests/support/window/xvfb_server.h"
 
 #include "tests/ui-win32/shell_test_support.h"
 

@@ -158,9 +158,9 @@ testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, c
 
 namespace test_support {
 
-testing::AssertionResult eventuallyMatchesGolden(
-    const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab, const std::filesystem::path& golden,
-    const PixelTolerance& tolerance, double seconds)
+testing::AssertionResult
+eventuallyMatchesGolden(const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab,
+                        const std::filesystem::path& golden, const PixelTolerance& tolerance, double seconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::string error;

@@ -53,9 +53,9 @@ testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, c
 // picture matches the golden or `seconds` pass, then answers for the last
 // as matchesGolden does. While goldens are rewritten, it takes the first
 // picture that a second grab finds unchanged.
-testing::AssertionResult eventuallyMatchesGolden(
-    const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab, const std::filesystem::path& golden,
-    const PixelTolerance& tolerance, double seconds = 20.0);
+testing::AssertionResult
+eventuallyMatchesGolden(const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab,
+                        const std::filesystem::path& golden, const PixelTolerance& tolerance, double seconds = 20.0);
 
 // The part of a picture at (x, y) of that size (transparent beyond it): the
 // twin of a golden of a smaller window, cut from the window as it was.

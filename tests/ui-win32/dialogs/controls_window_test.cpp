@@ -525,8 +525,8 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
         EXPECT_EQ(barButtonsOpened(), 1);
         EXPECT_TRUE(matchesPicture(*menu.window(), "flat_menu_file.png", kFileMenuTolerance));
         EXPECT_TRUE(matchesPicture(*bar.window(), "command_bar_open.png", kOpenBarTolerance));
-        EXPECT_TRUE(test_support::differsFromGolden(*closedBar, testDataFolder() / "command_bar_open.png",
-                                                    kOpenBarTolerance))
+        EXPECT_TRUE(
+            test_support::differsFromGolden(*closedBar, testDataFolder() / "command_bar_open.png", kOpenBarTolerance))
             << "guards the opened look of File: the bar before the click must not match";
         // Over the submenu's item: it opens with a closed top edge.
         const Rect r = menu.itemRect(3);
@@ -802,8 +802,8 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
         EXPECT_TRUE(wideBar);
         if (wideBar) {
             const auto cut = test_support::croppedPicture(*wideBar, 0, 0, 170, wideBar->height());
-            EXPECT_TRUE(test_support::differsFromGolden(*cut, testDataFolder() / "command_bar_chevron.png",
-                                                        kChevronTolerance))
+            EXPECT_TRUE(
+                test_support::differsFromGolden(*cut, testDataFolder() / "command_bar_chevron.png", kChevronTolerance))
                 << "guards the chevron in place of the buttons that do not fit: the wide bar cut to the width "
                    "must not match";
         }

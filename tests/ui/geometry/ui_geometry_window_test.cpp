@@ -17,11 +17,11 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "tests/support/test_data.h"
-#include "tests/ui/geometry/demo_first_page.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
+#include "tests/ui/geometry/demo_first_page.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_theme.h"
 
