@@ -95,7 +95,7 @@ testing::AssertionResult matchesGolden(platform::gfx::RasterSurface& actual, con
 
 }  // namespace test_support
 
-// Twins.
+// Twins, and pictures another process paints.
 namespace test_support {
 
 namespace {
@@ -153,10 +153,6 @@ testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, c
                                        << tolerance.channel << ", " << tolerance.differing_share * 100
                                        << " % allowed; the twin is " << std::filesystem::absolute(twinCopy);
 }
-
-}  // namespace test_support
-
-namespace test_support {
 
 testing::AssertionResult
 eventuallyMatchesGolden(const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab,
