@@ -15,11 +15,15 @@ namespace {
 
 using namespace platform::window;
 
+// Well under the diagonal it guards, which makes 161 of 16,000 pixels differ.
+constexpr test_support::PixelTolerance kCanvasTolerance{24, 0.003};
+
 // Draws a small panel-like picture: a grey ground, a blue bar, a red ring, a
 // diagonal line and a word, in units at scale 1.5 (y up, top edge y = 0).
 struct SkiaPainter : WindowListener {
     Canvas_resources resources;
     int paints = 0;
+    bool diagonal = true;
 
     void onPaint(Window&, PaintContext& paint) override
     {
@@ -34,12 +38,14 @@ struct SkiaPainter : WindowListener {
         canvas.beginPath();
         canvas.ellipse(70, -62, 30, 26);
         canvas.stroke();
-        canvas.setStrokeGrey(0, 1);
-        canvas.setLineWidth(1);
-        canvas.beginPath();
-        canvas.moveTo(8, -40);
-        canvas.lineTo(50, -62);
-        canvas.stroke();
+        if (diagonal) {
+            canvas.setStrokeGrey(0, 1);
+            canvas.setLineWidth(1);
+            canvas.beginPath();
+            canvas.moveTo(8, -40);
+            canvas.lineTo(50, -62);
+            canvas.stroke();
+        }
         if (Canvas_style_ref* style = canvas.getStyleRef(Canvas_fontspec{u"DejaVu Sans", u"", 11, false, false})) {
             canvas.setFillGrey(0.1f, 1);
             canvas.textPos(8, -8, 1);
@@ -72,7 +78,18 @@ TEST(CanvasSkiaWindow, PaintThroughRasterCanvasMatchesReviewedPicture)
     ASSERT_TRUE(pixels);
     // The golden shows the grey ground, a blue bar across the middle, a red
     // ring at the right, a black diagonal at the left and "Scrivo" at the top.
-    EXPECT_TRUE(test_support::matchesGolden(*pixels, testDataFolder() / "window_raster_canvas.png", {24, 0.01}));
+    const auto golden = testDataFolder() / "window_raster_canvas.png";
+    EXPECT_TRUE(test_support::matchesGolden(*pixels, golden, kCanvasTolerance));
+
+    // Its twin: the same paint without the thin diagonal.
+    painter.diagonal = false;
+    window->invalidateAll();
+    ASSERT_TRUE(display->runUntil([&] { return painter.paints > 2; }, 5000));
+    display->sync();
+    auto twin = window->readPixels();
+    ASSERT_TRUE(twin);
+    EXPECT_TRUE(test_support::differsFromGolden(*twin, golden, kCanvasTolerance))
+        << "guards the smallest stroke: the picture without the diagonal must not match";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/audio/pcm_output.h"
 
 #include "tests/support/jack_dummy_server.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -138,13 +139,12 @@ TEST(JackClient, PlaysIntoThePhysicalPortsOfADummyServer)
     for (std::uint32_t i = 0; i < 3; ++i)
         EXPECT_TRUE(jack->connect(i, ports[i])) << jack->errorText();
     EXPECT_FALSE(jack->connect(3, ports[0]));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (handler.cycles.load() < 50 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GE(handler.cycles.load(), 50);
+    EXPECT_TRUE(test_support::waitUntil([&] { return handler.cycles.load() >= 50; })) << handler.cycles.load();
+    Jack_cycle_probe probe;
+    ASSERT_TRUE(probe.start());
     jack->deactivate();
     const int cycles = handler.cycles.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(probe.waitCycles(10));
     EXPECT_EQ(handler.cycles.load(), cycles) << "cycles after deactivate";
     jack->close();
 
@@ -168,15 +168,19 @@ TEST(AlsaPcm, JackPcmPlaysOnAfterAnUnderRun)
     PcmConfig granted;
     if (!pcm->open(request, granted))
         GTEST_SKIP() << "no JACK PCM (libasound2-plugins): " << pcm->errorText();
+    Jack_cycle_probe probe;
+    ASSERT_TRUE(probe.start());
+    // The device's buffer in the server's periods, and a few more.
+    const int drained = static_cast<int>(granted.bufferFrames / 256) + 4;
     ASSERT_TRUE(pcm->start()) << pcm->errorText();
     // Nothing written for many periods: the server's cycles run it dry.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(probe.waitCycles(drained));
     std::uint32_t play = 0, write = 0;
     ASSERT_TRUE(pcm->cursors(play, write)) << pcm->errorText();
     EXPECT_TRUE(pcm->isRunning());
     const std::vector<std::int32_t> silence(2 * 512, 0);
     EXPECT_TRUE(pcm->write(write, silence.data(), 512)) << pcm->errorText();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(probe.waitCycles(drained + 2));
     EXPECT_TRUE(pcm->cursors(play, write)) << pcm->errorText();
     EXPECT_TRUE(pcm->isRunning());
     pcm->close();

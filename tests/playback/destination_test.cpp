@@ -1,6 +1,7 @@
 #include "playback/destination/ply_destination_factory.h"
 #include "playback/destination/ply_null_destination.h"
 
+#include "counted_clock.h"
 #include "fake_mixer.h"
 #include "platform/threads.h"
 #include "playback/dispatcher/ply_playback_settings.h"
@@ -91,6 +92,13 @@ TEST(NullDestination, RateNotAboveZeroFailsTheOpen)
     }
 }
 
+// The destination's thread has run two passes more and no batch it asked
+// the mixer for is still to come: what those passes would render is in.
+bool settled(Counted_clock& clock, Fake_mixer& mixer)
+{
+    return clock.waitForPasses(2) && waitUntil([&] { return mixer.readyCalls.load() == mixer.mixerRenders.load(); });
+}
+
 // Flat out, each driver renders batch after batch on its own thread: the
 // destination's for renderNow, the mixer's for destinationReady. Nothing
 // renders before start or after stop.
@@ -99,6 +107,7 @@ TEST(NullDestination, FlatOutRendersBatchesThroughEitherDriver)
     constexpr int kFrames = 256;
     constexpr std::uint64_t kBatches = 200;
     for (Ply_null_driver driver : {Ply_null_driver::renderNow, Ply_null_driver::destinationReady}) {
+        Counted_clock clock(Counted_clock::Mode::follows);
         Fake_mixer mixer;
         Ply_null_destination destination(driver, Ply_null_pace::flatOut);
         mixer.attach(destination, kFrames);
@@ -107,15 +116,16 @@ TEST(NullDestination, FlatOutRendersBatchesThroughEitherDriver)
         mixer.onRenderNow = [&] { foreignSubmits += std::this_thread::get_id() == testThread; };
         App_error_info error;
         ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, kFrames), u"", error)) << driverName(driver);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(clock.waitForPasses(2)) << driverName(driver);
         EXPECT_EQ(destination.batchesSubmitted(), 0u) << "rendered before start, " << driverName(driver);
 
         destination.start();
         ASSERT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= kBatches; })) << driverName(driver);
         destination.stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The pass under way may still render its batch; none after it.
+        ASSERT_TRUE(settled(clock, mixer)) << driverName(driver);
         const std::uint64_t batches = destination.batchesSubmitted();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_TRUE(settled(clock, mixer)) << driverName(driver);
         EXPECT_EQ(destination.batchesSubmitted(), batches) << "rendered after stop, " << driverName(driver);
         destination.close();
         mixer.stopServing();
@@ -143,8 +153,11 @@ public:
     }
     void release() { m_release = true; }
     std::atomic<int> taken{0};
+    std::atomic<bool> threadEnded{false};
 
 private:
+    // The destination's thread, last: its close has got this far.
+    void cleanup() override { threadEnded = true; }
     void takeBatch(const AudioBuffer&, std::uint32_t) override
     {
         ++taken;
@@ -171,13 +184,16 @@ TEST(NullDestination, CloseWaitsForTheMixersBatchAndTakesNoneAfter)
     std::atomic<bool> closed{false};
     std::thread closer([&] {
         destination.close();
-        mixer.stopServing();
         closed = true;
+        mixer.stopServing();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The close has ended the destination's thread and goes on to wait for
+    // the batch: it must not return while the batch is held.
+    ASSERT_TRUE(waitUntil([&] { return destination.threadEnded.load(); }));
     EXPECT_FALSE(closed.load()) << "closed with a batch under way";
     destination.release();
     closer.join();
+    EXPECT_TRUE(closed.load());
     EXPECT_EQ(destination.batchesSubmitted(), 1u);
     EXPECT_EQ(destination.framesSubmitted(), 256u);
 
@@ -186,12 +202,6 @@ TEST(NullDestination, CloseWaitsForTheMixersBatchAndTakesNoneAfter)
     destination.submit(buffer, 256);
     EXPECT_EQ(destination.taken.load(), 1);
     EXPECT_EQ(destination.batchesSubmitted(), 1u);
-}
-
-std::atomic<std::uint32_t> g_clock{1000};
-std::uint32_t frozenClock()
-{
-    return g_clock.load();
 }
 
 // Real-time pace follows the millisecond clock, not the processor: with the
@@ -207,8 +217,7 @@ TEST(NullDestination, RealTimePaceRendersOnlyTheBatchesTheClockMakesDue)
     };
     const Step steps[] = {{0, 1}, {5, 1}, {4, 1}, {1, 2}, {95, 11}, {0, 11}};
     for (Ply_null_driver driver : {Ply_null_driver::renderNow, Ply_null_driver::destinationReady}) {
-        g_clock.store(0xFFFFFFF0u);  // runs across the clock's wrap
-        platform::setMillisecondSource(&frozenClock);
+        Counted_clock clock(Counted_clock::Mode::frozen, 0xFFFFFFF0u);  // runs across the clock's wrap
         Fake_mixer mixer;
         Ply_null_destination destination(driver, Ply_null_pace::realTime);
         mixer.attach(destination, kFrames);
@@ -216,28 +225,27 @@ TEST(NullDestination, RealTimePaceRendersOnlyTheBatchesTheClockMakesDue)
         ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, kFrames), u"", error));
         destination.start();
         for (const Step& step : steps) {
-            g_clock.fetch_add(step.advanceMs);
+            clock.advance(step.advanceMs);
             EXPECT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= step.batches; }))
                 << driverName(driver) << " +" << step.advanceMs;
-            // Give the thread time to overshoot, were it not paced.
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            // Passes enough to overshoot, were it not paced.
+            ASSERT_TRUE(settled(clock, mixer));
             EXPECT_EQ(destination.batchesSubmitted(), step.batches) << driverName(driver) << " +" << step.advanceMs;
         }
         destination.stop();
         // A pass that began before stop may still look at the clock.
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        g_clock.fetch_add(100);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        ASSERT_TRUE(settled(clock, mixer));
+        clock.advance(100);
+        ASSERT_TRUE(settled(clock, mixer));
         EXPECT_EQ(destination.batchesSubmitted(), 11u) << driverName(driver) << " after stop";
 
         // A new start paces afresh from the present clock.
         destination.start();
         EXPECT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 12; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        ASSERT_TRUE(settled(clock, mixer));
         EXPECT_EQ(destination.batchesSubmitted(), 12u) << driverName(driver) << " after a new start";
         destination.close();
         mixer.stopServing();
-        platform::setMillisecondSource(nullptr);
         EXPECT_EQ(destination.framesSubmitted(), 12u * kFrames);
     }
 }
@@ -247,8 +255,7 @@ TEST(NullDestination, RealTimePaceRendersOnlyTheBatchesTheClockMakesDue)
 TEST(NullDestination, LongStallRestartsThePaceInsteadOfCatchingUp)
 {
     constexpr int kFrames = 441;
-    g_clock.store(5000);
-    platform::setMillisecondSource(&frozenClock);
+    Counted_clock clock(Counted_clock::Mode::frozen, 5000);
     Fake_mixer mixer;
     Ply_null_destination destination(Ply_null_driver::renderNow, Ply_null_pace::realTime);
     mixer.attach(destination, kFrames);
@@ -256,13 +263,12 @@ TEST(NullDestination, LongStallRestartsThePaceInsteadOfCatchingUp)
     ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, kFrames), u"", error));
     destination.start();
     ASSERT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 1; }));
-    g_clock.fetch_add(60000);
+    clock.advance(60000);
     ASSERT_TRUE(waitUntil([&] { return destination.batchesSubmitted() >= 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    ASSERT_TRUE(settled(clock, mixer));
     EXPECT_EQ(destination.batchesSubmitted(), 2u);
     destination.close();
     mixer.stopServing();
-    platform::setMillisecondSource(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "playback/destination/ply_directsound.h"
 #include "playback/dispatcher/ply_playback_factory.h"
 
+#include "counted_clock.h"
 #include "fake_mixer.h"
 #include "log_capture.h"
 #include "platform/audio/pcm_output.h"
@@ -52,6 +53,7 @@ TEST(AlsaNullPcm, PcmTypesOpenStartRenderStopAndClose)
     const Case cases[] = {
         {kDestinationDefault, u""}, {kDestinationDirectSound, u"null"}, {kDestinationWasapi, u"null"}};
     for (const Case& c : cases) {
+        Counted_clock clock(Counted_clock::Mode::follows);
         Fake_mixer mixer;
         std::unique_ptr<Ply_destination> destination = createDestination(c.type);
         ASSERT_NE(destination, nullptr);
@@ -63,15 +65,19 @@ TEST(AlsaNullPcm, PcmTypesOpenStartRenderStopAndClose)
         ASSERT_GT(destination->blockFrames(), 0);
         mixer.attach(*destination, static_cast<std::uint32_t>(destination->blockFrames()));
         const auto batches = [&] { return mixer.renderNowCalls.load() + mixer.mixerRenders.load(); };
-        playFor(0.1);
+        // Passes of the device's thread, and no batch asked for still to come.
+        const auto settled = [&] {
+            return clock.waitForPasses(2) &&
+                   waitUntil([&] { return mixer.readyCalls.load() == mixer.mixerRenders.load(); });
+        };
+        ASSERT_TRUE(settled()) << c.type;
         EXPECT_EQ(batches(), 0) << "nothing renders before start, type " << c.type;
         destination->start();
-        playFor(kPlaySeconds);
         EXPECT_TRUE(waitUntil([&] { return batches() > 100; })) << c.type << ": " << batches();
         destination->stop();
-        playFor(0.05);
+        ASSERT_TRUE(settled()) << c.type;
         const int stopped = batches();
-        playFor(0.1);
+        ASSERT_TRUE(settled()) << c.type;
         EXPECT_LE(batches(), stopped + 1) << "renders after stop, type " << c.type;
         // Starts again after a stop.
         destination->start();
@@ -113,8 +119,10 @@ TEST(JackDummyServer, JackTypePlaysThroughTheServer)
     ASSERT_TRUE(destination->open(mixer, stereoSettings(48000.0f, 512), u"", error));
     EXPECT_EQ(destination->blockFrames(), 256);
     EXPECT_EQ(destination->outputChannels(), 2);
-    playFor(0.2);
-    EXPECT_EQ(mixer.renderNowCalls.load(), 0);
+    Jack_cycle_probe probe;
+    ASSERT_TRUE(probe.start());
+    ASSERT_TRUE(probe.waitCycles(10));
+    EXPECT_EQ(mixer.renderNowCalls.load(), 0) << "rendered before start";
     const auto begin = std::chrono::steady_clock::now();
     destination->start();
     playFor(kPlaySeconds);

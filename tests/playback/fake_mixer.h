@@ -8,6 +8,7 @@
 #include "playback/destination/ply_destination.h"
 #include "playback/dispatcher/ply_mixer_interface.h"
 #include "playback/dispatcher/ply_playback_settings.h"
+#include "tests/support/wait_until.h"
 
 #include <atomic>
 #include <chrono>
@@ -120,17 +121,7 @@ private:
     std::thread m_thread;
 };
 
-// Polls until done() holds; false after seconds without it.
-inline bool waitUntil(const std::function<bool()>& done, double seconds = 20.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using test_support::waitUntil;
 
 // A stereo device's settings as the destination tests open them.
 inline Ply_audio_settings stereoSettings(float rate, int frames = 512, int padding = 1024)

@@ -1,6 +1,7 @@
 #include "playback/destination/ply_osc_listener.h"
 
 #include "log_capture.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -132,12 +133,7 @@ std::vector<std::string> boundAddresses(int port)
 template <typename Predicate>
 bool waitFor(Predicate predicate)
 {
-    for (int i = 0; i < 400; ++i) {
-        if (predicate())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return test_support::waitUntil(predicate);
 }
 
 // A real packet over UDP arrives in the queue, the socket listens on the

@@ -167,7 +167,7 @@ TEST(RewireDest, RequestsBecomeMessagesAtTheEndOfTheNextBlock)
     rig.dest.requestHostReposition(0.75);
     rig.hostBlock();
     EXPECT_DOUBLE_EQ(loadShared(rig.device.area().requestedPosition), 0.75);
-    const auto messages = rig.device.panelMessages();
+    const auto messages = rig.device.panelMessages(3);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0], std::vector<std::uint8_t>{kRewireMessageRepositionAndPlay});
     EXPECT_EQ(messages[1], std::vector<std::uint8_t>{kRewireMessageStop});
@@ -186,11 +186,11 @@ TEST(RewireDest, DeviceMessagesCloseWindowsOrResetTheDevice)
     ASSERT_TRUE(rig.device.panel->send(kRewirePipeToPanel, &other, 1));
     ASSERT_TRUE(rig.device.panel->send(kRewirePipeToPanel, &quit, 1));
     ASSERT_TRUE(rig.device.panel->send(kRewirePipeToPanel, &reset, 1));
-    // Not running: the step only reads the pipes.
-    for (int i = 0; i < 20 && signals.messages.empty(); ++i) {
+    // Not running: the step only reads the pipes, until all three are read.
+    test_support::waitUntil([&] {
         EXPECT_EQ(rig.dest.blockStep(), Ply_rewire_dest::kIdlePassMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        return !signals.messages.empty() && signals.count(kAppEventDeviceReset) > 0;
+    });
     registerAppSignals(nullptr);
     EXPECT_EQ(signals.messages, std::vector<std::uint32_t>{kMsgCloseDocument});
     EXPECT_EQ(signals.count(kAppEventDeviceReset), 1u);
@@ -309,9 +309,7 @@ TEST(RewireDest, ThreadRendersOneBlockPerReleaseAndStops)
     dest.start();
     // The thread polls every 50 ms until it sees the running flag.
     device.block(128, 2);
-    for (int i = 0; i < 400 && loadShared(device.area().bankFrames1) != 128; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(loadShared(device.area().bankFrames1), 128);
+    EXPECT_TRUE(test_support::waitUntil([&] { return loadShared(device.area().bankFrames1) == 128; }));
     // close wakes a thread that waits for the next block.
     dest.close();
     EXPECT_EQ(loadShared(device.area().panelRunning), 0);

@@ -9,6 +9,7 @@
 #include "playback/dispatcher/ply_mixer_interface.h"
 #include "quiet_control.h"
 #include "rewire-device/rewire_link.h"
+#include "tests/support/wait_until.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -52,11 +53,10 @@ public:
     // The panel's connection, once it has connected.
     bool acceptPanel()
     {
-        for (int i = 0; i < 2000 && !panel; ++i) {
+        test_support::waitUntil([&] {
             panel = listener->accept();
-            if (!panel)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            return panel != nullptr;
+        });
         return panel != nullptr;
     }
 
@@ -74,19 +74,18 @@ public:
         storeShared(area().tempo, tempo);
         storeShared<std::uint8_t>(area().playModeChanged, follow ? 1 : 0);
     }
-    // The messages the panel sent on pipe 1, in order.
-    std::vector<std::vector<std::uint8_t>> panelMessages()
+    // The messages the panel sent on pipe 1, in order, once count have come
+    // (or the patience ran out).
+    std::vector<std::vector<std::uint8_t>> panelMessages(std::size_t count)
     {
         std::vector<std::vector<std::uint8_t>> out;
         std::vector<std::uint8_t> bytes(kRewireMaxMessageBytes);
         std::size_t size = 0;
-        for (int tries = 0; tries < 1000; ++tries) {
+        test_support::waitUntil([&] {
             while (panel && panel->read(kRewirePipeToDevice, bytes.data(), bytes.size(), size))
                 out.emplace_back(bytes.begin(), bytes.begin() + std::ptrdiff_t(size));
-            if (!out.empty())
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+            return out.size() >= count;
+        });
         return out;
     }
 

@@ -4,6 +4,10 @@
 // clients reach it through $JACK_DEFAULT_SERVER.
 
 #include "platform/audio/jack_output.h"
+#include "tests/support/wait_until.h"
+
+#include <atomic>
+#include <memory>
 
 #include <chrono>
 #include <csignal>
@@ -100,4 +104,31 @@ private:
     std::string m_name;
     pid_t m_pid = -1;
     bool m_started = false;
+};
+
+// Another client of the test's server: its cycles show that the server's
+// graph ran, so a test waits for cycles rather than for time.
+class Jack_cycle_probe final : public platform::JackOutputHandler {
+public:
+    Jack_cycle_probe() : m_jack(platform::makeJackOutput()) {}
+    ~Jack_cycle_probe() override
+    {
+        m_jack->deactivate();
+        m_jack->close();
+    }
+    Jack_cycle_probe(const Jack_cycle_probe&) = delete;
+    Jack_cycle_probe& operator=(const Jack_cycle_probe&) = delete;
+
+    bool start() { return m_jack->open("Scrivo probe", this) && m_jack->activate(); }
+    // True once count more cycles have run.
+    bool waitCycles(int count)
+    {
+        const int from = m_cycles.load();
+        return test_support::waitUntil([&] { return m_cycles.load() >= from + count; });
+    }
+    void onProcess(std::uint32_t) noexcept override { ++m_cycles; }
+
+private:
+    std::unique_ptr<platform::JackOutput> m_jack;
+    std::atomic<int> m_cycles{0};
 };

@@ -11,6 +11,7 @@
 #include "ui_view_fakes.h"
 
 #include "tests/support/test_data.h"
+#include "tests/support/window/display_settle.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
@@ -21,6 +22,9 @@
 namespace {
 
 using namespace platform::window;
+
+// Well under the tooltip it guards, which makes 2,764 of 18,000 pixels differ.
+constexpr test_support::PixelTolerance kControlsPanelTolerance{24, 0.004};
 
 constexpr std::int32_t kRulersPreference = 40;
 
@@ -90,11 +94,7 @@ TEST(UiControlsWindow, CheckBoxAndSliderTakeInputAndMatchTheirPicture)
         const UI_pixel_rect r = view.toPixels(area.m_bounds);
         return Point{r.left + int(float(r.width()) * fx), r.top + int(float(r.height()) * fy)};
     };
-    const auto settle = [&] {
-        display->sync();
-        display->dispatch(20);
-        display->dispatch(0);
-    };
+    const auto settle = [&] { test_support::settle(*display); };
 
     // The check box: a click checks it, and the release writes the
     // preference and publishes it.
@@ -119,6 +119,9 @@ TEST(UiControlsWindow, CheckBoxAndSliderTakeInputAndMatchTheirPicture)
     ASSERT_TRUE(display->runUntil([&] { return !owner.actions.empty(); }, 5000));
     EXPECT_EQ(owner.actions.back().first, kCommandSliderClick);
     EXPECT_NEAR(panel.slider->value(), 0.5f, 1e-4f);
+    settle();
+    auto untipped = window->readPixels();
+    ASSERT_TRUE(untipped);
 
     // Back over the top of the check box, still: its tooltip opens upward
     // on the second tick.
@@ -133,5 +136,8 @@ TEST(UiControlsWindow, CheckBoxAndSliderTakeInputAndMatchTheirPicture)
     // the orange one-line tooltip "Show rulers on the pages" just above it;
     // below, the grey track with its dark middle mark and the blue thumb
     // halfway to the right end.
-    EXPECT_TRUE(test_support::matchesGolden(*pixels, testDataFolder() / "controls_panel.png", {24, 0.01}));
+    const auto golden = testDataFolder() / "controls_panel.png";
+    EXPECT_TRUE(test_support::matchesGolden(*pixels, golden, kControlsPanelTolerance));
+    EXPECT_TRUE(test_support::differsFromGolden(*untipped, golden, kControlsPanelTolerance))
+        << "guards the tooltip: the panel before it opened must not match";
 }

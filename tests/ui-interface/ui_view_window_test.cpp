@@ -9,6 +9,7 @@
 
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/test_data.h"
+#include "tests/support/window/display_settle.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
@@ -16,6 +17,13 @@
 #include <gtest/gtest.h>
 
 using namespace platform::window;
+
+namespace {
+
+// Well under the hover moved back to Play, which makes 3,343 of 9,600 pixels differ.
+constexpr test_support::PixelTolerance kSamplePanelTolerance{24, 0.004};
+
+}  // namespace
 
 TEST(UiViewWindow, SamplePanelTakesPointerInputAndMatchesItsPicture)
 {
@@ -44,11 +52,7 @@ TEST(UiViewWindow, SamplePanelTakesPointerInputAndMatchesItsPicture)
         const UI_pixel_rect r = view.toPixels(panel.buttons[i]->m_bounds);
         return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     };
-    const auto settle = [&] {
-        display->sync();
-        display->dispatch(20);
-        display->dispatch(0);
-    };
+    const auto settle = [&] { test_support::settle(*display); };
 
     // Hover: the first button lights up and its rectangle is repainted.
     int paints = host.paints;
@@ -78,6 +82,9 @@ TEST(UiViewWindow, SamplePanelTakesPointerInputAndMatchesItsPicture)
     // Back to the first button: it is selected again and the second keeps
     // only its selection mark until the pointer leaves it.
     input->click(Button::left);
+    settle();
+    auto onSecond = window->readPixels();
+    ASSERT_TRUE(onSecond);
     input->moveToWindow(*window, centre(0).x, centre(0).y);
     ASSERT_TRUE(display->runUntil([&] { return panel.buttons[0]->m_highlighted; }, 5000));
     paints = host.paints;
@@ -89,5 +96,8 @@ TEST(UiViewWindow, SamplePanelTakesPointerInputAndMatchesItsPicture)
     // buttons across its middle: "Play" on the left in yellow (under the
     // pointer, black label) and "Stop" on the right in green (selected by the
     // last click, white label).
-    EXPECT_TRUE(test_support::matchesGolden(*pixels, testDataFolder() / "sample_panel.png", {24, 0.01}));
+    const auto golden = testDataFolder() / "sample_panel.png";
+    EXPECT_TRUE(test_support::matchesGolden(*pixels, golden, kSamplePanelTolerance));
+    EXPECT_TRUE(test_support::differsFromGolden(*onSecond, golden, kSamplePanelTolerance))
+        << "guards the move back to Play: the panel with the pointer still on Stop must not match";
 }

@@ -3,6 +3,7 @@
 #include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl.h"
 
+#include "tests/support/wait_until.h"
 #include "tests/ui-win32/shell_test_support.h"
 
 #include <gtest/gtest.h>
@@ -96,11 +97,10 @@ protected:
     std::vector<Hand_off_message> pollFor(Hand_off_listener& listener, std::size_t count)
     {
         std::vector<Hand_off_message> got;
-        for (int i = 0; i < 300 && got.size() < count; ++i) {
+        test_support::waitUntil([&] {
             listener.poll([&](Hand_off_message&& m) { got.push_back(std::move(m)); });
-            if (got.size() < count)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+            return got.size() >= count;
+        });
         return got;
     }
 };

@@ -2,6 +2,7 @@
 // thread message goes, the limit of window threads, and the end of the run.
 #include "platform/crash_log.h"
 #include "platform/threads.h"
+#include "tests/support/wait_until.h"
 #include "ui-win32/qelappctl.h"
 
 #include <gtest/gtest.h>
@@ -46,15 +47,9 @@ private:
     Window_handle m_frame;
 };
 
-// Polls until done or a few seconds pass.
 bool eventually(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 500; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
+    return test_support::waitUntil(done);
 }
 
 // Window-thread bodies that run until the test lets them end, and record
@@ -157,14 +152,17 @@ TEST_F(MainLoop, EventsAndThreadMessagesReachTheirTargets)
     EXPECT_EQ(added.path, open.text);
     EXPECT_TRUE(added.fromPending);
     EXPECT_FALSE(added.firstWindow);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Messages are taken in order: once a later one has arrived, the
+    // left-over one was handled.
+    app.postToMainThread(kMsgBringToFront, 0, 0);
+    ASSERT_TRUE(eventually([&] { return second.fronted.load() == 2; }));
     EXPECT_EQ(threads.requests().size(), 2u);
     EXPECT_EQ(first.posted().size(), 2u);
     EXPECT_EQ(second.posted().size(), 3u);
 
     // The last window's end ends the run with 0.
     threads.releaseAll();
-    ASSERT_EQ(loop.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(loop.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(loop.get(), 0);
 }
 
@@ -182,13 +180,20 @@ TEST(MainLoopThreads, TheFiftyEighthWindowIsRefusedAndTheRunEndsWithTheLast)
         refusalShown = refusalShown || entry.text.find(u"ERROR: Cannot create any more threads.") != ustring::npos;
     EXPECT_TRUE(refusalShown);
 
+    Loop_window window{101};
+    app.registerWindow(&window);
+    app.setMainWindow(window.frameWindow());
     auto loop = std::async(std::launch::async, [&] { return app.runMainLoop(false); });
-    // Every slot holds an event: the wait runs until the windows end.
-    EXPECT_EQ(loop.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    // Every slot holds an event: the loop still serves its own, and goes on
+    // until the windows end.
+    app.postToMainThread(kMsgBringToFront, 0, 0);
+    EXPECT_TRUE(eventually([&] { return window.fronted.load() == 1; }));
+    EXPECT_EQ(loop.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     threads.releaseAll();
-    ASSERT_EQ(loop.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(loop.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(loop.get(), 0);
     EXPECT_EQ(app.windowThreadCount(), 0u);
+    app.unregisterWindow(&window);
 }
 
 }  // namespace

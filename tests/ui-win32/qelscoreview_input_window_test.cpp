@@ -23,7 +23,9 @@
 #include "score/queries/score_part_queries.h"
 #include "score/records/pitch_list_packets.h"
 #include "score/storage/score_storage.h"
+#include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_packets.h"
 #include "tools/make-demo/demo_score.h"
@@ -34,10 +36,9 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
-#include "ui/state/ui_ink_strokes.h"
 #include "ui/actions/ui_inplace.h"
+#include "ui/state/ui_ink_strokes.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <memory>
 #include <optional>
@@ -170,10 +171,13 @@ protected:
         settle();
     }
 
-    void settle(int ms = 200)
+    void settle() { test_support::settle(*display); }
+    // Presses are counted into double clicks by the server's event times,
+    // which follow the wall clock: this time passes on purpose.
+    void outlastDoubleClick()
     {
-        display->sync();
-        display->runUntil([] { return false; }, static_cast<std::uint32_t>(ms));
+        display->runUntil([] { return false; }, win::kDoubleClickMs + 100);
+        settle();
     }
 
     // A client point on the first measure's object of the packet type in
@@ -248,7 +252,7 @@ protected:
     {
         input->moveToWindow(*window.scoreClient(), p.x, p.y);
         input->click(button);
-        settle(150);
+        settle();
     }
 
     // The document closes without saving what the test changed.
@@ -291,17 +295,17 @@ TEST_F(ScoreViewInputTest, ClickSelectsAndADragMovesANoteAStepUpAsOneUndoStep)
     EXPECT_TRUE(state.isObjectNumberSelected(objnum)) << "drawn selected through the caches";
 
     const std::size_t undoBefore = window.m_doc->model().undoCount();
-    settle(600);  // the press is no double click
+    outlastDoubleClick();  // the press is no double click
     // One step is half a line spacing: 2.5 units, 5 pixels at zoom 2.
     input->moveToWindow(*window.scoreClient(), note->x, note->y);
     input->button(win::Button::left, true);
-    settle(100);
+    settle();
     for (int dy = 2; dy <= 6; dy += 2)
         input->moveToWindow(*window.scoreClient(), note->x, note->y - dy);
-    settle(100);
+    settle();
     EXPECT_EQ(window.view()->pointerMode(), kPointerModeObjectDrag) << "the drag began";
     input->button(win::Button::left, false);
-    settle(200);
+    settle();
     EXPECT_EQ(window.view()->pointerMode(), kPointerModeIdle);
     const Core_packet after = packetByObjnum(window, 0, objnum);
     EXPECT_NE(pitchesOf(after), pitchesOf(before));
@@ -412,18 +416,18 @@ TEST_F(ScoreViewInputTest, DrawnPanelsKeepTheirPressesAndStrokesTimeAtTheRelease
 
     input->moveToWindow(*window.scoreClient(), 300, 200);
     input->button(win::Button::left, true);
-    settle(100);
+    settle();
     EXPECT_EQ(view.pointerMode(), kPointerModeInkStroke);
     EXPECT_FALSE(view.strokeTimerRunning()) << "not while the stroke is drawn";
     input->moveToWindow(*window.scoreClient(), 320, 210);
     input->button(win::Button::left, false);
-    settle(100);
+    settle();
     EXPECT_TRUE(view.strokeTimerRunning()) << "from the release";
     input->button(win::Button::left, true);
-    settle(100);
+    settle();
     EXPECT_FALSE(view.strokeTimerRunning()) << "the next press kills it";
     input->button(win::Button::left, false);
-    settle(100);
+    settle();
     state.setUIMode(kModeSelect);
     view.setPanels(nullptr);
     closeDiscarding(window);
@@ -460,10 +464,10 @@ TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowe
     for (const win::Point& from : {win::Point{300, 200}, win::Point{340, 200}}) {
         input->moveToWindow(host, from.x, from.y);
         input->button(win::Button::left, true);
-        settle(100);
+        settle();
         input->moveToWindow(host, from.x + 15, from.y + 20);
         input->button(win::Button::left, false);
-        settle(100);
+        settle();
     }
     ASSERT_TRUE(view.strokeTimerRunning());
     ASSERT_EQ(state.ink().strokes().size(), 2u);
@@ -659,7 +663,7 @@ TEST_F(ScoreViewInputTest, CommitMessageGoesOnAfterTabNotEnterAndCancelTakesTheM
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        settle(600);  // no triple click
+        outlastDoubleClick();  // no triple click
         input->moveToWindow(*window.scoreClient(), at->x, at->y);
         input->click(win::Button::left);
         input->click(win::Button::left);
@@ -727,13 +731,13 @@ TEST_F(ScoreViewInputTest, APageTextDragsDownAsOneUndoStep)
     // Ten pixels down at zoom 2: the top-anchored title 5 units lower.
     input->moveToWindow(*window.scoreClient(), p.x, p.y);
     input->button(win::Button::left, true);
-    settle(100);
+    settle();
     for (int dy = 2; dy <= 10; dy += 2)
         input->moveToWindow(*window.scoreClient(), p.x, p.y + dy);
-    settle(100);
+    settle();
     EXPECT_EQ(view.pointerMode(), kPointerModeObjectDrag) << "the drag began";
     input->button(win::Button::left, false);
-    settle(200);
+    settle();
     EXPECT_NEAR(padding(), before + 5.0f, 0.6f);
     EXPECT_EQ(model.undoCount(), undo + 1) << "one undo step";
     ASSERT_TRUE(model.undo());
@@ -757,18 +761,18 @@ TEST_F(ScoreViewInputTest, TextsGoToTheFormatBarAfterTheirClickAndTheirEdit)
     clickAtClient(window, *text);
     EXPECT_TRUE(panels.barPackets.empty());
     EXPECT_GE(panels.barHides, 1) << "every selection click hides the bar";
-    settle(600);
+    outlastDoubleClick();
     panels.followsSelection = true;
     clickAtClient(window, *note);
     EXPECT_TRUE(panels.barPackets.empty()) << "a chord has no text style";
-    settle(600);
+    outlastDoubleClick();
     clickAtClient(window, *text);
     EXPECT_EQ(panels.barPackets, std::vector<std::int32_t>{PACKET_TEXT});
 
     // An edit committed with Enter offers its text too.
     panels.followsSelection = false;
     panels.barPackets.clear();
-    settle(600);
+    outlastDoubleClick();
     input->moveToWindow(*window.scoreClient(), text->x, text->y);
     input->click(win::Button::left);
     input->click(win::Button::left);

@@ -6,11 +6,15 @@
 
 #include "app/app_startup.h"
 #include "core/core_storage.h"
+#include "platform/graphics/gfx_surfaces.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
+#include "tests/support/test_data.h"
+#include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 #include "ui-win32/dialogs/command_bar.h"
@@ -18,7 +22,6 @@
 #include "ui-win32/qelscorewindow.h"
 #include "ui/state/ui_key_maps.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <vector>
 
@@ -26,6 +29,9 @@ namespace win = platform::window;
 
 namespace {
 
+// Each golden allows well under the pixels its guarded change makes differ:
+// another zoom: 59,147 and 86,859 of 293,120
+constexpr test_support::PixelTolerance kZoomTolerance{24, 0.004};
 constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
 
@@ -64,11 +70,7 @@ protected:
         settle();
     }
 
-    void settle()
-    {
-        display->sync();
-        display->runUntil([] { return false; }, 200);
-    }
+    void settle() { test_support::settle(*display); }
 
     Support_folder support;
     Fake_app app;
@@ -82,6 +84,9 @@ TEST_F(ScoreViewXTest, GeneratedScorePaintsAtZoomOneAndTwo)
     openShown(window, writeGenerated());
     QelScoreView& view = *window.view();
     ASSERT_GE(window.currentLayout()->m_pages.size(), 2u) << "two pages";
+    const float opening_zoom = view.zoom();
+    auto opened = window.scoreClient()->readPixels();
+    ASSERT_TRUE(opened);
     view.setZoom(1.0f, true);
     settle();
     // Zoom 1: the grey ground with the white first page from its top-left
@@ -90,7 +95,13 @@ TEST_F(ScoreViewXTest, GeneratedScorePaintsAtZoomOneAndTwo)
     // major, 4/4, slurred quarter notes, mf), the grey insertion bar at its
     // first note, the second system with the short names "Fl." and "Vc.";
     // both scroll bars with their thumbs at the start.
-    EXPECT_TRUE(matchesPicture(*window.scoreClient(), "score_view_zoom1.png"));
+    EXPECT_TRUE(matchesPicture(*window.scoreClient(), "score_view_zoom1.png", kZoomTolerance));
+    EXPECT_NE(opening_zoom, 1.0f);
+    EXPECT_FLOAT_EQ(view.zoom(), 1.0f);
+    EXPECT_TRUE(test_support::differsFromGolden(*opened, testDataFolder() / "score_view_zoom1.png", kZoomTolerance))
+        << "guards zoom 1: the view at its opening zoom must not match";
+    auto zoom1 = window.scoreClient()->readPixels();
+    ASSERT_TRUE(zoom1);
 
     view.setZoom(2.0f, true);
     const Score_rect_bounds& first = window.currentLayout()->m_systems.front().m_bounds;
@@ -100,7 +111,10 @@ TEST_F(ScoreViewXTest, GeneratedScorePaintsAtZoomOneAndTwo)
     // staff: "Flute" and "Cello" left of the staves, the key and time
     // signatures, the insertion bar, the first measures' slurred quarter
     // notes with their ledger lines and the mf marks, crisp at this size.
-    EXPECT_TRUE(matchesPicture(*window.scoreClient(), "score_view_zoom2.png"));
+    EXPECT_TRUE(matchesPicture(*window.scoreClient(), "score_view_zoom2.png", kZoomTolerance));
+    EXPECT_FLOAT_EQ(view.zoom(), 2.0f);
+    EXPECT_TRUE(test_support::differsFromGolden(*zoom1, testDataFolder() / "score_view_zoom2.png", kZoomTolerance))
+        << "guards zoom 2: the view before it must not match";
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }
 
@@ -118,7 +132,7 @@ TEST_F(ScoreViewXTest, WheelAndScrollBarMoveTheScore)
     ASSERT_TRUE(display->runUntil([&] { return window.m_ui_state->m_pointer_x > 0; }, 5000));
     input->wheel(-2);
     EXPECT_TRUE(display->runUntil([&] { return view.scroll().offsetY() >= 0.4 * height - 2.0; }, 5000));
-    display->runUntil([] { return false; }, 100);
+    settle();
     EXPECT_NEAR(view.scroll().offsetY(), 0.4 * height, 2.0);
 
     // The vertical thumb dragged down 60 pixels moves the score down.
@@ -148,7 +162,7 @@ TEST_F(ScoreViewXTest, WheelAndScrollBarMoveTheScore)
     EXPECT_TRUE(display->runUntil([&] { return state.m_pointer_x != -1.0f; }, 5000)) << "the pointer is updated";
     input->key(0xffe1, false);
     input->key(0xffe3, false);
-    display->runUntil([] { return false; }, 200);
+    settle();
     EXPECT_EQ(view.scroll().offsetY(), offset);
     EXPECT_FLOAT_EQ(view.zoom(), zoom);
     const win::Point root = display->pointerOnRoot();
@@ -215,7 +229,7 @@ TEST_F(ScoreViewXTest, KeypadKeysActAsDigitsWithNumLockOff)
     win::Window& client = *window.scoreClient();
     input->moveToWindow(client, 100, 100);
     input->click(win::Button::left);  // the view takes the keys
-    display->runUntil([] { return false; }, 100);
+    settle();
     ASSERT_TRUE(input->tap(0xff96));  // KP_Left: NumLock is off
     ASSERT_TRUE(display->runUntil([&] { return view.lastKeyAction() == 60001; }, 5000));
     ASSERT_TRUE(input->tap(0xff51));  // Left of the arrow block

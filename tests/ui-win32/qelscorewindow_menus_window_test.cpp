@@ -4,15 +4,18 @@
 // in front and during in-place editing, and F11 there and back.
 #include "ui-win32/qelscorewindow.h"
 
+#include "platform/graphics/gfx_surfaces.h"
 #include "score/model/score_model.h"
+#include "tests/support/test_data.h"
+#include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <xcb/xcb.h>
 
@@ -21,6 +24,14 @@
 namespace win = platform::window;
 
 namespace {
+
+// Each golden allows well under the pixels its guarded change makes differ:
+// Export MIDI enabled: 196 of 130,048
+constexpr test_support::PixelTolerance kFileMenuTolerance{24, 0.0004};
+// Undo enabled: 173 of 84,740
+constexpr test_support::PixelTolerance kEditMenuTolerance{24, 0.0006};
+// Show Layout Handles checked or not: 224 of 96,078
+constexpr test_support::PixelTolerance kViewMenuTolerance{24, 0.0007};
 
 class Recording_window final : public QelScoreWindow {
 public:
@@ -76,7 +87,7 @@ protected:
         frame.moveTo(20, 30);
         frame.resize(640, 400);
         ASSERT_TRUE(display->runUntil([&] { return frame.size().width == 640 && frame.size().height == 400; }, 5000));
-        display->runUntil([] { return false; }, 200);
+        test_support::settle(*display);
     }
 
     Support_folder support;
@@ -217,6 +228,12 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
         clickAt(*bar.window(), r.x + r.width / 2, r.y + r.height / 2);
     };
     const auto openMenu = [&]() -> CFlatMenuWindow& { return *tracker->openMenus().front(); };
+    // The bar's own menu behind the open one, whose items a twin changes.
+    const auto barMenu = [&](std::size_t title) -> Flat_menu& {
+        Flat_menu& menu = *bar.menu()->items()[title].submenu;
+        EXPECT_EQ(&openMenu().menu(), &menu);
+        return menu;
+    };
     const auto itemPosition = [&](const Flat_menu& menu, std::int32_t command) {
         for (std::size_t i = 0; i < menu.items().size(); ++i)
             if (menu.items()[i].command == command)
@@ -225,6 +242,7 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
         return std::size_t(0);
     };
 
+    std::unique_ptr<platform::gfx::RasterSurface> handlesOff;
     script->then([&] {
         openTitle(0);
         return true;
@@ -236,7 +254,16 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
         EXPECT_FALSE(file.items()[itemPosition(file, 32799)].grayed) << "Quit";
         EXPECT_FALSE(file.items()[itemPosition(file, 32803)].grayed) << "Open";
         EXPECT_TRUE(file.items()[itemPosition(file, 32938)].grayed) << "Export MIDI waits for its handler";
-        EXPECT_TRUE(matchesPicture(*openMenu().window(), "score_window_file_menu.png"));
+        EXPECT_TRUE(matchesPicture(*openMenu().window(), "score_window_file_menu.png", kFileMenuTolerance));
+        // Its twin: Export MIDI enabled.
+        barMenu(0).items()[itemPosition(file, 32938)].grayed = false;
+        openMenu().window()->invalidateAll();
+        return true;
+    });
+    script->then([&] {
+        EXPECT_TRUE(differsFromPicture(*openMenu().window(), "score_window_file_menu.png", kFileMenuTolerance))
+            << "guards Export MIDI greyed: the menu with it enabled must not match";
+        barMenu(0).items()[itemPosition(openMenu().menu(), 32938)].grayed = true;
         // Along the bar to Edit.
         const win::Rect edit = bar.buttonRect(1);
         input->moveToWindow(*bar.window(), edit.x + edit.width / 2, edit.y + edit.height / 2);
@@ -249,7 +276,16 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
         EXPECT_TRUE(edit.items()[itemPosition(edit, 32782)].grayed) << "nothing to undo";
         EXPECT_TRUE(edit.items()[itemPosition(edit, 32783)].grayed);
         EXPECT_FALSE(edit.items()[itemPosition(edit, 32920) - 3].grayed) << "the Select Special submenu";
-        EXPECT_TRUE(matchesPicture(*openMenu().window(), "score_window_edit_menu.png"));
+        EXPECT_TRUE(matchesPicture(*openMenu().window(), "score_window_edit_menu.png", kEditMenuTolerance));
+        // Its twin: Undo enabled.
+        barMenu(1).items()[itemPosition(edit, 32782)].grayed = false;
+        openMenu().window()->invalidateAll();
+        return true;
+    });
+    script->then([&] {
+        EXPECT_TRUE(differsFromPicture(*openMenu().window(), "score_window_edit_menu.png", kEditMenuTolerance))
+            << "guards Undo greyed: the menu with it enabled must not match";
+        barMenu(1).items()[itemPosition(openMenu().menu(), 32782)].grayed = true;
         const win::Rect view = bar.buttonRect(2);
         input->moveToWindow(*bar.window(), view.x + view.width / 2, view.y + view.height / 2);
         return true;
@@ -259,7 +295,8 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
         display->sync();
         CFlatMenuWindow& view = openMenu();
         EXPECT_FALSE(view.menu().items()[itemPosition(view.menu(), 33609)].grayed) << "pages, not continuous";
-        EXPECT_TRUE(matchesPicture(*view.window(), "score_window_view_menu.png"));
+        EXPECT_TRUE(matchesPicture(*view.window(), "score_window_view_menu.png", kViewMenuTolerance));
+        handlesOff = view.window()->readPixels();
         const win::Rect r = view.itemRect(itemPosition(view.menu(), 33609));
         input->moveToWindow(*view.window(), r.x + r.width / 2, r.y + r.height / 2);
         input->click(win::Button::left);
@@ -276,7 +313,18 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
         display->sync();
         const Flat_menu& view = openMenu().menu();
         EXPECT_TRUE(view.items()[itemPosition(view, 33609)].checked);
-        EXPECT_TRUE(matchesPicture(*openMenu().window(), "score_window_view_menu_handles.png"));
+        EXPECT_TRUE(matchesPicture(*openMenu().window(), "score_window_view_menu_handles.png", kViewMenuTolerance));
+        // Each of the two View menus is the other's twin.
+        auto handlesOn = openMenu().window()->readPixels();
+        EXPECT_TRUE(handlesOff && handlesOn);
+        if (handlesOff && handlesOn) {
+            EXPECT_TRUE(test_support::differsFromGolden(*handlesOn, testDataFolder() / "score_window_view_menu.png",
+                                                        kViewMenuTolerance))
+                << "guards Show Layout Handles unchecked: the menu with it checked must not match";
+            EXPECT_TRUE(test_support::differsFromGolden(
+                *handlesOff, testDataFolder() / "score_window_view_menu_handles.png", kViewMenuTolerance))
+                << "guards Show Layout Handles checked: the menu with it unchecked must not match";
+        }
         input->tap(win::kKeyEscape);
         return true;
     });
@@ -316,9 +364,11 @@ TEST_F(ScoreWindowMenusXTest, ClientMessagesOfOtherClientsAreNoWindowMessages)
         event.data.data32[1] = message == kMsgCommand ? 32786 : std::uint32_t(window.m_doc->model().documentId());
         xcb_send_event(conn, 0, frame.id(), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
     }
-    xcb_flush(conn);
+    // A round trip of the other client: the server has sent its events on
+    // to us, ahead of the reply to our own round trip in settle.
+    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
     xcb_disconnect(conn);
-    display->runUntil([] { return false; }, 300);
+    test_support::settle(*display);
     EXPECT_TRUE(window.actions.empty());
     EXPECT_EQ(captions, 0);
 }

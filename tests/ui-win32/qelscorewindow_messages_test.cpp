@@ -3,19 +3,20 @@
 // the close that ends the frame (with a document, through the close path).
 #include "ui-win32/qelscorewindow.h"
 
-#include "playback/dispatcher/ply_app_signals.h"
-#include "tests/ui-win32/dialogs/dialog_window_fixture.h"
-#include "ui-win32/qelappctl.h"
 #include "platform/midi/midi_fake.h"
 #include "playback/destination/ply_midi_in.h"
+#include "playback/dispatcher/ply_app_signals.h"
+#include "tests/support/window/display_settle.h"
 #include "tests/support/window/xdnd_source.h"
+#include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 namespace win = platform::window;
 
@@ -232,7 +233,7 @@ TEST_F(ScoreWindowMessagesXTest, MidiCommandsRunOnlyWithMidiInputAndSayWhyNot)
         window.commands.clear();
         window.actions.clear();
         window.ProcessWindowMessage(window.frameWindow()->id(), kMsgCommand, commandParam(32927), 0, result, 0);
-        display->runUntil([] { return false; }, 100);
+        test_support::settle(*display);
     };
     const auto boxTexts = [&] {
         std::vector<std::string> texts;

@@ -16,16 +16,17 @@
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
 #include "tests/playback/quiet_control.h"
+#include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
-#include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 namespace win = platform::window;
 
@@ -136,8 +137,7 @@ TEST_F(PlaybackWindowXTest, ContinuousViewFollowsClearOfTheHeaderOnceTheScrollBa
     frame.resize(640, 480);
     ASSERT_TRUE(display->runUntil(
         [&] { return window.scoreClient()->size().height == 480 - CCommandBarXPCtrl::kBarHeight; }, 5000));
-    display->sync();
-    display->runUntil([] { return false; }, 200);
+    test_support::settle(*display);
     Score_layout& layout = *window.currentLayout();
     ASSERT_TRUE(layout.isContinuous());
     QelScoreView& view = *window.view();

@@ -9,15 +9,16 @@
 #include "graphics/canvas_resources.h"
 #include "score/model/score_model.h"
 #include "tests/support/alsa_null_default.h"
-#include "text/text_convert.h"
+#include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/window_fakes.h"
+#include "text/text_convert.h"
+#include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_theme.h"
 #include "ui/state/ui_state.h"
-#include "ui-interface/ui_interface.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <xcb/xcb.h>
 
@@ -28,6 +29,10 @@
 namespace win = platform::window;
 
 namespace {
+
+// Each golden allows well under the pixels its guarded change makes differ:
+// the insertion bar a measure on: 1,481 of 256,000
+constexpr test_support::PixelTolerance kDemoWindowTolerance{24, 0.0015};
 
 // The frame's WM_NAME as the server holds it, read on a connection of our own.
 std::string serverTitle(const std::string& displayName, win::WindowId id)
@@ -94,7 +99,7 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
     frame.resize(640, 400);
     ASSERT_TRUE(display->runUntil([&] { return frame.size().width == 640 && frame.size().height == 400; }, 5000));
-    display->runUntil([] { return false; }, 200);  // paints settle
+    test_support::settle(*display);
     EXPECT_EQ(serverTitle(server->displayName(), frame.id()), "etude-for-two - Scrivo");
     ASSERT_NE(window.scoreClient(), nullptr);
     EXPECT_EQ(window.scoreClient()->size().width, 640);
@@ -103,7 +108,23 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     // white page with "Étude for Two", flute and cello with their clefs,
     // tempo marks and the grey insertion bar at the first note; the
     // vertical bar enabled, the horizontal one disabled (the page fits).
-    EXPECT_TRUE(matchesPicture(frame, "score_window_demo.png"));
+    EXPECT_TRUE(matchesPicture(frame, "score_window_demo.png", kDemoWindowTolerance));
+    // Its twin: the insertion bar a measure on.
+    UI_state& state = *window.m_ui_state;
+    const Score_pos start = state.m_sel_start, end = state.m_sel_end, play = state.m_play_pos;
+    Score_pos moved = start;
+    ++moved.m_marker;
+    moved.m_count = 0;
+    state.m_sel_start = state.m_sel_end = state.m_play_pos = moved;
+    window.scoreClient()->invalidateAll();
+    test_support::settle(*display);
+    EXPECT_TRUE(differsFromPicture(frame, "score_window_demo.png", kDemoWindowTolerance))
+        << "guards the insertion bar at the first note: the window with it a measure on must not match";
+    state.m_sel_start = start;
+    state.m_sel_end = end;
+    state.m_play_pos = play;
+    window.scoreClient()->invalidateAll();
+    test_support::settle(*display);
 
     window.m_doc->countChange();
     window.updateWindowTitle();

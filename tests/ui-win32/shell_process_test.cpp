@@ -1,10 +1,11 @@
 // The program itself, run as a process with private XDG folders.
+#include "platform/window/window.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/window/test_input.h"
+#include "tests/support/window/xvfb_server.h"
 #include "text/text_convert.h"
 #include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl.h"
-#include "platform/window/window.h"
-#include "tests/support/window/test_input.h"
-#include "tests/support/window/xvfb_server.h"
 
 #include "tests/ui-win32/shell_test_support.h"
 
@@ -24,14 +25,13 @@ class ShellProcess : public testing::Test {
 protected:
     std::map<std::string, std::string> environment() const { return session.environment(); }
 
-    std::vector<Hand_off_message> receive(Hand_off_listener& listener, int waitMs = 3000)
+    std::vector<Hand_off_message> receive(Hand_off_listener& listener)
     {
         std::vector<Hand_off_message> got;
-        for (int waited = 0; waited < waitMs && got.empty(); waited += 10) {
+        test_support::waitUntil([&] {
             listener.poll([&](Hand_off_message&& m) { got.push_back(std::move(m)); });
-            if (got.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+            return !got.empty();
+        });
         return got;
     }
 
@@ -98,7 +98,10 @@ TEST_F(ShellProcess, TwoMajorVersionsRunSideBySide)
     const RunResult run = runProgram(scrivoProgram(), {"/music/a.scrivo"}, env, temp.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "scrivo: cannot open the X display\n");
-    EXPECT_TRUE(receive(*listener, 300).empty());
+    // The run has ended: what it could have sent is waiting already.
+    std::vector<Hand_off_message> sent;
+    listener->poll([&](Hand_off_message&& m) { sent.push_back(std::move(m)); });
+    EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(fs::exists(session.runtime / "QelAppInfo10-Scrivo-1"));
     closeInstanceMutex();
 }

@@ -15,14 +15,20 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace shell_test;
 namespace win = platform::window;
+
+// Well under the scroll by the wheel it guards, which makes 84,803 of 750,992
+// pixels differ.
+constexpr test_support::PixelTolerance kScreenshotTolerance{24, 0.004};
 
 class ShellScoreView : public testing::Test {
 protected:
@@ -90,8 +96,10 @@ TEST_F(ShellScoreView, ScreenshotWritesTheFirstPaintAndEndsTheRun)
     auto surface = platform::gfx::RasterSurface::createOver(pixels.data(), picture->width(), picture->height());
     ASSERT_TRUE(surface);
     // The command bar over the demo's first page at zoom 0.9 on the grey
-    // ground, both scroll bars at the right and bottom.
-    EXPECT_TRUE(test_support::matchesGolden(*surface, testDataFolder() / "etude_screenshot.png", {24, 0.02}));
+    // ground, both scroll bars at the right and bottom. The running
+    // window's first paint matches it too, and once scrolled does not
+    // (WheelAndScrollBarMoveTheScore).
+    EXPECT_TRUE(test_support::matchesGolden(*surface, testDataFolder() / "etude_screenshot.png", kScreenshotTolerance));
 }
 
 TEST_F(ShellScoreView, ScreenshotWithoutAnAudioDeviceLogsTheFailureInsteadOfAsking)
@@ -144,20 +152,33 @@ TEST_F(ShellScoreView, WheelAndScrollBarMoveTheScore)
     ASSERT_TRUE(display) << error;
     auto input = test_support::TestInput::create(*display, error);
     ASSERT_TRUE(input) << error;
-    auto settle = [&] { display->runUntil([] { return false; }, 500); };
     // The program paints in its own time: the root is read until the window
-    // has changed from `from`, then once more after it settles.
-    auto changedFrom = [&](platform::gfx::RasterSurface& from) {
-        for (int waited = 0; waited < kWaitMs; waited += 100) {
-            display->runUntil([] { return false; }, 100);
-            auto now = display->readRootPixels();
-            if (!now || differingPixels(from, *now, box) > 1000)
-                break;
-        }
-        settle();
-        return display->readRootPixels();
+    // has changed from `from`, then until two reads find it unchanged.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    const auto poll = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return std::chrono::steady_clock::now() < deadline;
     };
-    settle();
+    auto changedFrom = [&](platform::gfx::RasterSurface& from) {
+        auto now = display->readRootPixels();
+        while (now && differingPixels(from, *now, box) <= 1000 && poll())
+            now = display->readRootPixels();
+        for (auto next = display->readRootPixels(); now && next && differingPixels(*now, *next, box) > 0 && poll();
+             next = display->readRootPixels())
+            now = std::move(next);
+        return now;
+    };
+    // The first paint: the window as the screenshot shows it.
+    const auto golden = testDataFolder() / "etude_screenshot.png";
+    const auto windowOf = [&](platform::gfx::RasterSurface& root) {
+        return test_support::croppedPicture(root, box.x, box.y, box.width, box.height);
+    };
+    ASSERT_TRUE(test_support::eventuallyMatchesGolden(
+        [&]() -> std::unique_ptr<platform::gfx::RasterSurface> {
+            auto root = display->readRootPixels();
+            return root ? windowOf(*root) : nullptr;
+        },
+        golden, kScreenshotTolerance));
     auto before = display->readRootPixels();
     ASSERT_TRUE(before);
 
@@ -166,6 +187,8 @@ TEST_F(ShellScoreView, WheelAndScrollBarMoveTheScore)
     auto wheeled = changedFrom(*before);
     ASSERT_TRUE(wheeled);
     EXPECT_GT(differingPixels(*before, *wheeled, box), 1000);
+    EXPECT_TRUE(test_support::differsFromGolden(*windowOf(*wheeled), golden, kScreenshotTolerance))
+        << "guards the first paint at the page's top: the window scrolled by the wheel must not match";
 
     // The vertical bar's thumb (most of the bar: the page nearly fits)
     // dragged up from the bar's middle.

@@ -21,6 +21,10 @@ namespace {
 using namespace shell_test;
 namespace win = platform::window;
 
+// Well under the second window it guards, which makes 156,334 of 786,432 pixels
+// differ (the first window painted).
+constexpr test_support::PixelTolerance kTwoWindowsTolerance{24, 0.004};
+
 constexpr char16_t kPreferences[] = u"Software/Scrivo Music/Scrivo 0/Preferences";
 
 class ShellWindows : public testing::Test {
@@ -58,6 +62,13 @@ TEST_F(ShellWindows, SecondStartOpensASecondWindowAndClosingBothEndsTheRun)
     ASSERT_TRUE(waitForTitles(xvfb->displayName(), {"etude-for-two - Scrivo"}, windows))
         << readFile(temp.path() / "first.err");
 
+    std::string error;
+    auto display = win::Display::open(xvfb->displayName().c_str(), error);
+    ASSERT_TRUE(display) << error;
+    // The twin: the screen with the first window alone, painted or not.
+    auto oneWindow = display->readRootPixels();
+    ASSERT_TRUE(oneWindow);
+
     // The second start hands its file over and ends at once.
     const RunResult handOver = runProgram(scrivoProgram(), {second.string()}, env, temp.path(), kWaitMs);
     EXPECT_EQ(handOver.exitCode, 0) << handOver.err;
@@ -65,16 +76,13 @@ TEST_F(ShellWindows, SecondStartOpensASecondWindowAndClosingBothEndsTheRun)
         waitForTitles(xvfb->displayName(), {"etude-for-two - Scrivo", "evening-promenade - Scrivo"}, windows))
         << readFile(temp.path() / "first.err");
 
-    std::string error;
-    auto display = win::Display::open(xvfb->displayName().c_str(), error);
-    ASSERT_TRUE(display) << error;
-    // Paints settle before the picture.
-    display->runUntil([] { return false; }, 500);
-    auto screen = display->readRootPixels();
-    ASSERT_TRUE(screen);
     // Two frames, the second cascaded from the first: command bars over
-    // their scores.
-    EXPECT_TRUE(test_support::matchesGolden(*screen, testDataFolder() / "two_score_windows.png", {24, 0.02}));
+    // their scores. The program paints in its own time.
+    const auto golden = testDataFolder() / "two_score_windows.png";
+    EXPECT_TRUE(
+        test_support::eventuallyMatchesGolden([&] { return display->readRootPixels(); }, golden, kTwoWindowsTolerance));
+    EXPECT_TRUE(test_support::differsFromGolden(*oneWindow, golden, kTwoWindowsTolerance))
+        << "guards the second window: the screen before the second start must not match";
 
     auto input = test_support::TestInput::create(*display, error);
     ASSERT_TRUE(input) << error;

@@ -6,13 +6,14 @@
 #include "playback/dispatcher/ply_control.h"
 #include "playback/dispatcher/ply_dispatcher.h"
 #include "playback/dispatcher/ply_link.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/window/xvfb_server.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/log.h"
-#include "tests/support/window/xvfb_server.h"
 
 #include "tests/ui-win32/shell_test_support.h"
 
@@ -169,12 +170,12 @@ TEST_F(ShellRun, EngineStartHandsTuningSensitivityAndSamplePathsToTheDispatcher)
     // The requests are carried out on the dispatcher's thread.
     float tuning = 0.0f;
     double high = 0.0;
-    for (int i = 0; i < 500 && (tuning != 25.0f || high != 12.0); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test_support::waitUntil([&] {
         std::lock_guard lock(dispatcher->playLock());
         tuning = sampler->tuningOffset();
         high = dispatcher->state().strength_out_high;
-    }
+        return tuning == 25.0f && high == 12.0;
+    });
     EXPECT_FLOAT_EQ(tuning, 25.0f);
     EXPECT_DOUBLE_EQ(high, 12.0);
 
@@ -198,13 +199,13 @@ TEST_F(ShellRun, SecondStartsQueueTheirMessagesAndPathsInOrder)
     for (const char* path : {"/music/b.scrivo", "  ", "/music/c.scrivo"})
         ASSERT_EQ(runProgram(scrivoProgram(), {path}, session.environment(), temp.path()).exitCode, 0);
     std::vector<std::uint32_t> messages;
-    for (int i = 0; i < 300 && messages.size() < 3; ++i) {
+    test_support::waitUntil([&] {
         app.pollHandOffs();
         QelThreadMessage message;
         while (app.takeThreadMessage(message))
             messages.push_back(message.message);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return messages.size() >= 3;
+    });
     EXPECT_EQ(messages, (std::vector<std::uint32_t>{kMsgOpenHandedOffPath, kMsgBringToFront, kMsgOpenHandedOffPath}));
     EXPECT_EQ(app.readHandOffPath(), u"/music/b.scrivo");
     EXPECT_EQ(app.readHandOffPath(), u"/music/c.scrivo");

@@ -33,9 +33,10 @@ constexpr float kSpace = 5;  // staff space
 constexpr float kStaffBottom = 50;
 constexpr float kStaffLeft = 10, kStaffRight = 230;
 // A pixel differs when a channel differs by more than this; the test fails
-// when more than kMaxDifferentShare of the pixels differ.
+// when more than kMaxDifferentShare of the pixels differ: well under the
+// sharp, the smallest glyph, whose absence makes 200 of 115,200 differ.
 constexpr int kChannelTolerance = 48;
-constexpr double kMaxDifferentShare = 0.01;
+constexpr double kMaxDifferentShare = 0.0005;
 
 // y of a staff position (0 the bottom line, 8 the top line).
 float staffY(int position)
@@ -57,7 +58,7 @@ void drawNote(Canvas_output& out, const Canvas_glyphset& set, float x, int posit
     out.stroke();
 }
 
-void drawTestPage(Canvas_output& out, const Canvas_glyphset& set)
+void drawTestPage(Canvas_output& out, const Canvas_glyphset& set, bool sharp = true)
 {
     out.setElementColor(kElementPageBackground);
     out.fillRect(0, 0, kPageWidth, kPageHeight);
@@ -71,7 +72,8 @@ void drawTestPage(Canvas_output& out, const Canvas_glyphset& set)
     out.stroke();
     out.setFillGrey(0, 1);
     out.showGlyph(kStaffLeft + 3, staffY(2), glyphDefinition(set, 3), 1);  // G clef on the G line
-    out.showGlyph(55, staffY(3), glyphDefinition(set, 50), 1);  // sharp before the F
+    if (sharp)
+        out.showGlyph(55, staffY(3), glyphDefinition(set, 50), 1);  // sharp before the F
     drawNote(out, set, 63, 3, true);
     drawNote(out, set, 90, 5, true);
     drawNote(out, set, 117, 7, false);
@@ -107,12 +109,17 @@ protected:
 
 TEST_F(Page, RendersToPngLikeTheReference)
 {
-    Canvas_resources resources;
     const Canvas_device_rect rect{0, static_cast<std::int32_t>(-kPageHeight * kPixelsPerUnit),
                                   static_cast<std::int32_t>(kPageWidth * kPixelsPerUnit), 0};
+    // Each surface its own resources: a surface's pixels are its resources' section.
+    Canvas_resources resources, twinResources;
     Canvas_skia_win surface(&resources, nullptr, rect, kPixelsPerUnit);
     surface.setScreenMode(false);
     drawTestPage(surface, set);
+    // The twin leaves out the sharp.
+    Canvas_skia_win twin(&twinResources, nullptr, rect, kPixelsPerUnit);
+    twin.setScreenMode(false);
+    drawTestPage(twin, set, false);
     const fs::path actual = fs::current_path() / "page_actual.png";
     ASSERT_TRUE(surface.raster().writePng(actual));
 
@@ -126,19 +133,30 @@ TEST_F(Page, RendersToPngLikeTheReference)
     ASSERT_NE(expected, nullptr) << reference;
     ASSERT_EQ(expected->width(), surface.pixelWidth());
     ASSERT_EQ(expected->height(), surface.pixelHeight());
-    const std::uint32_t* got = surface.raster().pixels();
-    std::size_t different = 0, inked = 0;
-    for (std::size_t i = 0; i < expected->pixels().size(); ++i) {
-        const std::uint32_t a = expected->pixels()[i], b = got[i];
-        bool differs = false;
-        for (int shift : {0, 8, 16, 24}) {
-            differs |= std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > kChannelTolerance;
+    const auto differing = [&](const std::uint32_t* got) {
+        std::size_t different = 0;
+        for (std::size_t i = 0; i < expected->pixels().size(); ++i) {
+            const std::uint32_t a = expected->pixels()[i], b = got[i];
+            bool differs = false;
+            for (int shift : {0, 8, 16, 24}) {
+                differs |= std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > kChannelTolerance;
+            }
+            different += differs;
         }
-        different += differs;
-        inked += gfx::redOf(b) < 128;
-    }
-    EXPECT_LE(different, kMaxDifferentShare * expected->pixels().size())
+        return different;
+    };
+    const double allowed = kMaxDifferentShare * static_cast<double>(expected->pixels().size());
+    const std::size_t different = differing(surface.raster().pixels());
+    EXPECT_LE(static_cast<double>(different), allowed)
         << different << " pixels differ from " << reference << "; see " << actual;
+    const std::size_t twinDifferent = differing(twin.raster().pixels());
+    ::testing::Test::RecordProperty("page_reference.twin_differing", std::to_string(twinDifferent));
+    EXPECT_GT(static_cast<double>(twinDifferent), allowed)
+        << "guards the sharp, the smallest glyph: the page without it must not match";
+    std::size_t inked = 0;
+    const std::uint32_t* got = surface.raster().pixels();
+    for (std::size_t i = 0; i < expected->pixels().size(); ++i)
+        inked += gfx::redOf(got[i]) < 128;
     EXPECT_GT(inked, 2000u) << "the page has staff lines, glyphs and text";
 }
 

@@ -3,8 +3,13 @@
 
 #include "tests/support/window/png_compare.h"
 
+#include "platform/graphics/gfx_canvas.h"
+#include "platform/graphics/gfx_surfaces.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,6 +41,60 @@ TEST(PixelTolerance, ChannelDifferenceAndShareDecideTogether)
                   c.match)
             << std::hex << c.changed << " x" << c.changed_count;
     }
+}
+
+// A 10 x 10 grey picture with `inked` black pixels down its first column.
+std::unique_ptr<platform::gfx::RasterSurface> picture(int inked)
+{
+    auto surface = platform::gfx::RasterSurface::create(10, 10);
+    platform::gfx::Canvas& canvas = surface->canvas();
+    canvas.clear(0xFF808080);
+    canvas.save();
+    canvas.clipRect(0, 0, 1, inked);
+    canvas.clear(0xFF000000);
+    canvas.restore();
+    return surface;
+}
+
+TEST(PixelTolerance, TwinDiffersOnlyByMoreThanTheShareAllowed)
+{
+    const std::filesystem::path golden =
+        std::filesystem::temp_directory_path() / ("scrivo-twin-" + std::to_string(getpid()) + ".png");
+    auto with = picture(6);
+    ASSERT_TRUE(with->writePng(golden));
+    auto without = picture(2);
+    EXPECT_EQ(test_support::differingPixels(*with, *without, 24), 4u);
+    EXPECT_EQ(test_support::differingPixels(*with, *with, 0), 0u);
+    struct Case {
+        double share;
+        bool differs;
+    };
+    // Four pixels in a hundred differ.
+    for (const Case c : {Case{0, true}, Case{0.03, true}, Case{0.04, false}, Case{0.5, false}})
+        EXPECT_EQ(static_cast<bool>(test_support::differsFromGolden(*without, golden, {24, c.share})), c.differs)
+            << c.share;
+    EXPECT_FALSE(test_support::differsFromGolden(*without, golden.string() + ".missing", {24, 0}))
+        << "no golden is no proof";
+
+    // Pictures another process paints: the third grab matches.
+    int grabs = 0;
+    EXPECT_TRUE(test_support::eventuallyMatchesGolden([&] { return picture(++grabs < 3 ? 2 : 6); }, golden, {24, 0}));
+    EXPECT_EQ(grabs, 3);
+    EXPECT_FALSE(test_support::eventuallyMatchesGolden([&] { return picture(2); }, golden, {24, 0}, 0.2))
+        << "never painted: the deadline passes and the last picture fails";
+    std::filesystem::remove(golden);
+    std::filesystem::remove(golden.stem().string() + ".twin.png");
+    std::filesystem::remove(golden.stem().string() + ".actual.png");
+
+    // A cut of the larger picture: the pixels at its place, transparent beyond.
+    const auto cut = test_support::croppedPicture(*with, 0, 4, 3, 8);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->width(), 3);
+    EXPECT_EQ(cut->height(), 8);
+    EXPECT_EQ(cut->pixels()[0], 0xFF000000u);
+    EXPECT_EQ(cut->pixels()[1], 0xFF808080u);
+    EXPECT_EQ(cut->pixels()[2 * 3], 0xFF808080u) << "row 6 of the picture is grey";
+    EXPECT_EQ(cut->pixels()[7 * 3], 0u) << "beyond the picture";
 }
 
 }  // namespace

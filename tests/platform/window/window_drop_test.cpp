@@ -38,6 +38,20 @@ protected:
             5000);
     }
 
+    // Both clients level, without the clock: each round the server has
+    // handled the source's messages, our loop what they brought (its answers
+    // sent and handled), and the source what came back.
+    void settleBoth()
+    {
+        for (int round = 0; round < 3; ++round) {
+            source->sync();
+            source->serve();
+            test_support::settle(*display);
+        }
+        source->sync();
+        source->serve();
+    }
+
     std::unique_ptr<test_support::XdndSource> source;
 };
 
@@ -92,14 +106,14 @@ TEST_F(XdndTest, DropsThatOfferNoLocalFilesAreRefused)
         if (c.acceptsDrops)
             ASSERT_TRUE(runBoth([&] { return source->statuses == 1; }));
         else
-            runBoth([] { return false; });
+            settleBoth();
         EXPECT_EQ(source->accepted, c.accepted);
         source->drop();
         if (c.acceptsDrops) {
             ASSERT_TRUE(runBoth([&] { return source->finished; }));
             EXPECT_FALSE(source->succeeded);
         }
-        display->runUntil([] { return false; }, 100);
+        settleBoth();
         if (c.passedOver == 0) {
             EXPECT_TRUE(recorder.drops.empty());
         } else {
@@ -120,7 +134,7 @@ TEST_F(XdndTest, LeaveEndsTheDragAndStrayMessagesDoNothing)
     source->drop();
     source->enter(window->id(), {kUriList}, 2);
     source->position(100, 100);
-    runBoth([] { return false; });
+    settleBoth();
     EXPECT_EQ(source->statuses, 0);
     // Entered, then left: the drop that follows is refused.
     source->enter(window->id(), {kUriList});
@@ -128,7 +142,7 @@ TEST_F(XdndTest, LeaveEndsTheDragAndStrayMessagesDoNothing)
     ASSERT_TRUE(runBoth([&] { return source->statuses == 1; }));
     source->leave();
     source->drop();
-    display->runUntil([&] { source->serve(); return false; }, 300);
+    settleBoth();
     EXPECT_EQ(source->data_requests, 0);
     EXPECT_TRUE(recorder.drops.empty());
     // Taking drops back removes the window's XdndAware.

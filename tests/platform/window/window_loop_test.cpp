@@ -5,6 +5,7 @@
 
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/threads.h"
+#include "tests/support/wait_until.h"
 
 #include <atomic>
 #include <thread>
@@ -225,7 +226,7 @@ TEST_F(XvfbTest, IdleHandlersRunEachTimeTheQueueEmpties)
 
 TEST_F(XvfbTest, IdleHandlerWithMoreWorkRunsAgainBeforeTheLoopWaits)
 {
-    int calls = 0;
+    std::atomic<int> calls{0};
     bool quitSeen = false;
     display->setThreadMessageHandler([&](const Message&) {
         quitSeen = true;
@@ -233,8 +234,9 @@ TEST_F(XvfbTest, IdleHandlerWithMoreWorkRunsAgainBeforeTheLoopWaits)
     });
     display->addIdleHandler([&] { return ++calls < 4; });
     auto port = display->messagePort();
-    std::thread later([port] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The message comes once the handler has said it is done.
+    std::thread later([port, &calls] {
+        test_support::waitUntil([&] { return calls.load() >= 4; });
         port->post(0, {1, 0, 0});
     });
     EXPECT_EQ(display->run(), 0);
@@ -285,7 +287,14 @@ TEST_F(XvfbTest, IdleHandlersMayRemoveHandlersAndModalLoopsRunNone)
     display->removeIdleHandler(third);
     display->removeIdleHandler(first);
     log.clear();
-    display->runUntil([] { return false; }, 50);
+    // A handler of its own shows that idle work ran again.
+    bool idled = false;
+    const std::uint32_t probe = display->addIdleHandler([&] {
+        idled = true;
+        return false;
+    });
+    EXPECT_TRUE(display->runUntil([&] { return idled; }, 20000));
+    display->removeIdleHandler(probe);
     EXPECT_TRUE(log.empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/gfx_canvas.h"
 #include "platform/window/window.h"
+#include "tests/support/window/display_settle.h"
 #include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
 
@@ -100,13 +101,7 @@ protected:
 
     // Runs the loop until the server has handled everything sent so far and
     // its events are dispatched.
-    void settle()
-    {
-        display->sync();
-        display->dispatch(0);
-        display->dispatch(20);
-        display->dispatch(0);
-    }
+    void settle() { test_support::settle(*display); }
 
     std::unique_ptr<test_support::XvfbServer> server;
     std::unique_ptr<Display> display;

@@ -6,6 +6,8 @@
 #include "core/core_property_ids.h"
 #include "score/document/score_part_maps.h"
 #include "score_tools/score_channel.h"
+#include "tests/framework/threads/thread_test_support.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -188,12 +190,16 @@ TEST(LayoutLock, TheHolderMayEnterAgainAndOthersWaitForTheLastRelease)
     // One release of two: the lock is still held by this thread.
     std::atomic<int> stage{0};
     std::atomic<int> seen{-1};
+    std::atomic<platform::ThreadId> otherId{0};
     std::thread other([&] {
+        otherId = platform::currentThreadId();
         const Score_layout_lock held = layout.lock(kLockDelete);
         seen = stage.load();
     });
-    // Give the other thread time to reach the lock; it must not get it yet.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The other thread waits in the lock; it must not get it yet.
+    EXPECT_TRUE(test_support::waitUntil([&] { return otherId.load() != 0; }));
+    EXPECT_TRUE(test_support::waitUntilBlocked(otherId.load()));
+    EXPECT_EQ(seen.load(), -1);
     stage = 1;
     Score_layout_lock moved = std::move(outer);
     EXPECT_EQ(outer.layout(), nullptr);

@@ -5,10 +5,12 @@
 #include "platform/graphics/gfx_surfaces.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace test_support {
@@ -63,27 +65,6 @@ bool withinTolerance(platform::gfx::RasterSurface& actual, const platform::gfx::
 {
     return golden.width() == actual.width() && golden.height() == actual.height() &&
            pixelsMatch(actual.pixels(), golden.pixels().data(), actual.width(), actual.height(), tolerance);
-}
-
-testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, const std::filesystem::path& golden,
-                                           const PixelTolerance& tolerance)
-{
-    if (updatingGoldens())
-        return testing::AssertionSuccess();
-    const auto expected = readGolden(golden);
-    if (!expected)
-        return testing::AssertionFailure() << "no readable golden " << golden;
-    if (expected->width() != twin.width() || expected->height() != twin.height())
-        return testing::AssertionSuccess() << "the sizes differ";
-    const std::size_t differing =
-        differingPixels(twin.pixels(), expected->pixels().data(), twin.width(), twin.height(), tolerance.channel);
-    const std::size_t allowed = static_cast<std::size_t>(tolerance.differing_share *
-                                                         static_cast<double>(twin.width()) * twin.height());
-    if (!withinTolerance(twin, *expected, tolerance))
-        return testing::AssertionSuccess() << differing << " pixels differ, " << allowed << " allowed";
-    return testing::AssertionFailure() << "the picture without the change matches " << golden.filename() << " too: "
-                                       << differing << " pixels differ by more than " << tolerance.channel << ", "
-                                       << allowed << " allowed";
 }
 
 void blankRect(platform::gfx::RasterSurface& surface, int x, int y, int width, int height, std::uint32_t argb)
@@ -153,6 +134,84 @@ testing::AssertionResult matchesGolden(platform::gfx::RasterSurface& actual, con
         result << "; the picture made is " << std::filesystem::absolute(actualCopy);
     }
     return result;
+}
+
+}  // namespace test_support
+
+// Twins, and pictures another process paints.
+namespace test_support {
+
+namespace {
+
+platform::gfx::ImagePtr readGolden(const std::filesystem::path& golden, std::string& error)
+{
+    std::ifstream in(golden, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        error = "empty or missing";
+        return nullptr;
+    }
+    return platform::gfx::decodeImage(bytes.data(), bytes.size(), &error);
+}
+
+}  // namespace
+
+testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, const std::filesystem::path& golden,
+                                           const PixelTolerance& tolerance)
+{
+    std::string error;
+    const auto expected = readGolden(golden, error);
+    if (!expected)
+        return testing::AssertionFailure() << "no readable golden " << golden << " " << error;
+    if (expected->width() != twin.width() || expected->height() != twin.height())
+        return testing::AssertionSuccess() << "the sizes differ";
+    const std::size_t count = static_cast<std::size_t>(twin.width()) * static_cast<std::size_t>(twin.height());
+    const std::size_t differing = differingPixels(twin.pixels(), expected->pixels().data(), twin.width(), twin.height(), tolerance.channel);
+    testing::Test::RecordProperty(golden.stem().string() + ".twin_differing",
+                                  std::to_string(differing) + " of " + std::to_string(count));
+    const double share = count ? static_cast<double>(differing) / static_cast<double>(count) : 0.0;
+    if (share > tolerance.differing_share)
+        return testing::AssertionSuccess() << differing << " of " << count << " pixels differ";
+    const std::filesystem::path twinCopy = golden.stem().string() + ".twin.png";
+    twin.writePng(twinCopy);
+    return testing::AssertionFailure() << "the picture without the change matches " << golden.filename() << ": only "
+                                       << differing << " of " << count << " pixels differ by more than "
+                                       << tolerance.channel << ", " << tolerance.differing_share * 100
+                                       << " % allowed; the twin is " << std::filesystem::absolute(twinCopy);
+}
+
+testing::AssertionResult
+eventuallyMatchesGolden(const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab,
+                        const std::filesystem::path& golden, const PixelTolerance& tolerance, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string error;
+    const auto expected = updatingGoldens() ? nullptr : readGolden(golden, error);
+    const auto matches = [&](platform::gfx::RasterSurface& picture) {
+        return expected->width() == picture.width() && expected->height() == picture.height() &&
+               pixelsMatch(picture.pixels(), expected->pixels().data(), picture.width(), picture.height(), tolerance);
+    };
+    std::unique_ptr<platform::gfx::RasterSurface> last = grab();
+    while (!(expected && last && matches(*last)) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::unique_ptr<platform::gfx::RasterSurface> next = grab();
+        const bool unchanged = last && next && differingPixels(*last, *next, 0) == 0;
+        last = std::move(next);
+        if (!expected && unchanged)
+            break;
+    }
+    if (!last)
+        return testing::AssertionFailure() << "no picture to compare with " << golden;
+    return matchesGolden(*last, golden, tolerance);
+}
+
+std::unique_ptr<platform::gfx::RasterSurface> croppedPicture(platform::gfx::RasterSurface& picture, int x, int y,
+                                                             int width, int height)
+{
+    auto out = platform::gfx::RasterSurface::create(width, height);
+    if (out)
+        picture.copyInto(out->canvas(), -x, -y);
+    return out;
 }
 
 }  // namespace test_support

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace platform::gfx {
@@ -48,17 +49,37 @@ std::shared_ptr<const platform::gfx::Image> readGolden(const std::filesystem::pa
 bool withinTolerance(platform::gfx::RasterSurface& actual, const platform::gfx::Image& golden,
                      const PixelTolerance& tolerance);
 
-// The twin of a golden comparison: success when the picture without the
-// change a golden guards does NOT match the golden, so that the tolerance is
-// known to see that change. Writes nothing; while goldens are rewritten it
-// succeeds (the next run checks the new golden).
-testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, const std::filesystem::path& golden,
-                                           const PixelTolerance& tolerance);
-
 // Paints a rectangle of the surface one colour: a part of a picture that
 // differs from run to run (a temporary folder's name), in a test's picture
 // and in its golden alike.
 void blankRect(platform::gfx::RasterSurface& surface, int x, int y, int width, int height,
                std::uint32_t argb = 0xFF808080);
+
+}  // namespace test_support
+
+// Twins. A golden guards one change (a menu item checked, a cursor moved);
+// its twin is the same scene without that change, and must not match.
+namespace test_support {
+
+// Success when the twin fails the comparison with the golden under the
+// tolerance the golden is held to. Call it after matchesGolden: it reads the
+// golden also while goldens are rewritten, and writes only NAME.twin.png
+// when the twin matches. The count of differing pixels is recorded as the
+// test property "<golden stem>.twin_differing".
+testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, const std::filesystem::path& golden,
+                                           const PixelTolerance& tolerance);
+
+// For pictures another process paints in its own time: grabs until a
+// picture matches the golden or `seconds` pass, then answers for the last
+// as matchesGolden does. While goldens are rewritten, it takes the first
+// picture that a second grab finds unchanged.
+testing::AssertionResult
+eventuallyMatchesGolden(const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab,
+                        const std::filesystem::path& golden, const PixelTolerance& tolerance, double seconds = 20.0);
+
+// The part of a picture at (x, y) of that size (transparent beyond it): the
+// twin of a golden of a smaller window, cut from the window as it was.
+std::unique_ptr<platform::gfx::RasterSurface> croppedPicture(platform::gfx::RasterSurface& picture, int x, int y,
+                                                             int width, int height);
 
 }  // namespace test_support

@@ -172,6 +172,11 @@ void XdndSource::serve()
     }
 }
 
+void XdndSource::sync()
+{
+    std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
+}
+
 bool XdndSource::waitForStatus(int timeoutMs)
 {
     const int before = statuses;

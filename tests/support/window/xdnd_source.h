@@ -36,6 +36,9 @@ public:
 
     // Handles what has arrived: requests for the data, status and finished.
     void serve();
+    // Returns once the server has handled every request of this client (its
+    // messages are then with their target); what comes back is read by serve.
+    void sync();
     bool waitForStatus(int timeoutMs);
     bool waitForFinished(int timeoutMs);
 

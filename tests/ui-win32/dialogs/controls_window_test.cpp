@@ -1,6 +1,8 @@
 // The tab dialog, the in-place edit box, the file dialog and the command bar
 // with its flat menus under a private Xvfb, driven by the test extension.
 #include "dialog_window_fixture.h"
+#include "tests/support/test_data.h"
+#include "tests/support/window/display_settle.h"
 
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
@@ -24,6 +26,22 @@ using namespace platform::window;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Each golden allows well under the pixels its guarded change makes differ:
+// the header of the tab shown: 200 of 73,188 pixels
+constexpr test_support::PixelTolerance kTabDialogTolerance{24, 0.0008};
+// the name typed over: 974 of 146,250
+constexpr test_support::PixelTolerance kFileDialogTolerance{24, 0.002};
+// an item lit: 3,340 of 19,360
+constexpr test_support::PixelTolerance kFileMenuTolerance{24, 0.004};
+// File opened: 75 of 9,240
+constexpr test_support::PixelTolerance kOpenBarTolerance{24, 0.0025};
+// the check box: 224 of 5,250
+constexpr test_support::PixelTolerance kViewMenuTolerance{24, 0.004};
+// the underlines: 29 of 19,360
+constexpr test_support::PixelTolerance kCuesTolerance{24, 0.0004};
+// the chevron for the cut-off Loop: 287 of 3,740
+constexpr test_support::PixelTolerance kChevronTolerance{24, 0.004};
 
 constexpr std::int32_t kTabsId = 100;
 
@@ -167,7 +185,7 @@ TEST_F(DialogWindowTest, TabDialogShowsOnePageAndHonoursTheVeto)
     });
     script->then([&] {
         EXPECT_EQ(dialog.notices.size(), noticesBefore) << "the shown tab again tells nobody";
-        EXPECT_TRUE(matchesPicture(*dialog.window(), "tab_dialog.png"));
+        EXPECT_TRUE(matchesPicture(*dialog.window(), "tab_dialog.png", kTabDialogTolerance));
         dialog.veto = true;
         clickTab(0);
         return true;
@@ -176,6 +194,8 @@ TEST_F(DialogWindowTest, TabDialogShowsOnePageAndHonoursTheVeto)
     script->then([&] {
         EXPECT_EQ(dialog.notices.back(), kTabSelChanging) << "forbidden: no change notice";
         EXPECT_EQ(dialog.tabs->currentSelection(), 0) << "the tab itself moved";
+        EXPECT_TRUE(differsFromPicture(*dialog.window(), "tab_dialog.png", kTabDialogTolerance))
+            << "guards the current tab's header: the same page under the first tab's header must not match";
         EXPECT_EQ(dialog.tabs->container().current(), 1);
         EXPECT_TRUE(pageShown(dialog.audio)) << "the old page stays";
         EXPECT_FALSE(pageShown(dialog.general));
@@ -230,8 +250,7 @@ TEST_F(DialogWindowTest, TextEditEndsTypingThroughItsParent)
     edit.setText(u"ab");
     edit.showAndFocus();
     ASSERT_TRUE(display->runUntil([&] { return edit.window()->visible(); }, 3000));
-    display->sync();
-    display->dispatch(30);
+    test_support::settle(*display);
     edit.window()->focus();
     display->sync();
 
@@ -337,7 +356,7 @@ TEST_F(DialogWindowTest, FileDialogSavesSongWithTheFiltersExtension)
         EXPECT_EQ(rowsOf(d), (std::vector<ustring>{u"..", u"Sub/", u"Etude.scrivo", u"Other.scrivo"}));
         EXPECT_EQ(d.itemText(kFileDialogName), u"Untitled.scrivo");
         EXPECT_EQ(d.itemText(kFileDialogFilter), u"Scrivo Files (*.scrivo)");
-        EXPECT_TRUE(matchesPicture(*d.window(), "file_dialog.png"));
+        EXPECT_TRUE(matchesPicture(*d.window(), "file_dialog.png", kFileDialogTolerance));
         // The name is selected: typing replaces it.
         input->key(kKeyShiftL, true);
         input->tap('s');
@@ -348,6 +367,8 @@ TEST_F(DialogWindowTest, FileDialogSavesSongWithTheFiltersExtension)
     });
     script->then([&] { return shown->itemText(kFileDialogName) == u"Song"; });
     script->then([&] {
+        EXPECT_TRUE(differsFromPicture(*shown->window(), "file_dialog.png", kFileDialogTolerance))
+            << "guards the name offered: the dialog with the name typed over must not match";
         input->tap(kKeyReturn);
         return true;
     });
@@ -459,8 +480,9 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
     std::vector<std::int32_t> commands;
     bar.onCommand = [&](std::int32_t c) { commands.push_back(c); };
     ASSERT_TRUE(display->runUntil([&] { return bar.window()->visible(); }, 3000));
-    display->sync();
-    display->dispatch(30);
+    test_support::settle(*display);
+    auto closedBar = bar.window()->readPixels();
+    ASSERT_TRUE(closedBar);
     const Menu_palette palette = menuPalette();
 
     Menu_tracker* tracker = nullptr;
@@ -501,8 +523,11 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
         EXPECT_EQ(pixels->pixelAt(bar.buttonRect(0).width / 2, 0), palette.iconColumn) << "open under the button";
         EXPECT_EQ(pixels->pixelAt(bar.buttonRect(0).width + 4, 0), palette.menuFrame) << "closed beyond it";
         EXPECT_EQ(barButtonsOpened(), 1);
-        EXPECT_TRUE(matchesPicture(*menu.window(), "flat_menu_file.png"));
-        EXPECT_TRUE(matchesPicture(*bar.window(), "command_bar_open.png"));
+        EXPECT_TRUE(matchesPicture(*menu.window(), "flat_menu_file.png", kFileMenuTolerance));
+        EXPECT_TRUE(matchesPicture(*bar.window(), "command_bar_open.png", kOpenBarTolerance));
+        EXPECT_TRUE(
+            test_support::differsFromGolden(*closedBar, testDataFolder() / "command_bar_open.png", kOpenBarTolerance))
+            << "guards the opened look of File: the bar before the click must not match";
         // Over the submenu's item: it opens with a closed top edge.
         const Rect r = menu.itemRect(3);
         input->moveToWindow(*menu.window(), r.x + 30, r.y + r.height / 2);
@@ -510,6 +535,8 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
     });
     script->then([&] { return tracker->openMenus().size() == 2; });
     script->then([&] {
+        EXPECT_TRUE(differsFromPicture(*tracker->openMenus()[0]->window(), "flat_menu_file.png", kFileMenuTolerance))
+            << "guards the menu with no item lit: the menu with the submenu's item lit must not match";
         EXPECT_EQ(tracker->openMenus()[1]->buttonWidth(), 0);
         // To View: the bar switches menus.
         const Rect view = bar.buttonRect(1);
@@ -527,7 +554,17 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
         const Rect item = menu.itemRect(0);
         const Menu_metrics& m = menuMetrics();
         EXPECT_EQ(pixels->pixelAt(item.x + 5, item.y + (item.height - m.button_cy) / 2 + 5), palette.selectionFill);
-        EXPECT_TRUE(matchesPicture(*menu.window(), "flat_menu_view.png"));
+        EXPECT_TRUE(matchesPicture(*menu.window(), "flat_menu_view.png", kViewMenuTolerance));
+        // Its twin: the same menu, the first item unchecked.
+        bar.menu()->items()[1].submenu->items()[0].checked = false;
+        menu.window()->invalidateAll();
+        return true;
+    });
+    script->then([&] {
+        CFlatMenuWindow& menu = menuWindow();
+        EXPECT_TRUE(differsFromPicture(*menu.window(), "flat_menu_view.png", kViewMenuTolerance))
+            << "guards the check box of the checked item: the menu with it unchecked must not match";
+        bar.menu()->items()[1].submenu->items()[0].checked = true;
         clickItem(menu, 1);
         return true;
     });
@@ -659,8 +696,7 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
     std::vector<std::int32_t> commands;
     bar.onCommand = [&](std::int32_t c) { commands.push_back(c); };
     ASSERT_TRUE(display->runUntil([&] { return bar.window()->visible(); }, 3000));
-    display->sync();
-    display->dispatch(30);
+    test_support::settle(*display);
     const Menu_palette palette = menuPalette();
     const auto pixel = [&](int x, int y) { return bar.window()->readPixels()->pixelAt(x, y); };
 
@@ -719,8 +755,16 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
         EXPECT_TRUE(bar.keyboardCues());
         EXPECT_TRUE(tracker->keyboardCues);
         EXPECT_EQ(tracker->openMenus().front()->hot(), 0);
-        display->sync();
-        EXPECT_TRUE(matchesPicture(*tracker->openMenus().front()->window(), "flat_menu_cues.png"));
+        EXPECT_TRUE(matchesPicture(*tracker->openMenus().front()->window(), "flat_menu_cues.png", kCuesTolerance));
+        // Its twin: the same menu without the cues.
+        tracker->keyboardCues = false;
+        tracker->openMenus().front()->window()->invalidateAll();
+        return true;
+    });
+    script->then([&] {
+        EXPECT_TRUE(differsFromPicture(*tracker->openMenus().front()->window(), "flat_menu_cues.png", kCuesTolerance))
+            << "guards the mnemonic underlines: the menu without them must not match";
+        tracker->keyboardCues = true;
         input->tap(kKeyEscape);
         return true;
     });
@@ -740,8 +784,11 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
         return true;
     });
     script->then([&] { return bar.openButton() < 0; });
-    // A narrow bar: what does not fit is in the chevron's menu.
+    // A narrow bar: what does not fit is in the chevron's menu. Its twin is
+    // the wide bar's first 170 pixels, where Loop is cut off.
+    std::unique_ptr<platform::gfx::RasterSurface> wideBar;
     script->then([&] {
+        wideBar = bar.window()->readPixels();
         bar.setWidth(170);
         display->sync();
         return true;
@@ -751,7 +798,15 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
         EXPECT_EQ(bar.shownButtons(), 3u) << "File, View and Stop fit, Loop does not";
         const Rect c = bar.chevronRect();
         EXPECT_EQ(c.right(), 170);
-        EXPECT_TRUE(matchesPicture(*bar.window(), "command_bar_chevron.png"));
+        EXPECT_TRUE(matchesPicture(*bar.window(), "command_bar_chevron.png", kChevronTolerance));
+        EXPECT_TRUE(wideBar);
+        if (wideBar) {
+            const auto cut = test_support::croppedPicture(*wideBar, 0, 0, 170, wideBar->height());
+            EXPECT_TRUE(
+                test_support::differsFromGolden(*cut, testDataFolder() / "command_bar_chevron.png", kChevronTolerance))
+                << "guards the chevron in place of the buttons that do not fit: the wide bar cut to the width "
+                   "must not match";
+        }
         clickAt(*bar.window(), c.x + c.width / 2, c.y + c.height / 2);
         return true;
     });

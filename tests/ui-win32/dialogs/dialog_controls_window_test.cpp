@@ -3,6 +3,7 @@
 // and drags, a trackbar drag, a combo box's drop-down list and Tab, made by
 // the test extension; a radio group's code exchanged in a modal dialog.
 #include "dialog_window_fixture.h"
+#include "tests/support/window/display_settle.h"
 
 #include "ui-win32/dialogs/dialog_driver.h"
 #include "ui-win32/dialogs/dialog_exchange.h"
@@ -143,8 +144,7 @@ TEST_F(DialogWindowTest, ControlsTakePointerAndKeyInput)
     Controls_dialog dialog;
     ASSERT_TRUE(dialog.create(*display, nullptr));
     ASSERT_TRUE(display->runUntil([&] { return dialog.painted(); }, 3000));
-    display->sync();
-    display->dispatch(30);
+    test_support::settle(*display);
     Window& window = *dialog.window();
     auto* rows = dialog.controlAs<List_control>(kRows);
 
@@ -167,8 +167,7 @@ TEST_F(DialogWindowTest, ControlsTakePointerAndKeyInput)
     const std::pair<std::int32_t, std::int32_t> drag{kRows, kListViewBeginDrag};
     ASSERT_TRUE(display->runUntil(
         [&] { return std::count(dialog.notices.begin(), dialog.notices.end(), drag) == 1; }, 3000));
-    display->sync();
-    display->dispatch(30);
+    test_support::settle(*display);
     EXPECT_EQ(std::count(dialog.notices.begin(), dialog.notices.end(), drag), 1);
 
     // The trackbar follows a drag to its right end.
@@ -186,8 +185,7 @@ TEST_F(DialogWindowTest, ControlsTakePointerAndKeyInput)
     const Rect field = kind->frame();
     clickAt(window, field.right() - 6, field.y + field.height / 2);
     ASSERT_TRUE(display->runUntil([&] { return kind->dropped(); }, 3000));
-    display->sync();
-    display->dispatch(30);
+    test_support::settle(*display);
     // Rows of 16 pixels below the field; the third is "Drums".
     input->moveToWindow(window, field.x + 20, field.bottom() + 1 + 2 * 16 + 8);
     input->click(Button::left);

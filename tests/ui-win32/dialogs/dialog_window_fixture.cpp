@@ -75,13 +75,24 @@ void DialogWindowTest::TearDown()
     server.reset();
 }
 
-testing::AssertionResult DialogWindowTest::matchesPicture(win::Window& window, const char* name)
+testing::AssertionResult DialogWindowTest::matchesPicture(win::Window& window, const char* name,
+                                                          const test_support::PixelTolerance& tolerance)
 {
     display->sync();
     auto pixels = window.readPixels();
     if (!pixels)
         return testing::AssertionFailure() << "the window is not viewable";
-    return test_support::matchesGolden(*pixels, testDataFolder() / name, {24, 0.01});
+    return test_support::matchesGolden(*pixels, testDataFolder() / name, tolerance);
+}
+
+testing::AssertionResult DialogWindowTest::differsFromPicture(win::Window& window, const char* name,
+                                                              const test_support::PixelTolerance& tolerance)
+{
+    display->sync();
+    auto pixels = window.readPixels();
+    if (!pixels)
+        return testing::AssertionFailure() << "the window is not viewable";
+    return test_support::differsFromGolden(*pixels, testDataFolder() / name, tolerance);
 }
 
 void DialogWindowTest::tapWhenShown(std::uint32_t keysym)

@@ -44,8 +44,14 @@ class DialogWindowTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // The window's pixels against data/<name>.
-    testing::AssertionResult matchesPicture(platform::window::Window& window, const char* name);
+    // The window's pixels against data/<name>, under the tolerance that
+    // golden is held to.
+    testing::AssertionResult matchesPicture(platform::window::Window& window, const char* name,
+                                            const test_support::PixelTolerance& tolerance);
+    // The window's pixels without the change the golden guards: they must
+    // fail the comparison under the same tolerance.
+    testing::AssertionResult differsFromPicture(platform::window::Window& window, const char* name,
+                                                const test_support::PixelTolerance& tolerance);
     // Taps keysym once the dialog was shown (or at once without one).
     void tapWhenShown(std::uint32_t keysym);
     void clickAt(platform::window::Window& window, int x, int y);

@@ -3,6 +3,8 @@
 // box, typed "12.5" and Enter commit 12.5, Escape leaves the value, and a
 // pull-down's menu choice reaches the panel.
 #include "dialog_window_fixture.h"
+#include "tests/support/test_data.h"
+#include "tests/support/window/display_settle.h"
 
 #include "graphics/canvas_resources.h"
 #include "text/text_convert.h"
@@ -19,6 +21,10 @@
 using namespace platform::window;
 
 namespace {
+
+// Each golden allows well under the pixels its guarded change makes differ:
+// the edit box: 533 of 22,000 pixels
+constexpr test_support::PixelTolerance kEditBoxTolerance{24, 0.004};
 
 constexpr std::int32_t kSizePreference = 7;
 
@@ -100,8 +106,7 @@ TEST_F(DialogWindowTest, HostViewEditsANumberAndChoosesFromAPullDown)
     ASSERT_TRUE(window);
     setDialogActiveWindow(window.get());
     ASSERT_TRUE(display->runUntil([&] { return window->visible(); }, 3000));
-    display->sync();
-    display->dispatch(50);
+    test_support::settle(*display);
     const auto centre = [&](const UI_interface_area& area) {
         const UI_pixel_rect r = view.toPixels(area.m_bounds);
         return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -115,6 +120,9 @@ TEST_F(DialogWindowTest, HostViewEditsANumberAndChoosesFromAPullDown)
     // right-aligned and all selected.
     const Point field = centre(*panel.field);
     input->moveToWindow(*window, field.x, field.y);
+    test_support::settle(*display);
+    auto unopened = window->readPixels();
+    ASSERT_TRUE(unopened);
     input->click(Button::left);
     input->click(Button::left);
     ASSERT_TRUE(display->runUntil([&] { return host.editFieldOpen(); }, 3000));
@@ -124,10 +132,10 @@ TEST_F(DialogWindowTest, HostViewEditsANumberAndChoosesFromAPullDown)
     EXPECT_EQ(host.editBox().logFont().weight, 700);
     EXPECT_EQ(host.editBox().logFont().point_size, 9);
     ASSERT_TRUE(display->runUntil([&] { return host.editBox().window()->visible(); }, 3000));
-    display->sync();
-    display->dispatch(30);
-    display->dispatch(30);
-    EXPECT_TRUE(matchesPicture(*window, "host_view_edit.png"));
+    test_support::settle(*display);
+    EXPECT_TRUE(matchesPicture(*window, "host_view_edit.png", kEditBoxTolerance));
+    EXPECT_TRUE(test_support::differsFromGolden(*unopened, testDataFolder() / "host_view_edit.png", kEditBoxTolerance))
+        << "guards the edit box: the panel before the double click must not match";
     typeText("12.5");
     ASSERT_TRUE(display->runUntil([&] { return host.editFieldText() == u"12.5"; }, 3000));
     panel.field->m_highlighted = true;  // the pointer left over the box, not the panel
@@ -143,8 +151,7 @@ TEST_F(DialogWindowTest, HostViewEditsANumberAndChoosesFromAPullDown)
     input->click(Button::left);
     ASSERT_TRUE(display->runUntil([&] { return host.editFieldOpen(); }, 3000));
     ASSERT_TRUE(display->runUntil([&] { return host.editBox().window()->visible(); }, 3000));
-    display->sync();
-    display->dispatch(30);
+    test_support::settle(*display);
     typeText("99");
     ASSERT_TRUE(display->runUntil([&] { return host.editFieldText() == u"99"; }, 3000));
     input->tap(kKeyEscape);

@@ -1,6 +1,7 @@
 // The message boxes and the rich message dialogs under a private Xvfb,
 // driven by keys and clicks of the server's test extension.
 #include "dialog_window_fixture.h"
+#include "tests/support/window/display_settle.h"
 
 #include "ui-win32/dialogs/crash_guard.h"
 #include "ui-win32/dialogs/dialog_thread.h"
@@ -20,6 +21,10 @@
 using namespace platform::window;
 
 namespace {
+
+// Each golden allows well under the pixels its guarded change makes differ:
+// the focus on the default button: 642 of 42,090 pixels
+constexpr test_support::PixelTolerance kMessageBoxTolerance{24, 0.004};
 
 bool buttonShown(const Dialog& d, std::int32_t id)
 {
@@ -81,7 +86,14 @@ TEST_F(DialogWindowTest, MessageBoxLooksAsReviewed)
     script->then([&] { return shownCount > before; });
     script->then([&] { return true; });
     script->then([&] {
-        EXPECT_TRUE(matchesPicture(*box.window(), "message_box.png"));
+        EXPECT_TRUE(matchesPicture(*box.window(), "message_box.png", kMessageBoxTolerance));
+        input->tap(kKeyTab);
+        return true;
+    });
+    script->then([&] { return box.focusedControl() == box.control(4083); });
+    script->then([&] {
+        EXPECT_TRUE(differsFromPicture(*box.window(), "message_box.png", kMessageBoxTolerance))
+            << "guards the focus on the default button: the box with the focus on \"&Cancel\" must not match";
         input->tap(kKeyEscape);
         return true;
     });
@@ -169,8 +181,7 @@ TEST_F(DialogWindowTest, ModelessBoxTakesNewTextsAndEscape)
     for (std::int32_t id : {4081, 4082, 4083})
         EXPECT_FALSE(buttonShown(box, id)) << "the buttons stay as they were";
     // Every label empty: Esc (the hidden cancel button) still ends it.
-    display->sync();
-    display->dispatch(30);
+    test_support::settle(*display);
     input->tap(kKeyEscape);
     ASSERT_TRUE(display->runUntil([&] { return box.window() == nullptr; }, 3000));
 }

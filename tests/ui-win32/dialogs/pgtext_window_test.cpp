@@ -7,6 +7,10 @@
 
 namespace {
 
+// Each golden allows well under the pixels its guarded change makes differ:
+// the checked place: 60 of 97,812 pixels
+constexpr test_support::PixelTolerance kPgtextTolerance{24, 0.0002};
+
 class PgtextDialogTest : public DialogWindowTest {
 protected:
     bool checked(QelPgtextDlg& dialog, std::int32_t id)
@@ -36,7 +40,7 @@ TEST_F(PgtextDialogTest, OnePlaceStaysCheckedKindsResetAndAddEndsIt)
         // The dialog at its start: "Title", top centre, first page only,
         // both pages, linked to metadata; the page picture with its six
         // boxes above and below, "Add" and "Cancel".
-        EXPECT_TRUE(matchesPicture(*dialog.window(), "pgtext_dialog.png"));
+        EXPECT_TRUE(matchesPicture(*dialog.window(), "pgtext_dialog.png", kPgtextTolerance));
         EXPECT_EQ(selected(dialog, kPgtextKind), 2);
         EXPECT_EQ(selected(dialog, kPgtextShowOn), 2);
         EXPECT_EQ(selected(dialog, kPgtextEvenOdd), 1);
@@ -47,6 +51,11 @@ TEST_F(PgtextDialogTest, OnePlaceStaysCheckedKindsResetAndAddEndsIt)
         EXPECT_EQ(checkedPlaces(dialog), std::vector<std::int32_t>{4088}) << "the checked box stays checked";
         dialog.controlAs<Button_control>(4087)->click();
         EXPECT_EQ(checkedPlaces(dialog), std::vector<std::int32_t>{4087}) << "the check moves";
+        return true;
+    });
+    script->then([&] {
+        EXPECT_TRUE(differsFromPicture(*dialog.window(), "pgtext_dialog.png", kPgtextTolerance))
+            << "guards the place checked at the start: the dialog with the check moved must not match";
 
         auto* kind = dialog.controlAs<Combo_control>(kPgtextKind);
         kind->choose(7);  // "Page number"

@@ -8,6 +8,12 @@
 
 namespace {
 
+// Each golden allows well under the pixels its guarded change makes differ:
+// "All" against "Pages": 50 of 77,400 pixels
+constexpr test_support::PixelTolerance kPrintTolerance{24, 0.0002};
+// "Portrait" against "Landscape": 50 of 92,232
+constexpr test_support::PixelTolerance kPageSetupTolerance{24, 0.00015};
+
 TEST(PrintDialogNumbers, LeadingDigitsOrTheFallback)
 {
     const struct {
@@ -38,8 +44,13 @@ TEST_F(PrintSetupDialogTest, PrintOffersPrintersAllOrARangeAndCopies)
         for (const char16_t* refused : {u"Selection", u"Current Page"})
             for (std::size_t i = 0; i < dialog.childCount(); ++i)
                 EXPECT_EQ(dialog.child(i)->text().find(refused), ustring::npos) << toUtf8(refused);
-        EXPECT_TRUE(matchesPicture(*dialog.window(), "print_dialog.png"));
+        EXPECT_TRUE(matchesPicture(*dialog.window(), "print_dialog.png", kPrintTolerance));
         dialog.controlAs<Button_control>(kPrintDialogPages)->click();
+        return true;
+    });
+    script->then([&] {
+        EXPECT_TRUE(differsFromPicture(*dialog.window(), "print_dialog.png", kPrintTolerance))
+            << "guards \"All\" checked: the dialog with \"Pages\" checked must not match";
         dialog.setItemText(kPrintDialogFrom, u"4");
         dialog.setItemText(kPrintDialogTo, u"2");  // before the first: the first
         dialog.setItemText(kPrintDialogCopies, u"5000");
@@ -75,8 +86,13 @@ TEST_F(PrintSetupDialogTest, PageSetupShowsInchesAndHandsBackThousandths)
         EXPECT_EQ(dialog.itemText(kPageSetupLeft), u"0.625");
         EXPECT_EQ(dialog.itemText(kPageSetupTop), u"1");
         EXPECT_EQ(dialog.itemText(kPageSetupBottom), u"0.5");
-        EXPECT_TRUE(matchesPicture(*dialog.window(), "page_setup_dialog.png"));
+        EXPECT_TRUE(matchesPicture(*dialog.window(), "page_setup_dialog.png", kPageSetupTolerance));
         dialog.controlAs<Button_control>(kPageSetupLandscape)->click();
+        return true;
+    });
+    script->then([&] {
+        EXPECT_TRUE(differsFromPicture(*dialog.window(), "page_setup_dialog.png", kPageSetupTolerance))
+            << "guards \"Portrait\" checked: the dialog with \"Landscape\" checked must not match";
         dialog.controlAs<Combo_control>(kPageSetupPaper)->choose(0);
         dialog.setItemText(kPageSetupLeft, u"0.75");
         dialog.setItemText(kPageSetupRight, u"many");  // no number: kept

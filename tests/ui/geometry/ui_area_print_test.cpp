@@ -22,11 +22,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Well under the page's texts, which make 1,300 of 484,704 pixels.
+constexpr test_support::PixelTolerance kPrintTolerance{24, 0.0008};
 
 TEST(UiAreaPrint, DemoPageAsPdfAndAsPicture)
 {
@@ -68,23 +72,36 @@ TEST(UiAreaPrint, DemoPageAsPdfAndAsPicture)
         fs::copy_file(pdf_path, fs::current_path() / "demo_page_print.pdf", fs::copy_options::overwrite_existing);
     fs::remove_all(folder);
 
-    // The same page on a raster, one pixel a unit, in print colours.
-    Canvas_resources resources;
+    // The same page on a raster, one pixel a unit, in print colours; its twin
+    // has the systems alone, without the page's texts.
     const Canvas_device_rect rect{static_cast<std::int32_t>(std::floor(page.m_left)),
                                   static_cast<std::int32_t>(std::floor(-page.m_top)),
                                   static_cast<std::int32_t>(std::ceil(page.m_right)),
                                   static_cast<std::int32_t>(std::ceil(-page.m_bottom))};
-    Canvas_skia_win raster(&resources, nullptr, rect, 1.0f);
-    raster.setScreenMode(false);
-    raster.clearToColor(255, 255, 255);
-    drawAreaPrint(&model, layout, raster, area);
-    raster.releaseStyleRefs();
+    // Each raster its own resources: a raster's pixels are its resources' section.
+    const auto drawnPage = [&](Canvas_resources& resources, bool pageTexts) {
+        auto raster = std::make_unique<Canvas_skia_win>(&resources, nullptr, rect, 1.0f);
+        raster->setScreenMode(false);
+        raster->clearToColor(255, 255, 255);
+        if (pageTexts)
+            drawAreaPrint(&model, layout, *raster, area);
+        else
+            drawSystems(&model, layout, *raster, area);
+        raster->releaseStyleRefs();
+        return raster;
+    };
+    Canvas_resources printResources, systemsResources;
+    const auto printed = drawnPage(printResources, true);
+    const auto systems = drawnPage(systemsResources, false);
     // The golden: a white letter page with the title centred at the top, one
     // system of flute and cello over four measures (treble and bass clefs,
     // one sharp, 4/4, "Allegretto" and "Piu mosso" tempo marks, "rit.", mf
     // and p, a slur over the flute's first measure, the final barline), and
     // the page number 1 at the foot, all in black.
-    EXPECT_TRUE(test_support::matchesGolden(raster.raster(), testDataFolder() / "demo_page_print.png", {24, 0.01}));
+    const auto golden = testDataFolder() / "demo_page_print.png";
+    EXPECT_TRUE(test_support::matchesGolden(printed->raster(), golden, kPrintTolerance));
+    EXPECT_TRUE(test_support::differsFromGolden(systems->raster(), golden, kPrintTolerance))
+        << "guards the page's texts in the walk: the page without its title and number must not match";
 }
 
 }  // namespace

@@ -17,10 +17,11 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "tests/support/test_data.h"
-#include "tests/ui/geometry/demo_first_page.h"
+#include "tests/support/window/display_settle.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
+#include "tests/ui/geometry/demo_first_page.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_theme.h"
 
@@ -35,6 +36,10 @@ constexpr int kHeight = 420;
 // Page units shown at window pixel (0, 0); one unit a pixel.
 constexpr int kOriginX = 20;
 constexpr int kOriginY = 10;
+// Each golden allows well under the change it guards, of 277,200 pixels:
+// the cursor moved and the click made 3,724 differ, the slur preview 320.
+constexpr test_support::PixelTolerance kCursorTolerance{24, 0.004};
+constexpr test_support::PixelTolerance kSlurTolerance{24, 0.0003};
 
 // A score view reduced to what the test needs: it paints the area through
 // a raster canvas and turns pointer events into the editing state's cursor.
@@ -149,6 +154,9 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     ASSERT_TRUE(display->runUntil([&] { return state.m_info_found && state.hasCursorObject(); }, 5000));
     EXPECT_EQ(state.m_pointer_info.m_bound_pos.m_marker, static_cast<std::uint32_t>(second->m_marker));
     EXPECT_EQ(state.m_pointer_info.m_staff_deg, 2);
+    test_support::settle(*display);
+    auto first_cursor = window->readPixels();
+    ASSERT_TRUE(first_cursor);
 
     // Further right and lower: the cursor object follows; a click moves the
     // insertion bar there.
@@ -162,9 +170,7 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     input->click(Button::left);
     ASSERT_TRUE(display->runUntil([&] { return listener.clicks > 0; }, 5000));
     EXPECT_EQ(state.m_sel_start.m_marker, static_cast<std::uint32_t>(second->m_marker));
-    display->sync();
-    display->dispatch(20);
-    display->dispatch(0);
+    test_support::settle(*display);
 
     auto pixels = window->readPixels();
     ASSERT_TRUE(pixels);
@@ -175,7 +181,10 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     // band runs down through the cello staff; just left of the second
     // barline the grey insertion bar and part box where the click put the
     // selection start (the measure's end).
-    EXPECT_TRUE(test_support::matchesGolden(*pixels, testDataFolder() / "demo_page_note_cursor.png", {24, 0.01}));
+    const auto cursorGolden = testDataFolder() / "demo_page_note_cursor.png";
+    EXPECT_TRUE(test_support::matchesGolden(*pixels, cursorGolden, kCursorTolerance));
+    EXPECT_TRUE(test_support::differsFromGolden(*first_cursor, cursorGolden, kCursorTolerance))
+        << "guards the cursor's move and the click: the picture before them must not match";
 
     // Placing a slur: from the first click in the second measure, the
     // preview follows the pointer into the third.
@@ -197,15 +206,25 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
                    state.m_pointer_info.m_bound_pos.m_marker == static_cast<std::uint32_t>(third->m_marker);
         },
         5000));
-    display->sync();
-    display->dispatch(20);
-    display->dispatch(0);
+    test_support::settle(*display);
     auto preview = window->readPixels();
     ASSERT_TRUE(preview);
+    // Its twin: the pointer where it is, the slur started there too, so
+    // there is no range to preview.
+    const TPoint_info slur_start = state.m_stretch_start;
+    state.m_stretch_start = state.m_pointer_info;
+    window->invalidateAll();
+    test_support::settle(*display);
+    auto no_preview = window->readPixels();
+    ASSERT_TRUE(no_preview);
+    state.m_stretch_start = slur_start;
     // The golden: the same page, with a slur arching over the flute staff
     // from the second measure's second beat into the third measure; no
     // cursor object in this mode.
-    EXPECT_TRUE(test_support::matchesGolden(*preview, testDataFolder() / "demo_page_slur_preview.png", {24, 0.01}));
+    const auto slurGolden = testDataFolder() / "demo_page_slur_preview.png";
+    EXPECT_TRUE(test_support::matchesGolden(*preview, slurGolden, kSlurTolerance));
+    EXPECT_TRUE(test_support::differsFromGolden(*no_preview, slurGolden, kSlurTolerance))
+        << "guards the slur preview: the picture without it must not match";
 }
 
 }  // namespace
