@@ -1,7 +1,8 @@
 #pragma once
 // The score window's command table: what each menu item, accelerator and
-// outside sender's command does, and the commands whose menu states the
-// window keeps. Static data; interface thread of each window.
+// outside sender's command does, which handler runs each of the window's own
+// actions, and the commands whose menu states the window keeps. Static data;
+// interface thread of each window.
 
 #include <cstdint>
 #include <span>
