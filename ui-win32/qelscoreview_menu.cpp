@@ -16,6 +16,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
 
@@ -168,6 +169,17 @@ void sectionMeasure(Flat_menu& root, const Context_measure_facts& m)
     root.appendSubmenu(fillPlaceholder(tr(u"Measure %1%"), m.number_text), menu);
 }
 
+// A command whose handler is not built yet is offered greyed.
+void greyUnboundCommands(Flat_menu& menu)
+{
+    for (Flat_menu::Item& item : menu.items()) {
+        if (item.submenu)
+            greyUnboundCommands(*item.submenu);
+        else if (!item.separator)
+            item.grayed = !isCommandBound(item.command);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Flat_menu> buildScoreContextMenu(const Context_menu_facts& f)
@@ -214,6 +226,7 @@ std::shared_ptr<Flat_menu> buildScoreContextMenu(const Context_menu_facts& f)
     }
     if (f.info_found)
         sectionMeasure(*root, f.measure);
+    greyUnboundCommands(*root);
     return root;
 }
 
@@ -274,6 +287,10 @@ void QelScoreView::showContextMenu(win::Point screen)
         facts.measure = readMeasureFacts(doc->model(), *layout, info.m_bound_pos.m_marker);
     }
     const std::shared_ptr<Flat_menu> menu = buildScoreContextMenu(facts);
+    // Nothing to offer (no score under the pointer, nothing selected): no
+    // empty pop-up holding the keys.
+    if (menu->items().empty())
+        return;
     if (m_on_context_menu)
         m_on_context_menu(*menu);
     win::Window* owner = m_window.frameWindow() != nullptr ? m_window.frameWindow() : m_host.get();

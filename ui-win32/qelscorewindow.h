@@ -49,6 +49,7 @@ struct Score_selection;
 class Score_model;
 enum class Score_open_step : std::uint8_t;
 class UI_state;
+enum class Window_action : std::uint8_t;
 
 // The close message the frame posts to itself once its document is closed.
 inline constexpr std::uint32_t kMsgFrameClose = 0x0010;
@@ -484,6 +485,9 @@ protected:
     virtual bool isMainWindow() const;
     // The action dispatcher's run of one action (tests record it).
     virtual bool dispatchAction(std::int32_t action);
+    // The window's own handler of an action; true when it handled it (tests
+    // record it).
+    virtual bool runWindowAction(Window_action handler, std::int32_t action);
     // The whole score view (erasing) and one score rectangle.
     virtual void invalidateView();
     virtual void invalidateViewRect(float x, float y, float width, float height);

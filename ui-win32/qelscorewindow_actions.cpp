@@ -10,6 +10,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_menus.h"
@@ -112,135 +113,98 @@ bool QelScoreWindow::performWindowAction(std::int32_t action)
 {
     if (m_doc == nullptr || m_ui_state == nullptr || !m_ui_state->isActionEnabled(action))
         return false;
+    const Window_action handler = windowActionOf(action);
+    if (handler == Window_action::none)
+        return false;
+    return runWindowAction(handler, action);
+}
+
+bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
+{
     QelAppPublic* app = QelAppCtl::instance();
     UI_state& state = *m_ui_state;
-    switch (action) {
-    case ENUM_UI_COMMAND_UNDO:
+    switch (handler) {
+    case Window_action::none:
+        return false;
+    case Window_action::undo:
         undoCommand();
         return true;
-    case ENUM_UI_COMMAND_REDO:
+    case Window_action::redo:
         redoCommand();
         return true;
-    case ENUM_UI_COMMAND_STRP:
-    case ENUM_UI_COMMAND_STRT:
-    case ENUM_UI_COMMAND_PLSP:
+    case Window_action::play_first:
         if (!state.isPlaying() && !state.isPerformMode())
             playCommand();
         return false;
-    case ENUM_UI_COMMAND_ENPF:
+    case Window_action::play:
         playCommand();
         return true;
-    case ENUM_UI_COMMAND_EXPF:
+    case Window_action::stop:
         stopCommand();
         return true;
-    case ENUM_UI_COMMAND_TGPF:
+    case Window_action::toggle_play:
         togglePlayCommand();
         return true;
-    case ENUM_UI_COMMAND_ISSL:
+    case Window_action::rewire_notice:
         if (app != nullptr)
             app->showReWireSlaveNotice();
         return true;
-    case ENUM_UI_COMMAND_OPRH:
+    case Window_action::goto_menu:
         showGoToMenu();
         return true;
-    case ENUM_UI_COMMAND_OPMM:
+    case Window_action::metronome_menu:
         showMetronomeMenu();
         return true;
-    case ENUM_UI_COMMAND_OPVI:
+    case Window_action::effect_editor:
         refreshPlaybackSetup();
         openEffectEditor(state.m_custom_data_from_ui, 0);
         return true;
-    case ENUM_UI_COMMAND_PXPM:
+    case Window_action::preset_menu:
         showPresetMenu();
         return true;
-    case ENUM_UI_COMMAND_UEBS:
+    case Window_action::toolbar_focus:
         focusToolbarField();
         return true;
-    case ENUM_UI_COMMAND_UEBQ:
+    case Window_action::score_focus:
         returnFocusToScore();
         return true;
-    case ENUM_UI_COMMAND_OVIM:
+    case Window_action::instrument_outputs_menu:
         showOutputsMenu(3);
         return true;
-    case ENUM_UI_COMMAND_ORIM:
+    case Window_action::rewire_outputs_menu:
         showOutputsMenu(4);
         return true;
-    case ENUM_UI_COMMAND_RUED:
+    case Window_action::document_changed:
         documentChanged();
         return true;
-    case ENUM_UI_COMMAND_UCPD:
+    case Window_action::close_tool_panel:
         closeToolPanel();
         return true;
-    // Nothing to do, or the window's dialogs, panels and file commands,
-    // which their own commands bind; the dispatcher does not know them.
-    case ENUM_UI_COMMAND_OTSG:
-    case ENUM_UI_COMMAND_OKSG:
-    case ENUM_UI_COMMAND_OTTD:
-    case ENUM_UI_COMMAND_OPSI:
-    case ENUM_UI_COMMAND_OPUR:
-    case ENUM_UI_COMMAND_OPHP:
-    case ENUM_UI_COMMAND_OPGT:
-    case ENUM_UI_COMMAND_OTPS:
-    case ENUM_UI_COMMAND_OPAR:
-    case ENUM_UI_COMMAND_OPAV:
-    case ENUM_UI_COMMAND_OPSS:
-    case ENUM_UI_COMMAND_OPPT:
-    case ENUM_UI_COMMAND_OPGD:
-    case ENUM_UI_COMMAND_OTPD:
-    case ENUM_UI_COMMAND_OVTM:
-    case ENUM_UI_COMMAND_OMER:
-    case ENUM_UI_COMMAND_OPRE:
-    case ENUM_UI_COMMAND_TGMX:
-    case ENUM_UI_COMMAND_OPMC:
-    case ENUM_UI_COMMAND_UMFX:
-    case ENUM_UI_COMMAND_UMOT:
-    case ENUM_UI_COMMAND_PCEP:
-    case ENUM_UI_COMMAND_LSNS:
-    case ENUM_UI_COMMAND_LSOF:
-        openCommand();
+    case Window_action::page_text:
+        addPageTextCommand();
         return true;
-    case ENUM_UI_COMMAND_LSIF:
-        importCommand();
-        return true;
-    case ENUM_UI_COMMAND_ATCH:
-        attachMediaCommand();
-        return true;
-    case ENUM_UI_COMMAND_LSSC:
-    case ENUM_UI_COMMAND_LSLP:
-    case ENUM_UI_COMMAND_LSOH:
-    case ENUM_UI_COMMAND_LSTO:
-    case ENUM_UI_COMMAND_LSAS:
-    case ENUM_UI_COMMAND_LSKV:
-    case ENUM_UI_COMMAND_LSFB:
-    case ENUM_UI_COMMAND_LSGP:
-    case ENUM_UI_COMMAND_LSTW:
-    case ENUM_UI_COMMAND_LSYT:
-    case ENUM_UI_COMMAND_LSVM:
-    case ENUM_UI_COMMAND_AGMI:
-    case ENUM_UI_COMMAND_BYAG:
-    case ENUM_UI_COMMAND_LAAG:
-    case ENUM_UI_COMMAND_XBEG:
-    case ENUM_UI_COMMAND_XEND:
-    case ENUM_UI_COMMAND_XEXE:
-    case ENUM_UI_COMMAND_XSTP:
-    case ENUM_UI_COMMAND_IMRU:
-    case ENUM_UI_COMMAND_NRUL:
-    case ENUM_UI_COMMAND_EXRS:
-    case ENUM_UI_COMMAND_DERS:
-        return true;
-    case ENUM_UI_COMMAND_ESCAPE_KEY:
-        return state.isPartsControlMode();
-    default:
-        break;
-    }
-    if (action >= ENUM_UI_COMMAND_LST1 && action <= ENUM_UI_COMMAND_LS16) {
+    case Window_action::scores_item: {
         const ustring path = menuItemPath(kScoresMenuFirst + (action - ENUM_UI_COMMAND_LST1));
         if (!path.empty() && app != nullptr)
             app->openFile(path, nullptr, false);
         return true;
     }
-    if (action >= ENUM_UI_COMMAND_LSR0 && action <= ENUM_UI_COMMAND_LSR9) {
+    case Window_action::open_recent:
         openRecentCommand(kFirstRecentFileCommand + (action - ENUM_UI_COMMAND_LSR0));
+        return true;
+    case Window_action::open:
+        openCommand();
+        return true;
+    case Window_action::import:
+        importCommand();
+        return true;
+    case Window_action::attach_media:
+        attachMediaCommand();
+        return true;
+    case Window_action::parts_control_escape:
+        return state.isPartsControlMode();
+    case Window_action::nothing:
+    case Window_action::later:
         return true;
     }
     return false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -259,11 +260,84 @@ constexpr auto sortedCommands()
 
 constexpr auto kCommands = sortedCommands();
 
-// The window actions the score window runs itself (the file commands).
-bool windowAnswersAction(std::int32_t action)
+struct Window_action_range {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    Window_action handler = Window_action::none;
+};
+
+constexpr Window_action_range one(std::int32_t action, Window_action handler)
 {
-    return (action >= ENUM_UI_COMMAND_LSR0 && action <= ENUM_UI_COMMAND_LSIF) || action == ENUM_UI_COMMAND_ATCH;
+    return {action, action, handler};
 }
+
+using W = Window_action;
+
+// Ids ascending, no two overlapping.
+constexpr Window_action_range kWindowActions[] = {
+    one(ENUM_UI_COMMAND_ESCAPE_KEY, W::parts_control_escape),
+    one(ENUM_UI_COMMAND_UNDO, W::undo),
+    one(ENUM_UI_COMMAND_REDO, W::redo),
+    {ENUM_UI_COMMAND_STRP, ENUM_UI_COMMAND_PLSP, W::play_first},
+    one(ENUM_UI_COMMAND_ENPF, W::play),
+    one(ENUM_UI_COMMAND_EXPF, W::stop),
+    one(ENUM_UI_COMMAND_TGPF, W::toggle_play),
+    one(ENUM_UI_COMMAND_ISSL, W::rewire_notice),
+    // The time signature, key signature, tuning, instrument, use rules and
+    // hit point dialogs.
+    {ENUM_UI_COMMAND_OTSG, ENUM_UI_COMMAND_OPHP, W::later},
+    one(ENUM_UI_COMMAND_OPGT, W::page_text),
+    // The transpose and articulation dialogs.
+    {ENUM_UI_COMMAND_OTPS, ENUM_UI_COMMAND_OPAR, W::later},
+    one(ENUM_UI_COMMAND_OPAV, W::nothing),
+    one(ENUM_UI_COMMAND_OPSS, W::later),  // score setup
+    one(ENUM_UI_COMMAND_OPPT, W::nothing),
+    one(ENUM_UI_COMMAND_OPRH, W::goto_menu),
+    one(ENUM_UI_COMMAND_OPMM, W::metronome_menu),
+    // The go-to, tuplet and plug-in manager dialogs.
+    {ENUM_UI_COMMAND_OPGD, ENUM_UI_COMMAND_OVTM, W::later},
+    one(ENUM_UI_COMMAND_OPVI, W::effect_editor),
+    // The missing plug-ins message and the rules editor.
+    {ENUM_UI_COMMAND_OMER, ENUM_UI_COMMAND_OPRE, W::later},
+    one(ENUM_UI_COMMAND_PXPM, W::preset_menu),
+    one(ENUM_UI_COMMAND_UEBS, W::toolbar_focus),
+    one(ENUM_UI_COMMAND_UEBQ, W::score_focus),
+    {ENUM_UI_COMMAND_TGMX, ENUM_UI_COMMAND_OPMC, W::later},  // the mixer window
+    one(ENUM_UI_COMMAND_OVIM, W::instrument_outputs_menu),
+    one(ENUM_UI_COMMAND_ORIM, W::rewire_outputs_menu),
+    one(ENUM_UI_COMMAND_UMFX, W::later),  // the mixer console's insert slot
+    one(ENUM_UI_COMMAND_UMOT, W::later),  // and its outputs
+    one(ENUM_UI_COMMAND_PCEP, W::later),  // staff settings of a part
+    one(ENUM_UI_COMMAND_LSNS, W::later),  // score setup
+    {ENUM_UI_COMMAND_LST1, ENUM_UI_COMMAND_LS16, W::scores_item},
+    one(ENUM_UI_COMMAND_LS17, W::nothing),
+    {ENUM_UI_COMMAND_LSR0, ENUM_UI_COMMAND_LSR9, W::open_recent},
+    one(ENUM_UI_COMMAND_LSOF, W::open),
+    one(ENUM_UI_COMMAND_LSIF, W::import),
+    // The guides, then the switch of the launch screen.
+    {ENUM_UI_COMMAND_LSSC, ENUM_UI_COMMAND_LSLP, W::later},
+    {ENUM_UI_COMMAND_LSOH, ENUM_UI_COMMAND_LSTO, W::nothing},
+    // The maker's web pages and its audio workstation.
+    {ENUM_UI_COMMAND_LSAS, ENUM_UI_COMMAND_LAAG, W::later},
+    one(ENUM_UI_COMMAND_RUED, W::document_changed),
+    {ENUM_UI_COMMAND_XBEG, ENUM_UI_COMMAND_XSTP, W::nothing},
+    one(ENUM_UI_COMMAND_UCPD, W::close_tool_panel),
+    one(ENUM_UI_COMMAND_ATCH, W::attach_media),
+    // The rule-set files and rule sets.
+    {ENUM_UI_COMMAND_IMRU, ENUM_UI_COMMAND_DERS, W::later},
+};
+
+constexpr bool windowActionsAscend()
+{
+    for (std::size_t i = 0; i < std::size(kWindowActions); ++i) {
+        if (kWindowActions[i].last < kWindowActions[i].first)
+            return false;
+        if (i > 0 && kWindowActions[i].first <= kWindowActions[i - 1].last)
+            return false;
+    }
+    return true;
+}
+static_assert(windowActionsAscend(), "every window action occurs once");
 
 constexpr bool noOverlaps()
 {
@@ -332,7 +406,30 @@ bool isCommandBound(std::int32_t id)
     if (!runsAction)
         return true;
     const std::int32_t action = entry->valueFor(id);
-    return windowAnswersAction(action) || isActionBound(std::uint32_t(action));
+    return windowRunsAction(action) || isActionBound(std::uint32_t(action));
+}
+
+Window_action windowActionOf(std::int32_t action)
+{
+    const auto it = std::upper_bound(std::begin(kWindowActions), std::end(kWindowActions), action,
+                                     [](std::int32_t value, const Window_action_range& r) { return value < r.first; });
+    if (it == std::begin(kWindowActions))
+        return Window_action::none;
+    const Window_action_range& range = *(it - 1);
+    return action <= range.last ? range.handler : Window_action::none;
+}
+
+bool windowRunsAction(std::int32_t action)
+{
+    switch (windowActionOf(action)) {
+    case Window_action::none:
+    case Window_action::nothing:
+    case Window_action::later:
+    case Window_action::parts_control_escape:
+        return false;
+    default:
+        return true;
+    }
 }
 
 std::span<const std::int32_t> updateUiCommands()

@@ -1,7 +1,8 @@
 #pragma once
 // The score window's command table: what each menu item, accelerator and
-// outside sender's command does, and the commands whose menu states the
-// window keeps. Static data; interface thread of each window.
+// outside sender's command does, which handler runs each of the window's own
+// actions, and the commands whose menu states the window keeps. Static data;
+// interface thread of each window.
 
 #include <cstdint>
 #include <span>
@@ -71,6 +72,46 @@ struct Window_command {
     bool bound() const { return effect != Command_effect::handler || handler != Command_handler::later; }
     std::int32_t valueFor(std::int32_t id) const { return value + step * (id - first); }
 };
+
+// What the score window itself runs for an action (performWindowAction).
+// The action table's "window" rows are all here; other actions go to the
+// dispatcher.
+enum class Window_action : std::uint8_t {
+    none,  // not the window's: the dispatcher runs it
+    undo,
+    redo,
+    play_first,  // plays when stopped, then the dispatcher runs it
+    play,
+    stop,
+    toggle_play,
+    rewire_notice,
+    goto_menu,
+    metronome_menu,
+    effect_editor,
+    preset_menu,
+    toolbar_focus,
+    score_focus,
+    instrument_outputs_menu,
+    rewire_outputs_menu,
+    document_changed,
+    close_tool_panel,
+    page_text,
+    scores_item,  // the score-folder submenu's item of the action
+    open_recent,
+    open,
+    import,
+    attach_media,
+    parts_control_escape,  // handled (doing nothing yet) in parts-control mode only
+    nothing,               // does nothing
+    later                  // its handler is not built yet: does nothing
+};
+
+// none for an action that is not the window's.
+Window_action windowActionOf(std::int32_t action);
+// True when a handler of the window runs the action (not nothing, later or
+// none); the commands sending the others are greyed unless the dispatcher
+// runs them.
+bool windowRunsAction(std::int32_t action);
 
 // Every entry, ids ascending, no two overlapping.
 std::span<const Window_command> windowCommands();

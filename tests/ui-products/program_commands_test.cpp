@@ -1,0 +1,131 @@
+// The built program on the demo, on a private X server, used as a person
+// uses it: a command of the context menu whose dialog is not built yet
+// (Notes > Articulation..., Tools > Transpose...) is greyed, and a click on
+// it opens nothing else; a right-click on empty page space opens no menu and
+// the keys go on reaching the score.
+#include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/test_data.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/support/window/program_session.h"
+#include "tests/ui-products/program_demo_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = platform::window;
+using test_support::ProgramWindow;
+
+// Window pixels on the demo at the program's start: the flute's second note
+// head, the items of its context menu and of their submenus, empty page
+// space under the systems.
+constexpr win::Point kFluteNote{177, 206};
+constexpr win::Point kMenuTools{224, 312};
+constexpr win::Point kMenuNotes{224, 388};
+constexpr win::Point kToolsTranspose{380, 312};
+constexpr win::Point kNotesArticulation{380, 388};
+constexpr win::Point kEmptyPage{300, 560};
+// The close question's buttons (Yes, No, Cancel): No is in the middle.
+constexpr int kQuestionButtonsY = 90;
+
+const test_support::PixelTolerance kMenuTolerance{24, 0.005};
+
+class ProgramCommands : public program_tests::ProgramOnTheDemo {
+protected:
+    // The program's windows other than score windows: menus, dialogs, boxes.
+    std::vector<ProgramWindow> others() const
+    {
+        std::vector<ProgramWindow> out;
+        for (const ProgramWindow& window : session->windows())
+            if (!window.normal)
+                out.push_back(window);
+        return out;
+    }
+
+    std::string describeOthers() const
+    {
+        std::string text;
+        for (const ProgramWindow& window : others())
+            text += "'" + window.title + "' " + std::to_string(window.frame.width) + "x" +
+                    std::to_string(window.frame.height) + "; ";
+        return text;
+    }
+
+    // Waits until count windows other than score windows are mapped.
+    bool waitForOthers(std::size_t count)
+    {
+        return session->waitForWindow([&](const ProgramWindow&) { return others().size() == count; }).has_value();
+    }
+
+    // The note's context menu, then the submenu under the pointer.
+    void openSubmenu(win::Point item)
+    {
+        session->rightClick(kFluteNote.x, kFluteNote.y);
+        ASSERT_TRUE(waitForOthers(1)) << "the context menu opens: " << describeOthers();
+        session->moveTo(item.x, item.y);
+        ASSERT_TRUE(waitForOthers(2)) << "its submenu opens: " << describeOthers();
+    }
+
+    // A click on a greyed item keeps both menus open and opens nothing
+    // else; Escape twice closes them and the score is unchanged.
+    void expectGreyedItemDoesNothing(win::Point item, const char* golden)
+    {
+        ASSERT_TRUE(session->waitUntilStable());
+        EXPECT_TRUE(looksLikeGolden(golden, kMenuTolerance));
+        session->click(item.x, item.y);
+        ASSERT_TRUE(session->waitUntilStable());
+        const std::vector<ProgramWindow> open = others();
+        EXPECT_EQ(open.size(), 2u) << "the greyed item cannot be chosen; nothing opens: " << describeOthers();
+        for (const ProgramWindow& window : open)
+            EXPECT_EQ(window.title, "") << "only the untitled menus, no dialog";
+        session->key(win::kKeyEscape);
+        session->key(win::kKeyEscape);
+        EXPECT_TRUE(waitForOthers(0)) << describeOthers();
+        ASSERT_TRUE(session->waitUntilStable());
+        EXPECT_TRUE(others().empty()) << describeOthers();
+        EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "the score is unchanged";
+    }
+};
+
+TEST_F(ProgramCommands, ArticulationOfTheNotesMenuIsGreyedAndOpensNoFileDialog)
+{
+    openSubmenu(kMenuNotes);
+    // "Articulation..." grey at the top of the Notes submenu.
+    expectGreyedItemDoesNothing(kNotesArticulation, "program_notes_menu.png");
+}
+
+TEST_F(ProgramCommands, TransposeOfTheToolsMenuIsGreyed)
+{
+    openSubmenu(kMenuTools);
+    // "Transpose...", "Reset Tab Numbers", "Randomize Events..." and
+    // "Staff Settings..." grey in the Tools submenu.
+    expectGreyedItemDoesNothing(kToolsTranspose, "program_tools_context_menu.png");
+}
+
+TEST_F(ProgramCommands, RightClickOnEmptyPageSpaceOpensNoMenuAndKeysReachTheScore)
+{
+    auto before = session->screenshot();
+    ASSERT_TRUE(before);
+    session->rightClick(kEmptyPage.x, kEmptyPage.y);
+    ASSERT_TRUE(session->waitUntilStable());
+    EXPECT_TRUE(others().empty()) << "nothing to offer there: no pop-up; " << describeOthers();
+
+    // Ctrl+L shows the layout handles: the key reached the score.
+    ASSERT_TRUE(session->key('l', win::kControl));
+    EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo")) << session->title();
+    EXPECT_TRUE(session->waitForChange(*before)) << "the handles are drawn";
+
+    // The display switch counts as a change: closing asks, and No ends the run.
+    session->requestClose();
+    const auto question = session->waitForWindow([](const ProgramWindow& w) { return !w.normal; });
+    ASSERT_TRUE(question);
+    session->useWindow(question->id);
+    ASSERT_TRUE(session->waitUntilStable());
+    session->click(question->frame.width / 2, kQuestionButtonsY);
+    EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
+}
+
+}  // namespace
