@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ constexpr win::Point kEmptyPage{300, 560};
 // The close question's buttons (Yes, No, Cancel): No is in the middle.
 constexpr int kQuestionButtonsY = 90;
 
-const test_support::PixelTolerance kMenuTolerance{24, 0.005};
+// A submenu adds thousands of pixels to the picture of its menu alone (its
+// twin); the tolerance allows a small share of that.
+const test_support::PixelTolerance kMenuTolerance{24, 0.002};
 
 class ProgramCommands : public program_tests::ProgramOnTheDemo {
 protected:
@@ -60,23 +63,25 @@ protected:
         return session->waitForWindow([&](const ProgramWindow&) { return others().size() == count; }).has_value();
     }
 
-    // The note's context menu, then the submenu under the pointer.
-    void openSubmenu(win::Point item)
+    // The note's context menu, then the submenu under the pointer; *menuAlone
+    // is the picture with the context menu only.
+    void openSubmenu(win::Point item, std::unique_ptr<platform::gfx::RasterSurface>* menuAlone)
     {
         session->rightClick(kFluteNote.x, kFluteNote.y);
         ASSERT_TRUE(waitForOthers(1)) << "the context menu opens: " << describeOthers();
+        *menuAlone = session->settledPicture();
+        ASSERT_TRUE(*menuAlone);
         session->moveTo(item.x, item.y);
         ASSERT_TRUE(waitForOthers(2)) << "its submenu opens: " << describeOthers();
     }
 
     // A click on a greyed item keeps both menus open and opens nothing
     // else; Escape twice closes them and the score is unchanged.
-    void expectGreyedItemDoesNothing(win::Point item, const char* golden)
+    void expectGreyedItemDoesNothing(win::Point item, const char* golden, platform::gfx::RasterSurface& menuAlone)
     {
-        ASSERT_TRUE(session->waitUntilStable());
-        EXPECT_TRUE(looksLikeGolden(golden, kMenuTolerance));
+        EXPECT_TRUE(looksLikeGolden(golden, kMenuTolerance, menuAlone)) << "the submenu with its grey item";
         session->click(item.x, item.y);
-        ASSERT_TRUE(session->waitUntilStable());
+        ASSERT_TRUE(session->settledPicture());
         const std::vector<ProgramWindow> open = others();
         EXPECT_EQ(open.size(), 2u) << "the greyed item cannot be chosen; nothing opens: " << describeOthers();
         for (const ProgramWindow& window : open)
@@ -84,7 +89,7 @@ protected:
         session->key(win::kKeyEscape);
         session->key(win::kKeyEscape);
         EXPECT_TRUE(waitForOthers(0)) << describeOthers();
-        ASSERT_TRUE(session->waitUntilStable());
+        ASSERT_TRUE(session->settledPicture());
         EXPECT_TRUE(others().empty()) << describeOthers();
         EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "the score is unchanged";
     }
@@ -92,17 +97,21 @@ protected:
 
 TEST_F(ProgramCommands, ArticulationOfTheNotesMenuIsGreyedAndOpensNoFileDialog)
 {
-    openSubmenu(kMenuNotes);
+    std::unique_ptr<platform::gfx::RasterSurface> menuAlone;
+    openSubmenu(kMenuNotes, &menuAlone);
+    ASSERT_TRUE(menuAlone);
     // "Articulation..." grey at the top of the Notes submenu.
-    expectGreyedItemDoesNothing(kNotesArticulation, "program_notes_menu.png");
+    expectGreyedItemDoesNothing(kNotesArticulation, "program_notes_menu.png", *menuAlone);
 }
 
 TEST_F(ProgramCommands, TransposeOfTheToolsMenuIsGreyed)
 {
-    openSubmenu(kMenuTools);
+    std::unique_ptr<platform::gfx::RasterSurface> menuAlone;
+    openSubmenu(kMenuTools, &menuAlone);
+    ASSERT_TRUE(menuAlone);
     // "Transpose...", "Reset Tab Numbers", "Randomize Events..." and
     // "Staff Settings..." grey in the Tools submenu.
-    expectGreyedItemDoesNothing(kToolsTranspose, "program_tools_context_menu.png");
+    expectGreyedItemDoesNothing(kToolsTranspose, "program_tools_context_menu.png", *menuAlone);
 }
 
 TEST_F(ProgramCommands, RightClickOnEmptyPageSpaceOpensNoMenuAndKeysReachTheScore)
@@ -110,20 +119,21 @@ TEST_F(ProgramCommands, RightClickOnEmptyPageSpaceOpensNoMenuAndKeysReachTheScor
     auto before = session->screenshot();
     ASSERT_TRUE(before);
     session->rightClick(kEmptyPage.x, kEmptyPage.y);
-    ASSERT_TRUE(session->waitUntilStable());
-    EXPECT_TRUE(others().empty()) << "nothing to offer there: no pop-up; " << describeOthers();
 
-    // Ctrl+L shows the layout handles: the key reached the score.
+    // Ctrl+L shows the layout handles: the key reached the score, after the
+    // right-click, which by then opened nothing.
     ASSERT_TRUE(session->key('l', win::kControl));
     EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo")) << session->title();
     EXPECT_TRUE(session->waitForChange(*before)) << "the handles are drawn";
+    EXPECT_TRUE(others().empty()) << "nothing to offer there: no pop-up; " << describeOthers();
 
     // The display switch counts as a change: closing asks, and No ends the run.
     session->requestClose();
     const auto question = session->waitForWindow([](const ProgramWindow& w) { return !w.normal; });
     ASSERT_TRUE(question);
     session->useWindow(question->id);
-    ASSERT_TRUE(session->waitUntilStable());
+    ASSERT_TRUE(session->waitForFocus(question->id));
+    ASSERT_TRUE(session->settledPicture());
     session->click(question->frame.width / 2, kQuestionButtonsY);
     EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
 }
