@@ -160,9 +160,9 @@ void QelAppCtl::reopenAudioDevice()
         if (!box->showModeless(*display, nullptr, productName()))
             box.reset();
     }
-    const auto start = std::chrono::steady_clock::now();
-    const auto end = start + std::chrono::milliseconds(kReopenWaitMs);
-    while (std::chrono::steady_clock::now() < end) {
+    // On the program's millisecond clock, which tests replace.
+    const std::uint32_t start = platform::millisecondClock();
+    while (platform::millisecondClock() - start < kReopenWaitMs) {
         if (display != nullptr)
             display->dispatch(kReopenStepMs);
         else

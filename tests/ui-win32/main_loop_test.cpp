@@ -47,6 +47,32 @@ private:
     Window_handle m_frame;
 };
 
+// The program's millisecond clock held by the test: it reads `now` until the
+// test sets another value, and counts its readings.
+struct Manual_clock {
+    static inline std::atomic<std::uint32_t> now{0};
+    static inline std::atomic<std::uint64_t> readings{0};
+
+    static std::uint32_t read()
+    {
+        readings.fetch_add(1);
+        return now.load();
+    }
+    static void start(std::uint32_t at)
+    {
+        now = at;
+        platform::setMillisecondSource(&read);
+    }
+    static void set(std::uint32_t at) { now = at; }
+    static void stop() { platform::setMillisecondSource(nullptr); }
+    // True once the clock was read `count` more times, within the deadline.
+    static bool waitForReadings(std::uint64_t count)
+    {
+        const std::uint64_t target = readings.load() + count;
+        return test_support::waitUntil([&] { return readings.load() >= target; });
+    }
+};
+
 bool eventually(const std::function<bool()>& done)
 {
     return test_support::waitUntil(done);
@@ -131,12 +157,18 @@ TEST_F(MainLoop, EventsAndThreadMessagesReachTheirTargets)
     EXPECT_EQ(second.posted().back(), kMsgMidiInputWaits);
     EXPECT_EQ(first.posted().size(), 2u);
 
-    // The device reopen holds the loop for a second at least.
-    const auto before = std::chrono::steady_clock::now();
+    // The device reopen holds the loop for a second of the program's clock:
+    // the clock stands still (each reading counted) until the test moves it.
+    Manual_clock::start(5000);
     app.signalDeviceEvent();
     app.postToMainThread(kMsgBringToFront, 0, 0);
+    ASSERT_TRUE(Manual_clock::waitForReadings(3)) << "the reopen waits on the clock";
+    Manual_clock::set(5999);
+    ASSERT_TRUE(Manual_clock::waitForReadings(3));
+    EXPECT_EQ(second.fronted.load(), 0) << "held 999 ms of the clock: the loop still waits";
+    Manual_clock::set(6000);
     ASSERT_TRUE(eventually([&] { return second.fronted.load() == 1; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+    Manual_clock::stop();
     EXPECT_EQ(first.fronted.load(), 0);
 
     // A new window thread with the path text and the pending flag.
