@@ -111,13 +111,17 @@ Session::Session(const TempFolder& temp)
 std::map<std::string, std::string> Session::environment() const
 {
     const char* path = std::getenv("PATH");
-    return {{"PATH", path != nullptr ? path : "/usr/bin:/bin"},
-            {"HOME", home.string()},
-            {"XDG_DATA_HOME", dataHome.string()},
-            {"XDG_CONFIG_HOME", configHome.string()},
-            {"XDG_RUNTIME_DIR", runtime.string()},
-            {"XDG_CONFIG_DIRS", configDirs.string()},
-            {"XDG_DATA_DIRS", dataDirs.string()}};
+    std::map<std::string, std::string> env = {{"PATH", path != nullptr ? path : "/usr/bin:/bin"},
+                                              {"HOME", home.string()},
+                                              {"XDG_DATA_HOME", dataHome.string()},
+                                              {"XDG_CONFIG_HOME", configHome.string()},
+                                              {"XDG_RUNTIME_DIR", runtime.string()},
+                                              {"XDG_CONFIG_DIRS", configDirs.string()},
+                                              {"XDG_DATA_DIRS", dataDirs.string()}};
+    // The thread build's suppressions reach the program too.
+    if (const char* tsan = std::getenv("TSAN_OPTIONS"))
+        env["TSAN_OPTIONS"] = tsan;
+    return env;
 }
 
 std::vector<std::unique_ptr<ScopedEnv>> Session::applyHere() const

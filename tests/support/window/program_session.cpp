@@ -212,6 +212,9 @@ bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& err
         {"XDG_CONFIG_DIRS", (folder / "etc-xdg").string()},
         {"XDG_DATA_DIRS", (folder / "share").string()},
         {"DISPLAY", xvfb->displayName()}};
+    // The thread build's suppressions reach the program too.
+    if (const char* tsan = std::getenv("TSAN_OPTIONS"))
+        env["TSAN_OPTIONS"] = tsan;
     for (const auto& [name, value] : options.environment)
         env[name] = value;
 
