@@ -48,7 +48,8 @@ if(SCRIVO_DEBUG_INFO STREQUAL "line")
   target_compile_options(scrivo_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 endif()
 
-# Optimisation: the build type's own level, or light (-Og throughout), which
+# Optimisation: the build type's own level, or light (-Og throughout; -O1 in
+# the thread build, which ThreadSanitizer needs to run at speed), which
 # compiles in about 80% of the time and runs the test suite as fast; the
 # test command builds light.
 set(SCRIVO_OPTIMIZE "full" CACHE STRING "Optimisation: full (the build type's) or light (-Og)")
