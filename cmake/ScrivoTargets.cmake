@@ -3,10 +3,29 @@
 add_library(scrivo_options INTERFACE)
 target_compile_options(scrivo_options INTERFACE -Wall -Wextra)
 target_include_directories(scrivo_options INTERFACE ${PROJECT_SOURCE_DIR})
-if(SCRIVO_SANITIZE)
+# SCRIVO_SANITIZE: OFF; ON or address (AddressSanitizer and UBSan); thread
+# (ThreadSanitizer, at -O1 at least, and SCRIVO_TSAN defined for the few tests
+# it cannot run). Every test of the thread build gets TSAN_OPTIONS from CTest's
+# own environment (a file its test list includes): our suppressions of what
+# lies in libraries we did not write, and both stacks of a lock-order report.
+set_property(CACHE SCRIVO_SANITIZE PROPERTY STRINGS OFF ON address thread)
+string(TOLOWER "${SCRIVO_SANITIZE}" scrivo_sanitize)
+set(scrivo_light_optimisation -Og)
+if(scrivo_sanitize STREQUAL "thread")
+  target_compile_options(scrivo_options INTERFACE -fsanitize=thread -g $<$<CONFIG:Debug>:-O1>)
+  target_link_options(scrivo_options INTERFACE -fsanitize=thread)
+  target_compile_definitions(scrivo_options INTERFACE SCRIVO_TSAN)
+  set(scrivo_light_optimisation -O1)
+  set(scrivo_tsan_environment "${PROJECT_BINARY_DIR}/tsan_environment.cmake")
+  file(WRITE "${scrivo_tsan_environment}"
+    "set(ENV{TSAN_OPTIONS} \"suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp:second_deadlock_stack=1\")\n")
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES "${scrivo_tsan_environment}")
+elseif(scrivo_sanitize MATCHES "^(on|1|yes|true|address)$")
   target_compile_options(scrivo_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(scrivo_options INTERFACE -fsanitize=address,undefined)
+elseif(SCRIVO_SANITIZE)
+  message(FATAL_ERROR "SCRIVO_SANITIZE must be OFF, ON, address or thread, not '${SCRIVO_SANITIZE}'")
 endif()
 if(SCRIVO_FUZZ)
   # Every library is instrumented for coverage, so the fuzzers see into them.
@@ -29,7 +48,8 @@ if(SCRIVO_DEBUG_INFO STREQUAL "line")
   target_compile_options(scrivo_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 endif()
 
-# Optimisation: the build type's own level, or light (-Og throughout), which
+# Optimisation: the build type's own level, or light (-Og throughout; -O1 in
+# the thread build, which ThreadSanitizer needs to run at speed), which
 # compiles in about 80% of the time and runs the test suite as fast; the
 # test command builds light.
 set(SCRIVO_OPTIMIZE "full" CACHE STRING "Optimisation: full (the build type's) or light (-Og)")
@@ -38,7 +58,8 @@ if(NOT SCRIVO_OPTIMIZE MATCHES "^(full|light)$")
   message(FATAL_ERROR "SCRIVO_OPTIMIZE must be full or light, not '${SCRIVO_OPTIMIZE}'")
 endif()
 if(SCRIVO_OPTIMIZE STREQUAL "light")
-  target_compile_options(scrivo_options INTERFACE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
+  target_compile_options(scrivo_options INTERFACE
+    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:${scrivo_light_optimisation}>)
 endif()
 
 # The linker: mold, else lld, else the compiler's own, unless one is named.

@@ -216,9 +216,9 @@ bool QelAppCtl::isMainThread() const
     return currentThread() == m_main_thread_id;
 }
 
-QelAppPrefs& QelAppCtl::preferences()
+Locked_preferences QelAppCtl::preferences()
 {
-    return appPreferences();
+    return lockedAppPreferences();
 }
 
 bool QelAppCtl::hasRecoverableDocuments()

@@ -22,7 +22,7 @@
 #include <set>
 #include <vector>
 
-struct QelAppPrefs;
+class Locked_preferences;
 class Score_model;
 class QelAppWindow;
 
@@ -85,7 +85,8 @@ public:
     virtual ustring osVersionText() const = 0;
     // Any thread.
     virtual bool isMainThread() const = 0;
-    virtual QelAppPrefs& preferences() = 0;
+    // Any thread: the shared preferences, under their lock.
+    virtual Locked_preferences preferences() = 0;
     virtual bool startAudioEngine(Window_handle splash, QelEngineOpenResult& result) = 0;
     virtual void openInputDevices() = 0;
     virtual void checkRequiredPlaybackLinks() = 0;
@@ -239,7 +240,7 @@ public:
     bool hasIntegratedPen() const override;
     ustring osVersionText() const override;
     bool isMainThread() const override;
-    QelAppPrefs& preferences() override;
+    Locked_preferences preferences() override;
     bool startAudioEngine(Window_handle splash, QelEngineOpenResult& result) override;
     void openInputDevices() override;
     void checkRequiredPlaybackLinks() override;

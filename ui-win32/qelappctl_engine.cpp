@@ -46,7 +46,7 @@ ustring missingLinkMessage(std::int32_t kind)
 
 void QelAppCtl::buildSamplePaths(std::vector<ustring>& paths, ustring& primary)
 {
-    primary = appPreferences().m_sample_folder;
+    primary = lockedAppPreferences()->m_sample_folder;
     std::lock_guard lock(m_shell->userHiveLock);
     ::buildSamplePaths(paths, appPaths().supportDir, primary, m_shell->user, registryRoot);
 }
@@ -68,7 +68,7 @@ void QelAppCtl::splashText(const ustring& text)
 
 bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
 {
-    const QelAppPrefs& prefs = appPreferences();
+    const QelAppPrefs prefs = appPreferencesCopy();
     splashText(translate(u"Starting audio engine...", kEngineSource));
 
     EngineConfig config;
@@ -114,7 +114,7 @@ bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
 
 void QelAppCtl::openInputDevices()
 {
-    const QelAppPrefs& prefs = appPreferences();
+    const QelAppPrefs prefs = appPreferencesCopy();
     EngineConfig config;
     config.midiInput = prefs.m_midi_input_a;
     config.midiInputAll = prefs.m_midi_input_all ? 1 : 0;
@@ -147,7 +147,7 @@ void QelAppCtl::updateSamplerPaths()
 
 void QelAppCtl::reopenAudioDevice()
 {
-    const QelAppPrefs& prefs = appPreferences();
+    const QelAppPrefs prefs = appPreferencesCopy();
     const ustring text = fillPlaceholder(translate(u"Opening %1%...", kEngineSource), prefs.m_audio_device_name);
     platform::window::Display* display = m_shell->mainDisplay.get();
     std::unique_ptr<QelModelessBox> box;

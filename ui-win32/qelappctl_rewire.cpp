@@ -52,7 +52,7 @@ bool QelAppCtl::registerWithReWire()
 
 bool QelAppCtl::reportReWireFailure()
 {
-    if (!appPreferences().m_enable_rewire)
+    if (!lockedAppPreferences()->m_enable_rewire)
         return false;
     ustring reason;
     if (checkRewireLibrary(reason) != 0)

@@ -194,10 +194,11 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
 
     shell.machine = platform::RegistryHive::machine();
     shell.user = platform::RegistryHive::user();
-    QelAppPrefs& prefs = appPreferences();
+    QelAppPrefs prefs;
     prefs.loadPreferences(shell.machine, shell.user, registryRoot);
     prefs.m_update_url = programUpdateFeedAddress();
     prefs.readDebuggingPreferences(shell.user, registryRoot);
+    *lockedAppPreferences() = prefs;
 
     setLocalizationFolder(paths.localizationDir);
     loadLanguageCatalog(prefs.m_language.empty() ? ustring_view(kDefaultLanguage) : ustring_view(prefs.m_language));
@@ -231,10 +232,15 @@ void QelAppCtl::shutdownApplication()
     shell.listener.reset();
     closeInstanceMutex();
 
-    QelAppPrefs& prefs = appPreferences();
     float volume = 0.0f;
-    if (engineMasterVolume(volume))
-        prefs.m_volume = volume;
+    const bool haveVolume = engineMasterVolume(volume);
+    QelAppPrefs prefs;
+    {
+        const Locked_preferences locked = lockedAppPreferences();
+        if (haveVolume)
+            locked->m_volume = volume;
+        prefs = *locked;
+    }
     prefs.savePreferences(shell.user, registryRoot);
     if (recentDocuments.writeToRegistry(shell.user, registryRoot))
         shell.user.save();

@@ -276,7 +276,7 @@ bool askRecoverChanges(Score_model& model)
 
 bool importScoreFile(const ustring& path, Score_model& model, ustring& errorText)
 {
-    const QelAppPrefs& prefs = appPreferences();
+    const QelAppPrefs prefs = appPreferencesCopy();
     Conv_import_options options;
     options.m_use_grand_staff = prefs.m_import_use_grand_staff;
     options.m_split_point = prefs.m_import_split_point;

@@ -78,7 +78,7 @@ bool zoomInOpenRange(float zoom)
 QelScoreView::QelScoreView(QelScoreWindow& window)
     : m_window(window), m_screen_resources(std::make_unique<Canvas_resources>())
 {
-    m_renderer = appPreferences().m_screen_renderer;
+    m_renderer = lockedAppPreferences()->m_screen_renderer;
     // Both bars stay, disabled while the extent fits.
     m_scroll.setBars(true, true);
     m_scroll.setContentSize(kEmptyScrollSize, kEmptyScrollSize);
@@ -140,7 +140,7 @@ Score_layout* QelScoreView::currentLayout() const
 
 bool QelScoreView::touchEntryAllowed() const
 {
-    return !m_integrated_pen || appPreferences().m_single_touch_entry;
+    return !m_integrated_pen || lockedAppPreferences()->m_single_touch_entry;
 }
 
 // ---- coordinates
@@ -438,7 +438,8 @@ void QelScoreView::paintScore(gfx::Canvas& target, const QelPixelRect& clip)
     surface.setScreenMode(true);
     if (!m_ui_state->m_debug.m_show_without_quantizing)
         surface.setDevicePixel(1.0f / k);
-    surface.setScreenBlackness(static_cast<float>(appPreferences().m_screen_blackness));
+    const double blackness = lockedAppPreferences()->m_screen_blackness;
+    surface.setScreenBlackness(static_cast<float>(blackness));
     const std::int32_t element = m_ui_state->isPartsControlMode() ? kBackgroundPartsControl
                                  : layout->isContinuous()         ? kBackgroundContinuous
                                                                   : kBackgroundPages;

@@ -196,7 +196,8 @@ bool QelScoreWindow::finishWindowSetup()
     if (!engine.opened && !engine.message.empty())
         reportAudioDeviceFailure(engine);
     const bool firstSetup = m_first_window && m_setup_pending && app != nullptr;
-    if (firstSetup && appPreferences().m_enable_rewire && !app->isReWireRegistered())
+    const bool rewire = lockedAppPreferences()->m_enable_rewire;
+    if (firstSetup && rewire && !app->isReWireRegistered())
         app->registerWithReWire();
     showFrame();
     m_visible = true;
@@ -367,7 +368,7 @@ bool QelScoreWindow::closeDocument(int mode)
                 }
             }
         }
-        if (appPreferences().m_usage_history)
+        if (lockedAppPreferences()->m_usage_history)
             m_doc->recordUsageHistory();
         releaseDocument();
     }

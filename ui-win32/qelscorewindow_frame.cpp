@@ -175,8 +175,8 @@ bool QelScoreWindow::OnIdle()
 
 void QelScoreWindow::copySettingsFromPreferences()
 {
-    std::lock_guard<std::mutex> guard(appPreferencesLock());
-    const QelAppPrefs& prefs = appPreferences();
+    const Locked_preferences locked = lockedAppPreferences();
+    const QelAppPrefs& prefs = *locked;
     for (const auto& [state, preference] : kMirroredSwitches)
         m_ui_state->*state = prefs.*preference;
     m_ui_state->m_count_in_measures = prefs.m_count_in_measures;
@@ -185,8 +185,8 @@ void QelScoreWindow::copySettingsFromPreferences()
 
 void QelScoreWindow::copySettingsToPreferences() const
 {
-    std::lock_guard<std::mutex> guard(appPreferencesLock());
-    QelAppPrefs& prefs = appPreferences();
+    const Locked_preferences locked = lockedAppPreferences();
+    QelAppPrefs& prefs = *locked;
     for (const auto& [state, preference] : kMirroredSwitches)
         prefs.*preference = m_ui_state->*state;
     prefs.m_count_in_measures = m_ui_state->m_count_in_measures;
@@ -198,7 +198,8 @@ bool QelScoreWindow::createCommandBar()
     win::Window& frame = *m_frame->m_window;
     auto bar = std::make_unique<CCommandBarXPCtrl>();
     const int depth = 24;
-    const bool themed = readCommandBarColours(m_frame->m_colours, appPreferences().m_theme, depth);
+    const ustring theme = lockedAppPreferences()->m_theme;
+    const bool themed = readCommandBarColours(m_frame->m_colours, theme, depth);
     (void)themed;  // the bar takes its palette from the system colours
     if (!bar->create(*m_frame->m_display, frame, frame.size().width, nullptr, depth))
         return false;
@@ -223,8 +224,10 @@ bool QelScoreWindow::createViews()
 
 void QelScoreWindow::loadTheme()
 {
-    if (QelScoreView* v = view())
-        v->applyTheme(m_doc != nullptr ? &m_doc->model() : nullptr, appPreferences().m_theme);
+    if (QelScoreView* v = view()) {
+        const ustring theme = lockedAppPreferences()->m_theme;
+        v->applyTheme(m_doc != nullptr ? &m_doc->model() : nullptr, theme);
+    }
 }
 
 void QelScoreWindow::UpdateLayout()

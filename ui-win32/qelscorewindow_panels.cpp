@@ -71,7 +71,8 @@ public:
     const void* interfaceSettings() override { return nullptr; }
     void loadInterfaceTheme(Canvas_resources& resources) override
     {
-        ::loadInterfaceTheme(nullptr, resources, appPreferences().m_theme);
+        const ustring theme = lockedAppPreferences()->m_theme;
+        ::loadInterfaceTheme(nullptr, resources, theme);
     }
     bool flashScreenUpdates() const override { return false; }
     void updateFromState() override { m_window.updateFromState(); }
@@ -244,14 +245,17 @@ void QelScoreWindow::onPanelClosed(QelPanelView* panel)
         m_panel_ids.erase(id);
     if (panel == m_mixer_view) {
         logMessage(0, u"Mixer Console Closed");
+        bool showBuses = false, showMaster = false;
         {
-            std::lock_guard<std::mutex> guard(appPreferencesLock());
-            QelAppPrefs& prefs = appPreferences();
-            bool showBuses = prefs.m_mixer_show_buses, showMaster = prefs.m_mixer_show_master;
-            if (panel->mixerSwitches(showBuses, showMaster)) {
-                prefs.m_mixer_show_buses = showBuses;
-                prefs.m_mixer_show_master = showMaster;
-            }
+            const Locked_preferences prefs = lockedAppPreferences();
+            showBuses = prefs->m_mixer_show_buses;
+            showMaster = prefs->m_mixer_show_master;
+        }
+        // The panel is asked without the lock held.
+        if (panel->mixerSwitches(showBuses, showMaster)) {
+            const Locked_preferences prefs = lockedAppPreferences();
+            prefs->m_mixer_show_buses = showBuses;
+            prefs->m_mixer_show_master = showMaster;
         }
         if (platform::window::Window* window = panel->window())
             savePlacement(*window, u"MixerWindow");

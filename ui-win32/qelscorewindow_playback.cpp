@@ -83,8 +83,10 @@ void QelScoreWindow::followPlayback(bool force)
             updateFromState();
         }
         if (!dispatcherPlaying) {
-            if (Ply_midi_in* input = getMidiInput())
-                input->setEcho(appPreferences().m_echo_midi_input);
+            if (Ply_midi_in* input = getMidiInput()) {
+                const bool echo = lockedAppPreferences()->m_echo_midi_input;
+                input->setEcho(echo);
+            }
         }
     }
     if (dispatcher != nullptr && dispatcher->stoppedAtEnd() && state.isRecordingMode() &&

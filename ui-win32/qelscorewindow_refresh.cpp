@@ -345,11 +345,7 @@ void QelScoreWindow::applyPreferencesToState()
 {
     if (m_ui_state == nullptr)
         return;
-    QelAppPrefs prefs;
-    {
-        std::lock_guard<std::mutex> guard(appPreferencesLock());
-        prefs = appPreferences();
-    }
+    const QelAppPrefs prefs = appPreferencesCopy();
     UI_state& state = *m_ui_state;
     state.setEchoEntry(prefs.m_echo_note_entry);
     state.setEchoSelection(prefs.m_echo_selection);

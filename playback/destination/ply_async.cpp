@@ -30,15 +30,25 @@ Shared_files& sharedFiles()
     return files;
 }
 
+// The C library's helper threads of the reads. The thread build keeps one:
+// the library starts its helpers from inside itself, where ThreadSanitizer
+// does not see them, and a helper that starts a second one allocates with no
+// sanitizer state and crashes.
+#if defined(SCRIVO_TSAN)
+constexpr int kReadHelperThreads = 1;
+#else
+constexpr int kReadHelperThreads = 8;
+#endif
+
 }  // namespace
 
 std::shared_ptr<Ply_async> makeAsyncReader()
 {
-    // glibc serves these reads from helper threads; keep eight of them a
-    // minute after their last read instead of starting new ones per burst.
+    // glibc serves these reads from helper threads; keep them a minute after
+    // their last read instead of starting new ones per burst.
     static const bool tuned = [] {
         aioinit settings{};
-        settings.aio_threads = 8;
+        settings.aio_threads = kReadHelperThreads;
         settings.aio_num = 64;
         settings.aio_idle_time = 60;
         aio_init(&settings);

@@ -281,8 +281,10 @@ void Ply_mixer::releaseDestination()
 {
     if (!m_destination)
         return;
-    std::unique_ptr<Ply_destination> destination = std::move(m_destination);
-    destination->close();
+    // Closed before the pointer goes: its thread may be rendering through
+    // the mixer, which reads the pointer.
+    m_destination->close();
+    m_destination.reset();
 }
 
 std::uint32_t Ply_mixer::requestBufferSize(std::uint32_t /*frames*/)

@@ -34,7 +34,7 @@ Ply_null_destination::~Ply_null_destination()
 void Ply_null_destination::endThread()
 {
     m_accepting.store(false);
-    m_running.store(false, std::memory_order_release);
+    m_gate.close();
     if (m_thread_open)
         App_thread_win::stop();
     m_thread_open = false;
@@ -78,13 +78,13 @@ void Ply_null_destination::close()
 void Ply_null_destination::start()
 {
     m_restart.store(true, std::memory_order_release);
-    m_running.store(true, std::memory_order_release);
+    m_gate.open();
     wake();
 }
 
 void Ply_null_destination::stop()
 {
-    m_running.store(false, std::memory_order_release);
+    m_gate.close();
 }
 
 void Ply_null_destination::submit(const AudioBuffer& buffer, int frames)
@@ -135,7 +135,8 @@ std::uint32_t Ply_null_destination::msUntilDue(std::uint32_t now)
 
 std::uint32_t Ply_null_destination::runOnce()
 {
-    if (!m_running.load(std::memory_order_acquire) || m_owner == nullptr)
+    const Ply_device_gate::Step step(m_gate);
+    if (!step || m_owner == nullptr)
         return kIdleMs;
     const std::uint32_t now = platform::millisecondClock();
     if (m_restart.exchange(false, std::memory_order_acq_rel)) {

@@ -10,6 +10,7 @@
 // as the last has been submitted). Nothing allocates per batch.
 
 #include "playback/destination/ply_destination.h"
+#include "playback/destination/ply_device_gate.h"
 #include "util/app_thread_win.h"
 
 #include <atomic>
@@ -42,7 +43,8 @@ public:
     int outputChannels() const override { return kChannels; }
     int maxFrames() const override { return m_frames_per_batch; }
     int blockFrames() const override { return m_frames_per_batch; }
-    // Dispatcher thread. start begins the pace afresh.
+    // Dispatcher thread. start begins the pace afresh; stop returns once a
+    // batch under way on this destination's thread has ended.
     void start() override;
     void stop() override;
     // The thread that rendered the batch.
@@ -78,7 +80,8 @@ private:
     double m_batch_ms = 0.0;
     bool m_thread_open = false;
 
-    std::atomic<bool> m_running{false};
+    // Open while started; a pass of the thread renders only inside a step.
+    Ply_device_gate m_gate;
     // Set by start, taken by the thread: the pace begins again.
     std::atomic<bool> m_restart{false};
     // destinationReady driver: a batch was asked for and not yet submitted.

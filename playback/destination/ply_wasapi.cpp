@@ -1,6 +1,7 @@
 #include "playback/destination/ply_wasapi.h"
 
 #include "platform/audio/pcm_output.h"
+#include "platform/threads.h"
 #include "playback/destination/ply_sample_convert.h"
 #include "playback/dispatcher/ply_mixer_interface.h"
 #include "playback/dispatcher/ply_playback_settings.h"
@@ -32,6 +33,23 @@ std::int32_t sampleTypeOf(platform::PcmFormat format)
     }
     return 0;
 }
+
+// Holds the channel buffer for as long as it lives, yielding while the other
+// thread has it.
+class Channel_hold {
+public:
+    explicit Channel_hold(std::atomic_flag& busy) noexcept : m_busy(busy)
+    {
+        while (m_busy.test_and_set(std::memory_order_acquire))
+            platform::yieldThread();
+    }
+    ~Channel_hold() { m_busy.clear(std::memory_order_release); }
+    Channel_hold(const Channel_hold&) = delete;
+    Channel_hold& operator=(const Channel_hold&) = delete;
+
+private:
+    std::atomic_flag& m_busy;
+};
 
 // A step's text and the library's, as "%s (%s)", from a real-time thread.
 void postFailure(const char16_t* step, const char* text) noexcept
@@ -98,7 +116,10 @@ void Ply_wasapi::stop()
 
 void Ply_wasapi::submit(const AudioBuffer& buffer, int frames)
 {
-    m_channel_buffer.copyFrom(buffer, m_buffer_frames);
+    {
+        const Channel_hold hold(m_channel_busy);
+        m_channel_buffer.copyFrom(buffer, m_buffer_frames);
+    }
     if (m_pending_frames.load() != 0)
         postRealtimeLog(kLogErrors, u"Wasapi: received early sample batch");
     m_pending_frames.store(std::clamp(frames, 0, static_cast<int>(m_buffer_frames)));
@@ -246,7 +267,10 @@ void Ply_wasapi::fillStep() noexcept
     const std::int32_t pending = m_pending_frames.load();
     if (pending > 0) {
         const std::uint32_t n = std::min(static_cast<std::uint32_t>(pending), free_frames);
-        stage(m_buffer_frames - static_cast<std::uint32_t>(pending), n);
+        {
+            const Channel_hold hold(m_channel_busy);
+            stage(m_buffer_frames - static_cast<std::uint32_t>(pending), n);
+        }
         if (!m_pcm->append(m_staging.data(), n)) {
             postFailure(u"Wasapi: error getting render buffer", m_pcm->errorText());
             return;

@@ -80,6 +80,11 @@ private:
     std::uint32_t m_sample_bytes = 4;
     std::atomic<std::int32_t> m_pending_frames{0};
     AudioBuffer m_channel_buffer;
+    // Held while submit copies into the channel buffer and while the fill
+    // step reads it: a batch that arrives early (asked for from a fill step
+    // with nothing pending while one was on its way) waits for the staging
+    // under way, a copy of one period at most.
+    std::atomic_flag m_channel_busy;
     // One device buffer of frames in the device's format; silence apart.
     std::vector<std::uint8_t> m_staging;
     std::vector<std::uint8_t> m_silence;

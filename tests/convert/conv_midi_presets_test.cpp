@@ -17,7 +17,11 @@ constexpr std::uint32_t kPluginId = 0x41424344;
 std::string chunkBank(std::size_t size)
 {
     Bytes bank;
-    const auto tag = [&bank](const char* t) { bank.insert(bank.end(), t, t + 4); };
+    // Byte by byte: g++ 12 at -O1 takes a four-byte range insert for an overflow.
+    const auto tag = [&bank](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            bank.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     tag("CcnK");
     midi_test::put32(bank, std::uint32_t(size - 8));
     tag("FBCh");

@@ -204,6 +204,41 @@ TEST(NullDestination, CloseWaitsForTheMixersBatchAndTakesNoneAfter)
     EXPECT_EQ(destination.batchesSubmitted(), 1u);
 }
 
+// A batch under way on the destination's own thread when it stops: the stop
+// waits for it, so that the mixer's drain after it finds no render running
+// (plug-ins and effects change then).
+TEST(NullDestination, StopWaitsForTheBatchUnderWayOnItsThread)
+{
+    Ply_null_destination destination(Ply_null_driver::renderNow, Ply_null_pace::flatOut);
+    Fake_mixer mixer;
+    std::atomic<int> entered{0};
+    std::atomic<bool> release{false};
+    mixer.onRenderNow = [&] {
+        ++entered;
+        while (!release)
+            std::this_thread::yield();
+    };
+    mixer.attach(destination, 256);
+    App_error_info error;
+    ASSERT_TRUE(destination.open(mixer, settingsOf(44100.0f, 256), u"", error));
+    destination.start();
+    ASSERT_TRUE(waitUntil([&] { return entered.load() == 1; }));
+
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        destination.stop();
+        stopped = true;
+    });
+    // A stop that does not wait returns at once; a short bounded look for it.
+    EXPECT_FALSE(waitUntil([&] { return stopped.load(); }, 0.2)) << "stopped with a batch under way";
+    release = true;
+    stopper.join();
+    const int batches = mixer.renderNowCalls.load();
+    destination.close();
+    mixer.stopServing();
+    EXPECT_EQ(mixer.renderNowCalls.load(), batches) << "a batch after the stop";
+}
+
 // Real-time pace follows the millisecond clock, not the processor: with the
 // clock held still only the batches already due are rendered, and each step
 // of the clock lets through exactly the batches it makes due.

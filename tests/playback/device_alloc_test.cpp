@@ -73,6 +73,8 @@ TEST(DeviceAllocations, WasapiFillStepsAndSubmitsAllocateNothing)
             waitUntil([&] { return destination.pendingFrames() != 0; }, 5.0);
     }
     EXPECT_EQ(count.stop(), 0u);
+    // The mixer's thread has ended, the hooks of its last submit with it.
+    mixer.stopServing();
     EXPECT_EQ(submitAllocations, 0u);
     EXPECT_GT(mixer.mixerRenders.load(), 500);
     destination.close();

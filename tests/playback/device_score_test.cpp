@@ -241,6 +241,9 @@ protected:
     void playAndCheck(const Case& c)
     {
         const Log_mask mask(c.quiet_devices ? kDefaultLogCategoryMask & ~kLogAudioDevice : kDefaultLogCategoryMask);
+        // A sanitizer starts a thread of its own with the process's first:
+        // one started here first has it running before the count.
+        std::thread([] {}).join();
         const std::multiset<std::string> before = threadNames();
         const Log_capture log;
         Play_record record;

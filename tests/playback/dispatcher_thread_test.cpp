@@ -2,10 +2,15 @@
 // in order and roughly on time.
 
 #include "dispatcher_fixture.h"
+#include "playback/destination/ply_destination_factory.h"
+#include "playback/destination/ply_null_destination.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -70,6 +75,67 @@ TEST(DispatcherThread, SendsNotesInOrderAndSpacedByTheTempo)
         EXPECT_GE(since_first + 30, 100u * i) << i;
         EXPECT_LE(since_first, 100u * i + 3000) << i;
     }
+}
+
+// Reads the clock on the mixer's thread, as a sampler does.
+class Clock_link : public Quiet_link {
+public:
+    std::int32_t linkType() const override { return kLinkTypeSampler; }
+    bool rendersAudio() const override { return true; }
+    void render(Ply_mixer_interface&, std::uint32_t) noexcept override
+    {
+        seen_pace.store(wholeNoteSeconds(), std::memory_order_relaxed);
+        renders.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    std::atomic<double> seen_pace{0.0};
+    std::atomic<int> renders{0};
+};
+
+std::unique_ptr<Ply_destination> nullDestination(int type)
+{
+    return type == kDestinationNull ? std::make_unique<Ply_null_destination>() : nullptr;
+}
+
+// The mixer renders on the null destination's thread and the dispatcher
+// plays on its own while the window's thread installs the scores of two
+// documents in turn: the links' clock, which the mixer and the dispatcher
+// both write, and the playing document, which the mixer reads, change under
+// a running render.
+TEST(DispatcherThread, MixerRendersWhileScoresOfTwoDocumentsAreInstalledAndPlayed)
+{
+    platform::setMillisecondSource(nullptr);
+    auto owned = std::make_unique<Clock_link>();
+    Clock_link* link = owned.get();
+    Score_instrument instrument;
+    instrument.m_track_ref = 1;
+    link->setChannel(1, instrument);
+    link->setChannel(2, instrument);
+    Ply_dispatcher dispatcher{Ply_engine_config{}};
+    dispatcher.addLink(std::move(owned));
+    dispatcher.mixer().addLink(link);
+    dispatcher.setDestinationFactory(&nullDestination);
+    ASSERT_TRUE(dispatcher.openDestination(kDestinationNull, u"", nullptr));
+    ASSERT_TRUE(dispatcher.start(u"Dispatcher"));
+    for (std::uint32_t round = 0; round < 6; ++round) {
+        const std::uint32_t document = 1 + round % 2;
+        const double pace = 1.0 + 0.5 * round;
+        Ply_dispatch_lists lists = evenMeasures(8, Score_dur(1, 1), 4, pace);
+        lists.document_id = document;
+        dispatcher.setCompiledLists(std::move(lists));
+        EXPECT_EQ(dispatcher.playingDocument(), std::int32_t(document));
+        dispatcher.requestPlay(Score_pos(), Score_pos());
+        // The pace reaches the links through both threads' clock writes.
+        const int before = link->renders.load();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((link->seen_pace.load() != pace || link->renders.load() < before + 2) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_EQ(link->seen_pace.load(), pace) << round;
+        EXPECT_GE(link->renders.load(), before + 2) << round;
+    }
+    dispatcher.stop();
+    dispatcher.mixer().stop();
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -263,6 +265,25 @@ TEST_F(LoaderTest, MemoryFullIsReportedOncePerShortage)
     EXPECT_FALSE(loader.ensureLoaded(1, 4000 * 32768, false));
     EXPECT_EQ(log.count("Sampler: maximum memory reached"), 2u) << "returned blocks re-arm the message";
     EXPECT_TRUE(log.has("Sampler: 0 refs, 0 blocks used, 1024 blocks free, 1024 blocks max (0MB/128MB/128MB)"));
+}
+
+// The sampler sets the report while the loader's thread cycles and calls it.
+TEST_F(LoaderTest, ReportReplacedWhileTheThreadCyclesIsCalled)
+{
+    platform::setMillisecondSource(nullptr);  // the thread's interval runs on the real clock
+    Ply_loader loader(100);
+    ASSERT_TRUE(loader.start(u"Loader"));
+    std::atomic<int> calls{0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (calls.load() < 3 && std::chrono::steady_clock::now() < deadline) {
+        loader.setOutstandingReport([&calls](std::uint32_t outstanding) {
+            if (outstanding == 0)
+                ++calls;
+        });
+        std::this_thread::yield();
+    }
+    loader.stop();
+    EXPECT_GE(calls.load(), 3) << "three cycles of a loader with nothing to load";
 }
 
 TEST_F(LoaderTest, ReRegisteringReturnsTheOldBlocks)

@@ -15,8 +15,13 @@
 
 namespace {
 
+constexpr std::size_t kLargestBuffer = 400;
+
 std::string bySnprintf(double value, int precision, std::size_t size, int& length)
 {
+    // Bounded, so that g++ at -O1 sees no wrapped size + 1 reach snprintf.
+    if (size > kLargestBuffer)
+        return {};
     std::vector<char> out(size + 1, '#');
     length = std::snprintf(out.data(), size, "%.*f", precision, value);
     return std::string(out.data(), size + 1);
@@ -62,8 +67,8 @@ TEST(PdfNumberFormat, GivesWhatSnprintfGives)
         for (const int precision : {0, 1, 2, 3, 6, 17, 18}) {
             int expected_length = 0;
             int length = 0;
-            const std::string expected = bySnprintf(value, precision, 400, expected_length);
-            ASSERT_EQ(byFormat(value, precision, 400, length), expected) << value << " precision " << precision;
+            const std::string expected = bySnprintf(value, precision, kLargestBuffer, expected_length);
+            ASSERT_EQ(byFormat(value, precision, kLargestBuffer, length), expected) << value << " precision " << precision;
             ASSERT_EQ(length, expected_length);
         }
     }

@@ -20,7 +20,12 @@ public:
         u16(v & 0xFFFF);
         u16(v >> 16);
     }
-    void id(const char* text) { bytes.insert(bytes.end(), text, text + 4); }
+    // Byte by byte: g++ 12 at -O1 takes a four-byte range insert for an overflow.
+    void id(const char* text)
+    {
+        for (int i = 0; i < 4; ++i)
+            u8(static_cast<unsigned char>(text[i]));
+    }
     void name(const std::string& text)
     {
         char field[20] = {};

@@ -135,7 +135,7 @@ TEST(ReWireRegistration, RegistrationFailsWithoutTheToolAndNothingIsTestedWhenOf
     QelAppCtl app;
     // No registration tool runs here: the failure comes back, unreported.
     EXPECT_FALSE(app.registerWithReWire());
-    appPreferences().m_enable_rewire = false;
+    lockedAppPreferences()->m_enable_rewire = false;
     EXPECT_FALSE(app.reportReWireFailure());
 }
 

@@ -49,11 +49,13 @@ constexpr int kViewHeight = 416;  // 400 high without the horizontal bar
 // The renderer of the views a test makes, restored afterwards.
 class Renderer_choice {
 public:
-    explicit Renderer_choice(std::int32_t renderer) : m_saved(appPreferences().m_screen_renderer)
+    explicit Renderer_choice(std::int32_t renderer)
     {
-        appPreferences().m_screen_renderer = renderer;
+        const Locked_preferences prefs = lockedAppPreferences();
+        m_saved = prefs->m_screen_renderer;
+        prefs->m_screen_renderer = renderer;
     }
-    ~Renderer_choice() { appPreferences().m_screen_renderer = m_saved; }
+    ~Renderer_choice() { lockedAppPreferences()->m_screen_renderer = m_saved; }
 
 private:
     std::int32_t m_saved;

@@ -85,17 +85,19 @@ TEST_F(ScoreWindowMessagesXTest, HandedOverPathOpensAndTheCloseModesKeepOrEndThe
 
 TEST_F(ScoreWindowMessagesXTest, MirroredSettingsComeFromThePreferencesAndGoBackAtTheLastClose)
 {
-    QelAppPrefs& prefs = appPreferences();
-    const QelAppPrefs saved = prefs;
-    prefs.m_show_docked_palette = false;
-    prefs.m_show_docked_piano = true;
-    prefs.m_show_handwriting_area = true;
-    prefs.m_metronome_in_record = false;
-    prefs.m_metronome_in_playback = true;
-    prefs.m_count_in_measures = 2;
-    prefs.m_preroll_in_record = true;
-    prefs.m_preroll_click = true;
-    prefs.m_merge_to_arrangio = true;
+    const QelAppPrefs saved = appPreferencesCopy();
+    {
+        const Locked_preferences prefs = lockedAppPreferences();
+        prefs->m_show_docked_palette = false;
+        prefs->m_show_docked_piano = true;
+        prefs->m_show_handwriting_area = true;
+        prefs->m_metronome_in_record = false;
+        prefs->m_metronome_in_playback = true;
+        prefs->m_count_in_measures = 2;
+        prefs->m_preroll_in_record = true;
+        prefs->m_preroll_click = true;
+        prefs->m_merge_to_arrangio = true;
+    }
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     const UI_state& state = *window.m_ui_state;
@@ -116,13 +118,14 @@ TEST_F(ScoreWindowMessagesXTest, MirroredSettingsComeFromThePreferencesAndGoBack
     // Without a document WM_CLOSE copies them back before the window goes.
     EXPECT_TRUE(window.onWindowMessage(kMsgFrameClose, 0, 0));
     EXPECT_TRUE(window.frameDestroyed());
+    const QelAppPrefs prefs = appPreferencesCopy();
     EXPECT_FALSE(prefs.m_show_docked_piano);
     EXPECT_TRUE(prefs.m_show_docked_fretboard);
     EXPECT_EQ(prefs.m_count_in_measures, 4);
     EXPECT_TRUE(prefs.m_metronome_in_record);
     EXPECT_TRUE(prefs.m_preroll_in_record);
     EXPECT_TRUE(prefs.m_merge_to_arrangio);
-    prefs = saved;
+    *lockedAppPreferences() = saved;
 }
 
 class Fake_panel final : public QelPanelView {
@@ -149,10 +152,12 @@ private:
 
 TEST_F(ScoreWindowMessagesXTest, ClosedMixerAndRulesPanelsKeepTheirPlacesAndSwitches)
 {
-    QelAppPrefs& prefs = appPreferences();
-    const QelAppPrefs saved = prefs;
-    prefs.m_mixer_show_buses = true;
-    prefs.m_mixer_show_master = false;
+    const QelAppPrefs saved = appPreferencesCopy();
+    {
+        const Locked_preferences prefs = lockedAppPreferences();
+        prefs->m_mixer_show_buses = true;
+        prefs->m_mixer_show_master = false;
+    }
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     Fake_panel mixer(*display, {30, 40, 300, 200}, true);
@@ -171,6 +176,7 @@ TEST_F(ScoreWindowMessagesXTest, ClosedMixerAndRulesPanelsKeepTheirPlacesAndSwit
     EXPECT_EQ(window.m_mixer_view, nullptr);
     EXPECT_TRUE(window.m_panels.empty());
     EXPECT_TRUE(window.m_rules_editors.empty());
+    const QelAppPrefs prefs = appPreferencesCopy();
     EXPECT_FALSE(prefs.m_mixer_show_buses);
     EXPECT_TRUE(prefs.m_mixer_show_master);
     ASSERT_EQ(app.placements.size(), 2u);
@@ -181,7 +187,7 @@ TEST_F(ScoreWindowMessagesXTest, ClosedMixerAndRulesPanelsKeepTheirPlacesAndSwit
     EXPECT_EQ(app.placements[0].second.bottom - app.placements[0].second.top, 200);
     EXPECT_EQ(app.placements[1].first, u"RulesEditor");
     EXPECT_EQ(app.placements[1].second.right - app.placements[1].second.left, 250);
-    prefs = saved;
+    *lockedAppPreferences() = saved;
 }
 
 TEST_F(ScoreWindowMessagesXTest, FilesDroppedOnTheFrameOpenInTheirOrder)

@@ -107,11 +107,10 @@ TEST_F(ScoreWindowTest, FirstSetUpReportsTheDeviceRegistersReWireAndAsksForRecov
         {"registered already", true, true, 0},
         {"not wanted", false, false, 0},
     };
-    QelAppPrefs& prefs = appPreferences();
-    const bool kept = prefs.m_enable_rewire;
+    const bool kept = appPreferencesCopy().m_enable_rewire;
     for (const Case& c : cases) {
         resetLaunchScreenShown(true);
-        prefs.m_enable_rewire = c.enabled;
+        lockedAppPreferences()->m_enable_rewire = c.enabled;
         app.reWireRegistered = c.registered;
         app.reWireRegistrations = 0;
         app.mainThreadPosts.clear();
@@ -139,7 +138,7 @@ TEST_F(ScoreWindowTest, FirstSetUpReportsTheDeviceRegistersReWireAndAsksForRecov
         EXPECT_EQ(app.mainThreadPosts.size(), 1u) << c.what;
         EXPECT_EQ(app.linkChecks, 1) << c.what;
     }
-    prefs.m_enable_rewire = kept;
+    lockedAppPreferences()->m_enable_rewire = kept;
 }
 
 TEST_F(ScoreWindowTest, DebugSwitchesComeFromTheDocumentsStoredWord)

@@ -121,6 +121,9 @@ std::map<std::string, std::string> Session::environment() const
     // The tests' font configuration, which CTest sets.
     if (const char* fonts = std::getenv("FONTCONFIG_FILE"))
         env["FONTCONFIG_FILE"] = fonts;
+    // The thread build's suppressions reach the program too.
+    if (const char* tsan = std::getenv("TSAN_OPTIONS"))
+        env["TSAN_OPTIONS"] = tsan;
     return env;
 }
 

@@ -99,7 +99,7 @@ TEST_F(ShellRun, StartsThenShutsDownInOrderWithoutADispatcher)
     EXPECT_TRUE(fs::is_directory(userData / "History"));
     EXPECT_TRUE(holdsInstanceMutex());
     EXPECT_TRUE(fs::exists(session.runtime / "QelAppInfo10-Scrivo-0"));
-    EXPECT_FLOAT_EQ(appPreferences().m_volume, -12.0f);
+    EXPECT_FLOAT_EQ(appPreferencesCopy().m_volume, -12.0f);
     // The preference's mask lets the shut-down's progress through.
     EXPECT_TRUE(isLogCategoryEnabled(kLogThreading));
 
@@ -181,7 +181,7 @@ TEST_F(ShellRun, EngineStartHandsTuningSensitivityAndSamplePathsToTheDispatcher)
 
     // New preferences: the running dispatcher takes the new primary folder.
     const ustring moved = utf8StringToWide((temp.path() / "moved-sounds").string());
-    appPreferences().m_sample_folder = moved;
+    lockedAppPreferences()->m_sample_folder = moved;
     app.updateSamplerPaths();
     EXPECT_EQ(dispatcher->config().playback.userSoundFolder, moved);
     const std::vector<ustring>& folders = dispatcher->config().playback.libraryFolders;

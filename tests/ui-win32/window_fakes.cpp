@@ -10,9 +10,9 @@
 
 namespace fs = std::filesystem;
 
-QelAppPrefs& Fake_app::preferences()
+Locked_preferences Fake_app::preferences()
 {
-    return appPreferences();
+    return lockedAppPreferences();
 }
 
 bool Scripted_prompts::askRecoverChanges(const ustring& recoveredFrom)

@@ -30,7 +30,7 @@ public:
     bool hasIntegratedPen() const override { return false; }
     ustring osVersionText() const override { return u"Linux"; }
     bool isMainThread() const override { return false; }
-    QelAppPrefs& preferences() override;
+    Locked_preferences preferences() override;
     bool startAudioEngine(Window_handle, QelEngineOpenResult& result) override
     {
         ++engineStarts;

@@ -401,14 +401,28 @@ bool QelAppPrefs::savePreferences(RegistryHive& user, const ustring& root) const
     return w.ok() && user.save();
 }
 
-QelAppPrefs& appPreferences()
+namespace {
+
+struct Shared_preferences {
+    std::mutex lock;
+    QelAppPrefs record;
+};
+
+Shared_preferences& sharedPreferences()
 {
-    static QelAppPrefs record;
-    return record;
+    static Shared_preferences shared;
+    return shared;
 }
 
-std::mutex& appPreferencesLock()
+}  // namespace
+
+Locked_preferences lockedAppPreferences()
 {
-    static std::mutex lock;
-    return lock;
+    Shared_preferences& shared = sharedPreferences();
+    return Locked_preferences(shared.lock, shared.record);
+}
+
+QelAppPrefs appPreferencesCopy()
+{
+    return *lockedAppPreferences();
 }

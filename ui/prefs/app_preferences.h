@@ -7,8 +7,11 @@
 // replaces a field only when it has the right type and passes the field's
 // check; otherwise the field keeps what it had.
 //
-// No lock: the record is filled on the main thread before the first window
-// thread starts and saved after the last one has ended.
+// The process has one record, filled on the main thread before the first
+// window thread starts and saved after the last one has ended; in between the
+// window threads read it and write their run-time switches (the docked panels,
+// metronome, pre-roll and count-in, the mixer's), so it is reached only under
+// its lock (lockedAppPreferences) or as a copy (appPreferencesCopy).
 
 #include "platform/registry.h"
 #include "text/ustring.h"
@@ -128,9 +131,24 @@ struct QelAppPrefs {
     ustring m_sample_folder;
 };
 
-// The one record of the process.
-QelAppPrefs& appPreferences();
-// The window threads share the record: the switches they write while running
-// (the docked panels, metronome, pre-roll and count-in, the mixer's) are read
-// and written under this lock.
-std::mutex& appPreferencesLock();
+// The record of the process, its lock held for as long as this lives. The
+// lock is not recursive: while holding it, call nothing that takes it again;
+// copy out what a longer task needs. A member read in one expression,
+// `lockedAppPreferences()->m_theme`, holds it to the end of that expression.
+class Locked_preferences {
+public:
+    QelAppPrefs* operator->() const { return &m_record; }
+    QelAppPrefs& operator*() const { return m_record; }
+
+private:
+    friend Locked_preferences lockedAppPreferences();
+    Locked_preferences(std::mutex& lock, QelAppPrefs& record) : m_guard(lock), m_record(record) {}
+
+    std::unique_lock<std::mutex> m_guard;
+    QelAppPrefs& m_record;
+};
+
+// Any thread.
+Locked_preferences lockedAppPreferences();
+// A snapshot of the record, for readers that need no more. Any thread.
+QelAppPrefs appPreferencesCopy();

@@ -6,9 +6,13 @@
 
 #include "platform/graphics/gfx_surfaces.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <latch>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -307,6 +311,41 @@ TEST_F(XvfbTest, WindowOutlivingItsDisplayIsInert)
     EXPECT_FALSE(window->grabInput());
     EXPECT_EQ(window->readPixels(), nullptr);
     window.reset();
+}
+
+// Window threads open their connections at once. Without XAUTHORITY the
+// authority look-up writes the file's name from HOME into a buffer of its
+// own that every connection shares.
+TEST_F(XvfbTest, ThreadsOpeningConnectionsAtOnceAllConnect)
+{
+    constexpr int kThreads = 6;
+    constexpr int kOpensPerThread = 4;
+    const char* authority = std::getenv("XAUTHORITY");
+    const std::string saved = authority != nullptr ? authority : "";
+    ::unsetenv("XAUTHORITY");
+    std::latch start(kThreads);
+    std::atomic<int> opened{0};
+    std::vector<std::string> errors(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int i = 0; i < kOpensPerThread; ++i) {
+                std::string error;
+                if (Display::open(server->displayName().c_str(), error))
+                    ++opened;
+                else
+                    errors[t] = error;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    if (authority != nullptr)
+        ::setenv("XAUTHORITY", saved.c_str(), 1);
+    EXPECT_EQ(opened.load(), kThreads * kOpensPerThread);
+    for (const std::string& error : errors)
+        EXPECT_EQ(error, "");
 }
 
 TEST_F(XvfbTest, LosingServerEndsLoopWithoutCrash)

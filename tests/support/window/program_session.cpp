@@ -223,6 +223,9 @@ bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& err
     // The tests' font configuration, which CTest sets.
     if (const char* fonts = std::getenv("FONTCONFIG_FILE"))
         env["FONTCONFIG_FILE"] = fonts;
+    // The thread build's suppressions reach the program too.
+    if (const char* tsan = std::getenv("TSAN_OPTIONS"))
+        env["TSAN_OPTIONS"] = tsan;
     for (const auto& [name, value] : options.environment)
         env[name] = value;
 

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <variant>
 
 namespace {
@@ -411,7 +413,45 @@ TEST_F(AppPreferences, SavedValuesReadBack)
 
 TEST_F(AppPreferences, TheProcessHasOneRecord)
 {
-    EXPECT_EQ(&appPreferences(), &appPreferences());
+    const QelAppPrefs saved = appPreferencesCopy();
+    const QelAppPrefs* first = &*lockedAppPreferences();
+    const QelAppPrefs* second = &*lockedAppPreferences();
+    EXPECT_EQ(first, second);
+    lockedAppPreferences()->m_theme = u"Parchment";
+    EXPECT_EQ(appPreferencesCopy().m_theme, u"Parchment");
+    *lockedAppPreferences() = saved;
+}
+
+// Two window threads write their switches while reading the record: every
+// write keeps the mixer's two switches opposite and counts once, so a torn
+// copy or a lost update shows (and the thread build reports an unguarded
+// access).
+TEST_F(AppPreferences, SwitchesWrittenByTwoThreadsAreNeitherLostNorTorn)
+{
+    constexpr int kWritesPerThread = 5000;
+    const QelAppPrefs saved = appPreferencesCopy();
+    lockedAppPreferences()->m_count_in_measures = 0;
+    std::atomic<int> torn{0};
+    const auto window = [&](bool showBuses) {
+        for (int i = 0; i < kWritesPerThread; ++i) {
+            {
+                const Locked_preferences prefs = lockedAppPreferences();
+                ++prefs->m_count_in_measures;
+                prefs->m_mixer_show_buses = showBuses;
+                prefs->m_mixer_show_master = !showBuses;
+            }
+            const QelAppPrefs seen = appPreferencesCopy();
+            if (seen.m_mixer_show_buses == seen.m_mixer_show_master)
+                ++torn;
+        }
+    };
+    std::thread first(window, true);
+    std::thread second(window, false);
+    first.join();
+    second.join();
+    EXPECT_EQ(appPreferencesCopy().m_count_in_measures, 2 * kWritesPerThread);
+    EXPECT_EQ(torn.load(), 0);
+    *lockedAppPreferences() = saved;
 }
 
 }  // namespace
