@@ -6,6 +6,7 @@
 #include "util/util_localization.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -45,9 +46,11 @@ void QelMessageBox::adjustTemplate(Dialog_template& t)
                                    [](const Control_template& c) { return c.id == kMessageBoxText; });
     if (text == t.controls.end())
         return;
-    const std::size_t lines =
-        std::min(wrapText(withoutMnemonic(m_message), dialogUnitsToPixelsX(text->width)).size(), kMaxMessageLines);
-    const int needed = static_cast<int>(lines) * kDialogLineHeight;
+    std::vector<ustring> lines = wrapText(withoutMnemonic(m_message), dialogUnitsToPixelsX(text->width));
+    // Empty lines at the end show nothing.
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    const int needed = static_cast<int>(std::min(lines.size(), kMaxMessageLines)) * kDialogLineHeight;
     int height = text->height;
     while (dialogUnitsToPixelsY(height) < needed)
         ++height;
