@@ -73,17 +73,6 @@ bool askOkCancel(const ustring& text, const ustring& caption)
     return box.runModal(*display, dialogActiveWindow()) == kMessageBoxButton2;
 }
 
-// The import's message for a file opened as a score: the file named first.
-ustring cannotImportText(const ustring& path, const ustring& error)
-{
-    ustring text = fillPlaceholder(translate(u"The file %1% could not be opened.", kOpenSource), path);
-    if (!error.empty()) {
-        text += u"\r\n\r\n";
-        text += error;
-    }
-    return text;
-}
-
 }  // namespace
 
 bool isImportPath(const ustring& path)
@@ -91,7 +80,7 @@ bool isImportPath(const ustring& path)
     return canConvert(path);
 }
 
-ustring notAScoreFileReason(const ustring& path)
+ustring notAFileReason(const ustring& path)
 {
     namespace fs = std::filesystem;
     std::error_code failure;
@@ -107,8 +96,10 @@ ustring notAScoreFileReason(const ustring& path)
 ustring cannotOpenText(const ustring& path, const ustring& reason)
 {
     ustring text = fillPlaceholder(translate(u"The file %1% could not be opened.", kOpenSource), path);
-    text += u"\r\n\r\n";
-    text += reason;
+    if (!reason.empty()) {
+        text += u"\r\n\r\n";
+        text += reason;
+    }
     return text;
 }
 
@@ -190,7 +181,7 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
     // A path handed over from outside is opened as the user could open it
     // and only when it names a file: a pipe or a device would never end.
     if (!cleaned.empty()) {
-        const ustring reason = notAScoreFileReason(cleaned);
+        const ustring reason = notAFileReason(cleaned);
         if (!reason.empty()) {
             showMessageText(cannotOpenText(cleaned, reason).c_str());
             return false;
@@ -271,13 +262,13 @@ bool QelAppCtl::importForOpening(const ustring& path, Score_model& model)
     ustring error;
     if (importScoreFile(path, model, error))
         return true;
-    showMessageText(cannotImportText(path, error).c_str());
+    showMessageText(cannotOpenText(path, error).c_str());
     return false;
 }
 
 void QelAppCtl::openRequestedPath(QelScoreWindow& window, const ustring& path)
 {
-    const ustring reason = notAScoreFileReason(path);
+    const ustring reason = notAFileReason(path);
     if (!reason.empty()) {
         showMessageText(cannotOpenText(path, reason).c_str());
         return;

@@ -260,7 +260,7 @@ TEST(OpenFile, WhatIsNoFileIsNamedWithTheReason)
         {folder / "missing.scrivo", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(toUtf8(notAScoreFileReason(utf8StringToWide(c.path.string()))), c.reason) << c.path;
+        EXPECT_EQ(toUtf8(notAFileReason(utf8StringToWide(c.path.string()))), c.reason) << c.path;
     EXPECT_EQ(toUtf8(cannotOpenText(u"/m/scores", u"It is a folder, not a file.")),
               "The file /m/scores could not be opened.\r\n\r\nIt is a folder, not a file.");
     std::filesystem::remove_all(folder);
