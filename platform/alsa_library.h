@@ -15,6 +15,7 @@ namespace platform {
 // The library's functions that the back-ends call, without their "snd_".
 #define SCRIVO_ALSA_FUNCTIONS(X)                                                                                       \
     X(strerror)                                                                                                        \
+    X(lib_error_set_handler)                                                                                           \
     X(pcm_open)                                                                                                        \
     X(pcm_close)                                                                                                       \
     X(pcm_type)                                                                                                        \
@@ -107,7 +108,8 @@ private:
 };
 
 // The library, opened once; null when it or one of its functions cannot be
-// found, with the reason in error (static storage). Any thread.
+// found, with the reason in error (static storage). Its error lines go to
+// the crash log, never to stderr. Any thread.
 const Alsa_library* alsaLibrary(const char*& error);
 
 }  // namespace platform

@@ -111,7 +111,7 @@ void CrashLog::setEchoToStderr(bool on)
     m_impl->echo = on;
 }
 
-void CrashLog::add(LogLevel level, const char16_t* text, std::size_t length) noexcept
+void CrashLog::add(LogLevel level, const char16_t* text, std::size_t length, bool echoed) noexcept
 {
     if (!text)
         length = 0;
@@ -134,7 +134,7 @@ void CrashLog::add(LogLevel level, const char16_t* text, std::size_t length) noe
         slot.unixMillis = stamp;
         slot.length = static_cast<std::uint16_t>(length);
         std::copy(text, text + length, slot.text);
-        echo = d.echo;
+        echo = d.echo && echoed;
     }
     if (echo) {
         try {

@@ -40,8 +40,10 @@ public:
     void setCapacity(std::size_t n);
     void setEchoToStderr(bool on);
 
-    // Any thread. Text beyond kMaxEntryUnits units is cut.
-    void add(LogLevel level, const char16_t* text, std::size_t length) noexcept;
+    // Any thread. Text beyond kMaxEntryUnits units is cut. An entry added
+    // with echoed false is kept and written to the file but never echoed: a
+    // library's or driver's own words, which the program reports in its own.
+    void add(LogLevel level, const char16_t* text, std::size_t length, bool echoed = true) noexcept;
 
     // Oldest first.
     std::vector<CrashLogEntry> entries() const;

@@ -25,6 +25,7 @@
 class Locked_preferences;
 class Score_model;
 class QelAppWindow;
+class QelScoreWindow;
 
 // What the first window's engine start reports back (the audio engine's Part
 // fills it).
@@ -305,6 +306,10 @@ public:
                                        bool fromPending, bool firstWindow);
     // The body of a window thread: its display, its score window and loop.
     std::uint32_t windowThreadMain(const Window_thread_request& request);
+    // Window thread: the run's or a new window's path into the window: a
+    // score file opens, a file of another format is imported; a folder, or
+    // a file that cannot be read, gets a message naming it.
+    void openRequestedPath(QelScoreWindow& window, const ustring& path);
     // Tests: the body new window threads run instead of windowThreadMain;
     // an empty function restores it.
     void setWindowThreadBody(std::function<std::uint32_t(const Window_thread_request&)> body);
@@ -338,6 +343,9 @@ private:
     std::vector<QelAppWindow*> windowsSnapshot() const;
     // The registered window whose frame is the main window, else the first.
     QelAppWindow* mainWindowEntry() const;
+    // Imports the file into the model; false after a message that names the
+    // file and gives the reader's reason.
+    bool importForOpening(const ustring& path, Score_model& model);
     // The engine start's progress: logged, and shown in the calling window's
     // progress box.
     void splashText(const ustring& text);

@@ -31,6 +31,27 @@ constexpr std::uint32_t kReopenStepMs = 20;
 // Playback-link kinds this product requires: none.
 constexpr std::span<const std::int32_t> kRequiredLinkKinds{};
 
+// Why the score plays in silence, in words a user of this system can act on:
+// the driver's own text stays in the log.
+ustring soundOutputFailureText(const ustring& deviceName, const ustring& product)
+{
+    ustring text = deviceName.empty()
+                       ? translate(u"The system's default sound output could not be opened, so scores play in "
+                                   u"silence.",
+                                   kEngineSource)
+                       : fillPlaceholder(translate(u"The sound output \"%1%\" could not be opened, so scores play "
+                                                   u"in silence.",
+                                                   kEngineSource),
+                                         deviceName);
+    text += u"\n\n";
+    text += fillPlaceholder(translate(u"Scores open, edit and print as usual. To hear them, connect a sound device "
+                                      u"or start the sound server (PipeWire, PulseAudio or JACK), then start %1% "
+                                      u"again.",
+                                      kEngineSource),
+                            product);
+    return text;
+}
+
 }  // namespace
 
 // The text shown when a required playback link is missing.
@@ -99,7 +120,9 @@ bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
 
     splashText(translate(u"Opening audio device...", kEngineSource));
     result.opened = dispatcher->openDestination(prefs.m_audio_api, prefs.m_audio_device_name, nullptr);
-    result.message = result.opened ? ustring() : ustring(u"The audio destination could not be opened.");
+    // The default output takes no name.
+    const ustring named = prefs.m_audio_api == kAudioApiDefault ? ustring() : prefs.m_audio_device_name;
+    result.message = result.opened ? ustring() : soundOutputFailureText(named, productName());
     // The tempo-tapping sensitivity spans the trigger strengths' range; the
     // global tuning is every link's tuning offset.
     dispatcher->setDynamicRange(prefs.m_stempo_sensitivity);

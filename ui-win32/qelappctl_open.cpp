@@ -1,6 +1,7 @@
 // Where a document goes: the window that shows it, an empty window, a
 // window with an untouched new score, or a new window thread. Documents that
 // exist only in memory travel through the pending list; sound packs install.
+#include "convert/conv_import.h"
 #include "platform/crash_log.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_control.h"
@@ -13,6 +14,7 @@
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow.h"
 #include "util/app_messages.h"
 #include "util/log.h"
 #include "util/util_localization.h"
@@ -72,6 +74,34 @@ bool askOkCancel(const ustring& text, const ustring& caption)
 }
 
 }  // namespace
+
+bool isImportPath(const ustring& path)
+{
+    return canConvert(path);
+}
+
+ustring notAFileReason(const ustring& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    const fs::file_status status = fs::status(fs::path(toUtf8(path)), failure);
+    // A missing file is the reader's to report.
+    if (failure || !fs::exists(status) || fs::is_regular_file(status))
+        return ustring();
+    if (fs::is_directory(status))
+        return translate(u"It is a folder, not a file.", kOpenSource);
+    return translate(u"It is not a regular file.", kOpenSource);
+}
+
+ustring cannotOpenText(const ustring& path, const ustring& reason)
+{
+    ustring text = fillPlaceholder(translate(u"The file %1% could not be opened.", kOpenSource), path);
+    if (!reason.empty()) {
+        text += u"\r\n\r\n";
+        text += reason;
+    }
+    return text;
+}
 
 bool isSoundPackPath(const ustring& path)
 {
@@ -151,17 +181,22 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
     // A path handed over from outside is opened as the user could open it
     // and only when it names a file: a pipe or a device would never end.
     if (!cleaned.empty()) {
-        std::error_code failure;
-        const auto status = std::filesystem::status(std::filesystem::path(toUtf8(cleaned)), failure);
-        if (!failure && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-            const ustring text = fillPlaceholder(translate(u"The file %1% could not be opened.", kOpenSource), cleaned);
-            showMessageText(text.c_str());
+        const ustring reason = notAFileReason(cleaned);
+        if (!reason.empty()) {
+            showMessageText(cannotOpenText(cleaned, reason).c_str());
             return false;
         }
     }
     if (isSoundPackPath(cleaned)) {
         installSoundPack(cleaned);
         return true;
+    }
+    // A file of another format opens as File > Import opens it.
+    if (document == nullptr && isImportPath(cleaned)) {
+        Score_model model;
+        if (!importForOpening(cleaned, model))
+            return false;
+        return openFile(ustring(), &model, false);
     }
     if (!newWindow) {
         const std::vector<QelAppWindow*> windows = windowsSnapshot();
@@ -220,6 +255,36 @@ std::size_t QelAppCtl::pendingDocumentCount() const
 {
     std::lock_guard lock(m_shell->pendingLock);
     return m_shell->pendingDocuments.size();
+}
+
+bool QelAppCtl::importForOpening(const ustring& path, Score_model& model)
+{
+    ustring error;
+    if (importScoreFile(path, model, error))
+        return true;
+    showMessageText(cannotOpenText(path, error).c_str());
+    return false;
+}
+
+void QelAppCtl::openRequestedPath(QelScoreWindow& window, const ustring& path)
+{
+    const ustring reason = notAFileReason(path);
+    if (!reason.empty()) {
+        showMessageText(cannotOpenText(path, reason).c_str());
+        return;
+    }
+    if (!isImportPath(path)) {
+        window.openDocument(path, false, false);
+        return;
+    }
+    auto model = std::make_unique<Score_model>();
+    if (!importForOpening(path, *model))
+        return;
+    {
+        std::lock_guard lock(m_shell->pendingLock);
+        m_shell->pendingDocuments.push_back(std::move(model));
+    }
+    window.openDocument(ustring(), true, false);
 }
 
 bool QelAppCtl::importFile(const ustring& path)

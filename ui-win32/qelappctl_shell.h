@@ -160,6 +160,16 @@ struct QelAppCtl::Shell {
     platform::Event handOffStop{platform::EventReset::manual, false};
 };
 
+// Whether the import reads `path`: MusicXML, MIDI, Guitar Zuv or Tapelog, by
+// the extension (any letter case).
+bool isImportPath(const ustring& path);
+// Why `path` cannot be opened as a file: it is a folder, or not a regular
+// file. Empty when it names a regular file or nothing at all.
+ustring notAFileReason(const ustring& path);
+// "The file %1% could not be opened." with the path and, when there is one,
+// a blank line and the reason.
+ustring cannotOpenText(const ustring& path, const ustring& reason);
+
 // Whether `path` names a ".rezu" sound pack (the extension's case matters).
 bool isSoundPackPath(const ustring& path);
 

@@ -244,7 +244,7 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
             if (request.fromPending)
                 window.openDocument(ustring(), true, false);
             else if (!request.path.empty() && !soundPack)
-                window.openDocument(request.path, false, false);
+                openRequestedPath(window, request.path);
             else if (request.openOrNew)
                 window.openDocument(ustring(), false, false);
             // A document that could not open leaves an empty window the user

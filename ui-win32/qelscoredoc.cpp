@@ -1,6 +1,7 @@
 #include "ui-win32/qelscoredoc.h"
 
 #include "convert/conv_base_reader.h"
+#include "core/core_packet.h"
 #include "core/core_storage.h"
 #include "score/model/score_model.h"
 #include "score/check/score_document_check.h"
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 
 namespace {
 
@@ -300,7 +302,15 @@ bool importScoreFile(const ustring& path, Score_model& model, ustring& errorText
     }
     reader->reset();
     reader->setImportOptions(prefs.m_import_use_sequencer_staff, options);
-    if (!reader->read(model, path)) {
+    bool read = false;
+    try {
+        read = reader->read(model, path);
+    } catch (const Core_packet_error&) {
+        reader->m_error = u"The file could not be imported: a packet could not be built.";
+    } catch (const std::bad_alloc&) {
+        reader->m_error = u"The file could not be imported: it needs more memory than there is.";
+    }
+    if (!read) {
         errorText = reader->m_error;
         return false;
     }

@@ -73,13 +73,17 @@ bool QelScoreWindow::openDocument(const ustring& path, bool takePending, bool as
     ustring errorText;
     bool opened = false;
     if (takePending) {
-        doc->nameUntitled();
         Score_model pending;
         if (QelAppPublic* app = QelAppCtl::instance())
             app->takePendingDocument(pending);
         opened = doc->adoptModel(pending);
         doc->countChange();
         unit_vector names = pending.documentName();
+        // An import is titled after its file (the reader's name list).
+        if (names.empty())
+            doc->nameUntitled();
+        else
+            doc->m_name.assign(names.begin(), names.end());
         doc->model().setDocumentName(names);
     } else if (!path.empty()) {
         opened = doc->openScore(path, asTemplate, errorText, announceOpenStep());
@@ -193,14 +197,15 @@ bool QelScoreWindow::finishWindowSetup()
     startWindowTimers();
     m_timers_running = true;
     closeProgressBox();
-    if (!engine.opened && !engine.message.empty())
-        reportAudioDeviceFailure(engine);
     const bool firstSetup = m_first_window && m_setup_pending && app != nullptr;
     const bool rewire = lockedAppPreferences()->m_enable_rewire;
     if (firstSetup && rewire && !app->isReWireRegistered())
         app->registerWithReWire();
     showFrame();
     m_visible = true;
+    // After the frame shows: the notice never keeps the window from the user.
+    if (!engine.opened && !engine.message.empty())
+        reportAudioDeviceFailure(engine);
     // The main thread recovers what the last run left open.
     if (firstSetup)
         app->postToMainThread(kMsgReopenRecoverable, 0, 0);

@@ -37,6 +37,7 @@ struct QelEngineOpenResult;
 struct Score_pos;
 struct Ply_display;
 struct Score_selection;
+class QelMessageBox;
 class QelModelessBox;
 class QelScoreDoc;
 class QelScoreView;
@@ -310,6 +311,8 @@ public:
     void refreshPlaybackSetup();
     void refreshPlayingParts();
     bool showsDocument(std::int32_t documentId) const;
+    // Once the window shows: the failure in the program's words, in a box
+    // that does not hold the window, and in the log.
     void reportAudioDeviceFailure(const QelEngineOpenResult& result);
 
     // ---- menus (qelscorewindow_menu_bar.cpp)
@@ -550,6 +553,8 @@ private:
     bool m_in_setup = false;
     bool m_close_deferred = false;
     std::unique_ptr<QelModelessBox> m_progress_box;
+    // The audio-device notice, kept until the window goes.
+    std::unique_ptr<QelMessageBox> m_notice_box;
 
     ustring m_caption;
     ustring m_packet_editor_caption;

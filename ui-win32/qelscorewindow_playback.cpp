@@ -251,9 +251,8 @@ void QelScoreWindow::reportAudioDeviceFailure(const QelEngineOpenResult& result)
     ustring text = translate(u"The audio device could not be opened.", kPlaybackSource);
     text += u"\n\n";
     text += result.message;
-    if (screenshotRequested()) {
-        logMessage(kLogErrors, u"%s", text.c_str());
+    logMessage(kLogErrors, u"%s", text.c_str());
+    if (screenshotRequested())
         return;
-    }
-    windowPrompts().showWarning(text, productTitle());
+    m_notice_box = windowPrompts().showNotice(text, productTitle(), frameWindow());
 }

@@ -65,6 +65,23 @@ public:
         runBox(text, caption, ustring(), translate(u"OK", kPromptSource), ustring(), 2);
     }
 
+    std::unique_ptr<QelMessageBox> showNotice(const ustring& text, const ustring& caption,
+                                              platform::window::Window* parent) override
+    {
+        platform::window::Display* display = dialogThreadDisplay();
+        if (display == nullptr)
+            return nullptr;
+        auto box = std::make_unique<QelModelessBox>();
+        box->m_message = text;
+        box->m_button1.clear();
+        box->m_button2 = translate(u"OK", kPromptSource);
+        box->m_button3.clear();
+        box->m_defaultButton = 2;
+        if (!box->showModeless(*display, parent, caption))
+            return nullptr;
+        return box;
+    }
+
     bool chooseSavePath(const TFilter_spec* filters, const ustring& initialPath, ustring& path) override
     {
         // The dialog opens where the proposed file would go, as the
@@ -85,6 +102,13 @@ bool QelWindowPrompts::chooseOpenPath(const ustring& filterName, const ustring& 
                                       const ustring& defaultExtension, ustring& path)
 {
     return showOpenFileDialog(filterName, patterns, defaultExtension, path);
+}
+
+std::unique_ptr<QelMessageBox> QelWindowPrompts::showNotice(const ustring& text, const ustring& caption,
+                                                            platform::window::Window*)
+{
+    showWarning(text, caption);
+    return nullptr;
 }
 
 bool QelWindowPrompts::askFirstOrSecond(const ustring& text, const ustring& caption, const ustring& first,

@@ -6,6 +6,13 @@
 #include "text/ustring.h"
 #include "util/dialog_presenter.h"
 
+#include <memory>
+
+class QelMessageBox;
+namespace platform::window {
+class Window;
+}
+
 enum class QelAnswer { Yes, No, Cancel };
 
 class QelWindowPrompts {
@@ -18,6 +25,12 @@ public:
     // Yes and No; Esc answers No.
     virtual bool askYesNo(const ustring& text, const ustring& caption) = 0;
     virtual void showWarning(const ustring& text, const ustring& caption) = 0;
+    // A notice that does not wait for its answer: the default set shows a
+    // modeless box with an OK button over parent and hands it back (the
+    // caller keeps it until the window goes; OK or Esc closes its window).
+    // A set that does not override it shows the text as a warning.
+    virtual std::unique_ptr<QelMessageBox> showNotice(const ustring& text, const ustring& caption,
+                                                      platform::window::Window* parent);
     // True with the chosen full path; false when the user cancelled.
     virtual bool chooseSavePath(const TFilter_spec* filters, const ustring& initialPath, ustring& path) = 0;
     // The open dialog with the filter and "All Files"; true with the chosen path.

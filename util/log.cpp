@@ -47,20 +47,39 @@ void openCrashLog(const char16_t* path)
         std::atexit(writeCrashLogAtExit);
 }
 
-void logMessage(std::int32_t category, const char16_t* format, ...)
+namespace {
+
+void logEntry(std::int32_t category, bool echoed, const char16_t* format, std::va_list args)
 {
-    if (!isLogCategoryEnabled(category) || !format)
-        return;
     char16_t text[kLogEntryMaxUnits + 1] = {};
-    std::va_list args;
-    va_start(args, format);
     vformatWide(text, sizeof text / sizeof text[0], kLogEntryMaxUnits, format, args);
-    va_end(args);
     std::size_t length = 0;
     while (length < static_cast<std::size_t>(kLogEntryMaxUnits) && text[length])
         ++length;
     platform::CrashLog::instance().add(category == kLogErrors ? platform::LogLevel::error : platform::LogLevel::warning,
-                                       text, length);
+                                       text, length, echoed);
+}
+
+}  // namespace
+
+void logMessage(std::int32_t category, const char16_t* format, ...)
+{
+    if (!isLogCategoryEnabled(category) || !format)
+        return;
+    std::va_list args;
+    va_start(args, format);
+    logEntry(category, true, format, args);
+    va_end(args);
+}
+
+void logQuietly(std::int32_t category, const char16_t* format, ...)
+{
+    if (!isLogCategoryEnabled(category) || !format)
+        return;
+    std::va_list args;
+    va_start(args, format);
+    logEntry(category, false, format, args);
+    va_end(args);
 }
 
 void flushLogEcho() {}

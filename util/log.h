@@ -38,6 +38,12 @@ void openCrashLog(const char16_t* path);
 // fails the caller.
 void logMessage(std::int32_t category, const char16_t* format, ...);
 
+// As logMessage, but the entry is never echoed to stderr: a device's or
+// driver's own words (the audio destinations' texts, which name the
+// original platform's interfaces), which the program reports to the user in
+// words of its own.
+void logQuietly(std::int32_t category, const char16_t* format, ...);
+
 // Kept for callers that flush after a burst of entries; the crash log writes
 // its entries itself.
 void flushLogEcho();

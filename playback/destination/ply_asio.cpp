@@ -47,9 +47,9 @@ bool Ply_asio::report(const char* libraryText, const char16_t* format, ...)
     vformatWide(message, kReportUnits, kFormatTruncate, format, args);
     va_end(args);
     if (libraryText != nullptr && *libraryText != 0)
-        logMessage(kLogErrors, u"%s (%S)", message, libraryText);
+        logQuietly(kLogErrors, u"%s (%S)", message, libraryText);
     else
-        logMessage(kLogErrors, u"%s", message);
+        logQuietly(kLogErrors, u"%s", message);
     return false;
 }
 

@@ -74,7 +74,7 @@ void Ply_directsound::stop()
     // Closed first: no fill step runs while the device stops.
     m_gate.close();
     if (m_device_open && !m_pcm->stop())
-        logMessage(kLogErrors, u"DirectSound: Stop() failed, %S", m_pcm->errorText());
+        logQuietly(kLogErrors, u"DirectSound: Stop() failed, %S", m_pcm->errorText());
 }
 
 void Ply_directsound::submit(const AudioBuffer& buffer, int frames)
@@ -91,7 +91,7 @@ bool Ply_directsound::openFailed(ustring_view first, ustring_view second)
 {
     m_open_error.failed = true;
     m_open_error.setMessage(first, second);
-    logMessage(kLogErrors, u"%s", m_open_error.message.c_str());
+    logQuietly(kLogErrors, u"%s", m_open_error.message.c_str());
     return false;
 }
 
@@ -99,7 +99,7 @@ bool Ply_directsound::openFailedWith(const char16_t* format, const char* library
 {
     m_open_error.failed = true;
     m_open_error.message = formatWideString(format, libraryText);
-    logMessage(kLogErrors, u"%s", m_open_error.message.c_str());
+    logQuietly(kLogErrors, u"%s", m_open_error.message.c_str());
     return false;
 }
 

@@ -98,7 +98,7 @@ void Ply_wasapi::start()
         return;
     silenceFill();
     if (!m_pcm->start()) {
-        logMessage(kLogErrors, u"%s (%S)", u"Wasapi: error starting audio client", m_pcm->errorText());
+        logQuietly(kLogErrors, u"%s (%S)", u"Wasapi: error starting audio client", m_pcm->errorText());
         return;
     }
     m_gate.open();
@@ -134,12 +134,12 @@ bool Ply_wasapi::openDevice()
         std::vector<std::string> names;
         std::string failure;
         if (!platform::listAlsaPcms(names, failure)) {
-            logMessage(kLogErrors, u"%s (%S)", u"Wasapi: error getting device collection", failure.c_str());
+            logQuietly(kLogErrors, u"%s (%S)", u"Wasapi: error getting device collection", failure.c_str());
             return false;
         }
         name = toUtf8(m_device_name);
         if (std::find(names.begin(), names.end(), name) == names.end()) {
-            logMessage(kLogErrors, u"Wasapi: did not find device '%s'", m_device_name.c_str());
+            logQuietly(kLogErrors, u"Wasapi: did not find device '%s'", m_device_name.c_str());
             return false;
         }
     }
@@ -164,10 +164,10 @@ bool Ply_wasapi::openDevice()
     if (!m_pcm->open(request, granted)) {
         // The message names the device's rate, as the mix format's would.
         if (m_pcm->failure() == platform::PcmFailure::rate)
-            logMessage(kLogErrors, u"Wasapi: sample rate %d is not compatible",
+            logQuietly(kLogErrors, u"Wasapi: sample rate %d is not compatible",
                        static_cast<int>(granted.rate != 0 ? granted.rate : request.rate));
         else
-            logMessage(kLogErrors, u"%s (%S)", u"Wasapi: 32-bit float format could not be initialized",
+            logQuietly(kLogErrors, u"%s (%S)", u"Wasapi: 32-bit float format could not be initialized",
                        m_pcm->errorText());
         return false;
     }

@@ -86,13 +86,13 @@ bool Ply_dispatcher::openDestination(std::int32_t type, const ustring& device_na
     std::unique_ptr<Ply_destination> destination =
         m_destination_factory != nullptr ? m_destination_factory(type) : nullptr;
     if (!destination) {
-        logMessage(kLogErrors, u"Dispatcher: failed to create the %s destination '%s'", word, device_name.c_str());
+        logQuietly(kLogErrors, u"Dispatcher: failed to create the %s destination '%s'", word, device_name.c_str());
         m_mixer.startDestination();
         return false;
     }
     App_error_info error;
     if (!destination->open(m_mixer, m_config.audio, name, error)) {
-        logMessage(kLogErrors, u"Dispatcher: failed to initialize the %s destination '%s'", word,
+        logQuietly(kLogErrors, u"Dispatcher: failed to initialize the %s destination '%s'", word,
                    device_name.c_str());
         m_mixer.startDestination();
         return false;

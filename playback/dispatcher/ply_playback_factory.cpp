@@ -60,13 +60,13 @@ bool listAudioDevices(int type, std::vector<ustring>& names)
     switch (type) {
     case kDestinationDirectSound:
         if (!platform::listAlsaPcms(found, error)) {
-            logMessage(kLogErrors, u"DirectSound DirectSoundEnumerate failed: %S", error.c_str());
+            logQuietly(kLogErrors, u"DirectSound DirectSoundEnumerate failed: %S", error.c_str());
             return false;
         }
         break;
     case kDestinationWasapi:
         if (!platform::listAlsaPcms(found, error)) {
-            logMessage(kLogErrors, u"%s (%S)", u"Wasapi: error getting device collection", error.c_str());
+            logQuietly(kLogErrors, u"%s (%S)", u"Wasapi: error getting device collection", error.c_str());
             return false;
         }
         break;

@@ -2,6 +2,7 @@
 // server the test starts (skipped without jackd).
 #include "platform/audio/jack_output.h"
 #include "platform/audio/pcm_output.h"
+#include "platform/crash_log.h"
 
 #include "tests/support/jack_dummy_server.h"
 #include "tests/support/wait_until.h"
@@ -29,6 +30,22 @@ PcmRequest nullRequest()
     request.periodFrames = 512;
     request.ringFrames = 44032;
     return request;
+}
+
+TEST(AlsaPcm, TheLibrarysErrorLinesGoToTheLogNotToStderr)
+{
+    PcmRequest request = nullRequest();
+    request.name = "scrivo-no-such-pcm";
+    std::unique_ptr<PcmOutput> pcm = makeAlsaPcm();
+    PcmConfig granted;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pcm->open(request, granted));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    bool logged = false;
+    for (const CrashLogEntry& entry : CrashLog::instance().entries())
+        logged |= entry.text.find(u"Unknown PCM scrivo-no-such-pcm") != std::u16string::npos;
+    EXPECT_TRUE(logged) << "the library's line is in the log";
 }
 
 TEST(AlsaPcm, NullPcmRingKeepsItsSizeAndPositions)

@@ -49,6 +49,22 @@ TEST(CrashLog, RingKeepsNewestEntriesOldestFirst)
     EXPECT_EQ(got[0].text, u"d");
 }
 
+TEST(CrashLog, EchoShowsOnlyEchoedEntries)
+{
+    platform::CrashLog log;
+    log.setEchoToStderr(true);
+    testing::internal::CaptureStderr();
+    const std::u16string shown = u"shown on the terminal", kept = u"kept in the log";
+    log.add(platform::LogLevel::error, shown.data(), shown.size());
+    log.add(platform::LogLevel::error, kept.data(), kept.size(), false);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("shown on the terminal"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("kept in the log"), std::string::npos) << printed;
+    const auto got = log.entries();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].text, kept);
+}
+
 TEST(CrashLog, CutsOverlongEntriesAndTakesNullText)
 {
     platform::CrashLog log;

@@ -240,6 +240,63 @@ TEST(OpenFile, OnlyFilesOpenNeverAPipeOrAFolder)
     std::filesystem::remove_all(folder);
 }
 
+TEST(OpenFile, WhatIsNoFileIsNamedWithTheReason)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("scrivo-reason-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path pipe = folder / "pipe.mid";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path file = folder / "a.scrivo";
+    std::ofstream(file) << "x";
+    struct Case {
+        std::filesystem::path path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {folder, "It is a folder, not a file."},
+        {pipe, "It is not a regular file."},
+        {file, ""},
+        {folder / "missing.scrivo", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toUtf8(notAFileReason(utf8StringToWide(c.path.string()))), c.reason) << c.path;
+    EXPECT_EQ(toUtf8(cannotOpenText(u"/m/scores", u"It is a folder, not a file.")),
+              "The file /m/scores could not be opened.\r\n\r\nIt is a folder, not a file.");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(OpenFile, AFileOfAnotherFormatOpensThroughTheImport)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("scrivo-import-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path good = folder / "One Bar.MusicXML";
+    std::ofstream(good) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.0"><part-list><score-part id="P1"><part-name>Oboe</part-name></score-part></part-list>
+<part id="P1"><measure number="1"><attributes><divisions>1</divisions></attributes>
+<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note></measure></part>
+</score-partwise>)";
+    const std::filesystem::path bad = folder / "noise.mid";
+    std::ofstream(bad) << "not a MIDI file";
+    QelAppCtl app;
+    Route_window empty(1, QelWindowState{});
+    app.registerWindow(&empty);
+    // The import's model goes to the window through the pending list; the
+    // window gets no path to read.
+    EXPECT_TRUE(app.openFile(utf8StringToWide(good.string()), nullptr, false));
+    ASSERT_EQ(empty.log.size(), 2u);
+    EXPECT_EQ(empty.log[0], (Routed{'h', 0, 1u, u""}));
+    Score_model taken;
+    ASSERT_TRUE(app.takePendingDocument(taken));
+    EXPECT_EQ(toUtf8(ustring(taken.documentName().begin(), taken.documentName().end())), "One Bar");
+    // A file the import cannot read reaches no window.
+    EXPECT_FALSE(app.openFile(utf8StringToWide(bad.string()), nullptr, false));
+    EXPECT_EQ(empty.log.size(), 2u);
+    EXPECT_EQ(app.pendingDocumentCount(), 0u);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(OpenFile, ASecondStartSendsRelativePathsFromItsOwnFolder)
 {
     EXPECT_EQ(handOffPathFrom("scores/a.scrivo", "/home/me"), "/home/me/scores/a.scrivo");

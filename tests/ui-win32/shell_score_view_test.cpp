@@ -110,7 +110,11 @@ TEST_F(ShellScoreView, ScreenshotWithoutAnAudioDeviceLogsTheFailureInsteadOfAski
     const RunResult run = runProgram(scrivoProgram(), {"--screenshot", png.string(), score.string()}, env,
                                      temp.path(), kWaitMs);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("The audio destination could not be opened."), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("The audio device could not be opened."), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("default sound output could not be opened"), std::string::npos) << run.err;
+    // The driver's and the library's own words stay in the log file.
+    EXPECT_EQ(run.err.find("DirectSound"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_regular_file(png));
 }
 

@@ -1,8 +1,19 @@
 #include "ui-win32/dialogs/qelmessagebox.h"
 
 #include "ui-win32/dialogs/crash_guard.h"
+#include "ui-win32/dialogs/dialog_style.h"
 #include "util/app_services.h"
 #include "util/util_localization.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The box grows for a message of up to this many lines; further lines are cut.
+constexpr std::size_t kMaxMessageLines = 30;
+
+}  // namespace
 
 QelMessageBox::QelMessageBox()
     : QelDialogImpl<QelMessageBox>(kMessageBoxTemplate),
@@ -25,6 +36,33 @@ bool QelMessageBox::showModeless(platform::window::Display& display, platform::w
         return false;
     setCaption(caption);
     return true;
+}
+
+void QelMessageBox::adjustTemplate(Dialog_template& t)
+{
+    // The text grows down until every wrapped line of the message shows;
+    // what lies below it (the buttons) moves down with the box's bottom.
+    const auto text = std::find_if(t.controls.begin(), t.controls.end(),
+                                   [](const Control_template& c) { return c.id == kMessageBoxText; });
+    if (text == t.controls.end())
+        return;
+    std::vector<ustring> lines = wrapText(withoutMnemonic(m_message), dialogUnitsToPixelsX(text->width));
+    // Empty lines at the end show nothing.
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    const int needed = static_cast<int>(std::min(lines.size(), kMaxMessageLines)) * kDialogLineHeight;
+    int height = text->height;
+    while (dialogUnitsToPixelsY(height) < needed)
+        ++height;
+    const int grow = height - text->height;
+    if (grow <= 0)
+        return;
+    const int bottom = text->y + text->height;
+    text->height = height;
+    for (Control_template& c : t.controls)
+        if (c.id != kMessageBoxText && c.y >= bottom)
+            c.y += grow;
+    t.height += grow;
 }
 
 bool QelMessageBox::onInitDialog()

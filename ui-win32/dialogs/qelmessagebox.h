@@ -1,9 +1,9 @@
 #pragma once
-// The program's own message box: a centred text and up to three push
-// buttons whose labels the caller chooses, a poll that may close the box by
-// itself, and setText, which changes the text while it is open. Modal as a
-// question or notice, or modeless as a progress notice. Window thread that
-// made it.
+// The program's own message box: a centred text (the box grows down until
+// every line of it shows) and up to three push buttons whose labels the
+// caller chooses, a poll that may close the box by itself, and setText, which
+// changes the text while it is open. Modal as a question or notice, or
+// modeless as a progress notice. Window thread that made it.
 
 #include "ui-win32/dialogs/dialog.h"
 
@@ -43,6 +43,8 @@ public:
     std::int32_t m_defaultButton = 2;
 
 protected:
+    // Grows the text and the box to the message's lines.
+    void adjustTemplate(Dialog_template& t) override;
     bool onInitDialog() override;
     void onCommand(std::int32_t id, std::int32_t code) override;
     void onTimerTick(std::uint32_t id) override;

@@ -1,0 +1,467 @@
+// The built program opening files from outside, on a private X server: a
+// MusicXML file on the command line (also with --screenshot), a MIDI file
+// handed over by a second start and a dropped MusicXML file open through the
+// import, titled after the file; a folder and a missing file get a box that
+// names them and says why, every line of it above the button; without a
+// sound device the window shows first, and the failure is told once, in the
+// program's words, with neither ALSA's lines nor the driver's on stderr.
+#include "platform/graphics/gfx_image.h"
+#include "platform/graphics/gfx_surfaces.h"
+#include "tests/graphics/run_tool.h"
+#include "tests/support/test_data.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/support/window/program_session.h"
+#include "tests/support/window/xdnd_source.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace program_open_test {
+
+namespace fs = std::filesystem;
+using test_support::ProgramSession;
+using test_support::ProgramWindow;
+
+const test_support::PixelTolerance kOpenTolerance{24, 0.02};
+constexpr std::uint32_t kKeyReturn = 0xff0d;
+// The message box at its least: 244 x 71 template units.
+constexpr int kSmallestBoxHeight = 115;
+// Window pixels of an empty spot of the demo's second flute measure.
+constexpr platform::window::Point kDemoFluteMeasure2{338, 205};
+
+// Two parts of two measures.
+constexpr char kTwoBarsMusicXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.0">
+  <work><work-title>Two Bars</work-title></work>
+  <part-list>
+    <score-part id="P1"><part-name>Oboe</part-name></score-part>
+    <score-part id="P2"><part-name>Bassoon</part-name></score-part>
+  </part-list>
+  <part id="P1">
+    <measure number="1">
+      <attributes><divisions>1</divisions><key><fifths>0</fifths></key>
+        <time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>
+      <note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>
+      <note><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>
+      <note><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>
+      <note><pitch><step>F</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>
+    </measure>
+    <measure number="2">
+      <note><pitch><step>G</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>
+    </measure>
+  </part>
+  <part id="P2">
+    <measure number="1">
+      <attributes><divisions>1</divisions><key><fifths>0</fifths></key>
+        <time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>F</sign><line>4</line></clef></attributes>
+      <note><pitch><step>C</step><octave>3</octave></pitch><duration>2</duration><type>half</type></note>
+      <note><pitch><step>G</step><octave>2</octave></pitch><duration>2</duration><type>half</type></note>
+    </measure>
+    <measure number="2">
+      <note><pitch><step>C</step><octave>3</octave></pitch><duration>4</duration><type>whole</type></note>
+    </measure>
+  </part>
+</score-partwise>
+)";
+
+fs::path writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+fs::path writeTwoBars(const fs::path& path)
+{
+    return writeFile(path, kTwoBarsMusicXml);
+}
+
+// A type 0 file at 480 ticks a quarter: 4/4, 120 beats a minute, C D E F in
+// quarters.
+fs::path writeFourQuarters(const fs::path& path)
+{
+    std::string track = {0x00, char(0xFF), 0x51, 0x03, 0x07, char(0xA1), 0x20,
+                         0x00, char(0xFF), 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,
+                         0x00, char(0xC0), 0x00};
+    for (const char key : {60, 62, 64, 65}) {
+        track += {0x00, char(0x90), key, 0x64};
+        track += {char(0x83), 0x60, char(0x80), key, 0x40};
+    }
+    track += {0x00, char(0xFF), 0x2F, 0x00};
+    std::string file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, char(0xE0), 'M', 'T', 'r', 'k'};
+    const auto size = static_cast<std::uint32_t>(track.size());
+    for (const int shift : {24, 16, 8, 0})
+        file += char((size >> shift) & 0xFF);
+    return writeFile(path, file + track);
+}
+
+// A folder of the test's own, removed with it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "scrivo-open-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            m_path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// The hand-over's folder, known to the test so that a second start finds
+// the first.
+std::map<std::string, std::string> handOverEnvironment(const TempFolder& temp)
+{
+    const fs::path runtime = temp.path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    return {{"XDG_RUNTIME_DIR", runtime.string()}};
+}
+
+// A second start of the program with the path, on the first one's runtime
+// folder; true when it ended with 0.
+bool startSecond(ProgramSession& session, const std::map<std::string, std::string>& environment,
+                 const std::string& path)
+{
+    std::vector<std::string> argv = {"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + session.home().string(),
+                                     "DISPLAY=" + session.displayName()};
+    for (const auto& [name, value] : environment)
+        argv.push_back(name + "=" + value);
+    argv.push_back(test_support::scrivoProgramPath().string());
+    argv.push_back(path);
+    std::string output;
+    return runTool(argv, output);
+}
+
+std::optional<ProgramWindow> waitForScoreWindow(ProgramSession& session, const std::string& title)
+{
+    return session.waitForWindow([&](const ProgramWindow& w) { return w.normal && w.title == title; });
+}
+
+std::optional<ProgramWindow> waitForBox(ProgramSession& session)
+{
+    return session.waitForWindow([](const ProgramWindow& w) { return !w.normal; });
+}
+
+bool boxShown(ProgramSession& session)
+{
+    for (const ProgramWindow& w : session.windows())
+        if (!w.normal)
+            return true;
+    return false;
+}
+
+// True once no box is mapped, false at the limit.
+bool waitForNoBox(ProgramSession& session, int timeoutMs = ProgramSession::kWaitMs)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (boxShown(session)) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// What a message box shows, read from its pixels: the runs of rows that
+// hold dark pixels (text lines, and last the button with its frame), and the
+// text lines grouped into paragraphs where a blank line parts them.
+struct Box_layout {
+    struct Band {
+        int top = 0, bottom = 0;  // rows [top, bottom)
+    };
+    std::vector<std::vector<Band>> paragraphs;
+    Band button;
+    bool valid = false;
+};
+
+Box_layout readBoxLayout(platform::gfx::RasterSurface& box)
+{
+    // Wider than the gap between two lines of a paragraph, narrower than a
+    // blank line.
+    constexpr int kParagraphGap = 10;
+    constexpr int kMargin = 4;
+    const auto dark = [](std::uint32_t argb) {
+        const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+        return (r * 299 + g * 587 + b * 114) / 1000 < 128;
+    };
+    std::vector<Box_layout::Band> bands;
+    bool inBand = false;
+    for (int y = 0; y < box.height(); ++y) {
+        bool any = false;
+        for (int x = kMargin; x < box.width() - kMargin && !any; ++x)
+            any = dark(box.pixelAt(x, y));
+        if (any && !inBand)
+            bands.push_back({y, y + 1});
+        else if (any)
+            bands.back().bottom = y + 1;
+        inBand = any;
+    }
+    Box_layout layout;
+    if (bands.size() < 2)
+        return layout;
+    layout.button = bands.back();
+    bands.pop_back();
+    for (const Box_layout::Band& band : bands) {
+        if (layout.paragraphs.empty() || band.top - layout.paragraphs.back().back().bottom > kParagraphGap)
+            layout.paragraphs.emplace_back();
+        layout.paragraphs.back().push_back(band);
+    }
+    layout.valid = true;
+    return layout;
+}
+
+// The box's picture against the golden, and its text in the given number of
+// paragraphs, every line above the button.
+void expectWholeMessage(ProgramSession& session, const ProgramWindow& box, std::size_t paragraphs,
+                        const char* golden)
+{
+    session.useWindow(box.id);
+    ASSERT_TRUE(session.waitUntilStable());
+    auto shot = session.screenshot();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(test_support::matchesGolden(*shot, testDataFolder() / golden, kOpenTolerance));
+    const Box_layout layout = readBoxLayout(*shot);
+    ASSERT_TRUE(layout.valid) << "no text or no button in the box";
+    EXPECT_EQ(layout.paragraphs.size(), paragraphs) << "a paragraph is cut or missing";
+    EXPECT_LT(layout.paragraphs.back().back().bottom, layout.button.top) << "the last line runs under the button";
+}
+
+// The box's OK button: centred, its middle 15 template units above the bottom.
+void clickBoxButton(ProgramSession& session, const ProgramWindow& box)
+{
+    session.useWindow(box.id);
+    session.click(box.frame.width / 2, box.frame.height - 24);
+}
+
+TEST(ProgramOpen, AMusicXmlFileOnTheCommandLineOpensThroughTheImport)
+{
+    TempFolder temp;
+    test_support::ProgramOptions options;
+    options.scores = {writeTwoBars(temp.path() / "two-bars.musicxml")};
+    std::string error;
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    // Titled after the file; an import counts as changed until it is saved.
+    EXPECT_TRUE(session->waitForTitle("two-bars* - Scrivo")) << session->title() << session->errorOutput();
+    ASSERT_TRUE(session->waitUntilStable());
+    auto shot = session->screenshot();
+    ASSERT_TRUE(shot);
+    // "Two Bars" over the oboe's and the bassoon's two measures.
+    EXPECT_TRUE(test_support::matchesGolden(*shot, testDataFolder() / "program_open_musicxml.png", kOpenTolerance));
+    EXPECT_FALSE(boxShown(*session)) << "no message";
+}
+
+TEST(ProgramOpen, TheScreenshotOfAMusicXmlFileShowsTheImportedScore)
+{
+    TempFolder temp;
+    const fs::path png = temp.path() / "shot.png";
+    test_support::ProgramOptions options;
+    options.arguments = {"--screenshot", png.string()};
+    options.scores = {writeTwoBars(temp.path() / "two-bars.musicxml")};
+    options.wait_for_window = false;
+    std::string error;
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    ASSERT_EQ(session->waitForExit(), 0) << session->errorOutput();
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto picture = platform::gfx::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_TRUE(picture) << "no screenshot written";
+    std::vector<std::uint32_t> pixels = picture->pixels();
+    auto surface = platform::gfx::RasterSurface::createOver(pixels.data(), picture->width(), picture->height());
+    ASSERT_TRUE(surface);
+    // The frame's first paint: the imported "Two Bars", not the empty ground,
+    // as the window shows it.
+    EXPECT_TRUE(test_support::matchesGolden(*surface, testDataFolder() / "program_open_musicxml.png", kOpenTolerance));
+}
+
+TEST(ProgramOpen, AMidiFileHandedOverOpensInTheRunningInstance)
+{
+    TempFolder temp;
+    test_support::ProgramOptions options;
+    options.scores = {writeTwoBars(temp.path() / "two-bars.musicxml")};
+    options.environment = handOverEnvironment(temp);
+    std::string error;
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    ASSERT_TRUE(session->waitForTitle("two-bars* - Scrivo")) << session->title();
+    const fs::path midi = writeFourQuarters(session->folder() / "handed-over.mid");
+
+    EXPECT_TRUE(startSecond(*session, options.environment, midi.string())) << "the second start ends at once";
+    const auto opened = waitForScoreWindow(*session, "handed-over* - Scrivo");
+    ASSERT_TRUE(opened) << session->errorOutput();
+    session->useWindow(opened->id);
+    ASSERT_TRUE(session->waitUntilStable());
+    auto shot = session->screenshot();
+    ASSERT_TRUE(shot);
+    // The piano's staves with the four quarters C D E F as the import draws a
+    // MIDI track.
+    EXPECT_TRUE(test_support::matchesGolden(*shot, testDataFolder() / "program_open_midi.png", kOpenTolerance));
+    EXPECT_FALSE(boxShown(*session)) << "no message";
+}
+
+TEST(ProgramOpen, ADroppedMusicXmlFileOpensThroughTheImport)
+{
+    std::string error;
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    const fs::path xml = writeTwoBars(session->folder() / "two-bars.musicxml");
+    auto source = test_support::XdndSource::connect(session->displayName(), error);
+    ASSERT_TRUE(source) << error;
+    const platform::window::Rect frame = session->frame();
+    const int x = frame.x + frame.width / 2, y = frame.y + frame.height / 2;
+    const std::uint32_t target = source->awareWindowAt(x, y);
+    ASSERT_EQ(target, session->window());
+    source->setData("file://" + xml.string() + "\r\n");
+    source->enter(target, {"text/uri-list"});
+    source->position(x, y);
+    ASSERT_TRUE(source->waitForStatus(5000));
+    source->drop();
+    ASSERT_TRUE(source->waitForFinished(5000));
+    EXPECT_TRUE(source->succeeded);
+    const auto opened = waitForScoreWindow(*session, "two-bars* - Scrivo");
+    ASSERT_TRUE(opened) << session->errorOutput();
+    session->useWindow(opened->id);
+    ASSERT_TRUE(session->waitUntilStable());
+    auto shot = session->screenshot();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(test_support::matchesGolden(*shot, testDataFolder() / "program_open_musicxml.png", kOpenTolerance));
+    EXPECT_FALSE(boxShown(*session)) << "no message";
+}
+
+TEST(ProgramOpen, AFolderOnTheCommandLineIsRefusedWithTheReason)
+{
+    // A fixed place, so that the message names the same path each run.
+    const fs::path folder = "/tmp/scrivo-open-a-folder.scrivo";
+    fs::create_directories(folder);
+    test_support::ProgramOptions options;
+    options.arguments = {folder.string()};
+    options.wait_for_window = false;
+    std::string error;
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    const auto box = waitForBox(*session);
+    ASSERT_TRUE(box) << session->errorOutput();
+    // "The file /tmp/scrivo-open-a-folder.scrivo could not be opened." and
+    // "It is a folder, not a file."
+    expectWholeMessage(*session, *box, 2, "program_open_folder_refused.png");
+    ASSERT_TRUE(session->key(kKeyReturn));
+    // Then the window, empty, that the user can close.
+    EXPECT_TRUE(waitForScoreWindow(*session, "Scrivo")) << session->errorOutput();
+    fs::remove_all(folder);
+}
+
+TEST(ProgramOpen, EveryLineOfAHandOverFailureShowsAboveTheButton)
+{
+    TempFolder temp;
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    options.environment = handOverEnvironment(temp);
+    std::string error;
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    const std::uint32_t main = session->window();
+    // A name that wraps over three lines, in a folder that does not exist.
+    const fs::path missing = "/tmp/scrivo-no-such-folder/" + std::string(150, 'a') + ".scrivo";
+    ASSERT_FALSE(fs::exists(missing.parent_path()));
+    EXPECT_TRUE(startSecond(*session, options.environment, missing.string()));
+    // The new window's thread asks before it has a frame to show: its box
+    // stands alone.
+    const auto box = session->waitForWindow([&](const ProgramWindow& w) { return w.id != main; });
+    ASSERT_TRUE(box) << session->errorOutput();
+    EXPECT_GT(box->frame.height, kSmallestBoxHeight) << "the box grew for the text";
+    // The path that could not be opened, a blank line, the reader's reason.
+    expectWholeMessage(*session, *box, 2, "program_open_missing_refused.png");
+    ASSERT_TRUE(session->key(kKeyReturn));
+    // Then the new window, empty, that the user can close.
+    EXPECT_TRUE(session->waitForWindow(
+        [&](const ProgramWindow& w) { return w.normal && w.title == "Scrivo" && w.id != box->id; }))
+        << session->errorOutput();
+}
+
+TEST(ProgramOpen, WithoutASoundDeviceTheWindowShowsFirstAndTheFailureIsToldOnce)
+{
+    TempFolder temp;
+    // ALSA's default device is a card that does not exist.
+    const fs::path home = temp.path() / "home";
+    fs::create_directories(home);
+    std::ofstream(home / ".asoundrc") << "pcm.!default { type hw card 99 }\n";
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    options.environment = handOverEnvironment(temp);
+    options.environment["HOME"] = home.string();
+    std::string error;
+    // The score window maps and paints while the notice is to come.
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    const std::uint32_t main = session->window();
+    EXPECT_EQ(session->title(), "etude-for-two - Scrivo");
+    const auto box = waitForBox(*session);
+    ASSERT_TRUE(box) << session->errorOutput();
+    bool both = false;
+    for (const ProgramWindow& w : session->windows())
+        both |= w.id == main;
+    EXPECT_TRUE(both) << "the window stays mapped beside the notice";
+    // "The audio device could not be opened.", what failed, what to do.
+    expectWholeMessage(*session, *box, 3, "program_open_audio_notice.png");
+
+    // The window takes the user's input while the notice is up.
+    session->useWindow(main);
+    ASSERT_TRUE(session->waitUntilStable());
+    auto before = session->screenshot();
+    ASSERT_TRUE(before);
+    session->click(kDemoFluteMeasure2.x, kDemoFluteMeasure2.y);
+    EXPECT_TRUE(session->waitForChange(*before)) << "the click reached the score";
+
+    const std::string printed = session->errorOutput();
+    EXPECT_EQ(occurrences(printed, "The audio device could not be opened."), 1u) << printed;
+    EXPECT_NE(printed.find("connect a sound device"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("DirectSound"), std::string::npos) << printed;
+
+    clickBoxButton(*session, *box);
+    ASSERT_TRUE(waitForNoBox(*session)) << "OK closes the notice";
+    // An import later tells nothing again.
+    const fs::path xml = writeTwoBars(session->folder() / "two-bars.musicxml");
+    EXPECT_TRUE(startSecond(*session, options.environment, xml.string()));
+    const auto imported = waitForScoreWindow(*session, "two-bars* - Scrivo");
+    ASSERT_TRUE(imported) << session->errorOutput();
+    session->useWindow(imported->id);
+    ASSERT_TRUE(session->waitUntilStable());
+    EXPECT_FALSE(boxShown(*session)) << "the failure is told once a run";
+    EXPECT_EQ(occurrences(session->errorOutput(), "The audio device could not be opened."), 1u);
+}
+
+}  // namespace program_open_test
