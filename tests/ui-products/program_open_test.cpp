@@ -34,7 +34,12 @@ namespace fs = std::filesystem;
 using test_support::ProgramSession;
 using test_support::ProgramWindow;
 
-const test_support::PixelTolerance kOpenTolerance{24, 0.02};
+// A score's systems hold several thousand pixels of ink, a box's text several
+// hundred: each golden allows a small share of its picture, and its twin (the
+// same picture with what it guards painted over) must fail it.
+const test_support::PixelTolerance kOpenTolerance{24, 0.002};
+// Inside the page, over its first systems and title.
+constexpr int kPageBandLeft = 40, kPageBandTop = 70, kPageBandWidth = 500, kPageBandHeight = 330;
 constexpr std::uint32_t kKeyReturn = 0xff0d;
 // The message box at its least: 244 x 71 template units.
 constexpr int kSmallestBoxHeight = 115;
@@ -240,18 +245,52 @@ Box_layout readBoxLayout(platform::gfx::RasterSurface& box)
     return layout;
 }
 
+// The picture matches the golden, and the same picture with the band that
+// holds what the golden guards painted white (its twin) does not.
+testing::AssertionResult showsGolden(platform::gfx::RasterSurface& shot, const char* golden, int left, int top,
+                                     int width, int height)
+{
+    const std::filesystem::path path = testDataFolder() / golden;
+    auto result = test_support::matchesGolden(shot, path, kOpenTolerance);
+    if (!result)
+        return result;
+    auto twin = test_support::croppedPicture(shot, 0, 0, shot.width(), shot.height());
+    if (!twin)
+        return testing::AssertionFailure() << "no twin";
+    test_support::blankRect(*twin, left, top, width, height, 0xFFFFFFFF);
+    return test_support::differsFromGolden(*twin, path, kOpenTolerance);
+}
+
+testing::AssertionResult showsScoreGolden(platform::gfx::RasterSurface& shot, const char* golden)
+{
+    return showsGolden(shot, golden, kPageBandLeft, kPageBandTop, kPageBandWidth, kPageBandHeight);
+}
+
+// The current window's picture once it matches the golden (a window that
+// opens later takes its size and paints in its own time), else as it is.
+std::unique_ptr<platform::gfx::RasterSurface> pictureLike(ProgramSession& session, const char* golden)
+{
+    const auto expected = test_support::readGolden(testDataFolder() / golden);
+    std::unique_ptr<platform::gfx::RasterSurface> shot;
+    if (expected && !test_support::updatingGoldens())
+        shot = session.waitForPicture(
+            [&](platform::gfx::RasterSurface& s) { return test_support::withinTolerance(s, *expected, kOpenTolerance); });
+    return shot ? std::move(shot) : session.settledPicture();
+}
+
 // The box's picture against the golden, and its text in the given number of
 // paragraphs, every line above the button.
 void expectWholeMessage(ProgramSession& session, const ProgramWindow& box, std::size_t paragraphs,
                         const char* golden)
 {
     session.useWindow(box.id);
-    ASSERT_TRUE(session.waitUntilStable());
-    auto shot = session.screenshot();
+    ASSERT_TRUE(session.waitForFocus(box.id));
+    auto shot = session.settledPicture();
     ASSERT_TRUE(shot);
-    EXPECT_TRUE(test_support::matchesGolden(*shot, testDataFolder() / golden, kOpenTolerance));
     const Box_layout layout = readBoxLayout(*shot);
     ASSERT_TRUE(layout.valid) << "no text or no button in the box";
+    // The twin: the box with its text painted over.
+    EXPECT_TRUE(showsGolden(*shot, golden, 0, 0, shot->width(), layout.button.top));
     EXPECT_EQ(layout.paragraphs.size(), paragraphs) << "a paragraph is cut or missing";
     EXPECT_LT(layout.paragraphs.back().back().bottom, layout.button.top) << "the last line runs under the button";
 }
@@ -273,11 +312,10 @@ TEST(ProgramOpen, AMusicXmlFileOnTheCommandLineOpensThroughTheImport)
     ASSERT_TRUE(session) << error;
     // Titled after the file; an import counts as changed until it is saved.
     EXPECT_TRUE(session->waitForTitle("two-bars* - Scrivo")) << session->title() << session->errorOutput();
-    ASSERT_TRUE(session->waitUntilStable());
-    auto shot = session->screenshot();
+    auto shot = pictureLike(*session, "program_open_musicxml.png");
     ASSERT_TRUE(shot);
     // "Two Bars" over the oboe's and the bassoon's two measures.
-    EXPECT_TRUE(test_support::matchesGolden(*shot, testDataFolder() / "program_open_musicxml.png", kOpenTolerance));
+    EXPECT_TRUE(showsScoreGolden(*shot, "program_open_musicxml.png"));
     EXPECT_FALSE(boxShown(*session)) << "no message";
 }
 
@@ -302,7 +340,7 @@ TEST(ProgramOpen, TheScreenshotOfAMusicXmlFileShowsTheImportedScore)
     ASSERT_TRUE(surface);
     // The frame's first paint: the imported "Two Bars", not the empty ground,
     // as the window shows it.
-    EXPECT_TRUE(test_support::matchesGolden(*surface, testDataFolder() / "program_open_musicxml.png", kOpenTolerance));
+    EXPECT_TRUE(showsScoreGolden(*surface, "program_open_musicxml.png"));
 }
 
 TEST(ProgramOpen, AMidiFileHandedOverOpensInTheRunningInstance)
@@ -321,12 +359,11 @@ TEST(ProgramOpen, AMidiFileHandedOverOpensInTheRunningInstance)
     const auto opened = waitForScoreWindow(*session, "handed-over* - Scrivo");
     ASSERT_TRUE(opened) << session->errorOutput();
     session->useWindow(opened->id);
-    ASSERT_TRUE(session->waitUntilStable());
-    auto shot = session->screenshot();
+    auto shot = pictureLike(*session, "program_open_midi.png");
     ASSERT_TRUE(shot);
     // The piano's staves with the four quarters C D E F as the import draws a
     // MIDI track.
-    EXPECT_TRUE(test_support::matchesGolden(*shot, testDataFolder() / "program_open_midi.png", kOpenTolerance));
+    EXPECT_TRUE(showsScoreGolden(*shot, "program_open_midi.png"));
     EXPECT_FALSE(boxShown(*session)) << "no message";
 }
 
@@ -354,10 +391,10 @@ TEST(ProgramOpen, ADroppedMusicXmlFileOpensThroughTheImport)
     const auto opened = waitForScoreWindow(*session, "two-bars* - Scrivo");
     ASSERT_TRUE(opened) << session->errorOutput();
     session->useWindow(opened->id);
-    ASSERT_TRUE(session->waitUntilStable());
-    auto shot = session->screenshot();
+    // A second window of the running instance, placed and sized as such.
+    auto shot = pictureLike(*session, "program_open_dropped.png");
     ASSERT_TRUE(shot);
-    EXPECT_TRUE(test_support::matchesGolden(*shot, testDataFolder() / "program_open_musicxml.png", kOpenTolerance));
+    EXPECT_TRUE(showsScoreGolden(*shot, "program_open_dropped.png"));
     EXPECT_FALSE(boxShown(*session)) << "no message";
 }
 
@@ -439,7 +476,7 @@ TEST(ProgramOpen, WithoutASoundDeviceTheWindowShowsFirstAndTheFailureIsToldOnce)
 
     // The window takes the user's input while the notice is up.
     session->useWindow(main);
-    ASSERT_TRUE(session->waitUntilStable());
+    ASSERT_TRUE(session->settledPicture());
     auto before = session->screenshot();
     ASSERT_TRUE(before);
     session->click(kDemoFluteMeasure2.x, kDemoFluteMeasure2.y);
@@ -459,7 +496,7 @@ TEST(ProgramOpen, WithoutASoundDeviceTheWindowShowsFirstAndTheFailureIsToldOnce)
     const auto imported = waitForScoreWindow(*session, "two-bars* - Scrivo");
     ASSERT_TRUE(imported) << session->errorOutput();
     session->useWindow(imported->id);
-    ASSERT_TRUE(session->waitUntilStable());
+    ASSERT_TRUE(session->settledPicture());
     EXPECT_FALSE(boxShown(*session)) << "the failure is told once a run";
     EXPECT_EQ(occurrences(session->errorOutput(), "The audio device could not be opened."), 1u);
 }
