@@ -6,6 +6,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/support/test_data.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/xdnd_source.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,7 +23,6 @@
 #include <map>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -62,15 +61,12 @@ constexpr platform::window::Point kFileTestFluteNote{177, 206};
 // Waits for the file to appear whole (writers rename it into place).
 bool waitForWrittenFile(const fs::path& path, int timeoutMs = ProgramSession::kWaitMs)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        std::error_code error;
-        if (fs::is_regular_file(path, error) && fs::file_size(path, error) > 0)
-            return true;
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    return test_support::waitUntil(
+        [&] {
+            std::error_code error;
+            return fs::is_regular_file(path, error) && fs::file_size(path, error) > 0;
+        },
+        timeoutMs / 1000.0);
 }
 
 // Page 1 of a PDF at 40 dots per inch: the pixels and a surface over them.
@@ -314,14 +310,12 @@ TEST_F(ProgramFile, PrintSendsTheScoreToThePrinter)
     ASSERT_TRUE(session->key(kFileTestKeyReturn));
     session->useWindow(main);
     fs::path job;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProgramSession::kWaitMs);
-    while (job.empty() && std::chrono::steady_clock::now() < limit) {
+    test_support::waitUntil([&] {
         for (const auto& entry : fs::directory_iterator(printer))
             if (entry.path().extension() == ".txt")
                 job = entry.path();
-        if (job.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return !job.empty();
+    });
     ASSERT_FALSE(job.empty()) << session->errorOutput();
     std::ifstream in(job);
     const std::string options((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

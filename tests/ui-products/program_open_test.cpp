@@ -9,6 +9,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/support/test_data.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/xdnd_source.h"
@@ -17,7 +18,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +25,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace program_open_test {
@@ -180,13 +179,7 @@ bool boxShown(ProgramSession& session)
 // True once no box is mapped, false at the limit.
 bool waitForNoBox(ProgramSession& session, int timeoutMs = ProgramSession::kWaitMs)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (boxShown(session)) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+    return test_support::waitUntil([&] { return !boxShown(session); }, timeoutMs / 1000.0);
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part)
