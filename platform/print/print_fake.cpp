@@ -36,18 +36,27 @@ public:
         }
         const int id = ++g_fake_job_ids;
         const std::string stem = "job-" + std::to_string(id);
+        // Each file is written under a temporary name and renamed, so a reader
+        // watching the folder never sees one half written.
         std::error_code ec;
-        std::filesystem::copy_file(pdf, m_folder / (stem + ".pdf"),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        const std::filesystem::path pdf_part = m_folder / (stem + ".pdf.part");
+        std::filesystem::copy_file(pdf, pdf_part, std::filesystem::copy_options::overwrite_existing, ec);
+        if (!ec) std::filesystem::rename(pdf_part, m_folder / (stem + ".pdf"), ec);
         if (ec) {
             result.error = "The fake printer could not store the job: " + ec.message();
             return result;
         }
-        std::ofstream info(m_folder / (stem + ".txt"));
-        info << "printer=" << printer << "\ntitle=" << options.title
-             << "\ncopies=" << options.copies << "\norientation="
-             << (options.orientation == Orientation::landscape ? "landscape" : "portrait") << "\n";
-        if (!info) {
+        const std::filesystem::path info_part = m_folder / (stem + ".txt.part");
+        {
+            std::ofstream info(info_part);
+            info << "printer=" << printer << "\ntitle=" << options.title
+                 << "\ncopies=" << options.copies << "\norientation="
+                 << (options.orientation == Orientation::landscape ? "landscape" : "portrait") << "\n";
+            info.close();
+            if (!info) ec = std::make_error_code(std::errc::io_error);
+        }
+        if (!ec) std::filesystem::rename(info_part, m_folder / (stem + ".txt"), ec);
+        if (ec) {
             result.error = "The fake printer could not store the job's options.";
             return result;
         }
