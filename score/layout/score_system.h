@@ -208,6 +208,9 @@ struct Score_system {
     void stackStaves(const Score_layout& layout);
     // m_bounds bottom from the last shown staff.
     void computeBottom();
+    // Where the staff's reach ends below it, as computeBottom takes it for the
+    // last staff (page units, the staff's m_center applied).
+    float staffBottom(std::size_t staff_idx) const;
     void resetVertical();
     // Moves the system so that its top is at y; the staves follow.
     void moveTo(float y);

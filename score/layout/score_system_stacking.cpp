@@ -105,6 +105,15 @@ void Score_system::computeBottom()
     m_bounds.bottom = staff->m_center + bottomReach(bottom, *staff);
 }
 
+float Score_system::staffBottom(std::size_t staff_idx) const
+{
+    if (staff_idx >= m_staves.size())
+        return m_bounds.bottom;
+    std::vector<TSpan> bottom;
+    bottomProfile(static_cast<std::int32_t>(staff_idx), bottom);
+    return m_staves[staff_idx].m_center + bottomReach(bottom, m_staves[staff_idx]);
+}
+
 void Score_system::resetVertical()
 {
     m_bounds.top = 0.0f;

@@ -61,6 +61,33 @@ std::int32_t signedMarker(std::uint32_t marker)
     return static_cast<std::int32_t>(std::min<std::uint32_t>(marker, INT32_MAX));
 }
 
+// The staff window of a system that carries on the staves of the one before:
+// from its first staff to the last.
+constexpr std::uint32_t kToLastStaff = UINT32_MAX;
+
+// The systems from k on that share system k's first measure: the pages of
+// one system too tall for a page.
+std::size_t continuationEnd(const std::vector<Score_system>& systems, std::size_t k)
+{
+    std::size_t end = k + 1;
+    while (end < systems.size() && systems[end].m_first_marker == systems[k].m_first_marker)
+        ++end;
+    return end;
+}
+
+// One dirty page of a continued system rebuilds them all: their staff
+// windows follow from one another.
+void markContinuedDirty(std::vector<Score_system>& systems, std::size_t k)
+{
+    const std::size_t end = continuationEnd(systems, k);
+    const bool dirty = std::any_of(systems.begin() + static_cast<std::ptrdiff_t>(k),
+                                   systems.begin() + static_cast<std::ptrdiff_t>(end),
+                                   [](const Score_system& system) { return system.m_is_dirty; });
+    if (dirty)
+        for (std::size_t i = k; i < end; ++i)
+            systems[i].m_is_dirty = true;
+}
+
 // How the system at k was come by.
 enum class Built { Clean, Refreshed, Added, Inserted, Empty };
 
@@ -260,6 +287,9 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
     std::size_t k = first_dirty;
     if (k >= layout.m_systems.size())
         k = 0;
+    // A system that carries on the one before starts where that one starts.
+    while (k > 0 && layout.m_systems[k - 1].m_first_marker == layout.m_systems[k].m_first_marker)
+        --k;
     if (k > 0) {
         const std::int32_t first = layout.m_systems[k].m_first_marker;
         while (signedMarker(walk.marker()) < first && walk.step()) {
@@ -271,12 +301,17 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
     // later pages name systems by their old indexes, so the run cannot stop
     // at a page that seems to start as before.
     std::ptrdiff_t shift = 0;
+    // Set while the next system carries on the staves of the one before,
+    // from the staff window_first on, at the same measures.
+    bool continuing = false;
+    std::uint32_t window_first = 0;
 
     for (;;) {
         Score_system scratch;
         Score_layout_lock held = layout.lock(kLockPasteupSystemLoop);
         run.params.setFirstSystem(k == 0);
         run.params.startAt(walk.marker());
+        run.params.setStaffWindow(continuing ? window_first : 0, continuing ? kToLastStaff : 0);
 
         // Systems that now start before the walk's measure are stale.
         std::vector<Score_system>& systems = layout.m_systems;
@@ -289,17 +324,16 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
             shift -= static_cast<std::ptrdiff_t>(end - k);
         }
 
+        if (!continuing && k < systems.size() && systems[k].m_first_marker == signedMarker(walk.marker()))
+            markContinuedDirty(systems, k);
+
         Score_system* system = nullptr;
         const Built built = buildSystem(run, k, walk.marker(), scratch, system);
         if (built == Built::Empty)
             break;
         const bool rebuilt = built != Built::Clean;
-        if (rebuilt) {
-            system->resetVertical();
-            system->layoutFrames(0.0f);
-            system->arrange(&canvas, layout);
-            system->computeFullBounds(&canvas, layout);
-        }
+        if (rebuilt)
+            arrangeBuiltSystem(run, *system);
 
         if (!placeOnCurrentPage(run, *system)) {
             const std::int32_t v =
@@ -316,6 +350,9 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
             placeOnNewPage(run, v, *system);
         }
 
+        // A system placed first on its page may run past its foot.
+        const std::uint32_t carry =
+            rebuilt ? splitAtPageFoot(run, *system, continuing ? window_first : 0, static_cast<std::uint32_t>(k)) : 0;
         Score_page& page = layout.m_pages[static_cast<std::size_t>(run.current_page)];
         page.addSystem(*system, static_cast<std::int32_t>(k));
         if (built == Built::Inserted) {
@@ -326,9 +363,13 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
         run.lowest = std::min(run.lowest, page.m_bottom);
         run.rightmost = std::max(run.rightmost, page.m_right);
 
+        // A clean system is carried on by the clean systems after it that
+        // start where it starts.
+        continuing = rebuilt ? carry != 0 : continuationEnd(systems, k) > k + 1;
+        window_first = carry;
         // On to the first measure after the system.
         const std::uint32_t last = run.params.m_last_marker;
-        while (walk.step() && walk.marker() <= last) {
+        while (!continuing && walk.step() && walk.marker() <= last) {
         }
         ++k;
 

@@ -22,6 +22,9 @@ struct Score_system;
 bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& canvas, bool firstSystemOnly,
                 bool noJustify);
 
+// Staff spaces are never set below this, page units (about 0.7 mm).
+inline constexpr float kLeastStaffSpace = 2.0f;
+
 // Both staff spaces of the layout scaled by factor, and what is built for
 // them (glyph sets, title gap, measured texts) made again; the "Layout
 // control" packet keeps its values. Systems and pages are emptied for a new

@@ -19,8 +19,6 @@ constexpr float kSpaceFitTolerance = 0.01f;
 // pass aims a little under, and a few passes settle it.
 constexpr float kSpaceFitUnder = 0.99f;
 constexpr int kSpaceFitPasses = 4;
-// Staff spaces are never set below this, page units (about 0.7 mm).
-constexpr float kLeastSpaceHeight = 2.0f;
 
 // The metapart's "Glyphset control" packets, then its "Glyph define" packets.
 Core_packet_list fitGlyphPackets(const Score_document& document)
@@ -81,7 +79,7 @@ bool fitStavesToPages(Score_document& document, Score_layout& layout, Canvas_out
         const float factor = spaceFitFactor(layout);
         if (factor >= 1.0f)
             break;
-        const float space = std::max(kLeastSpaceHeight, layout.m_space_height * factor * kSpaceFitUnder);
+        const float space = std::max(kLeastStaffSpace, layout.m_space_height * factor * kSpaceFitUnder);
         if (!(space < layout.m_space_height))
             break;
         scaleStaffSpaces(document, layout, space / layout.m_space_height);

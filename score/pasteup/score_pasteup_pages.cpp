@@ -7,17 +7,23 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
 #include "score/layout/score_system.h"
+#include "score/pasteup/score_pasteup_driver.h"
 #include "score/pasteup/score_pasteup_page_texts.h"
+#include "score/pasteup/score_pasteup_system.h"
 #include "score/queries/score_measure_queries.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr Pasteup_page_constants kPagesConstants{50.0f, 100.0f, -25.0f, 30.0f, 15.0f};
 constexpr Pasteup_page_constants kContinuousConstants{100.0f, 100.0f, 0.0f, 0.0f, 0.0f};
 constexpr Pasteup_page_constants kScreenConstants{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+
+// A share of the staff space: what scaling may leave above the least space.
+constexpr float kSpaceRounding = 1e-4f;
 
 // The strip's top margin, page units.
 constexpr float kStripTopMargin = 32.0f;
@@ -60,6 +66,35 @@ void shapePage(const Pasteup_run& run, Score_page& page, std::int32_t v)
     page.m_top_margin = v == 0 ? layout.m_first_page_margin : layout.m_top_margin;
     page.m_bottom_margin = layout.m_bottom_margin;
     page.m_left_margin = layout.m_left_margin;
+}
+
+// The shown staves from first on, by index.
+std::vector<std::uint32_t> shownStavesFrom(const Score_system& system, std::uint32_t first)
+{
+    std::vector<std::uint32_t> shown;
+    for (std::uint32_t i = first; i < system.m_staves.size(); ++i)
+        if (!system.m_staves[i].m_is_hidden)
+            shown.push_back(i);
+    return shown;
+}
+
+// How many of the shown staves end above floor, never less than one.
+std::size_t fittingCount(const Score_system& system, const std::vector<std::uint32_t>& shown, float floor)
+{
+    std::size_t keep = 1;
+    while (keep < shown.size() && system.staffBottom(shown[keep]) >= floor)
+        ++keep;
+    return keep;
+}
+
+// The greatest count up to keep that does not part a part's staves, or keep
+// itself when every such cut would.
+std::size_t atPartEdge(const Score_system& system, const std::vector<std::uint32_t>& shown, std::size_t keep)
+{
+    for (std::size_t n = keep; n >= 1 && n < shown.size(); --n)
+        if (system.m_staves[shown[n - 1]].m_part_id != system.m_staves[shown[n]].m_part_id)
+            return n;
+    return keep;
 }
 
 }  // namespace
@@ -139,6 +174,53 @@ void placeOnNewPage(Pasteup_run& run, std::int32_t v, Score_system& system)
     setNextPageOrigin(run, page);
     putAt(system, placeOn(layout, page, system));
     run.current_page = v;
+}
+
+void arrangeBuiltSystem(Pasteup_run& run, Score_system& system)
+{
+    system.resetVertical();
+    system.layoutFrames(0.0f);
+    system.arrange(&run.canvas, run.layout);
+    system.computeFullBounds(&run.canvas, run.layout);
+}
+
+bool splitsTallSystems(const Score_layout& layout)
+{
+    // Scaling by a factor leaves the space within a rounding of the least.
+    return layout.isPagesDown() && layout.m_space_height <= kLeastStaffSpace * (1.0f + kSpaceRounding);
+}
+
+std::uint32_t splitAtPageFoot(Pasteup_run& run, Score_system& system, std::uint32_t window_first,
+                              std::uint32_t system_index)
+{
+    Score_layout& layout = run.layout;
+    if (!splitsTallSystems(layout) || run.current_page < 0 ||
+        static_cast<std::size_t>(run.current_page) >= layout.m_pages.size())
+        return 0;
+    const Score_page& page = layout.m_pages[static_cast<std::size_t>(run.current_page)];
+    const float floor = page.contentBottom();
+    if (system.m_bounds.bottom >= floor)
+        return 0;
+    const std::vector<std::uint32_t> shown = shownStavesFrom(system, window_first);
+    std::size_t keep = atPartEdge(system, shown, fittingCount(system, shown, floor));
+    if (keep >= shown.size())
+        return 0;
+    // Built again rather than cut: the shown staves' barlines, braces,
+    // brackets and connectors are then those of the staves it keeps, while
+    // the hidden ones still give the measures and their widths.
+    const std::uint32_t first_marker = run.params.m_first_marker;
+    for (;;) {
+        const std::uint32_t next = shown[keep - 1] + 1;
+        run.params.setStaffWindow(window_first, next - window_first);
+        run.params.startAt(first_marker);
+        system.clear();
+        pasteupSystem(run.params, run.document, run.canvas, layout, system, run.meta_lists, system_index);
+        arrangeBuiltSystem(run, system);
+        putAt(system, placeOn(layout, page, system));
+        if (system.m_bounds.bottom >= floor || keep == 1)
+            return next;
+        --keep;
+    }
 }
 
 void storeRunTotals(Pasteup_run& run)

@@ -58,6 +58,24 @@ bool placeOnCurrentPage(Pasteup_run& run, Score_system& system);
 // top; the page becomes the current one.
 void placeOnNewPage(Pasteup_run& run, std::int32_t v, Score_system& system);
 
+// The vertical geometry of a system just built (Part of the driver's step
+// after the system paste-up): frames from x 0, levels, staves, bounds.
+void arrangeBuiltSystem(Pasteup_run& run, Score_system& system);
+
+// Paging down, pages show nothing past their foot: a system taller than its
+// page gets smaller staves first (fitStavesToPages), and once they are at
+// the least staff space it carries on with its remaining staves on the next
+// page.
+bool splitsTallSystems(const Score_layout& layout);
+
+// For a system just built with its staves from window_first on and put
+// first on the current page: when shown staves reach below the page's
+// content, the system is built again with only the staves that fit (at least
+// one shown staff; at a part's edge where one is) and put back. Returns the
+// index of the staff the next system carries on from, 0 when none is left.
+std::uint32_t splitAtPageFoot(Pasteup_run& run, Score_system& system, std::uint32_t window_first,
+                              std::uint32_t system_index);
+
 // The totals after a run in a page mode, or after the strip was aligned.
 void storeRunTotals(Pasteup_run& run);
 // The totals when nothing was dirty.

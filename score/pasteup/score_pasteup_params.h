@@ -2,6 +2,7 @@
 // Score_pasteup_params: what the paste-up driver hands the system paste-up
 // and gets back from it (the last marker placed). Caller's thread.
 
+#include <cstddef>
 #include <cstdint>
 
 struct Score_pasteup_params {
@@ -17,6 +18,12 @@ struct Score_pasteup_params {
     std::uint8_t m_first_system = 0;
     // Out: the highest marker placed; 0 when the system stayed empty.
     std::uint32_t m_last_marker = 0;
+    // In: the staves this system shows, by index, when it carries on a
+    // system too tall for its page: the others are laid out (so that the
+    // measures and their widths stay those of the whole system) and hidden.
+    // A count of 0 shows them all.
+    std::uint32_t m_staff_window_first = 0;
+    std::uint32_t m_staff_window_count = 0;
 
     void clear()
     {
@@ -34,4 +41,14 @@ struct Score_pasteup_params {
         m_last_marker = 0;
     }
     void setLastMarker(std::uint32_t marker) { m_last_marker = marker; }
+    void setStaffWindow(std::uint32_t first, std::uint32_t count)
+    {
+        m_staff_window_first = first;
+        m_staff_window_count = count;
+    }
+    bool inStaffWindow(std::size_t staff_idx) const
+    {
+        return m_staff_window_count == 0 ||
+               (staff_idx >= m_staff_window_first && staff_idx - m_staff_window_first < m_staff_window_count);
+    }
 };

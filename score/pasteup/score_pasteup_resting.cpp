@@ -34,25 +34,35 @@ void pasteupHideRestingStaves(Score_pasteup_run& run)
     Score_layout& layout = run.layout;
     Score_system& system = run.system;
     std::vector<Score_sys_staff>& staves = system.m_staves;
-    if (layout.isContinuous() || run.params.m_strip != 0 || layout.isStaffHidingOff() || staves.empty())
+    const Score_pasteup_params& params = run.params;
+    const bool resting = !(layout.isContinuous() || params.m_strip != 0 || layout.isStaffHidingOff());
+    const bool windowed = params.m_staff_window_count != 0;
+    if ((!resting && !windowed) || staves.empty())
         return;
-    for (Score_sys_staff& staff : staves)
-        if (!staff.m_cannot_be_hidden)
-            staff.m_cannot_be_hidden = run.document.staffHasTimelineItems(system, staff);
+    if (resting)
+        for (Score_sys_staff& staff : staves)
+            if (!staff.m_cannot_be_hidden)
+                staff.m_cannot_be_hidden = run.document.staffHasTimelineItems(system, staff);
     bool any_shown = false;
-    for (Score_sys_staff& staff : staves) {
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+        Score_sys_staff& staff = staves[i];
         const std::int32_t part_id = staff.m_part_id;
-        const bool pinned = std::any_of(staves.begin(), staves.end(), [part_id](const Score_sys_staff& other) {
-            return other.m_part_id == part_id && other.m_cannot_be_hidden;
-        });
-        staff.m_is_hidden = !pinned && system.isPartHiddenResting(part_id);
+        const auto pinned = [&staves, part_id] {
+            return std::any_of(staves.begin(), staves.end(), [part_id](const Score_sys_staff& other) {
+                return other.m_part_id == part_id && other.m_cannot_be_hidden;
+            });
+        };
+        const bool rests = resting && system.isPartHiddenResting(part_id) && !pinned();
+        staff.m_is_hidden = !params.inStaffWindow(i) || rests;
         any_shown = any_shown || !staff.m_is_hidden;
     }
     if (!any_shown) {
-        for (Score_sys_staff& staff : staves)
-            staff.m_is_hidden = false;
+        for (std::size_t i = 0; i < staves.size(); ++i)
+            staves[i].m_is_hidden = !params.inStaffWindow(i);
         return;
     }
+    // Staves before the window count as hidden ones: the window's first
+    // staff takes the tempo and rehearsal marks of the page it starts.
     bool hand_down = staves.front().m_is_hidden;
     for (std::uint32_t i = 1; i < staves.size(); ++i) {
         Score_sys_staff& staff = staves[i];

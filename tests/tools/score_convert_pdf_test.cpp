@@ -1,8 +1,10 @@
 // scrivo-convert to PDF: the demo's pages as the layout has them, each with
-// ink only inside its margins and five-line staves; failures write nothing.
+// ink only inside its margins and five-line staves; a full score taller than
+// its pages on all of them; failures write nothing.
 #include "core/core_storage.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
+#include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "tests/graphics/run_tool.h"
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -150,6 +153,80 @@ TEST(ScoreConvertPdf, DemoPagesHaveTheLayoutsSizeInkInsideTheMarginsAndStaves)
         EXPECT_GT(top, 2);
         EXPECT_LT(bottom, image.height - 2);
         EXPECT_GE(countStaves(image), 1);
+    }
+}
+
+// A MusicXML score of the given parts, "Pn001" to "Pn<parts>", one measure
+// of a whole rest each.
+std::string manyPartsScore(int parts)
+{
+    const auto name = [](int part) {
+        char text[16];
+        std::snprintf(text, sizeof text, "Pn%03d", part);
+        return std::string(text);
+    };
+    std::string xml = "<?xml version=\"1.0\"?><score-partwise><part-list>";
+    for (int p = 1; p <= parts; ++p)
+        xml += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>" + name(p) + "</part-name></score-part>";
+    xml += "</part-list>";
+    for (int p = 1; p <= parts; ++p)
+        xml += "<part id=\"P" + std::to_string(p) +
+               "\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+               "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+               "<note><rest/><duration>4</duration></note></measure></part>";
+    return xml + "</score-partwise>";
+}
+
+TEST(ScoreConvertPdf, AFullScoreTallerThanItsPagesShowsEveryStaffInsideAPage)
+{
+    // 250 parts: at the least staff space their one system is still several
+    // pages tall.
+    constexpr int kParts = 250;
+    Temp_folder folder;
+    const std::string xml = (folder.path() / "many.musicxml").string();
+    std::ofstream(xml) << manyPartsScore(kParts);
+    const std::string pdf = (folder.path() / "many.pdf").string();
+    Convert_outcome outcome;
+    Score_model model;
+    ASSERT_TRUE(convertFile(utf8StringToWide(xml), utf8StringToWide(pdf), outcome, Convert_options(), model))
+        << toUtf8(outcome.m_message);
+
+    const std::int32_t view = firstPageView(model);
+    ASSERT_GE(view, 0);
+    const std::shared_ptr<Score_layout> layout = model.viewShared(static_cast<std::uint32_t>(view));
+    ASSERT_TRUE(layout);
+    ASSERT_GT(layout->m_pages.size(), 1u);
+    std::size_t shown = 0;
+    for (const Score_page& page : layout->m_pages) {
+        SCOPED_TRACE("page " + std::to_string(page.m_page_number));
+        for (const Score_page_system_info& entry : page.m_systems) {
+            EXPECT_LE(entry.m_top, page.m_top);
+            EXPECT_GE(entry.m_bottom, page.m_bottom);
+            for (const Score_sys_staff& staff :
+                 layout->m_systems.at(static_cast<std::size_t>(entry.m_system_idx)).m_staves) {
+                shown += staff.m_is_hidden ? 0 : 1;
+                if (!staff.m_is_hidden) {
+                    EXPECT_LT(staff.m_center, page.m_top);
+                    EXPECT_GT(staff.m_center, page.m_bottom);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(shown, static_cast<std::size_t>(kParts));
+
+    std::string info;
+    ASSERT_TRUE(runTool({"pdfinfo", pdf}, info)) << "pdfinfo (poppler-utils) failed";
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(info, match, std::regex("Pages: +([0-9]+)"))) << info;
+    EXPECT_EQ(std::stoul(match[1]), layout->m_pages.size()) << info;
+    std::string text;
+    ASSERT_TRUE(runTool({"pdftotext", pdf, "-"}, text));
+    for (int p = 1; p <= kParts; ++p) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Pn%03d", p);
+        const std::regex word(std::string("\\b") + name + "\\b");
+        const auto count = std::distance(std::sregex_iterator(text.begin(), text.end(), word), std::sregex_iterator());
+        EXPECT_EQ(count, 1) << name;
     }
 }
 

@@ -7,6 +7,8 @@
 #include "score/layout/score_pages_dump.h"
 #include "score/pasteup/score_pasteup_driver.h"
 #include "tests/score/pasteup/pasteup_fixture.h"
+#include "score_obj/score_con_barline.h"
+#include "score_obj/score_con_brace.h"
 #include "tests/score/score_log_capture.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace pasteup_test;
 
@@ -448,11 +451,13 @@ TEST(PasteupDriver, StavesAreSetSmallerUntilEverySystemFitsItsPage)
         const char* what;
         float page_share;
         bool smaller;
+        // At the least space a system still too tall carries on over pages.
+        std::size_t pages;
     };
     const Case cases[] = {
-        {"a page taller than the system keeps the space", 1.5f, false},
-        {"a page of 0.6 of the system: staves set smaller until it fits", 0.6f, true},
-        {"a page with no room: the least space, 2", 0.001f, true},
+        {"a page taller than the system keeps the space", 1.5f, false, 1},
+        {"a page of 0.6 of the system: staves set smaller until it fits", 0.6f, true, 1},
+        {"a page with no room: the least space, 2, and a staff to a page", 0.001f, true, 4},
     };
     for (const Case& c : cases) {
         auto bench = makeScore(4, 4, [](Score_bench& b) {
@@ -474,7 +479,7 @@ TEST(PasteupDriver, StavesAreSetSmallerUntilEverySystemFitsItsPage)
         layout.m_systems.clear();
         run(*bench);
         EXPECT_EQ(fitStavesToPages(bench->document, layout, bench->canvas, false), c.smaller) << c.what;
-        ASSERT_EQ(layout.m_pages.size(), 1u) << c.what;
+        ASSERT_EQ(layout.m_pages.size(), c.pages) << c.what;
         ASSERT_EQ(layout.m_pages[0].m_systems.size(), 1u) << c.what;
         const Score_page_system_info& placed = layout.m_pages[0].m_systems[0];
         if (!c.smaller) {
@@ -487,5 +492,192 @@ TEST(PasteupDriver, StavesAreSetSmallerUntilEverySystemFitsItsPage)
             EXPECT_GE(placed.m_bottom, layout.m_pages[0].contentBottom()) << c.what;
             EXPECT_FLOAT_EQ(layout.m_title_gap, 1.5f * layout.m_space_height) << c.what;
         }
+    }
+}
+
+namespace {
+
+// One single-staff part and then two-staff parts, every staff in one
+// bracket, two measures in one system; the page as tall as a share of that
+// system's height.
+std::unique_ptr<Score_bench> makeTallScore(std::uint32_t parts)
+{
+    auto bench = makeScore(2, 2, [parts](Score_bench& b) {
+        for (std::uint32_t part = 2; part <= parts; ++part) {
+            b.addPart(part, 2);
+            for (std::uint32_t m = 1; m <= 2; ++m) {
+                b.add(part, m, notesAt(0, 1));
+                b.add(part, m, notesAt(0, 2));
+            }
+        }
+    });
+    Score_layout& layout = bench->layout;
+    layout.m_part_list.clear();
+    for (std::uint32_t part = 1; part <= parts; ++part) {
+        layout.m_part_list.push_back(static_cast<std::int32_t>(part));
+        for (Score_sys_staff& staff : bench->document.findPart(static_cast<std::int32_t>(part))->staves())
+            staff.m_bracket_group = 1;
+    }
+    layout.m_show_brackets = ENUM_SHOW_BRACKETS_GROUPS;
+    return bench;
+}
+
+float wholeSystemHeight(Score_bench& bench)
+{
+    Score_layout& layout = bench.layout;
+    const float page = layout.m_page_height;
+    layout.m_page_height = kTallPage;
+    layout.m_pages.clear();
+    layout.m_systems.clear();
+    run(bench);
+    const float height = systemHeight(layout);
+    layout.m_page_height = page;
+    layout.m_pages.clear();
+    layout.m_systems.clear();
+    return height;
+}
+
+std::vector<std::size_t> shownStaves(const Score_system& system)
+{
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < system.m_staves.size(); ++i)
+        if (!system.m_staves[i].m_is_hidden)
+            shown.push_back(i);
+    return shown;
+}
+
+// Every staff shown once in the systems of the two measures, each of them
+// inside its page, whole parts to a page, the measures at the same x on
+// every page, and each page's barlines and bracket over its own staves.
+void expectEveryStaffOnceInsideItsPage(const Score_layout& layout, std::size_t staves, const std::string& what,
+                                       bool whole_parts = true)
+{
+    ASSERT_FALSE(layout.m_systems.empty()) << what;
+    std::vector<int> seen(staves, 0);
+    const Score_system& first = layout.m_systems.front();
+    for (const Score_page& page : layout.m_pages)
+        for (const Score_page_system_info& entry : page.m_systems) {
+            const Score_system& system = layout.m_systems.at(static_cast<std::size_t>(entry.m_system_idx));
+            const std::string where = what + ", system " + std::to_string(entry.m_system_idx);
+            EXPECT_LE(entry.m_top, page.m_top) << where;
+            EXPECT_GE(entry.m_bottom, page.contentBottom() - 0.01f) << where;
+            EXPECT_EQ(system.m_first_marker, 1) << where;
+            EXPECT_EQ(system.m_last_marker, 2) << where;
+            ASSERT_EQ(system.m_staves.size(), staves) << where;
+            ASSERT_EQ(system.m_frames.size(), first.m_frames.size()) << where;
+            for (std::size_t f = 0; f < system.m_frames.size(); ++f) {
+                EXPECT_FLOAT_EQ(system.m_frames[f].m_x, first.m_frames[f].m_x) << where;
+                EXPECT_FLOAT_EQ(system.m_frames[f].m_width, first.m_frames[f].m_width) << where;
+            }
+            const std::vector<std::size_t> shown = shownStaves(system);
+            ASSERT_FALSE(shown.empty()) << where;
+            EXPECT_EQ(shown.back() - shown.front() + 1, shown.size()) << where << ": one run of staves";
+            for (const std::size_t i : shown)
+                ++seen[i];
+            // A part's staves stay together.
+            if (whole_parts && shown.front() > 0) {
+                EXPECT_NE(system.m_staves[shown.front()].m_part_id, system.m_staves[shown.front() - 1].m_part_id)
+                    << where;
+            }
+            std::size_t barlines = 0;
+            std::size_t brackets = 0;
+            for (const auto& connector : system.m_connectors) {
+                if (dynamic_cast<const Score_con_barline*>(connector.get()) != nullptr)
+                    ++barlines;
+                if (const auto* bracket = dynamic_cast<const Score_con_bracket*>(connector.get())) {
+                    ++brackets;
+                    EXPECT_EQ(bracket->m_first_staff_idx, shown.front()) << where;
+                    EXPECT_EQ(bracket->m_final_staff_idx, shown.back()) << where;
+                }
+                const std::int32_t own = system.findStaffIndex(connector->m_part_id, connector->m_staff_num);
+                if (connector->m_staff_num != 0 && own >= 0) {
+                    EXPECT_FALSE(system.m_staves[static_cast<std::size_t>(own)].m_is_hidden)
+                        << where << ": a connector of a staff on another page";
+                }
+            }
+            EXPECT_GE(barlines, 2u) << where;
+            EXPECT_EQ(brackets, shown.size() > 1 ? 1u : 0u) << where;
+        }
+    for (std::size_t i = 0; i < staves; ++i)
+        EXPECT_EQ(seen[i], 1) << what << ": staff " << i;
+}
+
+}  // namespace
+
+TEST(PasteupDriver, ASystemTallerThanItsPageAtTheLeastSpaceCarriesOnOverPages)
+{
+    // Twelve parts, 23 staves; pages of about a third of the system.
+    constexpr std::uint32_t kParts = 12;
+    constexpr std::size_t kStaves = 2 * kParts - 1;
+    struct Case {
+        const char* what;
+        // The staff space the score starts at; fitStavesToPages sets it
+        // smaller when it is above the least.
+        float space;
+        float page_share;
+        std::size_t least_pages;
+        bool whole_parts;
+    };
+    const Case cases[] = {
+        {"at the least space", kLeastStaffSpace, 0.35f, 3, true},
+        {"staves set smaller first, then carried on", 5.0f, 0.14f, 3, true},
+        {"pages of about two parts", kLeastStaffSpace, 0.18f, 5, true},
+        {"pages smaller than a part part its staves", kLeastStaffSpace, 0.075f, 12, false},
+    };
+    for (const Case& c : cases) {
+        auto bench = makeTallScore(kParts);
+        Score_layout& layout = bench->layout;
+        scaleStaffSpaces(bench->document, layout, c.space / layout.m_space_height);
+        layout.m_page_height = c.page_share * wholeSystemHeight(*bench) / (c.space / kLeastStaffSpace);
+        run(*bench);
+        fitStavesToPages(bench->document, layout, bench->canvas, false);
+        EXPECT_NEAR(layout.m_space_height, kLeastStaffSpace, 1e-3f) << c.what;
+        EXPECT_GE(layout.m_pages.size(), c.least_pages) << c.what;
+        EXPECT_EQ(layout.m_pages.size(), layout.m_systems.size()) << c.what;
+        expectEveryStaffOnceInsideItsPage(layout, kStaves, c.what, c.whole_parts);
+    }
+}
+
+TEST(PasteupDriver, ACarriedOnSystemIsRebuiltWholeAsAFreshRunLaysItOut)
+{
+    constexpr std::uint32_t kParts = 12;
+    struct Case {
+        const char* what;
+        std::function<void(Score_layout&)> change;
+    };
+    const Case cases[] = {
+        {"its second page marked dirty", [](Score_layout& l) { l.invalidateSystem(1); }},
+        {"its last page marked dirty", [](Score_layout& l) { l.invalidateSystem(l.m_systems.size() - 1); }},
+        {"taller pages: fewer of them",
+         [](Score_layout& l) {
+             l.m_page_height *= 1.6f;
+             l.invalidateMeasureRange(1, 2);
+         }},
+        {"pages that take it whole",
+         [](Score_layout& l) {
+             l.m_page_height = kTallPage;
+             l.invalidateFromMeasure(2);
+         }},
+        {"shorter pages: more of them",
+         [](Score_layout& l) {
+             l.m_page_height *= 0.6f;
+             l.invalidateSystem(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        auto bench = makeTallScore(kParts);
+        Score_layout& layout = bench->layout;
+        scaleStaffSpaces(bench->document, layout, kLeastStaffSpace / layout.m_space_height);
+        layout.m_page_height = 0.3f * wholeSystemHeight(*bench);
+        run(*bench);
+        ASSERT_GE(layout.m_systems.size(), 3u) << c.what;
+        c.change(layout);
+        EXPECT_TRUE(run(*bench)) << c.what;
+        const std::string incremental = dumpLayoutPages(layout);
+        expectEveryStaffOnceInsideItsPage(layout, 2 * kParts - 1, c.what);
+        layout.m_pages.clear();
+        layout.m_systems.clear();
+        run(*bench);
+        EXPECT_EQ(incremental, dumpLayoutPages(layout)) << c.what;
     }
 }
