@@ -85,9 +85,8 @@ int QelAppCtl::runMainLoop(bool firstWindow)
 {
     Shell& shell = *m_shell;
     if (shell.listener && !shell.handOffThread.isStarted()) {
-        shell.handOffStop.reset();
         shell.handOffThread.start("HandOff", [this, &shell]() -> std::uint32_t {
-            while (!shell.handOffStop.wait(kHandOffPollMs))
+            while (shell.listener->waitForActivity())
                 pollHandOffs();
             return 0;
         });
@@ -143,7 +142,7 @@ int QelAppCtl::runMainLoop(bool firstWindow)
     }
 
     if (shell.handOffThread.isStarted()) {
-        shell.handOffStop.set();
+        shell.listener->stopWaiting();
         shell.handOffThread.join(platform::kWaitForever);
     }
     return exitCode;

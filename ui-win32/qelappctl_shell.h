@@ -110,10 +110,6 @@ struct Window_thread_slot {
     std::shared_ptr<platform::Event> ended;
 };
 
-// The hand-over listener's own thread: polls the socket until stopped and
-// queues what second instances send for the main loop.
-inline constexpr std::uint32_t kHandOffPollMs = 50;
-
 struct QelAppCtl::Shell {
     explicit Shell(QelAppCtl& app);
     ~Shell();
@@ -156,8 +152,9 @@ struct QelAppCtl::Shell {
     // The main thread's own connection, for its boxes; null without a display.
     std::unique_ptr<platform::window::Display> mainDisplay;
 
+    // The hand-over listener's own thread: sleeps on the socket and queues
+    // what second instances send for the main loop.
     platform::Thread handOffThread;
-    platform::Event handOffStop{platform::EventReset::manual, false};
 };
 
 // Whether the import reads `path`: MusicXML, MIDI, Guitar Zuv or Tapelog, by
