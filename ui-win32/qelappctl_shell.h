@@ -167,6 +167,11 @@ ustring notAFileReason(const ustring& path);
 // a blank line and the reason.
 ustring cannotOpenText(const ustring& path, const ustring& reason);
 
+// Whether two paths name one file: by device and inode where both exist,
+// else by their canonical forms (another spelling, a relative path or a
+// symbolic link names the same file).
+bool namesSameFile(const ustring& first, const ustring& second);
+
 // Whether `path` names a ".rezu" sound pack (the extension's case matters).
 bool isSoundPackPath(const ustring& path);
 
