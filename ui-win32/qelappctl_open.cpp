@@ -282,15 +282,23 @@ bool QelAppCtl::importForOpening(const ustring& path, Score_model& model)
     ustring error;
     if (importScoreFile(path, model, error))
         return true;
-    showMessageText(cannotOpenText(path, error).c_str());
+    tellOpenFailure(cannotOpenText(path, error));
     return false;
+}
+
+void QelAppCtl::tellOpenFailure(const ustring& text)
+{
+    if (screenshotRequested())
+        failScreenshotRun(text);
+    else
+        showMessageText(text.c_str());
 }
 
 void QelAppCtl::openRequestedPath(QelScoreWindow& window, const ustring& path)
 {
     const ustring reason = notAFileReason(path);
     if (!reason.empty()) {
-        showMessageText(cannotOpenText(path, reason).c_str());
+        tellOpenFailure(cannotOpenText(path, reason));
         return;
     }
     if (!isImportPath(path)) {
