@@ -43,10 +43,9 @@ bool screenshotFailed()
 
 void failScreenshotRun(const ustring& text)
 {
-    std::string line = toUtf8(text);
     // The box's paragraphs as one line.
     std::string joined;
-    for (const char c : line) {
+    for (const char c : toUtf8(text)) {
         const bool lineEnd = c == '\r' || c == '\n';
         if (!lineEnd)
             joined += c;
