@@ -7,12 +7,16 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/eventfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
+
+// bind() creates the socket file 0777 less the umask: this leaves 0600.
+constexpr mode_t kSocketUmask = 0177;
 
 bool fillAddress(const std::filesystem::path& path, sockaddr_un& address, std::string& error)
 {
@@ -151,7 +155,9 @@ bool Local_socket::connected() noexcept
 
 // ---------------------------------------------------------------- listener
 
-Local_listener::Local_listener(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}
+Local_listener::Local_listener(int fd, int wake_fd, std::filesystem::path path)
+    : m_fd(fd), m_wake_fd(wake_fd), m_path(std::move(path))
+{}
 
 Local_listener::~Local_listener()
 {
@@ -159,6 +165,8 @@ Local_listener::~Local_listener()
         ::close(m_fd);
         unlink(m_path.c_str());
     }
+    if (m_wake_fd >= 0)
+        ::close(m_wake_fd);
 }
 
 std::unique_ptr<Local_listener> Local_listener::listen(const std::filesystem::path& path, std::string& error)
@@ -171,17 +179,25 @@ std::unique_ptr<Local_listener> Local_listener::listen(const std::filesystem::pa
         error = std::string("Cannot make a socket: ") + std::strerror(errno);
         return nullptr;
     }
+    const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_fd < 0) {
+        error = std::string("Cannot make a wake-up handle: ") + std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
     unlink(path.c_str());
-    // Created 0600 from the start: no moment in which another user connects.
-    const mode_t old_mask = umask(077);
+    // Created 0600 from the start (bind takes the umask off 0777): no moment
+    // in which another user connects.
+    const mode_t old_mask = umask(kSocketUmask);
     const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
     umask(old_mask);
     if (bound != 0 || ::listen(fd, 4) != 0) {
         error = "Cannot listen on " + path.string() + ": " + std::strerror(errno);
         ::close(fd);
+        ::close(wake_fd);
         return nullptr;
     }
-    return std::unique_ptr<Local_listener>(new Local_listener(fd, path));
+    return std::unique_ptr<Local_listener>(new Local_listener(fd, wake_fd, path));
 }
 
 std::unique_ptr<Local_socket> Local_listener::accept()
@@ -195,6 +211,35 @@ std::unique_ptr<Local_socket> Local_listener::accept()
             return std::unique_ptr<Local_socket>(new Local_socket(fd, peer));
         ::close(fd);
     }
+}
+
+Local_listener::Wait_result Local_listener::wait(const std::vector<const Local_socket*>& connections, int timeoutMs)
+{
+    std::vector<pollfd> watched;
+    watched.reserve(connections.size() + 2);
+    watched.push_back({m_wake_fd, POLLIN, 0});
+    watched.push_back({m_fd, POLLIN, 0});
+    for (const Local_socket* connection : connections)
+        if (connection != nullptr && !connection->m_closed)
+            watched.push_back({connection->m_fd, POLLIN, 0});
+    int ready;
+    do
+        ready = ::poll(watched.data(), watched.size(), timeoutMs);
+    while (ready < 0 && errno == EINTR);
+    if (ready == 0)
+        return Wait_result::timedOut;
+    if (ready > 0 && (watched[0].revents & POLLIN) != 0) {
+        eventfd_t count = 0;
+        eventfd_read(m_wake_fd, &count);
+        return Wait_result::interrupted;
+    }
+    // A failed poll reads as activity: the caller looks and finds nothing.
+    return Wait_result::ready;
+}
+
+void Local_listener::interrupt() noexcept
+{
+    eventfd_write(m_wake_fd, 1);
 }
 
 }  // namespace platform

@@ -2,13 +2,15 @@
 // UNIX-domain stream sockets between two processes of one user, in
 // $XDG_RUNTIME_DIR. The listening side's socket file has mode 0600; either
 // side takes a connection only when the peer's credentials (SO_PEERCRED)
-// name this user. Reads and writes never block.
+// name this user. Reads and writes never block; a listener's wait() is the
+// one call that sleeps.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -68,10 +70,22 @@ public:
     std::unique_ptr<Local_socket> accept();
     const std::filesystem::path& path() const { return m_path; }
 
+    enum class Wait_result : std::uint8_t { ready, interrupted, timedOut };
+    // Sleeps until a connection waits to be accepted, one of connections has
+    // bytes or its peer has gone, interrupt() is called, or timeoutMs passes
+    // (kWaitNoLimit: no limit). An interrupt made while nobody waits ends the
+    // next wait. One thread waits at a time.
+    static constexpr int kWaitNoLimit = -1;
+    Wait_result wait(const std::vector<const Local_socket*>& connections, int timeoutMs);
+    // Any thread.
+    void interrupt() noexcept;
+
 private:
-    Local_listener(int fd, std::filesystem::path path);
+    Local_listener(int fd, int wake_fd, std::filesystem::path path);
 
     int m_fd = -1;
+    // Written by interrupt(), read by wait().
+    int m_wake_fd = -1;
     std::filesystem::path m_path;
 };
 

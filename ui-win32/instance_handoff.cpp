@@ -182,6 +182,8 @@ struct Hand_off_listener::Impl {
     };
     std::unique_ptr<platform::Local_listener> listener;
     std::vector<Connection> connections;
+    std::atomic<bool> stopped{false};
+    std::atomic<std::uint64_t> polls{0};
 };
 
 Hand_off_listener::Hand_off_listener(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -208,6 +210,7 @@ const std::filesystem::path& Hand_off_listener::path() const
 
 void Hand_off_listener::poll(const std::function<void(Hand_off_message&&)>& received)
 {
+    m_impl->polls.fetch_add(1, std::memory_order_relaxed);
     while (auto socket = m_impl->listener->accept())
         m_impl->connections.push_back({std::move(socket), {}, platform::millisecondClock()});
 
@@ -242,6 +245,41 @@ void Hand_off_listener::poll(const std::function<void(Hand_off_message&&)>& rece
         else
             ++i;
     }
+}
+
+bool Hand_off_listener::waitForActivity()
+{
+    using Wait = platform::Local_listener::Wait_result;
+    for (;;) {
+        if (m_impl->stopped.load())
+            return false;
+        // No time limit unless a connection is still sending: then until the
+        // first of them runs out of time.
+        int timeout = platform::Local_listener::kWaitNoLimit;
+        std::vector<const platform::Local_socket*> sockets;
+        const std::uint32_t now = platform::millisecondClock();
+        for (const Impl::Connection& connection : m_impl->connections) {
+            sockets.push_back(connection.socket.get());
+            const std::uint32_t spent = now - connection.since;
+            const int left = spent > kHandOffReadTimeoutMs ? 0 : int(kHandOffReadTimeoutMs - spent) + 1;
+            if (timeout == platform::Local_listener::kWaitNoLimit || left < timeout)
+                timeout = left;
+        }
+        const Wait result = m_impl->listener->wait(sockets, timeout);
+        if (result != Wait::interrupted)
+            return !m_impl->stopped.load();
+    }
+}
+
+void Hand_off_listener::stopWaiting() noexcept
+{
+    m_impl->stopped.store(true);
+    m_impl->listener->interrupt();
+}
+
+std::uint64_t Hand_off_listener::pollCount() const noexcept
+{
+    return m_impl->polls.load(std::memory_order_relaxed);
 }
 
 bool handOffToRunningInstance(ustring_view product, ustring_view major, const std::string& pathUtf8)

@@ -79,6 +79,14 @@ public:
     // Takes waiting connections and reads what they sent; each whole message
     // goes to received. Never blocks.
     void poll(const std::function<void(Hand_off_message&&)>& received);
+    // Sleeps until there is something for poll() to do: a second start
+    // connects or sends, or a connection that stalled runs out of time.
+    // False once stopWaiting() was called. The listening thread only.
+    bool waitForActivity();
+    // Ends the current and every later waitForActivity(). Any thread.
+    void stopWaiting() noexcept;
+    // How often poll() ran: an idle listener adds nothing. Any thread.
+    std::uint64_t pollCount() const noexcept;
     const std::filesystem::path& path() const;
 
 private:

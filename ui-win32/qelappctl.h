@@ -346,6 +346,9 @@ private:
     // Imports the file into the model; false after a message that names the
     // file and gives the reader's reason.
     bool importForOpening(const ustring& path, Score_model& model);
+    // Why a file could not be opened: a box, or in a screenshot run, where
+    // nobody answers one, stderr.
+    void tellOpenFailure(const ustring& text);
     // The engine start's progress: logged, and shown in the calling window's
     // progress box.
     void splashText(const ustring& text);

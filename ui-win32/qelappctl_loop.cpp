@@ -11,6 +11,7 @@
 #include "util/dialog_presenter.h"
 #include "util/log.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -85,17 +86,24 @@ int QelAppCtl::runMainLoop(bool firstWindow)
 {
     Shell& shell = *m_shell;
     if (shell.listener && !shell.handOffThread.isStarted()) {
-        shell.handOffStop.reset();
         shell.handOffThread.start("HandOff", [this, &shell]() -> std::uint32_t {
-            while (!shell.handOffStop.wait(kHandOffPollMs))
+            while (shell.listener->waitForActivity())
                 pollHandOffs();
             return 0;
         });
     }
     if (firstWindow) {
         addWindowThread(m_path_argument, 1, true, false, true);
-        for (const ustring& path : m_further_paths)
+        // A file named twice on the command line opens once.
+        std::vector<ustring> started{m_path_argument};
+        for (const ustring& path : m_further_paths) {
+            const ustring cleaned = withoutDoubleQuotes(path);
+            if (std::any_of(started.begin(), started.end(),
+                            [&](const ustring& earlier) { return namesSameFile(withoutDoubleQuotes(earlier), cleaned); }))
+                continue;
+            started.push_back(path);
             addWindowThread(path, 1, true, false, false);
+        }
     }
 
     int exitCode = 0;
@@ -143,7 +151,7 @@ int QelAppCtl::runMainLoop(bool firstWindow)
     }
 
     if (shell.handOffThread.isStarted()) {
-        shell.handOffStop.set();
+        shell.listener->stopWaiting();
         shell.handOffThread.join(platform::kWaitForever);
     }
     return exitCode;

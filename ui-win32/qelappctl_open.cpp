@@ -24,6 +24,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr char kOpenSource[] = "ui-win32/qelappctl";
@@ -101,6 +103,24 @@ ustring cannotOpenText(const ustring& path, const ustring& reason)
         text += reason;
     }
     return text;
+}
+
+bool namesSameFile(const ustring& first, const ustring& second)
+{
+    namespace fs = std::filesystem;
+    if (first == second)
+        return true;
+    std::string one, two;
+    if (!wideToUtf8Checked(first, one) || !wideToUtf8Checked(second, two) || one.empty() || two.empty())
+        return false;
+    struct stat a {}, b {};
+    if (::stat(one.c_str(), &a) == 0 && ::stat(two.c_str(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    // Where one of them is gone, the paths as the system would resolve them.
+    std::error_code failure, other;
+    const fs::path p = fs::weakly_canonical(fs::absolute(fs::path(one), failure), failure);
+    const fs::path q = fs::weakly_canonical(fs::absolute(fs::path(two), other), other);
+    return !failure && !other && p == q;
 }
 
 bool isSoundPackPath(const ustring& path)
@@ -206,7 +226,7 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
             states.push_back(window->windowState());
         if (!cleaned.empty())
             for (std::size_t i = 0; i < windows.size(); ++i)
-                if (states[i].hasDocument && states[i].path == cleaned) {
+                if (states[i].hasDocument && !states[i].path.empty() && namesSameFile(states[i].path, cleaned)) {
                     windows[i]->bringToFront();
                     return true;
                 }
@@ -262,15 +282,23 @@ bool QelAppCtl::importForOpening(const ustring& path, Score_model& model)
     ustring error;
     if (importScoreFile(path, model, error))
         return true;
-    showMessageText(cannotOpenText(path, error).c_str());
+    tellOpenFailure(cannotOpenText(path, error));
     return false;
+}
+
+void QelAppCtl::tellOpenFailure(const ustring& text)
+{
+    if (screenshotRequested())
+        failScreenshotRun(text);
+    else
+        showMessageText(text.c_str());
 }
 
 void QelAppCtl::openRequestedPath(QelScoreWindow& window, const ustring& path)
 {
     const ustring reason = notAFileReason(path);
     if (!reason.empty()) {
-        showMessageText(cannotOpenText(path, reason).c_str());
+        tellOpenFailure(cannotOpenText(path, reason));
         return;
     }
     if (!isImportPath(path)) {

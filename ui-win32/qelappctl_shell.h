@@ -110,10 +110,6 @@ struct Window_thread_slot {
     std::shared_ptr<platform::Event> ended;
 };
 
-// The hand-over listener's own thread: polls the socket until stopped and
-// queues what second instances send for the main loop.
-inline constexpr std::uint32_t kHandOffPollMs = 50;
-
 struct QelAppCtl::Shell {
     explicit Shell(QelAppCtl& app);
     ~Shell();
@@ -156,8 +152,9 @@ struct QelAppCtl::Shell {
     // The main thread's own connection, for its boxes; null without a display.
     std::unique_ptr<platform::window::Display> mainDisplay;
 
+    // The hand-over listener's own thread: sleeps on the socket and queues
+    // what second instances send for the main loop.
     platform::Thread handOffThread;
-    platform::Event handOffStop{platform::EventReset::manual, false};
 };
 
 // Whether the import reads `path`: MusicXML, MIDI, Guitar Zuv or Tapelog, by
@@ -169,6 +166,11 @@ ustring notAFileReason(const ustring& path);
 // "The file %1% could not be opened." with the path and, when there is one,
 // a blank line and the reason.
 ustring cannotOpenText(const ustring& path, const ustring& reason);
+
+// Whether two paths name one file: by device and inode where both exist,
+// else by their canonical forms (another spelling, a relative path or a
+// symbolic link names the same file).
+bool namesSameFile(const ustring& first, const ustring& second);
 
 // Whether `path` names a ".rezu" sound pack (the extension's case matters).
 bool isSoundPackPath(const ustring& path);

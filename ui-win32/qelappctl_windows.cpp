@@ -248,10 +248,14 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
             else if (request.openOrNew)
                 window.openDocument(ustring(), false, false);
             // A document that could not open leaves an empty window the user
-            // can still close.
-            window.showEmptyFrame();
-            if (win::Window* frame = window.frameWindow())
-                frame->focus();
+            // can still close; a screenshot run has nothing to take and ends.
+            if (screenshotRequested() && !window.hasDocument()) {
+                window.endUnopenedScreenshotRun(request.path);
+            } else {
+                window.showEmptyFrame();
+                if (win::Window* frame = window.frameWindow())
+                    frame->focus();
+            }
             code = display->run();
         }
         unregisterWindow(link);

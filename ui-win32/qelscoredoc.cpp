@@ -122,6 +122,8 @@ bool QelScoreDoc::openScore(const ustring& path, bool asTemplate, ustring& error
         errorText += context.errorText();
         return false;
     }
+    // The score is whole: what a save cut short left beside it can go.
+    removeSaveLeftovers(path);
     const bool recovered = m_model->hasRecoveredFrom();
     if (recovered && !askRecoverChanges(*m_model))
         return false;

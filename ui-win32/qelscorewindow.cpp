@@ -96,7 +96,9 @@ bool QelScoreWindow::openDocument(const ustring& path, bool takePending, bool as
     }
     if (!opened)
         closeProgressBox();
-    if (!errorText.empty())
+    if (!errorText.empty() && screenshotRequested())
+        failScreenshotRun(errorText);
+    else if (!errorText.empty())
         windowPrompts().showWarning(errorText, productTitle());
     if (!opened)
         return false;

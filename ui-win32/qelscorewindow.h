@@ -197,6 +197,10 @@ public:
     // Writes the frame's pixels to the requested screenshot file, then
     // drops the document unasked and closes the window.
     void takeScreenshot();
+    // A screenshot run in which this window's document did not open: the
+    // run fails (said on stderr, unless the open said why) and the window,
+    // never shown, closes.
+    void endUnopenedScreenshotRun(const ustring& path);
     CCommandBarXPCtrl* commandBar() const;
     void toggleFullScreen();
     bool isFullScreen() const { return m_full_screen; }
@@ -567,8 +571,12 @@ private:
 // writes its frame's pixels to the file after its document's first paint
 // and closes, which ends the run. Any thread, before the first window opens.
 void requestScreenshot(const std::string& pngPath);
-// True once a requested screenshot could not be written.
+// True once a requested screenshot could not be written, or a document of
+// the run could not be opened.
 bool screenshotFailed();
+// A screenshot run's message: nobody answers a box in this run, so the text
+// goes to stderr, on one line, and the run fails. Any thread.
+void failScreenshotRun(const ustring& text);
 // Whether this run ends with a screenshot: it asks no questions.
 bool screenshotRequested();
 

@@ -4,8 +4,11 @@
 
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
+#include "text/text_convert.h"
+#include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "util/log.h"
+#include "util/util_localization.h"
 
 #include <atomic>
 #include <cstdio>
@@ -19,6 +22,7 @@ std::mutex g_screenshot_lock;
 std::string g_screenshot_path;
 bool g_screenshot_claimed = false;
 std::atomic<bool> g_screenshot_failed{false};
+constexpr char kScreenshotSource[] = "ui-win32/qelscorewindow";
 constexpr int kSettleWaits = 100;
 constexpr std::uint32_t kSettleWaitMs = 50;
 
@@ -35,6 +39,23 @@ void requestScreenshot(const std::string& pngPath)
 bool screenshotFailed()
 {
     return g_screenshot_failed.load();
+}
+
+void failScreenshotRun(const ustring& text)
+{
+    // The box's paragraphs as one line.
+    std::string joined;
+    for (const char c : toUtf8(text)) {
+        const bool lineEnd = c == '\r' || c == '\n';
+        if (!lineEnd)
+            joined += c;
+        else if (!joined.empty() && joined.back() != ' ')
+            joined += ' ';
+    }
+    while (!joined.empty() && joined.back() == ' ')
+        joined.pop_back();
+    g_screenshot_failed.store(true);
+    std::fprintf(stderr, "scrivo: %s\n", joined.c_str());
 }
 
 bool screenshotRequested()
@@ -100,4 +121,13 @@ void QelScoreWindow::takeScreenshot()
     if (hasDocument())
         resetForReopen();
     frame->display().messagePort()->post(frame->id(), win::Message{kMsgFrameClose, 0, 0});
+}
+
+void QelScoreWindow::endUnopenedScreenshotRun(const ustring& path)
+{
+    if (!screenshotFailed())
+        failScreenshotRun(fillPlaceholder(translate(u"The file %1% could not be opened.", kScreenshotSource), path));
+    m_screenshot_path.clear();
+    if (win::Window* frame = frameWindow())
+        frame->display().messagePort()->post(frame->id(), win::Message{kMsgFrameClose, 0, 0});
 }

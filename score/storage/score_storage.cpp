@@ -57,8 +57,8 @@ ustring markedName(const ustring& file_name, char16_t mark)
 }
 
 // Removes a file that the save made; a failure is logged and does not undo
-// the save.
-void removeLeftover(const ustring& path)
+// the save or the open (`after` names which).
+void removeLeftover(const ustring& path, const char16_t* after = u"saving")
 {
     std::string name;
     if (!pathToUtf8(path, name) || access(name.c_str(), F_OK) != 0)
@@ -66,8 +66,20 @@ void removeLeftover(const ustring& path)
     const auto remover = g_score_file_remover != nullptr ? g_score_file_remover : unlink;
     if (remover(name.c_str()) != 0) {
         const std::string reason = std::strerror(errno);
-        logMessage(kLogErrors, u"Could not remove '%s' after saving: %S", path.c_str(), reason.c_str());
+        logMessage(kLogErrors, u"Could not remove '%s' after %s: %S", path.c_str(), after, reason.c_str());
     }
+}
+
+bool isRegularFile(const std::string& name, struct stat& info)
+{
+    return lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool notNewerThan(const struct stat& file, const struct stat& target)
+{
+    if (file.st_mtim.tv_sec != target.st_mtim.tv_sec)
+        return file.st_mtim.tv_sec < target.st_mtim.tv_sec;
+    return file.st_mtim.tv_nsec <= target.st_mtim.tv_nsec;
 }
 
 // The error texts of one replacement: write_prefix and temporary for
@@ -304,6 +316,28 @@ bool writeScoreFile(Core_storage& context, const ustring& path, int format, Scor
     if (saved)
         removeLeftover(backup);
     return saved;
+}
+
+void removeSaveLeftovers(const ustring& path)
+{
+    const std::size_t slash = path.rfind(u'/');
+    const ustring folder = slash == ustring::npos ? ustring() : path.substr(0, slash + 1);
+    const ustring file_name = slash == ustring::npos ? path : path.substr(slash + 1);
+    std::string target_name, temp_name, backup_name;
+    const ustring temp = folder + scoreTempFileName(file_name);
+    const ustring backup = folder + scoreBackupFileName(file_name);
+    if (file_name.empty() || !pathToUtf8(path, target_name) || !pathToUtf8(temp, temp_name) ||
+        !pathToUtf8(backup, backup_name))
+        return;
+    struct stat target {};
+    if (stat(target_name.c_str(), &target) != 0 || !S_ISREG(target.st_mode))
+        return;
+    struct stat leftover {};
+    if (isRegularFile(temp_name, leftover))
+        removeLeftover(temp, u"opening");
+    if (isRegularFile(backup_name, leftover) &&
+        ((leftover.st_dev == target.st_dev && leftover.st_ino == target.st_ino) || notNewerThan(leftover, target)))
+        removeLeftover(backup, u"opening");
 }
 
 bool copyTempToTarget(Core_storage& context, const ustring& source, const ustring& target)

@@ -60,6 +60,15 @@ bool writeScoreFile(Core_storage& context, const ustring& path, int format, Scor
 // Copies source over target; target is replaced only by a complete copy.
 bool copyTempToTarget(Core_storage& context, const ustring& source, const ustring& target);
 
+// Once path has opened as a score: removes what a save of it that was cut
+// short left beside it, as the next save would. The temporary file goes when
+// it is a regular file (the target never needed it: the rename had not
+// happened). The backup goes when it is the target itself (the link made
+// just before the rename) or a regular file no newer than the target (the
+// old score, replaced by the target). Anything else stays; a failure is
+// logged. Any thread.
+void removeSaveLeftovers(const ustring& path);
+
 // The temporary and backup names of a save: the target's name with its last
 // character replaced by "~" and "_" ("Song.scriv~", "Song.scriv_"), or, where
 // that gives the target's own name, with the character appended.

@@ -4,7 +4,9 @@
 // import, titled after the file; a folder and a missing file get a box that
 // names them and says why, every line of it above the button; without a
 // sound device the window shows first, and the failure is told once, in the
-// program's words, with neither ALSA's lines nor the driver's on stderr.
+// program's words, with neither ALSA's lines nor the driver's on stderr. A
+// screenshot run on a file that cannot open ends with the reason; one file
+// under another path brings its window forward instead of a second one.
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
@@ -25,6 +27,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace program_open_test {
@@ -334,6 +337,95 @@ TEST(ProgramOpen, TheScreenshotOfAMusicXmlFileShowsTheImportedScore)
     // The frame's first paint: the imported "Two Bars", not the empty ground,
     // as the window shows it.
     EXPECT_TRUE(showsScoreGolden(*surface, "program_open_musicxml.png"));
+}
+
+// A score file, a MusicXML file and a path that cannot be opened, each in
+// its own way: a screenshot run on it says why on stderr and fails at once.
+TEST(ProgramOpen, TheScreenshotOfAFileThatCannotOpenEndsTheRunWithTheReason)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;  // the file's contents; a folder when empty
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"damaged.scrivo", std::string("qelb\0\0\0\x04head\0\0\0\0\x7f", 17), "damaged.scrivo could not be opened."},
+        {"noise.scrivo", std::string(64, 'z'), "The data in this file could not be recognized."},
+        {"cut.musicxml", std::string(kTwoBarsMusicXml).substr(0, 300), "cut.musicxml could not be opened."},
+        {"folder.scrivo", "", "It is a folder, not a file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const fs::path png = temp.path() / "shot.png";
+        const fs::path file = temp.path() / c.name;
+        test_support::ProgramOptions options;
+        options.arguments = {"--screenshot", png.string()};
+        if (c.bytes.empty()) {
+            fs::create_directory(file);
+            options.arguments.push_back(file.string());
+        } else {
+            options.scores = {writeFile(file, c.bytes)};
+        }
+        options.wait_for_window = false;
+        std::string error;
+        auto session = ProgramSession::start(options, error);
+        ASSERT_TRUE(session) << error;
+        const std::optional<int> code = session->waitForExit();
+        ASSERT_TRUE(code) << "the run never ended";
+        EXPECT_NE(*code, 0);
+        // Nobody answers a box in this run: the reason is on stderr.
+        EXPECT_NE(session->errorOutput().find(c.reason), std::string::npos) << session->errorOutput();
+        EXPECT_FALSE(fs::exists(png));
+    }
+}
+
+// One file opens in one window, however the path to it is written.
+TEST(ProgramOpen, TheSameScoreUnderAnotherPathBringsItsWindowForward)
+{
+    TempFolder temp;
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore("etude-for-two.scrivo"),
+                      test_support::demoScore("evening-promenade.scrivo")};
+    options.environment = handOverEnvironment(temp);
+    std::string error;
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    const auto etude = waitForScoreWindow(*session, "etude-for-two - Scrivo");
+    const auto promenade = waitForScoreWindow(*session, "evening-promenade - Scrivo");
+    ASSERT_TRUE(etude && promenade) << session->errorOutput();
+    const fs::path score = session->scorePath(0);
+    const fs::path link = session->folder() / "linked.scrivo";
+    fs::create_symlink(score, link);
+    const auto normalWindows = [&] {
+        std::vector<ProgramWindow> normal;
+        for (const ProgramWindow& w : session->windows())
+            if (w.normal)
+                normal.push_back(w);
+        return normal;
+    };
+    // Stacking order puts the top window last.
+    const auto onTop = [&](std::uint32_t id) {
+        return test_support::waitUntil([&] {
+            const std::vector<ProgramWindow> normal = normalWindows();
+            return !normal.empty() && normal.back().id == id;
+        });
+    };
+    const std::pair<const char*, fs::path> forms[] = {
+        {"through ..", score.parent_path() / ".." / score.parent_path().filename() / score.filename()},
+        {"relative to the second start's folder", fs::relative(score, fs::current_path())},
+        {"a symbolic link", link},
+    };
+    for (const auto& [what, path] : forms) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(startSecond(*session, options.environment, session->scorePath(1).string()));
+        ASSERT_TRUE(onTop(promenade->id));
+        ASSERT_TRUE(startSecond(*session, options.environment, path.string()));
+        EXPECT_TRUE(onTop(etude->id)) << "the etude's window did not come forward";
+        EXPECT_TRUE(session->waitForFocus(etude->id));
+        EXPECT_EQ(normalWindows().size(), 2u) << "a second window on the same file";
+    }
+    EXPECT_FALSE(boxShown(*session)) << "no message";
 }
 
 TEST(ProgramOpen, AMidiFileHandedOverOpensInTheRunningInstance)

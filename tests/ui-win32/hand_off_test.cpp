@@ -2,6 +2,7 @@
 #include "text/text_convert.h"
 #include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl.h"
+#include "ui-win32/qelappctl_shell.h"
 
 #include "tests/support/wait_until.h"
 #include "tests/ui-win32/shell_test_support.h"
@@ -11,7 +12,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -112,8 +116,8 @@ TEST_F(HandOffSession, LongPathArrivesWholeAndSocketIsPrivate)
     EXPECT_EQ(listener->path(), session.runtime / "QelAppInfo10-Scrivo-0");
     struct stat info {};
     ASSERT_EQ(stat(listener->path().c_str(), &info), 0);
-    // Nobody but the owner may reach it.
-    EXPECT_EQ(info.st_mode & 077, 0u);
+    // Nobody but the owner may reach it, and the owner only reads and writes.
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     // Far longer than the 4000 units a fixed block could carry.
     std::string path = "/music/";
@@ -152,6 +156,70 @@ TEST_F(HandOffSession, MalformedSendersAreDroppedAndOthersStillHeard)
     const std::vector<Hand_off_message> got = pollFor(*listener, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].path, u"/good.scrivo");
+}
+
+TEST_F(HandOffSession, IdleListenerSleepsUntilASecondStartSends)
+{
+    QelAppCtl app;
+    std::mutex lock;
+    std::vector<ustring> opened;
+    platform::Event release{platform::EventReset::manual, false};
+    app.setWindowThreadBody([&](const Window_thread_request& request) -> std::uint32_t {
+        {
+            std::lock_guard guard(lock);
+            opened.push_back(request.path);
+        }
+        release.wait(platform::kWaitForever);
+        return 0;
+    });
+    const auto openedCount = [&] {
+        std::lock_guard guard(lock);
+        return opened.size();
+    };
+    app.shell().listener = Hand_off_listener::publish(u"Scrivo", u"0");
+    ASSERT_TRUE(app.shell().listener);
+    auto loop = std::async(std::launch::async, [&] { return app.runMainLoop(true); });
+    ASSERT_TRUE(test_support::waitUntil([&] { return openedCount() == 1; }));
+
+    // A whole second of nothing to do: the listener never looks.
+    const Hand_off_listener& listener = *app.shell().listener;
+    const std::uint64_t before = listener.pollCount();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(listener.pollCount(), before) << "the idle listener woke";
+
+    // A second start wakes it at once, and its path reaches a window.
+    const fs::path score = temp.path() / "handed.scrivo";
+    ASSERT_TRUE(handOffToRunningInstance(u"Scrivo", u"0", score.string()));
+    EXPECT_TRUE(test_support::waitUntil([&] { return openedCount() == 2; }));
+    EXPECT_GT(listener.pollCount(), before);
+    {
+        std::lock_guard guard(lock);
+        ASSERT_EQ(opened.size(), 2u);
+        EXPECT_EQ(toUtf8(opened[1]), score.string());
+    }
+    release.set();
+    EXPECT_EQ(loop.get(), 0);
+}
+
+TEST_F(HandOffSession, AStalledSenderIsDroppedWhileTheListenerSleeps)
+{
+    auto listener = Hand_off_listener::publish(u"Scrivo", u"0");
+    ASSERT_TRUE(listener);
+    std::vector<Hand_off_message> got;
+    std::thread serving([&] {
+        while (listener->waitForActivity())
+            listener->poll([&](Hand_off_message&& m) { got.push_back(std::move(m)); });
+    });
+    std::string error;
+    auto stalled = platform::Local_socket::connect(listener->path(), error);
+    ASSERT_TRUE(stalled) << error;
+    const auto half = encodeHandOffMessage(kMsgOpenHandedOffPath, "/half.scrivo");
+    ASSERT_TRUE(stalled->send(half.data(), half.size() - 3));
+    // The listener wakes for the stalled sender's time limit and hangs up.
+    EXPECT_TRUE(test_support::waitUntil([&] { return !stalled->connected(); }));
+    listener->stopWaiting();
+    serving.join();
+    EXPECT_TRUE(got.empty());
 }
 
 TEST_F(HandOffSession, NoListenerMeansNothingSent)

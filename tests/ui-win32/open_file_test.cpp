@@ -306,6 +306,47 @@ TEST(OpenFile, ASecondStartSendsRelativePathsFromItsOwnFolder)
     EXPECT_EQ(handOffPathFrom("", "/home/me"), "");
 }
 
+TEST(OpenFile, AnotherPathToAShownFileBringsItsWindowForward)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("scrivo-same-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "sub");
+    const fs::path score = folder / "a.scrivo";
+    std::ofstream(score) << "x";
+    std::ofstream(folder / "b.scrivo") << "x";
+    fs::create_symlink(score, folder / "link.scrivo");
+    fs::create_hard_link(score, folder / "hard.scrivo");
+    struct Case {
+        const char* name;
+        fs::path path;
+        bool same;
+    };
+    const Case cases[] = {
+        {"as shown", score, true},
+        {"through ..", folder / "sub" / ".." / "a.scrivo", true},
+        {"through .", folder / "." / "a.scrivo", true},
+        {"relative", fs::relative(score, fs::current_path()), true},
+        {"a symbolic link", folder / "link.scrivo", true},
+        {"a hard link", folder / "hard.scrivo", true},
+        {"another file", folder / "b.scrivo", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QelAppCtl app;
+        Route_window showing(1, shows(utf8StringToWide(score.string())));
+        app.registerWindow(&showing);
+        EXPECT_TRUE(app.openFile(utf8StringToWide(c.path.string()), nullptr, false));
+        EXPECT_EQ(showing.fronted, c.same ? 1 : 0);
+        EXPECT_TRUE(showing.log.empty());
+        QelThreadMessage queued;
+        EXPECT_EQ(app.takeThreadMessage(queued), !c.same) << "a new window opens only on another file";
+    }
+    // Where the files are gone, the paths as the system would resolve them.
+    EXPECT_TRUE(namesSameFile(u"/m/gone/../a.scrivo", u"/m/a.scrivo"));
+    EXPECT_FALSE(namesSameFile(u"/m/a.scrivo", u"/m/b.scrivo"));
+    fs::remove_all(folder);
+}
+
 #ifdef NDEBUG
 TEST(OpenFile, TheCrashReporterTestDocumentIsAnOrdinaryPathInAReleaseBuild)
 {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -131,6 +132,32 @@ TEST_F(ScoreDocTest, UnreadableFileGivesTheOpenErrorText)
     EXPECT_FALSE(doc.openScore(path, false, error));
     const std::string text = toUtf8(error);
     EXPECT_EQ(text.rfind("The file " + toUtf8(path) + " could not be opened.\r\n\r\n", 0), 0u) << text;
+}
+
+TEST_F(ScoreDocTest, OpeningAScoreRemovesWhatAKilledSaveLeft)
+{
+    const ustring path = support.scratchCopy("Song.scrivo");
+    const fs::path target(toUtf8(path));
+    const fs::path temp = target.parent_path() / "Song.scriv~";
+    const fs::path backup = target.parent_path() / "Song.scriv_";
+    std::ofstream(temp, std::ios::binary) << "<?xml version=\"1.0\" enc";
+    fs::create_hard_link(target, backup);
+    QelScoreDoc doc;
+    ustring error;
+    ASSERT_TRUE(doc.openScore(path, false, error)) << toUtf8(error);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
+    EXPECT_TRUE(fs::is_regular_file(target));
+
+    // A target that does not open keeps what lies beside it: it may be the
+    // only good copy.
+    std::ofstream(temp, std::ios::binary) << "kept";
+    fs::copy_file(target, backup);
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << "damaged beyond reading";
+    QelScoreDoc damaged;
+    EXPECT_FALSE(damaged.openScore(path, false, error));
+    EXPECT_TRUE(fs::is_regular_file(temp));
+    EXPECT_TRUE(fs::is_regular_file(backup));
 }
 
 TEST_F(ScoreDocTest, RecoveryCopyIsRecoveredOrDiscarded)

@@ -1,5 +1,6 @@
 #include "ui-win32/dialogs/file_dialog.h"
 
+#include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "util/util_localization.h"
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -172,6 +174,7 @@ void QelFileDialog::fillList()
         return;
     list->clear();
     std::vector<ustring> folders, files;
+    std::set<ustring> allFiles;
     std::error_code error;
     const ustring patterns = currentPatterns();
     for (fs::directory_iterator it(toPath(m_folder), fs::directory_options::skip_permission_denied, error), end;
@@ -180,11 +183,21 @@ void QelFileDialog::fillList()
         if (name.empty() || name.front() == u'.')
             continue;
         std::error_code kindError;
-        if (it->is_directory(kindError))
+        if (it->is_directory(kindError)) {
             folders.push_back(name);
-        else if (m_mode != File_dialog_mode::folder && fileMatchesPatterns(name, patterns))
+            continue;
+        }
+        allFiles.insert(name);
+        if (m_mode != File_dialog_mode::folder && fileMatchesPatterns(name, patterns))
             files.push_back(name);
     }
+    // What a save cut short left beside a file is no file to choose.
+    std::set<ustring> leftovers;
+    for (const ustring& name : allFiles) {
+        leftovers.insert(scoreTempFileName(name));
+        leftovers.insert(scoreBackupFileName(name));
+    }
+    std::erase_if(files, [&](const ustring& name) { return leftovers.count(name) != 0; });
     std::sort(folders.begin(), folders.end());
     std::sort(files.begin(), files.end());
     if (m_folder != u"/")

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -442,6 +444,76 @@ TEST_F(ScoreStorage, SaveToAFolderPathTouchesNothing)
     EXPECT_FALSE(writeScoreFile(m_context, path("") + u"/", kStorageFormatBinary, document));
     EXPECT_EQ(m_context.errorText(), u"before");
     EXPECT_TRUE(folderNames().empty());
+}
+
+// What a save cut short leaves beside its target, and what an open of the
+// target does with it.
+TEST_F(ScoreStorage, OpenRemovesOnlyWhatACutShortSaveLeft)
+{
+    const auto age = [&](const std::string& name, int seconds) {
+        const fs::path file = m_folder / name;
+        fs::last_write_time(file, fs::last_write_time(m_folder / "Song.scrivo") + std::chrono::seconds(seconds));
+    };
+    struct Leftover_case {
+        const char* name;
+        std::function<void()> make;
+        std::vector<std::string> after;
+    };
+    const std::vector<Leftover_case> cases = {
+        {"a temporary file cut short",
+         [&] { write("Song.scriv~", "<?xml ver"); },
+         {"Song.scrivo"}},
+        {"the backup linked to the target before the rename",
+         [&] { fs::create_hard_link(m_folder / "Song.scrivo", m_folder / "Song.scriv_"); },
+         {"Song.scrivo"}},
+        {"the old score the rename replaced",
+         [&] {
+             write("Song.scriv_", "old score");
+             age("Song.scriv_", -60);
+         },
+         {"Song.scrivo"}},
+        {"both at once",
+         [&] {
+             write("Song.scriv~", "new");
+             fs::create_hard_link(m_folder / "Song.scrivo", m_folder / "Song.scriv_");
+         },
+         {"Song.scrivo"}},
+        {"a backup newer than the target is no save's",
+         [&] {
+             write("Song.scriv_", "newer");
+             age("Song.scriv_", 60);
+         },
+         {"Song.scriv_", "Song.scrivo"}},
+        {"a link is not followed",
+         [&] {
+             write("elsewhere", "kept");
+             fs::create_symlink(m_folder / "elsewhere", m_folder / "Song.scriv~");
+         },
+         {"Song.scrivo", "Song.scriv~", "elsewhere"}},
+        {"a folder stays",
+         [&] { fs::create_directory(m_folder / "Song.scriv_"); },
+         {"Song.scriv_", "Song.scrivo"}},
+    };
+    Score_document document;
+    buildSmallScore(document, false);
+    for (const Leftover_case& c : cases) {
+        fs::remove_all(m_folder);
+        fs::create_directory(m_folder);
+        ASSERT_TRUE(writeScoreFile(m_context, path("Song.scrivo"), kStorageFormatBinary, document)) << c.name;
+        const Bytes saved = read("Song.scrivo");
+        c.make();
+        removeSaveLeftovers(path("Song.scrivo"));
+        EXPECT_EQ(folderNames(), c.after) << c.name;
+        EXPECT_EQ(read("Song.scrivo"), saved) << c.name;
+    }
+
+    // Without the target nothing is taken for a leftover.
+    fs::remove_all(m_folder);
+    fs::create_directory(m_folder);
+    write("Gone.scriv~", "only copy");
+    write("Gone.scriv_", "only copy");
+    removeSaveLeftovers(path("Gone.scrivo"));
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Gone.scriv_", "Gone.scriv~"}));
 }
 
 int failingRemove(const char*)

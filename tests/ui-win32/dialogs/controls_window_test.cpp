@@ -424,6 +424,27 @@ TEST_F(DialogWindowTest, FileDialogOpensAListedFileAndCancelLeavesTheOutput)
     setDialogPresenter(nullptr);
 }
 
+TEST_F(DialogWindowTest, FileDialogListsNoLeftoverOfACutShortSave)
+{
+    installDialogPresenter();
+    File_dialog_folder folder;
+    // A save of Etude.scrivo killed part-way leaves these beside it; a file
+    // of the same form with no score beside it is the user's own.
+    for (const char* name : {"Etude.scriv~", "Etude.scriv_", "lone~"})
+        std::ofstream(toUtf8(folder.path(name))) << "x";
+    const int before = shownCount;
+    script->then([&] { return shownCount > before; });
+    script->then([&] {
+        EXPECT_EQ(rowsOf(*shown), (std::vector<ustring>{u"..", u"Sub/", u"Etude.scrivo", u"Other.scrivo", u"lone~",
+                                                         u"notes.txt"}));
+        input->tap(kKeyEscape);
+        return true;
+    });
+    ustring path;
+    EXPECT_FALSE(showOpenFileDialog(u"All Files", u"*.*", u"", path));
+    setDialogPresenter(nullptr);
+}
+
 namespace {
 
 constexpr std::int32_t kNew = 101, kOpen = 102, kExit = 103, kRecent1 = 104, kRulers = 201, kZoom = 202,
