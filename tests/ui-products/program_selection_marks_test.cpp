@@ -1,8 +1,8 @@
 // The built program on the demo, on a private X server, laying marks over
 // what the user selected with the keys of the shipped keyboard map: "s" a
-// slur over the notes a rubber band took, "t" a trill on the note clicked,
-// "<" a crescendo over the staff a rubber band took, above it and then,
-// pressed again, below. Each case is checked on the screen and, after the
+// slur over the notes a rubber band took or between two notes clicked, "t" a
+// trill on the note clicked, "<" a crescendo over the staff a rubber band
+// took, above it and then, pressed again, below. Each case is checked on the screen and, after the
 // window saved its copy on closing, in the score's packets.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/test_data.h"
@@ -34,6 +34,7 @@ using win::Point;
 constexpr Point kFluteBandStart{372, 186};
 constexpr Point kFluteBandEnd{458, 224};
 constexpr Point kFluteMeasure2Quarter{294, 207};
+constexpr Point kFluteMeasure3B{384, 205};
 constexpr Point kCelloBandStart{255, 230};
 constexpr Point kCelloBandEnd{458, 266};
 constexpr Point kOutsideThePage{800, 400};
@@ -41,9 +42,11 @@ constexpr Point kOutsideThePage{800, 400};
 // Measured at channel 24: each golden differs from its twin, the picture
 // before the key, and from the picture of the mark laid on the wrong notes
 // (slur 431 and 542 pixels, trill 63 and 6,176, hairpin above 1,853 and 600,
-// below 3,918 and 1,407); each allows a third of the smaller at most.
+// below 3,918 and 1,407; the slur between two notes 149, where nothing was
+// laid); each allows a third of the smaller at most.
 const test_support::PixelTolerance kSlurLaid = program_tests::atMost(143);
 const test_support::PixelTolerance kTrillPlaced = program_tests::atMost(21);
+const test_support::PixelTolerance kSlurBetweenNotes = program_tests::atMost(49);
 const test_support::PixelTolerance kHairpinAbove = program_tests::atMost(200);
 const test_support::PixelTolerance kHairpinBelow = program_tests::atMost(469);
 
@@ -228,6 +231,29 @@ TEST_F(ProgramSelectionMarks, TrillOnTheClickedNote)
     Dumped_packet cello_begin;
     Dumped_packet cello_end;
     EXPECT_FALSE(onlyLine(partPackets(dump, "Part 2"), "Trill", cello_begin, cello_end)) << "none in the cello";
+}
+
+TEST_F(ProgramSelectionMarks, SlurBetweenTwoSelectedNotes)
+{
+    // The flute's A of measure 2, and with Shift its B of measure 3.
+    selected([&] { session->click(kFluteMeasure2Quarter.x, kFluteMeasure2Quarter.y); });
+    const program_tests::Picture notes =
+        selected([&] { session->click(kFluteMeasure3B.x, kFluteMeasure3B.y, win::Button::left, win::kShift); });
+    ASSERT_TRUE(session->type(U"s"));
+    // A slur from the A over the barline to the B.
+    EXPECT_TRUE(shows("program_marks_slur_notes.png", kSlurBetweenNotes, notes)) << "the slur laid";
+
+    const std::string dump = savedOnClose();
+    const std::vector<Dumped_packet> flute = partPackets(dump, "Part 1");
+    std::vector<Dumped_packet> later;
+    for (const Dumped_packet& packet : flute)
+        if (packet.marker != "1")
+            later.push_back(packet);
+    Dumped_packet begin;
+    Dumped_packet end;
+    ASSERT_TRUE(onlyLine(later, "Slur", begin, end)) << dump;
+    EXPECT_EQ(noteAt(flute, begin), at("2", "2", "5500")) << "the slur starts on the A";
+    EXPECT_EQ(noteAt(flute, end), at("3", "2", "5600")) << "the slur ends on the B";
 }
 
 TEST_F(ProgramSelectionMarks, HairpinOverBandedCelloMeasuresAboveThenBelow)
