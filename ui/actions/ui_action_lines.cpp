@@ -9,12 +9,15 @@
 #include "score/document/score_part_cursor.h"
 #include "score/document/score_part_maps.h"
 #include "score/document/score_region_list.h"
+#include "score/document/score_selection.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_part_queries.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/entry/ui_entry_reads.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/state/ui_state.h"
+
+#include <vector>
 
 namespace {
 
@@ -76,6 +79,55 @@ bool isLineType(std::int32_t packet_type)
 {
     return packet_type == PACKET_TRILL || packet_type == PACKET_OCTAVE || packet_type == PACKET_SLUR ||
            packet_type == PACKET_HAIRPIN || packet_type == PACKET_GUITAR_TECHNIQUE;
+}
+
+// The position of the part's packet with the objnum; false when none has it.
+bool objnumPosition(Score_part& part, std::uint32_t objnum, Score_pos& position)
+{
+    if (objnum == 0)
+        return false;
+    for (Score_part_cursor cursor = part.cursor(); cursor.stepForward();) {
+        if (entry_reads::numberOr(*cursor.packet(), PROP_SCORE_OBJNUM, 0) == objnum) {
+            position = cursor.position();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The span of the selected objects: from the earliest to the latest of them
+// on the first one's part and staff (the targets come sorted by part and
+// staff), both ends on objects. False when no selected object is a packet of
+// a part's own list.
+bool objectSpan(Score_model& document, Score_layout& layout, const UI_state& state, UI_selection_span& span)
+{
+    std::vector<Score_selection> targets;
+    state.collectTargets(document, layout, false, false, targets);
+    bool found = false;
+    for (const Score_selection& target : targets) {
+        if (target.m_sel_type != kSelectionPartPacket || target.m_part_tm || target.m_part_id == 0)
+            continue;
+        if (found && (target.m_part_id != span.part_id || target.m_staff_num != span.staff_num))
+            continue;
+        Score_part* part = document.findPart(target.m_part_id);
+        Score_pos position;
+        if (part == nullptr || !objnumPosition(*part, target.m_packet_objnum, position))
+            continue;
+        if (!found) {
+            span.start = position;
+            span.end = position;
+            span.part_id = target.m_part_id;
+            span.staff_num = target.m_staff_num;
+            found = true;
+            continue;
+        }
+        if (position < span.start)
+            span.start = position;
+        if (span.end < position)
+            span.end = position;
+    }
+    span.end_excluded = false;
+    return found;
 }
 
 void deleteIndexes(Score_model& document, std::uint32_t part_id, const std::set<std::uint32_t>& indexes)
@@ -145,8 +197,15 @@ bool toggleSelectionLine(Score_model& document, Score_layout& layout, UI_state& 
         Score_part* part = document.findPart(part_id);
         return part != nullptr && noteAt(*part, data_staff, p);
     };
+    // A range, or else the selected objects, or else the caret.
+    UI_selection_span span = rangeSpan(state);
+    if (!state.hasRangeSelection() && state.hasSelectedObjects()) {
+        UI_selection_span objects;
+        if (objectSpan(document, layout, state, objects))
+            span = objects;
+    }
     return toggleLineOverStretch(document, state, packet_type, [&](UI_state& s, bool above) {
-        placeStretchFromSelection(s, &document, layout, above, note_at);
+        placeStretchOverSpan(s, &document, layout, span, above, note_at);
     });
 }
 

@@ -133,24 +133,35 @@ bool isPlacementAllowed(const UI_state& state, Score_layout& layout)
     return true;
 }
 
-bool placeStretchFromSelection(UI_state& state, const Score_document* document, const Score_layout& layout,
-                               bool mark_above, const UI_object_at& object_at)
+UI_selection_span rangeSpan(const UI_state& state)
 {
-    const Score_pos start = state.m_sel_start;
+    UI_selection_span span;
+    span.start = state.m_sel_start;
+    span.end = state.hasRangeSelection() ? state.m_sel_end : state.m_sel_start;
+    span.end_excluded = state.hasRangeSelection();
+    span.part_id = state.m_sel_part_id;
+    span.staff_num = state.m_sel_staff_num;
+    return span;
+}
+
+bool placeStretchOverSpan(UI_state& state, const Score_document* document, const Score_layout& layout,
+                          const UI_selection_span& span, bool mark_above, const UI_object_at& object_at)
+{
+    const Score_pos start = span.start;
     const Score_system* first_system = systemShowingMeasure(layout, start.m_marker);
     if (first_system == nullptr)
         return false;
     const Score_frame* first_frame = first_system->findFrameByMeasure(static_cast<std::int32_t>(start.m_marker));
     if (first_frame == nullptr)
         return false;
-    const std::int32_t part_id = state.m_sel_part_id;
-    const std::uint8_t staff_num = state.m_sel_staff_num;
+    const std::int32_t part_id = span.part_id;
+    const std::uint8_t staff_num = span.staff_num;
     setCursorInfo(state, document, &layout, first_frame->m_x + first_frame->xForScorePos(start),
                   topStaffLineY(*first_system, part_id, staff_num));
     state.m_stretch_start = state.m_pointer_info;
     state.m_stretch_start.m_staff_deg = mark_above ? 100 : 0;
 
-    const Score_pos end = state.m_sel_end;
+    const Score_pos end = span.end;
     const Score_system* last_system = systemShowingMeasure(layout, end.m_marker);
     if (last_system == nullptr)
         return false;
@@ -158,10 +169,13 @@ bool placeStretchFromSelection(UI_state& state, const Score_document* document, 
     if (last_frame == nullptr)
         return false;
     const std::vector<Score_pos> positions = systemEntryPositions(*last_system);
-    // The walk starts at the last entry at or before the selection's end; at
-    // a measure's end, at the measure's last entry.
-    const auto startsAfter = [&end](const Score_pos& p) {
-        return end.m_count == kMeasureEndCount ? p.m_marker > end.m_marker : end < p;
+    // The walk starts at the last entry inside the span; at a measure's end,
+    // at the measure's last entry. A range's end is the first position past
+    // it, so an object there lies outside.
+    const auto startsAfter = [&span, &end](const Score_pos& p) {
+        if (end.m_count == kMeasureEndCount)
+            return p.m_marker > end.m_marker;
+        return span.end_excluded ? !(p < end) : end < p;
     };
     std::size_t i = positions.size();
     while (i > 0 && startsAfter(positions[i - 1]))
@@ -182,4 +196,10 @@ bool placeStretchFromSelection(UI_state& state, const Score_document* document, 
     setCursorInfo(state, document, &layout, frame->m_x + frame->xForScorePos(target),
                   topStaffLineY(*last_system, part_id, staff_num));
     return true;
+}
+
+bool placeStretchFromSelection(UI_state& state, const Score_document* document, const Score_layout& layout,
+                               bool mark_above, const UI_object_at& object_at)
+{
+    return placeStretchOverSpan(state, document, layout, rangeSpan(state), mark_above, object_at);
 }

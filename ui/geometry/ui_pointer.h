@@ -29,10 +29,28 @@ bool isPlacementAllowed(const UI_state& state, Score_layout& layout);
 // edit commands' object test).
 using UI_object_at = std::function<bool(std::int32_t part_id, std::int32_t data_staff, const Score_pos& position)>;
 
-// Lays the two clicks of a two-click object over the range selection: the
-// first click at the selection's start on the current staff's top line
-// (staff degree 100 when mark_above, else 0, in m_stretch_start), the pointer
-// at the last position of the range that holds an object of the first
-// click's staff. False when a system or frame of the range is missing.
+// What a two-click object laid over the selection spans: the first click
+// at start on the staff, the pointer at the last object of that staff at or
+// before end, or before it when end_excluded (a range's end lies past its
+// last object).
+struct UI_selection_span {
+    Score_pos start;
+    Score_pos end;
+    bool end_excluded = false;
+    std::int32_t part_id = 0;
+    std::uint8_t staff_num = 1;
+};
+// The span of the range selection on the current staff; without a range,
+// of the caret at the selection's start.
+UI_selection_span rangeSpan(const UI_state& state);
+
+// Lays the two clicks of a two-click object over the span: the first click
+// at its start on the staff's top line (staff degree 100 when mark_above,
+// else 0, in m_stretch_start), the pointer at the span's last position that
+// holds an object of the first click's staff. False when a system or frame
+// of the span is missing.
+bool placeStretchOverSpan(UI_state& state, const Score_document* document, const Score_layout& layout,
+                          const UI_selection_span& span, bool mark_above, const UI_object_at& object_at);
+// placeStretchOverSpan over the range selection's span.
 bool placeStretchFromSelection(UI_state& state, const Score_document* document, const Score_layout& layout,
                                bool mark_above, const UI_object_at& object_at);

@@ -326,6 +326,10 @@ TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)
         // The walk starts at the selection's own entry.
         {"end on an entry", Score_pos(1, 3, 4, 0), {Score_pos(1, 2, 4, 0), Score_pos(2, 0, 2, 0)}, false,
          Score_pos(1, 2, 4, 0)},
+        // A range's end is the first position past it: the object standing
+        // there lies outside.
+        {"object at the range's end", Score_pos(2, 0, 2, 0), {Score_pos(1, 2, 4, 0), Score_pos(2, 0, 2, 0)}, true,
+         Score_pos(1, 2, 4, 0)},
         // Nothing of the staff in the range: the walk stops at the start.
         {"no objects", Score_pos(2, kMeasureEndCount, 2, 0), {}, false, Score_pos(1, 1, 4, 0)},
     };
@@ -353,6 +357,29 @@ TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)
         for (const auto& a : asked)
             EXPECT_EQ(a, std::make_pair(7, 1));
     }
+
+    // The span of selected objects ends on its last object; one object
+    // puts both clicks on it.
+    const auto on = [](const std::vector<Score_pos>& objects) {
+        return [objects](std::int32_t, std::int32_t, const Score_pos& position) {
+            for (const Score_pos& p : objects)
+                if (positionsEqual(p, position))
+                    return true;
+            return false;
+        };
+    };
+    UI_selection_span span;
+    span.part_id = 7;
+    span.staff_num = 1;
+    span.start = Score_pos(1, 1, 4, 0);
+    span.end = Score_pos(2, 0, 2, 0);
+    ASSERT_TRUE(placeStretchOverSpan(state, &document, *layout, span, true, on({span.start, span.end})));
+    EXPECT_TRUE(positionsEqual(state.m_pointer_info.m_over_pos, span.end));
+    span.start = Score_pos(1, 2, 4, 0);
+    span.end = span.start;
+    ASSERT_TRUE(placeStretchOverSpan(state, &document, *layout, span, true, on({span.start})));
+    EXPECT_TRUE(positionsEqual(state.m_stretch_start.m_over_pos, span.start));
+    EXPECT_TRUE(positionsEqual(state.m_pointer_info.m_over_pos, span.start));
 
     // A range ending in a measure that no system shows places nothing more.
     state.m_sel_end = Score_pos(9, 0, 1, 0);
