@@ -68,6 +68,10 @@ public:
     // Takes over one reference. To the stop list when the framework has
     // started and untilUnload is false, else to the unload list.
     void addObjectToRelease(IUnknown* object, bool untilUnload);
+    void addObjectToRelease(Object* object, bool untilUnload)
+    {
+        addObjectToRelease(object != nullptr ? object->asUnknown() : nullptr, untilUnload);
+    }
     // Inserted before the first pending entry of a higher level.
     void addInitializer(const Initializer& initializer);
     void addTerminator(const Terminator& terminator);
