@@ -37,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Zyn::Result result = counted.appendCString(encoding, bytes.data(), static_cast<std::int32_t>(bytes.size()));
     check(counted.length() >= 6);
     check(counted.view().substr(0, 6) == u"prefix");
+    // An empty text changes nothing before the encoding is looked at.
+    const bool empty = bytes.empty() || bytes[0] == '\0';
     if (encoding == Zyn::kEncodingUtf16Le)
-        check(result == Zyn::kResultInvalidArgument && counted.length() == 6);
+        check(counted.length() == 6 && result == (empty ? Zyn::kResultOk : Zyn::kResultInvalidArgument));
 
     Zyn::String terminated;
     terminated.appendCString(encoding, bytes.c_str(), -1);
