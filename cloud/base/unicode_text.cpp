@@ -314,13 +314,18 @@ Result UnicodeText::assign(const char16_t* chars, std::int32_t count)
     if (count < 0)
         count = unitCount(chars);
     if (ownsPointer(chars)) {
-        const ustring copy(chars, static_cast<std::size_t>(count));
-        return assign(copy.c_str(), count);
+        const ustring copy(chars, std::min<std::size_t>(static_cast<std::size_t>(count), unitCount(chars)));
+        return assign(copy.c_str(), static_cast<std::int32_t>(copy.size()));
     }
     if (length() < count && !resizeFor(count))
         return kResultOutOfMemory;
-    std::memcpy(m_chars, chars, static_cast<std::size_t>(count) * sizeof(char16_t));
-    m_chars[count] = 0;
+    // Units after a terminator inside the run would never be read: the copy stops there.
+    std::int32_t copied = 0;
+    while (copied < count && chars[copied] != 0) {
+        m_chars[copied] = chars[copied];
+        ++copied;
+    }
+    m_chars[copied] = 0;
     return kResultOk;
 }
 

@@ -1,6 +1,7 @@
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/character_class.h"
 #include "cloud/base/object.h"
+#include "cloud/base/text_encoding.h"
 #include "cloud/base/vector.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,27 @@ TEST(CloudCharacterClass, ClassifiesAndMapsSingleUnits)
     EXPECT_EQ(classes.toLowercase(u'Σ'), u'σ');
     EXPECT_EQ(classes.toUppercase(u'\xD800'), u'\xD800');
     EXPECT_EQ(&CharacterClass::instance(), &classes);
+}
+
+TEST(CloudTextEncoding, CodesNameTheirCodePages)
+{
+    EXPECT_EQ(kEncodingAscii, 0x41534349u);
+    struct Case {
+        TextEncoding encoding;
+        std::uint32_t conversion;
+        std::uint32_t codePage;
+    };
+    const Case cases[] = {
+        {kEncodingAscii, 20127, 20127},   {kEncodingLatin1, 28591, 28591}, {kEncodingWindowsWestern, 1252, 1252},
+        {kEncodingOemUs, 437, 437},       {kEncodingMacRoman, 10000, 10000}, {kEncodingShiftJis, 932, 932},
+        {kEncodingUtf8, 65001, 65001},    {kEncodingSystem, 65001, 65001}, {kEncodingUtf16Le, 0, 1200},
+        {kEncodingUtf16Be, 0, 1201},      {fourCharCode("Xyz1"), 0, 65001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        EXPECT_EQ(conversionCodePage(c.encoding), c.conversion);
+        EXPECT_EQ(codePageOf(c.encoding), c.codePage);
+    }
 }
 
 }  // namespace

@@ -313,6 +313,22 @@ TEST(CloudString, AppendStopsAtATerminatorInsideTheRun)
     EXPECT_EQ(value.view(), u"abcdxy---");
 }
 
+TEST(CloudString, AssignCopiesAtMostCountUnits)
+{
+    String value;
+    EXPECT_EQ(value.assign(u"abcdef", 3), kResultOk);
+    EXPECT_EQ(value.view(), u"abc");
+    EXPECT_EQ(value.assign(u"xy\0z", 4), kResultOk);
+    EXPECT_EQ(value.view(), u"xy");
+    // Its own characters, from the second on.
+    value.assign(u"hello");
+    EXPECT_EQ(value.assign(value.chars() + 1, -1), kResultOk);
+    EXPECT_EQ(value.view(), u"ello");
+    EXPECT_EQ(value.assign(nullptr, 3), kResultOk);
+    EXPECT_TRUE(value.isEmpty());
+    EXPECT_EQ(objectOf(value).capacity(), 0);
+}
+
 TEST(CloudString, CopyToTerminatesAtTheBufferEnd)
 {
     const String value("abcdef");
