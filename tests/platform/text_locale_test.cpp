@@ -29,6 +29,8 @@ TEST(TextLocale, ComparesByTheRootCollation)
         {u"", u"a", {}, -1},
         // Linguistic equivalence: a precomposed letter equals letter and combining mark.
         {u"\u00E9", u"e\u0301", {}, 0},
+        {u"\u00F6", u"z", {}, -1},
+        {u"\u0131", u"I", {true, false}, 1},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -70,13 +72,26 @@ TEST(TextLocale, FindsByTheRootCollationInBothDirections)
 TEST(TextLocale, AnswersTheSameWhateverTheProcessLocale)
 {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const int before = platform::compareInvariant(u"i", u"I", {true, false});
-    // A locale with its own case rules for i, where the system has it.
-    std::setlocale(LC_ALL, "tr_TR.UTF-8");
-    EXPECT_EQ(platform::compareInvariant(u"i", u"I", {true, false}), before);
-    EXPECT_EQ(platform::unitToUpper(u'i'), u'I');
+    // Locales with their own rules for i and I, or their own order, where the system has one.
+    const char* chosen = nullptr;
+    for (const char* name : {"tr_TR.UTF-8", "az_AZ.UTF-8", "sv_SE.UTF-8", "de_DE.UTF-8"}) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            chosen = name;
+            break;
+        }
+    }
+    if (chosen == nullptr)
+        GTEST_SKIP() << "no locale with its own case or order rules is installed";
+    const int ignoringCase = platform::compareInvariant(u"i", u"I", {true, false});
+    const int dotless = platform::compareInvariant(u"\u0131", u"I", {true, false});
+    const char16_t upper = platform::unitToUpper(u'i');
+    const int order = platform::compareInvariant(u"\u00F6", u"z");
     std::setlocale(LC_ALL, previous.c_str());
-    EXPECT_EQ(before, 0);
+    EXPECT_EQ(ignoringCase, 0) << chosen;
+    EXPECT_NE(dotless, 0) << chosen;
+    EXPECT_EQ(upper, u'I') << chosen;
+    // The root order puts ö with o, before z (Swedish puts it after).
+    EXPECT_EQ(order, -1) << chosen;
 }
 
 TEST(TextLocale, MapsAndClassifiesUnitByUnit)
