@@ -470,14 +470,29 @@ bool cp1252ToUtf8(const char* text, std::size_t length, std::string& out)
     ustring wide;
     wide.reserve(length);
     for (std::size_t i = 0; i < length && text[i] != '\0'; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        wide += byte >= 0x80 && byte <= 0x9F ? kCp1252HighBlock[byte - 0x80] : static_cast<char16_t>(byte);
+        wide += cp1252ByteToUnit(static_cast<unsigned char>(text[i]));
     }
     std::string encoded;
     if (!encodeUtf16(wide.data(), wide.data() + wide.size(), encoded, InvalidUnits::fail))
         return false;
     out.swap(encoded);
     return true;
+}
+
+char16_t cp1252ByteToUnit(unsigned char byte)
+{
+    return byte >= 0x80 && byte <= 0x9F ? kCp1252HighBlock[byte - 0x80] : static_cast<char16_t>(byte);
+}
+
+int cp1252UnitToByte(char16_t unit)
+{
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return unit;
+    for (std::size_t i = 0; i < kCp1252HighBlock.size(); ++i) {
+        if (kCp1252HighBlock[i] == unit)
+            return static_cast<int>(0x80 + i);
+    }
+    return -1;
 }
 
 // ---- Four-character keys ----------------------------------------------------------

@@ -39,6 +39,26 @@ bool utf16UnitsToWide(const unit_vector& in, ustring& out);
 bool copyWideText(ustring_view in, ustring& out);
 bool copyWideToZero(ustring_view in, ustring& out);
 bool cp1252ToUtf8(const char* text, std::size_t length, std::string& out);
+// Windows Western (1252) one character at a time: the unit of a byte, and the
+// byte of a unit or -1 when the code page has none.
+char16_t cp1252ByteToUnit(unsigned char byte);
+int cp1252UnitToByte(char16_t unit);
+
+// Windows code pages by number (code_pages.cpp). Decoding is tolerant, as the
+// system's own conversion without its strict flag: a byte sequence the code
+// page does not map becomes "?" (UTF-8, as utf8ToWideTolerant) or U+FFFD, and
+// a zero byte is a character like any other. Encoding writes "?" for a unit
+// the code page cannot hold. Both answer false only for a code page not listed.
+inline constexpr std::uint32_t kCodePageUtf8 = 65001;
+inline constexpr std::uint32_t kCodePageWestern = 1252;
+inline constexpr std::uint32_t kCodePageUsAscii = 20127;
+inline constexpr std::uint32_t kCodePageLatin1 = 28591;
+inline constexpr std::uint32_t kCodePageOemUs = 437;
+inline constexpr std::uint32_t kCodePageMacRoman = 10000;
+inline constexpr std::uint32_t kCodePageShiftJis = 932;
+bool isSupportedCodePage(std::uint32_t codePage);
+bool codePageToWide(std::uint32_t codePage, std::string_view bytes, ustring& out);
+bool wideToCodePage(std::uint32_t codePage, ustring_view text, std::string& out);
 
 // Four-character keys: first character in the most significant byte.
 std::uint32_t fourCharCodeFromText(ustring_view text);

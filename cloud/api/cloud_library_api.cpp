@@ -1,0 +1,3 @@
+#include "cloud/api/cloud_library_api.h"
+
+const char kCloudLibraryManagerEntry[] = "GetCloudLibraryManager";

@@ -1,0 +1,14 @@
+#pragma once
+// The interning tables behind String::getConstant and CString::getConstant:
+// 2500 buckets each, each table under its own lock; entries are never removed.
+// Any thread.
+
+namespace Zyn {
+
+class CString;
+class String;
+
+const String& internedString(const char* literal);
+const CString& internedCString(const char* literal);
+
+}  // namespace Zyn

@@ -1,0 +1,89 @@
+#pragma once
+// The framework's text object: a counted, zero-terminated UTF-16 buffer
+// without a stored length, shared by Zyn::String values copy-on-write. A text
+// object may be shared across threads as long as nobody changes it.
+
+#include "cloud/base/string_interfaces.h"
+
+namespace Zyn {
+
+class UnicodeText final : public Unknown, public IString, public IStringPrivate {
+public:
+    UnicodeText() = default;
+    ~UnicodeText() override;
+
+    // The one text object without characters that every default String
+    // shares; made on first use, kept for the life of the module.
+    static UnicodeText& sharedEmpty();
+    // The text object behind an IString, or null for another implementation.
+    static UnicodeText* of(IString* text);
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
+    // Widens each byte (as a signed byte) to one unit, the buffer sized
+    // exactly; a null or empty argument changes nothing.
+    Result setFromAscii(const char* text);
+    void freeChars();
+
+    const char16_t* chars() const { return m_chars; }
+    // The buffer's size in bytes.
+    std::int32_t capacity() const { return m_capacity; }
+
+    // IString
+    bool isEmpty() const override;
+    std::int32_t length() const override;
+    std::uint16_t charAt(std::int32_t index) const override;
+    Result lockChars(CharsLock& lock) const override;
+    Result unlockChars(CharsLock& lock) const override;
+    Result copyTo(char16_t* buffer, std::int32_t size) const override;
+    Result toCString(TextEncoding encoding, char* buffer, std::int32_t size) const override;
+    Result toPascalString(TextEncoding encoding, std::uint8_t* buffer, std::int32_t size) const override;
+    std::int32_t compare(IString* other, std::int32_t flags) const override;
+    std::int32_t compareChars(const char16_t* chars, std::int32_t count) const override;
+    std::int32_t indexOf(IString* other, std::int32_t flags) const override;
+    IString* subString(std::int32_t index, std::int32_t count) const override;
+    IStringTokenizer* tokenize(IString* delimiters, std::int32_t flags) const override;
+    IString* clone() const override;
+    Bstr createBSTR() const override;
+    void freeBSTR(Bstr text) const override;
+    char16_t* const* charsField() const override { return &m_chars; }
+    std::uint32_t hashCode() const override;
+    Result assign(const char16_t* chars, std::int32_t count) override;
+    Result appendCString(TextEncoding encoding, const char* text, std::int32_t count) override;
+    Result appendPascalString(TextEncoding encoding, const std::uint8_t* text) override;
+    Result append(const char16_t* chars, std::int32_t count) override;
+    Result appendString(IString* other) override;
+    Result appendRepeated(IString* other, std::int32_t times) override;
+    Result appendChars(const char16_t* chars) override;
+    Result insert(std::int32_t index, IString* other) override;
+    Result remove(std::int32_t index, std::int32_t count) override;
+    Result truncate(std::int32_t index) override;
+    void trimWhitespace() override;
+    void toUppercase() override;
+    void toLowercase() override;
+    void capitalize() override;
+    std::int32_t replace(IString* search, IString* replacement, std::int32_t flags) override;
+    void toAsciiApproximation() override;
+
+    // IStringPrivate
+    UnicodeText* implementation() override { return this; }
+
+    // The buffer size that holds n units: ((2n + 2) & ~31) + 32 bytes.
+    static std::int32_t bufferBytesFor(std::int32_t units);
+
+private:
+    // Sizes the buffer for n units by the rule above (n <= 0 frees it);
+    // false when the allocation fails, with the old buffer kept.
+    bool resizeFor(std::int32_t units);
+    bool ownsPointer(const char16_t* chars) const;
+
+    char16_t* m_chars = nullptr;
+    std::int32_t m_capacity = 0;
+};
+
+// The ASCII text of a unit at or above 128 (one or two characters), or null.
+const char* asciiApproximationOf(char16_t unit);
+
+}  // namespace Zyn

@@ -1,0 +1,81 @@
+#pragma once
+// Zyn::String: a two-word value over a shared text object, changed
+// copy-on-write. A String value itself must not be changed by two threads at
+// once; two Strings sharing a text object may, since each change detaches.
+
+#include "cloud/base/string_interfaces.h"
+#include "text/ustring.h"
+
+#include <cstdint>
+
+namespace Zyn {
+
+class String {
+public:
+    // The shared empty text object.
+    String();
+    String(const String& other);
+    // Empty, then the 8-bit text appended from the encoding.
+    explicit String(const char* text, TextEncoding encoding = kEncodingAscii);
+    String& operator=(const String& other);
+    ~String();
+
+    // Takes over the caller's reference of a text object; null gives the empty string.
+    static String adopt(IString* text);
+    // The interned string of a literal: one object per text for the life of the module.
+    static const String& getConstant(const char* literal);
+
+    IString* text() const { return m_text; }
+    // The characters without a virtual call: null or zero-terminated UTF-16.
+    const char16_t* chars() const { return *m_charsRef; }
+    // Toward text/ and platform/.
+    ustring_view view() const;
+
+    bool isEmpty() const;
+    std::int32_t length() const;
+
+    // Makes the text object this string's own; false when the copy could not be made.
+    bool detach();
+    void clear();
+
+    String subString(std::int32_t index, std::int32_t count) const;
+    // Nothing when count is 0; count < 0: up to the terminator.
+    String& append(const char16_t* chars, std::int32_t count = -1);
+    String& append(const String& other);
+    Result appendCString(TextEncoding encoding, const char* text, std::int32_t count = -1);
+    Result assign(const char16_t* chars, std::int32_t count = -1);
+    Result insert(std::int32_t index, const String& other);
+    Result remove(std::int32_t index, std::int32_t count);
+    Result truncate(std::int32_t index);
+    void trimWhitespace();
+    void toUppercase();
+    void toLowercase();
+    void capitalize();
+    std::int32_t replace(const String& search, const String& replacement, std::int32_t flags = 0);
+    void toAsciiApproximation();
+
+    std::int32_t compare(const String& other, std::int32_t flags = 0) const;
+    std::int32_t indexOf(const String& other, std::int32_t flags = 0) const;
+    // The other string ends this one (exactCase false: ignoring case).
+    bool endsWith(const String& other, bool exactCase) const;
+    std::uint32_t hashCode() const;
+
+private:
+    struct Adopted {};
+    String(IString* text, Adopted);
+    void point(IString* text);
+
+    IString* m_text;
+    char16_t* const* m_charsRef;
+};
+
+// Line formats of text files and the XML writer.
+inline constexpr std::int32_t kLineEndNone = 0;
+inline constexpr std::int32_t kLineEndCrLf = 1;
+inline constexpr std::int32_t kLineEndCr = 2;
+inline constexpr std::int32_t kLineEndLf = 3;
+
+// CR LF for 1, CR for 2, LF for any other format; built once, on first use.
+const String& getLineEndText(std::int32_t lineFormat);
+
+}  // namespace Zyn

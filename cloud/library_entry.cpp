@@ -1,0 +1,18 @@
+// KorvantaCloud's own file: the load hook and the one exported function.
+#include "cloud/api/cloud_library_api.h"
+#include "cloud/class_registrations.h"
+
+namespace {
+
+// Runs when the library is loaded, before any export can be called.
+struct LoadHook {
+    LoadHook() { Korvanta::loadCloudLibrary(); }
+} gLoadHook;
+
+}  // namespace
+
+// Null until the cloud library manager is built.
+extern "C" [[gnu::visibility("default")]] Korvanta::ICloudLibraryManager* GetCloudLibraryManager()
+{
+    return nullptr;
+}
