@@ -64,14 +64,24 @@ struct Length {
 // The saved score as scrivo-dump shows it: the metapart's measures and
 // meter, and each part's notes and rests measure by measure.
 struct Saved_score {
-    // The metapart's "Marker point" packets, and the markers of every part's
-    // (the dump may not show the metapart's values).
+    // The metapart's "Marker point" packets (counted: the dump may not show
+    // their values), and the markers the parts hold.
     std::size_t metapart_measures = 0;
     std::vector<std::uint32_t> measures;
     Length meter;
     std::size_t meters = 0;
     // part name -> marker -> "Notes v1 1/4 B4", "Rest v1 1/2", ...
     std::map<std::string, std::map<std::uint32_t, std::vector<std::string>>> music;
+
+    // The notes and rests of a part's measure; none when it lacks it.
+    std::vector<std::string> itemsOf(const std::string& part, std::uint32_t marker) const
+    {
+        const auto of_part = music.find(part);
+        if (of_part == music.end())
+            return {};
+        const auto found = of_part->second.find(marker);
+        return found == of_part->second.end() ? std::vector<std::string>{} : found->second;
+    }
 
     // Each part's length of every voice of every measure that differs from
     // the meter, as "Flute 3 v1 3/4"; a measure a part lacks counts as empty.
@@ -223,11 +233,10 @@ TEST_F(ProgramCutPaste, CutOfTheLastBeatLeavesTheNextMeasureInPlace)
     EXPECT_EQ(after_cut.measures, demo.measures) << "no measure joined another";
     EXPECT_EQ(after_cut.metapart_measures, 4u);
     EXPECT_EQ(after_cut.measuresOffTheMeter(), std::vector<std::string>{"Flute 3 v1 3/4"});
-    const auto& flute = after_cut.music.at("Flute");
-    EXPECT_EQ(flute.at(3), (std::vector<std::string>{"Rest v1 1/4", "Notes v1 1/4 B4", "Notes v1 1/4 A4"}));
-    EXPECT_EQ(flute.at(4), (std::vector<std::string>{"Notes v1 1/1 G4"}));
-    EXPECT_EQ(after_cut.music.at("Cello").at(3), (std::vector<std::string>{"Notes v1 1/2 C3", "Notes v1 1/2 D3"}));
-    EXPECT_EQ(after_cut.music.at("Cello").at(4), (std::vector<std::string>{"Notes v1 1/2 G2", "Rest v1 1/2"}));
+    EXPECT_EQ(after_cut.itemsOf("Flute", 3), (std::vector<std::string>{"Rest v1 1/4", "Notes v1 1/4 B4", "Notes v1 1/4 A4"}));
+    EXPECT_EQ(after_cut.itemsOf("Flute", 4), (std::vector<std::string>{"Notes v1 1/1 G4"}));
+    EXPECT_EQ(after_cut.itemsOf("Cello", 3), (std::vector<std::string>{"Notes v1 1/2 C3", "Notes v1 1/2 D3"}));
+    EXPECT_EQ(after_cut.itemsOf("Cello", 4), (std::vector<std::string>{"Notes v1 1/2 G2", "Rest v1 1/2"}));
 
     // Tools > Fill With Rests on the flute's measure 3: every measure full.
     ASSERT_TRUE(doubleClick(kFluteBeforeLastBeat3));
@@ -238,7 +247,7 @@ TEST_F(ProgramCutPaste, CutOfTheLastBeatLeavesTheNextMeasureInPlace)
     const Saved_score full = saved();
     EXPECT_EQ(full.measures, demo.measures);
     EXPECT_EQ(full.measuresOffTheMeter(), std::vector<std::string>{});
-    EXPECT_EQ(full.music.at("Flute").at(3),
+    EXPECT_EQ(full.itemsOf("Flute", 3),
               (std::vector<std::string>{"Rest v1 1/4", "Notes v1 1/4 B4", "Notes v1 1/4 A4", "Rest v1 1/4"}));
 
     // Two undo steps bring the demo back: the fill, then the cut.
@@ -273,12 +282,13 @@ TEST_F(ProgramCutPaste, PasteAfterTheLastMeasureAppendsAMeasure)
     EXPECT_EQ(score.measures, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(score.metapart_measures, 5u);
     EXPECT_EQ(score.measuresOffTheMeter(), std::vector<std::string>{}) << "every measure of every part is full";
-    const auto& flute = score.music.at("Flute");
-    const auto& cello = score.music.at("Cello");
-    EXPECT_EQ(flute.at(5), flute.at(2)) << "the flute's copy in the flute's new measure";
-    EXPECT_EQ(cello.at(5), (std::vector<std::string>{"Notes v1 1/1 G2"})) << "the cello's copy in the cello's";
-    EXPECT_EQ(flute.at(4), (std::vector<std::string>{"Notes v1 1/1 G4"}));
-    EXPECT_EQ(cello.at(4), (std::vector<std::string>{"Notes v1 1/2 G2", "Rest v1 1/2"}));
+    EXPECT_EQ(score.itemsOf("Flute", 5), (std::vector<std::string>{"Notes v1 1/8 C5", "Notes v1 1/8 B4",
+                                                                    "Notes v1 1/4 A4", "Notes v1 1/2 G4"}))
+        << "the flute's copy in the flute's new measure";
+    EXPECT_EQ(score.itemsOf("Cello", 5), (std::vector<std::string>{"Notes v1 1/1 G2"}))
+        << "the cello's copy in the cello's";
+    EXPECT_EQ(score.itemsOf("Flute", 4), (std::vector<std::string>{"Notes v1 1/1 G4"}));
+    EXPECT_EQ(score.itemsOf("Cello", 4), (std::vector<std::string>{"Notes v1 1/2 G2", "Rest v1 1/2"}));
 
     session->key('z', win::kControl);
     session->click(kFluteAfterLastMusic.x, kFluteAfterLastMusic.y);
