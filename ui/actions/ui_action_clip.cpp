@@ -33,13 +33,17 @@ bool singleSelected(const UI_state& state, std::int32_t kind)
     return state.m_sel_objects.size() == 1 && state.m_sel_objects.front().m_sel_type == kind;
 }
 
-// The clear of one target, measures kept.
+// The clear of one target, measures kept: a sub-object (a note of a chord,
+// an articulation, ...) by the object clear, a whole object or a range by
+// the range clear.
 bool clearTarget(UI_clipboard_set& set, Score_model& document, const Score_layout& layout,
                  const Score_selection& target)
 {
     if (target.m_sel_type == entry_reads::kTargetRange)
         return !target.m_part_tm && set.clearStaffRange(document, target, false);
-    return set.clearObjectTarget(document, static_cast<std::int32_t>(layout.scoreTransposition()), target);
+    const bool sub_object =
+        set.clearObjectTarget(document, static_cast<std::int32_t>(layout.scoreTransposition()), target);
+    return set.clearStaffRange(document, target, false) || sub_object;
 }
 
 void collapseSelection(UI_state& state)

@@ -194,6 +194,22 @@ TEST(UIActionClip, CutTakesOnlyTheMeasuresSelectedFromTheirStart)
     }
 }
 
+// A note selected as a whole (a double click) goes with Clear, Delete and
+// Cut alike; the measure is left short by it.
+TEST(UIActionClip, AWholeSelectedNoteIsTakenOutByEachCommand)
+{
+    for (const std::uint32_t action : {kClearSelection, kDelete, kCut}) {
+        Window window({{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), chord(1, 4, {u"E4"}), chord(1, 4, {u"F4"})},
+                       {chord(1, 1, {u"G4"})}});
+        showPart(window, 2);
+        window.selectObject(PACKET_NOTES, 1);
+        performAndUndo(window, action, true, [&] {
+            EXPECT_EQ(listOf(window.part()), "|CEF|G") << action;
+            EXPECT_TRUE(window.state.m_sel_objects.empty()) << action;
+        });
+    }
+}
+
 // Nothing to clear in the measures: the joins make a step of their own
 // rather than merging into the edit before.
 TEST(UIActionClip, DeletingEmptyMeasuresIsAnUndoStepOfItsOwn)
