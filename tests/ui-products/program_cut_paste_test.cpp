@@ -1,6 +1,7 @@
 // The built program on the demo, on a private X server: Edit > Cut of the
-// last beat of a measure on both staves, and Edit > Paste of a copied
-// measure at the caret after the last measure's music. Each is checked on
+// last beat of a measure on both staves and of a double-clicked note, and
+// Edit > Paste of a copied measure at the caret after the last measure's
+// music. Each is checked on
 // the window and on the score as saved: the music of every measure of every
 // part, measure by measure.
 #include "platform/graphics/gfx_surfaces.h"
@@ -25,6 +26,7 @@ namespace win = platform::window;
 constexpr win::Point kFluteBeforeLastBeat3{420, 205};
 constexpr win::Point kCelloBeforeLastBeat3{420, 245};
 constexpr win::Point kFluteMeasure2{338, 205};
+constexpr win::Point kFluteB4Measure3{384, 205};
 constexpr win::Point kCelloMeasure2{300, 245};
 constexpr win::Point kFluteAfterLastMusic{522, 205};
 constexpr win::Point kPageBelowSystems{300, 500};
@@ -38,6 +40,7 @@ constexpr std::uint32_t kKeyRight = 0xff53;
 // Measured at channel 24 against the picture without the change: each
 // golden allows a third of its change at most.
 const test_support::PixelTolerance kLastBeatCut = program_tests::atMost(340);
+const test_support::PixelTolerance kNoteCut = program_tests::atMost(530);
 const test_support::PixelTolerance kMeasureAppended = program_tests::atMost(3200);
 // The same program drawing the same score: a few pixels at most.
 const test_support::PixelTolerance kCutPasteSamePicture = program_tests::atMost(10, 8);
@@ -257,6 +260,23 @@ TEST_F(ProgramCutPaste, CutOfTheLastBeatLeavesTheNextMeasureInPlace)
     session->key('z', win::kControl);
     session->click(kFluteMeasure2.x, kFluteMeasure2.y);
     EXPECT_TRUE(looksLikeAgain(*start, *cut, kCutPasteSamePicture)) << "the cut undone";
+}
+
+// A double click on the flute's B4 of measure 3 selects the note as a
+// whole; Edit > Cut takes it out, and the measure is left short by it.
+TEST_F(ProgramCutPaste, CutOfADoubleClickedNoteTakesItOut)
+{
+    ASSERT_TRUE(doubleClick(kFluteB4Measure3));
+    const program_tests::Picture selected = now;
+    ASSERT_TRUE(menuItem(kEditTitle, kCutItem));
+    EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
+    // Measure 3's flute: the quarter rest, A4 and G4.
+    EXPECT_TRUE(looksLikeGolden("program_cut_note.png", kNoteCut, *selected)) << "the B4 cut";
+
+    const Saved_score score = saved();
+    EXPECT_EQ(score.measures, (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(score.measuresOffTheMeter(), std::vector<std::string>{"Flute 3 v1 3/4"});
+    EXPECT_EQ(score.itemsOf("Flute", 3), (std::vector<std::string>{"Rest v1 1/4", "Notes v1 1/4 A4", "Notes v1 1/4 G4"}));
 }
 
 // Measure 2 of both staves copied; the caret after the rest that ends the
