@@ -1,9 +1,8 @@
 // The built program on the demo, on a private X server: Edit > Cut of the
 // last beat of a measure on both staves and of a double-clicked note, and
 // Edit > Paste of a copied measure at the caret after the last measure's
-// music. Each is checked on
-// the window and on the score as saved: the music of every measure of every
-// part, measure by measure.
+// music. Each is checked on the window and on the score as saved: the music
+// of every measure of every part, measure by measure.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/window/program_session.h"
 #include "tests/ui-products/program_demo_fixture.h"
