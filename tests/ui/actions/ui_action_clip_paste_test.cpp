@@ -153,6 +153,25 @@ TEST(UIActionClip, PasteAtTheEndOfAMeasureFillsTheNext)
     }
 }
 
+// A paste the engine refuses (its destination part is gone) leaves no
+// measure appended for it and no undo step.
+TEST(UIActionClip, ARefusedPasteAfterTheLastMeasureAppendsNothing)
+{
+    Window window(wholeNotes());
+    showPart(window, 6);
+    copyMeasure(window, 2);
+    // The view still shows a part the document no longer holds.
+    window.layout.m_systems.front().m_staves.front().m_part_id = 7;
+    window.state.m_sel_part_id = 7;
+    window.state.m_sel_start = Score_pos(6, 1, 1, 0);
+    window.state.m_sel_end = window.state.m_sel_start;
+    const Score_document before = *window.model;
+    EXPECT_FALSE(window.perform(kPaste));
+    EXPECT_TRUE(delta_test::documentsEqual(before, *window.model)) << describeDifference(before, *window.model);
+    EXPECT_EQ(window.model->undoCount(), 0u);
+    EXPECT_EQ(window.model->redoCount(), 0u);
+}
+
 // The copied voice goes into voice 3 when the paste runs; the set's paste
 // voice is 0 again afterwards, also when the paste is refused.
 TEST(UIActionClip, PasteIntoVoiceThreeWritesVoiceThreeAndResetsThePasteVoice)
