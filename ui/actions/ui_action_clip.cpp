@@ -33,13 +33,17 @@ bool singleSelected(const UI_state& state, std::int32_t kind)
     return state.m_sel_objects.size() == 1 && state.m_sel_objects.front().m_sel_type == kind;
 }
 
-// The clear of one target, measures kept.
+// The clear of one target, measures kept: a sub-object (a note of a chord,
+// an articulation, ...) by the object clear, a whole object or a range by
+// the range clear.
 bool clearTarget(UI_clipboard_set& set, Score_model& document, const Score_layout& layout,
                  const Score_selection& target)
 {
     if (target.m_sel_type == entry_reads::kTargetRange)
         return !target.m_part_tm && set.clearStaffRange(document, target, false);
-    return set.clearObjectTarget(document, static_cast<std::int32_t>(layout.scoreTransposition()), target);
+    const bool sub_object =
+        set.clearObjectTarget(document, static_cast<std::int32_t>(layout.scoreTransposition()), target);
+    return set.clearStaffRange(document, target, false) || sub_object;
 }
 
 void collapseSelection(UI_state& state)
@@ -232,16 +236,21 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
     }
 
     bool skip_repair = false;
-    if (whole_measures && all_staves && state.m_sel_start.m_marker != kNoMarker) {
+    // Only wholly selected measures go: a selection that starts inside its
+    // first measure leaves that measure, cleared up to its end, in place.
+    std::uint32_t first_whole = state.m_sel_start.m_marker;
+    if (state.m_sel_start.m_count != 0)
+        first_whole = nextMarkerOrZero(metapart, first_whole);
+    if (whole_measures && all_staves && first_whole != kNoMarker) {
         std::uint32_t count = 0;
-        for (std::uint32_t m = state.m_sel_start.m_marker; m != kNoMarker; m = nextMarkerOrZero(metapart, m)) {
+        for (std::uint32_t m = first_whole; m != kNoMarker; m = nextMarkerOrZero(metapart, m)) {
             if (m < state.m_sel_end.m_marker ||
                 (m == state.m_sel_end.m_marker && state.m_sel_end.m_count == kMeasureEndCount))
                 ++count;
             else
                 break;
         }
-        std::uint32_t e = state.m_sel_start.m_marker;
+        std::uint32_t e = first_whole;
         if (metapart.hasMarker(e) && findNextMarker(metapart, e) == kNoMarker)
             e = findPreviousMarker(metapart, e);
         if (e == kNoMarker || !metapart.hasMarker(e)) {

@@ -3,6 +3,7 @@
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
 #include "score/model/score_model.h"
+#include "score/queries/score_marker_queries.h"
 #include "score/queries/score_part_queries.h"
 #include "ui/actions/ui_action_clip.h"
 #include "ui/actions/ui_action_handlers.h"
@@ -12,6 +13,7 @@
 #include "ui/state/ui_state.h"
 #include "util/log.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -83,6 +85,40 @@ bool offsetsDiffer(const Score_pos& a, const Score_pos& b)
     return std::uint64_t(a.m_count) * b.m_divis != std::uint64_t(b.m_count) * a.m_divis;
 }
 
+// The paste position at or past the end of its measure is the start of the
+// next measure: the paste then fills measures of its own instead of
+// overfilling that one. After the last measure one is appended, through the
+// set so that it joins the paste's undo step; appended tells.
+Score_pos pasteStartOf(UI_clipboard_set& set, Score_model& document, const Score_pos& at, bool& appended)
+{
+    appended = false;
+    Score_part& metapart = document.metapart();
+    if (at.m_marker == kNoMarker || !metapart.hasMarker(at.m_marker))
+        return at;
+    const auto [bound, lcm] = measureLength(metapart, at.m_marker);
+    const bool at_end = at.m_count == kMeasureEndCount ||
+                        (bound != 0 && std::uint64_t(at.m_count) * std::max(1u, lcm) >=
+                                           std::uint64_t(bound) * std::max(1u, at.m_divis));
+    if (!at_end)
+        return at;
+    const std::uint32_t next = findNextMarker(metapart, at.m_marker);
+    if (next != kNoMarker)
+        return Score_pos(next, 0, 1, 0);
+    std::size_t index = 0;
+    if (!endMarkerIndex(metapart, index))
+        return at;
+    const std::uint32_t marker = metapart.lastMarker() + 1;
+    Core_packet point(PACKET_MARKER_POINT);
+    point.setUInt32(PROP_MARKER, marker);
+    Core_packet_list delta;
+    delta.pushBack(control(PROP_DELTA_EDIT_METAPART, 1));
+    delta.pushBack(control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index)));
+    delta.pushBack(point);
+    set.applyDelta(document, delta);
+    appended = true;
+    return Score_pos(marker, 0, 1, 0);
+}
+
 }  // namespace
 
 void selectPastedStaves(Score_document& document, UI_state& state, const std::set<TStaff_ident>& pasted)
@@ -124,9 +160,16 @@ bool pasteClipboard(Score_model& document, Score_layout& layout, UI_state& state
     }
     if (set.plainItemsOnly())
         replace = false;
-    const Score_pos at = state.m_sel_start;
-    set.paste(document, at, false, into_voice, false, replace);
-    const bool applied = document.documentRevision() != revision;
+    const bool step_was_open = set.undoStepOpen();
+    bool appended = false;
+    const Score_pos at = pasteStartOf(set, document, state.m_sel_start, appended);
+    const bool placed = set.paste(document, at, false, into_voice, false, replace);
+    if (!placed && appended && !step_was_open) {
+        // The refused paste leaves no empty measure behind.
+        document.undo();
+        document.clearRedo();
+    }
+    const bool applied = placed && document.documentRevision() != revision;
 
     Score_part& metapart = document.metapart();
     if (applied && at.m_count == 0) {

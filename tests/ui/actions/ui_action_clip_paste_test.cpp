@@ -114,6 +114,64 @@ TEST(UIActionClip, PastePlacesTheCopyAndMovesAnOpeningClefBeforeTheBarline)
     }
 }
 
+// A caret at the end of a measure stands where the next one begins: the
+// copied measure fills measures of its own, after the last one a new one.
+TEST(UIActionClip, PasteAtTheEndOfAMeasureFillsTheNext)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t action;
+        Score_pos at;
+        std::vector<std::uint32_t> markers;
+        std::string list;
+    };
+    const std::vector<std::uint32_t> six{1, 2, 3, 4, 5, 6};
+    const std::vector<std::uint32_t> seven{1, 2, 3, 4, 5, 6, 7};
+    const Case cases[] = {
+        {"after the last measure's music", kPaste, {6, 1, 1, 0}, seven, "|C|D|E|F|G|A|D"},
+        {"at the last measure's end count", kPaste, {6, kMeasureEndCount, 1, 0}, seven, "|C|D|E|F|G|A|D"},
+        {"inserted after the last measure", 68, {6, 4, 4, 0}, seven, "|C|D|E|F|G|A|D"},
+        {"at the end of measure 3", kPaste, {3, 1, 1, 0}, six, "|C|D|E|D|G|A"},
+        // The insertion renumbers the measures after it.
+        {"inserted at the end of measure 3", 68, {3, 1, 1, 0}, {1, 2, 3, 4, 5, 6, 26}, "|C|D|E|D|F|G|A"},
+    };
+    for (const Case& c : cases) {
+        Window window(wholeNotes());
+        showPart(window, 6);
+        copyMeasure(window, 2);
+        window.state.m_sel_start = c.at;
+        window.state.m_sel_end = c.at;
+        window.state.addSelectedStaff(1, 1);
+        performAndUndo(window, c.action, true, [&] {
+            EXPECT_EQ(markersOf(window.model->metapart()), c.markers) << c.what;
+            EXPECT_EQ(listOf(window.part()), c.list) << c.what;
+            std::uint32_t total = 0;
+            for (const std::uint32_t marker : markersOf(window.model->metapart()))
+                total += entry_reads::sameDur(measureRhythmicTotal(window.part(), marker), Score_dur(1, 1)) ? 1 : 0;
+            EXPECT_EQ(total, c.markers.size()) << c.what << ": every measure holds a whole note";
+        });
+    }
+}
+
+// A paste the engine refuses (its destination part is gone) leaves no
+// measure appended for it and no undo step.
+TEST(UIActionClip, ARefusedPasteAfterTheLastMeasureAppendsNothing)
+{
+    Window window(wholeNotes());
+    showPart(window, 6);
+    copyMeasure(window, 2);
+    // The view still shows a part the document no longer holds.
+    window.layout.m_systems.front().m_staves.front().m_part_id = 7;
+    window.state.m_sel_part_id = 7;
+    window.state.m_sel_start = Score_pos(6, 1, 1, 0);
+    window.state.m_sel_end = window.state.m_sel_start;
+    const Score_document before = *window.model;
+    EXPECT_FALSE(window.perform(kPaste));
+    EXPECT_TRUE(delta_test::documentsEqual(before, *window.model)) << describeDifference(before, *window.model);
+    EXPECT_EQ(window.model->undoCount(), 0u);
+    EXPECT_EQ(window.model->redoCount(), 0u);
+}
+
 // The copied voice goes into voice 3 when the paste runs; the set's paste
 // voice is 0 again afterwards, also when the paste is refused.
 TEST(UIActionClip, PasteIntoVoiceThreeWritesVoiceThreeAndResetsThePasteVoice)

@@ -154,6 +154,62 @@ TEST(UIActionClip, DeleteRemovesWholeMeasuresOnlyWhenEveryStaffIsSelected)
     }
 }
 
+// Cut over the end of a measure on every staff: the measures selected from
+// their start go, a measure the range starts inside stays, short by what was
+// cut, and the measure after it keeps its music.
+TEST(UIActionClip, CutTakesOnlyTheMeasuresSelectedFromTheirStart)
+{
+    struct Case {
+        const char* what;
+        Score_pos from;
+        Score_pos to;
+        std::vector<std::uint32_t> markers;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"the last beat of measure 1", Score_pos(1, 3, 4, 0), Score_pos(1, kMeasureEndCount, 1, 0), {1, 2, 3},
+         "|CDE|GGGG|AAAA"},
+        {"beat 4 of measure 1 through measure 2", Score_pos(1, 3, 4, 0), Score_pos(2, kMeasureEndCount, 1, 0),
+         {1, 2}, "|CDE|AAAA"},
+        {"the last beat of the last measure", Score_pos(3, 3, 4, 0), Score_pos(3, kMeasureEndCount, 1, 0),
+         {1, 2, 3}, "|CDEF|GGGG|AAA"},
+        {"the whole of measure 1", Score_pos(1, 0, 1, 1), Score_pos(1, kMeasureEndCount, 1, 0), {1, 3},
+         "|GGGG|AAAA"},
+    };
+    for (const Case& c : cases) {
+        Window window({});
+        const auto quarters = [](const char16_t* a, const char16_t* b, const char16_t* c3, const char16_t* d) {
+            return std::vector<Core_packet>{chord(1, 4, {a}), chord(1, 4, {b}), chord(1, 4, {c3}), chord(1, 4, {d})};
+        };
+        window.model = inFourFour({quarters(u"C4", u"D4", u"E4", u"F4"), quarters(u"G4", u"G4", u"G4", u"G4"),
+                                   quarters(u"A4", u"A4", u"A4", u"A4")});
+        showPart(window, 3);
+        window.selectRange(1, 1);
+        window.state.m_sel_start = c.from;
+        window.state.m_sel_end = c.to;
+        performAndUndo(window, kCut, true, [&] {
+            EXPECT_EQ(markersOf(window.model->metapart()), c.markers) << c.what;
+            EXPECT_EQ(listOf(window.part()), c.list) << c.what;
+        });
+    }
+}
+
+// A note selected as a whole (a double click) goes with Clear, Delete and
+// Cut alike; the measure is left short by it.
+TEST(UIActionClip, AWholeSelectedNoteIsTakenOutByEachCommand)
+{
+    for (const std::uint32_t action : {kClearSelection, kDelete, kCut}) {
+        Window window({{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), chord(1, 4, {u"E4"}), chord(1, 4, {u"F4"})},
+                       {chord(1, 1, {u"G4"})}});
+        showPart(window, 2);
+        window.selectObject(PACKET_NOTES, 1);
+        performAndUndo(window, action, true, [&] {
+            EXPECT_EQ(listOf(window.part()), "|CEF|G") << action;
+            EXPECT_TRUE(window.state.m_sel_objects.empty()) << action;
+        });
+    }
+}
+
 // Nothing to clear in the measures: the joins make a step of their own
 // rather than merging into the edit before.
 TEST(UIActionClip, DeletingEmptyMeasuresIsAnUndoStepOfItsOwn)
