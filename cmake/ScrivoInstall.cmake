@@ -51,9 +51,9 @@ install(DIRECTORY "${SCRIVO_DESKTOP_FILES_DIR}/" DESTINATION "${CMAKE_INSTALL_DA
 string(TIMESTAMP scrivo_release_date "%Y-%m-%d" UTC)
 set(SCRIVO_VERSION "${PROJECT_VERSION}")
 set(SCRIVO_RELEASE_DATE "${scrivo_release_date}")
-configure_file("${scrivo_package_sources}/scrivo-music-scrivo-0.metainfo.xml"
-  "${scrivo_package_build}/scrivo-music-scrivo-0.metainfo.xml" @ONLY)
-install(FILES "${scrivo_package_build}/scrivo-music-scrivo-0.metainfo.xml"
+configure_file("${scrivo_package_sources}/org.scrivomusic.Scrivo.metainfo.xml"
+  "${scrivo_package_build}/org.scrivomusic.Scrivo.metainfo.xml" @ONLY)
+install(FILES "${scrivo_package_build}/org.scrivomusic.Scrivo.metainfo.xml"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 foreach(page scrivo scrivo-convert scrivo-dump)
   configure_file("${scrivo_package_sources}/man/${page}.1" "${scrivo_package_build}/man/${page}.1" @ONLY)

@@ -28,7 +28,7 @@ for file in bin/scrivo bin/scrivo-convert bin/scrivo-dump \
     share/applications/scrivo-music-scrivo-0.desktop share/mime/packages/scrivo-music-scrivo-0.xml \
     share/icons/hicolor/scalable/apps/scrivo-music-scrivo-0.svg \
     share/icons/hicolor/scalable/mimetypes/scrivo-music-scrivo-0-document.svg \
-    share/metainfo/scrivo-music-scrivo-0.metainfo.xml share/man/man1/scrivo.1.gz \
+    share/metainfo/org.scrivomusic.Scrivo.metainfo.xml share/man/man1/scrivo.1.gz \
     share/man/man1/scrivo-convert.1.gz share/man/man1/scrivo-dump.1.gz share/doc/scrivo/copyright; do
   [ -e "$installed/$file" ] || fail "not installed: $file"
 done
@@ -63,6 +63,7 @@ xmllint --noout --nonet "$work/out/etude.musicxml" "$work/out/batch/etude-for-tw
 peak="$(sox "$work/out/etude.wav" -n stat 2>&1 | awk '/^Maximum amplitude/ {print $3}')"
 awk -v p="$peak" 'BEGIN { exit !(p > 0.05) }' || fail "etude.wav is silent (peak $peak)"
 grep -q '^page 1: ' "$work/out/pages.txt" || fail "the dump shows no page"
+grep -qF "\"$installed/share/scrivo/Sounds/" "$work/wav.trace" || fail "the render read no installed sounds"
 
 # The program's first paint, installed and from the build tree, on a private display.
 exec 3>"$work/display"
@@ -92,8 +93,10 @@ grep -qx 'application/x-scrivo-file-scrivo=otherapp.desktop;' "$work/home/config
 cmp -s "$work/out/installed.png" "$work/out/build.png" || fail "the installed program paints another picture"
 if [ -n "${SCRIVO_KEEP_SCREENSHOT:-}" ]; then cp "$work/out/installed.png" "$SCRIVO_KEEP_SCREENSHOT"; fi
 
-# No run opened (or tried to open) a file of the source or build tree.
+# No run opened (or tried to open) a file of the source or build tree; each
+# read its data from the installed folder (so the traces saw the opens).
 for trace in "$work"/*.trace; do
+  grep -qF "\"$installed/share/scrivo/" "$trace" || fail "$(basename "$trace" .trace) opened no installed data"
   if grep -F -e "\"$source/" -e "\"$build/" "$trace" >"$work/seen"; then
     fail "$(basename "$trace" .trace) opened files of the tree: $(head -n 5 "$work/seen")"
   fi

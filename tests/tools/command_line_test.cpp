@@ -126,7 +126,7 @@ TEST_F(CommandLine, ConvertBatchGoesOnPastADamagedInput)
         << batch.errors;
     EXPECT_FALSE(fs::exists(at("out/damaged.musicxml")));
     // Each output is what a conversion of its own writes.
-    for (const std::string& name : {"etude-for-two", "evening-promenade"}) {
+    for (const std::string name : {"etude-for-two", "evening-promenade"}) {
         SCOPED_TRACE(name);
         const Convert_run single = run(kPrograms[1], {(kDemo / (name + ".scrivo")).string(), at(name + ".musicxml")});
         ASSERT_EQ(single.status, 0) << single.errors;
