@@ -39,6 +39,8 @@ endfunction()
 # behind.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION "${CMAKE_INSTALL_DATADIR}/scrivo"
   PATTERN ".make-sounds.lock" EXCLUDE
+  PATTERN ".make-sounds-stamp" EXCLUDE
+  PATTERN ".gitignore" EXCLUDE
   PATTERN "Sounds.*" EXCLUDE
   PATTERN "Metronome.*" EXCLUDE
   PATTERN "*.swp" EXCLUDE
