@@ -1,7 +1,9 @@
 #include "ui-products/app_version_info.h"
 
-#include "scrivo_source_commit.h"
 #include "text/text_convert.h"
+
+// Written by the build (cmake/ScrivoSourceCommit.cmake), not in the tree.
+#include <scrivo_source_commit.h>
 
 std::string versionLine(std::string_view program)
 {
