@@ -85,13 +85,14 @@ set(CPACK_PACKAGE_VENDOR "Scrivo Music")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${SCRIVO_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music notation program")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "music notation program
- Scrivo lays a score out as pages, prints it and writes PDF, plays it back
- through its own sampler and mixer or renders it to WAV and MP3, reads
- MusicXML, MIDI and Guitar Zuv files, and writes MusicXML and MIDI.
- .
- The command-line tools scrivo-convert and scrivo-dump convert scores
- between these formats and show what a score file holds.")
+# The summary is the Description's first line; CPack indents these lines and
+# turns the empty one into " .".
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Scrivo lays a score out as pages, prints it and writes PDF, plays it back
+through its own sampler and mixer or renders it to WAV and MP3, reads
+MusicXML, MIDI and Guitar Zuv files, and writes MusicXML and MIDI.
+
+The command-line tools scrivo-convert and scrivo-dump convert scores
+between these formats and show what a score file holds.")
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${SCRIVO_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
