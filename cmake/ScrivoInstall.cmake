@@ -11,7 +11,7 @@
 # nothing of the source or build tree.
 include(GNUInstallDirs)
 
-set(SCRIVO_PRIVATE_LIBRARY_DIR "${CMAKE_INSTALL_LIBDIR}/scrivo")
+set(SCRIVO_PRIVATE_LIBRARY_DIR "lib/scrivo")
 set(scrivo_package_sources "${PROJECT_SOURCE_DIR}/resources/package")
 set(scrivo_package_build "${PROJECT_BINARY_DIR}/package")
 

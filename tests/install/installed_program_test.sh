@@ -26,7 +26,8 @@ for file in bin/scrivo bin/scrivo-convert bin/scrivo-dump \
     share/scrivo/demo/etude-for-two.scrivo share/scrivo/Fonts/Bravura.otf share/scrivo/Lists/BuiltinInstruments.tpk \
     share/scrivo/Sounds/_samplesets.pdef share/scrivo/Metronome \
     share/applications/scrivo-music-scrivo-0.desktop share/mime/packages/scrivo-music-scrivo-0.xml \
-    share/icons/hicolor/scalable/apps/scrivo-music-scrivo-0.svg \
+    share/icons/hicolor/scalable/apps/scrivo-music-scrivo-0.svg share/icons/hicolor/48x48/apps/scrivo-music-scrivo-0.png \
+    share/icons/hicolor/256x256/mimetypes/scrivo-music-scrivo-0-sound.png \
     share/icons/hicolor/scalable/mimetypes/scrivo-music-scrivo-0-document.svg \
     share/metainfo/org.scrivomusic.Scrivo.metainfo.xml share/man/man1/scrivo.1.gz \
     share/man/man1/scrivo-convert.1.gz share/man/man1/scrivo-dump.1.gz share/doc/scrivo/copyright; do
