@@ -6,9 +6,9 @@
 #include "text/ustring.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <cstdint>
 
 struct AppVersionInfo {
     ustring productName;

@@ -380,9 +380,10 @@ std::vector<bool> registerFileTypes(const Desktop_folders& folders, std::int32_t
         const fs::path desktopFile = folders.dataHome / "applications" / id;
         const std::vector<std::string> present = splitLines(readTextFile(desktopFile));
         const bool stale = !programExists(execProgram(keyFileValue(present, "[Desktop Entry]", "Exec")));
-        place(desktopFile,
-              desktopEntry(folders, exec, types, fileTypeIconName(folders.product, folders.major, kDocumentIconResource)),
-              stale);
+        place(
+            desktopFile,
+            desktopEntry(folders, exec, types, fileTypeIconName(folders.product, folders.major, kDocumentIconResource)),
+            stale);
 
         const fs::path listFile = folders.configHome / "mimeapps.list";
         const std::string before = readTextFile(listFile);
@@ -427,8 +428,9 @@ std::vector<bool> registerFileTypes(const Desktop_folders& folders, std::int32_t
         }
     }
     const auto wroteBelow = [&wrote](const fs::path& folder) {
-        return std::any_of(wrote.begin(), wrote.end(),
-                           [&folder](const fs::path& path) { return path.parent_path().native().starts_with(folder.native()); });
+        return std::any_of(wrote.begin(), wrote.end(), [&folder](const fs::path& path) {
+            return path.parent_path().native().starts_with(folder.native());
+        });
     };
     if (wroteBelow(folders.dataHome / "mime"))
         runUpdateTool("update-mime-database", folders.dataHome / "mime");
@@ -441,7 +443,7 @@ std::vector<bool> registerFileTypes(const Desktop_folders& folders, std::int32_t
 }
 
 std::vector<Packaged_desktop_file> packagedDesktopFiles(const ustring& product, const ustring& major,
-                                                       std::int32_t variant)
+                                                        std::int32_t variant)
 {
     Desktop_folders folders;
     folders.product = product;

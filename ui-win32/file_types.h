@@ -91,7 +91,7 @@ struct Packaged_desktop_file {
     std::string text;
 };
 std::vector<Packaged_desktop_file> packagedDesktopFiles(const ustring& product, const ustring& major,
-                                                       std::int32_t variant);
+                                                        std::int32_t variant);
 
 // Writes the five definitions into folder/app_generated.nsh; false, with no
 // file left, when it cannot.

@@ -82,8 +82,8 @@ TEST_F(CommandLine, VersionNamesTheProductVersionAndTheSourceCommit)
         const Convert_run version = run(program, {"--version"});
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.errors, "");
-        const std::regex line(std::string(program.name) + " \\(Scrivo\\) " + std::regex_replace(
-                                  SCRIVO_PROJECT_VERSION, std::regex("\\."), "\\.") +
+        const std::regex line(std::string(program.name) + " \\(Scrivo\\) " +
+                              std::regex_replace(SCRIVO_PROJECT_VERSION, std::regex("\\."), "\\.") +
                               "(\\.[0-9]+)+ \\(commit ([0-9a-f]{12}|unknown)\\)\n");
         EXPECT_TRUE(std::regex_match(version.output, line)) << version.output;
     }
@@ -119,11 +119,10 @@ TEST_F(CommandLine, ConvertBatchGoesOnPastADamagedInput)
 {
     const std::string etude = (kDemo / "etude-for-two.scrivo").string();
     const std::string promenade = (kDemo / "evening-promenade.scrivo").string();
-    const Convert_run batch = run(kPrograms[1], {"--to", "musicxml", "-o", at("out"), etude, at("damaged.scrivo"),
-                                                 promenade});
+    const Convert_run batch =
+        run(kPrograms[1], {"--to", "musicxml", "-o", at("out"), etude, at("damaged.scrivo"), promenade});
     EXPECT_EQ(batch.status, 1);
-    EXPECT_NE(batch.errors.find("scrivo-convert: " + at("damaged.scrivo") + ": "), std::string::npos)
-        << batch.errors;
+    EXPECT_NE(batch.errors.find("scrivo-convert: " + at("damaged.scrivo") + ": "), std::string::npos) << batch.errors;
     EXPECT_FALSE(fs::exists(at("out/damaged.musicxml")));
     // Each output is what a conversion of its own writes.
     for (const std::string name : {"etude-for-two", "evening-promenade"}) {
@@ -136,8 +135,8 @@ TEST_F(CommandLine, ConvertBatchGoesOnPastADamagedInput)
     // Two inputs of one name would write one output: the second is refused.
     fs::create_directories(at("copy"));
     fs::copy_file(etude, at("copy/etude-for-two.scrivo"));
-    const Convert_run clash = run(kPrograms[1], {"--to", "xml.scrivo", "-o", at("clash"), etude,
-                                                 at("copy/etude-for-two.scrivo")});
+    const Convert_run clash =
+        run(kPrograms[1], {"--to", "xml.scrivo", "-o", at("clash"), etude, at("copy/etude-for-two.scrivo")});
     EXPECT_EQ(clash.status, 1);
     EXPECT_NE(clash.errors.find("Another input of this batch is written to"), std::string::npos) << clash.errors;
     EXPECT_TRUE(fs::exists(at("clash/etude-for-two.xml.scrivo")));

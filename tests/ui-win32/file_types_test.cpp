@@ -165,8 +165,8 @@ TEST_F(FileTypes, AStartFillsInWhatIsMissingAndKeepsTheUsersDefaults)
         fs::remove_all(session.dataHome);
         if (!c.presetList.empty())
             writeFile(list, c.presetList);
-        const std::string presetDesktop = "[Desktop Entry]\nType=Application\nName=Scrivo\nExec=" +
-                                          c.presetDesktopExec + "\n";
+        const std::string presetDesktop =
+            "[Desktop Entry]\nType=Application\nName=Scrivo\nExec=" + c.presetDesktopExec + "\n";
         if (!c.presetDesktopExec.empty())
             writeFile(desktop, presetDesktop);
         registerFileTypes(folders(), 1, Registration_mode::fillMissing);

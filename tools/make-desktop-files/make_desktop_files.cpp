@@ -20,8 +20,8 @@ int main(int argc, char** argv)
     AppVersionInfo version;
     readAppVersionInfo(version);
     const std::filesystem::path folder(argv[1]);
-    for (const Packaged_desktop_file& file : packagedDesktopFiles(version.productName, version.majorVersion,
-                                                                  productVariant())) {
+    for (const Packaged_desktop_file& file :
+         packagedDesktopFiles(version.productName, version.majorVersion, productVariant())) {
         const std::filesystem::path path = folder / file.path;
         std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);

@@ -111,7 +111,8 @@ struct Option {
 const Option kOptions[] = {
     {"--bits", "a number", [](Convert_command& c, const char* v) { return readNumber(v, c.options.bits); }},
     {"--rate", "a number", [](Convert_command& c, const char* v) { return readNumber(v, c.options.rate); }},
-    {"--to", "a format", [](Convert_command& c, const char* v) { return setText(v, c.format); }},
+    // "pdf" or ".pdf".
+    {"--to", "a format", [](Convert_command& c, const char* v) { return setText(v[0] == '.' ? v + 1 : v, c.format); }},
     {"-o", "a folder", [](Convert_command& c, const char* v) { return setText(v, c.outputFolder); }},
     {"--output-dir", "a folder", [](Convert_command& c, const char* v) { return setText(v, c.outputFolder); }},
     {"--help", nullptr, [](Convert_command& c, const char*) { return c.help = true; }},

@@ -72,10 +72,18 @@ bool dumpOne(Dump_kind kind, const char* file)
     bool ok = false;
     try {
         switch (kind) {
-        case Dump_kind::packets: ok = dumpFile(path, out, warnings, error); break;
-        case Dump_kind::measures: ok = dumpMeasures(path, out, warnings, error); break;
-        case Dump_kind::pages: ok = dumpPages(path, out, warnings, error); break;
-        case Dump_kind::compile: ok = dumpCompile(path, out, warnings, error); break;
+        case Dump_kind::packets:
+            ok = dumpFile(path, out, warnings, error);
+            break;
+        case Dump_kind::measures:
+            ok = dumpMeasures(path, out, warnings, error);
+            break;
+        case Dump_kind::pages:
+            ok = dumpPages(path, out, warnings, error);
+            break;
+        case Dump_kind::compile:
+            ok = dumpCompile(path, out, warnings, error);
+            break;
         }
     } catch (const std::exception& failure) {
         // A fault below the tool ends this dump with its text, not the
@@ -126,8 +134,9 @@ int main(int argc, char** argv)
             if (std::strcmp(word, candidate.name) == 0)
                 option = &candidate;
         if (option == nullptr || kindGiven) {
-            std::fprintf(stderr, option == nullptr ? "scrivo-dump: unknown option %s\n%s"
-                                                   : "scrivo-dump: %s: one kind of dump at a time\n%s",
+            std::fprintf(stderr,
+                         option == nullptr ? "scrivo-dump: unknown option %s\n%s"
+                                           : "scrivo-dump: %s: one kind of dump at a time\n%s",
                          word, kUsage);
             return 2;
         }
