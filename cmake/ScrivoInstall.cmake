@@ -98,9 +98,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends: the shared libraries the programs link, found by dpkg-shlibdeps,
-# and the text fonts the pages use.
+# the text fonts the pages use, and ALSA, which the program opens at run time
+# (dpkg-shlibdeps cannot see it); JACK, opened the same way, is a second
+# audio destination.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation, libasound2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack0")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # No maintainer scripts: dpkg's file triggers refresh the desktop and MIME
 # databases and the icon cache.
