@@ -142,6 +142,22 @@ TEST_F(CommandLine, ConvertBatchGoesOnPastADamagedInput)
     EXPECT_TRUE(fs::exists(at("clash/etude-for-two.xml.scrivo")));
 }
 
+TEST_F(CommandLine, RendersInOneProcessMatchRendersOfTheirOwn)
+{
+    // The engine started for the first render leaves nothing that changes
+    // the second.
+    const std::string etude = (kDemo / "etude-for-two.scrivo").string();
+    const std::string promenade = (kDemo / "evening-promenade.scrivo").string();
+    const Convert_run batch = run(kPrograms[1], {"--to", "wav", "-o", at("renders"), etude, promenade});
+    ASSERT_EQ(batch.status, 0) << batch.errors;
+    const Convert_run single = run(kPrograms[1], {promenade, at("promenade.wav")});
+    ASSERT_EQ(single.status, 0) << single.errors;
+    const std::string alone = readFile(at("promenade.wav"));
+    EXPECT_GT(alone.size(), 44u);
+    EXPECT_TRUE(readFile(at("renders/evening-promenade.wav")) == alone);
+    EXPECT_GT(readFile(at("renders/etude-for-two.wav")).size(), 44u);
+}
+
 TEST_F(CommandLine, DumpShowsEveryFileAndGoesOnPastADamagedOne)
 {
     const std::string etude = (kDemo / "etude-for-two.scrivo").string();
