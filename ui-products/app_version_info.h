@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 struct AppVersionInfo {
     ustring productName;
@@ -34,3 +36,7 @@ AppVersionNumbers buildVersionNumbers();
 void fillAppVersionInfo(const AppVersionNumbers& numbers, AppVersionInfo& out);
 // The record of this build; read afresh on every call.
 void readAppVersionInfo(AppVersionInfo& out);
+
+// What --version prints for a program: "PROGRAM (Scrivo) 0.1 (commit
+// 1234abcd5678)", one line with its line feed.
+std::string versionLine(std::string_view program);

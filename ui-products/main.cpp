@@ -1,6 +1,72 @@
+// scrivo [FILE...]: the program. --help and --version answer on stdout
+// without a display; any other word that begins with "-" (but "-" itself and
+// the shell's own options) is refused with the usage and exit status 2.
+#include "ui-products/app_version_info.h"
 #include "ui-win32/app_main.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr char kUsage[] = "usage: scrivo [FILE...]\n"
+                          "       scrivo --screenshot PNG [FILE...]\n"
+                          "       scrivo /install\n";
+
+constexpr char kHelp[] =
+    "Opens a score window on each FILE (an empty window without one). When Scrivo runs already, the files\n"
+    "open in the running program.\n"
+    "\n"
+    "Options:\n"
+    "  --screenshot PNG  write the first window's first paint to PNG and end (the first option only)\n"
+    "  /install          make Scrivo the handler of its file types for this user, print what changed, end\n"
+    "  --help            show this text and end\n"
+    "  --version         show the version and the source commit and end\n"
+    "\n"
+    "Files it opens, by extension:\n"
+    "  .scrivo            score files (binary or XML form)\n"
+    "  .xml .musicxml .mxl  MusicXML, imported\n"
+    "  .mid .midi .scrivex  MIDI, imported as sequence parts\n"
+    "  .gp3 .gp4 .gp5     Guitar Zuv files, imported\n"
+    "  .tapelog           Tapelog sessions, imported\n"
+    "\n"
+    "Example:\n"
+    "  scrivo /usr/share/scrivo/demo/etude-for-two.scrivo\n"
+    "\n"
+    "Exit status: 0 when the run ended normally, 1 when a file could not be read or written (--screenshot)\n"
+    "or the display could not be opened, 2 for an unknown option.\n";
+
+bool isUnknownOption(std::string_view word)
+{
+    return word.size() > 1 && word[0] == '-' && word != "--screenshot";
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word(argv[i]);
+        if (word == "--help") {
+            std::fputs(kUsage, stdout);
+            std::fputs("\n", stdout);
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (word == "--version") {
+            std::fputs(versionLine("scrivo").c_str(), stdout);
+            return 0;
+        }
+        // The screenshot's PNG path may begin with anything.
+        if (word == "--screenshot" && i == 1) {
+            ++i;
+            continue;
+        }
+        if (isUnknownOption(word)) {
+            std::fprintf(stderr, "scrivo: unknown option %s\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
     return scrivoMain(argc, argv);
 }

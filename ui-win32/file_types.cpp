@@ -6,6 +6,7 @@
 #include "text/text_convert.h"
 #include "ui-products/app_version_info.h"
 #include "ui-win32/file_type_icons.h"
+#include "util/app_data_folder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -210,14 +211,15 @@ std::string mimePackage(const Desktop_folders& folders, const std::vector<const 
     return xml;
 }
 
-std::string desktopEntry(const Desktop_folders& folders, const std::string& exec, const std::vector<std::string>& types)
+std::string desktopEntry(const Desktop_folders& folders, const std::string& exec, const std::vector<std::string>& types,
+                         const std::string& icon)
 {
     std::string entry = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
     entry += "Name=" + toUtf8(folders.product) + "\n";
     entry += "GenericName=Music Notation\n";
     entry += "Comment=Write, play and print music scores\n";
     entry += "Exec=" + exec + "\n";
-    entry += "Icon=" + fileTypeIconName(folders.product, folders.major, kDocumentIconResource) + "\n";
+    entry += "Icon=" + icon + "\n";
     entry += "Terminal=false\nCategories=AudioVideo;Audio;Music;\n";
     entry += "MimeType=";
     for (const std::string& type : types)
@@ -269,6 +271,7 @@ Desktop_folders desktopFoldersFromEnvironment(const ustring& product, const ustr
     folders.executable = fs::read_symlink("/proc/self/exe", error);
     folders.product = product;
     folders.major = major;
+    folders.packaged = !installedDataFolder(folders.executable.parent_path()).empty();
     return folders;
 }
 
@@ -324,13 +327,15 @@ bool existingHandlerStays(const Desktop_folders& folders, const std::string& mim
     return programExists(execProgram(keyFileValue(entry, "[Desktop Entry]", "Exec")));
 }
 
-std::vector<bool> registerFileTypes(const Desktop_folders& folders, std::int32_t variant)
+std::vector<bool> registerFileTypes(const Desktop_folders& folders, std::int32_t variant, Registration_mode mode,
+                                    std::vector<std::string>* changes)
 {
     std::vector<const File_type_row*> rows;
     for (const File_type_row& row : fileTypeRows())
         if (row.onlyInVariant == 0 || row.onlyInVariant == variant)
             rows.push_back(&row);
 
+    const bool claim = mode == Registration_mode::claim;
     const std::string exec = desktopExecValue(folders.executable);
     std::vector<bool> taken(rows.size(), false);
     std::vector<std::string> types;
@@ -343,47 +348,123 @@ std::vector<bool> registerFileTypes(const Desktop_folders& folders, std::int32_t
         }
     }
 
+    bool written = true;
+    std::vector<fs::path> wrote;
+    // Claiming writes the file; a start writes it only when it is missing or
+    // stale. A file that reads as it would be written stays untouched, and
+    // an installed program's package holds them all.
+    const auto place = [&](const fs::path& path, const std::string& text, bool stale) {
+        std::error_code error;
+        if (folders.packaged || readTextFile(path) == text || (!claim && !stale && fs::exists(path, error)))
+            return;
+        if (!writeTextFile(path, text)) {
+            written = false;
+            return;
+        }
+        wrote.push_back(path);
+        if (changes != nullptr)
+            changes->push_back("wrote " + path.string());
+    };
+
     const std::string stem = productStem(folders.product, folders.major);
     const std::string id = desktopFileId(folders.product, folders.major);
-    bool written = writeTextFile(folders.dataHome / "mime" / "packages" / (stem + ".xml"),
-                                 mimePackage(folders, rows, taken));
-    if (!types.empty()) {
+    place(folders.dataHome / "mime" / "packages" / (stem + ".xml"), mimePackage(folders, rows, taken), false);
+    // A packaged program's start leaves the user's defaults to the package
+    // and to "/install".
+    if (!types.empty() && !(folders.packaged && !claim)) {
         const fs::path icons = folders.dataHome / "icons" / "hicolor" / "scalable" / "mimetypes";
-        written = writeTextFile(icons / (fileTypeIconName(folders.product, folders.major, kDocumentIconResource) + ".svg"),
-                                kDocumentIconSvg) && written;
-        written = writeTextFile(icons / (fileTypeIconName(folders.product, folders.major, kSoundPackIconResource) + ".svg"),
-                                kSoundPackIconSvg) && written;
-        written = writeTextFile(folders.dataHome / "applications" / id, desktopEntry(folders, exec, types)) && written;
+        place(icons / (fileTypeIconName(folders.product, folders.major, kDocumentIconResource) + ".svg"),
+              kDocumentIconSvg, false);
+        place(icons / (fileTypeIconName(folders.product, folders.major, kSoundPackIconResource) + ".svg"),
+              kSoundPackIconSvg, false);
+        const fs::path desktopFile = folders.dataHome / "applications" / id;
+        const std::vector<std::string> present = splitLines(readTextFile(desktopFile));
+        const bool stale = !programExists(execProgram(keyFileValue(present, "[Desktop Entry]", "Exec")));
+        place(
+            desktopFile,
+            desktopEntry(folders, exec, types, fileTypeIconName(folders.product, folders.major, kDocumentIconResource)),
+            stale);
 
         const fs::path listFile = folders.configHome / "mimeapps.list";
-        std::vector<std::string> lines = splitLines(readTextFile(listFile));
+        const std::string before = readTextFile(listFile);
+        std::vector<std::string> lines = splitLines(before);
         for (const std::string& type : types) {
-            setKeyFileValue(lines, kDefaultSection, type, id + ";");
+            const std::string previous = keyFileValue(lines, kDefaultSection, type);
+            if (firstListEntry(previous) != id && (claim || previous.empty())) {
+                setKeyFileValue(lines, kDefaultSection, type, id + ";");
+                if (changes != nullptr)
+                    changes->push_back("default for " + type + ": " + id +
+                                       (previous.empty() ? std::string() : " (was " + firstListEntry(previous) + ")"));
+            }
             std::string added = keyFileValue(lines, kAddedSection, type);
             if (firstListEntry(added) != id) {
                 std::string rest;
                 std::istringstream entries(added);
                 std::string entry;
-                while (std::getline(entries, entry, ';'))
+                bool listed = false;
+                while (std::getline(entries, entry, ';')) {
+                    listed = listed || entry == id;
                     if (!entry.empty() && entry != id)
                         rest += entry + ";";
-                added = id + ";" + rest;
+                }
+                // A start adds ours after the user's choices; claiming puts it first.
+                if (claim)
+                    added = id + ";" + rest;
+                else if (!listed)
+                    added += (added.empty() || added.back() == ';' ? "" : ";") + id + ";";
             }
             setKeyFileValue(lines, kAddedSection, type, added);
         }
         std::string text;
         for (const std::string& line : lines)
             text += line + "\n";
-        written = writeTextFile(listFile, text) && written;
+        if (text != before) {
+            if (writeTextFile(listFile, text)) {
+                if (changes != nullptr)
+                    changes->push_back("wrote " + listFile.string());
+            } else {
+                written = false;
+            }
+        }
     }
-    if (written) {
+    const auto wroteBelow = [&wrote](const fs::path& folder) {
+        return std::any_of(wrote.begin(), wrote.end(), [&folder](const fs::path& path) {
+            return path.parent_path().native().starts_with(folder.native());
+        });
+    };
+    if (wroteBelow(folders.dataHome / "mime"))
         runUpdateTool("update-mime-database", folders.dataHome / "mime");
+    if (wroteBelow(folders.dataHome / "applications"))
         runUpdateTool("update-desktop-database", folders.dataHome / "applications");
-    }
     std::vector<bool> results(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         results[i] = taken[i] && written;
     return results;
+}
+
+std::vector<Packaged_desktop_file> packagedDesktopFiles(const ustring& product, const ustring& major,
+                                                        std::int32_t variant)
+{
+    Desktop_folders folders;
+    folders.product = product;
+    folders.major = major;
+    std::vector<const File_type_row*> rows;
+    std::vector<std::string> types;
+    for (const File_type_row& row : fileTypeRows())
+        if (row.onlyInVariant == 0 || row.onlyInVariant == variant) {
+            rows.push_back(&row);
+            types.push_back(mimeTypeForProgId(row.progId));
+        }
+    const std::string stem = productStem(product, major);
+    const std::string icons = "icons/hicolor/scalable/";
+    const std::string exec = std::string(kPackagedProgramName) + " %F";
+    return {
+        {"applications/" + desktopFileId(product, major), desktopEntry(folders, exec, types, stem)},
+        {"mime/packages/" + stem + ".xml", mimePackage(folders, rows, std::vector<bool>(rows.size(), true))},
+        {icons + "apps/" + stem + ".svg", kDocumentIconSvg},
+        {icons + "mimetypes/" + fileTypeIconName(product, major, kDocumentIconResource) + ".svg", kDocumentIconSvg},
+        {icons + "mimetypes/" + fileTypeIconName(product, major, kSoundPackIconResource) + ".svg", kSoundPackIconSvg},
+    };
 }
 
 bool writeInstallerDefines(const fs::path& folder)

@@ -2,10 +2,12 @@
 // The document and sound-pack file types, registered for the user with the
 // desktop: a shared-mime-info package (one type per row, with its
 // description, icon and extension glob), the program's .desktop file, our
-// two icons and the default handlers in mimeapps.list. A row that is not to
-// be made the default keeps a handler whose program exists. The desktop's
-// update tools run when they are installed. And the installer definitions
-// file of "/nsis".
+// two icons and the default handlers in mimeapps.list. Claiming ("/install")
+// makes a row the default where the variant says so; a row that is not to be
+// made the default keeps a handler whose program exists. A start only fills
+// in what is missing or stale (a desktop file whose program is gone) and
+// never replaces a default the user set. The desktop's update tools run when
+// they are installed. And the installer definitions file of "/nsis".
 //
 // Main thread; nothing here is reported to the user.
 
@@ -44,6 +46,9 @@ struct Desktop_folders {
     std::filesystem::path executable;
     ustring product;
     ustring major;
+    // An installed program: its package holds the desktop file, the MIME
+    // package and the icons, so only the defaults are the user's to claim.
+    bool packaged = false;
 };
 // From the environment ($XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_DATA_DIRS) and
 // /proc/self/exe.
@@ -62,9 +67,31 @@ std::string desktopExecValue(const std::filesystem::path& program);
 // ours, whose desktop file names a program that exists.
 bool existingHandlerStays(const Desktop_folders& folders, const std::string& mimeType);
 
+enum class Registration_mode : std::uint8_t {
+    // "/install": write every file, take over the defaults the rows claim.
+    claim,
+    // A start: write what is missing or stale; set a default only where
+    // mimeapps.list names none.
+    fillMissing,
+};
+
 // One result per registered row, in order: true when the row was taken
-// over and every file it needs was written.
-std::vector<bool> registerFileTypes(const Desktop_folders& folders, std::int32_t variant);
+// over and every file it needs is in place. changes, when given, receives
+// one line for each file written and each default set or replaced.
+std::vector<bool> registerFileTypes(const Desktop_folders& folders, std::int32_t variant,
+                                    Registration_mode mode = Registration_mode::claim,
+                                    std::vector<std::string>* changes = nullptr);
+
+// What the package installs below share/ in place of the per-user
+// registration: the desktop entry (Exec "scrivo %F", every type of the
+// variant), the MIME package and the icons. Paths are relative to share/.
+inline constexpr char kPackagedProgramName[] = "scrivo";
+struct Packaged_desktop_file {
+    std::string path;
+    std::string text;
+};
+std::vector<Packaged_desktop_file> packagedDesktopFiles(const ustring& product, const ustring& major,
+                                                        std::int32_t variant);
 
 // Writes the five definitions into folder/app_generated.nsh; false, with no
 // file left, when it cannot.

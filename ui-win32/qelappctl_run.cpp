@@ -89,14 +89,7 @@ Run_arguments classifyRunArguments(const std::vector<std::string>& given)
 
 ustring programDataFolder()
 {
-    const char* folder = std::getenv("SCRIVO_DATA_FOLDER");
-    if (folder != nullptr && folder[0] != 0)
-        return utf8StringToWide(folder);
-    std::error_code error;
-    const fs::path support = platform::executableFolder() / platform::kSupportFolderName;
-    if (fs::is_directory(support, error))
-        return utf8StringToWide(support.string());
-    return utf8StringToWide(SCRIVO_DEFAULT_DATA_FOLDER);
+    return findProgramDataFolder(platform::executableFolder(), utf8StringToWide(SCRIVO_DEFAULT_DATA_FOLDER));
 }
 
 int QelAppCtl::runApplication(const std::vector<std::string>& args)
@@ -142,7 +135,13 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
         return false;
     }
     if (arguments.runSwitch == Run_switch::install) {
-        registerFileTypes(desktopFoldersFromEnvironment(product, major), productVariant());
+        std::vector<std::string> changes;
+        registerFileTypes(desktopFoldersFromEnvironment(product, major), productVariant(), Registration_mode::claim,
+                          &changes);
+        for (const std::string& change : changes)
+            std::printf("scrivo: %s\n", change.c_str());
+        if (changes.empty())
+            std::printf("scrivo: the file types were registered already\n");
         return false;
     }
 
@@ -208,7 +207,7 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     setLogCategoryMask(static_cast<std::int32_t>(prefs.m_app_log_mask));
     createDirectWriteFactory();
     shell.listener = Hand_off_listener::publish(product, major);
-    registerFileTypes(desktopFoldersFromEnvironment(product, major), productVariant());
+    registerFileTypes(desktopFoldersFromEnvironment(product, major), productVariant(), Registration_mode::fillMissing);
     loadGlyphStyleFonts(fs::path(toUtf8(shell.dataFolder)) / kGlyphsetsFolderName / toUtf8(kGlyphStyleBundleName));
     recentDocuments.readFromRegistry(shell.user, registryRoot);
     recentDocuments.setMaxEntries(kRecentDocumentsDuringRun);

@@ -84,8 +84,8 @@ void initialPlacementFrom(const platform::RegistryHive& hive, const ustring& roo
 bool reWireRegistrationMatches(const platform::RegistryHive& machine, ustring_view product,
                                const ustring& programDir);
 
-// The program's data folder: $SCRIVO_DATA_FOLDER, else the "Support" folder
-// beside the executable, else the folder the build names.
+// The program's data folder: <exe>/../share/scrivo, else $SCRIVO_DATA_FOLDER,
+// else the folder the build names (findProgramDataFolder).
 ustring programDataFolder();
 
 class Shell_services final : public App_services {

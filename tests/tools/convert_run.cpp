@@ -33,6 +33,13 @@ Convert_run runProgram(const std::string& program, const std::vector<std::string
     const int errors = mkstemp(pattern);
     if (errors < 0)
         return run;
+    char outputPattern[] = "/tmp/scrivo-convert-output-XXXXXX";
+    const int output = mkstemp(outputPattern);
+    if (output < 0) {
+        close(errors);
+        std::remove(pattern);
+        return run;
+    }
     std::vector<std::string> argv_text = {program};
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -42,6 +49,7 @@ Convert_run runProgram(const std::string& program, const std::vector<std::string
     const pid_t child = fork();
     if (child == 0) {
         dup2(errors, STDERR_FILENO);
+        dup2(output, STDOUT_FILENO);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         if (unprivileged && geteuid() == 0 && !dropFileOverrides())
@@ -56,6 +64,10 @@ Convert_run runProgram(const std::string& program, const std::vector<std::string
     std::ifstream in(pattern, std::ios::binary);
     run.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::remove(pattern);
+    close(output);
+    std::ifstream printed(outputPattern, std::ios::binary);
+    run.output.assign(std::istreambuf_iterator<char>(printed), std::istreambuf_iterator<char>());
+    std::remove(outputPattern);
     return run;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Runs scrivo-convert (or another program) as a child process with an
 // argument vector (no shell) and extra environment variables, and keeps its
-// exit status and stderr.
+// exit status, stderr and stdout.
 // With unprivileged, a child started as root loses the capabilities that
 // pass over file modes, so that a folder it does not own and may not write
 // refuses it as it refuses a user. It stays root otherwise, so it still reads
@@ -16,6 +16,7 @@
 struct Convert_run {
     int status = -1;  // the exit status; -1 when it did not exit normally
     std::string errors;
+    std::string output;  // stdout
 };
 
 Convert_run runProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -4,11 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
 using namespace shell_test;
+
+// The value of type in mimeapps.list's [Default Applications] section.
+std::string defaultFor(const std::string& list, const std::string& type)
+{
+    std::istringstream lines(list);
+    std::string line;
+    bool inDefaults = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '[')
+            inDefaults = line == "[Default Applications]";
+        else if (inDefaults && line.rfind(type + "=", 0) == 0)
+            return line.substr(type.size() + 1);
+    }
+    return {};
+}
 
 class FileTypes : public testing::Test {
 protected:
@@ -122,6 +139,92 @@ TEST_F(FileTypes, VariantDecidesTheDefaultsAndTheExtraType)
             EXPECT_FALSE(makesDefaultHandler(row, 1));
         }
     }
+}
+
+TEST_F(FileTypes, AStartFillsInWhatIsMissingAndKeepsTheUsersDefaults)
+{
+    const fs::path desktop = session.dataHome / "applications" / "scrivo-music-scrivo-0.desktop";
+    const fs::path list = session.configHome / "mimeapps.list";
+    const std::string userDefault = "[Default Applications]\napplication/x-scrivo-file-scrivo=otherapp.desktop;\n";
+    struct Case {
+        const char* name;
+        std::string presetList;
+        std::string presetDesktopExec;  // empty: no desktop file yet
+        bool defaultIsOurs;
+        bool desktopRewritten;
+    };
+    const Case cases[] = {
+        {"nothing registered yet", "", "", true, true},
+        {"the user's default for .scrivo", userDefault, "", false, true},
+        {"another build's desktop file", "", "\"/bin/sh\" %f", true, false},
+        {"a desktop file whose program is gone", "", "\"/nonexistent/build/scrivo\" %f", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(session.configHome);
+        fs::remove_all(session.dataHome);
+        if (!c.presetList.empty())
+            writeFile(list, c.presetList);
+        const std::string presetDesktop =
+            "[Desktop Entry]\nType=Application\nName=Scrivo\nExec=" + c.presetDesktopExec + "\n";
+        if (!c.presetDesktopExec.empty())
+            writeFile(desktop, presetDesktop);
+        registerFileTypes(folders(), 1, Registration_mode::fillMissing);
+        const std::string after = readFile(list);
+        EXPECT_EQ(defaultFor(after, "application/x-scrivo-file-scrivo"),
+                  c.defaultIsOurs ? "scrivo-music-scrivo-0.desktop;" : "otherapp.desktop;");
+        // A type nobody handled is ours either way.
+        EXPECT_EQ(defaultFor(after, "application/x-scrivo-sound-rezu"), "scrivo-music-scrivo-0.desktop;");
+        EXPECT_EQ(readFile(desktop) != presetDesktop, c.desktopRewritten);
+        EXPECT_TRUE(fs::exists(session.dataHome / "mime" / "packages" / "scrivo-music-scrivo-0.xml"));
+
+        // A second start writes nothing more.
+        const auto stamp = fs::last_write_time(list);
+        const std::string again = readFile(list);
+        std::vector<std::string> changes;
+        registerFileTypes(folders(), 1, Registration_mode::fillMissing, &changes);
+        EXPECT_TRUE(changes.empty()) << changes.front();
+        EXPECT_EQ(readFile(list), again);
+        EXPECT_EQ(fs::last_write_time(list), stamp);
+    }
+}
+
+TEST_F(FileTypes, InstallClaimsTheTypesAndSaysWhatItChanged)
+{
+    writeFile(session.configHome / "mimeapps.list",
+              "[Default Applications]\napplication/x-scrivo-file-scrivo=otherapp.desktop;\n");
+    std::vector<std::string> changes;
+    registerFileTypes(folders(), 1, Registration_mode::claim, &changes);
+    EXPECT_NE(std::find(changes.begin(), changes.end(),
+                        "default for application/x-scrivo-file-scrivo: scrivo-music-scrivo-0.desktop (was "
+                        "otherapp.desktop)"),
+              changes.end());
+    EXPECT_NE(std::find(changes.begin(), changes.end(),
+                        "wrote " + (session.dataHome / "applications" / "scrivo-music-scrivo-0.desktop").string()),
+              changes.end());
+    EXPECT_EQ(defaultFor(readFile(session.configHome / "mimeapps.list"), "application/x-scrivo-file-scrivo"),
+              "scrivo-music-scrivo-0.desktop;");
+    changes.clear();
+    registerFileTypes(folders(), 1, Registration_mode::claim, &changes);
+    EXPECT_TRUE(changes.empty()) << changes.front();
+}
+
+TEST_F(FileTypes, APackagedProgramLeavesTheRegistrationToItsPackage)
+{
+    Desktop_folders f = folders();
+    f.packaged = true;
+    std::vector<std::string> changes;
+    registerFileTypes(f, 1, Registration_mode::fillMissing, &changes);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_FALSE(fs::exists(session.dataHome / "applications"));
+    EXPECT_FALSE(fs::exists(session.dataHome / "mime"));
+    EXPECT_FALSE(fs::exists(session.configHome / "mimeapps.list"));
+
+    // "/install" claims the defaults for the package's desktop file only.
+    registerFileTypes(f, 1, Registration_mode::claim, &changes);
+    EXPECT_FALSE(fs::exists(session.dataHome / "applications"));
+    EXPECT_EQ(defaultFor(readFile(session.configHome / "mimeapps.list"), "application/x-scrivo-file-scrivo"),
+              "scrivo-music-scrivo-0.desktop;");
 }
 
 TEST(FileTypeNames, ExecQuotingAndRefusedPaths)

@@ -132,6 +132,14 @@ TEST_F(ShellProcess, InstallWritesTheDesktopFilesAndEnds)
     EXPECT_EQ(readFile(session.dataHome / "mime" / "packages" / "scrivo-music-scrivo-0.xml"),
               goldenText("install/scrivo-music-scrivo-0.xml"));
     EXPECT_EQ(readFile(session.configHome / "mimeapps.list"), goldenText("install/mimeapps.list"));
+    // It says what it changed; a second run finds nothing to change.
+    EXPECT_NE(run.out.find("scrivo: default for application/x-scrivo-file-scrivo: scrivo-music-scrivo-0.desktop\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("scrivo: wrote " + (session.configHome / "mimeapps.list").string() + "\n"),
+              std::string::npos);
+    EXPECT_EQ(runProgram(scrivoProgram(), {"/install"}, env, temp.path()).out,
+              "scrivo: the file types were registered already\n");
     // Nothing of a run: no user-data folder, no lock.
     EXPECT_FALSE(fs::exists(session.dataHome / "Scrivo Music"));
     EXPECT_FALSE(fs::exists(session.runtime / "QelApp-Scrivo-0"));

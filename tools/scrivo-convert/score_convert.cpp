@@ -331,3 +331,18 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
         outcome.m_message = u"The file could not be written.";
     return ok;
 }
+
+bool canWritePath(const ustring& out)
+{
+    return isRenderPath(out) || rowFor(kWriters, out) != nullptr;
+}
+
+ustring convertInputStem(const ustring& in)
+{
+    const ustring name = utf8StringToWide(std::filesystem::path(toUtf8(in)).filename().string());
+    for (const ustring_view ending : {ustring_view(u".xml.scrivo"), ustring_view(u".scrivo")})
+        if (name.size() > ending.size() && endsWith(name, ending))
+            return name.substr(0, name.size() - ending.size());
+    const std::size_t dot = name.rfind(u'.');
+    return dot == ustring::npos || dot == 0 ? name : name.substr(0, dot);
+}

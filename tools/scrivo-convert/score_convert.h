@@ -51,3 +51,9 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
 // program checks an opened one. False with IN and the reader's message in
 // outcome.
 bool readScoreForConvert(const ustring& in, Score_model& model, Convert_outcome& outcome);
+
+// True when OUT's extension names a writer (the renders' included).
+bool canWritePath(const ustring& out);
+// IN's file name without the reader's ending that it matched (".xml.scrivo"
+// whole), else without its last extension: the name a batch gives its output.
+ustring convertInputStem(const ustring& in);

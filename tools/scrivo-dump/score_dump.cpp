@@ -5,12 +5,14 @@
 #include "convert/conv_import.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
+#include "platform/known_folders.h"
 #include "score/check/score_document_check.h"
 #include "score/check/score_open.h"
 #include "score/storage/score_storage.h"
 #include "score_tools/score_packet_text.h"
 #include "text/format.h"
 #include "text/text_convert.h"
+#include "util/app_data_folder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -113,8 +115,7 @@ bool importFile(const ustring& path, Score_document& document, std::vector<ustri
 
 void useToolDataFolder()
 {
-    const char* folder = std::getenv("SCRIVO_DATA_FOLDER");
-    startApplication(utf8StringToWide(folder != nullptr && folder[0] != 0 ? folder : SCRIVO_DEFAULT_DATA_FOLDER));
+    startApplication(findProgramDataFolder(platform::executableFolder(), utf8StringToWide(SCRIVO_DEFAULT_DATA_FOLDER)));
 }
 
 bool isPacketListPath(const ustring& path)

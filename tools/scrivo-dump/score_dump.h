@@ -15,8 +15,8 @@
 bool isPacketListPath(const ustring& path);
 
 // The start-up of the command-line tools, with their data folder:
-// $SCRIVO_DATA_FOLDER, else the resources folder of the source tree they
-// were built from.
+// <exe>/../share/scrivo when installed, else $SCRIVO_DATA_FOLDER, else the
+// resources folder of the source tree they were built from.
 void useToolDataFolder();
 
 // Reads (or imports) the file and writes its dump to out (UTF-8). False with the reader's

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# installed_program_test.sh BUILD SOURCE: installs the build with DESTDIR into
+# a temporary prefix and runs the programs from there, as a user would, with
+# none of the SCRIVO_ variables and no test font configuration: the demo to
+# PDF, MusicXML and WAV, a batch, the dump, and the program's screenshot under
+# a private Xvfb, which must match the build tree's own screenshot. Every
+# file those runs open is traced; none may lie in the source or build tree.
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+source="$(cd "$2" && pwd)"
+work="$(mktemp -d)"
+xvfb=""
+cleanup() {
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+root="$work/root"
+prefix=/opt/scrivo-test
+DESTDIR="$root" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+installed="$root$prefix"
+
+for file in bin/scrivo bin/scrivo-convert bin/scrivo-dump \
+    share/scrivo/demo/etude-for-two.scrivo share/scrivo/Fonts/Bravura.otf share/scrivo/Lists/BuiltinInstruments.tpk \
+    share/scrivo/Sounds/_samplesets.pdef share/scrivo/Metronome \
+    share/applications/scrivo-music-scrivo-0.desktop share/mime/packages/scrivo-music-scrivo-0.xml \
+    share/icons/hicolor/scalable/apps/scrivo-music-scrivo-0.svg share/icons/hicolor/48x48/apps/scrivo-music-scrivo-0.png \
+    share/icons/hicolor/256x256/mimetypes/scrivo-music-scrivo-0-sound.png \
+    share/icons/hicolor/scalable/mimetypes/scrivo-music-scrivo-0-document.svg \
+    share/metainfo/org.scrivomusic.Scrivo.metainfo.xml share/man/man1/scrivo.1.gz \
+    share/man/man1/scrivo-convert.1.gz share/man/man1/scrivo-dump.1.gz share/doc/scrivo/copyright; do
+  [ -e "$installed/$file" ] || fail "not installed: $file"
+done
+[ ! -e "$installed/share/scrivo/package" ] || fail "the packaging sources were installed as data"
+grep -qx 'Exec=scrivo %F' "$installed/share/applications/scrivo-music-scrivo-0.desktop" ||
+  fail "the desktop entry does not start scrivo %F"
+
+# A user's session: its own home, runtime folder and display.
+mkdir -p "$work/home" "$work/run" "$work/out"
+chmod 700 "$work/run"
+session=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+         XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache"
+         LANG=C.UTF-8)
+demo="$installed/share/scrivo/demo/etude-for-two.scrivo"
+traced() {
+  local name="$1"; shift
+  (cd "$work/out" && strace -f -qq -o "$work/$name.trace" -e trace=open,openat,openat2,creat,execve "$@")
+}
+
+traced pdf "${session[@]}" "$installed/bin/scrivo-convert" "$demo" "$work/out/etude.pdf" || fail "PDF"
+traced musicxml "${session[@]}" "$installed/bin/scrivo-convert" "$demo" "$work/out/etude.musicxml" || fail "MusicXML"
+traced wav "${session[@]}" "$installed/bin/scrivo-convert" "$demo" "$work/out/etude.wav" || fail "WAV"
+traced batch "${session[@]}" "$installed/bin/scrivo-convert" --to musicxml -o "$work/out/batch" \
+  "$demo" "$installed/share/scrivo/demo/evening-promenade.scrivo" || fail "batch"
+traced dump "${session[@]}" "$installed/bin/scrivo-dump" --pages "$demo" >"$work/out/pages.txt" || fail "dump"
+
+head -c 5 "$work/out/etude.pdf" | grep -q '%PDF-' || fail "etude.pdf is no PDF"
+[ "$(pdfinfo "$work/out/etude.pdf" | awk '/^Pages:/ {print $2}')" -ge 1 ] || fail "etude.pdf has no page"
+xmllint --noout --nonet "$work/out/etude.musicxml" "$work/out/batch/etude-for-two.musicxml" \
+  "$work/out/batch/evening-promenade.musicxml" || fail "MusicXML not well-formed"
+# The render played notes: not silence.
+peak="$(sox "$work/out/etude.wav" -n stat 2>&1 | awk '/^Maximum amplitude/ {print $3}')"
+awk -v p="$peak" 'BEGIN { exit !(p > 0.05) }' || fail "etude.wav is silent (peak $peak)"
+grep -q '^page 1: ' "$work/out/pages.txt" || fail "the dump shows no page"
+grep -qF "\"$installed/share/scrivo/Sounds/" "$work/wav.trace" || fail "the render read no installed sounds"
+
+# The program's first paint, installed and from the build tree, on a private display.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 >/dev/null 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 1 200); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended"
+  sleep 0.05
+done
+[ -s "$work/display" ] || fail "Xvfb named no display"
+display=":$(head -n 1 "$work/display")"
+# A default the user chose survives both starts; the installed one writes no
+# registration of its own (its package holds it).
+mkdir -p "$work/home/config"
+preset=$'[Default Applications]\napplication/x-scrivo-file-scrivo=otherapp.desktop;\n'
+printf '%s' "$preset" >"$work/home/config/mimeapps.list"
+traced screenshot "${session[@]}" DISPLAY="$display" "$installed/bin/scrivo" --screenshot "$work/out/installed.png" \
+  "$demo" || fail "installed screenshot"
+[ ! -e "$work/home/data/applications" ] && [ ! -e "$work/home/data/mime" ] ||
+  fail "the installed program wrote a registration of its own"
+(cd "$work/out" && "${session[@]}" DISPLAY="$display" "$build/ui-products/scrivo" --screenshot "$work/out/build.png" \
+  "$source/resources/demo/etude-for-two.scrivo") || fail "build-tree screenshot"
+grep -qx 'application/x-scrivo-file-scrivo=otherapp.desktop;' "$work/home/config/mimeapps.list" ||
+  fail "a start replaced the user's default: $(cat "$work/home/config/mimeapps.list")"
+cmp -s "$work/out/installed.png" "$work/out/build.png" || fail "the installed program paints another picture"
+if [ -n "${SCRIVO_KEEP_SCREENSHOT:-}" ]; then cp "$work/out/installed.png" "$SCRIVO_KEEP_SCREENSHOT"; fi
+
+# No run opened (or tried to open) a file of the source or build tree; each
+# read its data from the installed folder (so the traces saw the opens).
+for trace in "$work"/*.trace; do
+  grep -qF "\"$installed/share/scrivo/" "$trace" || fail "$(basename "$trace" .trace) opened no installed data"
+  if grep -F -e "\"$source/" -e "\"$build/" "$trace" >"$work/seen"; then
+    fail "$(basename "$trace" .trace) opened files of the tree: $(head -n 5 "$work/seen")"
+  fi
+done
+echo "installed programs ran from $prefix"
