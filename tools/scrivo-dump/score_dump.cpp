@@ -7,6 +7,8 @@
 #include "core/core_storage.h"
 #include "score/check/score_document_check.h"
 #include "score/check/score_open.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
 #include "score/storage/score_storage.h"
 #include "score_tools/score_packet_text.h"
 #include "text/format.h"
@@ -34,21 +36,39 @@ std::string summaryLine(const Core_packet& packet)
     }
 }
 
+// The packet in the describe form, one line per present property. A list
+// the file holds without elements (as the binary form keeps one) shows as
+// "(empty)"; a value the schema refuses says why, and the other properties
+// still show.
+std::string describeLines(const Core_packet& packet)
+{
+    const Core_packet_type_info* type = packetTypeInfo(packet.type());
+    std::string text = formatNarrowString("%S packet", type != nullptr ? type->m_name : u"Unknown");
+    std::vector<const Core_relation_info*> rows;
+    packet.listPropertyRows(kListPresentRows, rows);
+    for (const Core_relation_info* row : rows) {
+        const Core_property_info* info = propertyInfo(row->m_property_id);
+        std::string value;
+        const std::int32_t status = packet.valueToUtf8(row->m_property_id, value, kTextDescribeAtd);
+        if (status == kPacketNoValue && info != nullptr && isNumericListType(info->m_data_type))
+            value = "(empty)";
+        else if (status != kPacketOk)
+            value = formatNarrowString("(cannot be shown: %S)", packetStatusName(status));
+        text += formatNarrowString("\n    %S: %s", info != nullptr ? info->m_name : u"Unknown", value.c_str());
+    }
+    return text + "\n";
+}
+
 void appendPackets(std::string& out, const Core_packet_list& list)
 {
     std::string text;
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
-        const std::int32_t status = node->m_packet.describe(text, "\n    ", "\n");
-        if (status == kPacketOk) {
-            const std::string summary = summaryLine(node->m_packet);
-            if (!summary.empty())
-                text.insert(std::min(text.find('\n'), text.size()), " [" + summary + "]");
-            out += "  " + text;
-            continue;
-        }
-        const Core_packet_type_info* type = packetTypeInfo(node->m_packet.type());
-        out += formatNarrowString("  %S packet (its values cannot be shown: %S)\n",
-                                  type != nullptr ? type->m_name : u"Unknown", packetStatusName(status));
+        if (node->m_packet.describe(text, "\n    ", "\n") != kPacketOk)
+            text = describeLines(node->m_packet);
+        const std::string summary = summaryLine(node->m_packet);
+        if (!summary.empty())
+            text.insert(std::min(text.find('\n'), text.size()), " [" + summary + "]");
+        out += "  " + text;
     }
 }
 
@@ -109,6 +129,18 @@ bool importFile(const ustring& path, Score_document& document, std::vector<ustri
     return ok;
 }
 
+// The import followed by the document check, as the program opens an
+// imported file; the check's messages join warnings.
+bool importChecked(const ustring& path, Score_document& document, std::vector<ustring>& warnings, ustring& error)
+{
+    if (!importFile(path, document, warnings, error))
+        return false;
+    std::vector<ustring> messages;
+    checkDocument(document, false, messages);
+    warnings.insert(warnings.end(), messages.begin(), messages.end());
+    return true;
+}
+
 }  // namespace
 
 void useToolDataFolder()
@@ -167,11 +199,8 @@ bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& w
     out.clear();
     Score_document document;
     if (canConvert(path)) {
-        if (!importFile(path, document, warnings, error))
+        if (!importChecked(path, document, warnings, error))
             return false;
-        std::vector<ustring> messages;
-        checkDocument(document, false, messages);
-        warnings.insert(warnings.end(), messages.begin(), messages.end());
         out += "Measures of " + toUtf8(path) + " after the import and the document check\n";
         appendMeasures(out, document);
         return true;
@@ -182,6 +211,18 @@ bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& w
         out += "Measures of " + toUtf8(path) + " after the document check\n";
         appendMeasures(out, document);
     }
+    warnings = context.warnings();
+    if (!ok)
+        error = context.errorText();
+    return ok;
+}
+
+bool openForDump(const ustring& path, Score_model& model, std::vector<ustring>& warnings, ustring& error)
+{
+    if (canConvert(path))
+        return importChecked(path, model, warnings, error);
+    Core_storage context;
+    const bool ok = openScoreModel(context, path, model, nullptr);
     warnings = context.warnings();
     if (!ok)
         error = context.errorText();

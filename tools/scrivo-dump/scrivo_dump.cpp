@@ -10,6 +10,7 @@
 // and shows the note list and the position list. Exits with 1 and the
 // reader's error text when the file cannot be read.
 #include "text/text_convert.h"
+#include "util/message_text.h"
 #include "tools/scrivo-dump/score_dump.h"
 
 #include <cstdio>
@@ -46,11 +47,11 @@ int main(int argc, char** argv)
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     for (const ustring& warning : warnings)
-        std::fprintf(stderr, "scrivo-dump: warning: %s\n", toUtf8(warning).c_str());
+        std::fprintf(stderr, "scrivo-dump: warning: %s\n", toUtf8(messageText(warning)).c_str());
     if (!ok) {
         if (error.empty())
             error = u"The file could not be read.";
-        std::fprintf(stderr, "scrivo-dump: %s: %s\n", file, toUtf8(error).c_str());
+        std::fprintf(stderr, "scrivo-dump: %s: %s\n", file, toUtf8(messageText(error)).c_str());
         return 1;
     }
     return 0;
