@@ -120,9 +120,9 @@ std::size_t quotationEnd(const char16_t* text, std::size_t length, std::size_t i
     return 0;
 }
 
-}  // namespace
-
-std::size_t messageTextInto(const char16_t* text, std::size_t length, char16_t* out, std::size_t capacity) noexcept
+// The safe form; quotations are cut only when shorten is set.
+std::size_t safeTextInto(const char16_t* text, std::size_t length, char16_t* out, std::size_t capacity,
+                         bool shorten) noexcept
 {
     if (capacity == 0 || out == nullptr)
         return 0;
@@ -130,7 +130,7 @@ std::size_t messageTextInto(const char16_t* text, std::size_t length, char16_t* 
     std::size_t i = 0;
     while (i < length) {
         std::size_t eaten = 1;
-        const std::size_t end = quotationEnd(text, length, i);
+        const std::size_t end = shorten ? quotationEnd(text, length, i) : 0;
         if (end == 0) {
             if (!writer.put(text, length, i, eaten))
                 break;
@@ -162,10 +162,27 @@ std::size_t messageTextInto(const char16_t* text, std::size_t length, char16_t* 
     return writer.finish();
 }
 
-ustring messageText(ustring_view text)
+ustring safeText(ustring_view text, bool shorten)
 {
     // Each unit grows to at most an escape.
     ustring out(text.size() * kEscapeUnits + 1, u'\0');
-    out.resize(messageTextInto(text.data(), text.size(), out.data(), out.size()));
+    out.resize(safeTextInto(text.data(), text.size(), out.data(), out.size(), shorten));
     return out;
+}
+
+}  // namespace
+
+std::size_t messageTextInto(const char16_t* text, std::size_t length, char16_t* out, std::size_t capacity) noexcept
+{
+    return safeTextInto(text, length, out, capacity, true);
+}
+
+ustring messageText(ustring_view text)
+{
+    return safeText(text, true);
+}
+
+ustring escapedText(ustring_view text)
+{
+    return safeText(text, false);
 }

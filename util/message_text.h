@@ -20,3 +20,6 @@ inline constexpr std::size_t kMessageQuoteMaxUnits = 80;
 std::size_t messageTextInto(const char16_t* text, std::size_t length, char16_t* out, std::size_t capacity) noexcept;
 
 ustring messageText(ustring_view text);
+// Only the escapes and replacements, quotations kept whole: values a dump
+// shows in full.
+ustring escapedText(ustring_view text);

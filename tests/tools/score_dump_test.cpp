@@ -213,6 +213,29 @@ TEST(ScoreDump, PagesOfAMusicXmlFileAreThoseOfItsImport)
     EXPECT_NE(out.find("system 0: measures 100..120, top"), std::string::npos) << "one system of both measures: " << out;
 }
 
+// Texts of the file reach the dump with their control characters escaped.
+TEST(ScoreDump, FileTextsShowWithoutControlBytes)
+{
+    Temp_folder folder;
+    std::ofstream(folder.path() / "crafted.xml", std::ios::binary)
+        << "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list><score-part id=\"P1\">"
+           "<part-name>Oboe\x1b]0;TITLE\x07</part-name></score-part></part-list><part id=\"P1\">"
+           "<measure number=\"1\x1b[31m\"><direction><direction-type><words>dolce\x1b[31m red</words>"
+           "</direction-type></direction><note><rest/><duration>4</duration></note></measure></part>"
+           "</score-partwise>";
+    std::string out;
+    std::vector<ustring> warnings;
+    ustring error;
+    ASSERT_TRUE(dumpFile(folder.file("crafted.xml"), out, warnings, error)) << toUtf8(error);
+    EXPECT_NE(out.find("Part 1 \"Oboe\\x1b]0;TITLE\\x07\""), std::string::npos) << out;
+    EXPECT_NE(out.find("dolce\\x1b[31m red"), std::string::npos) << out;
+    for (const char c : out) {
+        if (c != '\n') {
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << int(c);
+        }
+    }
+}
+
 TEST(ScoreDump, PagesOfABadFileGiveTheReaderText)
 {
     Temp_folder folder;

@@ -47,6 +47,8 @@ TEST(MessageText, ShortensLongQuotationsOnly)
     const ustring at_limit = u"'" + ustring(kMessageQuoteMaxUnits, u'a') + u"'";
     EXPECT_EQ(messageText(at_limit), at_limit);
     EXPECT_EQ(messageText(long_tag), long_tag);
+    // The dump's form keeps every quotation whole, its controls escaped.
+    EXPECT_EQ(escapedText(u"'" + long_tag + u"\x1b'"), u"'" + long_tag + u"\\x1b'");
 }
 
 TEST(MessageText, BufferFormCutsWholeEscapes)

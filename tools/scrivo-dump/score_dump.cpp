@@ -13,6 +13,7 @@
 #include "score_tools/score_packet_text.h"
 #include "text/format.h"
 #include "text/text_convert.h"
+#include "util/message_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,16 +31,17 @@ std::string summaryLine(const Core_packet& packet)
         const ustring summary = describePacket(packet);
         if (summary.empty() || (type != nullptr && summary == type->m_name))
             return std::string();
-        return toUtf8(summary);
+        return toUtf8(escapedText(summary));
     } catch (const Core_packet_error&) {
         return std::string();  // values the schema refuses: the generic lines show them
     }
 }
 
-// The packet in the describe form, one line per present property. A list
-// the file holds without elements (as the binary form keeps one) shows as
-// "(empty)"; a value the schema refuses says why, and the other properties
-// still show.
+// The packet in the packets' describe form, one line per present property,
+// each value with its control characters escaped (texts come from the file).
+// A list the file holds without elements (as the binary form keeps one)
+// shows as "(empty)"; a value the schema refuses says why, and the other
+// properties still show.
 std::string describeLines(const Core_packet& packet)
 {
     const Core_packet_type_info* type = packetTypeInfo(packet.type());
@@ -48,23 +50,22 @@ std::string describeLines(const Core_packet& packet)
     packet.listPropertyRows(kListPresentRows, rows);
     for (const Core_relation_info* row : rows) {
         const Core_property_info* info = propertyInfo(row->m_property_id);
-        std::string value;
-        const std::int32_t status = packet.valueToUtf8(row->m_property_id, value, kTextDescribeAtd);
+        ustring value;
+        const std::int32_t status = packet.valueToText(row->m_property_id, value, kTextDescribeAtd);
         if (status == kPacketNoValue && info != nullptr && isNumericListType(info->m_data_type))
-            value = "(empty)";
+            value = u"(empty)";
         else if (status != kPacketOk)
-            value = formatNarrowString("(cannot be shown: %S)", packetStatusName(status));
-        text += formatNarrowString("\n    %S: %s", info != nullptr ? info->m_name : u"Unknown", value.c_str());
+            value = u"(cannot be shown: " + ustring(packetStatusName(status)) + u")";
+        text += formatNarrowString("\n    %S: %s", info != nullptr ? info->m_name : u"Unknown",
+                                   toUtf8(escapedText(value)).c_str());
     }
     return text + "\n";
 }
 
 void appendPackets(std::string& out, const Core_packet_list& list)
 {
-    std::string text;
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
-        if (node->m_packet.describe(text, "\n    ", "\n") != kPacketOk)
-            text = describeLines(node->m_packet);
+        std::string text = describeLines(node->m_packet);
         const std::string summary = summaryLine(node->m_packet);
         if (!summary.empty())
             text.insert(std::min(text.find('\n'), text.size()), " [" + summary + "]");
@@ -95,7 +96,7 @@ void appendDocument(std::string& out, Score_document& document)
         part.readPartControl();
         std::string title = formatNarrowString("Part %u", part.partId());
         if (!part.partName().empty())
-            title += " \"" + toUtf8(part.partName()) + "\"";
+            title += " \"" + toUtf8(escapedText(part.partName())) + "\"";
         appendSection(out, title, part.packetList());
         if (!part.timelineList().empty())
             appendSection(out, formatNarrowString("Part %u timeline", part.partId()), part.timelineList());
@@ -112,7 +113,7 @@ void appendMeasures(std::string& out, Score_document& document)
         ustring text;
         point.getString(PROP_MEASNUM_TEXT, text);
         out += formatNarrowString("  Marker %u: number \"%s\", LCM %u, bound %u, total %u\n", cursor.currentMarker(),
-                                  toUtf8(text).c_str(), uint32Or(point, PROP_RHYTHMIC_LCM, 0),
+                                  toUtf8(escapedText(text)).c_str(), uint32Or(point, PROP_RHYTHMIC_LCM, 0),
                                   uint32Or(point, PROP_RHYTHMIC_BOUND, 0), uint32Or(point, PROP_RHYTHMIC_TOTAL, 0));
     }
 }
