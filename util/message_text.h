@@ -11,7 +11,8 @@
 
 #include <cstddef>
 
-inline constexpr std::size_t kMessageQuoteMaxUnits = 80;
+// Long enough for a file path, short enough that a crafted tag cannot fill a line.
+inline constexpr std::size_t kMessageQuoteMaxUnits = 160;
 
 // Writes the safe form of text[0, length) into out, at most capacity - 1
 // units and a terminating zero (nothing when capacity is 0); a cut never
