@@ -3,8 +3,13 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "score/storage/score_storage.h"
+#include "text/text_convert.h"
 #include "util/app_data_folder.h"
 #include "util/log.h"
+#include "util/message_text.h"
+
+#include <algorithm>
+#include <string>
 
 ustring pathExtension(const ustring& path)
 {
@@ -69,8 +74,62 @@ Conv_base_reader::Conv_base_reader()
 
 void Conv_base_reader::setImportOptions(bool, const Conv_import_options&) {}
 
+namespace {
+
+// 2407 as "2,407".
+ustring groupedCount(std::size_t n)
+{
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return utf8StringToWide(digits);
+}
+
+}  // namespace
+
+void Conv_base_reader::warnDropped(const ustring& reason, const ustring& mark, const ustring& line)
+{
+    ++m_dropped_count;
+    auto found = std::find_if(m_dropped.begin(), m_dropped.end(),
+                              [&reason](const Dropped& d) { return d.m_reason == reason; });
+    if (found == m_dropped.end())
+        found = m_dropped.insert(m_dropped.end(), Dropped{reason, {}, 0});
+    if (found->m_count++ < kConvDropLines)
+        warn(line);
+    auto marks = std::find_if(found->m_marks.begin(), found->m_marks.end(),
+                              [&mark](const auto& entry) { return entry.first == mark; });
+    if (marks == found->m_marks.end())
+        found->m_marks.emplace_back(mark, 1);
+    else
+        ++marks->second;
+}
+
+void Conv_base_reader::summarizeDropped(const ustring& prefix)
+{
+    for (const Dropped& dropped : m_dropped) {
+        ustring text = prefix;
+        for (std::size_t i = 0; i < dropped.m_marks.size(); ++i) {
+            const auto& [mark, count] = dropped.m_marks[i];
+            if (i > 0)
+                text += i + 1 == dropped.m_marks.size() ? u" and " : u", ";
+            text += groupedCount(count) + u" " + mark + (count == 1 ? u"" : u"s");
+        }
+        warn(text + u" dropped: " + dropped.m_reason);
+    }
+    m_dropped.clear();
+}
+
+void Conv_base_reader::clearWarnings()
+{
+    m_warnings.clear();
+    m_dropped.clear();
+    m_dropped_count = 0;
+}
+
 void Conv_base_reader::warn(const ustring& text)
 {
-    logMessage(kLogErrors, u"%s", text.c_str());
-    m_warnings.push_back(text);
+    // Warnings quote the file: what is kept and shown is the safe form.
+    ustring safe = messageText(text);
+    logMessage(kLogErrors, u"%s", safe.c_str());
+    m_warnings.push_back(std::move(safe));
 }

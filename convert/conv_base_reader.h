@@ -64,12 +64,35 @@ public:
     Core_packet_list m_master_plugin_settings;
     ustring m_error;
 
+    // Marks the read dropped (slurs, hairpins ...), however many lines told of them.
+    std::size_t droppedCount() const { return m_dropped_count; }
+
 protected:
     // Logs the text at category 1 and keeps it for warnings().
     void warn(const ustring& text);
+    // Counts one mark dropped for reason; the first kConvDropLines of a
+    // reason also get line as a warning of their own.
+    void warnDropped(const ustring& reason, const ustring& mark, const ustring& line);
+    // At the end of a read, one warning per reason with what it dropped:
+    // prefix + "2,407 slurs and 451 hairpins dropped: " + reason.
+    void summarizeDropped(const ustring& prefix);
+    // Forgets the warnings and the drops of an earlier read.
+    void clearWarnings();
 
     std::vector<ustring> m_warnings;
+
+private:
+    struct Dropped {
+        ustring m_reason;
+        std::vector<std::pair<ustring, std::size_t>> m_marks;  // in the order first met
+        std::size_t m_count = 0;
+    };
+    std::vector<Dropped> m_dropped;
+    std::size_t m_dropped_count = 0;
 };
+
+// Lines of their own for the first drops of a reason; the rest are counted.
+inline constexpr std::size_t kConvDropLines = 3;
 
 // The extension of the path's file name from its last ".", dot included, as
 // written; empty without a dot and for "." and "..".

@@ -92,6 +92,7 @@ bool convert(const ustring& path, Score_document& document, const Conv_import_op
         ok = false;
     }
     result.m_warnings = reader->warnings();
+    result.m_dropped = reader->droppedCount();
     result.m_message = reader->m_error;
     // A reader that kept what it read before a fault says so in m_error.
     if (ok && !reader->m_error.empty())

@@ -7,6 +7,7 @@
 #include "score/document/score_document.h"
 #include "text/ustring.h"
 
+#include <cstddef>
 #include <vector>
 
 struct Conv_import_result {
@@ -15,6 +16,8 @@ struct Conv_import_result {
     // The reader's message on failure; on success what it could not use.
     ustring m_message;
     std::vector<ustring> m_warnings;
+    // Marks the reader dropped (the warnings tell of them).
+    std::size_t m_dropped = 0;
 };
 
 // True when a reader exists for the path's extension (any letter case).

@@ -101,12 +101,20 @@ bool writeBeat(const Beat& beat, Core_packet& packet)
 
 }  // namespace
 
-std::uint16_t Conv_musicxml_reader::regionIdFor(Conv_musicxml_part_state& part, const char16_t* mark)
+std::uint16_t Conv_musicxml_reader::regionIdFor(Conv_musicxml_part_state& part, Conv_region_kind kind,
+                                                const char16_t* mark)
 {
-    const std::uint16_t id = part.newRegionId();
+    const std::uint16_t id = part.newRegionId(kind, m_measure_index);
     if (id == 0)
-        warn(formatWideString(u"MusicXML: part %s: every region id is in use; a %s was dropped", part.m_id.c_str(),
-                              mark));
+        warnDropped(kConvNoRegionIdReason, mark,
+                    formatWideString(u"MusicXML: part %s: every region id is in use; a %s was dropped",
+                                     part.m_id.c_str(), mark));
+    return id;
+}
+
+std::uint16_t Conv_musicxml_reader::ended(Conv_musicxml_part_state& part, Conv_region_kind kind, std::uint16_t id)
+{
+    part.endRegion(kind, id, m_measure_index);
     return id;
 }
 
@@ -122,7 +130,7 @@ void Conv_musicxml_reader::readWedge(Conv_musicxml_part_state& part, Util_markup
         packet.setBool(PROP_HIDDEN, true);
     packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
     if (type == u"crescendo" || type == u"diminuendo") {
-        const std::uint16_t id = regionIdFor(part, u"hairpin");
+        const std::uint16_t id = regionIdFor(part, Conv_region_kind::hairpin, u"hairpin");
         if (id == 0)
             return;
         part.m_open_wedges[number].push_back(id);
@@ -131,7 +139,7 @@ void Conv_musicxml_reader::readWedge(Conv_musicxml_part_state& part, Util_markup
         markRegion(packet, ENUM_START_OR_END_START, id);
     } else if (type == u"stop") {
         d.m_measure_end = xml.attr(elem, u"default-x") == u"0";
-        const std::uint16_t id = popRegion(part.m_open_wedges[number]);
+        const std::uint16_t id = ended(part, Conv_region_kind::hairpin, popRegion(part.m_open_wedges[number]));
         if (id == 0)
             return;
         markRegion(packet, ENUM_START_OR_END_END, id);
@@ -167,13 +175,13 @@ void Conv_musicxml_reader::readOctaveShift(Conv_musicxml_part_state& part, Util_
     if (m_from_legacy_reader && hiddenAttribute(xml, elem))
         packet.setBool(PROP_HIDDEN, true);
     if (stop) {
-        const std::uint16_t id = popRegion(part.m_open_octave_shifts);
+        const std::uint16_t id = ended(part, Conv_region_kind::octave, popRegion(part.m_open_octave_shifts));
         if (id == 0)
             return;
         markRegion(packet, ENUM_START_OR_END_END, id);
         part.m_octave_shift = ENUM_OCTAVE_TYPE_NONE;
     } else {
-        const std::uint16_t id = regionIdFor(part, u"octave line");
+        const std::uint16_t id = regionIdFor(part, Conv_region_kind::octave, u"octave line");
         if (id == 0)
             return;
         part.m_open_octave_shifts.push_back(id);
@@ -215,7 +223,7 @@ void Conv_musicxml_reader::readGuitarTechnique(Conv_musicxml_part_state& part, U
         if (const std::uint16_t id = popRegion(stacks[key]))
             markRegion(packet, ENUM_START_OR_END_END, id);
     } else {
-        const std::uint16_t id = regionIdFor(part, u"guitar technique");
+        const std::uint16_t id = regionIdFor(part, Conv_region_kind::technique, u"guitar technique");
         if (id == 0)
             return;
         stacks[key].push_back(id);

@@ -149,6 +149,7 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
                                        Util_markup& markup, std::int32_t measure_elem)
 {
     const Conv_xml xml(markup);
+    m_measure_index = key.m_index;
     Conv_musicxml_part_state& part = m_parts[part_id];
     Conv_musicxml_measure* previous = part.m_measures.empty() ? nullptr : &part.m_measures.rbegin()->second;
     Conv_musicxml_measure fresh;

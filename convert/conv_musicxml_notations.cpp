@@ -149,9 +149,10 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
         open.pop_back();
         slur.setEnum(PROP_START_OR_END, convFourCc("end "));
     } else {
-        id = part.newRegionId();
+        id = part.newRegionId(Conv_region_kind::slur, m_measure_index);
         if (id == 0) {
-            warn(u"MusicXML: a slur was dropped: every region id of its part is in use");
+            warnDropped(kConvNoRegionIdReason, u"slur",
+                        u"MusicXML: a slur was dropped: every region id of its part is in use");
             return;
         }
         part.m_open_slurs[key].push_back(id);
@@ -266,7 +267,7 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
     setPosition(packet, note.m_start);
     packet.setUInt8(PROP_STAFF, note.m_staff);
     if (trill == Trill::end) {
-        const std::uint16_t id = part.popOpenTrill(std::uint8_t(voice_index + 1));
+        const std::uint16_t id = part.popOpenTrill(std::uint8_t(voice_index + 1), m_measure_index);
         if (id == 0)
             return;
         measure.m_open_trill_voices[voice_index] = false;
@@ -275,9 +276,10 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
         measure.addAtStart(packet);
         return;
     }
-    const std::uint16_t id = part.pushOpenTrill(std::uint8_t(voice_index + 1));
+    const std::uint16_t id = part.pushOpenTrill(std::uint8_t(voice_index + 1), m_measure_index);
     if (id == 0) {
-        warn(u"MusicXML: a trill was dropped: every region id of its part is in use");
+        warnDropped(kConvNoRegionIdReason, u"trill",
+                    u"MusicXML: a trill was dropped: every region id of its part is in use");
         return;
     }
     packet.setEnum(PROP_START_OR_END, convFourCc("strt"));
@@ -287,7 +289,7 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
         measure.m_open_trill_voices[voice_index] = true;
         return;
     }
-    part.popOpenTrill(std::uint8_t(voice_index + 1));
+    part.popOpenTrill(std::uint8_t(voice_index + 1), m_measure_index);
     measure.m_open_trill_voices[voice_index] = false;
     packet.setEnum(PROP_START_OR_END, convFourCc("end "));
     measure.addAtStart(packet);
@@ -600,9 +602,10 @@ void Conv_musicxml_reader::readStringTechnique(Conv_musicxml_note& note, Conv_mu
         open.pop_back();
         packet.setEnum(PROP_START_OR_END, convFourCc("end "));
     } else {
-        id = part.newRegionId();
+        id = part.newRegionId(Conv_region_kind::technique, m_measure_index);
         if (id == 0) {
-            warn(u"MusicXML: a string technique was dropped: every region id of its part is in use");
+            warnDropped(kConvNoRegionIdReason, u"string technique",
+                        u"MusicXML: a string technique was dropped: every region id of its part is in use");
             return;
         }
         part.m_open_string_techniques[key].push_back(id);

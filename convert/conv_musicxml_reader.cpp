@@ -10,6 +10,7 @@
 #include "text/text_convert.h"
 #include "util/util_localization.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -48,6 +49,14 @@ bool containsGuitarZuv(std::string_view text)
             return true;
     }
     return false;
+}
+
+// The largest score entry that is unpacked: a plain file's limit, and no
+// more than deflate can make of the entry's compressed bytes.
+std::uint64_t mxlScoreLimit(const Core::Portable::ZipPackage::Entry& entry)
+{
+    const std::uint64_t expanded = std::uint64_t(entry.compressedSize) * Core::Portable::ZipPackage::kMaxDeflateRatio;
+    return std::min<std::uint64_t>(kMxlScoreMaxBytes, std::max<std::uint64_t>(expanded, entry.compressedSize));
 }
 
 // The entry's bytes when its size lies in 1..max; reads at most that many.
@@ -119,7 +128,8 @@ void Conv_musicxml_reader::reset()
     m_next_instrument_ref = kConvFirstInstrumentRef;
     m_trigger_part = 0;
     m_built_parts.clear();
-    m_warnings.clear();
+    clearWarnings();
+    m_measure_index = 0;
     m_error.clear();
 }
 
@@ -145,7 +155,9 @@ bool Conv_musicxml_reader::readMarkup(Score_document& document, Util_markup& mar
     clearListedTranspositions();
     mergeKeySignatures();
     promoteTimeSignatures();
-    return assemble(document);
+    const bool ok = assemble(document);
+    summarizeDropped(u"MusicXML: ");
+    return ok;
 }
 
 void Conv_musicxml_reader::clearListedTranspositions()
@@ -223,8 +235,19 @@ bool Conv_musicxml_reader::readCompressed(Core::Portable::ZipPackage& package, U
         m_error = no_rootfile;
         return false;
     }
-    if (entry_name.empty() || !readEntry(package, entry_name, kMxlScoreMaxBytes, bytes)) {
-        m_error = translate(u"The archive data could not be unpacked.", __FILE__);
+    const ustring not_unpacked = translate(u"The archive data could not be unpacked.", __FILE__);
+    const Core::Portable::ZipPackage::Entry* entry = entry_name.empty() ? nullptr : package.findEntry(entry_name.c_str());
+    if (entry != nullptr) {
+        const std::uint64_t limit = mxlScoreLimit(*entry);
+        if (entry->uncompressedSize > limit) {
+            m_error = not_unpacked + u" " +
+                      formatWideString(translate(u"The score is %I64u bytes; the limit is %I64u bytes.", __FILE__).c_str(),
+                                       std::uint64_t(entry->uncompressedSize), limit);
+            return false;
+        }
+    }
+    if (entry == nullptr || !readEntry(package, entry_name, kMxlScoreMaxBytes, bytes)) {
+        m_error = not_unpacked;
         return false;
     }
     return decodeMarkupBytes(bytes.data(), bytes.size(), markup, m_error);

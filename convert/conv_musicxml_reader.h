@@ -16,20 +16,22 @@
 #include "convert/conv_base_reader.h"
 #include "convert/conv_musicxml_records.h"
 #include "core/core_enum_codes.h"
+#include "util/util_markup.h"
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-class Util_markup;
 namespace Core::Portable {
 class ZipPackage;
 }
 
-// Limits of the compressed container, in bytes.
+// Limits of the compressed container, in bytes. The score entry is held to
+// what a plain file may hold, and to what deflate can expand its compressed
+// bytes to (Core::Portable::ZipPackage::kMaxDeflateRatio), whichever is less.
 inline constexpr std::uint32_t kMxlContainerMaxBytes = 100000;
-inline constexpr std::uint32_t kMxlScoreMaxBytes = 50000000;
+inline constexpr std::uint32_t kMxlScoreMaxBytes = std::uint32_t(kMarkupMaxBytes);
 // The first group number handed out by the part list.
 inline constexpr std::uint16_t kConvFirstGroupNumber = 10000;
 // The first "Track reference" handed to an instrument.
@@ -262,10 +264,15 @@ public:
     std::uint32_t m_trigger_part = 0;
     std::map<ustring, std::uint32_t> m_built_parts;
 
+    // The index of the measure being read (Conv_musicxml_measure_key::m_index).
+    std::int32_t m_measure_index = 0;
+
 private:
-    // A new region id of the part; 0, with a warning naming the mark, when
-    // every id is in use.
-    std::uint16_t regionIdFor(Conv_musicxml_part_state& part, const char16_t* mark);
+    // A new region id of the kind in the part; 0, with the drop counted and
+    // the first few told, when every id is in use.
+    std::uint16_t regionIdFor(Conv_musicxml_part_state& part, Conv_region_kind kind, const char16_t* mark);
+    // The id of a region that ends in the measure being read, ended; 0 stays 0.
+    std::uint16_t ended(Conv_musicxml_part_state& part, Conv_region_kind kind, std::uint16_t id);
     void readGuitarTechnique(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
                              Conv_musicxml_direction& d, std::uint16_t technique);
     void listMeasureKey(const Conv_musicxml_measure_key& key);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -173,6 +174,18 @@ struct Conv_musicxml_beam_home {
     std::uint8_t m_voice = 1;
 };
 
+// The kinds of region a part pairs by id; each pairs its own packets, so
+// each has the whole id range.
+enum class Conv_region_kind : std::uint8_t { slur, trill, hairpin, octave, technique };
+inline constexpr std::size_t kConvRegionKinds = 5;
+
+struct Conv_region_ids {
+    std::set<std::uint16_t> m_taken;
+    // Ids of ended regions with the index of the measure they ended in,
+    // oldest first; free again once a later measure is read.
+    std::deque<std::pair<std::int32_t, std::uint16_t>> m_ended;
+};
+
 struct Conv_musicxml_part_state {
     ustring m_id;
     ustring m_part_name;
@@ -207,9 +220,9 @@ struct Conv_musicxml_part_state {
     bool m_transposed = false;
     bool m_has_notes = false;  // a note of the part has been filed
     std::int32_t m_octave_shift = 1;
-    // Region ids pair the start and end packets of hairpins, octave lines and
-    // guitar techniques; each open-region stack is last in, first out.
-    std::set<std::uint16_t> m_region_ids;
+    // Region ids pair the start and end packets of each kind of region; each
+    // open-region stack is last in, first out.
+    std::array<Conv_region_ids, kConvRegionKinds> m_region_ids;
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_wedges;  // by "number"
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_palm_mutes;  // by signed key
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_slaps;
@@ -226,14 +239,20 @@ struct Conv_musicxml_part_state {
     std::map<std::uint8_t, std::vector<std::uint16_t>> m_open_trills;
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_string_techniques;
 
-    // A region id not yet used in the part (nextFreeRegionId of one random
-    // draw), which is then taken. 0, logged, when all are in use: the caller
-    // drops the mark.
-    std::uint16_t newRegionId();
+    // A region id of the kind that no region of the part holds (nextFreeRegionId
+    // of one random draw), which is then taken; measure is the index of the
+    // measure being read. 0 when all are in use: the caller drops the mark.
+    std::uint16_t newRegionId(Conv_region_kind kind, std::int32_t measure);
+    // The region with that id ended in the measure being read. Packets of
+    // one part stand in measure order, and a kind's start and end packets
+    // pair oldest first by id and staff, so the id may serve again from the
+    // next measure on. Slurs and guitar techniques keep theirs: the score
+    // finds those regions by id alone.
+    void endRegion(Conv_region_kind kind, std::uint16_t id, std::int32_t measure);
     // A new id pushed on the voice's open trills; 0 when none is free.
-    std::uint16_t pushOpenTrill(std::uint8_t voice);
-    // The voice's newest open trill, removed; 0 when it has none.
-    std::uint16_t popOpenTrill(std::uint8_t voice);
+    std::uint16_t pushOpenTrill(std::uint8_t voice, std::int32_t measure);
+    // The voice's newest open trill, removed and ended; 0 when it has none.
+    std::uint16_t popOpenTrill(std::uint8_t voice, std::int32_t measure);
 
     // The program voice (1..8) of a MusicXML voice name: its place in the
     // staff's sorted voice list, at most 4, plus 4 on staff 2. Writes "Voice"
@@ -252,3 +271,5 @@ struct Conv_musicxml_part_state {
 ustring convSplitPartId(const ustring& file_id, std::int32_t k);
 
 inline constexpr std::uint16_t kConvMaxRegionId = kMaxRegionId;
+// What the summary of marks dropped for want of a region id says of them.
+inline constexpr const char16_t* kConvNoRegionIdReason = u"every region id of their part was in use";

@@ -1,4 +1,5 @@
 #include "util/log.h"
+#include "util/message_text.h"
 
 #include "platform/crash_log.h"
 #include "text/format.h"
@@ -51,11 +52,15 @@ namespace {
 
 void logEntry(std::int32_t category, bool echoed, const char16_t* format, std::va_list args)
 {
-    char16_t text[kLogEntryMaxUnits + 1] = {};
-    vformatWide(text, sizeof text / sizeof text[0], kLogEntryMaxUnits, format, args);
+    char16_t formatted[kLogEntryMaxUnits + 1] = {};
+    vformatWide(formatted, sizeof formatted / sizeof formatted[0], kLogEntryMaxUnits, format, args);
     std::size_t length = 0;
-    while (length < static_cast<std::size_t>(kLogEntryMaxUnits) && text[length])
+    while (length < static_cast<std::size_t>(kLogEntryMaxUnits) && formatted[length])
         ++length;
+    // Arguments often quote a file: the entry reaches stderr and the log
+    // file in its safe form, still within the entry's length.
+    char16_t text[kLogEntryMaxUnits + 1] = {};
+    length = messageTextInto(formatted, length, text, sizeof text / sizeof text[0]);
     platform::CrashLog::instance().add(category == kLogErrors ? platform::LogLevel::error : platform::LogLevel::warning,
                                        text, length, echoed);
 }

@@ -32,6 +32,9 @@ inline constexpr std::int32_t kMarkupMaxEndTagUnits = (1 << 10) - 1;
 inline constexpr std::int32_t kMarkupMaxDepth = 256;
 // Longest document text, in units; offsets are 32-bit.
 inline constexpr std::int32_t kMarkupMaxDocUnits = 0x7FFFFFFE;
+// Largest file or byte block that is decoded: sizes are kept in 32 bits with
+// room for two terminating zero bytes.
+inline constexpr std::size_t kMarkupMaxBytes = 0x7FFFFFFF - 2;
 // Results are appended only while the result text is shorter than this.
 inline constexpr std::size_t kMarkupMaxResultUnits = 1000;
 

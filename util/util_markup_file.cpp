@@ -23,8 +23,6 @@ namespace {
 
 // Shorter data cannot hold a useful document.
 constexpr std::size_t kMinMarkupBytes = 16;
-// Sizes are kept in 32 bits with room for two terminating zero bytes.
-constexpr std::size_t kMaxMarkupBytes = 0x7FFFFFFF - 2;
 
 constexpr const char* kLatin1Names[] = {
     "iso_8859-1", "iso-8859-1", "latin1", "l1", "ibm819", "cp819", "csisolatin1", "windows-1252",
@@ -56,7 +54,7 @@ bool decodeBytes(const char* bytes, std::size_t count, std::string* owned, Util_
         error = errorText(u"The XML data is too short.");
         return false;
     }
-    if (count > kMaxMarkupBytes) {
+    if (count > kMarkupMaxBytes) {
         error = errorText(u"Memory allocation failed.");
         return false;
     }
@@ -244,7 +242,7 @@ bool loadMarkupFile(const ustring& path, Util_markup& markup, ustring& error)
         ~FileCloser() { close(fd); }
     } closer{fd};
 
-    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kMaxMarkupBytes) {
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kMarkupMaxBytes) {
         error = errorText(u"Memory allocation failed.");
         return false;
     }

@@ -74,11 +74,12 @@ std::uint32_t drawRegionIdRandomly()
 
 std::uint16_t nextFreeRegionId(const std::set<std::uint16_t>& taken, std::uint32_t draw)
 {
-    auto in_range = [](std::uint16_t id) { return id >= 1 && id <= kMaxRegionId; };
-    std::size_t taken_in_range = 0;
-    for (const std::uint16_t id : taken)
-        taken_in_range += in_range(id) ? 1 : 0;
-    if (taken_in_range >= kMaxRegionId)
+    // Ids outside the range stand at the ends of the ordered set: counting
+    // them costs no walk over the whole set, which a long part asks often.
+    std::size_t out_of_range = taken.count(0);
+    for (auto it = taken.upper_bound(kMaxRegionId); it != taken.end(); ++it)
+        ++out_of_range;
+    if (taken.size() - out_of_range >= kMaxRegionId)
         return 0;
     std::uint16_t id = static_cast<std::uint16_t>(draw % kMaxRegionId + 1);
     auto it = taken.lower_bound(id);

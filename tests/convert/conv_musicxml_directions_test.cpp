@@ -497,15 +497,16 @@ TEST(ConvMusicXmlRegionIds, TakenDrawsMoveToTheNextFreeIdAndRunOutCleanly)
 {
     Conv_musicxml_part_state part;
     for (std::uint16_t id = 2; id <= kConvMaxRegionId; ++id)
-        part.m_region_ids.insert(id);
-    EXPECT_EQ(part.newRegionId(), 1u);  // whatever the draw, the walk wraps to the one free id
-    EXPECT_EQ(part.newRegionId(), 0u);
-    EXPECT_EQ(part.m_region_ids.size(), std::size_t(kConvMaxRegionId));
+        part.m_region_ids[std::size_t(Conv_region_kind::hairpin)].m_taken.insert(id);
+    // whatever the draw, the walk wraps to the one free id
+    EXPECT_EQ(part.newRegionId(Conv_region_kind::hairpin, 0), 1u);
+    EXPECT_EQ(part.newRegionId(Conv_region_kind::hairpin, 0), 0u);
+    EXPECT_EQ(part.m_region_ids[std::size_t(Conv_region_kind::hairpin)].m_taken.size(), std::size_t(kConvMaxRegionId));
 
     Conv_musicxml_part_state fresh;
     std::set<std::uint16_t> seen;
     for (int i = 0; i < 1000; ++i) {
-        const std::uint16_t id = fresh.newRegionId();
+        const std::uint16_t id = fresh.newRegionId(Conv_region_kind::hairpin, 0);
         ASSERT_GE(id, 1u);
         ASSERT_LE(id, kConvMaxRegionId);
         EXPECT_TRUE(seen.insert(id).second);
@@ -517,7 +518,8 @@ TEST_F(ConvMusicXmlDirections, MarksWithoutAFreeRegionIdAreDroppedWithAWarning)
 {
     Conv_musicxml_part_state& state = m_reader->m_parts[u"P1"];
     for (std::uint16_t id = 1; id <= kConvMaxRegionId; ++id)
-        state.m_region_ids.insert(id);
+        for (Conv_region_ids& ids : state.m_region_ids)
+            ids.m_taken.insert(id);
     walk({direction("<wedge type=\"crescendo\"/>") + direction("<octave-shift type=\"up\"/>") +
           direction("<words>dolce</words>")});
     EXPECT_TRUE(ofType(measure(), PACKET_HAIRPIN).empty());

@@ -1,6 +1,9 @@
 // The MusicXML reader's frame: the root, the header, the encoder detection,
 // the pre-pass and the compressed container.
 #include "convert/conv_import.h"
+#include "framework/portable/zip_package.h"
+#include "text/text_convert.h"
+#include "util/util_markup.h"
 #include "tests/convert/conv_test_support.h"
 #include "tests/framework/zip_writer.h"
 #include "tests/tools/temp_folder.h"
@@ -167,7 +170,8 @@ TEST(ConvMusicXmlFrame, CompressedFilesOpenThroughTheirContainer)
 {
     const std::string pdf_first = container(rootfile("score.pdf", "application/pdf") + rootfile("score.musicxml", kMedia));
     const std::string none = container(rootfile("a.pdf", "application/pdf") + rootfile("b.XML", "text/plain"));
-    testzip::Member big{"score.xml", std::string(kMxlScoreMaxBytes + 1, ' ')};
+    // Bigger than any cap below a plain file's: trailing white space after the root.
+    testzip::Member long_score{"score.xml", kScore + std::string(50000001, '\n')};
     const Mxl_row rows[] = {
         {"a PDF rootfile first, the score second",
          {{"META-INF/container.xml", pdf_first}, {"score.pdf", "%PDF"}, {"score.musicxml", kScore}}, nullptr},
@@ -181,9 +185,8 @@ TEST(ConvMusicXmlFrame, CompressedFilesOpenThroughTheirContainer)
          {{"META-INF/container.xml", "<rootfiles>" + rootfile("score.xml", kMedia) + "</rootfiles>"},
           {"score.xml", kScore}},
          u"The archive rootfile could not be found."},
-        {"a score entry over the limit",
-         {{"META-INF/container.xml", container(rootfile("score.xml", kMedia))}, big},
-         u"The archive data could not be unpacked."},
+        {"a score entry of more than 50,000,000 bytes",
+         {{"META-INF/container.xml", container(rootfile("score.xml", kMedia))}, long_score}, nullptr},
         {"a missing score entry", {{"META-INF/container.xml", container(rootfile("gone.xml", kMedia))}},
          u"The archive data could not be unpacked."},
         {"a score entry with a spoilt CRC",
@@ -203,6 +206,41 @@ TEST(ConvMusicXmlFrame, CompressedFilesOpenThroughTheirContainer)
         } else {
             EXPECT_EQ(markup.tagNameAt(markup.elemAt(0).firstChild), u"score-partwise");
         }
+    }
+}
+
+TEST(ConvMusicXmlFrame, OversizedScoreEntryIsRefusedWithItsSizeAndTheLimit)
+{
+    // A stored entry of 2,100,000 bytes could hold what deflate makes of
+    // more than a plain file's limit, so that limit holds; a small deflated
+    // entry is held to what deflate can expand it to.
+    const std::string stored(2100000, 'a');
+    const std::uint32_t stored_limit = kMxlScoreMaxBytes;
+    const std::string deflated_body = testzip::rawDeflate(kScore);
+    const std::uint64_t deflated_limit =
+        std::uint64_t(deflated_body.size()) * Core::Portable::ZipPackage::kMaxDeflateRatio;
+    struct Row {
+        const char* what;
+        testzip::Member member;
+        std::uint64_t limit;
+    };
+    const Row rows[] = {
+        {"4,000,000,000 bytes claimed by a stored entry",
+         {"score.xml", stored, testzip::kStored, 0, 0, std::int64_t(4000000000) - std::int64_t(stored.size())},
+         stored_limit},
+        {"4,000,000,000 bytes claimed by a small deflated entry",
+         {"score.xml", kScore, testzip::kDeflated, 0, 0, std::int64_t(4000000000) - std::int64_t(kScore.size())},
+         deflated_limit},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string bytes =
+            testzip::makeZip({{"META-INF/container.xml", container(rootfile("score.xml", kMedia))}, row.member}).bytes;
+        Conv_musicxml_reader reader;
+        Util_markup markup;
+        EXPECT_FALSE(reader.openCompressedMemory(bytes, markup));
+        EXPECT_EQ(reader.m_error, u"The archive data could not be unpacked. The score is 4000000000 bytes; the limit is " +
+                                      utf8StringToWide(std::to_string(row.limit)) + u" bytes.");
     }
 }
 

@@ -538,27 +538,66 @@ TEST(ConvMusicXmlRegionIds, ATakenDrawMovesOnToTheNextFreeId)
         Conv_musicxml_part_state part;
         for (std::uint16_t id = 1; id <= 32767 && id != 0; ++id) {
             if (id != free_id)
-                part.m_region_ids.insert(id);
+                part.m_region_ids[std::size_t(Conv_region_kind::slur)].m_taken.insert(id);
         }
-        EXPECT_EQ(part.newRegionId(), free_id);
+        EXPECT_EQ(part.newRegionId(Conv_region_kind::slur, 0), free_id);
         // With none free the answer is 0, at once.
-        EXPECT_EQ(part.newRegionId(), 0);
-        EXPECT_EQ(part.m_region_ids.size(), 32767u);
+        EXPECT_EQ(part.newRegionId(Conv_region_kind::slur, 0), 0);
+        EXPECT_EQ(part.m_region_ids[std::size_t(Conv_region_kind::slur)].m_taken.size(), 32767u);
     }
+}
+
+// An ended region's id serves again from the next measure on, for the kinds
+// the score does not look up by id; slurs and techniques keep theirs.
+TEST(ConvMusicXmlRegionIds, EndedIdsServeAgainFromTheNextMeasure)
+{
+    const struct {
+        Conv_region_kind kind;
+        bool reused;
+    } kinds[] = {
+        {Conv_region_kind::hairpin, true},
+        {Conv_region_kind::octave, true},
+        {Conv_region_kind::trill, true},
+        {Conv_region_kind::slur, false},
+        {Conv_region_kind::technique, false},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(int(k.kind));
+        Conv_musicxml_part_state part;
+        // More regions than ids, one after the other, each in a measure of its own.
+        std::size_t dropped = 0;
+        for (std::int32_t measure = 0; measure < 33000; ++measure) {
+            const std::uint16_t id = part.newRegionId(k.kind, measure);
+            dropped += id == 0;
+            part.endRegion(k.kind, id, measure);
+        }
+        EXPECT_EQ(dropped, k.reused ? 0u : 33000u - kConvMaxRegionId);
+    }
+    // Within the measure an ended id stays taken: the packets of one measure
+    // do not stand in reading order.
+    Conv_musicxml_part_state part;
+    std::uint16_t last = 0;
+    for (std::uint16_t n = 0; n < kConvMaxRegionId; ++n)
+        last = part.newRegionId(Conv_region_kind::hairpin, 7);
+    part.endRegion(Conv_region_kind::hairpin, last, 7);
+    EXPECT_EQ(part.newRegionId(Conv_region_kind::hairpin, 7), 0u);
+    EXPECT_EQ(part.newRegionId(Conv_region_kind::hairpin, 8), last);
+    // Each kind has the whole range.
+    EXPECT_NE(part.newRegionId(Conv_region_kind::slur, 8), 0u);
 }
 
 TEST(ConvMusicXmlRegionIds, OpenTrillsAreStacksPerVoice)
 {
     Conv_musicxml_part_state part;
-    const std::uint16_t a = part.pushOpenTrill(1);
-    const std::uint16_t b = part.pushOpenTrill(1);
-    const std::uint16_t c = part.pushOpenTrill(2);
+    const std::uint16_t a = part.pushOpenTrill(1, 0);
+    const std::uint16_t b = part.pushOpenTrill(1, 0);
+    const std::uint16_t c = part.pushOpenTrill(2, 0);
     EXPECT_NE(a, b);
     EXPECT_NE(a, c);
-    EXPECT_EQ(part.popOpenTrill(1), b);
-    EXPECT_EQ(part.popOpenTrill(1), a);
-    EXPECT_EQ(part.popOpenTrill(1), 0);
-    EXPECT_EQ(part.popOpenTrill(2), c);
+    EXPECT_EQ(part.popOpenTrill(1, 0), b);
+    EXPECT_EQ(part.popOpenTrill(1, 0), a);
+    EXPECT_EQ(part.popOpenTrill(1, 0), 0);
+    EXPECT_EQ(part.popOpenTrill(2, 0), c);
 }
 
 TEST_F(ConvMusicXmlNotations, SlursAreDroppedWithAWarningWhenNoIdIsFree)
@@ -575,10 +614,49 @@ TEST_F(ConvMusicXmlNotations, SlursAreDroppedWithAWarningWhenNoIdIsFree)
     markup.findElem();
     reader.prescanParts(markup);
     for (std::uint16_t id = 1; id <= 32767 && id != 0; ++id)
-        reader.m_parts[u"P1"].m_region_ids.insert(id);
+        reader.m_parts[u"P1"].m_region_ids[std::size_t(Conv_region_kind::slur)].m_taken.insert(id);
     ASSERT_TRUE(reader.readRoot(markup));
     EXPECT_TRUE(ofType(reader.m_parts[u"P1"].m_measures.begin()->second, PACKET_SLUR).empty());
     EXPECT_EQ(reader.warnings().size(), 1u);
+}
+
+// Past the first few lines the drops are only counted, and one summary line
+// per reason ends the read.
+TEST_F(ConvMusicXmlNotations, ManyDropsEndInOneSummaryLine)
+{
+    Conv_musicxml_reader reader;
+    Util_markup markup;
+    ustring error;
+    std::vector<std::string> notes;
+    for (int i = 0; i < 5; ++i)
+        notes.push_back(notated("C", 4, "<slur type=\"start\"/>") + notated("D", 4, "<slur type=\"stop\"/>"));
+    const std::string wedges = "<direction><direction-type><wedge type=\"crescendo\"/></direction-type></direction>"
+                               "<direction><direction-type><wedge type=\"stop\"/></direction-type></direction>";
+    notes.push_back(wedges + wedges);
+    std::string measures;
+    for (const std::string& n : notes)
+        measures += n;
+    const std::string text = partwise(scorePart("P1", "A"), part("P1", {measures}));
+    ASSERT_TRUE(decodeMarkupBytes(text.data(), text.size(), markup, error));
+    markup.findElem();
+    reader.prescanParts(markup);
+    for (std::uint16_t id = 1; id <= kConvMaxRegionId; ++id) {
+        for (Conv_region_ids& ids : reader.m_parts[u"P1"].m_region_ids)
+            ids.m_taken.insert(id);
+    }
+    Score_document document;
+    ASSERT_TRUE(reader.readMarkup(document, markup));
+    std::vector<ustring> summaries;
+    std::size_t slur_lines = 0;
+    for (const ustring& w : reader.warnings()) {
+        if (w.find(u"dropped: every region id of their part was in use") != ustring::npos)
+            summaries.push_back(w);
+        slur_lines += w == u"MusicXML: a slur was dropped: every region id of its part is in use";
+    }
+    EXPECT_EQ(slur_lines, kConvDropLines);
+    EXPECT_EQ(summaries,
+              std::vector<ustring>{u"MusicXML: 5 slurs and 2 hairpins dropped: every region id of their part was in use"});
+    EXPECT_EQ(reader.droppedCount(), 7u);
 }
 
 }  // namespace

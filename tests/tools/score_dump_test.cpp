@@ -1,4 +1,6 @@
 // scrivo-dump's text for the demo files and its refusal of bad files.
+#include "core/core_storage.h"
+#include "score/check/score_open.h"
 #include "score/storage/score_storage.h"
 #include "tests/convert/midi_file_writer.h"
 #include "text/text_convert.h"
@@ -45,6 +47,41 @@ TEST(ScoreDump, ShowsBothFormsOfTheDemo)
     ASSERT_NE(format, std::string::npos);
     xml_body.replace(format, 20, "Storage format: sbnr");
     EXPECT_EQ(binary.substr(binary.find('\n')), xml_body);
+}
+
+// The binary form keeps the lists the document check maintains even when they
+// are empty; the dump shows every marker's values all the same, as the XML
+// form of the same score does.
+TEST(ScoreDump, ShowsTheMarkerValuesOfABinaryScoreTheWriterSaved)
+{
+    Temp_folder folder;
+    Score_document document;
+    {
+        Core_storage context;
+        ASSERT_TRUE(openScoreFile(context, demoFile(kDemoBinaryFile), document)) << toUtf8(context.errorText());
+    }
+    for (const int format : {kStorageFormatBinary, kStorageFormatXml}) {
+        Core_storage context;
+        ASSERT_TRUE(writeScoreFile(context, folder.file(format == kStorageFormatXml ? "saved.xml.scrivo" : "saved.scrivo"),
+                                   format, document));
+    }
+    std::string binary;
+    std::string xml;
+    std::vector<ustring> warnings;
+    ustring error;
+    ASSERT_TRUE(dumpFile(folder.file("saved.scrivo"), binary, warnings, error)) << toUtf8(error);
+    ASSERT_TRUE(dumpFile(folder.file("saved.xml.scrivo"), xml, warnings, error)) << toUtf8(error);
+    EXPECT_EQ(binary.find("cannot be shown"), std::string::npos) << binary;
+    EXPECT_NE(binary.find("  Marker point packet [Marker 1]\n    Marker: 1\n    Rhythmic LCM: 8\n"), std::string::npos)
+        << binary;
+    // Every value line of the XML form stands in the binary form too.
+    std::size_t at = 0;
+    for (std::size_t end = xml.find('\n'); end != std::string::npos; at = end + 1, end = xml.find('\n', at)) {
+        const std::string line = xml.substr(at, end - at);
+        if (line.rfind("    ", 0) == 0 && line.find("Storage format") == std::string::npos) {
+            EXPECT_NE(binary.find(line + "\n"), std::string::npos) << line;
+        }
+    }
 }
 
 TEST(ScoreDump, ShowsPacketListFiles)
@@ -153,6 +190,50 @@ TEST(ScoreDump, BothFormsOfTheDemoGiveTheSamePages)
     EXPECT_TRUE(warnings.empty());
     EXPECT_NE(binary.find("\npage 1: 612.00 x 792.00 at left 30.00 top -25.00\n"), std::string::npos) << binary;
     EXPECT_EQ(binary.substr(binary.find('\n')), xml.substr(xml.find('\n')));
+}
+
+// --pages imports what --measures imports: a MusicXML file is laid out too.
+TEST(ScoreDump, PagesOfAMusicXmlFileAreThoseOfItsImport)
+{
+    Temp_folder folder;
+    std::ofstream(folder.path() / "tune.xml", std::ios::binary)
+        << "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list><score-part id=\"P1\">"
+           "<part-name>Oboe</part-name></score-part></part-list><part id=\"P1\">"
+           "<measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+           "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+           "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>"
+           "</measure><measure number=\"2\"><note><rest/><duration>4</duration></note></measure></part>"
+           "</score-partwise>";
+    std::string out;
+    std::vector<ustring> warnings;
+    ustring error;
+    ASSERT_TRUE(dumpPages(folder.file("tune.xml"), out, warnings, error)) << toUtf8(error);
+    EXPECT_EQ(out.rfind("Pages of ", 0), 0u) << out;
+    EXPECT_NE(out.find("\npage 1: "), std::string::npos) << out;
+    EXPECT_NE(out.find("system 0: measures 100..120, top"), std::string::npos) << "one system of both measures: " << out;
+}
+
+// Texts of the file reach the dump with their control characters escaped.
+TEST(ScoreDump, FileTextsShowWithoutControlBytes)
+{
+    Temp_folder folder;
+    std::ofstream(folder.path() / "crafted.xml", std::ios::binary)
+        << "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list><score-part id=\"P1\">"
+           "<part-name>Oboe\x1b]0;TITLE\x07</part-name></score-part></part-list><part id=\"P1\">"
+           "<measure number=\"1\x1b[31m\"><direction><direction-type><words>dolce\x1b[31m red</words>"
+           "</direction-type></direction><note><rest/><duration>4</duration></note></measure></part>"
+           "</score-partwise>";
+    std::string out;
+    std::vector<ustring> warnings;
+    ustring error;
+    ASSERT_TRUE(dumpFile(folder.file("crafted.xml"), out, warnings, error)) << toUtf8(error);
+    EXPECT_NE(out.find("Part 1 \"Oboe\\x1b]0;TITLE\\x07\""), std::string::npos) << out;
+    EXPECT_NE(out.find("dolce\\x1b[31m red"), std::string::npos) << out;
+    for (const char c : out) {
+        if (c != '\n') {
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << int(c);
+        }
+    }
 }
 
 TEST(ScoreDump, PagesOfABadFileGiveTheReaderText)

@@ -107,6 +107,40 @@ TEST_F(ToolRefusals, EveryConvertFailureSaysWhy)
     }
 }
 
+// Text of the file quoted in a message reaches the terminal escaped: a crafted
+// value cannot set the terminal's title or colour, nor start a line.
+TEST_F(ToolRefusals, FileTextInMessagesPrintsNoControlByte)
+{
+    const std::string crafted = "x\x1b]0;TITLE\x07\x1b[31m RED\nscrivo-convert: forged";
+    writeText(m_folder.path() / "crafted.xml",
+              "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list><score-part id=\"P1\">"
+              "<part-name>Guitar</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\">"
+              "<attributes><divisions>1</divisions></attributes><harmony><root><root-step>C</root-step></root>"
+              "<kind>major</kind><frame><frame-strings>6</frame-strings><frame-frets>4</frame-frets><frame-note>"
+              "<string>" + crafted + "</string><fret>0</fret></frame-note></frame></harmony>"
+              "<note><rest/><duration>4</duration></note></measure></part></score-partwise>");
+    const struct {
+        const char* tool;
+        std::vector<std::string> arguments;
+    } runs[] = {
+        {SCRIVO_CONVERT_TOOL, {at("crafted.xml"), at("crafted-out.xml")}},
+        {SCRIVO_DUMP_TOOL, {at("crafted.xml")}},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.tool);
+        const Convert_run run = runProgram(r.tool, r.arguments, environment(m_folder.path() / "no-library"));
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(run.errors.find("string 'x\\x1b]0;TITLE\\x07\\x1b[31m RED\\x0ascrivo-convert: forged'"),
+                  std::string::npos)
+            << run.errors;
+        for (const char c : run.errors) {
+            if (c != '\n') {
+                EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20) || c == 0x7f) << int(c);
+            }
+        }
+    }
+}
+
 TEST_F(ToolRefusals, EveryDumpFailureSaysWhy)
 {
     const struct {

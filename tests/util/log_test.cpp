@@ -77,6 +77,15 @@ TEST_F(LogTest, WideStringArgumentsAndNoNewlineAdded)
     EXPECT_EQ(got[0].text, u"Thread Loader: 3");
 }
 
+// A file's bytes quoted in an entry cannot reach the terminal or the log file raw.
+TEST_F(LogTest, EntriesKeepNoControlCharacters)
+{
+    logMessage(kLogErrors, u"MusicXML: unrecognized notations tag: '%s'", u"x\x1b]0;TITLE\x07\x1b[31m RED");
+    auto got = entries();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].text, u"MusicXML: unrecognized notations tag: 'x\\x1b]0;TITLE\\x07\\x1b[31m RED'");
+}
+
 TEST_F(LogTest, StoreKeepsNewest2000Entries)
 {
     for (int i = 0; i < 2100; ++i)

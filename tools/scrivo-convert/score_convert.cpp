@@ -43,6 +43,7 @@ bool importForeign(const ustring& path, Score_model& document, Convert_outcome& 
         return false;
     }
     outcome.m_warnings = result.m_warnings;
+    outcome.m_dropped = result.m_dropped;
     if (!result.m_message.empty())
         outcome.m_warnings.push_back(result.m_message);
     std::vector<ustring> messages;

@@ -15,6 +15,7 @@
 
 #include "text/ustring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Convert_outcome {
     ustring m_file;
     ustring m_message;
     std::vector<ustring> m_warnings;
+    // Marks the import dropped.
+    std::size_t m_dropped = 0;
 };
 
 // What the rendering writers take; the others ignore it.

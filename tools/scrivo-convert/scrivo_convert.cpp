@@ -7,7 +7,9 @@
 // extension; a failure does not stop the others.
 // Exits with 0 only when every output was written whole; otherwise with 1
 // and, for each failure, "scrivo-convert: FILE: " and the message, FILE being
-// the file the message is about; 2 for a usage error.
+// the file the message is about; 2 for a usage error. With --strict, an
+// import that dropped marks (the warnings say which) also counts as a
+// failure, its output written all the same.
 #include "platform/graphics/gfx_typeface.h"
 #include "platform/process_heap.h"
 #include "score/model/score_model.h"
@@ -16,6 +18,7 @@
 #include "tools/scrivo-convert/score_render.h"
 #include "tools/scrivo-dump/score_dump.h"
 #include "ui-products/app_version_info.h"
+#include "util/message_text.h"
 
 #include <unistd.h>
 
@@ -52,6 +55,7 @@ constexpr char kHelp[] =
     "  -o, --output-dir DIR  the folder of a batch's outputs (made when missing)\n"
     "  --bits 16|24|32       the WAV sample size (default 16)\n"
     "  --rate 44100|48000    the sample rate of WAV and MP3 (default 44100)\n"
+    "  --strict              fail (exit 1) when an import dropped marks it could not keep\n"
     "  --help                show this text and end\n"
     "  --version             show the version and the source commit and end\n"
     "\n"
@@ -80,6 +84,7 @@ struct Convert_command {
     std::string format;
     std::string outputFolder;
     std::vector<std::string> files;
+    bool strict = false;
     bool help = false;
     bool version = false;
 };
@@ -115,6 +120,7 @@ const Option kOptions[] = {
     {"--to", "a format", [](Convert_command& c, const char* v) { return setText(v[0] == '.' ? v + 1 : v, c.format); }},
     {"-o", "a folder", [](Convert_command& c, const char* v) { return setText(v, c.outputFolder); }},
     {"--output-dir", "a folder", [](Convert_command& c, const char* v) { return setText(v, c.outputFolder); }},
+    {"--strict", nullptr, [](Convert_command& c, const char*) { return c.strict = true; }},
     {"--help", nullptr, [](Convert_command& c, const char*) { return c.help = true; }},
     {"--version", nullptr, [](Convert_command& c, const char*) { return c.version = true; }},
 };
@@ -193,8 +199,10 @@ bool parseCommand(int argc, char** argv, Convert_command& command)
     std::_Exit(code);
 }
 
-// One conversion with its messages on stderr; true when OUT was written.
-bool convertOne(const ustring& in, const ustring& out, const Convert_options& options, Score_model& document)
+// One conversion with its messages on stderr; true when OUT was written
+// (and, when strict, nothing was dropped on the way).
+bool convertOne(const ustring& in, const ustring& out, const Convert_options& options, bool strict,
+                Score_model& document)
 {
     Convert_outcome outcome;
     bool ok = false;
@@ -206,7 +214,12 @@ bool convertOne(const ustring& in, const ustring& out, const Convert_options& op
         outcome.m_message = utf8StringToWide(std::string("internal error: ") + error.what());
     }
     for (const ustring& warning : outcome.m_warnings)
-        std::fprintf(stderr, "scrivo-convert: warning: %s\n", toUtf8(warning).c_str());
+        std::fprintf(stderr, "scrivo-convert: warning: %s\n", toUtf8(messageText(warning)).c_str());
+    if (ok && strict && outcome.m_dropped > 0) {
+        std::fprintf(stderr, "scrivo-convert: %s: %zu marks were dropped; --strict makes that a failure\n",
+                     toUtf8(messageText(in)).c_str(), outcome.m_dropped);
+        return false;
+    }
     if (ok)
         return true;
     // Every refusal says something, whichever step forgot to.
@@ -214,7 +227,8 @@ bool convertOne(const ustring& in, const ustring& out, const Convert_options& op
         outcome.m_message = u"The conversion failed.";
     if (outcome.m_file.empty())
         outcome.m_file = out;
-    std::fprintf(stderr, "scrivo-convert: %s: %s\n", toUtf8(outcome.m_file).c_str(), toUtf8(outcome.m_message).c_str());
+    std::fprintf(stderr, "scrivo-convert: %s: %s\n", toUtf8(messageText(outcome.m_file)).c_str(),
+                 toUtf8(messageText(outcome.m_message)).c_str());
     return false;
 }
 
@@ -247,7 +261,7 @@ int convertBatch(const Convert_command& command)
             continue;
         }
         auto* document = new Score_model;
-        failed = !convertOne(in, utf8StringToWide(out.string()), command.options, *document) || failed;
+        failed = !convertOne(in, utf8StringToWide(out.string()), command.options, command.strict, *document) || failed;
         delete document;
     }
     if (progressShown)
@@ -281,6 +295,6 @@ int main(int argc, char** argv)
     const ustring out = utf8StringToWide(command.files[1]);
     auto* document = new Score_model;
     const bool render = isRenderPath(out);
-    const bool ok = convertOne(in, out, command.options, *document);
+    const bool ok = convertOne(in, out, command.options, command.strict, *document);
     endConversion(ok ? 0 : 1, document, render);
 }

@@ -8,11 +8,14 @@
 #include "platform/known_folders.h"
 #include "score/check/score_document_check.h"
 #include "score/check/score_open.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
 #include "score/storage/score_storage.h"
 #include "score_tools/score_packet_text.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
+#include "util/message_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,27 +33,45 @@ std::string summaryLine(const Core_packet& packet)
         const ustring summary = describePacket(packet);
         if (summary.empty() || (type != nullptr && summary == type->m_name))
             return std::string();
-        return toUtf8(summary);
+        return toUtf8(escapedText(summary));
     } catch (const Core_packet_error&) {
         return std::string();  // values the schema refuses: the generic lines show them
     }
 }
 
+// The packet in the packets' describe form, one line per present property,
+// each value with its control characters escaped (texts come from the file).
+// A list the file holds without elements (as the binary form keeps one)
+// shows as "(empty)"; a value the schema refuses says why, and the other
+// properties still show.
+std::string describeLines(const Core_packet& packet)
+{
+    const Core_packet_type_info* type = packetTypeInfo(packet.type());
+    std::string text = formatNarrowString("%S packet", type != nullptr ? type->m_name : u"Unknown");
+    std::vector<const Core_relation_info*> rows;
+    packet.listPropertyRows(kListPresentRows, rows);
+    for (const Core_relation_info* row : rows) {
+        const Core_property_info* info = propertyInfo(row->m_property_id);
+        ustring value;
+        const std::int32_t status = packet.valueToText(row->m_property_id, value, kTextDescribeAtd);
+        if (status == kPacketNoValue && info != nullptr && isNumericListType(info->m_data_type))
+            value = u"(empty)";
+        else if (status != kPacketOk)
+            value = u"(cannot be shown: " + ustring(packetStatusName(status)) + u")";
+        text += formatNarrowString("\n    %S: %s", info != nullptr ? info->m_name : u"Unknown",
+                                   toUtf8(escapedText(value)).c_str());
+    }
+    return text + "\n";
+}
+
 void appendPackets(std::string& out, const Core_packet_list& list)
 {
-    std::string text;
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
-        const std::int32_t status = node->m_packet.describe(text, "\n    ", "\n");
-        if (status == kPacketOk) {
-            const std::string summary = summaryLine(node->m_packet);
-            if (!summary.empty())
-                text.insert(std::min(text.find('\n'), text.size()), " [" + summary + "]");
-            out += "  " + text;
-            continue;
-        }
-        const Core_packet_type_info* type = packetTypeInfo(node->m_packet.type());
-        out += formatNarrowString("  %S packet (its values cannot be shown: %S)\n",
-                                  type != nullptr ? type->m_name : u"Unknown", packetStatusName(status));
+        std::string text = describeLines(node->m_packet);
+        const std::string summary = summaryLine(node->m_packet);
+        if (!summary.empty())
+            text.insert(std::min(text.find('\n'), text.size()), " [" + summary + "]");
+        out += "  " + text;
     }
 }
 
@@ -77,7 +98,7 @@ void appendDocument(std::string& out, Score_document& document)
         part.readPartControl();
         std::string title = formatNarrowString("Part %u", part.partId());
         if (!part.partName().empty())
-            title += " \"" + toUtf8(part.partName()) + "\"";
+            title += " \"" + toUtf8(escapedText(part.partName())) + "\"";
         appendSection(out, title, part.packetList());
         if (!part.timelineList().empty())
             appendSection(out, formatNarrowString("Part %u timeline", part.partId()), part.timelineList());
@@ -94,7 +115,7 @@ void appendMeasures(std::string& out, Score_document& document)
         ustring text;
         point.getString(PROP_MEASNUM_TEXT, text);
         out += formatNarrowString("  Marker %u: number \"%s\", LCM %u, bound %u, total %u\n", cursor.currentMarker(),
-                                  toUtf8(text).c_str(), uint32Or(point, PROP_RHYTHMIC_LCM, 0),
+                                  toUtf8(escapedText(text)).c_str(), uint32Or(point, PROP_RHYTHMIC_LCM, 0),
                                   uint32Or(point, PROP_RHYTHMIC_BOUND, 0), uint32Or(point, PROP_RHYTHMIC_TOTAL, 0));
     }
 }
@@ -109,6 +130,18 @@ bool importFile(const ustring& path, Score_document& document, std::vector<ustri
     if (!ok)
         error = result.m_message;
     return ok;
+}
+
+// The import followed by the document check, as the program opens an
+// imported file; the check's messages join warnings.
+bool importChecked(const ustring& path, Score_document& document, std::vector<ustring>& warnings, ustring& error)
+{
+    if (!importFile(path, document, warnings, error))
+        return false;
+    std::vector<ustring> messages;
+    checkDocument(document, false, messages);
+    warnings.insert(warnings.end(), messages.begin(), messages.end());
+    return true;
 }
 
 }  // namespace
@@ -168,11 +201,8 @@ bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& w
     out.clear();
     Score_document document;
     if (canConvert(path)) {
-        if (!importFile(path, document, warnings, error))
+        if (!importChecked(path, document, warnings, error))
             return false;
-        std::vector<ustring> messages;
-        checkDocument(document, false, messages);
-        warnings.insert(warnings.end(), messages.begin(), messages.end());
         out += "Measures of " + toUtf8(path) + " after the import and the document check\n";
         appendMeasures(out, document);
         return true;
@@ -183,6 +213,18 @@ bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& w
         out += "Measures of " + toUtf8(path) + " after the document check\n";
         appendMeasures(out, document);
     }
+    warnings = context.warnings();
+    if (!ok)
+        error = context.errorText();
+    return ok;
+}
+
+bool openForDump(const ustring& path, Score_model& model, std::vector<ustring>& warnings, ustring& error)
+{
+    if (canConvert(path))
+        return importChecked(path, model, warnings, error);
+    Core_storage context;
+    const bool ok = openScoreModel(context, path, model, nullptr);
     warnings = context.warnings();
     if (!ok)
         error = context.errorText();

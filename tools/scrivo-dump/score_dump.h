@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class Score_model;
+
 // Packet-list files go by these extensions; every other file is read as a
 // score file.
 bool isPacketListPath(const ustring& path);
@@ -28,6 +30,11 @@ bool dumpFile(const ustring& path, std::string& out, std::vector<ustring>& warni
 // text", "Rhythmic LCM", "Rhythmic bound" and "Rhythmic total". The check's
 // messages join warnings.
 bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& warnings, ustring& error);
+
+// Opens the file as the program does: a score file with openScoreModel, a
+// file the converters import through the import and the document check.
+// The reader's and the check's messages join warnings.
+bool openForDump(const ustring& path, Score_model& model, std::vector<ustring>& warnings, ustring& error);
 
 // Opens the score file as dumpMeasures does, pastes up its first layout that
 // is not a device layout (measured on the text-dump surface, so the result

@@ -1,5 +1,6 @@
-// scrivo-dump --pages: a score file opened the way the program opens it, its
-// first layout that is not a device layout pasted up, its pages dumped.
+// scrivo-dump --pages: a score file opened (or a foreign file imported) the way
+// the program does it, its first layout that is not a device layout pasted
+// up, its pages dumped.
 #include "tools/scrivo-dump/score_dump.h"
 
 #include "core/core_storage.h"
@@ -14,13 +15,8 @@ bool dumpPages(const ustring& path, std::string& out, std::vector<ustring>& warn
     out.clear();
     useToolDataFolder();
     Score_model model;
-    Core_storage context;
-    const bool ok = openScoreModel(context, path, model, nullptr);
-    warnings = context.warnings();
-    if (!ok) {
-        error = context.errorText();
+    if (!openForDump(path, model, warnings, error))
         return false;
-    }
     const std::int32_t view = ensurePageView(model, warnings);
     if (view < 0) {
         error = u"The score has no layout with pages.";

@@ -13,6 +13,7 @@
 // and the reader's error text for each file that cannot be read (the others
 // are still shown), 2 for a usage error.
 #include "text/text_convert.h"
+#include "util/message_text.h"
 #include "tools/scrivo-dump/score_dump.h"
 #include "ui-products/app_version_info.h"
 
@@ -94,11 +95,11 @@ bool dumpOne(Dump_kind kind, const char* file)
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     for (const ustring& warning : warnings)
-        std::fprintf(stderr, "scrivo-dump: warning: %s\n", toUtf8(warning).c_str());
+        std::fprintf(stderr, "scrivo-dump: warning: %s\n", toUtf8(messageText(warning)).c_str());
     if (!ok) {
         if (error.empty())
             error = u"The file could not be read.";
-        std::fprintf(stderr, "scrivo-dump: %s: %s\n", file, toUtf8(error).c_str());
+        std::fprintf(stderr, "scrivo-dump: %s: %s\n", file, toUtf8(messageText(error)).c_str());
     }
     return ok;
 }
