@@ -1,4 +1,5 @@
 #include "tools/scrivo-convert/score_convert.h"
+#include "tools/scrivo-convert/progress_line.h"
 #include "tools/scrivo-convert/score_render.h"
 
 #include "convert/conv_base_reader.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -30,7 +32,8 @@
 namespace {
 
 using Reader = bool (*)(const ustring& path, Score_model& model, Convert_outcome& outcome);
-using Writer = bool (*)(const ustring& path, Score_model& model, Convert_outcome& outcome);
+using Writer = bool (*)(const ustring& path, Score_model& model, const Convert_options& options,
+                        Convert_outcome& outcome);
 
 constexpr const char16_t* kUnnamedImportFailure = u"The file could not be imported.";
 
@@ -73,21 +76,27 @@ bool writeScore(const ustring& path, Score_document& document, int format, Conve
     return ok;
 }
 
-bool writeScoreXml(const ustring& path, Score_model& document, Convert_outcome& outcome)
+bool writeScoreXml(const ustring& path, Score_model& document, const Convert_options&, Convert_outcome& outcome)
 {
     return writeScore(path, document, kStorageFormatXml, outcome);
 }
 
-bool writeScoreBinary(const ustring& path, Score_model& document, Convert_outcome& outcome)
+bool writeScoreBinary(const ustring& path, Score_model& document, const Convert_options&,
+                      Convert_outcome& outcome)
 {
     return writeScore(path, document, kStorageFormatBinary, outcome);
 }
 
 // The pages of a pasted-up layout as the PDF job draws them, on its thread
-// while the caller waits for it.
+// while the caller waits for it; with progress, a line on stderr once the
+// pages have taken a while.
 class Pdf_pages : public Canvas_pdf_layout {
 public:
-    Pdf_pages(Score_document& document, Score_layout& layout) : m_document(document), m_layout(layout) {}
+    Pdf_pages(Score_document& document, Score_layout& layout, const ustring& path, bool progress,
+              std::chrono::milliseconds progress_after)
+        : m_document(document), m_layout(layout), m_name(toUtf8(path)), m_progress(progress, stderr, progress_after)
+    {
+    }
     std::vector<Canvas_page_bounds> pages() const override
     {
         std::vector<Canvas_page_bounds> bounds;
@@ -97,18 +106,25 @@ public:
     }
     void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) override
     {
+        m_progress.show("writing " + m_name + ": page " + std::to_string(index + 1) + " of " +
+                        std::to_string(m_layout.m_pages.size()));
         drawPageArea(&m_document, m_layout, surface, index, TRect{page.x, page.y, page.width, page.height});
     }
+    // After the job: ends the progress line.
+    void finish() { m_progress.finish(); }
 
 private:
     Score_document& m_document;
     Score_layout& m_layout;
+    std::string m_name;
+    // Shown from the job's thread only, while the caller waits.
+    Progress_line m_progress;
 };
 
 // The first view that is not a device layout, pasted up and written as
 // OUT.pdf through the PDF job, which writes a temporary file and renames it
 // only when complete. The job draws on its own thread while this one waits.
-bool writePdf(const ustring& path, Score_model& model, Convert_outcome& outcome)
+bool writePdf(const ustring& path, Score_model& model, const Convert_options& options, Convert_outcome& outcome)
 {
     const std::int32_t index = ensurePageView(model, outcome.m_warnings);
     if (index < 0) {
@@ -122,7 +138,7 @@ bool writePdf(const ustring& path, Score_model& model, Convert_outcome& outcome)
     std::string stem = target.filename().string();
     stem.resize(stem.size() - 4);  // ".pdf", in any case
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    Pdf_pages pages(model, *layout);
+    Pdf_pages pages(model, *layout, path, options.progress, options.progress_after);
     Canvas_skia_makepdf job;
     job.setOutputPath(utf8StringToWide(folder.string()), utf8StringToWide(stem));
     job.setLayout(&pages);
@@ -131,6 +147,7 @@ bool writePdf(const ustring& path, Score_model& model, Convert_outcome& outcome)
         return false;
     }
     job.stop();
+    pages.finish();
     if (!job.succeeded()) {
         outcome.m_message = u"The PDF file could not be written.";
         return false;
@@ -150,7 +167,7 @@ bool writePdf(const ustring& path, Score_model& model, Convert_outcome& outcome)
 
 // The first layout as MusicXML, through the writer, which replaces OUT
 // only when the whole file was written.
-bool writeMusicXml(const ustring& path, Score_model& model, Convert_outcome& outcome)
+bool writeMusicXml(const ustring& path, Score_model& model, const Convert_options&, Convert_outcome& outcome)
 {
     Conv_musicxml_writer writer;
     writer.reset();
@@ -327,7 +344,7 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
     if (!readScoreForConvert(in, document, outcome))
         return false;
     outcome.m_file = out;
-    const bool ok = writer->m_action(out, document, outcome);
+    const bool ok = writer->m_action(out, document, options, outcome);
     if (!ok && outcome.m_message.empty())
         outcome.m_message = u"The file could not be written.";
     return ok;

@@ -15,6 +15,7 @@
 
 #include "text/ustring.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,8 +37,10 @@ struct Convert_options {
     std::int32_t bits = 16;
     // 44100 or 48000.
     std::int32_t rate = 44100;
-    // A progress line on stderr while a long render runs.
+    // A progress line on stderr while a long render or PDF runs, once it
+    // has run this long.
     bool progress = false;
+    std::chrono::milliseconds progress_after{1000};
 };
 
 // True only when OUT was written whole; a failed save leaves what stood at

@@ -9,6 +9,7 @@
 #include "playback/dispatcher/ply_render_item.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
+#include "tools/scrivo-convert/progress_line.h"
 #include "tools/scrivo-convert/score_convert.h"
 #include "util/app_data_folder.h"
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -34,10 +36,8 @@ constexpr std::int32_t kFormatMp3 = 4;
 // The master channel: the track whose sum an audio file records.
 constexpr std::int32_t kMasterTrack = 100;
 constexpr std::size_t kRenderWavHeaderBytes = 44;
-// How often the render's state is read, and after how long a progress line
-// is worth showing.
+// How often the render's state is read.
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
-constexpr auto kProgressAfter = std::chrono::seconds(1);
 // What the library's catalogue is written as by the converter.
 constexpr const char* kCatalogueFile = "_samplesets.pdef";
 
@@ -155,25 +155,18 @@ private:
 // Waits for the render counter to move while the render runs; false when it
 // never did (the render did not run). With progress, a line on stderr once
 // the render has taken a while.
-bool waitForRender(Ply_control& control, std::int32_t before, bool progress, const ustring& out,
-                   const Measure_counter& measures)
+bool waitForRender(Ply_control& control, std::int32_t before, bool progress,
+                   std::chrono::milliseconds progress_after, const ustring& out, const Measure_counter& measures)
 {
-    const auto start = std::chrono::steady_clock::now();
-    bool shown = false;
+    Progress_line line(progress, stderr, progress_after);
     while (control.renderStatus() == before && control.isRendering()) {
         std::this_thread::sleep_for(kPollInterval);
-        if (!progress || std::chrono::steady_clock::now() - start < kProgressAfter)
-            continue;
-        const std::size_t at = measures.indexOf(control.currentPosition().m_marker);
-        if (at != 0) {
-            std::fprintf(stderr, "\rscrivo-convert: rendering %s: measure %zu of %zu ", toUtf8(out).c_str(), at,
-                         measures.count());
-            std::fflush(stderr);
-            shown = true;
-        }
+        const std::size_t at = progress ? measures.indexOf(control.currentPosition().m_marker) : 0;
+        if (at != 0)
+            line.show("rendering " + toUtf8(out) + ": measure " + std::to_string(at) + " of " +
+                      std::to_string(measures.count()));
     }
-    if (shown)
-        std::fprintf(stderr, "\n");
+    line.finish();
     return control.renderStatus() != before;
 }
 
@@ -273,7 +266,7 @@ bool renderScoreFile(const ustring& in, const ustring& out, const Convert_option
     control.requestRender(Score_pos(), Score_pos(), target.kind, target.format, 0,
                           {Ply_render_item{out, kMasterTrack}});
     const Measure_counter measures(model);
-    if (!waitForRender(control, before, options.progress, out, measures)) {
+    if (!waitForRender(control, before, options.progress, options.progress_after, out, measures)) {
         outcome.m_message = u"The render did not run.";
         return false;
     }
