@@ -5,6 +5,7 @@
 #include "tests/playback/riff_writer.h"
 #include "text/text_convert.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -69,7 +70,7 @@ int main(int argc, char** argv)
     writeBytes(std::string(argv[2]) + "/empty.cache", {});
     // Pack files of a generated folder: one set of two samples and a rules file.
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "scrivo_sampler_seeds";
+    const fs::path folder = fs::temp_directory_path() / ("scrivo_sampler_seeds_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "Soft");
     std::ofstream(folder / "set.pset") << "<sampleset><property name='Instrument ID'>40</property>"

@@ -3,6 +3,7 @@
 #include "log_capture.h"
 #include "platform/threads.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,7 +37,8 @@ protected:
     void SetUp() override
     {
         m_path = std::filesystem::temp_directory_path() /
-                 (std::string("scrivo_async_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 (std::string("scrivo_async_") + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::ofstream out(m_path, std::ios::binary);
         for (std::uint32_t i = 0; i < 700000; ++i)
             out.put(static_cast<char>(i % 253));

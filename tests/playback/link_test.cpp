@@ -5,6 +5,7 @@
 #include "playback/dispatcher/ply_play_event.h"
 #include "playback/dispatcher/ply_playback_settings.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -186,7 +187,8 @@ protected:
     void SetUp() override
     {
         m_folder = fs::temp_directory_path() /
-                   ("link_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("link_" + std::to_string(::getpid()) + "_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }

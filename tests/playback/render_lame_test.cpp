@@ -6,6 +6,7 @@
 #include "tests/graphics/run_tool.h"
 #include "text/text_convert.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -89,7 +90,8 @@ protected:
     void SetUp() override
     {
         m_folder = fs::temp_directory_path() /
-                   ("render_lame_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("render_lame_" + std::to_string(::getpid()) + "_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }

@@ -3,6 +3,7 @@
 #include "log_capture.h"
 #include "text/text_convert.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -100,7 +101,8 @@ TEST(RulesGroups, RulesElementTakesTheDefaultIdAndEndsTheRead)
     ASSERT_NE(store.findRuleSet(5), nullptr);
     EXPECT_EQ(store.findRuleSet(5)->m_rules.size(), 1u);
 
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "scrivo_rules_default.prules";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("scrivo_rules_default_" + std::to_string(::getpid()) + ".prules");
     std::ofstream(path) << ruleSet("<rules/>");
     Log_capture log;
     Ply_rule_tree from_file;
@@ -141,7 +143,8 @@ TEST(RulesFile, MissingFileAndMissingRuleSet)
     Ply_rule_tree store;
     EXPECT_FALSE(store.readRulesFile(u"/nonexistent/folder/x.prules"));
     EXPECT_TRUE(log.has("Rules: could not parse file '/nonexistent/folder/x.prules'"));
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "scrivo_rules_noroot.prules";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("scrivo_rules_noroot_" + std::to_string(::getpid()) + ".prules");
     std::ofstream(path) << "<?xml version='1.0'?><root><x/></root>";
     EXPECT_FALSE(store.readRulesFile(utf8StringToWide(path.string())));
     EXPECT_TRUE(log.has("Rules: could not find rule-set element in '"));

@@ -4,6 +4,7 @@
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 
+#include <unistd.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <webp/encode.h>
@@ -47,7 +48,7 @@ std::vector<std::uint8_t> pngBytes()
     half.addRect(kWidth / 2, 0, kWidth / 2, kHeight);
     paint.color = 0xFF0000FFu;
     surface->canvas().drawPath(half, paint, gfx::PaintStyle::fill);
-    const auto path = std::filesystem::temp_directory_path() / "scrivo-gfx-test.png";
+    const auto path = std::filesystem::temp_directory_path() / ("scrivo-gfx-test-" + std::to_string(::getpid()) + ".png");
     EXPECT_TRUE(surface->writePng(path));
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});

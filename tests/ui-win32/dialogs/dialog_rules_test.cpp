@@ -18,6 +18,7 @@
 #include "tests/support/test_data.h"
 #include "text/text_convert.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,7 +69,8 @@ TEST(DialogTemplates, ShippedTemplatesHoldTheMessageBoxes)
 
 TEST(DialogTemplates, BrokenFilesAreRefusedWithAReason)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "scrivo-dialog-templates";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("scrivo-dialog-templates-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     struct Case {
         const char* name;

@@ -14,6 +14,7 @@
 #include "util/file_dialogs.h"
 #include "util/util_localization.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -383,7 +384,7 @@ TEST_F(DialogWindowTest, MissingTemplateFailsTheRun)
 
 TEST_F(DialogWindowTest, DialogTextsAreTranslatedBeforeShowingAndKeptWithoutTranslation)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "scrivo-dialog-po";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("scrivo-dialog-po-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "de");
     std::ofstream(folder / "de" / "scorewindow.po") << "msgid \"Cancel\"\nmsgstr \"Abbrechen\"\n\n"
                                                        "msgid \"File &name:\"\nmsgstr \"Datei&name:\"\n";
