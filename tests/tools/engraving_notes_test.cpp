@@ -14,6 +14,7 @@
 #include "score_obj/score_con_beam.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_rest.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
@@ -58,6 +59,15 @@ struct Shown_chord {
     float stem_x = 0.0f;  // page x of the stem
     float stem_low = 0.0f;  // the stem's ends, page y (upward)
     float stem_high = 0.0f;
+    std::vector<std::int32_t> artic_staves;  // articulation items: the staff index and degree of each
+    std::vector<std::int32_t> artic_degrees;
+};
+
+struct Shown_rest {
+    std::int32_t measure = 0;
+    std::size_t staff_idx = 0;
+    std::int32_t voice = 1;
+    std::int32_t degree = 0;  // of the glyph's origin from the middle line
 };
 
 struct Shown_connector {
@@ -79,6 +89,7 @@ struct Shown_key {
 
 struct Shown_page {
     std::vector<Shown_chord> chords;
+    std::vector<Shown_rest> rests;
     std::vector<Shown_key> keys;
     std::vector<Shown_connector> connectors;
     std::vector<std::int32_t> markers;  // of every measure frame, in order
@@ -111,6 +122,8 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                                                                               : "#";
                         page.keys.push_back(shown);
                     }
+                    if (const auto* rest = dynamic_cast<const Score_obj_rest*>(object.get()))
+                        page.rests.push_back({measurePlace(page, frame.m_marker), k, rest->m_voice, rest->m_staff_deg});
                     auto* notes = dynamic_cast<Score_obj_notes*>(object.get());
                     if (notes == nullptr)
                         continue;
@@ -123,6 +136,10 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                     chord.grace = notes->m_grace_num;
                     chord.voice = notes->voice();
                     for (const TNoteobj_item& item : notes->m_items) {
+                        if (item.item_type == kNoteItemArticulation) {
+                            chord.artic_staves.push_back(item.staffidx);
+                            chord.artic_degrees.push_back(item.staffdeg);
+                        }
                         if (item.item_type != kNoteItemHead)
                             continue;
                         chord.degrees.push_back(item.staffdeg);
@@ -347,6 +364,39 @@ TEST(EngravingNotes, VoicesThatShareJoinedStemsShareOneBeam)
     ASSERT_EQ(beams.size(), 4u);
     for (const Shown_connector& beam : beams)
         EXPECT_EQ(beam.anchor_staves.size(), 8u);
+}
+
+TEST(EngravingNotes, MarksAndRestsOfAGrandStaffStayOnTheirOwnStaff)
+{
+    // The file's voice 3 writes staccato eighths on the lower staff: each
+    // dot is an item of its chord's own staff, next to its head. The upper
+    // staff's second voice rests under the first voice's C5, inside the
+    // staff, whatever the lower staff holds.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-lower-staff-staccatos");
+    std::size_t dots = 0;
+    for (const Shown_chord& chord : page.chords) {
+        if (chord.staff_idx != 1)
+            continue;
+        SCOPED_TRACE(std::to_string(chord.measure) + "@" + std::to_string(chord.count));
+        ASSERT_EQ(chord.artic_staves.size(), 1u);
+        EXPECT_EQ(chord.artic_staves[0], 1);
+        ASSERT_EQ(chord.degrees.size(), 1u);
+        // Beamed stems down: the dot above the head, one or two degrees off.
+        EXPECT_GE(chord.artic_degrees[0] - chord.degrees[0], 1);
+        EXPECT_LE(chord.artic_degrees[0] - chord.degrees[0], 3);
+        ++dots;
+    }
+    EXPECT_EQ(dots, 16u);
+    std::vector<Shown_rest> second_voice;
+    for (const Shown_rest& rest : page.rests)
+        if (rest.voice == 2)
+            second_voice.push_back(rest);
+    ASSERT_EQ(second_voice.size(), 1u);
+    EXPECT_EQ(second_voice[0].measure, 2);
+    EXPECT_EQ(second_voice[0].staff_idx, 0u);
+    // A half rest on the second line: below C5 (degree 1), above the bottom line.
+    EXPECT_EQ(second_voice[0].degree, -4);
 }
 
 TEST(EngravingNotes, AKeyIsDrawnAgainOnlyWhereTheWrittenKeyChanges)

@@ -32,7 +32,7 @@ constexpr float kDpi = 200.0f;
 constexpr float kPointsPerInch = 72.0f;
 // Room kept above and below the system's box, page units.
 constexpr float kSystemPad = 12.0f;
-constexpr test_support::PixelTolerance kTolerance{48, 0.0005};
+constexpr test_support::PixelTolerance kTolerance{48, 0.0002};
 
 const fs::path kFixtures = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
 
@@ -76,8 +76,10 @@ testing::AssertionResult firstSystemMatchesGolden(const std::string& name)
 TEST(EngravingStaffPictures, FirstSystemsMatchTheirGoldens)
 {
     // notes-key-after-backup: a treble staff in C major above a bass staff
-    // of two sharps.
-    for (const char* name : {"notes-key-after-backup"}) {
+    // of two sharps. notes-lower-staff-staccatos: staccatos at the heads
+    // of the bass staff, a second voice's half rest on the treble staff's
+    // second line.
+    for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(firstSystemMatchesGolden(name));
     }
