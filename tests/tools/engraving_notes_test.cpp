@@ -2,6 +2,7 @@
 // them: each fixture imported and pasted up for print, then its chords (with
 // their heads, stems and place), beams and lines read back from the laid-out
 // systems. The gallery test draws the same fixtures to PNG to be looked at.
+#include "core/core_enum_codes.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_box.h"
 #include "score/layout/score_connector.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,14 +183,17 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
     }
 }
 
-// The fixture imported and pasted up for print, as PDF export lays it out.
-Shown_page showFixture(const std::string& name)
+// The fixture imported and pasted up for print, as PDF export lays it out;
+// `adjust` changes the imported score first.
+Shown_page showFixture(const std::string& name, const std::function<void(Score_model&)>& adjust = {})
 {
     Shown_page page;
     Score_model model;
     Convert_outcome outcome;
     EXPECT_TRUE(readScoreForConvert(Temp_folder::widePath(kNotesFixtures / (name + ".musicxml")), model, outcome))
         << toUtf8(outcome.m_message);
+    if (adjust)
+        adjust(model);
     std::vector<ustring> warnings;
     const std::int32_t view = ensurePageView(model, warnings);
     EXPECT_GE(view, 0);
@@ -344,13 +349,39 @@ TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
     EXPECT_TRUE(at(lines[0].end, first[3])) << lines[0].end.m_count << "/" << lines[0].end.m_divis;
 }
 
+TEST(EngravingNotes, TwoVoicesOfAnImportedStaffStemUpAndDown)
+{
+    // Voice 2 stems down under voice 1, where the rhythms differ (measure 1)
+    // and where they agree (measure 2), and the staff keeps separate stems.
+    useToolDataFolder();
+    for (const char* name : {"notes-second-voice-stems", "notes-joined-stems"}) {
+        SCOPED_TRACE(name);
+        std::int32_t mode = 0;
+        const Shown_page page = showFixture(
+            name, [&](Score_model& model) { mode = model.partsVector().at(0).staves().at(0).m_voice_stem_mode; });
+        EXPECT_EQ(mode, ENUM_VOICE_STEM_MODE_SEPARATE_UP_DOWN);
+        for (std::int32_t measure : {1, 2}) {
+            SCOPED_TRACE(measure);
+            const std::vector<Shown_chord> chords = chordsIn(page, measure);
+            ASSERT_FALSE(chords.empty());
+            for (const Shown_chord& chord : chords) {
+                EXPECT_TRUE(chord.stem) << chord.count;
+                EXPECT_EQ(chord.stem_up, chord.voice == 1) << chord.count << " voice " << chord.voice;
+            }
+        }
+    }
+}
+
 TEST(EngravingNotes, VoicesThatShareJoinedStemsShareOneBeam)
 {
-    // Two voices of one rhythm without stem directions: the stems join, up
-    // in measure 1 (below the middle line) and down in measure 2, and each
-    // group of four eighths is one beam holding both voices' notes.
+    // Two voices of one rhythm without stem directions on a staff whose
+    // voices may join: the stems join, up in measure 1 (below the middle
+    // line) and down in measure 2, and each group of four eighths is one
+    // beam holding both voices' notes.
     useToolDataFolder();
-    const Shown_page page = showFixture("notes-joined-stems");
+    const Shown_page page = showFixture("notes-joined-stems", [](Score_model& model) {
+        model.partsVector().at(0).staves().at(0).m_voice_stem_mode = ENUM_VOICE_STEM_MODE_SEPARATE_PER_MEASURE;
+    });
     for (std::int32_t measure : {1, 2}) {
         SCOPED_TRACE(measure);
         const std::vector<Shown_chord> chords = chordsIn(page, measure);

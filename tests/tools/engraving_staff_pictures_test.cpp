@@ -78,8 +78,9 @@ TEST(EngravingStaffPictures, FirstSystemsMatchTheirGoldens)
     // notes-key-after-backup: a treble staff in C major above a bass staff
     // of two sharps. notes-lower-staff-staccatos: staccatos at the heads
     // of the bass staff, a second voice's half rest on the treble staff's
-    // second line.
-    for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos"}) {
+    // second line. notes-second-voice-stems: voice 1 up, voice 2 down, in
+    // both measures.
+    for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(firstSystemMatchesGolden(name));
     }
