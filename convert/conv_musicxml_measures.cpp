@@ -560,6 +560,10 @@ void Conv_musicxml_reader::changeTransposition(Conv_musicxml_part_state& part, C
     part.m_current_instrument_id = id;
     Core_packet use;
     makeUseInstrumentPacket(use, std::int32_t(instrument.m_track_ref));
+    // An instrument without a name has no label to show at the change but
+    // its reference number.
+    if (instrument.m_track_name.empty())
+        use.setBool(PROP_HIDDEN, true);
     use.setUInt32(PROP_SPECIFIC_COUNT, measure.m_current_pos.m_count);
     use.setUInt32(PROP_SPECIFIC_DIVIS, measure.m_current_pos.m_divis);
     measure.addAtStart(use);

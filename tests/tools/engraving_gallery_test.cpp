@@ -296,7 +296,7 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
                              "marks-endings", "marks-barlines", "marks-chord-symbols", "marks-chord-frames",
                              "marks-lyrics", "marks-directions", "notes-many-staves", "notes-joined-stems",
                              "notes-key-after-backup", "notes-lower-staff-staccatos",
-                             "notes-second-voice-stems"}) {
+                             "notes-second-voice-stems", "notes-unnamed-transposition"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());

@@ -13,6 +13,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_con_beam.h"
+#include "score_obj/score_obj_instrument.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_rest.h"
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +94,7 @@ struct Shown_key {
 struct Shown_page {
     std::vector<Shown_chord> chords;
     std::vector<Shown_rest> rests;
+    std::vector<std::string> instrument_labels;  // of the instrument changes shown
     std::vector<Shown_key> keys;
     std::vector<Shown_connector> connectors;
     std::vector<std::int32_t> markers;  // of every measure frame, in order
@@ -124,6 +127,9 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                                                                               : "#";
                         page.keys.push_back(shown);
                     }
+                    if (const auto* change = dynamic_cast<const Score_obj_instrument*>(object.get());
+                        change != nullptr && change->m_object_visible)
+                        page.instrument_labels.push_back(toUtf8(change->m_instrument_text));
                     if (const auto* rest = dynamic_cast<const Score_obj_rest*>(object.get()))
                         page.rests.push_back({measurePlace(page, frame.m_marker), k, rest->m_voice, rest->m_staff_deg});
                     auto* notes = dynamic_cast<Score_obj_notes*>(object.get());
@@ -428,6 +434,21 @@ TEST(EngravingNotes, MarksAndRestsOfAGrandStaffStayOnTheirOwnStaff)
     EXPECT_EQ(second_voice[0].staff_idx, 0u);
     // A half rest on the second line: below C5 (degree 1), above the bottom line.
     EXPECT_EQ(second_voice[0].degree, -4);
+}
+
+TEST(EngravingNotes, ATranspositionChangeShowsTheInstrumentsNameOrNothing)
+{
+    // A named clarinet changing from B flat to A shows its new name; a part
+    // without a name shows no label (no reference number) at its change.
+    useToolDataFolder();
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"notes-transposition", {"Clarinet in A"}},
+        {"notes-unnamed-transposition", {}},
+    };
+    for (const auto& [name, labels] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(showFixture(name).instrument_labels, labels);
+    }
 }
 
 TEST(EngravingNotes, AKeyIsDrawnAgainOnlyWhereTheWrittenKeyChanges)

@@ -79,8 +79,10 @@ TEST(EngravingStaffPictures, FirstSystemsMatchTheirGoldens)
     // of two sharps. notes-lower-staff-staccatos: staccatos at the heads
     // of the bass staff, a second voice's half rest on the treble staff's
     // second line. notes-second-voice-stems: voice 1 up, voice 2 down, in
-    // both measures.
-    for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems"}) {
+    // both measures. notes-unnamed-transposition: no label above the
+    // measure where the transposition changes.
+    for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
+                             "notes-unnamed-transposition"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(firstSystemMatchesGolden(name));
     }
