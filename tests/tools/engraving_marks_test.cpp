@@ -6,6 +6,7 @@
 #include "graphics/canvas_glyph_define.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
+#include "score/document/score_sys_staff.h"
 #include "score/layout/score_box.h"
 #include "score/layout/score_connector.h"
 #include "score/layout/score_draw_opts.h"
@@ -473,6 +474,71 @@ TEST(EngravingMarks, TwoNoteTremoloStrokesLieBetweenTheirNotes)
         }
         EXPECT_EQ(tremolos, 2u);
     });
+}
+
+// Chord names keep half a space from an ending's line under them and from
+// another name they are stacked over; a name with nothing under it stays two
+// spaces above the staff.
+TEST(EngravingMarks, ChordSymbolsStandClearOfEndingsAndOfEachOther)
+{
+    struct Case {
+        const char* fixture;
+        std::size_t chords;
+        std::size_t over_endings;
+    };
+    for (const Case& c : {Case{"marks-chords-under-ending", 3, 3}, Case{"marks-chord-symbols", 8, 0}}) {
+        SCOPED_TRACE(c.fixture);
+        lookAtMarks(c.fixture, [&c](Score_model&, Score_layout& layout, const std::string&) {
+            const std::vector<Placed_object> chords = objectsNamed(layout, "chordsym");
+            ASSERT_GE(chords.size(), c.chords);
+            std::size_t over_endings = 0;
+            bool stacked = false;
+            for (std::size_t i = 0; i < chords.size(); ++i) {
+                const Score_sys_staff& staff = chords[i].system->m_staves[chords[i].staff];
+                const float space = staff.m_spc;
+                const TBounds a = placedBounds(layout, chords[i]);
+                bool over_another = false;
+                for (std::size_t j = 0; j < chords.size(); ++j) {
+                    const TBounds b = placedBounds(layout, chords[j]);
+                    if (j == i || chords[j].system != chords[i].system || a.right <= b.left || b.right <= a.left ||
+                        b.above > a.below)
+                        continue;
+                    stacked = over_another = true;
+                    EXPECT_GE(a.below - b.above, 0.45f * space) << "chord " << i << " over chord " << j;
+                }
+                // Over notes inside the staff, the lowest name of a stack
+                // stands at the default distance.
+                if (c.over_endings == 0 && !over_another) {
+                    const float line = staff.m_center + staff.m_barline_above * staff.m_line_spc + 2.0f * space;
+                    EXPECT_NEAR(a.below, line, 0.05f * space) << "chord " << i;
+                }
+                Score_pasteup_ctx ctx = chords[i].system->staffContext(nullptr, layout, chords[i].staff);
+                for (const auto& connector : chords[i].system->m_connectors) {
+                    auto* ending = dynamic_cast<Score_con_ending*>(connector.get());
+                    if (ending == nullptr)
+                        continue;
+                    Score_draw_opts options;
+                    options.m_outline_only = true;
+                    ending->draw(ctx, options);
+                    ASSERT_FALSE(options.m_outline.empty());
+                    float left = options.m_outline.front().x;
+                    float right = left;
+                    float top = options.m_outline.front().y;
+                    for (const TPoint& point : options.m_outline) {
+                        left = std::min(left, point.x);
+                        right = std::max(right, point.x);
+                        top = std::max(top, point.y);
+                    }
+                    if (a.right <= left || right <= a.left)
+                        continue;
+                    ++over_endings;
+                    EXPECT_GE(a.below - top, 0.45f * space) << "chord " << i << " over an ending";
+                }
+            }
+            EXPECT_TRUE(stacked);
+            EXPECT_EQ(over_endings, c.over_endings);
+        });
+    }
 }
 
 // An ending carried over a system break draws its bracket on both systems:
