@@ -307,7 +307,7 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
                              "marks-lines", "marks-arpeggios", "marks-tremolos", "marks-fingerings-dynamics",
                              "marks-endings", "marks-barlines", "marks-chord-symbols", "marks-chord-frames",
                              "marks-lyrics", "marks-directions", "notes-many-staves", "notes-joined-stems",
-                             "marks-chords-under-ending"}) {
+                             "marks-chords-under-ending", "marks-tab-digits"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());
@@ -442,8 +442,10 @@ TEST(EngravingGallery, PageCropsMatchTheirReviewedGoldens)
         test_support::PixelTolerance tolerance;
     };
     constexpr float kCropDpi = 300.0f;
-    // The C and the stacked G7 and Dm7 half a space over their endings' lines.
-    const Crop crops[] = {{"marks-chords-under-ending", 140, 560, 760, 360, {24, 0.0004}}};
+    // The C and the stacked G7 and Dm7 half a space over their endings' lines;
+    // the fret numbers of two tablature staves centred on their lines.
+    const Crop crops[] = {{"marks-chords-under-ending", 140, 560, 760, 360, {24, 0.0004}},
+                          {"marks-tab-digits", 330, 590, 1110, 460, {24, 0.0004}}};
     useToolDataFolder();
     for (const Crop& crop : crops) {
         SCOPED_TRACE(crop.fixture);

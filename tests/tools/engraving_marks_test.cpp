@@ -541,6 +541,43 @@ TEST(EngravingMarks, ChordSymbolsStandClearOfEndingsAndOfEachOther)
     }
 }
 
+// Fret numbers stand centred on the lines of their strings: each digit's
+// baseline lies below its line by about half the digit's height.
+TEST(EngravingMarks, TabFretNumbersStandCentredOnTheirLines)
+{
+    lookAtMarks("marks-tab-digits", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        std::size_t digits = 0;
+        for (const Placed_object& placed : objectsNamed(layout, "tabnote")) {
+            const Score_sys_staff& staff = placed.system->m_staves[placed.staff];
+            ASSERT_TRUE(staff.isTablature());
+            const float line_spc = staff.m_line_spc;
+            const std::string drawn = drawnObject(layout, placed, folder.path() / "tabnote.txt");
+            std::size_t start = 0;
+            float y = 0.0f;
+            while (start < drawn.size()) {
+                const std::size_t end = std::min(drawn.find('\n', start), drawn.size());
+                const std::string line = drawn.substr(start, end - start);
+                start = end + 1;
+                float x = 0.0f;
+                float scale = 0.0f;
+                if (std::sscanf(line.c_str(), " textPos (x=%f,y=%f,scale=%f)", &x, &y, &scale) == 3 ||
+                    line.find("showText (") == std::string::npos)
+                    continue;
+                // The nearest line above the baseline (drawn from the staff centre).
+                float gap = line_spc * 100.0f;
+                for (float k = staff.m_bottom_staffline; k <= staff.m_top_staffline + 0.001f; k += 1.0f)
+                    if (k * line_spc - y > 0.0f)
+                        gap = std::min(gap, k * line_spc - y);
+                ++digits;
+                EXPECT_GE(gap, 0.25f * line_spc) << line;
+                EXPECT_LE(gap, 0.6f * line_spc) << line;
+            }
+        }
+        EXPECT_EQ(digits, 32u);
+    });
+}
+
 // An ending carried over a system break draws its bracket on both systems:
 // open on the right in the first, without hook and number in the next. The
 // "1, 2" ending is drawn, its number from the repeat count.
