@@ -578,6 +578,38 @@ TEST(EngravingMarks, TabFretNumbersStandCentredOnTheirLines)
     });
 }
 
+// A tablature staff's boxes reach a space beyond its outer lines, which
+// stand wider apart than a notation staff's: the staff below keeps clear.
+TEST(EngravingMarks, TabStaffBoxesReachBeyondTheirOuterLines)
+{
+    lookAtMarks("marks-tab-digits", [](Score_model&, Score_layout& layout, const std::string&) {
+        std::size_t boxes = 0;
+        for (Score_system& system : layout.m_systems) {
+            for (const Score_frame& frame : system.m_frames) {
+                if (!frame.m_has_stafflines)
+                    continue;
+                for (std::size_t k = 0; k < frame.m_boxes.size() && k < system.m_staves.size(); ++k) {
+                    const Score_sys_staff& staff = system.m_staves[k];
+                    ASSERT_TRUE(staff.isTablature());
+                    ASSERT_GT(staff.m_line_spc, staff.m_spc);
+                    ++boxes;
+                    EXPECT_GE(frame.m_boxes[k].m_above, staff.m_top_staffline * staff.m_line_spc + 0.99f * staff.m_spc);
+                    EXPECT_LE(frame.m_boxes[k].m_below,
+                              staff.m_bottom_staffline * staff.m_line_spc - 0.99f * staff.m_spc);
+                }
+            }
+            for (std::size_t k = 1; k < system.m_staves.size(); ++k) {
+                const Score_sys_staff& upper = system.m_staves[k - 1];
+                const Score_sys_staff& lower = system.m_staves[k];
+                EXPECT_GE((upper.m_center + upper.m_bottom_staffline * upper.m_line_spc) -
+                              (lower.m_center + lower.m_top_staffline * lower.m_line_spc),
+                          2.0f * lower.m_spc);
+            }
+        }
+        EXPECT_GE(boxes, 4u);
+    });
+}
+
 // An ending carried over a system break draws its bracket on both systems:
 // open on the right in the first, without hook and number in the next. The
 // "1, 2" ending is drawn, its number from the repeat count.
