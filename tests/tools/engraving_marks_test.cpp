@@ -6,6 +6,7 @@
 #include "graphics/canvas_glyph_define.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
+#include "score/document/score_sys_staff.h"
 #include "score/layout/score_box.h"
 #include "score/layout/score_connector.h"
 #include "score/layout/score_draw_opts.h"
@@ -472,6 +473,140 @@ TEST(EngravingMarks, TwoNoteTremoloStrokesLieBetweenTheirNotes)
             }
         }
         EXPECT_EQ(tremolos, 2u);
+    });
+}
+
+// Chord names keep half a space from an ending's line under them and from
+// another name they are stacked over; a name with nothing under it stays two
+// spaces above the staff.
+TEST(EngravingMarks, ChordSymbolsStandClearOfEndingsAndOfEachOther)
+{
+    struct Case {
+        const char* fixture;
+        std::size_t chords;
+        std::size_t over_endings;
+    };
+    for (const Case& c : {Case{"marks-chords-under-ending", 3, 3}, Case{"marks-chord-symbols", 8, 0}}) {
+        SCOPED_TRACE(c.fixture);
+        lookAtMarks(c.fixture, [&c](Score_model&, Score_layout& layout, const std::string&) {
+            const std::vector<Placed_object> chords = objectsNamed(layout, "chordsym");
+            ASSERT_GE(chords.size(), c.chords);
+            std::size_t over_endings = 0;
+            bool stacked = false;
+            for (std::size_t i = 0; i < chords.size(); ++i) {
+                const Score_sys_staff& staff = chords[i].system->m_staves[chords[i].staff];
+                const float space = staff.m_spc;
+                const TBounds a = placedBounds(layout, chords[i]);
+                bool over_another = false;
+                for (std::size_t j = 0; j < chords.size(); ++j) {
+                    const TBounds b = placedBounds(layout, chords[j]);
+                    if (j == i || chords[j].system != chords[i].system || a.right <= b.left || b.right <= a.left ||
+                        b.above > a.below)
+                        continue;
+                    stacked = over_another = true;
+                    EXPECT_GE(a.below - b.above, 0.45f * space) << "chord " << i << " over chord " << j;
+                }
+                // Over notes inside the staff, the lowest name of a stack
+                // stands at the default distance.
+                if (c.over_endings == 0 && !over_another) {
+                    const float line = staff.m_center + staff.m_barline_above * staff.m_line_spc + 2.0f * space;
+                    EXPECT_NEAR(a.below, line, 0.05f * space) << "chord " << i;
+                }
+                Score_pasteup_ctx ctx = chords[i].system->staffContext(nullptr, layout, chords[i].staff);
+                for (const auto& connector : chords[i].system->m_connectors) {
+                    auto* ending = dynamic_cast<Score_con_ending*>(connector.get());
+                    if (ending == nullptr)
+                        continue;
+                    Score_draw_opts options;
+                    options.m_outline_only = true;
+                    ending->draw(ctx, options);
+                    ASSERT_FALSE(options.m_outline.empty());
+                    float left = options.m_outline.front().x;
+                    float right = left;
+                    float top = options.m_outline.front().y;
+                    for (const TPoint& point : options.m_outline) {
+                        left = std::min(left, point.x);
+                        right = std::max(right, point.x);
+                        top = std::max(top, point.y);
+                    }
+                    if (a.right <= left || right <= a.left)
+                        continue;
+                    ++over_endings;
+                    EXPECT_GE(a.below - top, 0.45f * space) << "chord " << i << " over an ending";
+                }
+            }
+            EXPECT_TRUE(stacked);
+            EXPECT_EQ(over_endings, c.over_endings);
+        });
+    }
+}
+
+// Fret numbers stand centred on the lines of their strings: each digit's
+// baseline lies below its line by about half the digit's height.
+TEST(EngravingMarks, TabFretNumbersStandCentredOnTheirLines)
+{
+    lookAtMarks("marks-tab-digits", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        std::size_t digits = 0;
+        for (const Placed_object& placed : objectsNamed(layout, "tabnote")) {
+            const Score_sys_staff& staff = placed.system->m_staves[placed.staff];
+            ASSERT_TRUE(staff.isTablature());
+            const float line_spc = staff.m_line_spc;
+            const std::string drawn = drawnObject(layout, placed, folder.path() / "tabnote.txt");
+            std::size_t start = 0;
+            float y = 0.0f;
+            while (start < drawn.size()) {
+                const std::size_t end = std::min(drawn.find('\n', start), drawn.size());
+                const std::string line = drawn.substr(start, end - start);
+                start = end + 1;
+                float x = 0.0f;
+                float scale = 0.0f;
+                if (std::sscanf(line.c_str(), " textPos (x=%f,y=%f,scale=%f)", &x, &y, &scale) == 3 ||
+                    line.find("showText (") == std::string::npos)
+                    continue;
+                // The nearest line above the baseline (drawn from the staff centre).
+                float gap = line_spc * 100.0f;
+                for (float k = staff.m_bottom_staffline; k <= staff.m_top_staffline + 0.001f; k += 1.0f)
+                    if (k * line_spc - y > 0.0f)
+                        gap = std::min(gap, k * line_spc - y);
+                ++digits;
+                EXPECT_GE(gap, 0.25f * line_spc) << line;
+                EXPECT_LE(gap, 0.6f * line_spc) << line;
+            }
+        }
+        EXPECT_EQ(digits, 32u);
+    });
+}
+
+// A tablature staff's boxes reach a space beyond its outer lines, which
+// stand wider apart than a notation staff's: the staff below keeps clear.
+TEST(EngravingMarks, TabStaffBoxesReachBeyondTheirOuterLines)
+{
+    lookAtMarks("marks-tab-digits", [](Score_model&, Score_layout& layout, const std::string&) {
+        std::size_t boxes = 0;
+        for (Score_system& system : layout.m_systems) {
+            for (const Score_frame& frame : system.m_frames) {
+                if (!frame.m_has_stafflines)
+                    continue;
+                for (std::size_t k = 0; k < frame.m_boxes.size() && k < system.m_staves.size(); ++k) {
+                    const Score_sys_staff& staff = system.m_staves[k];
+                    ASSERT_TRUE(staff.isTablature());
+                    ASSERT_GT(staff.m_line_spc, staff.m_spc);
+                    ++boxes;
+                    EXPECT_GE(frame.m_boxes[k].m_above, staff.m_top_staffline * staff.m_line_spc + 0.99f * staff.m_spc);
+                    EXPECT_LE(frame.m_boxes[k].m_below,
+                              staff.m_bottom_staffline * staff.m_line_spc - 0.99f * staff.m_spc);
+                }
+            }
+            for (std::size_t k = 1; k < system.m_staves.size(); ++k) {
+                const Score_sys_staff& upper = system.m_staves[k - 1];
+                const Score_sys_staff& lower = system.m_staves[k];
+                EXPECT_GE((upper.m_center + upper.m_bottom_staffline * upper.m_line_spc) -
+                              (lower.m_center + lower.m_top_staffline * lower.m_line_spc),
+                          2.0f * lower.m_spc);
+            }
+        }
+        EXPECT_GE(boxes, 4u);
     });
 }
 
