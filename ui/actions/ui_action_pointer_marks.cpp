@@ -32,9 +32,14 @@ namespace {
 // The voices the tie tool looks at before the one nearest the pointer.
 constexpr std::uint8_t kTieVoicesPerStaff = 4;
 
-bool freshPointInfo(const Score_layout& layout, const UI_state& state, TPoint_info& info)
+// The accidental and articulation tools take the note whose head lies under
+// the pointer: each column is measured by its own extent, since the plain
+// hit test ends a column at half its width, which leaves the right half of a
+// closely spaced head (a beamed eighth's) between columns.
+bool freshPointInfo(const Score_layout& layout, const UI_state& state, TPoint_info& info, bool own_extent = false)
 {
-    return getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, info) && info.m_part_id != 0;
+    return getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, info, false, own_extent) &&
+           info.m_part_id != 0;
 }
 
 std::int32_t transpositionOf(const Score_layout& layout)
@@ -174,11 +179,10 @@ std::int8_t beamOverride(const Score_rhythm_item& m, std::int32_t u, std::int32_
 
 }  // namespace
 
-bool setAccidentalAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
+namespace {
+
+bool setAccidentalAt(Score_model& document, Score_layout& layout, UI_state& state, const TPoint_info& info)
 {
-    TPoint_info info;
-    if (!state.hasPointerInfo() || !freshPointInfo(layout, state, info))
-        return false;
     Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
     if (part == nullptr || info.m_staff_type == kStaffTypeTablature || info.m_staff_type == kStaffTypePercussion ||
         info.m_staff_type == kStaffTypeDrumSet)
@@ -273,10 +277,26 @@ bool setAccidentalAtPointer(Score_model& document, Score_layout& layout, UI_stat
     return true;
 }
 
+}  // namespace
+
+bool setAccidentalAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
+{
+    TPoint_info info;
+    return state.hasPointerInfo() && freshPointInfo(layout, state, info, true) &&
+           setAccidentalAt(document, layout, state, info);
+}
+
+bool setAccidentalAtNote(Score_model& document, Score_layout& layout, UI_state& state, const Score_selection& note)
+{
+    TPoint_info info;
+    return pointInfoOfNote(document, layout, note, info) && info.m_part_id != 0 &&
+           setAccidentalAt(document, layout, state, info);
+}
+
 bool setArticulationAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     TPoint_info info;
-    if (!state.hasPointerInfo() || !freshPointInfo(layout, state, info) || info.m_over_pos.m_marker == 0)
+    if (!state.hasPointerInfo() || !freshPointInfo(layout, state, info, true) || info.m_over_pos.m_marker == 0)
         return false;
     Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
     if (part == nullptr)
