@@ -32,14 +32,9 @@ namespace {
 // The voices the tie tool looks at before the one nearest the pointer.
 constexpr std::uint8_t kTieVoicesPerStaff = 4;
 
-// The accidental and articulation tools take the note whose head lies under
-// the pointer: each column is measured by its own extent, since the plain
-// hit test ends a column at half its width, which leaves the right half of a
-// closely spaced head (a beamed eighth's) between columns.
-bool freshPointInfo(const Score_layout& layout, const UI_state& state, TPoint_info& info, bool own_extent = false)
+bool freshPointInfo(const Score_layout& layout, const UI_state& state, TPoint_info& info)
 {
-    return getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, info, false, own_extent) &&
-           info.m_part_id != 0;
+    return getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, info) && info.m_part_id != 0;
 }
 
 std::int32_t transpositionOf(const Score_layout& layout)
@@ -282,7 +277,7 @@ bool setAccidentalAt(Score_model& document, Score_layout& layout, UI_state& stat
 bool setAccidentalAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     TPoint_info info;
-    return state.hasPointerInfo() && freshPointInfo(layout, state, info, true) &&
+    return state.hasPointerInfo() && pointInfoOverHead(layout, state, info) &&
            setAccidentalAt(document, layout, state, info);
 }
 
@@ -296,7 +291,7 @@ bool setAccidentalAtNote(Score_model& document, Score_layout& layout, UI_state& 
 bool setArticulationAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     TPoint_info info;
-    if (!state.hasPointerInfo() || !freshPointInfo(layout, state, info, true) || info.m_over_pos.m_marker == 0)
+    if (!state.hasPointerInfo() || !pointInfoOverHead(layout, state, info) || info.m_over_pos.m_marker == 0)
         return false;
     Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
     if (part == nullptr)
