@@ -79,7 +79,7 @@ struct Note_kind {
 const Note_kind kKinds[] = {
     {"plain quarter A4", {135, 198}, {151, 198}, "[Notes 1/4 A#4]", "[Notes 1/4 Ab4]", "Cautionary accidentals: 2",
      false, false},
-    {"beamed eighth A4", {151, 198}, {162, 198}, "[Notes 1/8 A#4]", "[Notes 1/8 Ab4]", "Cautionary accidentals: 2",
+    {"beamed eighth A4", {152, 198}, {162, 198}, "[Notes 1/8 A#4]", "[Notes 1/8 Ab4]", "Cautionary accidentals: 2",
      true, false},
     {"chord's A4", {174, 198}, {196, 198}, "[Notes 1/4 F4 A#4 C5]", "[Notes 1/4 F4 Ab4 C5]",
      "Cautionary accidentals: 0 2 0", false, false},
@@ -114,7 +114,7 @@ protected:
         session->moveTo(kOffScore.x, kOffScore.y);
         start = session->settledPicture();
         ASSERT_TRUE(start);
-        original = music(program_tests::dumpScore(session->scorePath()));
+        original = program_tests::scoreMusic(program_tests::dumpScore(session->scorePath()));
     }
 
     void TearDown() override
@@ -144,25 +144,7 @@ protected:
     {
         session->key('s', win::kControl);
         EXPECT_TRUE(session->waitForTitle("tool-keys - Scrivo")) << session->title();
-        return music(program_tests::dumpScore(session->scorePath()));
-    }
-
-    // The metapart and the part of a score as scrivo-dump shows them, but
-    // for the object numbers, which each save deals anew.
-    static std::string music(const std::string& dump)
-    {
-        std::string out;
-        std::size_t at = dump.find("\nMetapart:");
-        at = at == std::string::npos ? 0 : at + 1;
-        while (at < dump.size()) {
-            std::size_t end = dump.find('\n', at);
-            end = end == std::string::npos ? dump.size() : end + 1;
-            const std::string line = dump.substr(at, end - at);
-            if (line.find("objnum") == std::string::npos)
-                out += line;
-            at = end;
-        }
-        return out;
+        return program_tests::scoreMusic(program_tests::dumpScore(session->scorePath()));
     }
 
     std::filesystem::path folder;
@@ -277,7 +259,10 @@ TEST_F(ProgramToolKeys, EveryToolKeyOnEachKindOfNoteChangesItInOneUndoStep)
                 EXPECT_EQ(session->title(), "tool-keys - Scrivo") << "no change";
                 continue;
             }
-            ASSERT_TRUE(session->waitForTitle("tool-keys* - Scrivo")) << "the click changed nothing" << session->errorOutput();
+            if (!session->waitForTitle("tool-keys* - Scrivo")) {
+                ADD_FAILURE() << "the click changed nothing; " << session->errorOutput();
+                continue;
+            }
             const std::string change = changedLines(original, saved());
             EXPECT_NE(change.find(wanted), std::string::npos) << "wanted " << wanted << " in\n" << firstLines(change);
             if (tool.drawn) {
