@@ -56,16 +56,15 @@ bool toggleArpeggio(Score_model& document, Score_layout& layout, UI_state& state
     const std::int32_t entry = state.m_entry_arpeggio;
     if (entry < ENUM_ARPEGGIO_NORMAL || entry > ENUM_ARPEGGIO_DOWN)
         return false;
-    TPoint_info info;
-    if (!state.hasPointerInfo() || !pointInfoOverHead(layout, state, info) || info.m_over_pos.m_marker == 0)
+    if (!state.hasPointerInfo() || state.m_pointer_info.m_over_pos.m_marker == 0)
         return false;
-    Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
+    Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_pointer_info.m_part_id));
     if (part == nullptr)
         return false;
-    const std::uint8_t voice = nearestVoiceAtPoint(document, layout, info, 0);
+    const std::uint8_t voice = nearestVoiceAtPoint(document, layout, state.m_pointer_info, 0);
     std::size_t index = 0;
     bool missing = false;
-    if (!findPacketIndex(*part, info.m_over_pos, true, PACKET_NOTES, voice, index, missing) ||
+    if (!findPacketIndex(*part, state.m_pointer_info.m_over_pos, true, PACKET_NOTES, voice, index, missing) ||
         index >= part->packetList().count() || part->packetList().packetAt(index).type() != PACKET_NOTES)
         return false;
     std::uint16_t old = ENUM_ARPEGGIO_NONE;
@@ -92,23 +91,22 @@ bool toggleArpeggio(Score_model& document, Score_layout& layout, UI_state& state
     return true;
 }
 
-bool placeTremolo(Score_model& document, Score_layout& layout, UI_state& state)
+bool placeTremolo(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
     const std::int32_t type = state.m_tremolo_type;
     if (type != ENUM_TREMOLO_TYPE_SLASHES && type != ENUM_TREMOLO_TYPE_BEAMS)
         return false;
-    TPoint_info info;
-    if (!state.hasPointerInfo() || !pointInfoOverHead(layout, state, info))
+    if (!state.hasPointerInfo())
         return false;
-    Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
+    Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_pointer_info.m_part_id));
     if (part == nullptr)
         return false;
     const bool beams = type == ENUM_TREMOLO_TYPE_BEAMS;
-    Score_pos t = info.m_over_pos;
+    Score_pos t = state.m_pointer_info.m_over_pos;
     if (t.m_marker == 0) {
         if (!beams)
             return false;
-        t = info.m_prev_pos;
+        t = state.m_pointer_info.m_prev_pos;
     }
     if (t.m_marker == 0)
         return false;
