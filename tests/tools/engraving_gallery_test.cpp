@@ -294,7 +294,8 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
                              "notes-no-divisions", "notes-measure-numbers", "notes-hidden", "notes-capo",
                              "marks-lines", "marks-arpeggios", "marks-tremolos", "marks-fingerings-dynamics",
                              "marks-endings", "marks-barlines", "marks-chord-symbols", "marks-chord-frames",
-                             "marks-lyrics", "marks-directions", "notes-many-staves", "notes-joined-stems"}) {
+                             "marks-lyrics", "marks-directions", "notes-many-staves", "notes-joined-stems",
+                             "marks-repeat-dots"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());

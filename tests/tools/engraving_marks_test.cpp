@@ -17,6 +17,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_beam.h"
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_melisma.h"
@@ -33,9 +34,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,39 @@ std::vector<Score_draw_region> chordRegions(Score_layout& layout, const Placed_o
 bool inRange(std::int32_t objsub, std::int32_t first)
 {
     return objsub >= first && objsub < first + kObjsubRangeSize;
+}
+
+// The strokes of a drawing: vertical lines (x, width) and round dots drawn
+// as a stroke of 0.01 (x, diameter).
+struct Drawn_strokes {
+    std::vector<std::pair<float, float>> lines;
+    std::vector<std::pair<float, float>> dots;
+};
+
+Drawn_strokes drawnStrokes(const std::string& drawn)
+{
+    Drawn_strokes strokes;
+    std::istringstream lines(drawn);
+    float width = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    for (std::string line; std::getline(lines, line);) {
+        float a = 0.0f;
+        float b = 0.0f;
+        if (std::sscanf(line.c_str(), " setLineWidth (w=%f)", &a) == 1) {
+            width = a;
+        } else if (std::sscanf(line.c_str(), " moveTo (x=%f,y=%f)", &a, &b) == 2) {
+            x = a;
+            y = b;
+        } else if (std::sscanf(line.c_str(), " lineTo (x=%f,y=%f)", &a, &b) == 2) {
+            if (a == x && b != y)
+                strokes.lines.emplace_back(x, width);
+        } else if (std::sscanf(line.c_str(), " lineRel (x=%f,y=%f)", &a, &b) == 2) {
+            if (std::fabs(a) < 0.1f && b == 0.0f)
+                strokes.dots.emplace_back(x, width);
+        }
+    }
+    return strokes;
 }
 
 }  // namespace
@@ -535,5 +571,39 @@ TEST(EngravingMarks, LyricVersesStandInNumberOrder)
             }
         }
         EXPECT_GT(checked, 10u);
+    });
+}
+
+TEST(EngravingMarks, RepeatDotsStandClearOfTheThinLine)
+{
+    lookAtMarks("marks-repeat-dots", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_FALSE(layout.m_systems.empty());
+        Score_system& system = layout.m_systems.front();
+        const float space = layout.spacesToUnits(1.0f);
+        std::size_t repeats = 0;
+        for (const auto& connector : system.m_connectors) {
+            auto* barline = dynamic_cast<Score_con_barline*>(connector.get());
+            if (barline == nullptr || !(barline->m_repeat_end || barline->m_repeat_start))
+                continue;
+            ++repeats;
+            const std::string drawn = drawnConnector(layout, system, *barline, folder.path() / "barline.txt");
+            const Drawn_strokes strokes = drawnStrokes(drawn);
+            ASSERT_EQ(strokes.lines.size(), 2u) << drawn;
+            EXPECT_EQ(strokes.dots.size(), 2u) << drawn;
+            // The thin line is the one nearer the dots; the white between
+            // a dot's edge and the line's edge is about 0.16 of a space.
+            for (const auto& [dot_x, diameter] : strokes.dots) {
+                const auto nearer = [&](const std::pair<float, float>& a, const std::pair<float, float>& b) {
+                    return std::fabs(a.first - dot_x) < std::fabs(b.first - dot_x);
+                };
+                const auto& [line_x, line_width] = *std::min_element(strokes.lines.begin(), strokes.lines.end(), nearer);
+                EXPECT_LT(line_width, 0.25f * space) << "the dots stand beside the thin line";
+                const float white = std::fabs(line_x - dot_x) - line_width / 2.0f - diameter / 2.0f;
+                EXPECT_GT(white, 0.1f * space) << drawn;
+                EXPECT_LT(white, 0.3f * space) << drawn;
+            }
+        }
+        EXPECT_GE(repeats, 2u) << "the end repeat of measure 1 and the start repeat of measure 2";
     });
 }
