@@ -172,6 +172,34 @@ bool inRange(std::int32_t objsub, std::int32_t first)
     return objsub >= first && objsub < first + kObjsubRangeSize;
 }
 
+// The glyphs of a drawing, one character each: where its text was placed.
+struct Drawn_glyph {
+    unsigned code = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+std::vector<Drawn_glyph> drawnGlyphs(const std::string& drawn)
+{
+    std::vector<Drawn_glyph> glyphs;
+    std::istringstream lines(drawn);
+    float x = 0.0f;
+    float y = 0.0f;
+    for (std::string line; std::getline(lines, line);) {
+        float a = 0.0f;
+        float b = 0.0f;
+        float scale = 0.0f;
+        unsigned code = 0;
+        if (std::sscanf(line.c_str(), " textPos (x=%f,y=%f,scale=%f)", &a, &b, &scale) == 3) {
+            x = a;
+            y = b;
+        } else if (std::sscanf(line.c_str(), " showText (0x%x)", &code) == 1) {
+            glyphs.push_back(Drawn_glyph{code, x, y});
+        }
+    }
+    return glyphs;
+}
+
 // The strokes of a drawing: vertical lines (x, width) and round dots drawn
 // as a stroke of 0.01 (x, diameter).
 struct Drawn_strokes {
@@ -605,5 +633,32 @@ TEST(EngravingMarks, RepeatDotsStandClearOfTheThinLine)
             }
         }
         EXPECT_GE(repeats, 2u) << "the end repeat of measure 1 and the start repeat of measure 2";
+    });
+}
+
+TEST(EngravingMarks, ThePlusOfAnAdditiveMeterStandsBetweenItsCounts)
+{
+    lookAtMarks("notes-additive-meter", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        const std::vector<Placed_object> timesigs = objectsNamed(layout, "timesig");
+        ASSERT_EQ(timesigs.size(), 1u);
+        const std::string drawn = drawnObject(layout, timesigs.front(), folder.path() / "timesig.txt");
+        const std::vector<Drawn_glyph> glyphs = drawnGlyphs(drawn);
+        // 3 + 2 over 8: the music font's time-signature digits and plus.
+        const auto glyph = [&](unsigned code) {
+            const auto it = std::find_if(glyphs.begin(), glyphs.end(), [&](const Drawn_glyph& g) { return g.code == code; });
+            return it == glyphs.end() ? Drawn_glyph{} : *it;
+        };
+        const Drawn_glyph three = glyph(0xe083);
+        const Drawn_glyph plus = glyph(0xe08c);
+        const Drawn_glyph two = glyph(0xe082);
+        const Drawn_glyph eight = glyph(0xe088);
+        ASSERT_EQ(glyphs.size(), 4u) << drawn;
+        ASSERT_TRUE(three.code != 0 && plus.code != 0 && two.code != 0 && eight.code != 0) << drawn;
+        EXPECT_FLOAT_EQ(plus.y, three.y) << "in the upper row";
+        EXPECT_FLOAT_EQ(plus.y, two.y) << "in the upper row";
+        EXPECT_GT(plus.y - eight.y, 1.5f * layout.spacesToUnits(1.0f)) << "a row above the divisor";
+        EXPECT_LT(three.x, plus.x);
+        EXPECT_LT(plus.x, two.x);
     });
 }

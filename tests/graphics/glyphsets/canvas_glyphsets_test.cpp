@@ -336,6 +336,9 @@ TEST(BuiltinGlyphsets, TimeSignatureDigitsStandOnTheirOrigin)
     }
     const Canvas_glyph_define& plus = glyphDefinition(set, 92);
     EXPECT_FLOAT_EQ(plus.m_y_offset, 0.0f) << "the plus between groups stays on the middle line";
+    const Canvas_glyph_define& upper_plus = glyphDefinition(set, 91);
+    EXPECT_FLOAT_EQ(upper_plus.m_y_offset, 5.0f) << "the plus between counts stands in their row";
+    EXPECT_NEAR(upper_plus.m_below_extent, 0.0f, 0.3f);
     clearLoadedGlyphsets();
 }
 
