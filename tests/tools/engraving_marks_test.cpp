@@ -662,3 +662,30 @@ TEST(EngravingMarks, ThePlusOfAnAdditiveMeterStandsBetweenItsCounts)
         EXPECT_LT(plus.x, two.x);
     });
 }
+
+TEST(EngravingMarks, FlagsOfAnUnbeamedThirtySecondStandApart)
+{
+    // High stem-down notes: a 16th (two flags in one glyph) and a 32nd,
+    // whose third flag is a glyph of its own one beam step from the others.
+    lookAtMarks("notes-high-flags", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        const float space = layout.spacesToUnits(1.0f);
+        std::vector<std::vector<Drawn_glyph>> seen;
+        for (const Placed_object& placed : objectsNamed(layout, "notes")) {
+            std::vector<Drawn_glyph> flags;
+            for (const Drawn_glyph& glyph : drawnGlyphs(drawnObject(layout, placed, folder.path() / "chord.txt")))
+                if (glyph.code >= 0xe240 && glyph.code <= 0xe251)
+                    flags.push_back(glyph);
+            if (!flags.empty())
+                seen.push_back(flags);
+        }
+        ASSERT_EQ(seen.size(), 2u) << "the unbeamed 16th and 32nd";
+        EXPECT_EQ(seen[0].size(), 2u) << "the 32nd: the double flag and one more";
+        EXPECT_EQ(seen[1].size(), 1u) << "the 16th: the double flag";
+        if (seen[0].size() == 2u) {
+            EXPECT_NEAR(std::fabs(seen[0][0].y - seen[0][1].y), 0.75f * space, 0.05f * space)
+                << "one beam step apart, never one hook";
+            EXPECT_FLOAT_EQ(seen[0][0].x, seen[0][1].x);
+        }
+    });
+}

@@ -85,8 +85,9 @@ std::unique_ptr<platform::gfx::RasterSurface> drawnBand(const std::string& name)
 TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
 {
     // marks-repeat-dots: the dots clear of the thin line; notes-additive-meter:
-    // the plus of 3+2 in the row of the counts.
-    for (const char* name : {"marks-repeat-dots", "notes-additive-meter"}) {
+    // the plus of 3+2 in the row of the counts; notes-high-flags: the third
+    // flag of a 32nd apart from the other two.
+    for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags"}) {
         SCOPED_TRACE(name);
         const auto band = drawnBand(name);
         ASSERT_NE(band, nullptr);

@@ -247,6 +247,10 @@ Core_packet controlPacket(const Metadata& meta, double weight, bool small)
     setFloat(packet, PROP_BEAM_THICKNESS, defaultOf(meta, "beamThickness", 0.5) * kSpace * beam_scale);
     setFloat(packet, PROP_BEAM_SPACING,
              (defaultOf(meta, "beamThickness", 0.5) + defaultOf(meta, "beamSpacing", 0.25)) * kSpace * beam_scale);
+    // Each flag beyond the second stands one beam step from the next and
+    // lengthens the stem as much.
+    setFloat(packet, PROP_FLAG_EXTENSION,
+             (defaultOf(meta, "beamThickness", 0.5) + defaultOf(meta, "beamSpacing", 0.25)) * kSpace * beam_scale);
     // Tuplet brackets and hairpin openings are read in staff spaces.
     setFloat(packet, PROP_TUPLET_THICKNESS, defaultOf(meta, "tupletBracketThickness", 0.16) * weight);
     setFloat(packet, PROP_HAIRPIN_THICKNESS, defaultOf(meta, "hairpinThickness", 0.16) * weight * kSpace);
