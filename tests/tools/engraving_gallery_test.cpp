@@ -295,7 +295,8 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
                              "marks-lines", "marks-arpeggios", "marks-tremolos", "marks-fingerings-dynamics",
                              "marks-endings", "marks-barlines", "marks-chord-symbols", "marks-chord-frames",
                              "marks-lyrics", "marks-directions", "notes-many-staves", "notes-joined-stems",
-                             "marks-repeat-dots", "notes-additive-meter", "notes-high-flags"}) {
+                             "marks-repeat-dots", "notes-additive-meter", "notes-high-flags",
+                             "marks-percussion-tie"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());

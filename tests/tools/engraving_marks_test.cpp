@@ -22,6 +22,7 @@
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_con_octave.h"
+#include "score_obj/score_con_tie.h"
 #include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_objsub.h"
@@ -625,7 +626,8 @@ TEST(EngravingMarks, RepeatDotsStandClearOfTheThinLine)
                 const auto nearer = [&](const std::pair<float, float>& a, const std::pair<float, float>& b) {
                     return std::fabs(a.first - dot_x) < std::fabs(b.first - dot_x);
                 };
-                const auto& [line_x, line_width] = *std::min_element(strokes.lines.begin(), strokes.lines.end(), nearer);
+                const auto& [line_x, line_width] =
+                    *std::min_element(strokes.lines.begin(), strokes.lines.end(), nearer);
                 EXPECT_LT(line_width, 0.25f * space) << "the dots stand beside the thin line";
                 const float white = std::fabs(line_x - dot_x) - line_width / 2.0f - diameter / 2.0f;
                 EXPECT_GT(white, 0.1f * space) << drawn;
@@ -646,7 +648,8 @@ TEST(EngravingMarks, ThePlusOfAnAdditiveMeterStandsBetweenItsCounts)
         const std::vector<Drawn_glyph> glyphs = drawnGlyphs(drawn);
         // 3 + 2 over 8: the music font's time-signature digits and plus.
         const auto glyph = [&](unsigned code) {
-            const auto it = std::find_if(glyphs.begin(), glyphs.end(), [&](const Drawn_glyph& g) { return g.code == code; });
+            const auto it =
+                std::find_if(glyphs.begin(), glyphs.end(), [&](const Drawn_glyph& g) { return g.code == code; });
             return it == glyphs.end() ? Drawn_glyph{} : *it;
         };
         const Drawn_glyph three = glyph(0xe083);
@@ -687,5 +690,52 @@ TEST(EngravingMarks, FlagsOfAnUnbeamedThirtySecondStandApart)
                 << "one beam step apart, never one hook";
             EXPECT_FLOAT_EQ(seen[0][0].x, seen[0][1].x);
         }
+    });
+}
+
+TEST(EngravingMarks, ATieOverTheBarlineIsAFlatArc)
+{
+    // A whole note tied to a half note on a percussion staff: the arc's
+    // height grows with the logarithm of its length (half a space at two
+    // spaces, two spaces from 25 on), never a tall arch.
+    lookAtMarks("marks-percussion-tie", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_FALSE(layout.m_systems.empty());
+        Score_system& system = layout.m_systems.front();
+        const float space = layout.spacesToUnits(1.0f);
+        std::size_t ties = 0;
+        for (const auto& connector : system.m_connectors) {
+            auto* tie = dynamic_cast<Score_con_tie*>(connector.get());
+            if (tie == nullptr)
+                continue;
+            ++ties;
+            const std::string drawn = drawnConnector(layout, system, *tie, folder.path() / "tie.txt");
+            float x0 = 0.0f;
+            float y0 = 0.0f;
+            float cx = 0.0f;
+            float top = 0.0f;
+            float cx2 = 0.0f;
+            float top2 = 0.0f;
+            float x1 = 0.0f;
+            float y1 = 0.0f;
+            const std::size_t move = drawn.find("moveTo (");
+            const std::size_t curve = drawn.find("bezier (");
+            ASSERT_NE(move, std::string::npos) << drawn;
+            ASSERT_NE(curve, std::string::npos) << drawn;
+            ASSERT_EQ(std::sscanf(drawn.c_str() + move, "moveTo (x=%f,y=%f)", &x0, &y0), 2) << drawn;
+            ASSERT_EQ(std::sscanf(drawn.c_str() + curve, "bezier (cp1x=%f,cp1y=%f,cp2x=%f,cp2y=%f,x=%f,y=%f)", &cx,
+                                  &top, &cx2, &top2, &x1, &y1),
+                      6)
+                << drawn;
+            const float length = (x1 - x0) / space;
+            const float clamped = std::clamp(length, 2.0f, 25.0f);
+            const float ratio = std::log(clamped - 1.0f) / std::log(24.0f);
+            const float height = ratio * ratio * 1.5f + 0.5f;
+            EXPECT_GT(length, 3.0f) << drawn;
+            EXPECT_NEAR(std::fabs(top - y0) / space, height, 0.01f) << drawn;
+            EXPECT_LT(std::fabs(top - y0) / space, 1.25f) << "a flat arc over " << length << " spaces";
+            EXPECT_FLOAT_EQ(y1, y0);
+        }
+        EXPECT_EQ(ties, 1u);
     });
 }

@@ -54,8 +54,8 @@ std::unique_ptr<platform::gfx::RasterSurface> drawnBand(const std::string& name)
     EXPECT_GE(view, 0);
     std::unique_ptr<platform::gfx::RasterSurface> band;
     ustring error;
-    const bool laid_out = pasteupViewForPrint(
-        model, static_cast<std::uint32_t>(view), error, [&](Canvas_output&, Score_layout& layout) {
+    const bool laid_out =
+        pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error, [&](Canvas_output&, Score_layout& layout) {
             if (layout.m_pages.empty())
                 return;
             const Score_page& page = layout.m_pages.front();
@@ -72,8 +72,7 @@ std::unique_ptr<platform::gfx::RasterSurface> drawnBand(const std::string& name)
             surface.translateOrigin(-page.m_left, -page.m_bottom);
             drawPageArea(&model, layout, surface, 0, TRect{page.m_left, page.m_bottom, width, height});
             band = test_support::croppedPicture(surface.raster(), 0, static_cast<int>(kBandTop * scale),
-                                                static_cast<int>(width * scale),
-                                                static_cast<int>(kBandHeight * scale));
+                                                static_cast<int>(width * scale), static_cast<int>(kBandHeight * scale));
             surface.releaseStyleRefs();
         });
     EXPECT_TRUE(laid_out) << toUtf8(error);
@@ -86,8 +85,9 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
 {
     // marks-repeat-dots: the dots clear of the thin line; notes-additive-meter:
     // the plus of 3+2 in the row of the counts; notes-high-flags: the third
-    // flag of a 32nd apart from the other two.
-    for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags"}) {
+    // flag of a 32nd apart from the other two; marks-percussion-tie: a flat
+    // tie over the barline.
+    for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie"}) {
         SCOPED_TRACE(name);
         const auto band = drawnBand(name);
         ASSERT_NE(band, nullptr);
