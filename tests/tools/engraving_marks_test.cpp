@@ -201,11 +201,12 @@ std::vector<Drawn_glyph> drawnGlyphs(const std::string& drawn)
     return glyphs;
 }
 
-// The strokes of a drawing: vertical lines (x, width) and round dots drawn
-// as a stroke of 0.01 (x, diameter).
+// The strokes of a drawing: vertical lines (x, width), round dots drawn
+// as a stroke of 0.01 (x, diameter), and the lengths of level lines.
 struct Drawn_strokes {
     std::vector<std::pair<float, float>> lines;
     std::vector<std::pair<float, float>> dots;
+    std::vector<float> level;
 };
 
 Drawn_strokes drawnStrokes(const std::string& drawn)
@@ -226,6 +227,8 @@ Drawn_strokes drawnStrokes(const std::string& drawn)
         } else if (std::sscanf(line.c_str(), " lineTo (x=%f,y=%f)", &a, &b) == 2) {
             if (a == x && b != y)
                 strokes.lines.emplace_back(x, width);
+            else if (b == y && a != x)
+                strokes.level.push_back(std::fabs(a - x));
         } else if (std::sscanf(line.c_str(), " lineRel (x=%f,y=%f)", &a, &b) == 2) {
             if (std::fabs(a) < 0.1f && b == 0.0f)
                 strokes.dots.emplace_back(x, width);
@@ -737,5 +740,35 @@ TEST(EngravingMarks, ATieOverTheBarlineIsAFlatArc)
             EXPECT_FLOAT_EQ(y1, y0);
         }
         EXPECT_EQ(ties, 1u);
+    });
+}
+
+TEST(EngravingMarks, AnOctaveLineOverMeasuresIsDashedAndHooked)
+{
+    // An 8va over three measures of one system: its glyph, then dashes of
+    // about half a space, and at its last note a hook of half a space.
+    lookAtMarks("marks-octave-dashes", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_FALSE(layout.m_systems.empty());
+        Score_system& system = layout.m_systems.front();
+        const float space = layout.spacesToUnits(1.0f);
+        std::size_t lines = 0;
+        for (const auto& connector : system.m_connectors) {
+            auto* octave = dynamic_cast<Score_con_octave*>(connector.get());
+            if (octave == nullptr)
+                continue;
+            ++lines;
+            const std::string drawn = drawnConnector(layout, system, *octave, folder.path() / "octave.txt");
+            EXPECT_EQ(countDrawn(drawn, "showText"), 1u) << drawn;
+            const Drawn_strokes strokes = drawnStrokes(drawn);
+            EXPECT_GT(strokes.level.size(), 20u) << "dashes over three measures";
+            // The last dash may be cut at the line's end.
+            for (std::size_t i = 0; i + 1 < strokes.level.size(); ++i) {
+                EXPECT_GT(strokes.level[i], 0.2f * space) << i;
+                EXPECT_LT(strokes.level[i], 0.8f * space) << i;
+            }
+            ASSERT_EQ(strokes.lines.size(), 1u) << "the closing hook";
+        }
+        EXPECT_EQ(lines, 1u);
     });
 }

@@ -86,8 +86,10 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // marks-repeat-dots: the dots clear of the thin line; notes-additive-meter:
     // the plus of 3+2 in the row of the counts; notes-high-flags: the third
     // flag of a 32nd apart from the other two; marks-percussion-tie: a flat
-    // tie over the barline.
-    for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie"}) {
+    // tie over the barline; marks-octave-dashes: an 8va line with dashes and
+    // its hook.
+    for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
+                             "marks-octave-dashes"}) {
         SCOPED_TRACE(name);
         const auto band = drawnBand(name);
         ASSERT_NE(band, nullptr);
