@@ -23,9 +23,11 @@
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_con_octave.h"
 #include "score_obj/score_con_tie.h"
+#include "score_obj/score_con_title.h"
 #include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_objsub.h"
+#include "score_tools/score_glyph_ids.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
@@ -770,5 +772,37 @@ TEST(EngravingMarks, AnOctaveLineOverMeasuresIsDashedAndHooked)
             ASSERT_EQ(strokes.lines.size(), 1u) << "the closing hook";
         }
         EXPECT_EQ(lines, 1u);
+    });
+}
+
+TEST(EngravingMarks, TheKeyOfAStaffNameIsAsLargeBesideItsTextOnASmallStaffSpace)
+{
+    // The name's text keeps its size whatever the staff space; the flat
+    // after "in B" keeps the size it has beside it at a space of 5 units,
+    // though the glyph set's glyphs shrink with the smaller space.
+    lookAtMarks("marks-name-flat", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_FALSE(layout.m_systems.empty());
+        Score_system& system = layout.m_systems.front();
+        ASSERT_LT(layout.spaceSize(), 4.0f) << "the fixture asks for a small staff space";
+        std::size_t titles = 0;
+        for (const auto& connector : system.m_connectors) {
+            auto* title = dynamic_cast<Score_con_title*>(connector.get());
+            if (title == nullptr || title->m_title_glyph != kGlyphTextsymFlat)
+                continue;
+            ++titles;
+            const std::string drawn = drawnConnector(layout, system, *title, folder.path() / "title.txt");
+            EXPECT_NE(drawn.find("showText ('Bass Clarinet in B')"), std::string::npos) << drawn;
+            // The flat's text position and scale follow the name's text.
+            float x = 0.0f;
+            float y = 0.0f;
+            float scale = 0.0f;
+            const std::size_t flat = drawn.rfind("textPos (");
+            ASSERT_NE(flat, std::string::npos) << drawn;
+            ASSERT_EQ(std::sscanf(drawn.c_str() + flat, "textPos (x=%f,y=%f,scale=%f)", &x, &y, &scale), 3);
+            EXPECT_NEAR(scale * layout.spaceSize(), 5.0f, 0.01f) << "drawn as at a space of 5: " << drawn;
+            EXPECT_GT(x, 0.0f);
+        }
+        EXPECT_EQ(titles, 1u);
     });
 }

@@ -87,9 +87,10 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // the plus of 3+2 in the row of the counts; notes-high-flags: the third
     // flag of a 32nd apart from the other two; marks-percussion-tie: a flat
     // tie over the barline; marks-octave-dashes: an 8va line with dashes and
-    // its hook.
+    // its hook; marks-name-flat: the key flat of a name as large beside it on a
+    // small staff space.
     for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
-                             "marks-octave-dashes"}) {
+                             "marks-octave-dashes", "marks-name-flat"}) {
         SCOPED_TRACE(name);
         const auto band = drawnBand(name);
         ASSERT_NE(band, nullptr);
