@@ -296,7 +296,7 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
                              "marks-endings", "marks-barlines", "marks-chord-symbols", "marks-chord-frames",
                              "marks-lyrics", "marks-directions", "notes-many-staves", "notes-joined-stems",
                              "marks-repeat-dots", "notes-additive-meter", "notes-high-flags",
-                             "marks-percussion-tie", "marks-octave-dashes", "marks-name-flat"}) {
+                             "marks-percussion-tie", "marks-octave-dashes", "marks-name-flat", "notes-bass-8vb"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());
