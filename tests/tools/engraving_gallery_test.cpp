@@ -309,7 +309,9 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
                              "marks-lyrics", "marks-directions", "notes-many-staves", "notes-joined-stems",
                              "notes-key-after-backup", "notes-lower-staff-staccatos",
                              "notes-second-voice-stems", "notes-unnamed-transposition",
-                             "marks-chords-under-ending", "marks-tab-digits"}) {
+                             "marks-chords-under-ending", "marks-tab-digits", "marks-repeat-dots",
+                             "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
+                             "marks-octave-dashes", "marks-name-flat", "notes-bass-8vb"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());
