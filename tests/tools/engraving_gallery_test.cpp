@@ -20,7 +20,7 @@
 #include "score/model/score_model_open.h"
 #include "score/pasteup/score_pasteup_driver.h"
 #include "score/storage/score_storage.h"
-#include "tests/support/window/png_compare.h"
+#include "tests/tools/engraving_pictures.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
@@ -79,27 +79,6 @@ float framesWidth(const Score_system& system)
     for (const Score_frame& frame : system.m_frames)
         width += frame.actualWidth();
     return width;
-}
-
-// The first page at `dpi`, drawn as the PDF draws it; null without pages.
-std::unique_ptr<Canvas_skia_win> drawnFirstPage(Score_model& model, Score_layout& layout, Canvas_resources& resources,
-                                                float dpi)
-{
-    if (layout.m_pages.empty())
-        return nullptr;
-    const Score_page& page = layout.m_pages.front();
-    const float scale = dpi / kPointsPerInch;
-    const float width = page.m_right - page.m_left;
-    const float height = page.m_top - page.m_bottom;
-    const Canvas_device_rect device{0, static_cast<std::int32_t>(-height * scale),
-                                    static_cast<std::int32_t>(width * scale), 0};
-    auto surface = std::make_unique<Canvas_skia_win>(&resources, nullptr, device, scale);
-    surface->setScreenMode(false);
-    surface->setFillGrey(1, 1);
-    surface->fillRect(0, 0, width, height);
-    surface->translateOrigin(-page.m_left, -page.m_bottom);
-    drawPageArea(&model, layout, *surface, 0, TRect{page.m_left, page.m_bottom, width, height});
-    return surface;
 }
 
 // The first page at 150 dpi.
@@ -435,45 +414,3 @@ TEST(EngravingGallery, GeneratedSixteenPartScoreSpacesQuarterMeasuresEvenly)
 
 }  // namespace
 
-// Crops of first pages at 300 dpi against goldens a person has looked at:
-// each guards one placement the records tests also check, with a tolerance
-// well below the pixels that placement moves.
-TEST(EngravingGallery, PageCropsMatchTheirReviewedGoldens)
-{
-    struct Crop {
-        const char* fixture;
-        int x, y, width, height;  // pixels of the page at 300 dpi
-        test_support::PixelTolerance tolerance;
-    };
-    constexpr float kCropDpi = 300.0f;
-    // The C and the stacked G7 and Dm7 half a space over their endings' lines;
-    // the fret numbers of two tablature staves centred on their lines.
-    const Crop crops[] = {{"marks-chords-under-ending", 140, 560, 760, 360, {24, 0.0004}},
-                          {"marks-tab-digits", 330, 590, 1110, 460, {24, 0.0004}}};
-    useToolDataFolder();
-    for (const Crop& crop : crops) {
-        SCOPED_TRACE(crop.fixture);
-        Score_model model;
-        Convert_outcome outcome;
-        ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(kFixtures / (std::string(crop.fixture) + ".musicxml")),
-                                        model, outcome))
-            << toUtf8(outcome.m_message);
-        std::vector<ustring> warnings;
-        const std::int32_t view = ensurePageView(model, warnings);
-        ASSERT_GE(view, 0);
-        ustring error;
-        const bool laid_out = pasteupViewForPrint(
-            model, static_cast<std::uint32_t>(view), error, [&](Canvas_output&, Score_layout& layout) {
-                Canvas_resources resources;
-                const std::unique_ptr<Canvas_skia_win> page = drawnFirstPage(model, layout, resources, kCropDpi);
-                ASSERT_TRUE(page);
-                const auto picture =
-                    test_support::croppedPicture(page->raster(), crop.x, crop.y, crop.width, crop.height);
-                ASSERT_TRUE(picture);
-                EXPECT_TRUE(test_support::matchesGolden(*picture, kFixtures / (std::string(crop.fixture) + ".png"),
-                                                        crop.tolerance));
-                page->releaseStyleRefs();
-            });
-        ASSERT_TRUE(laid_out) << toUtf8(error);
-    }
-}

@@ -1,88 +1,42 @@
 // Page goldens of the engraving gallery: fixtures whose fault shows only in
-// the drawing (a dot against a line, a sign in the wrong row, a flag on
-// another) are drawn as for printing at 300 dpi and the band of the page
-// that holds their first system is compared with a reviewed PNG beside the
-// fixture. The tolerance lets through edge noise of a few pixels and stays
-// well below what any of those faults changes. SCRIVO_UPDATE_GOLDENS=1
-// rewrites the goldens.
-#include "graphics/canvas_resources.h"
-#include "graphics/canvas_skia_win.h"
-#include "platform/graphics/gfx_surfaces.h"
-#include "score/layout/score_layout.h"
+// the drawing (a dot against a line, a sign in the wrong row, a mark on the
+// wrong staff) are drawn as for printing and a part of their first page is
+// compared with a reviewed PNG beside the fixture. Each tolerance lets
+// through edge noise of a few pixels and stays well below what the fault it
+// guards changes. SCRIVO_UPDATE_GOLDENS=1 rewrites the goldens.
 #include "score/layout/score_page.h"
-#include "score/model/score_model.h"
-#include "score/model/score_model_open.h"
 #include "tests/support/window/png_compare.h"
-#include "text/text_convert.h"
-#include "tools/scrivo-convert/score_convert.h"
-#include "tools/scrivo-dump/score_dump.h"
-#include "ui/screen/ui_screen.h"
+#include "tests/tools/engraving_pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kDpi = 300.0f;
-constexpr float kPointsPerInch = 72.0f;
-// The band of the first page compared, points from the page's top: the
-// first system of a one-part fixture without a subtitle.
-constexpr float kBandTop = 110.0f;
-constexpr float kBandHeight = 130.0f;
-
 const fs::path kFixtures = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
 
-// Each fault moves or adds some hundreds of pixels of ink in the band;
-// antialiasing of an edge changes a few.
-constexpr test_support::PixelTolerance kTolerance{64, 0.00003};
-
-std::unique_ptr<platform::gfx::RasterSurface> drawnBand(const std::string& name)
+int pixels(float units, float scale)
 {
-    useToolDataFolder();
-    Score_model model;
-    Convert_outcome outcome;
-    EXPECT_TRUE(readScoreForConvert(utf8StringToWide((kFixtures / (name + ".musicxml")).string()), model, outcome))
-        << toUtf8(outcome.m_message);
-    std::vector<ustring> warnings;
-    const std::int32_t view = ensurePageView(model, warnings);
-    EXPECT_GE(view, 0);
-    std::unique_ptr<platform::gfx::RasterSurface> band;
-    ustring error;
-    const bool laid_out =
-        pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error, [&](Canvas_output&, Score_layout& layout) {
-            if (layout.m_pages.empty())
-                return;
-            const Score_page& page = layout.m_pages.front();
-            const float scale = kDpi / kPointsPerInch;
-            const float width = page.m_right - page.m_left;
-            const float height = page.m_top - page.m_bottom;
-            const Canvas_device_rect device{0, static_cast<std::int32_t>(-height * scale),
-                                            static_cast<std::int32_t>(width * scale), 0};
-            Canvas_resources resources;
-            Canvas_skia_win surface(&resources, nullptr, device, scale);
-            surface.setScreenMode(false);
-            surface.setFillGrey(1, 1);
-            surface.fillRect(0, 0, width, height);
-            surface.translateOrigin(-page.m_left, -page.m_bottom);
-            drawPageArea(&model, layout, surface, 0, TRect{page.m_left, page.m_bottom, width, height});
-            band = test_support::croppedPicture(surface.raster(), 0, static_cast<int>(kBandTop * scale),
-                                                static_cast<int>(width * scale), static_cast<int>(kBandHeight * scale));
-            surface.releaseStyleRefs();
-        });
-    EXPECT_TRUE(laid_out) << toUtf8(error);
-    return band;
+    return static_cast<int>(units * scale);
 }
 
-}  // namespace
+// The page's whole width from `top` points below its top edge, `height` points high.
+Picture_rect band(const Score_page& page, float scale, float top, float height)
+{
+    return {0, pixels(top, scale), pixels(page.m_right - page.m_left, scale), pixels(height, scale)};
+}
 
 TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
 {
+    // The first system of a one-part fixture without a subtitle, at 300 dpi.
+    constexpr float kBandTop = 110.0f;
+    constexpr float kBandHeight = 130.0f;
+    // Each fault moves or adds some hundreds of pixels of ink in the band.
+    constexpr test_support::PixelTolerance kTolerance{64, 0.00003};
     // marks-repeat-dots: the dots clear of the thin line; notes-additive-meter:
     // the plus of 3+2 in the row of the counts; notes-high-flags: the third
     // flag of a 32nd apart from the other two; marks-percussion-tie: a flat
@@ -92,8 +46,60 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
                              "marks-octave-dashes", "marks-name-flat"}) {
         SCOPED_TRACE(name);
-        const auto band = drawnBand(name);
-        ASSERT_NE(band, nullptr);
-        EXPECT_TRUE(test_support::matchesGolden(*band, kFixtures / (std::string(name) + ".png"), kTolerance));
+        const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
+            return band(page, scale, kBandTop, kBandHeight);
+        });
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(test_support::matchesGolden(*picture, kFixtures / (std::string(name) + ".png"), kTolerance));
     }
 }
+
+TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
+{
+    // The first system with 12 points above and below its box, at 200 dpi.
+    constexpr float kSystemPad = 12.0f;
+    // A key signature, an articulation or a stem changes far more pixels.
+    constexpr test_support::PixelTolerance kTolerance{48, 0.0002};
+    // notes-key-after-backup: a treble staff in C major above a bass staff
+    // of two sharps. notes-lower-staff-staccatos: staccatos at the heads
+    // of the bass staff, a second voice's half rest on the treble staff's
+    // second line. notes-second-voice-stems: voice 1 up, voice 2 down, in
+    // both measures. notes-unnamed-transposition: no label above the
+    // measure where the transposition changes.
+    for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
+                             "notes-unnamed-transposition"}) {
+        SCOPED_TRACE(name);
+        const auto picture = fixturePicture(name, 200.0f, [&](const Score_page& page, float scale) {
+            if (page.m_systems.empty())
+                return Picture_rect{};
+            const Score_page_system_info& system = page.m_systems.front();
+            return band(page, scale, page.m_top - system.m_top - kSystemPad,
+                        system.m_top - system.m_bottom + 2.0f * kSystemPad);
+        });
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(
+            test_support::matchesGolden(*picture, kFixtures / (std::string(name) + ".system.png"), kTolerance));
+    }
+}
+
+TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
+{
+    struct Crop {
+        const char* fixture;
+        Picture_rect rect;  // pixels of the page at 300 dpi
+        test_support::PixelTolerance tolerance;
+    };
+    // The C and the stacked G7 and Dm7 half a space over their endings' lines;
+    // the fret numbers of two tablature staves centred on their lines.
+    const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
+                          {"marks-tab-digits", {330, 590, 1110, 460}, {24, 0.0004}}};
+    for (const Crop& crop : crops) {
+        SCOPED_TRACE(crop.fixture);
+        const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(test_support::matchesGolden(*picture, kFixtures / (std::string(crop.fixture) + ".png"),
+                                                crop.tolerance));
+    }
+}
+
+}  // namespace
