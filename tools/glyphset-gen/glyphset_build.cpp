@@ -144,7 +144,7 @@ void setFont(Core_packet& packet, const char16_t* family, float size, bool bold,
 // Extents (units at a space of 5) of one glyph definition, y up.
 // Extents are of the glyph as drawn, so they include the x and y offsets.
 void setExtents(Core_packet& packet, double left, double right, double top, double bottom, double stem_y,
-                double y_offset = 0, double x_offset = 0)
+                double y_offset = 0, double x_offset = 0, double x_padding = 0)
 {
     left += x_offset;
     right += x_offset;
@@ -155,7 +155,7 @@ void setExtents(Core_packet& packet, double left, double right, double top, doub
     setFloat(packet, PROP_ABOVE_EXTENT, top + y_offset);
     setFloat(packet, PROP_BELOW_EXTENT, -(bottom + y_offset));
     setFloat(packet, PROP_X_TO_CENTER, (left + right) / 2);
-    setFloat(packet, PROP_X_TO_RIGHT, right);
+    setFloat(packet, PROP_X_TO_RIGHT, right + x_padding);
     // Tucked glyphs stand close against the note: their right edge at the anchor.
     setFloat(packet, PROP_X_TO_TUCKED, right);
     setFloat(packet, PROP_Y_TO_STEM, stem_y);
@@ -200,7 +200,7 @@ bool glyphPacket(const Metadata& meta, const gfx::Typeface& font, const Glyph_so
     setFont(packet, kMusicFamily, kMusicFontSize * source.scale, false, false);
     packet.checkStatus(packet.setString(PROP_GLYPH_TEXT, text), PROP_GLYPH_TEXT);
     setExtents(packet, left * k, right * k, top * k, bottom * k, stem_y * k, source.y_offset * k,
-               source.x_gap * kSpace);
+               source.x_gap * kSpace, source.x_padding * k);
     return true;
 }
 
