@@ -225,3 +225,18 @@ TEST(EngravingPlacement, AccidentalsStandAFifthOfASpaceBeforeTheirHeads)
     });
     placement::expectPageLikeGolden("notes-accidental-gap", 60);
 }
+
+TEST(EngravingPlacement, FermatasCentreOnTheirNotes)
+{
+    // A fermata over a quarter and over a half: each centred on its head,
+    // within a quarter of a space.
+    placement::lookAt("marks-fermatas", [](Score_model&, Score_layout& layout) {
+        const std::vector<placement::Placed_object> marks = placement::objectsNamed(layout, "pause");
+        EXPECT_EQ(marks.size(), 2u);
+        for (const placement::Placed_object& mark : marks) {
+            const float space = mark.system->m_staves[mark.staff].m_spc;
+            EXPECT_LT(placement::offCentre(layout, mark), 0.25f * space);
+        }
+    });
+    placement::expectPageLikeGolden("marks-fermatas", 60);
+}

@@ -39,6 +39,12 @@ Glyph_source beforeHead(Glyph_source source) {
     return source;
 }
 
+// Fermatas centre on the head of the note they are tucked to.
+Glyph_source overHead(Glyph_source source) {
+    source.centred_tuck = true;
+    return source;
+}
+
 Glyph_source text(std::int32_t id, const char16_t* characters, const char16_t* family, float size) {
     Glyph_source source;
     source.glyph_id = id;
@@ -224,8 +230,8 @@ std::vector<Glyph_source> buildSources() {
     s.push_back(music(146, {{"brassMuteHalfClosed", 0xE5E6}}));
     s.push_back(music(147, {{"brassMuteClosed", 0xE5E5}}));
     s.push_back(music(148, {{"pluckedSnapPizzicatoAbove", 0xE631}}));
-    s.push_back(music(149, {{"fermataAbove", 0xE4C0}}));
-    s.push_back(music(150, {{"fermataBelow", 0xE4C1}}));
+    s.push_back(overHead(music(149, {{"fermataAbove", 0xE4C0}})));
+    s.push_back(overHead(music(150, {{"fermataBelow", 0xE4C1}})));
     s.push_back(music(151, {{"caesura", 0xE4D1}}));
     s.push_back(music(152, {{"articTenutoAbove", 0xE4A4}}));
     s.push_back(music(153, {{"breathMarkComma", 0xE4CE}}));
