@@ -7,6 +7,7 @@
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_image.h"
+#include "score/layout/score_connector.h"
 #include "score/layout/score_draw_opts.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
@@ -50,14 +51,17 @@ constexpr int kChannelTolerance = 48;
 
 using Look = std::function<void(Score_model&, Score_layout&)>;
 
-// Imports the fixture, lays it out as for print and hands the layout to `look`.
-void lookAt(const std::string& name, const Look& look)
+// Imports the fixture, lays it out as for print and hands the layout to
+// `look`; the import's warnings go to `warnings` when given.
+void lookAt(const std::string& name, const Look& look, std::vector<ustring>* warnings_out = nullptr)
 {
     useToolDataFolder();
     Score_model model;
     Convert_outcome outcome;
     ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(kFixtures / (name + ".musicxml")), model, outcome))
         << toUtf8(outcome.m_message);
+    if (warnings_out != nullptr)
+        *warnings_out = outcome.m_warnings;
     std::vector<ustring> warnings;
     const std::int32_t view = ensurePageView(model, warnings);
     ASSERT_GE(view, 0);
@@ -239,4 +243,27 @@ TEST(EngravingPlacement, FermatasCentreOnTheirNotes)
         }
     });
     placement::expectPageLikeGolden("marks-fermatas", 60);
+}
+
+TEST(EngravingPlacement, TiesIntoOrOutOfGraceNotesAreDroppedWithACountedWarning)
+{
+    // A tie from a quarter into a grace note and one from a grace note into
+    // its main note: no tie can end or start at a grace, so both are left
+    // out and counted in one warning; the tie between two quarters stays.
+    std::vector<ustring> warnings;
+    placement::lookAt(
+        "marks-grace-ties",
+        [](Score_model&, Score_layout& layout) {
+            std::size_t ties = 0;
+            for (Score_system& system : layout.m_systems)
+                for (const auto& connector : system.m_connectors)
+                    if (connector && std::string(connector->typeName()) == "tie")
+                        ++ties;
+            EXPECT_EQ(ties, 1u);
+        },
+        &warnings);
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(),
+                         ustring(u"MusicXML: ties into or out of grace notes were dropped: 2")),
+              1);
+    placement::expectPageLikeGolden("marks-grace-ties", 60);
 }
