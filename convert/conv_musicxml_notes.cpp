@@ -13,6 +13,7 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -194,6 +195,20 @@ bool dropTieInto(Conv_musicxml_measure& measure, const Conv_musicxml_note& note)
         return false;
     measure.m_slots.erase(found);
     return true;
+}
+
+// As dropTieInto; a grace note at the start of its measure may end a tie of
+// the measure before.
+bool dropTieIntoGrace(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, const Conv_musicxml_note& note)
+{
+    if (dropTieInto(measure, note))
+        return true;
+    if (note.m_start.m_count != 0)
+        return false;
+    const auto here = part.m_measures.find(measure.m_key);
+    if (here == part.m_measures.end() || here == part.m_measures.begin())
+        return false;
+    return dropTieInto(std::prev(here)->second, note);
 }
 
 }  // namespace
@@ -597,7 +612,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         }
     }
 
-    if (note.m_grace && note.m_tie_stop && dropTieInto(measure, note))
+    if (note.m_grace && note.m_tie_stop && dropTieIntoGrace(part, measure, note))
         ++m_grace_ties_dropped;
     if (note.m_tie_start && note.m_grace) {
         ++m_grace_ties_dropped;

@@ -302,6 +302,13 @@ TEST(ConvMusicXmlNotes, TiesIntoOrOutOfGraceNotesAreDropped)
             kept.push_back(intOf(tie, PROP_ATTACHED_PITCH, 0));
         EXPECT_EQ(kept, row.kept);
     }
+    // Into a grace note that opens the next measure.
+    Conv_musicxml_reader reader;
+    const auto measures =
+        walkMeasures(reader, {divisions(1) + note(pitch("A", 4), 1, "<tie type=\"start\"/>"),
+                              grace_a + "<tie type=\"stop\"/></note>" + note(pitch("G", 4), 1)});
+    ASSERT_EQ(measures.size(), 2u);
+    EXPECT_TRUE(ofType(measures[0], PACKET_TIE).empty());
 }
 
 TEST(ConvMusicXmlNotes, EachLyricIsAVerseAndOtherSiblingsAreNot)
