@@ -13,6 +13,7 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -169,6 +170,45 @@ std::int32_t clefOffsetOf(const Conv_musicxml_part_state& part, std::uint8_t sta
     }
     const std::int32_t standard = clefStaffPosition(type);
     return clefPitchOffset(type) + (has_position ? position : standard) - standard;
+}
+
+// Takes out the measure's last tie of the note's pitch and voice, the one a
+// grace note that stops a tie ends; false when the measure holds none.
+bool dropTieInto(Conv_musicxml_measure& measure, const Conv_musicxml_note& note)
+{
+    const std::int32_t pitch = note.m_item.m_pitch.toCode();
+    auto found = measure.m_slots.end();
+    for (auto it = measure.m_slots.begin(); it != measure.m_slots.end(); ++it) {
+        const Core_packet& packet = it->second;
+        if (packet.type() != PACKET_TIE)
+            continue;
+        std::int32_t tied = 0;
+        std::int32_t voice = 1;
+        if (packet.getInt(PROP_ATTACHED_PITCH, tied) != kPacketOk)
+            continue;
+        if (packet.hasProperty(PROP_ATTACHED_VOICE) && packet.getInt(PROP_ATTACHED_VOICE, voice) != kPacketOk)
+            continue;
+        if (tied == pitch && voice == note.m_voice)
+            found = it;
+    }
+    if (found == measure.m_slots.end())
+        return false;
+    measure.m_slots.erase(found);
+    return true;
+}
+
+// As dropTieInto; a grace note at the start of its measure may end a tie of
+// the measure before.
+bool dropTieIntoGrace(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, const Conv_musicxml_note& note)
+{
+    if (dropTieInto(measure, note))
+        return true;
+    if (note.m_start.m_count != 0)
+        return false;
+    const auto here = part.m_measures.find(measure.m_key);
+    if (here == part.m_measures.end() || here == part.m_measures.begin())
+        return false;
+    return dropTieInto(std::prev(here)->second, note);
 }
 
 }  // namespace
@@ -388,6 +428,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         } else if (tag == u"tie") {
             if (xml.attr(e, u"type") == u"start")
                 note.m_tie_start = true;
+            else if (xml.attr(e, u"type") == u"stop")
+                note.m_tie_stop = true;
         } else if (tag == u"voice") {
             voice_name = xml.text(e);
         } else if (tag == u"type") {
@@ -570,7 +612,11 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         }
     }
 
-    if (note.m_tie_start) {
+    if (note.m_grace && note.m_tie_stop && dropTieIntoGrace(part, measure, note))
+        ++m_grace_ties_dropped;
+    if (note.m_tie_start && note.m_grace) {
+        ++m_grace_ties_dropped;
+    } else if (note.m_tie_start) {
         Core_packet tie(PACKET_TIE);
         tie.setUInt32(PROP_SPECIFIC_COUNT, note.m_start.m_count);
         tie.setUInt32(PROP_SPECIFIC_DIVIS, note.m_start.m_divis);

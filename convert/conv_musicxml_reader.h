@@ -259,6 +259,9 @@ public:
     bool m_from_old_own = false;
     bool m_from_legacy_reader = false;
     bool m_direction_beam_flag = false;
+    // Ties into or out of grace notes: no tie packet can start or end at a
+    // grace note, so they are dropped and counted for one warning.
+    std::uint32_t m_grace_ties_dropped = 0;
     std::int32_t m_next_instrument_ref = kConvFirstInstrumentRef;
     // Assembly: the trigger part and the document part built for each id.
     std::uint32_t m_trigger_part = 0;

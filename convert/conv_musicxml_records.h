@@ -161,6 +161,7 @@ struct Conv_musicxml_note {
     bool m_rest = false;
     bool m_chord = false;
     bool m_tie_start = false;
+    bool m_tie_stop = false;
     bool m_print_hidden = false;
     bool m_opens_tuplet = false;  // its time modification began the pending group
     bool m_in_tuplet = false;  // it joined the pending group

@@ -272,6 +272,45 @@ TEST(ConvMusicXmlNotes, TiesMarkTheirStartNote)
     EXPECT_TRUE(ofType(measures[1], PACKET_TIE).empty());
 }
 
+TEST(ConvMusicXmlNotes, TiesIntoOrOutOfGraceNotesAreDropped)
+{
+    // No tie packet starts or ends at a grace note: such a tie is left out,
+    // a tie of the same pitch in another voice or between main notes stays.
+    const std::string grace_a = "<note><grace/>" + pitch("A", 4);
+    struct Row {
+        const char* what;
+        std::string notes;
+        std::vector<std::int32_t> kept;  // the pitches of the ties left
+    };
+    const Row rows[] = {
+        {"into a grace", note(pitch("A", 4), 1, "<tie type=\"start\"/>") + grace_a + "<tie type=\"stop\"/></note>" +
+                             note(pitch("G", 4), 1), {}},
+        {"out of a grace", grace_a + "<tie type=\"start\"/></note>" + note(pitch("A", 4), 1, "<tie type=\"stop\"/>"), {}},
+        {"into a grace of another voice",
+         note(pitch("A", 4), 1, "<tie type=\"start\"/><voice>1</voice>") + grace_a +
+             "<tie type=\"stop\"/><voice>2</voice></note>" + note(pitch("G", 4), 1, "<voice>2</voice>"),
+         {Score_pitch(5, 0).toCode()}},
+        {"between main notes", note(pitch("A", 4), 1, "<tie type=\"start\"/>") + note(pitch("A", 4), 1, "<tie type=\"stop\"/>"),
+         {Score_pitch(5, 0).toCode()}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Conv_musicxml_reader reader;
+        const auto measures = walkMeasures(reader, {divisions(1) + row.notes});
+        std::vector<std::int32_t> kept;
+        for (const Core_packet& tie : ofType(measures.at(0), PACKET_TIE))
+            kept.push_back(intOf(tie, PROP_ATTACHED_PITCH, 0));
+        EXPECT_EQ(kept, row.kept);
+    }
+    // Into a grace note that opens the next measure.
+    Conv_musicxml_reader reader;
+    const auto measures =
+        walkMeasures(reader, {divisions(1) + note(pitch("A", 4), 1, "<tie type=\"start\"/>"),
+                              grace_a + "<tie type=\"stop\"/></note>" + note(pitch("G", 4), 1)});
+    ASSERT_EQ(measures.size(), 2u);
+    EXPECT_TRUE(ofType(measures[0], PACKET_TIE).empty());
+}
+
 TEST(ConvMusicXmlNotes, EachLyricIsAVerseAndOtherSiblingsAreNot)
 {
     struct Row {

@@ -33,6 +33,10 @@ constexpr double kMeasureEndSpace = 0.5;
 constexpr double kEmptyMeasureWidth = 5.0;
 // Staff spaces: the diameter of a repeat sign's dots.
 constexpr double kRepeatDotThickness = 0.5;
+// The head a centred tucked glyph centres on; its centre when the metadata
+// lacks it.
+constexpr char kBlackHead[] = "noteheadBlack";
+constexpr double kBlackHeadCentre = 0.59;
 // The small set draws grace and cue notes at about 60-65% of full size.
 constexpr float kSmallScale = 0.65f;
 
@@ -101,6 +105,15 @@ bool glyphBox(const Metadata& meta, const Smufl_glyph& glyph, Box& box, std::str
     return true;
 }
 
+// Staff spaces from a black notehead's origin to its centre.
+double headCentre(const Metadata& meta)
+{
+    auto ne = meta.ne.find(kBlackHead), sw = meta.sw.find(kBlackHead);
+    if (ne == meta.ne.end() || sw == meta.sw.end() || ne->second.empty() || sw->second.empty())
+        return kBlackHeadCentre;
+    return (ne->second[0] + sw->second[0]) / 2;
+}
+
 // The outline of the code point in the font must have the metadata's box.
 bool checkCodePoint(const gfx::Typeface& font, const Smufl_glyph& glyph, const Box& box, std::string& error)
 {
@@ -145,8 +158,11 @@ void setFont(Core_packet& packet, const char16_t* family, float size, bool bold,
 
 // Extents (units at a space of 5) of one glyph definition, y up.
 // Extents are of the glyph as drawn, so they include the x and y offsets.
+// `tuck_centre` is where a glyph centred when tucked has its centre: the
+// centre of a black notehead drawn at the origin; 0 keeps the glyph's right
+// edge at the anchor.
 void setExtents(Core_packet& packet, double left, double right, double top, double bottom, double stem_y,
-                double y_offset = 0, double x_offset = 0)
+                double tuck_centre = 0, double y_offset = 0, double x_offset = 0, double x_padding = 0)
 {
     left += x_offset;
     right += x_offset;
@@ -157,9 +173,9 @@ void setExtents(Core_packet& packet, double left, double right, double top, doub
     setFloat(packet, PROP_ABOVE_EXTENT, top + y_offset);
     setFloat(packet, PROP_BELOW_EXTENT, -(bottom + y_offset));
     setFloat(packet, PROP_X_TO_CENTER, (left + right) / 2);
-    setFloat(packet, PROP_X_TO_RIGHT, right);
-    // Tucked glyphs stand close against the note: their right edge at the anchor.
-    setFloat(packet, PROP_X_TO_TUCKED, right);
+    setFloat(packet, PROP_X_TO_RIGHT, right + x_padding);
+    // The anchor of a tucked glyph is its note's column, the heads' left edge.
+    setFloat(packet, PROP_X_TO_TUCKED, tuck_centre > 0 ? (left + right) / 2 - tuck_centre : right);
     setFloat(packet, PROP_Y_TO_STEM, stem_y);
 }
 
@@ -201,8 +217,9 @@ bool glyphPacket(const Metadata& meta, const gfx::Typeface& font, const Glyph_so
     const double k = kSpace * source.scale;
     setFont(packet, kMusicFamily, kMusicFontSize * source.scale, false, false);
     packet.checkStatus(packet.setString(PROP_GLYPH_TEXT, text), PROP_GLYPH_TEXT);
-    setExtents(packet, left * k, right * k, top * k, bottom * k, stem_y * k, source.y_offset * k,
-               source.x_gap * kSpace);
+    const double tuck_centre = source.centred_tuck ? headCentre(meta) * k : 0;
+    setExtents(packet, left * k, right * k, top * k, bottom * k, stem_y * k, tuck_centre, source.y_offset * k,
+               source.x_gap * kSpace, source.x_padding * k);
     return true;
 }
 

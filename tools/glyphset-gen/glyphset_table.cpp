@@ -17,6 +17,9 @@ constexpr float kCueClef = 0.75f;
 constexpr float kBesideText = 0.55f;
 constexpr float kChordSymbol = 0.4f;
 constexpr float kAfterChordLetter = 0.2f;
+// An accidental before a notehead stands this many spaces clear of it: the
+// chord draws the accidental's "X to right" left of the head's edge.
+constexpr float kBeforeHead = 0.2f;
 
 Glyph_source music(std::int32_t id, std::vector<Smufl_glyph> glyphs, float scale = 1.0f) {
     Glyph_source source;
@@ -28,6 +31,17 @@ Glyph_source music(std::int32_t id, std::vector<Smufl_glyph> glyphs, float scale
 
 Glyph_source afterLetter(Glyph_source source) {
     source.x_gap = kAfterChordLetter;
+    return source;
+}
+
+Glyph_source beforeHead(Glyph_source source) {
+    source.x_padding = kBeforeHead;
+    return source;
+}
+
+// Fermatas centre on the head of the note they are tucked to.
+Glyph_source overHead(Glyph_source source) {
+    source.centred_tuck = true;
     return source;
 }
 
@@ -114,31 +128,31 @@ std::vector<Glyph_source> buildSources() {
     s.push_back(music(46, {{"rest64th", 0xE4E9}}));
     s.push_back(music(47, {{"rest128th", 0xE4EA}}));
     // Accidentals, key-signature accidentals, parenthesised accidentals.
-    s.push_back(music(48, {kNatural}));
-    s.push_back(music(49, {kFlat}));
-    s.push_back(music(50, {kSharp}));
-    s.push_back(music(51, {kDoubleFlat}));
-    s.push_back(music(52, {kDoubleSharp}));
-    s.push_back(music(53, {kNaturalUp}));
-    s.push_back(music(54, {kNaturalDown}));
-    s.push_back(music(55, {kFlatUp}));
-    s.push_back(music(56, {kFlatDown}));
-    s.push_back(music(57, {kSharpUp}));
-    s.push_back(music(58, {kSharpDown}));
+    s.push_back(beforeHead(music(48, {kNatural})));
+    s.push_back(beforeHead(music(49, {kFlat})));
+    s.push_back(beforeHead(music(50, {kSharp})));
+    s.push_back(beforeHead(music(51, {kDoubleFlat})));
+    s.push_back(beforeHead(music(52, {kDoubleSharp})));
+    s.push_back(beforeHead(music(53, {kNaturalUp})));
+    s.push_back(beforeHead(music(54, {kNaturalDown})));
+    s.push_back(beforeHead(music(55, {kFlatUp})));
+    s.push_back(beforeHead(music(56, {kFlatDown})));
+    s.push_back(beforeHead(music(57, {kSharpUp})));
+    s.push_back(beforeHead(music(58, {kSharpDown})));
     s.push_back(music(59, {kNatural}));
     s.push_back(music(60, {kFlat}));
     s.push_back(music(61, {kSharp}));
-    s.push_back(music(62, {kParenLeft, kNatural, kParenRight}));
-    s.push_back(music(63, {kParenLeft, kFlat, kParenRight}));
-    s.push_back(music(64, {kParenLeft, kSharp, kParenRight}));
-    s.push_back(music(65, {kParenLeft, kNaturalUp, kParenRight}));
-    s.push_back(music(66, {kParenLeft, kNaturalDown, kParenRight}));
-    s.push_back(music(67, {kParenLeft, kFlatUp, kParenRight}));
-    s.push_back(music(68, {kParenLeft, kFlatDown, kParenRight}));
-    s.push_back(music(69, {kParenLeft, kSharpUp, kParenRight}));
-    s.push_back(music(70, {kParenLeft, kSharpDown, kParenRight}));
-    s.push_back(music(71, {kParenLeft, kDoubleFlat, kParenRight}));
-    s.push_back(music(72, {kParenLeft, kDoubleSharp, kParenRight}));
+    s.push_back(beforeHead(music(62, {kParenLeft, kNatural, kParenRight})));
+    s.push_back(beforeHead(music(63, {kParenLeft, kFlat, kParenRight})));
+    s.push_back(beforeHead(music(64, {kParenLeft, kSharp, kParenRight})));
+    s.push_back(beforeHead(music(65, {kParenLeft, kNaturalUp, kParenRight})));
+    s.push_back(beforeHead(music(66, {kParenLeft, kNaturalDown, kParenRight})));
+    s.push_back(beforeHead(music(67, {kParenLeft, kFlatUp, kParenRight})));
+    s.push_back(beforeHead(music(68, {kParenLeft, kFlatDown, kParenRight})));
+    s.push_back(beforeHead(music(69, {kParenLeft, kSharpUp, kParenRight})));
+    s.push_back(beforeHead(music(70, {kParenLeft, kSharpDown, kParenRight})));
+    s.push_back(beforeHead(music(71, {kParenLeft, kDoubleFlat, kParenRight})));
+    s.push_back(beforeHead(music(72, {kParenLeft, kDoubleSharp, kParenRight})));
     // Flags: single, double, and the further flags stacked on a double.
     s.push_back(music(73, {{"flag8thUp", 0xE240}}));
     s.push_back(music(74, {{"flag8thDown", 0xE241}}));
@@ -218,8 +232,8 @@ std::vector<Glyph_source> buildSources() {
     s.push_back(music(146, {{"brassMuteHalfClosed", 0xE5E6}}));
     s.push_back(music(147, {{"brassMuteClosed", 0xE5E5}}));
     s.push_back(music(148, {{"pluckedSnapPizzicatoAbove", 0xE631}}));
-    s.push_back(music(149, {{"fermataAbove", 0xE4C0}}));
-    s.push_back(music(150, {{"fermataBelow", 0xE4C1}}));
+    s.push_back(overHead(music(149, {{"fermataAbove", 0xE4C0}})));
+    s.push_back(overHead(music(150, {{"fermataBelow", 0xE4C1}})));
     s.push_back(music(151, {{"caesura", 0xE4D1}}));
     s.push_back(music(152, {{"articTenutoAbove", 0xE4A4}}));
     s.push_back(music(153, {{"breathMarkComma", 0xE4CE}}));

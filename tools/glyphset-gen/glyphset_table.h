@@ -24,6 +24,12 @@ struct Glyph_source {
     // Spaces of room the glyph keeps before its ink: an accidental after a
     // chord letter stands close to the letter without touching it.
     float x_gap = 0.0f;
+    // Spaces of room the glyph keeps after its ink, counted in its "X to
+    // right": an accidental keeps clear of the head it stands before.
+    float x_padding = 0.0f;
+    // Its "X to tucked" centres it on a notehead at the anchor; otherwise its
+    // right edge stands at the anchor.
+    bool centred_tuck = false;
 };
 
 const std::vector<Glyph_source>& glyphSources();
