@@ -204,7 +204,7 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
         else if (tag == u"print")
             continue;  // page layout is not imported
         else
-            logMessage(kLogErrors, u"MusicXML: unrecognized measure element: '%s'", tag.c_str());
+            unreadElement(u"measure", markup, e);
     }
     closeTupletGroupAtLastNote(measure);
 }
@@ -213,6 +213,7 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                                           Util_markup& markup, std::int32_t elem)
 {
     const Conv_xml xml(markup);
+    countAttributeLosses(measure, markup, elem);
     // First pass: the transposition, which the keys below depend on.
     std::int32_t transpose = 0;
     for (std::int32_t t = xml.child(elem, u"transpose"); t != 0; t = xml.child(elem, u"transpose", t))
@@ -508,7 +509,7 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                 part.m_two_bar_phase = false;
             }
         } else {
-            logMessage(kLogErrors, u"MusicXML: unrecognized attribute tag: '%s'", tag.c_str());
+            unreadElement(u"attributes", markup, e);
         }
     }
     if (carries_measure_repeat)

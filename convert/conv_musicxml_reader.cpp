@@ -129,6 +129,8 @@ void Conv_musicxml_reader::reset()
     m_trigger_part = 0;
     m_built_parts.clear();
     clearWarnings();
+    m_losses.clear();
+    m_open_tuplet_numbers.clear();
     m_measure_index = 0;
     m_error.clear();
 }
@@ -157,6 +159,7 @@ bool Conv_musicxml_reader::readMarkup(Score_document& document, Util_markup& mar
     promoteTimeSignatures();
     const bool ok = assemble(document);
     summarizeDropped(u"MusicXML: ");
+    summarizeLosses();
     return ok;
 }
 

@@ -14,6 +14,7 @@
 // (conv_musicxml_harmony.cpp) and the assembly (conv_musicxml_assembly.cpp).
 
 #include "convert/conv_base_reader.h"
+#include "convert/conv_musicxml_losses.h"
 #include "convert/conv_musicxml_records.h"
 #include "core/core_enum_codes.h"
 #include "util/util_markup.h"
@@ -266,6 +267,22 @@ public:
 
     // The index of the measure being read (Conv_musicxml_measure_key::m_index).
     std::int32_t m_measure_index = 0;
+
+    // ---- what the model cannot hold, counted and told once per kind at the
+    // end of the read (conv_musicxml_loss_counts.cpp)
+    // An element its parent's reader does not read: silent when the table
+    // of ignored elements lists it, counted otherwise.
+    void unreadElement(ustring_view parent, Util_markup& markup, std::int32_t elem);
+    // The children of an "ornaments", "technical" or "articulations" that no
+    // reader takes.
+    void countMarkLosses(ustring_view parent, Util_markup& markup, std::int32_t elem);
+    void countNoteLosses(const Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem);
+    void countAttributeLosses(const Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
+    void countHarmonyLosses(Util_markup& markup, std::int32_t elem);
+    void countDynamicsLosses(Util_markup& markup, std::int32_t elem);
+    void summarizeLosses();
+    Conv_musicxml_losses m_losses;
+    std::map<ustring, std::set<std::int32_t>> m_open_tuplet_numbers;  // by part id
 
 private:
     // A new region id of the kind in the part; 0, with the drop counted and

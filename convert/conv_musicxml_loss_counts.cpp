@@ -1,0 +1,178 @@
+// What the MusicXML reader counts as dropped or changed because the model has
+// no place for it: each hook looks at the element as the file gives it, apart
+// from the reading that files its packets.
+#include "convert/conv_musicxml_reader.h"
+#include "convert/conv_musicxml_xml.h"
+
+#include "text/text_convert.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Children the notation readers read, or that a carrier of the model takes.
+constexpr const char16_t* kOrnamentsRead[] = {
+    u"trill-mark",  u"accidental-mark", u"tremolo",  u"wavy-line",      u"turn",
+    u"delayed-turn", u"inverted-turn",  u"delayed-inverted-turn", u"vertical-turn",
+    u"inverted-vertical-turn", u"mordent", u"inverted-mordent",
+};
+constexpr const char16_t* kTechnicalRead[] = {
+    u"string", u"bend",    u"hammer-on",      u"pull-off",    u"fingering", u"up-bow", u"down-bow",
+    u"stopped", u"open",   u"harmonic",       u"snap-pizzicato", u"open-string", u"pluck", u"tap",
+    u"fingernails",
+};
+constexpr const char16_t* kArticulationsRead[] = {
+    u"accent",  u"strong-accent", u"staccato", u"tenuto", u"detached-legato", u"staccatissimo",
+    u"caesura", u"breath-mark",   u"scoop",    u"doit",   u"falloff",         u"spiccato",
+};
+// The technical marks of the legacy reader's own files.
+constexpr const char16_t* kLegacyTechnicalRead[] = {u"x-sc-resume", u"x-sc-tapelog", u"x-sc-restore"};
+
+template <std::size_t N>
+bool listed(const char16_t* const (&names)[N], ustring_view name)
+{
+    return std::any_of(std::begin(names), std::end(names), [&](const char16_t* n) { return name == n; });
+}
+
+// Note types the reader knows but draws with a quarter notehead.
+constexpr const char16_t* kLongTypes[] = {u"long", u"maxima"};
+
+// Noteheads drawn as the file gives them: the five shapes and the plain ones.
+constexpr const char16_t* kDrawnNoteheads[] = {u"normal", u"x", u"triangle", u"slashed", u"circle-x", u"diamond",
+                                               u"slash"};
+
+}  // namespace
+
+void Conv_musicxml_reader::unreadElement(ustring_view parent, Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    const ustring name = xml.name(elem);
+    if (musicxmlIgnoresElement(parent, name))
+        return;
+    if (parent == u"measure" && name == u"figured-bass") {
+        std::size_t figures = 0;
+        for (std::int32_t f = xml.child(elem, u"figure"); f != 0; f = xml.child(elem, u"figure", f))
+            ++figures;
+        m_losses.count(Conv_musicxml_loss::figured_bass, {}, std::max<std::size_t>(figures, 1));
+        return;
+    }
+    if (parent == u"direction-type" || parent == u"dynamics")
+        m_losses.count(Conv_musicxml_loss::direction, name);
+    else if (parent == u"notations" || parent == u"ornaments" || parent == u"technical" || parent == u"articulations")
+        m_losses.count(Conv_musicxml_loss::mark, name);
+    else
+        m_losses.count(Conv_musicxml_loss::element, name);
+}
+
+void Conv_musicxml_reader::countMarkLosses(ustring_view parent, Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    const bool has_trill = parent == u"ornaments" && xml.child(elem, u"trill-mark") != 0;
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring name = xml.name(e);
+        bool read = false;
+        if (parent == u"ornaments")
+            read = listed(kOrnamentsRead, name) && (name != u"accidental-mark" || has_trill);
+        else if (parent == u"technical")
+            read = listed(kTechnicalRead, name) || (m_from_legacy_reader && listed(kLegacyTechnicalRead, name)) ||
+                   (name == u"other-technical" && xml.text(e) == u"vibrato");
+        else if (parent == u"articulations")
+            read = listed(kArticulationsRead, name);
+        if (!read)
+            unreadElement(parent, markup, e);
+    }
+}
+
+void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part, Util_markup& markup,
+                                           std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    const bool rest = xml.child(elem, u"rest") != 0;
+    if (!rest && xml.attr(elem, u"print-object") == u"no")
+        m_losses.count(Conv_musicxml_loss::hidden_note);
+    if (xml.attr(elem, u"print-dot") == u"no" && xml.child(elem, u"dot") != 0)
+        m_losses.count(Conv_musicxml_loss::hidden_dot);
+    if (!rest && xml.attr(elem, u"print-leger") == u"no")
+        m_losses.count(Conv_musicxml_loss::hidden_leger);
+    if (const ustring type = convTrim(xml.childText(elem, u"type")); listed(kLongTypes, type))
+        m_losses.count(Conv_musicxml_loss::long_note, type);
+    if (const std::int32_t head = xml.child(elem, u"notehead")) {
+        const ustring shape = convTrim(xml.text(head));
+        if (!listed(kDrawnNoteheads, shape))
+            m_losses.count(Conv_musicxml_loss::notehead, shape);
+        else if (xml.attr(head, u"filled") == u"no")
+            m_losses.count(Conv_musicxml_loss::unfilled_notehead);
+    }
+    // Tuplets open in the part by number: one started inside another is nested.
+    std::set<std::int32_t>& open = m_open_tuplet_numbers[part.m_id];
+    for (std::int32_t n = xml.child(elem, u"notations"); n != 0; n = xml.child(elem, u"notations", n)) {
+        for (std::int32_t t = xml.child(n, u"tuplet"); t != 0; t = xml.child(n, u"tuplet", t)) {
+            const ustring type = xml.attr(t, u"type");
+            const std::int32_t number = numberAttribute(markup, t);
+            if (type == u"start") {
+                if (!open.empty() && open.count(number) == 0)
+                    m_losses.count(Conv_musicxml_loss::nested_tuplet);
+                open.insert(number);
+            } else if (type == u"stop") {
+                open.erase(number);
+            }
+        }
+        for (std::int32_t f = xml.child(n, u"fermata"); f != 0; f = xml.child(n, u"fermata", f)) {
+            if (const ustring shape = convTrim(xml.text(f)); !shape.empty() && shape != u"normal")
+                m_losses.count(Conv_musicxml_loss::fermata_shape, shape);
+        }
+    }
+}
+
+void Conv_musicxml_reader::countAttributeLosses(const Conv_musicxml_measure& measure, Util_markup& markup,
+                                                std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    for (std::int32_t k = xml.child(elem, u"key"); k != 0; k = xml.child(elem, u"key", k)) {
+        if (xml.child(k, u"fifths") == 0 && xml.child(k, u"key-step") != 0) {
+            m_losses.count(Conv_musicxml_loss::nontraditional_key);
+            continue;
+        }
+        if (xml.attr(k, u"print-object") == u"no")
+            m_losses.count(Conv_musicxml_loss::hidden_key);
+        if (measure.m_current_pos.m_count != 0)
+            m_losses.count(Conv_musicxml_loss::mid_measure_key);
+    }
+    for (std::int32_t c = xml.child(elem, u"clef"); c != 0; c = xml.child(elem, u"clef", c)) {
+        if (convTrim(xml.childText(c, u"sign")) == u"none")
+            m_losses.count(Conv_musicxml_loss::none_clef);
+    }
+}
+
+void Conv_musicxml_reader::countHarmonyLosses(Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    const auto doubled = [&](std::int32_t parent, ustring_view alter) {
+        const ustring text = convTrim(xml.childText(parent, alter));
+        return text == u"2" || text == u"-2" || text == u"2.0" || text == u"-2.0";
+    };
+    if (const std::int32_t root = xml.child(elem, u"root"); root != 0 && doubled(root, u"root-alter"))
+        m_losses.count(Conv_musicxml_loss::double_alter_root);
+    if (const std::int32_t bass = xml.child(elem, u"bass"); bass != 0 && doubled(bass, u"bass-alter"))
+        m_losses.count(Conv_musicxml_loss::double_alter_bass);
+    const std::int32_t frame = xml.child(elem, u"frame");
+    if (frame == 0)
+        return;
+    std::int32_t first = 1;
+    if (parseInt(convTrim(xml.childText(frame, u"first-fret")), first) && first > 1)
+        m_losses.count(Conv_musicxml_loss::frame_first_fret);
+    for (std::int32_t n = xml.child(frame, u"frame-note"); n != 0; n = xml.child(frame, u"frame-note", n)) {
+        if (convTrim(xml.childText(n, u"fret")) == u"0")
+            m_losses.count(Conv_musicxml_loss::frame_open_string);
+        if (convTrim(xml.childText(n, u"fingering")) == u"5")
+            m_losses.count(Conv_musicxml_loss::frame_fingering);
+    }
+}
+
+void Conv_musicxml_reader::summarizeLosses()
+{
+    for (const ustring& line : m_losses.lines())
+        warn(line);
+    m_losses.clear();
+}
