@@ -170,8 +170,90 @@ void Conv_musicxml_reader::countHarmonyLosses(Util_markup& markup, std::int32_t 
     }
 }
 
+namespace {
+
+// The numbers of an ending's "number" ("1, 2", "1 2"); empty when a part of
+// the text is no number.
+std::vector<std::int32_t> endingNumbers(const ustring& text)
+{
+    std::vector<std::int32_t> numbers;
+    ustring item;
+    const auto take = [&] {
+        if (item.empty())
+            return true;
+        std::int32_t n = 0;
+        if (!parseInt(item, n) || n < 1)
+            return false;
+        numbers.push_back(n);
+        item.clear();
+        return true;
+    };
+    for (const char16_t c : text) {
+        if (c == u',' || c == u' ') {
+            if (!take())
+                return {};
+        } else {
+            item.push_back(c);
+        }
+    }
+    if (!take())
+        return {};
+    return numbers;
+}
+
+// 1, 2 .. k: the numbers a first ending shows.
+bool countsFromOne(const std::vector<std::int32_t>& numbers)
+{
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (numbers[i] != std::int32_t(i + 1))
+            return false;
+    }
+    return !numbers.empty();
+}
+
+}  // namespace
+
+void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline)
+{
+    const Conv_xml xml(markup);
+    const std::int32_t ending = xml.child(barline, u"ending");
+    if (ending == 0)
+        return;
+    if (m_endings.m_part.empty())
+        m_endings.m_part = part_id;
+    if (part_id != m_endings.m_part)
+        return;
+    const ustring type = xml.attr(ending, u"type");
+    const ustring number = convTrim(xml.attr(ending, u"number"));
+    if (type == u"start") {
+        const std::vector<std::int32_t> numbers = endingNumbers(number);
+        const ustring text = convTrim(xml.text(ending));
+        if (!text.empty() && text != number && text != number + u".")
+            m_losses.count(Conv_musicxml_loss::unread_ending, text);
+        if (countsFromOne(numbers)) {
+            if (m_endings.m_awaiting_last)
+                m_losses.count(Conv_musicxml_loss::added_ending);
+            m_endings.m_first_count = std::int32_t(numbers.size());
+            m_endings.m_awaiting_last = true;
+        } else if (numbers.size() == 1 && m_endings.m_awaiting_last &&
+                   numbers.front() == m_endings.m_first_count + 1) {
+            m_endings.m_awaiting_last = false;
+            m_endings.m_last_start = m_measure_index;
+        } else {
+            m_losses.count(Conv_musicxml_loss::unread_ending, number);
+        }
+    } else if ((type == u"stop" || type == u"discontinue") && m_endings.m_last_start >= 0) {
+        if (m_measure_index > m_endings.m_last_start)
+            m_losses.count(Conv_musicxml_loss::long_last_ending);
+        m_endings.m_last_start = -1;
+    }
+}
+
 void Conv_musicxml_reader::summarizeLosses()
 {
+    if (m_endings.m_awaiting_last)
+        m_losses.count(Conv_musicxml_loss::added_ending);
+    m_endings = Ending_state();
     for (const ustring& line : m_losses.lines())
         warn(line);
     m_losses.clear();

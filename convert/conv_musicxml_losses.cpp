@@ -34,6 +34,8 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"'%s' direction was not imported", u"'%s' directions were not imported"},
     {u"ending '%s' was not imported", u"endings '%s' were not imported"},
     {u"ending the file does not give was added", u"endings the file does not give were added"},
+    {u"last ending of more than one measure is drawn over its first measure",
+     u"last endings of more than one measure are drawn over their first measures"},
     {u"double-flat or double-sharp chord root was imported as natural",
      u"double-flat or double-sharp chord roots were imported as natural"},
     {u"double-flat or double-sharp chord bass was imported as natural",

@@ -29,6 +29,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     direction,  // a direction's content, named
     unread_ending,  // named by its numbers
     added_ending,
+    long_last_ending,
     double_alter_root,
     double_alter_bass,
     frame_first_fret,

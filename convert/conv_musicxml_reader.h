@@ -280,9 +280,20 @@ public:
     void countAttributeLosses(const Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void countHarmonyLosses(Util_markup& markup, std::int32_t elem);
     void countDynamicsLosses(Util_markup& markup, std::int32_t elem);
+    // Endings a "Section repeat" cannot show: the model shows a first ending
+    // of the numbers 1 to k and a one-measure last ending k + 1. Counted in
+    // the first part that has endings, as every part repeats them.
+    void countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline);
     void summarizeLosses();
     Conv_musicxml_losses m_losses;
     std::map<ustring, std::set<std::int32_t>> m_open_tuplet_numbers;  // by part id
+    struct Ending_state {
+        ustring m_part;  // the part whose endings are counted
+        std::int32_t m_first_count = 0;  // k of the last first ending
+        bool m_awaiting_last = false;
+        std::int32_t m_last_start = -1;  // the measure index of an open last ending
+    };
+    Ending_state m_endings;
 
 private:
     // A new region id of the kind in the part; 0, with the drop counted and

@@ -52,13 +52,23 @@ std::string frameNote(int string, int fret, const std::string& fingering = {})
            (fingering.empty() ? "" : "<fingering>" + fingering + "</fingering>") + "</frame-note>";
 }
 
-std::vector<std::string> importWarnings(const std::vector<std::string>& measures)
+std::string ending(const char* location, const std::string& number, const char* type, const std::string& text = {},
+                   const std::string& repeat = {})
+{
+    return std::string("<barline location=\"") + location + "\"><ending number=\"" + number + "\" type=\"" + type +
+           "\">" + text + "</ending>" + repeat + "</barline>";
+}
+
+// The warnings of one import; with two parts, the second a copy of the first.
+std::vector<std::string> importWarnings(const std::vector<std::string>& measures, int parts = 1)
 {
     Conv_musicxml_reader reader;
     Score_document document;
     std::vector<std::string> out;
-    EXPECT_TRUE(readText(reader, partwise(scorePart("P1", "Flute"), part("P1", measures)), document))
-        << toUtf8(reader.m_error);
+    const std::string text = parts == 1 ? partwise(scorePart("P1", "Flute"), part("P1", measures))
+                                        : partwise(scorePart("P1", "Flute") + scorePart("P2", "Oboe"),
+                                                   part("P1", measures) + part("P2", measures));
+    EXPECT_TRUE(readText(reader, text, document)) << toUtf8(reader.m_error);
     for (const ustring& line : reader.warnings())
         out.push_back(toUtf8(line));
     return out;
@@ -81,11 +91,13 @@ struct Loss_row {
     const char* what;
     std::vector<std::string> measures;  // the first one after kAttributes
     std::vector<std::string> lines;  // each once in the warnings
+    int parts = 1;
 };
 
 TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
 {
     const std::string four = note() + note() + note() + note();
+    const std::string back = "<repeat direction=\"backward\"/>";
     const std::string frame =
         "<frame><frame-strings>6</frame-strings><frame-frets>4</frame-frets><first-fret>5</first-fret>" +
         frameNote(6, 0) + frameNote(5, 7, "5") + frameNote(4, 7, "3") + frameNote(3, 0) + "</frame>";
@@ -171,6 +183,23 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
          {"MusicXML: 1 chord frame's first fret was not imported",
           "MusicXML: 2 open strings of chord frames are drawn without their mark",
           "MusicXML: 1 chord frame's fingering 5 was not imported"}},
+        {"endings the model shows: a first ending 1, 2 and a last ending 3 of one measure",
+         {four, ending("left", "1, 2", "start") + four + ending("right", "1, 2", "stop", {}, back),
+          ending("left", "3", "start") + four + ending("right", "3", "discontinue")},
+         {},
+         2},
+        {"endings the model cannot show, each counted once in two parts",
+         {four + ending("right", "1", "stop", {}, back),
+          ending("left", "1", "start") + four + ending("right", "1", "stop", {}, back),
+          ending("left", "2", "start") + four, four + ending("right", "2", "stop"),
+          ending("left", "3, 5, 7", "start") + four + ending("right", "3, 5, 7", "stop", {}, back),
+          ending("left", "", "start") + four + ending("right", "", "stop", {}, back),
+          ending("left", "1", "start", "First time") + four + ending("right", "1", "stop", {}, back), four},
+         {"MusicXML: 1 last ending of more than one measure is drawn over its first measure",
+          "MusicXML: 1 ending '3, 5, 7' was not imported", "MusicXML: 1 ending '' was not imported",
+          "MusicXML: 1 ending 'First time' was not imported",
+          "MusicXML: 1 ending the file does not give was added"},
+         2},
         {"figured bass",
          {"<figured-bass><figure><figure-number>6</figure-number></figure><figure><figure-number>4</figure-number>"
           "</figure></figured-bass>" + note() + "<figured-bass><figure><figure-number>7</figure-number></figure>"
@@ -181,7 +210,7 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
         SCOPED_TRACE(row.what);
         std::vector<std::string> measures = row.measures;
         measures.front() = kAttributes + measures.front();
-        const std::vector<std::string> warnings = importWarnings(measures);
+        const std::vector<std::string> warnings = importWarnings(measures, row.parts);
         for (const std::string& line : row.lines)
             EXPECT_EQ(countLine(warnings, line), 1u) << line << "\nin:\n" << joined(warnings);
         EXPECT_EQ(warnings.size(), row.lines.size()) << joined(warnings);
