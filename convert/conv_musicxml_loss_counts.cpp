@@ -4,6 +4,7 @@
 #include "convert/conv_musicxml_reader.h"
 #include "convert/conv_musicxml_xml.h"
 
+#include "score/records/score_note_items.h"
 #include "text/text_convert.h"
 
 #include <algorithm>
@@ -246,6 +247,101 @@ void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup
         if (m_measure_index > m_endings.m_last_start)
             m_losses.count(Conv_musicxml_loss::long_last_ending);
         m_endings.m_last_start = -1;
+    }
+}
+
+namespace {
+
+// A note or rest of a voice, in score order.
+struct Voice_entry {
+    std::size_t m_measure;  // the measure's place in the part
+    Score_dur m_pos;
+    bool m_grace;
+    const Core_packet* m_packet;
+};
+
+bool samePos(Score_dur a, Score_dur b)
+{
+    return !convLess(a, b) && !convLess(b, a);
+}
+
+bool holdsPitch(const Core_packet& packet, std::uint16_t code)
+{
+    if (packet.type() != PACKET_NOTES)
+        return false;
+    Score_note_items items;
+    items.readFromPacket(packet);
+    return std::any_of(items.begin(), items.end(), [&](const Score_note_item& item) {
+        return item.m_pitch.toCode() == code;
+    });
+}
+
+// True when the tie's note (the voice's note at its place; for a grace note
+// the main note there) is followed by a note of the tie's pitch. A tie whose
+// note is not found is left as it is.
+bool tieFindsItsNote(const std::vector<Voice_entry>& voice, std::size_t measure, Score_dur pos, std::uint16_t code)
+{
+    const auto at = std::find_if(voice.begin(), voice.end(), [&](const Voice_entry& e) {
+        return e.m_measure == measure && !e.m_grace && samePos(e.m_pos, pos);
+    });
+    if (at == voice.end())
+        return true;
+    const bool grace_before = std::any_of(voice.begin(), at, [&](const Voice_entry& e) {
+        return e.m_measure == measure && e.m_grace && samePos(e.m_pos, pos);
+    });
+    if (grace_before && holdsPitch(*at->m_packet, code))
+        return true;
+    const auto next = std::find_if(std::next(at), voice.end(), [](const Voice_entry& e) { return !e.m_grace; });
+    return next != voice.end() && holdsPitch(*next->m_packet, code);
+}
+
+}  // namespace
+
+void Conv_musicxml_reader::dropForeignTies()
+{
+    for (auto& [id, part] : m_parts) {
+        std::map<std::uint8_t, std::vector<Voice_entry>> voices;
+        std::size_t place = 0;
+        for (const auto& [key, measure] : part.m_measures) {
+            for (const auto& [slot, packet] : measure.m_slots) {
+                if ((packet.type() != PACKET_NOTES && packet.type() != PACKET_REST) ||
+                    slot.m_pos.m_marker != kConvInsideMarker)
+                    continue;
+                bool grace = false;
+                if (packet.canHaveProperty(PROP_IS_GRACE_NOTE) && packet.getBool(PROP_IS_GRACE_NOTE, grace) != kPacketOk)
+                    grace = false;
+                voices[slot.m_voice].push_back(
+                    Voice_entry{place, Score_dur(slot.m_pos.m_count, slot.m_pos.m_divis), grace, &packet});
+            }
+            ++place;
+        }
+        place = 0;
+        for (auto& [key, measure] : part.m_measures) {
+            for (auto it = measure.m_slots.begin(); it != measure.m_slots.end();) {
+                const Core_packet& tie = it->second;
+                if (tie.type() != PACKET_TIE) {
+                    ++it;
+                    continue;
+                }
+                std::uint32_t count = 0;
+                std::uint32_t divis = 1;
+                std::int32_t code = 0;
+                if (tie.getUInt32(PROP_SPECIFIC_COUNT, count) != kPacketOk ||
+                    tie.getUInt32(PROP_SPECIFIC_DIVIS, divis) != kPacketOk || divis == 0 ||
+                    tie.getInt(PROP_ATTACHED_PITCH, code) != kPacketOk) {
+                    ++it;
+                    continue;
+                }
+                const std::uint8_t voice = convByteProperty(tie, PROP_ATTACHED_VOICE, 1);
+                if (tieFindsItsNote(voices[voice], place, Score_dur(count, divis), std::uint16_t(code))) {
+                    ++it;
+                    continue;
+                }
+                m_losses.count(Conv_musicxml_loss::foreign_tie);
+                it = measure.m_slots.erase(it);
+            }
+            ++place;
+        }
     }
 }
 

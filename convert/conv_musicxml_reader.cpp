@@ -156,6 +156,7 @@ bool Conv_musicxml_reader::readMarkup(Score_document& document, Util_markup& mar
     if (!readRoot(markup))
         return false;
     clearListedTranspositions();
+    dropForeignTies();
     mergeKeySignatures();
     promoteTimeSignatures();
     const bool ok = assemble(document);

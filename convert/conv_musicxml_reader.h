@@ -284,6 +284,9 @@ public:
     // of the numbers 1 to k and a one-measure last ending k + 1. Counted in
     // the first part that has endings, as every part repeats them.
     void countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline);
+    // Ties whose note is not followed in its voice by a note of the same
+    // pitch would end in a stub: they are dropped and counted.
+    void dropForeignTies();
     void summarizeLosses();
     Conv_musicxml_losses m_losses;
     std::map<ustring, std::set<std::int32_t>> m_open_tuplet_numbers;  // by part id

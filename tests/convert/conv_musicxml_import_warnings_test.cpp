@@ -2,6 +2,8 @@
 // and every element a reader leaves unread is either listed as ignored on
 // purpose or told.
 #include "convert/conv_musicxml_losses.h"
+#include "core/core_property_ids.h"
+#include "score/values/score_pitch.h"
 #include "tests/convert/conv_test_support.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,24 @@ std::string note(const std::string& attributes = {}, const std::string& after_ty
 {
     return "<note" + attributes + "><pitch><step>C</step><octave>5</octave></pitch><duration>" +
            std::to_string(duration) + "</duration><voice>1</voice><type>" + type + "</type>" + after_type + "</note>";
+}
+
+// A quarter of the pitch, tied on as `tie` says ("start", "stop", both or none).
+std::string tiedNote(const char* step, bool start, bool stop, bool chord = false)
+{
+    std::string ties;
+    std::string tied;
+    if (stop) {
+        ties += "<tie type=\"stop\"/>";
+        tied += "<tied type=\"stop\"/>";
+    }
+    if (start) {
+        ties += "<tie type=\"start\"/>";
+        tied += "<tied type=\"start\"/>";
+    }
+    return std::string("<note>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step +
+           "</step><octave>5</octave></pitch><duration>1</duration>" + ties + "<voice>1</voice><type>quarter</type>" +
+           (tied.empty() ? "" : "<notations>" + tied + "</notations>") + "</note>";
 }
 
 std::string notations(const std::string& content)
@@ -215,6 +235,38 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
             EXPECT_EQ(countLine(warnings, line), 1u) << line << "\nin:\n" << joined(warnings);
         EXPECT_EQ(warnings.size(), row.lines.size()) << joined(warnings);
     }
+}
+
+// Ties to the next note of the voice stay; the others would end in a stub
+// and are dropped with a count.
+TEST(ConvMusicXmlImportWarnings, TiesThatFindNoNoteOfTheirPitchAreDroppedAndCounted)
+{
+    const std::vector<std::string> measures = {
+        kAttributes + tiedNote("C", true, false) + tiedNote("D", false, true) +  // to another pitch
+            tiedNote("E", true, false) + tiedNote("G", true, false, true) + tiedNote("E", false, true) +
+            tiedNote("G", false, true, true) + tiedNote("A", true, false),  // a chord, then across the bar line
+        tiedNote("A", false, true) + tiedNote("B", true, false) + tiedNote("C", false, false) +
+            tiedNote("B", false, true) +  // to a later note
+            tiedNote("F", true, false),  // the last note
+    };
+    Conv_musicxml_reader reader;
+    Score_document document;
+    ASSERT_TRUE(readText(reader, partwise(scorePart("P1", "Flute"), part("P1", measures)), document));
+    std::vector<std::string> warnings;
+    for (const ustring& line : reader.warnings())
+        warnings.push_back(toUtf8(line));
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "MusicXML: 3 ties to another pitch, another voice or a later note were not imported"});
+    ASSERT_EQ(document.partsVector().size(), 1u);
+    std::vector<std::string> tied;
+    for (const Core_packet& tie : conv_test::ofType(document.partsVector()[0].packetList(), PACKET_TIE)) {
+        std::int32_t code = 0;
+        tie.getInt(PROP_ATTACHED_PITCH, code);
+        Score_pitch pitch;
+        pitch.fromCode(std::uint16_t(code));
+        tied.push_back(toUtf8(pitch.toString()));
+    }
+    EXPECT_EQ(tied, (std::vector<std::string>{"E5", "G5", "A5"}));
 }
 
 TEST(ConvMusicXmlImportWarnings, PlainMeasuresTellNothing)
