@@ -105,6 +105,18 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
         else if (xml.attr(head, u"filled") == u"no")
             m_losses.count(Conv_musicxml_loss::unfilled_notehead);
     }
+    auto& chord = m_chord_arpeggios[part.m_id];
+    if (xml.child(elem, u"chord") == 0)
+        closeChordArpeggio(chord);
+    if (!rest) {
+        ++chord.first;
+        for (std::int32_t n = xml.child(elem, u"notations"); n != 0; n = xml.child(elem, u"notations", n)) {
+            if (xml.child(n, u"arpeggiate") != 0) {
+                ++chord.second;
+                break;
+            }
+        }
+    }
     // Tuplets open in the part by number: one started inside another is nested.
     std::set<std::int32_t>& open = m_open_tuplet_numbers[part.m_id];
     for (std::int32_t n = xml.child(elem, u"notations"); n != 0; n = xml.child(elem, u"notations", n)) {
@@ -278,17 +290,21 @@ bool holdsPitch(const Core_packet& packet, std::uint16_t code)
 
 // True when the tie's note (the voice's note at its place; for a grace note
 // the main note there) is followed by a note of the tie's pitch. A tie whose
-// note is not found is left as it is.
+// note is not found is left as it is. The voice is in score order.
 bool tieFindsItsNote(const std::vector<Voice_entry>& voice, std::size_t measure, Score_dur pos, std::uint16_t code)
 {
-    const auto at = std::find_if(voice.begin(), voice.end(), [&](const Voice_entry& e) {
-        return e.m_measure == measure && !e.m_grace && samePos(e.m_pos, pos);
-    });
-    if (at == voice.end())
+    auto at = std::lower_bound(voice.begin(), voice.end(), std::make_pair(measure, pos),
+                               [](const Voice_entry& e, const std::pair<std::size_t, Score_dur>& place) {
+                                   return e.m_measure != place.first ? e.m_measure < place.first
+                                                                     : convLess(e.m_pos, place.second);
+                               });
+    bool grace_before = false;
+    while (at != voice.end() && at->m_measure == measure && samePos(at->m_pos, pos) && at->m_grace) {
+        grace_before = true;
+        ++at;
+    }
+    if (at == voice.end() || at->m_measure != measure || !samePos(at->m_pos, pos))
         return true;
-    const bool grace_before = std::any_of(voice.begin(), at, [&](const Voice_entry& e) {
-        return e.m_measure == measure && e.m_grace && samePos(e.m_pos, pos);
-    });
     if (grace_before && holdsPitch(*at->m_packet, code))
         return true;
     const auto next = std::find_if(std::next(at), voice.end(), [](const Voice_entry& e) { return !e.m_grace; });
@@ -345,8 +361,17 @@ void Conv_musicxml_reader::dropForeignTies()
     }
 }
 
+void Conv_musicxml_reader::closeChordArpeggio(std::pair<std::uint32_t, std::uint32_t>& chord)
+{
+    if (chord.second != 0 && chord.second < chord.first)
+        m_losses.count(Conv_musicxml_loss::partial_arpeggio);
+    chord = {0, 0};
+}
+
 void Conv_musicxml_reader::summarizeLosses()
 {
+    for (auto& [id, chord] : m_chord_arpeggios)
+        closeChordArpeggio(chord);
     if (m_endings.m_awaiting_last)
         m_losses.count(Conv_musicxml_loss::added_ending);
     m_endings = Ending_state();

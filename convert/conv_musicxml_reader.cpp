@@ -132,6 +132,7 @@ void Conv_musicxml_reader::reset()
     m_losses.clear();
     m_open_tuplet_numbers.clear();
     m_endings = Ending_state();
+    m_chord_arpeggios.clear();
     m_measure_index = 0;
     m_error.clear();
 }

@@ -297,6 +297,10 @@ public:
         std::int32_t m_last_start = -1;  // the measure index of an open last ending
     };
     Ending_state m_endings;
+    // By part id: of the chord being read, its notes and those with an arpeggio.
+    std::map<ustring, std::pair<std::uint32_t, std::uint32_t>> m_chord_arpeggios;
+    // Counts the chord's arpeggio when it covers only some of its notes.
+    void closeChordArpeggio(std::pair<std::uint32_t, std::uint32_t>& chord);
 
 private:
     // A new region id of the kind in the part; 0, with the drop counted and

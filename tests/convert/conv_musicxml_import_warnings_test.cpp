@@ -178,6 +178,14 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "MusicXML: 1 'heel' mark was not imported", "MusicXML: 1 'toe' mark was not imported",
           "MusicXML: 1 'angled' fermata is drawn as a normal fermata",
           "MusicXML: 1 'square' fermata is drawn as a normal fermata"}},
+        {"arpeggios over part of a chord",
+         {note({}, notations("<arpeggiate/>")) + "<note><chord/><pitch><step>E</step><octave>5</octave></pitch>"
+          "<duration>1</duration><voice>1</voice><type>quarter</type></note>" +
+              note({}, notations("<arpeggiate/>")) + "<note><chord/><pitch><step>E</step><octave>5</octave></pitch>"
+              "<duration>1</duration><voice>1</voice><type>quarter</type>" + notations("<arpeggiate/>") + "</note>" +
+              note() + "<note><chord/><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration>"
+              "<voice>1</voice><type>quarter</type>" + notations("<arpeggiate/>") + "</note>" + note()},
+         {"MusicXML: 2 arpeggios over part of a chord are drawn over the whole chord"}},
         {"directions without a carrier",
          {direction("<dynamics><pppppp/></dynamics>") + note() + direction("<dynamics><ffffff/></dynamics>") +
               note() + direction("<dynamics><sfpp/></dynamics>") + direction("<dynamics><rf/></dynamics>") + note() +
@@ -267,6 +275,24 @@ TEST(ConvMusicXmlImportWarnings, TiesThatFindNoNoteOfTheirPitchAreDroppedAndCoun
         tied.push_back(toUtf8(pitch.toString()));
     }
     EXPECT_EQ(tied, (std::vector<std::string>{"E5", "G5", "A5"}));
+}
+
+// A kind added without its lines would print nothing, or crash.
+TEST(ConvMusicXmlImportWarnings, EveryKindHasALineForOneAndForMany)
+{
+    for (std::size_t k = 0; k < std::size_t(Conv_musicxml_loss::count); ++k) {
+        SCOPED_TRACE(k);
+        const Conv_musicxml_loss_text& text = musicxmlLossText(Conv_musicxml_loss(k));
+        ASSERT_NE(text.m_one, nullptr);
+        ASSERT_NE(text.m_many, nullptr);
+        EXPECT_NE(std::u16string_view(text.m_one), std::u16string_view(text.m_many));
+    }
+    Conv_musicxml_losses losses;
+    losses.count(Conv_musicxml_loss::mark, u"shake", 2406);
+    losses.count(Conv_musicxml_loss::mark, u"shake");
+    losses.count(Conv_musicxml_loss::figured_bass);
+    EXPECT_EQ(losses.lines(), (std::vector<ustring>{u"MusicXML: 2,407 'shake' marks were not imported",
+                                                    u"MusicXML: 1 figured-bass figure was not imported"}));
 }
 
 TEST(ConvMusicXmlImportWarnings, PlainMeasuresTellNothing)
