@@ -96,6 +96,19 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
         m_losses.count(Conv_musicxml_loss::hidden_dot);
     if (!rest && xml.attr(elem, u"print-leger") == u"no")
         m_losses.count(Conv_musicxml_loss::hidden_leger);
+    // Percussion notes sound by their display pitch, whatever instrument they name.
+    if (const std::int32_t instrument = xml.child(elem, u"instrument");
+        instrument != 0 && !part.m_unpitched && !part.m_is_percussion && !part.m_instruments.empty()) {
+        const ustring id = xml.attr(instrument, u"id");
+        // Copies made at a change of transposition carry the id with "~" added.
+        ustring playing = !part.m_current_instrument_id.empty()   ? part.m_current_instrument_id
+                          : !part.m_initial_instrument_id.empty() ? part.m_initial_instrument_id
+                                                                  : part.m_instruments.begin()->first;
+        while (!playing.empty() && playing.back() == u'~')
+            playing.pop_back();
+        if (id != playing && part.m_instruments.count(id) != 0)
+            m_losses.count(Conv_musicxml_loss::note_instrument);
+    }
     if (const ustring type = convTrim(xml.childText(elem, u"type")); listed(kLongTypes, type))
         m_losses.count(Conv_musicxml_loss::long_note, type);
     if (const std::int32_t head = xml.child(elem, u"notehead")) {

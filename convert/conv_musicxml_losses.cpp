@@ -45,6 +45,8 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
      u"open strings of chord frames are drawn without their mark"},
     {u"chord frame's fingering 5 was not imported", u"chord frames' fingerings 5 were not imported"},
     {u"figured-bass figure was not imported", u"figured-bass figures were not imported"},
+    {u"note of another instrument of its part is played by the part's instrument",
+     u"notes of other instruments of their part are played by the part's instrument"},
     {u"<%s> element was not imported", u"<%s> elements were not imported"},
 }};
 
@@ -67,6 +69,7 @@ const std::vector<Conv_musicxml_ignored> kIgnored = {
     {u"attributes", u"part-symbol", u"the brace or bracket of a part's staves: the layout draws it from the staves"},
     {u"attributes", u"footnote", u"an editorial footnote on the attributes: neither drawn nor played"},
     {u"attributes", u"level", u"an editorial level on the attributes: neither drawn nor played"},
+    {u"note", u"instrument", u"the part's instrument plays the note; a note of another instrument is counted apart"},
     {u"note", u"footnote", u"an editorial footnote on a note: neither drawn nor played"},
     {u"note", u"level", u"an editorial level on a note: neither drawn nor played"},
     {u"note", u"play", u"playback hints: the notes are played as written"},

@@ -36,6 +36,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     frame_open_string,
     frame_fingering,
     figured_bass,
+    note_instrument,
     element,  // an element the reader does not know, named
     count
 };

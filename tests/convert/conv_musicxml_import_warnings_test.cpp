@@ -295,6 +295,40 @@ TEST(ConvMusicXmlImportWarnings, EveryKindHasALineForOneAndForMany)
                                                     u"MusicXML: 1 figured-bass figure was not imported"}));
 }
 
+// The part's instrument plays every note; a note that names another
+// instrument of a pitched part is counted.
+TEST(ConvMusicXmlImportWarnings, NotesOfAnotherInstrumentOfTheirPartAreCounted)
+{
+    const std::string list = "<score-part id=\"P1\"><part-name>Flute</part-name>"
+                             "<score-instrument id=\"P1-I1\"><instrument-name>Flute</instrument-name></score-instrument>"
+                             "<score-instrument id=\"P1-I2\"><instrument-name>Piccolo</instrument-name>"
+                             "</score-instrument></score-part>";
+    const auto played = [](const char* id) {
+        return std::string("<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>"
+                           "<instrument id=\"") + id + "\"/><voice>1</voice><type>quarter</type></note>";
+    };
+    struct Row {
+        const char* what;
+        std::string measure;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"the part's instrument", played("P1-I1") + played("P1-I1") + played("P1-I1") + played("P1-I1"), {}},
+        {"the second instrument", played("P1-I1") + played("P1-I2") + played("P1-I2") + played("P1-I1"),
+         {"MusicXML: 2 notes of other instruments of their part are played by the part's instrument"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Conv_musicxml_reader reader;
+        Score_document document;
+        ASSERT_TRUE(readText(reader, partwise(list, part("P1", {kAttributes + row.measure})), document));
+        std::vector<std::string> warnings;
+        for (const ustring& line : reader.warnings())
+            warnings.push_back(toUtf8(line));
+        EXPECT_EQ(warnings, row.lines);
+    }
+}
+
 TEST(ConvMusicXmlImportWarnings, PlainMeasuresTellNothing)
 {
     EXPECT_TRUE(importWarnings({kAttributes + note() + note() + note() + note()}).empty());
