@@ -309,7 +309,10 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
             staff.setUInt16(PROP_BARLINE_GROUP, state.m_barline_group);
         if (brace_group != 0)
             staff.setUInt16(PROP_BRACE_GROUP, brace_group);
-        if (m_from_legacy_reader)
+        // Two voices the file writes on one staff keep their own stems, up
+        // and down, also where their rhythms agree.
+        const std::size_t voices = (n == 2 ? state.m_staff2_voices : state.m_staff1_voices).size();
+        if (m_from_legacy_reader || voices >= 2)
             staff.setEnum(PROP_VOICE_STEM_MODE, convFourCc("sept"));
         list.pushBack(staff);
     }

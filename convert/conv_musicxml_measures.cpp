@@ -273,10 +273,12 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
         }
     }
 
-    // Keys numbered by staff that differ are filed per staff.
+    // Keys numbered by staff are filed per staff unless they agree and name
+    // every staff of the part: a key after a backup names one staff only.
     struct {
         bool differ = false;
         bool filed = false;
+        std::uint32_t named = 0;  // bit n: part staff n has a key here
     } staff_keys;
     // "staves" stands after "key": the staff count is known first.
     std::uint8_t staves = part.m_staves;
@@ -285,16 +287,21 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
     {
         std::optional<Core_packet> first;
         for (std::int32_t k = xml.child(elem, u"key"); k != 0; k = xml.child(elem, u"key", k)) {
-            if (keyStaff(xml, k, part, staves) <= 0)
+            const std::int32_t staff = keyStaff(xml, k, part, staves);
+            if (staff <= 0)
                 continue;
             std::optional<Core_packet> key = readKey(part, markup, k, false);
             if (!key.has_value())
                 continue;
+            if (staff < 32)
+                staff_keys.named |= std::uint32_t(1) << staff;
             if (!first.has_value())
                 first = key;
             else if (*key != *first)
                 staff_keys.differ = true;
         }
+        for (std::int32_t staff = 1; staff <= staves && staff < 32; ++staff)
+            staff_keys.differ = staff_keys.differ || (staff_keys.named & (std::uint32_t(1) << staff)) == 0;
     }
 
     bool carries_measure_repeat = false;
@@ -557,6 +564,10 @@ void Conv_musicxml_reader::changeTransposition(Conv_musicxml_part_state& part, C
     part.m_current_instrument_id = id;
     Core_packet use;
     makeUseInstrumentPacket(use, std::int32_t(instrument.m_track_ref));
+    // An instrument without a name has no label to show at the change but
+    // its reference number.
+    if (instrument.m_track_name.empty())
+        use.setBool(PROP_HIDDEN, true);
     use.setUInt32(PROP_SPECIFIC_COUNT, measure.m_current_pos.m_count);
     use.setUInt32(PROP_SPECIFIC_DIVIS, measure.m_current_pos.m_divis);
     measure.addAtStart(use);

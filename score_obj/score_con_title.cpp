@@ -20,6 +20,8 @@ constexpr float kTitleCenterGap = 1.0f;
 constexpr float kTitleLineSpacing = 1.15f;
 // The size selectStyleFont starts from before the style's own.
 constexpr float kBaseFontSize = 8.0f;
+// The staff space, page units, at which text styles have their given sizes.
+constexpr float kTitleGlyphReferenceSpace = 5.0f;
 
 }  // namespace
 
@@ -48,6 +50,28 @@ float titleLineStep(const Score_layout& layout)
     layout.styleFontspec(kStyleStaffTitles, font);
     return titleLineStep(font.m_font_size);
 }
+
+namespace {
+
+// The scale of the key glyph after a title: the glyph set scales its glyphs
+// with the staff space, the titles' style keeps its size unless it scales
+// too; the glyph is drawn at the size it has beside that text at the
+// styles' reference space.
+float titleGlyphScale(const Score_layout& layout)
+{
+    Canvas_fontspec drawn;
+    drawn.m_font_size = kBaseFontSize;
+    layout.styleFontspec(kStyleStaffTitles, drawn);
+    Canvas_fontspec reference;
+    reference.m_font_size = kBaseFontSize;
+    styleFontspecFromList(kStyleStaffTitles, kTitleGlyphReferenceSpace, layout.m_text_styles, reference);
+    const float space = layout.spaceSize();
+    if (space <= 0.0f || reference.m_font_size <= 0.0f)
+        return 1.0f;
+    return drawn.m_font_size / reference.m_font_size * kTitleGlyphReferenceSpace / space;
+}
+
+}  // namespace
 
 TBounds measureTitleLines(Canvas_output& canvas, Canvas_style_ref* font, const ustring& text)
 {
@@ -147,7 +171,7 @@ void Score_con_title::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     const TBounds& b = m_text_bounds;
 
     if (options.m_outline_only) {
-        const float advance = glyph != nullptr ? glyph->m_right_extent : 0.0f;
+        const float advance = glyph != nullptr ? titleGlyphScale(layout) * glyph->m_right_extent : 0.0f;
         options.m_outline.push_back(TPoint{x + b.left, y + b.below});
         options.m_outline.push_back(TPoint{x + b.left, y + b.above});
         options.m_outline.push_back(TPoint{x + b.right + advance, y + b.above});
@@ -178,7 +202,8 @@ void Score_con_title::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
         }
     }
     if (glyph != nullptr) {
-        canvas.textPos(x + b.right + glyph->m_x_offset, y + glyph->m_y_offset, 1.0f);
+        const float scale = titleGlyphScale(layout);
+        canvas.textPos(x + b.right + scale * glyph->m_x_offset, y + scale * glyph->m_y_offset, scale);
         canvas.showTextWithFont(glyph->m_font, glyph->m_glyph_text);
     }
 }

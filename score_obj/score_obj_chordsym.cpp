@@ -47,6 +47,9 @@ constexpr float kSlashGap = 0.5f;
 constexpr float kSuffixSpace = 3.0f;
 // Stacking start above or below the barlines, in staff spaces.
 constexpr float kChordsymStackSpaces = 2.0f;
+// Room a chord name keeps from what it is stacked clear of (an ending's
+// line, another chord name), in staff spaces.
+constexpr float kChordsymClearSpaces = 0.5f;
 
 // Diagram geometry, in layout spaces: five fret rows, the name 1.5 above.
 constexpr int kFretRows = 5;
@@ -137,9 +140,12 @@ std::int32_t Score_obj_chordsym::objectKind() const
 
 float Score_obj_chordsym::defaultStaffDistance(const Score_sys_staff& staff)
 {
+    // The stacking pads the name's box; the line is moved in by the same
+    // room, so that a name with nothing under it keeps its distance.
+    const float stack = (kChordsymStackSpaces - kChordsymClearSpaces) * staff.m_spc;
     if (m_staff_side == kStaffSideAbove)
-        return staff.m_barline_above * staff.m_line_spc + kChordsymStackSpaces * staff.m_spc;
-    return staff.m_barline_below * staff.m_line_spc - kChordsymStackSpaces * staff.m_spc;
+        return staff.m_barline_above * staff.m_line_spc + stack;
+    return staff.m_barline_below * staff.m_line_spc - stack;
 }
 
 float Score_obj_chordsym::layoutSpace(const Score_pasteup_ctx& ctx) const
@@ -185,6 +191,7 @@ void Score_obj_chordsym::process(Score_pasteup_ctx& ctx, const Core_packet& pack
     position.m_len_count = 1;
     position.m_len_divis = 1;
     position.m_kind = kKindChordsym;
+    setVerticalPadding(kChordsymClearSpaces, kChordsymClearSpaces);
     setObjectLevel(kKindChordsym, 0);
 }
 

@@ -613,7 +613,8 @@ void Score_obj_notes::addArticulation(Score_pasteup_ctx& ctx, const Score_sys_st
     m_info.artic_place = static_cast<std::uint8_t>(readCode(packet, PROP_ARTICULATION_PLACE, defaultArticulationPlace(kind)));
     TNoteobj_item item;
     item.objsub = kObjsubArticulation;
-    item.staffidx = 0;
+    // On the chord's own staff: a pair's other staff would move it there.
+    item.staffidx = static_cast<std::int32_t>(ctx.m_staff_idx);
     item.item_type = kNoteItemArticulation;
     item.glyph_id = static_cast<std::uint8_t>(articulationGlyph(kind, m_info.has(Notes_flag::ArticAbove)));
     placeArticulation(staff, item, low, high);

@@ -84,7 +84,9 @@ constexpr std::int32_t kObjsubFirstDot = 2250;
 constexpr std::int32_t kRestElementTrigger = 6;
 constexpr std::int32_t kRestElementRhythmicError = 7;
 constexpr std::int32_t kRestElementVoice1 = 37;
-constexpr std::uint8_t kRankOfStemCode[] = {0, 0, 0, 1, 4, 5};
+// The rest's voice rank by its item's stem code: a lower voice (3) takes the
+// lower layer next to the middle line, as the upper voice (4) takes the upper.
+constexpr std::uint8_t kRankOfStemCode[] = {0, 0, 0, 3, 4, 5};
 constexpr float kRestDotLength = 0.01f;
 
 std::uint8_t restRankOfStemCode(std::uint8_t code)

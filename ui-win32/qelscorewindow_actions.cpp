@@ -64,9 +64,13 @@ bool QelScoreWindow::performAction(std::int32_t action, bool refresh)
     if (performWindowAction(action))
         return false;
 
+    const std::int32_t state_before = m_doc->model().currentStateId();
     const bool changed = dispatchAction(action);
     Score_layout* layout = currentLayout();
-    bool counted = changed;
+    // Some actions answer false although they changed the score (the palette
+    // values placed at once, an accidental on the selected note); their new
+    // undo step still counts, so that the title shows the change.
+    bool counted = changed || m_doc->model().currentStateId() != state_before;
     if (action == ENUM_UI_COMMAND_INSERT && refresh && changed) {
         UI_state& state = *m_ui_state;
         const bool inplace = state.m_entry_inplace || state.m_inplace_initial;

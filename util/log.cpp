@@ -57,6 +57,21 @@ void logEntry(std::int32_t category, bool echoed, const char16_t* format, std::v
     std::size_t length = 0;
     while (length < static_cast<std::size_t>(kLogEntryMaxUnits) && formatted[length])
         ++length;
+    // An entry is one line: the line breaks of a message (the program's own
+    // paragraphs, or a file's text) become one space each run.
+    std::size_t joined = 0;
+    bool pendingSpace = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (formatted[i] == u'\n' || formatted[i] == u'\r') {
+            pendingSpace = joined > 0;
+            continue;
+        }
+        if (pendingSpace && formatted[joined - 1] != u' ')
+            formatted[joined++] = u' ';
+        pendingSpace = false;
+        formatted[joined++] = formatted[i];
+    }
+    length = joined;
     // Arguments often quote a file: the entry reaches stderr and the log
     // file in its safe form, still within the entry's length.
     char16_t text[kLogEntryMaxUnits + 1] = {};

@@ -15,14 +15,16 @@ namespace {
 constexpr float kExtentStartLeft = 10000.0f;
 
 // The empty extents of a box: its width, and one space beyond the barline
-// ends where the frame draws staff lines.
+// ends where the frame draws staff lines, and at least beyond the outer lines
+// (the lines of a tablature staff stand wider apart than its spaces).
 Score_rect_bounds emptyExtents(const Score_pasteup_ctx& ctx, const Score_box& box, std::uint32_t staff_idx)
 {
     Score_rect_bounds rect{0.0f, box.m_width, 0.0f, 0.0f};
     const Score_sys_staff* staff = ctx.m_system ? ctx.m_system->getStaff(static_cast<std::int32_t>(staff_idx)) : nullptr;
     if (staff != nullptr && ctx.m_frame != nullptr && ctx.m_frame->m_has_stafflines) {
-        rect.top = staff->barlineAboveDistance() + staff->m_spc;
-        rect.bottom = staff->barlineBelowDistance() - staff->m_spc;
+        rect.top = std::max(staff->barlineAboveDistance(), staff->m_top_staffline * staff->m_line_spc) + staff->m_spc;
+        rect.bottom =
+            std::min(staff->barlineBelowDistance(), staff->m_bottom_staffline * staff->m_line_spc) - staff->m_spc;
     }
     return rect;
 }

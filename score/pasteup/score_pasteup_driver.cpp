@@ -269,6 +269,8 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
         layout.markContinuousMapsInvalid();
     }
     logMessage(kLogPasteup, u"Pasteup: dirty systems from %u to %u", first_dirty, last_dirty);
+    // The tab digits are centred on their lines by the measured digit height.
+    layout.cacheTextMetrics(canvas);
 
     Marker_walk walk(document.metapart());
     if (!walk.step()) {

@@ -14,6 +14,15 @@ bool onTableStaff(const Score_rhythm_item& item, const Score_rhythm_note& note, 
     return item.m_staff == staff || note.m_cross_staff;
 }
 
+// Whether the item stands on the table's staff: a table also holds the
+// items of its voices written on the part's other staff.
+bool onStaff(const Score_rhythm_item& item, std::uint8_t staff)
+{
+    return item.m_staff == staff ||
+           std::any_of(item.m_notes.begin(), item.m_notes.end(),
+                       [](const Score_rhythm_note& note) { return note.m_cross_staff; });
+}
+
 }  // namespace
 
 const Score_rhythm_item* Score_rhythm_table::findItem(std::uint32_t count, std::uint32_t graceNum,
@@ -44,7 +53,7 @@ const Score_rhythm_item* Score_rhythm_table::findGraceItem(std::uint32_t count, 
 const Score_rhythm_item* Score_rhythm_table::findOtherVoiceItem(std::uint32_t count, std::uint8_t voice) const
 {
     for (const Score_rhythm_item& item : m_items)
-        if (item.m_start.m_count == count && item.m_voice != voice)
+        if (item.m_start.m_count == count && item.m_voice != voice && onStaff(item, m_staff_num))
             return &item;
     return nullptr;
 }
@@ -81,7 +90,7 @@ std::int32_t Score_rhythm_table::highestTop() const
 {
     std::int32_t best = std::numeric_limits<std::int32_t>::min();
     for (const Score_rhythm_item& item : m_items)
-        if (!item.m_rest)
+        if (!item.m_rest && onStaff(item, m_staff_num))
             best = std::max<std::int32_t>(best, item.m_column_top);
     return best == std::numeric_limits<std::int32_t>::min() ? 0 : best;
 }
@@ -90,7 +99,7 @@ std::int32_t Score_rhythm_table::lowestTop() const
 {
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
     for (const Score_rhythm_item& item : m_items)
-        if (!item.m_rest)
+        if (!item.m_rest && onStaff(item, m_staff_num))
             best = std::min<std::int32_t>(best, item.m_column_top);
     return best == std::numeric_limits<std::int32_t>::max() ? 0 : best;
 }
@@ -99,13 +108,13 @@ namespace {
 
 // The first notes of the other voices' items one count before or after.
 template <typename Better>
-std::int32_t neighbourNote(const std::vector<Score_rhythm_item>& items, std::uint32_t count, std::uint8_t voice,
-                           Better better)
+std::int32_t neighbourNote(const std::vector<Score_rhythm_item>& items, std::uint8_t staff, std::uint32_t count,
+                           std::uint8_t voice, Better better)
 {
     bool found = false;
     std::int32_t result = 0;
     for (const Score_rhythm_item& item : items) {
-        if (item.m_rest || item.m_notes.empty() || item.m_voice == voice)
+        if (item.m_rest || item.m_notes.empty() || item.m_voice == voice || !onStaff(item, staff))
             continue;
         const std::uint64_t start = item.m_start.m_count;
         if (start + 1 != count && start != static_cast<std::uint64_t>(count) + 1)
@@ -122,12 +131,12 @@ std::int32_t neighbourNote(const std::vector<Score_rhythm_item>& items, std::uin
 
 std::int32_t Score_rhythm_table::highestNeighbourNote(std::uint32_t count, std::uint8_t voice) const
 {
-    return neighbourNote(m_items, count, voice, [](std::int32_t a, std::int32_t b) { return a > b; });
+    return neighbourNote(m_items, m_staff_num, count, voice, [](std::int32_t a, std::int32_t b) { return a > b; });
 }
 
 std::int32_t Score_rhythm_table::lowestNeighbourNote(std::uint32_t count, std::uint8_t voice) const
 {
-    return neighbourNote(m_items, count, voice, [](std::int32_t a, std::int32_t b) { return a < b; });
+    return neighbourNote(m_items, m_staff_num, count, voice, [](std::int32_t a, std::int32_t b) { return a < b; });
 }
 
 void Score_rhythm_table::dump() const

@@ -92,6 +92,7 @@ const char* const kExpected =
     "  Staff control packet\n"
     "    Staff: 1\n"
     "    Staff type: std\n"
+    "    Voice stem mode: sept\n"
     "    Bracket group: 1\n"
     "    Barline group: 1\n"
     "  Clef packet\n"

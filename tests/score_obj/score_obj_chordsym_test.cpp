@@ -394,10 +394,16 @@ TEST(ObjChordsym, StacksTwoSpacesOutsideTheBarlines)
     Score_sys_staff& staff = bench.staff();
     staff.m_barline_above = 2.0f;
     staff.m_barline_below = -2.0f;
-    Score_obj_chordsym symbol;
-    EXPECT_FLOAT_EQ(symbol.defaultStaffDistance(staff), 2.0f * kSpace + 2.0f * kSpace);
-    symbol.m_staff_side = kStaffSideBelow;
-    EXPECT_FLOAT_EQ(symbol.defaultStaffDistance(staff), -2.0f * kSpace - 2.0f * kSpace);
+    // The stacking meets the line with the padded box: the name itself
+    // stands two spaces out, and keeps its padding from what it clears.
+    const auto symbol = bench.symbol(chordPacket(ENUM_TONIC_C, u"7"));
+    EXPECT_FLOAT_EQ(symbol->paddingTop(), 0.5f);
+    EXPECT_FLOAT_EQ(symbol->paddingBottom(), 0.5f);
+    EXPECT_FLOAT_EQ(symbol->defaultStaffDistance(staff) + symbol->paddingBottom() * staff.m_spc,
+                    2.0f * kSpace + 2.0f * kSpace);
+    symbol->m_staff_side = kStaffSideBelow;
+    EXPECT_FLOAT_EQ(symbol->defaultStaffDistance(staff) - symbol->paddingTop() * staff.m_spc,
+                    -2.0f * kSpace - 2.0f * kSpace);
 }
 
 TEST(ObjChordsym, DragChangesTheStaffDistance)

@@ -20,6 +20,7 @@
 #include "score/model/score_model_open.h"
 #include "score/pasteup/score_pasteup_driver.h"
 #include "score/storage/score_storage.h"
+#include "tests/tools/engraving_pictures.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
@@ -35,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,26 +81,15 @@ float framesWidth(const Score_system& system)
     return width;
 }
 
-// The first page at 150 dpi, drawn as the PDF draws it.
+// The first page at 150 dpi.
 bool writePagePng(Score_model& model, Score_layout& layout, const fs::path& path)
 {
-    if (layout.m_pages.empty())
-        return false;
-    const Score_page& page = layout.m_pages.front();
-    const float scale = kPngDpi / kPointsPerInch;
-    const float width = page.m_right - page.m_left;
-    const float height = page.m_top - page.m_bottom;
-    const Canvas_device_rect device{0, static_cast<std::int32_t>(-height * scale),
-                                    static_cast<std::int32_t>(width * scale), 0};
     Canvas_resources resources;
-    Canvas_skia_win surface(&resources, nullptr, device, scale);
-    surface.setScreenMode(false);
-    surface.setFillGrey(1, 1);
-    surface.fillRect(0, 0, width, height);
-    surface.translateOrigin(-page.m_left, -page.m_bottom);
-    drawPageArea(&model, layout, surface, 0, TRect{page.m_left, page.m_bottom, width, height});
-    const bool written = surface.raster().writePng(path);
-    surface.releaseStyleRefs();
+    const std::unique_ptr<Canvas_skia_win> surface = drawnFirstPage(model, layout, resources, kPngDpi);
+    if (!surface)
+        return false;
+    const bool written = surface->raster().writePng(path);
+    surface->releaseStyleRefs();
     return written;
 }
 
@@ -294,7 +285,12 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
                              "notes-no-divisions", "notes-measure-numbers", "notes-hidden", "notes-capo",
                              "marks-lines", "marks-arpeggios", "marks-tremolos", "marks-fingerings-dynamics",
                              "marks-endings", "marks-barlines", "marks-chord-symbols", "marks-chord-frames",
-                             "marks-lyrics", "marks-directions", "notes-many-staves", "notes-joined-stems"}) {
+                             "marks-lyrics", "marks-directions", "notes-many-staves", "notes-joined-stems",
+                             "notes-key-after-backup", "notes-lower-staff-staccatos",
+                             "notes-second-voice-stems", "notes-unnamed-transposition",
+                             "marks-chords-under-ending", "marks-tab-digits", "marks-repeat-dots",
+                             "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
+                             "marks-octave-dashes", "marks-name-flat", "notes-bass-8vb"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());
@@ -417,3 +413,4 @@ TEST(EngravingGallery, GeneratedSixteenPartScoreSpacesQuarterMeasuresEvenly)
 }
 
 }  // namespace
+

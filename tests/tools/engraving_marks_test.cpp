@@ -6,6 +6,7 @@
 #include "graphics/canvas_glyph_define.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
+#include "score/document/score_sys_staff.h"
 #include "score/layout/score_box.h"
 #include "score/layout/score_connector.h"
 #include "score/layout/score_draw_opts.h"
@@ -17,13 +18,17 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_beam.h"
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_con_octave.h"
+#include "score_obj/score_con_tie.h"
+#include "score_obj/score_con_title.h"
 #include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_objsub.h"
+#include "score_tools/score_glyph_ids.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
@@ -33,9 +38,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +174,70 @@ std::vector<Score_draw_region> chordRegions(Score_layout& layout, const Placed_o
 bool inRange(std::int32_t objsub, std::int32_t first)
 {
     return objsub >= first && objsub < first + kObjsubRangeSize;
+}
+
+// The glyphs of a drawing, one character each: where its text was placed.
+struct Drawn_glyph {
+    unsigned code = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+std::vector<Drawn_glyph> drawnGlyphs(const std::string& drawn)
+{
+    std::vector<Drawn_glyph> glyphs;
+    std::istringstream lines(drawn);
+    float x = 0.0f;
+    float y = 0.0f;
+    for (std::string line; std::getline(lines, line);) {
+        float a = 0.0f;
+        float b = 0.0f;
+        float scale = 0.0f;
+        unsigned code = 0;
+        if (std::sscanf(line.c_str(), " textPos (x=%f,y=%f,scale=%f)", &a, &b, &scale) == 3) {
+            x = a;
+            y = b;
+        } else if (std::sscanf(line.c_str(), " showText (0x%x)", &code) == 1) {
+            glyphs.push_back(Drawn_glyph{code, x, y});
+        }
+    }
+    return glyphs;
+}
+
+// The strokes of a drawing: vertical lines (x, width), round dots drawn
+// as a stroke of 0.01 (x, diameter), and the lengths of level lines.
+struct Drawn_strokes {
+    std::vector<std::pair<float, float>> lines;
+    std::vector<std::pair<float, float>> dots;
+    std::vector<float> level;
+};
+
+Drawn_strokes drawnStrokes(const std::string& drawn)
+{
+    Drawn_strokes strokes;
+    std::istringstream lines(drawn);
+    float width = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    for (std::string line; std::getline(lines, line);) {
+        float a = 0.0f;
+        float b = 0.0f;
+        if (std::sscanf(line.c_str(), " setLineWidth (w=%f)", &a) == 1) {
+            width = a;
+        } else if (std::sscanf(line.c_str(), " moveTo (x=%f,y=%f)", &a, &b) == 2) {
+            x = a;
+            y = b;
+        } else if (std::sscanf(line.c_str(), " lineTo (x=%f,y=%f)", &a, &b) == 2) {
+            if (a == x && b != y)
+                strokes.lines.emplace_back(x, width);
+            else if (b == y && a != x)
+                strokes.level.push_back(std::fabs(a - x));
+        } else if (std::sscanf(line.c_str(), " lineRel (x=%f,y=%f)", &a, &b) == 2) {
+            if (std::fabs(a) < 0.1f && b == 0.0f)
+                strokes.dots.emplace_back(x, width);
+        }
+    }
+    return strokes;
 }
 
 }  // namespace
@@ -475,6 +546,140 @@ TEST(EngravingMarks, TwoNoteTremoloStrokesLieBetweenTheirNotes)
     });
 }
 
+// Chord names keep half a space from an ending's line under them and from
+// another name they are stacked over; a name with nothing under it stays two
+// spaces above the staff.
+TEST(EngravingMarks, ChordSymbolsStandClearOfEndingsAndOfEachOther)
+{
+    struct Case {
+        const char* fixture;
+        std::size_t chords;
+        std::size_t over_endings;
+    };
+    for (const Case& c : {Case{"marks-chords-under-ending", 3, 3}, Case{"marks-chord-symbols", 8, 0}}) {
+        SCOPED_TRACE(c.fixture);
+        lookAtMarks(c.fixture, [&c](Score_model&, Score_layout& layout, const std::string&) {
+            const std::vector<Placed_object> chords = objectsNamed(layout, "chordsym");
+            ASSERT_GE(chords.size(), c.chords);
+            std::size_t over_endings = 0;
+            bool stacked = false;
+            for (std::size_t i = 0; i < chords.size(); ++i) {
+                const Score_sys_staff& staff = chords[i].system->m_staves[chords[i].staff];
+                const float space = staff.m_spc;
+                const TBounds a = placedBounds(layout, chords[i]);
+                bool over_another = false;
+                for (std::size_t j = 0; j < chords.size(); ++j) {
+                    const TBounds b = placedBounds(layout, chords[j]);
+                    if (j == i || chords[j].system != chords[i].system || a.right <= b.left || b.right <= a.left ||
+                        b.above > a.below)
+                        continue;
+                    stacked = over_another = true;
+                    EXPECT_GE(a.below - b.above, 0.45f * space) << "chord " << i << " over chord " << j;
+                }
+                // Over notes inside the staff, the lowest name of a stack
+                // stands at the default distance.
+                if (c.over_endings == 0 && !over_another) {
+                    const float line = staff.m_center + staff.m_barline_above * staff.m_line_spc + 2.0f * space;
+                    EXPECT_NEAR(a.below, line, 0.05f * space) << "chord " << i;
+                }
+                Score_pasteup_ctx ctx = chords[i].system->staffContext(nullptr, layout, chords[i].staff);
+                for (const auto& connector : chords[i].system->m_connectors) {
+                    auto* ending = dynamic_cast<Score_con_ending*>(connector.get());
+                    if (ending == nullptr)
+                        continue;
+                    Score_draw_opts options;
+                    options.m_outline_only = true;
+                    ending->draw(ctx, options);
+                    ASSERT_FALSE(options.m_outline.empty());
+                    float left = options.m_outline.front().x;
+                    float right = left;
+                    float top = options.m_outline.front().y;
+                    for (const TPoint& point : options.m_outline) {
+                        left = std::min(left, point.x);
+                        right = std::max(right, point.x);
+                        top = std::max(top, point.y);
+                    }
+                    if (a.right <= left || right <= a.left)
+                        continue;
+                    ++over_endings;
+                    EXPECT_GE(a.below - top, 0.45f * space) << "chord " << i << " over an ending";
+                }
+            }
+            EXPECT_TRUE(stacked);
+            EXPECT_EQ(over_endings, c.over_endings);
+        });
+    }
+}
+
+// Fret numbers stand centred on the lines of their strings: each digit's
+// baseline lies below its line by about half the digit's height.
+TEST(EngravingMarks, TabFretNumbersStandCentredOnTheirLines)
+{
+    lookAtMarks("marks-tab-digits", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        std::size_t digits = 0;
+        for (const Placed_object& placed : objectsNamed(layout, "tabnote")) {
+            const Score_sys_staff& staff = placed.system->m_staves[placed.staff];
+            ASSERT_TRUE(staff.isTablature());
+            const float line_spc = staff.m_line_spc;
+            const std::string drawn = drawnObject(layout, placed, folder.path() / "tabnote.txt");
+            std::size_t start = 0;
+            float y = 0.0f;
+            while (start < drawn.size()) {
+                const std::size_t end = std::min(drawn.find('\n', start), drawn.size());
+                const std::string line = drawn.substr(start, end - start);
+                start = end + 1;
+                float x = 0.0f;
+                float scale = 0.0f;
+                if (std::sscanf(line.c_str(), " textPos (x=%f,y=%f,scale=%f)", &x, &y, &scale) == 3 ||
+                    line.find("showText (") == std::string::npos)
+                    continue;
+                // The nearest line above the baseline (drawn from the staff centre).
+                float gap = line_spc * 100.0f;
+                for (float k = staff.m_bottom_staffline; k <= staff.m_top_staffline + 0.001f; k += 1.0f)
+                    if (k * line_spc - y > 0.0f)
+                        gap = std::min(gap, k * line_spc - y);
+                ++digits;
+                EXPECT_GE(gap, 0.25f * line_spc) << line;
+                EXPECT_LE(gap, 0.6f * line_spc) << line;
+            }
+        }
+        EXPECT_EQ(digits, 32u);
+    });
+}
+
+// A tablature staff's boxes reach a space beyond its outer lines, which
+// stand wider apart than a notation staff's: the staff below keeps clear.
+TEST(EngravingMarks, TabStaffBoxesReachBeyondTheirOuterLines)
+{
+    lookAtMarks("marks-tab-digits", [](Score_model&, Score_layout& layout, const std::string&) {
+        std::size_t boxes = 0;
+        for (Score_system& system : layout.m_systems) {
+            for (const Score_frame& frame : system.m_frames) {
+                if (!frame.m_has_stafflines)
+                    continue;
+                for (std::size_t k = 0; k < frame.m_boxes.size() && k < system.m_staves.size(); ++k) {
+                    const Score_sys_staff& staff = system.m_staves[k];
+                    ASSERT_TRUE(staff.isTablature());
+                    ASSERT_GT(staff.m_line_spc, staff.m_spc);
+                    ++boxes;
+                    EXPECT_GE(frame.m_boxes[k].m_above, staff.m_top_staffline * staff.m_line_spc + 0.99f * staff.m_spc);
+                    EXPECT_LE(frame.m_boxes[k].m_below,
+                              staff.m_bottom_staffline * staff.m_line_spc - 0.99f * staff.m_spc);
+                }
+            }
+            for (std::size_t k = 1; k < system.m_staves.size(); ++k) {
+                const Score_sys_staff& upper = system.m_staves[k - 1];
+                const Score_sys_staff& lower = system.m_staves[k];
+                EXPECT_GE((upper.m_center + upper.m_bottom_staffline * upper.m_line_spc) -
+                              (lower.m_center + lower.m_top_staffline * lower.m_line_spc),
+                          2.0f * lower.m_spc);
+            }
+        }
+        EXPECT_GE(boxes, 4u);
+    });
+}
+
 // An ending carried over a system break draws its bracket on both systems:
 // open on the right in the first, without hook and number in the next. The
 // "1, 2" ending is drawn, its number from the repeat count.
@@ -535,5 +740,204 @@ TEST(EngravingMarks, LyricVersesStandInNumberOrder)
             }
         }
         EXPECT_GT(checked, 10u);
+    });
+}
+
+TEST(EngravingMarks, RepeatDotsStandClearOfTheThinLine)
+{
+    lookAtMarks("marks-repeat-dots", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_FALSE(layout.m_systems.empty());
+        Score_system& system = layout.m_systems.front();
+        const float space = layout.spacesToUnits(1.0f);
+        std::size_t repeats = 0;
+        for (const auto& connector : system.m_connectors) {
+            auto* barline = dynamic_cast<Score_con_barline*>(connector.get());
+            if (barline == nullptr || !(barline->m_repeat_end || barline->m_repeat_start))
+                continue;
+            ++repeats;
+            const std::string drawn = drawnConnector(layout, system, *barline, folder.path() / "barline.txt");
+            const Drawn_strokes strokes = drawnStrokes(drawn);
+            ASSERT_EQ(strokes.lines.size(), 2u) << drawn;
+            EXPECT_EQ(strokes.dots.size(), 2u) << drawn;
+            // The thin line is the one nearer the dots; the white between
+            // a dot's edge and the line's edge is about 0.16 of a space.
+            for (const auto& [dot_x, diameter] : strokes.dots) {
+                const auto nearer = [&](const std::pair<float, float>& a, const std::pair<float, float>& b) {
+                    return std::fabs(a.first - dot_x) < std::fabs(b.first - dot_x);
+                };
+                const auto& [line_x, line_width] =
+                    *std::min_element(strokes.lines.begin(), strokes.lines.end(), nearer);
+                EXPECT_LT(line_width, 0.25f * space) << "the dots stand beside the thin line";
+                const float white = std::fabs(line_x - dot_x) - line_width / 2.0f - diameter / 2.0f;
+                EXPECT_GT(white, 0.1f * space) << drawn;
+                EXPECT_LT(white, 0.3f * space) << drawn;
+            }
+        }
+        EXPECT_GE(repeats, 2u) << "the end repeat of measure 1 and the start repeat of measure 2";
+    });
+}
+
+TEST(EngravingMarks, ThePlusOfAnAdditiveMeterStandsBetweenItsCounts)
+{
+    lookAtMarks("notes-additive-meter", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        const std::vector<Placed_object> timesigs = objectsNamed(layout, "timesig");
+        ASSERT_EQ(timesigs.size(), 1u);
+        const std::string drawn = drawnObject(layout, timesigs.front(), folder.path() / "timesig.txt");
+        const std::vector<Drawn_glyph> glyphs = drawnGlyphs(drawn);
+        // 3 + 2 over 8: the music font's time-signature digits and plus.
+        const auto glyph = [&](unsigned code) {
+            const auto it =
+                std::find_if(glyphs.begin(), glyphs.end(), [&](const Drawn_glyph& g) { return g.code == code; });
+            return it == glyphs.end() ? Drawn_glyph{} : *it;
+        };
+        const Drawn_glyph three = glyph(0xe083);
+        const Drawn_glyph plus = glyph(0xe08c);
+        const Drawn_glyph two = glyph(0xe082);
+        const Drawn_glyph eight = glyph(0xe088);
+        ASSERT_EQ(glyphs.size(), 4u) << drawn;
+        ASSERT_TRUE(three.code != 0 && plus.code != 0 && two.code != 0 && eight.code != 0) << drawn;
+        EXPECT_FLOAT_EQ(plus.y, three.y) << "in the upper row";
+        EXPECT_FLOAT_EQ(plus.y, two.y) << "in the upper row";
+        EXPECT_GT(plus.y - eight.y, 1.5f * layout.spacesToUnits(1.0f)) << "a row above the divisor";
+        EXPECT_LT(three.x, plus.x);
+        EXPECT_LT(plus.x, two.x);
+    });
+}
+
+TEST(EngravingMarks, FlagsOfAnUnbeamedThirtySecondStandApart)
+{
+    // High stem-down notes: a 16th (two flags in one glyph) and a 32nd,
+    // whose third flag is a glyph of its own one beam step from the others.
+    lookAtMarks("notes-high-flags", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        const float space = layout.spacesToUnits(1.0f);
+        std::vector<std::vector<Drawn_glyph>> seen;
+        for (const Placed_object& placed : objectsNamed(layout, "notes")) {
+            std::vector<Drawn_glyph> flags;
+            for (const Drawn_glyph& glyph : drawnGlyphs(drawnObject(layout, placed, folder.path() / "chord.txt")))
+                if (glyph.code >= 0xe240 && glyph.code <= 0xe251)
+                    flags.push_back(glyph);
+            if (!flags.empty())
+                seen.push_back(flags);
+        }
+        ASSERT_EQ(seen.size(), 2u) << "the unbeamed 16th and 32nd";
+        EXPECT_EQ(seen[0].size(), 2u) << "the 32nd: the double flag and one more";
+        EXPECT_EQ(seen[1].size(), 1u) << "the 16th: the double flag";
+        if (seen[0].size() == 2u) {
+            EXPECT_NEAR(std::fabs(seen[0][0].y - seen[0][1].y), 0.75f * space, 0.05f * space)
+                << "one beam step apart, never one hook";
+            EXPECT_FLOAT_EQ(seen[0][0].x, seen[0][1].x);
+        }
+    });
+}
+
+TEST(EngravingMarks, ATieOverTheBarlineIsAFlatArc)
+{
+    // A whole note tied to a half note on a percussion staff: the arc's
+    // height grows with the logarithm of its length (half a space at two
+    // spaces, two spaces from 25 on), never a tall arch.
+    lookAtMarks("marks-percussion-tie", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_FALSE(layout.m_systems.empty());
+        Score_system& system = layout.m_systems.front();
+        const float space = layout.spacesToUnits(1.0f);
+        std::size_t ties = 0;
+        for (const auto& connector : system.m_connectors) {
+            auto* tie = dynamic_cast<Score_con_tie*>(connector.get());
+            if (tie == nullptr)
+                continue;
+            ++ties;
+            const std::string drawn = drawnConnector(layout, system, *tie, folder.path() / "tie.txt");
+            float x0 = 0.0f;
+            float y0 = 0.0f;
+            float cx = 0.0f;
+            float top = 0.0f;
+            float cx2 = 0.0f;
+            float top2 = 0.0f;
+            float x1 = 0.0f;
+            float y1 = 0.0f;
+            const std::size_t move = drawn.find("moveTo (");
+            const std::size_t curve = drawn.find("bezier (");
+            ASSERT_NE(move, std::string::npos) << drawn;
+            ASSERT_NE(curve, std::string::npos) << drawn;
+            ASSERT_EQ(std::sscanf(drawn.c_str() + move, "moveTo (x=%f,y=%f)", &x0, &y0), 2) << drawn;
+            ASSERT_EQ(std::sscanf(drawn.c_str() + curve, "bezier (cp1x=%f,cp1y=%f,cp2x=%f,cp2y=%f,x=%f,y=%f)", &cx,
+                                  &top, &cx2, &top2, &x1, &y1),
+                      6)
+                << drawn;
+            const float length = (x1 - x0) / space;
+            const float clamped = std::clamp(length, 2.0f, 25.0f);
+            const float ratio = std::log(clamped - 1.0f) / std::log(24.0f);
+            const float height = ratio * ratio * 1.5f + 0.5f;
+            EXPECT_GT(length, 3.0f) << drawn;
+            EXPECT_NEAR(std::fabs(top - y0) / space, height, 0.01f) << drawn;
+            EXPECT_LT(std::fabs(top - y0) / space, 1.25f) << "a flat arc over " << length << " spaces";
+            EXPECT_FLOAT_EQ(y1, y0);
+        }
+        EXPECT_EQ(ties, 1u);
+    });
+}
+
+TEST(EngravingMarks, AnOctaveLineOverMeasuresIsDashedAndHooked)
+{
+    // An 8va over three measures of one system: its glyph, then dashes of
+    // about half a space, and at its last note a hook of half a space.
+    lookAtMarks("marks-octave-dashes", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_FALSE(layout.m_systems.empty());
+        Score_system& system = layout.m_systems.front();
+        const float space = layout.spacesToUnits(1.0f);
+        std::size_t lines = 0;
+        for (const auto& connector : system.m_connectors) {
+            auto* octave = dynamic_cast<Score_con_octave*>(connector.get());
+            if (octave == nullptr)
+                continue;
+            ++lines;
+            const std::string drawn = drawnConnector(layout, system, *octave, folder.path() / "octave.txt");
+            EXPECT_EQ(countDrawn(drawn, "showText"), 1u) << drawn;
+            const Drawn_strokes strokes = drawnStrokes(drawn);
+            EXPECT_GT(strokes.level.size(), 20u) << "dashes over three measures";
+            // The last dash may be cut at the line's end.
+            for (std::size_t i = 0; i + 1 < strokes.level.size(); ++i) {
+                EXPECT_GT(strokes.level[i], 0.2f * space) << i;
+                EXPECT_LT(strokes.level[i], 0.8f * space) << i;
+            }
+            ASSERT_EQ(strokes.lines.size(), 1u) << "the closing hook";
+        }
+        EXPECT_EQ(lines, 1u);
+    });
+}
+
+TEST(EngravingMarks, TheKeyOfAStaffNameIsAsLargeBesideItsTextOnASmallStaffSpace)
+{
+    // The name's text keeps its size whatever the staff space; the flat
+    // after "in B" keeps the size it has beside it at a space of 5 units,
+    // though the glyph set's glyphs shrink with the smaller space.
+    lookAtMarks("marks-name-flat", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_FALSE(layout.m_systems.empty());
+        Score_system& system = layout.m_systems.front();
+        ASSERT_LT(layout.spaceSize(), 4.0f) << "the fixture asks for a small staff space";
+        std::size_t titles = 0;
+        for (const auto& connector : system.m_connectors) {
+            auto* title = dynamic_cast<Score_con_title*>(connector.get());
+            if (title == nullptr || title->m_title_glyph != kGlyphTextsymFlat)
+                continue;
+            ++titles;
+            const std::string drawn = drawnConnector(layout, system, *title, folder.path() / "title.txt");
+            EXPECT_NE(drawn.find("showText ('Bass Clarinet in B')"), std::string::npos) << drawn;
+            // The flat's text position and scale follow the name's text.
+            float x = 0.0f;
+            float y = 0.0f;
+            float scale = 0.0f;
+            const std::size_t flat = drawn.rfind("textPos (");
+            ASSERT_NE(flat, std::string::npos) << drawn;
+            ASSERT_EQ(std::sscanf(drawn.c_str() + flat, "textPos (x=%f,y=%f,scale=%f)", &x, &y, &scale), 3);
+            EXPECT_NEAR(scale * layout.spaceSize(), 5.0f, 0.01f) << "drawn as at a space of 5: " << drawn;
+            EXPECT_GT(x, 0.0f);
+        }
+        EXPECT_EQ(titles, 1u);
     });
 }

@@ -166,6 +166,29 @@ TEST(EngravingNotes, KeysAndClefsOfSingleStavesStayOnTheirStaves)
     EXPECT_EQ(in.warnings.size(), 1u);
 }
 
+TEST(EngravingNotes, AKeyNamingOneStaffAfterABackupStaysOnThatStaff)
+{
+    // The upper staff's C major comes first, the lower staff's two sharps
+    // in an attributes element after the backup: the F4s above show no
+    // sharp, the F#3 below shows none either.
+    Imported in;
+    importGallery("notes-key-after-backup", in);
+    Score_document& document = in.document;
+    Score_part& piano = document.partsVector().at(0);
+    for (std::size_t m = 0; m < 2; ++m) {
+        SCOPED_TRACE("measure " + std::to_string(m + 1));
+        const Score_pos start(markerOf(document, m), 0, 1, 0);
+        TKeysig_info upper, lower;
+        ASSERT_TRUE(piano.maps().keysigMap(1).valueAt(start, upper));
+        ASSERT_TRUE(piano.maps().keysigMap(2).valueAt(start, lower));
+        EXPECT_EQ(upper.m_fifths, 0);
+        EXPECT_EQ(lower.m_fifths, 2);
+    }
+    EXPECT_EQ(shownLines(tableOf(document, 0, 1, 0), 1), "F4\nG4\nA4\nC5\n");
+    EXPECT_EQ(shownLines(tableOf(document, 0, 1, 1), 1), "F4\n");
+    EXPECT_EQ(shownLines(tableOf(document, 0, 2, 1), 2), "F#3\n");
+}
+
 TEST(EngravingNotes, KeysBeyondSevenFifthsKeepTheWrittenPitches)
 {
     // Eight sharps read as A flat major, eight flats as E major, nine

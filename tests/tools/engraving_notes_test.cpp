@@ -2,6 +2,7 @@
 // them: each fixture imported and pasted up for print, then its chords (with
 // their heads, stems and place), beams and lines read back from the laid-out
 // systems. The gallery test draws the same fixtures to PNG to be looked at.
+#include "core/core_enum_codes.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_box.h"
 #include "score/layout/score_connector.h"
@@ -12,8 +13,10 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_con_beam.h"
+#include "score_obj/score_obj_instrument.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_rest.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
@@ -23,7 +26,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,6 +63,15 @@ struct Shown_chord {
     float stem_x = 0.0f;  // page x of the stem
     float stem_low = 0.0f;  // the stem's ends, page y (upward)
     float stem_high = 0.0f;
+    std::vector<std::int32_t> artic_staves;  // articulation items: the staff index and degree of each
+    std::vector<std::int32_t> artic_degrees;
+};
+
+struct Shown_rest {
+    std::int32_t measure = 0;
+    std::size_t staff_idx = 0;
+    std::int32_t voice = 1;
+    std::int32_t degree = 0;  // of the glyph's origin from the middle line
 };
 
 struct Shown_connector {
@@ -79,6 +93,8 @@ struct Shown_key {
 
 struct Shown_page {
     std::vector<Shown_chord> chords;
+    std::vector<Shown_rest> rests;
+    std::vector<std::string> instrument_labels;  // of the instrument changes shown
     std::vector<Shown_key> keys;
     std::vector<Shown_connector> connectors;
     std::vector<std::int32_t> markers;  // of every measure frame, in order
@@ -111,6 +127,11 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                                                                               : "#";
                         page.keys.push_back(shown);
                     }
+                    if (const auto* change = dynamic_cast<const Score_obj_instrument*>(object.get());
+                        change != nullptr && change->m_object_visible)
+                        page.instrument_labels.push_back(toUtf8(change->m_instrument_text));
+                    if (const auto* rest = dynamic_cast<const Score_obj_rest*>(object.get()))
+                        page.rests.push_back({measurePlace(page, frame.m_marker), k, rest->m_voice, rest->m_staff_deg});
                     auto* notes = dynamic_cast<Score_obj_notes*>(object.get());
                     if (notes == nullptr)
                         continue;
@@ -123,6 +144,10 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                     chord.grace = notes->m_grace_num;
                     chord.voice = notes->voice();
                     for (const TNoteobj_item& item : notes->m_items) {
+                        if (item.item_type == kNoteItemArticulation) {
+                            chord.artic_staves.push_back(item.staffidx);
+                            chord.artic_degrees.push_back(item.staffdeg);
+                        }
                         if (item.item_type != kNoteItemHead)
                             continue;
                         chord.degrees.push_back(item.staffdeg);
@@ -164,14 +189,17 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
     }
 }
 
-// The fixture imported and pasted up for print, as PDF export lays it out.
-Shown_page showFixture(const std::string& name)
+// The fixture imported and pasted up for print, as PDF export lays it out;
+// `adjust` changes the imported score first.
+Shown_page showFixture(const std::string& name, const std::function<void(Score_model&)>& adjust = {})
 {
     Shown_page page;
     Score_model model;
     Convert_outcome outcome;
     EXPECT_TRUE(readScoreForConvert(Temp_folder::widePath(kNotesFixtures / (name + ".musicxml")), model, outcome))
         << toUtf8(outcome.m_message);
+    if (adjust)
+        adjust(model);
     std::vector<ustring> warnings;
     const std::int32_t view = ensurePageView(model, warnings);
     EXPECT_GE(view, 0);
@@ -327,13 +355,39 @@ TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
     EXPECT_TRUE(at(lines[0].end, first[3])) << lines[0].end.m_count << "/" << lines[0].end.m_divis;
 }
 
+TEST(EngravingNotes, TwoVoicesOfAnImportedStaffStemUpAndDown)
+{
+    // Voice 2 stems down under voice 1, where the rhythms differ (measure 1)
+    // and where they agree (measure 2), and the staff keeps separate stems.
+    useToolDataFolder();
+    for (const char* name : {"notes-second-voice-stems", "notes-joined-stems"}) {
+        SCOPED_TRACE(name);
+        std::int32_t mode = 0;
+        const Shown_page page = showFixture(
+            name, [&](Score_model& model) { mode = model.partsVector().at(0).staves().at(0).m_voice_stem_mode; });
+        EXPECT_EQ(mode, ENUM_VOICE_STEM_MODE_SEPARATE_UP_DOWN);
+        for (std::int32_t measure : {1, 2}) {
+            SCOPED_TRACE(measure);
+            const std::vector<Shown_chord> chords = chordsIn(page, measure);
+            ASSERT_FALSE(chords.empty());
+            for (const Shown_chord& chord : chords) {
+                EXPECT_TRUE(chord.stem) << chord.count;
+                EXPECT_EQ(chord.stem_up, chord.voice == 1) << chord.count << " voice " << chord.voice;
+            }
+        }
+    }
+}
+
 TEST(EngravingNotes, VoicesThatShareJoinedStemsShareOneBeam)
 {
-    // Two voices of one rhythm without stem directions: the stems join, up
-    // in measure 1 (below the middle line) and down in measure 2, and each
-    // group of four eighths is one beam holding both voices' notes.
+    // Two voices of one rhythm without stem directions on a staff whose
+    // voices may join: the stems join, up in measure 1 (below the middle
+    // line) and down in measure 2, and each group of four eighths is one
+    // beam holding both voices' notes.
     useToolDataFolder();
-    const Shown_page page = showFixture("notes-joined-stems");
+    const Shown_page page = showFixture("notes-joined-stems", [](Score_model& model) {
+        model.partsVector().at(0).staves().at(0).m_voice_stem_mode = ENUM_VOICE_STEM_MODE_SEPARATE_PER_MEASURE;
+    });
     for (std::int32_t measure : {1, 2}) {
         SCOPED_TRACE(measure);
         const std::vector<Shown_chord> chords = chordsIn(page, measure);
@@ -347,6 +401,54 @@ TEST(EngravingNotes, VoicesThatShareJoinedStemsShareOneBeam)
     ASSERT_EQ(beams.size(), 4u);
     for (const Shown_connector& beam : beams)
         EXPECT_EQ(beam.anchor_staves.size(), 8u);
+}
+
+TEST(EngravingNotes, MarksAndRestsOfAGrandStaffStayOnTheirOwnStaff)
+{
+    // The file's voice 3 writes staccato eighths on the lower staff: each
+    // dot is an item of its chord's own staff, next to its head. The upper
+    // staff's second voice rests under the first voice's C5, inside the
+    // staff, whatever the lower staff holds.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-lower-staff-staccatos");
+    std::size_t dots = 0;
+    for (const Shown_chord& chord : page.chords) {
+        if (chord.staff_idx != 1)
+            continue;
+        SCOPED_TRACE(std::to_string(chord.measure) + "@" + std::to_string(chord.count));
+        ASSERT_EQ(chord.artic_staves.size(), 1u);
+        EXPECT_EQ(chord.artic_staves[0], 1);
+        ASSERT_EQ(chord.degrees.size(), 1u);
+        // Beamed stems down: the dot above the head, one or two degrees off.
+        EXPECT_GE(chord.artic_degrees[0] - chord.degrees[0], 1);
+        EXPECT_LE(chord.artic_degrees[0] - chord.degrees[0], 3);
+        ++dots;
+    }
+    EXPECT_EQ(dots, 16u);
+    std::vector<Shown_rest> second_voice;
+    for (const Shown_rest& rest : page.rests)
+        if (rest.voice == 2)
+            second_voice.push_back(rest);
+    ASSERT_EQ(second_voice.size(), 1u);
+    EXPECT_EQ(second_voice[0].measure, 2);
+    EXPECT_EQ(second_voice[0].staff_idx, 0u);
+    // A half rest on the second line: below C5 (degree 1), above the bottom line.
+    EXPECT_EQ(second_voice[0].degree, -4);
+}
+
+TEST(EngravingNotes, ATranspositionChangeShowsTheInstrumentsNameOrNothing)
+{
+    // A named clarinet changing from B flat to A shows its new name; a part
+    // without a name shows no label (no reference number) at its change.
+    useToolDataFolder();
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"notes-transposition", {"Clarinet in A"}},
+        {"notes-unnamed-transposition", {}},
+    };
+    for (const auto& [name, labels] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(showFixture(name).instrument_labels, labels);
+    }
 }
 
 TEST(EngravingNotes, AKeyIsDrawnAgainOnlyWhereTheWrittenKeyChanges)

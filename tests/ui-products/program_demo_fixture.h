@@ -107,6 +107,24 @@ inline std::string dumpScore(const std::filesystem::path& score)
     return text;
 }
 
+// The music of a dump: its metapart and parts, without the object numbers,
+// which each save deals anew.
+inline std::string scoreMusic(const std::string& dump)
+{
+    std::string out;
+    std::size_t at = dump.find("\nMetapart:");
+    at = at == std::string::npos ? 0 : at + 1;
+    while (at < dump.size()) {
+        std::size_t end = dump.find('\n', at);
+        end = end == std::string::npos ? dump.size() : end + 1;
+        const std::string line = dump.substr(at, end - at);
+        if (line.find("objnum") == std::string::npos)
+            out += line;
+        at = end;
+    }
+    return out;
+}
+
 // Pictures kept while the test goes on: twins and pictures to come back to.
 using Picture = std::shared_ptr<platform::gfx::RasterSurface>;
 

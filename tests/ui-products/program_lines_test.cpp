@@ -106,7 +106,8 @@ TEST_F(ProgramLines, SlurHairpinAndSharpByTheShippedKeysThenUndone)
     EXPECT_TRUE(undoneTo(*sharpened, *hairpinned)) << "the sharp goes";
     EXPECT_TRUE(undoneTo(*hairpinned, *slurred)) << "the hairpin goes";
     EXPECT_TRUE(undoneTo(*slurred, *plain)) << "the slur goes";
-    EXPECT_EQ(session->title(), "etude-for-two* - Scrivo");
+    // Every change taken back: the score is the one on disk again.
+    EXPECT_TRUE(session->waitForTitle("etude-for-two - Scrivo")) << session->title();
 }
 
 }  // namespace program_lines_test

@@ -86,6 +86,14 @@ TEST_F(LogTest, EntriesKeepNoControlCharacters)
     EXPECT_EQ(got[0].text, u"MusicXML: unrecognized notations tag: 'x\\x1b]0;TITLE\\x07\\x1b[31m RED'");
 }
 
+TEST_F(LogTest, AnEntryIsOneLineItsBreaksJoinedBySpaces)
+{
+    logMessage(kLogErrors, u"%s", u"The device could not be opened.\n\nScores play in silence.\r\nforged: entry\n");
+    auto got = entries();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].text, u"The device could not be opened. Scores play in silence. forged: entry");
+}
+
 TEST_F(LogTest, StoreKeepsNewest2000Entries)
 {
     for (int i = 0; i < 2100; ++i)

@@ -31,6 +31,8 @@ constexpr double kMeasureScale = 100.0;
 constexpr double kMeasureStartSpace = 1.2;
 constexpr double kMeasureEndSpace = 0.5;
 constexpr double kEmptyMeasureWidth = 5.0;
+// Staff spaces: the diameter of a repeat sign's dots.
+constexpr double kRepeatDotThickness = 0.5;
 // The small set draws grace and cue notes at about 60-65% of full size.
 constexpr float kSmallScale = 0.65f;
 
@@ -233,14 +235,21 @@ Core_packet controlPacket(const Metadata& meta, double weight, bool small)
     setFloat(packet, PROP_BARLINE_THICKNESS, defaultOf(meta, "thinBarlineThickness", 0.16) * weight * kSpace);
     setFloat(packet, PROP_THICKLINE_THICKNESS, defaultOf(meta, "thickBarlineThickness", 0.5) * kSpace);
     setFloat(packet, PROP_THICKLINE_GAP, defaultOf(meta, "barlineSeparation", 0.4) * kSpace);
-    setFloat(packet, PROP_REPEAT_DOT_GAP, defaultOf(meta, "repeatBarlineDotSeparation", 0.16) * kSpace);
-    setFloat(packet, PROP_REPEAT_DOT_THICKNESS, 0.5 * kSpace);
+    // The barline puts a repeat dot's centre one gap from the thin line's
+    // edge: the gap holds the dot's radius besides the white between them.
+    setFloat(packet, PROP_REPEAT_DOT_GAP,
+             (defaultOf(meta, "repeatBarlineDotSeparation", 0.16) + kRepeatDotThickness / 2) * kSpace);
+    setFloat(packet, PROP_REPEAT_DOT_THICKNESS, kRepeatDotThickness * kSpace);
     setFloat(packet, PROP_ENDING_THICKNESS, defaultOf(meta, "repeatEndingLineThickness", 0.16) * weight * kSpace);
     setFloat(packet, PROP_STEM_THICKNESS, defaultOf(meta, "stemThickness", 0.12) * weight * kSpace);
     setFloat(packet, PROP_LEDGER_LINE_LEFT, defaultOf(meta, "legerLineExtension", 0.4) * kSpace);
     setFloat(packet, PROP_LEDGER_LINE_RIGHT, defaultOf(meta, "legerLineExtension", 0.4) * kSpace);
     setFloat(packet, PROP_BEAM_THICKNESS, defaultOf(meta, "beamThickness", 0.5) * kSpace * beam_scale);
     setFloat(packet, PROP_BEAM_SPACING,
+             (defaultOf(meta, "beamThickness", 0.5) + defaultOf(meta, "beamSpacing", 0.25)) * kSpace * beam_scale);
+    // Each flag beyond the second stands one beam step from the next and
+    // lengthens the stem as much.
+    setFloat(packet, PROP_FLAG_EXTENSION,
              (defaultOf(meta, "beamThickness", 0.5) + defaultOf(meta, "beamSpacing", 0.25)) * kSpace * beam_scale);
     // Tuplet brackets and hairpin openings are read in staff spaces.
     setFloat(packet, PROP_TUPLET_THICKNESS, defaultOf(meta, "tupletBracketThickness", 0.16) * weight);

@@ -155,7 +155,9 @@ std::vector<Glyph_source> buildSources() {
         s.push_back(music(81 + d, {{kDigits[d], char32_t(0xE080 + d)}}));
         s.back().y_offset = 1.0f;
     }
+    // The plus between the counts of an additive meter stands in their row.
     s.push_back(music(91, {{"timeSigPlus", 0xE08C}}));
+    s.back().y_offset = 1.0f;
     s.push_back(music(92, {{"timeSigPlusSmall", 0xE08D}}));
     // Dynamics ppppp .. fffff, then the accented ones.
     s.push_back(music(93, {{"dynamicPPPPP", 0xE528}}));

@@ -99,6 +99,11 @@ const Key_row kKeyRows[] = {
     {kKeys, kChar, u"t", 43, kSelected | kRange},
     {kKeys, kChar, u"<", 1095, kSelected | kRange},
     {kKeys, kChar, u">", 1096, kSelected | kRange},
+    // Accidentals on the selected note: 999 "Pal natural", 1000 "Pal flat",
+    // 1002 "Pal sharp".
+    {kKeys, kChar, u"n", 999, kSelected},
+    {kKeys, kChar, u"-", 1000, kSelected},
+    {kKeys, kChar, u"#", 1002, kSelected},
     // Their tools and the pointer tools with nothing selected: 498 "Cursor
     // slur", 555 "Cursor trill normal", 499/500 the hairpins, 389/390/392
     // natural, flat and sharp, 307 "Cursor tie tool", 460 "Cursor beam

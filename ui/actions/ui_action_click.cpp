@@ -255,11 +255,12 @@ void dragUpdate(Score_layout& layout, UI_state& state, const TPoint& point)
     if (!state.m_in_drag) {
         if (state.isPlaying())
             return;
+        // The band starts where the button went down, also beside the
+        // systems, where no point information is found: a corner kept from
+        // before would make a band from there.
         state.m_in_drag = true;
-        if (state.hasPointerInfo()) {
-            state.m_drag_start = TPoint{state.m_pointer_x, state.m_pointer_y};
-            state.m_drag_end = state.m_drag_start;
-        }
+        state.m_drag_start = TPoint{state.m_pointer_x, state.m_pointer_y};
+        state.m_drag_end = state.m_drag_start;
         state.m_needs_redraw = true;
     } else {
         const bool was_small = state.isClickNotDrag();

@@ -9,6 +9,7 @@
 #include "ui/actions/ui_action_slides.h"
 #include "ui/actions/ui_action_stretch.h"
 #include "ui/actions/ui_action_tremolo.h"
+#include "ui/edit/ui_edit_pointer.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/state/ui_state.h"
 
@@ -152,6 +153,19 @@ const UI_opening_routines& openingRoutines()
     return g_opening;
 }
 
+namespace {
+
+bool aimsAtNotes(std::uint32_t mode)
+{
+    return uiModeIn(mode, {kModeArpeggio, kModeTremolo, kModeBeamTool, kModeGlissando, kModeGlissandoFirst,
+                           kModeGlissandoSecond, kModeSlurFirst, kModeSlurSecond, kModeHairpinFirst,
+                           kModeHairpinSecond, kModeOctaveFirst, kModeOctaveSecond, kModeGuitarTechniqueFirst,
+                           kModeGuitarTechniqueSecond, kModeTrillFirst, kModeTrillSecond, kModeSlide, kModeBend,
+                           kModeJazzBend});
+}
+
+}  // namespace
+
 bool insertWithCurrentMode(Score_model& document, Score_layout& layout, UI_state& state)
 {
     state.clearSelection();
@@ -161,6 +175,11 @@ bool insertWithCurrentMode(Score_model& document, Score_layout& layout, UI_state
     state.m_entry_tab_time = 0.0;
     if (!isPlacementAllowed(state, layout))
         return false;
+    // The tools that mark notes (and the line tools, whose ends are notes)
+    // take a click anywhere on a head as a click on that note.
+    TPoint_info head;
+    if (aimsAtNotes(state.m_uimode) && state.hasPointerInfo() && pointInfoOverHead(layout, state, head))
+        state.m_pointer_info = head;
     const UI_placement_routine routine = placementRoutine(state.m_uimode);
     return routine != nullptr && routine(document, layout, state);
 }

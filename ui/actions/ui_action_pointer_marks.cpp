@@ -174,11 +174,10 @@ std::int8_t beamOverride(const Score_rhythm_item& m, std::int32_t u, std::int32_
 
 }  // namespace
 
-bool setAccidentalAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
+namespace {
+
+bool setAccidentalAt(Score_model& document, Score_layout& layout, UI_state& state, const TPoint_info& info)
 {
-    TPoint_info info;
-    if (!state.hasPointerInfo() || !freshPointInfo(layout, state, info))
-        return false;
     Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
     if (part == nullptr || info.m_staff_type == kStaffTypeTablature || info.m_staff_type == kStaffTypePercussion ||
         info.m_staff_type == kStaffTypeDrumSet)
@@ -273,10 +272,26 @@ bool setAccidentalAtPointer(Score_model& document, Score_layout& layout, UI_stat
     return true;
 }
 
+}  // namespace
+
+bool setAccidentalAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
+{
+    TPoint_info info;
+    return state.hasPointerInfo() && pointInfoOverHead(layout, state, info) &&
+           setAccidentalAt(document, layout, state, info);
+}
+
+bool setAccidentalAtNote(Score_model& document, Score_layout& layout, UI_state& state, const Score_selection& note)
+{
+    TPoint_info info;
+    return pointInfoOfNote(document, layout, note, info) && info.m_part_id != 0 &&
+           setAccidentalAt(document, layout, state, info);
+}
+
 bool setArticulationAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     TPoint_info info;
-    if (!state.hasPointerInfo() || !freshPointInfo(layout, state, info) || info.m_over_pos.m_marker == 0)
+    if (!state.hasPointerInfo() || !pointInfoOverHead(layout, state, info) || info.m_over_pos.m_marker == 0)
         return false;
     Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
     if (part == nullptr)

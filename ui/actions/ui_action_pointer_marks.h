@@ -6,12 +6,16 @@
 
 class Score_layout;
 class Score_model;
+struct Score_selection;
 class UI_state;
 
 // Mode 'accd': the entry accidental on the note under the pointer and the
 // later notes of its voice and pitch in the measure (and the notes tied
 // from them); a cautionary accidental when the note already shows it.
 bool setAccidentalAtPointer(Score_model& document, Score_layout& layout, UI_state& state);
+// The same on a selected note (a notes object naming one note), wherever
+// the pointer is.
+bool setAccidentalAtNote(Score_model& document, Score_layout& layout, UI_state& state, const Score_selection& note);
 // Mode 'arti': the entry articulation on the chord under the pointer.
 bool setArticulationAtPointer(Score_model& document, Score_layout& layout, UI_state& state);
 // Mode 'ties' (and action 964): ties the chord left of the pointer to the

@@ -2,6 +2,7 @@
 // on-screen piano keyboard, fretboard and drum pad.
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_action_modes.h"
+#include "ui/actions/ui_action_pointer_marks.h"
 #include "ui/actions/ui_action_routines.h"
 
 #include "core/core_packet_list.h"
@@ -142,10 +143,11 @@ bool chooseAccidental(Score_model& document, Score_layout& layout, UI_state& sta
             state.enterAccidentalMode(alteration, quarter, false, force_natural);
         return false;
     }
+    // The accidental goes on the selected note: a key or a palette cell is
+    // pressed with the pointer anywhere, seldom on that note.
     const std::uint32_t mode = state.m_uimode;
     state.enterAccidentalMode(alteration, quarter, true, force_natural);
-    const UI_placement_routine place = placementRoutine(kModeAccidental);
-    const bool changed = place != nullptr && place(document, layout, state);
+    const bool changed = setAccidentalAtNote(document, layout, state, state.singleSelectedObject());
     state.setUIMode(mode);
     if (changed)
         state.enterAccidentalMode(0, 0, false, false);

@@ -1,6 +1,7 @@
 // Pitch, voice and key at the pointer.
 #include "ui/edit/ui_edit_pointer.h"
 
+#include "ui/geometry/ui_point_hit.h"
 #include "ui/state/ui_point_info.h"
 #include "ui/state/ui_state.h"
 
@@ -92,6 +93,19 @@ Score_pos pointerQueryPosition(const TPoint_info& info)
     if (info.m_prev_pos.m_marker != 0)
         return info.m_prev_pos;
     return Score_pos(info.m_bound_pos.m_marker, 0, info.m_bound_pos.m_divis, 0);
+}
+
+bool pointInfoOverHead(const Score_layout& layout, const UI_state& state, TPoint_info& info)
+{
+    if (!getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, info) || info.m_part_id == 0)
+        return false;
+    if (info.m_over_pos.m_marker != 0)
+        return true;
+    TPoint_info head;
+    if (getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, head, false, true) &&
+        head.m_over_pos.m_marker != 0)
+        info = head;
+    return true;
 }
 
 bool pitchAtPoint(Score_document& document, const Score_layout& layout, const UI_state& state,

@@ -45,3 +45,9 @@ bool keyAtSelectionStart(const Score_document& document, const UI_state& state, 
 // The position the voice queries work at: over, else next (not a measure
 // end), else prev, else the start of the bound measure.
 Score_pos pointerQueryPosition(const TPoint_info& info);
+// A fresh hit test at the pointer for the tools that act on the note whose
+// head lies under it. The plain test ends a column at half its width, which
+// leaves the right half of a closely spaced head (a beamed eighth's) between
+// columns; where it finds no column, a point inside a column's own extent
+// counts as over it. False when no part is hit.
+bool pointInfoOverHead(const Score_layout& layout, const UI_state& state, TPoint_info& info);

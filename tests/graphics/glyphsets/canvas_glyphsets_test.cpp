@@ -314,6 +314,9 @@ TEST(BuiltinGlyphsets, TheSmallSetDrawsGraceAndCueNotesAtTwoThirdsSize)
             EXPECT_NEAR(shrunk.m_x_to_right, 0.65f * big.m_x_to_right, 0.01f);
         }
         EXPECT_NEAR(small.m_beam_thickness, 0.65f * full.m_beam_thickness, 0.01f);
+        // A third flag and each further one stand a beam step from the next.
+        EXPECT_NEAR(full.m_flag_extension, 0.75f * 5, 0.01f);
+        EXPECT_NEAR(small.m_flag_extension, 0.65f * full.m_flag_extension, 0.01f);
         EXPECT_FLOAT_EQ(small.m_stem_thickness, full.m_stem_thickness);
     }
     clearLoadedGlyphsets();
@@ -336,6 +339,9 @@ TEST(BuiltinGlyphsets, TimeSignatureDigitsStandOnTheirOrigin)
     }
     const Canvas_glyph_define& plus = glyphDefinition(set, 92);
     EXPECT_FLOAT_EQ(plus.m_y_offset, 0.0f) << "the plus between groups stays on the middle line";
+    const Canvas_glyph_define& upper_plus = glyphDefinition(set, 91);
+    EXPECT_FLOAT_EQ(upper_plus.m_y_offset, 5.0f) << "the plus between counts stands in their row";
+    EXPECT_NEAR(upper_plus.m_below_extent, 0.0f, 0.3f);
     clearLoadedGlyphsets();
 }
 

@@ -177,6 +177,37 @@ TEST(UiActionClick, RubberBandSelectsFromTheLeftEdgeToTheMeasureEnd)
     EXPECT_TRUE(small.state.hasRangeSelection());
 }
 
+TEST(UiActionClick, RubberBandFromBesideTheSystemsSelectsAsTheSameBandDraggedBack)
+{
+    // A press below or above every system finds no point information; the
+    // band still starts there, not at a corner kept from an earlier band.
+    const TPoint top_left{xOf(4, 1) + 1.0f, kCentres[1][0] + 40.0f};
+    const TPoint bottom_right{kHeaderWidth + 3 * kFrameWidth + 5.0f, kCentres[1][1] - 40.0f};
+    struct Case {
+        const char* name;
+        TPoint press;
+        TPoint release;
+    };
+    const Case cases[] = {
+        {"down right", top_left, bottom_right},
+        {"up left", bottom_right, top_left},
+    };
+    for (const Case& c : cases) {
+        Click_window w;
+        UI_state& state = w.state;
+        state.m_drag_start = TPoint{-500.0f, 500.0f};
+        state.m_info_found = false;
+        state.m_pointer_x = c.press.x;
+        state.m_pointer_y = c.press.y;
+        dragUpdate(w.layout, state, c.press);
+        dragUpdate(w.layout, state, c.release);
+        finishDragSelect(*w.model, w.layout, state);
+        EXPECT_EQ(staves(state), "1/1 1/2 ") << c.name;
+        EXPECT_EQ(text(state.m_sel_start), "4:1/4g0") << c.name;
+        EXPECT_EQ(text(state.m_sel_end), text(Score_pos(6, kEnd, 1))) << c.name;
+    }
+}
+
 TEST(UiActionClick, ClicksWhilePlayingRepositionOnlyWhileWaiting)
 {
     Reposition_control control;

@@ -108,6 +108,16 @@ TEST(UiActionPointerMarks, SharpOnAShownSharpIsCautionaryElseCarriedThroughTheMe
     EXPECT_EQ(window.model->undoCount(), 1u);
     undoAllAndCompare(window, original);
 
+    // On the right half of the third F's head, past the plain column's half
+    // width: that F (not the next one) and the F after it.
+    pointAt(window, columnX(1, 2, 7.0f), degreeY(kDegreeF4));
+    ASSERT_TRUE(placementRoutine(kModeAccidental)(*window.model, window.layout, window.state));
+    names.clear();
+    for (std::uint32_t n = 0; n < 6; ++n)
+        names.push_back(namesOf(packetOf(window.part(), PACKET_NOTES, n)).front());
+    EXPECT_EQ(names, (std::vector<std::string>{"F4", "F#4", "F#4", "F#4", "F#4", "F4"}));
+    undoAllAndCompare(window, original);
+
     // Off any note's line: nothing.
     pointAt(window, columnX(1, 0), degreeY(kDegreeC4 - 2));
     EXPECT_FALSE(placementRoutine(kModeAccidental)(*window.model, window.layout, window.state));
@@ -140,8 +150,14 @@ TEST(UiActionPointerMarks, ArticulationGoesOnTheChordUnderThePointer)
     chord.getBool(PROP_HIDE_ARTICULATION, hidden);
     EXPECT_FALSE(hidden);
     undoAllAndCompare(window, original);
-    // Between columns: no chord.
+    // On the head's right half, past the plain column's half width: still
+    // that chord.
     pointAt(window, columnX(1, 1, 7.0f), degreeY(kDegreeE4));
+    ASSERT_TRUE(placementRoutine(kModeArticulation)(*window.model, window.layout, window.state));
+    EXPECT_EQ(mark_reads::enumOf(packetOf(window.part(), PACKET_NOTES, 1), PROP_ARTICULATION), ENUM_ARTICULATION_STACCATO);
+    undoAllAndCompare(window, original);
+    // Between columns: no chord.
+    pointAt(window, columnX(1, 1, 9.0f), degreeY(kDegreeE4));
     EXPECT_FALSE(placementRoutine(kModeArticulation)(*window.model, window.layout, window.state));
 }
 

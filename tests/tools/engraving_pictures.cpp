@@ -1,0 +1,80 @@
+#include "tests/tools/engraving_pictures.h"
+
+#include "graphics/canvas_resources.h"
+#include "graphics/canvas_skia_win.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_page.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
+#include "tools/scrivo-convert/score_convert.h"
+#include "tools/scrivo-dump/score_dump.h"
+#include "ui/screen/ui_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr float kPointsPerInch = 72.0f;
+
+}  // namespace
+
+std::unique_ptr<Canvas_skia_win> drawnFirstPage(Score_model& model, Score_layout& layout, Canvas_resources& resources,
+                                                float dpi)
+{
+    if (layout.m_pages.empty())
+        return nullptr;
+    const Score_page& page = layout.m_pages.front();
+    const float scale = dpi / kPointsPerInch;
+    const float width = page.m_right - page.m_left;
+    const float height = page.m_top - page.m_bottom;
+    const Canvas_device_rect device{0, static_cast<std::int32_t>(-height * scale),
+                                    static_cast<std::int32_t>(width * scale), 0};
+    auto surface = std::make_unique<Canvas_skia_win>(&resources, nullptr, device, scale);
+    surface->setScreenMode(false);
+    surface->setFillGrey(1, 1);
+    surface->fillRect(0, 0, width, height);
+    surface->translateOrigin(-page.m_left, -page.m_bottom);
+    drawPageArea(&model, layout, *surface, 0, TRect{page.m_left, page.m_bottom, width, height});
+    return surface;
+}
+
+std::unique_ptr<platform::gfx::RasterSurface> fixturePicture(
+    const std::string& name, float dpi, const std::function<Picture_rect(const Score_page&, float scale)>& part)
+{
+    const std::filesystem::path fixture =
+        std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" / (name + ".musicxml");
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    if (!readScoreForConvert(Temp_folder::widePath(fixture), model, outcome)) {
+        ADD_FAILURE() << name << ": " << toUtf8(outcome.m_message);
+        return nullptr;
+    }
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    if (view < 0) {
+        ADD_FAILURE() << name << ": no page view";
+        return nullptr;
+    }
+    std::unique_ptr<platform::gfx::RasterSurface> picture;
+    ustring error;
+    const bool laid_out =
+        pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error, [&](Canvas_output&, Score_layout& layout) {
+            Canvas_resources resources;
+            const std::unique_ptr<Canvas_skia_win> page = drawnFirstPage(model, layout, resources, dpi);
+            if (!page)
+                return;
+            const Picture_rect rect = part(layout.m_pages.front(), dpi / kPointsPerInch);
+            picture = test_support::croppedPicture(page->raster(), rect.x, rect.y, rect.width, rect.height);
+            page->releaseStyleRefs();
+        });
+    if (!laid_out || !picture)
+        ADD_FAILURE() << name << ": not laid out: " << toUtf8(error);
+    return picture;
+}

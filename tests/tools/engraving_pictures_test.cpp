@@ -1,0 +1,105 @@
+// Page goldens of the engraving gallery: fixtures whose fault shows only in
+// the drawing (a dot against a line, a sign in the wrong row, a mark on the
+// wrong staff) are drawn as for printing and a part of their first page is
+// compared with a reviewed PNG beside the fixture. Each tolerance lets
+// through edge noise of a few pixels and stays well below what the fault it
+// guards changes. SCRIVO_UPDATE_GOLDENS=1 rewrites the goldens.
+#include "score/layout/score_page.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/tools/engraving_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
+
+int pixels(float units, float scale)
+{
+    return static_cast<int>(units * scale);
+}
+
+// The page's whole width from `top` points below its top edge, `height` points high.
+Picture_rect band(const Score_page& page, float scale, float top, float height)
+{
+    return {0, pixels(top, scale), pixels(page.m_right - page.m_left, scale), pixels(height, scale)};
+}
+
+TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
+{
+    // The first system of a one-part fixture without a subtitle, at 300 dpi.
+    constexpr float kBandTop = 110.0f;
+    constexpr float kBandHeight = 130.0f;
+    // Each fault moves or adds some hundreds of pixels of ink in the band.
+    constexpr test_support::PixelTolerance kTolerance{64, 0.00003};
+    // marks-repeat-dots: the dots clear of the thin line; notes-additive-meter:
+    // the plus of 3+2 in the row of the counts; notes-high-flags: the third
+    // flag of a 32nd apart from the other two; marks-percussion-tie: a flat
+    // tie over the barline; marks-octave-dashes: an 8va line with dashes and
+    // its hook; marks-name-flat: the key flat of a name as large beside it on a
+    // small staff space.
+    for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
+                             "marks-octave-dashes", "marks-name-flat"}) {
+        SCOPED_TRACE(name);
+        const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
+            return band(page, scale, kBandTop, kBandHeight);
+        });
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(test_support::matchesGolden(*picture, kFixtures / (std::string(name) + ".png"), kTolerance));
+    }
+}
+
+TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
+{
+    // The first system with 12 points above and below its box, at 200 dpi.
+    constexpr float kSystemPad = 12.0f;
+    // A key signature, an articulation or a stem changes far more pixels.
+    constexpr test_support::PixelTolerance kTolerance{48, 0.0002};
+    // notes-key-after-backup: a treble staff in C major above a bass staff
+    // of two sharps. notes-lower-staff-staccatos: staccatos at the heads
+    // of the bass staff, a second voice's half rest on the treble staff's
+    // second line. notes-second-voice-stems: voice 1 up, voice 2 down, in
+    // both measures. notes-unnamed-transposition: no label above the
+    // measure where the transposition changes.
+    for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
+                             "notes-unnamed-transposition"}) {
+        SCOPED_TRACE(name);
+        const auto picture = fixturePicture(name, 200.0f, [&](const Score_page& page, float scale) {
+            if (page.m_systems.empty())
+                return Picture_rect{};
+            const Score_page_system_info& system = page.m_systems.front();
+            return band(page, scale, page.m_top - system.m_top - kSystemPad,
+                        system.m_top - system.m_bottom + 2.0f * kSystemPad);
+        });
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(
+            test_support::matchesGolden(*picture, kFixtures / (std::string(name) + ".system.png"), kTolerance));
+    }
+}
+
+TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
+{
+    struct Crop {
+        const char* fixture;
+        Picture_rect rect;  // pixels of the page at 300 dpi
+        test_support::PixelTolerance tolerance;
+    };
+    // The C and the stacked G7 and Dm7 half a space over their endings' lines;
+    // the fret numbers of two tablature staves centred on their lines.
+    const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
+                          {"marks-tab-digits", {330, 590, 1110, 460}, {24, 0.0004}}};
+    for (const Crop& crop : crops) {
+        SCOPED_TRACE(crop.fixture);
+        const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(test_support::matchesGolden(*picture, kFixtures / (std::string(crop.fixture) + ".png"),
+                                                crop.tolerance));
+    }
+}
+
+}  // namespace
