@@ -14,14 +14,13 @@ namespace {
 
 // Children the notation readers read, or that a carrier of the model takes.
 constexpr const char16_t* kOrnamentsRead[] = {
-    u"trill-mark",  u"accidental-mark", u"tremolo",  u"wavy-line",      u"turn",
-    u"delayed-turn", u"inverted-turn",  u"delayed-inverted-turn", u"vertical-turn",
-    u"inverted-vertical-turn", u"mordent", u"inverted-mordent",
+    u"trill-mark",    u"accidental-mark",        u"tremolo",       u"wavy-line",
+    u"turn",          u"delayed-turn",           u"inverted-turn", u"delayed-inverted-turn",
+    u"vertical-turn", u"inverted-vertical-turn", u"mordent",       u"inverted-mordent",
 };
 constexpr const char16_t* kTechnicalRead[] = {
-    u"string", u"bend",    u"hammer-on",      u"pull-off",    u"fingering", u"up-bow", u"down-bow",
-    u"stopped", u"open",   u"harmonic",       u"snap-pizzicato", u"open-string", u"pluck", u"tap",
-    u"fingernails",
+    u"string", u"bend",     u"hammer-on",      u"pull-off",    u"fingering", u"up-bow", u"down-bow",    u"stopped",
+    u"open",   u"harmonic", u"snap-pizzicato", u"open-string", u"pluck",     u"tap",    u"fingernails",
 };
 constexpr const char16_t* kArticulationsRead[] = {
     u"accent",  u"strong-accent", u"staccato", u"tenuto", u"detached-legato", u"staccatissimo",
@@ -40,8 +39,8 @@ bool listed(const char16_t* const (&names)[N], ustring_view name)
 constexpr const char16_t* kLongTypes[] = {u"long", u"maxima"};
 
 // Noteheads drawn as the file gives them: the five shapes and the plain ones.
-constexpr const char16_t* kDrawnNoteheads[] = {u"normal", u"x", u"triangle", u"slashed", u"circle-x", u"diamond",
-                                               u"slash"};
+constexpr const char16_t* kDrawnNoteheads[] = {u"normal",   u"x",       u"triangle", u"slashed",
+                                               u"circle-x", u"diamond", u"slash"};
 
 }  // namespace
 
@@ -85,8 +84,7 @@ void Conv_musicxml_reader::countMarkLosses(ustring_view parent, Util_markup& mar
     }
 }
 
-void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part, Util_markup& markup,
-                                           std::int32_t elem)
+void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem)
 {
     const Conv_xml xml(markup);
     const bool rest = xml.child(elem, u"rest") != 0;
@@ -261,8 +259,7 @@ void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup
                 m_losses.count(Conv_musicxml_loss::added_ending);
             m_endings.m_first_count = std::int32_t(numbers.size());
             m_endings.m_awaiting_last = true;
-        } else if (numbers.size() == 1 && m_endings.m_awaiting_last &&
-                   numbers.front() == m_endings.m_first_count + 1) {
+        } else if (numbers.size() == 1 && m_endings.m_awaiting_last && numbers.front() == m_endings.m_first_count + 1) {
             m_endings.m_awaiting_last = false;
             m_endings.m_last_start = m_measure_index;
         } else {
@@ -296,9 +293,8 @@ bool holdsPitch(const Core_packet& packet, std::uint16_t code)
         return false;
     Score_note_items items;
     items.readFromPacket(packet);
-    return std::any_of(items.begin(), items.end(), [&](const Score_note_item& item) {
-        return item.m_pitch.toCode() == code;
-    });
+    return std::any_of(items.begin(), items.end(),
+                       [&](const Score_note_item& item) { return item.m_pitch.toCode() == code; });
 }
 
 // True when the tie's note (the voice's note at its place; for a grace note
@@ -337,7 +333,8 @@ void Conv_musicxml_reader::dropForeignTies()
                     slot.m_pos.m_marker != kConvInsideMarker)
                     continue;
                 bool grace = false;
-                if (packet.canHaveProperty(PROP_IS_GRACE_NOTE) && packet.getBool(PROP_IS_GRACE_NOTE, grace) != kPacketOk)
+                if (packet.canHaveProperty(PROP_IS_GRACE_NOTE) &&
+                    packet.getBool(PROP_IS_GRACE_NOTE, grace) != kPacketOk)
                     grace = false;
                 voices[slot.m_voice].push_back(
                     Voice_entry{place, Score_dur(slot.m_pos.m_count, slot.m_pos.m_divis), grace, &packet});

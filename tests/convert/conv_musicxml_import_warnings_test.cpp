@@ -133,18 +133,22 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
          {"MusicXML: 1 hidden key signature is shown",
           "MusicXML: 1 key change inside a measure was moved to the measure's start"}},
         {"non-traditional keys",
-         {four, "<attributes><key><key-step>B</key-step><key-alter>-1</key-alter><key-step>E</key-step>"
-                "<key-alter>-1</key-alter></key></attributes>" + four,
+         {four,
+          "<attributes><key><key-step>B</key-step><key-alter>-1</key-alter><key-step>E</key-step>"
+          "<key-alter>-1</key-alter></key></attributes>" +
+              four,
           "<attributes><key><key-step>F</key-step><key-alter>1</key-alter></key></attributes>" + four},
          {"MusicXML: 2 non-traditional key signatures were not imported"}},
         {"nested tuplets",
          {note({}, "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
-                   "</time-modification>" + notations("<tuplet type=\"start\" number=\"1\"/>")) +
-              note({}, "<time-modification><actual-notes>9</actual-notes><normal-notes>4</normal-notes>"
-                       "</time-modification>" + notations("<tuplet type=\"start\" number=\"2\"/>")) +
-              note({}, notations("<tuplet type=\"stop\" number=\"2\"/><tuplet type=\"stop\" number=\"1\"/>")) +
-              note() + note({}, notations("<tuplet type=\"start\" number=\"1\"/>")) +
-              note({}, notations("<tuplet type=\"stop\" number=\"1\"/>"))},
+                   "</time-modification>" +
+                       notations("<tuplet type=\"start\" number=\"1\"/>")) +
+          note({}, "<time-modification><actual-notes>9</actual-notes><normal-notes>4</normal-notes>"
+                   "</time-modification>" +
+                       notations("<tuplet type=\"start\" number=\"2\"/>")) +
+          note({}, notations("<tuplet type=\"stop\" number=\"2\"/><tuplet type=\"stop\" number=\"1\"/>")) + note() +
+          note({}, notations("<tuplet type=\"start\" number=\"1\"/>")) +
+          note({}, notations("<tuplet type=\"stop\" number=\"1\"/>"))},
          {"MusicXML: 1 nested tuplet was drawn as part of the tuplet around it"}},
         {"long and maxima notes",
          {note({}, {}, "long", 16), note({}, {}, "long", 16), note({}, {}, "maxima", 32)},
@@ -163,12 +167,12 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
         {"ornaments and marks without a carrier",
          {note({}, notations("<ornaments><shake/><accidental-mark>sharp</accidental-mark></ornaments>"
                              "<ornaments><schleifer/><haydn/></ornaments><non-arpeggiate/>")) +
-              note({}, notations("<ornaments><trill-mark/><accidental-mark>flat</accidental-mark></ornaments>"
-                                 "<articulations><plop/><stress/><unstress/><soft-accent/></articulations>")) +
-              note({}, notations("<technical><thumb-position/><double-tongue/><triple-tongue/><heel/><toe/>"
-                                 "</technical><fermata>angled</fermata>")) +
-              note({}, notations("<articulations><stress/></articulations><fermata>square</fermata>"
-                                 "<fermata>normal</fermata>"))},
+          note({}, notations("<ornaments><trill-mark/><accidental-mark>flat</accidental-mark></ornaments>"
+                             "<articulations><plop/><stress/><unstress/><soft-accent/></articulations>")) +
+          note({}, notations("<technical><thumb-position/><double-tongue/><triple-tongue/><heel/><toe/>"
+                             "</technical><fermata>angled</fermata>")) +
+          note({}, notations("<articulations><stress/></articulations><fermata>square</fermata>"
+                             "<fermata>normal</fermata>"))},
          {"MusicXML: 1 'shake' mark was not imported", "MusicXML: 1 'accidental-mark' mark was not imported",
           "MusicXML: 1 'schleifer' mark was not imported", "MusicXML: 1 'haydn' mark was not imported",
           "MusicXML: 1 'non-arpeggiate' mark was not imported", "MusicXML: 1 'plop' mark was not imported",
@@ -179,16 +183,20 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "MusicXML: 1 'angled' fermata is drawn as a normal fermata",
           "MusicXML: 1 'square' fermata is drawn as a normal fermata"}},
         {"arpeggios over part of a chord",
-         {note({}, notations("<arpeggiate/>")) + "<note><chord/><pitch><step>E</step><octave>5</octave></pitch>"
+         {note({}, notations("<arpeggiate/>")) +
+          "<note><chord/><pitch><step>E</step><octave>5</octave></pitch>"
           "<duration>1</duration><voice>1</voice><type>quarter</type></note>" +
-              note({}, notations("<arpeggiate/>")) + "<note><chord/><pitch><step>E</step><octave>5</octave></pitch>"
-              "<duration>1</duration><voice>1</voice><type>quarter</type>" + notations("<arpeggiate/>") + "</note>" +
-              note() + "<note><chord/><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration>"
-              "<voice>1</voice><type>quarter</type>" + notations("<arpeggiate/>") + "</note>" + note()},
+          note({}, notations("<arpeggiate/>")) +
+          "<note><chord/><pitch><step>E</step><octave>5</octave></pitch>"
+          "<duration>1</duration><voice>1</voice><type>quarter</type>" +
+          notations("<arpeggiate/>") + "</note>" + note() +
+          "<note><chord/><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration>"
+          "<voice>1</voice><type>quarter</type>" +
+          notations("<arpeggiate/>") + "</note>" + note()},
          {"MusicXML: 2 arpeggios over part of a chord are drawn over the whole chord"}},
         {"directions without a carrier",
-         {direction("<dynamics><pppppp/></dynamics>") + note() + direction("<dynamics><ffffff/></dynamics>") +
-              note() + direction("<dynamics><sfpp/></dynamics>") + direction("<dynamics><rf/></dynamics>") + note() +
+         {direction("<dynamics><pppppp/></dynamics>") + note() + direction("<dynamics><ffffff/></dynamics>") + note() +
+              direction("<dynamics><sfpp/></dynamics>") + direction("<dynamics><rf/></dynamics>") + note() +
               direction("<dynamics><rfz/></dynamics>") + direction("<dynamics><rfz/></dynamics>") + note(),
           direction("<symbol>segno</symbol>") + direction("<damp/>") + direction("<damp-all/>") +
               direction("<eyeglasses/>") + direction("<percussion><timpani/></percussion>") +
@@ -202,8 +210,8 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "MusicXML: 1 'principal-voice' direction was not imported",
           "MusicXML: 1 'accordion-registration' direction was not imported"}},
         {"double-flat and double-sharp chord roots and basses",
-         {harmony("-2", "0") + note() + harmony("2", "-2") + note() + harmony("-2", "2") + note() +
-          harmony("1", "0") + note()},
+         {harmony("-2", "0") + note() + harmony("2", "-2") + note() + harmony("-2", "2") + note() + harmony("1", "0") +
+          note()},
          {"MusicXML: 3 double-flat or double-sharp chord roots were imported as natural",
           "MusicXML: 2 double-flat or double-sharp chord basses were imported as natural"}},
         {"fret frames",
@@ -225,13 +233,15 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           ending("left", "1", "start", "First time") + four + ending("right", "1", "stop", {}, back), four},
          {"MusicXML: 1 last ending of more than one measure is drawn over its first measure",
           "MusicXML: 1 ending '3, 5, 7' was not imported", "MusicXML: 1 ending '' was not imported",
-          "MusicXML: 1 ending 'First time' was not imported",
-          "MusicXML: 1 ending the file does not give was added"},
+          "MusicXML: 1 ending 'First time' was not imported", "MusicXML: 1 ending the file does not give was added"},
          2},
         {"figured bass",
          {"<figured-bass><figure><figure-number>6</figure-number></figure><figure><figure-number>4</figure-number>"
-          "</figure></figured-bass>" + note() + "<figured-bass><figure><figure-number>7</figure-number></figure>"
-          "</figured-bass>" + note() + note() + note()},
+          "</figure></figured-bass>" +
+          note() +
+          "<figured-bass><figure><figure-number>7</figure-number></figure>"
+          "</figured-bass>" +
+          note() + note() + note()},
          {"MusicXML: 3 figured-bass figures were not imported"}},
     };
     for (const Loss_row& row : rows) {
@@ -299,13 +309,15 @@ TEST(ConvMusicXmlImportWarnings, EveryKindHasALineForOneAndForMany)
 // instrument of a pitched part is counted.
 TEST(ConvMusicXmlImportWarnings, NotesOfAnotherInstrumentOfTheirPartAreCounted)
 {
-    const std::string list = "<score-part id=\"P1\"><part-name>Flute</part-name>"
-                             "<score-instrument id=\"P1-I1\"><instrument-name>Flute</instrument-name></score-instrument>"
-                             "<score-instrument id=\"P1-I2\"><instrument-name>Piccolo</instrument-name>"
-                             "</score-instrument></score-part>";
+    const std::string list =
+        "<score-part id=\"P1\"><part-name>Flute</part-name>"
+        "<score-instrument id=\"P1-I1\"><instrument-name>Flute</instrument-name></score-instrument>"
+        "<score-instrument id=\"P1-I2\"><instrument-name>Piccolo</instrument-name>"
+        "</score-instrument></score-part>";
     const auto played = [](const char* id) {
         return std::string("<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>"
-                           "<instrument id=\"") + id + "\"/><voice>1</voice><type>quarter</type></note>";
+                           "<instrument id=\"") +
+               id + "\"/><voice>1</voice><type>quarter</type></note>";
     };
     struct Row {
         const char* what;
@@ -314,7 +326,8 @@ TEST(ConvMusicXmlImportWarnings, NotesOfAnotherInstrumentOfTheirPartAreCounted)
     };
     const Row rows[] = {
         {"the part's instrument", played("P1-I1") + played("P1-I1") + played("P1-I1") + played("P1-I1"), {}},
-        {"the second instrument", played("P1-I1") + played("P1-I2") + played("P1-I2") + played("P1-I1"),
+        {"the second instrument",
+         played("P1-I1") + played("P1-I2") + played("P1-I2") + played("P1-I1"),
          {"MusicXML: 2 notes of other instruments of their part are played by the part's instrument"}},
     };
     for (const Row& row : rows) {
@@ -346,8 +359,10 @@ std::vector<Parent_row> parentRows()
     return {
         {"measure", kAttributes + "{}" + note() + rest},
         {"attributes", kAttributes + "<attributes>{}</attributes>" + note() + rest},
-        {"note", kAttributes + "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>{}"
-                               "<voice>1</voice><type>quarter</type></note>" + rest},
+        {"note", kAttributes +
+                     "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>{}"
+                     "<voice>1</voice><type>quarter</type></note>" +
+                     rest},
         {"notations", kAttributes + note({}, notations("{}")) + rest},
         {"ornaments", kAttributes + note({}, notations("<ornaments>{}</ornaments>")) + rest},
         {"technical", kAttributes + note({}, notations("<technical>{}</technical>")) + rest},
@@ -389,8 +404,8 @@ TEST(ConvMusicXmlImportWarnings, ElementsIgnoredOnPurposeAreListedWithAReasonAnd
         const std::string element = toUtf8(row.m_element);
         SCOPED_TRACE(parent + "/" + element);
         EXPECT_GT(std::u16string_view(row.m_reason).size(), 10u);
-        const auto found = std::find_if(parents.begin(), parents.end(),
-                                        [&](const Parent_row& p) { return parent == p.parent; });
+        const auto found =
+            std::find_if(parents.begin(), parents.end(), [&](const Parent_row& p) { return parent == p.parent; });
         ASSERT_NE(found, parents.end()) << "no reader walks the parent";
         const std::vector<std::string> plain = importWarnings({withChild(found->measure, "")});
         const std::vector<std::string> ignored =

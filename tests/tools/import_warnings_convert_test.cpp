@@ -26,14 +26,14 @@ TEST(ImportWarningsConvert, ConvertPrintsEachLossOnceWithItsCount)
     const std::string in = std::string(SCRIVO_TOOLS_DATA_FOLDER) + "/import-losses.musicxml";
     const std::string out = (folder.path() / "losses.scrivo").string();
     const Convert_run run = runConvertTool({in, out}, {{"HOME", (folder.path() / "home").string()},
-                                                      {"XDG_CONFIG_HOME", (folder.path() / "home/config").string()}});
+                                                       {"XDG_CONFIG_HOME", (folder.path() / "home/config").string()}});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(fs::exists(out));
-    for (const char* line : {"MusicXML: 3 figured-bass figures were not imported", "MusicXML: 2 hidden notes are shown",
-                             "MusicXML: 1 'pppppp' direction was not imported",
-                             "MusicXML: 1 'shake' mark was not imported"})
+    for (const char* line :
+         {"MusicXML: 3 figured-bass figures were not imported", "MusicXML: 2 hidden notes are shown",
+          "MusicXML: 1 'pppppp' direction was not imported", "MusicXML: 1 'shake' mark was not imported"})
         EXPECT_EQ(lineCount(run.errors, std::string("scrivo-convert: warning: ") + line), 1u) << line << "\n"
-                                                                                             << run.errors;
+                                                                                              << run.errors;
 }
 
 }  // namespace import_warnings_convert
