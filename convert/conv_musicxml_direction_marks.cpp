@@ -8,6 +8,8 @@
 #include "text/format.h"
 #include "text/text_convert.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -235,6 +237,7 @@ void Conv_musicxml_reader::readGuitarTechnique(Conv_musicxml_part_state& part, U
 Core_packet Conv_musicxml_reader::readDynamics(Util_markup& markup, std::int32_t elem, std::uint16_t placement)
 {
     const Conv_xml xml(markup);
+    countDynamicsLosses(markup, elem);
     const bool hidden = m_from_legacy_reader && hiddenAttribute(xml, elem);
     Core_packet packet;
     for (std::int32_t e = xml.firstChild(elem); e != 0 && packet.type() == 0; e = xml.next(e)) {
@@ -364,4 +367,18 @@ void Conv_musicxml_reader::readCut(Util_markup& markup, std::int32_t elem, Conv_
     const bool start = Conv_xml(markup).attr(elem, u"type") == u"start";
     packet.setEnumCode(PROP_FLOW_DIRECTION, start ? ENUM_FLOW_DIRECTION_CUT_START : ENUM_FLOW_DIRECTION_CUT_END);
     d.m_packets.push_back(packet);
+}
+
+void Conv_musicxml_reader::countDynamicsLosses(Util_markup& markup, std::int32_t elem)
+{
+    // Dynamics without a "Dynamic" code or an accent expression have no
+    // carrier; "other-dynamics" is a text of its own.
+    const Conv_xml xml(markup);
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        const bool accent = std::any_of(std::begin(kAccentDynamics), std::end(kAccentDynamics),
+                                        [&](const Accent_row& row) { return tag == row.tag; });
+        if (!accent && tag != u"other-dynamics" && dynamicFromText(tag) == ENUM_DYNAMIC_NONE)
+            unreadElement(u"dynamics", markup, e);
+    }
 }

@@ -83,7 +83,7 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
             if (parseIntInRange(xml.text(e), staff, 1, INT32_MAX) && part.partStaff(staff) != 0)
                 d.m_staff = part.partStaff(staff);
         } else if (tag != u"sound") {
-            logMessage(kLogErrors, u"MusicXML: unrecognized direction tag: '%s'", tag.c_str());
+            unreadElement(u"direction", markup, e);
         }
     }
 
@@ -233,7 +233,7 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
         readCut(markup, elem, d);
         d.m_handled = d.m_score_wide = d.m_at_current_pos = true;
     } else {
-        logMessage(kLogErrors, u"MusicXML: unrecognized direction-type tag: '%s'", tag.c_str());
+        unreadElement(u"direction-type", markup, elem);
     }
 }
 

@@ -109,6 +109,7 @@ void Conv_musicxml_reader::readHarmony(Conv_musicxml_measure& measure, Util_mark
                                        const Score_pos& pos)
 {
     const Conv_xml xml(markup);
+    countHarmonyLosses(markup, elem);
     const std::int32_t root = xml.child(elem, u"root");
     const std::int32_t root_step = xml.child(root, u"root-step");
     if (root_step == 0)
@@ -186,6 +187,9 @@ void Conv_musicxml_reader::readChordFrame(Core_packet& packet, Util_markup& mark
         fret += first_fret - 1;
         std::int32_t finger = kNoFingering;
         if (!parseIntInRange(xml.childText(note, u"fingering"), finger, 0, kMaxFingering))
+            finger = kNoFingering;
+        // The diagram shows "?" for a fifth finger; it is counted as not imported.
+        if (finger == kMaxFingering)
             finger = kNoFingering;
         fingerings.push_back(std::int8_t(finger));
         pitches.push_back(tuning.fretPitch(fret, string, 0, false, root, kModeMajor).toCode());

@@ -178,6 +178,8 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
     const bool split = part.m_staff_base != 0 || !part.m_split_ids.empty();
     for (std::int32_t e = xml.firstChild(measure_elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
+        if (tag == u"barline")
+            countEndingLosses(part_id, markup, e);
         // Notes, directions and chord symbols of staves another part holds.
         if (split && (tag == u"note" || tag == u"direction" || tag == u"harmony") &&
             !part.holdsFileStaff(fileStaffOf(xml, e))) {
@@ -204,7 +206,7 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
         else if (tag == u"print")
             continue;  // page layout is not imported
         else
-            logMessage(kLogErrors, u"MusicXML: unrecognized measure element: '%s'", tag.c_str());
+            unreadElement(u"measure", markup, e);
     }
     closeTupletGroupAtLastNote(measure);
 }
@@ -213,6 +215,7 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                                           Util_markup& markup, std::int32_t elem)
 {
     const Conv_xml xml(markup);
+    countAttributeLosses(measure, markup, elem);
     // First pass: the transposition, which the keys below depend on.
     std::int32_t transpose = 0;
     for (std::int32_t t = xml.child(elem, u"transpose"); t != 0; t = xml.child(elem, u"transpose", t))
@@ -515,7 +518,7 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                 part.m_two_bar_phase = false;
             }
         } else {
-            logMessage(kLogErrors, u"MusicXML: unrecognized attribute tag: '%s'", tag.c_str());
+            unreadElement(u"attributes", markup, e);
         }
     }
     if (carries_measure_repeat)

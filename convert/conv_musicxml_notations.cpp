@@ -119,7 +119,7 @@ void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml
             if (m_from_legacy_reader && technique != std::end(kStringTechniques))
                 readStringTechnique(note, part, measure, markup, e, technique->second);
             else if (!m_from_legacy_reader)
-                logMessage(kLogErrors, u"MusicXML: unrecognized notations tag: '%s'", tag.c_str());
+                unreadElement(u"notations", markup, e);
         }
     }
 }
@@ -208,6 +208,7 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
                                          Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem)
 {
     const Conv_xml xml(markup);
+    countMarkLosses(u"ornaments", markup, elem);
     enum class Trill { none, single, start, end };
     Trill trill = Trill::none;
     const std::size_t voice_index = std::size_t(std::clamp<std::uint8_t>(note.m_voice, 1, 8) - 1);
@@ -299,6 +300,7 @@ void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml
                                          std::int32_t elem)
 {
     const Conv_xml xml(markup);
+    countMarkLosses(u"technical", markup, elem);
     const bool hidden = m_from_legacy_reader && xml.attr(elem, u"x-hidden") == u"yes";
     const auto fileMark = [&](std::uint32_t ident, std::int32_t mark_elem, bool placed) {
         Core_packet mark;
@@ -412,6 +414,7 @@ void Conv_musicxml_reader::readArticulations(Conv_musicxml_note& note, Conv_musi
                                              Util_markup& markup, std::int32_t elem)
 {
     const Conv_xml xml(markup);
+    countMarkLosses(u"articulations", markup, elem);
     Core_packet& own = note.m_packet;
     if (m_from_legacy_reader && own.canHaveProperty(PROP_HIDE_ARTICULATION))
         own.setBool(PROP_HIDE_ARTICULATION, xml.attr(elem, u"x-hidden") == u"yes");

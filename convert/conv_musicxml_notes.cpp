@@ -257,6 +257,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                                     std::int32_t elem, Score_pos& pos)
 {
     const Conv_xml xml(markup);
+    countNoteLosses(part, markup, elem);
     Conv_musicxml_note note;
     note.m_start = measure.m_current_pos;
     note.m_print_hidden = xml.attr(elem, u"print-object") == u"no";
@@ -532,7 +533,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             if (text == u"slash")
                 setIfAllowed(packet, PROP_SHOW_AS_RHYTHM, true);
         } else {
-            logMessage(kLogErrors, u"MusicXML: unrecognized note tag: %s", tag.c_str());
+            unreadElement(u"note", markup, e);
         }
     }
 

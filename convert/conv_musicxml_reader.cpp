@@ -129,6 +129,10 @@ void Conv_musicxml_reader::reset()
     m_trigger_part = 0;
     m_built_parts.clear();
     clearWarnings();
+    m_losses.clear();
+    m_open_tuplet_numbers.clear();
+    m_endings = Ending_state();
+    m_chord_arpeggios.clear();
     m_measure_index = 0;
     m_error.clear();
 }
@@ -153,12 +157,14 @@ bool Conv_musicxml_reader::readMarkup(Score_document& document, Util_markup& mar
     if (!readRoot(markup))
         return false;
     clearListedTranspositions();
+    dropForeignTies();
     mergeKeySignatures();
     promoteTimeSignatures();
     if (m_grace_ties_dropped != 0)
         warn(formatWideString(u"MusicXML: ties into or out of grace notes were dropped: %u", m_grace_ties_dropped));
     const bool ok = assemble(document);
     summarizeDropped(u"MusicXML: ");
+    summarizeLosses();
     return ok;
 }
 

@@ -14,6 +14,7 @@
 // (conv_musicxml_harmony.cpp) and the assembly (conv_musicxml_assembly.cpp).
 
 #include "convert/conv_base_reader.h"
+#include "convert/conv_musicxml_losses.h"
 #include "convert/conv_musicxml_records.h"
 #include "core/core_enum_codes.h"
 #include "util/util_markup.h"
@@ -269,6 +270,40 @@ public:
 
     // The index of the measure being read (Conv_musicxml_measure_key::m_index).
     std::int32_t m_measure_index = 0;
+
+    // ---- what the model cannot hold, counted and told once per kind at the
+    // end of the read (conv_musicxml_loss_counts.cpp)
+    // An element its parent's reader does not read: silent when the table
+    // of ignored elements lists it, counted otherwise.
+    void unreadElement(ustring_view parent, Util_markup& markup, std::int32_t elem);
+    // The children of an "ornaments", "technical" or "articulations" that no
+    // reader takes.
+    void countMarkLosses(ustring_view parent, Util_markup& markup, std::int32_t elem);
+    void countNoteLosses(const Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem);
+    void countAttributeLosses(const Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
+    void countHarmonyLosses(Util_markup& markup, std::int32_t elem);
+    void countDynamicsLosses(Util_markup& markup, std::int32_t elem);
+    // Endings a "Section repeat" cannot show: the model shows a first ending
+    // of the numbers 1 to k and a one-measure last ending k + 1. Counted in
+    // the first part that has endings, as every part repeats them.
+    void countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline);
+    // Ties whose note is not followed in its voice by a note of the same
+    // pitch would end in a stub: they are dropped and counted.
+    void dropForeignTies();
+    void summarizeLosses();
+    Conv_musicxml_losses m_losses;
+    std::map<ustring, std::set<std::int32_t>> m_open_tuplet_numbers;  // by part id
+    struct Ending_state {
+        ustring m_part;  // the part whose endings are counted
+        std::int32_t m_first_count = 0;  // k of the last first ending
+        bool m_awaiting_last = false;
+        std::int32_t m_last_start = -1;  // the measure index of an open last ending
+    };
+    Ending_state m_endings;
+    // By part id: of the chord being read, its notes and those with an arpeggio.
+    std::map<ustring, std::pair<std::uint32_t, std::uint32_t>> m_chord_arpeggios;
+    // Counts the chord's arpeggio when it covers only some of its notes.
+    void closeChordArpeggio(std::pair<std::uint32_t, std::uint32_t>& chord);
 
 private:
     // A new region id of the kind in the part; 0, with the drop counted and

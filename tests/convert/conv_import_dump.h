@@ -55,16 +55,20 @@ inline Imported_dump importBytes(const std::string& file_name, const std::string
 }
 
 // The dump of `fixture` imported with the shipped lists, from `section` on;
-// a failed import or a warning fails the test.
+// a failed import or a warning other than the expected ones fails the test.
 inline std::string importedDump(const std::string& fixture, const std::string& section,
-                                const std::string& file_name = "score.musicxml")
+                                const std::string& file_name = "score.musicxml",
+                                const std::vector<std::string>& expected_warnings = {})
 {
     const Imported_dump imported = importBytes(file_name, fixture);
     if (!imported.m_ok) {
         ADD_FAILURE() << toUtf8(imported.m_error);
         return {};
     }
-    EXPECT_TRUE(imported.m_warnings.empty());
+    std::vector<std::string> warnings;
+    for (const ustring& line : imported.m_warnings)
+        warnings.push_back(toUtf8(line));
+    EXPECT_EQ(warnings, expected_warnings);
     const std::size_t start = imported.m_dump.find(section);
     if (start == std::string::npos) {
         ADD_FAILURE() << "no " << section << " in the dump";

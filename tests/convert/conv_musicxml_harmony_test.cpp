@@ -225,6 +225,10 @@ TEST(ConvMusicXmlHarmony, FramesGiveStringsFingeringsAndPitches)
          "<frame-note><string>4</string><fret>2</fret><fingering>3</fingering></frame-note>"
          "<frame-note><string>3</string><fret>2</fret><fingering>7</fingering></frame-note>",
          {4, 3}, {3, -3}, {u"E3", u"A3"}, 0},
+        {"a fifth finger, which the diagram cannot show, is left out",
+         "<frame-note><string>4</string><fret>2</fret><fingering>5</fingering></frame-note>"
+         "<frame-note><string>3</string><fret>2</fret><fingering>4</fingering></frame-note>",
+         {4, 3}, {-3, 4}, {u"E3", u"A3"}, 0},
         {"a first fret inside a frame-note counts from there on",
          "<frame-note><string>2</string><fret>1</fret></frame-note>"
          "<frame-note><string>2</string><fret>1</fret><first-fret>5</first-fret></frame-note>"

@@ -150,7 +150,9 @@ const char* const kMarksExpected =
 
 TEST(ConvMusicXmlDump, DirectionsAndChordSymbolsShowPacketByPacket)
 {
-    EXPECT_EQ(conv_test::importedDump(kMarksFixture, "Metapart:"), kMarksExpected);
+    EXPECT_EQ(conv_test::importedDump(kMarksFixture, "Metapart:", "score.musicxml",
+                                      {"MusicXML: 1 open string of a chord frame is drawn without its mark"}),
+              kMarksExpected);
 }
 
 }  // namespace

@@ -78,10 +78,11 @@ const char* const kFixture =
     "</notations></note></measure></part></score-partwise>\n";
 
 // The inspector's text from the first part on. Sounding pitches: the
-// clarinet's written G4 is F4; ties mark only their start notes; the triplet
+// clarinet's written G4 is F4; the chord's ties pass over the notes after it,
+// so they would end in stubs and are dropped with a warning; the triplet
 // carries its group of a quarter; a chord's marks sit on its first note.
 const char* const kExpected =
-    "Part 1 \"Clarinet\": 31 packets\n"
+    "Part 1 \"Clarinet\": 29 packets\n"
     "  Part control packet\n"
     "    Part name: Clarinet\n"
     "    Part abbr: Clarinet\n"
@@ -128,14 +129,6 @@ const char* const kExpected =
     "    Specific divis: 1\n"
     "    Lyric text: Oh\n"
     "    Lyric verse num: 2\n"
-    "  Tie packet\n"
-    "    Specific count: 0\n"
-    "    Specific divis: 1\n"
-    "    Attached pitch: 5700\n"
-    "  Tie packet\n"
-    "    Specific count: 0\n"
-    "    Specific divis: 1\n"
-    "    Attached pitch: 5900\n"
     "  Slur packet [Slur R2 start]\n"
     "    Specific count: 8\n"
     "    Specific divis: 12\n"
@@ -303,7 +296,10 @@ const char* const kExpected =
 
 TEST(ConvMusicXmlNotesDump, NotesShowPacketByPacket)
 {
-    EXPECT_EQ(conv_test::importedDump(kFixture, "Part 1 "), kExpected);
+    EXPECT_EQ(conv_test::importedDump(
+                  kFixture, "Part 1 ", "score.musicxml",
+                  {"MusicXML: 2 ties to another pitch, another voice or a later note were not imported"}),
+              kExpected);
 }
 
 }  // namespace

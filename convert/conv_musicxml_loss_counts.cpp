@@ -1,0 +1,391 @@
+// What the MusicXML reader counts as dropped or changed because the model has
+// no place for it: each hook looks at the element as the file gives it, apart
+// from the reading that files its packets.
+#include "convert/conv_musicxml_reader.h"
+#include "convert/conv_musicxml_xml.h"
+
+#include "score/records/score_note_items.h"
+#include "text/text_convert.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Children the notation readers read, or that a carrier of the model takes.
+constexpr const char16_t* kOrnamentsRead[] = {
+    u"trill-mark",    u"accidental-mark",        u"tremolo",       u"wavy-line",
+    u"turn",          u"delayed-turn",           u"inverted-turn", u"delayed-inverted-turn",
+    u"vertical-turn", u"inverted-vertical-turn", u"mordent",       u"inverted-mordent",
+};
+constexpr const char16_t* kTechnicalRead[] = {
+    u"string", u"bend",     u"hammer-on",      u"pull-off",    u"fingering", u"up-bow", u"down-bow",    u"stopped",
+    u"open",   u"harmonic", u"snap-pizzicato", u"open-string", u"pluck",     u"tap",    u"fingernails",
+};
+constexpr const char16_t* kArticulationsRead[] = {
+    u"accent",  u"strong-accent", u"staccato", u"tenuto", u"detached-legato", u"staccatissimo",
+    u"caesura", u"breath-mark",   u"scoop",    u"doit",   u"falloff",         u"spiccato",
+};
+// The technical marks of the legacy reader's own files.
+constexpr const char16_t* kLegacyTechnicalRead[] = {u"x-sc-resume", u"x-sc-tapelog", u"x-sc-restore"};
+
+template <std::size_t N>
+bool listed(const char16_t* const (&names)[N], ustring_view name)
+{
+    return std::any_of(std::begin(names), std::end(names), [&](const char16_t* n) { return name == n; });
+}
+
+// Note types the reader knows but draws with a quarter notehead.
+constexpr const char16_t* kLongTypes[] = {u"long", u"maxima"};
+
+// Noteheads drawn as the file gives them: the five shapes and the plain ones.
+constexpr const char16_t* kDrawnNoteheads[] = {u"normal",   u"x",       u"triangle", u"slashed",
+                                               u"circle-x", u"diamond", u"slash"};
+
+}  // namespace
+
+void Conv_musicxml_reader::unreadElement(ustring_view parent, Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    const ustring name = xml.name(elem);
+    if (musicxmlIgnoresElement(parent, name))
+        return;
+    if (parent == u"measure" && name == u"figured-bass") {
+        std::size_t figures = 0;
+        for (std::int32_t f = xml.child(elem, u"figure"); f != 0; f = xml.child(elem, u"figure", f))
+            ++figures;
+        m_losses.count(Conv_musicxml_loss::figured_bass, {}, std::max<std::size_t>(figures, 1));
+        return;
+    }
+    if (parent == u"direction-type" || parent == u"dynamics")
+        m_losses.count(Conv_musicxml_loss::direction, name);
+    else if (parent == u"notations" || parent == u"ornaments" || parent == u"technical" || parent == u"articulations")
+        m_losses.count(Conv_musicxml_loss::mark, name);
+    else
+        m_losses.count(Conv_musicxml_loss::element, name);
+}
+
+void Conv_musicxml_reader::countMarkLosses(ustring_view parent, Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    const bool has_trill = parent == u"ornaments" && xml.child(elem, u"trill-mark") != 0;
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring name = xml.name(e);
+        bool read = false;
+        if (parent == u"ornaments")
+            read = listed(kOrnamentsRead, name) && (name != u"accidental-mark" || has_trill);
+        else if (parent == u"technical")
+            read = listed(kTechnicalRead, name) || (m_from_legacy_reader && listed(kLegacyTechnicalRead, name)) ||
+                   (name == u"other-technical" && xml.text(e) == u"vibrato");
+        else if (parent == u"articulations")
+            read = listed(kArticulationsRead, name);
+        if (!read)
+            unreadElement(parent, markup, e);
+    }
+}
+
+void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    const bool rest = xml.child(elem, u"rest") != 0;
+    if (!rest && xml.attr(elem, u"print-object") == u"no")
+        m_losses.count(Conv_musicxml_loss::hidden_note);
+    if (xml.attr(elem, u"print-dot") == u"no" && xml.child(elem, u"dot") != 0)
+        m_losses.count(Conv_musicxml_loss::hidden_dot);
+    if (!rest && xml.attr(elem, u"print-leger") == u"no")
+        m_losses.count(Conv_musicxml_loss::hidden_leger);
+    // Percussion notes sound by their display pitch, whatever instrument they name.
+    if (const std::int32_t instrument = xml.child(elem, u"instrument");
+        instrument != 0 && !part.m_unpitched && !part.m_is_percussion && !part.m_instruments.empty()) {
+        const ustring id = xml.attr(instrument, u"id");
+        // Copies made at a change of transposition carry the id with "~" added.
+        ustring playing = !part.m_current_instrument_id.empty()   ? part.m_current_instrument_id
+                          : !part.m_initial_instrument_id.empty() ? part.m_initial_instrument_id
+                                                                  : part.m_instruments.begin()->first;
+        while (!playing.empty() && playing.back() == u'~')
+            playing.pop_back();
+        if (id != playing && part.m_instruments.count(id) != 0)
+            m_losses.count(Conv_musicxml_loss::note_instrument);
+    }
+    if (const ustring type = convTrim(xml.childText(elem, u"type")); listed(kLongTypes, type))
+        m_losses.count(Conv_musicxml_loss::long_note, type);
+    if (const std::int32_t head = xml.child(elem, u"notehead")) {
+        const ustring shape = convTrim(xml.text(head));
+        if (!listed(kDrawnNoteheads, shape))
+            m_losses.count(Conv_musicxml_loss::notehead, shape);
+        else if (xml.attr(head, u"filled") == u"no")
+            m_losses.count(Conv_musicxml_loss::unfilled_notehead);
+    }
+    auto& chord = m_chord_arpeggios[part.m_id];
+    if (xml.child(elem, u"chord") == 0)
+        closeChordArpeggio(chord);
+    if (!rest) {
+        ++chord.first;
+        for (std::int32_t n = xml.child(elem, u"notations"); n != 0; n = xml.child(elem, u"notations", n)) {
+            if (xml.child(n, u"arpeggiate") != 0) {
+                ++chord.second;
+                break;
+            }
+        }
+    }
+    // Tuplets open in the part by number: one started inside another is nested.
+    std::set<std::int32_t>& open = m_open_tuplet_numbers[part.m_id];
+    for (std::int32_t n = xml.child(elem, u"notations"); n != 0; n = xml.child(elem, u"notations", n)) {
+        for (std::int32_t t = xml.child(n, u"tuplet"); t != 0; t = xml.child(n, u"tuplet", t)) {
+            const ustring type = xml.attr(t, u"type");
+            const std::int32_t number = numberAttribute(markup, t);
+            if (type == u"start") {
+                if (!open.empty() && open.count(number) == 0)
+                    m_losses.count(Conv_musicxml_loss::nested_tuplet);
+                open.insert(number);
+            } else if (type == u"stop") {
+                open.erase(number);
+            }
+        }
+        for (std::int32_t f = xml.child(n, u"fermata"); f != 0; f = xml.child(n, u"fermata", f)) {
+            if (const ustring shape = convTrim(xml.text(f)); !shape.empty() && shape != u"normal")
+                m_losses.count(Conv_musicxml_loss::fermata_shape, shape);
+        }
+    }
+}
+
+void Conv_musicxml_reader::countAttributeLosses(const Conv_musicxml_measure& measure, Util_markup& markup,
+                                                std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    for (std::int32_t k = xml.child(elem, u"key"); k != 0; k = xml.child(elem, u"key", k)) {
+        if (xml.child(k, u"fifths") == 0 && xml.child(k, u"key-step") != 0) {
+            m_losses.count(Conv_musicxml_loss::nontraditional_key);
+            continue;
+        }
+        if (xml.attr(k, u"print-object") == u"no")
+            m_losses.count(Conv_musicxml_loss::hidden_key);
+        if (measure.m_current_pos.m_count != 0)
+            m_losses.count(Conv_musicxml_loss::mid_measure_key);
+    }
+    for (std::int32_t c = xml.child(elem, u"clef"); c != 0; c = xml.child(elem, u"clef", c)) {
+        if (convTrim(xml.childText(c, u"sign")) == u"none")
+            m_losses.count(Conv_musicxml_loss::none_clef);
+    }
+}
+
+void Conv_musicxml_reader::countHarmonyLosses(Util_markup& markup, std::int32_t elem)
+{
+    const Conv_xml xml(markup);
+    const auto doubled = [&](std::int32_t parent, ustring_view alter) {
+        const ustring text = convTrim(xml.childText(parent, alter));
+        return text == u"2" || text == u"-2" || text == u"2.0" || text == u"-2.0";
+    };
+    if (const std::int32_t root = xml.child(elem, u"root"); root != 0 && doubled(root, u"root-alter"))
+        m_losses.count(Conv_musicxml_loss::double_alter_root);
+    if (const std::int32_t bass = xml.child(elem, u"bass"); bass != 0 && doubled(bass, u"bass-alter"))
+        m_losses.count(Conv_musicxml_loss::double_alter_bass);
+    const std::int32_t frame = xml.child(elem, u"frame");
+    if (frame == 0)
+        return;
+    std::int32_t first = 1;
+    if (parseInt(convTrim(xml.childText(frame, u"first-fret")), first) && first > 1)
+        m_losses.count(Conv_musicxml_loss::frame_first_fret);
+    for (std::int32_t n = xml.child(frame, u"frame-note"); n != 0; n = xml.child(frame, u"frame-note", n)) {
+        if (convTrim(xml.childText(n, u"fret")) == u"0")
+            m_losses.count(Conv_musicxml_loss::frame_open_string);
+        if (convTrim(xml.childText(n, u"fingering")) == u"5")
+            m_losses.count(Conv_musicxml_loss::frame_fingering);
+    }
+}
+
+namespace {
+
+// The numbers of an ending's "number" ("1, 2", "1 2"); empty when a part of
+// the text is no number.
+std::vector<std::int32_t> endingNumbers(const ustring& text)
+{
+    std::vector<std::int32_t> numbers;
+    ustring item;
+    const auto take = [&] {
+        if (item.empty())
+            return true;
+        std::int32_t n = 0;
+        if (!parseInt(item, n) || n < 1)
+            return false;
+        numbers.push_back(n);
+        item.clear();
+        return true;
+    };
+    for (const char16_t c : text) {
+        if (c == u',' || c == u' ') {
+            if (!take())
+                return {};
+        } else {
+            item.push_back(c);
+        }
+    }
+    if (!take())
+        return {};
+    return numbers;
+}
+
+// 1, 2 .. k: the numbers a first ending shows.
+bool countsFromOne(const std::vector<std::int32_t>& numbers)
+{
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (numbers[i] != std::int32_t(i + 1))
+            return false;
+    }
+    return !numbers.empty();
+}
+
+}  // namespace
+
+void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline)
+{
+    const Conv_xml xml(markup);
+    const std::int32_t ending = xml.child(barline, u"ending");
+    if (ending == 0)
+        return;
+    if (m_endings.m_part.empty())
+        m_endings.m_part = part_id;
+    if (part_id != m_endings.m_part)
+        return;
+    const ustring type = xml.attr(ending, u"type");
+    const ustring number = convTrim(xml.attr(ending, u"number"));
+    if (type == u"start") {
+        const std::vector<std::int32_t> numbers = endingNumbers(number);
+        const ustring text = convTrim(xml.text(ending));
+        if (!text.empty() && text != number && text != number + u".")
+            m_losses.count(Conv_musicxml_loss::unread_ending, text);
+        if (countsFromOne(numbers)) {
+            if (m_endings.m_awaiting_last)
+                m_losses.count(Conv_musicxml_loss::added_ending);
+            m_endings.m_first_count = std::int32_t(numbers.size());
+            m_endings.m_awaiting_last = true;
+        } else if (numbers.size() == 1 && m_endings.m_awaiting_last && numbers.front() == m_endings.m_first_count + 1) {
+            m_endings.m_awaiting_last = false;
+            m_endings.m_last_start = m_measure_index;
+        } else {
+            m_losses.count(Conv_musicxml_loss::unread_ending, number);
+        }
+    } else if ((type == u"stop" || type == u"discontinue") && m_endings.m_last_start >= 0) {
+        if (m_measure_index > m_endings.m_last_start)
+            m_losses.count(Conv_musicxml_loss::long_last_ending);
+        m_endings.m_last_start = -1;
+    }
+}
+
+namespace {
+
+// A note or rest of a voice, in score order.
+struct Voice_entry {
+    std::size_t m_measure;  // the measure's place in the part
+    Score_dur m_pos;
+    bool m_grace;
+    const Core_packet* m_packet;
+};
+
+bool samePos(Score_dur a, Score_dur b)
+{
+    return !convLess(a, b) && !convLess(b, a);
+}
+
+bool holdsPitch(const Core_packet& packet, std::uint16_t code)
+{
+    if (packet.type() != PACKET_NOTES)
+        return false;
+    Score_note_items items;
+    items.readFromPacket(packet);
+    return std::any_of(items.begin(), items.end(),
+                       [&](const Score_note_item& item) { return item.m_pitch.toCode() == code; });
+}
+
+// True when the tie's note (the voice's note at its place; for a grace note
+// the main note there) is followed by a note of the tie's pitch. A tie whose
+// note is not found is left as it is. The voice is in score order.
+bool tieFindsItsNote(const std::vector<Voice_entry>& voice, std::size_t measure, Score_dur pos, std::uint16_t code)
+{
+    auto at = std::lower_bound(voice.begin(), voice.end(), std::make_pair(measure, pos),
+                               [](const Voice_entry& e, const std::pair<std::size_t, Score_dur>& place) {
+                                   return e.m_measure != place.first ? e.m_measure < place.first
+                                                                     : convLess(e.m_pos, place.second);
+                               });
+    bool grace_before = false;
+    while (at != voice.end() && at->m_measure == measure && samePos(at->m_pos, pos) && at->m_grace) {
+        grace_before = true;
+        ++at;
+    }
+    if (at == voice.end() || at->m_measure != measure || !samePos(at->m_pos, pos))
+        return true;
+    if (grace_before && holdsPitch(*at->m_packet, code))
+        return true;
+    const auto next = std::find_if(std::next(at), voice.end(), [](const Voice_entry& e) { return !e.m_grace; });
+    return next != voice.end() && holdsPitch(*next->m_packet, code);
+}
+
+}  // namespace
+
+void Conv_musicxml_reader::dropForeignTies()
+{
+    for (auto& [id, part] : m_parts) {
+        std::map<std::uint8_t, std::vector<Voice_entry>> voices;
+        std::size_t place = 0;
+        for (const auto& [key, measure] : part.m_measures) {
+            for (const auto& [slot, packet] : measure.m_slots) {
+                if ((packet.type() != PACKET_NOTES && packet.type() != PACKET_REST) ||
+                    slot.m_pos.m_marker != kConvInsideMarker)
+                    continue;
+                bool grace = false;
+                if (packet.canHaveProperty(PROP_IS_GRACE_NOTE) &&
+                    packet.getBool(PROP_IS_GRACE_NOTE, grace) != kPacketOk)
+                    grace = false;
+                voices[slot.m_voice].push_back(
+                    Voice_entry{place, Score_dur(slot.m_pos.m_count, slot.m_pos.m_divis), grace, &packet});
+            }
+            ++place;
+        }
+        place = 0;
+        for (auto& [key, measure] : part.m_measures) {
+            for (auto it = measure.m_slots.begin(); it != measure.m_slots.end();) {
+                const Core_packet& tie = it->second;
+                if (tie.type() != PACKET_TIE) {
+                    ++it;
+                    continue;
+                }
+                std::uint32_t count = 0;
+                std::uint32_t divis = 1;
+                std::int32_t code = 0;
+                if (tie.getUInt32(PROP_SPECIFIC_COUNT, count) != kPacketOk ||
+                    tie.getUInt32(PROP_SPECIFIC_DIVIS, divis) != kPacketOk || divis == 0 ||
+                    tie.getInt(PROP_ATTACHED_PITCH, code) != kPacketOk) {
+                    ++it;
+                    continue;
+                }
+                const std::uint8_t voice = convByteProperty(tie, PROP_ATTACHED_VOICE, 1);
+                if (tieFindsItsNote(voices[voice], place, Score_dur(count, divis), std::uint16_t(code))) {
+                    ++it;
+                    continue;
+                }
+                m_losses.count(Conv_musicxml_loss::foreign_tie);
+                it = measure.m_slots.erase(it);
+            }
+            ++place;
+        }
+    }
+}
+
+void Conv_musicxml_reader::closeChordArpeggio(std::pair<std::uint32_t, std::uint32_t>& chord)
+{
+    if (chord.second != 0 && chord.second < chord.first)
+        m_losses.count(Conv_musicxml_loss::partial_arpeggio);
+    chord = {0, 0};
+}
+
+void Conv_musicxml_reader::summarizeLosses()
+{
+    for (auto& [id, chord] : m_chord_arpeggios)
+        closeChordArpeggio(chord);
+    if (m_endings.m_awaiting_last)
+        m_losses.count(Conv_musicxml_loss::added_ending);
+    m_endings = Ending_state();
+    for (const ustring& line : m_losses.lines())
+        warn(line);
+    m_losses.clear();
+}

@@ -1,0 +1,128 @@
+// The counts of what a MusicXML import drops or changes, and their lines.
+#include "convert/conv_musicxml_losses.h"
+
+#include "text/text_convert.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace {
+
+// In the order of Conv_musicxml_loss.
+constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::count)> kLossTexts = {{
+    {u"hidden note is shown", u"hidden notes are shown"},
+    {u"hidden augmentation dot is shown", u"hidden augmentation dots are shown"},
+    {u"note without leger lines is drawn with them", u"notes without leger lines are drawn with them"},
+    {u"hidden key signature is shown", u"hidden key signatures are shown"},
+    {u"nested tuplet was drawn as part of the tuplet around it",
+     u"nested tuplets were drawn as part of the tuplets around them"},
+    {u"'%s' note is drawn with a quarter notehead", u"'%s' notes are drawn with quarter noteheads"},
+    {u"tie to another pitch, another voice or a later note was not imported",
+     u"ties to another pitch, another voice or a later note were not imported"},
+    {u"non-traditional key signature was not imported", u"non-traditional key signatures were not imported"},
+    {u"key change inside a measure was moved to the measure's start",
+     u"key changes inside a measure were moved to the measure's start"},
+    {u"clef of sign 'none' is drawn as a treble clef", u"clefs of sign 'none' are drawn as treble clefs"},
+    {u"'%s' notehead is drawn as a normal notehead", u"'%s' noteheads are drawn as normal noteheads"},
+    {u"unfilled notehead is drawn as its note value's notehead",
+     u"unfilled noteheads are drawn as their note values' noteheads"},
+    {u"'%s' mark was not imported", u"'%s' marks were not imported"},
+    {u"'%s' fermata is drawn as a normal fermata", u"'%s' fermatas are drawn as normal fermatas"},
+    {u"arpeggio over part of a chord is drawn over the whole chord",
+     u"arpeggios over part of a chord are drawn over the whole chord"},
+    {u"'%s' direction was not imported", u"'%s' directions were not imported"},
+    {u"ending '%s' was not imported", u"endings '%s' were not imported"},
+    {u"ending the file does not give was added", u"endings the file does not give were added"},
+    {u"last ending of more than one measure is drawn over its first measure",
+     u"last endings of more than one measure are drawn over their first measures"},
+    {u"double-flat or double-sharp chord root was imported as natural",
+     u"double-flat or double-sharp chord roots were imported as natural"},
+    {u"double-flat or double-sharp chord bass was imported as natural",
+     u"double-flat or double-sharp chord basses were imported as natural"},
+    {u"chord frame's first fret was not imported", u"chord frames' first frets were not imported"},
+    {u"open string of a chord frame is drawn without its mark",
+     u"open strings of chord frames are drawn without their mark"},
+    {u"chord frame's fingering 5 was not imported", u"chord frames' fingerings 5 were not imported"},
+    {u"figured-bass figure was not imported", u"figured-bass figures were not imported"},
+    {u"note of another instrument of its part is played by the part's instrument",
+     u"notes of other instruments of their part are played by the part's instrument"},
+    {u"<%s> element was not imported", u"<%s> elements were not imported"},
+}};
+
+// 2407 as "2,407", as the drop summaries write counts.
+ustring groupedLossCount(std::size_t n)
+{
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return utf8StringToWide(digits);
+}
+
+// Layout and editorial hints the Parts recompute or do not show; nothing the
+// music needs is lost with them.
+const std::vector<Conv_musicxml_ignored> kIgnored = {
+    {u"measure", u"print", u"page and system breaks and margins: the layout places pages and systems itself"},
+    {u"measure", u"bookmark", u"a link target inside the file: the document has no such anchors to keep"},
+    {u"measure", u"grouping", u"an analysis grouping: it is neither drawn nor played"},
+    {u"attributes", u"instruments", u"the count of instruments: the part list's score-instrument elements give them"},
+    {u"attributes", u"part-symbol", u"the brace or bracket of a part's staves: the layout draws it from the staves"},
+    {u"attributes", u"footnote", u"an editorial footnote on the attributes: neither drawn nor played"},
+    {u"attributes", u"level", u"an editorial level on the attributes: neither drawn nor played"},
+    {u"note", u"instrument", u"the part's instrument plays the note; a note of another instrument is counted apart"},
+    {u"note", u"footnote", u"an editorial footnote on a note: neither drawn nor played"},
+    {u"note", u"level", u"an editorial level on a note: neither drawn nor played"},
+    {u"note", u"play", u"playback hints: the notes are played as written"},
+    {u"note", u"listen", u"playback hints: the notes are played as written"},
+    {u"technical", u"fret", u"the fret of a tablature note: the layout finds it from the pitch and the string"},
+    {u"notations", u"footnote", u"an editorial footnote on notations: neither drawn nor played"},
+    {u"notations", u"level", u"an editorial level on notations: neither drawn nor played"},
+    {u"direction", u"footnote", u"an editorial footnote on a direction: neither drawn nor played"},
+    {u"direction", u"level", u"an editorial level on a direction: neither drawn nor played"},
+    {u"direction", u"voice", u"a direction belongs to its staff, not to a voice"},
+    {u"direction", u"listening", u"playback hints: the music is played as written"},
+};
+
+}  // namespace
+
+const Conv_musicxml_loss_text& musicxmlLossText(Conv_musicxml_loss kind)
+{
+    return kLossTexts[std::min(std::size_t(kind), kLossTexts.size() - 1)];
+}
+
+void Conv_musicxml_losses::count(Conv_musicxml_loss kind, ustring_view name, std::size_t n)
+{
+    if (n == 0)
+        return;
+    auto found = std::find_if(m_counts.begin(), m_counts.end(),
+                              [&](const Entry& e) { return e.m_kind == kind && e.m_name == name; });
+    if (found == m_counts.end())
+        m_counts.push_back(Entry{kind, ustring(name), n});
+    else
+        found->m_count += n;
+}
+
+std::vector<ustring> Conv_musicxml_losses::lines() const
+{
+    std::vector<ustring> out;
+    for (const Entry& entry : m_counts) {
+        const Conv_musicxml_loss_text& text = musicxmlLossText(entry.m_kind);
+        ustring phrase = entry.m_count == 1 ? text.m_one : text.m_many;
+        if (const std::size_t at = phrase.find(u"%s"); at != ustring::npos)
+            phrase.replace(at, 2, entry.m_name);
+        out.push_back(u"MusicXML: " + groupedLossCount(entry.m_count) + u" " + phrase);
+    }
+    return out;
+}
+
+const std::vector<Conv_musicxml_ignored>& musicxmlIgnoredElements()
+{
+    return kIgnored;
+}
+
+bool musicxmlIgnoresElement(ustring_view parent, ustring_view element)
+{
+    return std::any_of(kIgnored.begin(), kIgnored.end(), [&](const Conv_musicxml_ignored& row) {
+        return parent == row.m_parent && element == row.m_element;
+    });
+}

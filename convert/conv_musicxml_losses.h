@@ -1,0 +1,77 @@
+#pragma once
+// What a MusicXML import drops or changes for want of a place in the model,
+// counted per kind and told once per kind at the end of the read
+// ("3 figured-bass figures were not imported"); and the elements the reader
+// leaves unread on purpose, each with its reason.
+
+#include "text/ustring.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+enum class Conv_musicxml_loss : std::uint8_t {
+    hidden_note,
+    hidden_dot,
+    hidden_leger,
+    hidden_key,
+    nested_tuplet,
+    long_note,  // named by its type
+    foreign_tie,
+    nontraditional_key,
+    mid_measure_key,
+    none_clef,
+    notehead,  // named by its shape
+    unfilled_notehead,
+    mark,  // an ornament, technical mark or articulation, named
+    fermata_shape,  // named by its shape
+    partial_arpeggio,
+    direction,  // a direction's content, named
+    unread_ending,  // named by its numbers
+    added_ending,
+    long_last_ending,
+    double_alter_root,
+    double_alter_bass,
+    frame_first_fret,
+    frame_open_string,
+    frame_fingering,
+    figured_bass,
+    note_instrument,
+    element,  // an element the reader does not know, named
+    count
+};
+
+// One kind's line: for one and for many, with "%s" where the name goes.
+struct Conv_musicxml_loss_text {
+    const char16_t* m_one;
+    const char16_t* m_many;
+};
+const Conv_musicxml_loss_text& musicxmlLossText(Conv_musicxml_loss kind);
+
+// The counts of one read, in the order first met.
+class Conv_musicxml_losses {
+public:
+    void count(Conv_musicxml_loss kind, ustring_view name = {}, std::size_t n = 1);
+    // One line a kind and name: "MusicXML: 3 figured-bass figures were not imported".
+    std::vector<ustring> lines() const;
+    void clear() { m_counts.clear(); }
+
+private:
+    struct Entry {
+        Conv_musicxml_loss m_kind;
+        ustring m_name;
+        std::size_t m_count;
+    };
+    std::vector<Entry> m_counts;
+};
+
+// An element the reader leaves unread on purpose: where it stands (the
+// parent's name), its name, and why nothing is lost.
+struct Conv_musicxml_ignored {
+    const char16_t* m_parent;
+    const char16_t* m_element;
+    const char16_t* m_reason;
+};
+const std::vector<Conv_musicxml_ignored>& musicxmlIgnoredElements();
+// True when the table lists the element under that parent.
+bool musicxmlIgnoresElement(ustring_view parent, ustring_view element);

@@ -1,0 +1,417 @@
+// What a MusicXML import cannot hold is told once per kind with its count,
+// and every element a reader leaves unread is either listed as ignored on
+// purpose or told.
+#include "convert/conv_musicxml_losses.h"
+#include "core/core_property_ids.h"
+#include "score/values/score_pitch.h"
+#include "tests/convert/conv_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace import_warnings {
+
+using conv_test::part;
+using conv_test::partwise;
+using conv_test::readText;
+using conv_test::scorePart;
+
+const std::string kAttributes =
+    "<attributes><divisions>1</divisions><key><fifths>0</fifths></key><time><beats>4</beats>"
+    "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
+
+// A quarter C5 with the note's attributes and the children after its type.
+std::string note(const std::string& attributes = {}, const std::string& after_type = {},
+                 const std::string& type = "quarter", int duration = 1)
+{
+    return "<note" + attributes + "><pitch><step>C</step><octave>5</octave></pitch><duration>" +
+           std::to_string(duration) + "</duration><voice>1</voice><type>" + type + "</type>" + after_type + "</note>";
+}
+
+// A quarter of the pitch, tied on as `tie` says ("start", "stop", both or none).
+std::string tiedNote(const char* step, bool start, bool stop, bool chord = false)
+{
+    std::string ties;
+    std::string tied;
+    if (stop) {
+        ties += "<tie type=\"stop\"/>";
+        tied += "<tied type=\"stop\"/>";
+    }
+    if (start) {
+        ties += "<tie type=\"start\"/>";
+        tied += "<tied type=\"start\"/>";
+    }
+    return std::string("<note>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step +
+           "</step><octave>5</octave></pitch><duration>1</duration>" + ties + "<voice>1</voice><type>quarter</type>" +
+           (tied.empty() ? "" : "<notations>" + tied + "</notations>") + "</note>";
+}
+
+std::string notations(const std::string& content)
+{
+    return "<notations>" + content + "</notations>";
+}
+
+std::string direction(const std::string& type_content)
+{
+    return "<direction placement=\"below\"><direction-type>" + type_content + "</direction-type></direction>";
+}
+
+std::string harmony(const std::string& root_alter, const std::string& bass_alter, const std::string& frame = {})
+{
+    return "<harmony><root><root-step>E</root-step><root-alter>" + root_alter +
+           "</root-alter></root><kind>major</kind><bass><bass-step>B</bass-step><bass-alter>" + bass_alter +
+           "</bass-alter></bass>" + frame + "</harmony>";
+}
+
+std::string frameNote(int string, int fret, const std::string& fingering = {})
+{
+    return "<frame-note><string>" + std::to_string(string) + "</string><fret>" + std::to_string(fret) + "</fret>" +
+           (fingering.empty() ? "" : "<fingering>" + fingering + "</fingering>") + "</frame-note>";
+}
+
+std::string ending(const char* location, const std::string& number, const char* type, const std::string& text = {},
+                   const std::string& repeat = {})
+{
+    return std::string("<barline location=\"") + location + "\"><ending number=\"" + number + "\" type=\"" + type +
+           "\">" + text + "</ending>" + repeat + "</barline>";
+}
+
+// The warnings of one import; with two parts, the second a copy of the first.
+std::vector<std::string> importWarnings(const std::vector<std::string>& measures, int parts = 1)
+{
+    Conv_musicxml_reader reader;
+    Score_document document;
+    std::vector<std::string> out;
+    const std::string text = parts == 1 ? partwise(scorePart("P1", "Flute"), part("P1", measures))
+                                        : partwise(scorePart("P1", "Flute") + scorePart("P2", "Oboe"),
+                                                   part("P1", measures) + part("P2", measures));
+    EXPECT_TRUE(readText(reader, text, document)) << toUtf8(reader.m_error);
+    for (const ustring& line : reader.warnings())
+        out.push_back(toUtf8(line));
+    return out;
+}
+
+std::size_t countLine(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::size_t(std::count(lines.begin(), lines.end(), line));
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+struct Loss_row {
+    const char* what;
+    std::vector<std::string> measures;  // the first one after kAttributes
+    std::vector<std::string> lines;  // each once in the warnings
+    int parts = 1;
+};
+
+TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
+{
+    const std::string four = note() + note() + note() + note();
+    const std::string back = "<repeat direction=\"backward\"/>";
+    const std::string frame =
+        "<frame><frame-strings>6</frame-strings><frame-frets>4</frame-frets><first-fret>5</first-fret>" +
+        frameNote(6, 0) + frameNote(5, 7, "5") + frameNote(4, 7, "3") + frameNote(3, 0) + "</frame>";
+    const Loss_row rows[] = {
+        {"hidden notes, dots and leger lines",
+         {note(" print-object=\"no\"") + note(" print-object=\"no\"") +
+          note(" print-dot=\"no\"", "<dot/>", "quarter", 1) + note(" print-leger=\"no\"")},
+         {"MusicXML: 2 hidden notes are shown", "MusicXML: 1 hidden augmentation dot is shown",
+          "MusicXML: 1 note without leger lines is drawn with them"}},
+        {"hidden and mid-measure keys",
+         {note() + note() + "<attributes><key print-object=\"no\"><fifths>2</fifths></key></attributes>" + note() +
+          note()},
+         {"MusicXML: 1 hidden key signature is shown",
+          "MusicXML: 1 key change inside a measure was moved to the measure's start"}},
+        {"non-traditional keys",
+         {four,
+          "<attributes><key><key-step>B</key-step><key-alter>-1</key-alter><key-step>E</key-step>"
+          "<key-alter>-1</key-alter></key></attributes>" +
+              four,
+          "<attributes><key><key-step>F</key-step><key-alter>1</key-alter></key></attributes>" + four},
+         {"MusicXML: 2 non-traditional key signatures were not imported"}},
+        {"nested tuplets",
+         {note({}, "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                   "</time-modification>" +
+                       notations("<tuplet type=\"start\" number=\"1\"/>")) +
+          note({}, "<time-modification><actual-notes>9</actual-notes><normal-notes>4</normal-notes>"
+                   "</time-modification>" +
+                       notations("<tuplet type=\"start\" number=\"2\"/>")) +
+          note({}, notations("<tuplet type=\"stop\" number=\"2\"/><tuplet type=\"stop\" number=\"1\"/>")) + note() +
+          note({}, notations("<tuplet type=\"start\" number=\"1\"/>")) +
+          note({}, notations("<tuplet type=\"stop\" number=\"1\"/>"))},
+         {"MusicXML: 1 nested tuplet was drawn as part of the tuplet around it"}},
+        {"long and maxima notes",
+         {note({}, {}, "long", 16), note({}, {}, "long", 16), note({}, {}, "maxima", 32)},
+         {"MusicXML: 2 'long' notes are drawn with quarter noteheads",
+          "MusicXML: 1 'maxima' note is drawn with a quarter notehead"}},
+        {"clef of no sign",
+         {"<attributes><clef><sign>none</sign></clef></attributes>" + four},
+         {"MusicXML: 1 clef of sign 'none' is drawn as a treble clef"}},
+        {"notehead shapes",
+         {note({}, "<notehead>square</notehead>") + note({}, "<notehead>square</notehead>") +
+          note({}, "<notehead>cross</notehead>") + note({}, "<notehead filled=\"no\">normal</notehead>") +
+          note({}, "<notehead>x</notehead>")},
+         {"MusicXML: 2 'square' noteheads are drawn as normal noteheads",
+          "MusicXML: 1 'cross' notehead is drawn as a normal notehead",
+          "MusicXML: 1 unfilled notehead is drawn as its note value's notehead"}},
+        {"ornaments and marks without a carrier",
+         {note({}, notations("<ornaments><shake/><accidental-mark>sharp</accidental-mark></ornaments>"
+                             "<ornaments><schleifer/><haydn/></ornaments><non-arpeggiate/>")) +
+          note({}, notations("<ornaments><trill-mark/><accidental-mark>flat</accidental-mark></ornaments>"
+                             "<articulations><plop/><stress/><unstress/><soft-accent/></articulations>")) +
+          note({}, notations("<technical><thumb-position/><double-tongue/><triple-tongue/><heel/><toe/>"
+                             "</technical><fermata>angled</fermata>")) +
+          note({}, notations("<articulations><stress/></articulations><fermata>square</fermata>"
+                             "<fermata>normal</fermata>"))},
+         {"MusicXML: 1 'shake' mark was not imported", "MusicXML: 1 'accidental-mark' mark was not imported",
+          "MusicXML: 1 'schleifer' mark was not imported", "MusicXML: 1 'haydn' mark was not imported",
+          "MusicXML: 1 'non-arpeggiate' mark was not imported", "MusicXML: 1 'plop' mark was not imported",
+          "MusicXML: 2 'stress' marks were not imported", "MusicXML: 1 'unstress' mark was not imported",
+          "MusicXML: 1 'soft-accent' mark was not imported", "MusicXML: 1 'thumb-position' mark was not imported",
+          "MusicXML: 1 'double-tongue' mark was not imported", "MusicXML: 1 'triple-tongue' mark was not imported",
+          "MusicXML: 1 'heel' mark was not imported", "MusicXML: 1 'toe' mark was not imported",
+          "MusicXML: 1 'angled' fermata is drawn as a normal fermata",
+          "MusicXML: 1 'square' fermata is drawn as a normal fermata"}},
+        {"arpeggios over part of a chord",
+         {note({}, notations("<arpeggiate/>")) +
+          "<note><chord/><pitch><step>E</step><octave>5</octave></pitch>"
+          "<duration>1</duration><voice>1</voice><type>quarter</type></note>" +
+          note({}, notations("<arpeggiate/>")) +
+          "<note><chord/><pitch><step>E</step><octave>5</octave></pitch>"
+          "<duration>1</duration><voice>1</voice><type>quarter</type>" +
+          notations("<arpeggiate/>") + "</note>" + note() +
+          "<note><chord/><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration>"
+          "<voice>1</voice><type>quarter</type>" +
+          notations("<arpeggiate/>") + "</note>" + note()},
+         {"MusicXML: 2 arpeggios over part of a chord are drawn over the whole chord"}},
+        {"directions without a carrier",
+         {direction("<dynamics><pppppp/></dynamics>") + note() + direction("<dynamics><ffffff/></dynamics>") + note() +
+              direction("<dynamics><sfpp/></dynamics>") + direction("<dynamics><rf/></dynamics>") + note() +
+              direction("<dynamics><rfz/></dynamics>") + direction("<dynamics><rfz/></dynamics>") + note(),
+          direction("<symbol>segno</symbol>") + direction("<damp/>") + direction("<damp-all/>") +
+              direction("<eyeglasses/>") + direction("<percussion><timpani/></percussion>") +
+              direction("<principal-voice type=\"start\" symbol=\"Hauptstimme\"/>") +
+              direction("<accordion-registration><accordion-high/></accordion-registration>") + four},
+         {"MusicXML: 1 'pppppp' direction was not imported", "MusicXML: 1 'ffffff' direction was not imported",
+          "MusicXML: 1 'sfpp' direction was not imported", "MusicXML: 1 'rf' direction was not imported",
+          "MusicXML: 2 'rfz' directions were not imported", "MusicXML: 1 'symbol' direction was not imported",
+          "MusicXML: 1 'damp' direction was not imported", "MusicXML: 1 'damp-all' direction was not imported",
+          "MusicXML: 1 'eyeglasses' direction was not imported", "MusicXML: 1 'percussion' direction was not imported",
+          "MusicXML: 1 'principal-voice' direction was not imported",
+          "MusicXML: 1 'accordion-registration' direction was not imported"}},
+        {"double-flat and double-sharp chord roots and basses",
+         {harmony("-2", "0") + note() + harmony("2", "-2") + note() + harmony("-2", "2") + note() + harmony("1", "0") +
+          note()},
+         {"MusicXML: 3 double-flat or double-sharp chord roots were imported as natural",
+          "MusicXML: 2 double-flat or double-sharp chord basses were imported as natural"}},
+        {"fret frames",
+         {harmony("0", "0", frame) + four},
+         {"MusicXML: 1 chord frame's first fret was not imported",
+          "MusicXML: 2 open strings of chord frames are drawn without their mark",
+          "MusicXML: 1 chord frame's fingering 5 was not imported"}},
+        {"endings the model shows: a first ending 1, 2 and a last ending 3 of one measure",
+         {four, ending("left", "1, 2", "start") + four + ending("right", "1, 2", "stop", {}, back),
+          ending("left", "3", "start") + four + ending("right", "3", "discontinue")},
+         {},
+         2},
+        {"endings the model cannot show, each counted once in two parts",
+         {four + ending("right", "1", "stop", {}, back),
+          ending("left", "1", "start") + four + ending("right", "1", "stop", {}, back),
+          ending("left", "2", "start") + four, four + ending("right", "2", "stop"),
+          ending("left", "3, 5, 7", "start") + four + ending("right", "3, 5, 7", "stop", {}, back),
+          ending("left", "", "start") + four + ending("right", "", "stop", {}, back),
+          ending("left", "1", "start", "First time") + four + ending("right", "1", "stop", {}, back), four},
+         {"MusicXML: 1 last ending of more than one measure is drawn over its first measure",
+          "MusicXML: 1 ending '3, 5, 7' was not imported", "MusicXML: 1 ending '' was not imported",
+          "MusicXML: 1 ending 'First time' was not imported", "MusicXML: 1 ending the file does not give was added"},
+         2},
+        {"figured bass",
+         {"<figured-bass><figure><figure-number>6</figure-number></figure><figure><figure-number>4</figure-number>"
+          "</figure></figured-bass>" +
+          note() +
+          "<figured-bass><figure><figure-number>7</figure-number></figure>"
+          "</figured-bass>" +
+          note() + note() + note()},
+         {"MusicXML: 3 figured-bass figures were not imported"}},
+    };
+    for (const Loss_row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::string> measures = row.measures;
+        measures.front() = kAttributes + measures.front();
+        const std::vector<std::string> warnings = importWarnings(measures, row.parts);
+        for (const std::string& line : row.lines)
+            EXPECT_EQ(countLine(warnings, line), 1u) << line << "\nin:\n" << joined(warnings);
+        EXPECT_EQ(warnings.size(), row.lines.size()) << joined(warnings);
+    }
+}
+
+// Ties to the next note of the voice stay; the others would end in a stub
+// and are dropped with a count.
+TEST(ConvMusicXmlImportWarnings, TiesThatFindNoNoteOfTheirPitchAreDroppedAndCounted)
+{
+    const std::vector<std::string> measures = {
+        kAttributes + tiedNote("C", true, false) + tiedNote("D", false, true) +  // to another pitch
+            tiedNote("E", true, false) + tiedNote("G", true, false, true) + tiedNote("E", false, true) +
+            tiedNote("G", false, true, true) + tiedNote("A", true, false),  // a chord, then across the bar line
+        tiedNote("A", false, true) + tiedNote("B", true, false) + tiedNote("C", false, false) +
+            tiedNote("B", false, true) +  // to a later note
+            tiedNote("F", true, false),  // the last note
+    };
+    Conv_musicxml_reader reader;
+    Score_document document;
+    ASSERT_TRUE(readText(reader, partwise(scorePart("P1", "Flute"), part("P1", measures)), document));
+    std::vector<std::string> warnings;
+    for (const ustring& line : reader.warnings())
+        warnings.push_back(toUtf8(line));
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "MusicXML: 3 ties to another pitch, another voice or a later note were not imported"});
+    ASSERT_EQ(document.partsVector().size(), 1u);
+    std::vector<std::string> tied;
+    for (const Core_packet& tie : conv_test::ofType(document.partsVector()[0].packetList(), PACKET_TIE)) {
+        std::int32_t code = 0;
+        tie.getInt(PROP_ATTACHED_PITCH, code);
+        Score_pitch pitch;
+        pitch.fromCode(std::uint16_t(code));
+        tied.push_back(toUtf8(pitch.toString()));
+    }
+    EXPECT_EQ(tied, (std::vector<std::string>{"E5", "G5", "A5"}));
+}
+
+// A kind added without its lines would print nothing, or crash.
+TEST(ConvMusicXmlImportWarnings, EveryKindHasALineForOneAndForMany)
+{
+    for (std::size_t k = 0; k < std::size_t(Conv_musicxml_loss::count); ++k) {
+        SCOPED_TRACE(k);
+        const Conv_musicxml_loss_text& text = musicxmlLossText(Conv_musicxml_loss(k));
+        ASSERT_NE(text.m_one, nullptr);
+        ASSERT_NE(text.m_many, nullptr);
+        EXPECT_NE(std::u16string_view(text.m_one), std::u16string_view(text.m_many));
+    }
+    Conv_musicxml_losses losses;
+    losses.count(Conv_musicxml_loss::mark, u"shake", 2406);
+    losses.count(Conv_musicxml_loss::mark, u"shake");
+    losses.count(Conv_musicxml_loss::figured_bass);
+    EXPECT_EQ(losses.lines(), (std::vector<ustring>{u"MusicXML: 2,407 'shake' marks were not imported",
+                                                    u"MusicXML: 1 figured-bass figure was not imported"}));
+}
+
+// The part's instrument plays every note; a note that names another
+// instrument of a pitched part is counted.
+TEST(ConvMusicXmlImportWarnings, NotesOfAnotherInstrumentOfTheirPartAreCounted)
+{
+    const std::string list =
+        "<score-part id=\"P1\"><part-name>Flute</part-name>"
+        "<score-instrument id=\"P1-I1\"><instrument-name>Flute</instrument-name></score-instrument>"
+        "<score-instrument id=\"P1-I2\"><instrument-name>Piccolo</instrument-name>"
+        "</score-instrument></score-part>";
+    const auto played = [](const char* id) {
+        return std::string("<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>"
+                           "<instrument id=\"") +
+               id + "\"/><voice>1</voice><type>quarter</type></note>";
+    };
+    struct Row {
+        const char* what;
+        std::string measure;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"the part's instrument", played("P1-I1") + played("P1-I1") + played("P1-I1") + played("P1-I1"), {}},
+        {"the second instrument",
+         played("P1-I1") + played("P1-I2") + played("P1-I2") + played("P1-I1"),
+         {"MusicXML: 2 notes of other instruments of their part are played by the part's instrument"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Conv_musicxml_reader reader;
+        Score_document document;
+        ASSERT_TRUE(readText(reader, partwise(list, part("P1", {kAttributes + row.measure})), document));
+        std::vector<std::string> warnings;
+        for (const ustring& line : reader.warnings())
+            warnings.push_back(toUtf8(line));
+        EXPECT_EQ(warnings, row.lines);
+    }
+}
+
+TEST(ConvMusicXmlImportWarnings, PlainMeasuresTellNothing)
+{
+    EXPECT_TRUE(importWarnings({kAttributes + note() + note() + note() + note()}).empty());
+}
+
+// One measure with "{}" where the element goes, under each parent a reader walks.
+struct Parent_row {
+    const char* parent;
+    std::string measure;
+};
+
+std::vector<Parent_row> parentRows()
+{
+    const std::string rest = note() + note() + note();
+    return {
+        {"measure", kAttributes + "{}" + note() + rest},
+        {"attributes", kAttributes + "<attributes>{}</attributes>" + note() + rest},
+        {"note", kAttributes +
+                     "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>{}"
+                     "<voice>1</voice><type>quarter</type></note>" +
+                     rest},
+        {"notations", kAttributes + note({}, notations("{}")) + rest},
+        {"ornaments", kAttributes + note({}, notations("<ornaments>{}</ornaments>")) + rest},
+        {"technical", kAttributes + note({}, notations("<technical>{}</technical>")) + rest},
+        {"articulations", kAttributes + note({}, notations("<articulations>{}</articulations>")) + rest},
+        {"direction", kAttributes + "<direction><direction-type><words>dolce</words></direction-type>{}</direction>" +
+                          note() + rest},
+        {"direction-type", kAttributes + direction("{}") + note() + rest},
+        {"dynamics", kAttributes + direction("<dynamics><p/>{}</dynamics>") + note() + rest},
+    };
+}
+
+std::string withChild(std::string measure, const std::string& child)
+{
+    measure.replace(measure.find("{}"), 2, child);
+    return measure;
+}
+
+TEST(ConvMusicXmlImportWarnings, AnElementNoReaderReadsIsToldUnderEveryParent)
+{
+    for (const Parent_row& row : parentRows()) {
+        SCOPED_TRACE(row.parent);
+        const std::vector<std::string> plain = importWarnings({withChild(row.measure, "")});
+        const std::vector<std::string> told =
+            importWarnings({withChild(row.measure, "<made-up-element/><made-up-element/>")});
+        ASSERT_EQ(told.size(), plain.size() + 1) << joined(told);
+        const std::string& line = told.back();
+        EXPECT_NE(line.find("MusicXML: 2 "), std::string::npos) << line;
+        EXPECT_NE(line.find("made-up-element"), std::string::npos) << line;
+        EXPECT_NE(line.find("were not imported"), std::string::npos) << line;
+    }
+}
+
+TEST(ConvMusicXmlImportWarnings, ElementsIgnoredOnPurposeAreListedWithAReasonAndTellNothing)
+{
+    const std::vector<Parent_row> parents = parentRows();
+    ASSERT_FALSE(musicxmlIgnoredElements().empty());
+    for (const Conv_musicxml_ignored& row : musicxmlIgnoredElements()) {
+        const std::string parent = toUtf8(row.m_parent);
+        const std::string element = toUtf8(row.m_element);
+        SCOPED_TRACE(parent + "/" + element);
+        EXPECT_GT(std::u16string_view(row.m_reason).size(), 10u);
+        const auto found =
+            std::find_if(parents.begin(), parents.end(), [&](const Parent_row& p) { return parent == p.parent; });
+        ASSERT_NE(found, parents.end()) << "no reader walks the parent";
+        const std::vector<std::string> plain = importWarnings({withChild(found->measure, "")});
+        const std::vector<std::string> ignored =
+            importWarnings({withChild(found->measure, "<" + element + ">1</" + element + ">")});
+        EXPECT_EQ(ignored, plain) << joined(ignored);
+    }
+}
+
+}  // namespace import_warnings
