@@ -76,6 +76,8 @@ protected:
     // At the end of a read, one warning per reason with what it dropped:
     // prefix + "2,407 slurs and 451 hairpins dropped: " + reason.
     void summarizeDropped(const ustring& prefix);
+    // Counts marks lost that warnings of their own have told of.
+    void countDropped(std::size_t count) { m_dropped_count += count; }
     // Forgets the warnings and the drops of an earlier read.
     void clearWarnings();
 

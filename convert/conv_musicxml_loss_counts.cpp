@@ -387,5 +387,6 @@ void Conv_musicxml_reader::summarizeLosses()
     m_endings = Ending_state();
     for (const ustring& line : m_losses.lines())
         warn(line);
+    countDropped(m_losses.total());
     m_losses.clear();
 }

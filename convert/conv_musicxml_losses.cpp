@@ -102,6 +102,14 @@ void Conv_musicxml_losses::count(Conv_musicxml_loss kind, ustring_view name, std
         found->m_count += n;
 }
 
+std::size_t Conv_musicxml_losses::total() const
+{
+    std::size_t sum = 0;
+    for (const Entry& entry : m_counts)
+        sum += entry.m_count;
+    return sum;
+}
+
 std::vector<ustring> Conv_musicxml_losses::lines() const
 {
     std::vector<ustring> out;

@@ -54,6 +54,8 @@ public:
     void count(Conv_musicxml_loss kind, ustring_view name = {}, std::size_t n = 1);
     // One line a kind and name: "MusicXML: 3 figured-bass figures were not imported".
     std::vector<ustring> lines() const;
+    // Everything counted, over every kind.
+    std::size_t total() const;
     void clear() { m_counts.clear(); }
 
 private:
