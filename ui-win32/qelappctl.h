@@ -114,7 +114,8 @@ public:
     virtual bool canExit(ustring& message) = 0;
     virtual bool openFile(const ustring& path, Score_model* document, bool newWindow) = 0;
     virtual bool importFile(const ustring& path) = 0;
-    virtual bool takePendingDocument(Score_model& model) = 0;
+    // The oldest document handed to a new window, with what its import warned of.
+    virtual bool takePendingDocument(Score_model& model, std::vector<ustring>& importWarnings) = 0;
     virtual void stopPlayingInAllWindows() = 0;
     virtual void lastWindowClosing() = 0;
     // Any thread.
@@ -260,8 +261,10 @@ public:
     void rebuildRecentMenus() override;
     bool canExit(ustring& message) override;
     bool openFile(const ustring& path, Score_model* document, bool newWindow) override;
+    // The same; a document's window shows what its import warned of.
+    bool openFile(const ustring& path, Score_model* document, bool newWindow, std::vector<ustring> importWarnings);
     bool importFile(const ustring& path) override;
-    bool takePendingDocument(Score_model& model) override;
+    bool takePendingDocument(Score_model& model, std::vector<ustring>& importWarnings) override;
     void stopPlayingInAllWindows() override;
     void lastWindowClosing() override;
     void postToVideoThread(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override;
@@ -345,7 +348,7 @@ private:
     QelAppWindow* mainWindowEntry() const;
     // Imports the file into the model; false after a message that names the
     // file and gives the reader's reason.
-    bool importForOpening(const ustring& path, Score_model& model);
+    bool importForOpening(const ustring& path, Score_model& model, std::vector<ustring>& warnings);
     // Why a file could not be opened: a box, or in a screenshot run, where
     // nobody answers one, stderr.
     void tellOpenFailure(const ustring& text);

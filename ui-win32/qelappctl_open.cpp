@@ -184,11 +184,17 @@ bool installSoundPackFiles(const ustring& path, const ustring& destination, ustr
 
 bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWindow)
 {
+    return openFile(path, document, newWindow, {});
+}
+
+bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWindow,
+                         std::vector<ustring> importWarnings)
+{
     logMessage(kLogUI, u"Opening file named '%s'", path.c_str());
     bool pending = false;
     if (document != nullptr) {
         std::lock_guard lock(m_shell->pendingLock);
-        m_shell->pendingDocuments.push_back(std::make_unique<Score_model>(*document));
+        m_shell->pendingDocuments.push_back({std::make_unique<Score_model>(*document), std::move(importWarnings)});
         pending = true;
     }
     const ustring cleaned = withoutDoubleQuotes(path);
@@ -214,9 +220,10 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
     // A file of another format opens as File > Import opens it.
     if (document == nullptr && isImportPath(cleaned)) {
         Score_model model;
-        if (!importForOpening(cleaned, model))
+        std::vector<ustring> warnings;
+        if (!importForOpening(cleaned, model, warnings))
             return false;
-        return openFile(ustring(), &model, false);
+        return openFile(ustring(), &model, false, std::move(warnings));
     }
     if (!newWindow) {
         const std::vector<QelAppWindow*> windows = windowsSnapshot();
@@ -257,9 +264,9 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
     return true;
 }
 
-bool QelAppCtl::takePendingDocument(Score_model& model)
+bool QelAppCtl::takePendingDocument(Score_model& model, std::vector<ustring>& importWarnings)
 {
-    std::unique_ptr<Score_model> first;
+    Shell::Pending_document first;
     {
         std::lock_guard lock(m_shell->pendingLock);
         if (m_shell->pendingDocuments.empty())
@@ -267,7 +274,8 @@ bool QelAppCtl::takePendingDocument(Score_model& model)
         first = std::move(m_shell->pendingDocuments.front());
         m_shell->pendingDocuments.pop_front();
     }
-    model = *first;
+    model = *first.model;
+    importWarnings = std::move(first.importWarnings);
     return true;
 }
 
@@ -277,10 +285,10 @@ std::size_t QelAppCtl::pendingDocumentCount() const
     return m_shell->pendingDocuments.size();
 }
 
-bool QelAppCtl::importForOpening(const ustring& path, Score_model& model)
+bool QelAppCtl::importForOpening(const ustring& path, Score_model& model, std::vector<ustring>& warnings)
 {
     ustring error;
-    if (importScoreFile(path, model, error))
+    if (importScoreFile(path, model, error, &warnings))
         return true;
     tellOpenFailure(cannotOpenText(path, error));
     return false;
@@ -306,11 +314,12 @@ void QelAppCtl::openRequestedPath(QelScoreWindow& window, const ustring& path)
         return;
     }
     auto model = std::make_unique<Score_model>();
-    if (!importForOpening(path, *model))
+    std::vector<ustring> warnings;
+    if (!importForOpening(path, *model, warnings))
         return;
     {
         std::lock_guard lock(m_shell->pendingLock);
-        m_shell->pendingDocuments.push_back(std::move(model));
+        m_shell->pendingDocuments.push_back({std::move(model), std::move(warnings)});
     }
     window.openDocument(ustring(), true, false);
 }
@@ -319,11 +328,12 @@ bool QelAppCtl::importFile(const ustring& path)
 {
     Score_model model;
     ustring error;
-    if (!importScoreFile(path, model, error)) {
+    std::vector<ustring> warnings;
+    if (!importScoreFile(path, model, error, &warnings)) {
         showMessageText(error.c_str());
         return false;
     }
-    return openFile(ustring(), &model, false);
+    return openFile(ustring(), &model, false, std::move(warnings));
 }
 
 void QelAppCtl::openReceivedFile(const ustring& path, const ustring& name, bool merge)

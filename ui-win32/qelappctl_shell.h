@@ -143,7 +143,11 @@ struct QelAppCtl::Shell {
 
     // Appended on the asking thread, taken on the new window's thread.
     mutable std::mutex pendingLock;
-    std::deque<std::unique_ptr<Score_model>> pendingDocuments;
+    struct Pending_document {
+        std::unique_ptr<Score_model> model;
+        std::vector<ustring> importWarnings;
+    };
+    std::deque<Pending_document> pendingDocuments;
 
     // The user's hive is read and written by window threads (placements)
     // besides the main thread.

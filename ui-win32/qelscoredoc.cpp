@@ -278,7 +278,7 @@ bool askRecoverChanges(Score_model& model)
     return windowPrompts().askRecoverChanges(model.recoveredFrom());
 }
 
-bool importScoreFile(const ustring& path, Score_model& model, ustring& errorText)
+bool importScoreFile(const ustring& path, Score_model& model, ustring& errorText, std::vector<ustring>* warnings)
 {
     const QelAppPrefs prefs = appPreferencesCopy();
     Conv_import_options options;
@@ -317,5 +317,7 @@ bool importScoreFile(const ustring& path, Score_model& model, ustring& errorText
         return false;
     }
     setNameList(model, reader->name());
+    if (warnings != nullptr)
+        *warnings = reader->warnings();
     return true;
 }

@@ -77,8 +77,9 @@ private:
 };
 
 // Imports an exchange format into the model through the reader for the
-// file's extension.
-bool importScoreFile(const ustring& path, Score_model& model, ustring& errorText);
+// file's extension; warnings, when given, gets what the reader warned of.
+bool importScoreFile(const ustring& path, Score_model& model, ustring& errorText,
+                     std::vector<ustring>* warnings = nullptr);
 // The recovery question over the active window: true for "Recover".
 bool askRecoverChanges(Score_model& model);
 

@@ -72,10 +72,11 @@ bool QelScoreWindow::openDocument(const ustring& path, bool takePending, bool as
     auto doc = std::make_unique<QelScoreDoc>();
     ustring errorText;
     bool opened = false;
+    std::vector<ustring> importWarnings;
     if (takePending) {
         Score_model pending;
         if (QelAppPublic* app = QelAppCtl::instance())
-            app->takePendingDocument(pending);
+            app->takePendingDocument(pending, importWarnings);
         opened = doc->adoptModel(pending);
         doc->countChange();
         unit_vector names = pending.documentName();
@@ -102,7 +103,9 @@ bool QelScoreWindow::openDocument(const ustring& path, bool takePending, bool as
         windowPrompts().showWarning(errorText, productTitle());
     if (!opened)
         return false;
-    m_open_warnings = doc->openWarnings();
+    m_open_warnings = takePending ? std::move(importWarnings) : doc->openWarnings();
+    // The import logged its warnings as it read.
+    m_open_warnings_logged = takePending;
     if (m_doc != nullptr)
         resetForReopen();
     m_doc = doc.release();
@@ -135,9 +138,10 @@ void QelScoreWindow::showOpenWarnings()
         text += warning;
         text += u"\r\n";
     }
-    if (screenshotRequested())
-        logMessage(kLogErrors, u"%s", text.c_str());
-    else
+    if (screenshotRequested()) {
+        if (!m_open_warnings_logged)
+            logMessage(kLogErrors, u"%s", text.c_str());
+    } else
         windowPrompts().showWarning(text, productTitle());
 }
 

@@ -528,6 +528,8 @@ private:
     // The open's repairs and passed-over data in one warning.
     void showOpenWarnings();
     std::vector<ustring> m_open_warnings;
+    // True when they reached the log already.
+    bool m_open_warnings_logged = false;
 
     bool dispatchCommand(std::int32_t id, std::int32_t source);
     bool runCommandHandler(const Window_command& entry, std::int32_t id);

@@ -339,6 +339,66 @@ TEST(ProgramOpen, TheScreenshotOfAMusicXmlFileShowsTheImportedScore)
     EXPECT_TRUE(showsScoreGolden(*surface, "program_open_musicxml.png"));
 }
 
+// What the import could not keep is told once the imported score shows: a
+// box in the window, stderr in a screenshot run.
+TEST(ProgramOpen, AnImportsWarningsAreToldWhenItsScoreShows)
+{
+    std::string lossy = kTwoBarsMusicXml;
+    const std::string bassoonStart = "<clef><sign>F</sign><line>4</line></clef></attributes>";
+    const std::size_t at = lossy.find(bassoonStart);
+    ASSERT_NE(at, std::string::npos);
+    lossy.insert(at + bassoonStart.size(),
+                 "<figured-bass><figure><figure-number>6</figure-number></figure><duration>2</duration>"
+                 "</figured-bass>");
+    const char* told = "figured-bass figure";
+    {
+        SCOPED_TRACE("screenshot run");
+        TempFolder temp;
+        const fs::path png = temp.path() / "shot.png";
+        test_support::ProgramOptions options;
+        options.arguments = {"--screenshot", png.string()};
+        options.scores = {writeFile(temp.path() / "figures.musicxml", lossy)};
+        options.wait_for_window = false;
+        std::string error;
+        auto session = ProgramSession::start(options, error);
+        ASSERT_TRUE(session) << error;
+        ASSERT_EQ(session->waitForExit(), 0) << session->errorOutput();
+        EXPECT_TRUE(fs::exists(png));
+        EXPECT_EQ(occurrences(session->errorOutput(), told), 1u) << session->errorOutput();
+    }
+    {
+        SCOPED_TRACE("window");
+        TempFolder temp;
+        test_support::ProgramOptions options;
+        options.scores = {writeFile(temp.path() / "figures.musicxml", lossy)};
+        options.wait_for_window = false;
+        std::string error;
+        auto session = ProgramSession::start(options, error);
+        ASSERT_TRUE(session) << error;
+        // The warnings' box stands over the progress box that names the step,
+        // before the score's window shows.
+        std::optional<ProgramWindow> box;
+        ASSERT_TRUE(test_support::waitUntil([&] {
+            const std::vector<ProgramWindow> shown = session->windows();
+            if (shown.size() < 2)
+                return false;
+            box = shown.back();
+            return true;
+        })) << [&] {
+            std::string list;
+            for (const ProgramWindow& w : session->windows())
+                list += std::to_string(w.id) + " '" + w.title + "' " + std::to_string(w.frame.width) + "x" +
+                        std::to_string(w.frame.height) + (w.normal ? " normal\n" : "\n");
+            return list;
+        }() << session->errorOutput();
+        // "MusicXML: 1 figured-bass figure was not imported"
+        expectWholeMessage(*session, *box, 1, "program_open_import_warnings.png");
+        clickBoxButton(*session, *box);
+        EXPECT_TRUE(waitForScoreWindow(*session, "figures* - Scrivo")) << session->errorOutput();
+        EXPECT_TRUE(waitForNoBox(*session));
+    }
+}
+
 // A score file, a MusicXML file and a path that cannot be opened, each in
 // its own way: a screenshot run on it says why on stderr and fails at once.
 TEST(ProgramOpen, TheScreenshotOfAFileThatCannotOpenEndsTheRunWithTheReason)

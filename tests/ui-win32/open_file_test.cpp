@@ -171,9 +171,10 @@ TEST(OpenFile, ImportsTravelThroughThePendingListEvenWhenTheirFileIsShown)
     EXPECT_EQ(fresh.log[1].wParam, 1u);
 
     Score_model taken;
-    EXPECT_TRUE(app.takePendingDocument(taken));
-    EXPECT_TRUE(app.takePendingDocument(taken));
-    EXPECT_FALSE(app.takePendingDocument(taken));
+    std::vector<ustring> warnings;
+    EXPECT_TRUE(app.takePendingDocument(taken, warnings));
+    EXPECT_TRUE(app.takePendingDocument(taken, warnings));
+    EXPECT_FALSE(app.takePendingDocument(taken, warnings));
 }
 
 TEST(OpenFile, PendingDocumentsAreAppendedAndTakenFromManyThreads)
@@ -191,8 +192,9 @@ TEST(OpenFile, PendingDocumentsAreAppendedAndTakenFromManyThreads)
         });
     std::thread reader([&] {
         Score_model out;
+        std::vector<ustring> warnings;
         while (taken.load() < kThreads * kEach)
-            if (app.takePendingDocument(out))
+            if (app.takePendingDocument(out, warnings))
                 ++taken;
     });
     for (std::thread& writer : writers)
@@ -288,7 +290,8 @@ TEST(OpenFile, AFileOfAnotherFormatOpensThroughTheImport)
     ASSERT_EQ(empty.log.size(), 2u);
     EXPECT_EQ(empty.log[0], (Routed{'h', 0, 1u, u""}));
     Score_model taken;
-    ASSERT_TRUE(app.takePendingDocument(taken));
+    std::vector<ustring> warnings;
+    ASSERT_TRUE(app.takePendingDocument(taken, warnings));
     EXPECT_EQ(toUtf8(ustring(taken.documentName().begin(), taken.documentName().end())), "One Bar");
     // A file the import cannot read reaches no window.
     EXPECT_FALSE(app.openFile(utf8StringToWide(bad.string()), nullptr, false));

@@ -75,7 +75,7 @@ public:
         imported.push_back(path);
         return false;
     }
-    bool takePendingDocument(Score_model&) override { return false; }
+    bool takePendingDocument(Score_model&, std::vector<ustring>&) override { return false; }
     void stopPlayingInAllWindows() override
     {
         if (stopAll)
