@@ -81,6 +81,34 @@ Score_dur packetDuration(const Core_packet& packet)
     return d;
 }
 
+// A grace note's own "slash" attribute, when it has one, decides its slash
+// over the layout's.
+void readGraceSlash(const Conv_xml& xml, std::int32_t grace, Core_packet& packet)
+{
+    const ustring slash = xml.attr(grace, u"slash");
+    if (slash == u"yes" || slash == u"no")
+        setIfAllowed(packet, PROP_SHOW_GRACE_SLASH, slash == u"yes");
+}
+
+// The lyric just filed is hidden when the file does not print it: its own
+// print-object, else the note's print-lyric, else the note's print-object.
+void hideUnprintedLyric(const Conv_xml& xml, std::int32_t note, std::int32_t lyric, Conv_musicxml_measure& measure)
+{
+    ustring print = xml.attr(lyric, u"print-object");
+    if (print.empty())
+        print = xml.attr(note, u"print-lyric");
+    if (print.empty())
+        print = xml.attr(note, u"print-object");
+    if (print != u"no")
+        return;
+    const auto filed = measure.m_slots.equal_range(Conv_musicxml_slot_key{1, Score_pos(kConvStartMarker, 0, 1, 0)});
+    if (filed.first == filed.second)
+        return;
+    Core_packet& packet = std::prev(filed.second)->second;
+    if (packet.type() == PACKET_LYRIC)
+        setIfAllowed(packet, PROP_HIDDEN, true);
+}
+
 void writeItem(Core_packet& packet, const Score_note_item& item)
 {
     Score_note_items items;
@@ -258,6 +286,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         if (tag == u"grace") {
             note.m_grace = true;
             setIfAllowed(packet, PROP_IS_GRACE_NOTE, true);
+            readGraceSlash(xml, e, packet);
             setDuration(packet, Score_dur(1, 8));
         } else if (tag == u"rest") {
             note.m_rest = true;
@@ -465,6 +494,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             if (lyrics > 1 && (verse.empty() || verse == u"1"))
                 verse = formatWideString(u"%d", std::int32_t(lyrics));
             readLyric(measure, note.m_start, markup, e, note.m_staff, verse);
+            hideUnprintedLyric(xml, elem, e, measure);
         } else if (tag == u"x-melisma" && m_from_legacy_reader) {
             extendMelisma(part, markup, e);
         } else if (tag == u"beam") {

@@ -129,6 +129,23 @@ ustring trimmedText(const Conv_xml& xml, std::int32_t elem)
     return convTrim(xml.text(elem));
 }
 
+// A name the file does not print is kept as the part's name, while its
+// instruments' staff titles stay empty.
+void hideUnprintedNames(const Conv_xml& xml, std::int32_t score_part, Conv_musicxml_part_state& part)
+{
+    const bool name_hidden = xml.attr(xml.child(score_part, u"part-name"), u"print-object") == u"no";
+    const std::int32_t abbreviation = xml.child(score_part, u"part-abbreviation");
+    // Without an abbreviation of its own the part abbreviates its name.
+    const bool abbreviation_hidden =
+        abbreviation != 0 ? xml.attr(abbreviation, u"print-object") == u"no" : name_hidden;
+    for (auto& [id, instrument] : part.m_instruments) {
+        if (name_hidden)
+            instrument.m_track_name.clear();
+        if (abbreviation_hidden)
+            instrument.m_track_abbr.clear();
+    }
+}
+
 }  // namespace
 
 ustring Conv_musicxml_reader::stripKeySuffix(const ustring& name)
@@ -248,6 +265,7 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
         }
         if (!any_instrument)
             instrumentFromPartName(part);
+        hideUnprintedNames(xml, e, part);
         declareSplitParts(part, counter);
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/safe_file.h"
 #include "score/document/score_document.h"
 #include "score/queries/score_marker_queries.h"
+#include "score/tracks/score_instruments.h"
 #include "score/values/value_list.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "text/format.h"
@@ -56,6 +57,22 @@ const Core_packet* findLayout(const Score_document& document, std::int32_t layou
         if (convIntOr(*layout, PROP_LAYOUT_ID, 0) == layout_id)
             return layout;
     }
+}
+
+// The instrument the part opens with; false when it uses none.
+bool openingInstrument(const Score_document& document, const Score_part& part, Score_instrument& out)
+{
+    const Core_packet_list& list = part.packetList();
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() == PACKET_MARKER_POINT)
+            return false;
+        std::vector<std::uint32_t> refs;
+        if (packet.type() == PACKET_USE_INSTRUMENT && packet.getUInt32Vector(PROP_TRACK_REFS, refs) == kPacketOk &&
+            !refs.empty())
+            return getInstrument(document, refs.front(), out);
+    }
+    return false;
 }
 
 }  // namespace
@@ -296,7 +313,7 @@ void Conv_musicxml_writer::writePartList(const Score_document& document, const s
         }
         writeLine("<score-part id='P%u'>", id);
         ++m_indent;
-        writeLine("<part-name>%s</part-name>", part_name.c_str());
+        writePartNames(document, *part, part_name);
         writeLine("<score-instrument id='P%u-I%d'>", id, 1);
         ++m_indent;
         writeLine("<instrument-name>%s</instrument-name>", instrument_name.c_str());
@@ -318,6 +335,29 @@ void Conv_musicxml_writer::writePartList(const Score_document& document, const s
     }
     --m_indent;
     writeLine("</part-list>");
+}
+
+// A name the staves do not show (the opening instrument's name is empty
+// while the part has one) is written with print-object='no'.
+void Conv_musicxml_writer::writePartNames(const Score_document& document, const Score_part& part,
+                                          const std::string& part_name)
+{
+    Score_instrument instrument;
+    const bool shown = openingInstrument(document, part, instrument);
+    const bool name_hidden = shown && instrument.m_track_name.empty() && !part_name.empty();
+    writeLine("<part-name%s>%s</part-name>", name_hidden ? " print-object='no'" : "", part_name.c_str());
+    std::string abbreviation;
+    for (const Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
+         node = node->m_next) {
+        if (node->m_packet.type() == PACKET_PART_CONTROL) {
+            abbreviation = convUtf8(node->m_packet, PROP_PART_ABBR);
+            break;
+        }
+    }
+    if (shown && instrument.m_track_abbr.empty() && !abbreviation.empty()) {
+        escapeText(abbreviation);
+        writeLine("<part-abbreviation print-object='no'>%s</part-abbreviation>", abbreviation.c_str());
+    }
 }
 
 // ---- measures

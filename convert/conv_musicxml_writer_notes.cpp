@@ -163,6 +163,14 @@ void Conv_musicxml_writer::writeTimeModification(const Note_context& context)
     writeLine("</time-modification>");
 }
 
+void Conv_musicxml_writer::writeGrace(const Core_packet& packet)
+{
+    if (!packet.hasProperty(PROP_SHOW_GRACE_SLASH))
+        writeLine("<grace/>");
+    else
+        writeLine("<grace slash='%s'/>", convBoolOr(packet, PROP_SHOW_GRACE_SLASH, true) ? "yes" : "no");
+}
+
 void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rhythm_note& note, bool first)
 {
     const Core_packet& packet = *context.m_packet;
@@ -171,7 +179,7 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     writeLine("<note>");
     ++m_indent;
     if (item.m_grace)
-        writeLine("<grace/>");
+        writeGrace(packet);
     if (!first)
         writeLine("<chord/>");
     Score_pitch pitch = note.m_display_pitch;
@@ -299,7 +307,7 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
 void Conv_musicxml_writer::writeRest(const Note_context& context)
 {
     const Core_packet& packet = *context.m_packet;
-    writeLine("<note>");
+    writeLine(convBoolOr(packet, PROP_HIDDEN_REST, false) ? "<note print-object='no'>" : "<note>");
     ++m_indent;
     writeLine("<rest/>");
     writeLine("<duration>%llu</duration>",
@@ -630,7 +638,8 @@ void Conv_musicxml_writer::writeLyrics(const Note_context& context)
         if (text.empty())
             continue;
         escapeText(text);
-        writeLine("<lyric number='%d'>", convIntOr(packet, PROP_LYRIC_VERSE_NUM, 1));
+        writeLine("<lyric number='%d'%s>", convIntOr(packet, PROP_LYRIC_VERSE_NUM, 1),
+                  convBoolOr(packet, PROP_HIDDEN, false) ? " print-object='no'" : "");
         ++m_indent;
         writeLine("<syllabic>%s</syllabic>", convBoolOr(packet, PROP_WORD_CONTINUES, false) ? "middle" : "single");
         writeLine("<text>%s</text>", text.c_str());

@@ -150,6 +150,7 @@ const char* const kExpected =
     "    Duration divis: 16\n"
     "    Pitches: 5400\n"
     "    Is grace note: True\n"
+    "    Show grace slash: True\n"
     "  Notes packet [Notes 1/12 A4]\n"
     "    Duration count: 1\n"
     "    Duration divis: 12\n"

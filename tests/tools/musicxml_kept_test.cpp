@@ -1,0 +1,164 @@
+// What a MusicXML file says that the score can hold comes back in the
+// export: each fixture goes MusicXML -> score -> MusicXML through
+// scrivo-convert's own functions, and the texts the file gave must be in
+// the export again.
+#include "score/layout/score_box.h"
+#include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_system.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
+#include "score_obj/score_con_title.h"
+#include "score_obj/score_obj_lyric.h"
+#include "score_obj/score_obj_rest.h"
+#include "score_obj/score_obj_timesig.h"
+#include "tests/tools/score_round_trip_compare.h"
+#include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
+#include "tools/scrivo-convert/score_convert.h"
+#include "tools/scrivo-dump/score_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kEngraving = std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
+
+// The fixture saved as a score and that score exported to MusicXML.
+std::string exportedAgain(const std::string& name)
+{
+    Temp_folder folder;
+    Convert_outcome outcome;
+    EXPECT_TRUE(convertFile(Temp_folder::widePath(kEngraving / (name + ".musicxml")), folder.file("kept.scrivo"),
+                            outcome))
+        << toUtf8(outcome.m_message);
+    EXPECT_TRUE(convertFile(folder.file("kept.scrivo"), folder.file("kept.musicxml"), outcome))
+        << toUtf8(outcome.m_message);
+    return folder.read("kept.musicxml");
+}
+
+// What the fixture's page shows, pasted up for print as PDF export does.
+struct Shown_page {
+    std::vector<std::string> titles;  // staff titles, in system order
+    std::vector<std::string> lyrics;
+    std::size_t rests = 0;
+    std::size_t hidden_rests = 0;
+    std::vector<std::size_t> meter_groups;  // of each time signature drawn on the first staff
+    std::vector<std::string> measure_lengths;  // of the first part, from its meters
+};
+
+void readMeasureLengths(const Score_document& document, Shown_page& page)
+{
+    if (document.partsVector().empty())
+        return;
+    const Score_part_maps& maps = document.partsVector().front().maps();
+    for (const std::uint32_t marker : round_trip::markers(document)) {
+        Score_timesig timesig;
+        if (maps.timesig_maps.empty() || !maps.timesigMap(1).valueAt(Score_pos(marker, 0, 1, 0), timesig))
+            continue;
+        Score_dur length = timesig.m_measure_length;
+        reduceDuration(length);
+        page.measure_lengths.push_back(std::to_string(length.m_count) + "/" + std::to_string(length.m_divis));
+    }
+}
+
+void readPage(Score_layout& layout, Shown_page& page)
+{
+    for (Score_system& system : layout.m_systems) {
+        for (const std::unique_ptr<Score_connector>& connector : system.m_connectors)
+            if (const auto* title = dynamic_cast<const Score_con_title*>(connector.get()))
+                page.titles.push_back(toUtf8(title->m_title_text));
+        for (Score_frame& frame : system.m_frames)
+            for (std::size_t k = 0; k < frame.m_boxes.size(); ++k)
+                for (const std::unique_ptr<Score_object>& object : frame.m_boxes[k].m_objects) {
+                    if (const auto* meter = dynamic_cast<const Score_obj_timesig*>(object.get()); meter && k == 0)
+                        page.meter_groups.push_back(meter->m_timesigs.size());
+                    if (const auto* lyric = dynamic_cast<const Score_obj_lyric*>(object.get()))
+                        page.lyrics.push_back(toUtf8(lyric->m_text));
+                    if (const auto* rest = dynamic_cast<const Score_obj_rest*>(object.get())) {
+                        ++page.rests;
+                        page.hidden_rests += rest->m_hidden ? 1 : 0;
+                    }
+                }
+    }
+}
+
+Shown_page showFixture(const std::string& name)
+{
+    Shown_page page;
+    Score_model model;
+    Convert_outcome outcome;
+    EXPECT_TRUE(readScoreForConvert(Temp_folder::widePath(kEngraving / (name + ".musicxml")), model, outcome))
+        << toUtf8(outcome.m_message);
+    readMeasureLengths(model, page);
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    EXPECT_GE(view, 0);
+    if (view < 0)
+        return page;
+    ustring error;
+    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                    [&](Canvas_output&, Score_layout& layout) { readPage(layout, page); }))
+        << toUtf8(error);
+    return page;
+}
+
+struct Kept_case {
+    const char* fixture;
+    std::vector<std::string> texts;  // each must be in the export, in this order
+};
+
+TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
+{
+    useToolDataFolder();
+    const Kept_case cases[] = {
+        // The unslashed appoggiatura stays unslashed, the acciaccatura slashed.
+        {"notes-grace-slash", {"<grace slash='no'/>", "<step>D</step>", "<grace slash='yes'/>", "<step>A</step>"}},
+        // Unprinted names, rest and lyric stay in the file, unprinted.
+        {"notes-unprinted",
+         {"<part-name print-object='no'>Flute</part-name>",
+          "<part-abbreviation print-object='no'>Fl.</part-abbreviation>", "<text>sung</text>",
+          "<note print-object='no'>", "<rest/>", "<lyric number='1' print-object='no'>", "<text>unsung</text>"}},
+        // Both fractions of a meter, and an additive one.
+        {"notes-additive-meter",
+         {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
+          "<time><beats>3+2</beats><beat-type>8</beat-type></time>"}},
+    };
+    for (const Kept_case& kept : cases) {
+        SCOPED_TRACE(kept.fixture);
+        const std::string text = exportedAgain(kept.fixture);
+        std::size_t from = 0;
+        for (const std::string& wanted : kept.texts) {
+            const std::size_t at = text.find(wanted, from);
+            EXPECT_NE(at, std::string::npos) << "missing after offset " << from << ": " << wanted << "\n" << text;
+            if (at != std::string::npos)
+                from = at + wanted.size();
+        }
+    }
+}
+
+TEST(MusicXmlKept, UnprintedNamesRestsAndLyricsStayOffThePage)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-unprinted");
+    ASSERT_FALSE(page.titles.empty());
+    for (const std::string& title : page.titles)
+        EXPECT_EQ(title, "");
+    EXPECT_EQ(page.lyrics, std::vector<std::string>{"sung"});
+    EXPECT_EQ(page.hidden_rests, 1u);
+}
+
+TEST(MusicXmlKept, AMeterOfTwoFractionsDrawsBothAndHoldsItsNotes)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-additive-meter");
+    // 3/8 beside 2/4, then one group 3+2 over 8.
+    EXPECT_EQ(page.meter_groups, (std::vector<std::size_t>{2, 1}));
+    EXPECT_EQ(page.measure_lengths, (std::vector<std::string>{"7/8", "7/8", "5/8"}));
+}
+
+}  // namespace
