@@ -58,6 +58,35 @@ bool fullMeasure(const Conv_musicxml_measure& measure)
 }
 }  // namespace
 
+void Conv_musicxml_reader::keyKeylessTransposingParts()
+{
+    for (auto& [id, part] : m_parts) {
+        if (part.m_measures.empty() || part.m_instruments.empty() || part.m_is_percussion || part.m_unpitched)
+            continue;
+        const auto opening = part.m_initial_instrument_id.empty()
+                                 ? part.m_instruments.begin()
+                                 : part.m_instruments.find(part.m_initial_instrument_id);
+        if (opening == part.m_instruments.end() || opening->second.m_sounding_pitch == kNoteNameC)
+            continue;
+        const bool keyed = std::any_of(part.m_measures.begin(), part.m_measures.end(), [](const auto& entry) {
+            return std::any_of(entry.second.m_slots.begin(), entry.second.m_slots.end(),
+                               [](const auto& slot) { return slot.second.type() == PACKET_KEY_SIGNATURE; });
+        });
+        if (keyed)
+            continue;
+        // A part that writes no key shows none: its sounding key is the
+        // written C moved by its transposition (F for a horn in F).
+        Score_pitch tonic;
+        tonic.fromSpelledIndex(kNoteNameC);
+        tonic.transposeInterval(kTransposeUp, kNoteNameC, ENUM_TONIC_MODE_MAJOR, opening->second.m_sounding_pitch,
+                                ENUM_TONIC_MODE_MAJOR, 0);
+        Core_packet key(PACKET_KEY_SIGNATURE);
+        key.setEnumCode(PROP_TONIC, std::uint16_t(tonic.spelledIndex()));
+        key.setEnumCode(PROP_TONIC_MODE, ENUM_TONIC_MODE_MAJOR);
+        part.m_measures.begin()->second.addAtStart(key);
+    }
+}
+
 void Conv_musicxml_reader::mergeKeySignatures()
 {
     std::set<Conv_musicxml_measure_key> changes;

@@ -153,6 +153,7 @@ bool Conv_musicxml_reader::readMarkup(Score_document& document, Util_markup& mar
     if (!readRoot(markup))
         return false;
     clearListedTranspositions();
+    keyKeylessTransposingParts();
     mergeKeySignatures();
     promoteTimeSignatures();
     const bool ok = assemble(document);

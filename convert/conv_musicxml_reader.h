@@ -230,6 +230,7 @@ public:
     void readChordFrame(Core_packet& packet, Util_markup& markup, std::int32_t frame, std::int32_t root);
 
     // ---- assembly
+    void keyKeylessTransposingParts();
     void mergeKeySignatures();
     void promoteTimeSignatures();
     bool assemble(Score_document& document);

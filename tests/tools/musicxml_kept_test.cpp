@@ -9,6 +9,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_con_title.h"
+#include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_rest.h"
 #include "score_obj/score_obj_timesig.h"
@@ -49,6 +50,7 @@ struct Shown_page {
     std::size_t hidden_rests = 0;
     std::vector<std::size_t> meter_groups;  // of each time signature drawn on the first staff
     std::vector<std::string> measure_lengths;  // of the first part, from its meters
+    std::vector<std::vector<std::size_t>> key_signs;  // per staff index: the signs of each key drawn
 };
 
 void readMeasureLengths(const Score_document& document, Shown_page& page)
@@ -77,6 +79,11 @@ void readPage(Score_layout& layout, Shown_page& page)
                 for (const std::unique_ptr<Score_object>& object : frame.m_boxes[k].m_objects) {
                     if (const auto* meter = dynamic_cast<const Score_obj_timesig*>(object.get()); meter && k == 0)
                         page.meter_groups.push_back(meter->m_timesigs.size());
+                    if (const auto* key = dynamic_cast<const Score_obj_keysig*>(object.get())) {
+                        if (page.key_signs.size() <= k)
+                            page.key_signs.resize(k + 1);
+                        page.key_signs[k].push_back(key->m_draw_items.size());
+                    }
                     if (const auto* lyric = dynamic_cast<const Score_obj_lyric*>(object.get()))
                         page.lyrics.push_back(toUtf8(lyric->m_text));
                     if (const auto* rest = dynamic_cast<const Score_obj_rest*>(object.get())) {
@@ -123,6 +130,9 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
          {"<part-name print-object='no'>Flute</part-name>",
           "<part-abbreviation print-object='no'>Fl.</part-abbreviation>", "<text>sung</text>",
           "<note print-object='no'>", "<rest/>", "<lyric number='1' print-object='no'>", "<text>unsung</text>"}},
+        // The keyless horn writes no key again.
+        {"notes-keyless-horn",
+         {"<part id='P1'>", "<key><fifths>1</fifths>", "<part id='P2'>", "<key><fifths>0</fifths>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-additive-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -159,6 +169,17 @@ TEST(MusicXmlKept, AMeterOfTwoFractionsDrawsBothAndHoldsItsNotes)
     // 3/8 beside 2/4, then one group 3+2 over 8.
     EXPECT_EQ(page.meter_groups, (std::vector<std::size_t>{2, 1}));
     EXPECT_EQ(page.measure_lengths, (std::vector<std::string>{"7/8", "7/8", "5/8"}));
+}
+
+TEST(MusicXmlKept, ATransposingPartWithoutAKeyShowsNone)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-keyless-horn");
+    ASSERT_EQ(page.key_signs.size(), 2u);
+    ASSERT_FALSE(page.key_signs[0].empty());
+    EXPECT_EQ(page.key_signs[0].front(), 1u);  // the flute's sharp
+    for (const std::size_t signs : page.key_signs[1])
+        EXPECT_EQ(signs, 0u);
 }
 
 }  // namespace
