@@ -139,6 +139,7 @@ private:
     void writeTypeAndDots(const Note_context& context);
     void writeTimeModification(const Note_context& context);
     void writeGrace(const Core_packet& packet);
+    static bool isOneItemTuplet(const Note_context& context);
     void writeNote(const Note_context& context, const Score_rhythm_note& note, bool first);
     void writeRest(const Note_context& context);
     void writeBeams(const Note_context& context);

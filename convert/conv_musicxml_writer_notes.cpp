@@ -163,6 +163,15 @@ void Conv_musicxml_writer::writeTimeModification(const Note_context& context)
     writeLine("</time-modification>");
 }
 
+// The last item of a tuplet group that no earlier item opened: a group of
+// one item, which starts and stops on it.
+bool Conv_musicxml_writer::isOneItemTuplet(const Note_context& context)
+{
+    const Score_rhythm_item* prev = context.m_prev;
+    return context.m_item->m_tuplet_state == kTupletEnd &&
+           (prev == nullptr || (prev->m_tuplet_state != kTupletStart && prev->m_tuplet_state != kTupletInside));
+}
+
 void Conv_musicxml_writer::writeGrace(const Core_packet& packet)
 {
     if (!packet.hasProperty(PROP_SHOW_GRACE_SLASH))
@@ -260,6 +269,10 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     }
     if (first) {
         writeSlurs(context);
+        if (isOneItemTuplet(context)) {
+            openNotations();
+            writeLine("<tuplet type='start' number='%u'/>", 1u);
+        }
         if (item.m_tuplet_state == kTupletStart || item.m_tuplet_state == kTupletEnd) {
             openNotations();
             writeLine(item.m_tuplet_state == kTupletStart ? "<tuplet type='start' number='%u'/>"
@@ -322,6 +335,10 @@ void Conv_musicxml_writer::writeRest(const Note_context& context)
     for (const Conv_timed_packet& attached : *context.m_attachments)
         writeAttachedMark(attached.m_packet);
     const std::uint32_t tuplet = context.m_item->m_tuplet_state;
+    if (isOneItemTuplet(context)) {
+        openNotations();
+        writeLine("<tuplet type='start' number='%u'/>", 1u);
+    }
     if (tuplet == kTupletStart || tuplet == kTupletEnd) {
         openNotations();
         writeLine(tuplet == kTupletStart ? "<tuplet type='start' number='%u'/>" : "<tuplet type='stop' number='%u'/>",

@@ -9,6 +9,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_con_title.h"
+#include "score_obj/score_con_tuplet.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_rest.h"
@@ -51,6 +52,7 @@ struct Shown_page {
     std::vector<std::size_t> meter_groups;  // of each time signature drawn on the first staff
     std::vector<std::string> measure_lengths;  // of the first part, from its meters
     std::vector<std::vector<std::size_t>> key_signs;  // per staff index: the signs of each key drawn
+    std::vector<bool> tuplets;  // each tuplet drawn: whether it is marked incomplete
 };
 
 void readMeasureLengths(const Score_document& document, Shown_page& page)
@@ -71,9 +73,12 @@ void readMeasureLengths(const Score_document& document, Shown_page& page)
 void readPage(Score_layout& layout, Shown_page& page)
 {
     for (Score_system& system : layout.m_systems) {
-        for (const std::unique_ptr<Score_connector>& connector : system.m_connectors)
+        for (const std::unique_ptr<Score_connector>& connector : system.m_connectors) {
             if (const auto* title = dynamic_cast<const Score_con_title*>(connector.get()))
                 page.titles.push_back(toUtf8(title->m_title_text));
+            if (const auto* tuplet = dynamic_cast<const Score_con_tuplet*>(connector.get()))
+                page.tuplets.push_back(tuplet->m_incomplete_tuplet);
+        }
         for (Score_frame& frame : system.m_frames)
             for (std::size_t k = 0; k < frame.m_boxes.size(); ++k)
                 for (const std::unique_ptr<Score_object>& object : frame.m_boxes[k].m_objects) {
@@ -133,6 +138,11 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
         // The keyless horn writes no key again.
         {"notes-keyless-horn",
          {"<part id='P1'>", "<key><fifths>1</fifths>", "<part id='P2'>", "<key><fifths>0</fifths>"}},
+        // Each one-note tuplet opens and closes on its note.
+        {"notes-one-note-tuplets",
+         {"<tuplet type='start' number='1'/>", "<tuplet type='stop' number='1'/>", "<tuplet type='start' number='1'/>",
+          "<tuplet type='stop' number='1'/>", "<tuplet type='start' number='1'/>", "<tuplet type='stop' number='1'/>",
+          "<measure number='2'"}},
         // Both fractions of a meter, and an additive one.
         {"notes-additive-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -180,6 +190,15 @@ TEST(MusicXmlKept, ATransposingPartWithoutAKeyShowsNone)
     EXPECT_EQ(page.key_signs[0].front(), 1u);  // the flute's sharp
     for (const std::size_t signs : page.key_signs[1])
         EXPECT_EQ(signs, 0u);
+}
+
+TEST(MusicXmlKept, AOneNoteTupletIsDrawnOverItsNote)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-one-note-tuplets");
+    // Three complete tuplets, one per dotted quarter; none in the plain bar.
+    EXPECT_EQ(page.tuplets, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(page.measure_lengths, (std::vector<std::string>{"3/4", "3/4"}));
 }
 
 }  // namespace
