@@ -236,6 +236,7 @@ struct Conv_musicxml_part_state {
 
     // Open regions of the notations, each a stack per key (the newest ends first).
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_slurs;
+    std::map<std::uint16_t, std::uint8_t> m_open_slur_voices;  // region id -> the voice that opened it
     std::map<std::uint8_t, std::vector<std::uint16_t>> m_open_trills;
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_string_techniques;
 

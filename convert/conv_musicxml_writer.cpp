@@ -59,6 +59,20 @@ const Core_packet* findLayout(const Score_document& document, std::int32_t layou
     }
 }
 
+// The part voice a slur's "Apply to voice" names (its staff voice on its
+// staff); 0 for other packets and for slurs of no one voice.
+std::uint8_t slurVoice(const Core_packet& packet)
+{
+    if (packet.type() != PACKET_SLUR)
+        return 0;
+    const std::uint32_t code = convEnumOr(packet, PROP_APPLY_TO_VOICE, 0);
+    const std::uint32_t codes[] = {convFourCc("voc1"), convFourCc("voc2"), convFourCc("voc3"), convFourCc("voc4")};
+    for (std::uint8_t n = 0; n < 4; ++n)
+        if (code == codes[n])
+            return std::uint8_t(n + 1 + 4 * (std::clamp(convIntOr(packet, PROP_STAFF, 1), 1, 2) - 1));
+    return 0;
+}
+
 // The instrument the part opens with; false when it uses none.
 bool openingInstrument(const Score_document& document, const Score_part& part, Score_instrument& out)
 {
@@ -622,7 +636,11 @@ void Conv_musicxml_writer::writePass(Score_part& part, Measure& measure, const P
         writeDirectionsAt(part, measure, q, p, false);
         std::vector<Conv_timed_packet> attachments;
         for (auto it = measure.m_attachments.begin(); it != measure.m_attachments.end();) {
-            if (durEqual(it->m_at, q)) {
+            // A slur of another voice that has a note here waits for that note.
+            const std::uint8_t owner = slurVoice(it->m_packet);
+            const bool elsewhere =
+                owner != 0 && owner != voice && table.findItem(at.m_count, at.m_grace_num, owner) != nullptr;
+            if (durEqual(it->m_at, q) && !elsewhere) {
                 attachments.push_back(std::move(*it));
                 it = measure.m_attachments.erase(it);
             } else {

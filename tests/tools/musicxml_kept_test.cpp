@@ -8,6 +8,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_con_slur.h"
 #include "score_obj/score_con_title.h"
 #include "score_obj/score_con_tuplet.h"
 #include "score_obj/score_obj_keysig.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,7 +55,15 @@ struct Shown_page {
     std::vector<std::string> measure_lengths;  // of the first part, from its meters
     std::vector<std::vector<std::size_t>> key_signs;  // per staff index: the signs of each key drawn
     std::vector<bool> tuplets;  // each tuplet drawn: whether it is marked incomplete
+    std::vector<std::string> slurs;  // "v<voice> <start>-<end>", positions as marker:count/divis
 };
+
+std::string placeText(const Score_pos& pos)
+{
+    Score_dur at(pos.m_count, pos.m_divis == 0 ? 1 : pos.m_divis);
+    reduceDuration(at);
+    return std::to_string(pos.m_marker) + ":" + std::to_string(at.m_count) + "/" + std::to_string(at.m_divis);
+}
 
 void readMeasureLengths(const Score_document& document, Shown_page& page)
 {
@@ -78,6 +88,9 @@ void readPage(Score_layout& layout, Shown_page& page)
                 page.titles.push_back(toUtf8(title->m_title_text));
             if (const auto* tuplet = dynamic_cast<const Score_con_tuplet*>(connector.get()))
                 page.tuplets.push_back(tuplet->m_incomplete_tuplet);
+            if (const auto* slur = dynamic_cast<const Score_con_slur*>(connector.get()))
+                page.slurs.push_back("v" + std::to_string(slur->voice()) + " " + placeText(slur->m_start.cp_pos) +
+                                     "-" + placeText(slur->m_end.cp_pos));
         }
         for (Score_frame& frame : system.m_frames)
             for (std::size_t k = 0; k < frame.m_boxes.size(); ++k)
@@ -143,6 +156,11 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
          {"<tuplet type='start' number='1'/>", "<tuplet type='stop' number='1'/>", "<tuplet type='start' number='1'/>",
           "<tuplet type='stop' number='1'/>", "<tuplet type='start' number='1'/>", "<tuplet type='stop' number='1'/>",
           "<measure number='2'"}},
+        // Each voice's slur starts and stops on that voice's notes.
+        {"notes-two-voice-slurs",
+         {"<step>F</step>", "<octave>5</octave>", "<slur type='start' number='1'/>", "<step>C</step>",
+          "<octave>4</octave>", "<slur type='start' number='2'/>", "<step>G</step>", "<slur type='stop' number='1'/>",
+          "<step>F</step>", "<octave>4</octave>", "<slur type='stop' number='2'/>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-additive-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -199,6 +217,16 @@ TEST(MusicXmlKept, AOneNoteTupletIsDrawnOverItsNote)
     // Three complete tuplets, one per dotted quarter; none in the plain bar.
     EXPECT_EQ(page.tuplets, (std::vector<bool>{false, false, false}));
     EXPECT_EQ(page.measure_lengths, (std::vector<std::string>{"3/4", "3/4"}));
+}
+
+TEST(MusicXmlKept, SlursOfOneNumberInTwoVoicesStayInTheirVoices)
+{
+    useToolDataFolder();
+    Shown_page page = showFixture("notes-two-voice-slurs");
+    std::sort(page.slurs.begin(), page.slurs.end());
+    // Voice 1 from its second quarter to the next bar's first, voice 2
+    // from its first quarter to the next bar's second.
+    EXPECT_EQ(page.slurs, (std::vector<std::string>{"v1 100:1/4-120:0/1", "v2 100:0/1-120:1/4"}));
 }
 
 }  // namespace
