@@ -748,13 +748,17 @@ void Conv_musicxml_reader::skipOtherStaffNote(Util_markup& markup, std::int32_t 
                                               Score_pos& pos)
 {
     const Conv_xml xml(markup);
-    if (xml.child(elem, u"chord") != 0 || xml.child(elem, u"grace") != 0)
+    if (xml.child(elem, u"chord") != 0)
+        return;
+    measure.m_skipped_head.reset();
+    if (xml.child(elem, u"grace") != 0)
         return;
     std::int32_t value = 0;
     if (!parseIntInRange(xml.childText(elem, u"duration"), value, 1, INT32_MAX))
         return;
     if (!m_divisions_known)
         decideDivisions(markup, elem, std::uint32_t(value));
+    measure.m_skipped_head = pos;
     goForward(measure, pos, std::uint64_t(value));
 }
 

@@ -13,6 +13,7 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -248,6 +249,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
     Conv_musicxml_note note;
     note.m_start = measure.m_current_pos;
     note.m_print_hidden = xml.attr(elem, u"print-object") == u"no";
+    const std::optional<Score_pos> skipped_head = std::exchange(measure.m_skipped_head, std::nullopt);
 
     ustring voice_name;
     bool voice_assigned = false;
@@ -298,6 +300,11 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             if (staff <= part.m_clefs.size() && part.m_clefs[staff - 1].type() == PACKET_CLEF &&
                 part.m_clefs[staff - 1].getEnumCode(PROP_CLEF_TYPE, clef) == kPacketOk && clef == ENUM_CLEF_TYPE_TAB)
                 duplicate = true;
+        } else if (tag == u"chord" && skipped_head.has_value()) {
+            // The chord's first note went to the part of its staff: this
+            // note begins the chord in this part, where that note began.
+            pos = *skipped_head;
+            note.m_start = Score_dur(pos.m_count, pos.m_divis);
         } else if (tag == u"chord") {
             note.m_chord = true;
             note.m_start = measure.m_last_note_pos;

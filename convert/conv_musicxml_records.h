@@ -138,6 +138,9 @@ public:
     Score_pitch m_slide_start_pitch;
     std::uint8_t m_slide_start_voice = 0;  // 0: no slide started in this measure
     std::uint32_t m_hidden_rests = 0;
+    // Where the note last skipped as another part's staff starts: a chord
+    // note of this part that follows it begins the chord here.
+    std::optional<Score_pos> m_skipped_head;
     // (voice, staff) -> the begin/continue beam count of its last beamed note.
     std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint32_t> m_beam_counts;
     bool m_last_beam_hook = false;

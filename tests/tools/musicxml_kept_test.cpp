@@ -13,6 +13,7 @@
 #include "score_obj/score_con_tuplet.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_lyric.h"
+#include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_rest.h"
 #include "score_obj/score_obj_timesig.h"
 #include "tests/tools/score_round_trip_compare.h"
@@ -56,6 +57,7 @@ struct Shown_page {
     std::vector<std::vector<std::size_t>> key_signs;  // per staff index: the signs of each key drawn
     std::vector<bool> tuplets;  // each tuplet drawn: whether it is marked incomplete
     std::vector<std::string> slurs;  // "v<voice> <start>-<end>", positions as marker:count/divis
+    std::vector<std::size_t> heads;  // per staff index: the note heads its chords draw
 };
 
 std::string placeText(const Score_pos& pos)
@@ -97,6 +99,12 @@ void readPage(Score_layout& layout, Shown_page& page)
                 for (const std::unique_ptr<Score_object>& object : frame.m_boxes[k].m_objects) {
                     if (const auto* meter = dynamic_cast<const Score_obj_timesig*>(object.get()); meter && k == 0)
                         page.meter_groups.push_back(meter->m_timesigs.size());
+                    if (auto* notes = dynamic_cast<Score_obj_notes*>(object.get())) {
+                        if (page.heads.size() <= k)
+                            page.heads.resize(k + 1);
+                        for (const TNoteobj_item& item : notes->m_items)
+                            page.heads[k] += item.item_type == kNoteItemHead ? 1 : 0;
+                    }
                     if (const auto* key = dynamic_cast<const Score_obj_keysig*>(object.get())) {
                         if (page.key_signs.size() <= k)
                             page.key_signs.resize(k + 1);
@@ -161,6 +169,10 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
          {"<step>F</step>", "<octave>5</octave>", "<slur type='start' number='1'/>", "<step>C</step>",
           "<octave>4</octave>", "<slur type='start' number='2'/>", "<step>G</step>", "<slur type='stop' number='1'/>",
           "<step>F</step>", "<octave>4</octave>", "<slur type='stop' number='2'/>"}},
+        // The chord notes of a third staff stay a chord in the part split off for it.
+        {"notes-three-staff-chords",
+         {"<part id='P2'>", "<step>C</step>", "<octave>3</octave>", "<chord/>", "<step>E</step>", "<octave>2</octave>",
+          "<step>A</step>", "<octave>2</octave>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-additive-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -227,6 +239,15 @@ TEST(MusicXmlKept, SlursOfOneNumberInTwoVoicesStayInTheirVoices)
     // Voice 1 from its second quarter to the next bar's first, voice 2
     // from its first quarter to the next bar's second.
     EXPECT_EQ(page.slurs, (std::vector<std::string>{"v1 100:1/4-120:0/1", "v2 100:0/1-120:1/4"}));
+}
+
+TEST(MusicXmlKept, ChordNotesOfAThirdStaffStandOnItsStaff)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-three-staff-chords");
+    // The third staff: the chord's C3 and E2, then the half note A2.
+    ASSERT_EQ(page.heads.size(), 3u);
+    EXPECT_EQ(page.heads[2], 3u);
 }
 
 }  // namespace
