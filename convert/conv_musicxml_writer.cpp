@@ -10,6 +10,7 @@
 #include "score/document/score_document.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/tracks/score_instruments.h"
+#include "score/values/key_spelling.h"
 #include "score/values/value_list.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "text/format.h"
@@ -57,6 +58,22 @@ const Core_packet* findLayout(const Score_document& document, std::int32_t layou
         if (convIntOr(*layout, PROP_LAYOUT_ID, 0) == layout_id)
             return layout;
     }
+}
+
+// The display text of a staff title: the name, and the key the staff adds
+// to it when its instrument shows its transposition.
+std::string staffTitleDisplay(const Score_instrument& instrument, const std::string& name)
+{
+    std::string out = "<display-text>" + name;
+    if (instrument.m_show_transposition != ENUM_SHOW_TRANSPOSITION_INKEY)
+        return out + "</display-text>";
+    out += " in ";
+    out += "CDEFGAB"[noteNameLetterIndex(instrument.m_sounding_pitch)];
+    out += "</display-text>";
+    const std::int32_t alteration = noteNameAlteration(instrument.m_sounding_pitch);
+    if (alteration != 0)
+        out += alteration < 0 ? "<accidental-text>flat</accidental-text>" : "<accidental-text>sharp</accidental-text>";
+    return out;
 }
 
 // The part voice a slur's "Apply to voice" names (its staff voice on its
@@ -360,6 +377,14 @@ void Conv_musicxml_writer::writePartNames(const Score_document& document, const 
     const bool shown = openingInstrument(document, part, instrument);
     const bool name_hidden = shown && instrument.m_track_name.empty() && !part_name.empty();
     writeLine("<part-name%s>%s</part-name>", name_hidden ? " print-object='no'" : "", part_name.c_str());
+    if (shown) {
+        std::string title;
+        utf16ToUtf8(instrument.m_track_name, title);
+        escapeText(title);
+        const std::string display = staffTitleDisplay(instrument, title);
+        if (!title.empty() && display != "<display-text>" + part_name + "</display-text>")
+            writeLine("<part-name-display>%s</part-name-display>", display.c_str());
+    }
     std::string abbreviation;
     for (const Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
          node = node->m_next) {
@@ -368,9 +393,19 @@ void Conv_musicxml_writer::writePartNames(const Score_document& document, const 
             break;
         }
     }
-    if (shown && instrument.m_track_abbr.empty() && !abbreviation.empty()) {
-        escapeText(abbreviation);
+    escapeText(abbreviation);
+    if (shown && instrument.m_track_abbr.empty() && !abbreviation.empty())
         writeLine("<part-abbreviation print-object='no'>%s</part-abbreviation>", abbreviation.c_str());
+    if (shown) {
+        std::string title;
+        utf16ToUtf8(instrument.m_track_abbr, title);
+        escapeText(title);
+        if (!title.empty() && title != abbreviation) {
+            if (abbreviation.empty())
+                writeLine("<part-abbreviation>%s</part-abbreviation>", title.c_str());
+            writeLine("<part-abbreviation-display><display-text>%s</display-text></part-abbreviation-display>",
+                      title.c_str());
+        }
     }
 }
 

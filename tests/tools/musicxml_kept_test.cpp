@@ -173,6 +173,12 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
         {"notes-three-staff-chords",
          {"<part id='P2'>", "<step>C</step>", "<octave>3</octave>", "<chord/>", "<step>E</step>", "<octave>2</octave>",
           "<step>A</step>", "<octave>2</octave>"}},
+        // Display names and a name stating its key come back as the staves show them.
+        {"notes-display-names",
+         {"<part-name>Flute 1</part-name>", "<part-name-display><display-text>Flute I</display-text>",
+          "<part-name>Piccolo Trumpet</part-name>",
+          "<part-name-display><display-text>Piccolo Trumpet in A</display-text>", "<part-name>Clarinet</part-name>",
+          "<part-name-display><display-text>Clarinet in B\u266D</display-text>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-additive-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -248,6 +254,15 @@ TEST(MusicXmlKept, ChordNotesOfAThirdStaffStandOnItsStaff)
     // The third staff: the chord's C3 and E2, then the half note A2.
     ASSERT_EQ(page.heads.size(), 3u);
     EXPECT_EQ(page.heads[2], 3u);
+}
+
+TEST(MusicXmlKept, StaffTitlesShowTheNamesAsTheFilePrintsThem)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-display-names");
+    ASSERT_GE(page.titles.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(page.titles.begin(), page.titles.begin() + 3),
+              (std::vector<std::string>{"Flute I", "Piccolo Trumpet in A", "Clarinet in B\u266D"}));
 }
 
 }  // namespace
