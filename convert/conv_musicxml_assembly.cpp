@@ -441,7 +441,10 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
 void Conv_musicxml_reader::addHeaderPackets(Score_document& document)
 {
     Core_packet_list& header = document.headerPackets();
-    header.pushBack(Core_packet(PACKET_DOCUMENT));
+    Core_packet document_packet(PACKET_DOCUMENT);
+    if (!m_rights.empty())
+        document_packet.setString(PROP_DOCUMENT_RIGHTS, m_rights);
+    header.pushBack(document_packet);
     loadGlyphset(kImportGlyphset, header);
     const std::uint32_t parts = std::uint32_t(document.partCount());
 
@@ -528,4 +531,58 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
     }
     if (!m_date.empty())
         text(convFourCc("rght"), convFourCc("cred"), credit, m_date);
+    addRightsText(header, layout);
+    addCreditTexts(header, layout);
+}
+
+// The credits of the first page that say more than the titles, creators,
+// date and rights: credit lines below those, or at the foot.
+void Conv_musicxml_reader::addCreditTexts(Core_packet_list& header, const Core_packet& layout) const
+{
+    float top = 0;
+    float bottom = 0;
+    float side = 0;
+    if (layout.getFloat(PROP_TOP_MARGIN, top) != kPacketOk)
+        top = 0;
+    if (layout.getFloat(PROP_BOTTOM_MARGIN, bottom) != kPacketOk)
+        bottom = 0;
+    if (layout.getFloat(PROP_RIGHT_MARGIN, side) != kPacketOk)
+        side = 0;
+    float top_line = top + kCreditLine + kLineStep * float(m_creators.size() + (m_date.empty() ? 0 : 1));
+    float bottom_line = bottom + (m_rights.empty() ? 0.0f : kLineStep);
+    for (const Conv_musicxml_credit& credit : m_credits) {
+        const ustring& text = credit.m_text;
+        if (text == m_work_title || text == m_work_subtitle || text == m_movement_title || text == m_date ||
+            m_creators.count(text) != 0 || text == m_rights || m_rights.find(text) != ustring::npos)
+            continue;
+        Core_packet packet(PACKET_PAGE_TEXT);
+        packet.setEnum(PROP_VERT_ANCHOR, convFourCc(credit.m_bottom ? "bttm" : "top "));
+        packet.setEnum(PROP_HORZ_ANCHOR, credit.m_horz_anchor);
+        packet.setEnum(PROP_STYLE_ID, convFourCc("cred"));
+        packet.setEnum(PROP_SHOW_ON_FIRST, convFourCc("only"));
+        if (credit.m_horz_anchor != convFourCc("cntr"))
+            packet.setFloat(PROP_PADDING_HORIZONTAL, side);
+        packet.setFloat(PROP_PADDING_VERTICAL, credit.m_bottom ? bottom_line : top_line);
+        (credit.m_bottom ? bottom_line : top_line) += kLineStep;
+        packet.setString(PROP_PAGE_TEXT, text);
+        header.pushBack(packet);
+    }
+}
+
+// The rights as a "Copyright" text at the foot of the first page.
+void Conv_musicxml_reader::addRightsText(Core_packet_list& header, const Core_packet& layout) const
+{
+    if (m_rights.empty())
+        return;
+    float bottom = 0;
+    if (layout.getFloat(PROP_BOTTOM_MARGIN, bottom) != kPacketOk)
+        bottom = 0;
+    Core_packet packet(PACKET_PAGE_TEXT);
+    packet.setEnum(PROP_VERT_ANCHOR, convFourCc("bttm"));
+    packet.setEnum(PROP_HORZ_ANCHOR, convFourCc("cntr"));
+    packet.setEnum(PROP_STYLE_ID, convFourCc("cprt"));
+    packet.setEnum(PROP_SHOW_ON_FIRST, convFourCc("only"));
+    packet.setFloat(PROP_PADDING_VERTICAL, bottom);
+    packet.setString(PROP_PAGE_TEXT, m_rights);
+    header.pushBack(packet);
 }

@@ -62,6 +62,13 @@ bool convAtLeast(Score_dur a, Score_dur b);
 // A packet's property as a byte; absent when it is missing or out of 0..255.
 std::uint8_t convByteProperty(const Core_packet& packet, std::int32_t property, std::uint8_t absent);
 
+// A "credit-words" of the first page: its text and where it stands.
+struct Conv_musicxml_credit {
+    ustring m_text;
+    std::uint32_t m_horz_anchor = 0;  // 'left', 'cntr' or 'rght'
+    bool m_bottom = false;  // anchored at the page's foot
+};
+
 struct Conv_musicxml_measure_key {
     std::int32_t m_index = 0;  // 0-based "measure" element of the part
     ustring m_number;  // the "number" attribute as written

@@ -190,6 +190,7 @@ bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_pa
     escapeText(text);
     if (!text.empty())
         writeLine("<creator type='composer'>%s</creator>", text.c_str());
+    writeRights();
     text = toUtf8(m_software);
     escapeText(text);
     if (!text.empty()) {
@@ -203,6 +204,7 @@ bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_pa
     writeLine("</identification>");
 
     writeDefaults(layout);
+    writeCredits(document);
     const std::vector<std::uint32_t> order = partOrder(document, layout);
     writePartList(document, order);
 
@@ -366,6 +368,55 @@ void Conv_musicxml_writer::writePartList(const Score_document& document, const s
     }
     --m_indent;
     writeLine("</part-list>");
+}
+
+// The first page's texts of the layout that the titles, composer and
+// rights above do not give, each a credit of page 1.
+void Conv_musicxml_writer::writeCredits(const Score_document& document)
+{
+    const Core_packet_list& header = document.headerPackets();
+    bool in_layout = false;
+    for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() == PACKET_LAYOUT_CONTROL) {
+            if (in_layout)
+                break;
+            in_layout = convIntOr(packet, PROP_LAYOUT_ID, 0) == m_layout_id;
+            continue;
+        }
+        if (!in_layout || packet.type() != PACKET_PAGE_TEXT)
+            continue;
+        ustring text;
+        packet.getString(PROP_PAGE_TEXT, text);
+        if (text.empty() || text == m_work_title || text == m_movement_title || text == m_composer || text == m_rights)
+            continue;
+        const std::uint32_t horz = convEnumOr(packet, PROP_HORZ_ANCHOR, 0);
+        const char* justify = horz == convFourCc("cntr") ? "center" : horz == convFourCc("rght") ? "right" : "left";
+        const char* valign = convEnumOr(packet, PROP_VERT_ANCHOR, 0) == convFourCc("bttm") ? "bottom" : "top";
+        std::string words = toUtf8(text);
+        escapeText(words);
+        writeLine("<credit page='1'>");
+        ++m_indent;
+        writeLine("<credit-words justify='%s' valign='%s'>%s</credit-words>", justify, valign, words.c_str());
+        --m_indent;
+        writeLine("</credit>");
+    }
+}
+
+// One "rights" element per line of the document's rights.
+void Conv_musicxml_writer::writeRights()
+{
+    std::string rights = toUtf8(m_rights);
+    for (std::size_t start = 0; start < rights.size();) {
+        std::size_t end = rights.find('\n', start);
+        if (end == std::string::npos)
+            end = rights.size();
+        std::string line = rights.substr(start, end - start);
+        escapeText(line);
+        if (!line.empty())
+            writeLine("<rights>%s</rights>", line.c_str());
+        start = end + 1;
+    }
 }
 
 // A name the staves do not show (the opening instrument's name is empty

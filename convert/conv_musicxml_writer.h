@@ -99,6 +99,8 @@ private:
     void writeDefaults(const Core_packet& layout);
     std::vector<std::uint32_t> partOrder(const Score_document& document, const Core_packet& layout) const;
     void writePartList(const Score_document& document, const std::vector<std::uint32_t>& order);
+    void writeRights();
+    void writeCredits(const Score_document& document);
     void writePartNames(const Score_document& document, const Score_part& part, const std::string& part_name);
     void writeMeasure(Score_document& document, Score_part& part, std::uint32_t marker, bool first_part);
     void collectPackets(Score_document& document, Score_part& part, Measure& measure);

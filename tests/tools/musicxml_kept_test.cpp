@@ -5,6 +5,7 @@
 #include "score/layout/score_box.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
+#include "score/layout/score_page.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
@@ -58,6 +59,7 @@ struct Shown_page {
     std::vector<bool> tuplets;  // each tuplet drawn: whether it is marked incomplete
     std::vector<std::string> slurs;  // "v<voice> <start>-<end>", positions as marker:count/divis
     std::vector<std::size_t> heads;  // per staff index: the note heads its chords draw
+    std::vector<std::string> first_page_texts;
 };
 
 std::string placeText(const Score_pos& pos)
@@ -84,6 +86,9 @@ void readMeasureLengths(const Score_document& document, Shown_page& page)
 
 void readPage(Score_layout& layout, Shown_page& page)
 {
+    if (!layout.m_pages.empty())
+        for (const Score_page_text& text : layout.m_pages.front().m_texts)
+            page.first_page_texts.push_back(toUtf8(text.m_text));
     for (Score_system& system : layout.m_systems) {
         for (const std::unique_ptr<Score_connector>& connector : system.m_connectors) {
             if (const auto* title = dynamic_cast<const Score_con_title*>(connector.get()))
@@ -179,6 +184,12 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
           "<part-name>Piccolo Trumpet</part-name>",
           "<part-name-display><display-text>Piccolo Trumpet in A</display-text>", "<part-name>Clarinet</part-name>",
           "<part-name-display><display-text>Clarinet in B\u266D</display-text>"}},
+        // The rights, and a credit the titles do not give, once each.
+        {"notes-credits-rights",
+         {"<work-title>Credits</work-title>", "<creator type='composer'>A. Composer</creator>",
+          "<rights>Copyright 2026 Fixture Editions</rights>", "<credit page='1'>",
+          "<credit-words justify='left' valign='top'>For the fixture makers</credit-words>", "</credit>",
+          "<part-list>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-additive-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -263,6 +274,19 @@ TEST(MusicXmlKept, StaffTitlesShowTheNamesAsTheFilePrintsThem)
     ASSERT_GE(page.titles.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(page.titles.begin(), page.titles.begin() + 3),
               (std::vector<std::string>{"Flute I", "Piccolo Trumpet in A", "Clarinet in B\u266D"}));
+}
+
+TEST(MusicXmlKept, CreditsAndRightsStandOnTheFirstPageOnce)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-credits-rights");
+    // The title credit repeats the work title; the second page's credit is
+    // not of the first page.
+    EXPECT_EQ(page.first_page_texts, (std::vector<std::string>{"Credits", "A. Composer",
+                                                               "Copyright 2026 Fixture Editions",
+                                                               "For the fixture makers"}));
+    const std::string text = exportedAgain("notes-credits-rights");
+    EXPECT_EQ(text.find("<credit-words", text.find("For the fixture makers") + 1), std::string::npos) << text;
 }
 
 }  // namespace

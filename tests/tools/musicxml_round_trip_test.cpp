@@ -59,7 +59,8 @@ std::vector<std::filesystem::path> musicXmlFixtures()
           "notes-measure-numbers", "notes-hidden", "notes-capo", "chorale", "notes-many-staves", "notes-joined-stems",
           "notes-grace-slash", "notes-unprinted", "notes-additive-meter", "notes-keyless-horn",
           "notes-one-note-tuplets", "notes-two-voice-slurs",
-          "notes-three-staff-chords", "notes-display-names"})
+          "notes-three-staff-chords", "notes-display-names",
+          "notes-credits-rights"})
         files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
                         (std::string(name) + ".musicxml"));
     return files;
