@@ -75,7 +75,8 @@ void Conv_musicxml_reader::keyKeylessTransposingParts()
         if (keyed)
             continue;
         // A part that writes no key shows none: its sounding key is the
-        // written C moved by its transposition (F for a horn in F).
+        // written C moved by its transposition (F for a horn in F). Filed
+        // for each staff, it stays in the part and gives the others no key.
         Score_pitch tonic;
         tonic.fromSpelledIndex(kNoteNameC);
         tonic.transposeInterval(kTransposeUp, kNoteNameC, ENUM_TONIC_MODE_MAJOR, opening->second.m_sounding_pitch,
@@ -83,7 +84,10 @@ void Conv_musicxml_reader::keyKeylessTransposingParts()
         Core_packet key(PACKET_KEY_SIGNATURE);
         key.setEnumCode(PROP_TONIC, std::uint16_t(tonic.spelledIndex()));
         key.setEnumCode(PROP_TONIC_MODE, ENUM_TONIC_MODE_MAJOR);
-        part.m_measures.begin()->second.addAtStart(key);
+        for (std::uint8_t staff = 1; staff <= std::max<std::uint8_t>(part.m_staves, 1); ++staff) {
+            key.setUInt8(PROP_STAFF, staff);
+            part.m_measures.begin()->second.addAtStart(key);
+        }
     }
 }
 

@@ -164,6 +164,10 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
         Score_instrument instrument;
         if (instrumentAt(part, start, instrument))
             fifths -= noteNameToFifths(instrument.m_sounding_pitch);
+        // The staves' own key of a part that shows none: the file writes no key.
+        if (first && fifths == 0 && !key.m_from_metapart && key.m_packet.hasProperty(PROP_STAFF) &&
+            instrument.m_sounding_pitch != ENUM_TONIC_C)
+            continue;
         if (staff_keys)
             writeLine("<key number='%d'><fifths>%d</fifths><mode>%s</mode></key>", n, fifths,
                       modeName(key.m_tonic_mode));

@@ -81,7 +81,7 @@ const char* const kFixture =
 // clarinet's written G4 is F4; ties mark only their start notes; the triplet
 // carries its group of a quarter; a chord's marks sit on its first note.
 const char* const kExpected =
-    "Part 1 \"Clarinet\": 31 packets\n"
+    "Part 1 \"Clarinet\": 32 packets\n"
     "  Part control packet\n"
     "    Part name: Clarinet\n"
     "    Part abbr: Clarinet\n"
@@ -104,6 +104,10 @@ const char* const kExpected =
     "    Start or end: strt\n"
     "    Region ID: R1\n"
     "    Apply to voice: voc1\n"
+    "  Key signature packet\n"
+    "    Staff: 1\n"
+    "    Tonic: b-\n"
+    "    Tonic mode: maj\n"
     "  Notes packet [Notes 1/4 F4]\n"
     "    Duration count: 1\n"
     "    Duration divis: 4\n"

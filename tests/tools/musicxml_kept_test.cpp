@@ -163,7 +163,7 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
           "<note print-object='no'>", "<rest/>", "<lyric number='1' print-object='no'>", "<text>unsung</text>"}},
         // The keyless horn writes no key again.
         {"notes-keyless-horn",
-         {"<part id='P1'>", "<key><fifths>1</fifths>", "<part id='P2'>", "<key><fifths>0</fifths>"}},
+         {"<part id='P1'>", "<key><fifths>1</fifths>", "<part id='P2'>"}},
         // Each one-note tuplet opens and closes on its note.
         {"notes-one-note-tuplets",
          {"<tuplet type='start' number='1'/>", "<tuplet type='stop' number='1'/>", "<tuplet type='start' number='1'/>",
@@ -237,6 +237,21 @@ TEST(MusicXmlKept, ATransposingPartWithoutAKeyShowsNone)
     EXPECT_EQ(page.key_signs[0].front(), 1u);  // the flute's sharp
     for (const std::size_t signs : page.key_signs[1])
         EXPECT_EQ(signs, 0u);
+    // The horn's own key gives a keyless violin beside it none.
+    const Shown_page both = showFixture("notes-keyless-parts");
+    for (const std::vector<std::size_t>& staff : both.key_signs)
+        for (const std::size_t signs : staff)
+            EXPECT_EQ(signs, 0u);
+    // The export writes the keyless parts no key but C.
+    for (const char* fixture : {"notes-keyless-horn", "notes-keyless-parts"}) {
+        SCOPED_TRACE(fixture);
+        const std::string text = exportedAgain(fixture);
+        const std::size_t horn = text.find(fixture == std::string("notes-keyless-horn") ? "<part id='P2'>"
+                                                                                         : "<part id='P1'>");
+        ASSERT_NE(horn, std::string::npos);
+        for (std::size_t at = text.find("<fifths>", horn); at != std::string::npos; at = text.find("<fifths>", at + 1))
+            EXPECT_EQ(text.compare(at, 18, "<fifths>0</fifths>"), 0) << text.substr(at, 40);
+    }
 }
 
 TEST(MusicXmlKept, AOneNoteTupletIsDrawnOverItsNote)

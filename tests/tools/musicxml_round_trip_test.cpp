@@ -57,7 +57,7 @@ std::vector<std::filesystem::path> musicXmlFixtures()
          {"notes-grace", "notes-voices", "notes-cross-staff", "notes-octave-line", "notes-tuplets", "notes-ties",
           "notes-staff-attributes", "notes-wide-keys", "notes-transposition", "notes-rests", "notes-no-divisions",
           "notes-measure-numbers", "notes-hidden", "notes-capo", "chorale", "notes-many-staves", "notes-joined-stems",
-          "notes-grace-slash", "notes-unprinted", "notes-additive-meter", "notes-keyless-horn",
+          "notes-grace-slash", "notes-unprinted", "notes-additive-meter", "notes-keyless-horn", "notes-keyless-parts",
           "notes-one-note-tuplets", "notes-two-voice-slurs",
           "notes-three-staff-chords", "notes-display-names",
           "notes-credits-rights"})
