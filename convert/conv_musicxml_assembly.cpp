@@ -58,6 +58,39 @@ bool fullMeasure(const Conv_musicxml_measure& measure)
 }
 }  // namespace
 
+void Conv_musicxml_reader::keyKeylessTransposingParts()
+{
+    for (auto& [id, part] : m_parts) {
+        if (part.m_measures.empty() || part.m_instruments.empty() || part.m_is_percussion || part.m_unpitched)
+            continue;
+        const auto opening = part.m_initial_instrument_id.empty()
+                                 ? part.m_instruments.begin()
+                                 : part.m_instruments.find(part.m_initial_instrument_id);
+        if (opening == part.m_instruments.end() || opening->second.m_sounding_pitch == kNoteNameC)
+            continue;
+        const bool keyed = std::any_of(part.m_measures.begin(), part.m_measures.end(), [](const auto& entry) {
+            return std::any_of(entry.second.m_slots.begin(), entry.second.m_slots.end(),
+                               [](const auto& slot) { return slot.second.type() == PACKET_KEY_SIGNATURE; });
+        });
+        if (keyed)
+            continue;
+        // A part that writes no key shows none: its sounding key is the
+        // written C moved by its transposition (F for a horn in F). Filed
+        // for each staff, it stays in the part and gives the others no key.
+        Score_pitch tonic;
+        tonic.fromSpelledIndex(kNoteNameC);
+        tonic.transposeInterval(kTransposeUp, kNoteNameC, ENUM_TONIC_MODE_MAJOR, opening->second.m_sounding_pitch,
+                                ENUM_TONIC_MODE_MAJOR, 0);
+        Core_packet key(PACKET_KEY_SIGNATURE);
+        key.setEnumCode(PROP_TONIC, std::uint16_t(tonic.spelledIndex()));
+        key.setEnumCode(PROP_TONIC_MODE, ENUM_TONIC_MODE_MAJOR);
+        for (std::uint8_t staff = 1; staff <= std::max<std::uint8_t>(part.m_staves, 1); ++staff) {
+            key.setUInt8(PROP_STAFF, staff);
+            part.m_measures.begin()->second.addAtStart(key);
+        }
+    }
+}
+
 void Conv_musicxml_reader::mergeKeySignatures()
 {
     std::set<Conv_musicxml_measure_key> changes;
@@ -415,7 +448,10 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
 void Conv_musicxml_reader::addHeaderPackets(Score_document& document)
 {
     Core_packet_list& header = document.headerPackets();
-    header.pushBack(Core_packet(PACKET_DOCUMENT));
+    Core_packet document_packet(PACKET_DOCUMENT);
+    if (!m_rights.empty())
+        document_packet.setString(PROP_DOCUMENT_RIGHTS, m_rights);
+    header.pushBack(document_packet);
     loadGlyphset(kImportGlyphset, header);
     const std::uint32_t parts = std::uint32_t(document.partCount());
 
@@ -502,4 +538,58 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
     }
     if (!m_date.empty())
         text(convFourCc("rght"), convFourCc("cred"), credit, m_date);
+    addRightsText(header, layout);
+    addCreditTexts(header, layout);
+}
+
+// The credits of the first page that say more than the titles, creators,
+// date and rights: credit lines below those, or at the foot.
+void Conv_musicxml_reader::addCreditTexts(Core_packet_list& header, const Core_packet& layout) const
+{
+    float top = 0;
+    float bottom = 0;
+    float side = 0;
+    if (layout.getFloat(PROP_TOP_MARGIN, top) != kPacketOk)
+        top = 0;
+    if (layout.getFloat(PROP_BOTTOM_MARGIN, bottom) != kPacketOk)
+        bottom = 0;
+    if (layout.getFloat(PROP_RIGHT_MARGIN, side) != kPacketOk)
+        side = 0;
+    float top_line = top + kCreditLine + kLineStep * float(m_creators.size() + (m_date.empty() ? 0 : 1));
+    float bottom_line = bottom + (m_rights.empty() ? 0.0f : kLineStep);
+    for (const Conv_musicxml_credit& credit : m_credits) {
+        const ustring& text = credit.m_text;
+        if (text == m_work_title || text == m_work_subtitle || text == m_movement_title || text == m_date ||
+            m_creators.count(text) != 0 || text == m_rights || m_rights.find(text) != ustring::npos)
+            continue;
+        Core_packet packet(PACKET_PAGE_TEXT);
+        packet.setEnum(PROP_VERT_ANCHOR, convFourCc(credit.m_bottom ? "bttm" : "top "));
+        packet.setEnum(PROP_HORZ_ANCHOR, credit.m_horz_anchor);
+        packet.setEnum(PROP_STYLE_ID, convFourCc("cred"));
+        packet.setEnum(PROP_SHOW_ON_FIRST, convFourCc("only"));
+        if (credit.m_horz_anchor != convFourCc("cntr"))
+            packet.setFloat(PROP_PADDING_HORIZONTAL, side);
+        packet.setFloat(PROP_PADDING_VERTICAL, credit.m_bottom ? bottom_line : top_line);
+        (credit.m_bottom ? bottom_line : top_line) += kLineStep;
+        packet.setString(PROP_PAGE_TEXT, text);
+        header.pushBack(packet);
+    }
+}
+
+// The rights as a "Copyright" text at the foot of the first page.
+void Conv_musicxml_reader::addRightsText(Core_packet_list& header, const Core_packet& layout) const
+{
+    if (m_rights.empty())
+        return;
+    float bottom = 0;
+    if (layout.getFloat(PROP_BOTTOM_MARGIN, bottom) != kPacketOk)
+        bottom = 0;
+    Core_packet packet(PACKET_PAGE_TEXT);
+    packet.setEnum(PROP_VERT_ANCHOR, convFourCc("bttm"));
+    packet.setEnum(PROP_HORZ_ANCHOR, convFourCc("cntr"));
+    packet.setEnum(PROP_STYLE_ID, convFourCc("cprt"));
+    packet.setEnum(PROP_SHOW_ON_FIRST, convFourCc("only"));
+    packet.setFloat(PROP_PADDING_VERTICAL, bottom);
+    packet.setString(PROP_PAGE_TEXT, m_rights);
+    header.pushBack(packet);
 }

@@ -93,6 +93,47 @@ bool readStepPitch(const ustring& step, const ustring& alter, const ustring& oct
     return true;
 }
 
+// The beats of one "beats" text: its leading number and the number after
+// every "+" that parses (3+2 gives 3, 2).
+std::vector<std::uint32_t> additiveBeats(const ustring& beats)
+{
+    std::vector<std::uint32_t> out;
+    std::int32_t first = 0;
+    if (!startsWithDigit(beats) || !parseIntInRange(beats, first, 1, INT32_MAX))
+        return out;
+    out.push_back(std::uint32_t(first));
+    for (std::size_t plus = beats.find(u'+'); plus != ustring::npos; plus = beats.find(u'+', plus + 1)) {
+        std::int32_t more = 0;
+        const ustring rest = beats.substr(plus + 1);
+        if (startsWithDigit(rest) && parseIntInRange(rest, more, 1, INT32_MAX))
+            out.push_back(std::uint32_t(more));
+    }
+    return out;
+}
+
+// The pairs of a "time" after its first (3/8 followed by 2/4): each count
+// then gets its own divisor, one group per index.
+void addMeterPairs(const Conv_xml& xml, std::int32_t time, std::vector<std::uint32_t>& counts,
+                   std::vector<std::uint32_t>& divisors)
+{
+    const std::int32_t first_beats = xml.child(time, u"beats");
+    for (std::int32_t beats = xml.child(time, u"beats", first_beats); beats != 0;
+         beats = xml.child(time, u"beats", beats)) {
+        const std::int32_t beat_type = xml.next(beats);
+        std::int32_t divisor = 0;
+        const std::vector<std::uint32_t> more = additiveBeats(xml.text(beats));
+        if (!xml.is(beat_type, u"beat-type") || more.empty() || !startsWithDigit(xml.text(beat_type)) ||
+            !parseIntInRange(xml.text(beat_type), divisor, 1, INT32_MAX))
+            continue;
+        if (divisors.size() == 1)
+            divisors.assign(counts.size(), divisors.front());
+        for (const std::uint32_t count : more) {
+            counts.push_back(count);
+            divisors.push_back(std::uint32_t(divisor));
+        }
+    }
+}
+
 }  // namespace
 
 void Conv_musicxml_reader::listMeasureKey(const Conv_musicxml_measure_key& key)
@@ -349,9 +390,11 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                 if (startsWithDigit(rest) && parseIntInRange(rest, more, 1, INT32_MAX))
                     counts.push_back(std::uint32_t(more));
             }
+            std::vector<std::uint32_t> divisors{std::uint32_t(divisor)};
+            addMeterPairs(xml, e, counts, divisors);
             Core_packet time(PACKET_TIME_SIGNATURE);
             time.setUInt32Vector(PROP_METER_COUNTS, counts);
-            time.setUInt32Vector(PROP_METER_DIVISORS, {std::uint32_t(divisor)});
+            time.setUInt32Vector(PROP_METER_DIVISORS, divisors);
             if (common)
                 time.setBool(PROP_METER_AS_COMMON, true);
             time.setBool(PROP_HIDDEN, hidden);
@@ -719,13 +762,17 @@ void Conv_musicxml_reader::skipOtherStaffNote(Util_markup& markup, std::int32_t 
                                               Score_pos& pos)
 {
     const Conv_xml xml(markup);
-    if (xml.child(elem, u"chord") != 0 || xml.child(elem, u"grace") != 0)
+    if (xml.child(elem, u"chord") != 0)
+        return;
+    measure.m_skipped_head.reset();
+    if (xml.child(elem, u"grace") != 0)
         return;
     std::int32_t value = 0;
     if (!parseIntInRange(xml.childText(elem, u"duration"), value, 1, INT32_MAX))
         return;
     if (!m_divisions_known)
         decideDivisions(markup, elem, std::uint32_t(value));
+    measure.m_skipped_head = pos;
     goForward(measure, pos, std::uint64_t(value));
 }
 

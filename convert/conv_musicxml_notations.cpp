@@ -68,6 +68,32 @@ bool makeExpression(std::uint32_t ident, Core_packet& packet)
     return false;
 }
 
+// A slur belongs to the voice of its note: its voice on the staff (voices
+// 5..8 of a part are voices 1..4 of its second staff).
+void applySlurToVoice(Core_packet& slur, std::uint8_t voice)
+{
+    const std::uint8_t on_staff = std::uint8_t((std::clamp<std::uint8_t>(voice, 1, 8) - 1) % 4);
+    slur.setEnumCode(PROP_APPLY_TO_VOICE, std::uint16_t(ENUM_APPLY_TO_VOICE_STAFF_VOICE_1 + on_staff));
+}
+
+// The open slur of this number that a stop of the voice closes: the last
+// one the voice opened, else the last one opened (a slur across voices).
+std::uint16_t takeOpenSlur(Conv_musicxml_part_state& part, std::vector<std::uint16_t>& open, std::uint8_t voice)
+{
+    auto taken = std::prev(open.end());
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        const auto started = part.m_open_slur_voices.find(*it);
+        if (started != part.m_open_slur_voices.end() && started->second == voice) {
+            taken = std::prev(it.base());
+            break;
+        }
+    }
+    const std::uint16_t id = *taken;
+    open.erase(taken);
+    part.m_open_slur_voices.erase(id);
+    return id;
+}
+
 }  // namespace
 
 void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml_part_state& part,
@@ -141,12 +167,12 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
     if (key == 0)
         key = placement == ENUM_MEASNUM_STAFF_SIDE_BELOW ? -kUnnumberedKey : kUnnumberedKey;
     std::uint16_t id = 0;
+    applySlurToVoice(slur, note.m_voice);
     if (end) {
         std::vector<std::uint16_t>& open = part.m_open_slurs[key];
         if (open.empty())
             return;
-        id = open.back();
-        open.pop_back();
+        id = takeOpenSlur(part, open, note.m_voice);
         slur.setEnum(PROP_START_OR_END, convFourCc("end "));
     } else {
         id = part.newRegionId(Conv_region_kind::slur, m_measure_index);
@@ -156,6 +182,7 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
             return;
         }
         part.m_open_slurs[key].push_back(id);
+        part.m_open_slur_voices[id] = note.m_voice;
         slur.setEnum(PROP_START_OR_END, convFourCc("strt"));
     }
     slur.setUInt16(PROP_REGION_ID, id);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -80,6 +81,34 @@ Score_dur packetDuration(const Core_packet& packet)
     if (packet.hasProperty(PROP_DURATION_DIVIS))
         packet.getUInt32(PROP_DURATION_DIVIS, d.m_divis);
     return d;
+}
+
+// A grace note's own "slash" attribute, when it has one, decides its slash
+// over the layout's.
+void readGraceSlash(const Conv_xml& xml, std::int32_t grace, Core_packet& packet)
+{
+    const ustring slash = xml.attr(grace, u"slash");
+    if (slash == u"yes" || slash == u"no")
+        setIfAllowed(packet, PROP_SHOW_GRACE_SLASH, slash == u"yes");
+}
+
+// The lyric just filed is hidden when the file does not print it: its own
+// print-object, else the note's print-lyric, else the note's print-object.
+void hideUnprintedLyric(const Conv_xml& xml, std::int32_t note, std::int32_t lyric, Conv_musicxml_measure& measure)
+{
+    ustring print = xml.attr(lyric, u"print-object");
+    if (print.empty())
+        print = xml.attr(note, u"print-lyric");
+    if (print.empty())
+        print = xml.attr(note, u"print-object");
+    if (print != u"no")
+        return;
+    const auto filed = measure.m_slots.equal_range(Conv_musicxml_slot_key{1, Score_pos(kConvStartMarker, 0, 1, 0)});
+    if (filed.first == filed.second)
+        return;
+    Core_packet& packet = std::prev(filed.second)->second;
+    if (packet.type() == PACKET_LYRIC)
+        setIfAllowed(packet, PROP_HIDDEN, true);
 }
 
 void writeItem(Core_packet& packet, const Score_note_item& item)
@@ -261,6 +290,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
     Conv_musicxml_note note;
     note.m_start = measure.m_current_pos;
     note.m_print_hidden = xml.attr(elem, u"print-object") == u"no";
+    const std::optional<Score_pos> skipped_head = std::exchange(measure.m_skipped_head, std::nullopt);
 
     ustring voice_name;
     bool voice_assigned = false;
@@ -299,6 +329,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         if (tag == u"grace") {
             note.m_grace = true;
             setIfAllowed(packet, PROP_IS_GRACE_NOTE, true);
+            readGraceSlash(xml, e, packet);
             setDuration(packet, Score_dur(1, 8));
         } else if (tag == u"rest") {
             note.m_rest = true;
@@ -310,6 +341,11 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             if (staff <= part.m_clefs.size() && part.m_clefs[staff - 1].type() == PACKET_CLEF &&
                 part.m_clefs[staff - 1].getEnumCode(PROP_CLEF_TYPE, clef) == kPacketOk && clef == ENUM_CLEF_TYPE_TAB)
                 duplicate = true;
+        } else if (tag == u"chord" && skipped_head.has_value()) {
+            // The chord's first note went to the part of its staff: this
+            // note begins the chord in this part, where that note began.
+            pos = *skipped_head;
+            note.m_start = Score_dur(pos.m_count, pos.m_divis);
         } else if (tag == u"chord") {
             note.m_chord = true;
             note.m_start = measure.m_last_note_pos;
@@ -508,6 +544,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             if (lyrics > 1 && (verse.empty() || verse == u"1"))
                 verse = formatWideString(u"%d", std::int32_t(lyrics));
             readLyric(measure, note.m_start, markup, e, note.m_staff, verse);
+            hideUnprintedLyric(xml, elem, e, measure);
         } else if (tag == u"x-melisma" && m_from_legacy_reader) {
             extendMelisma(part, markup, e);
         } else if (tag == u"beam") {

@@ -129,6 +129,79 @@ ustring trimmedText(const Conv_xml& xml, std::int32_t elem)
     return convTrim(xml.text(elem));
 }
 
+// A name the file does not print is kept as the part's name, while its
+// instruments' staff titles stay empty.
+// The text of a "part-name-display" or "part-abbreviation-display": its
+// display texts and accidentals in order.
+ustring displayText(const Conv_xml& xml, std::int32_t display)
+{
+    ustring text;
+    for (std::int32_t e = xml.firstChild(display); e != 0; e = xml.next(e)) {
+        if (xml.is(e, u"display-text")) {
+            text += xml.text(e);
+        } else if (xml.is(e, u"accidental-text")) {
+            const ustring name = xml.text(e);
+            if (name == u"flat")
+                text += u"\u266D";
+            else if (name == u"natural")
+                text += u"\u266E";
+            else if (name == u"sharp")
+                text += u"\u266F";
+        }
+    }
+    return text;
+}
+
+// The name as the file prints it: its display form (complete), else its
+// text as written, complete when it states a key.
+ustring writtenName(const Conv_xml& xml, std::int32_t score_part, const char16_t* name, const char16_t* display,
+                    bool& complete)
+{
+    if (const std::int32_t shown = xml.child(score_part, display); shown != 0) {
+        complete = true;
+        return displayText(xml, shown);
+    }
+    const ustring text = trimmedText(xml, xml.child(score_part, name));
+    complete = Conv_musicxml_reader::stripKeySuffix(text) != text;
+    return text;
+}
+
+// The staff titles show the names as the file writes them: a name that
+// states its key, or a display text, gets no key added.
+void nameInstrumentsAsWritten(const Conv_xml& xml, std::int32_t score_part, Conv_musicxml_part_state& part)
+{
+    bool complete = false;
+    const ustring name = writtenName(xml, score_part, u"part-name", u"part-name-display", complete);
+    if (name.empty())
+        return;
+    bool abbreviation_complete = false;
+    ustring abbreviation =
+        writtenName(xml, score_part, u"part-abbreviation", u"part-abbreviation-display", abbreviation_complete);
+    if (abbreviation.empty())
+        abbreviation = name;
+    for (auto& [id, instrument] : part.m_instruments) {
+        instrument.m_track_name = unit_vector(name.begin(), name.end());
+        instrument.m_track_abbr = unit_vector(abbreviation.begin(), abbreviation.end());
+        if (complete)
+            instrument.m_show_transposition = ENUM_SHOW_TRANSPOSITION_NONE;
+    }
+}
+
+void hideUnprintedNames(const Conv_xml& xml, std::int32_t score_part, Conv_musicxml_part_state& part)
+{
+    const bool name_hidden = xml.attr(xml.child(score_part, u"part-name"), u"print-object") == u"no";
+    const std::int32_t abbreviation = xml.child(score_part, u"part-abbreviation");
+    // Without an abbreviation of its own the part abbreviates its name.
+    const bool abbreviation_hidden =
+        abbreviation != 0 ? xml.attr(abbreviation, u"print-object") == u"no" : name_hidden;
+    for (auto& [id, instrument] : part.m_instruments) {
+        if (name_hidden)
+            instrument.m_track_name.clear();
+        if (abbreviation_hidden)
+            instrument.m_track_abbr.clear();
+    }
+}
+
 }  // namespace
 
 ustring Conv_musicxml_reader::stripKeySuffix(const ustring& name)
@@ -248,6 +321,9 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
         }
         if (!any_instrument)
             instrumentFromPartName(part);
+        if (!m_from_legacy_reader)
+            nameInstrumentsAsWritten(xml, e, part);
+        hideUnprintedNames(xml, e, part);
         declareSplitParts(part, counter);
     }
 }

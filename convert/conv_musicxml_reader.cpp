@@ -119,6 +119,8 @@ void Conv_musicxml_reader::reset()
     m_work_subtitle.clear();
     m_movement_title.clear();
     m_date.clear();
+    m_rights.clear();
+    m_credits.clear();
     m_creators.clear();
     m_from_guitar_zuv = false;
     m_from_old_dolet = false;
@@ -158,6 +160,7 @@ bool Conv_musicxml_reader::readMarkup(Score_document& document, Util_markup& mar
         return false;
     clearListedTranspositions();
     dropForeignTies();
+    keyKeylessTransposingParts();
     mergeKeySignatures();
     promoteTimeSignatures();
     if (m_grace_ties_dropped != 0)
@@ -305,6 +308,10 @@ void Conv_musicxml_reader::readHeader(Util_markup& markup)
                     m_creators.insert(std::move(creator));
             } else if (tag == u"x-date") {
                 m_date = xml.text(e);
+            } else if (tag == u"rights") {
+                const ustring rights = convTrim(xml.text(e));
+                if (!rights.empty())
+                    m_rights += (m_rights.empty() ? u"" : u"\n") + rights;
             } else if (tag == u"encoding") {
                 for (std::int32_t s = xml.child(e, u"software"); s != 0; s = xml.child(e, u"software", s))
                     detectSource(xml.text(s));
@@ -315,6 +322,33 @@ void Conv_musicxml_reader::readHeader(Util_markup& markup)
         readDefaults(markup, defaults);
     if (const std::int32_t part_list = header.find(u"part-list"))
         readPartList(markup, part_list);
+    readCredits(markup);
+}
+
+void Conv_musicxml_reader::readCredits(Util_markup& markup)
+{
+    const Conv_xml xml(markup);
+    for (std::int32_t credit = xml.child(xml.root(), u"credit"); credit != 0;
+         credit = xml.child(xml.root(), u"credit", credit)) {
+        const ustring page = xml.attr(credit, u"page");
+        if (!page.empty() && page != u"1")
+            continue;
+        for (std::int32_t words = xml.child(credit, u"credit-words"); words != 0;
+             words = xml.child(credit, u"credit-words", words)) {
+            Conv_musicxml_credit read;
+            read.m_text = convTrim(xml.text(words));
+            if (read.m_text.empty())
+                continue;
+            ustring justify = xml.attr(words, u"justify");
+            if (justify.empty())
+                justify = xml.attr(words, u"halign");
+            read.m_horz_anchor = justify == u"center" ? convFourCc("cntr")
+                                 : justify == u"right" ? convFourCc("rght")
+                                                       : convFourCc("left");
+            read.m_bottom = xml.attr(words, u"valign") == u"bottom";
+            m_credits.push_back(read);
+        }
+    }
 }
 
 void Conv_musicxml_reader::prescanParts(Util_markup& markup)

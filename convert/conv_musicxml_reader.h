@@ -83,6 +83,7 @@ public:
     void planSplitParts();
     void detectSource(const ustring& text);
     void readDefaults(Util_markup& markup, std::int32_t defaults);
+    void readCredits(Util_markup& markup);
     // The whole walk and assembly on a parsed document: steps 3 to 5 of read.
     bool readMarkup(Score_document& document, Util_markup& markup);
 
@@ -231,6 +232,7 @@ public:
     void readChordFrame(Core_packet& packet, Util_markup& markup, std::int32_t frame, std::int32_t root);
 
     // ---- assembly
+    void keyKeylessTransposingParts();
     void mergeKeySignatures();
     void promoteTimeSignatures();
     bool assemble(Score_document& document);
@@ -238,6 +240,8 @@ public:
     void buildPart(Score_document& document, const ustring& part_id, std::uint32_t part_index);
     void addHeaderPackets(Score_document& document);
     void addPageTexts(Core_packet_list& header, const Core_packet& layout);
+    void addRightsText(Core_packet_list& header, const Core_packet& layout) const;
+    void addCreditTexts(Core_packet_list& header, const Core_packet& layout) const;
 
     // ---- the reader's state
     Core_packet m_layout{PACKET_LAYOUT_CONTROL};
@@ -254,6 +258,8 @@ public:
     ustring m_work_subtitle;
     ustring m_movement_title;
     ustring m_date;
+    ustring m_rights;  // the "rights" lines, joined by line breaks
+    std::vector<Conv_musicxml_credit> m_credits;
     std::set<ustring> m_creators;
     bool m_from_guitar_zuv = false;
     bool m_from_old_dolet = false;

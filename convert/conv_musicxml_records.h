@@ -62,6 +62,13 @@ bool convAtLeast(Score_dur a, Score_dur b);
 // A packet's property as a byte; absent when it is missing or out of 0..255.
 std::uint8_t convByteProperty(const Core_packet& packet, std::int32_t property, std::uint8_t absent);
 
+// A "credit-words" of the first page: its text and where it stands.
+struct Conv_musicxml_credit {
+    ustring m_text;
+    std::uint32_t m_horz_anchor = 0;  // 'left', 'cntr' or 'rght'
+    bool m_bottom = false;  // anchored at the page's foot
+};
+
 struct Conv_musicxml_measure_key {
     std::int32_t m_index = 0;  // 0-based "measure" element of the part
     ustring m_number;  // the "number" attribute as written
@@ -138,6 +145,9 @@ public:
     Score_pitch m_slide_start_pitch;
     std::uint8_t m_slide_start_voice = 0;  // 0: no slide started in this measure
     std::uint32_t m_hidden_rests = 0;
+    // Where the note last skipped as another part's staff starts: a chord
+    // note of this part that follows it begins the chord here.
+    std::optional<Score_pos> m_skipped_head;
     // (voice, staff) -> the begin/continue beam count of its last beamed note.
     std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint32_t> m_beam_counts;
     bool m_last_beam_hook = false;
@@ -237,6 +247,7 @@ struct Conv_musicxml_part_state {
 
     // Open regions of the notations, each a stack per key (the newest ends first).
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_slurs;
+    std::map<std::uint16_t, std::uint8_t> m_open_slur_voices;  // region id -> the voice that opened it
     std::map<std::uint8_t, std::vector<std::uint16_t>> m_open_trills;
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_string_techniques;
 

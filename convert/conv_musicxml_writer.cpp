@@ -9,6 +9,8 @@
 #include "platform/safe_file.h"
 #include "score/document/score_document.h"
 #include "score/queries/score_marker_queries.h"
+#include "score/tracks/score_instruments.h"
+#include "score/values/key_spelling.h"
 #include "score/values/value_list.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "text/format.h"
@@ -56,6 +58,52 @@ const Core_packet* findLayout(const Score_document& document, std::int32_t layou
         if (convIntOr(*layout, PROP_LAYOUT_ID, 0) == layout_id)
             return layout;
     }
+}
+
+// The display text of a staff title: the name, and the key the staff adds
+// to it when its instrument shows its transposition.
+std::string staffTitleDisplay(const Score_instrument& instrument, const std::string& name)
+{
+    std::string out = "<display-text>" + name;
+    if (instrument.m_show_transposition != ENUM_SHOW_TRANSPOSITION_INKEY)
+        return out + "</display-text>";
+    out += " in ";
+    out += "CDEFGAB"[noteNameLetterIndex(instrument.m_sounding_pitch)];
+    out += "</display-text>";
+    const std::int32_t alteration = noteNameAlteration(instrument.m_sounding_pitch);
+    if (alteration != 0)
+        out += alteration < 0 ? "<accidental-text>flat</accidental-text>" : "<accidental-text>sharp</accidental-text>";
+    return out;
+}
+
+// The part voice a slur's "Apply to voice" names (its staff voice on its
+// staff); 0 for other packets and for slurs of no one voice.
+std::uint8_t slurVoice(const Core_packet& packet)
+{
+    if (packet.type() != PACKET_SLUR)
+        return 0;
+    const std::uint32_t code = convEnumOr(packet, PROP_APPLY_TO_VOICE, 0);
+    const std::uint32_t codes[] = {convFourCc("voc1"), convFourCc("voc2"), convFourCc("voc3"), convFourCc("voc4")};
+    for (std::uint8_t n = 0; n < 4; ++n)
+        if (code == codes[n])
+            return std::uint8_t(n + 1 + 4 * (std::clamp(convIntOr(packet, PROP_STAFF, 1), 1, 2) - 1));
+    return 0;
+}
+
+// The instrument the part opens with; false when it uses none.
+bool openingInstrument(const Score_document& document, const Score_part& part, Score_instrument& out)
+{
+    const Core_packet_list& list = part.packetList();
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() == PACKET_MARKER_POINT)
+            return false;
+        std::vector<std::uint32_t> refs;
+        if (packet.type() == PACKET_USE_INSTRUMENT && packet.getUInt32Vector(PROP_TRACK_REFS, refs) == kPacketOk &&
+            !refs.empty())
+            return getInstrument(document, refs.front(), out);
+    }
+    return false;
 }
 
 }  // namespace
@@ -142,6 +190,7 @@ bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_pa
     escapeText(text);
     if (!text.empty())
         writeLine("<creator type='composer'>%s</creator>", text.c_str());
+    writeRights();
     text = toUtf8(m_software);
     escapeText(text);
     if (!text.empty()) {
@@ -155,6 +204,7 @@ bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_pa
     writeLine("</identification>");
 
     writeDefaults(layout);
+    writeCredits(document);
     const std::vector<std::uint32_t> order = partOrder(document, layout);
     writePartList(document, order);
 
@@ -296,7 +346,7 @@ void Conv_musicxml_writer::writePartList(const Score_document& document, const s
         }
         writeLine("<score-part id='P%u'>", id);
         ++m_indent;
-        writeLine("<part-name>%s</part-name>", part_name.c_str());
+        writePartNames(document, *part, part_name);
         writeLine("<score-instrument id='P%u-I%d'>", id, 1);
         ++m_indent;
         writeLine("<instrument-name>%s</instrument-name>", instrument_name.c_str());
@@ -318,6 +368,96 @@ void Conv_musicxml_writer::writePartList(const Score_document& document, const s
     }
     --m_indent;
     writeLine("</part-list>");
+}
+
+// The first page's texts of the layout that the titles, composer and
+// rights above do not give, each a credit of page 1.
+void Conv_musicxml_writer::writeCredits(const Score_document& document)
+{
+    const Core_packet_list& header = document.headerPackets();
+    bool in_layout = false;
+    for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() == PACKET_LAYOUT_CONTROL) {
+            if (in_layout)
+                break;
+            in_layout = convIntOr(packet, PROP_LAYOUT_ID, 0) == m_layout_id;
+            continue;
+        }
+        if (!in_layout || packet.type() != PACKET_PAGE_TEXT)
+            continue;
+        ustring text;
+        packet.getString(PROP_PAGE_TEXT, text);
+        if (text.empty() || text == m_work_title || text == m_movement_title || text == m_composer || text == m_rights)
+            continue;
+        const std::uint32_t horz = convEnumOr(packet, PROP_HORZ_ANCHOR, 0);
+        const char* justify = horz == convFourCc("cntr") ? "center" : horz == convFourCc("rght") ? "right" : "left";
+        const char* valign = convEnumOr(packet, PROP_VERT_ANCHOR, 0) == convFourCc("bttm") ? "bottom" : "top";
+        std::string words = toUtf8(text);
+        escapeText(words);
+        writeLine("<credit page='1'>");
+        ++m_indent;
+        writeLine("<credit-words justify='%s' valign='%s'>%s</credit-words>", justify, valign, words.c_str());
+        --m_indent;
+        writeLine("</credit>");
+    }
+}
+
+// One "rights" element per line of the document's rights.
+void Conv_musicxml_writer::writeRights()
+{
+    std::string rights = toUtf8(m_rights);
+    for (std::size_t start = 0; start < rights.size();) {
+        std::size_t end = rights.find('\n', start);
+        if (end == std::string::npos)
+            end = rights.size();
+        std::string line = rights.substr(start, end - start);
+        escapeText(line);
+        if (!line.empty())
+            writeLine("<rights>%s</rights>", line.c_str());
+        start = end + 1;
+    }
+}
+
+// A name the staves do not show (the opening instrument's name is empty
+// while the part has one) is written with print-object='no'.
+void Conv_musicxml_writer::writePartNames(const Score_document& document, const Score_part& part,
+                                          const std::string& part_name)
+{
+    Score_instrument instrument;
+    const bool shown = openingInstrument(document, part, instrument);
+    const bool name_hidden = shown && instrument.m_track_name.empty() && !part_name.empty();
+    writeLine("<part-name%s>%s</part-name>", name_hidden ? " print-object='no'" : "", part_name.c_str());
+    if (shown) {
+        std::string title;
+        utf16ToUtf8(instrument.m_track_name, title);
+        escapeText(title);
+        const std::string display = staffTitleDisplay(instrument, title);
+        if (!title.empty() && display != "<display-text>" + part_name + "</display-text>")
+            writeLine("<part-name-display>%s</part-name-display>", display.c_str());
+    }
+    std::string abbreviation;
+    for (const Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
+         node = node->m_next) {
+        if (node->m_packet.type() == PACKET_PART_CONTROL) {
+            abbreviation = convUtf8(node->m_packet, PROP_PART_ABBR);
+            break;
+        }
+    }
+    escapeText(abbreviation);
+    if (shown && instrument.m_track_abbr.empty() && !abbreviation.empty())
+        writeLine("<part-abbreviation print-object='no'>%s</part-abbreviation>", abbreviation.c_str());
+    if (shown) {
+        std::string title;
+        utf16ToUtf8(instrument.m_track_abbr, title);
+        escapeText(title);
+        if (!title.empty() && title != abbreviation) {
+            if (abbreviation.empty())
+                writeLine("<part-abbreviation>%s</part-abbreviation>", title.c_str());
+            writeLine("<part-abbreviation-display><display-text>%s</display-text></part-abbreviation-display>",
+                      title.c_str());
+        }
+    }
 }
 
 // ---- measures
@@ -582,7 +722,11 @@ void Conv_musicxml_writer::writePass(Score_part& part, Measure& measure, const P
         writeDirectionsAt(part, measure, q, p, false);
         std::vector<Conv_timed_packet> attachments;
         for (auto it = measure.m_attachments.begin(); it != measure.m_attachments.end();) {
-            if (durEqual(it->m_at, q)) {
+            // A slur of another voice that has a note here waits for that note.
+            const std::uint8_t owner = slurVoice(it->m_packet);
+            const bool elsewhere =
+                owner != 0 && owner != voice && table.findItem(at.m_count, at.m_grace_num, owner) != nullptr;
+            if (durEqual(it->m_at, q) && !elsewhere) {
                 attachments.push_back(std::move(*it));
                 it = measure.m_attachments.erase(it);
             } else {

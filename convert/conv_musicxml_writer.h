@@ -99,6 +99,9 @@ private:
     void writeDefaults(const Core_packet& layout);
     std::vector<std::uint32_t> partOrder(const Score_document& document, const Core_packet& layout) const;
     void writePartList(const Score_document& document, const std::vector<std::uint32_t>& order);
+    void writeRights();
+    void writeCredits(const Score_document& document);
+    void writePartNames(const Score_document& document, const Score_part& part, const std::string& part_name);
     void writeMeasure(Score_document& document, Score_part& part, std::uint32_t marker, bool first_part);
     void collectPackets(Score_document& document, Score_part& part, Measure& measure);
     void writePass(Score_part& part, Measure& measure, const Pass& pass, std::vector<Score_rhythm_table>& tables,
@@ -137,6 +140,8 @@ private:
     void timeNote(Note_context& context) const;
     void writeTypeAndDots(const Note_context& context);
     void writeTimeModification(const Note_context& context);
+    void writeGrace(const Core_packet& packet);
+    static bool isOneItemTuplet(const Note_context& context);
     void writeNote(const Note_context& context, const Score_rhythm_note& note, bool first);
     void writeRest(const Note_context& context);
     void writeBeams(const Note_context& context);

@@ -96,6 +96,25 @@ bool instrumentAt(const Score_part& part, const Score_pos& at, Score_instrument&
     return maps.instrument_maps.size() > 1 && maps.instrumentMapAt(1).valueAt(at, out);
 }
 
+// The beats and beat types of a meter: one pair with its counts joined by
+// "+" over a shared divisor (3+2 over 8), else one pair per index.
+std::string meterPairs(const Score_timesig& timesig)
+{
+    const std::vector<std::uint32_t>& counts = timesig.m_meter_counts;
+    const std::vector<std::uint32_t>& divisors = timesig.m_meter_divisors;
+    std::string out;
+    if (divisors.size() == 1 || divisors.size() != counts.size()) {
+        std::string beats;
+        for (const std::uint32_t count : counts)
+            beats += (beats.empty() ? "" : "+") + std::to_string(count);
+        return "<beats>" + beats + "</beats><beat-type>" + std::to_string(divisors.front()) + "</beat-type>";
+    }
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        out += "<beats>" + std::to_string(counts[i]) + "</beats><beat-type>" + std::to_string(divisors[i]) +
+               "</beat-type>";
+    return out;
+}
+
 }  // namespace
 
 void Conv_musicxml_writer::writePrint(const Score_part& part)
@@ -145,6 +164,10 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
         Score_instrument instrument;
         if (instrumentAt(part, start, instrument))
             fifths -= noteNameToFifths(instrument.m_sounding_pitch);
+        // The staves' own key of a part that shows none: the file writes no key.
+        if (first && fifths == 0 && !key.m_from_metapart && key.m_packet.hasProperty(PROP_STAFF) &&
+            instrument.m_sounding_pitch != ENUM_TONIC_C)
+            continue;
         if (staff_keys)
             writeLine("<key number='%d'><fifths>%d</fifths><mode>%s</mode></key>", n, fifths,
                       modeName(key.m_tonic_mode));
@@ -156,8 +179,7 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
     if (!maps.timesig_maps.empty() && maps.timesigMap(1).valueAt(start, timesig) &&
         (first || beginsInMeasure(maps.timesigMap(1), measure.m_marker)) && !timesig.m_meter_counts.empty() &&
         !timesig.m_meter_divisors.empty()) {
-        writeLine("<time><beats>%u</beats><beat-type>%u</beat-type></time>", timesig.m_meter_counts.front(),
-                  timesig.m_meter_divisors.front());
+        writeLine("<time>%s</time>", meterPairs(timesig).c_str());
     }
 
     if (first)

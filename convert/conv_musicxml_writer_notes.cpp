@@ -163,6 +163,23 @@ void Conv_musicxml_writer::writeTimeModification(const Note_context& context)
     writeLine("</time-modification>");
 }
 
+// The last item of a tuplet group that no earlier item opened: a group of
+// one item, which starts and stops on it.
+bool Conv_musicxml_writer::isOneItemTuplet(const Note_context& context)
+{
+    const Score_rhythm_item* prev = context.m_prev;
+    return context.m_item->m_tuplet_state == kTupletEnd &&
+           (prev == nullptr || (prev->m_tuplet_state != kTupletStart && prev->m_tuplet_state != kTupletInside));
+}
+
+void Conv_musicxml_writer::writeGrace(const Core_packet& packet)
+{
+    if (!packet.hasProperty(PROP_SHOW_GRACE_SLASH))
+        writeLine("<grace/>");
+    else
+        writeLine("<grace slash='%s'/>", convBoolOr(packet, PROP_SHOW_GRACE_SLASH, true) ? "yes" : "no");
+}
+
 void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rhythm_note& note, bool first)
 {
     const Core_packet& packet = *context.m_packet;
@@ -171,7 +188,7 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     writeLine("<note>");
     ++m_indent;
     if (item.m_grace)
-        writeLine("<grace/>");
+        writeGrace(packet);
     if (!first)
         writeLine("<chord/>");
     Score_pitch pitch = note.m_display_pitch;
@@ -252,6 +269,10 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     }
     if (first) {
         writeSlurs(context);
+        if (isOneItemTuplet(context)) {
+            openNotations();
+            writeLine("<tuplet type='start' number='%u'/>", 1u);
+        }
         if (item.m_tuplet_state == kTupletStart || item.m_tuplet_state == kTupletEnd) {
             openNotations();
             writeLine(item.m_tuplet_state == kTupletStart ? "<tuplet type='start' number='%u'/>"
@@ -299,7 +320,7 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
 void Conv_musicxml_writer::writeRest(const Note_context& context)
 {
     const Core_packet& packet = *context.m_packet;
-    writeLine("<note>");
+    writeLine(convBoolOr(packet, PROP_HIDDEN_REST, false) ? "<note print-object='no'>" : "<note>");
     ++m_indent;
     writeLine("<rest/>");
     writeLine("<duration>%llu</duration>",
@@ -314,6 +335,10 @@ void Conv_musicxml_writer::writeRest(const Note_context& context)
     for (const Conv_timed_packet& attached : *context.m_attachments)
         writeAttachedMark(attached.m_packet);
     const std::uint32_t tuplet = context.m_item->m_tuplet_state;
+    if (isOneItemTuplet(context)) {
+        openNotations();
+        writeLine("<tuplet type='start' number='%u'/>", 1u);
+    }
     if (tuplet == kTupletStart || tuplet == kTupletEnd) {
         openNotations();
         writeLine(tuplet == kTupletStart ? "<tuplet type='start' number='%u'/>" : "<tuplet type='stop' number='%u'/>",
@@ -630,7 +655,8 @@ void Conv_musicxml_writer::writeLyrics(const Note_context& context)
         if (text.empty())
             continue;
         escapeText(text);
-        writeLine("<lyric number='%d'>", convIntOr(packet, PROP_LYRIC_VERSE_NUM, 1));
+        writeLine("<lyric number='%d'%s>", convIntOr(packet, PROP_LYRIC_VERSE_NUM, 1),
+                  convBoolOr(packet, PROP_HIDDEN, false) ? " print-object='no'" : "");
         ++m_indent;
         writeLine("<syllabic>%s</syllabic>", convBoolOr(packet, PROP_WORD_CONTINUES, false) ? "middle" : "single");
         writeLine("<text>%s</text>", text.c_str());

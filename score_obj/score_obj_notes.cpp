@@ -100,6 +100,15 @@ std::int32_t readCode(const Core_packet& packet, std::int32_t property, std::int
     return packet.getEnumCode(property, code) == kPacketOk ? code : fallback;
 }
 
+// A grace note's own "Show grace slash" wins over the layout's.
+bool showsGraceSlash(const Core_packet& packet, const Score_layout* layout)
+{
+    bool own = false;
+    if (packet.hasProperty(PROP_SHOW_GRACE_SLASH) && packet.getBool(PROP_SHOW_GRACE_SLASH, own) == kPacketOk)
+        return own;
+    return layout != nullptr && layout->m_show_grace_slash;
+}
+
 }  // namespace
 
 Score_obj_notes::~Score_obj_notes() = default;
@@ -262,8 +271,7 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         const bool written = item->m_ndur_count != 0 && item->m_ndur_divis != 0;
         dur_count = written ? item->m_ndur_count : item->m_dur_count;
         dur_divis = written ? item->m_ndur_divis : item->m_dur_divis;
-        if (item->m_grace && item->m_start.m_grace_num == 1 && ctx.m_layout != nullptr &&
-            ctx.m_layout->m_show_grace_slash)
+        if (item->m_grace && item->m_start.m_grace_num == 1 && showsGraceSlash(packet, ctx.m_layout))
             m_info.set(Notes_flag::GraceSlash, true);
     } else {
         logMessage(kLogErrors, u"Score_obj_notes::draw -- NO NOTEINFO -- What valid case(s) don't have Note info, "

@@ -449,14 +449,15 @@ void pasteupStaffTuplets(Score_pasteup_params& /*params*/, Score_document& docum
                 }
                 tuplet->process(ctx, document);
                 walk.append(tuplet.release());
-            } else if (state == kTupletIncompleteEnd) {
+            } else if (state == kTupletIncompleteEnd || state == kTupletEnd) {
+                // A group of this item alone; only an incomplete one is marked so.
                 auto alone = std::make_unique<Score_con_tuplet>();
                 walk.fillOwner(*alone);
                 alone->m_voice = voice;
                 alone->m_start = walk.anchor(entry, item);
                 alone->m_end = alone->m_start;
                 alone->m_conn_above = (counts.up_codes == 0 && counts.down_codes == 0) || voice == 1;
-                alone->m_incomplete_tuplet = true;
+                alone->m_incomplete_tuplet = state == kTupletIncompleteEnd;
                 readTupletSettings(*alone, read);
                 alone->m_show_bracket = bracketShown(alone->m_bracketing_type, counts);
                 alone->process(ctx, document);

@@ -265,6 +265,19 @@ TEST(EngravingNotes, GraceNotesStandSmallBeforeTheirNotesWithHeadsAndStems)
     }
 }
 
+TEST(EngravingNotes, AGraceNotesOwnSlashWinsOverTheLayouts)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-grace-slash");
+    const std::vector<Shown_chord> chords = chordsIn(page, 1);
+    ASSERT_EQ(chords.size(), 4u);
+    // slash="no" draws an appoggiatura, slash="yes" an acciaccatura.
+    EXPECT_TRUE(chords[0].grace_flag);
+    EXPECT_FALSE(chords[0].slash);
+    EXPECT_TRUE(chords[2].grace_flag);
+    EXPECT_TRUE(chords[2].slash);
+}
+
 TEST(EngravingNotes, TwoVoicesOfOneRhythmKeepTheirOwnStems)
 {
     useToolDataFolder();

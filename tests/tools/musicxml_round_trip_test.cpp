@@ -56,7 +56,11 @@ std::vector<std::filesystem::path> musicXmlFixtures()
     for (const char* name :
          {"notes-grace", "notes-voices", "notes-cross-staff", "notes-octave-line", "notes-tuplets", "notes-ties",
           "notes-staff-attributes", "notes-wide-keys", "notes-transposition", "notes-rests", "notes-no-divisions",
-          "notes-measure-numbers", "notes-hidden", "notes-capo", "chorale", "notes-many-staves", "notes-joined-stems"})
+          "notes-measure-numbers", "notes-hidden", "notes-capo", "chorale", "notes-many-staves", "notes-joined-stems",
+          "notes-grace-slash", "notes-unprinted", "notes-two-fraction-meter", "notes-keyless-horn", "notes-keyless-parts",
+          "notes-one-note-tuplets", "notes-two-voice-slurs",
+          "notes-three-staff-chords", "notes-display-names",
+          "notes-credits-rights"})
         files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
                         (std::string(name) + ".musicxml"));
     return files;

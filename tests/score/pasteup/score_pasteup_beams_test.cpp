@@ -312,9 +312,9 @@ TEST(PasteupStaffTuplets, BracketByType)
     }
 }
 
-// State 5 with no open tuplet makes a tuplet of that item alone; ending an
-// open one it also forces the bracket; a start with no end is logged and
-// dropped.
+// State 5 with no open tuplet makes an incomplete tuplet of that item
+// alone, state 4 a complete one; ending an open one state 5 also forces the
+// bracket; a start with no end is logged and dropped.
 TEST(PasteupStaffTuplets, IncompleteAndUnendedTuplets)
 {
     struct Case {
@@ -329,7 +329,8 @@ TEST(PasteupStaffTuplets, IncompleteAndUnendedTuplets)
         {"ending an open one", {kTupletStart, kTupletIncompleteEnd, kTupletNone, kTupletNone},
          "tuplet v1 f0/s0/o0@1:0..f0/s0/o1@1:1 above bracket incomplete\n", 0},
         {"no end", {kTupletNone, kTupletStart, kTupletInside, kTupletInside}, "", 1},
-        {"end without start", {kTupletNone, kTupletEnd, kTupletNone, kTupletNone}, "", 0},
+        {"a group of one item", {kTupletNone, kTupletEnd, kTupletNone, kTupletNone},
+         "tuplet v1 f0/s0/o1@1:1..f0/s0/o1@1:1 above\n", 0},
     };
     for (const Case& c : cases) {
         Staff_bench staff(1);

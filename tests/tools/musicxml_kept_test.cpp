@@ -1,0 +1,307 @@
+// What a MusicXML file says that the score can hold comes back in the
+// export: each fixture goes MusicXML -> score -> MusicXML through
+// scrivo-convert's own functions, and the texts the file gave must be in
+// the export again.
+#include "score/layout/score_box.h"
+#include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_page.h"
+#include "score/layout/score_system.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
+#include "score_obj/score_con_slur.h"
+#include "score_obj/score_con_title.h"
+#include "score_obj/score_con_tuplet.h"
+#include "score_obj/score_obj_keysig.h"
+#include "score_obj/score_obj_lyric.h"
+#include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_rest.h"
+#include "score_obj/score_obj_timesig.h"
+#include "tests/tools/score_round_trip_compare.h"
+#include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
+#include "tools/scrivo-convert/score_convert.h"
+#include "tools/scrivo-dump/score_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kEngraving = std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
+
+// The fixture saved as a score and that score exported to MusicXML.
+std::string exportedAgain(const std::string& name)
+{
+    Temp_folder folder;
+    Convert_outcome outcome;
+    EXPECT_TRUE(convertFile(Temp_folder::widePath(kEngraving / (name + ".musicxml")), folder.file("kept.scrivo"),
+                            outcome))
+        << toUtf8(outcome.m_message);
+    EXPECT_TRUE(convertFile(folder.file("kept.scrivo"), folder.file("kept.musicxml"), outcome))
+        << toUtf8(outcome.m_message);
+    return folder.read("kept.musicxml");
+}
+
+// What the fixture's page shows, pasted up for print as PDF export does.
+struct Shown_page {
+    std::vector<std::string> titles;  // staff titles, in system order
+    std::vector<std::string> lyrics;
+    std::size_t rests = 0;
+    std::size_t hidden_rests = 0;
+    std::vector<std::size_t> meter_groups;  // of each time signature drawn on the first staff
+    std::vector<std::string> measure_lengths;  // of the first part, from its meters
+    std::vector<std::vector<std::size_t>> key_signs;  // per staff index: the signs of each key drawn
+    std::vector<bool> tuplets;  // each tuplet drawn: whether it is marked incomplete
+    std::vector<std::string> slurs;  // "v<voice> <start>-<end>", positions as marker:count/divis
+    std::vector<std::size_t> heads;  // per staff index: the note heads its chords draw
+    std::vector<std::string> first_page_texts;
+};
+
+std::string placeText(const Score_pos& pos)
+{
+    Score_dur at(pos.m_count, pos.m_divis == 0 ? 1 : pos.m_divis);
+    reduceDuration(at);
+    return std::to_string(pos.m_marker) + ":" + std::to_string(at.m_count) + "/" + std::to_string(at.m_divis);
+}
+
+void readMeasureLengths(const Score_document& document, Shown_page& page)
+{
+    if (document.partsVector().empty())
+        return;
+    const Score_part_maps& maps = document.partsVector().front().maps();
+    for (const std::uint32_t marker : round_trip::markers(document)) {
+        Score_timesig timesig;
+        if (maps.timesig_maps.empty() || !maps.timesigMap(1).valueAt(Score_pos(marker, 0, 1, 0), timesig))
+            continue;
+        Score_dur length = timesig.m_measure_length;
+        reduceDuration(length);
+        page.measure_lengths.push_back(std::to_string(length.m_count) + "/" + std::to_string(length.m_divis));
+    }
+}
+
+void readPage(Score_layout& layout, Shown_page& page)
+{
+    if (!layout.m_pages.empty())
+        for (const Score_page_text& text : layout.m_pages.front().m_texts)
+            page.first_page_texts.push_back(toUtf8(text.m_text));
+    for (Score_system& system : layout.m_systems) {
+        for (const std::unique_ptr<Score_connector>& connector : system.m_connectors) {
+            if (const auto* title = dynamic_cast<const Score_con_title*>(connector.get()))
+                page.titles.push_back(toUtf8(title->m_title_text));
+            if (const auto* tuplet = dynamic_cast<const Score_con_tuplet*>(connector.get()))
+                page.tuplets.push_back(tuplet->m_incomplete_tuplet);
+            if (const auto* slur = dynamic_cast<const Score_con_slur*>(connector.get()))
+                page.slurs.push_back("v" + std::to_string(slur->voice()) + " " + placeText(slur->m_start.cp_pos) +
+                                     "-" + placeText(slur->m_end.cp_pos));
+        }
+        for (Score_frame& frame : system.m_frames)
+            for (std::size_t k = 0; k < frame.m_boxes.size(); ++k)
+                for (const std::unique_ptr<Score_object>& object : frame.m_boxes[k].m_objects) {
+                    if (const auto* meter = dynamic_cast<const Score_obj_timesig*>(object.get()); meter && k == 0)
+                        page.meter_groups.push_back(meter->m_timesigs.size());
+                    if (auto* notes = dynamic_cast<Score_obj_notes*>(object.get())) {
+                        if (page.heads.size() <= k)
+                            page.heads.resize(k + 1);
+                        for (const TNoteobj_item& item : notes->m_items)
+                            page.heads[k] += item.item_type == kNoteItemHead ? 1 : 0;
+                    }
+                    if (const auto* key = dynamic_cast<const Score_obj_keysig*>(object.get())) {
+                        if (page.key_signs.size() <= k)
+                            page.key_signs.resize(k + 1);
+                        page.key_signs[k].push_back(key->m_draw_items.size());
+                    }
+                    if (const auto* lyric = dynamic_cast<const Score_obj_lyric*>(object.get()))
+                        page.lyrics.push_back(toUtf8(lyric->m_text));
+                    if (const auto* rest = dynamic_cast<const Score_obj_rest*>(object.get())) {
+                        ++page.rests;
+                        page.hidden_rests += rest->m_hidden ? 1 : 0;
+                    }
+                }
+    }
+}
+
+Shown_page showFixture(const std::string& name)
+{
+    Shown_page page;
+    Score_model model;
+    Convert_outcome outcome;
+    EXPECT_TRUE(readScoreForConvert(Temp_folder::widePath(kEngraving / (name + ".musicxml")), model, outcome))
+        << toUtf8(outcome.m_message);
+    readMeasureLengths(model, page);
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    EXPECT_GE(view, 0);
+    if (view < 0)
+        return page;
+    ustring error;
+    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                    [&](Canvas_output&, Score_layout& layout) { readPage(layout, page); }))
+        << toUtf8(error);
+    return page;
+}
+
+struct Kept_case {
+    const char* fixture;
+    std::vector<std::string> texts;  // each must be in the export, in this order
+};
+
+TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
+{
+    useToolDataFolder();
+    const Kept_case cases[] = {
+        // The unslashed appoggiatura stays unslashed, the acciaccatura slashed.
+        {"notes-grace-slash", {"<grace slash='no'/>", "<step>D</step>", "<grace slash='yes'/>", "<step>A</step>"}},
+        // Unprinted names, rest and lyric stay in the file, unprinted.
+        {"notes-unprinted",
+         {"<part-name print-object='no'>Flute</part-name>",
+          "<part-abbreviation print-object='no'>Fl.</part-abbreviation>", "<text>sung</text>",
+          "<note print-object='no'>", "<rest/>", "<lyric number='1' print-object='no'>", "<text>unsung</text>"}},
+        // The keyless horn writes no key again.
+        {"notes-keyless-horn",
+         {"<part id='P1'>", "<key><fifths>1</fifths>", "<part id='P2'>"}},
+        // Each one-note tuplet opens and closes on its note.
+        {"notes-one-note-tuplets",
+         {"<tuplet type='start' number='1'/>", "<tuplet type='stop' number='1'/>", "<tuplet type='start' number='1'/>",
+          "<tuplet type='stop' number='1'/>", "<tuplet type='start' number='1'/>", "<tuplet type='stop' number='1'/>",
+          "<measure number='2'"}},
+        // Each voice's slur starts and stops on that voice's notes.
+        {"notes-two-voice-slurs",
+         {"<step>F</step>", "<octave>5</octave>", "<slur type='start' number='1'/>", "<step>C</step>",
+          "<octave>4</octave>", "<slur type='start' number='2'/>", "<step>G</step>", "<slur type='stop' number='1'/>",
+          "<step>F</step>", "<octave>4</octave>", "<slur type='stop' number='2'/>"}},
+        // The chord notes of a third staff stay a chord in the part split off for it.
+        {"notes-three-staff-chords",
+         {"<part id='P2'>", "<step>C</step>", "<octave>3</octave>", "<chord/>", "<step>E</step>", "<octave>2</octave>",
+          "<step>A</step>", "<octave>2</octave>"}},
+        // Display names and a name stating its key come back as the staves show them.
+        {"notes-display-names",
+         {"<part-name>Flute 1</part-name>", "<part-name-display><display-text>Flute I</display-text>",
+          "<part-name>Piccolo Trumpet</part-name>",
+          "<part-name-display><display-text>Piccolo Trumpet in A</display-text>", "<part-name>Clarinet</part-name>",
+          "<part-name-display><display-text>Clarinet in B\u266D</display-text>"}},
+        // The rights, and a credit the titles do not give, once each.
+        {"notes-credits-rights",
+         {"<work-title>Credits</work-title>", "<creator type='composer'>A. Composer</creator>",
+          "<rights>Copyright 2026 Fixture Editions</rights>", "<credit page='1'>",
+          "<credit-words justify='left' valign='top'>For the fixture makers</credit-words>", "</credit>",
+          "<part-list>"}},
+        // Both fractions of a meter, and an additive one.
+        {"notes-two-fraction-meter",
+         {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
+          "<time><beats>3+2</beats><beat-type>8</beat-type></time>"}},
+    };
+    for (const Kept_case& kept : cases) {
+        SCOPED_TRACE(kept.fixture);
+        const std::string text = exportedAgain(kept.fixture);
+        std::size_t from = 0;
+        for (const std::string& wanted : kept.texts) {
+            const std::size_t at = text.find(wanted, from);
+            EXPECT_NE(at, std::string::npos) << "missing after offset " << from << ": " << wanted << "\n" << text;
+            if (at != std::string::npos)
+                from = at + wanted.size();
+        }
+    }
+}
+
+TEST(MusicXmlKept, UnprintedNamesRestsAndLyricsStayOffThePage)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-unprinted");
+    ASSERT_FALSE(page.titles.empty());
+    for (const std::string& title : page.titles)
+        EXPECT_EQ(title, "");
+    EXPECT_EQ(page.lyrics, std::vector<std::string>{"sung"});
+    EXPECT_EQ(page.hidden_rests, 1u);
+}
+
+TEST(MusicXmlKept, AMeterOfTwoFractionsDrawsBothAndHoldsItsNotes)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-two-fraction-meter");
+    // 3/8 beside 2/4, then one group 3+2 over 8.
+    EXPECT_EQ(page.meter_groups, (std::vector<std::size_t>{2, 1}));
+    EXPECT_EQ(page.measure_lengths, (std::vector<std::string>{"7/8", "7/8", "5/8"}));
+}
+
+TEST(MusicXmlKept, ATransposingPartWithoutAKeyShowsNone)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-keyless-horn");
+    ASSERT_EQ(page.key_signs.size(), 2u);
+    ASSERT_FALSE(page.key_signs[0].empty());
+    EXPECT_EQ(page.key_signs[0].front(), 1u);  // the flute's sharp
+    for (const std::size_t signs : page.key_signs[1])
+        EXPECT_EQ(signs, 0u);
+    // The horn's own key gives a keyless violin beside it none.
+    const Shown_page both = showFixture("notes-keyless-parts");
+    for (const std::vector<std::size_t>& staff : both.key_signs)
+        for (const std::size_t signs : staff)
+            EXPECT_EQ(signs, 0u);
+    // The export writes the keyless parts no key but C.
+    for (const char* fixture : {"notes-keyless-horn", "notes-keyless-parts"}) {
+        SCOPED_TRACE(fixture);
+        const std::string text = exportedAgain(fixture);
+        const std::size_t horn = text.find(fixture == std::string("notes-keyless-horn") ? "<part id='P2'>"
+                                                                                         : "<part id='P1'>");
+        ASSERT_NE(horn, std::string::npos);
+        for (std::size_t at = text.find("<fifths>", horn); at != std::string::npos; at = text.find("<fifths>", at + 1))
+            EXPECT_EQ(text.compare(at, 18, "<fifths>0</fifths>"), 0) << text.substr(at, 40);
+    }
+}
+
+TEST(MusicXmlKept, AOneNoteTupletIsDrawnOverItsNote)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-one-note-tuplets");
+    // Three complete tuplets, one per dotted quarter; none in the plain bar.
+    EXPECT_EQ(page.tuplets, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(page.measure_lengths, (std::vector<std::string>{"3/4", "3/4"}));
+}
+
+TEST(MusicXmlKept, SlursOfOneNumberInTwoVoicesStayInTheirVoices)
+{
+    useToolDataFolder();
+    Shown_page page = showFixture("notes-two-voice-slurs");
+    std::sort(page.slurs.begin(), page.slurs.end());
+    // Voice 1 from its second quarter to the next bar's first, voice 2
+    // from its first quarter to the next bar's second.
+    EXPECT_EQ(page.slurs, (std::vector<std::string>{"v1 100:1/4-120:0/1", "v2 100:0/1-120:1/4"}));
+}
+
+TEST(MusicXmlKept, ChordNotesOfAThirdStaffStandOnItsStaff)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-three-staff-chords");
+    // The third staff: the chord's C3 and E2, then the half note A2.
+    ASSERT_EQ(page.heads.size(), 3u);
+    EXPECT_EQ(page.heads[2], 3u);
+}
+
+TEST(MusicXmlKept, StaffTitlesShowTheNamesAsTheFilePrintsThem)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-display-names");
+    ASSERT_GE(page.titles.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(page.titles.begin(), page.titles.begin() + 3),
+              (std::vector<std::string>{"Flute I", "Piccolo Trumpet in A", "Clarinet in B\u266D"}));
+}
+
+TEST(MusicXmlKept, CreditsAndRightsStandOnTheFirstPageOnce)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-credits-rights");
+    // The title credit repeats the work title; the second page's credit is
+    // not of the first page.
+    EXPECT_EQ(page.first_page_texts, (std::vector<std::string>{"Credits", "A. Composer",
+                                                               "Copyright 2026 Fixture Editions",
+                                                               "For the fixture makers"}));
+    const std::string text = exportedAgain("notes-credits-rights");
+    EXPECT_EQ(text.find("<credit-words", text.find("For the fixture makers") + 1), std::string::npos) << text;
+}
+
+}  // namespace
