@@ -774,7 +774,7 @@ TEST(EngravingMarks, RepeatDotsStandClearOfTheThinLine)
                 EXPECT_LT(white, 0.3f * space) << drawn;
             }
         }
-        EXPECT_GE(repeats, 2u) << "the end repeat of measure 1 and the start repeat of measure 2";
+        EXPECT_EQ(repeats, 3u) << "the end repeats of measures 1 and 2 and the start repeat of measure 2";
     });
 }
 
