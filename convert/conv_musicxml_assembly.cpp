@@ -267,6 +267,17 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         }
         marker += kMarkerStep;
     }
+    // No measure follows the last one: its closing repeat goes after the
+    // "End marker", where the closing barline of the score is read.
+    if (pending_backward) {
+        meta.pushBack(Core_packet(PACKET_END_MARKER));
+        Core_packet repeat(PACKET_SECTION_REPEAT);
+        repeat.setEnumCode(PROP_REPEAT_TYPE, ENUM_REPEAT_TYPE_REPEAT_END);
+        meta.pushBack(repeat);
+        Core_packet final_bar(PACKET_SECTION_BREAK);
+        final_bar.setBool(PROP_FINAL_BAR, true);
+        meta.pushBack(final_bar);
+    }
 }
 
 void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& part_id, std::uint32_t part_index)

@@ -51,12 +51,6 @@ float titleLineStep(const Score_layout& layout)
     return titleLineStep(font.m_font_size);
 }
 
-namespace {
-
-// The scale of the key glyph after a title: the glyph set scales its glyphs
-// with the staff space, the titles' style keeps its size unless it scales
-// too; the glyph is drawn at the size it has beside that text at the
-// styles' reference space.
 float titleGlyphScale(const Score_layout& layout)
 {
     Canvas_fontspec drawn;
@@ -70,8 +64,6 @@ float titleGlyphScale(const Score_layout& layout)
         return 1.0f;
     return drawn.m_font_size / reference.m_font_size * kTitleGlyphReferenceSpace / space;
 }
-
-}  // namespace
 
 TBounds measureTitleLines(Canvas_output& canvas, Canvas_style_ref* font, const ustring& text)
 {

@@ -82,3 +82,8 @@ float titleLineStep(float font_size);
 // The box of the title's lines set one under the other, relative to the
 // first line's origin.
 TBounds measureTitleLines(Canvas_output& canvas, Canvas_style_ref* font, const ustring& text);
+// The scale of the key glyph after a title: the glyph set scales its glyphs
+// with the staff space, the titles' style keeps its size unless it scales
+// too; the glyph is drawn at the size it has beside that text at the
+// styles' reference space.
+float titleGlyphScale(const Score_layout& layout);

@@ -166,7 +166,7 @@ void measureStaffTitle(const Score_pasteup_params&, Canvas_output& canvas, const
     const TBounds bounds = measureTitleLines(canvas, style, text);
     width = bounds.right - bounds.left;
     if (glyph != kTitleGlyphNone)
-        width += layout.glyph(glyph, false).m_x_to_right;
+        width += titleGlyphScale(layout) * layout.glyph(glyph, false).m_x_to_right;
 }
 
 void pasteupSystemHeader(const Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,

@@ -109,6 +109,33 @@ TEST(ConvMusicXmlAssembly, SharedSignaturesMoveToTheMetapartAndRepeatsBecomeSect
         ADD_FAILURE() << toUtf8(message);
 }
 
+// The last measure's closing repeat has no next measure to start: it follows
+// the "End marker", beside the score's final bar.
+TEST(ConvMusicXmlAssembly, ARepeatClosingTheLastMeasureFollowsTheEndMarker)
+{
+    const std::string repeat = "<barline location=\"right\"><bar-style>light-heavy</bar-style>"
+                               "<repeat direction=\"backward\"/></barline>";
+    Conv_musicxml_reader reader;
+    Score_document document;
+    ASSERT_TRUE(readText(reader, partwise(scorePart("P1", "A"), part("P1", {"", repeat})), document));
+    std::vector<std::string> tail;
+    bool after_end = false;
+    for (const Core_packet_node* node = document.metapart().packetList().firstNode();
+         node != document.metapart().packetList().endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        after_end = after_end || packet.type() == PACKET_END_MARKER;
+        if (packet.type() == PACKET_SECTION_REPEAT)
+            tail.push_back(std::string(after_end ? "after " : "before ") +
+                           (enumCode(packet, PROP_REPEAT_TYPE) == ENUM_REPEAT_TYPE_REPEAT_END ? "end" : "other"));
+    }
+    EXPECT_TRUE(after_end);
+    EXPECT_EQ(tail, (std::vector<std::string>{"after end"}));
+    std::vector<ustring> messages;
+    checkDocument(document, false, messages);
+    for (const ustring& message : messages)
+        ADD_FAILURE() << toUtf8(message);
+}
+
 TEST(ConvMusicXmlAssembly, KeysVoteAndTransposingPartsKeepTheirOwn)
 {
     const std::string g = "<attributes><key><fifths>1</fifths></key></attributes>";

@@ -774,7 +774,7 @@ TEST(EngravingMarks, RepeatDotsStandClearOfTheThinLine)
                 EXPECT_LT(white, 0.3f * space) << drawn;
             }
         }
-        EXPECT_GE(repeats, 2u) << "the end repeat of measure 1 and the start repeat of measure 2";
+        EXPECT_EQ(repeats, 3u) << "the end repeats of measures 1 and 2 and the start repeat of measure 2";
     });
 }
 
@@ -937,6 +937,15 @@ TEST(EngravingMarks, TheKeyOfAStaffNameIsAsLargeBesideItsTextOnASmallStaffSpace)
             ASSERT_EQ(std::sscanf(drawn.c_str() + flat, "textPos (x=%f,y=%f,scale=%f)", &x, &y, &scale), 3);
             EXPECT_NEAR(scale * layout.spaceSize(), 5.0f, 0.01f) << "drawn as at a space of 5: " << drawn;
             EXPECT_GT(x, 0.0f);
+            // The name's frame holds the name measured with the flat as
+            // drawn, then the title gap.
+            const Canvas_glyph_define& g = layout.glyph(kGlyphTextsymFlat, false);
+            const TBounds& text = title->m_text_bounds;
+            const Score_frame* frame = titleFrame(system);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_NEAR(frame->actualWidth() - layout.m_title_gap, text.right - text.left + scale * g.m_x_to_right,
+                        0.05f)
+                << drawn;
         }
         EXPECT_EQ(titles, 1u);
     });

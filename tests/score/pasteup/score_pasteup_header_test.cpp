@@ -8,6 +8,7 @@
 #include "score/layout/score_object.h"
 #include "score/maps/score_time.h"
 #include "score/pasteup/score_pasteup_frames_dump.h"
+#include "score_obj/score_con_title.h"
 #include "score_tools/score_channel.h"
 #include "tests/score/pasteup/frames_fixture.h"
 #include "tests/score/score_test_packets.h"
@@ -237,6 +238,32 @@ TEST(StaffTitle, InstrumentShownInItsKeyGetsTheKeyAndItsAccidental)
         EXPECT_EQ(glyph, c.glyph);
         EXPECT_FLOAT_EQ(width, c.width);
     }
+}
+
+// The name's key glyph is measured at the size the title draws it: on a
+// larger staff space the glyph set's glyph grows, the name's text does not.
+TEST(StaffTitle, KeyGlyphIsMeasuredAtTheSizeTheTitleDrawsIt)
+{
+    Frames_bench bench;
+    Score_instrument instrument;
+    instrument.m_show_transposition = ENUM_SHOW_TRANSPOSITION_INKEY;
+    instrument.m_sounding_pitch = kBFlat;
+    ustring text = u"Cl.";
+    float at_five = 0.0f;
+    std::int32_t glyph = 0;
+    measureStaffTitle(bench.params, bench.canvas, bench.layout, instrument, text, at_five, glyph);
+    ASSERT_EQ(glyph, kTitleGlyphFlat);
+
+    bench.layout.m_space_height = 2.0f * frames_test::kSpace;
+    for (auto& [id, g] : bench.layout.m_glyphset.m_glyphs)
+        g.m_x_to_right *= 2.0f;
+    const float scale = titleGlyphScale(bench.layout);
+    ASSERT_LT(scale, 1.0f);
+    text = u"Cl.";
+    float at_ten = 0.0f;
+    measureStaffTitle(bench.params, bench.canvas, bench.layout, instrument, text, at_ten, glyph);
+    const float flat = bench.layout.glyph(kTitleGlyphFlat, false).m_x_to_right;
+    EXPECT_FLOAT_EQ(at_ten, at_five - flat / 2.0f + scale * flat);
 }
 
 TEST(CutFrame, BareCutRegionGivesMarksWithoutNumbers)
