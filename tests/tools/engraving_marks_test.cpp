@@ -29,6 +29,7 @@
 #include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_objsub.h"
 #include "score_tools/score_glyph_ids.h"
+#include "tests/tools/engraving_placed.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
@@ -126,30 +127,6 @@ std::string drawnConnector(Score_layout& layout, Score_system& system, Score_con
     return Temp_folder::readBytes(dump);
 }
 
-// A score object of the laid-out page with what it needs to answer.
-struct Placed_object {
-    Score_system* system = nullptr;
-    Score_frame* frame = nullptr;
-    std::size_t staff = 0;
-    Score_object* object = nullptr;
-};
-
-std::vector<Placed_object> objectsNamed(Score_layout& layout, const std::string& type)
-{
-    std::vector<Placed_object> found;
-    for (Score_system& system : layout.m_systems) {
-        for (Score_frame& frame : system.m_frames) {
-            for (std::size_t staff = 0; staff < frame.m_boxes.size(); ++staff) {
-                for (const auto& object : frame.m_boxes[staff].m_objects) {
-                    if (object && type == object->typeName())
-                        found.push_back(Placed_object{&system, &frame, staff, object.get()});
-                }
-            }
-        }
-    }
-    return found;
-}
-
 // The object's box on the page: x from the system's left, y from its top.
 TBounds placedBounds(Score_layout& layout, const Placed_object& placed)
 {
@@ -159,21 +136,6 @@ TBounds placedBounds(Score_layout& layout, const Placed_object& placed)
     const float centre = placed.system->m_staves[placed.staff].m_center;
     return TBounds{bounds.left + placed.frame->m_x, bounds.right + placed.frame->m_x, bounds.above + centre,
                    bounds.below + centre};
-}
-
-// The sub-part regions a chord collects when it is hit-tested, on the page.
-std::vector<Score_draw_region> chordRegions(Score_layout& layout, const Placed_object& placed)
-{
-    Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
-    Score_draw_opts options;
-    options.m_collect_regions = true;
-    placed.object->draw(ctx, options);
-    return options.m_regions;
-}
-
-bool inRange(std::int32_t objsub, std::int32_t first)
-{
-    return objsub >= first && objsub < first + kObjsubRangeSize;
 }
 
 // The glyphs of a drawing, one character each: where its text was placed.

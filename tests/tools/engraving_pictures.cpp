@@ -44,37 +44,40 @@ std::unique_ptr<Canvas_skia_win> drawnFirstPage(Score_model& model, Score_layout
     return surface;
 }
 
-std::unique_ptr<platform::gfx::RasterSurface> fixturePicture(
-    const std::string& name, float dpi, const std::function<Picture_rect(const Score_page&, float scale)>& part)
+void layOutFixture(const std::string& name, const Fixture_look& look, std::vector<ustring>* warnings)
 {
     const std::filesystem::path fixture =
         std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" / (name + ".musicxml");
     useToolDataFolder();
     Score_model model;
     Convert_outcome outcome;
-    if (!readScoreForConvert(Temp_folder::widePath(fixture), model, outcome)) {
-        ADD_FAILURE() << name << ": " << toUtf8(outcome.m_message);
-        return nullptr;
-    }
-    std::vector<ustring> warnings;
-    const std::int32_t view = ensurePageView(model, warnings);
-    if (view < 0) {
-        ADD_FAILURE() << name << ": no page view";
-        return nullptr;
-    }
-    std::unique_ptr<platform::gfx::RasterSurface> picture;
+    ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(fixture), model, outcome))
+        << name << ": " << toUtf8(outcome.m_message);
+    if (warnings != nullptr)
+        *warnings = outcome.m_warnings;
+    std::vector<ustring> view_warnings;
+    const std::int32_t view = ensurePageView(model, view_warnings);
+    ASSERT_GE(view, 0) << name << ": no page view";
     ustring error;
-    const bool laid_out =
-        pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error, [&](Canvas_output&, Score_layout& layout) {
-            Canvas_resources resources;
-            const std::unique_ptr<Canvas_skia_win> page = drawnFirstPage(model, layout, resources, dpi);
-            if (!page)
-                return;
-            const Picture_rect rect = part(layout.m_pages.front(), dpi / kPointsPerInch);
-            picture = test_support::croppedPicture(page->raster(), rect.x, rect.y, rect.width, rect.height);
-            page->releaseStyleRefs();
-        });
-    if (!laid_out || !picture)
-        ADD_FAILURE() << name << ": not laid out: " << toUtf8(error);
+    const bool laid_out = pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                              [&](Canvas_output&, Score_layout& layout) { look(model, layout); });
+    ASSERT_TRUE(laid_out) << name << ": not laid out: " << toUtf8(error);
+}
+
+std::unique_ptr<platform::gfx::RasterSurface> fixturePicture(
+    const std::string& name, float dpi, const std::function<Picture_rect(const Score_page&, float scale)>& part)
+{
+    std::unique_ptr<platform::gfx::RasterSurface> picture;
+    layOutFixture(name, [&](Score_model& model, Score_layout& layout) {
+        Canvas_resources resources;
+        const std::unique_ptr<Canvas_skia_win> page = drawnFirstPage(model, layout, resources, dpi);
+        if (!page)
+            return;
+        const Picture_rect rect = part(layout.m_pages.front(), dpi / kPointsPerInch);
+        picture = test_support::croppedPicture(page->raster(), rect.x, rect.y, rect.width, rect.height);
+        page->releaseStyleRefs();
+    });
+    if (!picture)
+        ADD_FAILURE() << name << ": no picture of its first page";
     return picture;
 }

@@ -3,16 +3,25 @@
 // first page on white at a given resolution, or a part of it.
 
 #include "platform/graphics/gfx_surfaces.h"
+#include "text/ustring.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Canvas_resources;
 class Canvas_skia_win;
 class Score_layout;
 class Score_model;
 struct Score_page;
+
+using Fixture_look = std::function<void(Score_model&, Score_layout&)>;
+
+// Imports tests/tools/data/engraving/NAME.musicxml, lays it out for print
+// and hands the layout to `look`; the import's warnings go to `warnings`
+// when given. A step that fails is a test failure.
+void layOutFixture(const std::string& name, const Fixture_look& look, std::vector<ustring>* warnings = nullptr);
 
 // A rectangle of a page's picture, in pixels from its top-left corner.
 struct Picture_rect {
@@ -27,9 +36,8 @@ struct Picture_rect {
 std::unique_ptr<Canvas_skia_win> drawnFirstPage(Score_model& model, Score_layout& layout, Canvas_resources& resources,
                                                 float dpi);
 
-// Imports tests/tools/data/engraving/NAME.musicxml, lays it out for print,
-// draws its first page at `dpi` and keeps the rectangle `part` picks of it
-// (given the page and the pixels per page unit); null, with the reason as a
-// test failure, when any step fails.
+// NAME's first page laid out for print and drawn at `dpi`, the rectangle
+// `part` picks of it (given the page and the pixels per page unit); null,
+// with the reason as a test failure, when any step fails.
 std::unique_ptr<platform::gfx::RasterSurface> fixturePicture(
     const std::string& name, float dpi, const std::function<Picture_rect(const Score_page&, float scale)>& part);
