@@ -187,8 +187,10 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
         }
         if (tag == u"attributes")
             readAttributes(part, measure, markup, e);
-        else if (tag == u"barline")
+        else if (tag == u"barline") {
             readBarline(markup, e, key);
+            readBarlineFermatas(measure, markup, e, pos);
+        }
         else if (tag == u"backup")
             readBackup(markup, e, measure, pos);
         else if (tag == u"forward")
@@ -627,6 +629,27 @@ void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, c
             if (xml.attr(e, u"type") == u"start" && !number.empty() && number[0] == u'1')
                 (left ? meta.m_left_ending_start : meta.m_right_ending_start) = true;
         }
+    }
+}
+
+void Conv_musicxml_reader::readBarlineFermatas(Conv_musicxml_measure& measure, Util_markup& markup,
+                                               std::int32_t elem, const Score_pos& pos)
+{
+    const Conv_xml xml(markup);
+    // A left barline's fermata stands at the bar's start, any other at its end.
+    Score_dur at(0, 1);
+    if (xml.attr(elem, u"location") != u"left") {
+        at = Score_dur(pos.m_count, pos.m_divis == 0 ? 1 : pos.m_divis);
+        if (convLess(at, measure.m_end_pos))
+            at = measure.m_end_pos;
+    }
+    for (std::int32_t f = xml.child(elem, u"fermata"); f != 0; f = xml.child(elem, u"fermata", f)) {
+        Core_packet pause(PACKET_PAUSE);
+        pause.setEnum(PROP_PAUSE_TYPE, convFourCc("ferm"));
+        pause.setUInt32(PROP_SPECIFIC_COUNT, at.m_count);
+        pause.setUInt32(PROP_SPECIFIC_DIVIS, at.m_divis);
+        pause.setEnum(PROP_STAFF_SIDE, convFourCc(xml.attr(f, u"type") == u"inverted" ? "belo" : "abov"));
+        measure.addAtStart(pause);
     }
 }
 

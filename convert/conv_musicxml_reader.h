@@ -117,6 +117,9 @@ public:
                                        bool report = true);
     void readStaffTuning(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key);
+    // The fermatas over a barline: "Pause" packets at the bar's start or end.
+    void readBarlineFermatas(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem,
+                             const Score_pos& pos);
     void readBackup(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);
     void readForward(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);
     void readSound(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,

@@ -117,6 +117,8 @@ private:
     void writeMeasureStyle(Score_document& document, const Measure& measure);
     void writeLeftBarline(Score_document& document, const Measure& measure);
     void writeRightBarline(Score_document& document, const Measure& measure);
+    // Puts the fermatas at the bar's end into the right barline's lines.
+    void insertBarlineFermatas(const Measure& measure, std::vector<std::string>& lines) const;
 
     // ---- notes (conv_musicxml_writer_notes.cpp)
     struct Note_context {

@@ -1,0 +1,145 @@
+// Marks a MusicXML file holds that the import keeps: each fixture (files
+// named kept-*.musicxml) is imported and exported again, and the export is
+// checked for what the file held; then it is laid out as for printing and
+// the laid-out objects are checked for the mark.
+#include "score/layout/score_box.h"
+#include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_object.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
+#include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
+#include "tools/scrivo-convert/score_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Named: the tools tests are built as one unit.
+namespace kept_marks {
+
+namespace fs = std::filesystem;
+
+const fs::path kKeptFolder = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
+
+// The fixture exported to MusicXML after its import.
+std::string exported(const std::string& name)
+{
+    Temp_folder folder;
+    Convert_outcome outcome;
+    const ustring in = Temp_folder::widePath(kKeptFolder / (name + ".musicxml"));
+    if (!convertFile(in, folder.file("out.musicxml"), outcome)) {
+        ADD_FAILURE() << toUtf8(outcome.m_message);
+        return {};
+    }
+    return folder.read("out.musicxml");
+}
+
+// The MusicXML text of the n-th (from 1) measure of the first part.
+std::string measureText(const std::string& text, std::size_t n)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n && at != std::string::npos; ++i)
+        at = text.find("<measure ", at + (i == 0 ? 0 : 1));
+    if (at == std::string::npos)
+        return {};
+    return text.substr(at, text.find("</measure>", at) - at);
+}
+
+using Layout_look = std::function<void(Score_layout&)>;
+
+// Imports the fixture, lays it out as for print and hands the layout to `look`.
+void lookAtLayout(const std::string& name, const Layout_look& look)
+{
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(kKeptFolder / (name + ".musicxml")), model, outcome))
+        << toUtf8(outcome.m_message);
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ASSERT_GE(view, 0);
+    ustring error;
+    const bool laid_out = pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                              [&](Canvas_output&, Score_layout& layout) { look(layout); });
+    ASSERT_TRUE(laid_out) << toUtf8(error);
+}
+
+struct Kept_object {
+    Score_system* system = nullptr;
+    Score_frame* frame = nullptr;
+    std::size_t staff = 0;
+    Score_object* object = nullptr;
+};
+
+std::vector<Kept_object> keptObjects(Score_layout& layout, const std::string& type)
+{
+    std::vector<Kept_object> found;
+    for (Score_system& system : layout.m_systems) {
+        for (Score_frame& frame : system.m_frames) {
+            for (std::size_t staff = 0; staff < frame.m_boxes.size(); ++staff) {
+                for (const auto& object : frame.m_boxes[staff].m_objects) {
+                    if (object && type == object->typeName())
+                        found.push_back(Kept_object{&system, &frame, staff, object.get()});
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// The object's box: x from the system's left, y from its top.
+TBounds keptBounds(Score_layout& layout, const Kept_object& placed)
+{
+    Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
+    TBounds bounds;
+    placed.object->getBounds(ctx, bounds, false);
+    const float centre = placed.system->m_staves[placed.staff].m_center;
+    return TBounds{bounds.left + placed.frame->m_x, bounds.right + placed.frame->m_x, bounds.above + centre,
+                   bounds.below + centre};
+}
+
+}  // namespace kept_marks
+
+using namespace kept_marks;
+
+// A fermata over a right barline comes back on that barline, after the bar
+// style and with its side, and is drawn at the bar's end: right of the
+// measure's last note, over the staff for the upright one and under it for
+// the inverted one.
+TEST(ImportKeptMarks, BarlineFermatasSurviveAndStandAtTheBarsEnd)
+{
+    const std::string text = exported("kept-barline-fermatas");
+    const std::string first = measureText(text, 1);
+    const std::string second = measureText(text, 2);
+    EXPECT_LT(first.find("<barline location='right'>"), first.find("<fermata type='upright'/>")) << first;
+    const std::size_t inverted = second.find("<fermata type='inverted'/>");
+    EXPECT_NE(inverted, std::string::npos) << second;
+    EXPECT_LT(second.find("<bar-style>light-heavy</bar-style>"), inverted) << second;
+    EXPECT_EQ(first.find("<notations>"), std::string::npos) << "a barline fermata went to a note: " << first;
+
+    lookAtLayout("kept-barline-fermatas", [](Score_layout& layout) {
+        const std::vector<Kept_object> pauses = keptObjects(layout, "pause");
+        ASSERT_EQ(pauses.size(), 2u);
+        for (std::size_t i = 0; i < pauses.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TBounds pause = keptBounds(layout, pauses[i]);
+            for (const Kept_object& notes : keptObjects(layout, "notes")) {
+                if (notes.frame == pauses[i].frame) {
+                    EXPECT_GT(pause.left, keptBounds(layout, notes).right);
+                }
+            }
+            const float centre = pauses[i].system->m_staves[pauses[i].staff].m_center;
+            if (i == 0)
+                EXPECT_GT(pause.below, centre);
+            else
+                EXPECT_LT(pause.above, centre);
+        }
+    });
+}
