@@ -166,6 +166,21 @@ public:
     void readLyric(Conv_musicxml_measure& measure, Score_dur start, Util_markup& markup, std::int32_t elem,
                    std::uint8_t staff, const ustring& verse_text);
     void extendMelisma(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem);
+    // What a note's "lyric" says of its extender: the verse as filed (0 when
+    // none), whether it holds a text, and whether an extender starts or stops.
+    struct Lyric_extender {
+        std::uint32_t m_verse = 0;
+        bool m_text = false;
+        bool m_start = false;
+        bool m_stop = false;
+    };
+    static Lyric_extender lyricExtender(Util_markup& markup, std::int32_t elem, const ustring& verse_text);
+    // Counts the note into the voice's open extenders, ends those its rest or
+    // syllable ends, and opens those its syllables start.
+    void continueLyricExtenders(Conv_musicxml_part_state& part, const Conv_musicxml_note& note,
+                                const std::vector<Lyric_extender>& lyrics);
+    // One more note under the newest syllable of the verse (0: without a number).
+    static void addToMelisma(Conv_musicxml_part_state& part, std::uint32_t verse);
     // Closes the pending tuplet group: the closing packet and the packets of
     // its voice before it, within the remaining length, take the group's length.
     void closeTupletGroup(Conv_musicxml_measure& measure, Core_packet& closing, Score_dur remaining);

@@ -634,6 +634,8 @@ void Conv_musicxml_writer::writeLyrics(const Note_context& context)
         ++m_indent;
         writeLine("<syllabic>%s</syllabic>", convBoolOr(packet, PROP_WORD_CONTINUES, false) ? "middle" : "single");
         writeLine("<text>%s</text>", text.c_str());
+        if (convUIntOr(packet, PROP_MELISMA_COUNT, 0) != 0)
+            writeLine("<extend/>");
         --m_indent;
         writeLine("</lyric>");
     }

@@ -10,6 +10,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_con_melisma.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -141,5 +143,50 @@ TEST(ImportKeptMarks, BarlineFermatasSurviveAndStandAtTheBarsEnd)
             else
                 EXPECT_LT(pause.above, centre);
         }
+    });
+}
+
+// An extender of the file comes back after its syllable's text, and one
+// that a rest ends as well; the syllable without one gets none. On the page
+// the first runs under the two notes after its syllable (to the one whose
+// lyric only stops it), the second under the one note before the rest.
+TEST(ImportKeptMarks, LyricExtendersSurviveAndRunUnderTheirNotes)
+{
+    const std::string text = exported("kept-lyric-extenders");
+    for (const char* held : {"<text>Ah</text>", "<text>long</text>"}) {
+        const std::size_t at = text.find(held);
+        ASSERT_NE(at, std::string::npos) << held;
+        EXPECT_LT(text.find("<extend/>", at), text.find("</lyric>", at)) << held;
+    }
+    const std::size_t so = text.find("<text>so</text>");
+    ASSERT_NE(so, std::string::npos);
+    EXPECT_GT(text.find("<extend/>", so), text.find("</lyric>", so));
+    EXPECT_EQ(text.find("<text></text>"), std::string::npos) << "a stop became a syllable";
+
+    lookAtLayout("kept-lyric-extenders", [](Score_layout& layout) {
+        std::vector<std::pair<float, float>> extenders;
+        for (Score_system& system : layout.m_systems) {
+            Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, 0);
+            for (const auto& connector : system.m_connectors) {
+                auto* line = dynamic_cast<Score_con_melisma*>(connector.get());
+                float x0 = 0.0f;
+                float x1 = 0.0f;
+                float y = 0.0f;
+                if (line != nullptr && !line->m_word_continuation && line->endPoints(ctx, x0, x1, y))
+                    extenders.emplace_back(x0, x1);
+            }
+        }
+        std::vector<float> notes;
+        for (const Kept_object& placed : keptObjects(layout, "notes"))
+            notes.push_back(keptBounds(layout, placed).left);
+        std::sort(notes.begin(), notes.end());
+        std::sort(extenders.begin(), extenders.end());
+        ASSERT_EQ(extenders.size(), 2u);
+        ASSERT_EQ(notes.size(), 7u);
+        // Under C, D and E; then under G and A, ending before B.
+        EXPECT_GT(extenders[0].second, notes[2]);
+        EXPECT_LT(extenders[0].second, notes[3]);
+        EXPECT_GT(extenders[1].second, notes[5]);
+        EXPECT_LT(extenders[1].second, notes[6]);
     });
 }
