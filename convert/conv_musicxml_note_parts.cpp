@@ -186,6 +186,7 @@ void Conv_musicxml_reader::readLyric(Conv_musicxml_measure& measure, Score_dur s
             break;
         }
     }
+    joinElidedSyllables(xml, elem, text, continues);
     Core_packet lyric(PACKET_LYRIC);
     lyric.setString(PROP_LYRIC_TEXT, text);
     std::int32_t verse = 0;
@@ -217,6 +218,54 @@ void Conv_musicxml_reader::extendMelisma(Conv_musicxml_part_state& part, Util_ma
             return;
         }
     }
+}
+
+void Conv_musicxml_reader::joinElidedSyllables(const Conv_xml& xml, std::int32_t elem, ustring& text,
+                                               bool& continues)
+{
+    // Each "elision" joins the next "text" to the syllable; the syllabic of
+    // the last joined one says whether the word goes on.
+    bool elided = false;
+    for (std::int32_t e = xml.child(elem, u"text"); e != 0 && (e = xml.next(e)) != 0;) {
+        const ustring tag = xml.name(e);
+        if (tag == u"elision") {
+            elided = true;
+        } else if (tag == u"syllabic" && elided) {
+            const ustring syllabic = xml.text(e);
+            continues = syllabic == u"begin" || syllabic == u"middle";
+        } else if (tag == u"text" && elided) {
+            text += u'\u203F';
+            text += xml.text(e);
+            elided = false;
+        }
+    }
+}
+
+ustring Conv_musicxml_reader::lyricVerse(Conv_musicxml_part_state& part, const ustring& number, const ustring& name)
+{
+    const auto key = std::make_pair(number, name);
+    if (const auto known = part.m_lyric_verses.find(key); known != part.m_lyric_verses.end())
+        return formatWideString(u"%d", std::int32_t(known->second));
+    std::int32_t plain = 0;
+    const bool numbered = parseIntInRange(number, plain, 0, INT32_MAX);
+    if (!numbered && name.empty() && number.empty())
+        return number;
+    std::uint32_t last = 0;
+    bool taken = false;
+    for (const auto& [other, verse] : part.m_lyric_verses) {
+        last = std::max(last, verse);
+        taken = taken || (numbered && verse == std::uint32_t(plain));
+    }
+    if (numbered && !taken) {
+        part.m_lyric_verses[key] = std::uint32_t(plain);
+        return number;
+    }
+    if (last == INT32_MAX)
+        return {};
+    // A verse without a number follows verse 1 at least.
+    const std::uint32_t verse = std::max<std::uint32_t>(last, 1) + 1;
+    part.m_lyric_verses[key] = verse;
+    return formatWideString(u"%d", std::int32_t(verse));
 }
 
 Conv_musicxml_reader::Lyric_extender Conv_musicxml_reader::lyricExtender(Util_markup& markup, std::int32_t elem,

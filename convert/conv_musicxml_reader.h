@@ -26,6 +26,7 @@
 namespace Core::Portable {
 class ZipPackage;
 }
+class Conv_xml;
 
 // Limits of the compressed container, in bytes. The score entry is held to
 // what a plain file may hold, and to what deflate can expand its compressed
@@ -181,6 +182,13 @@ public:
                                 const std::vector<Lyric_extender>& lyrics);
     // One more note under the newest syllable of the verse (0: without a number).
     static void addToMelisma(Conv_musicxml_part_state& part, std::uint32_t verse);
+    // The verse (as a number's text) of a lyric's number and name: a plain
+    // number is itself; a number that is no number, or one already taken by
+    // another name, gets the next verse after those of the part, in order of
+    // appearance. Empty for an unnamed lyric without a number.
+    // Appends the syllables elided to the lyric's first text, joined by U+203F.
+    static void joinElidedSyllables(const Conv_xml& xml, std::int32_t elem, ustring& text, bool& continues);
+    static ustring lyricVerse(Conv_musicxml_part_state& part, const ustring& number, const ustring& name);
     // Closes the pending tuplet group: the closing packet and the packets of
     // its voice before it, within the remaining length, take the group's length.
     void closeTupletGroup(Conv_musicxml_measure& measure, Core_packet& closing, Score_dur remaining);

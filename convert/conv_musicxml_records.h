@@ -240,6 +240,8 @@ struct Conv_musicxml_part_state {
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_string_techniques;
     // Lyric extenders that run on: (voice, verse number as filed, 0 when none).
     std::set<std::pair<std::uint8_t, std::uint32_t>> m_open_extenders;
+    // The verse numbers given to each lyric "number" and "name" of the part.
+    std::map<std::pair<ustring, ustring>, std::uint32_t> m_lyric_verses;
 
     // A region id of the kind that no region of the part holds (nextFreeRegionId
     // of one random draw), which is then taken; measure is the index of the

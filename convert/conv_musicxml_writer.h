@@ -148,6 +148,8 @@ private:
     void writeArticulations(const Note_context& context);
     void writeAttachedMark(const Core_packet& packet);
     void writeLyrics(const Note_context& context);
+    // A lyric's text, its elided syllables apart.
+    void writeElidedText(const std::string& text);
     std::uint8_t voiceOf(const Note_context& context) const;
 
     // ---- directions (conv_musicxml_writer_directions.cpp)

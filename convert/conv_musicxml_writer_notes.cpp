@@ -620,6 +620,24 @@ void Conv_musicxml_writer::writeAttachedMark(const Core_packet& packet)
     writeLine("</dynamics>");
 }
 
+void Conv_musicxml_writer::writeElidedText(const std::string& text)
+{
+    // U+203F joins elided syllables; each is a "text" after an "elision".
+    static const std::string kTie = "\u203F";
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t tie = text.find(kTie, from);
+        std::string syllable = text.substr(from, tie == std::string::npos ? std::string::npos : tie - from);
+        escapeText(syllable);
+        if (from != 0)
+            writeLine("<elision>%s</elision>", kTie.c_str());
+        writeLine("<text>%s</text>", syllable.c_str());
+        if (tie == std::string::npos)
+            break;
+        from = tie + kTie.size();
+    }
+}
+
 void Conv_musicxml_writer::writeLyrics(const Note_context& context)
 {
     for (const Conv_timed_packet& attached : *context.m_attachments) {
@@ -629,11 +647,10 @@ void Conv_musicxml_writer::writeLyrics(const Note_context& context)
         std::string text = convUtf8(packet, PROP_LYRIC_TEXT);
         if (text.empty())
             continue;
-        escapeText(text);
         writeLine("<lyric number='%d'>", convIntOr(packet, PROP_LYRIC_VERSE_NUM, 1));
         ++m_indent;
         writeLine("<syllabic>%s</syllabic>", convBoolOr(packet, PROP_WORD_CONTINUES, false) ? "middle" : "single");
-        writeLine("<text>%s</text>", text.c_str());
+        writeElidedText(text);
         if (convUIntOr(packet, PROP_MELISMA_COUNT, 0) != 0)
             writeLine("<extend/>");
         --m_indent;

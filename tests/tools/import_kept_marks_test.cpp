@@ -11,6 +11,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_con_melisma.h"
+#include "score_obj/score_obj_lyric.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,16 @@ std::string exported(const std::string& name)
         return {};
     }
     return folder.read("out.musicxml");
+}
+
+// The "lyric" element of the export that holds the text.
+std::string lyricHolding(const std::string& text, const std::string& syllable)
+{
+    const std::size_t held = text.find("<text>" + syllable + "</text>");
+    if (held == std::string::npos)
+        return {};
+    const std::size_t start = text.rfind("<lyric ", held);
+    return text.substr(start, text.find("</lyric>", held) - start);
 }
 
 // The MusicXML text of the n-th (from 1) measure of the first part.
@@ -188,5 +200,45 @@ TEST(ImportKeptMarks, LyricExtendersSurviveAndRunUnderTheirNotes)
         EXPECT_LT(extenders[0].second, notes[3]);
         EXPECT_GT(extenders[1].second, notes[5]);
         EXPECT_LT(extenders[1].second, notes[6]);
+    });
+}
+
+// A verse named by no number ("iij") comes after the numbered ones, and a
+// verse number under each other name is a verse of its own; elided
+// syllables stay one syllable joined by U+203F, and come back as texts
+// apart. On the page "iij" stands under verses 1 and 2, the two names of
+// verse 2 one under the other, and verse 1 keeps its line.
+TEST(ImportKeptMarks, LyricVersesByNumberAndNameAndElisionsSurvive)
+{
+    const std::string text = exported("kept-lyric-verses");
+    const std::vector<std::pair<const char*, const char*>> verses = {
+        {"one", "1"}, {"two", "2"}, {"three", "3"}, {"c", "3"}, {"p", "4"}, {"ref", "5"}, {"x", "1"}, {"d", "1"}};
+    for (const auto& [syllable, verse] : verses) {
+        SCOPED_TRACE(syllable);
+        EXPECT_EQ(lyricHolding(text, syllable).rfind(std::string("<lyric number='") + verse + "'", 0), 0u)
+            << lyricHolding(text, syllable);
+    }
+    const std::string elided = lyricHolding(text, "d");
+    EXPECT_NE(elided.find("<elision>\u203F</elision>"), std::string::npos) << elided;
+    EXPECT_LT(elided.find("<elision>"), elided.find("<text>e</text>")) << elided;
+
+    lookAtLayout("kept-lyric-verses", [](Score_layout& layout) {
+        std::map<std::string, std::pair<std::uint32_t, float>> shown;
+        for (const Kept_object& placed : keptObjects(layout, "lyric")) {
+            auto* lyric = dynamic_cast<Score_obj_lyric*>(placed.object);
+            ASSERT_NE(lyric, nullptr);
+            Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
+            shown[toUtf8(lyric->m_text)] = {lyric->m_verse_num, lyric->anchorY(ctx)};
+        }
+        ASSERT_EQ(shown.size(), 9u);
+        ASSERT_EQ(shown.count("d\u203Fe"), 1u);
+        EXPECT_EQ(shown["three"].first, 3u);
+        EXPECT_EQ(shown["p"].first, 4u);
+        EXPECT_EQ(shown["ref"].first, 5u);
+        EXPECT_LT(shown["three"].second, shown["two"].second);
+        EXPECT_LT(shown["two"].second, shown["one"].second);
+        EXPECT_LT(shown["ref"].second, shown["p"].second);
+        EXPECT_EQ(shown["x"].second, shown["one"].second);
+        EXPECT_EQ(shown["d\u203Fe"].second, shown["one"].second);
     });
 }
