@@ -208,7 +208,6 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
                                          Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem)
 {
     const Conv_xml xml(markup);
-    enum class Trill { none, single, start, end };
     Trill trill = Trill::none;
     const std::size_t voice_index = std::size_t(std::clamp<std::uint8_t>(note.m_voice, 1, 8) - 1);
     Core_packet packet(PACKET_TRILL);
@@ -222,11 +221,13 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
                 packet.setEnum(PROP_STAFF_SIDE, convFourCc("belo"));
             const ustring type = xml.attr(e, u"type");
             if (type.empty())
-                trill = Trill::single;
+                trill = trill == Trill::none ? Trill::single : trill;
             else if (measure.m_open_trill_voices[voice_index])
                 trill = Trill::end;
             else
                 trill = type == u"start" ? Trill::start : Trill::single;
+        } else if (tag == u"wavy-line") {
+            trill = wavyLineTrill(xml.attr(e, u"type"), trill, measure.m_open_trill_voices[voice_index]);
         } else if (tag == u"accidental-mark") {
             const ustring text = xml.text(e);
             if (text == u"natural")
@@ -293,6 +294,19 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
     measure.m_open_trill_voices[voice_index] = false;
     packet.setEnum(PROP_START_OR_END, convFourCc("end "));
     measure.addAtStart(packet);
+}
+
+Conv_musicxml_reader::Trill Conv_musicxml_reader::wavyLineTrill(const ustring& type, Trill trill, bool open)
+{
+    // A wavy line after a trill mark starts the trill's line; its stop ends
+    // the open trill, or the one this note started.
+    if (type == u"start" && !open)
+        return Trill::start;
+    if (type == u"stop" && trill == Trill::start)
+        return Trill::single;
+    if (type == u"stop" && open && trill == Trill::none)
+        return Trill::end;
+    return trill;
 }
 
 void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,

@@ -203,6 +203,10 @@ public:
                   Util_markup& markup, std::int32_t elem);
     void readTuplet(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void readSlide(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
+    enum class Trill { none, single, start, end };
+    // What a "wavy-line" of the type makes of the note's trill; open: the
+    // voice has a trill in force.
+    static Trill wavyLineTrill(const ustring& type, Trill trill, bool open);
     void readOrnaments(Conv_musicxml_note& note, Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
                        Util_markup& markup, std::int32_t elem);
     void readTechnical(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,

@@ -177,8 +177,9 @@ TEST(EngravingMarks, TrillLinesWaveToTheirLastNoteAndOctaveLinesOfNoSizeDrawNoth
         Temp_folder folder;
         ASSERT_FALSE(layout.m_systems.empty());
         Score_system& system = layout.m_systems.front();
-        // The trill from the first note to the last of measure 1 waves (one
-        // filled band); the trills of one note show their tr alone.
+        // The trill from the first note to the last of measure 1 and the one
+        // whose wavy line stops on the next note wave (a filled band each);
+        // the trill of one note shows its tr alone.
         std::size_t waves = 0;
         std::size_t trills = 0;
         for (const auto& connector : system.m_connectors) {
@@ -188,7 +189,7 @@ TEST(EngravingMarks, TrillLinesWaveToTheirLastNoteAndOctaveLinesOfNoSizeDrawNoth
             waves += countDrawn(drawnConnector(layout, system, *connector, folder.path() / "trill.txt"), "fillstroke");
         }
         EXPECT_EQ(trills, 3u);
-        EXPECT_EQ(waves, 1u);
+        EXPECT_EQ(waves, 2u);
 
         struct Case {
             std::int32_t type;

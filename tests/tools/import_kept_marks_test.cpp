@@ -3,6 +3,7 @@
 // checked for what the file held; then it is laid out as for printing and
 // the laid-out objects are checked for the mark.
 #include "score/layout/score_box.h"
+#include "score/layout/score_connector.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_object.h"
@@ -53,6 +54,16 @@ std::string lyricHolding(const std::string& text, const std::string& syllable)
         return {};
     const std::size_t start = text.rfind("<lyric ", held);
     return text.substr(start, text.find("</lyric>", held) - start);
+}
+
+// The "note" element of the export whose pitch has the step, from `from` on.
+std::string noteWithStep(const std::string& text, const std::string& step, std::size_t from = 0)
+{
+    const std::size_t held = text.find("<step>" + step + "</step>", from);
+    if (held == std::string::npos)
+        return {};
+    const std::size_t start = text.rfind("<note", held);
+    return text.substr(start, text.find("</note>", held) - start);
 }
 
 // The MusicXML text of the n-th (from 1) measure of the first part.
@@ -240,5 +251,44 @@ TEST(ImportKeptMarks, LyricVersesByNumberAndNameAndElisionsSurvive)
         EXPECT_LT(shown["ref"].second, shown["p"].second);
         EXPECT_EQ(shown["x"].second, shown["one"].second);
         EXPECT_EQ(shown["d\u203Fe"].second, shown["one"].second);
+    });
+}
+
+// A trill mark with a wavy line keeps its line to the note whose wavy line
+// stops it, and the export writes the line's start and stop there; a trill
+// mark alone stays a trill of one note. On the page the first trill runs
+// from beat 1 to beat 3.
+TEST(ImportKeptMarks, TrillWavyLinesSurviveToTheirStop)
+{
+    const std::string text = exported("kept-trill-lines");
+    const std::string first = noteWithStep(text, "C");
+    EXPECT_NE(first.find("<trill-mark/>"), std::string::npos) << first;
+    EXPECT_NE(first.find("<wavy-line number='1' type='start'/>"), std::string::npos) << first;
+    EXPECT_EQ(noteWithStep(text, "D").find("wavy-line"), std::string::npos) << noteWithStep(text, "D");
+    EXPECT_NE(noteWithStep(text, "E").find("<wavy-line number='1' type='stop'/>"), std::string::npos)
+        << noteWithStep(text, "E");
+    EXPECT_EQ(noteWithStep(text, "F").find("wavy-line"), std::string::npos) << noteWithStep(text, "F");
+    EXPECT_NE(noteWithStep(text, "G").find("<trill-mark/>"), std::string::npos) << noteWithStep(text, "G");
+
+    lookAtLayout("kept-trill-lines", [](Score_layout& layout) {
+        std::vector<const Score_connector*> trills;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                if (std::string(connector->typeName()) == "trill")
+                    trills.push_back(connector.get());
+            }
+        }
+        ASSERT_EQ(trills.size(), 2u);
+        std::size_t lines = 0;
+        for (const Score_connector* trill : trills) {
+            const Score_pos& start = trill->m_start.cp_pos;
+            const Score_pos& end = trill->m_end.cp_pos;
+            if (start.m_marker != end.m_marker || start.m_count * end.m_divis == end.m_count * start.m_divis)
+                continue;
+            ++lines;
+            EXPECT_EQ(start.m_count, 0u);
+            EXPECT_EQ(std::uint64_t(end.m_count) * 2, std::uint64_t(end.m_divis)) << end.m_count << "/" << end.m_divis;
+        }
+        EXPECT_EQ(lines, 1u);
     });
 }
