@@ -87,6 +87,14 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
         }
     }
 
+    // Words after a line's start are its text.
+    if (d.m_line_start < d.m_packets.size()) {
+        Core_packet& line = d.m_packets[d.m_line_start];
+        ustring shown;
+        if (line.getString(PROP_SCORE_TEXT, shown) == kPacketOk && shown.empty())
+            line.setString(PROP_SCORE_TEXT, d.m_pending_text);
+    }
+
     // Words become a mark of their own only when nothing else took them.
     if (m_from_legacy_reader && !d.m_handled) {
         Score_expression_def entry;
@@ -200,6 +208,9 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
     } else if (tag == u"octave-shift") {
         readOctaveShift(part, markup, elem, d);
         d.m_handled = true;
+    } else if (tag == u"dashes" || tag == u"bracket") {
+        readExtensionLine(part, markup, elem, d);
+        d.m_handled = d.m_at_current_pos = true;
     } else if (legacy && tag == u"stir") {
         const ustring type = xml.attr(elem, u"type");
         if (type == u"start" || type == u"stop") {

@@ -18,6 +18,7 @@
 #include "core/core_enum_codes.h"
 #include "util/util_markup.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -53,6 +54,8 @@ struct Conv_musicxml_direction {
     bool m_score_wide = false;  // filed in the metapart
     bool m_at_current_pos = false;
     bool m_measure_end = false;  // may belong to the end of the previous measure
+    // The packet of a line that starts here and takes the words written after it.
+    std::size_t m_line_start = SIZE_MAX;
 };
 
 // The spelled note code (1..21, 2 = C) of a step letter A..G in either case,
@@ -305,6 +308,11 @@ private:
     std::uint16_t ended(Conv_musicxml_part_state& part, Conv_region_kind kind, std::uint16_t id);
     void readGuitarTechnique(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
                              Conv_musicxml_direction& d, std::uint16_t technique);
+    // Dashes after the words of a crescendo or diminuendo: a "Hairpin" shown
+    // as that text; other dashes and brackets: a technique of the user's with
+    // the words, drawn with a dashed line and a closing stroke.
+    void readExtensionLine(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                           Conv_musicxml_direction& d);
     void listMeasureKey(const Conv_musicxml_measure_key& key);
     // The part list's entries of the parts split off the part just read.
     void declareSplitParts(Conv_musicxml_part_state& part, std::uint16_t& group_counter);

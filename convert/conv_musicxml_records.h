@@ -238,6 +238,9 @@ struct Conv_musicxml_part_state {
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_slurs;
     std::map<std::uint8_t, std::vector<std::uint16_t>> m_open_trills;
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_string_techniques;
+    // Open dashes and brackets by "number": a text hairpin (true) or a
+    // technique line, and its region id.
+    std::map<std::int32_t, std::vector<std::pair<bool, std::uint16_t>>> m_open_extension_lines;
     // Lyric extenders that run on: (voice, verse number as filed, 0 when none).
     std::set<std::pair<std::uint8_t, std::uint32_t>> m_open_extenders;
     // The verse numbers given to each lyric "number" and "name" of the part.

@@ -159,6 +159,8 @@ private:
     void writeRehearsal(const Core_packet& packet);
     void writeWedge(const Core_packet& packet);
     void writeOctaveShift(const Core_packet& packet);
+    // A text hairpin's dashes, or a dashed bracket for a technique of the user's.
+    void writeExtensionLine(const Core_packet& packet);
     // One "direction" of one "direction-type" holding the content line.
     void writeDirectionOf(const std::string& attributes, const std::string& content);
     void writeClefChange(const Core_packet& packet);

@@ -141,6 +141,7 @@ void Conv_musicxml_writer::writeDirection(const Core_packet& packet, const Score
     case PACKET_EXPRESSION: writeExpressionDirection(packet); break;
     case PACKET_HAIRPIN: writeWedge(packet); break;
     case PACKET_OCTAVE: writeOctaveShift(packet); break;
+    case PACKET_GUITAR_TECHNIQUE: writeExtensionLine(packet); break;
     default: break;
     }
 }
@@ -218,6 +219,10 @@ void Conv_musicxml_writer::writeWedge(const Core_packet& packet)
     const std::uint32_t end = convEnumOr(packet, PROP_START_OR_END, 0);
     if (end == 0)
         return;
+    if (convBoolOr(packet, PROP_HAIRPIN_AS_TEXT, false)) {
+        writeExtensionLine(packet);
+        return;
+    }
     std::string line;
     if (end == convFourCc("strt")) {
         const std::uint32_t direction = convEnumOr(packet, PROP_HAIRPIN_DIRECTION, 0);
@@ -400,4 +405,44 @@ void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_t
     }
     --m_indent;
     writeLine("</harmony>");
+}
+
+void Conv_musicxml_writer::writeExtensionLine(const Core_packet& packet)
+{
+    const bool hairpin = packet.type() == PACKET_HAIRPIN;
+    if (!hairpin && convEnumOr(packet, PROP_GUITAR_TECHNIQUE, 0) != convFourCc("user"))
+        return;
+    const std::uint32_t end = convEnumOr(packet, PROP_START_OR_END, 0);
+    if (end != convFourCc("strt") && end != convFourCc("end "))
+        return;
+    const bool start = end == convFourCc("strt");
+    // The line's start and end share their region id, and so their number.
+    const std::string number = std::to_string(convUIntOr(packet, PROP_REGION_ID, 0) % 16 + 1);
+    std::string line;
+    if (hairpin)
+        line = "<dashes type='" + std::string(start ? "start" : "stop") + "' number='" + number + "'/>";
+    else
+        line = "<bracket type='" + std::string(start ? "start" : "stop") + "' number='" + number +
+               "' line-end='" + (start ? "none" : "down") + "' line-type='dashed'/>";
+    const std::uint32_t side = convEnumOr(packet, PROP_STAFF_SIDE, 0);
+    const std::string placement = side == convFourCc("abov")   ? " placement='above'"
+                                  : side == convFourCc("belo") ? " placement='below'"
+                                                               : "";
+    std::string text = start ? convUtf8(packet, PROP_SCORE_TEXT) : std::string();
+    if (text.empty()) {
+        writeDirectionOf(placement, line);
+        return;
+    }
+    escapeText(text);
+    writeLine("<direction%s>", placement.c_str());
+    ++m_indent;
+    for (const std::string& content : {"<words>" + text + "</words>", line}) {
+        writeLine("<direction-type>");
+        ++m_indent;
+        writeLine("%s", content.c_str());
+        --m_indent;
+        writeLine("</direction-type>");
+    }
+    --m_indent;
+    writeLine("</direction>");
 }

@@ -485,7 +485,7 @@ TEST_F(ConvMusicXmlDirections, LeftHandMuteMarksTheLastChordOfTheMeasure)
 
 TEST_F(ConvMusicXmlDirections, UnknownChildrenAreSkippedAndTheRestRead)
 {
-    walk({"<direction><voice>1</voice><direction-type><bracket type=\"start\"/><words>dolce</words>"
+    walk({"<direction><voice>1</voice><direction-type><x-mark type=\"start\"/><words>dolce</words>"
           "</direction-type><sound dynamics=\"80\"/><staff>9</staff></direction>"});
     const std::vector<Core_packet> found = packets();
     ASSERT_EQ(found.size(), 1u);

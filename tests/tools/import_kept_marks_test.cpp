@@ -11,6 +11,8 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_con_cresdim.h"
+#include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_obj_lyric.h"
 #include "tests/tools/temp_folder.h"
@@ -290,5 +292,50 @@ TEST(ImportKeptMarks, TrillWavyLinesSurviveToTheirStop)
             EXPECT_EQ(std::uint64_t(end.m_count) * 2, std::uint64_t(end.m_divis)) << end.m_count << "/" << end.m_divis;
         }
         EXPECT_EQ(lines, 1u);
+    });
+}
+
+// Dashes after "cresc." come back as the words and dashes of a crescendo
+// line; other words with dashes, and brackets, as dashed brackets with
+// their words (also words written after the bracket). On the page the
+// first is a cresc. line with its text, the others technique lines with
+// "rit.", "poco" and no text.
+TEST(ImportKeptMarks, DashesAndBracketsSurviveAsTheirLines)
+{
+    const std::string text = exported("kept-extension-lines");
+    const std::string first = measureText(text, 1);
+    const std::size_t cresc = first.find("<words>cresc.</words>");
+    ASSERT_NE(cresc, std::string::npos) << first;
+    EXPECT_LT(cresc, first.find("<dashes type='start'")) << first;
+    EXPECT_LT(first.find("<dashes type='start'"), first.find("<dashes type='stop'")) << first;
+    EXPECT_EQ(first.find("<wedge"), std::string::npos) << first;
+    const std::string second = measureText(text, 2);
+    const std::size_t rit = second.find("<words>rit.</words>");
+    ASSERT_NE(rit, std::string::npos) << second;
+    const std::size_t bracket = second.find("<bracket type='start'");
+    EXPECT_LT(rit, bracket) << second;
+    const std::size_t poco = second.find("<words>poco</words>");
+    EXPECT_LT(bracket, poco) << second;
+    EXPECT_LT(poco, second.find("<bracket type='start'", bracket + 1)) << second;
+    EXPECT_NE(second.find("<bracket type='stop'"), std::string::npos) << second;
+    const std::string third = measureText(text, 3);
+    EXPECT_LT(third.find("<bracket type='start'"), third.find("<bracket type='stop'")) << third;
+    EXPECT_EQ(text.find("<words>rit.</words>", text.find("<words>rit.</words>") + 1), std::string::npos)
+        << "rit. written twice";
+
+    lookAtLayout("kept-extension-lines", [](Score_layout& layout) {
+        std::vector<std::string> cresc_texts;
+        std::vector<std::string> technique_texts;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                if (auto* line = dynamic_cast<Score_con_cresdim*>(connector.get()))
+                    cresc_texts.push_back(toUtf8(line->m_text));
+                if (auto* line = dynamic_cast<Score_con_guitartech*>(connector.get()))
+                    technique_texts.push_back(toUtf8(line->m_text));
+            }
+        }
+        std::sort(technique_texts.begin(), technique_texts.end());
+        EXPECT_EQ(cresc_texts, std::vector<std::string>{"cresc."});
+        EXPECT_EQ(technique_texts, (std::vector<std::string>{"", "poco", "rit."}));
     });
 }
