@@ -108,7 +108,7 @@ void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml
             readTenuto(note, measure, markup, e);
         } else if (tag == u"arpeggiate") {
             if (!note.m_rest)
-                note.m_packet.setEnum(PROP_ARPEGGIO, convFourCc("norm"));
+                note.m_packet.setEnum(PROP_ARPEGGIO, arpeggioCode(xml.attr(e, u"direction")));
         } else if (tag == u"down-bow" || tag == u"up-bow") {
             readBowing(note, measure, markup, e);
         } else if (tag == u"glissando") {
@@ -226,6 +226,8 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
                 trill = Trill::end;
             else
                 trill = type == u"start" ? Trill::start : Trill::single;
+        } else if (const std::uint32_t ornament = ornamentIdent(tag, xml.attr(e, u"long"))) {
+            fileNoteMark(note, measure, ornament, xml.attr(e, u"placement"));
         } else if (tag == u"wavy-line") {
             trill = wavyLineTrill(xml.attr(e, u"type"), trill, measure.m_open_trill_voices[voice_index]);
         } else if (tag == u"accidental-mark") {
@@ -309,6 +311,57 @@ Conv_musicxml_reader::Trill Conv_musicxml_reader::wavyLineTrill(const ustring& t
     return trill;
 }
 
+std::uint32_t Conv_musicxml_reader::arpeggioCode(const ustring& direction)
+{
+    if (direction == u"up")
+        return convFourCc("arup");
+    if (direction == u"down")
+        return convFourCc("ardn");
+    return convFourCc("norm");
+}
+
+std::uint32_t Conv_musicxml_reader::ornamentIdent(const ustring& tag, const ustring& long_attribute)
+{
+    if (tag == u"turn")
+        return convFourCc("ortn");
+    if (tag == u"mordent")
+        return convFourCc(long_attribute == u"yes" ? "ordm" : "ormd");
+    return 0;
+}
+
+std::uint32_t Conv_musicxml_reader::techniqueIdent(const ustring& tag, const ustring& text)
+{
+    if (tag == u"fingernails")
+        return convFourCc("nail");
+    if (tag == u"tap")
+        return convFourCc("gtap");
+    static constexpr std::pair<const char16_t*, std::uint32_t> kPlucks[] = {
+        {u"p", convFourCc("pckp")}, {u"i", convFourCc("pcki")}, {u"m", convFourCc("pckm")},
+        {u"a", convFourCc("pcka")}, {u"c", convFourCc("pckc")}};
+    if (tag == u"pluck") {
+        for (const auto& [finger, ident] : kPlucks) {
+            if (text == finger)
+                return ident;
+        }
+    }
+    return 0;
+}
+
+void Conv_musicxml_reader::fileNoteMark(const Conv_musicxml_note& note, Conv_musicxml_measure& measure,
+                                        std::uint32_t ident, const ustring& placement)
+{
+    Core_packet mark;
+    if (!makeExpression(ident, mark))
+        return;
+    setPosition(mark, note.m_start);
+    if (placement == u"below")
+        mark.setEnum(PROP_STAFF_SIDE, convFourCc("belo"));
+    else if (placement == u"above")
+        mark.setEnum(PROP_STAFF_SIDE, convFourCc("abov"));
+    setStaffUnlessFirst(mark, note.m_staff);
+    measure.addAtStart(mark);
+}
+
 void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
                                          std::int32_t elem)
 {
@@ -375,6 +428,8 @@ void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml
             std::int32_t finger = 0;
             if (parseIntInRange(xml.text(e), finger, 1, kMaxFinger))
                 fileMark(convFourCc("fng0") + std::uint32_t(finger), e, true);
+        } else if (const std::uint32_t technique = techniqueIdent(tag, xml.text(e))) {
+            fileMark(technique, e, true);
         } else if (tag == u"other-technical") {
             if (xml.text(e) == u"vibrato")
                 addBend(note, measure, kBendVibrato, 0, false);

@@ -206,6 +206,14 @@ public:
                   Util_markup& markup, std::int32_t elem);
     void readTuplet(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void readSlide(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
+    // The "Arpeggio" code of an arpeggiate's direction.
+    static std::uint32_t arpeggioCode(const ustring& direction);
+    // The expression ident of an ornament or a technical mark; 0 for none.
+    static std::uint32_t ornamentIdent(const ustring& tag, const ustring& long_attribute);
+    static std::uint32_t techniqueIdent(const ustring& tag, const ustring& text);
+    // The expression at the note's place and staff, on the side placed.
+    static void fileNoteMark(const Conv_musicxml_note& note, Conv_musicxml_measure& measure, std::uint32_t ident,
+                             const ustring& placement);
     enum class Trill { none, single, start, end };
     // What a "wavy-line" of the type makes of the note's trill; open: the
     // voice has a trill in force.

@@ -145,6 +145,9 @@ private:
     void writeSlurs(const Note_context& context);
     void writeTechnical(const Note_context& context, const Score_rhythm_note& note);
     void writeOrnaments(const Note_context& context);
+    // The turns and mordents of the note's expressions, as ornament lines.
+    static std::vector<std::string> ornamentMarks(const Note_context& context);
+    void writeArpeggio(const Note_context& context);
     void writeArticulations(const Note_context& context);
     void writeAttachedMark(const Core_packet& packet);
     void writeLyrics(const Note_context& context);

@@ -77,8 +77,9 @@ std::string expressionDynamic(std::string ident)
 
 bool isTechnicalIdent(const ustring& ident)
 {
-    static const char16_t* const kIdents[] = {u"fng1", u"fng2", u"fng3", u"fng4", u"fng5",
-                                              u"upbw", u"dnbw", u"snap", u"circ"};
+    static const char16_t* const kIdents[] = {u"fng1", u"fng2", u"fng3", u"fng4", u"fng5", u"upbw", u"dnbw",
+                                              u"snap", u"circ", u"nail", u"gtap", u"pckp", u"pcki", u"pckm",
+                                              u"pcka", u"pckc"};
     for (const char16_t* known : kIdents) {
         if (ident == known)
             return true;
@@ -284,6 +285,7 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     }
     writeTechnical(context, note);
     if (first) {
+        writeArpeggio(context);
         writeOrnaments(context);
         writeArticulations(context);
         for (const Conv_timed_packet& attached : *context.m_attachments)
@@ -476,12 +478,48 @@ void Conv_musicxml_writer::writeTechnical(const Note_context& context, const Sco
                 writeLine("<harmonic%s><natural/></harmonic>", placement.c_str());
             else if (ident == u"circ")
                 writeLine("<open%s></open>", placement.c_str());
+            else if (ident == u"nail")
+                writeLine("<fingernails%s/>", placement.c_str());
+            else if (ident == u"gtap")
+                writeLine("<tap%s/>", placement.c_str());
+            else if (ident.compare(0, 3, u"pck") == 0)
+                writeLine("<pluck%s>%c</pluck>", placement.c_str(), char(ident[3]));
             else if (ident == u"snap")
                 writeLine("<snap-pizzicato%s></snap-pizzicato>", placement.c_str());
         }
     }
     --m_indent;
     writeLine("</technical>");
+}
+
+std::vector<std::string> Conv_musicxml_writer::ornamentMarks(const Note_context& context)
+{
+    std::vector<std::string> marks;
+    for (const Conv_timed_packet& attached : *context.m_attachments) {
+        if (attached.m_packet.type() != PACKET_EXPRESSION)
+            continue;
+        const ustring ident = identOf(attached.m_packet);
+        const std::string placement = placementOf(attached.m_packet);
+        if (ident == u"ortn")
+            marks.push_back("<turn" + placement + "/>");
+        else if (ident == u"ormd")
+            marks.push_back("<mordent" + placement + "/>");
+        else if (ident == u"ordm")
+            marks.push_back("<mordent long='yes'" + placement + "/>");
+    }
+    return marks;
+}
+
+void Conv_musicxml_writer::writeArpeggio(const Note_context& context)
+{
+    const std::uint32_t arpeggio = convEnumOr(*context.m_packet, PROP_ARPEGGIO, 0);
+    if (arpeggio == 0 || arpeggio == convFourCc("none"))
+        return;
+    openNotations();
+    if (arpeggio == convFourCc("arup") || arpeggio == convFourCc("ardn"))
+        writeLine("<arpeggiate direction='%s'/>", arpeggio == convFourCc("arup") ? "up" : "down");
+    else
+        writeLine("<arpeggiate/>");
 }
 
 void Conv_musicxml_writer::writeOrnaments(const Note_context& context)
@@ -495,11 +533,14 @@ void Conv_musicxml_writer::writeOrnaments(const Note_context& context)
         }
     }
     const bool tremolo = item.m_tremolo_type != ENUM_TREMOLO_TYPE_NONE;
-    if (!m_wavy_line_open && m_pending_tremolo == 0 && !tremolo && trill == nullptr)
+    const std::vector<std::string> marks = ornamentMarks(context);
+    if (!m_wavy_line_open && m_pending_tremolo == 0 && !tremolo && trill == nullptr && marks.empty())
         return;
     openNotations();
     writeLine("<ornaments>");
     ++m_indent;
+    for (const std::string& mark : marks)
+        writeLine("%s", mark.c_str());
     if (trill != nullptr) {
         if (m_wavy_line_open) {
             writeLine("<wavy-line number='1' type='stop'/>");

@@ -217,7 +217,9 @@ TEST_F(ConvMusicXmlNotations, TechnicalMarksBecomeExpressions)
          "<down-bow/><up-bow/><stopped/><open/><harmonic/><snap-pizzicato/>",
          {"dnbw", "upbw", "plus", "circ", "circ", "snap"},
          ""},
-        {"frets and taps are not marks", "<fret>3</fret><tap>T</tap>", {}, ""},
+        {"a fret is no mark, a tap is", "<fret>3</fret><tap>T</tap>", {"gtap"}, ""},
+        {"plucking fingers and fingernails", "<pluck>p</pluck><pluck>c</pluck><pluck>x</pluck><fingernails/>",
+         {"pckp", "pckc", "nail"}, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -445,7 +447,7 @@ TEST_F(ConvMusicXmlNotations, PausesBowsGlissandiAndArpeggios)
     const auto notes = ofType(m, PACKET_NOTES);
     ASSERT_EQ(notes.size(), 2u);
     // In slot order the staff-2 note (voice 5) comes second.
-    EXPECT_EQ(fourCcText(fourCc(notes[1], PROP_ARPEGGIO)), "norm");
+    EXPECT_EQ(fourCcText(fourCc(notes[1], PROP_ARPEGGIO)), "arup");
     EXPECT_FALSE(notes[0].hasProperty(PROP_ARPEGGIO));
 }
 

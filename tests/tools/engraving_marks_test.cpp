@@ -23,6 +23,7 @@
 #include "score_obj/score_con_octave.h"
 #include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_lyric.h"
+#include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_objsub.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
@@ -238,11 +239,24 @@ TEST(EngravingMarks, ArpeggiosAreOneUprightWiggleLeftOfTheirChord)
                 continue;
             ++arpeggios;
             std::sort(pieces.begin(), pieces.end(), [](const TRect& a, const TRect& b) { return a.y < b.y; });
+            // An arpeggio with a direction ends in an arrowhead, wider than
+            // the wiggle: at the bottom pointing down, at the top pointing up.
+            const auto* notes = dynamic_cast<const Score_obj_notes*>(chord.object);
+            ASSERT_NE(notes, nullptr);
+            const std::uint8_t arpeggio = notes->m_info.arpeggio;
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 SCOPED_TRACE(i);
                 const TRect& piece = pieces[i];
-                EXPECT_LT(piece.width, 0.75f * space) << "an upright piece, not a sideways wiggle";
-                EXPECT_LT(piece.x + piece.width, heads_left - 0.25f * space) << "clear of the heads and accidentals";
+                const bool arrowhead = (arpeggio == ENUM_ARPEGGIO_DOWN && i == 0) ||
+                                       (arpeggio == ENUM_ARPEGGIO_UP && i + 1 == pieces.size());
+                if (arrowhead) {
+                    EXPECT_LT(piece.width, space) << "an arrowhead of the line";
+                    EXPECT_LT(piece.x + piece.width, heads_left) << "clear of the heads and accidentals";
+                } else {
+                    EXPECT_LT(piece.width, 0.75f * space) << "an upright piece, not a sideways wiggle";
+                    EXPECT_LT(piece.x + piece.width, heads_left - 0.25f * space)
+                        << "clear of the heads and accidentals";
+                }
                 EXPECT_NEAR(piece.x, pieces.front().x, 0.6f * space) << "one column";
                 if (i > 0) {
                     EXPECT_LT(piece.y, pieces[i - 1].y + pieces[i - 1].height + 0.1f * space) << "pieces join";

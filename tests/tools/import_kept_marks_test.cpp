@@ -14,6 +14,8 @@
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_melisma.h"
+#include "score_obj/score_obj_expression.h"
+#include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_lyric.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
@@ -26,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Named: the tools tests are built as one unit.
@@ -337,5 +340,36 @@ TEST(ImportKeptMarks, DashesAndBracketsSurviveAsTheirLines)
         std::sort(technique_texts.begin(), technique_texts.end());
         EXPECT_EQ(cresc_texts, std::vector<std::string>{"cresc."});
         EXPECT_EQ(technique_texts, (std::vector<std::string>{"", "poco", "rit."}));
+    });
+}
+
+// Turns, mordents (short and long), plucking fingers, taps and fingernails
+// come back as the marks they were, and an arpeggio keeps its direction.
+// On the page each is an expression of its note, and the chord shows its
+// downward arpeggio.
+TEST(ImportKeptMarks, OrnamentsTechniquesAndArpeggioDirectionsSurvive)
+{
+    const std::string text = exported("kept-ornaments-techniques");
+    const std::size_t second = text.find("<measure number='2'");
+    ASSERT_NE(second, std::string::npos);
+    const std::vector<std::tuple<const char*, std::size_t, const char*>> marks = {
+        {"C", 0, "<turn"}, {"D", 0, "<mordent placement"}, {"E", 0, "<mordent long='yes'"},
+        {"F", 0, ">i</pluck>"}, {"G", second, "<arpeggiate direction='down'/>"},
+        {"A", second, "<tap"}, {"B", text.find("<tap"), "<fingernails"}};
+    for (const auto& [step, from, mark] : marks) {
+        SCOPED_TRACE(mark);
+        EXPECT_NE(noteWithStep(text, step, from).find(mark), std::string::npos) << noteWithStep(text, step, from);
+    }
+
+    lookAtLayout("kept-ornaments-techniques", [](Score_layout& layout) {
+        EXPECT_EQ(keptObjects(layout, "expression").size(), 6u);
+        std::size_t down = 0;
+        for (const Kept_object& placed : keptObjects(layout, "notes")) {
+            const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object);
+            ASSERT_NE(notes, nullptr);
+            if (notes->m_info.arpeggio == ENUM_ARPEGGIO_DOWN)
+                ++down;
+        }
+        EXPECT_EQ(down, 1u);
     });
 }
