@@ -148,6 +148,8 @@ private:
     // The turns and mordents of the note's expressions, as ornament lines.
     static std::vector<std::string> ornamentMarks(const Note_context& context);
     void writeArpeggio(const Note_context& context);
+    // The let-ring mark of a note under a let-ring line.
+    void writeLetRing();
     void writeArticulations(const Note_context& context);
     void writeAttachedMark(const Core_packet& packet);
     void writeLyrics(const Note_context& context);
@@ -177,6 +179,8 @@ private:
     bool m_gliss_open = false;
     std::uint8_t m_pending_tremolo = 0;
     bool m_wavy_line_open = false;
+    bool m_let_ring_open = false;
+    bool m_let_ring_closing = false;  // the line ends at the next note written
     bool m_ending_open = false;
     bool m_measure_repeat_open = false;
     bool m_two_measure_repeat_open = false;

@@ -410,6 +410,14 @@ void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_t
 void Conv_musicxml_writer::writeExtensionLine(const Core_packet& packet)
 {
     const bool hairpin = packet.type() == PACKET_HAIRPIN;
+    if (!hairpin && convEnumOr(packet, PROP_GUITAR_TECHNIQUE, 0) == convFourCc("lrng")) {
+        // Let ring is a mark of each note under its line.
+        if (convEnumOr(packet, PROP_START_OR_END, 0) == convFourCc("strt"))
+            m_let_ring_open = true;
+        else
+            m_let_ring_closing = true;
+        return;
+    }
     if (!hairpin && convEnumOr(packet, PROP_GUITAR_TECHNIQUE, 0) != convFourCc("user"))
         return;
     const std::uint32_t end = convEnumOr(packet, PROP_START_OR_END, 0);

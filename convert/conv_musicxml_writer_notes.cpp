@@ -285,6 +285,7 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     }
     writeTechnical(context, note);
     if (first) {
+        writeLetRing();
         writeArpeggio(context);
         writeOrnaments(context);
         writeArticulations(context);
@@ -508,6 +509,16 @@ std::vector<std::string> Conv_musicxml_writer::ornamentMarks(const Note_context&
             marks.push_back("<mordent long='yes'" + placement + "/>");
     }
     return marks;
+}
+
+void Conv_musicxml_writer::writeLetRing()
+{
+    if (!m_let_ring_open)
+        return;
+    openNotations();
+    writeLine("<tied type='let-ring'/>");
+    if (m_let_ring_closing)
+        m_let_ring_open = m_let_ring_closing = false;
 }
 
 void Conv_musicxml_writer::writeArpeggio(const Note_context& context)

@@ -373,3 +373,30 @@ TEST(ImportKeptMarks, OrnamentsTechniquesAndArpeggioDirectionsSurvive)
         EXPECT_EQ(down, 1u);
     });
 }
+
+// Let-ring notes make one let-ring line over them, and the export marks
+// each of them, and no other note, as let ring. On the page the line shows
+// "let ring" from the first of them and ends at the third.
+TEST(ImportKeptMarks, LetRingSurvivesAsOneLineOverItsNotes)
+{
+    const std::string text = exported("kept-let-ring");
+    for (const char* step : {"E", "G", "B"})
+        EXPECT_NE(noteWithStep(text, step).find("<tied type='let-ring'/>"), std::string::npos) << step;
+    EXPECT_EQ(noteWithStep(text, "C").find("let-ring"), std::string::npos) << noteWithStep(text, "C");
+
+    lookAtLayout("kept-let-ring", [](Score_layout& layout) {
+        std::vector<const Score_con_guitartech*> lines;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                if (const auto* line = dynamic_cast<const Score_con_guitartech*>(connector.get()))
+                    lines.push_back(line);
+            }
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(toUtf8(lines[0]->m_text), "let ring");
+        const Score_pos& start = lines[0]->m_start.cp_pos;
+        const Score_pos& end = lines[0]->m_end.cp_pos;
+        EXPECT_EQ(start.m_count, 0u);
+        EXPECT_EQ(std::uint64_t(end.m_count) * 2, std::uint64_t(end.m_divis)) << end.m_count << "/" << end.m_divis;
+    });
+}
