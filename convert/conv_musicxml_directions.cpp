@@ -15,6 +15,10 @@
 namespace {
 
 constexpr std::uint8_t kNoteSymbolX = 1;  // x notehead
+// Spaces from a dynamic's place to the words after it, and to the end of
+// the words before it (which keep their right padding clear of it).
+constexpr float kAfterDynamicSpaces = 1.5f;
+constexpr float kBeforeDynamicSpaces = 2.5f;
 
 Core_packet expressionPacket(std::uint32_t code)
 {
@@ -95,6 +99,9 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
             line.setString(PROP_SCORE_TEXT, d.m_pending_text);
     }
 
+    if (d.m_dynamic && !d.m_score_wide && d.m_line_start == SIZE_MAX && !d.m_pending_text.empty())
+        d.m_packets.push_back(textBesideDynamic(d));
+
     // Words become a mark of their own only when nothing else took them.
     if (m_from_legacy_reader && !d.m_handled) {
         Score_expression_def entry;
@@ -130,6 +137,8 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
         text.setEnumCode(PROP_ALIGNMENT, d.m_alignment);
         text.setBool(PROP_HIDDEN, d.m_hidden);
         text.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+        if (d.m_text_border != 0)
+            text.setEnumCode(PROP_TEXT_BORDER, d.m_text_border);
         d.m_packets.push_back(text);
     }
     if (d.m_packets.empty())
@@ -182,6 +191,9 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
         d.m_handled = d.m_score_wide = true;
     } else if (tag == u"words") {
         d.m_pending_text = xml.text(elem);
+        d.m_words_after_dynamic = d.m_dynamic;
+        if (const ustring enclosure = xml.attr(elem, u"enclosure"); enclosure == u"rectangle" || enclosure == u"square")
+            d.m_text_border = ENUM_TEXT_BORDER_RECTANGLE;
         d.m_alignment = alignmentFromJustify(xml.attr(elem, u"justify"));
         if (legacy) {
             std::int32_t xref = 0;
@@ -197,6 +209,9 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
         const Core_packet packet = readDynamics(markup, elem, d.m_placement);
         if (packet.type() != 0)
             d.m_packets.push_back(packet);
+        else
+            readOtherDynamics(markup, elem, d);
+        d.m_dynamic = d.m_dynamic || packet.type() != 0;
         d.m_measure_end = true;
         d.m_handled = true;
     } else if (tag == u"pedal") {
@@ -246,6 +261,34 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
     } else {
         logMessage(kLogErrors, u"MusicXML: unrecognized direction-type tag: '%s'", tag.c_str());
     }
+}
+
+Core_packet Conv_musicxml_reader::textBesideDynamic(const Conv_musicxml_direction& d)
+{
+    Core_packet text(PACKET_TEXT);
+    text.setString(PROP_SCORE_TEXT, d.m_pending_text);
+    text.setEnumCode(PROP_ALIGNMENT, d.m_words_after_dynamic ? ENUM_ALIGNMENT_LEFT : ENUM_ALIGNMENT_RIGHT);
+    text.setFloat(PROP_HORIZONTAL_OFFSET, d.m_words_after_dynamic ? kAfterDynamicSpaces : -kBeforeDynamicSpaces);
+    text.setEnumCode(PROP_STAFF_SIDE,
+                     d.m_placement == ENUM_MEASNUM_STAFF_SIDE_NONE ? ENUM_MEASNUM_STAFF_SIDE_BELOW : d.m_placement);
+    if (d.m_text_border != 0)
+        text.setEnumCode(PROP_TEXT_BORDER, d.m_text_border);
+    text.setBool(PROP_HIDDEN, d.m_hidden);
+    return text;
+}
+
+void Conv_musicxml_reader::readOtherDynamics(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d)
+{
+    const Conv_xml xml(markup);
+    const ustring shown = convTrim(xml.childText(elem, u"other-dynamics"));
+    if (shown.empty())
+        return;
+    Core_packet text(PACKET_TEXT);
+    text.setString(PROP_SCORE_TEXT, shown);
+    text.setEnumCode(PROP_ALIGNMENT, ENUM_ALIGNMENT_TUCKED);
+    text.setEnumCode(PROP_STAFF_SIDE,
+                     d.m_placement == ENUM_MEASNUM_STAFF_SIDE_NONE ? ENUM_MEASNUM_STAFF_SIDE_BELOW : d.m_placement);
+    d.m_packets.push_back(text);
 }
 
 bool Conv_musicxml_reader::expressionFromWords(const ustring& text, Core_packet& packet)

@@ -56,6 +56,9 @@ struct Conv_musicxml_direction {
     bool m_measure_end = false;  // may belong to the end of the previous measure
     // The packet of a line that starts here and takes the words written after it.
     std::size_t m_line_start = SIZE_MAX;
+    bool m_dynamic = false;  // a "dynamics" was read
+    bool m_words_after_dynamic = false;
+    std::uint16_t m_text_border = 0;  // a "Text border" code from the words' enclosure; 0 none
 };
 
 // The spelled note code (1..21, 2 = C) of a step letter A..G in either case,
@@ -325,6 +328,11 @@ private:
     // the words, drawn with a dashed line and a closing stroke.
     void readExtensionLine(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
                            Conv_musicxml_direction& d);
+    // The words of a direction that holds a dynamic, as a "Text" beside it:
+    // words before the dynamic end left of it, words after it start right of it.
+    static Core_packet textBesideDynamic(const Conv_musicxml_direction& d);
+    // The text of an "other-dynamics", as a "Text" of the direction.
+    static void readOtherDynamics(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d);
     void listMeasureKey(const Conv_musicxml_measure_key& key);
     // The part list's entries of the parts split off the part just read.
     void declareSplitParts(Conv_musicxml_part_state& part, std::uint16_t& group_counter);

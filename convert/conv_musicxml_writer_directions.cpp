@@ -174,7 +174,9 @@ void Conv_musicxml_writer::writeWords(const Core_packet& packet)
     if (text.empty())
         return;
     escapeText(text);
-    writeDirectionOf("", "<words default-y='" + std::to_string(defaultY(packet)) + "'>" + text + "</words>");
+    const bool boxed = convEnumOr(packet, PROP_TEXT_BORDER, 0) == convFourCc("tbrc");
+    writeDirectionOf("", "<words default-y='" + std::to_string(defaultY(packet)) + "'" +
+                             (boxed ? " enclosure='rectangle'" : "") + ">" + text + "</words>");
 }
 
 void Conv_musicxml_writer::writeTempo(const Core_packet& packet)

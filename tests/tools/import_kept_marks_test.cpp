@@ -14,6 +14,7 @@
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_melisma.h"
+#include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_expression.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_lyric.h"
@@ -398,5 +399,48 @@ TEST(ImportKeptMarks, LetRingSurvivesAsOneLineOverItsNotes)
         const Score_pos& end = lines[0]->m_end.cp_pos;
         EXPECT_EQ(start.m_count, 0u);
         EXPECT_EQ(std::uint64_t(end.m_count) * 2, std::uint64_t(end.m_divis)) << end.m_count << "/" << end.m_divis;
+    });
+}
+
+// Words in a direction with a dynamic ("molto" before an f, a boxed
+// "subito" after a p) and an other-dynamics text come back as words; on
+// the page each stands beside its dynamic on its line, "molto" ending left
+// of the f and the boxed "subito" starting right of the p.
+TEST(ImportKeptMarks, WordsBesideADynamicSurviveAsTextsBesideIt)
+{
+    const std::string text = exported("kept-words-beside-dynamics");
+    EXPECT_NE(text.find(">molto</words>"), std::string::npos) << text;
+    EXPECT_NE(text.find("enclosure='rectangle'>subito</words>"), std::string::npos) << text;
+    EXPECT_NE(text.find(">sfzp</words>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<f/>"), std::string::npos);
+    EXPECT_NE(text.find("<p/>"), std::string::npos);
+
+    lookAtLayout("kept-words-beside-dynamics", [](Score_layout& layout) {
+        std::map<std::string, TBounds> texts;
+        std::map<std::string, std::int32_t> borders;
+        for (const Kept_object& placed : keptObjects(layout, "text")) {
+            auto* shown = dynamic_cast<Score_obj_basic*>(placed.object);
+            ASSERT_NE(shown, nullptr);
+            texts[toUtf8(shown->m_text)] = keptBounds(layout, placed);
+            borders[toUtf8(shown->m_text)] = shown->m_text_border;
+        }
+        const std::vector<Kept_object> dynamics = keptObjects(layout, "dynamic");
+        ASSERT_EQ(dynamics.size(), 2u);
+        ASSERT_EQ(texts.size(), 3u);
+        TBounds f = keptBounds(layout, dynamics[0]);
+        TBounds p = keptBounds(layout, dynamics[1]);
+        if (p.left < f.left)
+            std::swap(f, p);
+        const TBounds molto = texts["molto"];
+        const TBounds subito = texts["subito"];
+        EXPECT_LT(molto.right, f.left);
+        EXPECT_GT(molto.right, f.left - 3.0f * layout.spaceSize()) << "beside, not far off";
+        EXPECT_GT(subito.left, p.right);
+        EXPECT_LT(subito.left, p.right + 3.0f * layout.spaceSize()) << "beside, not far off";
+        // On the dynamic's line: the boxes overlap in height.
+        EXPECT_TRUE(molto.below < f.above && f.below < molto.above);
+        EXPECT_TRUE(subito.below < p.above && p.below < subito.above);
+        EXPECT_NE(borders["subito"], borders["molto"]);
+        EXPECT_EQ(texts.count("sfzp"), 1u);
     });
 }
