@@ -124,6 +124,9 @@ public:
                                        bool report = true);
     void readStaffTuning(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key);
+    // The repeats a first ending's "number" list gives ("1, 2" gives 3); 0
+    // when it is no list of the numbers from 1 on.
+    static std::uint32_t endingRepeats(const ustring& number);
     // The fermatas over a barline: "Pause" packets at the bar's start or end.
     void readBarlineFermatas(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem,
                              const Score_pos& pos);

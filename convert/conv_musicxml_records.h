@@ -112,6 +112,7 @@ public:
     bool m_right_backward_repeat = false;
     bool m_left_ending_start = false;
     bool m_right_ending_start = false;
+    std::uint32_t m_ending_repeats = 0;  // the repeats its first ending's numbers give; 0 unknown
     bool m_tempo_change_written = false;
     bool m_implicit = false;  // metapart side: a "measure" says implicit="yes"
     std::uint32_t m_beats = 4;

@@ -492,7 +492,7 @@ TEST(EngravingMarks, TwoNoteTremoloStrokesLieBetweenTheirNotes)
 
 // An ending carried over a system break draws its bracket on both systems:
 // open on the right in the first, without hook and number in the next. The
-// "1, 2" ending is drawn, its number from the repeat count.
+// "1, 2" ending is drawn with both numbers, from its repeat count.
 TEST(EngravingMarks, EndingsCarriedOverASystemBreakDrawOnBothSystems)
 {
     lookAtMarks("marks-endings", [](Score_model&, Score_layout& layout, const std::string&) {
@@ -515,7 +515,7 @@ TEST(EngravingMarks, EndingsCarriedOverASystemBreakDrawOnBothSystems)
         const Score_con_ending& carried = *endings[1].front();
         EXPECT_TRUE(carried.m_starts_in_system);
         EXPECT_TRUE(carried.m_extends_after_system);
-        EXPECT_EQ(toUtf8(carried.m_ending_text), "1.");
+        EXPECT_EQ(toUtf8(carried.m_ending_text), "1, 2.");
         const Score_con_ending& continued = *endings[2].front();
         EXPECT_TRUE(continued.m_extends_before_system);
         EXPECT_FALSE(continued.m_extends_after_system);

@@ -12,6 +12,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_con_cresdim.h"
+#include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_obj_basic.h"
@@ -442,5 +443,30 @@ TEST(ImportKeptMarks, WordsBesideADynamicSurviveAsTextsBesideIt)
         EXPECT_TRUE(subito.below < p.above && p.below < subito.above);
         EXPECT_NE(borders["subito"], borders["molto"]);
         EXPECT_EQ(texts.count("sfzp"), 1u);
+    });
+}
+
+// A first ending of two numbers ("1, 2") over two measures and its last
+// ending "3" come back with those numbers; on the page the first shows
+// "1, 2." and the last "3.".
+TEST(ImportKeptMarks, EndingsOfSeveralNumbersSurvive)
+{
+    const std::string text = exported("kept-endings");
+    EXPECT_NE(measureText(text, 2).find("<ending type='start' number='1, 2'"), std::string::npos)
+        << measureText(text, 2);
+    EXPECT_NE(measureText(text, 3).find("<ending type='stop' number='1, 2'"), std::string::npos)
+        << measureText(text, 3);
+    EXPECT_NE(measureText(text, 4).find("<ending type='start' number='3'"), std::string::npos)
+        << measureText(text, 4);
+
+    lookAtLayout("kept-endings", [](Score_layout& layout) {
+        std::vector<std::string> shown;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                if (const auto* ending = dynamic_cast<const Score_con_ending*>(connector.get()))
+                    shown.push_back(toUtf8(ending->m_ending_text));
+            }
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"1, 2.", "3."}));
     });
 }
