@@ -278,6 +278,12 @@ public:
     // Sets "Chord flavor" and "Chord extensions"; false, writing nothing, for
     // a kind outside the table.
     static bool readChordKind(const ustring& kind, Core_packet& packet);
+    // "Chord label" for a kind that flavor and extensions cannot spell: the
+    // kind's text, or a short name of the kind.
+    static void readChordLabel(const ustring& kind, const ustring& text, Core_packet& packet);
+    // The added and altered degrees that have an extension code join the
+    // chord's extensions.
+    static void readChordDegrees(Util_markup& markup, std::int32_t elem, Core_packet& packet);
     void readChordFrame(Core_packet& packet, Util_markup& markup, std::int32_t frame, std::int32_t root);
 
     // ---- assembly

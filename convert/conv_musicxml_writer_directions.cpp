@@ -76,7 +76,7 @@ std::string kindText(std::uint32_t flavor, const std::vector<std::uint8_t>& code
     else if (flavor == convFourCc("cfs2"))
         text = "suspended-second";
     else if (flavor == convFourCc("cfp5"))
-        text = "other";
+        text = "power";
     else if (flavor == convFourCc("cfHd"))
         text = "half-diminished";
     if ((plain || minor) && sixth)
@@ -352,7 +352,15 @@ void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_t
         packet.getUInt8Vector(PROP_CHORD_EXTENSIONS, codes);
     const std::uint32_t flavor = convEnumOr(packet, PROP_CHORD_FLAVOR, convFourCc("cfmj"));
     const bool symbols = convEnumOr(packet, PROP_CHORD_DISPLAY_OPTIONS, 0) == convFourCc("cdsy");
-    writeLine("<kind%s>%s</kind>", symbols ? " use-symbols='yes'" : "", kindText(flavor, codes).c_str());
+    // A label is the kind's text; a chord with a label alone is of kind "other".
+    std::string label = convUtf8(packet, PROP_CHORD_LABEL);
+    const bool label_only = !label.empty() && convEnumOr(packet, PROP_CHORD_FLAVOR, 0) == 0 && codes.empty();
+    escapeText(label);
+    for (std::size_t quote = label.find('\''); quote != std::string::npos; quote = label.find('\'', quote))
+        label.replace(quote, 1, "&apos;");
+    writeLine("<kind%s%s>%s</kind>", symbols ? " use-symbols='yes'" : "",
+              label.empty() ? "" : (" text='" + label + "'").c_str(),
+              label_only ? "other" : kindText(flavor, codes).c_str());
     std::uint16_t over = 0;
     if (packet.canHaveProperty(PROP_CHORD_OVER) && packet.getEnumCode(PROP_CHORD_OVER, over) == 0 && over >= 1 &&
         over <= 21) {

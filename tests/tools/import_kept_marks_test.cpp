@@ -16,6 +16,7 @@
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_obj_basic.h"
+#include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_expression.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_lyric.h"
@@ -468,5 +469,34 @@ TEST(ImportKeptMarks, EndingsOfSeveralNumbersSurvive)
             }
         }
         EXPECT_EQ(shown, (std::vector<std::string>{"1, 2.", "3."}));
+    });
+}
+
+// A chord's added sharp eleventh, a power chord, a major eleventh and an
+// augmented sixth come back with their degree, kind and text; on the page
+// each shows what the file names after its root.
+TEST(ImportKeptMarks, ChordSymbolDegreesAndKindsSurvive)
+{
+    const std::string text = exported("kept-chord-symbols");
+    const std::size_t sharp11 = text.find("<degree-value>11</degree-value>");
+    ASSERT_NE(sharp11, std::string::npos) << text;
+    EXPECT_EQ(text.find("<degree-alter>1</degree-alter>", sharp11), text.find("<degree-alter>", sharp11));
+    EXPECT_NE(text.find(">power</kind>"), std::string::npos) << text;
+    EXPECT_NE(text.find("text='maj11'"), std::string::npos) << text;
+    EXPECT_NE(text.find("text='Ger+6'>other</kind>"), std::string::npos) << text;
+
+    lookAtLayout("kept-chord-symbols", [](Score_layout& layout) {
+        std::vector<std::pair<float, std::string>> shown;
+        for (const Kept_object& placed : keptObjects(layout, "chordsym")) {
+            const auto* chord = dynamic_cast<const Score_obj_chordsym*>(placed.object);
+            ASSERT_NE(chord, nullptr);
+            shown.emplace_back(keptBounds(layout, placed).left,
+                               toUtf8(chord->m_root_letter) + "|" + toUtf8(chord->m_chord.m_label));
+        }
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::string> names;
+        for (const auto& [x, name] : shown)
+            names.push_back(name);
+        EXPECT_EQ(names, (std::vector<std::string>{"C|maj7 #11", "G|5", "F|maj11", "A|Ger+6"}));
     });
 }
