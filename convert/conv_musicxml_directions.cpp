@@ -223,6 +223,16 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
     } else if (tag == u"octave-shift") {
         readOctaveShift(part, markup, elem, d);
         d.m_handled = true;
+    } else if (tag == u"string-mute") {
+        // Con sordino and senza sordino.
+        const ustring type = xml.attr(elem, u"type");
+        if (type == u"on" || type == u"off") {
+            Core_packet packet = expressionPacket(convFourCc(type == u"on" ? "sord" : "snsd"));
+            if (d.m_placement != ENUM_MEASNUM_STAFF_SIDE_NONE)
+                packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+            d.m_packets.push_back(packet);
+        }
+        d.m_handled = true;
     } else if (tag == u"dashes" || tag == u"bracket") {
         readExtensionLine(part, markup, elem, d);
         d.m_handled = d.m_at_current_pos = true;

@@ -542,6 +542,21 @@ void Conv_musicxml_reader::readArticulations(Conv_musicxml_note& note, Conv_musi
         if (tag == u"breath-mark" && m_from_legacy_reader && !parseInt(xml.attr(e, u"duration"), breath_duration))
             breath_duration = 0;
     }
+    // The articulations of the note's earlier "articulations" combine with these.
+    for (const std::int32_t earlier : note.m_articulations) {
+        for (std::int32_t e = xml.firstChild(earlier); e != 0; e = xml.next(e)) {
+            const ustring tag = xml.name(e);
+            const std::pair<const char16_t*, bool*> flags[] = {
+                {u"accent", &accent},   {u"strong-accent", &strong},     {u"staccato", &staccato},
+                {u"tenuto", &tenuto},   {u"detached-legato", &detached}, {u"staccatissimo", &staccatissimo},
+            };
+            for (const auto& [name, flag] : flags) {
+                if (tag == name)
+                    *flag = true;
+            }
+        }
+    }
+    note.m_articulations.push_back(elem);
 
     // The combined marks: a first mark, then what the others make of it.
     std::uint32_t v = 0;

@@ -163,6 +163,7 @@ struct Conv_musicxml_note {
     bool m_chord = false;
     bool m_tie_start = false;
     bool m_let_ring = false;  // a "tied" of type let-ring
+    std::vector<std::int32_t> m_articulations;  // the "articulations" elements read so far
     bool m_print_hidden = false;
     bool m_opens_tuplet = false;  // its time modification began the pending group
     bool m_in_tuplet = false;  // it joined the pending group

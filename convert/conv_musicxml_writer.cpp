@@ -438,7 +438,8 @@ void Conv_musicxml_writer::collectPackets(Score_document& document, Score_part& 
                 ustring ident;
                 if (packet.canHaveProperty(PROP_EXPRESSION_IDENT))
                     packet.getString(PROP_EXPRESSION_IDENT, ident);
-                if (ident == u"pizz" || ident == u"arco" || muteName(ident)[0] != '\0')
+                if (ident == u"pizz" || ident == u"arco" || ident == u"sord" || ident == u"snsd" ||
+                    muteName(ident)[0] != '\0')
                     add(measure.m_directions, at, packet);
                 else
                     add(measure.m_attachments, at, packet);

@@ -243,6 +243,12 @@ void Conv_musicxml_writer::writeExpressionDirection(const Core_packet& packet)
     ustring ident;
     if (packet.canHaveProperty(PROP_EXPRESSION_IDENT))
         packet.getString(PROP_EXPRESSION_IDENT, ident);
+    if (ident == u"sord" || ident == u"snsd") {
+        const std::uint32_t side = convEnumOr(packet, PROP_STAFF_SIDE, 0);
+        const std::string placement = side == convFourCc("belo") ? " placement='below'" : " placement='above'";
+        writeDirectionOf(placement, std::string("<string-mute type='") + (ident == u"sord" ? "on" : "off") + "'/>");
+        return;
+    }
     std::string words;
     bool pizzicato = false;
     if (ident == u"pizz") {

@@ -257,6 +257,27 @@ TEST_F(ConvMusicXmlNotations, StringsGoToTheNoteAndItsChord)
     EXPECT_EQ(stringsOf(notes[1]), std::vector<std::uint8_t>{0});
 }
 
+// Articulations in two "articulations" of a note, in one "notations" or in
+// two, make one combined mark as if they stood in one.
+TEST_F(ConvMusicXmlNotations, ArticulationsOfSeveralElementsCombine)
+{
+    const std::pair<std::string, const char*> rows[] = {
+        {"<articulations><accent/></articulations><articulations><staccato/></articulations>", "tsac"},
+        {"<articulations><tenuto/></articulations></notations><notations><articulations><strong-accent/>"
+         "</articulations>",
+         "lgAc"},
+        {"<articulations><staccato/></articulations><articulations><breath-mark/></articulations>", "stac"},
+    };
+    for (const auto& [notations, expected] : rows) {
+        SCOPED_TRACE(notations);
+        Conv_musicxml_reader reader;
+        const auto measures = walkMeasures(reader, {notated("C", 5, notations)});
+        const auto notes = ofType(measures.at(0), PACKET_NOTES);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(fourCcText(fourCc(notes[0], PROP_ARTICULATION)), expected);
+    }
+}
+
 TEST_F(ConvMusicXmlNotations, ArticulationsCombineIntoOneMark)
 {
     struct Row {

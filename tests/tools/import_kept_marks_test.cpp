@@ -500,3 +500,25 @@ TEST(ImportKeptMarks, ChordSymbolDegreesAndKindsSurvive)
         EXPECT_EQ(names, (std::vector<std::string>{"C|maj7 #11", "G|5", "F|maj11", "A|Ger+6"}));
     });
 }
+
+// Mutes put on and taken off come back as string mutes; on the page they
+// are the expressions "con sord." and "senza sord.".
+TEST(ImportKeptMarks, StringMutesSurvive)
+{
+    const std::string text = exported("kept-string-mutes");
+    EXPECT_LT(text.find("<string-mute type='on'/>"), text.find("<string-mute type='off'/>")) << text;
+    EXPECT_NE(text.find("<string-mute type='off'/>"), std::string::npos) << text;
+
+    lookAtLayout("kept-string-mutes", [](Score_layout& layout) {
+        std::vector<std::pair<float, std::string>> shown;
+        for (const Kept_object& placed : keptObjects(layout, "expression")) {
+            const auto* mark = dynamic_cast<const Score_obj_expression*>(placed.object);
+            ASSERT_NE(mark, nullptr);
+            shown.emplace_back(keptBounds(layout, placed).left, toUtf8(mark->m_text));
+        }
+        std::sort(shown.begin(), shown.end());
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].second, "con sord.");
+        EXPECT_EQ(shown[1].second, "senza sord.");
+    });
+}
