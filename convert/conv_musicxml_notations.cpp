@@ -541,6 +541,8 @@ void Conv_musicxml_reader::readArticulations(Conv_musicxml_note& note, Conv_musi
         }
         if (tag == u"breath-mark" && m_from_legacy_reader && !parseInt(xml.attr(e, u"duration"), breath_duration))
             breath_duration = 0;
+        if (tag == u"spiccato")
+            fileNoteMark(note, measure, convFourCc("spic"), xml.attr(e, u"placement"));
     }
     // The articulations of the note's earlier "articulations" combine with these.
     for (const std::int32_t earlier : note.m_articulations) {

@@ -151,6 +151,8 @@ private:
     // The let-ring mark of a note under a let-ring line.
     void writeLetRing();
     void writeArticulations(const Note_context& context);
+    // A spiccato expression, as an articulation of its own.
+    void writeSpiccato(const Note_context& context);
     void writeAttachedMark(const Core_packet& packet);
     void writeLyrics(const Note_context& context);
     // A lyric's text, its elided syllables apart.

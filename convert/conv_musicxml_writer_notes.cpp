@@ -289,6 +289,7 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
         writeArpeggio(context);
         writeOrnaments(context);
         writeArticulations(context);
+        writeSpiccato(context);
         for (const Conv_timed_packet& attached : *context.m_attachments)
             writeAttachedMark(attached.m_packet);
     }
@@ -646,6 +647,21 @@ void Conv_musicxml_writer::writeArticulations(const Note_context& context)
     }
     --m_indent;
     writeLine("</articulations>");
+}
+
+void Conv_musicxml_writer::writeSpiccato(const Note_context& context)
+{
+    for (const Conv_timed_packet& attached : *context.m_attachments) {
+        if (attached.m_packet.type() != PACKET_EXPRESSION || identOf(attached.m_packet) != u"spic")
+            continue;
+        openNotations();
+        writeLine("<articulations>");
+        ++m_indent;
+        writeLine("<spiccato%s/>", placementOf(attached.m_packet).c_str());
+        --m_indent;
+        writeLine("</articulations>");
+        return;
+    }
 }
 
 void Conv_musicxml_writer::writeAttachedMark(const Core_packet& packet)

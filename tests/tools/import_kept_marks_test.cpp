@@ -346,8 +346,8 @@ TEST(ImportKeptMarks, DashesAndBracketsSurviveAsTheirLines)
     });
 }
 
-// Turns, mordents (short and long), plucking fingers, taps and fingernails
-// come back as the marks they were, and an arpeggio keeps its direction.
+// Turns, mordents (short and long), plucking fingers, taps, spiccato and
+// fingernails come back as the marks they were, and an arpeggio keeps its direction.
 // On the page each is an expression of its note, and the chord shows its
 // downward arpeggio.
 TEST(ImportKeptMarks, OrnamentsTechniquesAndArpeggioDirectionsSurvive)
@@ -358,14 +358,14 @@ TEST(ImportKeptMarks, OrnamentsTechniquesAndArpeggioDirectionsSurvive)
     const std::vector<std::tuple<const char*, std::size_t, const char*>> marks = {
         {"C", 0, "<turn"}, {"D", 0, "<mordent placement"}, {"E", 0, "<mordent long='yes'"},
         {"F", 0, ">i</pluck>"}, {"G", second, "<arpeggiate direction='down'/>"},
-        {"A", second, "<tap"}, {"B", text.find("<tap"), "<fingernails"}};
+        {"A", second, "<tap"}, {"A", second, "<spiccato"}, {"B", text.find("<tap"), "<fingernails"}};
     for (const auto& [step, from, mark] : marks) {
         SCOPED_TRACE(mark);
         EXPECT_NE(noteWithStep(text, step, from).find(mark), std::string::npos) << noteWithStep(text, step, from);
     }
 
     lookAtLayout("kept-ornaments-techniques", [](Score_layout& layout) {
-        EXPECT_EQ(keptObjects(layout, "expression").size(), 6u);
+        EXPECT_EQ(keptObjects(layout, "expression").size(), 7u);
         std::size_t down = 0;
         for (const Kept_object& placed : keptObjects(layout, "notes")) {
             const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object);
