@@ -4,12 +4,14 @@
 // themselves are read in conv_musicxml_direction_marks.cpp.
 #include "convert/conv_musicxml_reader.h"
 #include "convert/conv_musicxml_xml.h"
+#include "score/records/pitch_list_packets.h"
 #include "score_tools/score_expression.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
 
 #include <cstdlib>
+#include <string>
 #include <cwctype>
 
 namespace {
@@ -223,6 +225,9 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
     } else if (tag == u"octave-shift") {
         readOctaveShift(part, markup, elem, d);
         d.m_handled = true;
+    } else if (tag == u"harp-pedals") {
+        readHarpPedals(markup, elem, d);
+        d.m_handled = true;
     } else if (tag == u"string-mute") {
         // Con sordino and senza sordino.
         const ustring type = xml.attr(elem, u"type");
@@ -271,6 +276,28 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
     } else {
         logMessage(kLogErrors, u"MusicXML: unrecognized direction-type tag: '%s'", tag.c_str());
     }
+}
+
+void Conv_musicxml_reader::readHarpPedals(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d)
+{
+    const Conv_xml xml(markup);
+    static constexpr char16_t kSteps[] = u"CDEFGAB";
+    std::vector<Score_pitch> pitches;
+    for (std::int32_t t = xml.child(elem, u"pedal-tuning"); t != 0; t = xml.child(elem, u"pedal-tuning", t)) {
+        const ustring step = convTrim(xml.childText(t, u"pedal-step"));
+        std::int32_t alter = 0;
+        if (!parseIntInRange(convTrim(xml.childText(t, u"pedal-alter")), alter, -1, 1))
+            alter = 0;
+        const char16_t* found = step.size() == 1 ? std::char_traits<char16_t>::find(kSteps, 7, step[0]) : nullptr;
+        if (found == nullptr)
+            return;  // not a pedal diagram the staff can show
+        pitches.emplace_back(std::int8_t(found - kSteps), std::int8_t(alter));
+    }
+    if (pitches.empty())
+        return;
+    Core_packet packet(PACKET_HARP_TUNING);
+    writePitchList(pitches, packet, PROP_HARP_PITCHES);
+    d.m_packets.push_back(packet);
 }
 
 Core_packet Conv_musicxml_reader::textBesideDynamic(const Conv_musicxml_direction& d)

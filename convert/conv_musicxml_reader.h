@@ -340,6 +340,8 @@ private:
     // The words of a direction that holds a dynamic, as a "Text" beside it:
     // words before the dynamic end left of it, words after it start right of it.
     static Core_packet textBesideDynamic(const Conv_musicxml_direction& d);
+    // The pedals of a harp, as a "Harp tuning" of their pitches.
+    static void readHarpPedals(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d);
     // The text of an "other-dynamics", as a "Text" of the direction.
     static void readOtherDynamics(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d);
     void listMeasureKey(const Conv_musicxml_measure_key& key);

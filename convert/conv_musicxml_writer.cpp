@@ -444,7 +444,8 @@ void Conv_musicxml_writer::collectPackets(Score_document& document, Score_part& 
                 else
                     add(measure.m_attachments, at, packet);
             } else if (type == PACKET_CHORD_SYMBOL || type == PACKET_CLEF || type == PACKET_TEXT ||
-                       type == PACKET_HAIRPIN || type == PACKET_OCTAVE || type == PACKET_GUITAR_TECHNIQUE) {
+                       type == PACKET_HAIRPIN || type == PACKET_OCTAVE || type == PACKET_GUITAR_TECHNIQUE ||
+                       type == PACKET_HARP_TUNING) {
                 add(measure.m_directions, at, packet);
             } else if (type == PACKET_DYNAMIC || type == PACKET_LYRIC || type == PACKET_SLIDE || type == PACKET_BEND ||
                        type == PACKET_TRILL || type == PACKET_PAUSE || type == PACKET_GLISS ||

@@ -168,6 +168,7 @@ private:
     void writeOctaveShift(const Core_packet& packet);
     // A text hairpin's dashes, or a dashed bracket for a technique of the user's.
     void writeExtensionLine(const Core_packet& packet);
+    void writeHarpPedals(const Core_packet& packet);
     // One "direction" of one "direction-type" holding the content line.
     void writeDirectionOf(const std::string& attributes, const std::string& content);
     void writeClefChange(const Core_packet& packet);

@@ -5,6 +5,7 @@
 
 #include "convert/conv_musicxml_records.h"
 #include "core/core_property_ids.h"
+#include "score/records/pitch_list_packets.h"
 #include "score/values/key_spelling.h"
 #include "score_tools/score_chord_diagram.h"
 #include "score_tools/score_chord_tab.h"
@@ -142,6 +143,7 @@ void Conv_musicxml_writer::writeDirection(const Core_packet& packet, const Score
     case PACKET_HAIRPIN: writeWedge(packet); break;
     case PACKET_OCTAVE: writeOctaveShift(packet); break;
     case PACKET_GUITAR_TECHNIQUE: writeExtensionLine(packet); break;
+    case PACKET_HARP_TUNING: writeHarpPedals(packet); break;
     default: break;
     }
 }
@@ -467,6 +469,32 @@ void Conv_musicxml_writer::writeExtensionLine(const Core_packet& packet)
         --m_indent;
         writeLine("</direction-type>");
     }
+    --m_indent;
+    writeLine("</direction>");
+}
+
+void Conv_musicxml_writer::writeHarpPedals(const Core_packet& packet)
+{
+    std::vector<Score_pitch> pitches;
+    readPitchList(pitches, packet, PROP_HARP_PITCHES);
+    if (pitches.empty())
+        return;
+    static constexpr char kSteps[] = "CDEFGAB";
+    writeLine("<direction>");
+    ++m_indent;
+    writeLine("<direction-type>");
+    ++m_indent;
+    writeLine("<harp-pedals>");
+    ++m_indent;
+    for (const Score_pitch& pitch : pitches) {
+        const std::int32_t step = ((pitch.m_diatone % 7) + 7) % 7;
+        writeLine("<pedal-tuning><pedal-step>%c</pedal-step><pedal-alter>%d</pedal-alter></pedal-tuning>",
+                  kSteps[step], int(pitch.m_chromat));
+    }
+    --m_indent;
+    writeLine("</harp-pedals>");
+    --m_indent;
+    writeLine("</direction-type>");
     --m_indent;
     writeLine("</direction>");
 }

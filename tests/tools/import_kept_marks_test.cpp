@@ -18,6 +18,7 @@
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_expression.h"
+#include "score_obj/score_obj_harptuning.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_lyric.h"
 #include "tests/tools/temp_folder.h"
@@ -520,5 +521,34 @@ TEST(ImportKeptMarks, StringMutesSurvive)
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[0].second, "con sord.");
         EXPECT_EQ(shown[1].second, "senza sord.");
+    });
+}
+
+// A harp's pedal diagram comes back with each string's step and alteration
+// in its order; on the page it is one harp tuning of those seven letters.
+TEST(ImportKeptMarks, HarpPedalsSurviveAsTheHarpTuning)
+{
+    const std::string text = exported("kept-harp-pedals");
+    const std::size_t pedals = text.find("<harp-pedals>");
+    ASSERT_NE(pedals, std::string::npos) << text;
+    std::string steps;
+    for (std::size_t at = text.find("<pedal-step>", pedals); at != std::string::npos;
+         at = text.find("<pedal-step>", at + 1)) {
+        steps += text[at + 12];
+        steps += text.substr(text.find("<pedal-alter>", at) + 13, text.find("</pedal-alter>", at) -
+                                                                       text.find("<pedal-alter>", at) - 13);
+        steps += ' ';
+    }
+    EXPECT_EQ(steps, "D0 C1 B-1 E0 F1 G0 A-1 ");
+
+    lookAtLayout("kept-harp-pedals", [](Score_layout& layout) {
+        const std::vector<Kept_object> tunings = keptObjects(layout, "harp tuning");
+        ASSERT_EQ(tunings.size(), 1u);
+        const auto* tuning = dynamic_cast<const Score_obj_harptuning*>(tunings[0].object);
+        ASSERT_NE(tuning, nullptr);
+        std::string letters;
+        for (const auto& shown : tuning->m_pitch_display)
+            letters += char(shown.m_pitch_letter);
+        EXPECT_EQ(letters, "DCBEFGA");
     });
 }
