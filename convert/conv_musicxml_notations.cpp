@@ -20,6 +20,8 @@ namespace {
 constexpr std::int32_t kUnnumberedKey = 9999;
 constexpr std::int32_t kMaxTremoloNumber = 3;
 constexpr std::int32_t kMaxPauseDuration = 1000;
+// The text style "Fingering numbers".
+constexpr std::uint16_t kFingeringStyleId = 29;
 constexpr std::int32_t kMaxFinger = 5;
 // Quarter tones of a bend, and the bend shape's times as shares of the note.
 constexpr std::int32_t kMinBendQuarters = 1;
@@ -387,6 +389,23 @@ std::uint32_t Conv_musicxml_reader::techniqueIdent(const ustring& tag, const ust
     return 0;
 }
 
+void Conv_musicxml_reader::fileOpenFingering(const Conv_musicxml_note& note, Conv_musicxml_measure& measure,
+                                             const ustring& placement)
+{
+    // No fingering mark says 0: the open string's finger is a fingering text.
+    Core_packet text(PACKET_TEXT);
+    text.setString(PROP_SCORE_TEXT, u"0");
+    text.setEnumCode(PROP_STYLE_ID, kFingeringStyleId);
+    text.setEnumCode(PROP_ALIGNMENT, ENUM_ALIGNMENT_CENTER);
+    setPosition(text, note.m_start);
+    setStaffUnlessFirst(text, note.m_staff);
+    if (placement == u"below")
+        text.setEnum(PROP_STAFF_SIDE, convFourCc("belo"));
+    else
+        text.setEnum(PROP_STAFF_SIDE, convFourCc("abov"));
+    measure.addAtStart(text);
+}
+
 void Conv_musicxml_reader::fileNoteMark(const Conv_musicxml_note& note, Conv_musicxml_measure& measure,
                                         std::uint32_t ident, const ustring& placement)
 {
@@ -468,6 +487,8 @@ void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml
             std::int32_t finger = 0;
             if (parseIntInRange(xml.text(e), finger, 1, kMaxFinger))
                 fileMark(convFourCc("fng0") + std::uint32_t(finger), e, true);
+            else if (convTrim(xml.text(e)) == u"0")
+                fileOpenFingering(note, measure, xml.attr(e, u"placement"));
         } else if (const std::uint32_t technique = techniqueIdent(tag, xml.text(e))) {
             fileMark(technique, e, true);
         } else if (tag == u"other-technical") {

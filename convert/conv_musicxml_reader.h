@@ -221,6 +221,9 @@ public:
     // The expression ident of an ornament or a technical mark; 0 for none.
     static std::uint32_t ornamentIdent(const ustring& tag, const ustring& long_attribute);
     static std::uint32_t techniqueIdent(const ustring& tag, const ustring& text);
+    // A fingering 0 at the note: a "Text" "0" in the fingering style.
+    static void fileOpenFingering(const Conv_musicxml_note& note, Conv_musicxml_measure& measure,
+                                  const ustring& placement);
     // The expression at the note's place and staff, on the side placed.
     static void fileNoteMark(const Conv_musicxml_note& note, Conv_musicxml_measure& measure, std::uint32_t ident,
                              const ustring& placement);

@@ -443,6 +443,8 @@ void Conv_musicxml_writer::collectPackets(Score_document& document, Score_part& 
                     add(measure.m_directions, at, packet);
                 else
                     add(measure.m_attachments, at, packet);
+            } else if (isFingeringText(packet)) {
+                add(measure.m_attachments, at, packet);
             } else if (type == PACKET_CHORD_SYMBOL || type == PACKET_CLEF || type == PACKET_TEXT ||
                        type == PACKET_HAIRPIN || type == PACKET_OCTAVE || type == PACKET_GUITAR_TECHNIQUE ||
                        type == PACKET_HARP_TUNING) {

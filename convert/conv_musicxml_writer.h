@@ -61,6 +61,8 @@ public:
     static std::int32_t clefLine(std::int32_t staff_position);
     // The mute a four-character expression ident names; empty for others.
     static const char* muteName(const ustring& ident);
+    // A "Text" in the fingering style, written as the fingering of its note.
+    static bool isFingeringText(const Core_packet& packet);
 
 private:
     // What the passes of one measure share.

@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char kNotesLetters[] = "CDEFGAB";
 constexpr std::uint32_t kMaxSlurs = 6;
+// The text style "Fingering numbers".
+constexpr std::uint16_t kFingeringStyle = 29;
 // Bends are stored in quarter tones; MusicXML counts semitones.
 constexpr double kSemitonesPerQuarterTone = 0.5;
 
@@ -425,13 +427,20 @@ void Conv_musicxml_writer::writeSlurs(const Note_context& context)
     }
 }
 
+bool Conv_musicxml_writer::isFingeringText(const Core_packet& packet)
+{
+    std::uint16_t style = 0;
+    return packet.type() == PACKET_TEXT && packet.canHaveProperty(PROP_STYLE_ID) &&
+           packet.getEnumCode(PROP_STYLE_ID, style) == kPacketOk && style == kFingeringStyle;
+}
+
 void Conv_musicxml_writer::writeTechnical(const Note_context& context, const Score_rhythm_note& note)
 {
     bool any = context.m_pass.m_tab || note.m_bend_attached;
     for (const Conv_timed_packet& attached : *context.m_attachments) {
         if (attached.m_packet.type() == PACKET_EXPRESSION && isTechnicalIdent(identOf(attached.m_packet)))
             any = true;
-        if (attached.m_packet.type() == PACKET_BEND)
+        if (attached.m_packet.type() == PACKET_BEND || isFingeringText(attached.m_packet))
             any = true;
     }
     if (!any)
@@ -445,7 +454,11 @@ void Conv_musicxml_writer::writeTechnical(const Note_context& context, const Sco
     }
     for (const Conv_timed_packet& attached : *context.m_attachments) {
         const Core_packet& packet = attached.m_packet;
-        if (packet.type() == PACKET_BEND) {
+        if (isFingeringText(packet)) {
+            std::string text = convUtf8(packet, PROP_SCORE_TEXT);
+            escapeText(text);
+            writeLine("<fingering%s>%s</fingering>", placementOf(packet).c_str(), text.c_str());
+        } else if (packet.type() == PACKET_BEND) {
             std::vector<std::int8_t> quarters;
             std::vector<double> times;
             if (packet.canHaveProperty(PROP_BEND_QUARTER_TONES_LIST))

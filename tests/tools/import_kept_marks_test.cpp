@@ -347,10 +347,10 @@ TEST(ImportKeptMarks, DashesAndBracketsSurviveAsTheirLines)
     });
 }
 
-// Turns, mordents (short and long), plucking fingers, taps, spiccato and
-// fingernails come back as the marks they were, and an arpeggio keeps its direction.
-// On the page each is an expression of its note, and the chord shows its
-// downward arpeggio.
+// Turns, mordents (short and long), plucking fingers, an open-string finger
+// 0, taps, spiccato and fingernails come back as the marks they were, and an arpeggio keeps its direction.
+// On the page each is an expression of its note (the 0 a fingering text),
+// and the chord shows its downward arpeggio.
 TEST(ImportKeptMarks, OrnamentsTechniquesAndArpeggioDirectionsSurvive)
 {
     const std::string text = exported("kept-ornaments-techniques");
@@ -358,7 +358,7 @@ TEST(ImportKeptMarks, OrnamentsTechniquesAndArpeggioDirectionsSurvive)
     ASSERT_NE(second, std::string::npos);
     const std::vector<std::tuple<const char*, std::size_t, const char*>> marks = {
         {"C", 0, "<turn"}, {"D", 0, "<mordent placement"}, {"E", 0, "<mordent long='yes'"},
-        {"F", 0, ">i</pluck>"}, {"G", second, "<arpeggiate direction='down'/>"},
+        {"F", 0, ">i</pluck>"}, {"F", 0, ">0</fingering>"}, {"G", second, "<arpeggiate direction='down'/>"},
         {"A", second, "<tap"}, {"A", second, "<spiccato"}, {"B", text.find("<tap"), "<fingernails"}};
     for (const auto& [step, from, mark] : marks) {
         SCOPED_TRACE(mark);
@@ -367,6 +367,12 @@ TEST(ImportKeptMarks, OrnamentsTechniquesAndArpeggioDirectionsSurvive)
 
     lookAtLayout("kept-ornaments-techniques", [](Score_layout& layout) {
         EXPECT_EQ(keptObjects(layout, "expression").size(), 7u);
+        std::size_t open_fingers = 0;
+        for (const Kept_object& placed : keptObjects(layout, "text")) {
+            if (toUtf8(dynamic_cast<Score_obj_basic*>(placed.object)->m_text) == "0")
+                ++open_fingers;
+        }
+        EXPECT_EQ(open_fingers, 1u);
         std::size_t down = 0;
         for (const Kept_object& placed : keptObjects(layout, "notes")) {
             const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object);
