@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::uint32_t kFirstMeasureMarker = 100;
 constexpr std::uint32_t kMarkerStep = 20;
+// The repeats of an ending packet without "Number of repeats".
+constexpr std::uint32_t kPlainEndingRepeats = 2;
 constexpr float kTitleLine = 18;
 constexpr float kSubtitleLine = 54;
 constexpr float kCreditLine = 48;
@@ -218,6 +220,7 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
     bool pending_forward = false;
     bool pending_backward = false;
     bool pending_ending = false;
+    std::uint32_t pending_repeats = 0;
     // The measures some pitched part fills, found in one pass over the records.
     std::set<Conv_musicxml_measure_key> full;
     for (const auto& [id, part] : m_parts) {
@@ -256,6 +259,9 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
                     continue;
                 Core_packet repeat(PACKET_SECTION_REPEAT);
                 repeat.setEnumCode(PROP_REPEAT_TYPE, type);
+                const std::uint32_t ending_repeats = m.m_left_ending_start ? m.m_ending_repeats : pending_repeats;
+                if (type == ENUM_REPEAT_TYPE_REPEAT_ENDING && ending_repeats > kPlainEndingRepeats)
+                    repeat.setUInt32(PROP_NUMBER_OF_REPEATS, ending_repeats);
                 meta.pushBack(repeat);
             }
             for (const auto& [slot, packet] : m.m_slots)
@@ -264,6 +270,7 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
             pending_forward = m.m_right_forward_repeat;
             pending_backward = m.m_right_backward_repeat;
             pending_ending = m.m_right_ending_start;
+            pending_repeats = m.m_right_ending_start ? m.m_ending_repeats : 0;
         }
         marker += kMarkerStep;
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <cwctype>
 #include <limits>
 
 namespace {
@@ -381,4 +382,56 @@ void Conv_musicxml_reader::countDynamicsLosses(Util_markup& markup, std::int32_t
         if (!accent && tag != u"other-dynamics" && dynamicFromText(tag) == ENUM_DYNAMIC_NONE)
             unreadElement(u"dynamics", markup, e);
     }
+}
+
+void Conv_musicxml_reader::readExtensionLine(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                                             Conv_musicxml_direction& d)
+{
+    const Conv_xml xml(markup);
+    const ustring type = xml.attr(elem, u"type");
+    std::vector<std::pair<bool, std::uint16_t>>& open = part.m_open_extension_lines[numberAttribute(markup, elem)];
+    if (type == u"stop") {
+        if (open.empty())
+            return;
+        const auto [hairpin, id] = open.back();
+        open.pop_back();
+        Core_packet packet(hairpin ? PACKET_HAIRPIN : PACKET_GUITAR_TECHNIQUE);
+        if (hairpin) {
+            packet.setBool(PROP_HAIRPIN_AS_TEXT, true);
+            markRegion(packet, ENUM_START_OR_END_END, ended(part, Conv_region_kind::hairpin, id));
+        } else {
+            packet.setEnumCode(PROP_GUITAR_TECHNIQUE, ENUM_GUITAR_TECHNIQUE_USER_DEFINED);
+            markRegion(packet, ENUM_START_OR_END_END, id);
+        }
+        packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+        d.m_packets.push_back(packet);
+        return;
+    }
+    if (type != u"start")
+        return;
+    // Words of a crescendo or diminuendo make its text line; other words, or
+    // none, a line of a technique of the user's.
+    ustring words(d.m_pending_text);
+    for (char16_t& c : words)
+        c = static_cast<char16_t>(std::towlower(static_cast<std::wint_t>(c)));
+    const bool dim = words.find(u"dim") != ustring::npos || words.find(u"decresc") != ustring::npos;
+    const bool hairpin = xml.name(elem) == u"dashes" && (dim || words.find(u"cresc") != ustring::npos);
+    const std::uint16_t id = hairpin ? regionIdFor(part, Conv_region_kind::hairpin, u"hairpin")
+                                     : regionIdFor(part, Conv_region_kind::technique, u"guitar technique");
+    if (id == 0)
+        return;
+    open.emplace_back(hairpin, id);
+    Core_packet packet(hairpin ? PACKET_HAIRPIN : PACKET_GUITAR_TECHNIQUE);
+    if (hairpin) {
+        packet.setBool(PROP_HAIRPIN_AS_TEXT, true);
+        packet.setEnumCode(PROP_HAIRPIN_DIRECTION, dim ? ENUM_HAIRPIN_DIRECTION_DIM : ENUM_HAIRPIN_DIRECTION_CRESC);
+    } else {
+        packet.setEnumCode(PROP_GUITAR_TECHNIQUE, ENUM_GUITAR_TECHNIQUE_USER_DEFINED);
+        packet.setEnumCode(PROP_STYLE_ID, std::uint16_t(techniqueStyleId(ENUM_GUITAR_TECHNIQUE_USER_DEFINED)));
+    }
+    packet.setString(PROP_SCORE_TEXT, d.m_pending_text);
+    packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+    markRegion(packet, ENUM_START_OR_END_START, id);
+    d.m_line_start = d.m_packets.size();
+    d.m_packets.push_back(packet);
 }

@@ -4,17 +4,23 @@
 // themselves are read in conv_musicxml_direction_marks.cpp.
 #include "convert/conv_musicxml_reader.h"
 #include "convert/conv_musicxml_xml.h"
+#include "score/records/pitch_list_packets.h"
 #include "score_tools/score_expression.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
 
 #include <cstdlib>
+#include <string>
 #include <cwctype>
 
 namespace {
 
 constexpr std::uint8_t kNoteSymbolX = 1;  // x notehead
+// Spaces from a dynamic's place to the words after it, and to the end of
+// the words before it (which keep their right padding clear of it).
+constexpr float kAfterDynamicSpaces = 1.5f;
+constexpr float kBeforeDynamicSpaces = 2.5f;
 
 Core_packet expressionPacket(std::uint32_t code)
 {
@@ -87,6 +93,17 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
         }
     }
 
+    // Words after a line's start are its text.
+    if (d.m_line_start < d.m_packets.size()) {
+        Core_packet& line = d.m_packets[d.m_line_start];
+        ustring shown;
+        if (line.getString(PROP_SCORE_TEXT, shown) == kPacketOk && shown.empty())
+            line.setString(PROP_SCORE_TEXT, d.m_pending_text);
+    }
+
+    if (d.m_dynamic && !d.m_score_wide && d.m_line_start == SIZE_MAX && !d.m_pending_text.empty())
+        d.m_packets.push_back(textBesideDynamic(d));
+
     // Words become a mark of their own only when nothing else took them.
     if (m_from_legacy_reader && !d.m_handled) {
         Score_expression_def entry;
@@ -122,6 +139,8 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
         text.setEnumCode(PROP_ALIGNMENT, d.m_alignment);
         text.setBool(PROP_HIDDEN, d.m_hidden);
         text.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+        if (d.m_text_border != 0)
+            text.setEnumCode(PROP_TEXT_BORDER, d.m_text_border);
         d.m_packets.push_back(text);
     }
     if (d.m_packets.empty())
@@ -174,6 +193,9 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
         d.m_handled = d.m_score_wide = true;
     } else if (tag == u"words") {
         d.m_pending_text = xml.text(elem);
+        d.m_words_after_dynamic = d.m_dynamic;
+        if (const ustring enclosure = xml.attr(elem, u"enclosure"); enclosure == u"rectangle" || enclosure == u"square")
+            d.m_text_border = ENUM_TEXT_BORDER_RECTANGLE;
         d.m_alignment = alignmentFromJustify(xml.attr(elem, u"justify"));
         if (legacy) {
             std::int32_t xref = 0;
@@ -189,6 +211,9 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
         const Core_packet packet = readDynamics(markup, elem, d.m_placement);
         if (packet.type() != 0)
             d.m_packets.push_back(packet);
+        else
+            readOtherDynamics(markup, elem, d);
+        d.m_dynamic = d.m_dynamic || packet.type() != 0;
         d.m_measure_end = true;
         d.m_handled = true;
     } else if (tag == u"pedal") {
@@ -200,6 +225,22 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
     } else if (tag == u"octave-shift") {
         readOctaveShift(part, markup, elem, d);
         d.m_handled = true;
+    } else if (tag == u"harp-pedals") {
+        readHarpPedals(markup, elem, d);
+        d.m_handled = true;
+    } else if (tag == u"string-mute") {
+        // Con sordino and senza sordino.
+        const ustring type = xml.attr(elem, u"type");
+        if (type == u"on" || type == u"off") {
+            Core_packet packet = expressionPacket(convFourCc(type == u"on" ? "sord" : "snsd"));
+            if (d.m_placement != ENUM_MEASNUM_STAFF_SIDE_NONE)
+                packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+            d.m_packets.push_back(packet);
+        }
+        d.m_handled = true;
+    } else if (tag == u"dashes" || tag == u"bracket") {
+        readExtensionLine(part, markup, elem, d);
+        d.m_handled = d.m_at_current_pos = true;
     } else if (legacy && tag == u"stir") {
         const ustring type = xml.attr(elem, u"type");
         if (type == u"start" || type == u"stop") {
@@ -235,6 +276,56 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
     } else {
         unreadElement(u"direction-type", markup, elem);
     }
+}
+
+void Conv_musicxml_reader::readHarpPedals(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d)
+{
+    const Conv_xml xml(markup);
+    static constexpr char16_t kSteps[] = u"CDEFGAB";
+    std::vector<Score_pitch> pitches;
+    for (std::int32_t t = xml.child(elem, u"pedal-tuning"); t != 0; t = xml.child(elem, u"pedal-tuning", t)) {
+        const ustring step = convTrim(xml.childText(t, u"pedal-step"));
+        std::int32_t alter = 0;
+        if (!parseIntInRange(convTrim(xml.childText(t, u"pedal-alter")), alter, -1, 1))
+            alter = 0;
+        const char16_t* found = step.size() == 1 ? std::char_traits<char16_t>::find(kSteps, 7, step[0]) : nullptr;
+        if (found == nullptr)
+            return;  // not a pedal diagram the staff can show
+        pitches.emplace_back(std::int8_t(found - kSteps), std::int8_t(alter));
+    }
+    if (pitches.empty())
+        return;
+    Core_packet packet(PACKET_HARP_TUNING);
+    writePitchList(pitches, packet, PROP_HARP_PITCHES);
+    d.m_packets.push_back(packet);
+}
+
+Core_packet Conv_musicxml_reader::textBesideDynamic(const Conv_musicxml_direction& d)
+{
+    Core_packet text(PACKET_TEXT);
+    text.setString(PROP_SCORE_TEXT, d.m_pending_text);
+    text.setEnumCode(PROP_ALIGNMENT, d.m_words_after_dynamic ? ENUM_ALIGNMENT_LEFT : ENUM_ALIGNMENT_RIGHT);
+    text.setFloat(PROP_HORIZONTAL_OFFSET, d.m_words_after_dynamic ? kAfterDynamicSpaces : -kBeforeDynamicSpaces);
+    text.setEnumCode(PROP_STAFF_SIDE,
+                     d.m_placement == ENUM_MEASNUM_STAFF_SIDE_NONE ? ENUM_MEASNUM_STAFF_SIDE_BELOW : d.m_placement);
+    if (d.m_text_border != 0)
+        text.setEnumCode(PROP_TEXT_BORDER, d.m_text_border);
+    text.setBool(PROP_HIDDEN, d.m_hidden);
+    return text;
+}
+
+void Conv_musicxml_reader::readOtherDynamics(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d)
+{
+    const Conv_xml xml(markup);
+    const ustring shown = convTrim(xml.childText(elem, u"other-dynamics"));
+    if (shown.empty())
+        return;
+    Core_packet text(PACKET_TEXT);
+    text.setString(PROP_SCORE_TEXT, shown);
+    text.setEnumCode(PROP_ALIGNMENT, ENUM_ALIGNMENT_TUCKED);
+    text.setEnumCode(PROP_STAFF_SIDE,
+                     d.m_placement == ENUM_MEASNUM_STAFF_SIDE_NONE ? ENUM_MEASNUM_STAFF_SIDE_BELOW : d.m_placement);
+    d.m_packets.push_back(text);
 }
 
 bool Conv_musicxml_reader::expressionFromWords(const ustring& text, Core_packet& packet)

@@ -19,6 +19,8 @@ constexpr std::int32_t kMaxFingering = 5;
 constexpr std::int8_t kNoFingering = -3;
 // Frets beyond this lie past any fretboard; such frame-notes are dropped.
 constexpr std::int32_t kMaxFrameFret = 99;
+// Degrees beyond this name no chord note.
+constexpr std::int32_t kMaxDegree = 21;
 
 struct Kind_row {
     const char16_t* kind;
@@ -55,7 +57,38 @@ constexpr Kind_row kKinds[] = {
     {u"dominant-13th", ENUM_CHORD_FLAVOR_MAJ, 13},
     {u"major-13th", ENUM_CHORD_FLAVOR_MAJ, 71, 13},
     {u"minor-13th", ENUM_CHORD_FLAVOR_MIN, 13},
+    {u"power", ENUM_CHORD_FLAVOR_FIFTH, -1},
 };
+
+// Kinds the flavor and extensions cannot spell, shown by their label: the
+// kind's "text" when it has one, else this.
+constexpr std::pair<const char16_t*, const char16_t*> kLabelKinds[] = {
+    {u"major-11th", u"maj11"}, {u"major-13th", u"maj13"}, {u"pedal", u"ped"},  {u"none", u"N.C."},
+    {u"Neapolitan", u"N"},     {u"Italian", u"It"},       {u"French", u"Fr"}, {u"German", u"Ger"},
+    {u"Tristan", u"Tristan"},  {u"other", u""},
+};
+
+// The extension code of a "degree": its value, alteration and type.
+std::int32_t degreeCode(std::int32_t value, std::int32_t alter, const ustring& type)
+{
+    struct Degree {
+        std::int32_t value;
+        std::int32_t alter;
+        bool added;  // only as an added note
+        std::int32_t code;
+    };
+    static constexpr Degree kDegreeCodes[] = {
+        {5, -1, false, 50}, {5, 1, false, 51},  {9, -1, false, 90}, {9, 1, false, 91},  {9, 0, true, 92},
+        {11, 1, false, 111}, {11, 0, true, 112}, {13, -1, false, 130}, {13, 0, true, 131},
+    };
+    if (type == u"subtract")
+        return -1;
+    for (const Degree& degree : kDegreeCodes) {
+        if (degree.value == value && degree.alter == alter && (!degree.added || type == u"add"))
+            return degree.code;
+    }
+    return -1;
+}
 
 std::string lowered(std::string text)
 {
@@ -105,6 +138,42 @@ bool Conv_musicxml_reader::readChordKind(const ustring& kind, Core_packet& packe
     return false;
 }
 
+void Conv_musicxml_reader::readChordLabel(const ustring& kind, const ustring& text, Core_packet& packet)
+{
+    for (const auto& [name, label] : kLabelKinds) {
+        if (kind != name)
+            continue;
+        const ustring shown = text.empty() ? ustring(label) : text;
+        if (!shown.empty())
+            packet.setString(PROP_CHORD_LABEL, shown);
+        return;
+    }
+}
+
+void Conv_musicxml_reader::readChordDegrees(Util_markup& markup, std::int32_t elem, Core_packet& packet)
+{
+    const Conv_xml xml(markup);
+    std::vector<std::uint8_t> codes;
+    if (packet.hasProperty(PROP_CHORD_EXTENSIONS))
+        packet.getUInt8Vector(PROP_CHORD_EXTENSIONS, codes);
+    bool added = false;
+    for (std::int32_t d = xml.child(elem, u"degree"); d != 0; d = xml.child(elem, u"degree", d)) {
+        std::int32_t value = 0;
+        std::int32_t alter = 0;
+        if (!parseIntInRange(convTrim(xml.childText(d, u"degree-value")), value, 1, kMaxDegree))
+            continue;
+        if (!parseIntInRange(convTrim(xml.childText(d, u"degree-alter")), alter, -2, 2))
+            alter = 0;
+        const std::int32_t code = degreeCode(value, alter, convTrim(xml.childText(d, u"degree-type")));
+        if (code < 0 || std::find(codes.begin(), codes.end(), std::uint8_t(code)) != codes.end())
+            continue;
+        codes.push_back(std::uint8_t(code));
+        added = true;
+    }
+    if (added)
+        packet.setUInt8Vector(PROP_CHORD_EXTENSIONS, codes);
+}
+
 void Conv_musicxml_reader::readHarmony(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem,
                                        const Score_pos& pos)
 {
@@ -122,9 +191,11 @@ void Conv_musicxml_reader::readHarmony(Conv_musicxml_measure& measure, Util_mark
 
     if (const std::int32_t kind = xml.child(elem, u"kind")) {
         readChordKind(convTrim(xml.text(kind)), packet);
+        readChordLabel(convTrim(xml.text(kind)), xml.attr(kind, u"text"), packet);
         if (xml.attr(kind, u"use-symbols") == u"yes")
             packet.setEnumCode(PROP_CHORD_DISPLAY_OPTIONS, ENUM_CHORD_DISPLAY_OPTIONS_SYMBOL);
     }
+    readChordDegrees(markup, elem, packet);
 
     const std::int32_t bass = xml.child(elem, u"bass");
     if (const std::int32_t bass_step = xml.child(bass, u"bass-step")) {

@@ -16,6 +16,9 @@
 
 namespace {
 
+// More numbers than an ending can list.
+constexpr std::uint32_t kMaxEndingRepeats = 100;
+
 constexpr std::int32_t kMaxStaves = 2;
 constexpr std::int32_t kMaxTuningLine = 99;
 constexpr std::int32_t kStaffLines = 5;
@@ -230,8 +233,10 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
         }
         if (tag == u"attributes")
             readAttributes(part, measure, markup, e);
-        else if (tag == u"barline")
+        else if (tag == u"barline") {
             readBarline(markup, e, key);
+            readBarlineFermatas(measure, markup, e, pos);
+        }
         else if (tag == u"backup")
             readBackup(markup, e, measure, pos);
         else if (tag == u"forward")
@@ -681,9 +686,76 @@ void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, c
                 (left ? meta.m_left_backward_repeat : meta.m_right_backward_repeat) = true;
         } else if (tag == u"ending") {
             const ustring number = xml.attr(e, u"number");
-            if (xml.attr(e, u"type") == u"start" && !number.empty() && number[0] == u'1')
+            if (xml.attr(e, u"type") == u"start" && !number.empty() && number[0] == u'1') {
                 (left ? meta.m_left_ending_start : meta.m_right_ending_start) = true;
+                meta.m_ending_repeats = endingRepeats(number);
+            }
         }
+    }
+}
+
+std::uint32_t Conv_musicxml_reader::endingRepeats(const ustring& number)
+{
+    // "1", "1, 2", "1,2,3" or "1-3" (a full stop after a number is allowed):
+    // the first ending of n numbers belongs to n + 1 repeats.
+    std::set<std::uint32_t> numbers;
+    std::uint32_t value = 0;
+    std::uint32_t range_from = 0;
+    bool in_number = false;
+    const auto take = [&] {
+        if (!in_number)
+            return;
+        if (range_from != 0 && range_from <= value && value - range_from <= kMaxEndingRepeats) {
+            for (std::uint32_t n = range_from; n <= value; ++n)
+                numbers.insert(n);
+        } else {
+            numbers.insert(value);
+        }
+        range_from = 0;
+        in_number = false;
+        value = 0;
+    };
+    for (const char16_t c : number) {
+        if (c >= u'0' && c <= u'9') {
+            if (value > kMaxEndingRepeats)
+                return 0;
+            value = value * 10 + std::uint32_t(c - u'0');
+            in_number = true;
+        } else if (c == u'-' && in_number) {
+            range_from = value;
+            in_number = false;
+            value = 0;
+        } else if (c == u',' || c == u' ' || c == u'.') {
+            take();
+        } else {
+            return 0;
+        }
+    }
+    take();
+    if (numbers.empty() || *numbers.begin() != 1 || *numbers.rbegin() != numbers.size() ||
+        numbers.size() >= kMaxEndingRepeats)
+        return 0;
+    return std::uint32_t(numbers.size()) + 1;
+}
+
+void Conv_musicxml_reader::readBarlineFermatas(Conv_musicxml_measure& measure, Util_markup& markup,
+                                               std::int32_t elem, const Score_pos& pos)
+{
+    const Conv_xml xml(markup);
+    // A left barline's fermata stands at the bar's start, any other at its end.
+    Score_dur at(0, 1);
+    if (xml.attr(elem, u"location") != u"left") {
+        at = Score_dur(pos.m_count, pos.m_divis == 0 ? 1 : pos.m_divis);
+        if (convLess(at, measure.m_end_pos))
+            at = measure.m_end_pos;
+    }
+    for (std::int32_t f = xml.child(elem, u"fermata"); f != 0; f = xml.child(elem, u"fermata", f)) {
+        Core_packet pause(PACKET_PAUSE);
+        pause.setEnum(PROP_PAUSE_TYPE, convFourCc("ferm"));
+        pause.setUInt32(PROP_SPECIFIC_COUNT, at.m_count);
+        pause.setUInt32(PROP_SPECIFIC_DIVIS, at.m_divis);
+        pause.setEnum(PROP_STAFF_SIDE, convFourCc(xml.attr(f, u"type") == u"inverted" ? "belo" : "abov"));
+        measure.addAtStart(pause);
     }
 }
 

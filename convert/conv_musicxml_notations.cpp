@@ -20,6 +20,8 @@ namespace {
 constexpr std::int32_t kUnnumberedKey = 9999;
 constexpr std::int32_t kMaxTremoloNumber = 3;
 constexpr std::int32_t kMaxPauseDuration = 1000;
+// The text style "Fingering numbers".
+constexpr std::uint16_t kFingeringStyleId = 29;
 constexpr std::int32_t kMaxFinger = 5;
 // Quarter tones of a bend, and the bend shape's times as shares of the note.
 constexpr std::int32_t kMinBendQuarters = 1;
@@ -109,6 +111,8 @@ void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml
             // A tie the file states in either element starts at this note.
             if (xml.attr(e, u"type") == u"start")
                 note.m_tie_start = true;
+            else if (xml.attr(e, u"type") == u"let-ring")
+                note.m_let_ring = true;
         } else if (tag == u"slur") {
             readSlur(note, part, measure, markup, e);
         } else if (tag == u"tuplet") {
@@ -134,7 +138,7 @@ void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml
             readTenuto(note, measure, markup, e);
         } else if (tag == u"arpeggiate") {
             if (!note.m_rest)
-                note.m_packet.setEnum(PROP_ARPEGGIO, convFourCc("norm"));
+                note.m_packet.setEnum(PROP_ARPEGGIO, arpeggioCode(xml.attr(e, u"direction")));
         } else if (tag == u"down-bow" || tag == u"up-bow") {
             readBowing(note, measure, markup, e);
         } else if (tag == u"glissando") {
@@ -236,7 +240,6 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
 {
     const Conv_xml xml(markup);
     countMarkLosses(u"ornaments", markup, elem);
-    enum class Trill { none, single, start, end };
     Trill trill = Trill::none;
     const std::size_t voice_index = std::size_t(std::clamp<std::uint8_t>(note.m_voice, 1, 8) - 1);
     Core_packet packet(PACKET_TRILL);
@@ -250,11 +253,15 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
                 packet.setEnum(PROP_STAFF_SIDE, convFourCc("belo"));
             const ustring type = xml.attr(e, u"type");
             if (type.empty())
-                trill = Trill::single;
+                trill = trill == Trill::none ? Trill::single : trill;
             else if (measure.m_open_trill_voices[voice_index])
                 trill = Trill::end;
             else
                 trill = type == u"start" ? Trill::start : Trill::single;
+        } else if (const std::uint32_t ornament = ornamentIdent(tag, xml.attr(e, u"long"))) {
+            fileNoteMark(note, measure, ornament, xml.attr(e, u"placement"));
+        } else if (tag == u"wavy-line") {
+            trill = wavyLineTrill(xml.attr(e, u"type"), trill, measure.m_open_trill_voices[voice_index]);
         } else if (tag == u"accidental-mark") {
             const ustring text = xml.text(e);
             if (text == u"natural")
@@ -321,6 +328,125 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
     measure.m_open_trill_voices[voice_index] = false;
     packet.setEnum(PROP_START_OR_END, convFourCc("end "));
     measure.addAtStart(packet);
+}
+
+Conv_musicxml_reader::Trill Conv_musicxml_reader::wavyLineTrill(const ustring& type, Trill trill, bool open)
+{
+    // A wavy line after a trill mark starts the trill's line; its stop ends
+    // the open trill, or the one this note started.
+    if (type == u"start" && !open)
+        return Trill::start;
+    if (type == u"stop" && trill == Trill::start)
+        return Trill::single;
+    if (type == u"stop" && open && trill == Trill::none)
+        return Trill::end;
+    return trill;
+}
+
+void Conv_musicxml_reader::continueLetRing(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                                           const Conv_musicxml_note& note)
+{
+    const auto open = part.m_let_rings.find(note.m_voice);
+    if (!note.m_let_ring) {
+        if (open != part.m_let_rings.end())
+            part.m_let_rings.erase(open);
+        return;
+    }
+    Core_packet end(PACKET_GUITAR_TECHNIQUE);
+    setPosition(end, note.m_start);
+    setStaffUnlessFirst(end, note.m_staff);
+    end.setEnumCode(PROP_GUITAR_TECHNIQUE, ENUM_GUITAR_TECHNIQUE_LET_RING);
+    if (open != part.m_let_rings.end()) {
+        // The line runs on to this note: its end moves here.
+        open->second.m_measure->removeEqual(open->second.m_end);
+        end.setEnum(PROP_START_OR_END, convFourCc("end "));
+        end.setUInt16(PROP_REGION_ID, open->second.m_id);
+        measure.addAtStart(end);
+        open->second.m_measure = &measure;
+        open->second.m_end = end;
+        return;
+    }
+    const std::uint16_t id = regionIdFor(part, Conv_region_kind::technique, u"guitar technique");
+    if (id == 0)
+        return;
+    Core_packet start(end);
+    start.setString(PROP_SCORE_TEXT, techniqueText(ENUM_GUITAR_TECHNIQUE_LET_RING));
+    start.setEnumCode(PROP_STYLE_ID, std::uint16_t(techniqueStyleId(ENUM_GUITAR_TECHNIQUE_LET_RING)));
+    start.setEnum(PROP_START_OR_END, convFourCc("strt"));
+    start.setUInt16(PROP_REGION_ID, id);
+    measure.addAtStart(start);
+    end.setEnum(PROP_START_OR_END, convFourCc("end "));
+    end.setUInt16(PROP_REGION_ID, id);
+    measure.addAtStart(end);
+    part.m_let_rings[note.m_voice] = {id, &measure, end};
+}
+
+std::uint32_t Conv_musicxml_reader::arpeggioCode(const ustring& direction)
+{
+    if (direction == u"up")
+        return convFourCc("arup");
+    if (direction == u"down")
+        return convFourCc("ardn");
+    return convFourCc("norm");
+}
+
+std::uint32_t Conv_musicxml_reader::ornamentIdent(const ustring& tag, const ustring& long_attribute)
+{
+    if (tag == u"turn")
+        return convFourCc("ortn");
+    if (tag == u"mordent")
+        return convFourCc(long_attribute == u"yes" ? "ordm" : "ormd");
+    return 0;
+}
+
+std::uint32_t Conv_musicxml_reader::techniqueIdent(const ustring& tag, const ustring& text)
+{
+    if (tag == u"fingernails")
+        return convFourCc("nail");
+    if (tag == u"tap")
+        return convFourCc("gtap");
+    static constexpr std::pair<const char16_t*, std::uint32_t> kPlucks[] = {
+        {u"p", convFourCc("pckp")}, {u"i", convFourCc("pcki")}, {u"m", convFourCc("pckm")},
+        {u"a", convFourCc("pcka")}, {u"c", convFourCc("pckc")}};
+    if (tag == u"pluck") {
+        for (const auto& [finger, ident] : kPlucks) {
+            if (text == finger)
+                return ident;
+        }
+    }
+    return 0;
+}
+
+void Conv_musicxml_reader::fileOpenFingering(const Conv_musicxml_note& note, Conv_musicxml_measure& measure,
+                                             const ustring& placement)
+{
+    // No fingering mark says 0: the open string's finger is a fingering text.
+    Core_packet text(PACKET_TEXT);
+    text.setString(PROP_SCORE_TEXT, u"0");
+    text.setEnumCode(PROP_STYLE_ID, kFingeringStyleId);
+    text.setEnumCode(PROP_ALIGNMENT, ENUM_ALIGNMENT_CENTER);
+    setPosition(text, note.m_start);
+    setStaffUnlessFirst(text, note.m_staff);
+    if (placement == u"below")
+        text.setEnum(PROP_STAFF_SIDE, convFourCc("belo"));
+    else
+        text.setEnum(PROP_STAFF_SIDE, convFourCc("abov"));
+    measure.addAtStart(text);
+}
+
+void Conv_musicxml_reader::fileNoteMark(const Conv_musicxml_note& note, Conv_musicxml_measure& measure,
+                                        std::uint32_t ident, const ustring& placement)
+{
+    Core_packet mark;
+    if (!makeExpression(ident, mark))
+        return;
+    setPosition(mark, note.m_start);
+    if (placement == u"below")
+        mark.setEnum(PROP_STAFF_SIDE, convFourCc("belo"));
+    else if (placement == u"above")
+        mark.setEnum(PROP_STAFF_SIDE, convFourCc("abov"));
+    setStaffUnlessFirst(mark, note.m_staff);
+    measure.addAtStart(mark);
 }
 
 void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
@@ -390,6 +516,10 @@ void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml
             std::int32_t finger = 0;
             if (parseIntInRange(xml.text(e), finger, 1, kMaxFinger))
                 fileMark(convFourCc("fng0") + std::uint32_t(finger), e, true);
+            else if (convTrim(xml.text(e)) == u"0")
+                fileOpenFingering(note, measure, xml.attr(e, u"placement"));
+        } else if (const std::uint32_t technique = techniqueIdent(tag, xml.text(e))) {
+            fileMark(technique, e, true);
         } else if (tag == u"other-technical") {
             if (xml.text(e) == u"vibrato")
                 addBend(note, measure, kBendVibrato, 0, false);
@@ -462,7 +592,24 @@ void Conv_musicxml_reader::readArticulations(Conv_musicxml_note& note, Conv_musi
         }
         if (tag == u"breath-mark" && m_from_legacy_reader && !parseInt(xml.attr(e, u"duration"), breath_duration))
             breath_duration = 0;
+        if (tag == u"spiccato")
+            fileNoteMark(note, measure, convFourCc("spic"), xml.attr(e, u"placement"));
     }
+    // The articulations of the note's earlier "articulations" combine with these.
+    for (const std::int32_t earlier : note.m_articulations) {
+        for (std::int32_t e = xml.firstChild(earlier); e != 0; e = xml.next(e)) {
+            const ustring tag = xml.name(e);
+            const std::pair<const char16_t*, bool*> flags[] = {
+                {u"accent", &accent},   {u"strong-accent", &strong},     {u"staccato", &staccato},
+                {u"tenuto", &tenuto},   {u"detached-legato", &detached}, {u"staccatissimo", &staccatissimo},
+            };
+            for (const auto& [name, flag] : flags) {
+                if (tag == name)
+                    *flag = true;
+            }
+        }
+    }
+    note.m_articulations.push_back(elem);
 
     // The combined marks: a first mark, then what the others make of it.
     std::uint32_t v = 0;

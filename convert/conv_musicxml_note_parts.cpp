@@ -6,6 +6,7 @@
 #include "text/text_convert.h"
 #include "util/log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -168,6 +169,9 @@ void Conv_musicxml_reader::readLyric(Conv_musicxml_measure& measure, Score_dur s
                                      std::int32_t elem, std::uint8_t staff, const ustring& verse_text)
 {
     const Conv_xml xml(markup);
+    // A lyric that only carries an extender on is no syllable.
+    if (xml.child(elem, u"text") == 0 && xml.child(elem, u"extend") != 0)
+        return;
     bool continues = false;
     ustring text;
     // The first "text" ends the walk: a later "syllabic" is not read.
@@ -182,6 +186,7 @@ void Conv_musicxml_reader::readLyric(Conv_musicxml_measure& measure, Score_dur s
             break;
         }
     }
+    joinElidedSyllables(xml, elem, text, continues);
     Core_packet lyric(PACKET_LYRIC);
     lyric.setString(PROP_LYRIC_TEXT, text);
     std::int32_t verse = 0;
@@ -204,6 +209,123 @@ void Conv_musicxml_reader::extendMelisma(Conv_musicxml_part_state& part, Util_ma
             std::uint32_t number = 0;
             if (packet.type() != PACKET_LYRIC || !packet.hasProperty(PROP_LYRIC_VERSE_NUM) ||
                 packet.getUInt32(PROP_LYRIC_VERSE_NUM, number) != kPacketOk || std::int64_t(number) != verse)
+                continue;
+            std::int32_t count = 0;
+            if (packet.hasProperty(PROP_MELISMA_COUNT))
+                packet.getInt(PROP_MELISMA_COUNT, count);
+            if (count >= 0 && count < UINT16_MAX)
+                packet.setUInt16(PROP_MELISMA_COUNT, std::uint16_t(count + 1));
+            return;
+        }
+    }
+}
+
+void Conv_musicxml_reader::joinElidedSyllables(const Conv_xml& xml, std::int32_t elem, ustring& text,
+                                               bool& continues)
+{
+    // Each "elision" joins the next "text" to the syllable; the syllabic of
+    // the last joined one says whether the word goes on.
+    bool elided = false;
+    for (std::int32_t e = xml.child(elem, u"text"); e != 0 && (e = xml.next(e)) != 0;) {
+        const ustring tag = xml.name(e);
+        if (tag == u"elision") {
+            elided = true;
+        } else if (tag == u"syllabic" && elided) {
+            const ustring syllabic = xml.text(e);
+            continues = syllabic == u"begin" || syllabic == u"middle";
+        } else if (tag == u"text" && elided) {
+            text += u'\u203F';
+            text += xml.text(e);
+            elided = false;
+        }
+    }
+}
+
+ustring Conv_musicxml_reader::lyricVerse(Conv_musicxml_part_state& part, const ustring& number, const ustring& name)
+{
+    const auto key = std::make_pair(number, name);
+    if (const auto known = part.m_lyric_verses.find(key); known != part.m_lyric_verses.end())
+        return formatWideString(u"%d", std::int32_t(known->second));
+    std::int32_t plain = 0;
+    const bool numbered = parseIntInRange(number, plain, 0, INT32_MAX);
+    if (!numbered && name.empty() && number.empty())
+        return number;
+    std::uint32_t last = 0;
+    bool taken = false;
+    for (const auto& [other, verse] : part.m_lyric_verses) {
+        last = std::max(last, verse);
+        taken = taken || (numbered && verse == std::uint32_t(plain));
+    }
+    if (numbered && !taken) {
+        part.m_lyric_verses[key] = std::uint32_t(plain);
+        return number;
+    }
+    if (last == INT32_MAX)
+        return {};
+    // A verse without a number follows verse 1 at least.
+    const std::uint32_t verse = std::max<std::uint32_t>(last, 1) + 1;
+    part.m_lyric_verses[key] = verse;
+    return formatWideString(u"%d", std::int32_t(verse));
+}
+
+Conv_musicxml_reader::Lyric_extender Conv_musicxml_reader::lyricExtender(Util_markup& markup, std::int32_t elem,
+                                                                        const ustring& verse_text)
+{
+    const Conv_xml xml(markup);
+    Lyric_extender found;
+    std::int32_t verse = 0;
+    if (parseIntInRange(verse_text, verse, 0, INT32_MAX))
+        found.m_verse = std::uint32_t(verse);
+    found.m_text = xml.child(elem, u"text") != 0;
+    if (const std::int32_t extend = xml.child(elem, u"extend")) {
+        const ustring type = xml.attr(extend, u"type");
+        found.m_start = type.empty() || type == u"start";
+        found.m_stop = type == u"stop";
+    }
+    return found;
+}
+
+void Conv_musicxml_reader::continueLyricExtenders(Conv_musicxml_part_state& part, const Conv_musicxml_note& note,
+                                                  const std::vector<Lyric_extender>& lyrics)
+{
+    for (auto it = part.m_open_extenders.begin(); it != part.m_open_extenders.end();) {
+        const auto [voice, verse] = *it;
+        if (voice != note.m_voice) {
+            ++it;
+            continue;
+        }
+        const auto own = std::find_if(lyrics.begin(), lyrics.end(),
+                                      [verse](const Lyric_extender& lyric) { return lyric.m_verse == verse; });
+        // A rest or the verse's next syllable ends the extender.
+        if (note.m_rest || (own != lyrics.end() && own->m_text)) {
+            it = part.m_open_extenders.erase(it);
+            continue;
+        }
+        addToMelisma(part, verse);
+        if (own != lyrics.end() && own->m_stop)
+            it = part.m_open_extenders.erase(it);
+        else
+            ++it;
+    }
+    if (note.m_rest)
+        return;
+    for (const Lyric_extender& lyric : lyrics) {
+        if (lyric.m_text && lyric.m_start)
+            part.m_open_extenders.insert({note.m_voice, lyric.m_verse});
+    }
+}
+
+void Conv_musicxml_reader::addToMelisma(Conv_musicxml_part_state& part, std::uint32_t verse)
+{
+    for (auto m = part.m_measures.rbegin(); m != part.m_measures.rend(); ++m) {
+        for (auto it = m->second.m_slots.rbegin(); it != m->second.m_slots.rend(); ++it) {
+            Core_packet& packet = it->second;
+            if (packet.type() != PACKET_LYRIC)
+                continue;
+            std::uint32_t number = 0;
+            if (packet.hasProperty(PROP_LYRIC_VERSE_NUM) && packet.getUInt32(PROP_LYRIC_VERSE_NUM, number) != kPacketOk)
+                continue;
+            if (number != verse)
                 continue;
             std::int32_t count = 0;
             if (packet.hasProperty(PROP_MELISMA_COUNT))

@@ -301,6 +301,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
     bool beamed = false;
     bool hook = false;
     std::uint32_t lyrics = 0;
+    std::vector<Lyric_extender> lyric_extenders;
 
     // The look-aheads keep the next "staff" child and the next notations
     // child with a tablature string, so a note costs what it holds.
@@ -543,8 +544,10 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             ustring verse = xml.attr(e, u"number");
             if (lyrics > 1 && (verse.empty() || verse == u"1"))
                 verse = formatWideString(u"%d", std::int32_t(lyrics));
+            verse = lyricVerse(part, verse, xml.attr(e, u"name"));
             readLyric(measure, note.m_start, markup, e, note.m_staff, verse);
             hideUnprintedLyric(xml, elem, e, measure);
+            lyric_extenders.push_back(lyricExtender(markup, e, verse));
         } else if (tag == u"x-melisma" && m_from_legacy_reader) {
             extendMelisma(part, markup, e);
         } else if (tag == u"beam") {
@@ -668,6 +671,10 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         packet.setBool(PROP_HIDDEN_REST, true);
     }
 
+    if (!note.m_chord && filed)
+        continueLyricExtenders(part, note, lyric_extenders);
+    if (!note.m_chord && filed && !note.m_grace)
+        continueLetRing(part, measure, note);
     if (!note.m_chord) {
         measure.m_last_note_pos = Score_dur(pos.m_count, pos.m_divis);
         if (note.m_in_tuplet)

@@ -19,6 +19,7 @@
 #include "core/core_enum_codes.h"
 #include "util/util_markup.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -27,6 +28,7 @@
 namespace Core::Portable {
 class ZipPackage;
 }
+class Conv_xml;
 
 // Limits of the compressed container, in bytes. The score entry is held to
 // what a plain file may hold, and to what deflate can expand its compressed
@@ -53,6 +55,11 @@ struct Conv_musicxml_direction {
     bool m_score_wide = false;  // filed in the metapart
     bool m_at_current_pos = false;
     bool m_measure_end = false;  // may belong to the end of the previous measure
+    // The packet of a line that starts here and takes the words written after it.
+    std::size_t m_line_start = SIZE_MAX;
+    bool m_dynamic = false;  // a "dynamics" was read
+    bool m_words_after_dynamic = false;
+    std::uint16_t m_text_border = 0;  // a "Text border" code from the words' enclosure; 0 none
 };
 
 // The spelled note code (1..21, 2 = C) of a step letter A..G in either case,
@@ -119,6 +126,12 @@ public:
                                        bool report = true);
     void readStaffTuning(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key);
+    // The repeats a first ending's "number" list gives ("1, 2" gives 3); 0
+    // when it is no list of the numbers from 1 on.
+    static std::uint32_t endingRepeats(const ustring& number);
+    // The fermatas over a barline: "Pause" packets at the bar's start or end.
+    void readBarlineFermatas(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem,
+                             const Score_pos& pos);
     void readBackup(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);
     void readForward(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);
     void readSound(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,
@@ -165,6 +178,28 @@ public:
     void readLyric(Conv_musicxml_measure& measure, Score_dur start, Util_markup& markup, std::int32_t elem,
                    std::uint8_t staff, const ustring& verse_text);
     void extendMelisma(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem);
+    // What a note's "lyric" says of its extender: the verse as filed (0 when
+    // none), whether it holds a text, and whether an extender starts or stops.
+    struct Lyric_extender {
+        std::uint32_t m_verse = 0;
+        bool m_text = false;
+        bool m_start = false;
+        bool m_stop = false;
+    };
+    static Lyric_extender lyricExtender(Util_markup& markup, std::int32_t elem, const ustring& verse_text);
+    // Counts the note into the voice's open extenders, ends those its rest or
+    // syllable ends, and opens those its syllables start.
+    void continueLyricExtenders(Conv_musicxml_part_state& part, const Conv_musicxml_note& note,
+                                const std::vector<Lyric_extender>& lyrics);
+    // One more note under the newest syllable of the verse (0: without a number).
+    static void addToMelisma(Conv_musicxml_part_state& part, std::uint32_t verse);
+    // The verse (as a number's text) of a lyric's number and name: a plain
+    // number is itself; a number that is no number, or one already taken by
+    // another name, gets the next verse after those of the part, in order of
+    // appearance. Empty for an unnamed lyric without a number.
+    // Appends the syllables elided to the lyric's first text, joined by U+203F.
+    static void joinElidedSyllables(const Conv_xml& xml, std::int32_t elem, ustring& text, bool& continues);
+    static ustring lyricVerse(Conv_musicxml_part_state& part, const ustring& number, const ustring& name);
     // Closes the pending tuplet group: the closing packet and the packets of
     // its voice before it, within the remaining length, take the group's length.
     void closeTupletGroup(Conv_musicxml_measure& measure, Core_packet& closing, Score_dur remaining);
@@ -179,6 +214,25 @@ public:
                   Util_markup& markup, std::int32_t elem);
     void readTuplet(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void readSlide(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
+    // A let-ring note starts the voice's let-ring line or carries it on to
+    // itself; any other note of the voice ends it.
+    void continueLetRing(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                         const Conv_musicxml_note& note);
+    // The "Arpeggio" code of an arpeggiate's direction.
+    static std::uint32_t arpeggioCode(const ustring& direction);
+    // The expression ident of an ornament or a technical mark; 0 for none.
+    static std::uint32_t ornamentIdent(const ustring& tag, const ustring& long_attribute);
+    static std::uint32_t techniqueIdent(const ustring& tag, const ustring& text);
+    // A fingering 0 at the note: a "Text" "0" in the fingering style.
+    static void fileOpenFingering(const Conv_musicxml_note& note, Conv_musicxml_measure& measure,
+                                  const ustring& placement);
+    // The expression at the note's place and staff, on the side placed.
+    static void fileNoteMark(const Conv_musicxml_note& note, Conv_musicxml_measure& measure, std::uint32_t ident,
+                             const ustring& placement);
+    enum class Trill { none, single, start, end };
+    // What a "wavy-line" of the type makes of the note's trill; open: the
+    // voice has a trill in force.
+    static Trill wavyLineTrill(const ustring& type, Trill trill, bool open);
     void readOrnaments(Conv_musicxml_note& note, Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
                        Util_markup& markup, std::int32_t elem);
     void readTechnical(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
@@ -229,6 +283,12 @@ public:
     // Sets "Chord flavor" and "Chord extensions"; false, writing nothing, for
     // a kind outside the table.
     static bool readChordKind(const ustring& kind, Core_packet& packet);
+    // "Chord label" for a kind that flavor and extensions cannot spell: the
+    // kind's text, or a short name of the kind.
+    static void readChordLabel(const ustring& kind, const ustring& text, Core_packet& packet);
+    // The added and altered degrees that have an extension code join the
+    // chord's extensions.
+    static void readChordDegrees(Util_markup& markup, std::int32_t elem, Core_packet& packet);
     void readChordFrame(Core_packet& packet, Util_markup& markup, std::int32_t frame, std::int32_t root);
 
     // ---- assembly
@@ -319,6 +379,18 @@ private:
     std::uint16_t ended(Conv_musicxml_part_state& part, Conv_region_kind kind, std::uint16_t id);
     void readGuitarTechnique(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
                              Conv_musicxml_direction& d, std::uint16_t technique);
+    // Dashes after the words of a crescendo or diminuendo: a "Hairpin" shown
+    // as that text; other dashes and brackets: a technique of the user's with
+    // the words, drawn with a dashed line and a closing stroke.
+    void readExtensionLine(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                           Conv_musicxml_direction& d);
+    // The words of a direction that holds a dynamic, as a "Text" beside it:
+    // words before the dynamic end left of it, words after it start right of it.
+    static Core_packet textBesideDynamic(const Conv_musicxml_direction& d);
+    // The pedals of a harp, as a "Harp tuning" of their pitches.
+    static void readHarpPedals(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d);
+    // The text of an "other-dynamics", as a "Text" of the direction.
+    static void readOtherDynamics(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d);
     void listMeasureKey(const Conv_musicxml_measure_key& key);
     // The part list's entries of the parts split off the part just read.
     void declareSplitParts(Conv_musicxml_part_state& part, std::uint16_t& group_counter);

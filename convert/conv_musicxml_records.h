@@ -119,6 +119,7 @@ public:
     bool m_right_backward_repeat = false;
     bool m_left_ending_start = false;
     bool m_right_ending_start = false;
+    std::uint32_t m_ending_repeats = 0;  // the repeats its first ending's numbers give; 0 unknown
     bool m_tempo_change_written = false;
     bool m_implicit = false;  // metapart side: a "measure" says implicit="yes"
     std::uint32_t m_beats = 4;
@@ -172,6 +173,8 @@ struct Conv_musicxml_note {
     bool m_chord = false;
     bool m_tie_start = false;
     bool m_tie_stop = false;
+    bool m_let_ring = false;  // a "tied" of type let-ring
+    std::vector<std::int32_t> m_articulations;  // the "articulations" elements read so far
     bool m_print_hidden = false;
     bool m_opens_tuplet = false;  // its time modification began the pending group
     bool m_in_tuplet = false;  // it joined the pending group
@@ -250,6 +253,21 @@ struct Conv_musicxml_part_state {
     std::map<std::uint16_t, std::uint8_t> m_open_slur_voices;  // region id -> the voice that opened it
     std::map<std::uint8_t, std::vector<std::uint16_t>> m_open_trills;
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_string_techniques;
+    // Open dashes and brackets by "number": a text hairpin (true) or a
+    // technique line, and its region id.
+    std::map<std::int32_t, std::vector<std::pair<bool, std::uint16_t>>> m_open_extension_lines;
+    // Lyric extenders that run on: (voice, verse number as filed, 0 when none).
+    std::set<std::pair<std::uint8_t, std::uint32_t>> m_open_extenders;
+    // Per voice: the let-ring line that the voice's last note ended, where
+    // its end packet was filed, so that a next let-ring note carries it on.
+    struct Let_ring {
+        std::uint16_t m_id = 0;
+        Conv_musicxml_measure* m_measure = nullptr;
+        Core_packet m_end{PACKET_GUITAR_TECHNIQUE};
+    };
+    std::map<std::uint8_t, Let_ring> m_let_rings;
+    // The verse numbers given to each lyric "number" and "name" of the part.
+    std::map<std::pair<ustring, ustring>, std::uint32_t> m_lyric_verses;
 
     // A region id of the kind that no region of the part holds (nextFreeRegionId
     // of one random draw), which is then taken; measure is the index of the

@@ -578,12 +578,16 @@ void Conv_musicxml_writer::collectPackets(Score_document& document, Score_part& 
                 ustring ident;
                 if (packet.canHaveProperty(PROP_EXPRESSION_IDENT))
                     packet.getString(PROP_EXPRESSION_IDENT, ident);
-                if (ident == u"pizz" || ident == u"arco" || muteName(ident)[0] != '\0')
+                if (ident == u"pizz" || ident == u"arco" || ident == u"sord" || ident == u"snsd" ||
+                    muteName(ident)[0] != '\0')
                     add(measure.m_directions, at, packet);
                 else
                     add(measure.m_attachments, at, packet);
+            } else if (isFingeringText(packet)) {
+                add(measure.m_attachments, at, packet);
             } else if (type == PACKET_CHORD_SYMBOL || type == PACKET_CLEF || type == PACKET_TEXT ||
-                       type == PACKET_HAIRPIN || type == PACKET_OCTAVE) {
+                       type == PACKET_HAIRPIN || type == PACKET_OCTAVE || type == PACKET_GUITAR_TECHNIQUE ||
+                       type == PACKET_HARP_TUNING) {
                 add(measure.m_directions, at, packet);
             } else if (type == PACKET_DYNAMIC || type == PACKET_LYRIC || type == PACKET_SLIDE || type == PACKET_BEND ||
                        type == PACKET_TRILL || type == PACKET_PAUSE || type == PACKET_GLISS ||

@@ -61,6 +61,8 @@ public:
     static std::int32_t clefLine(std::int32_t staff_position);
     // The mute a four-character expression ident names; empty for others.
     static const char* muteName(const ustring& ident);
+    // A "Text" in the fingering style, written as the fingering of its note.
+    static bool isFingeringText(const Core_packet& packet);
 
 private:
     // What the passes of one measure share.
@@ -120,6 +122,8 @@ private:
     void writeMeasureStyle(Score_document& document, const Measure& measure);
     void writeLeftBarline(Score_document& document, const Measure& measure);
     void writeRightBarline(Score_document& document, const Measure& measure);
+    // Puts the fermatas at the bar's end into the right barline's lines.
+    void insertBarlineFermatas(const Measure& measure, std::vector<std::string>& lines) const;
 
     // ---- notes (conv_musicxml_writer_notes.cpp)
     struct Note_context {
@@ -148,9 +152,18 @@ private:
     void writeSlurs(const Note_context& context);
     void writeTechnical(const Note_context& context, const Score_rhythm_note& note);
     void writeOrnaments(const Note_context& context);
+    // The turns and mordents of the note's expressions, as ornament lines.
+    static std::vector<std::string> ornamentMarks(const Note_context& context);
+    void writeArpeggio(const Note_context& context);
+    // The let-ring mark of a note under a let-ring line.
+    void writeLetRing();
     void writeArticulations(const Note_context& context);
+    // A spiccato expression, as an articulation of its own.
+    void writeSpiccato(const Note_context& context);
     void writeAttachedMark(const Core_packet& packet);
     void writeLyrics(const Note_context& context);
+    // A lyric's text, its elided syllables apart.
+    void writeElidedText(const std::string& text);
     std::uint8_t voiceOf(const Note_context& context) const;
 
     // ---- directions (conv_musicxml_writer_directions.cpp)
@@ -160,6 +173,9 @@ private:
     void writeRehearsal(const Core_packet& packet);
     void writeWedge(const Core_packet& packet);
     void writeOctaveShift(const Core_packet& packet);
+    // A text hairpin's dashes, or a dashed bracket for a technique of the user's.
+    void writeExtensionLine(const Core_packet& packet);
+    void writeHarpPedals(const Core_packet& packet);
     // One "direction" of one "direction-type" holding the content line.
     void writeDirectionOf(const std::string& attributes, const std::string& content);
     void writeClefChange(const Core_packet& packet);
@@ -173,6 +189,8 @@ private:
     bool m_gliss_open = false;
     std::uint8_t m_pending_tremolo = 0;
     bool m_wavy_line_open = false;
+    bool m_let_ring_open = false;
+    bool m_let_ring_closing = false;  // the line ends at the next note written
     bool m_ending_open = false;
     bool m_measure_repeat_open = false;
     bool m_two_measure_repeat_open = false;

@@ -419,6 +419,7 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
             lines = {"<bar-style>light-heavy</bar-style>"};
         }
     }
+    insertBarlineFermatas(measure, lines);
     if (lines.empty())
         return;
     writeLine("<barline location='right'>");
@@ -427,4 +428,24 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
         writeLine("%s", line.c_str());
     --m_indent;
     writeLine("</barline>");
+}
+
+void Conv_musicxml_writer::insertBarlineFermatas(const Measure& measure, std::vector<std::string>& lines) const
+{
+    // The fermatas no note took stand at the bar's end; they follow the
+    // bar style and come before an ending and a repeat.
+    const Score_dur length(measure.m_bound, measure.m_lcm);
+    std::vector<std::string> fermatas;
+    for (const Conv_timed_packet& attached : measure.m_attachments) {
+        const Core_packet& packet = attached.m_packet;
+        const bool before_end = std::uint64_t(attached.m_at.m_count) * length.m_divis <
+                                std::uint64_t(length.m_count) * attached.m_at.m_divis;
+        if (packet.type() != PACKET_PAUSE || convEnumOr(packet, PROP_PAUSE_TYPE, 0) != convFourCc("ferm") ||
+            before_end)
+            continue;
+        const bool below = convEnumOr(packet, PROP_STAFF_SIDE, 0) == convFourCc("belo");
+        fermatas.push_back(std::string("<fermata type='") + (below ? "inverted" : "upright") + "'/>");
+    }
+    const bool styled = !lines.empty() && lines.front().rfind("<bar-style>", 0) == 0;
+    lines.insert(lines.begin() + (styled ? 1 : 0), fermatas.begin(), fermatas.end());
 }

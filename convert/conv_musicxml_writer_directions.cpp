@@ -5,6 +5,7 @@
 
 #include "convert/conv_musicxml_records.h"
 #include "core/core_property_ids.h"
+#include "score/records/pitch_list_packets.h"
 #include "score/values/key_spelling.h"
 #include "score_tools/score_chord_diagram.h"
 #include "score_tools/score_chord_tab.h"
@@ -76,7 +77,7 @@ std::string kindText(std::uint32_t flavor, const std::vector<std::uint8_t>& code
     else if (flavor == convFourCc("cfs2"))
         text = "suspended-second";
     else if (flavor == convFourCc("cfp5"))
-        text = "other";
+        text = "power";
     else if (flavor == convFourCc("cfHd"))
         text = "half-diminished";
     if ((plain || minor) && sixth)
@@ -141,6 +142,8 @@ void Conv_musicxml_writer::writeDirection(const Core_packet& packet, const Score
     case PACKET_EXPRESSION: writeExpressionDirection(packet); break;
     case PACKET_HAIRPIN: writeWedge(packet); break;
     case PACKET_OCTAVE: writeOctaveShift(packet); break;
+    case PACKET_GUITAR_TECHNIQUE: writeExtensionLine(packet); break;
+    case PACKET_HARP_TUNING: writeHarpPedals(packet); break;
     default: break;
     }
 }
@@ -173,7 +176,9 @@ void Conv_musicxml_writer::writeWords(const Core_packet& packet)
     if (text.empty())
         return;
     escapeText(text);
-    writeDirectionOf("", "<words default-y='" + std::to_string(defaultY(packet)) + "'>" + text + "</words>");
+    const bool boxed = convEnumOr(packet, PROP_TEXT_BORDER, 0) == convFourCc("tbrc");
+    writeDirectionOf("", "<words default-y='" + std::to_string(defaultY(packet)) + "'" +
+                             (boxed ? " enclosure='rectangle'" : "") + ">" + text + "</words>");
 }
 
 void Conv_musicxml_writer::writeTempo(const Core_packet& packet)
@@ -218,6 +223,10 @@ void Conv_musicxml_writer::writeWedge(const Core_packet& packet)
     const std::uint32_t end = convEnumOr(packet, PROP_START_OR_END, 0);
     if (end == 0)
         return;
+    if (convBoolOr(packet, PROP_HAIRPIN_AS_TEXT, false)) {
+        writeExtensionLine(packet);
+        return;
+    }
     std::string line;
     if (end == convFourCc("strt")) {
         const std::uint32_t direction = convEnumOr(packet, PROP_HAIRPIN_DIRECTION, 0);
@@ -236,6 +245,12 @@ void Conv_musicxml_writer::writeExpressionDirection(const Core_packet& packet)
     ustring ident;
     if (packet.canHaveProperty(PROP_EXPRESSION_IDENT))
         packet.getString(PROP_EXPRESSION_IDENT, ident);
+    if (ident == u"sord" || ident == u"snsd") {
+        const std::uint32_t side = convEnumOr(packet, PROP_STAFF_SIDE, 0);
+        const std::string placement = side == convFourCc("belo") ? " placement='below'" : " placement='above'";
+        writeDirectionOf(placement, std::string("<string-mute type='") + (ident == u"sord" ? "on" : "off") + "'/>");
+        return;
+    }
     std::string words;
     bool pizzicato = false;
     if (ident == u"pizz") {
@@ -345,7 +360,15 @@ void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_t
         packet.getUInt8Vector(PROP_CHORD_EXTENSIONS, codes);
     const std::uint32_t flavor = convEnumOr(packet, PROP_CHORD_FLAVOR, convFourCc("cfmj"));
     const bool symbols = convEnumOr(packet, PROP_CHORD_DISPLAY_OPTIONS, 0) == convFourCc("cdsy");
-    writeLine("<kind%s>%s</kind>", symbols ? " use-symbols='yes'" : "", kindText(flavor, codes).c_str());
+    // A label is the kind's text; a chord with a label alone is of kind "other".
+    std::string label = convUtf8(packet, PROP_CHORD_LABEL);
+    const bool label_only = !label.empty() && convEnumOr(packet, PROP_CHORD_FLAVOR, 0) == 0 && codes.empty();
+    escapeText(label);
+    for (std::size_t quote = label.find('\''); quote != std::string::npos; quote = label.find('\'', quote))
+        label.replace(quote, 1, "&apos;");
+    writeLine("<kind%s%s>%s</kind>", symbols ? " use-symbols='yes'" : "",
+              label.empty() ? "" : (" text='" + label + "'").c_str(),
+              label_only ? "other" : kindText(flavor, codes).c_str());
     std::uint16_t over = 0;
     if (packet.canHaveProperty(PROP_CHORD_OVER) && packet.getEnumCode(PROP_CHORD_OVER, over) == 0 && over >= 1 &&
         over <= 21) {
@@ -400,4 +423,78 @@ void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_t
     }
     --m_indent;
     writeLine("</harmony>");
+}
+
+void Conv_musicxml_writer::writeExtensionLine(const Core_packet& packet)
+{
+    const bool hairpin = packet.type() == PACKET_HAIRPIN;
+    if (!hairpin && convEnumOr(packet, PROP_GUITAR_TECHNIQUE, 0) == convFourCc("lrng")) {
+        // Let ring is a mark of each note under its line.
+        if (convEnumOr(packet, PROP_START_OR_END, 0) == convFourCc("strt"))
+            m_let_ring_open = true;
+        else
+            m_let_ring_closing = true;
+        return;
+    }
+    if (!hairpin && convEnumOr(packet, PROP_GUITAR_TECHNIQUE, 0) != convFourCc("user"))
+        return;
+    const std::uint32_t end = convEnumOr(packet, PROP_START_OR_END, 0);
+    if (end != convFourCc("strt") && end != convFourCc("end "))
+        return;
+    const bool start = end == convFourCc("strt");
+    // The line's start and end share their region id, and so their number.
+    const std::string number = std::to_string(convUIntOr(packet, PROP_REGION_ID, 0) % 16 + 1);
+    std::string line;
+    if (hairpin)
+        line = "<dashes type='" + std::string(start ? "start" : "stop") + "' number='" + number + "'/>";
+    else
+        line = "<bracket type='" + std::string(start ? "start" : "stop") + "' number='" + number +
+               "' line-end='" + (start ? "none" : "down") + "' line-type='dashed'/>";
+    const std::uint32_t side = convEnumOr(packet, PROP_STAFF_SIDE, 0);
+    const std::string placement = side == convFourCc("abov")   ? " placement='above'"
+                                  : side == convFourCc("belo") ? " placement='below'"
+                                                               : "";
+    std::string text = start ? convUtf8(packet, PROP_SCORE_TEXT) : std::string();
+    if (text.empty()) {
+        writeDirectionOf(placement, line);
+        return;
+    }
+    escapeText(text);
+    writeLine("<direction%s>", placement.c_str());
+    ++m_indent;
+    for (const std::string& content : {"<words>" + text + "</words>", line}) {
+        writeLine("<direction-type>");
+        ++m_indent;
+        writeLine("%s", content.c_str());
+        --m_indent;
+        writeLine("</direction-type>");
+    }
+    --m_indent;
+    writeLine("</direction>");
+}
+
+void Conv_musicxml_writer::writeHarpPedals(const Core_packet& packet)
+{
+    std::vector<Score_pitch> pitches;
+    readPitchList(pitches, packet, PROP_HARP_PITCHES);
+    if (pitches.empty())
+        return;
+    static constexpr char kSteps[] = "CDEFGAB";
+    writeLine("<direction>");
+    ++m_indent;
+    writeLine("<direction-type>");
+    ++m_indent;
+    writeLine("<harp-pedals>");
+    ++m_indent;
+    for (const Score_pitch& pitch : pitches) {
+        const std::int32_t step = ((pitch.m_diatone % 7) + 7) % 7;
+        writeLine("<pedal-tuning><pedal-step>%c</pedal-step><pedal-alter>%d</pedal-alter></pedal-tuning>",
+                  kSteps[step], int(pitch.m_chromat));
+    }
+    --m_indent;
+    writeLine("</harp-pedals>");
+    --m_indent;
+    writeLine("</direction-type>");
+    --m_indent;
+    writeLine("</direction>");
 }

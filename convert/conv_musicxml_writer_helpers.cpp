@@ -225,6 +225,8 @@ void Conv_musicxml_writer::resetState()
     m_gliss_open = false;
     m_pending_tremolo = 0;
     m_wavy_line_open = false;
+    m_let_ring_open = false;
+    m_let_ring_closing = false;
     m_ending_open = false;
     m_measure_repeat_open = false;
     m_two_measure_repeat_open = false;

@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char kNotesLetters[] = "CDEFGAB";
 constexpr std::uint32_t kMaxSlurs = 6;
+// The text style "Fingering numbers".
+constexpr std::uint16_t kFingeringStyle = 29;
 // Bends are stored in quarter tones; MusicXML counts semitones.
 constexpr double kSemitonesPerQuarterTone = 0.5;
 
@@ -77,8 +79,9 @@ std::string expressionDynamic(std::string ident)
 
 bool isTechnicalIdent(const ustring& ident)
 {
-    static const char16_t* const kIdents[] = {u"fng1", u"fng2", u"fng3", u"fng4", u"fng5",
-                                              u"upbw", u"dnbw", u"snap", u"circ"};
+    static const char16_t* const kIdents[] = {u"fng1", u"fng2", u"fng3", u"fng4", u"fng5", u"upbw", u"dnbw",
+                                              u"snap", u"circ", u"nail", u"gtap", u"pckp", u"pcki", u"pckm",
+                                              u"pcka", u"pckc"};
     for (const char16_t* known : kIdents) {
         if (ident == known)
             return true;
@@ -305,8 +308,11 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     }
     writeTechnical(context, note);
     if (first) {
+        writeLetRing();
+        writeArpeggio(context);
         writeOrnaments(context);
         writeArticulations(context);
+        writeSpiccato(context);
         for (const Conv_timed_packet& attached : *context.m_attachments)
             writeAttachedMark(attached.m_packet);
     }
@@ -446,13 +452,20 @@ void Conv_musicxml_writer::writeSlurs(const Note_context& context)
     }
 }
 
+bool Conv_musicxml_writer::isFingeringText(const Core_packet& packet)
+{
+    std::uint16_t style = 0;
+    return packet.type() == PACKET_TEXT && packet.canHaveProperty(PROP_STYLE_ID) &&
+           packet.getEnumCode(PROP_STYLE_ID, style) == kPacketOk && style == kFingeringStyle;
+}
+
 void Conv_musicxml_writer::writeTechnical(const Note_context& context, const Score_rhythm_note& note)
 {
     bool any = context.m_pass.m_tab || note.m_bend_attached;
     for (const Conv_timed_packet& attached : *context.m_attachments) {
         if (attached.m_packet.type() == PACKET_EXPRESSION && isTechnicalIdent(identOf(attached.m_packet)))
             any = true;
-        if (attached.m_packet.type() == PACKET_BEND)
+        if (attached.m_packet.type() == PACKET_BEND || isFingeringText(attached.m_packet))
             any = true;
     }
     if (!any)
@@ -466,7 +479,11 @@ void Conv_musicxml_writer::writeTechnical(const Note_context& context, const Sco
     }
     for (const Conv_timed_packet& attached : *context.m_attachments) {
         const Core_packet& packet = attached.m_packet;
-        if (packet.type() == PACKET_BEND) {
+        if (isFingeringText(packet)) {
+            std::string text = convUtf8(packet, PROP_SCORE_TEXT);
+            escapeText(text);
+            writeLine("<fingering%s>%s</fingering>", placementOf(packet).c_str(), text.c_str());
+        } else if (packet.type() == PACKET_BEND) {
             std::vector<std::int8_t> quarters;
             std::vector<double> times;
             if (packet.canHaveProperty(PROP_BEND_QUARTER_TONES_LIST))
@@ -501,12 +518,58 @@ void Conv_musicxml_writer::writeTechnical(const Note_context& context, const Sco
                 writeLine("<harmonic%s><natural/></harmonic>", placement.c_str());
             else if (ident == u"circ")
                 writeLine("<open%s></open>", placement.c_str());
+            else if (ident == u"nail")
+                writeLine("<fingernails%s/>", placement.c_str());
+            else if (ident == u"gtap")
+                writeLine("<tap%s/>", placement.c_str());
+            else if (ident.compare(0, 3, u"pck") == 0)
+                writeLine("<pluck%s>%c</pluck>", placement.c_str(), char(ident[3]));
             else if (ident == u"snap")
                 writeLine("<snap-pizzicato%s></snap-pizzicato>", placement.c_str());
         }
     }
     --m_indent;
     writeLine("</technical>");
+}
+
+std::vector<std::string> Conv_musicxml_writer::ornamentMarks(const Note_context& context)
+{
+    std::vector<std::string> marks;
+    for (const Conv_timed_packet& attached : *context.m_attachments) {
+        if (attached.m_packet.type() != PACKET_EXPRESSION)
+            continue;
+        const ustring ident = identOf(attached.m_packet);
+        const std::string placement = placementOf(attached.m_packet);
+        if (ident == u"ortn")
+            marks.push_back("<turn" + placement + "/>");
+        else if (ident == u"ormd")
+            marks.push_back("<mordent" + placement + "/>");
+        else if (ident == u"ordm")
+            marks.push_back("<mordent long='yes'" + placement + "/>");
+    }
+    return marks;
+}
+
+void Conv_musicxml_writer::writeLetRing()
+{
+    if (!m_let_ring_open)
+        return;
+    openNotations();
+    writeLine("<tied type='let-ring'/>");
+    if (m_let_ring_closing)
+        m_let_ring_open = m_let_ring_closing = false;
+}
+
+void Conv_musicxml_writer::writeArpeggio(const Note_context& context)
+{
+    const std::uint32_t arpeggio = convEnumOr(*context.m_packet, PROP_ARPEGGIO, 0);
+    if (arpeggio == 0 || arpeggio == convFourCc("none"))
+        return;
+    openNotations();
+    if (arpeggio == convFourCc("arup") || arpeggio == convFourCc("ardn"))
+        writeLine("<arpeggiate direction='%s'/>", arpeggio == convFourCc("arup") ? "up" : "down");
+    else
+        writeLine("<arpeggiate/>");
 }
 
 void Conv_musicxml_writer::writeOrnaments(const Note_context& context)
@@ -520,11 +583,14 @@ void Conv_musicxml_writer::writeOrnaments(const Note_context& context)
         }
     }
     const bool tremolo = item.m_tremolo_type != ENUM_TREMOLO_TYPE_NONE;
-    if (!m_wavy_line_open && m_pending_tremolo == 0 && !tremolo && trill == nullptr)
+    const std::vector<std::string> marks = ornamentMarks(context);
+    if (!m_wavy_line_open && m_pending_tremolo == 0 && !tremolo && trill == nullptr && marks.empty())
         return;
     openNotations();
     writeLine("<ornaments>");
     ++m_indent;
+    for (const std::string& mark : marks)
+        writeLine("%s", mark.c_str());
     if (trill != nullptr) {
         if (m_wavy_line_open) {
             writeLine("<wavy-line number='1' type='stop'/>");
@@ -621,6 +687,21 @@ void Conv_musicxml_writer::writeArticulations(const Note_context& context)
     writeLine("</articulations>");
 }
 
+void Conv_musicxml_writer::writeSpiccato(const Note_context& context)
+{
+    for (const Conv_timed_packet& attached : *context.m_attachments) {
+        if (attached.m_packet.type() != PACKET_EXPRESSION || identOf(attached.m_packet) != u"spic")
+            continue;
+        openNotations();
+        writeLine("<articulations>");
+        ++m_indent;
+        writeLine("<spiccato%s/>", placementOf(attached.m_packet).c_str());
+        --m_indent;
+        writeLine("</articulations>");
+        return;
+    }
+}
+
 void Conv_musicxml_writer::writeAttachedMark(const Core_packet& packet)
 {
     std::string name;
@@ -645,6 +726,24 @@ void Conv_musicxml_writer::writeAttachedMark(const Core_packet& packet)
     writeLine("</dynamics>");
 }
 
+void Conv_musicxml_writer::writeElidedText(const std::string& text)
+{
+    // U+203F joins elided syllables; each is a "text" after an "elision".
+    static const std::string kTie = "\u203F";
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t tie = text.find(kTie, from);
+        std::string syllable = text.substr(from, tie == std::string::npos ? std::string::npos : tie - from);
+        escapeText(syllable);
+        if (from != 0)
+            writeLine("<elision>%s</elision>", kTie.c_str());
+        writeLine("<text>%s</text>", syllable.c_str());
+        if (tie == std::string::npos)
+            break;
+        from = tie + kTie.size();
+    }
+}
+
 void Conv_musicxml_writer::writeLyrics(const Note_context& context)
 {
     for (const Conv_timed_packet& attached : *context.m_attachments) {
@@ -654,12 +753,13 @@ void Conv_musicxml_writer::writeLyrics(const Note_context& context)
         std::string text = convUtf8(packet, PROP_LYRIC_TEXT);
         if (text.empty())
             continue;
-        escapeText(text);
         writeLine("<lyric number='%d'%s>", convIntOr(packet, PROP_LYRIC_VERSE_NUM, 1),
                   convBoolOr(packet, PROP_HIDDEN, false) ? " print-object='no'" : "");
         ++m_indent;
         writeLine("<syllabic>%s</syllabic>", convBoolOr(packet, PROP_WORD_CONTINUES, false) ? "middle" : "single");
-        writeLine("<text>%s</text>", text.c_str());
+        writeElidedText(text);
+        if (convUIntOr(packet, PROP_MELISMA_COUNT, 0) != 0)
+            writeLine("<extend/>");
         --m_indent;
         writeLine("</lyric>");
     }

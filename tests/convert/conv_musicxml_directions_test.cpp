@@ -283,7 +283,10 @@ TEST_F(ConvMusicXmlDirections, DynamicsBecomeDynamicsOrAccentExpressions)
         {"played as shown", "<direction><direction-type><dynamics edynamic=\"p\"><p/></dynamics></direction-type>"
                             "</direction>",
          PACKET_DYNAMIC, ENUM_DYNAMIC_P, u"", ENUM_MEASNUM_STAFF_SIDE_BELOW, 0},
-        {"nothing known", direction("<dynamics><other-dynamics>rfz</other-dynamics></dynamics>"), 0, 0, u"", 0, 0},
+        {"nothing known", direction("<dynamics><x-mark/></dynamics>"), 0, 0, u"", 0, 0},
+        // Its text is shown as written.
+        {"an other-dynamics is a text", direction("<dynamics><other-dynamics>rfz</other-dynamics></dynamics>"),
+         PACKET_TEXT, 0, u"rfz", ENUM_MEASNUM_STAFF_SIDE_BELOW, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -299,7 +302,7 @@ TEST_F(ConvMusicXmlDirections, DynamicsBecomeDynamicsOrAccentExpressions)
         EXPECT_EQ(packet.type(), row.type);
         EXPECT_EQ(enumCode(packet, PROP_STAFF_SIDE), row.side);
         if (row.type != PACKET_DYNAMIC) {
-            EXPECT_EQ(text(packet, PROP_EXPRESSION_IDENT), row.ident);
+            EXPECT_EQ(text(packet, row.type == PACKET_TEXT ? PROP_SCORE_TEXT : PROP_EXPRESSION_IDENT), row.ident);
             continue;
         }
         EXPECT_EQ(enumCode(packet, PROP_DYNAMIC), row.dynamic);
@@ -485,7 +488,7 @@ TEST_F(ConvMusicXmlDirections, LeftHandMuteMarksTheLastChordOfTheMeasure)
 
 TEST_F(ConvMusicXmlDirections, UnknownChildrenAreSkippedAndTheRestRead)
 {
-    walk({"<direction><voice>1</voice><direction-type><bracket type=\"start\"/><words>dolce</words>"
+    walk({"<direction><voice>1</voice><direction-type><x-mark type=\"start\"/><words>dolce</words>"
           "</direction-type><sound dynamics=\"80\"/><staff>9</staff></direction>"});
     const std::vector<Core_packet> found = packets();
     ASSERT_EQ(found.size(), 1u);

@@ -71,7 +71,7 @@ TEST(ConvMusicXmlHarmony, KindsSetFlavorAndExtensions)
         // Not 112 and 131: those are the added eleventh and thirteenth.
         {"major-11th", true, ENUM_CHORD_FLAVOR_MAJ, {71, 11}},
         {"major-13th", true, ENUM_CHORD_FLAVOR_MAJ, {71, 13}},
-        {"power", false, 0, {}},
+        {"power", true, ENUM_CHORD_FLAVOR_FIFTH, {}},
         {"Major", false, 0, {}},
     };
     for (const Row& row : rows) {
@@ -97,7 +97,7 @@ TEST(ConvMusicXmlHarmony, EveryKindReadsBackAsTheSameChordAfterExport)
          {"major", "minor", "augmented", "diminished", "dominant", "suspended-fourth", "suspended-second",
           "major-seventh", "minor-seventh", "diminished-seventh", "augmented-seventh", "half-diminished", "major-minor",
           "major-sixth", "minor-sixth", "dominant-ninth", "major-ninth", "minor-ninth", "dominant-11th", "major-11th",
-          "minor-11th", "dominant-13th", "major-13th", "minor-13th"}) {
+          "minor-11th", "dominant-13th", "major-13th", "minor-13th", "power"}) {
         SCOPED_TRACE(kind);
         Core_packet expected(PACKET_CHORD_SYMBOL);
         ASSERT_TRUE(Conv_musicxml_reader::readChordKind(utf8StringToWide(kind), expected));
@@ -146,13 +146,14 @@ TEST(ConvMusicXmlHarmony, HarmonyGivesOneChordSymbol)
         {"a double flat stays natural", harmony("<root-step>E</root-step><root-alter>-2</root-alter>",
                                                 "<kind use-symbols=\"yes\">augmented</kind>"),
          true, 8, ENUM_CHORD_FLAVOR_AUG, 0, true},
-        {"power: the root alone", harmony("<root-step>G</root-step>", "<kind>power</kind>"), true, 14, 0, 0, false},
+        {"power: a fifth chord", harmony("<root-step>G</root-step>", "<kind>power</kind>"), true, 14,
+         ENUM_CHORD_FLAVOR_FIFTH, 0, false},
         {"over F sharp", harmony("<root-step>D</root-step>", "<kind>major</kind><bass><bass-step>F</bass-step>"
                                                                "<bass-alter>1</bass-alter></bass>"),
          true, 5, ENUM_CHORD_FLAVOR_MAJ, 12, false},
         {"an unreadable bass is C", harmony("<root-step>A</root-step>", "<bass><bass-step>X</bass-step></bass>"),
          true, 17, 0, 2, false},
-        {"degrees change nothing", harmony("<root-step>C</root-step>", "<kind>dominant</kind><degree>"
+        {"a degree keeps the kind", harmony("<root-step>C</root-step>", "<kind>dominant</kind><degree>"
                                             "<degree-value>9</degree-value><degree-alter>0</degree-alter>"
                                             "<degree-type>add</degree-type></degree>"),
          true, 2, ENUM_CHORD_FLAVOR_MAJ, 0, false},
@@ -177,6 +178,50 @@ TEST(ConvMusicXmlHarmony, HarmonyGivesOneChordSymbol)
         EXPECT_EQ(chord.hasProperty(PROP_CHORD_DISPLAY_OPTIONS), row.symbols);
         EXPECT_FALSE(chord.hasProperty(PROP_SHOW_DIAGRAM));
         EXPECT_FALSE(chord.hasProperty(PROP_STAFF));
+    }
+}
+
+// Added and altered degrees with an extension code join the kind's
+// extensions; kinds that flavor and extensions cannot spell get a label.
+TEST(ConvMusicXmlHarmony, DegreesAddExtensionsAndOtherKindsALabel)
+{
+    const auto degree = [](const char* value, const char* alter, const char* type) {
+        return std::string("<degree><degree-value>") + value + "</degree-value><degree-alter>" + alter +
+               "</degree-alter><degree-type>" + type + "</degree-type></degree>";
+    };
+    struct Row {
+        const char* what;
+        std::string rest;
+        std::vector<std::uint8_t> extensions;
+        const char* label;
+    };
+    const Row rows[] = {
+        {"maj7 sharp 11", "<kind>major-seventh</kind>" + degree("11", "1", "add"), {71, 111}, ""},
+        {"7 flat 5 by alteration", "<kind>dominant</kind>" + degree("5", "-1", "alter"), {7, 50}, ""},
+        {"add9, sharp 9 and flat 13", "<kind>major</kind>" + degree("9", "0", "add") + degree("9", "1", "add") +
+             degree("13", "-1", "add"),
+         {0, 92, 91, 130}, ""},
+        {"a nine altered by nothing is no added nine", "<kind>dominant</kind>" + degree("9", "0", "alter"), {7}, ""},
+        {"a subtracted degree and one without a code", "<kind>major</kind>" + degree("5", "0", "subtract") +
+             degree("4", "0", "add"),
+         {0}, ""},
+        {"a repeated degree once", "<kind>major</kind>" + degree("11", "1", "add") + degree("11", "1", "add"),
+         {0, 111}, ""},
+        {"major eleventh", "<kind>major-11th</kind>", {71, 11}, "maj11"},
+        {"an exotic kind by its text", "<kind text=\"+6\">German</kind>", {}, "+6"},
+        {"an exotic kind without text", "<kind>Italian</kind>", {}, "It"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Conv_musicxml_reader reader;
+        const std::vector<Core_packet> found = chords(reader, harmony("<root-step>C</root-step>", row.rest));
+        ASSERT_EQ(found.size(), 1u);
+        std::vector<std::uint8_t> extensions;
+        found[0].getUInt8Vector(PROP_CHORD_EXTENSIONS, extensions);
+        EXPECT_EQ(extensions, row.extensions);
+        ustring label;
+        found[0].getString(PROP_CHORD_LABEL, label);
+        EXPECT_EQ(toUtf8(label), row.label);
     }
 }
 

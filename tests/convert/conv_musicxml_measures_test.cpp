@@ -389,4 +389,18 @@ TEST(ConvMusicXmlMeasures, MeasureRepeatsContinueAtEveryAttributes)
     EXPECT_EQ(repeats, (std::vector<std::size_t>{1, 1, 0, 0, 0}));
 }
 
+// A first ending's numbers give the repeats when they are the numbers
+// from 1 on, listed or as a range; anything else is not known (0).
+TEST(ConvMusicXmlMeasures, FirstEndingNumbersGiveTheRepeats)
+{
+    const std::pair<const char16_t*, std::uint32_t> rows[] = {
+        {u"1", 2},  {u"1.", 2},   {u"1, 2", 3}, {u"1,2,3", 4}, {u"1-3", 4}, {u"1. 2.", 3},
+        {u"1, 3", 0}, {u"2", 0}, {u"1a", 0},   {u"", 0},      {u"1-99999", 0},
+    };
+    for (const auto& [number, repeats] : rows) {
+        SCOPED_TRACE(toUtf8(number));
+        EXPECT_EQ(Conv_musicxml_reader::endingRepeats(number), repeats);
+    }
+}
+
 }  // namespace

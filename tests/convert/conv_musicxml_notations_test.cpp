@@ -217,7 +217,9 @@ TEST_F(ConvMusicXmlNotations, TechnicalMarksBecomeExpressions)
          "<down-bow/><up-bow/><stopped/><open/><harmonic/><snap-pizzicato/>",
          {"dnbw", "upbw", "plus", "circ", "circ", "snap"},
          ""},
-        {"frets and taps are not marks", "<fret>3</fret><tap>T</tap>", {}, ""},
+        {"a fret is no mark, a tap is", "<fret>3</fret><tap>T</tap>", {"gtap"}, ""},
+        {"plucking fingers and fingernails", "<pluck>p</pluck><pluck>c</pluck><pluck>x</pluck><fingernails/>",
+         {"pckp", "pckc", "nail"}, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -253,6 +255,27 @@ TEST_F(ConvMusicXmlNotations, StringsGoToTheNoteAndItsChord)
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(stringsOf(notes[0]), (std::vector<std::uint8_t>{6, 5}));
     EXPECT_EQ(stringsOf(notes[1]), std::vector<std::uint8_t>{0});
+}
+
+// Articulations in two "articulations" of a note, in one "notations" or in
+// two, make one combined mark as if they stood in one.
+TEST_F(ConvMusicXmlNotations, ArticulationsOfSeveralElementsCombine)
+{
+    const std::pair<std::string, const char*> rows[] = {
+        {"<articulations><accent/></articulations><articulations><staccato/></articulations>", "tsac"},
+        {"<articulations><tenuto/></articulations></notations><notations><articulations><strong-accent/>"
+         "</articulations>",
+         "lgAc"},
+        {"<articulations><staccato/></articulations><articulations><breath-mark/></articulations>", "stac"},
+    };
+    for (const auto& [notations, expected] : rows) {
+        SCOPED_TRACE(notations);
+        Conv_musicxml_reader reader;
+        const auto measures = walkMeasures(reader, {notated("C", 5, notations)});
+        const auto notes = ofType(measures.at(0), PACKET_NOTES);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(fourCcText(fourCc(notes[0], PROP_ARTICULATION)), expected);
+    }
 }
 
 TEST_F(ConvMusicXmlNotations, ArticulationsCombineIntoOneMark)
@@ -445,7 +468,7 @@ TEST_F(ConvMusicXmlNotations, PausesBowsGlissandiAndArpeggios)
     const auto notes = ofType(m, PACKET_NOTES);
     ASSERT_EQ(notes.size(), 2u);
     // In slot order the staff-2 note (voice 5) comes second.
-    EXPECT_EQ(fourCcText(fourCc(notes[1], PROP_ARPEGGIO)), "norm");
+    EXPECT_EQ(fourCcText(fourCc(notes[1], PROP_ARPEGGIO)), "arup");
     EXPECT_FALSE(notes[0].hasProperty(PROP_ARPEGGIO));
 }
 

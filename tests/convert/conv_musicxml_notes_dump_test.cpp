@@ -8,7 +8,8 @@
 namespace {
 
 // A B flat clarinet: a pickup quarter with a slur into measure 2, where voice
-// 1 has a tied chord with two verses of lyrics, a grace note and a triplet,
+// 1 has a tied chord with two verses of lyrics (the second held by an
+// extender over the four notes up to the rest), a grace note and a triplet,
 // and voice 2 a forward and a half note; measure 3 ends the tie and the slur
 // under a trill with an accent and staccato; two whole rests under a
 // multiple rest. Then a drum part of unpitched notes, and a guitar with a
@@ -135,6 +136,7 @@ const char* const kExpected =
     "    Specific divis: 1\n"
     "    Lyric text: Oh\n"
     "    Lyric verse num: 2\n"
+    "    Melisma count: 4\n"
     "  Slur packet [Slur R2 start]\n"
     "    Specific count: 8\n"
     "    Specific divis: 12\n"

@@ -334,7 +334,10 @@ TEST(ConvMusicXmlNotes, EachLyricIsAVerseAndOtherSiblingsAreNot)
          "<lyric number=\"1\"><syllabic>middle</syllabic><text>la</text></lyric>"
          "<lyric number=\"2\"><syllabic>end</syllabic><text>lo</text></lyric>",
          {{"la", 1, true}, {"lo", 2, false}}},
-        {"a lyric without text", "<lyric number=\"x\"><extend/></lyric>", {{"", -1, false}}},
+        // A number that is no number is a verse after verse 1.
+        {"a lyric without text", "<lyric number=\"x\"><humming/></lyric>", {{"", 2, false}}},
+        // It carries the extender of an earlier syllable on.
+        {"a lyric that only holds an extender is no syllable", "<lyric number=\"x\"><extend/></lyric>", {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

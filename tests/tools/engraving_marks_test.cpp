@@ -27,6 +27,7 @@
 #include "score_obj/score_con_title.h"
 #include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_lyric.h"
+#include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_objsub.h"
 #include "score_tools/score_glyph_ids.h"
 #include "tests/tools/engraving_placed.h"
@@ -210,8 +211,9 @@ TEST(EngravingMarks, TrillLinesWaveToTheirLastNoteAndOctaveLinesOfNoSizeDrawNoth
         Temp_folder folder;
         ASSERT_FALSE(layout.m_systems.empty());
         Score_system& system = layout.m_systems.front();
-        // The trill from the first note to the last of measure 1 waves (one
-        // filled band); the trills of one note show their tr alone.
+        // The trill from the first note to the last of measure 1 and the one
+        // whose wavy line stops on the next note wave (a filled band each);
+        // the trill of one note shows its tr alone.
         std::size_t waves = 0;
         std::size_t trills = 0;
         for (const auto& connector : system.m_connectors) {
@@ -221,7 +223,7 @@ TEST(EngravingMarks, TrillLinesWaveToTheirLastNoteAndOctaveLinesOfNoSizeDrawNoth
             waves += countDrawn(drawnConnector(layout, system, *connector, folder.path() / "trill.txt"), "fillstroke");
         }
         EXPECT_EQ(trills, 3u);
-        EXPECT_EQ(waves, 1u);
+        EXPECT_EQ(waves, 2u);
 
         struct Case {
             std::int32_t type;
@@ -270,11 +272,24 @@ TEST(EngravingMarks, ArpeggiosAreOneUprightWiggleLeftOfTheirChord)
                 continue;
             ++arpeggios;
             std::sort(pieces.begin(), pieces.end(), [](const TRect& a, const TRect& b) { return a.y < b.y; });
+            // An arpeggio with a direction ends in an arrowhead, wider than
+            // the wiggle: at the bottom pointing down, at the top pointing up.
+            const auto* notes = dynamic_cast<const Score_obj_notes*>(chord.object);
+            ASSERT_NE(notes, nullptr);
+            const std::uint8_t arpeggio = notes->m_info.arpeggio;
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 SCOPED_TRACE(i);
                 const TRect& piece = pieces[i];
-                EXPECT_LT(piece.width, 0.75f * space) << "an upright piece, not a sideways wiggle";
-                EXPECT_LT(piece.x + piece.width, heads_left - 0.25f * space) << "clear of the heads and accidentals";
+                const bool arrowhead = (arpeggio == ENUM_ARPEGGIO_DOWN && i == 0) ||
+                                       (arpeggio == ENUM_ARPEGGIO_UP && i + 1 == pieces.size());
+                if (arrowhead) {
+                    EXPECT_LT(piece.width, space) << "an arrowhead of the line";
+                    EXPECT_LT(piece.x + piece.width, heads_left) << "clear of the heads and accidentals";
+                } else {
+                    EXPECT_LT(piece.width, 0.75f * space) << "an upright piece, not a sideways wiggle";
+                    EXPECT_LT(piece.x + piece.width, heads_left - 0.25f * space)
+                        << "clear of the heads and accidentals";
+                }
                 EXPECT_NEAR(piece.x, pieces.front().x, 0.6f * space) << "one column";
                 if (i > 0) {
                     EXPECT_LT(piece.y, pieces[i - 1].y + pieces[i - 1].height + 0.1f * space) << "pieces join";
@@ -644,7 +659,7 @@ TEST(EngravingMarks, TabStaffBoxesReachBeyondTheirOuterLines)
 
 // An ending carried over a system break draws its bracket on both systems:
 // open on the right in the first, without hook and number in the next. The
-// "1, 2" ending is drawn, its number from the repeat count.
+// "1, 2" ending is drawn with both numbers, from its repeat count.
 TEST(EngravingMarks, EndingsCarriedOverASystemBreakDrawOnBothSystems)
 {
     lookAtMarks("marks-endings", [](Score_model&, Score_layout& layout, const std::string&) {
@@ -667,7 +682,7 @@ TEST(EngravingMarks, EndingsCarriedOverASystemBreakDrawOnBothSystems)
         const Score_con_ending& carried = *endings[1].front();
         EXPECT_TRUE(carried.m_starts_in_system);
         EXPECT_TRUE(carried.m_extends_after_system);
-        EXPECT_EQ(toUtf8(carried.m_ending_text), "1.");
+        EXPECT_EQ(toUtf8(carried.m_ending_text), "1, 2.");
         const Score_con_ending& continued = *endings[2].front();
         EXPECT_TRUE(continued.m_extends_before_system);
         EXPECT_FALSE(continued.m_extends_after_system);

@@ -1,0 +1,560 @@
+// Marks a MusicXML file holds that the import keeps: each fixture (files
+// named kept-*.musicxml) is imported and exported again, and the export is
+// checked for what the file held; then it is laid out as for printing and
+// the laid-out objects are checked for the mark.
+#include "score/layout/score_box.h"
+#include "score/layout/score_connector.h"
+#include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_object.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
+#include "score_obj/score_con_cresdim.h"
+#include "score_obj/score_con_ending.h"
+#include "score_obj/score_con_guitartech.h"
+#include "score_obj/score_con_melisma.h"
+#include "score_obj/score_obj_basic.h"
+#include "score_obj/score_obj_chordsym.h"
+#include "score_obj/score_obj_expression.h"
+#include "score_obj/score_obj_harptuning.h"
+#include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_lyric.h"
+#include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
+#include "tools/scrivo-convert/score_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+// Named: the tools tests are built as one unit.
+namespace kept_marks {
+
+namespace fs = std::filesystem;
+
+const fs::path kKeptFolder = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
+
+// The fixture exported to MusicXML after its import.
+std::string exported(const std::string& name)
+{
+    Temp_folder folder;
+    Convert_outcome outcome;
+    const ustring in = Temp_folder::widePath(kKeptFolder / (name + ".musicxml"));
+    if (!convertFile(in, folder.file("out.musicxml"), outcome)) {
+        ADD_FAILURE() << toUtf8(outcome.m_message);
+        return {};
+    }
+    return folder.read("out.musicxml");
+}
+
+// The "lyric" element of the export that holds the text.
+std::string lyricHolding(const std::string& text, const std::string& syllable)
+{
+    const std::size_t held = text.find("<text>" + syllable + "</text>");
+    if (held == std::string::npos)
+        return {};
+    const std::size_t start = text.rfind("<lyric ", held);
+    return text.substr(start, text.find("</lyric>", held) - start);
+}
+
+// The "note" element of the export whose pitch has the step, from `from` on.
+std::string noteWithStep(const std::string& text, const std::string& step, std::size_t from = 0)
+{
+    const std::size_t held = text.find("<step>" + step + "</step>", from);
+    if (held == std::string::npos)
+        return {};
+    const std::size_t start = text.rfind("<note", held);
+    return text.substr(start, text.find("</note>", held) - start);
+}
+
+// The MusicXML text of the n-th (from 1) measure of the first part.
+std::string measureText(const std::string& text, std::size_t n)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n && at != std::string::npos; ++i)
+        at = text.find("<measure ", at + (i == 0 ? 0 : 1));
+    if (at == std::string::npos)
+        return {};
+    return text.substr(at, text.find("</measure>", at) - at);
+}
+
+using Layout_look = std::function<void(Score_layout&)>;
+
+// Imports the fixture, lays it out as for print and hands the layout to `look`.
+void lookAtLayout(const std::string& name, const Layout_look& look)
+{
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(kKeptFolder / (name + ".musicxml")), model, outcome))
+        << toUtf8(outcome.m_message);
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ASSERT_GE(view, 0);
+    ustring error;
+    const bool laid_out = pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                              [&](Canvas_output&, Score_layout& layout) { look(layout); });
+    ASSERT_TRUE(laid_out) << toUtf8(error);
+}
+
+struct Kept_object {
+    Score_system* system = nullptr;
+    Score_frame* frame = nullptr;
+    std::size_t staff = 0;
+    Score_object* object = nullptr;
+};
+
+std::vector<Kept_object> keptObjects(Score_layout& layout, const std::string& type)
+{
+    std::vector<Kept_object> found;
+    for (Score_system& system : layout.m_systems) {
+        for (Score_frame& frame : system.m_frames) {
+            for (std::size_t staff = 0; staff < frame.m_boxes.size(); ++staff) {
+                for (const auto& object : frame.m_boxes[staff].m_objects) {
+                    if (object && type == object->typeName())
+                        found.push_back(Kept_object{&system, &frame, staff, object.get()});
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// The object's box: x from the system's left, y from its top.
+TBounds keptBounds(Score_layout& layout, const Kept_object& placed)
+{
+    Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
+    TBounds bounds;
+    placed.object->getBounds(ctx, bounds, false);
+    const float centre = placed.system->m_staves[placed.staff].m_center;
+    return TBounds{bounds.left + placed.frame->m_x, bounds.right + placed.frame->m_x, bounds.above + centre,
+                   bounds.below + centre};
+}
+
+}  // namespace kept_marks
+
+using namespace kept_marks;
+
+// A fermata over a right barline comes back on that barline, after the bar
+// style and with its side, and is drawn at the bar's end: right of the
+// measure's last note, over the staff for the upright one and under it for
+// the inverted one.
+TEST(ImportKeptMarks, BarlineFermatasSurviveAndStandAtTheBarsEnd)
+{
+    const std::string text = exported("kept-barline-fermatas");
+    const std::string first = measureText(text, 1);
+    const std::string second = measureText(text, 2);
+    EXPECT_LT(first.find("<barline location='right'>"), first.find("<fermata type='upright'/>")) << first;
+    const std::size_t inverted = second.find("<fermata type='inverted'/>");
+    EXPECT_NE(inverted, std::string::npos) << second;
+    EXPECT_LT(second.find("<bar-style>light-heavy</bar-style>"), inverted) << second;
+    EXPECT_EQ(first.find("<notations>"), std::string::npos) << "a barline fermata went to a note: " << first;
+
+    lookAtLayout("kept-barline-fermatas", [](Score_layout& layout) {
+        const std::vector<Kept_object> pauses = keptObjects(layout, "pause");
+        ASSERT_EQ(pauses.size(), 2u);
+        for (std::size_t i = 0; i < pauses.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TBounds pause = keptBounds(layout, pauses[i]);
+            for (const Kept_object& notes : keptObjects(layout, "notes")) {
+                if (notes.frame == pauses[i].frame) {
+                    EXPECT_GT(pause.left, keptBounds(layout, notes).right);
+                }
+            }
+            const float centre = pauses[i].system->m_staves[pauses[i].staff].m_center;
+            if (i == 0)
+                EXPECT_GT(pause.below, centre);
+            else
+                EXPECT_LT(pause.above, centre);
+        }
+    });
+}
+
+// An extender of the file comes back after its syllable's text, and one
+// that a rest ends as well; the syllable without one gets none. On the page
+// the first runs under the two notes after its syllable (to the one whose
+// lyric only stops it), the second under the one note before the rest.
+TEST(ImportKeptMarks, LyricExtendersSurviveAndRunUnderTheirNotes)
+{
+    const std::string text = exported("kept-lyric-extenders");
+    for (const char* held : {"<text>Ah</text>", "<text>long</text>"}) {
+        const std::size_t at = text.find(held);
+        ASSERT_NE(at, std::string::npos) << held;
+        EXPECT_LT(text.find("<extend/>", at), text.find("</lyric>", at)) << held;
+    }
+    const std::size_t so = text.find("<text>so</text>");
+    ASSERT_NE(so, std::string::npos);
+    EXPECT_GT(text.find("<extend/>", so), text.find("</lyric>", so));
+    EXPECT_EQ(text.find("<text></text>"), std::string::npos) << "a stop became a syllable";
+
+    lookAtLayout("kept-lyric-extenders", [](Score_layout& layout) {
+        std::vector<std::pair<float, float>> extenders;
+        for (Score_system& system : layout.m_systems) {
+            Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, 0);
+            for (const auto& connector : system.m_connectors) {
+                auto* line = dynamic_cast<Score_con_melisma*>(connector.get());
+                float x0 = 0.0f;
+                float x1 = 0.0f;
+                float y = 0.0f;
+                if (line != nullptr && !line->m_word_continuation && line->endPoints(ctx, x0, x1, y))
+                    extenders.emplace_back(x0, x1);
+            }
+        }
+        std::vector<float> notes;
+        for (const Kept_object& placed : keptObjects(layout, "notes"))
+            notes.push_back(keptBounds(layout, placed).left);
+        std::sort(notes.begin(), notes.end());
+        std::sort(extenders.begin(), extenders.end());
+        ASSERT_EQ(extenders.size(), 2u);
+        ASSERT_EQ(notes.size(), 7u);
+        // Under C, D and E; then under G and A, ending before B.
+        EXPECT_GT(extenders[0].second, notes[2]);
+        EXPECT_LT(extenders[0].second, notes[3]);
+        EXPECT_GT(extenders[1].second, notes[5]);
+        EXPECT_LT(extenders[1].second, notes[6]);
+    });
+}
+
+// A verse named by no number ("iij") comes after the numbered ones, and a
+// verse number under each other name is a verse of its own; elided
+// syllables stay one syllable joined by U+203F, and come back as texts
+// apart. On the page "iij" stands under verses 1 and 2, the two names of
+// verse 2 one under the other, and verse 1 keeps its line.
+TEST(ImportKeptMarks, LyricVersesByNumberAndNameAndElisionsSurvive)
+{
+    const std::string text = exported("kept-lyric-verses");
+    const std::vector<std::pair<const char*, const char*>> verses = {
+        {"one", "1"}, {"two", "2"}, {"three", "3"}, {"c", "3"}, {"p", "4"}, {"ref", "5"}, {"x", "1"}, {"d", "1"}};
+    for (const auto& [syllable, verse] : verses) {
+        SCOPED_TRACE(syllable);
+        EXPECT_EQ(lyricHolding(text, syllable).rfind(std::string("<lyric number='") + verse + "'", 0), 0u)
+            << lyricHolding(text, syllable);
+    }
+    const std::string elided = lyricHolding(text, "d");
+    EXPECT_NE(elided.find("<elision>\u203F</elision>"), std::string::npos) << elided;
+    EXPECT_LT(elided.find("<elision>"), elided.find("<text>e</text>")) << elided;
+
+    lookAtLayout("kept-lyric-verses", [](Score_layout& layout) {
+        std::map<std::string, std::pair<std::uint32_t, float>> shown;
+        for (const Kept_object& placed : keptObjects(layout, "lyric")) {
+            auto* lyric = dynamic_cast<Score_obj_lyric*>(placed.object);
+            ASSERT_NE(lyric, nullptr);
+            Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
+            shown[toUtf8(lyric->m_text)] = {lyric->m_verse_num, lyric->anchorY(ctx)};
+        }
+        ASSERT_EQ(shown.size(), 9u);
+        ASSERT_EQ(shown.count("d\u203Fe"), 1u);
+        EXPECT_EQ(shown["three"].first, 3u);
+        EXPECT_EQ(shown["p"].first, 4u);
+        EXPECT_EQ(shown["ref"].first, 5u);
+        EXPECT_LT(shown["three"].second, shown["two"].second);
+        EXPECT_LT(shown["two"].second, shown["one"].second);
+        EXPECT_LT(shown["ref"].second, shown["p"].second);
+        EXPECT_EQ(shown["x"].second, shown["one"].second);
+        EXPECT_EQ(shown["d\u203Fe"].second, shown["one"].second);
+    });
+}
+
+// A trill mark with a wavy line keeps its line to the note whose wavy line
+// stops it, and the export writes the line's start and stop there; a trill
+// mark alone stays a trill of one note. On the page the first trill runs
+// from beat 1 to beat 3.
+TEST(ImportKeptMarks, TrillWavyLinesSurviveToTheirStop)
+{
+    const std::string text = exported("kept-trill-lines");
+    const std::string first = noteWithStep(text, "C");
+    EXPECT_NE(first.find("<trill-mark/>"), std::string::npos) << first;
+    EXPECT_NE(first.find("<wavy-line number='1' type='start'/>"), std::string::npos) << first;
+    EXPECT_EQ(noteWithStep(text, "D").find("wavy-line"), std::string::npos) << noteWithStep(text, "D");
+    EXPECT_NE(noteWithStep(text, "E").find("<wavy-line number='1' type='stop'/>"), std::string::npos)
+        << noteWithStep(text, "E");
+    EXPECT_EQ(noteWithStep(text, "F").find("wavy-line"), std::string::npos) << noteWithStep(text, "F");
+    EXPECT_NE(noteWithStep(text, "G").find("<trill-mark/>"), std::string::npos) << noteWithStep(text, "G");
+
+    lookAtLayout("kept-trill-lines", [](Score_layout& layout) {
+        std::vector<const Score_connector*> trills;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                if (std::string(connector->typeName()) == "trill")
+                    trills.push_back(connector.get());
+            }
+        }
+        ASSERT_EQ(trills.size(), 2u);
+        std::size_t lines = 0;
+        for (const Score_connector* trill : trills) {
+            const Score_pos& start = trill->m_start.cp_pos;
+            const Score_pos& end = trill->m_end.cp_pos;
+            if (start.m_marker != end.m_marker || start.m_count * end.m_divis == end.m_count * start.m_divis)
+                continue;
+            ++lines;
+            EXPECT_EQ(start.m_count, 0u);
+            EXPECT_EQ(std::uint64_t(end.m_count) * 2, std::uint64_t(end.m_divis)) << end.m_count << "/" << end.m_divis;
+        }
+        EXPECT_EQ(lines, 1u);
+    });
+}
+
+// Dashes after "cresc." come back as the words and dashes of a crescendo
+// line; other words with dashes, and brackets, as dashed brackets with
+// their words (also words written after the bracket). On the page the
+// first is a cresc. line with its text, the others technique lines with
+// "rit.", "poco" and no text.
+TEST(ImportKeptMarks, DashesAndBracketsSurviveAsTheirLines)
+{
+    const std::string text = exported("kept-extension-lines");
+    const std::string first = measureText(text, 1);
+    const std::size_t cresc = first.find("<words>cresc.</words>");
+    ASSERT_NE(cresc, std::string::npos) << first;
+    EXPECT_LT(cresc, first.find("<dashes type='start'")) << first;
+    EXPECT_LT(first.find("<dashes type='start'"), first.find("<dashes type='stop'")) << first;
+    EXPECT_EQ(first.find("<wedge"), std::string::npos) << first;
+    const std::string second = measureText(text, 2);
+    const std::size_t rit = second.find("<words>rit.</words>");
+    ASSERT_NE(rit, std::string::npos) << second;
+    const std::size_t bracket = second.find("<bracket type='start'");
+    EXPECT_LT(rit, bracket) << second;
+    const std::size_t poco = second.find("<words>poco</words>");
+    EXPECT_LT(bracket, poco) << second;
+    EXPECT_LT(poco, second.find("<bracket type='start'", bracket + 1)) << second;
+    EXPECT_NE(second.find("<bracket type='stop'"), std::string::npos) << second;
+    const std::string third = measureText(text, 3);
+    EXPECT_LT(third.find("<bracket type='start'"), third.find("<bracket type='stop'")) << third;
+    EXPECT_EQ(text.find("<words>rit.</words>", text.find("<words>rit.</words>") + 1), std::string::npos)
+        << "rit. written twice";
+
+    lookAtLayout("kept-extension-lines", [](Score_layout& layout) {
+        std::vector<std::string> cresc_texts;
+        std::vector<std::string> technique_texts;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                if (auto* line = dynamic_cast<Score_con_cresdim*>(connector.get()))
+                    cresc_texts.push_back(toUtf8(line->m_text));
+                if (auto* line = dynamic_cast<Score_con_guitartech*>(connector.get()))
+                    technique_texts.push_back(toUtf8(line->m_text));
+            }
+        }
+        std::sort(technique_texts.begin(), technique_texts.end());
+        EXPECT_EQ(cresc_texts, std::vector<std::string>{"cresc."});
+        EXPECT_EQ(technique_texts, (std::vector<std::string>{"", "poco", "rit."}));
+    });
+}
+
+// Turns, mordents (short and long), plucking fingers, an open-string finger
+// 0, taps, spiccato and fingernails come back as the marks they were, and an arpeggio keeps its direction.
+// On the page each is an expression of its note (the 0 a fingering text),
+// and the chord shows its downward arpeggio.
+TEST(ImportKeptMarks, OrnamentsTechniquesAndArpeggioDirectionsSurvive)
+{
+    const std::string text = exported("kept-ornaments-techniques");
+    const std::size_t second = text.find("<measure number='2'");
+    ASSERT_NE(second, std::string::npos);
+    const std::vector<std::tuple<const char*, std::size_t, const char*>> marks = {
+        {"C", 0, "<turn"}, {"D", 0, "<mordent placement"}, {"E", 0, "<mordent long='yes'"},
+        {"F", 0, ">i</pluck>"}, {"F", 0, ">0</fingering>"}, {"G", second, "<arpeggiate direction='down'/>"},
+        {"A", second, "<tap"}, {"A", second, "<spiccato"}, {"B", text.find("<tap"), "<fingernails"}};
+    for (const auto& [step, from, mark] : marks) {
+        SCOPED_TRACE(mark);
+        EXPECT_NE(noteWithStep(text, step, from).find(mark), std::string::npos) << noteWithStep(text, step, from);
+    }
+
+    lookAtLayout("kept-ornaments-techniques", [](Score_layout& layout) {
+        EXPECT_EQ(keptObjects(layout, "expression").size(), 7u);
+        std::size_t open_fingers = 0;
+        for (const Kept_object& placed : keptObjects(layout, "text")) {
+            if (toUtf8(dynamic_cast<Score_obj_basic*>(placed.object)->m_text) == "0")
+                ++open_fingers;
+        }
+        EXPECT_EQ(open_fingers, 1u);
+        std::size_t down = 0;
+        for (const Kept_object& placed : keptObjects(layout, "notes")) {
+            const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object);
+            ASSERT_NE(notes, nullptr);
+            if (notes->m_info.arpeggio == ENUM_ARPEGGIO_DOWN)
+                ++down;
+        }
+        EXPECT_EQ(down, 1u);
+    });
+}
+
+// Let-ring notes make one let-ring line over them, and the export marks
+// each of them, and no other note, as let ring. On the page the line shows
+// "let ring" from the first of them and ends at the third.
+TEST(ImportKeptMarks, LetRingSurvivesAsOneLineOverItsNotes)
+{
+    const std::string text = exported("kept-let-ring");
+    for (const char* step : {"E", "G", "B"})
+        EXPECT_NE(noteWithStep(text, step).find("<tied type='let-ring'/>"), std::string::npos) << step;
+    EXPECT_EQ(noteWithStep(text, "C").find("let-ring"), std::string::npos) << noteWithStep(text, "C");
+
+    lookAtLayout("kept-let-ring", [](Score_layout& layout) {
+        std::vector<const Score_con_guitartech*> lines;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                if (const auto* line = dynamic_cast<const Score_con_guitartech*>(connector.get()))
+                    lines.push_back(line);
+            }
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(toUtf8(lines[0]->m_text), "let ring");
+        const Score_pos& start = lines[0]->m_start.cp_pos;
+        const Score_pos& end = lines[0]->m_end.cp_pos;
+        EXPECT_EQ(start.m_count, 0u);
+        EXPECT_EQ(std::uint64_t(end.m_count) * 2, std::uint64_t(end.m_divis)) << end.m_count << "/" << end.m_divis;
+    });
+}
+
+// Words in a direction with a dynamic ("molto" before an f, a boxed
+// "subito" after a p) and an other-dynamics text come back as words; on
+// the page each stands beside its dynamic on its line, "molto" ending left
+// of the f and the boxed "subito" starting right of the p.
+TEST(ImportKeptMarks, WordsBesideADynamicSurviveAsTextsBesideIt)
+{
+    const std::string text = exported("kept-words-beside-dynamics");
+    EXPECT_NE(text.find(">molto</words>"), std::string::npos) << text;
+    EXPECT_NE(text.find("enclosure='rectangle'>subito</words>"), std::string::npos) << text;
+    EXPECT_NE(text.find(">sfzp</words>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<f/>"), std::string::npos);
+    EXPECT_NE(text.find("<p/>"), std::string::npos);
+
+    lookAtLayout("kept-words-beside-dynamics", [](Score_layout& layout) {
+        std::map<std::string, TBounds> texts;
+        std::map<std::string, std::int32_t> borders;
+        for (const Kept_object& placed : keptObjects(layout, "text")) {
+            auto* shown = dynamic_cast<Score_obj_basic*>(placed.object);
+            ASSERT_NE(shown, nullptr);
+            texts[toUtf8(shown->m_text)] = keptBounds(layout, placed);
+            borders[toUtf8(shown->m_text)] = shown->m_text_border;
+        }
+        const std::vector<Kept_object> dynamics = keptObjects(layout, "dynamic");
+        ASSERT_EQ(dynamics.size(), 2u);
+        ASSERT_EQ(texts.size(), 3u);
+        TBounds f = keptBounds(layout, dynamics[0]);
+        TBounds p = keptBounds(layout, dynamics[1]);
+        if (p.left < f.left)
+            std::swap(f, p);
+        const TBounds molto = texts["molto"];
+        const TBounds subito = texts["subito"];
+        EXPECT_LT(molto.right, f.left);
+        EXPECT_GT(molto.right, f.left - 3.0f * layout.spaceSize()) << "beside, not far off";
+        EXPECT_GT(subito.left, p.right);
+        EXPECT_LT(subito.left, p.right + 3.0f * layout.spaceSize()) << "beside, not far off";
+        // On the dynamic's line: the boxes overlap in height.
+        EXPECT_TRUE(molto.below < f.above && f.below < molto.above);
+        EXPECT_TRUE(subito.below < p.above && p.below < subito.above);
+        EXPECT_NE(borders["subito"], borders["molto"]);
+        EXPECT_EQ(texts.count("sfzp"), 1u);
+    });
+}
+
+// A first ending of two numbers ("1, 2") over two measures and its last
+// ending "3" come back with those numbers; on the page the first shows
+// "1, 2." and the last "3.".
+TEST(ImportKeptMarks, EndingsOfSeveralNumbersSurvive)
+{
+    const std::string text = exported("kept-endings");
+    EXPECT_NE(measureText(text, 2).find("<ending type='start' number='1, 2'"), std::string::npos)
+        << measureText(text, 2);
+    EXPECT_NE(measureText(text, 3).find("<ending type='stop' number='1, 2'"), std::string::npos)
+        << measureText(text, 3);
+    EXPECT_NE(measureText(text, 4).find("<ending type='start' number='3'"), std::string::npos)
+        << measureText(text, 4);
+
+    lookAtLayout("kept-endings", [](Score_layout& layout) {
+        std::vector<std::string> shown;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                if (const auto* ending = dynamic_cast<const Score_con_ending*>(connector.get()))
+                    shown.push_back(toUtf8(ending->m_ending_text));
+            }
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"1, 2.", "3."}));
+    });
+}
+
+// A chord's added sharp eleventh, a power chord, a major eleventh and an
+// augmented sixth come back with their degree, kind and text; on the page
+// each shows what the file names after its root.
+TEST(ImportKeptMarks, ChordSymbolDegreesAndKindsSurvive)
+{
+    const std::string text = exported("kept-chord-symbols");
+    const std::size_t sharp11 = text.find("<degree-value>11</degree-value>");
+    ASSERT_NE(sharp11, std::string::npos) << text;
+    EXPECT_EQ(text.find("<degree-alter>1</degree-alter>", sharp11), text.find("<degree-alter>", sharp11));
+    EXPECT_NE(text.find(">power</kind>"), std::string::npos) << text;
+    EXPECT_NE(text.find("text='maj11'"), std::string::npos) << text;
+    EXPECT_NE(text.find("text='Ger+6'>other</kind>"), std::string::npos) << text;
+
+    lookAtLayout("kept-chord-symbols", [](Score_layout& layout) {
+        std::vector<std::pair<float, std::string>> shown;
+        for (const Kept_object& placed : keptObjects(layout, "chordsym")) {
+            const auto* chord = dynamic_cast<const Score_obj_chordsym*>(placed.object);
+            ASSERT_NE(chord, nullptr);
+            shown.emplace_back(keptBounds(layout, placed).left,
+                               toUtf8(chord->m_root_letter) + "|" + toUtf8(chord->m_chord.m_label));
+        }
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::string> names;
+        for (const auto& [x, name] : shown)
+            names.push_back(name);
+        EXPECT_EQ(names, (std::vector<std::string>{"C|maj7 #11", "G|5", "F|maj11", "A|Ger+6"}));
+    });
+}
+
+// Mutes put on and taken off come back as string mutes; on the page they
+// are the expressions "con sord." and "senza sord.".
+TEST(ImportKeptMarks, StringMutesSurvive)
+{
+    const std::string text = exported("kept-string-mutes");
+    EXPECT_LT(text.find("<string-mute type='on'/>"), text.find("<string-mute type='off'/>")) << text;
+    EXPECT_NE(text.find("<string-mute type='off'/>"), std::string::npos) << text;
+
+    lookAtLayout("kept-string-mutes", [](Score_layout& layout) {
+        std::vector<std::pair<float, std::string>> shown;
+        for (const Kept_object& placed : keptObjects(layout, "expression")) {
+            const auto* mark = dynamic_cast<const Score_obj_expression*>(placed.object);
+            ASSERT_NE(mark, nullptr);
+            shown.emplace_back(keptBounds(layout, placed).left, toUtf8(mark->m_text));
+        }
+        std::sort(shown.begin(), shown.end());
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].second, "con sord.");
+        EXPECT_EQ(shown[1].second, "senza sord.");
+    });
+}
+
+// A harp's pedal diagram comes back with each string's step and alteration
+// in its order; on the page it is one harp tuning of those seven letters.
+TEST(ImportKeptMarks, HarpPedalsSurviveAsTheHarpTuning)
+{
+    const std::string text = exported("kept-harp-pedals");
+    const std::size_t pedals = text.find("<harp-pedals>");
+    ASSERT_NE(pedals, std::string::npos) << text;
+    std::string steps;
+    for (std::size_t at = text.find("<pedal-step>", pedals); at != std::string::npos;
+         at = text.find("<pedal-step>", at + 1)) {
+        steps += text[at + 12];
+        steps += text.substr(text.find("<pedal-alter>", at) + 13, text.find("</pedal-alter>", at) -
+                                                                       text.find("<pedal-alter>", at) - 13);
+        steps += ' ';
+    }
+    EXPECT_EQ(steps, "D0 C1 B-1 E0 F1 G0 A-1 ");
+
+    lookAtLayout("kept-harp-pedals", [](Score_layout& layout) {
+        const std::vector<Kept_object> tunings = keptObjects(layout, "harp tuning");
+        ASSERT_EQ(tunings.size(), 1u);
+        const auto* tuning = dynamic_cast<const Score_obj_harptuning*>(tunings[0].object);
+        ASSERT_NE(tuning, nullptr);
+        std::string letters;
+        for (const auto& shown : tuning->m_pitch_display)
+            letters += char(shown.m_pitch_letter);
+        EXPECT_EQ(letters, "DCBEFGA");
+    });
+}
