@@ -42,9 +42,10 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // flag of a 32nd apart from the other two; marks-percussion-tie: a flat
     // tie over the barline; marks-octave-dashes: an 8va line with dashes and
     // its hook; marks-name-flat: the key flat of a name as large beside it on a
-    // small staff space.
+    // small staff space; notes-tuplet-rests: quarter rests in two 3:2
+    // tuplets, each bracketed with its "3" inside its own measure.
     for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
-                             "marks-octave-dashes", "marks-name-flat"}) {
+                             "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);
