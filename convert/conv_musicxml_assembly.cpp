@@ -24,6 +24,23 @@ constexpr float kLineStep = 18;
 
 using Pair = std::pair<std::uint16_t, std::uint16_t>;
 
+// The leading decimal digits of a measure's "number" ("4" of "4a").
+std::u16string_view barDigits(std::u16string_view number)
+{
+    std::size_t n = 0;
+    while (n < number.size() && number[n] >= u'0' && number[n] <= u'9')
+        ++n;
+    return number.substr(0, n);
+}
+
+// A measure the file splits: the next one's number is this one's with a
+// suffix ("4" then "4a", "4a" then "4b"), so both carry one bar number.
+bool splitBeforeNext(const ustring& number, const ustring& next)
+{
+    const std::u16string_view digits = barDigits(number);
+    return !digits.empty() && next != number && next.size() > digits.size() && barDigits(next) == digits;
+}
+
 // "Tonic" and "Tonic mode", C major for what is missing.
 Pair keyPair(const Core_packet& key)
 {
@@ -196,7 +213,8 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         }
     }
     std::uint32_t marker = kFirstMeasureMarker;
-    for (const Conv_musicxml_measure_key& key : m_measure_list) {
+    for (std::size_t i = 0; i < m_measure_list.size(); ++i) {
+        const Conv_musicxml_measure_key& key = m_measure_list[i];
         Core_packet point(PACKET_MARKER_POINT);
         point.setUInt32(PROP_MARKER, marker);
         // Only the first measure is a pickup by its content; a short measure
@@ -205,6 +223,8 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         if (record != m_meta_measures.end() &&
             (record->second.m_implicit || (marker == kFirstMeasureMarker && full.count(key) == 0)))
             point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PICKUP);
+        else if (i + 1 < m_measure_list.size() && splitBeforeNext(key.m_number, m_measure_list[i + 1].m_number))
+            point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PARTIAL);
         meta.pushBack(point);
         if (record != m_meta_measures.end()) {
             const Conv_musicxml_measure& m = record->second;
