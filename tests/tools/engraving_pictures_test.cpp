@@ -93,10 +93,12 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
     // The C and the stacked G7 and Dm7 half a space over their endings' lines;
     // the fret numbers of two tablature staves centred on their lines; the
     // split bar 4 and 4a as two short halves over a dashed line, and "15"
-    // over the second system.
+    // over the second system; a title printed once and a lyricist's credit
+    // broken into two lines under the composer's.
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
                           {"marks-tab-digits", {330, 590, 1110, 460}, {24, 0.0004}},
-                          {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}}};
+                          {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
+                          {"titles-repeated-and-broken", {900, 250, 1500, 400}, {24, 0.0001}}};
     for (const Crop& crop : crops) {
         SCOPED_TRACE(crop.fixture);
         const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });
