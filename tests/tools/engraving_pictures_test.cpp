@@ -43,9 +43,12 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // tie over the barline; marks-octave-dashes: an 8va line with dashes and
     // its hook; marks-name-flat: the key flat of a name as large beside it on a
     // small staff space; notes-tuplet-rests: quarter rests in two 3:2
-    // tuplets, each bracketed with its "3" inside its own measure.
+    // tuplets, each bracketed with its "3" inside its own measure;
+    // marks-words-as-written: no mark over the first measure, "Cresc." and
+    // "ritard" over the second as the file writes them.
     for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
-                             "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests"}) {
+                             "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests",
+                             "marks-words-as-written"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);
