@@ -2,6 +2,7 @@
 // metapart, parts, header packets and instruments. Packets are appended
 // straight to the new document; the document check derives the rest.
 #include "convert/conv_musicxml_reader.h"
+#include "convert/conv_musicxml_xml.h"
 #include "core/core_enum_codes.h"
 #include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/document/score_layout_defaults.h"
@@ -12,6 +13,7 @@
 #include "text/format.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,41 @@ constexpr float kCreditLine = 48;
 constexpr float kLineStep = 18;
 
 using Pair = std::pair<std::uint16_t, std::uint16_t>;
+
+// A creator's text as printed lines: a line break in the text starts a new
+// credit line; blank lines are left out.
+std::vector<ustring> creditLines(const ustring& creator)
+{
+    std::vector<ustring> lines;
+    std::size_t from = 0;
+    while (from <= creator.size()) {
+        std::size_t to = creator.find_first_of(u"\r\n", from);
+        if (to == ustring::npos)
+            to = creator.size();
+        ustring line = convTrim(creator.substr(from, to - from));
+        if (!line.empty())
+            lines.push_back(std::move(line));
+        from = to + 1;
+    }
+    return lines;
+}
+
+// The leading decimal digits of a measure's "number" ("4" of "4a").
+std::u16string_view barDigits(std::u16string_view number)
+{
+    std::size_t n = 0;
+    while (n < number.size() && number[n] >= u'0' && number[n] <= u'9')
+        ++n;
+    return number.substr(0, n);
+}
+
+// A measure the file splits: the next one's number is this one's with a
+// suffix ("4" then "4a", "4a" then "4b"), so both carry one bar number.
+bool splitBeforeNext(const ustring& number, const ustring& next)
+{
+    const std::u16string_view digits = barDigits(number);
+    return !digits.empty() && next != number && next.size() > digits.size() && barDigits(next) == digits;
+}
 
 // "Tonic" and "Tonic mode", C major for what is missing.
 Pair keyPair(const Core_packet& key)
@@ -232,7 +269,8 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         }
     }
     std::uint32_t marker = kFirstMeasureMarker;
-    for (const Conv_musicxml_measure_key& key : m_measure_list) {
+    for (std::size_t i = 0; i < m_measure_list.size(); ++i) {
+        const Conv_musicxml_measure_key& key = m_measure_list[i];
         Core_packet point(PACKET_MARKER_POINT);
         point.setUInt32(PROP_MARKER, marker);
         // Only the first measure is a pickup by its content; a short measure
@@ -241,6 +279,8 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         if (record != m_meta_measures.end() &&
             (record->second.m_implicit || (marker == kFirstMeasureMarker && full.count(key) == 0)))
             point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PICKUP);
+        else if (i + 1 < m_measure_list.size() && splitBeforeNext(key.m_number, m_measure_list[i + 1].m_number))
+            point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PARTIAL);
         meta.pushBack(point);
         if (record != m_meta_measures.end()) {
             const Conv_musicxml_measure& m = record->second;
@@ -546,13 +586,16 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
     text(convFourCc("cntr"), convFourCc("titl"), top + kTitleLine, m_work_title);
     if (!m_work_subtitle.empty())
         text(convFourCc("cntr"), convFourCc("sbtl"), top + kSubtitleLine, m_work_subtitle);
-    if (!m_movement_title.empty())
+    // A movement title that repeats the work's title is not printed twice.
+    if (!m_movement_title.empty() && convTrim(m_movement_title) != convTrim(m_work_title))
         text(convFourCc("cntr"), convFourCc("sbtl"), top + (m_work_subtitle.empty() ? 36.0f : 72.0f),
              m_movement_title);
     float credit = top + kCreditLine;
     for (const ustring& creator : m_creators) {
-        text(convFourCc("rght"), convFourCc("cred"), credit, creator);
-        credit += kLineStep;
+        for (const ustring& line : creditLines(creator)) {
+            text(convFourCc("rght"), convFourCc("cred"), credit, line);
+            credit += kLineStep;
+        }
     }
     if (!m_date.empty())
         text(convFourCc("rght"), convFourCc("cred"), credit, m_date);

@@ -55,6 +55,19 @@ void moveToLastCoveredNote(const Conv_musicxml_measure& measure, Conv_musicxml_m
     }
 }
 
+// An expression found from a direction's words prints them as the file
+// writes them ("Cresc.", "ritard") where its own text differs.
+void keepWrittenWords(const ustring& words, Core_packet& expression)
+{
+    const ustring written = convTrim(words);
+    ustring ident;
+    Score_expression_def def;
+    if (written.empty() || expression.getString(PROP_EXPRESSION_IDENT, ident) != kPacketOk ||
+        !findExpressionDef(ident, def) || def.m_text.empty() || def.m_text == written)
+        return;
+    expression.setString(PROP_SCORE_TEXT, written);
+}
+
 std::uint16_t alignmentFromJustify(const ustring& justify)
 {
     if (justify == u"center")
@@ -123,6 +136,7 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
     if (!d.m_handled) {
         Core_packet packet;
         if (expressionFromWords(d.m_pending_text, packet)) {
+            keepWrittenWords(d.m_pending_text, packet);
             packet.setBool(PROP_HIDDEN, d.m_hidden);
             packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
             ustring ident;
@@ -133,7 +147,8 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
             d.m_handled = true;
         }
     }
-    if (!d.m_handled && !d.m_pending_text.empty()) {
+    // Words of nothing but white space print nothing.
+    if (!d.m_handled && !convTrim(d.m_pending_text).empty()) {
         Core_packet text(PACKET_TEXT);
         text.setString(PROP_SCORE_TEXT, d.m_pending_text);
         text.setEnumCode(PROP_ALIGNMENT, d.m_alignment);

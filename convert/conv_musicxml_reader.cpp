@@ -59,6 +59,14 @@ std::uint64_t mxlScoreLimit(const Core::Portable::ZipPackage::Entry& entry)
     return std::min<std::uint64_t>(kMxlScoreMaxBytes, std::max<std::uint64_t>(expanded, entry.compressedSize));
 }
 
+// The score's rootfile: MusicXML's media type or none, whatever the path's
+// extension, or any media type on a path ending in ".xml".
+bool isScoreRootfile(const std::string& media, const std::string& full_path)
+{
+    const bool xml_path = full_path.size() >= 4 && full_path.compare(full_path.size() - 4, 4, ".xml") == 0;
+    return media.empty() || media == kMusicXmlMediaType || xml_path;
+}
+
 // The entry's bytes when its size lies in 1..max; reads at most that many.
 bool readEntry(Core::Portable::ZipPackage& package, const std::string& name, std::uint32_t max, std::string& out)
 {
@@ -236,8 +244,7 @@ bool Conv_musicxml_reader::readCompressed(Core::Portable::ZipPackage& package, U
     for (std::int32_t e = xml.child(rootfiles, u"rootfile"); e != 0 && !found; e = xml.child(rootfiles, u"rootfile", e)) {
         const std::string media = toUtf8(xml.attr(e, u"media-type"));
         const std::string full_path = toUtf8(xml.attr(e, u"full-path"));
-        const bool xml_path = full_path.size() >= 4 && full_path.compare(full_path.size() - 4, 4, ".xml") == 0;
-        if (media == kMusicXmlMediaType || xml_path) {
+        if (isScoreRootfile(media, full_path)) {
             entry_name = full_path;
             found = true;
         }

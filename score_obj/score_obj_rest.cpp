@@ -262,8 +262,9 @@ void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
         }
         m_score_objnum = static_cast<std::int32_t>(item->m_objnum);
         rank = restRankOfStemCode(item->m_stem_code);
-        count = item->m_dur_count;
-        divis = item->m_dur_divis;
+        // The notated value: a tuplet's rest is drawn as the value it is written as.
+        count = item->m_ndur_count;
+        divis = item->m_ndur_divis;
         m_is_cues = item->m_cue;
         m_is_tacet = item->m_tacet;
         m_over_timesig = item->m_overflow;

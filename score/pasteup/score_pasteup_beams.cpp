@@ -38,6 +38,18 @@ bool noTuplet(const Score_rhythm_item& item)
     return item.m_rests_merged;
 }
 
+// A merged rest that another voice's rest at its place stands for; a rest
+// alone in its column is drawn and can open or close a tuplet.
+bool mergedIntoOtherVoice(const Score_rhythm_table& table, const Score_rhythm_item& item)
+{
+    if (!noTuplet(item))
+        return false;
+    return std::any_of(table.m_items.begin(), table.m_items.end(), [&](const Score_rhythm_item& other) {
+        return other.m_rest && other.m_voice != item.m_voice && other.m_staff == item.m_staff &&
+               positionsEqual(other.m_start, item.m_start);
+    });
+}
+
 Score_connector::Pos resetEnd()
 {
     Score_connector::Pos pos;
@@ -426,7 +438,7 @@ void pasteupStaffTuplets(Score_pasteup_params& /*params*/, Score_document& docum
             else if (read.m_stem_code >= 4 && read.m_stem_code <= 6)
                 ++counts.down_codes;
 
-            if (state == kTupletNone || noTuplet(read))
+            if (state == kTupletNone || mergedIntoOtherVoice(*table, read))
                 continue;
             if (state == kTupletStart) {
                 if (tuplet)

@@ -330,6 +330,12 @@ TEST(ConvMusicXmlAssembly, PageTextsFallBackToTitle)
         {"<work><work-title>W</work-title><x-work-sub-title>S</x-work-sub-title></work>"
          "<movement-title>M</movement-title><identification><creator>C</creator></identification>",
          {u"W", u"S", u"M", u"C"}},
+        // A movement title that repeats the work title is printed once.
+        {"<work><work-title>Hymn</work-title></work><movement-title> Hymn</movement-title>", {u"Hymn"}},
+        // A line break inside a creator starts another credit line.
+        {"<work><work-title>W</work-title></work><identification>"
+         "<creator type='lyricist'>Words: B. Poet\r\n  after a hymn\n\n</creator><creator>Z</creator></identification>",
+         {u"W", u"Words: B. Poet", u"after a hymn", u"Z"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.header);

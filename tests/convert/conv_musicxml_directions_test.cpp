@@ -88,10 +88,13 @@ TEST_F(ConvMusicXmlDirections, WordsBecomeAnExpressionOrAText)
         std::int32_t type;  // 0: nothing at all
         const char16_t* value;  // the ident of an expression, the text of a text
         std::uint16_t alignment;
+        const char16_t* printed = u"";  // an expression's "Score text": the file's words where its own differ
     };
     const Row rows[] = {
         {"<words>cresc.</words>", PACKET_EXPRESSION, u"crsc", 0},
-        {"<words>Crescendo</words>", PACKET_EXPRESSION, u"crsc", 0},
+        {"<words>Crescendo</words>", PACKET_EXPRESSION, u"crsc", 0, u"Crescendo"},
+        {"<words> Cresc.</words>", PACKET_EXPRESSION, u"crsc", 0, u"Cresc."},
+        {"<words>ritard</words>", PACKET_EXPRESSION, u"ritd", 0, u"ritard"},
         {"<words>  pizz.</words>", PACKET_EXPRESSION, u"pizz", 0},
         // The shipped list holds the tempo words; other words stay texts.
         {"<words>Allegro</words>", PACKET_EXPRESSION, u"allg", 0},
@@ -104,6 +107,9 @@ TEST_F(ConvMusicXmlDirections, WordsBecomeAnExpressionOrAText)
         {"<words>cresc..</words>", PACKET_TEXT, u"cresc..", ENUM_ALIGNMENT_TUCKED},
         {"<words>a</words><words>dolce</words>", PACKET_EXPRESSION, u"dolc", 0},  // the last words win
         {"<words></words>", 0, u"", 0},
+        // Words of white space alone, a line break among it, print nothing.
+        {"<words>\n    </words>", 0, u"", 0},
+        {"<words> \t</words>", 0, u"", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.words);
@@ -120,6 +126,7 @@ TEST_F(ConvMusicXmlDirections, WordsBecomeAnExpressionOrAText)
         EXPECT_EQ(enumCode(packet, PROP_STAFF_SIDE), ENUM_MEASNUM_STAFF_SIDE_ABOVE);
         if (row.type == PACKET_EXPRESSION) {
             EXPECT_EQ(text(packet, PROP_EXPRESSION_IDENT), row.value);
+            EXPECT_EQ(text(packet, PROP_SCORE_TEXT), row.printed);
         } else {
             EXPECT_EQ(text(packet, PROP_SCORE_TEXT), row.value);
             EXPECT_EQ(enumCode(packet, PROP_ALIGNMENT), row.alignment);

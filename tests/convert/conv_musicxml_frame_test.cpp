@@ -175,6 +175,15 @@ TEST(ConvMusicXmlFrame, CompressedFilesOpenThroughTheirContainer)
     const Mxl_row rows[] = {
         {"a PDF rootfile first, the score second",
          {{"META-INF/container.xml", pdf_first}, {"score.pdf", "%PDF"}, {"score.musicxml", kScore}}, nullptr},
+        {"a rootfile with no media type, whatever its extension",
+         {{"META-INF/container.xml", container("<rootfile full-path=\"quartet.musicxml\"/>")},
+          {"quartet.musicxml", kScore}},
+         nullptr},
+        {"another media type skipped for a later rootfile with none",
+         {{"META-INF/container.xml",
+           container(rootfile("cover.png", "image/png") + "<rootfile full-path=\"score.mus\"/>")},
+          {"cover.png", "x"}, {"score.mus", kScore}},
+         nullptr},
         {"the container name in other letter case",
          {{"meta-inf/CONTAINER.xml", container(rootfile("s.xml", "x"))}, {"S.XML", kScore}}, nullptr},
         {"no rootfile of the media type or ending in .xml",
@@ -200,7 +209,7 @@ TEST(ConvMusicXmlFrame, CompressedFilesOpenThroughTheirContainer)
         Conv_musicxml_reader reader;
         Util_markup markup;
         const bool ok = reader.openCompressedMemory(bytes, markup);
-        EXPECT_EQ(ok, row.error == nullptr);
+        EXPECT_EQ(ok, row.error == nullptr) << toUtf8(reader.m_error);
         if (row.error != nullptr) {
             EXPECT_EQ(reader.m_error, row.error);
         } else {

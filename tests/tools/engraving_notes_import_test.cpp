@@ -296,19 +296,36 @@ TEST(EngravingNotes, AFileWithoutDivisionsKeepsItsWrittenValues)
     EXPECT_EQ(in.warnings.size(), 1u);
 }
 
-TEST(EngravingNotes, AShortMeasureInMidPieceKeepsItsNumber)
+// The "Measnum text" of every measure, each followed by a space.
+std::string measureNumbers(const Score_document& document)
 {
-    Imported in;
-    importGallery("notes-measure-numbers", in);
     std::string numbers;
-    const Core_packet_list& meta = in.document.metapart().packetList();
+    const Core_packet_list& meta = document.metapart().packetList();
     for (const Core_packet_node* node = meta.firstNode(); node != meta.endNode(); node = node->m_next) {
         ustring text;
         if (node->m_packet.type() == PACKET_MARKER_POINT &&
             node->m_packet.getString(PROP_MEASNUM_TEXT, text) == kPacketOk)
             numbers += toUtf8(text) + " ";
     }
-    EXPECT_EQ(numbers, "1 2 3 4 5 6 7 8 9 10 ");
+    return numbers;
+}
+
+TEST(EngravingNotes, AShortMeasureInMidPieceKeepsItsNumber)
+{
+    Imported in;
+    importGallery("notes-measure-numbers", in);
+    EXPECT_EQ(measureNumbers(in.document), "1 2 3 4 5 6 7 8 9 10 ");
+}
+
+TEST(EngravingNotes, ABarTheFileSplitsCountsOnce)
+{
+    // Bars "4" and "4a" share number 4; bar "5" and every later bar keep the file's number.
+    Imported in;
+    importGallery("notes-split-bar", in);
+    std::string expected = "1 2 3 4 4 ";
+    for (int bar = 5; bar <= 40; ++bar)
+        expected += std::to_string(bar) + " ";
+    EXPECT_EQ(measureNumbers(in.document), expected);
 }
 
 TEST(EngravingNotes, ObjectsTheFileDoesNotPrintAreHidden)

@@ -72,6 +72,7 @@ struct Shown_rest {
     std::size_t staff_idx = 0;
     std::int32_t voice = 1;
     std::int32_t degree = 0;  // of the glyph's origin from the middle line
+    std::int32_t glyph = 0;
 };
 
 struct Shown_connector {
@@ -131,7 +132,8 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                         change != nullptr && change->m_object_visible)
                         page.instrument_labels.push_back(toUtf8(change->m_instrument_text));
                     if (const auto* rest = dynamic_cast<const Score_obj_rest*>(object.get()))
-                        page.rests.push_back({measurePlace(page, frame.m_marker), k, rest->m_voice, rest->m_staff_deg});
+                        page.rests.push_back(
+                            {measurePlace(page, frame.m_marker), k, rest->m_voice, rest->m_staff_deg, rest->glyphId()});
                     auto* notes = dynamic_cast<Score_obj_notes*>(object.get());
                     if (notes == nullptr)
                         continue;
@@ -366,6 +368,28 @@ TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
     };
     EXPECT_TRUE(at(lines[0].start, first[1]));
     EXPECT_TRUE(at(lines[0].end, first[3])) << lines[0].end.m_count << "/" << lines[0].end.m_divis;
+}
+
+TEST(EngravingNotes, ATupletThatBeginsOrEndsWithARestIsBracketedInItsOwnMeasure)
+{
+    // Quarter rest: the value the tuplet's rest is written as, never the fallback.
+    constexpr std::int32_t kQuarterRestGlyph = 42;
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-tuplet-rests");
+    ASSERT_EQ(page.rests.size(), 2u);
+    for (const Shown_rest& rest : page.rests)
+        EXPECT_EQ(rest.glyph, kQuarterRestGlyph) << "measure " << rest.measure;
+    // One group per measure: from A4 to the rest, then from the rest to C5.
+    const std::vector<Shown_connector> tuplets = connectorsOf(page, "tuplet");
+    ASSERT_EQ(tuplets.size(), 2u);
+    for (std::size_t i = 0; i < tuplets.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::int32_t measure = static_cast<std::int32_t>(i) + 1;
+        EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(tuplets[i].start.m_marker)), measure);
+        EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(tuplets[i].end.m_marker)), measure);
+        EXPECT_EQ(tuplets[i].start.m_count, 0u);
+        EXPECT_EQ(std::uint64_t(tuplets[i].end.m_count) * 3, std::uint64_t(tuplets[i].end.m_divis));
+    }
 }
 
 TEST(EngravingNotes, TwoVoicesOfAnImportedStaffStemUpAndDown)

@@ -42,9 +42,13 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // flag of a 32nd apart from the other two; marks-percussion-tie: a flat
     // tie over the barline; marks-octave-dashes: an 8va line with dashes and
     // its hook; marks-name-flat: the key flat of a name as large beside it on a
-    // small staff space.
+    // small staff space; notes-tuplet-rests: quarter rests in two 3:2
+    // tuplets, each bracketed with its "3" inside its own measure;
+    // marks-words-as-written: no mark over the first measure, "Cresc." and
+    // "ritard" over the second as the file writes them.
     for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
-                             "marks-octave-dashes", "marks-name-flat"}) {
+                             "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests",
+                             "marks-words-as-written"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);
@@ -90,9 +94,14 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
         test_support::PixelTolerance tolerance;
     };
     // The C and the stacked G7 and Dm7 half a space over their endings' lines;
-    // the fret numbers of two tablature staves centred on their lines.
+    // the fret numbers of two tablature staves centred on their lines; the
+    // split bar 4 and 4a as two short halves over a dashed line, and "15"
+    // over the second system; a title printed once and a lyricist's credit
+    // broken into two lines under the composer's.
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
-                          {"marks-tab-digits", {330, 590, 1110, 460}, {24, 0.0004}}};
+                          {"marks-tab-digits", {330, 590, 1110, 460}, {24, 0.0004}},
+                          {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
+                          {"titles-repeated-and-broken", {900, 250, 1500, 400}, {24, 0.0001}}};
     for (const Crop& crop : crops) {
         SCOPED_TRACE(crop.fixture);
         const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });
