@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -260,9 +261,11 @@ struct Private_x_server {
         }
     }
 
-    // Runs the program to its end (at most a minute); true on exit code 0.
-    bool screenshot(const ustring& score, const std::filesystem::path& png)
+    // Runs the program to its end (at most a minute); true on exit code 0,
+    // else why in failure: the exit status and the program's last line.
+    bool screenshot(const ustring& score, const std::filesystem::path& png, std::string& failure)
     {
+        const std::filesystem::path log = session.path() / "program.log";
         const std::filesystem::path folder = session.path();
         std::vector<std::string> env = {"PATH=/usr/bin:/bin",
                                         "HOME=" + (folder / "home").string(),
@@ -282,21 +285,41 @@ struct Private_x_server {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t child = 0;
         const bool started = posix_spawn(&child, argv[0], &actions, nullptr, argv, envp.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
-        if (!started)
+        if (!started) {
+            failure = std::string("cannot start ") + SCRIVO_PROGRAM;
             return false;
+        }
         for (int waited = 0; waited < 60000; waited += 5) {
             int status = 0;
-            if (waitpid(child, &status, WNOHANG) == child)
-                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (waitpid(child, &status, WNOHANG) == child) {
+                if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                    return true;
+                failure = (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                             : "signal " + std::to_string(WTERMSIG(status))) +
+                          lastLine(log);
+                return false;
+            }
             usleep(5000);
         }
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        failure = "no exit within a minute" + lastLine(log);
         return false;
+    }
+
+    // ": " and the file's last non-empty line, or nothing.
+    static std::string lastLine(const std::filesystem::path& file)
+    {
+        std::ifstream in(file);
+        std::string line, last;
+        while (std::getline(in, line))
+            if (!line.empty())
+                last = line;
+        return last.empty() ? std::string() : ": " + last;
     }
 };
 
@@ -304,14 +327,15 @@ void BM_ScreenshotRun(benchmark::State& state)
 {
     static Private_x_server server;
     if (server.display.empty()) {
-        state.SkipWithError("no Xvfb");
+        state.SkipWithError("skipped: no Xvfb could be started");
         return;
     }
     const ustring& path = scoreOf(state.range(0));
     const std::filesystem::path png = server.session.path() / "shot.png";
     for (auto _ : state) {
-        if (!server.screenshot(path, png)) {
-            state.SkipWithError("scrivo --screenshot failed");
+        std::string failure;
+        if (!server.screenshot(path, png, failure)) {
+            state.SkipWithError(("scrivo --screenshot failed (" + failure + ")").c_str());
             return;
         }
     }

@@ -3,6 +3,8 @@
 
 #include "core/core_property_ids.h"
 
+#include <unordered_map>
+
 namespace {
 
 bool trackReference(const Core_packet& packet, std::uint32_t& reference)
@@ -10,28 +12,40 @@ bool trackReference(const Core_packet& packet, std::uint32_t& reference)
     return packet.getUInt32(PROP_TRACK_REFERENCE, reference) == kPacketOk;
 }
 
-// The entry whose packet has the reference; null when none.
-Score_meta_track* findTrack(std::vector<Score_meta_track>& tracks, std::uint32_t reference)
-{
-    for (Score_meta_track& track : tracks) {
-        std::uint32_t own = 0;
-        if (trackReference(track.m_packet, own) && own == reference)
-            return &track;
+// The tracks by reference: the index of the first entry with each, so that
+// matching a header's settings to their tracks stays linear in its length.
+class Track_index {
+public:
+    explicit Track_index(std::vector<Score_meta_track>& tracks) : m_tracks(tracks) {}
+
+    // The entry whose packet has the reference; null when none.
+    Score_meta_track* find(std::uint32_t reference)
+    {
+        for (; m_indexed < m_tracks.size(); ++m_indexed) {
+            std::uint32_t own = 0;
+            if (trackReference(m_tracks[m_indexed].m_packet, own))
+                m_first.emplace(own, m_indexed);
+        }
+        const auto found = m_first.find(reference);
+        return found == m_first.end() ? nullptr : &m_tracks[found->second];
     }
-    return nullptr;
-}
+
+private:
+    std::vector<Score_meta_track>& m_tracks;
+    std::unordered_map<std::uint32_t, std::size_t> m_first;
+    std::size_t m_indexed = 0;
+};
 
 // An instrument's plug-in first, else a channel's; each setting goes to one
 // entry only, so writing never doubles it.
-bool attachPlugin(std::vector<Score_meta_track>& instruments, std::vector<Score_meta_track>& channels,
-                  const Core_packet& plugin)
+bool attachPlugin(Track_index& instruments, Track_index& channels, const Core_packet& plugin)
 {
     std::uint32_t reference = 0;
     if (!trackReference(plugin, reference))
         return false;
-    Score_meta_track* track = findTrack(instruments, reference);
+    Score_meta_track* track = instruments.find(reference);
     if (track == nullptr)
-        track = findTrack(channels, reference);
+        track = channels.find(reference);
     if (track == nullptr)
         return false;
     track->m_plugins.pushBack(plugin);
@@ -63,6 +77,8 @@ void Score_meta_lists::readMetaPacketLists(const Score_document& document)
     *this = Score_meta_lists();
     // Settings met before their track; matched once every track is known.
     Core_packet_list pending_plugins;
+    Track_index instruments(m_instruments);
+    Track_index channels(m_channels);
     const Core_packet_list& header = document.headerPackets();
     for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
         const Core_packet& packet = node->m_packet;
@@ -108,7 +124,7 @@ void Score_meta_lists::readMetaPacketLists(const Score_document& document)
             (layout != nullptr ? layout->m_text_styles : m_text_styles).pushBack(packet);
             break;
         case PACKET_PLUGIN_SETTING:
-            if (!attachPlugin(m_instruments, m_channels, packet))
+            if (!attachPlugin(instruments, channels, packet))
                 pending_plugins.pushBack(packet);
             break;
         default: {
@@ -128,7 +144,7 @@ void Score_meta_lists::readMetaPacketLists(const Score_document& document)
     }
     for (const Core_packet_node* node = pending_plugins.firstNode(); node != pending_plugins.endNode();
          node = node->m_next) {
-        if (!attachPlugin(m_instruments, m_channels, node->m_packet))
+        if (!attachPlugin(instruments, channels, node->m_packet))
             m_unplaced_plugins.pushBack(node->m_packet);
     }
 }

@@ -8,6 +8,7 @@
 #include "score/layout/score_system.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -36,6 +37,30 @@ void frameExtentsWiden(Score_rect_bounds& rect, const TBounds& bounds)
     rect.top = std::max(rect.top, bounds.above);
     rect.bottom = std::min(rect.bottom, bounds.below);
 }
+
+// The document's parts by id, found as Score_document::findPart finds them,
+// for a look-up per staff that stays linear in the staves.
+class Part_finder {
+public:
+    explicit Part_finder(Score_document& document) : m_document(document)
+    {
+        for (Score_part& part : document.partsVector())
+            m_parts.emplace(part.partId(), &part);
+    }
+
+    Score_part* find(std::int32_t part_id)
+    {
+        const auto id = static_cast<std::uint32_t>(part_id);
+        if (id == kMetapartId || id == kScratchPartId)
+            return m_document.findPart(part_id);
+        const auto found = m_parts.find(id);
+        return found != m_parts.end() ? found->second : nullptr;
+    }
+
+private:
+    Score_document& m_document;
+    std::unordered_map<std::uint32_t, Score_part*> m_parts;
+};
 
 }  // namespace
 
@@ -76,6 +101,7 @@ void Score_frame::computeExtents(Canvas_output* canvas, Score_document& document
 {
     m_left_extent = kExtentStartLeft;
     m_right_extent = 0.0f;
+    Part_finder parts(document);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         Score_box& box = m_boxes[i];
         Score_pasteup_ctx ctx;
@@ -86,7 +112,7 @@ void Score_frame::computeExtents(Canvas_output* canvas, Score_document& document
         ctx.m_box = &box;
         ctx.m_staff_idx = static_cast<std::uint32_t>(i);
         if (const Score_sys_staff* staff = system.getStaff(static_cast<std::int32_t>(i))) {
-            ctx.m_part = document.findPart(staff->m_part_id);
+            ctx.m_part = parts.find(staff->m_part_id);
             ctx.m_staff_num = staff->m_staff_num;
             system.fillStaffDrawInfo(*staff, ctx);
         }

@@ -34,6 +34,7 @@ class PosixLock;
 class Canvas_output;
 class Canvas_style_ref;
 class Score_document;
+class Score_meta_lists;
 class Score_instrument;
 class Score_layout;
 class Score_part;
@@ -122,6 +123,8 @@ public:
     // one's text styles). With forceDown the layout pages down; with
     // includeHidden the parts the layout hides are shown too.
     void setupFromDocument(Score_document& document, bool includeHidden, bool forceDown);
+    // The same from the document's header lists, read once for many views.
+    void setupFromDocument(Score_document& document, const Score_meta_lists& lists, bool includeHidden, bool forceDown);
     // The handwriting view's layout: the first layout's settings, then the
     // handwriting settings.
     void setupHandwritingLayout(Score_document& document);

@@ -116,6 +116,14 @@ void Score_layout::buildGlyphsets(const Core_packet_list& glyph_packets)
 
 void Score_layout::setupFromDocument(Score_document& document, bool includeHidden, bool forceDown)
 {
+    Score_meta_lists lists;
+    lists.readMetaPacketLists(document);
+    setupFromDocument(document, lists, includeHidden, forceDown);
+}
+
+void Score_layout::setupFromDocument(Score_document& document, const Score_meta_lists& lists, bool includeHidden,
+                                     bool forceDown)
+{
     const Score_layout_lock held = lock(kLockReadLayoutParams);
     m_space_height = kSetupSpaceHeight;
     m_tab_space_height = kSetupTabSpaceHeight;
@@ -123,8 +131,6 @@ void Score_layout::setupFromDocument(Score_document& document, bool includeHidde
     m_page_width = kSetupPageWidth;
     m_page_height = kSetupPageHeight;
 
-    Score_meta_lists lists;
-    lists.readMetaPacketLists(document);
     const Score_meta_layout* entry = lists.getLayoutControl(static_cast<std::int32_t>(m_layout_index));
     const Score_meta_layout* first = lists.getLayoutControl(0);
     if (entry == nullptr || first == nullptr)

@@ -227,13 +227,18 @@ struct Score_system {
     // clears and then runs the dynamics alignment; the continuous pass gives
     // lined-up levels the strip-wide offsets of the layout's y-maps.
     void stackLevels(Canvas_output* canvas, Score_layout& layout, bool continuous_pass);
+    // The connectors drawn on each staff (connectorOnStaff), in their order.
+    std::vector<std::vector<Score_connector*>> connectorsByStaff() const;
     void stackLevel(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
-                    bool line_up, bool continuous_pass);
+                    bool line_up, bool continuous_pass, const std::vector<Score_connector*>& on_staff);
     // Page coordinates: the tops (upper) and bottoms (lower) of the staff's
     // objects below the level, and the outlines of its connectors below it
     // (in both).
     void collectLevelProfiles(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
                               std::vector<TSegment>& upper, std::vector<TSegment>& lower);
+    void collectLevelProfiles(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
+                              const std::vector<Score_connector*>& on_staff, std::vector<TSegment>& upper,
+                              std::vector<TSegment>& lower);
     // Hands the offsets of the lined-up text-like objects of every shown staff
     // whose y-map row is invalid to the layout's continuous y-maps.
     void recordContinuousLevels(Canvas_output* canvas, Score_layout& layout);

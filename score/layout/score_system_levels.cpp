@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -165,20 +166,57 @@ void Score_system::stackLevels(Canvas_output* canvas, Score_layout& layout, bool
     }
 
     const std::int32_t base_level = levelOf(kBaseLevelKind);
+    const std::vector<std::vector<Score_connector*>> by_staff = connectorsByStaff();
     for (const std::int32_t level : levels) {
         if (level <= base_level)
             continue;
         for (std::size_t i = 0; i < m_staves.size(); ++i) {
             if (!m_staves[i].m_is_hidden)
-                stackLevel(canvas, layout, static_cast<std::int32_t>(i), level, isLinedUpLevel(level), continuous_pass);
+                stackLevel(canvas, layout, static_cast<std::int32_t>(i), level, isLinedUpLevel(level), continuous_pass,
+                           by_staff[i]);
         }
     }
     if (!continuous_pass)
         alignDynamics(layout);
 }
 
+std::vector<std::vector<Score_connector*>> Score_system::connectorsByStaff() const
+{
+    // The first staff of each part id and staff number, as findStaffIndex.
+    std::map<std::pair<std::int32_t, std::uint8_t>, std::int32_t> first_staff;
+    for (std::size_t i = 0; i < m_staves.size(); ++i)
+        first_staff.emplace(m_staves[i].getStaffId(), static_cast<std::int32_t>(i));
+    std::vector<std::vector<Score_connector*>> by_staff(m_staves.size());
+    const auto staves = static_cast<std::int32_t>(m_staves.size());
+    for (const auto& connector : m_connectors) {
+        if (!connector)
+            continue;
+        const std::int32_t by_index =
+            connector->m_staff_idx != Score_connector::kNoStaff ? static_cast<std::int32_t>(connector->m_staff_idx) : -1;
+        const auto found =
+            first_staff.find({connector->m_part_id, static_cast<std::uint8_t>(connector->m_staff_num)});
+        const std::int32_t by_id = found != first_staff.end() ? found->second : -1;
+        if (by_index >= 0 && by_index < staves)
+            by_staff[static_cast<std::size_t>(by_index)].push_back(connector.get());
+        if (by_id >= 0 && by_id != by_index)
+            by_staff[static_cast<std::size_t>(by_id)].push_back(connector.get());
+    }
+    return by_staff;
+}
+
 void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx,
                                         std::int32_t level, std::vector<TSegment>& upper, std::vector<TSegment>& lower)
+{
+    std::vector<Score_connector*> on_staff;
+    for (const auto& connector : m_connectors)
+        if (connector && connectorOnStaff(*connector, staff_idx))
+            on_staff.push_back(connector.get());
+    collectLevelProfiles(canvas, layout, staff_idx, level, on_staff, upper, lower);
+}
+
+void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx,
+                                        std::int32_t level, const std::vector<Score_connector*>& on_staff,
+                                        std::vector<TSegment>& upper, std::vector<TSegment>& lower)
 {
     upper.clear();
     lower.clear();
@@ -207,8 +245,8 @@ void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& lay
         }
     }
     Score_pasteup_ctx ctx = staffContext(canvas, layout, index);
-    for (const auto& connector : m_connectors) {
-        if (!connector || connector->m_object_level >= level || !connectorOnStaff(*connector, staff_idx))
+    for (Score_connector* connector : on_staff) {
+        if (connector->m_object_level >= level)
             continue;
         Score_draw_opts options;
         options.m_outline_only = true;
@@ -226,7 +264,7 @@ void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& lay
 }
 
 void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
-                              bool line_up, bool continuous_pass)
+                              bool line_up, bool continuous_pass, const std::vector<Score_connector*>& on_staff)
 {
     const Score_sys_staff* staff = getStaff(staff_idx);
     if (staff == nullptr)
@@ -238,7 +276,7 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
 
     std::vector<TSegment> upper;
     std::vector<TSegment> lower;
-    collectLevelProfiles(canvas, layout, staff_idx, level, upper, lower);
+    collectLevelProfiles(canvas, layout, staff_idx, level, on_staff, upper, lower);
     const float c = staff->m_center;
     const float spc = staff->m_spc;
     float down = 0.0f;
@@ -312,8 +350,8 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
     const float reach = layout.spacesToUnits(kConnectorEndReach);
     std::set<std::int32_t> handled_partners;
     Score_pasteup_ctx ctx = staffContext(canvas, layout, index);
-    for (const auto& connector : m_connectors) {
-        if (!connector || connector->m_object_level != level || !connectorOnStaff(*connector, staff_idx))
+    for (Score_connector* connector : on_staff) {
+        if (connector->m_object_level != level)
             continue;
         if (handled_partners.count(connector->m_score_objnum) != 0)
             continue;
@@ -327,7 +365,7 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
                     break;
                 }
             }
-            if (partner == connector.get())
+            if (partner == connector)
                 partner = nullptr;
             handled_partners.insert(link);
         }

@@ -1,5 +1,6 @@
 // Score_model: the layout work a refresh names, carried out on the views
 // through the fan-outs, and the fan-outs that only this work needs.
+#include "score/document/score_meta_lists.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 
@@ -99,9 +100,13 @@ void Score_model::runLayoutWork(const Score_layout_work& work)
         case Step::Setup_layouts:
             resetPartsControlLayout();
             resetHandwritingLayout();
-            for (const std::shared_ptr<Score_layout>& view : m_layouts.m_views) {
-                view->setupFromDocument(*this, false, false);
-                view->setRebuildFlag(1);
+            {
+                Score_meta_lists lists;
+                lists.readMetaPacketLists(*this);
+                for (const std::shared_ptr<Score_layout>& view : m_layouts.m_views) {
+                    view->setupFromDocument(*this, lists, false, false);
+                    view->setRebuildFlag(1);
+                }
             }
             break;
         case Step::Copy_resting_maps:

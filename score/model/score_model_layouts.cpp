@@ -121,14 +121,16 @@ bool Score_model::rebuildLayouts()
     m_layouts.m_views.clear();
 
     std::vector<std::shared_ptr<Score_layout>> views;
-    const auto addView = [this, &views](std::uint32_t layout_index, bool part_layout, std::uint32_t part_id) {
+    Score_meta_lists lists;
+    lists.readMetaPacketLists(*this);
+    const auto addView = [this, &views, &lists](std::uint32_t layout_index, bool part_layout, std::uint32_t part_id) {
         auto view = std::make_shared<Score_layout>();
         view->m_layout_index = layout_index;
         view->m_part_layout = part_layout;
         view->m_part_id = part_id;
         {
             const Score_layout_lock held = view->lock(kLockReadLayoutParams);
-            view->setupFromDocument(*this, false, false);
+            view->setupFromDocument(*this, lists, false, false);
         }
         view->setRebuildFlag(true);
         views.push_back(std::move(view));

@@ -494,3 +494,48 @@ TEST(LevelStacking, RecordsOnlyLinedUpLevelsOfInvalidShownRows)
 }
 
 }  // namespace
+
+// The connectors listed for each staff are those connectorOnStaff puts on
+// it, in their order: by staff index, by part and staff number (the first
+// such staff), by both on two staves, on none.
+TEST(LevelStacking, ConnectorsByStaffMatchConnectorOnStaff)
+{
+    Score_system system;
+    for (const std::int32_t part : {1, 2, 2}) {
+        Score_sys_staff staff;
+        staff.m_part_id = part;
+        staff.m_staff_num = 1;
+        system.appendStaff(staff);
+    }
+    const auto line = [&system](std::int32_t objnum, std::uint8_t staff_idx, std::int32_t part_id) {
+        auto item = std::make_unique<Line_item>(objnum, 60, staff_idx, true, std::vector<TPoint>{});
+        item->m_part_id = part_id;
+        item->m_staff_num = 1;
+        system.m_connectors.push_back(std::move(item));
+    };
+    line(1, 2, 1);
+    line(2, Score_connector::kNoStaff, 2);
+    system.m_connectors.push_back(nullptr);
+    line(3, 9, 7);
+    line(4, 0, 1);
+    line(5, 1, 2);
+
+    const std::vector<std::vector<Score_connector*>> by_staff = system.connectorsByStaff();
+    ASSERT_EQ(by_staff.size(), 3u);
+    for (std::int32_t staff = 0; staff < 3; ++staff) {
+        std::vector<Score_connector*> expected;
+        for (const auto& connector : system.m_connectors)
+            if (connector && system.connectorOnStaff(*connector, staff))
+                expected.push_back(connector.get());
+        EXPECT_EQ(by_staff[static_cast<std::size_t>(staff)], expected) << "staff " << staff;
+    }
+    const auto objnums = [](const std::vector<Score_connector*>& list) {
+        std::vector<std::int32_t> numbers;
+        for (const Score_connector* connector : list)
+            numbers.push_back(connector->m_score_objnum);
+        return numbers;
+    };
+    EXPECT_EQ(objnums(by_staff[0]), (std::vector<std::int32_t>{1, 4}));
+    EXPECT_EQ(objnums(by_staff[1]), (std::vector<std::int32_t>{2, 5}));
+    EXPECT_EQ(objnums(by_staff[2]), (std::vector<std::int32_t>{1}));
+}

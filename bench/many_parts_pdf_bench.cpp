@@ -1,0 +1,113 @@
+// A MusicXML file of one measure (four quarter notes, a dynamic, a hairpin)
+// in each of N parts, written to PDF by the scrivo-convert tool in a process
+// of its own: time and the tool's peak resident memory, over 250, 500,
+// 1,000 and 2,000 parts, to show how the cost grows with the part count.
+// x_first divides each run's time by the 250-part time, scaled by N / 250:
+// 1.0 is a cost growing as N.
+#include "bench/bench_file.h"
+#include "bench/bench_scale.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSteps[] = {"C", "D", "E", "F", "G", "A", "B"};
+
+std::string manyPartsScore(std::int64_t parts)
+{
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.0\"><part-list>";
+    for (std::int64_t p = 0; p < parts; ++p)
+        out += "<score-part id=\"P" + std::to_string(p + 1) + "\"><part-name>Part " + std::to_string(p + 1) +
+               "</part-name></score-part>";
+    out += "</part-list>";
+    for (std::int64_t p = 0; p < parts; ++p) {
+        out += "<part id=\"P" + std::to_string(p + 1) + "\"><measure number=\"1\">";
+        out += "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+               "<clef><sign>G</sign><line>2</line></clef></attributes>";
+        out += "<direction><direction-type><dynamics><mf/></dynamics></direction-type></direction>";
+        out += "<direction><direction-type><wedge type=\"crescendo\"/></direction-type></direction>";
+        for (std::int64_t n = 0; n < 4; ++n) {
+            if (n == 3)
+                out += "<direction><direction-type><wedge type=\"stop\"/></direction-type></direction>";
+            out += "<note><pitch><step>";
+            out += kSteps[(p + n) % 7];
+            out += "</step><octave>4</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type></note>";
+        }
+        out += "</measure></part>";
+    }
+    return out + "</score-partwise>";
+}
+
+// Seconds of the 250-part run, once measured (0 until then).
+std::map<std::int64_t, double>& secondsByParts()
+{
+    static std::map<std::int64_t, double> seconds;
+    return seconds;
+}
+
+void BM_ManyPartsToPdf(benchmark::State& state)
+{
+    const std::int64_t parts = state.range(0);
+    Bench_folder temp("many-parts-bench");
+    const fs::path in = temp.path() / "parts.musicxml";
+    const fs::path out = temp.path() / "parts.pdf";
+    {
+        std::ofstream file(in, std::ios::binary);
+        file << manyPartsScore(parts);
+        if (!file) {
+            state.SkipWithError("cannot write the MusicXML file");
+            return;
+        }
+    }
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::string> args{SCRIVO_CONVERT_TOOL, in.string(), out.string()};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("scrivo-convert failed");
+            return;
+        }
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double seconds = total / static_cast<double>(state.iterations());
+    secondsByParts()[parts] = seconds;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["pdf_MB"] = static_cast<double>(fs::file_size(out)) / 1.0e6;
+    const auto first = secondsByParts().begin();
+    if (first->first > 0 && first->second > 0.0)
+        state.counters["x_first"] =
+            seconds / (first->second * static_cast<double>(parts) / static_cast<double>(first->first));
+}
+BENCHMARK(BM_ManyPartsToPdf)
+    ->Arg(benchSize<std::int64_t>(250, 3))
+    ->Arg(benchSize<std::int64_t>(500, 6))
+    ->Arg(benchSize<std::int64_t>(1000, 12))
+    ->Arg(benchSize<std::int64_t>(2000, 24))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace
