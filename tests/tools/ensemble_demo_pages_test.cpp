@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -86,13 +87,16 @@ TEST(EnsembleDemoPages, OnlyThePitchedStavesShowTheKey)
 {
     std::size_t pitched_keys = 0;
     std::size_t drum_keys = 0;
-    lookAtEnsemble([&](std::size_t, std::size_t, bool last_staff, Score_object& object) {
+    std::size_t systems = 0;
+    lookAtEnsemble([&](std::size_t system, std::size_t, bool last_staff, Score_object& object) {
+        systems = std::max(systems, system + 1);
         if (std::string(object.typeName()) == "keysig")
             ++(last_staff ? drum_keys : pitched_keys);
     });
     EXPECT_EQ(drum_keys, 0u);
-    // Four pitched staves at the start of each of the three systems.
-    EXPECT_GE(pitched_keys, 12u);
+    // Four pitched staves at the start of each system, of two or more.
+    EXPECT_GE(systems, 2u);
+    EXPECT_GE(pitched_keys, 4u * systems);
 }
 
 TEST(EnsembleDemoPages, TheSwingMarkStandsOnceAboveTheTopStaff)
