@@ -5,6 +5,7 @@
 // in a process of its own (time and peak resident memory, which the bench
 // process itself, holding the generated score, would overstate). Baseline:
 // one plain walk over every packet of the opened score.
+#include "bench/convert_runs.h"
 #include "core/core_storage.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
@@ -25,14 +26,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -177,22 +175,8 @@ void BM_ConvertToolPeakMemory(benchmark::State& state)
     const std::string in = files().score.string();
     const std::string out = files().pdf.string();
     double total = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        std::vector<std::string> args{SCRIVO_CONVERT_TOOL, in, out};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        int status = 0;
-        if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
-            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("scrivo-convert failed");
-            return;
-        }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    if (!timeConvertRuns(state, in, out, total))
+        return;
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;

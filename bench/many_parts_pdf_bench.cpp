@@ -4,6 +4,7 @@
 // 1,000 and 2,000 parts, to show how the cost grows with the part count.
 // x_first divides each run's time by the 250-part time, scaled by N / 250:
 // 1.0 is a cost growing as N.
+#include "bench/convert_runs.h"
 #include "bench/bench_file.h"
 #include "bench/bench_scale.h"
 
@@ -13,13 +14,10 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -74,22 +72,8 @@ void BM_ManyPartsToPdf(benchmark::State& state)
         }
     }
     double total = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        std::vector<std::string> args{SCRIVO_CONVERT_TOOL, in.string(), out.string()};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        int status = 0;
-        if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
-            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("scrivo-convert failed");
-            return;
-        }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    if (!timeConvertRuns(state, in.string(), out.string(), total))
+        return;
     const double seconds = total / static_cast<double>(state.iterations());
     secondsByParts()[parts] = seconds;
     rusage usage{};
