@@ -119,7 +119,9 @@ std::string drawnConnector(Score_layout& layout, Score_system& system, Score_con
     {
         Canvas_output_tsk surface(&resources, file);
         surface.setScreenMode(false);
-        Score_pasteup_ctx ctx = system.staffContext(&surface, layout, std::max<std::size_t>(connector.m_staff_idx, 0));
+        // A system-wide connector (a barline) has no staff of its own: it draws from the first.
+        const std::size_t staff = connector.m_staff_idx == Score_connector::kNoStaff ? 0 : connector.m_staff_idx;
+        Score_pasteup_ctx ctx = system.staffContext(&surface, layout, staff);
         Score_draw_opts options;
         connector.draw(ctx, options);
         surface.releaseStyleRefs();
