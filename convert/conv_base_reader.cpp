@@ -74,9 +74,6 @@ Conv_base_reader::Conv_base_reader()
 
 void Conv_base_reader::setImportOptions(bool, const Conv_import_options&) {}
 
-namespace {
-
-// 2407 as "2,407".
 ustring groupedCount(std::size_t n)
 {
     std::string digits = std::to_string(n);
@@ -84,8 +81,6 @@ ustring groupedCount(std::size_t n)
         digits.insert(at - 3, 1, ',');
     return utf8StringToWide(digits);
 }
-
-}  // namespace
 
 void Conv_base_reader::warnDropped(const ustring& reason, const ustring& mark, const ustring& line)
 {

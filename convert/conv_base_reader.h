@@ -99,6 +99,8 @@ inline constexpr std::size_t kConvDropLines = 3;
 // The extension of the path's file name from its last ".", dot included, as
 // written; empty without a dot and for "." and "..".
 ustring pathExtension(const ustring& path);
+// A count as the warnings write it: 2407 as "2,407".
+ustring groupedCount(std::size_t n);
 // The file name without folder and without its last extension.
 ustring pathStem(const ustring& path);
 // ASCII letters lower-cased.

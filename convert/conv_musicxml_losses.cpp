@@ -1,6 +1,7 @@
 // The counts of what a MusicXML import drops or changes, and their lines.
 #include "convert/conv_musicxml_losses.h"
 
+#include "convert/conv_base_reader.h"
 #include "text/text_convert.h"
 
 #include <algorithm>
@@ -50,17 +51,8 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"<%s> element was not imported", u"<%s> elements were not imported"},
 }};
 
-// 2407 as "2,407", as the drop summaries write counts.
-ustring groupedLossCount(std::size_t n)
-{
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, 1, ',');
-    return utf8StringToWide(digits);
-}
-
-// Layout and editorial hints the Parts recompute or do not show; nothing the
-// music needs is lost with them.
+// Layout and editorial hints that the layout recomputes or that nothing
+// shows; nothing the music needs is lost with them.
 const std::vector<Conv_musicxml_ignored> kIgnored = {
     {u"measure", u"print", u"page and system breaks and margins: the layout places pages and systems itself"},
     {u"measure", u"bookmark", u"a link target inside the file: the document has no such anchors to keep"},
@@ -118,7 +110,7 @@ std::vector<ustring> Conv_musicxml_losses::lines() const
         ustring phrase = entry.m_count == 1 ? text.m_one : text.m_many;
         if (const std::size_t at = phrase.find(u"%s"); at != ustring::npos)
             phrase.replace(at, 2, entry.m_name);
-        out.push_back(u"MusicXML: " + groupedLossCount(entry.m_count) + u" " + phrase);
+        out.push_back(u"MusicXML: " + groupedCount(entry.m_count) + u" " + phrase);
     }
     return out;
 }
