@@ -58,7 +58,7 @@ bool placeOnCurrentPage(Pasteup_run& run, Score_system& system);
 // top; the page becomes the current one.
 void placeOnNewPage(Pasteup_run& run, std::int32_t v, Score_system& system);
 
-// The vertical geometry of a system just built (Part of the driver's step
+// The vertical geometry of a system just built (part of the driver's step
 // after the system paste-up): frames from x 0, levels, staves, bounds.
 void arrangeBuiltSystem(Pasteup_run& run, Score_system& system);
 
