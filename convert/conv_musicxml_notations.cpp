@@ -13,6 +13,7 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -567,6 +568,25 @@ void Conv_musicxml_reader::addBend(Conv_musicxml_note& note, Conv_musicxml_measu
     measure.addAtStart(bend);
 }
 
+// "Articulation side" of a mark that makes the note's articulation, from
+// its "placement"; 0 for other marks and for none.
+std::uint16_t Conv_musicxml_reader::articulationSideOf(const Util_markup& markup, std::int32_t elem)
+{
+    static constexpr const char16_t* kPlacedMarks[] = {u"accent", u"strong-accent",   u"staccato",
+                                                       u"tenuto", u"detached-legato", u"staccatissimo"};
+    const Conv_xml xml(markup);
+    const ustring tag = xml.name(elem);
+    const auto isTag = [&](const char16_t* mark) { return tag == mark; };
+    if (std::none_of(std::begin(kPlacedMarks), std::end(kPlacedMarks), isTag))
+        return 0;
+    const ustring placement = xml.attr(elem, u"placement");
+    if (placement == u"above")
+        return ENUM_ARTICULATION_SIDE_ABOVE;
+    if (placement == u"below")
+        return ENUM_ARTICULATION_SIDE_BELOW;
+    return 0;
+}
+
 void Conv_musicxml_reader::readArticulations(Conv_musicxml_note& note, Conv_musicxml_measure& measure,
                                              Util_markup& markup, std::int32_t elem)
 {
@@ -578,6 +598,8 @@ void Conv_musicxml_reader::readArticulations(Conv_musicxml_note& note, Conv_musi
     bool accent = false, strong = false, staccato = false, tenuto = false, detached = false, staccatissimo = false;
     bool caesura = false, breath = false, scoop = false, doit = false, falloff = false;
     std::int32_t breath_duration = 0;
+    // The side the file gives the first mark that makes the articulation.
+    std::uint16_t side = 0;
     for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
         const std::pair<const char16_t*, bool*> flags[] = {
@@ -590,6 +612,8 @@ void Conv_musicxml_reader::readArticulations(Conv_musicxml_note& note, Conv_musi
             if (tag == name)
                 *flag = true;
         }
+        if (side == 0)
+            side = articulationSideOf(markup, e);
         if (tag == u"breath-mark" && m_from_legacy_reader && !parseInt(xml.attr(e, u"duration"), breath_duration))
             breath_duration = 0;
         if (tag == u"spiccato")
@@ -655,6 +679,8 @@ void Conv_musicxml_reader::readArticulations(Conv_musicxml_note& note, Conv_musi
     }
     if (v != 0 && own.canHaveProperty(PROP_ARTICULATION))
         own.setEnum(PROP_ARTICULATION, v);
+    if (v != 0 && side != 0 && own.canHaveProperty(PROP_ARTICULATION_SIDE))
+        own.setEnumCode(PROP_ARTICULATION_SIDE, side);
 
     // Pauses and jazz bends stand where the note's chord stands.
     if (caesura || breath) {

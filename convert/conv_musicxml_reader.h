@@ -147,6 +147,7 @@ public:
     static std::int32_t numberAttribute(const Util_markup& markup, std::int32_t elem);
     // The "placement" attribute as a "Staff side" code: above, below, else none.
     static std::uint16_t placementAttribute(const Util_markup& markup, std::int32_t elem);
+    static std::uint16_t articulationSideOf(const Util_markup& markup, std::int32_t elem);
     // A note-type name as whole notes ("quarter" 1/4, "breve" 2/1); 0/1 for
     // any other text.
     static Score_dur noteTypeDuration(ustring_view text);

@@ -495,9 +495,24 @@ void Score_obj_notes::decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& 
     if (side == ENUM_ARTICULATION_SIDE_BELOW)
         above = false;
     else if (side == ENUM_ARTICULATION_SIDE_DEFAULT)
-        above = (m_info.rank == 0 || m_info.has(Notes_flag::StemLengthGiven)) ? !up : up;
+        above = (m_info.rank == 0 || m_info.has(Notes_flag::StemLengthGiven) || forcedInLoneVoice(ctx)) ? !up : up;
     m_info.set(Notes_flag::StemUp, up);
     m_info.set(Notes_flag::ArticAbove, above);
+}
+
+// Marks go to the stem's side only for a voice that shares its staff.
+bool Score_obj_notes::forcedInLoneVoice(Score_pasteup_ctx& ctx) const
+{
+    const Score_rhythm_table* table = rhythmTable(ctx);
+    if (table == nullptr)
+        return false;
+    const Score_rhythm_item* own = table->findItem(static_cast<std::uint32_t>(m_rh_count),
+                                                   static_cast<std::uint32_t>(m_grace_num), m_info.voice);
+    if (own == nullptr || own->m_forced_stem == kForcedStemNone)
+        return false;
+    return std::none_of(table->m_items.begin(), table->m_items.end(), [&](const Score_rhythm_item& item) {
+        return item.m_voice != own->m_voice && item.m_display_staff == own->m_display_staff;
+    });
 }
 
 void Score_obj_notes::markHeadShifts(Score_pasteup_ctx& ctx)

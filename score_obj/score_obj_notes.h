@@ -213,6 +213,9 @@ private:
     void buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, std::uint8_t packet_staff,
                     std::int8_t clef_offset, std::int32_t head_glyph);
     void decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet);
+    // A forced stem gives the chord a layer's rank even when its voice is
+    // alone on the staff in the measure.
+    bool forcedInLoneVoice(Score_pasteup_ctx& ctx) const;
     void markHeadShifts(Score_pasteup_ctx& ctx);
     std::int32_t accidentalSpacing(Score_pasteup_ctx& ctx);
     void placeDots();

@@ -310,6 +310,34 @@ TEST_F(ConvMusicXmlNotations, ArticulationsCombineIntoOneMark)
     }
 }
 
+// The file's side of the mark that makes the articulation is kept: the
+// engraver's own choice follows the stem, the file's does not.
+TEST_F(ConvMusicXmlNotations, ArticulationsKeepTheSideTheFileGivesThem)
+{
+    struct Row {
+        std::string tags;
+        std::uint16_t side;  // 0 for none stored
+    };
+    const Row rows[] = {
+        {"<staccato placement=\"below\"/>", ENUM_ARTICULATION_SIDE_BELOW},
+        {"<accent placement=\"above\"/>", ENUM_ARTICULATION_SIDE_ABOVE},
+        {"<tenuto/><staccato placement=\"below\"/>", ENUM_ARTICULATION_SIDE_BELOW},
+        {"<staccatissimo placement=\"below\"/><accent placement=\"above\"/>", ENUM_ARTICULATION_SIDE_BELOW},
+        {"<staccato/>", 0},
+        {"<staccato placement=\"sideways\"/>", 0},
+        {"<breath-mark placement=\"below\"/>", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tags);
+        Conv_musicxml_reader reader;
+        const auto notes =
+            ofType(walkMeasures(reader, {notated("C", 5, "<articulations>" + row.tags + "</articulations>")}).at(0),
+                   PACKET_NOTES);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(enumCode(notes[0], PROP_ARTICULATION_SIDE), row.side);
+    }
+}
+
 TEST_F(ConvMusicXmlNotations, BreathsCaesurasAndJazzBendsStandWithTheirChord)
 {
     struct Row {

@@ -1,0 +1,144 @@
+// Marks at the heads and the curves between them in small MusicXML fixtures
+// of the engraving gallery: articulations and augmentation dots against their
+// heads, ties between close and displaced heads and into a system break, a
+// slur in a staff of two voices. Each is imported and laid out as for
+// printing; the tests read the placed records (chord regions, tie arcs, slur
+// outlines), and the systems drawn at 300 dpi are compared with a reviewed
+// PNG beside the fixture (SCRIVO_UPDATE_GOLDENS=1 rewrites them).
+#include "score/document/score_sys_staff.h"
+#include "score/layout/score_connector.h"
+#include "score/layout/score_draw_opts.h"
+#include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_object.h"
+#include "score/layout/score_page.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+#include "score_obj/score_con_slur.h"
+#include "score_obj/score_con_tie.h"
+#include "score_obj/score_obj_objsub.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/tools/engraving_pictures.h"
+#include "tests/tools/engraving_placed.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace curves {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
+
+// The sub-part region of a chord with this objsub.
+std::optional<TRect> regionOf(Score_layout& layout, const Placed_object& chord, std::int32_t objsub)
+{
+    for (const Score_draw_region& region : chordRegions(layout, chord))
+        if (region.m_objsub == objsub)
+            return region.m_rect;
+    return std::nullopt;
+}
+
+// The regions of a chord whose objsub lies in the range starting at first.
+std::vector<TRect> regionsIn(Score_layout& layout, const Placed_object& chord, std::int32_t first)
+{
+    std::vector<TRect> found;
+    for (const Score_draw_region& region : chordRegions(layout, chord))
+        if (inRange(region.m_objsub, first))
+            found.push_back(region.m_rect);
+    return found;
+}
+
+// The placed chord of a tie's start or end note: frame and staff as the
+// system files it.
+std::optional<Placed_object> tiedChord(Score_layout& layout, Score_system& system, const Score_con_tie& tie,
+                                       bool start)
+{
+    const std::int32_t objnum = start ? tie.m_objnum_start : tie.m_objnum_end;
+    Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, tie.m_staff_idx);
+    Score_object* object = findPlacedNote(ctx, tie, objnum);
+    if (object == nullptr)
+        return std::nullopt;
+    return Placed_object{&system, ctx.m_frame, ctx.m_staff_idx, object};
+}
+
+struct Placed_tie {
+    Score_system* system = nullptr;
+    Score_con_tie* tie = nullptr;
+    Score_tie_arc arc;
+};
+
+// Every tie of the layout with the arc it draws (page units).
+std::vector<Placed_tie> tiesOf(Score_layout& layout)
+{
+    std::vector<Placed_tie> found;
+    for (Score_system& system : layout.m_systems)
+        for (const auto& connector : system.m_connectors) {
+            auto* tie = dynamic_cast<Score_con_tie*>(connector.get());
+            if (tie == nullptr)
+                continue;
+            Placed_tie placed{&system, tie, {}};
+            Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, tie->m_staff_idx);
+            if (tie->arc(ctx, placed.arc))
+                found.push_back(placed);
+        }
+    return found;
+}
+
+// The systems of the first page at 300 dpi, `top` to `top + height` points
+// below the page's top edge, like the golden beside the fixture but for
+// `allowed` pixels.
+void expectSystemsLikeGolden(const std::string& name, float top, float height, std::size_t allowed)
+{
+    Picture_rect band;
+    const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
+        band = {0, static_cast<int>(top * scale), static_cast<int>((page.m_right - page.m_left) * scale),
+                static_cast<int>(height * scale)};
+        return band;
+    });
+    ASSERT_NE(picture, nullptr);
+    const double share = static_cast<double>(allowed) / (static_cast<double>(band.width) * band.height);
+    EXPECT_TRUE(test_support::matchesGolden(*picture, kFixtures / (name + ".png"), {64, share}));
+}
+
+}  // namespace curves
+
+TEST(EngravingCurves, ArticulationsOfALoneVoiceStandAtItsHeads)
+{
+    // Beamed eighths whose stems the file forces up, with staccatos it puts
+    // below or leaves unplaced: each dot under its head, never over the beam.
+    layOutFixture("marks-beamed-staccatos", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> chords = objectsNamed(layout, "notes");
+        ASSERT_EQ(chords.size(), 6u);
+        for (std::size_t i = 0; i < chords.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto head = curves::regionOf(layout, chords[i], kObjsubHead);
+            const auto dot = curves::regionOf(layout, chords[i], kObjsubArticulation);
+            ASSERT_TRUE(head.has_value());
+            ASSERT_TRUE(dot.has_value());
+            EXPECT_LE(dot->y + dot->height, head->y) << "the staccato is not under its head";
+        }
+        // The slur over the second pair ends at its heads, the dots inside it.
+        for (Score_system& system : layout.m_systems)
+            for (const auto& connector : system.m_connectors) {
+                auto* slur = dynamic_cast<Score_con_slur*>(connector.get());
+                if (slur == nullptr)
+                    continue;
+                const Score_sys_staff& staff = system.m_staves[slur->m_staff_idx];
+                Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, slur->m_staff_idx);
+                Score_draw_opts options;
+                options.m_outline_only = true;
+                slur->draw(ctx, options);
+                ASSERT_FALSE(options.m_outline.empty());
+                EXPECT_FALSE(slur->m_conn_above);
+                for (const TPoint& end : {options.m_outline.front(), options.m_outline.back()})
+                    EXPECT_GT(end.y - staff.m_center, -5.0f * staff.m_spc) << "the slur's end bends away";
+            }
+    });
+    curves::expectSystemsLikeGolden("marks-beamed-staccatos", 110.0f, 130.0f, 40);
+}
