@@ -142,3 +142,26 @@ TEST(EngravingCurves, ArticulationsOfALoneVoiceStandAtItsHeads)
     });
     curves::expectSystemsLikeGolden("marks-beamed-staccatos", 110.0f, 130.0f, 40);
 }
+
+TEST(EngravingCurves, AugmentationDotsAreNoSmallerThanStaccatos)
+{
+    // A dotted and a double-dotted quarter beside staccato eighths: the dots
+    // are drawn at least as wide as the staccato's dot, and double dots keep
+    // white between them.
+    layOutFixture("notes-dots-size", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> chords = objectsNamed(layout, "notes");
+        ASSERT_EQ(chords.size(), 4u);
+        const float space = chords[0].system->m_staves[chords[0].staff].m_spc;
+        const float scaling = chords[0].system->m_staves[chords[0].staff].m_scaling;
+        const float diameter = scaling * layout.glyphSet(false).m_dot_diameter;
+        const auto staccato = curves::regionOf(layout, chords[1], kObjsubArticulation);
+        ASSERT_TRUE(staccato.has_value());
+        EXPECT_GE(diameter, staccato->width) << "an augmentation dot smaller than a staccato";
+        EXPECT_GT(diameter, 0.3f * space);
+        const std::vector<TRect> dots = curves::regionsIn(layout, chords[2], kObjsubDot);
+        ASSERT_EQ(dots.size(), 2u);
+        const float apart = (dots[1].x + dots[1].width / 2.0f) - (dots[0].x + dots[0].width / 2.0f);
+        EXPECT_GT(apart - diameter, 0.15f * space) << "double dots touch";
+    });
+    curves::expectSystemsLikeGolden("notes-dots-size", 110.0f, 130.0f, 24);
+}

@@ -39,6 +39,11 @@ constexpr char kBlackHead[] = "noteheadBlack";
 constexpr double kBlackHeadCentre = 0.59;
 // The small set draws grace and cue notes at about 60-65% of full size.
 constexpr float kSmallScale = 0.65f;
+// The augmentation dot's glyph, and its width when the metadata lacks it;
+// staff spaces of white between two dots of one note.
+constexpr char kAugmentationDot[] = "augmentationDot";
+constexpr double kAugmentationDotWidth = 0.4;
+constexpr double kDotGap = 0.25;
 
 struct Metadata {
     std::map<std::string, double> defaults;
@@ -112,6 +117,15 @@ double headCentre(const Metadata& meta)
     if (ne == meta.ne.end() || sw == meta.sw.end() || ne->second.empty() || sw->second.empty())
         return kBlackHeadCentre;
     return (ne->second[0] + sw->second[0]) / 2;
+}
+
+// Staff spaces across the glyph's box in the metadata, else `fallback`.
+double glyphWidth(const Metadata& meta, const char* name, double fallback)
+{
+    auto ne = meta.ne.find(name), sw = meta.sw.find(name);
+    if (ne == meta.ne.end() || sw == meta.sw.end() || ne->second.empty() || sw->second.empty())
+        return fallback;
+    return ne->second[0] - sw->second[0];
 }
 
 // The outline of the code point in the font must have the metadata's box.
@@ -268,6 +282,11 @@ Core_packet controlPacket(const Metadata& meta, double weight, bool small)
     // lengthens the stem as much.
     setFloat(packet, PROP_FLAG_EXTENSION,
              (defaultOf(meta, "beamThickness", 0.5) + defaultOf(meta, "beamSpacing", 0.25)) * kSpace * beam_scale);
+    // Dots are drawn as round strokes of this diameter: the font's dot, which
+    // is larger than its staccato dot.
+    const double dot = glyphWidth(meta, kAugmentationDot, kAugmentationDotWidth);
+    setFloat(packet, PROP_DOT_DIAMETER, dot * kSpace * beam_scale);
+    setFloat(packet, PROP_DOT_X_FROM_DOT, (dot + kDotGap) * kSpace * beam_scale);
     // Tuplet brackets and hairpin openings are read in staff spaces.
     setFloat(packet, PROP_TUPLET_THICKNESS, defaultOf(meta, "tupletBracketThickness", 0.16) * weight);
     setFloat(packet, PROP_HAIRPIN_THICKNESS, defaultOf(meta, "hairpinThickness", 0.16) * weight * kSpace);
