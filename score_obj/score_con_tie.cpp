@@ -35,6 +35,9 @@ constexpr float kLeastHeight = 0.5f;
 constexpr float kHeightGrowth = 1.5f;
 constexpr float kLeastThickness = 0.18f;
 constexpr float kThicknessGrowth = 0.07f;
+// The shortest tie, staff spaces: a shorter one moves its ends onto the
+// heads, then widens about its middle.
+constexpr float kShortestTie = 1.0f;
 constexpr float kFirstControl = 0.2f;
 constexpr float kSecondControl = 0.8f;
 // Page units, whatever the staff space.
@@ -206,8 +209,12 @@ bool Score_con_tie::arc(Score_pasteup_ctx& ctx, Score_tie_arc& result) const
             request.m_objsub = m_objsub_end;
             end->attachPoint(ctx, request, x1, y1);
             x1 += ctx.m_frame->m_x;
+            if (x1 - x0 < kShortestTie * spc)
+                fitBetweenCloseNotes(ctx, *start, *end, request, *staff, x0, y0, x1);
         } else if (m_tie_to_end) {
             x1 = start_frame.m_x + start_frame.xForPosition(kMeasureEndCount, 0, 0) - kHalfTieEndInset * spc;
+            // A note close to the measure's end still gets a tie that shows.
+            x1 = std::max(x1, x0 + kHalfTieLength * spc);
         } else {
             x1 = x0 + kHalfTieLength * spc;
         }
@@ -227,6 +234,35 @@ bool Score_con_tie::arc(Score_pasteup_ctx& ctx, Score_tie_arc& result) const
     // elsewhere.
     result = tieArc(x0, x1, y0, m_conn_above, spc, ctx.m_layout->spaceSize());
     return true;
+}
+
+void Score_con_tie::fitBetweenCloseNotes(Score_pasteup_ctx& ctx, Score_object& start, Score_object& end,
+                                         const Score_attach_request& beside, const Score_sys_staff& staff,
+                                         float& x0, float& y0, float& x1) const
+{
+    Score_attach_request request = beside;
+    // Over or under the heads the tie has the room of their width as well.
+    if (request.m_side == Score_attach_side::Above)
+        request.m_over_head = true;
+    else
+        request.m_under_head = true;
+    float y = 0.0f;
+    request.m_end = Score_attach_end::Start;
+    request.m_objsub = m_objsub_start;
+    findPlacedNote(ctx, *this, m_objnum_start);
+    start.attachPoint(ctx, request, x0, y0);
+    x0 += ctx.m_frame->m_x;
+    y0 += staff.m_center;
+    request.m_end = Score_attach_end::End;
+    request.m_objsub = m_objsub_end;
+    findPlacedNote(ctx, *this, m_objnum_end);
+    end.attachPoint(ctx, request, x1, y);
+    x1 += ctx.m_frame->m_x;
+    const float missing = kShortestTie * staff.m_spc - (x1 - x0);
+    if (missing > 0.0f) {
+        x0 -= missing / 2.0f;
+        x1 += missing / 2.0f;
+    }
 }
 
 void Score_con_tie::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)

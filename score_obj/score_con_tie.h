@@ -13,6 +13,7 @@
 #include <vector>
 
 class Canvas_output;
+struct Score_attach_request;
 struct Score_sys_staff;
 
 // The crescent of a tie, or of a tie technique's arc: both ends at y0,
@@ -83,4 +84,9 @@ public:
 
 private:
     Score_con_tie(const Score_con_tie&) = default;
+    // Ends over or under the heads of two notes that stand too close for a
+    // tie beside them, at least the shortest tie apart.
+    void fitBetweenCloseNotes(Score_pasteup_ctx& ctx, Score_object& start, Score_object& end,
+                              const Score_attach_request& beside, const Score_sys_staff& staff, float& x0, float& y0,
+                              float& x1) const;
 };

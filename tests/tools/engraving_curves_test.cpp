@@ -165,3 +165,30 @@ TEST(EngravingCurves, AugmentationDotsAreNoSmallerThanStaccatos)
     });
     curves::expectSystemsLikeGolden("notes-dots-size", 110.0f, 130.0f, 24);
 }
+
+TEST(EngravingCurves, TiesKeepAnArcsLengthBetweenCloseNotesAndIntoASystemBreak)
+{
+    // Eighths tied over every barline, one tie into the system break, and
+    // sixteenths tied where they stand close: every tie at least a space
+    // long and no higher than half its length, the one into the break as
+    // long as a half tie that has no end note.
+    layOutFixture("ties-short", [](Score_model&, Score_layout& layout) {
+        ASSERT_GE(layout.m_systems.size(), 2u);
+        const float unit = layout.spaceSize();
+        const std::vector<curves::Placed_tie> ties = curves::tiesOf(layout);
+        ASSERT_FALSE(ties.empty());
+        std::size_t into_break = 0;
+        for (const curves::Placed_tie& placed : ties) {
+            SCOPED_TRACE(placed.tie->m_objnum_start);
+            const float length = (placed.arc.x1 - placed.arc.x0) / unit;
+            EXPECT_GE(length, 0.99f) << "a caret, not a tie";
+            EXPECT_LE(placed.arc.height, 0.5f * length + 0.01f) << "higher than long";
+            if (placed.tie->m_objnum_start != 0 && placed.tie->m_objnum_end == 0) {
+                ++into_break;
+                EXPECT_GE(length, 1.49f) << "the tie into the break is cut short";
+            }
+        }
+        EXPECT_GE(into_break, 1u);
+    });
+    curves::expectSystemsLikeGolden("ties-short", 110.0f, 160.0f, 40);
+}
