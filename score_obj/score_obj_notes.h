@@ -230,6 +230,8 @@ private:
     void addSequenceItems(Score_pasteup_ctx& ctx, const Score_rhythm_item& item);
     // A tie's x at a head (score_obj_notes_stems.cpp).
     float tieX(const Score_attach_request& request, float xr, float xc, float x0, float S, float L) const;
+    // How far a displaced head moves its tie's end (page units, rightward).
+    float displacedHeadTieShift(Score_pasteup_ctx& ctx, const TNoteobj_item& item, bool at_start) const;
     // Velocity-coloured bars of the sequence view (score_obj_notes_draw.cpp).
     void drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_opts& options, bool identity);
     // Drags (score_obj_notes_drag.cpp).

@@ -509,6 +509,18 @@ float Score_obj_notes::tieX(const Score_attach_request& request, float xr, float
     return x;
 }
 
+// A head moved to the other side of the stem takes its tie's end with it
+// where the tie leaves on that side: rightward from a head right of an up
+// stem, leftward into a head left of a down stem.
+float Score_obj_notes::displacedHeadTieShift(Score_pasteup_ctx& ctx, const TNoteobj_item& item, bool at_start) const
+{
+    if (item.item_type != kNoteItemHead || !item.is_headshift || at_start != isUpSide() || ctx.m_layout == nullptr)
+        return 0.0f;
+    const float s = contextStaff(ctx).m_scaling;
+    const float t = s * ctx.m_layout->glyphSet(isSmall()).m_stem_thickness;
+    return at_start ? s * widestXToRight(ctx) - t : t - s * glyphOf(ctx, item.glyph_id).m_x_to_right;
+}
+
 void Score_obj_notes::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_request& request, float& x, float& y)
 {
     const Score_sys_staff& staff = contextStaff(ctx);
@@ -544,7 +556,8 @@ void Score_obj_notes::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_req
         if (item == nullptr)
             break;
         const Canvas_glyph_define& glyph = glyphOf(ctx, item->glyph_id);
-        x = tieX(request, glyph.m_x_to_right, glyph.m_x_to_center, x0, S, L);
+        x = tieX(request, glyph.m_x_to_right, glyph.m_x_to_center, x0, S, L) +
+            displacedHeadTieShift(ctx, *item, at_start);
         const bool on_head = above ? request.m_over_head : request.m_under_head;
         const float lift = on_head ? 2.0f : 0.5f;
         y = (item->staffdeg + (above ? lift : -lift)) * L / 2.0f + crossStaffShiftUnits(ctx, *item);

@@ -192,3 +192,30 @@ TEST(EngravingCurves, TiesKeepAnArcsLengthBetweenCloseNotesAndIntoASystemBreak)
     });
     curves::expectSystemsLikeGolden("ties-short", 110.0f, 160.0f, 40);
 }
+
+TEST(EngravingCurves, TiesOfChordsWithASecondClearTheDisplacedHeads)
+{
+    // Chords of a second tied, stems up (the upper head right of the stem)
+    // and down (the lower head left of it): each tie leaves right of its
+    // start head and arrives left of its end head.
+    layOutFixture("ties-chord-seconds", [](Score_model&, Score_layout& layout) {
+        const std::vector<curves::Placed_tie> ties = curves::tiesOf(layout);
+        ASSERT_EQ(ties.size(), 4u);
+        for (const curves::Placed_tie& placed : ties) {
+            const Score_con_tie& tie = *placed.tie;
+            SCOPED_TRACE(std::to_string(tie.m_objnum_start) + "/" + std::to_string(tie.m_objsub_start));
+            const auto from = curves::tiedChord(layout, *placed.system, tie, true);
+            const auto to = curves::tiedChord(layout, *placed.system, tie, false);
+            ASSERT_TRUE(from.has_value());
+            ASSERT_TRUE(to.has_value());
+            const auto start_head = curves::regionOf(layout, *from, tie.m_objsub_start);
+            const auto end_head = curves::regionOf(layout, *to, tie.m_objsub_end);
+            ASSERT_TRUE(start_head.has_value());
+            ASSERT_TRUE(end_head.has_value());
+            EXPECT_GE(placed.arc.x0 - from->frame->m_x, start_head->x + start_head->width)
+                << "the tie starts inside its head";
+            EXPECT_LE(placed.arc.x1 - to->frame->m_x, end_head->x) << "the tie ends inside its head";
+        }
+    });
+    curves::expectSystemsLikeGolden("ties-chord-seconds", 110.0f, 130.0f, 24);
+}
