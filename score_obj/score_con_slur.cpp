@@ -198,6 +198,44 @@ void Score_con_slur::choosePlacement(const Score_system& system)
     }
     m_staff_side = kStaffSideNone;
     m_conn_above = !(down == 0 && up > 0);
+    sharedStaffSide(system);
+}
+
+// A voice that shares its staff over the slur's range keeps its slur on its
+// stems' side, away from the other voice: above unless its own stems all
+// point down.
+void Score_con_slur::sharedStaffSide(const Score_system& system)
+{
+    if (m_apply_to_voice == 0)
+        return;
+    const Score_pos& from = m_start.cp_pos;
+    const Score_pos& to = m_end.cp_pos;
+    bool shared = false;
+    std::int32_t up = 0;
+    std::int32_t down = 0;
+    for (std::size_t f = 0; f < system.m_frames.size(); ++f) {
+        const Score_frame& frame = system.m_frames[f];
+        const auto marker = static_cast<std::uint32_t>(frame.m_marker);
+        if (marker == kNoMarker || marker < from.m_marker || marker > to.m_marker)
+            continue;
+        const Score_box* box = system.getBox(static_cast<std::int32_t>(f), m_staff_idx);
+        if (box == nullptr)
+            continue;
+        const auto lcm = static_cast<std::uint32_t>(frame.m_rhythmic_lcm);
+        for (const auto& object : box->m_objects) {
+            if (object == nullptr || !(object->isNoteObject() || object->isRest()))
+                continue;
+            const Score_pos at(marker, static_cast<std::uint32_t>(object->m_rh_count), lcm, 0);
+            if (at < Score_pos(from.m_marker, from.m_count, from.m_divis, 0) || at > to)
+                continue;
+            if (object->voice() != m_apply_to_voice)
+                shared = true;
+            else if (object->isNoteObject())
+                (object->isStemUp() ? up : down) += 1;
+        }
+    }
+    if (shared)
+        m_conn_above = !(up == 0 && down > 0);
 }
 
 // ---- end points

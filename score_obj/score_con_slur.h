@@ -102,6 +102,9 @@ public:
     // Sets m_conn_above: from the staff side, else below only when every
     // note of the piece has its stem up.
     void choosePlacement(const Score_system& system);
+    // After the automatic choice: the stems' side of a voice whose staff
+    // holds another voice over the piece.
+    void sharedStaffSide(const Score_system& system);
     // Page coordinates; ctx names the system (and layout for the offsets).
     TPoint startPoint(Score_pasteup_ctx& ctx);
     TPoint endPoint(Score_pasteup_ctx& ctx, const TPoint& start);

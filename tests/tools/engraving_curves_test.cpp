@@ -219,3 +219,32 @@ TEST(EngravingCurves, TiesOfChordsWithASecondClearTheDisplacedHeads)
     });
     curves::expectSystemsLikeGolden("ties-chord-seconds", 110.0f, 130.0f, 24);
 }
+
+TEST(EngravingCurves, ASlurOfAVoiceSharingItsStaffStaysOnItsStemSide)
+{
+    // The upper voice slurred, stems up, while the lower voice rests or
+    // sings below: both slurs above, clear of the lower voice and its rests.
+    layOutFixture("slurs-two-voices", [](Score_model&, Score_layout& layout) {
+        std::size_t slurs = 0;
+        for (Score_system& system : layout.m_systems)
+            for (const auto& connector : system.m_connectors) {
+                auto* slur = dynamic_cast<Score_con_slur*>(connector.get());
+                if (slur == nullptr)
+                    continue;
+                ++slurs;
+                SCOPED_TRACE(slurs);
+                const Score_sys_staff& staff = system.m_staves[slur->m_staff_idx];
+                Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, slur->m_staff_idx);
+                Score_draw_opts options;
+                options.m_outline_only = true;
+                slur->draw(ctx, options);
+                ASSERT_FALSE(options.m_outline.empty());
+                EXPECT_TRUE(slur->m_conn_above);
+                const auto lowest = std::min_element(options.m_outline.begin(), options.m_outline.end(),
+                                                     [](const TPoint& a, const TPoint& b) { return a.y < b.y; });
+                EXPECT_GT(lowest->y, staff.m_center) << "the slur runs through the lower voice";
+            }
+        EXPECT_EQ(slurs, 2u);
+    });
+    curves::expectSystemsLikeGolden("slurs-two-voices", 110.0f, 130.0f, 40);
+}
