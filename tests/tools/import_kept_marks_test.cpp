@@ -24,6 +24,7 @@
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
+#include "tools/scrivo-dump/score_dump.h"
 
 #include <gtest/gtest.h>
 
