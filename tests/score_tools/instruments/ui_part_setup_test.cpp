@@ -91,13 +91,13 @@ TEST(PartSetup, NewPartGetsItsHeaderAndTheDocumentItsInstrument)
     UI_instrument_entry entry;
     entry.m_instrument_id = 2100;
     entry.m_part_setup_type = kStaffKindGrand;
-    setup.takeInstrumentEntry(entry, true);
-    setup.setPanRange(-1.0f, 1.0f);
+    setup.applyInstrumentEntry(entry, true);
+    setup.setTrackPan(-1.0f, 1.0f);
     setup.setTrackUuid({1, 2, 3});  // not a uuid: the record keeps its own
     setup.readInstrument(document);
     EXPECT_EQ(setup.m_action, 0);
     Score_part& part = *document.addPart(0);
-    setup.applyToPart(document, part);
+    setup.applyToNewPart(document, part);
     std::vector<std::int32_t> types;
     for (const Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
          node = node->m_next)
