@@ -323,6 +323,7 @@ void UI_part_setup::readFromPart(const Score_document& document, const Score_par
 {
     m_part_id = part.partId();
     m_header_count = 0;
+    m_use_instrument = Core_packet();
     const Core_packet_list& list = part.packetList();
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
         const Core_packet& packet = node->m_packet;
@@ -338,6 +339,11 @@ void UI_part_setup::readFromPart(const Score_document& document, const Score_par
             break;
         }
         case PACKET_USE_INSTRUMENT: {
+            if (m_use_instrument.type() == PACKET_USE_INSTRUMENT) {
+                m_other_packets.pushBack(packet);
+                break;
+            }
+            m_use_instrument = packet;
             std::vector<std::uint32_t> refs;
             packet.getUInt32Vector(PROP_TRACK_REFS, refs);
             if (refs.empty())
@@ -389,6 +395,7 @@ void UI_part_setup::resetForEntry(const UI_instrument_entry& entry)
     m_part_id = 0;
     m_header_count = 0;
     m_other_packets.clear();
+    m_use_instrument = Core_packet();
     applyInstrumentEntry(entry, true);
 }
 

@@ -76,10 +76,11 @@ public:
 
     // ---- the record read from a part
     // The packets before the part's first "Marker point": the part control,
-    // the instrument of the first "Use instrument" reference (a default one
-    // when the document lacks it), the staff controls and clefs of staves
-    // 1..4 in their slots, every other packet (a staff or clef of another
-    // staff too) in m_other_packets. m_action is left for readInstrument.
+    // the first "Use instrument" and the instrument of its first reference
+    // (a default one when the document lacks it), the staff controls and
+    // clefs of staves 1..4 in their slots, every other packet (a staff or
+    // clef of another staff, a later "Use instrument") in m_other_packets.
+    // m_action is left for readInstrument.
     void readFromPart(const Score_document& document, const Score_part& part);
     void markAsNew() { m_action = 0; }
     void markForDeletion() { m_action = 2; }
@@ -136,6 +137,9 @@ public:
     std::array<Core_packet, kStaffSlots> m_staff_controls;
     std::array<Core_packet, kStaffSlots> m_clefs;
     Core_packet_list m_other_packets;
+    // The header's first "Use instrument" as read, so that what it carries
+    // beside the reference is written back; empty for a new record.
+    Core_packet m_use_instrument;
     std::int32_t m_voice_stem_mode = 3;  // Separate up/down
     bool m_show_circles_in_tab = false;
 };

@@ -102,6 +102,27 @@ void appendDeleteInstrumentSteps(const UI_part_setup& record, const Score_docume
     appendPacketDeletions(indices, 0u, delta);
 }
 
+// The header's "Use instrument" as read (what it carries beside the
+// reference stays), its first reference the record's.
+Core_packet useInstrumentPacket(const UI_part_setup& record)
+{
+    const std::uint32_t ref = record.trackReference();
+    if (record.m_use_instrument.type() != PACKET_USE_INSTRUMENT) {
+        Core_packet use;
+        makeUseInstrumentPacket(use, static_cast<std::int32_t>(ref));
+        return use;
+    }
+    Core_packet use = record.m_use_instrument;
+    std::vector<std::uint32_t> refs;
+    use.getUInt32Vector(PROP_TRACK_REFS, refs);
+    if (refs.empty())
+        refs.push_back(ref);
+    else
+        refs.front() = ref;
+    use.setUInt32Vector(PROP_TRACK_REFS, refs);
+    return use;
+}
+
 // The header in the order part control, "Use instrument", staff controls,
 // clefs, the rest, in place of the old one.
 void appendHeaderSteps(const UI_part_setup& record, Core_packet_list& delta)
@@ -109,9 +130,7 @@ void appendHeaderSteps(const UI_part_setup& record, Core_packet_list& delta)
     if (record.m_header_count > 0)
         appendDelete(record.m_header_count, delta);
     delta.pushBack(record.m_part_control);
-    Core_packet use;
-    makeUseInstrumentPacket(use, static_cast<std::int32_t>(record.trackReference()));
-    delta.pushBack(use);
+    delta.pushBack(useInstrumentPacket(record));
     const std::size_t staves = std::min<std::size_t>(record.m_staff_count, UI_part_setup::kStaffSlots);
     for (std::size_t n = 0; n < staves; ++n)
         delta.pushBack(record.m_staff_controls[n]);
