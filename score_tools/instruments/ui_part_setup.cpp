@@ -324,6 +324,7 @@ void UI_part_setup::readFromPart(const Score_document& document, const Score_par
     m_part_id = part.partId();
     m_header_count = 0;
     m_use_instrument = Core_packet();
+    m_other_packets.clear();
     const Core_packet_list& list = part.packetList();
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
         const Core_packet& packet = node->m_packet;

@@ -179,7 +179,7 @@ TEST(PartSetup, ReadFromPartSortsTheHeaderIntoItsSlots)
     EXPECT_EQ(setup.staffKind(), kStaffKindStandardAndTab);
 }
 
-TEST(PartSetup, ReadFromPartKeepsStavesOutsideTheSlots)
+TEST(PartSetup, ReadFromPartKeepsWhatHasNoSlot)
 {
     struct Case {
         const char* what;
@@ -191,12 +191,17 @@ TEST(PartSetup, ReadFromPartKeepsStavesOutsideTheSlots)
     control.setUInt8(PROP_NUMBER_OF_STAFFS, 2);
     Core_packet staff3 = staffPacket(PACKET_STAFF_CONTROL, 3);
     staff3.setEnumCode(PROP_STAFF_TYPE, ENUM_STAFF_TYPE_PERCUSSION);
+    Core_packet use;
+    makeUseInstrumentPacket(use, 10000);
+    Core_packet second_use;
+    makeUseInstrumentPacket(second_use, 10001);
     const Case cases[] = {
         {"no header", {}, 0, 0},
         {"staff 3 of two", {control, staff3}, 2, 0},
         // Kept, so that writing the record back does not drop them.
         {"staff 5", {control, staffPacket(PACKET_STAFF_CONTROL, 5)}, 2, 1},
         {"clef of staff 5", {control, staffPacket(PACKET_CLEF, 5)}, 2, 1},
+        {"a second use instrument", {control, use, second_use}, 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
