@@ -510,7 +510,7 @@ bool Conv_gp_reader::convertTrack(Score_document& document, const File_gp_track&
     tuning.setTuning(open_strings, 0);
 
     UI_part_setup setup(document);
-    setup.takeInstrumentEntry(entry, true);
+    setup.applyInstrumentEntry(entry, true);
     setup.setPartType(static_cast<std::int32_t>(kPartTypeNotation));
     if (!track.m_name.empty() && !abbreviation.empty()) {
         setup.setPartNames(track.m_name, abbreviation);
@@ -521,7 +521,7 @@ bool Conv_gp_reader::convertTrack(Score_document& document, const File_gp_track&
         setup.setPartNames(name, abbr);
         setup.setTrackNames(name, abbr);
     }
-    setup.setPanRange(-1.0f, 1.0f);
+    setup.setTrackPan(-1.0f, 1.0f);
     setup.readInstrument(document);
     setup.applyToNewPart(document, *part);
 

@@ -148,7 +148,7 @@ void Conv_midi_tm_reader::setupInstrument(UI_instrument_entry& entry, Score_docu
         entry.m_part_setup_type = kStaffKindStandard;
 
     UI_part_setup setup(document);
-    setup.takeInstrumentEntry(entry, true);
+    setup.applyInstrumentEntry(entry, true);
     setup.setPartType(std::int32_t(kPartTypeSequence));
     if (!track.m_name.empty()) {
         setup.setPartNames(track.m_name, track.m_name);
@@ -160,9 +160,9 @@ void Conv_midi_tm_reader::setupInstrument(UI_instrument_entry& entry, Score_docu
         setup.setTrackNames(name, abbr);
     }
     setup.setTrackUuid(track.m_uuid);
-    setup.setPanRange(-1.0f, 1.0f);
+    setup.setTrackPan(-1.0f, 1.0f);
     setup.readInstrument(document);
-    setup.applyToPart(document, part);
+    setup.applyToNewPart(document, part);
 }
 
 void Conv_midi_tm_reader::writeSequenceNotes(Score_document& document, const Conv_midi_track& track, Score_part& part)

@@ -313,12 +313,12 @@ void Conv_tapelog_reader::addMixdownPart(Score_document& document)
     entry.m_instrument_id = kMixdownEntryId;
     entry.m_part_setup_type = kMixdownStaffKind;
     UI_part_setup setup(document);
-    setup.takeInstrumentEntry(entry, true);
+    setup.applyInstrumentEntry(entry, true);
     setup.setPartNames(readerText(u"Mixdown"), readerText(u"Mix"));
     setup.setTrackNames(readerText(u"Mixdown"), readerText(u"Mix"));
-    setup.setPanRange(-1.0f, 1.0f);
+    setup.setTrackPan(-1.0f, 1.0f);
     setup.readInstrument(document);
-    setup.applyToPart(document, *part);
+    setup.applyToNewPart(document, *part);
 
     Core_packet point(PACKET_MARKER_POINT);
     point.setUInt32(PROP_MARKER, kFirstMeasureId);

@@ -13,6 +13,7 @@
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/actions/ui_inplace.h"
+#include "ui/setup/ui_layout_styles.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
 #include "util/util_localization.h"
@@ -132,7 +133,7 @@ void QelScoreWindow::addPageTextCommand()
         return;
     const Page_margins margins{layout->m_left_margin, layout->m_right_margin, layout->m_top_margin,
                                layout->m_bottom_margin};
-    if (!addPageText(m_doc->model(), *layout, *m_ui_state, pageTextPacket(choice, margins)))
+    if (!addPageText(m_doc->model(), *layout, m_ui_state, pageTextPacket(choice, margins)))
         return;
     refreshLayoutAndView();
     documentChanged();

@@ -10,6 +10,7 @@
 #include "score/tracks/score_plugins.h"
 #include "score_tools/score_text_helpers.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "util/util_localization.h"
 
 namespace {
 
@@ -302,4 +303,301 @@ void UI_part_setup::applyToNewPart(Score_document& document, Score_part& part)
         list.pushBack(m_staff_controls[n]);
     for (std::size_t n = 0; n < m_staff_count && n < kStaffSlots; ++n)
         list.pushBack(m_clefs[n]);
+}
+
+namespace {
+
+// The source unit whose catalogue holds the labels.
+constexpr const char* kLabelCatalogue = "ui_ptsetup";
+
+std::int32_t staffNumberOf(const Core_packet& packet)
+{
+    std::int32_t staff = 1;
+    packet.getInt(PROP_STAFF, staff);
+    return staff;
+}
+
+}  // namespace
+
+void UI_part_setup::readFromPart(const Score_document& document, const Score_part& part)
+{
+    m_part_id = part.partId();
+    m_header_count = 0;
+    m_use_instrument = Core_packet();
+    m_other_packets.clear();
+    const Core_packet_list& list = part.packetList();
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() == PACKET_MARKER_POINT)
+            break;
+        ++m_header_count;
+        switch (packet.type()) {
+        case PACKET_PART_CONTROL: {
+            m_part_control = packet;
+            std::int32_t staves = 0;
+            if (packet.getInt(PROP_NUMBER_OF_STAFFS, staves) == kPacketOk && staves >= 0 && staves <= 0xFF)
+                m_staff_count = static_cast<std::uint8_t>(staves);
+            break;
+        }
+        case PACKET_USE_INSTRUMENT: {
+            if (m_use_instrument.type() == PACKET_USE_INSTRUMENT) {
+                m_other_packets.pushBack(packet);
+                break;
+            }
+            m_use_instrument = packet;
+            std::vector<std::uint32_t> refs;
+            packet.getUInt32Vector(PROP_TRACK_REFS, refs);
+            if (refs.empty())
+                break;
+            Score_instrument instrument;
+            getInstrument(document, refs.front(), instrument);
+            m_instrument = Core_packet(PACKET_INSTRUMENT);
+            instrument.writeProperties(m_instrument);
+            break;
+        }
+        case PACKET_STAFF_CONTROL: {
+            const std::int32_t staff = staffNumberOf(packet);
+            if (staff >= 1 && staff <= std::int32_t(kStaffSlots)) {
+                m_staff_controls[staff - 1] = packet;
+                m_staff_controls[staff - 1].setUInt8(PROP_STAFF, static_cast<std::uint8_t>(staff));
+            } else {
+                // A staff the record has no slot for is written back as it is.
+                m_other_packets.pushBack(packet);
+            }
+            if (m_staff_controls[0].hasProperty(PROP_VOICE_STEM_MODE))
+                m_voice_stem_mode = enumOr(packet, PROP_VOICE_STEM_MODE, m_voice_stem_mode);
+            else
+                m_voice_stem_mode = ENUM_VOICE_STEM_MODE_SEPARATE_UP_DOWN;
+            bool circles = false;
+            if (m_staff_controls[0].hasProperty(PROP_SHOW_CIRCLES_IN_TAB))
+                packet.getBool(PROP_SHOW_CIRCLES_IN_TAB, circles);
+            m_show_circles_in_tab = circles;
+            break;
+        }
+        case PACKET_CLEF: {
+            const std::int32_t staff = staffNumberOf(packet);
+            if (staff >= 1 && staff <= std::int32_t(kStaffSlots)) {
+                m_clefs[staff - 1] = packet;
+                m_clefs[staff - 1].setUInt8(PROP_STAFF, static_cast<std::uint8_t>(staff));
+            } else {
+                m_other_packets.pushBack(packet);
+            }
+            break;
+        }
+        default:
+            m_other_packets.pushBack(packet);
+            break;
+        }
+    }
+}
+
+void UI_part_setup::resetForEntry(const UI_instrument_entry& entry)
+{
+    m_part_id = 0;
+    m_header_count = 0;
+    m_other_packets.clear();
+    m_use_instrument = Core_packet();
+    applyInstrumentEntry(entry, true);
+}
+
+ustring UI_part_setup::partName() const
+{
+    ustring name;
+    m_part_control.getString(PROP_PART_NAME, name);
+    return name;
+}
+
+ustring UI_part_setup::partAbbr() const
+{
+    ustring abbr;
+    m_part_control.getString(PROP_PART_ABBR, abbr);
+    return abbr;
+}
+
+bool UI_part_setup::partIsNamed() const
+{
+    bool named = false;
+    m_part_control.getBool(PROP_PART_IS_NAMED, named);
+    return named;
+}
+
+void UI_part_setup::setPartIsNamed(bool named)
+{
+    m_part_control.setBool(PROP_PART_IS_NAMED, named);
+}
+
+std::int32_t UI_part_setup::partType() const
+{
+    return enumOr(m_part_control, PROP_PART_TYPE, ENUM_PART_TYPE_NOTATION);
+}
+
+void UI_part_setup::setMixerGroup(ustring_view group)
+{
+    m_instrument.setString(PROP_MIXER_GROUP, group);
+}
+
+void UI_part_setup::setTrackReference(std::uint32_t ref)
+{
+    m_instrument.setUInt32(PROP_TRACK_REFERENCE, ref);
+}
+
+bool UI_part_setup::setPlaybackLink(std::int32_t kind)
+{
+    if (kind < ENUM_PLAYBACK_LINK_BUILT_IN_2 || kind > ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_D ||
+        kind == ENUM_PLAYBACK_LINK_AUDIOUNIT || kind == ENUM_PLAYBACK_LINK_SOUNDFONT ||
+        kind == ENUM_PLAYBACK_LINK_WAVEFORM)
+        return false;
+    return writeEnumIfValid(m_instrument, PROP_PLAYBACK_LINK, kind);
+}
+
+std::int32_t UI_part_setup::midiChannel() const
+{
+    std::int32_t channel = 1;
+    m_instrument.getInt(PROP_MIDI_CHANNEL, channel);
+    return channel;
+}
+
+std::uint32_t UI_part_setup::instrumentListId() const
+{
+    std::uint32_t id = 0;
+    switch (playbackLink()) {
+    case ENUM_PLAYBACK_LINK_BUILT_IN_2:
+    case ENUM_PLAYBACK_LINK_BUILT_IN_3:
+    case ENUM_PLAYBACK_LINK_USER_PRESET:
+    case ENUM_PLAYBACK_LINK_VSL_V1:
+    case ENUM_PLAYBACK_LINK_VSLPRO_V1:
+    case ENUM_PLAYBACK_LINK_VSL_V2:
+    case ENUM_PLAYBACK_LINK_VSLPRO_V2:
+    case ENUM_PLAYBACK_LINK_EWQL:
+    case ENUM_PLAYBACK_LINK_PLK:
+    case ENUM_PLAYBACK_LINK_GPO:
+    case ENUM_PLAYBACK_LINK_TESTVSTI:
+        return instrumentId();
+    case ENUM_PLAYBACK_LINK_VSTI:
+        m_instrument.getUInt32(PROP_PLUGIN_ID, id);
+        return id;
+    case ENUM_PLAYBACK_LINK_REWIRE_MIDI:
+        m_instrument.getUInt32(PROP_MIDI_BUS, id);
+        return (id << 8) | (static_cast<std::uint32_t>(midiChannel()) & 0xFF);
+    case ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_A:
+    case ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_B:
+    case ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_C:
+    case ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_D:
+        return static_cast<std::uint32_t>(midiChannel()) |
+               (static_cast<std::uint32_t>(playbackLink() - ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_A) << 8);
+    default:
+        return 0;
+    }
+}
+
+void UI_part_setup::transposition(std::int32_t& direction, std::int32_t& pitch, std::int32_t& octave) const
+{
+    direction = enumOr(m_instrument, PROP_SOUNDING_DIRECTION, direction);
+    pitch = enumOr(m_instrument, PROP_SOUNDING_PITCH, pitch);
+    m_instrument.getInt(PROP_SOUNDING_OCTAVE, octave);
+}
+
+void UI_part_setup::setTransposition(std::int32_t direction, std::int32_t pitch, std::int32_t octave)
+{
+    writeEnumIfValid(m_instrument, PROP_SOUNDING_DIRECTION, direction);
+    writeEnumIfValid(m_instrument, PROP_SOUNDING_PITCH, pitch);
+    if (octave < 0 || octave > 0xFF)
+        return;
+    const auto byte = static_cast<std::uint8_t>(octave);
+    m_instrument.checkStatus(m_instrument.setUInt8(PROP_SOUNDING_OCTAVE, byte), PROP_SOUNDING_OCTAVE);
+    m_instrument.checkStatus(m_instrument.setUInt8(PROP_SOUNDING_C_OCTAVE, byte), PROP_SOUNDING_C_OCTAVE);
+}
+
+bool UI_part_setup::chordsTransposed() const
+{
+    return enumOr(m_instrument, PROP_CHORD_TRANSPOSITION, ENUM_CHORD_TRANSPOSITION_TRANSPOSED) ==
+           ENUM_CHORD_TRANSPOSITION_TRANSPOSED;
+}
+
+void UI_part_setup::setChordsTransposed(bool transposed)
+{
+    m_instrument.setEnumCode(PROP_CHORD_TRANSPOSITION,
+                             transposed ? ENUM_CHORD_TRANSPOSITION_TRANSPOSED : ENUM_CHORD_TRANSPOSITION_CONCERT);
+}
+
+std::vector<Score_pitch> UI_part_setup::tabTuning() const
+{
+    std::vector<Score_pitch> tuning;
+    readPitchList(tuning, m_staff_controls[0], PROP_TAB_TUNING);
+    if (m_staff_controls[1].hasProperty(PROP_TAB_TUNING))
+        readPitchList(tuning, m_staff_controls[1], PROP_TAB_TUNING);
+    return tuning;
+}
+
+void UI_part_setup::setTabTuning(const std::vector<Score_pitch>& tuning)
+{
+    for (std::size_t n = 0; n < 2; ++n)
+        m_staff_controls[n].checkStatus(writePitchList(tuning, m_staff_controls[n], PROP_TAB_TUNING), PROP_TAB_TUNING);
+}
+
+bool UI_part_setup::isTriggerInstrument() const
+{
+    Score_instrument instrument;
+    instrument.readProperties(m_instrument);
+    return instrument.isSilentInstrument();
+}
+
+std::int32_t UI_part_setup::staffKind() const
+{
+    const std::int32_t t1 = enumOr(m_staff_controls[0], PROP_STAFF_TYPE, ENUM_STAFF_TYPE_STANDARD);
+    const std::int32_t t2 = enumOr(m_staff_controls[1], PROP_STAFF_TYPE, ENUM_STAFF_TYPE_STANDARD);
+    switch (m_staff_count) {
+    case 1:
+        if (t1 == ENUM_STAFF_TYPE_TABLATURE)
+            return kStaffKindTablature;
+        if (t1 == ENUM_STAFF_TYPE_PERCUSSION)
+            return kStaffKindPercussion;
+        if (t1 == ENUM_STAFF_TYPE_DRUM_SET)
+            return kStaffKindDrumSet;
+        return kStaffKindStandard;
+    case 2:
+        if (t2 == ENUM_STAFF_TYPE_TABLATURE)
+            return kStaffKindStandardAndTab;
+        if (t2 == ENUM_STAFF_TYPE_STANDARD)
+            return kStaffKindGrand;
+        return kStaffKindStandard;
+    case 3:
+        return kStaffKindOrgan;
+    default:
+        return kStaffKindStandard;
+    }
+}
+
+void UI_part_setup::setVoiceStemMode(std::int32_t mode)
+{
+    if (mode < ENUM_VOICE_STEM_MODE_JOINED_STEMS || mode > ENUM_VOICE_STEM_MODE_SEPARATE_UP_DOWN)
+        return;
+    m_voice_stem_mode = mode;
+    for (Core_packet& staff : m_staff_controls)
+        staff.setEnumCode(PROP_VOICE_STEM_MODE, static_cast<std::uint16_t>(mode));
+}
+
+void UI_part_setup::setShowCirclesInTab(bool show)
+{
+    m_show_circles_in_tab = show;
+    for (Core_packet& staff : m_staff_controls)
+        staff.setBool(PROP_SHOW_CIRCLES_IN_TAB, show);
+}
+
+ustring UI_part_setup::staffKindLabel(std::int32_t kind)
+{
+    static constexpr const char16_t* kLabels[] = {u"Single staff", u"Grand staff (piano)", u"Organ",
+                                                  u"Tablature",    u"Notation and tab",    u"Drum Set",
+                                                  u"Single-line staff"};
+    if (kind < kStaffKindStandard || kind > kStaffKindPercussion)
+        return ustring();
+    return translate(kLabels[kind - 1], kLabelCatalogue);
+}
+
+ustring UI_part_setup::voiceStemModeLabel(std::int32_t mode)
+{
+    static constexpr const char16_t* kLabels[] = {u"Joined", u"Per measure", u"Up/down"};
+    if (mode < ENUM_VOICE_STEM_MODE_JOINED_STEMS || mode > ENUM_VOICE_STEM_MODE_SEPARATE_UP_DOWN)
+        return ustring();
+    return translate(kLabels[mode - 1], kLabelCatalogue);
 }

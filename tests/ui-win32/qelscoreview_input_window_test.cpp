@@ -37,6 +37,7 @@
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/actions/ui_inplace.h"
+#include "ui/setup/ui_layout_styles.h"
 #include "ui/state/ui_ink_strokes.h"
 #include "ui/state/ui_state.h"
 
@@ -829,7 +830,7 @@ TEST_F(ScoreViewInputTest, ADragStartsOnWhatTheSelectionNames)
     Core_packet page(PACKET_PAGE_TEXT);
     page.setString(PROP_PAGE_TEXT, u"Title");
     page.setEnumCode(PROP_VERT_ANCHOR, 1);
-    ASSERT_TRUE(addPageText(model, layout, state, page));
+    ASSERT_TRUE(addPageText(model, layout, &state, page));
     const Score_selection pageText = state.m_sel_objects.front();
     Core_packet note;
     for (const Core_packet_node* n = flute.packetList().firstNode(); n != flute.packetList().endNode(); n = n->m_next)

@@ -141,3 +141,8 @@ bool actInsertAudition(UI_action_call& call);
 // ui_action_escape.cpp: the escape key and the palette arrow.
 bool actEscape(UI_action_call& call);
 bool actLeaveTool(UI_action_call& call);
+
+// ui_action_measure.cpp: the measure layout commands of the context measure
+// (143-157) and the view's measure numbering (161-163).
+bool actMeasureSetting(UI_action_call& call);
+bool actMeasureNumbering(UI_action_call& call);

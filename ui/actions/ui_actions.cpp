@@ -119,6 +119,8 @@ constexpr std::pair<H, UI_action_routine> kBound[] = {
     {H::insertAudition, actInsertAudition},
     {H::escape, actEscape},
     {H::leaveTool, actLeaveTool},
+    {H::measureSetting, actMeasureSetting},
+    {H::measureNumbering, actMeasureNumbering},
 };
 
 constexpr auto kRoutines = [] {

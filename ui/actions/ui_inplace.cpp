@@ -213,33 +213,6 @@ bool nextLyricSyllable(Score_model& document, UI_state& state, std::int32_t& sta
     return true;
 }
 
-bool addPageText(Score_model& document, const Score_layout& layout, UI_state& state, Core_packet packet)
-{
-    if (packet.type() != PACKET_PAGE_TEXT)
-        return false;
-    const std::uint32_t objnum = document.nextScoreObjnum();
-    packet.setUInt32(PROP_SCORE_OBJNUM, objnum);
-    const std::size_t index =
-        documentPacketInsertIndex(document, PACKET_PAGE_TEXT, true, static_cast<std::int32_t>(layout.m_layout_index));
-    Core_packet_list delta;
-    appendHeaderDelta(index, delta);
-    delta.pushBack(packet);
-    Core_packet_list inverse;
-    document.applyDelta(delta, inverse, true);
-    document.pushUndo(inverse);
-    Score_selection reference;
-    reference.m_sel_type = kSelectionHeaderPacket;
-    reference.m_packet_objnum = objnum;
-    reference.m_screen_objnum = objnum;
-    reference.m_packet_objsub = 1;
-    reference.m_screen_objsub = 1;
-    reference.m_score_obj_type = 1;
-    state.clearSelection();
-    state.addSelectedObject(reference);
-    state.setSelectionChanged(true);
-    return true;
-}
-
 bool commitHeaderDrag(Score_model& document, UI_state& state, std::size_t index, const Core_packet& initial,
                       const Core_packet& edited)
 {

@@ -1,8 +1,7 @@
 #pragma once
-// The in-place text engine as the score view uses it, and the page texts
-// added for it: which packets it edits, their text, the start of an edit,
-// the typed text written into the edited packet's copy and the step to the
-// next lyric. Edits "Text", "Rehearsal", "Use instrument" and "Lyric"
+// The in-place text engine as the score view uses it: which packets it
+// edits, their text, the start of an edit, the typed text written into the
+// edited packet's copy and the step to the next lyric. Edits "Text", "Rehearsal", "Use instrument" and "Lyric"
 // objects and page texts that no metadata item fills; other kinds are
 // refused. Window thread only.
 #include "score/document/score_selection.h"
@@ -38,10 +37,6 @@ bool applyInplaceText(Core_packet& packet, const ustring& text, bool& empty);
 // chord.
 bool nextLyricSyllable(Score_model& document, UI_state& state, std::int32_t& start);
 
-// Adds the "Page text" packet to the layout's page texts with a new object
-// number, as one undo step; the new text becomes the selection (its
-// reference). False for another packet type.
-bool addPageText(Score_model& document, const Score_layout& layout, UI_state& state, Core_packet packet);
 // Writes what a drag set in edited over initial, the header packet at
 // index, as one undo step; what edited leaves out stays. False, with
 // nothing written, when nothing differs.

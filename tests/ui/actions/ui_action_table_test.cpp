@@ -45,6 +45,8 @@ const std::vector<Span> kBoundRows = {
     {1057, 1057},
     {83, 83},
     {863, 863},
+    {143, 157},
+    {161, 163},
 };
 
 // Rows without a handler.

@@ -10,6 +10,7 @@
 #include "tests/ui/actions/ui_action_support.h"
 #include "text/text_convert.h"
 #include "ui/actions/ui_action_click.h"
+#include "ui/setup/ui_layout_styles.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST(InplaceEngine, EditsTextKindsAndRefusesOthers)
     own.setEnumCode(PROP_METADATA_ID, ENUM_METADATA_ID_NONE);
     w.state.m_inplace_active = false;
     for (const auto& [page, edits] : {std::pair{linked, false}, std::pair{own, true}}) {
-        ASSERT_TRUE(addPageText(*w.model, w.layout, w.state, page));
+        ASSERT_TRUE(addPageText(*w.model, w.layout, &w.state, page));
         ASSERT_EQ(w.state.m_sel_objects.size(), 1u);
         EXPECT_EQ(initInplaceEditing(*w.model, w.state, w.state.m_sel_objects.front()), edits);
         w.state.m_inplace_active = false;
@@ -242,7 +243,7 @@ TEST(HeaderDrag, WritesWhatTheDragSetAsOneStep)
     page.setString(PROP_PAGE_TEXT, u"Title");
     page.setEnumCode(PROP_VERT_ANCHOR, ENUM_VERT_ANCHOR_TOP);
     page.setFloat(PROP_PADDING_VERTICAL, 18.0f);
-    ASSERT_TRUE(addPageText(*w.model, w.layout, w.state, page));
+    ASSERT_TRUE(addPageText(*w.model, w.layout, &w.state, page));
     Core_packet initial;
     ASSERT_TRUE(locateInplacePacket(*w.model, w.state.m_sel_objects.front(), initial));
     std::size_t index = 0;
