@@ -190,6 +190,13 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
           "<rights>Copyright 2026 Fixture Editions</rights>", "<credit page='1'>",
           "<credit-words justify='left' valign='top'>For the fixture makers</credit-words>", "</credit>",
           "<part-list>"}},
+        // Parts of three and four staves whose names are not printed: so are
+        // the names of the parts split off them.
+        {"notes-unprinted-split",
+         {"<part-name print-object='no'>Organ</part-name>", "<part-abbreviation print-object='no'>Org.</part-abbreviation>",
+          "<part-name print-object='no'>Organ</part-name>", "<part-abbreviation print-object='no'>Org.</part-abbreviation>",
+          "<part-name print-object='no'>Marimba</part-name>", "<part-name print-object='no'>Marimba</part-name>",
+          "</part-list>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-two-fraction-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -214,6 +221,11 @@ TEST(MusicXmlKept, UnprintedNamesRestsAndLyricsStayOffThePage)
     const Shown_page page = showFixture("notes-unprinted");
     ASSERT_FALSE(page.titles.empty());
     for (const std::string& title : page.titles)
+        EXPECT_EQ(title, "");
+    // The parts split off parts of three and four staves show no name either.
+    const Shown_page split = showFixture("notes-unprinted-split");
+    EXPECT_GE(split.titles.size(), 4u);
+    for (const std::string& title : split.titles)
         EXPECT_EQ(title, "");
     EXPECT_EQ(page.lyrics, std::vector<std::string>{"sung"});
     EXPECT_EQ(page.hidden_rests, 1u);
