@@ -124,6 +124,10 @@ public:
     // a readable "fifths". A respelled wide key is reported when asked.
     std::optional<Core_packet> readKey(const Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
                                        bool report = true);
+    // The sounding tonic (a "Tonic" code) of a written key of the part, told
+    // (with report) when the staff cannot show the key as written.
+    std::int32_t soundingTonic(const Conv_musicxml_part_state& part, std::int32_t fifths, std::int32_t mode,
+                               bool report);
     void readStaffTuning(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key);
     // The repeats a first ending's "number" list gives ("1, 2" gives 3); 0

@@ -56,6 +56,7 @@ struct Shown_page {
     std::vector<std::size_t> meter_groups;  // of each time signature drawn on the first staff
     std::vector<std::string> measure_lengths;  // of the first part, from its meters
     std::vector<std::vector<std::size_t>> key_signs;  // per staff index: the signs of each key drawn
+    std::vector<std::vector<std::int32_t>> key_fifths;  // per staff index: the fifths of each key drawn
     std::vector<bool> tuplets;  // each tuplet drawn: whether it is marked incomplete
     std::vector<std::string> slurs;  // "v<voice> <start>-<end>", positions as marker:count/divis
     std::vector<std::size_t> heads;  // per staff index: the note heads its chords draw
@@ -114,6 +115,9 @@ void readPage(Score_layout& layout, Shown_page& page)
                         if (page.key_signs.size() <= k)
                             page.key_signs.resize(k + 1);
                         page.key_signs[k].push_back(key->m_draw_items.size());
+                        if (page.key_fifths.size() <= k)
+                            page.key_fifths.resize(k + 1);
+                        page.key_fifths[k].push_back(key->m_fifths);
                     }
                     if (const auto* lyric = dynamic_cast<const Score_obj_lyric*>(object.get()))
                         page.lyrics.push_back(toUtf8(lyric->m_text));
@@ -264,6 +268,55 @@ TEST(MusicXmlKept, ATransposingPartWithoutAKeyShowsNone)
         for (std::size_t at = text.find("<fifths>", horn); at != std::string::npos; at = text.find("<fifths>", at + 1))
             EXPECT_EQ(text.compare(at, 18, "<fifths>0</fifths>"), 0) << text.substr(at, 40);
     }
+}
+
+// Written keys of seven sharps and seven flats in B-flat, E-flat and A
+// parts. The staff shows the sounding key moved by the transposition, and
+// notes are transposed through the signatures of their keys, which past
+// seven fifths are their equals': so a sounding key stays within seven
+// fifths. The B-flat and E-flat parts show their seven sharps as written;
+// their seven flats, and the A part's seven sharps, would sound past seven
+// fifths and show as their equals, told by the import. Every note keeps its
+// written pitch (C sharp, C flat) in the export.
+TEST(MusicXmlKept, TransposingPartsShowTheirWrittenKeysOfSevenSharpsOrFlats)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-transposed-seven-keys");
+    EXPECT_EQ(page.key_fifths, (std::vector<std::vector<std::int32_t>>{{7, 5}, {5, 7}, {-5, -7}}));
+    const std::string text = exportedAgain("notes-transposed-seven-keys");
+    const std::vector<std::pair<const char*, std::vector<std::string>>> parts = {
+        {"<part id='P1'>", {"7", "1.0", "5", "-1.0"}},
+        {"<part id='P2'>", {"5", "-1.0", "7", "1.0"}},
+        {"<part id='P3'>", {"-5", "1.0", "-7", "-1.0"}}};
+    for (const auto& [part, written] : parts) {
+        SCOPED_TRACE(part);
+        std::size_t at = text.find(part);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = text.find("</part>", at);
+        // The fifths of each key and the alteration of each note, in order.
+        std::vector<std::string> found;
+        for (at = text.find('<', at); at < end; at = text.find('<', at + 1)) {
+            for (const std::string tag : {"fifths", "alter"}) {
+                if (text.compare(at, tag.size() + 2, "<" + tag + ">") == 0) {
+                    const std::size_t from = at + tag.size() + 2;
+                    found.push_back(text.substr(from, text.find('<', from) - from));
+                }
+            }
+        }
+        EXPECT_EQ(found, written);
+    }
+    Score_model model;
+    Convert_outcome outcome;
+    ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(kEngraving / "notes-transposed-seven-keys.musicxml"), model,
+                                    outcome));
+    std::vector<std::string> told;
+    for (const ustring& line : outcome.m_warnings)
+        if (toUtf8(line).find("written key") != std::string::npos)
+            told.push_back(toUtf8(line));
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "MusicXML: part P1: a written key of -7 fifths is shown as its equal of 5",
+                        "MusicXML: part P2: a written key of -7 fifths is shown as its equal of 5",
+                        "MusicXML: part P3: a written key of 7 fifths is shown as its equal of -5"}));
 }
 
 TEST(MusicXmlKept, AOneNoteTupletIsDrawnOverItsNote)
