@@ -241,6 +241,11 @@ public:
                        Util_markup& markup, std::int32_t elem);
     void readTechnical(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
                        std::int32_t elem);
+    // Hammer-ons and pull-offs of a part without a tablature staff: the arc
+    // from the start's note to the stop's, a "Slur" of the note's voice,
+    // unless the start's note opens a slur of the file's own.
+    void readHammerArcs(Conv_musicxml_note& note, Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                        Util_markup& markup, std::int32_t elem);
     void readArticulations(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
                            std::int32_t elem);
     void readFermata(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);

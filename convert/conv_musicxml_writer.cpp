@@ -646,6 +646,22 @@ bool writesAfterItsNotes(const Core_packet& packet)
     return packet.type() == PACKET_OCTAVE && convEnumOr(packet, PROP_START_OR_END, 0) == convFourCc("end ");
 }
 
+// 'hmon' or 'plof' when an expression of that ident waits at the note.
+ustring hammerAt(const std::vector<Conv_timed_packet>& attachments, const Score_rhythm_item* note)
+{
+    if (note == nullptr || note->m_rest)
+        return {};
+    const Score_dur at(note->m_start.m_count, note->m_start.m_divis == 0 ? 1 : note->m_start.m_divis);
+    for (const Conv_timed_packet& attached : attachments) {
+        ustring ident;
+        if (attached.m_packet.type() == PACKET_EXPRESSION && durEqual(attached.m_at, at) &&
+            attached.m_packet.getString(PROP_EXPRESSION_IDENT, ident) == kPacketOk &&
+            (ident == u"hmon" || ident == u"plof"))
+            return ident;
+    }
+    return {};
+}
+
 }  // namespace
 
 void Conv_musicxml_writer::writeOctaveEndsBefore(Score_part& part, Measure& measure, Score_dur q)
@@ -744,6 +760,7 @@ void Conv_musicxml_writer::writePass(Score_part& part, Measure& measure, const P
         context.m_prev = prev;
         context.m_next = next;
         context.m_attachments = &attachments;
+        context.m_hammer_next = hammerAt(measure.m_attachments, next);
         context.m_divisions = measure.m_divisions;
         context.m_pass = base_pass;
         timeNote(context);

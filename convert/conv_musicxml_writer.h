@@ -134,6 +134,7 @@ private:
         const std::vector<Conv_timed_packet>* m_attachments = nullptr;
         std::uint32_t m_divisions = 4;
         Pass m_pass;
+        ustring m_hammer_next;  // 'hmon' or 'plof' when the next note of the voice has it
         // Filled by timeNote: the real length, the notated value (tuplet
         // ratio and tremolo doubling applied) and the ratio written.
         Score_dur m_length;
