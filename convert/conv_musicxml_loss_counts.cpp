@@ -14,9 +14,7 @@ namespace {
 
 // Children the notation readers read, or that a carrier of the model takes.
 constexpr const char16_t* kOrnamentsRead[] = {
-    u"trill-mark",    u"accidental-mark",        u"tremolo",       u"wavy-line",
-    u"turn",          u"delayed-turn",           u"inverted-turn", u"delayed-inverted-turn",
-    u"vertical-turn", u"inverted-vertical-turn", u"mordent",       u"inverted-mordent",
+    u"trill-mark", u"accidental-mark", u"tremolo", u"wavy-line", u"turn", u"mordent", u"inverted-mordent",
 };
 constexpr const char16_t* kTechnicalRead[] = {
     u"string", u"bend",     u"hammer-on",      u"pull-off",    u"fingering", u"up-bow", u"down-bow",    u"stopped",

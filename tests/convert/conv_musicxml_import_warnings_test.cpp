@@ -182,6 +182,15 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "MusicXML: 1 'heel' mark was not imported", "MusicXML: 1 'toe' mark was not imported",
           "MusicXML: 1 'angled' fermata is drawn as a normal fermata",
           "MusicXML: 1 'square' fermata is drawn as a normal fermata"}},
+        {"turns without a carrier",
+         {note({}, notations("<ornaments><inverted-turn/><delayed-turn/><turn/></ornaments>")) +
+          note({}, notations("<ornaments><vertical-turn/><inverted-vertical-turn/><delayed-inverted-turn/>"
+                             "</ornaments>")) +
+          note({}, notations("<ornaments><inverted-turn/></ornaments>")) + note()},
+         {"MusicXML: 2 'inverted-turn' marks were not imported", "MusicXML: 1 'delayed-turn' mark was not imported",
+          "MusicXML: 1 'vertical-turn' mark was not imported",
+          "MusicXML: 1 'inverted-vertical-turn' mark was not imported",
+          "MusicXML: 1 'delayed-inverted-turn' mark was not imported"}},
         {"arpeggios over part of a chord",
          {note({}, notations("<arpeggiate/>")) +
           "<note><chord/><pitch><step>E</step><octave>5</octave></pitch>"
