@@ -57,6 +57,8 @@ struct Conv_musicxml_direction {
     bool m_measure_end = false;  // may belong to the end of the previous measure
     // The packet of a line that starts here and takes the words written after it.
     std::size_t m_line_start = SIZE_MAX;
+    std::int32_t m_line_number = 0;  // that line's "number"
+    bool m_line_dashes = false;  // that line is "dashes"
     bool m_dynamic = false;  // a "dynamics" was read
     bool m_words_after_dynamic = false;
     std::uint16_t m_text_border = 0;  // a "Text border" code from the words' enclosure; 0 none
@@ -393,6 +395,10 @@ private:
     // the words, drawn with a dashed line and a closing stroke.
     void readExtensionLine(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
                            Conv_musicxml_direction& d);
+    // The line started here takes the words written after it; dashes whose
+    // words are a crescendo's or a diminuendo's become its "Hairpin" shown as
+    // that text, as when the words come first.
+    void giveLineItsLaterWords(Conv_musicxml_part_state& part, Conv_musicxml_direction& d);
     // The words of a direction that holds a dynamic, as a "Text" beside it:
     // words before the dynamic end left of it, words after it start right of it.
     static Core_packet textBesideDynamic(const Conv_musicxml_direction& d);

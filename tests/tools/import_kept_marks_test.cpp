@@ -349,6 +349,44 @@ TEST(ImportKeptMarks, DashesAndBracketsSurviveAsTheirLines)
     });
 }
 
+// "cresc." and "dim." written after their dashes make the same lines as
+// when written before them: they come back as words before dashes, and on
+// the page as cresc./dim. lines with their texts; "poco" after dashes stays
+// a technique line.
+TEST(ImportKeptMarks, CrescendoWordsAfterTheirDashesSurviveAsTextLines)
+{
+    const std::string text = exported("kept-words-after-dashes");
+    const std::string first = measureText(text, 1);
+    for (const char* words : {"<words>cresc.</words>", "<words>dim.</words>"}) {
+        SCOPED_TRACE(words);
+        const std::size_t at = first.find(words);
+        ASSERT_NE(at, std::string::npos) << first;
+        const std::size_t dashes = first.find("<dashes type='start'", at);
+        EXPECT_NE(dashes, std::string::npos) << first;
+        EXPECT_NE(first.find("<dashes type='stop'", dashes), std::string::npos) << first;
+    }
+    EXPECT_EQ(first.find("<bracket"), std::string::npos) << first;
+    const std::string second = measureText(text, 2);
+    EXPECT_NE(second.find("<words>poco</words>"), std::string::npos) << second;
+    EXPECT_NE(second.find("<bracket type='start'"), std::string::npos) << second;
+
+    lookAtLayout("kept-words-after-dashes", [](Score_layout& layout) {
+        std::vector<std::pair<std::string, std::int32_t>> lines;
+        std::vector<std::string> technique_texts;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                if (auto* line = dynamic_cast<Score_con_cresdim*>(connector.get()))
+                    lines.emplace_back(toUtf8(line->m_text), line->m_hairpin_dir);
+                if (auto* line = dynamic_cast<Score_con_guitartech*>(connector.get()))
+                    technique_texts.push_back(toUtf8(line->m_text));
+            }
+        }
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::pair<std::string, std::int32_t>>{{"cresc.", 1}, {"dim.", 2}}));
+        EXPECT_EQ(technique_texts, std::vector<std::string>{"poco"});
+    });
+}
+
 // Turns, mordents (short and long), plucking fingers, an open-string finger
 // 0, taps, spiccato and fingernails come back as the marks they were, and an arpeggio keeps its direction.
 // On the page each is an expression of its note (the 0 a fingering text),
