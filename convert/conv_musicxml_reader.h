@@ -313,6 +313,9 @@ public:
     void addPageTexts(Core_packet_list& header, const Core_packet& layout);
     void addRightsText(Core_packet_list& header, const Core_packet& layout) const;
     void addCreditTexts(Core_packet_list& header, const Core_packet& layout) const;
+    // The named groups as "Staff title" packets of the layout: the name and
+    // abbreviation, and the document parts they group.
+    void addGroupTitles(Core_packet_list& header) const;
 
     // ---- the reader's state
     Core_packet m_layout{PACKET_LAYOUT_CONTROL};
@@ -331,6 +334,7 @@ public:
     ustring m_date;
     ustring m_rights;  // the "rights" lines, joined by line breaks
     std::vector<Conv_musicxml_credit> m_credits;
+    std::vector<Conv_musicxml_group_name> m_group_names;
     std::set<ustring> m_creators;
     bool m_from_guitar_zuv = false;
     bool m_from_old_dolet = false;
@@ -409,6 +413,10 @@ private:
     void listMeasureKey(const Conv_musicxml_measure_key& key);
     // The part list's entries of the parts split off the part just read.
     void declareSplitParts(Conv_musicxml_part_state& part, std::uint16_t& group_counter);
+    // A "part-group" start or stop, for the group's name.
+    void readGroupName(Util_markup& markup, std::int32_t elem, std::int32_t number);
+    // The part just read, and the parts split off it, join every named group open.
+    void joinNamedGroups(const Conv_musicxml_part_state& part);
     // A note of a staff another part holds moves the running position as a
     // "forward" of its duration does.
     void skipOtherStaffNote(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);

@@ -61,6 +61,7 @@ struct Shown_page {
     std::vector<std::string> slurs;  // "v<voice> <start>-<end>", positions as marker:count/divis
     std::vector<std::size_t> heads;  // per staff index: the note heads its chords draw
     std::vector<std::string> first_page_texts;
+    std::vector<std::string> group_titles;  // "text: parts" of the layout's titles of several parts
 };
 
 std::string placeText(const Score_pos& pos)
@@ -90,6 +91,14 @@ void readPage(Score_layout& layout, Shown_page& page)
     if (!layout.m_pages.empty())
         for (const Score_page_text& text : layout.m_pages.front().m_texts)
             page.first_page_texts.push_back(toUtf8(text.m_text));
+    for (const Score_staff_title& title : layout.m_staff_titles) {
+        if (title.m_parts.size() < 2)
+            continue;
+        std::string parts;
+        for (const std::int32_t part : title.m_parts)
+            parts += " " + std::to_string(part);
+        page.group_titles.push_back(toUtf8(title.m_text) + ":" + parts);
+    }
     for (Score_system& system : layout.m_systems) {
         for (const std::unique_ptr<Score_connector>& connector : system.m_connectors) {
             if (const auto* title = dynamic_cast<const Score_con_title*>(connector.get()))
@@ -194,6 +203,13 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
           "<rights>Copyright 2026 Fixture Editions</rights>", "<credit page='1'>",
           "<credit-words justify='left' valign='top'>For the fixture makers</credit-words>", "</credit>",
           "<part-list>"}},
+        // Named groups around the parts they group, the abbreviation with its name.
+        {"notes-group-names",
+         {"<part-group type='start' number='1'>", "<group-name>Woodwinds</group-name>",
+          "<group-abbreviation>Ww.</group-abbreviation>", "<score-part id='P1'>", "<score-part id='P2'>",
+          "<part-group type='stop' number='1'/>", "<part-group type='start' number='2'>",
+          "<group-name>Strings</group-name>", "<score-part id='P3'>", "<score-part id='P4'>",
+          "<part-group type='stop' number='2'/>", "<score-part id='P5'>", "</part-list>"}},
         // Parts of three and four staves whose names are not printed: so are
         // the names of the parts split off them.
         {"notes-unprinted-split",
@@ -233,6 +249,16 @@ TEST(MusicXmlKept, UnprintedNamesRestsAndLyricsStayOffThePage)
         EXPECT_EQ(title, "");
     EXPECT_EQ(page.lyrics, std::vector<std::string>{"sung"});
     EXPECT_EQ(page.hidden_rests, 1u);
+}
+
+// The named groups are staff titles of the layout over the parts they
+// group; no Part draws such a title, so the staves show their own names only.
+TEST(MusicXmlKept, GroupNamesAreStaffTitlesOfTheirPartsInTheLayout)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-group-names");
+    EXPECT_EQ(page.group_titles, (std::vector<std::string>{"Woodwinds: 1 2", "Strings: 3 4"}));
+    EXPECT_EQ(page.titles, (std::vector<std::string>{"Flute", "Oboe", "Violin", "Viola", "Piano"}));
 }
 
 TEST(MusicXmlKept, AMeterOfTwoFractionsDrawsBothAndHoldsItsNotes)
