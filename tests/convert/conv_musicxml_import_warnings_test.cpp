@@ -423,4 +423,64 @@ TEST(ConvMusicXmlImportWarnings, ElementsIgnoredOnPurposeAreListedWithAReasonAnd
     }
 }
 
+// A note and a direction of a measure of quarters, with the attributes given.
+std::string measureWithAttributes(const std::string& element, const std::string& attributes)
+{
+    const std::string words = "<direction-type><words>dolce</words></direction-type>";
+    return kAttributes + (element == "note" ? note(attributes) : note()) + "<direction placement=\"below\"" +
+           (element == "direction" ? attributes : std::string()) + ">" + words + "</direction>" + note() + note() +
+           note();
+}
+
+TEST(ConvMusicXmlImportWarnings, AttributesIgnoredOnPurposeAreListedWithAReasonAndTellNothing)
+{
+    ASSERT_FALSE(musicxmlIgnoredAttributes().empty());
+    for (const Conv_musicxml_ignored_attribute& row : musicxmlIgnoredAttributes()) {
+        const std::string element = toUtf8(row.m_element);
+        const std::string attribute = toUtf8(row.m_attribute);
+        SCOPED_TRACE(element + " " + attribute);
+        EXPECT_GT(std::u16string_view(row.m_reason).size(), 10u);
+        ASSERT_TRUE(element == "note" || element == "direction") << "no reader looks at the element's attributes";
+        const std::vector<std::string> plain = importWarnings({measureWithAttributes(element, "")});
+        const std::vector<std::string> ignored =
+            importWarnings({measureWithAttributes(element, " " + attribute + "=\"1\"")});
+        EXPECT_EQ(ignored, plain) << joined(ignored);
+    }
+}
+
+// An attribute of a note or direction that no reader reads and the table
+// does not list is told with its count; the attributes the readers read
+// tell nothing of their own.
+TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
+{
+    struct Row {
+        const char* element;
+        std::string attributes;
+        std::vector<std::string> told;  // the lines that name an attribute
+    };
+    const Row rows[] = {
+        {"note", " made-up-attribute=\"1\"", {"MusicXML: 1 <note> 'made-up-attribute' attribute was not imported"}},
+        {"note", " made-up-attribute=\"1\" other-attribute=\"2\"",
+         {"MusicXML: 1 <note> 'made-up-attribute' attribute was not imported",
+          "MusicXML: 1 <note> 'other-attribute' attribute was not imported"}},
+        {"direction", " made-up-attribute='x'",
+         {"MusicXML: 1 <direction> 'made-up-attribute' attribute was not imported"}},
+        {"note", " print-lyric=\"no\" default-x=\"12\"", {}},
+        {"direction", " system=\"only-top\"", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.element) + row.attributes);
+        std::vector<std::string> told;
+        for (const std::string& line : importWarnings({measureWithAttributes(row.element, row.attributes)}))
+            if (line.find(" attribute") != std::string::npos)
+                told.push_back(line);
+        EXPECT_EQ(told, row.told);
+    }
+    // Each kind once, with the count of the notes that have it.
+    const std::string twice = kAttributes + note(" made-up-attribute=\"1\"") + note(" made-up-attribute=\"2\"") +
+                              note() + note();
+    EXPECT_EQ(countLine(importWarnings({twice, twice}), "MusicXML: 4 <note> 'made-up-attribute' attributes were not imported"),
+              1u);
+}
+
 }  // namespace import_warnings
