@@ -549,7 +549,8 @@ void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml
 void Conv_musicxml_reader::readHammerArcs(Conv_musicxml_note& note, Conv_musicxml_part_state& part,
                                           Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem)
 {
-    if (part.m_has_tab_staff || part.m_is_tab_part || note.m_rest)
+    // A chord's arc starts and ends at its first note.
+    if (part.m_has_tab_staff || part.m_is_tab_part || note.m_rest || note.m_chord)
         return;
     const Conv_xml xml(markup);
     const auto opensSlur = [&] {
