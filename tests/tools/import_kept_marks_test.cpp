@@ -429,7 +429,8 @@ TEST(ImportKeptMarks, OrnamentsTechniquesAndArpeggioDirectionsSurvive)
 // with a fret is the tablature's, no mark). On the page the mordent and the
 // string numbers are their glyphs over or under their notes, and each
 // hammer-on or pull-off an arc from its start to its stop, with its letter:
-// one arc only where the file writes a slur as well.
+// one arc only where the file writes a slur as well, and one from chord to
+// chord.
 TEST(ImportKeptMarks, InvertedMordentsStringNumbersAndHammerArcsSurvive)
 {
     const std::string text = exported("kept-mordents-strings-hammers");
@@ -467,7 +468,8 @@ TEST(ImportKeptMarks, InvertedMordentsStringNumbersAndHammerArcsSurvive)
         EXPECT_EQ(glyphs.count(ENUM_GLYPH_ID_GTS2), 1u);
         EXPECT_EQ(glyphs.count(ENUM_GLYPH_ID_GTS3), 1u);
         EXPECT_EQ(glyphs.count(ENUM_GLYPH_ID_GTS1), 0u);
-        // G to A and A to G in the second measure, B over the bar to C.
+        // G to A and A to G in the second measure, B over the bar to C, and
+        // one arc from the chord to the chord in the fourth.
         std::vector<std::string> arcs;
         for (Score_system& system : layout.m_systems) {
             for (const auto& connector : system.m_connectors) {
@@ -482,7 +484,7 @@ TEST(ImportKeptMarks, InvertedMordentsStringNumbersAndHammerArcsSurvive)
             }
         }
         std::sort(arcs.begin(), arcs.end());
-        EXPECT_EQ(arcs, (std::vector<std::string>{"0-1", "1-2", "3-0 over the bar"}));
+        EXPECT_EQ(arcs, (std::vector<std::string>{"0-1", "0-2", "1-2", "3-0 over the bar"}));
     });
 }
 
