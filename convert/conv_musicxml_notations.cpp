@@ -479,6 +479,7 @@ void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml
     static constexpr std::pair<const char16_t*, std::uint32_t> kMarks[] = {
         {u"down-bow", convFourCc("dnbw")}, {u"up-bow", convFourCc("upbw")},   {u"stopped", convFourCc("plus")},
         {u"open", convFourCc("circ")},     {u"harmonic", convFourCc("circ")}, {u"snap-pizzicato", convFourCc("snap")},
+        {u"open-string", convFourCc("circ")},
     };
     static constexpr std::pair<const char16_t*, std::uint32_t> kLegacyMarks[] = {
         {u"x-sc-resume", convFourCc("rnot")},

@@ -424,9 +424,10 @@ TEST(ImportKeptMarks, OrnamentsTechniquesAndArpeggioDirectionsSurvive)
     });
 }
 
-// An inverted mordent, string numbers without a fret, and hammer-ons and
-// pull-offs on a notation staff come back as the marks they were (a string
-// with a fret is the tablature's, no mark). On the page the mordent and the
+// An inverted mordent, string numbers without a fret, an open string (as
+// the writer's open mark) and hammer-ons and pull-offs on a notation staff
+// come back as the marks they were (a string with a fret is the
+// tablature's, no mark). On the page the mordent and the
 // string numbers are their glyphs over or under their notes, and each
 // hammer-on or pull-off an arc from its start to its stop, with its letter:
 // one arc only where the file writes a slur as well, and one from chord to
@@ -441,6 +442,7 @@ TEST(ImportKeptMarks, InvertedMordentsStringNumbersAndHammerArcsSurvive)
     const std::vector<std::tuple<std::string, const char*, bool>> marks = {
         {noteWithStep(text, "C"), "<inverted-mordent placement=\"above\"/>", true},
         {noteWithStep(text, "D"), ">2</string>", true},
+        {noteWithStep(text, "D"), "<open", true},
         {noteWithStep(text, "E"), "<string placement=\"below\">3</string>", true},
         {noteWithStep(text, "F"), "<string", false},
         {noteWithStep(second, "G"), "<hammer-on type='start'>H</hammer-on>", true},
@@ -468,6 +470,7 @@ TEST(ImportKeptMarks, InvertedMordentsStringNumbersAndHammerArcsSurvive)
         EXPECT_EQ(glyphs.count(ENUM_GLYPH_ID_GTS2), 1u);
         EXPECT_EQ(glyphs.count(ENUM_GLYPH_ID_GTS3), 1u);
         EXPECT_EQ(glyphs.count(ENUM_GLYPH_ID_GTS1), 0u);
+        EXPECT_EQ(glyphs.count(ENUM_GLYPH_ID_XCIR), 1u);
         // G to A and A to G in the second measure, B over the bar to C, and
         // one arc from the chord to the chord in the fourth.
         std::vector<std::string> arcs;
