@@ -33,7 +33,8 @@ bool listed(const char16_t* const (&names)[N], ustring_view name)
     return std::any_of(std::begin(names), std::end(names), [&](const char16_t* n) { return name == n; });
 }
 
-// Attributes of the notes and directions that the readers read.
+// Attributes of the measures, notes and directions that the readers read.
+constexpr const char16_t* kMeasureAttributesRead[] = {u"number", u"implicit"};
 constexpr const char16_t* kNoteAttributesRead[] = {u"print-object", u"print-lyric", u"print-dot", u"print-leger"};
 constexpr const char16_t* kDirectionAttributesRead[] = {u"placement"};
 
@@ -93,7 +94,9 @@ void Conv_musicxml_reader::countUnreadAttributes(Util_markup& markup, std::int32
         return;
     const ustring element = Conv_xml(markup).name(elem);
     for (const ustring& name : markup.attribNamesAt(elem)) {
-        const bool read = element == u"note" ? listed(kNoteAttributesRead, name) : listed(kDirectionAttributesRead, name);
+        const bool read = element == u"measure" ? listed(kMeasureAttributesRead, name)
+                          : element == u"note"  ? listed(kNoteAttributesRead, name)
+                                                : listed(kDirectionAttributesRead, name);
         if (!read && !musicxmlIgnoresAttribute(element, name))
             m_losses.count(Conv_musicxml_loss::attribute, u"<" + element + u"> '" + name + u"'");
     }

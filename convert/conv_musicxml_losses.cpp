@@ -76,11 +76,16 @@ const std::vector<Conv_musicxml_ignored> kIgnored = {
     {u"direction", u"listening", u"playback hints: the music is played as written"},
 };
 
-// Attributes of the notes and directions that place or colour what the
-// layout draws, or hint how to play it; the music is the same without them.
+// Attributes of the measures, notes and directions that place or colour
+// what the layout draws, or hint how to play it; the music is the same
+// without them.
 constexpr const char16_t* kLayoutHint = u"a layout hint: the layout places and draws the mark itself";
 constexpr const char16_t* kPlaybackHint = u"a playback hint: the notes are played as written";
+constexpr const char16_t* kAnchor = u"a link target inside the file: the document has no such anchors to keep";
 const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
+    {u"measure", u"width", u"the measure's width: the layout spaces the measures itself"},
+    {u"measure", u"non-controlling", u"a layout hint for parts of other meters: the layout places the barlines"},
+    {u"measure", u"id", kAnchor},
     {u"note", u"default-x", kLayoutHint},
     {u"note", u"default-y", kLayoutHint},
     {u"note", u"relative-x", kLayoutHint},
@@ -91,7 +96,7 @@ const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"note", u"font-weight", kLayoutHint},
     {u"note", u"color", kLayoutHint},
     {u"note", u"print-spacing", kLayoutHint},
-    {u"note", u"id", u"a link target inside the file: the document has no such anchors to keep"},
+    {u"note", u"id", kAnchor},
     {u"note", u"dynamics", kPlaybackHint},
     {u"note", u"end-dynamics", kPlaybackHint},
     {u"note", u"attack", kPlaybackHint},
@@ -100,7 +105,7 @@ const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"note", u"pizzicato", kPlaybackHint},
     {u"direction", u"directive", kLayoutHint},
     {u"direction", u"system", u"which systems of a multi-part page show it: the layout shows it with its part"},
-    {u"direction", u"id", u"a link target inside the file: the document has no such anchors to keep"},
+    {u"direction", u"id", kAnchor},
 };
 
 }  // namespace

@@ -218,6 +218,9 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
     m_meta_measures[key].m_key = key;
     if (xml.attr(measure_elem, u"implicit") == u"yes")
         m_meta_measures[key].m_implicit = true;
+    // A split part reads its file part's measure again.
+    if (part.m_staff_base == 0)
+        countUnreadAttributes(markup, measure_elem);
     Score_pos pos(kConvInsideMarker, 0, 1, 0);
     const bool split = part.m_staff_base != 0 || !part.m_split_ids.empty();
     for (std::int32_t e = xml.firstChild(measure_elem); e != 0; e = xml.next(e)) {

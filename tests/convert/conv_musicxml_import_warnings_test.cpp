@@ -423,13 +423,23 @@ TEST(ConvMusicXmlImportWarnings, ElementsIgnoredOnPurposeAreListedWithAReasonAnd
     }
 }
 
-// A note and a direction of a measure of quarters, with the attributes given.
-std::string measureWithAttributes(const std::string& element, const std::string& attributes)
+// The warnings of a measure of quarters with a direction, the attributes
+// given on the measure, its first note or its direction.
+std::vector<std::string> warningsWithAttributes(const std::string& element, const std::string& attributes)
 {
-    const std::string words = "<direction-type><words>dolce</words></direction-type>";
-    return kAttributes + (element == "note" ? note(attributes) : note()) + "<direction placement=\"below\"" +
-           (element == "direction" ? attributes : std::string()) + ">" + words + "</direction>" + note() + note() +
-           note();
+    const auto on = [&](const char* name) { return element == name ? attributes : std::string(); };
+    const std::string content = kAttributes + note(on("note")) + "<direction placement=\"below\"" + on("direction") +
+                                "><direction-type><words>dolce</words></direction-type></direction>" + note() +
+                                note() + note();
+    Conv_musicxml_reader reader;
+    Score_document document;
+    const std::string text = partwise(scorePart("P1", "Flute"), "<part id=\"P1\"><measure number=\"1\"" +
+                                                                    on("measure") + ">" + content + "</measure></part>");
+    EXPECT_TRUE(readText(reader, text, document)) << toUtf8(reader.m_error);
+    std::vector<std::string> out;
+    for (const ustring& line : reader.warnings())
+        out.push_back(toUtf8(line));
+    return out;
 }
 
 TEST(ConvMusicXmlImportWarnings, AttributesIgnoredOnPurposeAreListedWithAReasonAndTellNothing)
@@ -440,16 +450,16 @@ TEST(ConvMusicXmlImportWarnings, AttributesIgnoredOnPurposeAreListedWithAReasonA
         const std::string attribute = toUtf8(row.m_attribute);
         SCOPED_TRACE(element + " " + attribute);
         EXPECT_GT(std::u16string_view(row.m_reason).size(), 10u);
-        ASSERT_TRUE(element == "note" || element == "direction") << "no reader looks at the element's attributes";
-        const std::vector<std::string> plain = importWarnings({measureWithAttributes(element, "")});
-        const std::vector<std::string> ignored =
-            importWarnings({measureWithAttributes(element, " " + attribute + "=\"1\"")});
+        ASSERT_TRUE(element == "measure" || element == "note" || element == "direction")
+            << "no reader looks at the element's attributes";
+        const std::vector<std::string> plain = warningsWithAttributes(element, "");
+        const std::vector<std::string> ignored = warningsWithAttributes(element, " " + attribute + "=\"1\"");
         EXPECT_EQ(ignored, plain) << joined(ignored);
     }
 }
 
-// An attribute of a note or direction that no reader reads and the table
-// does not list is told with its count; the attributes the readers read
+// An attribute of a measure, note or direction that no reader reads and
+// the table does not list is told with its count; the attributes the readers read
 // tell nothing of their own.
 TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
 {
@@ -467,11 +477,13 @@ TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
          {"MusicXML: 1 <direction> 'made-up-attribute' attribute was not imported"}},
         {"note", " print-lyric=\"no\" default-x=\"12\"", {}},
         {"direction", " system=\"only-top\"", {}},
+        {"measure", " text=\"12a\"", {"MusicXML: 1 <measure> 'text' attribute was not imported"}},
+        {"measure", " implicit=\"yes\" width=\"200\"", {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.element) + row.attributes);
         std::vector<std::string> told;
-        for (const std::string& line : importWarnings({measureWithAttributes(row.element, row.attributes)}))
+        for (const std::string& line : warningsWithAttributes(row.element, row.attributes))
             if (line.find(" attribute") != std::string::npos)
                 told.push_back(line);
         EXPECT_EQ(told, row.told);
