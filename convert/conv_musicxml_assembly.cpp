@@ -601,6 +601,27 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
         text(convFourCc("rght"), convFourCc("cred"), credit, m_date);
     addRightsText(header, layout);
     addCreditTexts(header, layout);
+    addGroupTitles(header);
+}
+
+void Conv_musicxml_reader::addGroupTitles(Core_packet_list& header) const
+{
+    for (const Conv_musicxml_group_name& group : m_group_names) {
+        std::vector<std::uint32_t> parts;
+        for (const ustring& id : group.m_part_ids) {
+            const auto built = m_built_parts.find(id);
+            if (built != m_built_parts.end() && std::find(parts.begin(), parts.end(), built->second) == parts.end())
+                parts.push_back(built->second);
+        }
+        if (parts.empty())
+            continue;
+        Core_packet packet(PACKET_STAFF_TITLE);
+        packet.setString(PROP_TITLE_TEXT, group.m_name);
+        if (!group.m_abbreviation.empty())
+            packet.setString(PROP_TITLE_ABBR, group.m_abbreviation);
+        packet.setUInt32Vector(PROP_TITLE_PARTS, parts);
+        header.pushBack(packet);
+    }
 }
 
 // The credits of the first page that say more than the titles, creators,

@@ -102,6 +102,20 @@ bool writeBeat(const Beat& beat, Core_packet& packet)
     return true;
 }
 
+// The direction of the crescendo or diminuendo that the words name; 0 for
+// other words.
+std::uint16_t textHairpinDirection(const ustring& text)
+{
+    ustring words(text);
+    for (char16_t& c : words)
+        c = static_cast<char16_t>(std::towlower(static_cast<std::wint_t>(c)));
+    if (words.find(u"dim") != ustring::npos || words.find(u"decresc") != ustring::npos)
+        return ENUM_HAIRPIN_DIRECTION_DIM;
+    if (words.find(u"cresc") != ustring::npos)
+        return ENUM_HAIRPIN_DIRECTION_CRESC;
+    return 0;
+}
+
 }  // namespace
 
 std::uint16_t Conv_musicxml_reader::regionIdFor(Conv_musicxml_part_state& part, Conv_region_kind kind,
@@ -411,11 +425,9 @@ void Conv_musicxml_reader::readExtensionLine(Conv_musicxml_part_state& part, Uti
         return;
     // Words of a crescendo or diminuendo make its text line; other words, or
     // none, a line of a technique of the user's.
-    ustring words(d.m_pending_text);
-    for (char16_t& c : words)
-        c = static_cast<char16_t>(std::towlower(static_cast<std::wint_t>(c)));
-    const bool dim = words.find(u"dim") != ustring::npos || words.find(u"decresc") != ustring::npos;
-    const bool hairpin = xml.name(elem) == u"dashes" && (dim || words.find(u"cresc") != ustring::npos);
+    const std::uint16_t direction = textHairpinDirection(d.m_pending_text);
+    const bool dim = direction == ENUM_HAIRPIN_DIRECTION_DIM;
+    const bool hairpin = xml.name(elem) == u"dashes" && direction != 0;
     const std::uint16_t id = hairpin ? regionIdFor(part, Conv_region_kind::hairpin, u"hairpin")
                                      : regionIdFor(part, Conv_region_kind::technique, u"guitar technique");
     if (id == 0)
@@ -433,5 +445,32 @@ void Conv_musicxml_reader::readExtensionLine(Conv_musicxml_part_state& part, Uti
     packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
     markRegion(packet, ENUM_START_OR_END_START, id);
     d.m_line_start = d.m_packets.size();
+    d.m_line_number = numberAttribute(markup, elem);
+    d.m_line_dashes = xml.name(elem) == u"dashes";
     d.m_packets.push_back(packet);
+}
+
+void Conv_musicxml_reader::giveLineItsLaterWords(Conv_musicxml_part_state& part, Conv_musicxml_direction& d)
+{
+    Core_packet& line = d.m_packets[d.m_line_start];
+    ustring shown;
+    if (line.getString(PROP_SCORE_TEXT, shown) != kPacketOk || !shown.empty())
+        return;
+    const std::uint16_t direction = textHairpinDirection(d.m_pending_text);
+    std::vector<std::pair<bool, std::uint16_t>>& open = part.m_open_extension_lines[d.m_line_number];
+    if (line.type() == PACKET_GUITAR_TECHNIQUE && d.m_line_dashes && direction != 0 && !open.empty() &&
+        !open.back().first) {
+        const std::uint16_t id = regionIdFor(part, Conv_region_kind::hairpin, u"hairpin");
+        if (id != 0) {
+            ended(part, Conv_region_kind::technique, open.back().second);
+            open.back() = {true, id};
+            Core_packet hairpin(PACKET_HAIRPIN);
+            hairpin.setBool(PROP_HAIRPIN_AS_TEXT, true);
+            hairpin.setEnumCode(PROP_HAIRPIN_DIRECTION, direction);
+            hairpin.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
+            markRegion(hairpin, ENUM_START_OR_END_START, id);
+            line = hairpin;
+        }
+    }
+    line.setString(PROP_SCORE_TEXT, d.m_pending_text);
 }

@@ -88,6 +88,7 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
     const Conv_xml xml(markup);
     Conv_musicxml_direction d;
     d.m_placement = placementAttribute(markup, elem);
+    countUnreadAttributes(markup, elem);
     for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
         if (tag == u"direction-type") {
@@ -107,12 +108,8 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
     }
 
     // Words after a line's start are its text.
-    if (d.m_line_start < d.m_packets.size()) {
-        Core_packet& line = d.m_packets[d.m_line_start];
-        ustring shown;
-        if (line.getString(PROP_SCORE_TEXT, shown) == kPacketOk && shown.empty())
-            line.setString(PROP_SCORE_TEXT, d.m_pending_text);
-    }
+    if (d.m_line_start < d.m_packets.size())
+        giveLineItsLaterWords(part, d);
 
     if (d.m_dynamic && !d.m_score_wide && d.m_line_start == SIZE_MAX && !d.m_pending_text.empty())
         d.m_packets.push_back(textBesideDynamic(d));

@@ -14,9 +14,7 @@ namespace {
 
 // Children the notation readers read, or that a carrier of the model takes.
 constexpr const char16_t* kOrnamentsRead[] = {
-    u"trill-mark",    u"accidental-mark",        u"tremolo",       u"wavy-line",
-    u"turn",          u"delayed-turn",           u"inverted-turn", u"delayed-inverted-turn",
-    u"vertical-turn", u"inverted-vertical-turn", u"mordent",       u"inverted-mordent",
+    u"trill-mark", u"accidental-mark", u"tremolo", u"wavy-line", u"turn", u"mordent", u"inverted-mordent",
 };
 constexpr const char16_t* kTechnicalRead[] = {
     u"string", u"bend",     u"hammer-on",      u"pull-off",    u"fingering", u"up-bow", u"down-bow",    u"stopped",
@@ -34,6 +32,11 @@ bool listed(const char16_t* const (&names)[N], ustring_view name)
 {
     return std::any_of(std::begin(names), std::end(names), [&](const char16_t* n) { return name == n; });
 }
+
+// Attributes of the measures, notes and directions that the readers read.
+constexpr const char16_t* kMeasureAttributesRead[] = {u"number", u"implicit"};
+constexpr const char16_t* kNoteAttributesRead[] = {u"print-object", u"print-lyric", u"print-dot", u"print-leger"};
+constexpr const char16_t* kDirectionAttributesRead[] = {u"placement"};
 
 // Note types the reader knows but draws with a quarter notehead.
 constexpr const char16_t* kLongTypes[] = {u"long", u"maxima"};
@@ -84,9 +87,25 @@ void Conv_musicxml_reader::countMarkLosses(ustring_view parent, Util_markup& mar
     }
 }
 
+void Conv_musicxml_reader::countUnreadAttributes(Util_markup& markup, std::int32_t elem)
+{
+    // The legacy reader's files carry attributes of their own, read where they matter.
+    if (m_from_legacy_reader)
+        return;
+    const ustring element = Conv_xml(markup).name(elem);
+    for (const ustring& name : markup.attribNamesAt(elem)) {
+        const bool read = element == u"measure" ? listed(kMeasureAttributesRead, name)
+                          : element == u"note"  ? listed(kNoteAttributesRead, name)
+                                                : listed(kDirectionAttributesRead, name);
+        if (!read && !musicxmlIgnoresAttribute(element, name))
+            m_losses.count(Conv_musicxml_loss::attribute, u"<" + element + u"> '" + name + u"'");
+    }
+}
+
 void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem)
 {
     const Conv_xml xml(markup);
+    countUnreadAttributes(markup, elem);
     const bool rest = xml.child(elem, u"rest") != 0;
     if (!rest && xml.attr(elem, u"print-object") == u"no")
         m_losses.count(Conv_musicxml_loss::hidden_note);

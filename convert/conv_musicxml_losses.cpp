@@ -49,6 +49,7 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"note of another instrument of its part is played by the part's instrument",
      u"notes of other instruments of their part are played by the part's instrument"},
     {u"<%s> element was not imported", u"<%s> elements were not imported"},
+    {u"%s attribute was not imported", u"%s attributes were not imported"},
 }};
 
 // Layout and editorial hints that the layout recomputes or that nothing
@@ -75,7 +76,52 @@ const std::vector<Conv_musicxml_ignored> kIgnored = {
     {u"direction", u"listening", u"playback hints: the music is played as written"},
 };
 
+// Attributes of the measures, notes and directions that place or colour
+// what the layout draws, or hint how to play it; the music is the same
+// without them.
+constexpr const char16_t* kLayoutHint = u"a layout hint: the layout places and draws the mark itself";
+constexpr const char16_t* kPlaybackHint = u"a playback hint: the notes are played as written";
+constexpr const char16_t* kAnchor = u"a link target inside the file: the document has no such anchors to keep";
+const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
+    {u"measure", u"width", u"the measure's width: the layout spaces the measures itself"},
+    {u"measure", u"non-controlling", u"a layout hint for parts of other meters: the layout places the barlines"},
+    {u"measure", u"id", kAnchor},
+    {u"note", u"default-x", kLayoutHint},
+    {u"note", u"default-y", kLayoutHint},
+    {u"note", u"relative-x", kLayoutHint},
+    {u"note", u"relative-y", kLayoutHint},
+    {u"note", u"font-family", kLayoutHint},
+    {u"note", u"font-style", kLayoutHint},
+    {u"note", u"font-size", kLayoutHint},
+    {u"note", u"font-weight", kLayoutHint},
+    {u"note", u"color", kLayoutHint},
+    {u"note", u"print-spacing", kLayoutHint},
+    {u"note", u"id", kAnchor},
+    {u"note", u"dynamics", kPlaybackHint},
+    {u"note", u"end-dynamics", kPlaybackHint},
+    {u"note", u"attack", kPlaybackHint},
+    {u"note", u"release", kPlaybackHint},
+    {u"note", u"time-only", kPlaybackHint},
+    {u"note", u"pizzicato", kPlaybackHint},
+    {u"direction", u"directive", kLayoutHint},
+    {u"direction", u"system", u"which systems of a multi-part page show it: the layout shows it with its part"},
+    {u"direction", u"id", kAnchor},
+};
+
 }  // namespace
+
+const std::vector<Conv_musicxml_ignored_attribute>& musicxmlIgnoredAttributes()
+{
+    return kIgnoredAttributes;
+}
+
+bool musicxmlIgnoresAttribute(ustring_view element, ustring_view attribute)
+{
+    return std::any_of(kIgnoredAttributes.begin(), kIgnoredAttributes.end(),
+                       [&](const Conv_musicxml_ignored_attribute& row) {
+                           return element == row.m_element && attribute == row.m_attribute;
+                       });
+}
 
 const Conv_musicxml_loss_text& musicxmlLossText(Conv_musicxml_loss kind)
 {

@@ -38,6 +38,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     figured_bass,
     note_instrument,
     element,  // an element the reader does not know, named
+    attribute,  // an attribute the reader does not read, named with its element
     count
 };
 
@@ -77,3 +78,14 @@ struct Conv_musicxml_ignored {
 const std::vector<Conv_musicxml_ignored>& musicxmlIgnoredElements();
 // True when the table lists the element under that parent.
 bool musicxmlIgnoresElement(ustring_view parent, ustring_view element);
+
+// An attribute the reader leaves unread on purpose: the element it stands
+// on, its name, and why nothing is lost.
+struct Conv_musicxml_ignored_attribute {
+    const char16_t* m_element;
+    const char16_t* m_attribute;
+    const char16_t* m_reason;
+};
+const std::vector<Conv_musicxml_ignored_attribute>& musicxmlIgnoredAttributes();
+// True when the table lists the attribute on that element.
+bool musicxmlIgnoresAttribute(ustring_view element, ustring_view attribute);

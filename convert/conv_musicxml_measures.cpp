@@ -218,6 +218,9 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
     m_meta_measures[key].m_key = key;
     if (xml.attr(measure_elem, u"implicit") == u"yes")
         m_meta_measures[key].m_implicit = true;
+    // A split part reads its file part's measure again.
+    if (part.m_staff_base == 0)
+        countUnreadAttributes(markup, measure_elem);
     Score_pos pos(kConvInsideMarker, 0, 1, 0);
     const bool split = part.m_staff_base != 0 || !part.m_split_ids.empty();
     for (std::int32_t e = xml.firstChild(measure_elem); e != 0; e = xml.next(e)) {
@@ -639,14 +642,37 @@ std::optional<Core_packet> Conv_musicxml_reader::readKey(const Conv_musicxml_par
         fifths = respelled;
     }
     const std::int32_t mode = xml.text(in_key.find(u"mode")) == u"minor" ? kModeMinor : kModeMajor;
-    Score_pitch tonic;
-    tonic.fromSpelledIndex(fifthsToNoteName(fifths - modeFifthsOffset(mode)));
     // The stored key is the sounding key.
-    tonic.transposeInterval(kTransposeUp, kNoteNameC, kModeMajor, part.m_transpose_pitch, kModeMajor, 0);
+    const std::int32_t tonic = soundingTonic(part, fifths, mode, report);
     Core_packet key(PACKET_KEY_SIGNATURE);
-    key.setEnumCode(PROP_TONIC, std::uint16_t(tonic.spelledIndex()));
+    key.setEnumCode(PROP_TONIC, std::uint16_t(tonic));
     key.setEnumCode(PROP_TONIC_MODE, std::uint16_t(mode));
     return key;
+}
+
+std::int32_t Conv_musicxml_reader::soundingTonic(const Conv_musicxml_part_state& part, std::int32_t fifths,
+                                                 std::int32_t mode, bool report)
+{
+    // A transposing staff shows the sounding key moved by the fifths of its
+    // transposition (Score_obj_keysig), so the sounding key is the written
+    // one moved back. A sounding key of more than seven sharps or flats is
+    // spelled as its equal: the notes are transposed through the signatures
+    // of their keys, and past seven fifths a signature is its equal's.
+    const std::int32_t shift = noteNameToFifths(part.m_transpose_pitch);
+    std::int32_t sounding = fifths + shift;
+    if (sounding > kMaxKeyFifths)
+        sounding -= kFifthsPerOctave;
+    else if (sounding < -kMaxKeyFifths)
+        sounding += kFifthsPerOctave;
+    std::int32_t shown = sounding - shift;
+    if (shown > kMaxKeyFifths)
+        shown -= kFifthsPerOctave;
+    else if (shown < -kMaxKeyFifths)
+        shown += kFifthsPerOctave;
+    if (shown != fifths && report)
+        warn(formatWideString(u"MusicXML: part %s: a written key of %d fifths is shown as its equal of %d",
+                              part.m_id.c_str(), fifths, shown));
+    return fifthsToNoteName(sounding - modeFifthsOffset(mode));
 }
 
 void Conv_musicxml_reader::readStaffTuning(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem)

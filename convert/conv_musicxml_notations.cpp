@@ -19,11 +19,15 @@ namespace {
 
 // Slurs and string techniques numbered 0 keep apart by placement.
 constexpr std::int32_t kUnnumberedKey = 9999;
+// Hammer-on arcs keep apart from slurs of the same number.
+constexpr std::int32_t kHammerArcKeys = 20000;
 constexpr std::int32_t kMaxTremoloNumber = 3;
 constexpr std::int32_t kMaxPauseDuration = 1000;
 // The text style "Fingering numbers".
 constexpr std::uint16_t kFingeringStyleId = 29;
 constexpr std::int32_t kMaxFinger = 5;
+// String numbers with a mark of their own: 'gts1' .. 'gts7'.
+constexpr std::int32_t kMaxStringMark = 7;
 // Quarter tones of a bend, and the bend shape's times as shares of the note.
 constexpr std::int32_t kMinBendQuarters = 1;
 constexpr std::int32_t kMaxBendQuarters = 11;
@@ -124,6 +128,7 @@ void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml
             readOrnaments(note, part, measure, markup, e);
         } else if (tag == u"technical") {
             readTechnical(note, measure, markup, e);
+            readHammerArcs(note, part, measure, markup, e);
         } else if (tag == u"articulations") {
             readArticulations(note, measure, markup, e);
         } else if (tag == u"dynamics") {
@@ -397,6 +402,9 @@ std::uint32_t Conv_musicxml_reader::ornamentIdent(const ustring& tag, const ustr
         return convFourCc("ortn");
     if (tag == u"mordent")
         return convFourCc(long_attribute == u"yes" ? "ordm" : "ormd");
+    // The short trill, the sign the file means.
+    if (tag == u"inverted-mordent")
+        return convFourCc("ortr");
     return 0;
 }
 
@@ -472,6 +480,7 @@ void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml
     static constexpr std::pair<const char16_t*, std::uint32_t> kMarks[] = {
         {u"down-bow", convFourCc("dnbw")}, {u"up-bow", convFourCc("upbw")},   {u"stopped", convFourCc("plus")},
         {u"open", convFourCc("circ")},     {u"harmonic", convFourCc("circ")}, {u"snap-pizzicato", convFourCc("snap")},
+        {u"open-string", convFourCc("circ")},
     };
     static constexpr std::pair<const char16_t*, std::uint32_t> kLegacyMarks[] = {
         {u"x-sc-resume", convFourCc("rnot")},
@@ -484,6 +493,9 @@ void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml
             std::int32_t string = 0;
             if (note.m_packet.type() != PACKET_NOTES || !parseIntInRange(xml.text(e), string, 1, kConvMaxTabString))
                 continue;
+            // A string without a fret is a string number to print.
+            if (string <= kMaxStringMark && xml.child(elem, u"fret") == 0)
+                fileMark(convFourCc("gts0") + std::uint32_t(string), e, true);
             note.m_item.m_tab_string = std::uint8_t(string);
             Score_note_items items;
             items.readFromPacket(note.m_packet);
@@ -533,6 +545,65 @@ void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml
                    m_from_legacy_reader && legacy != std::end(kLegacyMarks)) {
             fileMark(legacy->second, e, false);
         }
+    }
+}
+
+void Conv_musicxml_reader::readHammerArcs(Conv_musicxml_note& note, Conv_musicxml_part_state& part,
+                                          Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem)
+{
+    // A chord's arc starts and ends at its first note.
+    if (part.m_has_tab_staff || part.m_is_tab_part || note.m_rest || note.m_chord)
+        return;
+    const Conv_xml xml(markup);
+    const auto opensSlur = [&] {
+        const std::int32_t owner = markup.elemAt(markup.elemAt(elem).parent).parent;
+        for (std::int32_t n = xml.child(owner, u"notations"); n != 0; n = xml.child(owner, u"notations", n)) {
+            for (std::int32_t s = xml.child(n, u"slur"); s != 0; s = xml.child(n, u"slur", s)) {
+                if (xml.attr(s, u"type") == u"start")
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        if (tag != u"hammer-on" && tag != u"pull-off")
+            continue;
+        const ustring type = xml.attr(e, u"type");
+        const std::int32_t key = kHammerArcKeys + numberAttribute(markup, e);
+        Core_packet slur(PACKET_SLUR);
+        setPosition(slur, note.m_start);
+        setStaffUnlessFirst(slur, note.m_staff);
+        applySlurToVoice(slur, note.m_voice);
+        std::uint16_t id = 0;
+        if (type == u"start") {
+            if (opensSlur())
+                continue;
+            id = part.newRegionId(Conv_region_kind::slur, m_measure_index);
+            if (id == 0) {
+                warnDropped(kConvNoRegionIdReason, u"slur",
+                            u"MusicXML: a slur was dropped: every region id of its part is in use");
+                continue;
+            }
+            if (note.m_grace)
+                slur.setUInt32(PROP_SPECIFIC_GRACE, 1);
+            if (const std::uint16_t placement = placementAttribute(markup, e);
+                placement != ENUM_MEASNUM_STAFF_SIDE_NONE)
+                slur.setEnumCode(PROP_STAFF_SIDE, placement);
+            part.m_open_slurs[key].push_back(id);
+            part.m_open_slur_voices[id] = note.m_voice;
+            slur.setEnum(PROP_START_OR_END, convFourCc("strt"));
+        } else if (type == u"stop") {
+            std::vector<std::uint16_t>& open = part.m_open_slurs[key];
+            if (open.empty())
+                continue;
+            id = takeOpenSlur(part, open, note.m_voice);
+            slur.setEnum(PROP_START_OR_END, convFourCc("end "));
+        } else {
+            continue;
+        }
+        slur.setUInt16(PROP_REGION_ID, id);
+        measure.addAtStart(slur);
     }
 }
 

@@ -258,6 +258,7 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
             if (!parseInt(xml.attr(e, u"number"), number))
                 number = 0;
             const ustring type = xml.attr(e, u"type");
+            readGroupName(markup, e, number);
             if (type == u"start") {
                 Conv_xml_forward in_group(xml, e);
                 Open_group group;
@@ -325,6 +326,43 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
             nameInstrumentsAsWritten(xml, e, part);
         hideUnprintedNames(xml, e, part);
         declareSplitParts(part, counter);
+        joinNamedGroups(part);
+    }
+}
+
+void Conv_musicxml_reader::readGroupName(Util_markup& markup, std::int32_t elem, std::int32_t number)
+{
+    const Conv_xml xml(markup);
+    const ustring type = xml.attr(elem, u"type");
+    if (type == u"stop") {
+        for (Conv_musicxml_group_name& group : m_group_names) {
+            if (group.m_number == number)
+                group.m_open = false;
+        }
+        return;
+    }
+    if (type != u"start")
+        return;
+    // A new start of an open number ends the group that number had.
+    for (Conv_musicxml_group_name& group : m_group_names) {
+        if (group.m_number == number)
+            group.m_open = false;
+    }
+    Conv_musicxml_group_name group;
+    group.m_number = number;
+    group.m_name = convTrim(xml.childText(elem, u"group-name"));
+    group.m_abbreviation = convTrim(xml.childText(elem, u"group-abbreviation"));
+    if (!group.m_name.empty() || !group.m_abbreviation.empty())
+        m_group_names.push_back(group);
+}
+
+void Conv_musicxml_reader::joinNamedGroups(const Conv_musicxml_part_state& part)
+{
+    for (Conv_musicxml_group_name& group : m_group_names) {
+        if (!group.m_open)
+            continue;
+        group.m_part_ids.push_back(part.m_id);
+        group.m_part_ids.insert(group.m_part_ids.end(), part.m_split_ids.begin(), part.m_split_ids.end());
     }
 }
 

@@ -57,6 +57,8 @@ struct Conv_musicxml_direction {
     bool m_measure_end = false;  // may belong to the end of the previous measure
     // The packet of a line that starts here and takes the words written after it.
     std::size_t m_line_start = SIZE_MAX;
+    std::int32_t m_line_number = 0;  // that line's "number"
+    bool m_line_dashes = false;  // that line is "dashes"
     bool m_dynamic = false;  // a "dynamics" was read
     bool m_words_after_dynamic = false;
     std::uint16_t m_text_border = 0;  // a "Text border" code from the words' enclosure; 0 none
@@ -124,6 +126,10 @@ public:
     // a readable "fifths". A respelled wide key is reported when asked.
     std::optional<Core_packet> readKey(const Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
                                        bool report = true);
+    // The sounding tonic (a "Tonic" code) of a written key of the part, told
+    // (with report) when the staff cannot show the key as written.
+    std::int32_t soundingTonic(const Conv_musicxml_part_state& part, std::int32_t fifths, std::int32_t mode,
+                               bool report);
     void readStaffTuning(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key);
     // The repeats a first ending's "number" list gives ("1, 2" gives 3); 0
@@ -238,6 +244,11 @@ public:
                        Util_markup& markup, std::int32_t elem);
     void readTechnical(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
                        std::int32_t elem);
+    // Hammer-ons and pull-offs of a part without a tablature staff: the arc
+    // from the start's note to the stop's, a "Slur" of the note's voice,
+    // unless the start's note opens a slur of the file's own.
+    void readHammerArcs(Conv_musicxml_note& note, Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                        Util_markup& markup, std::int32_t elem);
     void readArticulations(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
                            std::int32_t elem);
     void readFermata(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
@@ -303,6 +314,9 @@ public:
     void addPageTexts(Core_packet_list& header, const Core_packet& layout);
     void addRightsText(Core_packet_list& header, const Core_packet& layout) const;
     void addCreditTexts(Core_packet_list& header, const Core_packet& layout) const;
+    // The named groups as "Staff title" packets of the layout: the name and
+    // abbreviation, and the document parts they group.
+    void addGroupTitles(Core_packet_list& header) const;
 
     // ---- the reader's state
     Core_packet m_layout{PACKET_LAYOUT_CONTROL};
@@ -321,6 +335,7 @@ public:
     ustring m_date;
     ustring m_rights;  // the "rights" lines, joined by line breaks
     std::vector<Conv_musicxml_credit> m_credits;
+    std::vector<Conv_musicxml_group_name> m_group_names;
     std::set<ustring> m_creators;
     bool m_from_guitar_zuv = false;
     bool m_from_old_dolet = false;
@@ -347,6 +362,9 @@ public:
     // reader takes.
     void countMarkLosses(ustring_view parent, Util_markup& markup, std::int32_t elem);
     void countNoteLosses(const Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem);
+    // The attributes of a "measure", "note" or "direction" that no reader
+    // reads and the table of ignored attributes does not list.
+    void countUnreadAttributes(Util_markup& markup, std::int32_t elem);
     void countAttributeLosses(const Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void countHarmonyLosses(Util_markup& markup, std::int32_t elem);
     void countDynamicsLosses(Util_markup& markup, std::int32_t elem);
@@ -385,6 +403,10 @@ private:
     // the words, drawn with a dashed line and a closing stroke.
     void readExtensionLine(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
                            Conv_musicxml_direction& d);
+    // The line started here takes the words written after it; dashes whose
+    // words are a crescendo's or a diminuendo's become its "Hairpin" shown as
+    // that text, as when the words come first.
+    void giveLineItsLaterWords(Conv_musicxml_part_state& part, Conv_musicxml_direction& d);
     // The words of a direction that holds a dynamic, as a "Text" beside it:
     // words before the dynamic end left of it, words after it start right of it.
     static Core_packet textBesideDynamic(const Conv_musicxml_direction& d);
@@ -395,6 +417,10 @@ private:
     void listMeasureKey(const Conv_musicxml_measure_key& key);
     // The part list's entries of the parts split off the part just read.
     void declareSplitParts(Conv_musicxml_part_state& part, std::uint16_t& group_counter);
+    // A "part-group" start or stop, for the group's name.
+    void readGroupName(Util_markup& markup, std::int32_t elem, std::int32_t number);
+    // The part just read, and the parts split off it, join every named group open.
+    void joinNamedGroups(const Conv_musicxml_part_state& part);
     // A note of a staff another part holds moves the running position as a
     // "forward" of its duration does.
     void skipOtherStaffNote(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);

@@ -69,6 +69,15 @@ struct Conv_musicxml_credit {
     bool m_bottom = false;  // anchored at the page's foot
 };
 
+// A "part-group" with a name: its texts and the parts it groups, in order.
+struct Conv_musicxml_group_name {
+    ustring m_name;
+    ustring m_abbreviation;
+    std::vector<ustring> m_part_ids;
+    bool m_open = true;  // its stop is still to come
+    std::int32_t m_number = 0;
+};
+
 struct Conv_musicxml_measure_key {
     std::int32_t m_index = 0;  // 0-based "measure" element of the part
     ustring m_number;  // the "number" attribute as written

@@ -311,11 +311,14 @@ void Conv_musicxml_writer::writePartList(const Score_document& document, const s
 {
     writeLine("<part-list>");
     ++m_indent;
+    const std::vector<Group_span> groups = namedGroupSpans(document, order);
     std::uint32_t channel = 1;
-    for (const std::uint32_t id : order) {
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const std::uint32_t id = order[at];
         const Score_part* part = document.findPart(static_cast<std::int32_t>(id));
         if (part == nullptr)
             continue;
+        writeGroupStarts(groups, at);
         std::string part_name;
         std::uint32_t instrument_id = 0;
         bool have_control = false;
@@ -361,6 +364,10 @@ void Conv_musicxml_writer::writePartList(const Score_document& document, const s
         writeLine("</midi-instrument>");
         --m_indent;
         writeLine("</score-part>");
+        for (std::size_t g = groups.size(); g-- > 0;) {
+            if (groups[g].m_last == at)
+                writeLine("<part-group type='stop' number='%zu'/>", g + 1);
+        }
         if (channel < kMidiChannelCount)
             ++channel;
         if (channel == kDrumChannel)
@@ -400,6 +407,62 @@ void Conv_musicxml_writer::writeCredits(const Score_document& document)
         writeLine("<credit-words justify='%s' valign='%s'>%s</credit-words>", justify, valign, words.c_str());
         --m_indent;
         writeLine("</credit>");
+    }
+}
+
+std::vector<Conv_musicxml_writer::Group_span>
+Conv_musicxml_writer::namedGroupSpans(const Score_document& document, const std::vector<std::uint32_t>& order) const
+{
+    std::vector<Group_span> spans;
+    const Core_packet_list& header = document.headerPackets();
+    bool in_layout = false;
+    for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() == PACKET_LAYOUT_CONTROL) {
+            if (in_layout)
+                break;
+            in_layout = convIntOr(packet, PROP_LAYOUT_ID, 0) == m_layout_id;
+            continue;
+        }
+        if (!in_layout || packet.type() != PACKET_STAFF_TITLE)
+            continue;
+        std::vector<std::uint32_t> parts;
+        if (packet.getUInt32Vector(PROP_TITLE_PARTS, parts) != kPacketOk)
+            continue;
+        Group_span span;
+        for (std::size_t at = 0; at < order.size(); ++at) {
+            if (std::find(parts.begin(), parts.end(), order[at]) == parts.end() ||
+                document.findPart(static_cast<std::int32_t>(order[at])) == nullptr)
+                continue;
+            span.m_first = std::min(span.m_first, at);
+            span.m_last = at;
+        }
+        if (span.m_first == SIZE_MAX)
+            continue;
+        span.m_name = convUtf8(packet, PROP_TITLE_TEXT);
+        span.m_abbreviation = convUtf8(packet, PROP_TITLE_ABBR);
+        escapeText(span.m_name);
+        escapeText(span.m_abbreviation);
+        spans.push_back(span);
+    }
+    return spans;
+}
+
+// The named groups that begin at the part of the order, numbered from 1 by
+// their place in the list.
+void Conv_musicxml_writer::writeGroupStarts(const std::vector<Group_span>& groups, std::size_t at)
+{
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].m_first != at)
+            continue;
+        writeLine("<part-group type='start' number='%zu'>", g + 1);
+        ++m_indent;
+        if (!groups[g].m_name.empty())
+            writeLine("<group-name>%s</group-name>", groups[g].m_name.c_str());
+        if (!groups[g].m_abbreviation.empty())
+            writeLine("<group-abbreviation>%s</group-abbreviation>", groups[g].m_abbreviation.c_str());
+        --m_indent;
+        writeLine("</part-group>");
     }
 }
 
@@ -646,6 +709,22 @@ bool writesAfterItsNotes(const Core_packet& packet)
     return packet.type() == PACKET_OCTAVE && convEnumOr(packet, PROP_START_OR_END, 0) == convFourCc("end ");
 }
 
+// 'hmon' or 'plof' when an expression of that ident waits at the note.
+ustring hammerAt(const std::vector<Conv_timed_packet>& attachments, const Score_rhythm_item* note)
+{
+    if (note == nullptr || note->m_rest)
+        return {};
+    const Score_dur at(note->m_start.m_count, note->m_start.m_divis == 0 ? 1 : note->m_start.m_divis);
+    for (const Conv_timed_packet& attached : attachments) {
+        ustring ident;
+        if (attached.m_packet.type() == PACKET_EXPRESSION && durEqual(attached.m_at, at) &&
+            attached.m_packet.getString(PROP_EXPRESSION_IDENT, ident) == kPacketOk &&
+            (ident == u"hmon" || ident == u"plof"))
+            return ident;
+    }
+    return {};
+}
+
 }  // namespace
 
 void Conv_musicxml_writer::writeOctaveEndsBefore(Score_part& part, Measure& measure, Score_dur q)
@@ -744,6 +823,7 @@ void Conv_musicxml_writer::writePass(Score_part& part, Measure& measure, const P
         context.m_prev = prev;
         context.m_next = next;
         context.m_attachments = &attachments;
+        context.m_hammer_next = hammerAt(measure.m_attachments, next);
         context.m_divisions = measure.m_divisions;
         context.m_pass = base_pass;
         timeNote(context);

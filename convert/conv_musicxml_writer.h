@@ -101,6 +101,17 @@ private:
     void writeDefaults(const Core_packet& layout);
     std::vector<std::uint32_t> partOrder(const Score_document& document, const Core_packet& layout) const;
     void writePartList(const Score_document& document, const std::vector<std::uint32_t>& order);
+    // A named group of parts, from a "Staff title" of the layout: the first
+    // and last place in the part order of the parts it names.
+    struct Group_span {
+        std::string m_name;
+        std::string m_abbreviation;
+        std::size_t m_first = SIZE_MAX;
+        std::size_t m_last = 0;
+    };
+    std::vector<Group_span> namedGroupSpans(const Score_document& document,
+                                            const std::vector<std::uint32_t>& order) const;
+    void writeGroupStarts(const std::vector<Group_span>& groups, std::size_t at);
     void writeRights();
     void writeCredits(const Score_document& document);
     void writePartNames(const Score_document& document, const Score_part& part, const std::string& part_name);
@@ -134,6 +145,7 @@ private:
         const std::vector<Conv_timed_packet>* m_attachments = nullptr;
         std::uint32_t m_divisions = 4;
         Pass m_pass;
+        ustring m_hammer_next;  // 'hmon' or 'plof' when the next note of the voice has it
         // Filled by timeNote: the real length, the notated value (tuplet
         // ratio and tremolo doubling applied) and the ratio written.
         Score_dur m_length;

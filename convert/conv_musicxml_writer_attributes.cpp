@@ -115,6 +115,19 @@ std::string meterPairs(const Score_timesig& timesig)
     return out;
 }
 
+// A key as a transposing staff shows it: past seven sharps or flats, its
+// equal (Score_obj_keysig).
+std::int32_t shownKeyFifths(std::int32_t fifths)
+{
+    constexpr std::int32_t kMostFifths = 7;
+    constexpr std::int32_t kFifthsPerOctave = 12;
+    if (fifths > kMostFifths)
+        return fifths - kFifthsPerOctave;
+    if (fifths < -kMostFifths)
+        return fifths + kFifthsPerOctave;
+    return fifths;
+}
+
 }  // namespace
 
 void Conv_musicxml_writer::writePrint(const Score_part& part)
@@ -163,7 +176,7 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
         std::int32_t fifths = key.m_fifths;
         Score_instrument instrument;
         if (instrumentAt(part, start, instrument))
-            fifths -= noteNameToFifths(instrument.m_sounding_pitch);
+            fifths = shownKeyFifths(fifths - noteNameToFifths(instrument.m_sounding_pitch));
         // The staves' own key of a part that shows none: the file writes no key.
         if (first && fifths == 0 && !key.m_from_metapart && key.m_packet.hasProperty(PROP_STAFF) &&
             instrument.m_sounding_pitch != ENUM_TONIC_C)

@@ -81,7 +81,8 @@ bool isTechnicalIdent(const ustring& ident)
 {
     static const char16_t* const kIdents[] = {u"fng1", u"fng2", u"fng3", u"fng4", u"fng5", u"upbw", u"dnbw",
                                               u"snap", u"circ", u"nail", u"gtap", u"pckp", u"pcki", u"pckm",
-                                              u"pcka", u"pckc"};
+                                              u"pcka", u"pckc", u"gts1", u"gts2", u"gts3", u"gts4", u"gts5",
+                                              u"gts6", u"gts7", u"hmon", u"plof"};
     for (const char16_t* known : kIdents) {
         if (ident == known)
             return true;
@@ -461,7 +462,7 @@ bool Conv_musicxml_writer::isFingeringText(const Core_packet& packet)
 
 void Conv_musicxml_writer::writeTechnical(const Note_context& context, const Score_rhythm_note& note)
 {
-    bool any = context.m_pass.m_tab || note.m_bend_attached;
+    bool any = context.m_pass.m_tab || note.m_bend_attached || !context.m_hammer_next.empty();
     for (const Conv_timed_packet& attached : *context.m_attachments) {
         if (attached.m_packet.type() == PACKET_EXPRESSION && isTechnicalIdent(identOf(attached.m_packet)))
             any = true;
@@ -477,6 +478,11 @@ void Conv_musicxml_writer::writeTechnical(const Note_context& context, const Sco
         writeLine("<string>%u</string>", unsigned(note.m_tab_string));
         writeLine("<fret>%d</fret>", int(note.m_fret));
     }
+    // The next note's hammer-on or pull-off starts here.
+    if (context.m_hammer_next == u"hmon")
+        writeLine("<hammer-on type='start'>H</hammer-on>");
+    else if (context.m_hammer_next == u"plof")
+        writeLine("<pull-off type='start'>P</pull-off>");
     for (const Conv_timed_packet& attached : *context.m_attachments) {
         const Core_packet& packet = attached.m_packet;
         if (isFingeringText(packet)) {
@@ -526,6 +532,10 @@ void Conv_musicxml_writer::writeTechnical(const Note_context& context, const Sco
                 writeLine("<pluck%s>%c</pluck>", placement.c_str(), char(ident[3]));
             else if (ident == u"snap")
                 writeLine("<snap-pizzicato%s></snap-pizzicato>", placement.c_str());
+            else if (ident.compare(0, 3, u"gts") == 0 && !(context.m_pass.m_tab && note.m_tab_string != 0))
+                writeLine("<string%s>%c</string>", placement.c_str(), char(ident[3]));
+            else if (ident == u"hmon" || ident == u"plof")
+                writeLine("<%s type='stop'/>", ident == u"hmon" ? "hammer-on" : "pull-off");
         }
     }
     --m_indent;
@@ -546,6 +556,8 @@ std::vector<std::string> Conv_musicxml_writer::ornamentMarks(const Note_context&
             marks.push_back("<mordent" + placement + "/>");
         else if (ident == u"ordm")
             marks.push_back("<mordent long='yes'" + placement + "/>");
+        else if (ident == u"ortr")
+            marks.push_back("<inverted-mordent" + placement + "/>");
     }
     return marks;
 }

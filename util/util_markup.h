@@ -137,6 +137,9 @@ public:
     ustring dataAt(std::int32_t elem) const;
     // Attribute value with references decoded; empty unless an element is current.
     ustring attribAt(std::int32_t elem, const char16_t* name) const;
+    // The names of the element's attributes as its start tag writes them, in
+    // order; empty under the same conditions as attribAt.
+    std::vector<ustring> attribNamesAt(std::int32_t elem) const;
 
     // Editing. addElem writes "<name/>" after the current element (or as the
     // last child of the parent position) and makes it current. False, with

@@ -6,6 +6,7 @@
 #include "util/util_markup_scan.h"
 
 #include <cstdlib>
+#include <utility>
 
 using markup_detail::isSpace;
 using markup_detail::textNameMatches;
@@ -273,4 +274,61 @@ ustring Util_markup::attribAt(std::int32_t elem, const char16_t* name) const
         appendDecoded(out, t + from, to - from);
         return out;
     });
+}
+
+std::vector<ustring> Util_markup::attribNamesAt(std::int32_t elem) const
+{
+    std::vector<ustring> names;
+    if (!validElem(elem) || m_nodeKind != 1)
+        return names;
+    withText([&](const auto* t, std::int32_t) {
+        // The tokens of scanAttribIn: a word before "=" or another word is a name.
+        const Util_markup_elem& r = rec(elem);
+        const bool emptyElementTag = r.endTagLength() == 0 && (r.flags & kMarkupElemNoEndTag) == 0;
+        const std::int32_t end = r.start + r.startTagLength() - (emptyElementTag ? 2 : 1);
+        bool first = true;
+        bool expectValue = false;
+        for (std::int32_t i = r.start + 1;;) {
+            while (i < end && isSpace(t[i]))
+                ++i;
+            if (i >= end)
+                break;
+            const char16_t c = t[i];
+            std::int32_t j = i + 1;
+            if (c == u'"' || c == u'\'') {
+                while (j < end && t[j] != c)
+                    ++j;
+                i = j < end ? j + 1 : end;
+                expectValue = false;
+                continue;
+            }
+            if (expectValue) {
+                j = i;
+                while (j < end && !isSpace(t[j]) && t[j] != u'>')
+                    ++j;
+                i = j;
+                expectValue = false;
+                continue;
+            }
+            j = i;
+            while (j < end && !isSpace(t[j]) && t[j] != u'/' && t[j] != u'=' && t[j] != u'>' && t[j] != u'?')
+                ++j;
+            if (j == i)
+                ++j;
+            if (first) {
+                first = false;
+            } else if (c == u'>' || c == u'?' || c == u'/') {
+                break;
+            } else if (c == u'=') {
+                expectValue = true;
+            } else {
+                ustring name;
+                appendDecoded(name, t + i, j - i);
+                names.push_back(std::move(name));
+            }
+            i = j;
+        }
+        return 0;
+    });
+    return names;
 }

@@ -182,6 +182,15 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "MusicXML: 1 'heel' mark was not imported", "MusicXML: 1 'toe' mark was not imported",
           "MusicXML: 1 'angled' fermata is drawn as a normal fermata",
           "MusicXML: 1 'square' fermata is drawn as a normal fermata"}},
+        {"turns without a carrier",
+         {note({}, notations("<ornaments><inverted-turn/><delayed-turn/><turn/></ornaments>")) +
+          note({}, notations("<ornaments><vertical-turn/><inverted-vertical-turn/><delayed-inverted-turn/>"
+                             "</ornaments>")) +
+          note({}, notations("<ornaments><inverted-turn/></ornaments>")) + note()},
+         {"MusicXML: 2 'inverted-turn' marks were not imported", "MusicXML: 1 'delayed-turn' mark was not imported",
+          "MusicXML: 1 'vertical-turn' mark was not imported",
+          "MusicXML: 1 'inverted-vertical-turn' mark was not imported",
+          "MusicXML: 1 'delayed-inverted-turn' mark was not imported"}},
         {"arpeggios over part of a chord",
          {note({}, notations("<arpeggiate/>")) +
           "<note><chord/><pitch><step>E</step><octave>5</octave></pitch>"
@@ -412,6 +421,78 @@ TEST(ConvMusicXmlImportWarnings, ElementsIgnoredOnPurposeAreListedWithAReasonAnd
             importWarnings({withChild(found->measure, "<" + element + ">1</" + element + ">")});
         EXPECT_EQ(ignored, plain) << joined(ignored);
     }
+}
+
+// The warnings of a measure of quarters with a direction, the attributes
+// given on the measure, its first note or its direction.
+std::vector<std::string> warningsWithAttributes(const std::string& element, const std::string& attributes)
+{
+    const auto on = [&](const char* name) { return element == name ? attributes : std::string(); };
+    const std::string content = kAttributes + note(on("note")) + "<direction placement=\"below\"" + on("direction") +
+                                "><direction-type><words>dolce</words></direction-type></direction>" + note() +
+                                note() + note();
+    Conv_musicxml_reader reader;
+    Score_document document;
+    const std::string text = partwise(scorePart("P1", "Flute"), "<part id=\"P1\"><measure number=\"1\"" +
+                                                                    on("measure") + ">" + content + "</measure></part>");
+    EXPECT_TRUE(readText(reader, text, document)) << toUtf8(reader.m_error);
+    std::vector<std::string> out;
+    for (const ustring& line : reader.warnings())
+        out.push_back(toUtf8(line));
+    return out;
+}
+
+TEST(ConvMusicXmlImportWarnings, AttributesIgnoredOnPurposeAreListedWithAReasonAndTellNothing)
+{
+    ASSERT_FALSE(musicxmlIgnoredAttributes().empty());
+    for (const Conv_musicxml_ignored_attribute& row : musicxmlIgnoredAttributes()) {
+        const std::string element = toUtf8(row.m_element);
+        const std::string attribute = toUtf8(row.m_attribute);
+        SCOPED_TRACE(element + " " + attribute);
+        EXPECT_GT(std::u16string_view(row.m_reason).size(), 10u);
+        ASSERT_TRUE(element == "measure" || element == "note" || element == "direction")
+            << "no reader looks at the element's attributes";
+        const std::vector<std::string> plain = warningsWithAttributes(element, "");
+        const std::vector<std::string> ignored = warningsWithAttributes(element, " " + attribute + "=\"1\"");
+        EXPECT_EQ(ignored, plain) << joined(ignored);
+    }
+}
+
+// An attribute of a measure, note or direction that no reader reads and
+// the table does not list is told with its count; the attributes the readers read
+// tell nothing of their own.
+TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
+{
+    struct Row {
+        const char* element;
+        std::string attributes;
+        std::vector<std::string> told;  // the lines that name an attribute
+    };
+    const Row rows[] = {
+        {"note", " made-up-attribute=\"1\"", {"MusicXML: 1 <note> 'made-up-attribute' attribute was not imported"}},
+        {"note", " made-up-attribute=\"1\" other-attribute=\"2\"",
+         {"MusicXML: 1 <note> 'made-up-attribute' attribute was not imported",
+          "MusicXML: 1 <note> 'other-attribute' attribute was not imported"}},
+        {"direction", " made-up-attribute='x'",
+         {"MusicXML: 1 <direction> 'made-up-attribute' attribute was not imported"}},
+        {"note", " print-lyric=\"no\" default-x=\"12\"", {}},
+        {"direction", " system=\"only-top\"", {}},
+        {"measure", " text=\"12a\"", {"MusicXML: 1 <measure> 'text' attribute was not imported"}},
+        {"measure", " implicit=\"yes\" width=\"200\"", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.element) + row.attributes);
+        std::vector<std::string> told;
+        for (const std::string& line : warningsWithAttributes(row.element, row.attributes))
+            if (line.find(" attribute") != std::string::npos)
+                told.push_back(line);
+        EXPECT_EQ(told, row.told);
+    }
+    // Each kind once, with the count of the notes that have it.
+    const std::string twice = kAttributes + note(" made-up-attribute=\"1\"") + note(" made-up-attribute=\"2\"") +
+                              note() + note();
+    EXPECT_EQ(countLine(importWarnings({twice, twice}), "MusicXML: 4 <note> 'made-up-attribute' attributes were not imported"),
+              1u);
 }
 
 }  // namespace import_warnings

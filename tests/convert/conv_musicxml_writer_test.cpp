@@ -251,6 +251,33 @@ TEST(MusicXmlWriterGolden, TransposingInstruments)
     expectGolden("transposing", exportText(score.finish()));
 }
 
+// The written key is the one the staff shows: the concert key moved by the
+// transposition, and past seven sharps or flats its equal (a B-flat
+// instrument in concert F sharp major shows four flats, not eight sharps).
+TEST(MusicXmlWriter, TransposedKeysAreWrittenAsTheirStavesShowThem)
+{
+    const struct {
+        std::uint16_t sounding, concert;
+        const char* written;
+    } cases[] = {
+        {ENUM_TONIC_B_FLAT, ENUM_TONIC_F_SHARP, "<fifths>-4</fifths>"},
+        {ENUM_TONIC_B_FLAT, ENUM_TONIC_E, "<fifths>6</fifths>"},
+        {ENUM_TONIC_E_FLAT, ENUM_TONIC_B, "<fifths>-4</fifths>"},
+        {ENUM_TONIC_A, ENUM_TONIC_D_FLAT, "<fifths>4</fifths>"},
+        {ENUM_TONIC_A, ENUM_TONIC_C_SHARP, "<fifths>4</fifths>"},
+        {ENUM_TONIC_C, ENUM_TONIC_F_SHARP, "<fifths>6</fifths>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sounding " << c.sounding << ", concert " << c.concert);
+        Score_builder score;
+        score.m_document.headerPackets().pushBack(headerInstrument(20001, c.sounding, ENUM_SOUNDING_DIRECTION_DOWN, 0));
+        score.measure({meter(4, 4), key(c.concert)});
+        score.addPart(u"Clarinet", {{notes(0, 1, 1, {pitch(0)})}}, ENUM_CLEF_TYPE_TREBLE, 1, {useInstrument(20001)});
+        const std::string text = exportText(score.finish());
+        EXPECT_NE(text.find(c.written), std::string::npos) << text.substr(text.find("<key>"), 60);
+    }
+}
+
 // A part with a notation staff and a tablature staff is written in two
 // passes: the notes with voice 1 on staff 1, a backup to the measure start,
 // then the same notes with voice 5 on staff 2, stem none, string and fret

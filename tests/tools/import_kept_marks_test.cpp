@@ -15,6 +15,7 @@
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_melisma.h"
+#include "score_obj/score_con_slur.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_expression.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -348,6 +350,44 @@ TEST(ImportKeptMarks, DashesAndBracketsSurviveAsTheirLines)
     });
 }
 
+// "cresc." and "dim." written after their dashes make the same lines as
+// when written before them: they come back as words before dashes, and on
+// the page as cresc./dim. lines with their texts; "poco" after dashes stays
+// a technique line.
+TEST(ImportKeptMarks, CrescendoWordsAfterTheirDashesSurviveAsTextLines)
+{
+    const std::string text = exported("kept-words-after-dashes");
+    const std::string first = measureText(text, 1);
+    for (const char* words : {"<words>cresc.</words>", "<words>dim.</words>"}) {
+        SCOPED_TRACE(words);
+        const std::size_t at = first.find(words);
+        ASSERT_NE(at, std::string::npos) << first;
+        const std::size_t dashes = first.find("<dashes type='start'", at);
+        EXPECT_NE(dashes, std::string::npos) << first;
+        EXPECT_NE(first.find("<dashes type='stop'", dashes), std::string::npos) << first;
+    }
+    EXPECT_EQ(first.find("<bracket"), std::string::npos) << first;
+    const std::string second = measureText(text, 2);
+    EXPECT_NE(second.find("<words>poco</words>"), std::string::npos) << second;
+    EXPECT_NE(second.find("<bracket type='start'"), std::string::npos) << second;
+
+    lookAtLayout("kept-words-after-dashes", [](Score_layout& layout) {
+        std::vector<std::pair<std::string, std::int32_t>> lines;
+        std::vector<std::string> technique_texts;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                if (auto* line = dynamic_cast<Score_con_cresdim*>(connector.get()))
+                    lines.emplace_back(toUtf8(line->m_text), line->m_hairpin_dir);
+                if (auto* line = dynamic_cast<Score_con_guitartech*>(connector.get()))
+                    technique_texts.push_back(toUtf8(line->m_text));
+            }
+        }
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::pair<std::string, std::int32_t>>{{"cresc.", 1}, {"dim.", 2}}));
+        EXPECT_EQ(technique_texts, std::vector<std::string>{"poco"});
+    });
+}
+
 // Turns, mordents (short and long), plucking fingers, an open-string finger
 // 0, taps, spiccato and fingernails come back as the marks they were, and an arpeggio keeps its direction.
 // On the page each is an expression of its note (the 0 a fingering text),
@@ -382,6 +422,73 @@ TEST(ImportKeptMarks, OrnamentsTechniquesAndArpeggioDirectionsSurvive)
                 ++down;
         }
         EXPECT_EQ(down, 1u);
+    });
+}
+
+// An inverted mordent, string numbers without a fret, an open string (as
+// the writer's open mark) and hammer-ons and pull-offs on a notation staff
+// come back as the marks they were (a string with a fret is the
+// tablature's, no mark). On the page the mordent and the
+// string numbers are their glyphs over or under their notes, and each
+// hammer-on or pull-off an arc from its start to its stop, with its letter:
+// one arc only where the file writes a slur as well, and one from chord to
+// chord.
+TEST(ImportKeptMarks, InvertedMordentsStringNumbersAndHammerArcsSurvive)
+{
+    const std::string text = exported("kept-mordents-strings-hammers");
+    const std::string second = measureText(text, 2);
+    const std::string third = measureText(text, 3);
+    const std::size_t second_at = text.find("<measure number='2'");
+    ASSERT_NE(second_at, std::string::npos);
+    const std::vector<std::tuple<std::string, const char*, bool>> marks = {
+        {noteWithStep(text, "C"), "<inverted-mordent placement=\"above\"/>", true},
+        {noteWithStep(text, "D"), ">2</string>", true},
+        {noteWithStep(text, "D"), "<open", true},
+        {noteWithStep(text, "E"), "<string placement=\"below\">3</string>", true},
+        {noteWithStep(text, "F"), "<string", false},
+        {noteWithStep(second, "G"), "<hammer-on type='start'>H</hammer-on>", true},
+        {noteWithStep(second, "G"), "<slur type='start'", true},
+        {noteWithStep(second, "A"), "<hammer-on type='stop'/>", true},
+        {noteWithStep(second, "A"), "<pull-off type='start'>P</pull-off>", true},
+        {noteWithStep(second, "G", second.find("<step>A</step>")), "<pull-off type='stop'/>", true},
+        {noteWithStep(second, "B"), "<slur type='start'", true},
+        {noteWithStep(third, "C"), "<hammer-on type='stop'/>", true},
+        {noteWithStep(third, "C"), "<slur type='stop'", true},
+    };
+    for (const auto& [note, mark, present] : marks) {
+        SCOPED_TRACE(mark);
+        EXPECT_EQ(note.find(mark) != std::string::npos, present) << note;
+    }
+    // The file's own slur is the hammer-on's arc: B opens one slur only.
+    const std::string b = noteWithStep(second, "B");
+    EXPECT_EQ(b.find("<slur", b.find("<slur") + 1), std::string::npos) << b;
+
+    lookAtLayout("kept-mordents-strings-hammers", [](Score_layout& layout) {
+        std::multiset<std::int32_t> glyphs;
+        for (const Kept_object& placed : keptObjects(layout, "expression"))
+            glyphs.insert(dynamic_cast<Score_obj_basic*>(placed.object)->glyphId());
+        EXPECT_EQ(glyphs.count(ENUM_GLYPH_ID_ORTR), 1u);
+        EXPECT_EQ(glyphs.count(ENUM_GLYPH_ID_GTS2), 1u);
+        EXPECT_EQ(glyphs.count(ENUM_GLYPH_ID_GTS3), 1u);
+        EXPECT_EQ(glyphs.count(ENUM_GLYPH_ID_GTS1), 0u);
+        EXPECT_EQ(glyphs.count(ENUM_GLYPH_ID_XCIR), 1u);
+        // G to A and A to G in the second measure, B over the bar to C, and
+        // one arc from the chord to the chord in the fourth.
+        std::vector<std::string> arcs;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                const auto* slur = dynamic_cast<const Score_con_slur*>(connector.get());
+                if (slur == nullptr)
+                    continue;
+                const Score_pos& start = slur->m_start.cp_pos;
+                const Score_pos& end = slur->m_end.cp_pos;
+                arcs.push_back(std::to_string(start.m_count * 4 / std::max<std::uint32_t>(start.m_divis, 1)) + "-" +
+                               std::to_string(end.m_count * 4 / std::max<std::uint32_t>(end.m_divis, 1)) +
+                               (end.m_marker == start.m_marker ? "" : " over the bar"));
+            }
+        }
+        std::sort(arcs.begin(), arcs.end());
+        EXPECT_EQ(arcs, (std::vector<std::string>{"0-1", "0-2", "1-2", "3-0 over the bar"}));
     });
 }
 

@@ -56,10 +56,12 @@ struct Shown_page {
     std::vector<std::size_t> meter_groups;  // of each time signature drawn on the first staff
     std::vector<std::string> measure_lengths;  // of the first part, from its meters
     std::vector<std::vector<std::size_t>> key_signs;  // per staff index: the signs of each key drawn
+    std::vector<std::vector<std::int32_t>> key_fifths;  // per staff index: the fifths of each key drawn
     std::vector<bool> tuplets;  // each tuplet drawn: whether it is marked incomplete
     std::vector<std::string> slurs;  // "v<voice> <start>-<end>", positions as marker:count/divis
     std::vector<std::size_t> heads;  // per staff index: the note heads its chords draw
     std::vector<std::string> first_page_texts;
+    std::vector<std::string> group_titles;  // "text: parts" of the layout's titles of several parts
 };
 
 std::string placeText(const Score_pos& pos)
@@ -89,6 +91,14 @@ void readPage(Score_layout& layout, Shown_page& page)
     if (!layout.m_pages.empty())
         for (const Score_page_text& text : layout.m_pages.front().m_texts)
             page.first_page_texts.push_back(toUtf8(text.m_text));
+    for (const Score_staff_title& title : layout.m_staff_titles) {
+        if (title.m_parts.size() < 2)
+            continue;
+        std::string parts;
+        for (const std::int32_t part : title.m_parts)
+            parts += " " + std::to_string(part);
+        page.group_titles.push_back(toUtf8(title.m_text) + ":" + parts);
+    }
     for (Score_system& system : layout.m_systems) {
         for (const std::unique_ptr<Score_connector>& connector : system.m_connectors) {
             if (const auto* title = dynamic_cast<const Score_con_title*>(connector.get()))
@@ -114,6 +124,9 @@ void readPage(Score_layout& layout, Shown_page& page)
                         if (page.key_signs.size() <= k)
                             page.key_signs.resize(k + 1);
                         page.key_signs[k].push_back(key->m_draw_items.size());
+                        if (page.key_fifths.size() <= k)
+                            page.key_fifths.resize(k + 1);
+                        page.key_fifths[k].push_back(key->m_fifths);
                     }
                     if (const auto* lyric = dynamic_cast<const Score_obj_lyric*>(object.get()))
                         page.lyrics.push_back(toUtf8(lyric->m_text));
@@ -190,6 +203,20 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
           "<rights>Copyright 2026 Fixture Editions</rights>", "<credit page='1'>",
           "<credit-words justify='left' valign='top'>For the fixture makers</credit-words>", "</credit>",
           "<part-list>"}},
+        // Named groups around the parts they group, the abbreviation with its name.
+        {"notes-group-names",
+         {"<part-group type='start' number='1'>", "<group-name>Woodwinds</group-name>",
+          "<group-abbreviation>Ww.</group-abbreviation>", "<score-part id='P1'>", "<score-part id='P2'>",
+          "<part-group type='stop' number='1'/>", "<part-group type='start' number='2'>",
+          "<group-name>Strings</group-name>", "<score-part id='P3'>", "<score-part id='P4'>",
+          "<part-group type='stop' number='2'/>", "<score-part id='P5'>", "</part-list>"}},
+        // Parts of three and four staves whose names are not printed: so are
+        // the names of the parts split off them.
+        {"notes-unprinted-split",
+         {"<part-name print-object='no'>Organ</part-name>", "<part-abbreviation print-object='no'>Org.</part-abbreviation>",
+          "<part-name print-object='no'>Organ</part-name>", "<part-abbreviation print-object='no'>Org.</part-abbreviation>",
+          "<part-name print-object='no'>Marimba</part-name>", "<part-name print-object='no'>Marimba</part-name>",
+          "</part-list>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-two-fraction-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -215,8 +242,23 @@ TEST(MusicXmlKept, UnprintedNamesRestsAndLyricsStayOffThePage)
     ASSERT_FALSE(page.titles.empty());
     for (const std::string& title : page.titles)
         EXPECT_EQ(title, "");
+    // The parts split off parts of three and four staves show no name either.
+    const Shown_page split = showFixture("notes-unprinted-split");
+    EXPECT_GE(split.titles.size(), 4u);
+    for (const std::string& title : split.titles)
+        EXPECT_EQ(title, "");
     EXPECT_EQ(page.lyrics, std::vector<std::string>{"sung"});
     EXPECT_EQ(page.hidden_rests, 1u);
+}
+
+// The named groups are staff titles of the layout over the parts they
+// group; no Part draws such a title, so the staves show their own names only.
+TEST(MusicXmlKept, GroupNamesAreStaffTitlesOfTheirPartsInTheLayout)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-group-names");
+    EXPECT_EQ(page.group_titles, (std::vector<std::string>{"Woodwinds: 1 2", "Strings: 3 4"}));
+    EXPECT_EQ(page.titles, (std::vector<std::string>{"Flute", "Oboe", "Violin", "Viola", "Piano"}));
 }
 
 TEST(MusicXmlKept, AMeterOfTwoFractionsDrawsBothAndHoldsItsNotes)
@@ -252,6 +294,55 @@ TEST(MusicXmlKept, ATransposingPartWithoutAKeyShowsNone)
         for (std::size_t at = text.find("<fifths>", horn); at != std::string::npos; at = text.find("<fifths>", at + 1))
             EXPECT_EQ(text.compare(at, 18, "<fifths>0</fifths>"), 0) << text.substr(at, 40);
     }
+}
+
+// Written keys of seven sharps and seven flats in B-flat, E-flat and A
+// parts. The staff shows the sounding key moved by the transposition, and
+// notes are transposed through the signatures of their keys, which past
+// seven fifths are their equals': so a sounding key stays within seven
+// fifths. The B-flat and E-flat parts show their seven sharps as written;
+// their seven flats, and the A part's seven sharps, would sound past seven
+// fifths and show as their equals, told by the import. Every note keeps its
+// written pitch (C sharp, C flat) in the export.
+TEST(MusicXmlKept, TransposingPartsShowTheirWrittenKeysOfSevenSharpsOrFlats)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-transposed-seven-keys");
+    EXPECT_EQ(page.key_fifths, (std::vector<std::vector<std::int32_t>>{{7, 5}, {5, 7}, {-5, -7}}));
+    const std::string text = exportedAgain("notes-transposed-seven-keys");
+    const std::vector<std::pair<const char*, std::vector<std::string>>> parts = {
+        {"<part id='P1'>", {"7", "1.0", "5", "-1.0"}},
+        {"<part id='P2'>", {"5", "-1.0", "7", "1.0"}},
+        {"<part id='P3'>", {"-5", "1.0", "-7", "-1.0"}}};
+    for (const auto& [part, written] : parts) {
+        SCOPED_TRACE(part);
+        std::size_t at = text.find(part);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = text.find("</part>", at);
+        // The fifths of each key and the alteration of each note, in order.
+        std::vector<std::string> found;
+        for (at = text.find('<', at); at < end; at = text.find('<', at + 1)) {
+            for (const std::string tag : {"fifths", "alter"}) {
+                if (text.compare(at, tag.size() + 2, "<" + tag + ">") == 0) {
+                    const std::size_t from = at + tag.size() + 2;
+                    found.push_back(text.substr(from, text.find('<', from) - from));
+                }
+            }
+        }
+        EXPECT_EQ(found, written);
+    }
+    Score_model model;
+    Convert_outcome outcome;
+    ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(kEngraving / "notes-transposed-seven-keys.musicxml"), model,
+                                    outcome));
+    std::vector<std::string> told;
+    for (const ustring& line : outcome.m_warnings)
+        if (toUtf8(line).find("written key") != std::string::npos)
+            told.push_back(toUtf8(line));
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "MusicXML: part P1: a written key of -7 fifths is shown as its equal of 5",
+                        "MusicXML: part P2: a written key of -7 fifths is shown as its equal of 5",
+                        "MusicXML: part P3: a written key of 7 fifths is shown as its equal of -5"}));
 }
 
 TEST(MusicXmlKept, AOneNoteTupletIsDrawnOverItsNote)

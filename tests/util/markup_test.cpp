@@ -553,6 +553,50 @@ TEST(MarkupAttributes, ReadsValues)
     EXPECT_TRUE(m.attribAt(0, u"b").empty());
 }
 
+// Each attribute name once per writing, in order, as attribAt finds them;
+// in the lean form the same.
+TEST(MarkupAttributes, ListsTheNamesOfAStartTag)
+{
+    struct Names_case {
+        const char16_t* text;
+        std::vector<std::string> names;
+    };
+    const Names_case cases[] = {
+        {u"<a/>", {}},
+        {u"<a b=\"1\" c='2'/>", {"b", "c"}},
+        {u"<a b = \"1\" >t</a>", {"b"}},
+        {u"<input checked disabled>", {"checked", "disabled"}},
+        {u"<a b='x>y' c=\"z=w\"/>", {"b", "c"}},
+        {u"<a href=x/ d=1>", {"href", "d"}},
+        {u"<a b \"q\" c=>", {"b", "c"}},
+        {u"<a b=\"1\" b=\"2\"/>", {"b", "b"}},
+        {u"<a \u00e9t\u00e9=\"1\"/>", {"\u00e9t\u00e9"}},
+        {u"<a b='it\"s' c='2'></a>", {"b", "c"}},
+    };
+    for (const Names_case& c : cases) {
+        for (const bool lean : {false, true}) {
+            SCOPED_TRACE(u8(c.text) + (lean ? " (lean)" : ""));
+            Util_markup m;
+            if (lean)
+                m.setDocUtf8(u8(c.text));
+            else
+                m.setDoc(c.text);
+            ASSERT_TRUE(m.findElem());
+            std::vector<std::string> names;
+            for (const ustring& name : m.attribNamesAt(m.currentElem()))
+                names.push_back(u8(name));
+            EXPECT_EQ(names, c.names);
+        }
+    }
+    Util_markup m;
+    m.setDoc(u"<a b=\"1\"><c d=\"2\"/></a>");
+    EXPECT_TRUE(m.attribNamesAt(0).empty());
+    ASSERT_TRUE(m.findElem());
+    ASSERT_TRUE(m.intoElem());
+    ASSERT_TRUE(m.findElem());
+    EXPECT_EQ(m.attribNamesAt(m.currentElem()), std::vector<ustring>{u"d"});
+}
+
 // ---------------------------------------------------------------------------
 // Character references.
 
