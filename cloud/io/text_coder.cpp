@@ -1,6 +1,5 @@
 #include "cloud/io/text_coder.h"
 
-#include <cctype>
 
 namespace Zyn {
 
@@ -33,16 +32,30 @@ constexpr TextCodingShape kShapes[] = {
 static_assert(kShapes[1].bytesPerBlock == 5 && kShapes[1].charsPerBlock == 8);
 static_assert(kShapes[2].bytesPerBlock == 3 && kShapes[2].charsPerBlock == 4);
 
-// The value of a character in the alphabet, 0 when it is not in it.
+// Character values by byte: 0 for a character outside the alphabet; lower
+// case folded where the alphabet is shorter than 64.
+struct DecodeTable {
+    std::uint8_t values[256] = {};
+};
+
+constexpr DecodeTable decodeTableOf(const TextCodingShape& shape)
+{
+    DecodeTable table;
+    for (std::int32_t i = 0; i < shape.alphabetLength; ++i) {
+        const auto c = static_cast<unsigned char>(shape.alphabet[i]);
+        table.values[c] = static_cast<std::uint8_t>(i);
+        if (shape.alphabetLength < kCaseFoldingBelow && c >= 'A' && c <= 'Z')
+            table.values[c - 'A' + 'a'] = static_cast<std::uint8_t>(i);
+    }
+    return table;
+}
+
+constexpr DecodeTable kDecodeTables[] = {decodeTableOf(kShapes[0]), decodeTableOf(kShapes[1]),
+                                         decodeTableOf(kShapes[2])};
+
 std::uint64_t valueOf(const TextCodingShape& shape, char c)
 {
-    if (shape.alphabetLength < kCaseFoldingBelow)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (std::int32_t i = 0; i < shape.alphabetLength; ++i) {
-        if (shape.alphabet[i] == c)
-            return static_cast<std::uint64_t>(i);
-    }
-    return 0;
+    return kDecodeTables[&shape - kShapes].values[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
