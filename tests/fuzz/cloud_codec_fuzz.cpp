@@ -61,7 +61,8 @@ void scanAndClassify(const std::string& bytes)
     const Zyn::String text = textOf(cut == std::string::npos ? std::string() : bytes.substr(cut + 1));
     std::vector<Zyn::Variant> args(4);
     const std::int32_t filled = text.scanFormat(format, args.data(), 4);
-    check(filled >= 0 && filled <= 4);
+    // Each placeholder that reads a value counts, a repeated argument number too.
+    check(filled >= 0 && filled <= format.length() / 3);
     Zyn::String out;
     out.appendFormat(format, args.data(), 4);
     Zyn::Variant value;
