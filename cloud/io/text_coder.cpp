@@ -1,6 +1,5 @@
 #include "cloud/io/text_coder.h"
 
-
 namespace Zyn {
 
 namespace {
@@ -53,9 +52,9 @@ constexpr DecodeTable decodeTableOf(const TextCodingShape& shape)
 constexpr DecodeTable kDecodeTables[] = {decodeTableOf(kShapes[0]), decodeTableOf(kShapes[1]),
                                          decodeTableOf(kShapes[2])};
 
-std::uint64_t valueOf(const TextCodingShape& shape, char c)
+std::uint64_t valueOf(TextCoding coding, char c)
 {
-    return kDecodeTables[&shape - kShapes].values[static_cast<unsigned char>(c)];
+    return kDecodeTables[static_cast<int>(coding)].values[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
@@ -144,7 +143,7 @@ void TextDecoder::decodeBlock()
                 m_validBytes = m_shape.bitsPerChar * i / 8;
             filled = true;
         } else {
-            value = valueOf(m_shape, m_chars[i]);
+            value = valueOf(m_coding, m_chars[i]);
         }
         bits = bits << m_shape.bitsPerChar | value;
     }

@@ -38,12 +38,13 @@ public:
     Result reset() override;
 
 protected:
-    explicit TextCoder(TextCoding coding) : m_shape(textCodingShape(coding)) {}
+    explicit TextCoder(TextCoding coding) : m_coding(coding), m_shape(textCodingShape(coding)) {}
 
     // The largest block: base32's 5 bytes, 8 characters.
     static constexpr std::int32_t kMaxBlockBytes = 5;
     static constexpr std::int32_t kMaxBlockChars = 8;
 
+    TextCoding m_coding;
     const TextCodingShape& m_shape;
 };
 
