@@ -1,5 +1,6 @@
 #include "text/format.h"
 
+#include "text/c_locale.h"
 #include "text/text_convert.h"
 
 #include <cstdint>
@@ -418,6 +419,7 @@ bool formatInto(Sink<Ch>& sink, const Ch* format, std::va_list argsIn)
 {
     std::va_list args;
     va_copy(args, argsIn);
+    const CLocaleScope numbers;
     bool ok = formatBody(sink, format, args);
     va_end(args);
     return ok;
@@ -557,6 +559,7 @@ int vscanNarrow(const char* text, const char* format, std::va_list args)
     }
     std::va_list copy;
     va_copy(copy, args);
+    const CLocaleScope numbers;
     int result = std::vsscanf(text, cformat.c_str(), copy);
     va_end(copy);
     return result;

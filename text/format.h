@@ -7,7 +7,9 @@
 // string. In both, "%I64d" (also u, x, X, o) takes a 64-bit integer, "%I32d" a
 // 32-bit one, and the usual flags, width, precision and the h, hh, l, ll, z, j,
 // t and L lengths work as in C. "%n" is not supported. Widths and precisions of
-// wide text count UTF-16 units. Formatting never allocates.
+// wide text count UTF-16 units. Formatting never allocates. Numbers are
+// written and read in the "C" locale (a '.' decimal point), whatever the
+// process's LC_NUMERIC says.
 
 #include "text/ustring.h"
 

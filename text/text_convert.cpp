@@ -1,5 +1,7 @@
 #include "text/text_convert.h"
 
+#include "text/c_locale.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -284,8 +286,7 @@ bool mayBelongToNumber(char16_t c)
 
 locale_t cLocale()
 {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
+    return cNumericLocale();
 }
 
 // ---- Paths -------------------------------------------------------------------
@@ -724,4 +725,23 @@ int hexDigitValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+locale_t cNumericLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+CLocaleScope::CLocaleScope()
+{
+    const locale_t locale = cNumericLocale();
+    if (locale != static_cast<locale_t>(nullptr))
+        m_previous = uselocale(locale);
+}
+
+CLocaleScope::~CLocaleScope()
+{
+    if (m_previous != static_cast<locale_t>(nullptr))
+        uselocale(m_previous);
 }

@@ -2,8 +2,10 @@
 
 #include "cloud/base/interning.h"
 #include "cloud/base/zyn_string.h"
+#include "text/format.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -231,6 +233,21 @@ CString CString::subString(std::int32_t start, std::int32_t count) const
     CString part;
     part.append(m_text + start, count);
     return part;
+}
+
+CString& CString::appendFormat(const char* format, ...)
+{
+    constexpr std::size_t kFormatBufferBytes = 4096;
+    char buffer[kFormatBufferBytes];
+    buffer[0] = '\0';
+    std::va_list args;
+    va_start(args, format);
+    const int written = vformatNarrow(buffer, sizeof buffer, format, args);
+    va_end(args);
+    buffer[kFormatBufferBytes - 1] = '\0';
+    if (written > 0)
+        append(buffer);
+    return *this;
 }
 
 }  // namespace Zyn

@@ -78,6 +78,9 @@ public:
     CString& assign(const String& text);
     // Bytes per character reserved by encoding; UTF-16 is refused and the text stays.
     CString& appendString(const String& text, TextEncoding encoding);
+    // printf formatting (text/format's formatter) of at most 4095 characters,
+    // cut silently; a bad format appends nothing.
+    CString& appendFormat(const char* format, ...);
     // Empty when start < 0 or past the end; a negative or overlong length: to the end.
     CString subString(std::int32_t start, std::int32_t length) const;
     bool resize(std::int32_t bytes);

@@ -11,6 +11,7 @@ namespace Zyn {
 
 class String;
 class UnicodeText;
+class Variant;
 
 inline constexpr Iid kIidString = iidFromText("{75590D21-D91F-4DD0-B852-EDFEB3DA65D3}");
 inline constexpr Iid kIidStringFormat = iidFromText("{2A761BE7-B704-4FDF-BED0-92EBC1CE40DE}");
@@ -78,6 +79,26 @@ public:
 
 protected:
     ~IString() = default;
+};
+
+// Numbers into and out of the text, and the "%(1)" placeholders. The
+// parsing operations answer 0 when a number was read and 1 when not, the
+// output set to 0 first.
+class IStringFormat : public IUnknown {
+public:
+    virtual Result toFloat(double* value) const = 0;
+    virtual Result toInt(std::int64_t* value) const = 0;
+    virtual Result toHex(std::int64_t* value) const = 0;
+    // The number of arguments filled before the walk stopped.
+    virtual std::int32_t scanFormat(IString* format, Variant* args, std::int32_t count) const = 0;
+    virtual Result appendInt(std::int64_t value, std::int32_t width) = 0;
+    virtual Result appendHex(std::int64_t value, std::int32_t width) = 0;
+    virtual Result appendFloat(double value, std::int32_t precision) = 0;
+    // All or nothing: kResultFalse for a malformed format or a missing argument.
+    virtual Result appendFormat(IString* format, const Variant* args, std::int32_t count) = 0;
+
+protected:
+    ~IStringFormat() = default;
 };
 
 // From one text object to another; answered without a retain.

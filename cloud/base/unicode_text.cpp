@@ -69,6 +69,11 @@ Result UnicodeText::queryInterface(const Iid& iid, void** object)
         *object = static_cast<IString*>(this);
         return kResultOk;
     }
+    if (iid == kIidStringFormat) {
+        retain();
+        *object = static_cast<IStringFormat*>(this);
+        return kResultOk;
+    }
     if (iid == kIidStringPrivate) {
         *object = static_cast<IStringPrivate*>(this);
         return kResultOk;

@@ -7,7 +7,7 @@
 
 namespace Zyn {
 
-class UnicodeText final : public Unknown, public IString, public IStringPrivate {
+class UnicodeText final : public Unknown, public IString, public IStringFormat, public IStringPrivate {
 public:
     UnicodeText() = default;
     ~UnicodeText() override;
@@ -66,6 +66,16 @@ public:
     void capitalize() override;
     std::int32_t replace(IString* search, IString* replacement, std::int32_t flags) override;
     void toAsciiApproximation() override;
+
+    // IStringFormat (string_format.cpp)
+    Result toFloat(double* value) const override;
+    Result toInt(std::int64_t* value) const override;
+    Result toHex(std::int64_t* value) const override;
+    std::int32_t scanFormat(IString* format, Variant* args, std::int32_t count) const override;
+    Result appendInt(std::int64_t value, std::int32_t width) override;
+    Result appendHex(std::int64_t value, std::int32_t width) override;
+    Result appendFloat(double value, std::int32_t precision) override;
+    Result appendFormat(IString* format, const Variant* args, std::int32_t count) override;
 
     // IStringPrivate
     UnicodeText* implementation() override { return this; }

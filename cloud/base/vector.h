@@ -56,6 +56,18 @@ public:
         return true;
     }
 
+    // Moves every later element down by one; false for an index outside.
+    bool removeAt(std::int32_t index)
+    {
+        if (index < 0 || index >= m_count)
+            return false;
+        if (index + 1 < m_count)
+            std::memmove(static_cast<void*>(m_items + index), m_items + index + 1,
+                         static_cast<std::size_t>(m_count - index - 1) * sizeof(T));
+        --m_count;
+        return true;
+    }
+
     T& operator[](std::int32_t index) { return m_items[index]; }
     const T& operator[](std::int32_t index) const { return m_items[index]; }
     std::int32_t count() const { return m_count; }

@@ -54,6 +54,20 @@ public:
     std::int32_t replace(const String& search, const String& replacement, std::int32_t flags = 0);
     void toAsciiApproximation();
 
+    // Numbers through the text's IStringFormat (string_format.cpp): true
+    // when a number was read, the output 0 otherwise.
+    bool toFloat(double& value) const;
+    bool toInt(std::int64_t& value) const;
+    bool toHex(std::int64_t& value) const;
+    std::int32_t scanFormat(const String& format, Variant* args, std::int32_t count) const;
+    // The argument is copied for the call, holding its own reference when it holds one.
+    Result appendFormat(const String& format, const Variant& argument);
+    Result appendFormat(const String& format, const Variant* args, std::int32_t count);
+    Result appendNumber(std::int64_t value);
+    Result appendHex(std::int64_t value, std::int32_t width);
+    // precision < 0: every digit ("%.50g").
+    Result appendFloat(double value, std::int32_t precision);
+
     std::int32_t compare(const String& other, std::int32_t flags = 0) const;
     std::int32_t indexOf(const String& other, std::int32_t flags = 0) const;
     // The other string ends this one (exactCase false: ignoring case).

@@ -1,18 +1,16 @@
 #include "score/document/score_uuid.h"
 
+#include "platform/random_id.h"
 #include "text/text_convert.h"
 
-#include <random>
+#include <array>
 
 std::vector<std::uint8_t> makeRandomUuid()
 {
-    std::random_device device;
-    std::vector<std::uint8_t> uuid(kUuidBytes);
-    for (std::uint8_t& byte : uuid)
-        byte = static_cast<std::uint8_t>(device() & 0xFFu);
-    uuid[6] = static_cast<std::uint8_t>((uuid[6] & 0x0Fu) | 0x40u);
-    uuid[8] = static_cast<std::uint8_t>((uuid[8] & 0x3Fu) | 0x80u);
-    return uuid;
+    platform::RandomId id;
+    platform::makeRandomId(id);
+    const std::array<std::uint8_t, 16> bytes = platform::randomIdBytes(id);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool parseUuidText(std::string_view text, std::vector<std::uint8_t>& out)

@@ -1,10 +1,13 @@
 #include "text/format.h"
 
+#include "tests/text/comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,13 +22,15 @@ TEST(FormatWide, WideAndNarrowTextArguments)
     EXPECT_EQ(formatWideString(u"[%4s]", u"\U0001F3B5"), u"[  \U0001F3B5]");
 }
 
-TEST(FormatWide, NumbersWidthsAndLengths)
+struct NumberCase {
+    ustring got;
+    ustring want;
+};
+
+// Formatted when called, so that a test can run them under another locale.
+std::vector<NumberCase> numberCases()
 {
-    struct Case {
-        ustring got;
-        ustring want;
-    };
-    const Case cases[] = {
+    return {
         {formatWideString(u"%d", -42), u"-42"},
         {formatWideString(u"%5d|%-5d|%05d", 7, 7, 7), u"    7|7    |00007"},
         {formatWideString(u"%u", 4294967295u), u"4294967295"},
@@ -44,9 +49,28 @@ TEST(FormatWide, NumbersWidthsAndLengths)
         {formatWideString(u"%.*s", 2, u"abcdef"), u"ab"},
         {formatWideString(u"%c%c", u'\u00e9', 'x'), u"\u00e9x"},
         {formatWideString(u"100%%"), u"100%"},
+        {formatWideString(u"%.3e|%a", 1234.5, 0.5), u"1.234e+03|0x1p-1"},
     };
-    for (const Case& c : cases)
+}
+
+TEST(FormatWide, NumbersWidthsAndLengths)
+{
+    for (const NumberCase& c : numberCases())
         EXPECT_EQ(c.got, c.want);
+}
+
+TEST(FormatWide, NumbersKeepDecimalPointUnderCommaLocale)
+{
+    const test_locale::CommaNumericScope comma;
+    ASSERT_TRUE(comma.ready()) << comma.error();
+    for (const NumberCase& c : numberCases())
+        EXPECT_EQ(c.got, c.want);
+    EXPECT_EQ(formatNarrowString("%.1f|%g", 2.25, 1.5), "2.2|1.5");
+    double scanned = 0;
+    float single = 0;
+    EXPECT_EQ(scanNarrow("2.5 0.25", "%lf %f", &scanned, &single), 2);
+    EXPECT_EQ(scanned, 2.5);
+    EXPECT_EQ(single, 0.25f);
 }
 
 TEST(FormatWide, BoundedBufferCutsAndReports)

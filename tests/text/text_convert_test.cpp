@@ -1,5 +1,7 @@
 #include "text/text_convert.h"
 
+#include "tests/text/comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -477,20 +479,13 @@ TEST(ParseDouble, ReadsLeadingNumberWithDecimalPoint)
 
 TEST(ParseDouble, KeepsPointAsDecimalSeparatorUnderCommaLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    bool switched = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            switched = true;
-            break;
-        }
-    }
-    if (!switched)
-        GTEST_SKIP() << "no locale with a decimal comma installed";
     double out = 0;
-    const bool ok = parseDouble(u"2.5", out);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    bool ok = false;
+    {
+        const test_locale::CommaNumericScope comma;
+        ASSERT_TRUE(comma.ready()) << comma.error();
+        ok = parseDouble(u"2.5", out);
+    }
     EXPECT_TRUE(ok);
     EXPECT_EQ(out, 2.5);
 }
