@@ -96,6 +96,30 @@ std::uint16_t takeOpenSlur(Conv_musicxml_part_state& part, std::vector<std::uint
     return id;
 }
 
+// A slur is drawn on one staff: its end takes the staff of its start, so a
+// slur from one staff of a part to the other stays one slur.
+void putOnStaff(Core_packet& slur, std::uint8_t staff)
+{
+    slur.removeProperty(PROP_STAFF);
+    setStaffUnlessFirst(slur, staff);
+}
+
+bool earlier(Score_dur a, Score_dur b)
+{
+    return std::uint64_t{a.m_count} * b.m_divis < std::uint64_t{b.m_count} * a.m_divis;
+}
+
+// The early stop of this measure that the start at `at` with `key` ends: the
+// first one the file gave after `at` in time; null when there is none.
+Conv_musicxml_part_state::Early_slur_stop* earlyStopFor(Conv_musicxml_part_state& part, std::int32_t key,
+                                                       std::int32_t measure, Score_dur at)
+{
+    for (Conv_musicxml_part_state::Early_slur_stop& stop : part.m_early_slur_stops)
+        if (stop.m_key == key && stop.m_measure == measure && earlier(at, stop.m_at))
+            return &stop;
+    return nullptr;
+}
+
 }  // namespace
 
 void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml_part_state& part,
@@ -172,11 +196,23 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
         key = placement == ENUM_MEASNUM_STAFF_SIDE_BELOW ? -kUnnumberedKey : kUnnumberedKey;
     std::uint16_t id = 0;
     applySlurToVoice(slur, note.m_voice);
+    std::erase_if(part.m_early_slur_stops, [&](const Conv_musicxml_part_state::Early_slur_stop& stop) {
+        return stop.m_measure != m_measure_index;
+    });
     if (end) {
         std::vector<std::uint16_t>& open = part.m_open_slurs[key];
-        if (open.empty())
+        if (open.empty()) {
+            // Its start may follow in this measure, on a staff the file gives later.
+            slur.setEnum(PROP_START_OR_END, convFourCc("end "));
+            part.m_early_slur_stops.push_back({key, m_measure_index, note.m_start, slur});
             return;
+        }
         id = takeOpenSlur(part, open, note.m_voice);
+        const auto staff = part.m_open_slur_staves.find(id);
+        if (staff != part.m_open_slur_staves.end()) {
+            putOnStaff(slur, staff->second);
+            part.m_open_slur_staves.erase(staff);
+        }
         slur.setEnum(PROP_START_OR_END, convFourCc("end "));
     } else {
         id = part.newRegionId(Conv_region_kind::slur, m_measure_index);
@@ -185,9 +221,20 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
                         u"MusicXML: a slur was dropped: every region id of its part is in use");
             return;
         }
+        slur.setEnum(PROP_START_OR_END, convFourCc("strt"));
+        if (Conv_musicxml_part_state::Early_slur_stop* stop = earlyStopFor(part, key, m_measure_index, note.m_start)) {
+            // The start is filed before its end, as a start the file gives first.
+            slur.setUInt16(PROP_REGION_ID, id);
+            measure.addAtStart(slur);
+            putOnStaff(stop->m_end, note.m_staff);
+            stop->m_end.setUInt16(PROP_REGION_ID, id);
+            measure.addAtStart(stop->m_end);
+            part.m_early_slur_stops.erase(part.m_early_slur_stops.begin() + (stop - part.m_early_slur_stops.data()));
+            return;
+        }
         part.m_open_slurs[key].push_back(id);
         part.m_open_slur_voices[id] = note.m_voice;
-        slur.setEnum(PROP_START_OR_END, convFourCc("strt"));
+        part.m_open_slur_staves[id] = note.m_staff;
     }
     slur.setUInt16(PROP_REGION_ID, id);
     measure.addAtStart(slur);

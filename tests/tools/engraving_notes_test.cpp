@@ -392,6 +392,43 @@ TEST(EngravingNotes, ATupletThatBeginsOrEndsWithARestIsBracketedInItsOwnMeasure)
     }
 }
 
+TEST(EngravingNotes, SlursFromOneStaffToTheOtherAreKept)
+{
+    // A piano's slurs, each drawn on the staff of its start note: the first
+    // stop comes in the file before its start (treble, then the bass after a
+    // backup), the last one ends on the other staff.
+    struct Slur {
+        std::int32_t measure;
+        std::size_t staff_idx;
+        std::uint32_t start_quarter;  // quarters from the measure's start
+        std::uint32_t end_quarter;
+    };
+    const Slur expected[] = {{1, 1, 0, 2}, {2, 0, 0, 3}, {3, 0, 0, 2}};
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    ASSERT_TRUE(readScoreForConvert(
+        Temp_folder::widePath(kNotesFixtures / "notes-cross-staff-slurs.musicxml"), model, outcome));
+    for (const ustring& warning : outcome.m_warnings)
+        EXPECT_EQ(toUtf8(warning).find("slur"), std::string::npos) << toUtf8(warning);
+    const Shown_page page = showFixture("notes-cross-staff-slurs");
+    std::vector<Shown_connector> slurs = connectorsOf(page, "slur");
+    std::sort(slurs.begin(), slurs.end(), [&](const Shown_connector& a, const Shown_connector& b) {
+        return measurePlace(page, static_cast<std::int32_t>(a.start.m_marker)) <
+               measurePlace(page, static_cast<std::int32_t>(b.start.m_marker));
+    });
+    ASSERT_EQ(slurs.size(), std::size(expected));
+    for (std::size_t i = 0; i < slurs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Slur& slur = expected[i];
+        EXPECT_EQ(slurs[i].staff_idx, slur.staff_idx);
+        EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(slurs[i].start.m_marker)), slur.measure);
+        EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(slurs[i].end.m_marker)), slur.measure);
+        EXPECT_EQ(std::uint64_t(slurs[i].start.m_count) * 4, std::uint64_t(slur.start_quarter) * slurs[i].start.m_divis);
+        EXPECT_EQ(std::uint64_t(slurs[i].end.m_count) * 4, std::uint64_t(slur.end_quarter) * slurs[i].end.m_divis);
+    }
+}
+
 TEST(EngravingNotes, TwoVoicesOfAnImportedStaffStemUpAndDown)
 {
     // Voice 2 stems down under voice 1, where the rhythms differ (measure 1)
