@@ -96,17 +96,42 @@ std::uint16_t takeOpenSlur(Conv_musicxml_part_state& part, std::vector<std::uint
     return id;
 }
 
+bool earlier(Score_dur a, Score_dur b)
+{
+    return std::uint64_t{a.m_count} * b.m_divis < std::uint64_t{b.m_count} * a.m_divis;
+}
+
+// The open slur a stop at (measure, at) ends. A stop never ends a slur its
+// own note starts (a file may write the next slur's start before the stop
+// of the one it follows): the older slur ends there.
+std::uint16_t takeSlurToStop(Conv_musicxml_part_state& part, std::vector<std::uint16_t>& open, std::uint8_t voice,
+                             std::int32_t measure, Score_dur at)
+{
+    std::vector<std::uint16_t> started_here;
+    for (auto it = open.begin(); it != open.end();) {
+        const auto start = part.m_open_slur_starts.find(*it);
+        if (start != part.m_open_slur_starts.end() && start->second.first == measure &&
+            !earlier(start->second.second, at) && !earlier(at, start->second.second)) {
+            started_here.push_back(*it);
+            it = open.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (open.empty())
+        open.swap(started_here);
+    const std::uint16_t id = takeOpenSlur(part, open, voice);
+    open.insert(open.end(), started_here.begin(), started_here.end());
+    part.m_open_slur_starts.erase(id);
+    return id;
+}
+
 // A slur is drawn on one staff: its end takes the staff of its start, so a
 // slur from one staff of a part to the other stays one slur.
 void putOnStaff(Core_packet& slur, std::uint8_t staff)
 {
     slur.removeProperty(PROP_STAFF);
     setStaffUnlessFirst(slur, staff);
-}
-
-bool earlier(Score_dur a, Score_dur b)
-{
-    return std::uint64_t{a.m_count} * b.m_divis < std::uint64_t{b.m_count} * a.m_divis;
 }
 
 // The early stop of this measure that the start at `at` with `key` ends: the
@@ -207,7 +232,7 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
             part.m_early_slur_stops.push_back({key, m_measure_index, note.m_start, slur});
             return;
         }
-        id = takeOpenSlur(part, open, note.m_voice);
+        id = takeSlurToStop(part, open, note.m_voice, m_measure_index, note.m_start);
         const auto staff = part.m_open_slur_staves.find(id);
         if (staff != part.m_open_slur_staves.end()) {
             putOnStaff(slur, staff->second);
@@ -235,6 +260,8 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
         part.m_open_slurs[key].push_back(id);
         part.m_open_slur_voices[id] = note.m_voice;
         part.m_open_slur_staves[id] = note.m_staff;
+        if (!note.m_grace)  // a grace note's slur may end on the note it stands before
+            part.m_open_slur_starts[id] = {m_measure_index, note.m_start};
     }
     slur.setUInt16(PROP_REGION_ID, id);
     measure.addAtStart(slur);

@@ -252,6 +252,7 @@ struct Conv_musicxml_part_state {
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_slurs;
     std::map<std::uint16_t, std::uint8_t> m_open_slur_voices;  // region id -> the voice that opened it
     std::map<std::uint16_t, std::uint8_t> m_open_slur_staves;  // region id -> the staff it is drawn on
+    std::map<std::uint16_t, std::pair<std::int32_t, Score_dur>> m_open_slur_starts;  // region id -> measure, start
     // Slur stops of the measure being read that came before their start in
     // the file (a later staff's note that starts the slur comes after a
     // backup): the end packet waits for its start.

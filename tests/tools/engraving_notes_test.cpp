@@ -396,14 +396,16 @@ TEST(EngravingNotes, SlursFromOneStaffToTheOtherAreKept)
 {
     // A piano's slurs, each drawn on the staff of its start note: the first
     // stop comes in the file before its start (treble, then the bass after a
-    // backup), the last one ends on the other staff.
+    // backup), the third ends on the other staff, the last starts on the note
+    // where the one before it stops, written before that stop.
     struct Slur {
-        std::int32_t measure;
         std::size_t staff_idx;
+        std::int32_t start_measure;
         std::uint32_t start_quarter;  // quarters from the measure's start
+        std::int32_t end_measure;
         std::uint32_t end_quarter;
     };
-    const Slur expected[] = {{1, 1, 0, 2}, {2, 0, 0, 3}, {3, 0, 0, 2}};
+    const Slur expected[] = {{1, 1, 0, 1, 2}, {0, 2, 0, 2, 3}, {0, 3, 0, 3, 2}, {0, 4, 0, 4, 2}, {0, 4, 2, 5, 0}};
     useToolDataFolder();
     Score_model model;
     Convert_outcome outcome;
@@ -412,18 +414,20 @@ TEST(EngravingNotes, SlursFromOneStaffToTheOtherAreKept)
     for (const ustring& warning : outcome.m_warnings)
         EXPECT_EQ(toUtf8(warning).find("slur"), std::string::npos) << toUtf8(warning);
     const Shown_page page = showFixture("notes-cross-staff-slurs");
+    const auto place = [&](const Score_pos& pos) {
+        return measurePlace(page, static_cast<std::int32_t>(pos.m_marker)) * 64 +
+               static_cast<std::int32_t>(std::uint64_t(pos.m_count) * 16 / pos.m_divis);
+    };
     std::vector<Shown_connector> slurs = connectorsOf(page, "slur");
-    std::sort(slurs.begin(), slurs.end(), [&](const Shown_connector& a, const Shown_connector& b) {
-        return measurePlace(page, static_cast<std::int32_t>(a.start.m_marker)) <
-               measurePlace(page, static_cast<std::int32_t>(b.start.m_marker));
-    });
+    std::sort(slurs.begin(), slurs.end(),
+              [&](const Shown_connector& a, const Shown_connector& b) { return place(a.start) < place(b.start); });
     ASSERT_EQ(slurs.size(), std::size(expected));
     for (std::size_t i = 0; i < slurs.size(); ++i) {
         SCOPED_TRACE(i);
         const Slur& slur = expected[i];
         EXPECT_EQ(slurs[i].staff_idx, slur.staff_idx);
-        EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(slurs[i].start.m_marker)), slur.measure);
-        EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(slurs[i].end.m_marker)), slur.measure);
+        EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(slurs[i].start.m_marker)), slur.start_measure);
+        EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(slurs[i].end.m_marker)), slur.end_measure);
         EXPECT_EQ(std::uint64_t(slurs[i].start.m_count) * 4, std::uint64_t(slur.start_quarter) * slurs[i].start.m_divis);
         EXPECT_EQ(std::uint64_t(slurs[i].end.m_count) * 4, std::uint64_t(slur.end_quarter) * slurs[i].end.m_divis);
     }

@@ -69,9 +69,9 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
     // of the bass staff, a second voice's half rest on the treble staff's
     // second line. notes-second-voice-stems: voice 1 up, voice 2 down, in
     // both measures. notes-unnamed-transposition: no label above the
-    // measure where the transposition changes. notes-cross-staff-slurs: three
-    // slurs, the bass's first three quarters, the treble's second bar, the
-    // treble's last bar to its third quarter.
+    // measure where the transposition changes. notes-cross-staff-slurs: the
+    // bass's first three quarters, the treble's second bar and third bar to
+    // its third quarter, then two slurs meeting on the fourth bar's C5.
     for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
                              "notes-unnamed-transposition", "notes-cross-staff-slurs"}) {
         SCOPED_TRACE(name);
