@@ -45,10 +45,12 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // small staff space; notes-tuplet-rests: quarter rests in two 3:2
     // tuplets, each bracketed with its "3" inside its own measure;
     // marks-words-as-written: no mark over the first measure, "Cresc." and
-    // "ritard" over the second as the file writes them.
+    // "ritard" over the second as the file writes them; notes-unbeamed: four
+    // eighths under one beam above with a stem each, a sixteenth rest above
+    // the beam below its notes.
     for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
                              "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests",
-                             "marks-words-as-written"}) {
+                             "marks-words-as-written", "notes-unbeamed"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);
