@@ -302,6 +302,7 @@ public:
     void addPageTexts(Core_packet_list& header, const Core_packet& layout);
     void addRightsText(Core_packet_list& header, const Core_packet& layout) const;
     void addCreditTexts(Core_packet_list& header, const Core_packet& layout) const;
+    void placeAsItsCredit(Core_packet& packet, const ustring& text, const Core_packet& layout) const;
 
     // ---- the reader's state
     Core_packet m_layout{PACKET_LAYOUT_CONTROL};

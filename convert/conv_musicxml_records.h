@@ -67,6 +67,13 @@ struct Conv_musicxml_credit {
     ustring m_text;
     std::uint32_t m_horz_anchor = 0;  // 'left', 'cntr' or 'rght'
     bool m_bottom = false;  // anchored at the page's foot
+    // Where the file places it, in tenths from the page's left and bottom
+    // edges, when it gives both; its top or its bottom stands there.
+    bool m_placed = false;
+    float m_x = 0;
+    float m_y = 0;
+    bool m_top_at_y = false;
+    float m_font_size = 0;  // points, 0 when not given
 };
 
 struct Conv_musicxml_measure_key {
