@@ -491,6 +491,38 @@ TEST(EngravingNotes, BeamsTheLayoutMakesClearTheirHeadsAndRests)
     EXPECT_GE(rest.low - edge, 1.45f * rest.space) << "rest " << rest.low << ", beam edge " << edge;
 }
 
+TEST(EngravingNotes, AGraceNoteInsideABeamedGroupLeavesOneBeam)
+{
+    // Two groups of four sixteenths with grace notes before their third
+    // notes: each group keeps one beam from its first to its last note, and
+    // the two beamed grace sixteenths get a grace beam of their own.
+    struct Group {
+        std::uint32_t first;  // sixteenths from the measure's start
+        std::uint32_t last;
+    };
+    const Group groups[] = {{0, 3}, {4, 7}};
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-grace-inside-beam");
+    std::vector<Shown_connector> beams;
+    std::size_t grace_beams = 0;
+    for (const Shown_connector& beam : connectorsOf(page, "beam")) {
+        if (beam.grace)
+            ++grace_beams;
+        else
+            beams.push_back(beam);
+    }
+    EXPECT_EQ(grace_beams, 1u);
+    ASSERT_EQ(beams.size(), std::size(groups));
+    std::sort(beams.begin(), beams.end(), [](const Shown_connector& a, const Shown_connector& b) {
+        return std::uint64_t(a.start.m_count) * b.start.m_divis < std::uint64_t(b.start.m_count) * a.start.m_divis;
+    });
+    for (std::size_t i = 0; i < beams.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::uint64_t(beams[i].start.m_count) * 16, std::uint64_t(groups[i].first) * beams[i].start.m_divis);
+        EXPECT_EQ(std::uint64_t(beams[i].end.m_count) * 16, std::uint64_t(groups[i].last) * beams[i].end.m_divis);
+    }
+}
+
 TEST(EngravingNotes, TwoVoicesOfAnImportedStaffStemUpAndDown)
 {
     // Voice 2 stems down under voice 1, where the rhythms differ (measure 1)

@@ -47,10 +47,11 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // marks-words-as-written: no mark over the first measure, "Cresc." and
     // "ritard" over the second as the file writes them; notes-unbeamed: four
     // eighths under one beam above with a stem each, a sixteenth rest above
-    // the beam below its notes.
+    // the beam below its notes; notes-grace-inside-beam: one beam of two
+    // lines over each group of four sixteenths, grace notes over it.
     for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
                              "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests",
-                             "marks-words-as-written", "notes-unbeamed"}) {
+                             "marks-words-as-written", "notes-unbeamed", "notes-grace-inside-beam"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);
