@@ -207,6 +207,9 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
                                     Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem)
 {
     const Conv_xml xml(markup);
+    // A "continue" marks a point inside a slur that its start and stop hold.
+    if (xml.attr(elem, u"type") == u"continue")
+        return;
     const bool end = xml.attr(elem, u"type") == u"stop";
     const std::uint16_t placement = placementAttribute(markup, elem);
     Core_packet slur(PACKET_SLUR);

@@ -416,8 +416,9 @@ TEST(EngravingNotes, SlursFromOneStaffToTheOtherAreKept)
 {
     // A piano's slurs, each drawn on the staff of its start note: the first
     // stop comes in the file before its start (treble, then the bass after a
-    // backup), the third ends on the other staff, the last starts on the note
-    // where the one before it stops, written before that stop.
+    // backup), the third ends on the other staff, the fifth starts on the
+    // note where the one before it stops, written before that stop, and the
+    // last has a continue point on its third note.
     struct Slur {
         std::size_t staff_idx;
         std::int32_t start_measure;
@@ -425,7 +426,8 @@ TEST(EngravingNotes, SlursFromOneStaffToTheOtherAreKept)
         std::int32_t end_measure;
         std::uint32_t end_quarter;
     };
-    const Slur expected[] = {{1, 1, 0, 1, 2}, {0, 2, 0, 2, 3}, {0, 3, 0, 3, 2}, {0, 4, 0, 4, 2}, {0, 4, 2, 5, 0}};
+    const Slur expected[] = {{1, 1, 0, 1, 2}, {0, 2, 0, 2, 3}, {0, 3, 0, 3, 2},
+                             {0, 4, 0, 4, 2}, {0, 4, 2, 5, 0}, {0, 6, 0, 7, 0}};
     useToolDataFolder();
     Score_model model;
     Convert_outcome outcome;

@@ -74,7 +74,8 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
     // both measures. notes-unnamed-transposition: no label above the
     // measure where the transposition changes. notes-cross-staff-slurs: the
     // bass's first three quarters, the treble's second bar and third bar to
-    // its third quarter, then two slurs meeting on the fourth bar's C5.
+    // its third quarter, two slurs meeting on the fourth bar's C5, one from
+    // the sixth bar's C5 to the last bar.
     for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
                              "notes-unnamed-transposition", "notes-cross-staff-slurs"}) {
         SCOPED_TRACE(name);
