@@ -16,6 +16,7 @@
 #include "score/layout/score_system.h"
 #include "score/values/score_dur.h"
 #include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_rest.h"
 #include "score_tools/score_tables.h"
 #include "util/log.h"
 
@@ -304,8 +305,8 @@ void Score_con_beam::clearRests(Score_pasteup_ctx& ctx, float space, float stem_
     const bool up = m_conn_above;
     for (const Pos& anchor : m_conn_positions) {
         float dx = 0.0f;
-        Score_object* rest = anchorObject(ctx, anchor, dx);
-        if (rest == nullptr || !rest->isRest())
+        auto* rest = dynamic_cast<Score_obj_rest*>(anchorObject(ctx, anchor, dx));
+        if (rest == nullptr || rest->m_hidden || !rest->m_object_visible)
             continue;
         TBounds bounds;
         rest->getBounds(ctx, bounds, true);
