@@ -581,6 +581,7 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
             packet.setFloat(PROP_PADDING_HORIZONTAL, right);
         packet.setFloat(PROP_PADDING_VERTICAL, padding);
         packet.setString(PROP_PAGE_TEXT, value);
+        placeAsItsCredit(packet, value, layout);
         header.pushBack(packet);
     };
     text(convFourCc("cntr"), convFourCc("titl"), top + kTitleLine, m_work_title);
@@ -624,6 +625,55 @@ void Conv_musicxml_reader::addGroupTitles(Core_packet_list& header) const
     }
 }
 
+namespace {
+
+// A credit the file places: anchored at the nearer of the page's top and
+// bottom edges and at its justification's side, padded to where the file
+// puts it. False, with nothing set, when the page size is not known or the
+// place lies off the page.
+bool placeCredit(Core_packet& packet, const Conv_musicxml_credit& credit, const Core_packet& layout)
+{
+    float space = 0;
+    float height = 0;
+    float width = 0;
+    if (!credit.m_placed || layout.getFloat(PROP_SPACE_HEIGHT, space) != kPacketOk ||
+        layout.getFloat(PROP_PAGE_HEIGHT, height) != kPacketOk ||
+        layout.getFloat(PROP_PAGE_WIDTH, width) != kPacketOk || space <= 0 || height <= 0 || width <= 0)
+        return false;
+    // Tenths to points, as the reader sizes the page.
+    const float x = credit.m_x * space / 10;
+    const float y = credit.m_y * space / 10;
+    if (!(x >= 0 && x <= width && y >= 0 && y <= height))
+        return false;
+    const float line = credit.m_font_size > 0 ? credit.m_font_size : kLineStep;
+    const bool top = y > height / 2;
+    float padding = 0;
+    if (top)
+        padding = height - y - (credit.m_top_at_y ? 0.0f : line);
+    else
+        padding = y - (credit.m_top_at_y ? line : 0.0f);
+    packet.setEnum(PROP_VERT_ANCHOR, convFourCc(top ? "top " : "bttm"));
+    packet.setEnum(PROP_HORZ_ANCHOR, credit.m_horz_anchor);
+    packet.setFloat(PROP_PADDING_VERTICAL, std::max(padding, 0.0f));
+    if (credit.m_horz_anchor == convFourCc("cntr"))
+        packet.setFloat(PROP_PADDING_HORIZONTAL, x - width / 2);
+    else
+        packet.setFloat(PROP_PADDING_HORIZONTAL, credit.m_horz_anchor == convFourCc("rght") ? width - x : x);
+    return true;
+}
+
+}  // namespace
+
+// A title or creator line that a placed credit of the first page gives
+// stands where that credit says.
+void Conv_musicxml_reader::placeAsItsCredit(Core_packet& packet, const ustring& text, const Core_packet& layout) const
+{
+    const ustring wanted = convTrim(text);
+    for (const Conv_musicxml_credit& credit : m_credits)
+        if (credit.m_placed && credit.m_text == wanted && placeCredit(packet, credit, layout))
+            return;
+}
+
 // The credits of the first page that say more than the titles, creators,
 // date and rights: credit lines below those, or at the foot.
 void Conv_musicxml_reader::addCreditTexts(Core_packet_list& header, const Core_packet& layout) const
@@ -649,10 +699,12 @@ void Conv_musicxml_reader::addCreditTexts(Core_packet_list& header, const Core_p
         packet.setEnum(PROP_HORZ_ANCHOR, credit.m_horz_anchor);
         packet.setEnum(PROP_STYLE_ID, convFourCc("cred"));
         packet.setEnum(PROP_SHOW_ON_FIRST, convFourCc("only"));
-        if (credit.m_horz_anchor != convFourCc("cntr"))
-            packet.setFloat(PROP_PADDING_HORIZONTAL, side);
-        packet.setFloat(PROP_PADDING_VERTICAL, credit.m_bottom ? bottom_line : top_line);
-        (credit.m_bottom ? bottom_line : top_line) += kLineStep;
+        if (!placeCredit(packet, credit, layout)) {
+            if (credit.m_horz_anchor != convFourCc("cntr"))
+                packet.setFloat(PROP_PADDING_HORIZONTAL, side);
+            packet.setFloat(PROP_PADDING_VERTICAL, credit.m_bottom ? bottom_line : top_line);
+            (credit.m_bottom ? bottom_line : top_line) += kLineStep;
+        }
         packet.setString(PROP_PAGE_TEXT, text);
         header.pushBack(packet);
     }

@@ -101,6 +101,55 @@ std::uint16_t takeOpenSlur(Conv_musicxml_part_state& part, std::vector<std::uint
     return id;
 }
 
+bool earlier(Score_dur a, Score_dur b)
+{
+    return std::uint64_t{a.m_count} * b.m_divis < std::uint64_t{b.m_count} * a.m_divis;
+}
+
+// The open slur a stop at (measure, at) ends. A stop never ends a slur its
+// own note starts (a file may write the next slur's start before the stop
+// of the one it follows): the older slur ends there.
+std::uint16_t takeSlurToStop(Conv_musicxml_part_state& part, std::vector<std::uint16_t>& open, std::uint8_t voice,
+                             std::int32_t measure, Score_dur at)
+{
+    std::vector<std::uint16_t> started_here;
+    for (auto it = open.begin(); it != open.end();) {
+        const auto start = part.m_open_slur_starts.find(*it);
+        if (start != part.m_open_slur_starts.end() && start->second.first == measure &&
+            !earlier(start->second.second, at) && !earlier(at, start->second.second)) {
+            started_here.push_back(*it);
+            it = open.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (open.empty())
+        open.swap(started_here);
+    const std::uint16_t id = takeOpenSlur(part, open, voice);
+    open.insert(open.end(), started_here.begin(), started_here.end());
+    part.m_open_slur_starts.erase(id);
+    return id;
+}
+
+// A slur is drawn on one staff: its end takes the staff of its start, so a
+// slur from one staff of a part to the other stays one slur.
+void putOnStaff(Core_packet& slur, std::uint8_t staff)
+{
+    slur.removeProperty(PROP_STAFF);
+    setStaffUnlessFirst(slur, staff);
+}
+
+// The early stop of this measure that the start at `at` with `key` ends: the
+// first one the file gave after `at` in time; null when there is none.
+Conv_musicxml_part_state::Early_slur_stop* earlyStopFor(Conv_musicxml_part_state& part, std::int32_t key,
+                                                       std::int32_t measure, Score_dur at)
+{
+    for (Conv_musicxml_part_state::Early_slur_stop& stop : part.m_early_slur_stops)
+        if (stop.m_key == key && stop.m_measure == measure && earlier(at, stop.m_at))
+            return &stop;
+    return nullptr;
+}
+
 }  // namespace
 
 void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml_part_state& part,
@@ -164,6 +213,9 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
                                     Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem)
 {
     const Conv_xml xml(markup);
+    // A "continue" marks a point inside a slur that its start and stop hold.
+    if (xml.attr(elem, u"type") == u"continue")
+        return;
     const bool end = xml.attr(elem, u"type") == u"stop";
     const std::uint16_t placement = placementAttribute(markup, elem);
     Core_packet slur(PACKET_SLUR);
@@ -178,11 +230,23 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
         key = placement == ENUM_MEASNUM_STAFF_SIDE_BELOW ? -kUnnumberedKey : kUnnumberedKey;
     std::uint16_t id = 0;
     applySlurToVoice(slur, note.m_voice);
+    std::erase_if(part.m_early_slur_stops, [&](const Conv_musicxml_part_state::Early_slur_stop& stop) {
+        return stop.m_measure != m_measure_index;
+    });
     if (end) {
         std::vector<std::uint16_t>& open = part.m_open_slurs[key];
-        if (open.empty())
+        if (open.empty()) {
+            // Its start may follow in this measure, on a staff the file gives later.
+            slur.setEnum(PROP_START_OR_END, convFourCc("end "));
+            part.m_early_slur_stops.push_back({key, m_measure_index, note.m_start, slur});
             return;
-        id = takeOpenSlur(part, open, note.m_voice);
+        }
+        id = takeSlurToStop(part, open, note.m_voice, m_measure_index, note.m_start);
+        const auto staff = part.m_open_slur_staves.find(id);
+        if (staff != part.m_open_slur_staves.end()) {
+            putOnStaff(slur, staff->second);
+            part.m_open_slur_staves.erase(staff);
+        }
         slur.setEnum(PROP_START_OR_END, convFourCc("end "));
     } else {
         id = part.newRegionId(Conv_region_kind::slur, m_measure_index);
@@ -191,9 +255,22 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
                         u"MusicXML: a slur was dropped: every region id of its part is in use");
             return;
         }
+        slur.setEnum(PROP_START_OR_END, convFourCc("strt"));
+        if (Conv_musicxml_part_state::Early_slur_stop* stop = earlyStopFor(part, key, m_measure_index, note.m_start)) {
+            // The start is filed before its end, as a start the file gives first.
+            slur.setUInt16(PROP_REGION_ID, id);
+            measure.addAtStart(slur);
+            putOnStaff(stop->m_end, note.m_staff);
+            stop->m_end.setUInt16(PROP_REGION_ID, id);
+            measure.addAtStart(stop->m_end);
+            part.m_early_slur_stops.erase(part.m_early_slur_stops.begin() + (stop - part.m_early_slur_stops.data()));
+            return;
+        }
         part.m_open_slurs[key].push_back(id);
         part.m_open_slur_voices[id] = note.m_voice;
-        slur.setEnum(PROP_START_OR_END, convFourCc("strt"));
+        part.m_open_slur_staves[id] = note.m_staff;
+        if (!note.m_grace)  // a grace note's slur may end on the note it stands before
+            part.m_open_slur_starts[id] = {m_measure_index, note.m_start};
     }
     slur.setUInt16(PROP_REGION_ID, id);
     measure.addAtStart(slur);

@@ -332,6 +332,28 @@ void Conv_musicxml_reader::readHeader(Util_markup& markup)
     readCredits(markup);
 }
 
+namespace {
+
+// The position a "credit-words" gives: both of default-x and default-y, as
+// finite numbers, or none.
+void readCreditPlace(const Conv_xml& xml, std::int32_t words, Conv_musicxml_credit& credit)
+{
+    float x = 0;
+    float y = 0;
+    if (!parseFloat(xml.attr(words, u"default-x"), x) || !parseFloat(xml.attr(words, u"default-y"), y) ||
+        !std::isfinite(x) || !std::isfinite(y))
+        return;
+    credit.m_placed = true;
+    credit.m_x = x;
+    credit.m_y = y;
+    credit.m_top_at_y = xml.attr(words, u"valign") == u"top";
+    float size = 0;
+    if (parseFloat(xml.attr(words, u"font-size"), size) && std::isfinite(size) && size > 0 && size < 200)
+        credit.m_font_size = size;
+}
+
+}  // namespace
+
 void Conv_musicxml_reader::readCredits(Util_markup& markup)
 {
     const Conv_xml xml(markup);
@@ -353,6 +375,7 @@ void Conv_musicxml_reader::readCredits(Util_markup& markup)
                                  : justify == u"right" ? convFourCc("rght")
                                                        : convFourCc("left");
             read.m_bottom = xml.attr(words, u"valign") == u"bottom";
+            readCreditPlace(xml, words, read);
             m_credits.push_back(read);
         }
     }

@@ -314,6 +314,7 @@ public:
     void addPageTexts(Core_packet_list& header, const Core_packet& layout);
     void addRightsText(Core_packet_list& header, const Core_packet& layout) const;
     void addCreditTexts(Core_packet_list& header, const Core_packet& layout) const;
+    void placeAsItsCredit(Core_packet& packet, const ustring& text, const Core_packet& layout) const;
     // The named groups as "Staff title" packets of the layout: the name and
     // abbreviation, and the document parts they group.
     void addGroupTitles(Core_packet_list& header) const;

@@ -67,6 +67,13 @@ struct Conv_musicxml_credit {
     ustring m_text;
     std::uint32_t m_horz_anchor = 0;  // 'left', 'cntr' or 'rght'
     bool m_bottom = false;  // anchored at the page's foot
+    // Where the file places it, in tenths from the page's left and bottom
+    // edges, when it gives both; its top or its bottom stands there.
+    bool m_placed = false;
+    float m_x = 0;
+    float m_y = 0;
+    bool m_top_at_y = false;
+    float m_font_size = 0;  // points, 0 when not given
 };
 
 // A "part-group" with a name: its texts and the parts it groups, in order.
@@ -260,6 +267,18 @@ struct Conv_musicxml_part_state {
     // Open regions of the notations, each a stack per key (the newest ends first).
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_slurs;
     std::map<std::uint16_t, std::uint8_t> m_open_slur_voices;  // region id -> the voice that opened it
+    std::map<std::uint16_t, std::uint8_t> m_open_slur_staves;  // region id -> the staff it is drawn on
+    std::map<std::uint16_t, std::pair<std::int32_t, Score_dur>> m_open_slur_starts;  // region id -> measure, start
+    // Slur stops of the measure being read that came before their start in
+    // the file (a later staff's note that starts the slur comes after a
+    // backup): the end packet waits for its start.
+    struct Early_slur_stop {
+        std::int32_t m_key = 0;
+        std::int32_t m_measure = 0;
+        Score_dur m_at{0, 1};
+        Core_packet m_end{PACKET_SLUR};
+    };
+    std::vector<Early_slur_stop> m_early_slur_stops;
     std::map<std::uint8_t, std::vector<std::uint16_t>> m_open_trills;
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_string_techniques;
     // Open dashes and brackets by "number": a text hairpin (true) or a

@@ -4,15 +4,19 @@
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
+#include "graphics/canvas_glyphset_record.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_attach_request.h"
 #include "score/layout/score_drag_info.h"
 #include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_layout_types.h"
 #include "score/layout/score_object.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/values/score_dur.h"
 #include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_rest.h"
 #include "score_tools/score_tables.h"
 #include "util/log.h"
 
@@ -275,6 +279,9 @@ void Score_con_beam::layoutBeam(Score_pasteup_ctx& ctx)
         m_end_qspc += lift;
     }
 
+    if (!m_is_custom && !tablature)
+        clearRests(ctx, space, stem_a, stem_b);
+
     for (const Pos& anchor : m_conn_positions) {
         float dx = 0.0f;
         auto* chord = dynamic_cast<Score_obj_notes*>(anchorObject(ctx, anchor, dx));
@@ -283,6 +290,37 @@ void Score_con_beam::layoutBeam(Score_pasteup_ctx& ctx)
         chord->setStemEnd(ctx, *staff, heightAt(chord->stemX(ctx) + dx, stem_a, stem_b) / 4.0f);
     }
     ctx.m_frame = start_frame;
+}
+
+void Score_con_beam::clearRests(Score_pasteup_ctx& ctx, float space, float stem_a, float stem_b)
+{
+    if (space <= 0.0f || m_max_level == 0)
+        return;
+    const Canvas_glyphset fallback;
+    const Canvas_glyphset& set = ctx.m_layout != nullptr ? ctx.m_layout->glyphSet(m_is_small) : fallback;
+    // The beam lines' depth from the outer edge, and the white left between
+    // the innermost line and a rest, in quarter spaces.
+    const float depth = 4.0f * (static_cast<float>(m_max_level - 1) * set.m_beam_spacing + set.m_beam_thickness) / space;
+    constexpr float kRestGap = 1.0f;
+    const bool up = m_conn_above;
+    for (const Pos& anchor : m_conn_positions) {
+        float dx = 0.0f;
+        auto* rest = dynamic_cast<Score_obj_rest*>(anchorObject(ctx, anchor, dx));
+        if (rest == nullptr || rest->m_hidden || !rest->m_object_visible)
+            continue;
+        TBounds bounds;
+        rest->getBounds(ctx, bounds, true);
+        if (bounds.above == bounds.below)
+            continue;
+        const float inner = heightAt(rest->stemX(ctx) + dx, stem_a, stem_b) + (up ? -depth : depth);
+        float move = 0.0f;
+        if (up)
+            move = std::max(0.0f, std::ceil(4.0f * bounds.above / space + kRestGap - inner));
+        else
+            move = std::min(0.0f, std::floor(4.0f * bounds.below / space - kRestGap - inner));
+        m_start_qspc += move;
+        m_end_qspc += move;
+    }
 }
 
 void Score_con_beam::process(Score_pasteup_ctx& ctx, Score_document&)

@@ -118,4 +118,7 @@ private:
     // Outer-edge height in quarter spaces at stem x, between the two end
     // stems (clamped to them).
     float heightAt(float x, float start_x, float end_x) const;
+    // Moves the beam away from the heads until its lines clear every rest
+    // the beamed span holds.
+    void clearRests(Score_pasteup_ctx& ctx, float space, float stem_a, float stem_b);
 };

@@ -160,7 +160,19 @@ bool Score_obj_notes::isPartTm() const
 
 bool Score_obj_notes::isStemUp() const
 {
+    if (m_info.rank != 0 && followsItsBeam())
+        return m_info.has(Notes_flag::BeamStemUp);
     return m_info.rank == 0 ? m_info.has(Notes_flag::StemUp) : m_info.rank >= 4;
+}
+
+// A beamed chord of one staff whose layer rank comes from a stem the file
+// forces against its beam's direction: its stem goes the beam's way, so
+// that it reaches the beam instead of ending in the beam at its head.
+bool Score_obj_notes::followsItsBeam() const
+{
+    return m_info.has(Notes_flag::Beamed) && !m_info.has(Notes_flag::Grace) &&
+           !m_info.has(Notes_flag::CrossStaff) && !anyCrossHead() &&
+           (m_info.rank >= 4) != m_info.has(Notes_flag::BeamStemUp);
 }
 
 bool Score_obj_notes::hasStem() const

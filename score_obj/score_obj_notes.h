@@ -191,6 +191,7 @@ public:
     const TNoteobj_item* firstHead() const;
     const TNoteobj_item* lastHead() const;
     bool anyCrossHead() const;
+    bool followsItsBeam() const;
     bool anyHeadShifted() const;
     const Canvas_glyph_define& glyphOf(Score_pasteup_ctx& ctx, std::int32_t glyph_id) const;
     std::int32_t accidentalsReach(Score_pasteup_ctx& ctx, float scaling, float space) const;

@@ -159,6 +159,15 @@ bool takenForBeam(const Score_pasteup_ctx& ctx, const Score_rhythm_item& item, s
            item.m_staff == static_cast<std::uint8_t>(ctx.m_staff_num);
 }
 
+// A rest of the voice inside a beamed span that is drawn (alone in its
+// column): the beam holds it, so that its lines keep clear of it.
+bool drawnRestInBeam(const Score_pasteup_ctx& ctx, const Score_rhythm_table& table, const Score_rhythm_item& item,
+                     std::uint8_t voice, bool grace)
+{
+    return item.m_rest && item.m_beam_mode == kBeamRest && item.m_voice == voice && item.m_grace == grace &&
+           item.m_staff == static_cast<std::uint8_t>(ctx.m_staff_num) && !mergedIntoOtherVoice(table, item);
+}
+
 // Two voices of one rhythm that share a joined stem share its beam too: the
 // leading voice's beam takes the joining voice's notes, whose stems then
 // run to it, and the joining voice draws no beam of its own.
@@ -293,7 +302,8 @@ void pasteupStaffBeams(Score_pasteup_params& /*params*/, Score_document& documen
         if (table == nullptr)
             continue;
         for (const Score_rhythm_item& item : table->m_items) {
-            if (!takenForBeam(ctx, item, voice, grace) || beamedByLeadingVoice(*table, item))
+            if (!(takenForBeam(ctx, item, voice, grace) || drawnRestInBeam(ctx, *table, item, voice, grace)) ||
+                beamedByLeadingVoice(*table, item))
                 continue;
             const Score_rhythm_item& read = walk.readItem(entry, item);
             const std::uint32_t state = walk.crossStaff(item) ? read.m_beam_mode : item.m_beam_mode;

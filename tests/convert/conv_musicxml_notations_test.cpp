@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using namespace conv_test;
@@ -85,6 +87,70 @@ TEST_F(ConvMusicXmlNotations, SlursEndNewestFirstAndUnnumberedOnesKeepApartByPla
     EXPECT_EQ(enumCode(slurs[0], PROP_STAFF_SIDE), ENUM_MEASNUM_STAFF_SIDE_BELOW);
     EXPECT_EQ(enumCode(slurs[1], PROP_STAFF_SIDE), ENUM_MEASNUM_STAFF_SIDE_ABOVE);
     EXPECT_FALSE(ofType(measures[0], PACKET_SLUR)[0].hasProperty(PROP_STAFF_SIDE));
+}
+
+TEST_F(ConvMusicXmlNotations, SlursPairWhateverOrderTheFileGivesTheirEnds)
+{
+    // Each row: the measure, then the slur marks it files in slot order as
+    // (kind, quarter, staff), slurs told apart by the letter of their id.
+    struct Mark {
+        const char* kind;
+        std::uint32_t quarter;
+        std::int32_t staff;
+        char slur;
+    };
+    struct Row {
+        const char* what;
+        std::string measure;
+        std::vector<Mark> marks;
+    };
+    const std::string staves = "<attributes><divisions>1</divisions><staves>2</staves></attributes>";
+    const auto on = [](int staff) { return "<staff>" + std::to_string(staff) + "</staff>"; };
+    const std::string start = "<slur number=\"1\" type=\"start\"/>";
+    const std::string stop = "<slur number=\"1\" type=\"stop\"/>";
+    const Row rows[] = {
+        {"a stop given before its start, on the staff the file gives first",
+         staves + notated("C", 5, "", 1, on(1)) + notated("D", 5, stop, 1, on(1)) + "<backup><duration>2</duration></backup>" +
+             notated("C", 3, start, 1, on(2)) + notated("D", 3, "", 1, on(2)),
+         {{"strt", 0, 2, 'a'}, {"end ", 1, 2, 'a'}}},
+        {"a start on one staff, its stop on the other",
+         staves + notated("C", 5, start, 1, on(1)) + notated("D", 5, "", 1, on(1)) + "<backup><duration>2</duration></backup>" +
+             notated("C", 3, "", 1, on(2)) + notated("D", 3, stop, 1, on(2)),
+         {{"strt", 0, 1, 'a'}, {"end ", 1, 1, 'a'}}},
+        {"the next slur's start written before the stop on the same note",
+         divisions(1) + notated("C", 5, start) + notated("D", 5, start + stop) + notated("E", 5, stop),
+         {{"strt", 0, 1, 'a'}, {"strt", 1, 1, 'b'}, {"end ", 1, 1, 'a'}, {"end ", 2, 1, 'b'}}},
+        {"a continue point inside a slur",
+         divisions(1) + notated("C", 5, start) + notated("D", 5, "<slur number=\"1\" type=\"continue\"/>") +
+             notated("E", 5, stop),
+         {{"strt", 0, 1, 'a'}, {"end ", 2, 1, 'a'}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Conv_musicxml_reader reader;
+        const auto measures = walkMeasures(reader, {row.measure});
+        ASSERT_EQ(measures.size(), 1u);
+        const auto slurs = ofType(measures[0], PACKET_SLUR);
+        EXPECT_EQ(slurs.size(), row.marks.size());
+        if (slurs.size() != row.marks.size())
+            continue;
+        std::map<char, std::int32_t> ids;
+        for (std::size_t i = 0; i < slurs.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Mark& mark = row.marks[i];
+            EXPECT_EQ(fourCcText(fourCc(slurs[i], PROP_START_OR_END)), mark.kind);
+            EXPECT_TRUE(sameValue(positionOf(slurs[i]), Score_dur(mark.quarter, 4)));
+            EXPECT_EQ(intOf(slurs[i], PROP_STAFF, 1), mark.staff);
+            const std::int32_t id = intOf(slurs[i], PROP_REGION_ID, 0);
+            EXPECT_NE(id, 0);
+            if (ids.count(mark.slur) == 0) {
+                for (const auto& [letter, other] : ids)
+                    EXPECT_NE(other, id) << letter;
+                ids[mark.slur] = id;
+            }
+            EXPECT_EQ(ids[mark.slur], id);
+        }
+    }
 }
 
 TEST_F(ConvMusicXmlNotations, SlursStartingOnGraceNotesSaySo)

@@ -8,6 +8,7 @@
 #include "score/layout/score_connector.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
+#include "score/layout/score_layout_types.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
@@ -73,6 +74,10 @@ struct Shown_rest {
     std::int32_t voice = 1;
     std::int32_t degree = 0;  // of the glyph's origin from the middle line
     std::int32_t glyph = 0;
+    float x = 0.0f;  // page x of the column
+    float low = 0.0f;  // the glyph's lowest and highest page y (upward)
+    float high = 0.0f;
+    float space = 0.0f;  // of its staff
 };
 
 struct Shown_connector {
@@ -83,6 +88,8 @@ struct Shown_connector {
     Score_pos end;
     bool grace = false;  // beams: a grace-note beam
     std::vector<std::size_t> anchor_staves;  // beams: the staff index of each anchor
+    float start_edge = 0.0f;  // beams: page y of the outer edge at the end stems
+    float end_edge = 0.0f;
 };
 
 // A key signature drawn inside a measure (not at a system's start).
@@ -131,9 +138,17 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                     if (const auto* change = dynamic_cast<const Score_obj_instrument*>(object.get());
                         change != nullptr && change->m_object_visible)
                         page.instrument_labels.push_back(toUtf8(change->m_instrument_text));
-                    if (const auto* rest = dynamic_cast<const Score_obj_rest*>(object.get()))
+                    if (auto* rest = dynamic_cast<Score_obj_rest*>(object.get())) {
                         page.rests.push_back(
                             {measurePlace(page, frame.m_marker), k, rest->m_voice, rest->m_staff_deg, rest->glyphId()});
+                        TBounds bounds;
+                        rest->getBounds(ctx, bounds, false);
+                        const Score_sys_staff& staff = system.m_staves[k];
+                        page.rests.back().x = frame.m_x + rest->stemX(ctx);
+                        page.rests.back().low = staff.m_center + bounds.below;
+                        page.rests.back().high = staff.m_center + bounds.above;
+                        page.rests.back().space = staff.m_spc;
+                    }
                     auto* notes = dynamic_cast<Score_obj_notes*>(object.get());
                     if (notes == nullptr)
                         continue;
@@ -185,6 +200,11 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                 shown.grace = beam->m_is_grace;
                 for (const Score_connector::Pos& anchor : beam->m_conn_positions)
                     shown.anchor_staves.push_back(anchor.cp_staff_idx);
+                if (shown.staff_idx < system.m_staves.size()) {
+                    const Score_sys_staff& staff = system.m_staves[shown.staff_idx];
+                    shown.start_edge = staff.m_center + beam->m_start_qspc * staff.m_spc / 4.0f;
+                    shown.end_edge = staff.m_center + beam->m_end_qspc * staff.m_spc / 4.0f;
+                }
             }
             page.connectors.push_back(shown);
         }
@@ -389,6 +409,119 @@ TEST(EngravingNotes, ATupletThatBeginsOrEndsWithARestIsBracketedInItsOwnMeasure)
         EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(tuplets[i].end.m_marker)), measure);
         EXPECT_EQ(tuplets[i].start.m_count, 0u);
         EXPECT_EQ(std::uint64_t(tuplets[i].end.m_count) * 3, std::uint64_t(tuplets[i].end.m_divis));
+    }
+}
+
+TEST(EngravingNotes, SlursFromOneStaffToTheOtherAreKept)
+{
+    // A piano's slurs, each drawn on the staff of its start note: the first
+    // stop comes in the file before its start (treble, then the bass after a
+    // backup), the third ends on the other staff, the fifth starts on the
+    // note where the one before it stops, written before that stop, and the
+    // last has a continue point on its third note.
+    struct Slur {
+        std::size_t staff_idx;
+        std::int32_t start_measure;
+        std::uint32_t start_quarter;  // quarters from the measure's start
+        std::int32_t end_measure;
+        std::uint32_t end_quarter;
+    };
+    const Slur expected[] = {{1, 1, 0, 1, 2}, {0, 2, 0, 2, 3}, {0, 3, 0, 3, 2},
+                             {0, 4, 0, 4, 2}, {0, 4, 2, 5, 0}, {0, 6, 0, 7, 0}};
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    ASSERT_TRUE(readScoreForConvert(
+        Temp_folder::widePath(kNotesFixtures / "notes-cross-staff-slurs.musicxml"), model, outcome));
+    for (const ustring& warning : outcome.m_warnings)
+        EXPECT_EQ(toUtf8(warning).find("slur"), std::string::npos) << toUtf8(warning);
+    const Shown_page page = showFixture("notes-cross-staff-slurs");
+    const auto place = [&](const Score_pos& pos) {
+        return measurePlace(page, static_cast<std::int32_t>(pos.m_marker)) * 64 +
+               static_cast<std::int32_t>(std::uint64_t(pos.m_count) * 16 / pos.m_divis);
+    };
+    std::vector<Shown_connector> slurs = connectorsOf(page, "slur");
+    std::sort(slurs.begin(), slurs.end(),
+              [&](const Shown_connector& a, const Shown_connector& b) { return place(a.start) < place(b.start); });
+    ASSERT_EQ(slurs.size(), std::size(expected));
+    for (std::size_t i = 0; i < slurs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Slur& slur = expected[i];
+        EXPECT_EQ(slurs[i].staff_idx, slur.staff_idx);
+        EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(slurs[i].start.m_marker)), slur.start_measure);
+        EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(slurs[i].end.m_marker)), slur.end_measure);
+        EXPECT_EQ(std::uint64_t(slurs[i].start.m_count) * 4, std::uint64_t(slur.start_quarter) * slurs[i].start.m_divis);
+        EXPECT_EQ(std::uint64_t(slurs[i].end.m_count) * 4, std::uint64_t(slur.end_quarter) * slurs[i].end.m_divis);
+    }
+}
+
+TEST(EngravingNotes, BeamsTheLayoutMakesClearTheirHeadsAndRests)
+{
+    // The file gives no beams. Eighths whose stems it gives up and down
+    // share one beam above: every stem reaches it, none ends in its head.
+    // A sixteenth rest inside a beam below the notes stands clear of both
+    // beam lines.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-unbeamed");
+    const std::vector<Shown_chord> first = chordsIn(page, 1);
+    ASSERT_EQ(first.size(), 4u);
+    for (const Shown_chord& chord : first) {
+        SCOPED_TRACE(chord.count);
+        EXPECT_TRUE(chord.beamed);
+        EXPECT_TRUE(chord.stem_up);
+        EXPECT_GT(chord.stem_x, chord.x);
+    }
+    std::vector<Shown_rest> rests;
+    for (const Shown_rest& rest : page.rests)
+        if (rest.measure == 2)
+            rests.push_back(rest);
+    ASSERT_FALSE(rests.empty());
+    const Shown_rest& rest = *std::min_element(
+        rests.begin(), rests.end(), [](const Shown_rest& a, const Shown_rest& b) { return a.x < b.x; });
+    // The beam below C5, the rest, D5 and E5: its two lines of 0.5 space,
+    // 0.25 apart, lie above its lower edge; the rest stands above them.
+    const std::vector<Shown_chord> second = chordsIn(page, 2);
+    ASSERT_GE(second.size(), 3u);
+    const Shown_connector* beam = nullptr;
+    for (const Shown_connector& shown : page.connectors)
+        if (shown.type == "beam" && measurePlace(page, static_cast<std::int32_t>(shown.start.m_marker)) == 2 &&
+            shown.start.m_count == 0)
+            beam = &shown;
+    ASSERT_NE(beam, nullptr);
+    const float t = (rest.x - second[0].stem_x) / (second[2].stem_x - second[0].stem_x);
+    const float edge = beam->start_edge + t * (beam->end_edge - beam->start_edge);
+    EXPECT_GE(rest.low - edge, 1.45f * rest.space) << "rest " << rest.low << ", beam edge " << edge;
+}
+
+TEST(EngravingNotes, AGraceNoteInsideABeamedGroupLeavesOneBeam)
+{
+    // Two groups of four sixteenths with grace notes before their third
+    // notes: each group keeps one beam from its first to its last note, and
+    // the two beamed grace sixteenths get a grace beam of their own.
+    struct Group {
+        std::uint32_t first;  // sixteenths from the measure's start
+        std::uint32_t last;
+    };
+    const Group groups[] = {{0, 3}, {4, 7}};
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-grace-inside-beam");
+    std::vector<Shown_connector> beams;
+    std::size_t grace_beams = 0;
+    for (const Shown_connector& beam : connectorsOf(page, "beam")) {
+        if (beam.grace)
+            ++grace_beams;
+        else
+            beams.push_back(beam);
+    }
+    EXPECT_EQ(grace_beams, 1u);
+    ASSERT_EQ(beams.size(), std::size(groups));
+    std::sort(beams.begin(), beams.end(), [](const Shown_connector& a, const Shown_connector& b) {
+        return std::uint64_t(a.start.m_count) * b.start.m_divis < std::uint64_t(b.start.m_count) * a.start.m_divis;
+    });
+    for (std::size_t i = 0; i < beams.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::uint64_t(beams[i].start.m_count) * 16, std::uint64_t(groups[i].first) * beams[i].start.m_divis);
+        EXPECT_EQ(std::uint64_t(beams[i].end.m_count) * 16, std::uint64_t(groups[i].last) * beams[i].end.m_divis);
     }
 }
 

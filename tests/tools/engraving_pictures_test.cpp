@@ -45,10 +45,13 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // small staff space; notes-tuplet-rests: quarter rests in two 3:2
     // tuplets, each bracketed with its "3" inside its own measure;
     // marks-words-as-written: no mark over the first measure, "Cresc." and
-    // "ritard" over the second as the file writes them.
+    // "ritard" over the second as the file writes them; notes-unbeamed: four
+    // eighths under one beam above with a stem each, a sixteenth rest above
+    // the beam below its notes; notes-grace-inside-beam: one beam of two
+    // lines over each group of four sixteenths, grace notes over it.
     for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
                              "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests",
-                             "marks-words-as-written"}) {
+                             "marks-words-as-written", "notes-unbeamed", "notes-grace-inside-beam"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);
@@ -69,9 +72,12 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
     // of the bass staff, a second voice's half rest on the treble staff's
     // second line. notes-second-voice-stems: voice 1 up, voice 2 down, in
     // both measures. notes-unnamed-transposition: no label above the
-    // measure where the transposition changes.
+    // measure where the transposition changes. notes-cross-staff-slurs: the
+    // bass's first three quarters, the treble's second bar and third bar to
+    // its third quarter, two slurs meeting on the fourth bar's C5, one from
+    // the sixth bar's C5 to the last bar.
     for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
-                             "notes-unnamed-transposition"}) {
+                             "notes-unnamed-transposition", "notes-cross-staff-slurs"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 200.0f, [&](const Score_page& page, float scale) {
             if (page.m_systems.empty())

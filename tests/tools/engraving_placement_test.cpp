@@ -170,3 +170,47 @@ TEST(EngravingPlacement, TiesIntoOrOutOfGraceNotesAreDroppedWithACountedWarning)
               1);
     placement::expectPageLikeGolden("marks-grace-ties", 60);
 }
+
+TEST(EngravingPlacement, CreditsOfTheFirstPageStandWhereTheFileWritesThem)
+{
+    // The fixture's credits in points from the page's left and bottom edges
+    // (its tenths are half points): the file's x is the side its
+    // justification names, its y the text's top (valign "top") or bottom.
+    enum class Side { left, centre, right };
+    struct Credit {
+        const char* text;
+        Side side;
+        float x;
+        float y;
+        bool top_at_y;
+    };
+    const Credit credits[] = {{"Credits in place", Side::centre, 306, 738, true},
+                              {"for chorus of women's voices", Side::centre, 306, 710, true},
+                              {"To the choir of the fixture", Side::left, 45, 745, true},
+                              {"A. Composer", Side::right, 567, 690, false},
+                              {"Clarinet sounds as notated", Side::left, 45, 690, false},
+                              {"Copyright 2026 Fixture Editions", Side::centre, 306, 30, false}};
+    // Our text styles are not the file's fonts: a line's height apart at most.
+    constexpr float kHeightTolerance = 10.0f;
+    constexpr float kSideTolerance = 4.0f;
+    useToolDataFolder();
+    layOutFixture("titles-credits-in-place", [&](Score_model&, Score_layout& layout) {
+        ASSERT_FALSE(layout.m_pages.empty());
+        const Score_page& page = layout.m_pages.front();
+        for (const Credit& credit : credits) {
+            SCOPED_TRACE(credit.text);
+            const auto shown = std::find_if(page.m_texts.begin(), page.m_texts.end(), [&](const Score_page_text& t) {
+                return toUtf8(t.m_text) == credit.text;
+            });
+            ASSERT_NE(shown, page.m_texts.end());
+            const TRect& box = shown->m_bounds;
+            const float x = credit.side == Side::left     ? box.x
+                            : credit.side == Side::right  ? box.x + box.width
+                                                          : box.x + box.width / 2.0f;
+            EXPECT_NEAR(x, credit.x, kSideTolerance);
+            EXPECT_NEAR(credit.top_at_y ? box.y + box.height : box.y, credit.y, kHeightTolerance);
+        }
+    });
+    // A credit line moved changes thousands of pixels of the page.
+    placement::expectPageLikeGolden("titles-credits-in-place", 60);
+}
