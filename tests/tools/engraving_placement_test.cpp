@@ -175,10 +175,10 @@ TEST(EngravingPlacement, DynamicsCentreUnderTheirNotes)
 {
     // p, mf, f and ff under four quarters: each centred on its head, within a
     // quarter of a space, and below the staff.
-    placement::lookAt("marks-dynamics", [](Score_model&, Score_layout& layout) {
-        const std::vector<placement::Placed_object> marks = placement::objectsNamed(layout, "dynamic");
+    layOutFixture("marks-dynamics", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> marks = objectsNamed(layout, "dynamic");
         EXPECT_EQ(marks.size(), 4u);
-        for (const placement::Placed_object& mark : marks) {
+        for (const Placed_object& mark : marks) {
             const float space = mark.system->m_staves[mark.staff].m_spc;
             EXPECT_LT(placement::offCentre(layout, mark), 0.25f * space);
             EXPECT_LT(placement::boundsOf(layout, mark).above, -2.0f * space);
@@ -192,12 +192,12 @@ TEST(EngravingPlacement, AnOffsetDynamicStandsOnItsNoteAndLine)
     // An fp written before the second quarter with an offset of one quarter
     // stands under the third, within half a space of its head's centre, on
     // the line of the f that follows it.
-    placement::lookAt("marks-dynamic-offset", [](Score_model&, Score_layout& layout) {
-        const std::vector<placement::Placed_object> marks = placement::objectsNamed(layout, "expression");
-        const std::vector<placement::Placed_object> plain = placement::objectsNamed(layout, "dynamic");
+    layOutFixture("marks-dynamic-offset", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> marks = objectsNamed(layout, "expression");
+        const std::vector<Placed_object> plain = objectsNamed(layout, "dynamic");
         ASSERT_EQ(marks.size(), 1u);
         ASSERT_EQ(plain.size(), 2u);
-        const placement::Placed_object& fp = marks.front();
+        const Placed_object& fp = marks.front();
         const float space = fp.system->m_staves[fp.staff].m_spc;
         const std::vector<float> heads = placement::headCentres(layout, fp);
         ASSERT_EQ(heads.size(), 4u);
