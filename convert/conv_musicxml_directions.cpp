@@ -68,6 +68,29 @@ void keepWrittenWords(const ustring& words, Core_packet& expression)
     expression.setString(PROP_SCORE_TEXT, written);
 }
 
+// A direction written just before a grace note belongs to that grace: its
+// number in the run of graces before the main note (1 for the first), or 0
+// when the next note is no grace. The run is counted among the graces of the
+// last voice read that stand at the running position.
+std::uint32_t graceOfNextNote(const Conv_xml& xml, std::int32_t elem, const Conv_musicxml_measure& measure,
+                              const Score_pos& pos)
+{
+    std::int32_t e = xml.next(elem);
+    while (e != 0 && (xml.is(e, u"direction") || xml.is(e, u"harmony") || xml.is(e, u"print") ||
+                      xml.is(e, u"sound")))
+        e = xml.next(e);
+    if (!xml.is(e, u"note") || xml.child(e, u"grace") == 0 || xml.child(e, u"chord") != 0)
+        return 0;
+    std::uint32_t before = 0;
+    const auto [first, last] = measure.m_slots.equal_range(Conv_musicxml_slot_key{measure.m_last_voice, pos});
+    for (auto it = first; it != last; ++it) {
+        bool grace = false;
+        if (it->second.type() == PACKET_NOTES && it->second.getBool(PROP_IS_GRACE_NOTE, grace) == kPacketOk && grace)
+            ++before;
+    }
+    return before + 1;
+}
+
 std::uint16_t alignmentFromJustify(const ustring& justify)
 {
     if (justify == u"center")
@@ -163,6 +186,9 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
 
     Conv_musicxml_measure* target = &measure;
     const Score_dur at = directionPosition(d, measure, target, previous, pos);
+    const Score_dur running(pos.m_count, pos.m_divis);
+    const bool at_running = target == &measure && !convLess(at, running) && !convLess(running, at);
+    const std::uint32_t grace = at_running && !d.m_score_wide ? graceOfNextNote(xml, elem, measure, pos) : 0;
     for (Core_packet& packet : d.m_packets) {
         Score_dur packet_at = at;
         Conv_musicxml_measure* packet_target = target;
@@ -174,6 +200,8 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
         }
         if (packet.canHaveProperty(PROP_STAFF))
             packet.setUInt8(PROP_STAFF, d.m_staff);
+        if (grace != 0 && packet.canHaveProperty(PROP_SPECIFIC_GRACE))
+            packet.setUInt32(PROP_SPECIFIC_GRACE, grace);
         if (d.m_score_wide)
             addMetaPacket(key, at, packet);
         else

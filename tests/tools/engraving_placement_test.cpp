@@ -14,6 +14,7 @@
 #include "score/layout/score_object.h"
 #include "score/layout/score_page.h"
 #include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_stacked_text.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
@@ -37,6 +38,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Named: the test files of this target are compiled together.
@@ -207,4 +209,43 @@ TEST(EngravingPlacement, AnOffsetDynamicStandsOnItsNoteAndLine)
         EXPECT_NEAR(box.below, forte.below, 0.1f * space);
     });
     placement::expectPageLikeGolden("marks-dynamic-offset", 60);
+}
+
+TEST(EngravingPlacement, DynamicsBeforeGraceNotesStandUnderTheirGraces)
+{
+    // The chords left to right: grace D5, C5, A4, graces F4 and A4, G4, E5.
+    // The f written before the first grace stands under it, the p under its
+    // main note, the mf under the second grace of the next group.
+    struct Expected {
+        std::int32_t glyph_id;
+        std::size_t chord;
+    };
+    const Expected cases[] = {{100, 0}, {97, 1}, {99, 4}};
+    layOutFixture("marks-dynamic-grace", [&](Score_model&, Score_layout& layout) {
+        std::vector<std::pair<float, bool>> chords;  // head centre, grace
+        for (const Placed_object& chord : objectsNamed(layout, "notes"))
+            for (const Score_draw_region& region : chordRegions(layout, chord))
+                if (inRange(region.m_objsub, kObjsubHead)) {
+                    chords.emplace_back(region.m_rect.x + region.m_rect.width / 2.0f, chord.object->m_grace_num != 0);
+                    break;
+                }
+        std::sort(chords.begin(), chords.end());
+        ASSERT_EQ(chords.size(), 7u);
+        const std::vector<Placed_object> marks = objectsNamed(layout, "dynamic");
+        for (const Expected& expected : cases) {
+            SCOPED_TRACE(expected.glyph_id);
+            const auto mark = std::find_if(marks.begin(), marks.end(), [&](const Placed_object& placed) {
+                return placed.object->stackedText()->glyphId() == expected.glyph_id;
+            });
+            ASSERT_NE(mark, marks.end());
+            const TBounds box = placement::boundsOf(layout, *mark);
+            const float centre = (box.left + box.right) / 2.0f;
+            std::size_t nearest = 0;
+            for (std::size_t i = 1; i < chords.size(); ++i)
+                if (std::abs(chords[i].first - centre) < std::abs(chords[nearest].first - centre))
+                    nearest = i;
+            EXPECT_EQ(nearest, expected.chord);
+        }
+    });
+    placement::expectPageLikeGolden("marks-dynamic-grace", 60);
 }
