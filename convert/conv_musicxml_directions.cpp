@@ -4,8 +4,12 @@
 // themselves are read in conv_musicxml_direction_marks.cpp.
 #include "convert/conv_musicxml_reader.h"
 #include "convert/conv_musicxml_xml.h"
+#include "graphics/canvas_glyph_define.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/records/pitch_list_packets.h"
 #include "score_tools/score_expression.h"
+#include "score_tools/score_glyph_ids.h"
+#include "score_tools/score_tables.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
@@ -18,9 +22,12 @@ namespace {
 
 constexpr std::uint8_t kNoteSymbolX = 1;  // x notehead
 // Spaces from a dynamic's place to the words after it, and to the end of
-// the words before it (which keep their right padding clear of it).
+// the words before it (which keep their right padding clear of it), where
+// the dynamic's glyph is not known.
 constexpr float kAfterDynamicSpaces = 1.5f;
 constexpr float kBeforeDynamicSpaces = 2.5f;
+// Spaces between a dynamic's glyph and the words beside it.
+constexpr float kDynamicWordsGap = 0.5f;
 
 Core_packet expressionPacket(std::uint32_t code)
 {
@@ -89,6 +96,56 @@ std::uint32_t graceOfNextNote(const Conv_xml& xml, std::int32_t elem, const Conv
             ++before;
     }
     return before + 1;
+}
+
+// The glyph set an import uses, at a staff space of 1: its metrics are in
+// staff spaces.
+const Canvas_glyphset& importGlyphset()
+{
+    static const Canvas_glyphset set = [] {
+        Canvas_glyphset read;
+        readGlyphset(read, 1.0f, false, kImportGlyphset, Core_packet_list());
+        return read;
+    }();
+    return set;
+}
+
+// How far the glyph of a dynamic or accented dynamic reaches left and right
+// of its note's place, in staff spaces; false when it shows no glyph of the
+// import's glyph set.
+bool dynamicReach(const Core_packet& dynamic, float& left, float& right)
+{
+    std::int32_t glyph_id = kGlyphFallback;
+    std::uint16_t alignment = ENUM_ALIGNMENT_TUCKED;
+    if (dynamic.type() == PACKET_DYNAMIC) {
+        std::uint16_t code = 0;
+        if (dynamic.getEnumCode(PROP_DYNAMIC, code) != kPacketOk)
+            return false;
+        glyph_id = dynamicGlyph(code);
+    } else if (dynamic.type() == PACKET_EXPRESSION) {
+        ustring ident;
+        Score_expression_def def;
+        if (dynamic.getString(PROP_EXPRESSION_IDENT, ident) != kPacketOk || !findExpressionDef(ident, def))
+            return false;
+        glyph_id = def.m_glyph_id;
+        alignment = static_cast<std::uint16_t>(def.m_alignment);
+        dynamic.getEnumCode(PROP_ALIGNMENT, alignment);
+    }
+    const Canvas_glyphset& set = importGlyphset();
+    const auto found = set.m_glyphs.find(glyph_id);
+    if (glyph_id == kGlyphFallback || found == set.m_glyphs.end())
+        return false;
+    const Canvas_glyph_define& g = found->second;
+    float shift = 0.0f;
+    if (alignment == ENUM_ALIGNMENT_CENTER)
+        shift = g.m_x_to_center;
+    else if (alignment == ENUM_ALIGNMENT_RIGHT)
+        shift = g.m_x_to_right;
+    else if (alignment == ENUM_ALIGNMENT_TUCKED)
+        shift = g.m_x_to_tucked;
+    left = shift + g.m_left_extent;
+    right = g.m_right_extent - shift;
+    return true;
 }
 
 std::uint16_t alignmentFromJustify(const ustring& justify)
@@ -348,7 +405,18 @@ Core_packet Conv_musicxml_reader::textBesideDynamic(const Conv_musicxml_directio
     Core_packet text(PACKET_TEXT);
     text.setString(PROP_SCORE_TEXT, d.m_pending_text);
     text.setEnumCode(PROP_ALIGNMENT, d.m_words_after_dynamic ? ENUM_ALIGNMENT_LEFT : ENUM_ALIGNMENT_RIGHT);
-    text.setFloat(PROP_HORIZONTAL_OFFSET, d.m_words_after_dynamic ? kAfterDynamicSpaces : -kBeforeDynamicSpaces);
+    float offset = d.m_words_after_dynamic ? kAfterDynamicSpaces : -kBeforeDynamicSpaces;
+    for (const Core_packet& packet : d.m_packets) {
+        float left = 0.0f;
+        float right = 0.0f;
+        if (dynamicReach(packet, left, right)) {
+            // A border stands out by its padding on each side of the words.
+            const float gap = kDynamicWordsGap + (d.m_text_border != 0 ? importGlyphset().m_text_border_padding : 0.0f);
+            offset = d.m_words_after_dynamic ? right + gap : -(left + gap);
+            break;
+        }
+    }
+    text.setFloat(PROP_HORIZONTAL_OFFSET, offset);
     text.setEnumCode(PROP_STAFF_SIDE,
                      d.m_placement == ENUM_MEASNUM_STAFF_SIDE_NONE ? ENUM_MEASNUM_STAFF_SIDE_BELOW : d.m_placement);
     if (d.m_text_border != 0)

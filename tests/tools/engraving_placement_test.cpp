@@ -18,6 +18,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_objsub.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/tools/engraving_pictures.h"
@@ -248,4 +249,61 @@ TEST(EngravingPlacement, DynamicsBeforeGraceNotesStandUnderTheirGraces)
         }
     });
     placement::expectPageLikeGolden("marks-dynamic-grace", 60);
+}
+
+TEST(EngravingPlacement, WordsOfADynamicsDirectionStandBesideItOnItsLine)
+{
+    // Words written with a dynamic in one direction: after pp and fff, before
+    // p. Each stands a fraction of a space clear of its dynamic's glyph, on
+    // the dynamic's line, where nothing else is in the way.
+    struct Expected {
+        const char16_t* words;
+        std::int32_t glyph_id;
+        bool after;
+    };
+    const Expected cases[] = {{u"come accompagnamento", 96, true}, {u"subito", 97, false}, {u"sempre", 102, true}};
+    layOutFixture("marks-dynamic-words", [&](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> texts = objectsNamed(layout, "text");
+        const std::vector<Placed_object> marks = objectsNamed(layout, "dynamic");
+        for (const Expected& expected : cases) {
+            SCOPED_TRACE(toUtf8(expected.words));
+            const auto text = std::find_if(texts.begin(), texts.end(), [&](const Placed_object& placed) {
+                const auto* shown = dynamic_cast<const Score_obj_basic*>(placed.object);
+                return shown != nullptr && shown->m_text == expected.words;
+            });
+            const auto mark = std::find_if(marks.begin(), marks.end(), [&](const Placed_object& placed) {
+                return placed.object->stackedText()->glyphId() == expected.glyph_id;
+            });
+            ASSERT_NE(text, texts.end());
+            ASSERT_NE(mark, marks.end());
+            const float space = mark->system->m_staves[mark->staff].m_spc;
+            const TBounds words = placement::boundsOf(layout, *text);
+            const TBounds dynamic = placement::boundsOf(layout, *mark);
+            const float gap = expected.after ? words.left - dynamic.right : dynamic.left - words.right;
+            EXPECT_GT(gap, 0.25f * space) << "the words touch the dynamic";
+            EXPECT_LT(gap, 1.0f * space) << "the words stand apart from the dynamic";
+            EXPECT_TRUE(words.below < dynamic.above && dynamic.below < words.above) << "not on the dynamic's line";
+        }
+    });
+    placement::expectPageLikeGolden("marks-dynamic-words", 60);
+}
+
+TEST(EngravingPlacement, DynamicsAtABarsFirstNoteStandClearOfItsBarline)
+{
+    // An ff and a ppp at the first notes of bars 2 and 3, each written a
+    // little left of its note: centred under the note, and clear of the
+    // barline before it by at least a quarter of a space.
+    layOutFixture("marks-dynamic-bar-start", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> marks = objectsNamed(layout, "dynamic");
+        ASSERT_EQ(marks.size(), 2u);
+        for (const Placed_object& mark : marks) {
+            SCOPED_TRACE(mark.object->stackedText()->glyphId());
+            const float space = mark.system->m_staves[mark.staff].m_spc;
+            EXPECT_LT(placement::offCentre(layout, mark), 0.25f * space);
+            const TBounds box = placement::boundsOf(layout, mark);
+            // Bounds are relative to the measure's frame, which starts at the barline.
+            EXPECT_GT(box.left, 0.25f * space) << "over the barline";
+        }
+    });
+    placement::expectPageLikeGolden("marks-dynamic-bar-start", 60);
 }
